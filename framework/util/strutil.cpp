@@ -1,0 +1,2 @@
+// placeholder until the string utilities land
+namespace Qvpf {}

@@ -1,0 +1,15 @@
+// The platform layer: everything the plug-ins call of the operating system.
+// Plug-in code includes this header alone and links the `platform` target.
+#pragma once
+
+#include "platform/wintypes.h"
+#include "platform/winerror.h"
+#include "platform/wingdi.h"
+#include "platform/winstring.h"
+#include "platform/wincom.h"
+#include "platform/winfile.h"
+#include "platform/winprofile.h"
+#include "platform/winsync.h"
+#include "platform/winsys.h"
+#include "platform/winreg.h"
+#include "platform/winmodule.h"

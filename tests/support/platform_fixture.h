@@ -1,0 +1,23 @@
+// Base fixture of every test that touches the platform layer: each test runs
+// on a fresh system root with every stand-in at its default.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace prntest {
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Host folder of this test's system root.
+  const std::string& Root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+}  // namespace prntest
