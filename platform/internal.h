@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,32 @@ void RunResets();
 // spool folder live below it. Created on first use.
 std::string SystemRoot();
 void SetSystemRoot(const std::string& hostFolder);
+
+// Path mapping between the platform's paths and host paths. A drive letter
+// X: maps to <system root>/drive_x (C: is the system drive), except Z:, which
+// is the host's own root "/". Both separators are accepted; a path without a
+// drive is taken on the current directory's drive. Existing components are
+// matched without regard to case, as the platform's file system does; new
+// components keep the case given. HostPath returns an empty string for a path
+// that cannot be mapped (empty, bad drive, characters the host refuses).
+std::string HostPath(std::u16string_view windowsPath);
+// The platform's form of a host path: below the system root as its drive
+// letter, elsewhere as Z: with backslashes.
+std::u16string WindowsPath(const std::string& hostPath);
+
+// Kernel objects (files, find handles, events, mutexes, modules...) share one
+// handle table, so that CloseHandle and the waits find any of them.
+struct KernelObject {
+  virtual ~KernelObject() = default;
+};
+HANDLE InsertHandle(std::shared_ptr<KernelObject> object);
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
+template <class T>
+std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
+  return std::dynamic_pointer_cast<T>(LookupHandle(handle));
+}
+// Removes the handle; false (with ERROR_INVALID_HANDLE set) for an unknown one.
+bool RemoveHandle(HANDLE handle);
 
 // UTF-16 <-> UTF-8 without the code-page machinery (for host paths, database
 // keys and messages). Unpaired surrogates become U+FFFD.

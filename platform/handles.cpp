@@ -1,0 +1,60 @@
+// The process's handle table of kernel objects.
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/internal.h"
+#include "platform/winerror.h"
+#include "platform/winsync.h"
+
+namespace qvplat {
+namespace {
+struct HandleTable {
+  std::mutex lock;
+  std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>> objects;
+  ULONG_PTR next = 0x100;
+};
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+}  // namespace
+
+HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  // Handle values are multiples of four, as the platform's are; they are not
+  // reused within a process, so a stale handle never finds a new object.
+  ULONG_PTR value = table.next;
+  table.next += 4;
+  table.objects.emplace(value, std::move(object));
+  return reinterpret_cast<HANDLE>(value);
+}
+
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  auto it = table.objects.find(reinterpret_cast<ULONG_PTR>(handle));
+  return it == table.objects.end() ? nullptr : it->second;
+}
+
+bool RemoveHandle(HANDLE handle) {
+  std::shared_ptr<KernelObject> object;
+  {
+    HandleTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.objects.find(reinterpret_cast<ULONG_PTR>(handle));
+    if (it == table.objects.end()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    object = std::move(it->second);
+    table.objects.erase(it);
+  }
+  // The object goes away outside the table's lock: its destructor may close
+  // host resources or wake waiters.
+  return true;
+}
+
+}  // namespace qvplat
+
+BOOL CloseHandle(HANDLE hObject) { return qvplat::RemoveHandle(hObject) ? TRUE : FALSE; }
