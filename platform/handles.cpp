@@ -57,4 +57,10 @@ bool RemoveHandle(HANDLE handle) {
 
 }  // namespace qvplat
 
-BOOL CloseHandle(HANDLE hObject) { return qvplat::RemoveHandle(hObject) ? TRUE : FALSE; }
+BOOL CloseHandle(HANDLE hObject) {
+  // The pseudo handles of the current process (-1) and thread (-2) are not in
+  // the table; closing them succeeds and does nothing, as on the platform.
+  const auto value = reinterpret_cast<LONG_PTR>(hObject);
+  if (value == -1 || value == -2) return TRUE;
+  return qvplat::RemoveHandle(hObject) ? TRUE : FALSE;
+}

@@ -2,11 +2,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/internal.h"
 #include "platform/testhooks.h"
+#include "platform/winstring.h"
+#include "platform/winsys.h"
 
 namespace qvplat {
 namespace {
@@ -67,4 +70,83 @@ void qvplat::test::SetUserName(const std::u16string& name) {
 void qvplat::test::SetComputerName(const std::u16string& name) {
   std::lock_guard<std::mutex> guard(Ident().lock);
   Ident().computer = name;
+}
+
+namespace qvplat::sysinfo {
+std::string WideToAnsi(std::u16string_view text, UINT codePage);  // locale.cpp
+}
+
+namespace {
+
+// The NetBIOS form of the machine name: at most MAX_COMPUTERNAME_LENGTH
+// characters of the configured name.
+std::u16string NetBiosName() {
+  std::u16string name = qvplat::ComputerName();
+  if (name.size() > MAX_COMPUTERNAME_LENGTH) name.resize(MAX_COMPUTERNAME_LENGTH);
+  return name;
+}
+
+// Copies `text` and its NUL into a caller's buffer of *size characters.
+// `withNul` says whether the count reported on success includes the NUL;
+// `shortError` is the error of a buffer that is too small, which reports the
+// size needed (always with the NUL).
+template <class Char>
+BOOL CopyOut(const std::basic_string<Char>& text, Char* buffer, LPDWORD size, bool withNul, DWORD shortError) {
+  if (!size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const DWORD needed = static_cast<DWORD>(text.size() + 1);
+  if (!buffer || *size < needed) {
+    *size = needed;
+    SetLastError(shortError);
+    return FALSE;
+  }
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = Char{};
+  *size = withNul ? needed : needed - 1;
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) {
+  return CopyOut(qvplat::UserName(), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
+}
+
+BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {
+  return CopyOut(qvplat::sysinfo::WideToAnsi(qvplat::UserName(), CP_ACP), lpBuffer, pcbBuffer, true,
+                 ERROR_INSUFFICIENT_BUFFER);
+}
+
+BOOL GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
+  return CopyOut(NetBiosName(), lpBuffer, nSize, false, ERROR_BUFFER_OVERFLOW);
+}
+
+BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {
+  return CopyOut(qvplat::sysinfo::WideToAnsi(NetBiosName(), CP_ACP), lpBuffer, nSize, false, ERROR_BUFFER_OVERFLOW);
+}
+
+BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT NameType, LPWSTR lpBuffer, LPDWORD nSize) {
+  std::u16string name;
+  switch (NameType) {
+    case ComputerNameNetBIOS:
+    case ComputerNamePhysicalNetBIOS:
+      name = NetBiosName();
+      break;
+    case ComputerNameDnsHostname:
+    case ComputerNamePhysicalDnsHostname:
+    case ComputerNameDnsFullyQualified:
+    case ComputerNamePhysicalDnsFullyQualified:
+      // The machine belongs to no domain: the fully qualified name is the host name.
+      name = qvplat::ComputerName();
+      break;
+    case ComputerNameDnsDomain:
+    case ComputerNamePhysicalDnsDomain:
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+  }
+  return CopyOut(name, lpBuffer, nSize, false, ERROR_MORE_DATA);
 }

@@ -58,7 +58,7 @@ std::u16string ComputerName();
 
 // The clock that every time function, Sleep and timed wait follow: the
 // current time as 100-ns intervals since 1601-01-01 UTC, and milliseconds
-// since the process started (or since the test clock was set).
+// since the host started (under the test clock: since the clock was set).
 ULONGLONG NowFileTime();
 ULONGLONG NowTickMs();
 

@@ -1,44 +1,94 @@
 // The system root: the host folder that holds the virtual drives, the
-// registry database and the spooler's files.
+// registry database and the spooler's files. A fresh root gets the folders of
+// a fresh installation; a user's profile folders appear when that user is
+// first seen on the root.
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 #include "platform/internal.h"
 
 namespace qvplat {
 namespace {
-std::mutex& RootLock() {
-  static std::mutex lock;
-  return lock;
+
+struct RootState {
+  std::mutex lock;
+  std::string folder;
+  // Users whose profile folders exist on `folder`.
+  std::set<std::u16string> users;
+};
+RootState& State() {
+  static RootState state;
+  return state;
 }
-std::string& RootFolder() {
-  static std::string folder;
-  return folder;
-}
+
 std::string DefaultRoot() {
   if (const char* env = std::getenv("QV_SYSTEM_ROOT"); env && *env) return env;
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/.prnroot";
 }
+
+// Folders that every installation has, relative to the root.
+constexpr const char* kMachineFolders[] = {
+    "drive_c/Windows/System32/spool/drivers/x64/3",
+    "drive_c/Windows/System32/spool/drivers/color",
+    "drive_c/Windows/System32/spool/PRINTERS",
+    "drive_c/Windows/Temp",
+    "drive_c/ProgramData",
+    "drive_c/Program Files",
+    "drive_c/Users/Public/Documents",
+};
+
+// Folders of one user's profile, relative to drive_c/Users/<user>.
+constexpr const char* kUserFolders[] = {
+    "Documents",
+    "AppData/Roaming",
+    "AppData/Local/Temp",
+};
+
+void CreateMachineFolders(const std::string& root) {
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  for (const char* folder : kMachineFolders) std::filesystem::create_directories(root + "/" + folder, ec);
+}
+
+void CreateUserFolders(const std::string& root, const std::u16string& user) {
+  if (user.empty()) return;
+  std::string profile = root + "/drive_c/Users/" + ToUtf8(user);
+  std::error_code ec;
+  for (const char* folder : kUserFolders) std::filesystem::create_directories(profile + "/" + folder, ec);
+}
+
+// Called with the lock held: makes sure the current user's folders exist.
+void EnsureUserLocked(RootState& state) {
+  std::u16string user = UserName();
+  if (state.users.insert(user).second) CreateUserFolders(state.folder, user);
+}
+
 }  // namespace
 
 std::string SystemRoot() {
-  std::lock_guard<std::mutex> guard(RootLock());
-  std::string& folder = RootFolder();
-  if (folder.empty()) {
-    folder = DefaultRoot();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+  RootState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (state.folder.empty()) {
+    state.folder = DefaultRoot();
+    state.users.clear();
+    CreateMachineFolders(state.folder);
   }
-  return folder;
+  EnsureUserLocked(state);
+  return state.folder;
 }
 
 void SetSystemRoot(const std::string& hostFolder) {
-  std::error_code ec;
-  std::filesystem::create_directories(hostFolder, ec);
-  std::lock_guard<std::mutex> guard(RootLock());
-  RootFolder() = hostFolder;
+  RootState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  state.folder = hostFolder;
+  state.users.clear();
+  // An empty name puts the default root back, chosen on the next use.
+  if (state.folder.empty()) return;
+  CreateMachineFolders(state.folder);
+  EnsureUserLocked(state);
 }
 
 }  // namespace qvplat

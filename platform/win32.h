@@ -13,3 +13,4 @@
 #include "platform/winsys.h"
 #include "platform/winreg.h"
 #include "platform/winmodule.h"
+#include "platform/winspool.h"

@@ -1,3 +1,440 @@
+// System information of the platform: the user's and machine's names, the
+// locale, the time, UUIDs, the operating-system version, message formatting,
+// the local and global memory blocks and debugger output.
 #pragma once
 
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "platform/wincom.h"
 #include "platform/winerror.h"
+
+// Error codes of this area that the common list does not carry.
+#ifndef ERROR_NOT_LOCKED
+#define ERROR_NOT_LOCKED 158L
+#endif
+#ifndef ERROR_BAD_ARGUMENTS
+#define ERROR_BAD_ARGUMENTS 160L
+#endif
+#ifndef ERROR_MR_MID_NOT_FOUND
+#define ERROR_MR_MID_NOT_FOUND 317L
+#endif
+#ifndef ERROR_OLD_WIN_VERSION
+#define ERROR_OLD_WIN_VERSION 1150L
+#endif
+
+// ---------------------------------------------------------------------------
+// Identity
+// ---------------------------------------------------------------------------
+
+#define MAX_COMPUTERNAME_LENGTH 15
+#define UNLEN 256
+
+enum COMPUTER_NAME_FORMAT {
+  ComputerNameNetBIOS,
+  ComputerNameDnsHostname,
+  ComputerNameDnsDomain,
+  ComputerNameDnsFullyQualified,
+  ComputerNamePhysicalNetBIOS,
+  ComputerNamePhysicalDnsHostname,
+  ComputerNamePhysicalDnsDomain,
+  ComputerNamePhysicalDnsFullyQualified,
+  ComputerNameMax
+};
+
+// *pcbBuffer: in, the buffer's size in characters; out, the characters
+// written including the NUL, or (ERROR_INSUFFICIENT_BUFFER) the size needed.
+BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer);
+BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer);
+// *nSize: in, the buffer's size in characters; out, the characters written
+// without the NUL, or (ERROR_BUFFER_OVERFLOW) the size needed with the NUL.
+BOOL GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize);
+BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize);
+// As GetComputerNameW, but a short buffer gives ERROR_MORE_DATA.
+BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT NameType, LPWSTR lpBuffer, LPDWORD nSize);
+
+// ---------------------------------------------------------------------------
+// Locale
+// ---------------------------------------------------------------------------
+
+#ifndef LANG_NEUTRAL
+#define LANG_NEUTRAL 0x00
+#endif
+#ifndef LANG_INVARIANT
+#define LANG_INVARIANT 0x7f
+#endif
+#ifndef LANG_CHINESE
+#define LANG_CHINESE 0x04
+#endif
+#ifndef LANG_GERMAN
+#define LANG_GERMAN 0x07
+#endif
+#ifndef LANG_ENGLISH
+#define LANG_ENGLISH 0x09
+#endif
+#ifndef LANG_FRENCH
+#define LANG_FRENCH 0x0c
+#endif
+#ifndef LANG_JAPANESE
+#define LANG_JAPANESE 0x11
+#endif
+#ifndef LANG_KOREAN
+#define LANG_KOREAN 0x12
+#endif
+#ifndef SUBLANG_NEUTRAL
+#define SUBLANG_NEUTRAL 0x00
+#endif
+#ifndef SUBLANG_DEFAULT
+#define SUBLANG_DEFAULT 0x01
+#endif
+#ifndef SUBLANG_SYS_DEFAULT
+#define SUBLANG_SYS_DEFAULT 0x02
+#endif
+#ifndef SUBLANG_ENGLISH_US
+#define SUBLANG_ENGLISH_US 0x01
+#endif
+#ifndef SUBLANG_ENGLISH_UK
+#define SUBLANG_ENGLISH_UK 0x02
+#endif
+#ifndef SUBLANG_CHINESE_TRADITIONAL
+#define SUBLANG_CHINESE_TRADITIONAL 0x01
+#endif
+#ifndef SUBLANG_CHINESE_SIMPLIFIED
+#define SUBLANG_CHINESE_SIMPLIFIED 0x02
+#endif
+#ifndef SORT_DEFAULT
+#define SORT_DEFAULT 0x0
+#endif
+#ifndef LANG_USER_DEFAULT
+#define LANG_USER_DEFAULT 0x0400
+#endif
+#ifndef LANG_SYSTEM_DEFAULT
+#define LANG_SYSTEM_DEFAULT 0x0800
+#endif
+
+#define MAKELCID(lgid, srtid) \
+  (static_cast<DWORD>((static_cast<DWORD>(static_cast<WORD>(srtid)) << 16) | static_cast<DWORD>(static_cast<WORD>(lgid))))
+#define LANGIDFROMLCID(lcid) (static_cast<WORD>(lcid))
+#define SORTIDFROMLCID(lcid) (static_cast<WORD>((static_cast<DWORD>(lcid) >> 16) & 0xf))
+
+#define LOCALE_NEUTRAL 0x0000
+#define LOCALE_INVARIANT 0x007f
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+#define LOCALE_CUSTOM_DEFAULT 0x0c00
+#define LOCALE_CUSTOM_UNSPECIFIED 0x1000
+#define LOCALE_CUSTOM_UI_DEFAULT 0x1400
+
+// Flags combined with an LCTYPE.
+#define LOCALE_NOUSEROVERRIDE 0x80000000u
+#define LOCALE_USE_CP_ACP 0x40000000u
+#define LOCALE_RETURN_NUMBER 0x20000000u
+
+// LCTYPE values.
+#define LOCALE_ILANGUAGE 0x0001
+#define LOCALE_SLANGUAGE 0x0002
+#define LOCALE_SABBREVLANGNAME 0x0003
+#define LOCALE_SNATIVELANGNAME 0x0004
+#define LOCALE_ICOUNTRY 0x0005
+#define LOCALE_SCOUNTRY 0x0006
+#define LOCALE_SABBREVCTRYNAME 0x0007
+#define LOCALE_SNATIVECTRYNAME 0x0008
+#define LOCALE_IDEFAULTLANGUAGE 0x0009
+#define LOCALE_IDEFAULTCOUNTRY 0x000a
+#define LOCALE_IDEFAULTCODEPAGE 0x000b
+#define LOCALE_SLIST 0x000c
+#define LOCALE_IMEASURE 0x000d
+#define LOCALE_SDECIMAL 0x000e
+#define LOCALE_STHOUSAND 0x000f
+#define LOCALE_SGROUPING 0x0010
+#define LOCALE_IDIGITS 0x0011
+#define LOCALE_ILZERO 0x0012
+#define LOCALE_SCURRENCY 0x0014
+#define LOCALE_SINTLSYMBOL 0x0015
+#define LOCALE_SDATE 0x001d
+#define LOCALE_STIME 0x001e
+#define LOCALE_SSHORTDATE 0x001f
+#define LOCALE_IDATE 0x0021
+#define LOCALE_SISO639LANGNAME 0x0059
+#define LOCALE_SISO3166CTRYNAME 0x005a
+#define LOCALE_SNAME 0x005c
+#define LOCALE_SENGLISHDISPLAYNAME 0x0072
+#define LOCALE_SENGLANGUAGE 0x1001
+#define LOCALE_SENGLISHLANGUAGENAME 0x1001
+#define LOCALE_SENGCOUNTRY 0x1002
+#define LOCALE_SENGLISHCOUNTRYNAME 0x1002
+#define LOCALE_IDEFAULTANSICODEPAGE 0x1004
+#define LOCALE_IPAPERSIZE 0x100a
+#define LOCALE_IFIRSTDAYOFWEEK 0x100c
+
+// cchData 0 asks for the size (characters with the NUL); a short buffer gives
+// 0 and ERROR_INSUFFICIENT_BUFFER. With LOCALE_RETURN_NUMBER an "I" value is
+// written as a DWORD (2 characters, 4 bytes in the ANSI form).
+int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
+int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
+LANGID GetUserDefaultLangID();
+LANGID GetSystemDefaultLangID();
+LCID GetUserDefaultLCID();
+LCID GetSystemDefaultLCID();
+LCID GetThreadLocale();
+LANGID GetUserDefaultUILanguage();
+LANGID GetSystemDefaultUILanguage();
+
+// ---------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------
+
+struct TIME_ZONE_INFORMATION {
+  LONG Bias;
+  WCHAR StandardName[32];
+  SYSTEMTIME StandardDate;
+  LONG StandardBias;
+  WCHAR DaylightName[32];
+  SYSTEMTIME DaylightDate;
+  LONG DaylightBias;
+};
+using PTIME_ZONE_INFORMATION = TIME_ZONE_INFORMATION*;
+using LPTIME_ZONE_INFORMATION = TIME_ZONE_INFORMATION*;
+static_assert(sizeof(TIME_ZONE_INFORMATION) == 172);
+static_assert(offsetof(TIME_ZONE_INFORMATION, StandardDate) == 68);
+static_assert(offsetof(TIME_ZONE_INFORMATION, DaylightBias) == 168);
+
+#define TIME_ZONE_ID_UNKNOWN 0u
+#define TIME_ZONE_ID_STANDARD 1u
+#define TIME_ZONE_ID_DAYLIGHT 2u
+#define TIME_ZONE_ID_INVALID 0xFFFFFFFFu
+
+void GetSystemTime(LPSYSTEMTIME lpSystemTime);
+void GetLocalTime(LPSYSTEMTIME lpSystemTime);
+void GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime);
+BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime);
+BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime);
+BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);
+LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2);
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation);
+
+// ---------------------------------------------------------------------------
+// UUIDs
+// ---------------------------------------------------------------------------
+
+using UUID = GUID;
+using RPC_STATUS = LONG;
+using RPC_WSTR = WCHAR*;
+using RPC_CSTR = unsigned char*;
+
+#define RPC_S_OK 0L
+#define RPC_S_OUT_OF_MEMORY 14L
+#define RPC_S_INVALID_ARG 87L
+#define RPC_S_INVALID_STRING_UUID 1705L
+#define RPC_S_UUID_NO_ADDRESS 1739L
+#define RPC_S_UUID_LOCAL_ONLY 1824L
+
+// A random (version 4) UUID from the host's random source.
+RPC_STATUS UuidCreate(UUID* Uuid);
+RPC_STATUS UuidCreateNil(UUID* NilUuid);
+// "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in lower case, allocated by the call
+// and freed with RpcStringFreeW / RpcStringFreeA.
+RPC_STATUS UuidToStringW(const UUID* Uuid, RPC_WSTR* StringUuid);
+RPC_STATUS UuidToStringA(const UUID* Uuid, RPC_CSTR* StringUuid);
+// The 36-character form, either case, without braces; NULL gives the nil UUID.
+RPC_STATUS UuidFromStringW(RPC_WSTR StringUuid, UUID* Uuid);
+RPC_STATUS UuidFromStringA(RPC_CSTR StringUuid, UUID* Uuid);
+RPC_STATUS RpcStringFreeW(RPC_WSTR* String);
+RPC_STATUS RpcStringFreeA(RPC_CSTR* String);
+
+// ---------------------------------------------------------------------------
+// Operating-system version
+// ---------------------------------------------------------------------------
+
+struct OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+};
+struct OSVERSIONINFOEXW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+struct OSVERSIONINFOA {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+};
+struct OSVERSIONINFOEXA {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+using LPOSVERSIONINFOW = OSVERSIONINFOW*;
+using POSVERSIONINFOW = OSVERSIONINFOW*;
+using LPOSVERSIONINFOEXW = OSVERSIONINFOEXW*;
+using POSVERSIONINFOEXW = OSVERSIONINFOEXW*;
+using LPOSVERSIONINFOA = OSVERSIONINFOA*;
+using LPOSVERSIONINFOEXA = OSVERSIONINFOEXA*;
+static_assert(sizeof(OSVERSIONINFOW) == 276 && offsetof(OSVERSIONINFOW, szCSDVersion) == 20);
+static_assert(sizeof(OSVERSIONINFOEXW) == 284 && offsetof(OSVERSIONINFOEXW, wServicePackMajor) == 276);
+static_assert(offsetof(OSVERSIONINFOEXW, wProductType) == 282);
+static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
+static_assert(offsetof(OSVERSIONINFOEXA, wServicePackMajor) == 148);
+
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+
+#define VER_NT_WORKSTATION 0x0000001
+#define VER_NT_DOMAIN_CONTROLLER 0x0000002
+#define VER_NT_SERVER 0x0000003
+
+#define VER_SUITE_SINGLEUSERTS 0x00000100
+
+// dwTypeMask bits.
+#define VER_MINORVERSION 0x0000001
+#define VER_MAJORVERSION 0x0000002
+#define VER_BUILDNUMBER 0x0000004
+#define VER_PLATFORMID 0x0000008
+#define VER_SERVICEPACKMINOR 0x0000010
+#define VER_SERVICEPACKMAJOR 0x0000020
+#define VER_SUITENAME 0x0000040
+#define VER_PRODUCT_TYPE 0x0000080
+
+// Conditions.
+#define VER_EQUAL 1
+#define VER_GREATER 2
+#define VER_GREATER_EQUAL 3
+#define VER_LESS 4
+#define VER_LESS_EQUAL 5
+#define VER_AND 6
+#define VER_OR 7
+#define VER_CONDITION_MASK 7
+#define VER_NUM_BITS_PER_CONDITION_MASK 3
+
+// dwOSVersionInfoSize must be the size of the basic or the extended form.
+BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
+BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
+// Major version in the low byte, minor in the next, build in the high word.
+DWORD GetVersion();
+ULONGLONG VerSetConditionMask(ULONGLONG ConditionMask, DWORD TypeMask, BYTE Condition);
+#define VER_SET_CONDITION(mask, type, cond) ((mask) = VerSetConditionMask((mask), (type), (cond)))
+// TRUE when the configured version meets every requested condition; FALSE with
+// ERROR_OLD_WIN_VERSION when it does not. Major, minor and service-pack
+// numbers are compared as one version, under the first of their conditions.
+BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dwTypeMask, DWORDLONG dwlConditionMask);
+
+// ---------------------------------------------------------------------------
+// Local and global memory blocks (one heap: either family frees the other's)
+// ---------------------------------------------------------------------------
+
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LMEM_MODIFY 0x0080
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
+#define NONZEROLPTR LMEM_FIXED
+
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+
+HLOCAL LocalAlloc(UINT uFlags, SIZE_T uBytes);
+HLOCAL LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags);
+// NULL on success; the handle itself (ERROR_INVALID_HANDLE) for an unknown one.
+HLOCAL LocalFree(HLOCAL hMem);
+SIZE_T LocalSize(HLOCAL hMem);
+LPVOID LocalLock(HLOCAL hMem);
+BOOL LocalUnlock(HLOCAL hMem);
+
+HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
+HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
+HGLOBAL GlobalFree(HGLOBAL hMem);
+SIZE_T GlobalSize(HGLOBAL hMem);
+LPVOID GlobalLock(HGLOBAL hMem);
+// TRUE while still locked; FALSE with NO_ERROR once unlocked.
+BOOL GlobalUnlock(HGLOBAL hMem);
+HGLOBAL GlobalHandle(LPCVOID pMem);
+
+// ---------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------
+
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+
+// Returns the characters stored without the NUL, 0 on failure. With
+// FORMAT_MESSAGE_ARGUMENT_ARRAY, Arguments points to an array of DWORD_PTR
+// (cast to va_list*); otherwise to a va_list whose arguments are read in
+// insert order, each one pointer-sized slot.
+DWORD FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
+                     DWORD nSize, va_list* Arguments);
+DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+                     DWORD nSize, va_list* Arguments);
+
+void OutputDebugStringW(LPCWSTR lpOutputString);
+void OutputDebugStringA(LPCSTR lpOutputString);
+
+// ---------------------------------------------------------------------------
+// Test hooks of this area (the locale, identity and version hooks are in
+// platform/testhooks.h)
+// ---------------------------------------------------------------------------
+
+namespace qvplat::test {
+
+// What UuidCreate answers: RPC_S_OK (the default) gives a random UUID;
+// RPC_S_UUID_LOCAL_ONLY gives a random UUID with that status; any other
+// status is returned with the nil UUID.
+void SetUuidCreateResult(RPC_STATUS status);
+// UUIDs that the next UuidCreate calls hand out, in order, before random ones.
+void QueueUuids(const std::vector<UUID>& uuids);
+
+// The parts of the version that SetOsVersion does not set.
+struct OsVersionDetails {
+  DWORD platformId = VER_PLATFORM_WIN32_NT;
+  WORD servicePackMajor = 0;
+  WORD servicePackMinor = 0;
+  WORD suiteMask = VER_SUITE_SINGLEUSERTS;
+  BYTE productType = VER_NT_WORKSTATION;
+  std::u16string csdVersion;
+};
+void SetOsVersionDetails(const OsVersionDetails& details);
+// Makes GetVersionExW/GetVersionExA fail (ERROR_INVALID_PARAMETER).
+void SetGetVersionExFails(bool fails);
+
+// Debugger output: while capturing, every OutputDebugString call adds its
+// text (one entry per call, as given) to the captured list.
+void CaptureDebugOutput(bool enable);
+std::vector<std::u16string> CapturedDebugOutput();
+
+}  // namespace qvplat::test

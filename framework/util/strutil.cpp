@@ -1,2 +1,243 @@
-// placeholder until the string utilities land
-namespace Qvpf {}
+#include "framework/util/strutil.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace Qvpf {
+namespace {
+
+int HexDigitValue(unsigned c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::u16string StripAccelerator(const std::u16string& label) {
+  std::u16string s = label;
+  // "(&x)" groups.
+  size_t pos = s.find(u"(&");
+  while (pos != std::u16string::npos) {
+    if (pos + 3 < s.size() && s[pos + 3] == u')') {
+      s.erase(pos, 4);
+      pos = s.find(u"(&", pos);
+    } else {
+      pos = s.find(u"(&", pos + 1);
+    }
+  }
+  // Single marks; "&&" keeps its first '&', which is not looked at again.
+  pos = s.find(u'&');
+  while (pos != std::u16string::npos) {
+    if (pos + 1 < s.size() && s[pos + 1] == u'&') {
+      s.erase(pos + 1, 1);
+      pos = s.find(u'&', pos + 1);
+    } else {
+      s.erase(pos, 1);
+      pos = s.find(u'&', pos);
+    }
+  }
+  return s;
+}
+
+bool ParseUnsigned(const char* text, DWORD& value) {
+  ULONGLONG v = 0;
+  if (text) {
+    for (const char* p = text; *p; ++p) {
+      if (*p < '0' || *p > '9') return false;
+      v = v * 10 + static_cast<ULONGLONG>(*p - '0');
+      if (v > 0xFFFFFFFFull) return false;
+    }
+  }
+  value = static_cast<DWORD>(v);
+  return true;
+}
+
+bool ParseSigned(const char* text, LONG& value) {
+  if (!text || *text != '-') {
+    DWORD u = 0;
+    if (!ParseUnsigned(text, u) || u > 0x7FFFFFFFu) return false;
+    value = static_cast<LONG>(u);
+    return true;
+  }
+  const char* p = text + 1;
+  while (*p == '0') ++p;
+  long long v = 0;
+  for (; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 - (*p - '0');
+    if (v < -2147483648LL) return false;
+  }
+  value = static_cast<LONG>(v);
+  return true;
+}
+
+bool ParseHex(const char* text, DWORD& value) {
+  DWORD v = 0;
+  if (text) {
+    for (size_t i = 0; text[i]; ++i) {
+      const int d = HexDigitValue(static_cast<unsigned char>(text[i]));
+      if (i >= 8 || d < 0) return false;
+      v = (v << 4) | static_cast<DWORD>(d);
+    }
+  }
+  value = v;
+  return true;
+}
+
+std::string IntToString(LONG value) { return std::to_string(value); }
+
+std::string ToUpperAscii(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+int MultiByteToWideAlloc(const char* text, UINT codePage, WCHAR** buffer) {
+  if (!buffer) return 0;
+  *buffer = nullptr;
+  if (!text) return 0;
+  const int needed = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+  if (needed <= 0) return 0;
+  std::unique_ptr<WCHAR[]> out(new WCHAR[static_cast<size_t>(needed)]);
+  const int written = MultiByteToWideChar(codePage, 0, text, -1, out.get(), needed);
+  if (written <= 0) return 0;
+  *buffer = out.release();
+  return written;
+}
+
+std::u16string MultiByteToWide(const std::string& text, UINT codePage) {
+  if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return {};
+  const int len = static_cast<int>(text.size());
+  const int needed = MultiByteToWideChar(codePage, 0, text.data(), len, nullptr, 0);
+  if (needed <= 0) return {};
+  std::u16string out(static_cast<size_t>(needed), u'\0');
+  const int written = MultiByteToWideChar(codePage, 0, text.data(), len, out.data(), needed);
+  if (written <= 0) return {};
+  out.resize(static_cast<size_t>(written));
+  return out;
+}
+
+std::string WideToMultiByte(const std::u16string& text, UINT codePage) {
+  if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return {};
+  const int len = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(codePage, 0, text.data(), len, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return {};
+  std::string out(static_cast<size_t>(needed), '\0');
+  const int written = WideCharToMultiByte(codePage, 0, text.data(), len, out.data(), needed, nullptr, nullptr);
+  if (written <= 0) return {};
+  out.resize(static_cast<size_t>(written));
+  return out;
+}
+
+std::u16string Utf8ToWide(const std::string& text) { return MultiByteToWide(text, CP_UTF8); }
+std::string WideToUtf8(const std::u16string& text) { return WideToMultiByte(text, CP_UTF8); }
+std::u16string AnsiToWide(const std::string& text) { return MultiByteToWide(text, CP_ACP); }
+std::string WideToAnsi(const std::u16string& text) { return WideToMultiByte(text, CP_ACP); }
+std::string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
+
+bool GetCurrentUserName(std::u16string& name) {
+  DWORD size = 0;
+  GetUserNameW(nullptr, &size);
+  if (size == 0) return false;
+  std::vector<WCHAR> buffer(static_cast<size_t>(size) + 1, u'\0');
+  DWORD capacity = size;
+  if (!GetUserNameW(buffer.data(), &capacity)) return false;
+  buffer[size] = u'\0';  // the name ends within the buffer whatever was reported
+  name.assign(buffer.data());
+  return true;
+}
+
+std::u16string WideToHex4(const std::u16string& text) {
+  std::u16string out;
+  out.reserve(text.size() * 4);
+  for (char16_t c : text)
+    for (int shift = 12; shift >= 0; shift -= 4) out += static_cast<char16_t>(kHexDigits[(c >> shift) & 0xF]);
+  return out;
+}
+
+std::u16string Hex4ToWide(const std::u16string& hex) {
+  std::u16string out;
+  if (hex.size() % 4 != 0) return out;
+  for (size_t i = 0; i < hex.size(); i += 4) {
+    unsigned unit = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      const int d = HexDigitValue(hex[i + k]);
+      if (d < 0) return out;
+      unit = (unit << 4) | static_cast<unsigned>(d);
+    }
+    if (unit) out += static_cast<char16_t>(unit);
+  }
+  return out;
+}
+
+std::string BytesToHex(const BYTE* data, size_t count) {
+  std::string out;
+  if (!data) return out;
+  out.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    out += kHexDigits[data[i] >> 4];
+    out += kHexDigits[data[i] & 0xF];
+  }
+  return out;
+}
+
+HRESULT HexToBytes(const std::string& hex, BYTE* buffer, DWORD& capacity) {
+  std::vector<BYTE> bytes;
+  bytes.reserve(hex.size() / 2 + 1);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    // Each group through the standard signed conversion in base 16, as the
+    // stored form has always been read (so " a", "+f" and "1z" are accepted).
+    const char group[3] = {hex[i], i + 1 < hex.size() ? hex[i + 1] : '\0', '\0'};
+    char* end = nullptr;
+    const long v = std::strtol(group, &end, 16);
+    if (end == group) return E_FAIL;
+    bytes.push_back(static_cast<BYTE>(static_cast<unsigned long>(v) & 0xFF));
+  }
+  if (bytes.size() > capacity) {
+    capacity = static_cast<DWORD>(bytes.size());
+    return E_OUTOFMEMORY;
+  }
+  if (!bytes.empty()) {
+    if (!buffer) return E_POINTER;
+    std::copy(bytes.begin(), bytes.end(), buffer);
+  }
+  return S_OK;
+}
+
+DWORD ParseNumberAutoBase(const std::string& text) {
+  const bool hex = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const unsigned base = hex ? 16 : 10;
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (hex && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      HexDigitValue(static_cast<unsigned char>(text[i + 2])) >= 0)
+    i += 2;
+  ULONGLONG v = 0;
+  bool overflow = false;
+  for (; i < text.size(); ++i) {
+    const int d = HexDigitValue(static_cast<unsigned char>(text[i]));
+    if (d < 0 || static_cast<unsigned>(d) >= base) break;
+    v = v * base + static_cast<unsigned>(d);
+    if (v > 0xFFFFFFFFull) {
+      overflow = true;
+      v = 0xFFFFFFFFull;
+    }
+  }
+  if (overflow) return 0xFFFFFFFFu;
+  const DWORD u = static_cast<DWORD>(v);
+  return negative ? 0u - u : u;
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,618 @@
+#include "framework/description/kwltree.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+#include "framework/description/bufferedfile.h"
+#include "framework/description/compileddescription.h"
+#include "framework/util/qvfile.h"
+#include "framework/util/strutil.h"
+
+namespace Qvpf {
+
+// Search index of one long sibling list: the entries by keyword and by
+// keyword and value (hash keys; the texts are compared on every hit), each
+// vector in list order.
+struct CParseNode::ListIndex {
+  std::unordered_map<size_t, std::vector<CParseNode*>> byKeyword;
+  std::unordered_map<size_t, std::vector<CParseNode*>> byEntry;
+};
+
+struct CParseNode::ListInfo {
+  CParseNode* tail = nullptr;
+  uint32_t count = 0;  // entries, the head not counted
+  std::unique_ptr<ListIndex> index;
+};
+
+namespace {
+
+// Lists shorter than this are searched by walking them.
+constexpr uint32_t kIndexThreshold = 24;
+
+size_t KeywordKey(std::string_view keyword) { return std::hash<std::string_view>()(keyword); }
+size_t EntryKey(std::string_view keyword, std::string_view value) {
+  const size_t k = std::hash<std::string_view>()(keyword);
+  return k ^ (std::hash<std::string_view>()(value) + 0x9e3779b97f4a7c15ull + (k << 6) + (k >> 2));
+}
+
+enum CharClass : uint8_t { kQuote, kOpenParen, kCloseParen, kBrace, kBlank, kLineEnd, kOther };
+
+struct ClassTable {
+  CharClass c[256];
+  constexpr ClassTable() : c() {
+    for (int i = 0; i < 256; ++i) c[i] = kOther;
+    c['"'] = kQuote;
+    c['('] = kOpenParen;
+    c[')'] = kCloseParen;
+    c['{'] = kBrace;
+    c['}'] = kBrace;
+    c[' '] = kBlank;
+    c['\t'] = kBlank;
+    c['\n'] = kLineEnd;
+    c['\r'] = kLineEnd;
+  }
+};
+constexpr ClassTable kClasses;
+
+inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF]; }
+
+std::string Narrow(const std::u16string& path) { return WideToUtf8(path); }
+
+// The form of a path used to recognise a file that is already being read:
+// the full path, '/' taken as '\', ASCII letters in upper case.
+std::u16string NormalisedPath(const std::u16string& path) {
+  std::u16string full = path;
+  WCHAR buffer[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buffer, nullptr);
+  if (n > 0 && n < MAX_PATH * 4) full.assign(buffer, n);
+  for (auto& ch : full) {
+    if (ch == u'/') ch = u'\\';
+    if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+  }
+  return full;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CParseNode
+
+CParseNode::~CParseNode() {
+  if (m_head == this && m_parent != nullptr && m_parent->m_child == this) m_parent->m_child = nullptr;
+  std::vector<CParseNode*> work;
+  if (m_child != nullptr) work.push_back(m_child);
+  if (m_head == this && m_next != nullptr) work.push_back(m_next);
+  m_child = nullptr;
+  m_next = nullptr;
+  while (!work.empty()) {
+    CParseNode* node = work.back();
+    work.pop_back();
+    if (node->m_child != nullptr) work.push_back(node->m_child);
+    if (node->m_next != nullptr) work.push_back(node->m_next);
+    // Unlinked, so its own destructor has nothing left to walk.
+    node->m_child = nullptr;
+    node->m_next = nullptr;
+    node->m_parent = nullptr;
+    delete node;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CKwlTree: construction, files
+
+CKwlTree::CKwlTree(const std::u16string& firstFile) {
+  m_root = new CParseNode();
+  m_root->m_head = m_root;
+  m_root->m_list = std::make_unique<CParseNode::ListInfo>();
+  m_root->m_list->tail = m_root;
+  m_current = m_root;
+  AddFile(firstFile);
+}
+
+CKwlTree::~CKwlTree() {
+  CloseFile();
+  delete m_root;
+  m_macros.clear();
+}
+
+void CKwlTree::AddFile(const std::u16string& path) {
+  m_current = m_root;
+  m_macros.clear();
+  if (IsBinaryFile(path)) {
+    std::unique_ptr<CompiledDescription> compiled = CompiledDescription::ReadCacheFile(path);
+    if (!compiled->IsValid()) throw std::invalid_argument(Narrow(path) + " is not a valid binary description file");
+    ImportCompiled(*compiled, 0);
+  } else {
+    ParseFile(path);
+  }
+}
+
+bool CKwlTree::IsBinaryFile(const std::u16string& path) {
+  const DWORD size = GetFileSizeByName(path.c_str());
+  if (size <= CompiledDescriptionHeader::kSize) return false;
+  CQvFile file;
+  if (!file.Open(path.c_str(), CQvFile::kModeRead)) throw std::invalid_argument(Narrow(path) + " is not found");
+  BYTE head[CompiledDescriptionHeader::kSize];
+  DWORD got = 0;
+  while (got < sizeof(head)) {
+    const DWORD n = file.Read(head + got, static_cast<DWORD>(sizeof(head) - got));
+    if (n == 0) break;
+    got += n;
+  }
+  return got == sizeof(head) && head[0] == 0 && head[1] == 0;
+}
+
+bool CKwlTree::OpenFile(const std::u16string& path) {
+  m_file = std::make_unique<CQvBufferedFile>();
+  m_pushback = -1;
+  if (!m_file->Open(path.c_str(), CQvFile::kModeRead)) {
+    m_file.reset();
+    return false;
+  }
+  return true;
+}
+
+void CKwlTree::CloseFile() {
+  if (m_file) m_file->Close();
+  m_file.reset();
+}
+
+std::u16string CKwlTree::GetFolder(const std::u16string& path) const {
+  const size_t slash = path.rfind(u'\\');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+void CKwlTree::ParseFile(const std::u16string& path) {
+  // Includes: a file that is already being read, or a nesting deeper than
+  // the limit, is refused before it is opened.
+  const std::u16string normalised = NormalisedPath(path);
+  for (const auto& open : m_openFiles) {
+    if (open == normalised) throw std::invalid_argument(Narrow(path) + " includes itself");
+  }
+  if (m_openFiles.size() > kMaxIncludeDepth) {
+    throw std::invalid_argument(Narrow(path) + " is included more than " + std::to_string(kMaxIncludeDepth) +
+                                " levels deep");
+  }
+
+  // The including file's input (with its pushed-back character) is set aside
+  // and put back when this file is done, also when parsing throws; so every
+  // file open at the time of an error is closed on the way out.
+  struct SetAside {
+    CKwlTree* tree;
+    std::unique_ptr<CQvBufferedFile> file;
+    int pushback;
+    ~SetAside() {
+      tree->CloseFile();
+      tree->m_file = std::move(file);
+      tree->m_pushback = pushback;
+      tree->m_openFiles.pop_back();
+    }
+  };
+  m_openFiles.push_back(normalised);
+  SetAside setAside{this, std::move(m_file), m_pushback};
+
+  if (!OpenFile(path)) throw std::invalid_argument(Narrow(path) + " is not found");
+
+  while (ReadStatement()) {
+    const std::string& t0 = m_tokens[0];
+    if (IsInclude(t0)) {
+      const std::string name = m_tokens[1];
+      IncludeFile(name, path);
+    } else if (IsDefine(t0)) {
+      if (m_macros.find(m_tokens[1]) == m_macros.end()) m_macros.emplace(m_tokens[1], m_tokens[2]);
+    } else if (IsKeyword(t0)) {
+      AddEntry(t0, ExpandMacros(m_tokens[1]));
+    } else if (IsOpenBrace(t0)) {
+      OpenBlock();
+    } else if (IsCloseBrace(t0)) {
+      if (!CloseBlock()) throw std::invalid_argument("too many close braces");
+    }
+  }
+  if (m_depth > 0) throw std::invalid_argument("lack of close brace");
+  CloseFile();
+}
+
+void CKwlTree::IncludeFile(const std::string& name, const std::u16string& includingPath) {
+  ParseFile(GetFolder(includingPath) + Utf8ToWide(name));
+}
+
+// ---------------------------------------------------------------------------
+// Statement reader
+
+int CKwlTree::Get() {
+  if (m_pushback != -1) {
+    const int c = m_pushback;
+    m_pushback = -1;
+    return c;
+  }
+  return m_file ? m_file->NextByte() : -1;
+}
+
+int CKwlTree::ReadChar() { return Get(); }
+
+bool CKwlTree::UnreadChar(int c) {
+  if (m_pushback != -1) return false;
+  m_pushback = c;
+  return true;
+}
+
+bool CKwlTree::IsEndOfFile() { return !m_file || m_file->AtEnd(); }
+
+// "*%" and "//" start a comment that runs to the end of the line. The
+// character after the marker is dropped unconditionally, then everything up
+// to and including the next line end, and the character after that is
+// returned in place of c (-1 at the end of the file).
+int CKwlTree::FilterComment(int c) {
+  if (c != '*' && c != '/') return c;
+  const int n = Get();
+  if ((c == '*' && n == '%') || (c == '/' && n == '/')) {
+    Get();
+    for (;;) {
+      const int d = Get();
+      if (d == -1 || d == '\n' || d == '\r') break;
+    }
+    return Get();
+  }
+  if (n != -1) UnreadChar(n);
+  return c;
+}
+
+CKwlTree::State CKwlTree::Handle(State state, int c) {
+  const CharClass cls = Classify(c);
+  switch (state) {
+    case kBetween:
+      switch (cls) {
+        case kQuote:
+          return kInQuotes;
+        case kOpenParen:
+          Append(c);
+          m_parenDepth = 1;
+          return kInParens;
+        case kCloseParen:
+          Append(c);
+          return kInToken;
+        case kBrace:
+          // A brace alone is a statement of its own; after a token it is read
+          // again as the first character of the next statement.
+          if (m_tokenIndex == 0) {
+            Append(c);
+          } else {
+            UnreadChar(c);
+          }
+          return kEnd;
+        case kBlank:
+          return kBetween;
+        default:
+          Append(c);
+          return kInToken;
+      }
+    case kInToken:
+      switch (cls) {
+        case kQuote:
+          ++m_tokenIndex;
+          return kInQuotes;
+        case kOpenParen:
+          Append(c);
+          m_parenDepth = 1;
+          return kInParens;
+        case kBrace:
+          UnreadChar(c);
+          return kEnd;
+        case kBlank:
+          ++m_tokenIndex;
+          return kBetween;
+        default:
+          Append(c);
+          return kInToken;
+      }
+    case kInParens:
+      switch (cls) {
+        case kOpenParen:
+          Append(c);
+          ++m_parenDepth;
+          return kInParens;
+        case kCloseParen:
+          Append(c);
+          if (--m_parenDepth == 0) {
+            ++m_tokenIndex;
+            return kBetween;
+          }
+          return kInParens;
+        case kBlank:
+          return kInParens;  // blanks inside parentheses are dropped
+        default:
+          Append(c);
+          return kInParens;
+      }
+    case kInQuotes:
+      if (cls == kQuote) {
+        ++m_tokenIndex;
+        return kBetween;
+      }
+      Append(c);
+      return kInQuotes;
+    case kEnd:
+      break;
+  }
+  return kEnd;
+}
+
+bool CKwlTree::ReadStatement() {
+  m_tokens[0].clear();
+  m_tokens[1].clear();
+  m_tokens[2].clear();
+  m_tokenIndex = 0;
+  m_parenDepth = 0;
+  if (IsEndOfFile()) return false;
+  State state = kBetween;
+  for (;;) {
+    int c = Get();
+    if (state != kInQuotes) {
+      c = FilterComment(c);
+      // The end of the file reached by a comment ends the statement; nothing
+      // is appended for it.
+      if (c == -1) break;
+    }
+    const CharClass cls = Classify(c);
+    if (cls == kLineEnd && (state != kInQuotes || m_tokenIndex >= 3)) break;
+    if (m_tokenIndex < 3) {
+      state = Handle(state, c);
+      if (state == kEnd) break;
+      // From the fourth token on everything up to the line end is dropped,
+      // quotes included.
+      if (m_tokenIndex >= 3) state = kBetween;
+    }
+    if (IsEndOfFile()) break;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Macros
+
+std::string CKwlTree::ExpandMacros(const std::string& value) const {
+  if (m_macros.empty()) return value;
+  const std::vector<std::string> pieces = SplitAtDots(value);
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out.push_back('.');
+    auto it = m_macros.find(pieces[i]);
+    out += it == m_macros.end() ? pieces[i] : it->second;
+  }
+  return out;
+}
+
+std::vector<std::string> CKwlTree::SplitAtDots(const std::string& text) const {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = text.find('.', start);
+    if (dot == std::string::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, dot - start));
+    start = dot + 1;
+  }
+}
+
+bool CKwlTree::IsDotDelimited(const std::string& text, size_t pos, size_t length) const {
+  if (pos > text.size() || length > text.size() - pos) return false;
+  const bool left = pos == 0 || text[pos - 1] == '.';
+  const bool right = pos + length == text.size() || text[pos + length] == '.';
+  return left && right;
+}
+
+// ---------------------------------------------------------------------------
+// Entries and blocks
+
+bool CKwlTree::IsRepeatableKeyword(const std::string& keyword) const {
+  return keyword == "*Feature:" || keyword == "*Option:" || keyword == "*MinMaxSb:" || keyword == "*MinMaxDb:" ||
+         keyword == "*InhibitCharsSb:" || keyword == "*InhibitCharsDb:";
+}
+
+bool CKwlTree::IsBlockKeyword(const std::string& keyword) const {
+  return keyword == "*Tab:" || keyword == "*Dialog:" || keyword == "*PropSheet:" || keyword == "*PropPage:" ||
+         keyword == "*Menu:" || keyword == "*Constraint:" || keyword == "*MenuSeparator:";
+}
+
+void CKwlTree::AddEntry(const std::string& keyword, const std::string& value) {
+  if (IsRepeatableKeyword(keyword)) {
+    if (SeekEntry(keyword, value)) return;
+  } else if (SeekKeyword(keyword)) {
+    if (m_current->m_child == nullptr && !IsBlockKeyword(keyword)) {
+      ReplaceValue(value);
+      return;
+    }
+    if (SeekEntry(keyword, value)) {
+      DiscardChildren(m_current);
+      return;
+    }
+  }
+  AppendNode();
+  SetKeywordAndValue(keyword, value);
+}
+
+void CKwlTree::DiscardChildren(CParseNode* node) {
+  if (node->m_child == nullptr) return;
+  delete node->m_child;  // clears node->m_child
+  node->m_child = nullptr;
+}
+
+bool CKwlTree::SeekKeyword(const std::string& keyword) { return FindSibling(keyword, nullptr); }
+
+bool CKwlTree::SeekEntry(const std::string& keyword, const std::string& value) { return FindSibling(keyword, &value); }
+
+// From the current node backwards to the head of its list, then forwards
+// from the node after the current one; the first match becomes current.
+bool CKwlTree::FindSibling(const std::string& keyword, const std::string* value) {
+  auto matches = [&](const CParseNode* n) {
+    return n->m_keyword == keyword && (value == nullptr || n->m_value == *value);
+  };
+  CParseNode* head = m_current->m_head;
+  CParseNode::ListInfo* list = head->m_list.get();
+  if (list->index == nullptr && list->count >= kIndexThreshold) BuildIndex(head);
+  if (list->index == nullptr) {
+    for (CParseNode* n = m_current; n != nullptr; n = n->m_prev) {
+      if (matches(n)) {
+        m_current = n;
+        return true;
+      }
+    }
+    for (CParseNode* n = m_current->m_next; n != nullptr; n = n->m_next) {
+      if (matches(n)) {
+        m_current = n;
+        return true;
+      }
+    }
+    return false;
+  }
+  auto& map = value == nullptr ? list->index->byKeyword : list->index->byEntry;
+  auto it = map.find(value == nullptr ? KeywordKey(keyword) : EntryKey(keyword, *value));
+  if (it == map.end()) return false;
+  const std::vector<CParseNode*>& nodes = it->second;
+  const uint32_t seq = m_current->m_seq;
+  auto pos = std::upper_bound(nodes.begin(), nodes.end(), seq,
+                              [](uint32_t s, const CParseNode* n) { return s < n->m_seq; });
+  for (auto back = pos; back != nodes.begin();) {
+    --back;
+    if (matches(*back)) {
+      m_current = *back;
+      return true;
+    }
+  }
+  for (auto fwd = pos; fwd != nodes.end(); ++fwd) {
+    if (matches(*fwd)) {
+      m_current = *fwd;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CKwlTree::BuildIndex(CParseNode* head) {
+  head->m_list->index = std::make_unique<CParseNode::ListIndex>();
+  for (CParseNode* n = head->m_next; n != nullptr; n = n->m_next) IndexInsert(n);
+}
+
+namespace {
+
+void InsertInOrder(std::vector<CParseNode*>& nodes, CParseNode* node, uint32_t seq,
+                   uint32_t (*seqOf)(const CParseNode*)) {
+  if (nodes.empty() || seqOf(nodes.back()) < seq) {
+    nodes.push_back(node);
+    return;
+  }
+  auto pos = std::upper_bound(nodes.begin(), nodes.end(), seq,
+                              [seqOf](uint32_t s, const CParseNode* n) { return s < seqOf(n); });
+  nodes.insert(pos, node);
+}
+
+void EraseNode(std::unordered_map<size_t, std::vector<CParseNode*>>& map, size_t key, CParseNode* node) {
+  auto it = map.find(key);
+  if (it == map.end()) return;
+  auto& nodes = it->second;
+  nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+  if (nodes.empty()) map.erase(it);
+}
+
+}  // namespace
+
+void CKwlTree::IndexInsert(CParseNode* node) {
+  CParseNode::ListIndex* index = node->m_head->m_list->index.get();
+  if (index == nullptr) return;
+  auto seqOf = [](const CParseNode* n) { return n->m_seq; };
+  InsertInOrder(index->byKeyword[KeywordKey(node->m_keyword)], node, node->m_seq, seqOf);
+  InsertInOrder(index->byEntry[EntryKey(node->m_keyword, node->m_value)], node, node->m_seq, seqOf);
+  node->m_indexed = true;
+}
+
+void CKwlTree::IndexRemove(CParseNode* node) {
+  CParseNode::ListIndex* index = node->m_head->m_list->index.get();
+  if (index == nullptr || !node->m_indexed) return;
+  EraseNode(index->byKeyword, KeywordKey(node->m_keyword), node);
+  EraseNode(index->byEntry, EntryKey(node->m_keyword, node->m_value), node);
+  node->m_indexed = false;
+}
+
+void CKwlTree::AppendNode() {
+  CParseNode* head = m_current->m_head;
+  CParseNode::ListInfo* list = head->m_list.get();
+  CParseNode* node = new CParseNode();
+  node->m_head = head;
+  node->m_seq = ++list->count;
+  node->m_prev = list->tail;
+  list->tail->m_next = node;
+  list->tail = node;
+  m_current = node;
+}
+
+void CKwlTree::SetKeywordAndValue(const std::string& keyword, const std::string& value) {
+  IndexRemove(m_current);
+  m_current->m_keyword = keyword;
+  m_current->m_value = value;
+  if (!m_current->IsHead()) IndexInsert(m_current);
+}
+
+void CKwlTree::ReplaceValue(const std::string& value) {
+  IndexRemove(m_current);
+  m_current->m_value = value;
+  if (!m_current->IsHead()) IndexInsert(m_current);
+}
+
+void CKwlTree::OpenBlock() {
+  CParseNode* node = m_current;
+  if (node->m_child != nullptr) {
+    m_current = node->m_child->m_list->tail;
+  } else {
+    CParseNode* head = new CParseNode();
+    head->m_head = head;
+    head->m_parent = node;
+    head->m_list = std::make_unique<CParseNode::ListInfo>();
+    head->m_list->tail = head;
+    node->m_child = head;
+    m_current = head;
+  }
+  ++m_depth;
+}
+
+bool CKwlTree::CloseBlock() {
+  if (m_depth == 0) return false;
+  m_current = m_current->m_head->m_parent;
+  --m_depth;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Binary description files
+
+void CKwlTree::ImportCompiled(const CompiledDescription& compiled, DWORD nodeIndex) {
+  if (!compiled.IsValid()) return;
+  const DWORD count = compiled.NodeCount();
+  DWORD start = nodeIndex == 0 ? 1 : nodeIndex;
+  if (start >= count || compiled.Node(start).keyword == 0) return;
+  // An explicit stack of list positions instead of recursion; the compiled
+  // record was validated, so every list ends and is reached once.
+  std::vector<DWORD> stack{start};
+  while (!stack.empty()) {
+    const DWORD i = stack.back();
+    const DescriptionNodeRecord& record = compiled.Node(i);
+    if (record.keyword == 0) {
+      stack.pop_back();
+      if (!stack.empty()) CloseBlock();
+      continue;
+    }
+    AddEntry(compiled.Text(record.keyword), compiled.Text(record.value));
+    stack.back() = i + 1;
+    if (record.child != 0) {
+      OpenBlock();
+      stack.push_back(record.child);
+    }
+  }
+}
+
+}  // namespace Qvpf

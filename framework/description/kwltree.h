@@ -1,0 +1,171 @@
+// The device description's text parser: CKwlTree reads the description
+// files of one printer model, one after the other, into one tree of
+// CParseNode entries. It splits each line into statements of at most three
+// tokens, drops comments, follows includes, substitutes #DEFINE macros and
+// merges entries that occur more than once by fixed rules, so that a later
+// file (or a later line) refines or replaces what an earlier one said.
+// Binary description files among the files are merged from their compiled
+// form (compileddescription.h).
+//
+// Keywords and values are byte strings exactly as read; only the file name
+// of an include is taken as UTF-8. Errors throw std::invalid_argument with a
+// message text.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace Qvpf {
+
+class CompiledDescription;
+class CQvBufferedFile;
+
+// One entry of the parse tree. Every sibling list starts with an empty head
+// node (no keyword, no value, never content of its own); the parent link is
+// set on the head of each list only. The root of a tree is the head of the
+// top-level list.
+class CParseNode {
+ public:
+  CParseNode() = default;
+  CParseNode(const CParseNode&) = delete;
+  CParseNode& operator=(const CParseNode&) = delete;
+
+  // Deletes the node's child list and, for the head of a list, every node
+  // that follows it in the list; clears the parent's first-child link.
+  // Works without recursion, so deep trees are safe to delete.
+  virtual ~CParseNode();
+  virtual CParseNode* GetChild() const { return m_child; }
+  virtual CParseNode* GetNext() const { return m_next; }
+  virtual const std::string& GetKeyword() const { return m_keyword; }
+  virtual const std::string& GetValue() const { return m_value; }
+
+  CParseNode* GetPrev() const { return m_prev; }
+  // The parent of the node's list (through the list's head).
+  CParseNode* GetParent() const { return m_head ? m_head->m_parent : nullptr; }
+  bool IsHead() const { return m_head == this; }
+
+ private:
+  friend class CKwlTree;
+  struct ListIndex;
+  struct ListInfo;
+
+  CParseNode* m_parent = nullptr;  // heads only
+  CParseNode* m_child = nullptr;   // head of the child list
+  CParseNode* m_prev = nullptr;
+  CParseNode* m_next = nullptr;
+  std::string m_value;
+  std::string m_keyword;
+
+  // Book-keeping of the list the node belongs to, so that appending and
+  // sibling searches do not walk long lists: the head, the node's position
+  // in its list (0 for the head), and on heads the tail, the entry count and
+  // a search index built once a list grows long. The results are exactly
+  // those of the linear searches.
+  CParseNode* m_head = nullptr;
+  uint32_t m_seq = 0;
+  bool m_indexed = false;
+  std::unique_ptr<ListInfo> m_list;
+};
+
+class CKwlTree {
+ public:
+  // Includes nested deeper than this (the first file counting as level 0)
+  // are an error.
+  static constexpr size_t kMaxIncludeDepth = 16;
+
+  // Creates the root and reads the first description file (AddFile).
+  explicit CKwlTree(const std::u16string& firstFile);
+  CKwlTree(const CKwlTree&) = delete;
+  CKwlTree& operator=(const CKwlTree&) = delete;
+  // Closes an open input file, deletes every node, empties the macro table.
+  virtual ~CKwlTree();
+
+  virtual CParseNode* GetRoot() const { return m_root; }
+  // Visits every node depth-first with its level; nothing in this class.
+  virtual void VisitNodes() {}
+  // Parses one text file into the tree at the current node.
+  virtual void ParseFile(const std::u16string& path);
+  // Merges the node list of a compiled description that starts at
+  // `nodeIndex` (0: the top-level list) into the tree at the current node,
+  // without macro expansion.
+  virtual void ImportCompiled(const CompiledDescription& compiled, DWORD nodeIndex);
+  // Places one keyword entry by the merge rules.
+  virtual void AddEntry(const std::string& keyword, const std::string& value);
+  // A file of more than 44 bytes whose first two bytes are zero.
+  virtual bool IsBinaryFile(const std::u16string& path);
+  virtual int GetDepth() const { return m_depth; }
+  virtual bool CloseBlock();
+  virtual void OpenBlock();
+  virtual void AppendNode();
+  virtual void SetKeywordAndValue(const std::string& keyword, const std::string& value);
+  virtual void ReplaceValue(const std::string& value);
+  virtual bool SeekEntry(const std::string& keyword, const std::string& value);
+  virtual bool SeekKeyword(const std::string& keyword);
+  virtual bool IsRepeatableKeyword(const std::string& keyword) const;
+  virtual bool IsBlockKeyword(const std::string& keyword) const;
+  virtual bool IsOpenBrace(const std::string& token) const { return token == "{"; }
+  virtual bool IsCloseBrace(const std::string& token) const { return token == "}"; }
+  virtual bool IsKeyword(const std::string& token) const { return !token.empty() && token.back() == ':'; }
+  // Reads the next statement into the three tokens; false at the end of
+  // the file.
+  virtual bool ReadStatement();
+  virtual bool IsInclude(const std::string& token) const { return token == "*INCLUDE:" || token == "#INCLUDE"; }
+  virtual bool IsDefine(const std::string& token) const { return token == "#DEFINE"; }
+  // Replaces every '.'-separated piece of the value that is a macro name.
+  virtual std::string ExpandMacros(const std::string& value) const;
+  // Whether text[pos, pos + length) is bounded on both sides by '.' or by
+  // the ends of the text.
+  virtual bool IsDotDelimited(const std::string& text, size_t pos, size_t length) const;
+  virtual std::vector<std::string> SplitAtDots(const std::string& text) const;
+  virtual bool OpenFile(const std::u16string& path);
+  virtual void CloseFile();
+  // The pushed-back character (cleared), else the next byte; -1 at the end.
+  virtual int ReadChar();
+  // Keeps one character to be read again; false when one is already kept.
+  virtual bool UnreadChar(int c);
+  virtual bool IsEndOfFile();
+  // The part of a path up to and including its last '\'.
+  virtual std::u16string GetFolder(const std::u16string& path) const;
+
+  // Adds the second and every later description file (and the generated
+  // pre-configuration): the root becomes the current node and the macro
+  // table is emptied; a binary description file is merged from its compiled
+  // form, a text file parsed.
+  void AddFile(const std::u16string& path);
+
+  // The tokens of the last statement read (for tests).
+  const std::string& Token(int index) const { return m_tokens[index]; }
+
+ private:
+  enum State { kBetween, kInToken, kInParens, kInQuotes, kEnd };
+
+  int Get();
+  int FilterComment(int c);
+  State Handle(State state, int c);
+  void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
+  void IncludeFile(const std::string& name, const std::u16string& includingPath);
+  bool FindSibling(const std::string& keyword, const std::string* value);
+  void IndexInsert(CParseNode* node);
+  void IndexRemove(CParseNode* node);
+  void BuildIndex(CParseNode* head);
+  void DiscardChildren(CParseNode* node);
+
+  std::string m_tokens[3];
+  int m_tokenIndex = 0;
+  int m_parenDepth = 0;
+  int m_pushback = -1;
+  std::unique_ptr<CQvBufferedFile> m_file;
+  std::map<std::string, std::string> m_macros;
+  CParseNode* m_root = nullptr;
+  int m_depth = 0;
+  CParseNode* m_current = nullptr;
+  // Normalised paths of the files being parsed, outermost first.
+  std::vector<std::u16string> m_openFiles;
+};
+
+}  // namespace Qvpf

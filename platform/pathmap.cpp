@@ -1,0 +1,321 @@
+// Path mapping between the platform's paths ("C:\Windows\System32") and host
+// paths below the system root, the process's current directory and the
+// lexical path functions (GetFullPathNameW).
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/winfile.h"
+#include "platform/winstring.h"
+
+namespace qvplat {
+
+namespace {
+
+bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+char16_t UpperLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c; }
+
+// A full path in its parts: "C:" or "\\server\share", then the components.
+struct FullPath {
+  std::u16string root;
+  char16_t drive = 0;  // upper-case drive letter; 0 for a UNC path
+  std::vector<std::u16string> parts;
+  bool trailingSep = false;
+};
+
+std::u16string Format(const FullPath& path) {
+  std::u16string out = path.root;
+  if (path.parts.empty()) {
+    if (path.drive || path.trailingSep) out += u'\\';
+    return out;
+  }
+  for (const auto& part : path.parts) {
+    out += u'\\';
+    out += part;
+  }
+  if (path.trailingSep) out += u'\\';
+  return out;
+}
+
+// Appends the components of `rest` to `parts`, resolving "." and "..", and
+// dropping trailing dots and blanks of a name as the platform does.
+void AppendComponents(std::u16string_view rest, std::vector<std::u16string>& parts) {
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && IsSep(rest[i])) ++i;
+    size_t start = i;
+    while (i < rest.size() && !IsSep(rest[i])) ++i;
+    std::u16string_view comp = rest.substr(start, i - start);
+    if (comp.empty() || comp == u".") continue;
+    if (comp == u"..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ')) comp.remove_suffix(1);
+    if (!comp.empty()) parts.emplace_back(comp);
+  }
+}
+
+struct CwdState {
+  std::mutex lock;
+  FullPath cwd;
+};
+
+FullPath DefaultCwd() {
+  FullPath path;
+  path.root = u"C:";
+  path.drive = u'C';
+  path.parts = {u"Windows", u"System32"};
+  return path;
+}
+
+CwdState& Cwd() {
+  static CwdState* state = [] {
+    auto* s = new CwdState;
+    s->cwd = DefaultCwd();
+    return s;
+  }();
+  return *state;
+}
+
+FullPath CurrentDir() {
+  CwdState& state = Cwd();
+  std::lock_guard<std::mutex> guard(state.lock);
+  return state.cwd;
+}
+
+const bool kRegistered = [] {
+  RegisterReset([] {
+    CwdState& state = Cwd();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.cwd = DefaultCwd();
+  });
+  return true;
+}();
+
+// The full form of a platform path: drive and components, relative parts
+// taken against the current directory. Lexical only.
+std::optional<FullPath> Parse(std::u16string_view in) {
+  if (in.empty()) return std::nullopt;
+  FullPath out;
+  std::u16string_view rest;
+  // "\\?\C:\..." and "\\.\C:\..." name the same files as "C:\...".
+  if (in.size() >= 4 && IsSep(in[0]) && IsSep(in[1]) && (in[2] == u'?' || in[2] == u'.') && IsSep(in[3])) {
+    in.remove_prefix(4);
+    if (in.size() < 2 || !IsLetter(in[0]) || in[1] != u':') return std::nullopt;
+  }
+  if (in.size() >= 2 && IsSep(in[0]) && IsSep(in[1])) {
+    // \\server\share\...
+    size_t i = 2;
+    size_t serverStart = i;
+    while (i < in.size() && !IsSep(in[i])) ++i;
+    std::u16string_view server = in.substr(serverStart, i - serverStart);
+    if (i < in.size()) ++i;
+    size_t shareStart = i;
+    while (i < in.size() && !IsSep(in[i])) ++i;
+    std::u16string_view share = in.substr(shareStart, i - shareStart);
+    if (server.empty() || share.empty()) return std::nullopt;
+    out.root = u"\\\\";
+    out.root += server;
+    out.root += u'\\';
+    out.root += share;
+    rest = in.substr(i);
+  } else if (in.size() >= 2 && in[1] == u':') {
+    if (!IsLetter(in[0])) return std::nullopt;
+    out.drive = UpperLetter(in[0]);
+    out.root = std::u16string{out.drive, u':'};
+    rest = in.substr(2);
+    if (rest.empty() || !IsSep(rest[0])) {
+      // "C:name": relative to the current directory when it is on that drive.
+      FullPath cwd = CurrentDir();
+      if (cwd.drive == out.drive) out.parts = cwd.parts;
+    }
+  } else {
+    FullPath cwd = CurrentDir();
+    out.root = cwd.root;
+    out.drive = cwd.drive;
+    if (!IsSep(in[0])) out.parts = cwd.parts;
+    rest = in;
+  }
+  AppendComponents(rest, out.parts);
+  out.trailingSep = !rest.empty() && IsSep(rest.back()) && !out.parts.empty();
+  return out;
+}
+
+bool ValidComponent(std::u16string_view name) {
+  for (char16_t c : name) {
+    if (c < 0x20) return false;
+    switch (c) {
+      case u'<':
+      case u'>':
+      case u':':
+      case u'"':
+      case u'|':
+      case u'?':
+      case u'*':
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+// The host name of `name` in the host folder `dir`: the exact name when it
+// exists, else an entry equal to it without regard to case (the first in
+// byte order when several are), else empty.
+std::string MatchComponent(const std::string& dir, std::u16string_view name, const std::string& name8) {
+  struct stat st;
+  std::string exact = (dir == "/" ? "" : dir) + "/" + name8;
+  if (lstat(exact.c_str(), &st) == 0) return name8;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return {};
+  std::u16string folded = ToUpperString(name);
+  std::string best;
+  while (dirent* entry = readdir(d)) {
+    std::string candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (ToUpperString(FromUtf8(candidate)) != folded) continue;
+    if (best.empty() || candidate < best) best = candidate;
+  }
+  closedir(d);
+  return best;
+}
+
+}  // namespace
+
+std::string HostPath(std::u16string_view windowsPath) {
+  std::optional<FullPath> path = Parse(windowsPath);
+  if (!path || path->drive == 0) return {};
+  for (const auto& part : path->parts)
+    if (!ValidComponent(part)) return {};
+  std::string host;
+  if (path->drive != u'Z') {
+    host = SystemRoot() + "/drive_" + static_cast<char>(path->drive - u'A' + 'a');
+  }
+  bool exists = true;
+  for (const auto& part : path->parts) {
+    std::string name8 = ToUtf8(part);
+    if (exists) {
+      std::string match = MatchComponent(host.empty() ? "/" : host, part, name8);
+      if (!match.empty()) {
+        host += "/" + match;
+        continue;
+      }
+      exists = false;
+    }
+    host += "/" + name8;
+  }
+  if (host.empty()) host = "/";
+  return host;
+}
+
+std::u16string WindowsPath(const std::string& hostPath) {
+  std::filesystem::path p(hostPath);
+  if (p.is_relative()) {
+    std::error_code ec;
+    p = std::filesystem::current_path(ec) / p;
+  }
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  std::string root = std::filesystem::path(SystemRoot()).lexically_normal().string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  std::string prefix = root + "/drive_";
+  if (s.size() >= prefix.size() + 1 && s.compare(0, prefix.size(), prefix) == 0) {
+    char letter = s[prefix.size()];
+    size_t after = prefix.size() + 1;
+    if (letter >= 'a' && letter <= 'y' && (s.size() == after || s[after] == '/')) {
+      std::u16string out{static_cast<char16_t>(letter - 'a' + u'A'), u':'};
+      std::u16string rest = FromUtf8(s.substr(after));
+      std::replace(rest.begin(), rest.end(), u'/', u'\\');
+      return out + (rest.empty() ? u"\\" : rest);
+    }
+  }
+  std::u16string rest = FromUtf8(s);
+  std::replace(rest.begin(), rest.end(), u'/', u'\\');
+  return u"Z:" + rest;
+}
+
+}  // namespace qvplat
+
+namespace {
+
+// The platform's rule for functions that return a path: the length without
+// the terminator when it fits, else the size needed with the terminator.
+DWORD CopyOutPath(const std::u16string& text, LPWSTR buffer, DWORD size) {
+  if (buffer && size > text.size()) {
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+    return static_cast<DWORD>(text.size());
+  }
+  return static_cast<DWORD>(text.size() + 1);
+}
+
+}  // namespace
+
+DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  return CopyOutPath(qvplat::Format(qvplat::CurrentDir()), lpBuffer, nBufferLength);
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR lpPathName) {
+  if (!lpPathName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::optional<qvplat::FullPath> path = qvplat::Parse(lpPathName);
+  if (!path) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
+  }
+  if (path->drive == 0) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  path->trailingSep = false;
+  std::string host = qvplat::HostPath(qvplat::Format(*path));
+  if (host.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    std::string parent = std::filesystem::path(host).parent_path().string();
+    struct stat pst;
+    bool parentIsDir = stat(parent.c_str(), &pst) == 0 && S_ISDIR(pst.st_mode);
+    SetLastError(parentIsDir ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_DIRECTORY);
+    return FALSE;
+  }
+  qvplat::CwdState& state = qvplat::Cwd();
+  std::lock_guard<std::mutex> guard(state.lock);
+  state.cwd = *path;
+  return TRUE;
+}
+
+DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart) {
+  std::optional<qvplat::FullPath> path;
+  if (lpFileName) path = qvplat::Parse(lpFileName);
+  if (!path) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  std::u16string full = qvplat::Format(*path);
+  DWORD result = CopyOutPath(full, lpBuffer, nBufferLength);
+  if (result == full.size() && lpFilePart) {
+    if (path->trailingSep || path->parts.empty())
+      *lpFilePart = nullptr;
+    else
+      *lpFilePart = lpBuffer + (full.size() - path->parts.back().size());
+  }
+  return result;
+}

@@ -1,0 +1,68 @@
+// Internal services of the registry for the rest of the platform and the host
+// tool: keys by full path, a text dump of a key tree, and a transaction that
+// groups several registry calls into one atomic write. Plug-in code never
+// includes this header.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/winreg.h"
+
+namespace qvplat {
+
+// Splits "HKLM\SOFTWARE\..." into its predefined root and the rest. The root
+// may be spelt short (HKLM, HKCU, HKCR, HKU) or long (HKEY_LOCAL_MACHINE,
+// ...), in any case; only "\" separates, as "/" may be part of a key name.
+// False for an unknown root.
+bool SplitRegistryPath(std::u16string_view path, HKEY* root, std::u16string* subKey);
+
+// Opens (or, with `create`, creates) a key by its full path text. Returns the
+// Reg* error code; *result is NULL on failure.
+LONG OpenRegistryPath(std::u16string_view path, REGSAM access, HKEY* result, bool create = false);
+
+// Appends the tree of `key` to `out` as UTF-8 text: for each key (the key
+// itself first, then its sub-keys depth first, in enumeration order) a line
+// "[<path>]" with `path` as the name of `key`, then one line per value:
+//   "<name>" = <type> <readable data>       (the default value is written @)
+// Strings are quoted with C-style escapes and flagged when their stored form
+// lacks the terminator or has an odd byte; numbers are written in hex and
+// decimal; other data as hex bytes. Returns ERROR_SUCCESS or the first error.
+LONG DumpRegistryTree(HKEY key, std::u16string_view path, std::string& out);
+// The same for a key named by its full path.
+LONG DumpRegistryPath(std::u16string_view path, std::string& out);
+
+// One write transaction over several registry calls of this thread: the
+// calls made while it is alive see each other's changes and become visible
+// to other processes and threads together at Commit, or not at all when it
+// is destroyed without a successful Commit (or the process dies). It waits
+// for the writers of other processes and blocks the registry calls of the
+// process's other threads until it ends. Transactions nest; an inner one
+// commits into the outer one. Do not fork while one is open.
+class RegistryTransaction {
+ public:
+  RegistryTransaction();
+  ~RegistryTransaction();
+  RegistryTransaction(const RegistryTransaction&) = delete;
+  RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+
+  // ERROR_SUCCESS when the transaction began; the registry's error otherwise
+  // (then Commit returns it too and nothing is written).
+  LONG Status() const { return status_; }
+  LONG Commit();
+
+ private:
+  LONG status_;
+  bool active_ = false;
+  int level_ = 0;
+  unsigned long long connection_ = 0;
+};
+
+// Host path of the registry database of the current system root.
+std::string RegistryDatabasePath();
+
+// Case folding of key and value names: every UTF-16 unit mapped to its simple
+// upper-case form, as the registry compares names.
+std::u16string FoldRegistryName(std::u16string_view name);
+
+}  // namespace qvplat

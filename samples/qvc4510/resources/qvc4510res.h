@@ -1,0 +1,37 @@
+// Resource identifiers of the QV Color MFP C4510 resource DLL (QVC4510R.DLL).
+// The string ids are the ones the driver reads; the others are this model's
+// own choice.
+#pragma once
+
+// Numbered messages: captions, texts and setting lines (4011-4167).
+#define IDS_MSG_FIRST 4011
+#define IDS_MSG_SETTING_LINE 4106
+#define IDS_MSG_LAST 4167
+
+#define IDS_WATERMARK_CHARSET 21090
+#define IDS_PAPER_SAME_AS_PAPER_SIZE 23052
+#define IDS_FOLDER_FORMS 26105
+#define IDS_FOLDER_FAVORITES 26106
+#define IDS_FOLDER_FAX 26107
+#define IDS_MARGINS_NOT_DEFINED 35409
+#define IDS_WATERMARK_FACE 50109
+#define IDS_FORM_SIZE_METRIC 50126
+#define IDS_FORM_SIZE_INCH 50127
+#define IDS_DECIMAL_NUMBER 50128
+
+#define IDS_UNIT_MILLIMETRES 13093
+#define IDS_UNIT_INCHES 20506
+#define IDS_UNIT_POINTS 35235
+
+// Pictures.
+#define IDB_MODEL 20501
+#define IDI_MODEL 20503
+
+// Placeholder dialog templates.
+#define IDD_ABOUT 1000
+#define IDD_STATUS 1001
+#define IDC_ABOUT_NAME 1010
+#define IDC_ABOUT_VERSION 1011
+#define IDC_ABOUT_PICTURE 1012
+#define IDC_STATUS_TEXT 1020
+#define IDC_STATUS_REFRESH 1021

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the project and runs the main job on the
+# bundled sample printer, in a system root of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)"
+
+export QV_SYSTEM_ROOT="${QV_SYSTEM_ROOT:-$PWD/build/sample-root}"
+echo "System root: $QV_SYSTEM_ROOT"
+build/host/prnhost info

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test.
+#   scripts/test.sh             the normal build, in build/
+#   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build, in build-asan/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+builddir=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [[ "${1:-}" == "--sanitize" ]]; then
+  builddir=build-asan
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DPRN_SANITIZE=ON -DPRN_BUILD_BENCH=OFF)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+
+jobs=$(nproc)
+cmake -S . -B "$builddir" "${flags[@]}"
+cmake --build "$builddir" -j "$jobs"
+ctest --test-dir "$builddir" -j "$jobs" --output-on-failure

@@ -1,0 +1,206 @@
+#include "framework/description/compileddescription.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/framework/description/description_test_util.h"
+
+namespace {
+
+using desctest::DescriptionTest;
+using desctest::DumpCompiled;
+using Qvpf::CompiledDescription;
+using Qvpf::CompiledDescriptionHeader;
+using Qvpf::DescriptionHash;
+using Qvpf::DescriptionNodeRecord;
+
+class CompiledDescriptionTest : public DescriptionTest {};
+
+const char kFixture[] = "*A: x\n*B: y\n{\n*C: x\n}\n";
+
+// The fixture's compiled bytes, computed by hand: texts "*A:" "*B:" "*C:" "x"
+// "y" get indexes 1 to 5; the top-level list is nodes 1-3, the child list of
+// "*B:" nodes 4-5.
+const BYTE kFixtureBytes[] = {
+    // header
+    0x00, 0x00, 0x00, 0x00,  // zero
+    0x42, 0x4C, 0x57, 0x4B,  // magic KWLB
+    0x00, 0x00, 0x00, 0x00,  // hash
+    0x01, 0x00, 0x2C, 0x00,  // version 1, header size 44
+    0x9C, 0x00, 0x00, 0x00,  // total size 156
+    0x06, 0x00, 0x00, 0x00,  // 6 nodes
+    0x06, 0x00, 0x00, 0x00,  // 6 strings, reserved
+    0x10, 0x00, 0x00, 0x00,  // pool size 16
+    0x2C, 0x00, 0x00, 0x00,  // node table at 44
+    0x74, 0x00, 0x00, 0x00,  // string offsets at 116
+    0x8C, 0x00, 0x00, 0x00,  // pool at 140
+    // node 0: child field = node count
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+    // node 1: *A: x   hash("*A:") = 0x2A4D, hash("x") = 0x0078
+    0x01, 0x00, 0x04, 0x00, 0x4D, 0x2A, 0x78, 0x00, 0x00, 0x00, 0x00, 0x00,
+    // node 2: *B: y   hash("*B:") = 0x2AD6, hash("y") = 0x0079, child list at 4
+    0x02, 0x00, 0x05, 0x00, 0xD6, 0x2A, 0x79, 0x00, 0x04, 0x00, 0x00, 0x00,
+    // node 3: terminator
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    // node 4: *C: x   hash("*C:") = 0x2B5F
+    0x03, 0x00, 0x04, 0x00, 0x5F, 0x2B, 0x78, 0x00, 0x00, 0x00, 0x00, 0x00,
+    // node 5: terminator
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    // string offsets: entry 0 = string count, then pool offsets
+    0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00,
+    0x0C, 0x00, 0x00, 0x00, 0x0E, 0x00, 0x00, 0x00,
+    // pool
+    '*', 'A', ':', 0, '*', 'B', ':', 0, '*', 'C', ':', 0, 'x', 0, 'y', 0};
+static_assert(sizeof(kFixtureBytes) == 156);
+
+TEST_F(CompiledDescriptionTest, CompilesTheFixtureByteForByte) {
+  auto compiled = CompileText(kFixture);
+  const std::vector<BYTE> bytes = compiled->Serialize();
+  EXPECT_EQ(bytes, std::vector<BYTE>(std::begin(kFixtureBytes), std::end(kFixtureBytes)));
+  const CompiledDescriptionHeader& h = compiled->Header();
+  EXPECT_EQ(h.magic, CompiledDescriptionHeader::kMagicCompiled);
+  EXPECT_EQ(h.identityHash, 0u);
+  EXPECT_EQ(h.totalSize, 156u);
+  EXPECT_EQ(compiled->Node(0).child, 6u);
+  EXPECT_STREQ(compiled->Text(compiled->Node(4).keyword), "*C:");
+}
+
+TEST_F(CompiledDescriptionTest, SizesOfSmallDescriptions) {
+  // One entry: node 0, the entry, a terminator; two strings in byte order.
+  auto one = CompileText("*Key: value\n");
+  EXPECT_EQ(one->NodeCount(), 3u);
+  EXPECT_EQ(one->Node(0).child, 3u);
+  EXPECT_EQ(one->StringCount(), 3u);
+  EXPECT_STREQ(one->Text(1), "*Key:");
+  EXPECT_STREQ(one->Text(2), "value");
+  EXPECT_EQ(one->Header().totalSize, 44u + 36u + 12u + 6u + 6u);
+
+  // No entry: node 1 is a terminator.
+  auto none = CompileText("// nothing\n");
+  EXPECT_EQ(none->NodeCount(), 2u);
+  EXPECT_EQ(none->Node(1).keyword, 0u);
+  EXPECT_EQ(none->StringCount(), 1u);
+  EXPECT_EQ(none->Header().poolSize, 0u);
+
+  // An empty block is a child list made of a lone terminator.
+  auto empty = CompileText("*A: 1\n{\n}\n*B: 2\n");
+  EXPECT_EQ(DumpCompiled(*empty), "*A:=1{};*B:=2");
+  const DWORD child = empty->Node(1).child;
+  ASSERT_NE(child, 0u);
+  EXPECT_EQ(empty->Node(child).keyword, 0u);
+
+  // The empty text, when present, is string 1 at pool offset 0; a prefix
+  // sorts before the longer text.
+  auto texts = CompileText("*A:\n*AB: A\n");
+  EXPECT_STREQ(texts->Text(1), "");
+  EXPECT_EQ(texts->StringOffsets()[1], 0u);
+  EXPECT_STREQ(texts->Text(2), "*A:");
+  EXPECT_STREQ(texts->Text(3), "*AB:");
+  EXPECT_STREQ(texts->Text(4), "A");
+}
+
+TEST_F(CompiledDescriptionTest, HashTakesHighBytesAsNegative) {
+  EXPECT_EQ(DescriptionHash(""), 0u);
+  EXPECT_EQ(DescriptionHash("*A:"), 0x2A4Du);
+  // 0xE9 counts as -23: 0 * 137 - 23 = 0xFFE9.
+  EXPECT_EQ(DescriptionHash("\xE9"), 0xFFE9u);
+  EXPECT_EQ(DescriptionHash("a\xE9"), static_cast<uint16_t>(97 * 137 - 23));
+}
+
+TEST_F(CompiledDescriptionTest, TooManyTextsIsAnError) {
+  auto texts = [](int values) {
+    std::string text;
+    for (int i = 0; i < values; ++i) text += "*Option: v" + std::to_string(i) + "\n";
+    return text;
+  };
+  // "*Option:" and 65533 values are 65534 texts: the most that fit.
+  auto full = CompileText(texts(65533));
+  EXPECT_EQ(full->StringCount(), 65535u);
+  try {
+    CompileText(texts(65534));
+    FAIL() << "no error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("more than the 65534"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(CompiledDescriptionTest, ReadsBackWhatItWrites) {
+  auto compiled = CompileText(kFixture);
+  desctest::WriteBytes(PathOf("fixture.kwlb"), compiled->Serialize());
+  auto read = CompiledDescription::ReadCacheFile(PathOf("fixture.kwlb"));
+  ASSERT_TRUE(read->IsValid());
+  EXPECT_EQ(read->Serialize(), compiled->Serialize());
+  EXPECT_EQ(DumpCompiled(*read), "*A:=x;*B:=y{*C:=x}");
+}
+
+TEST_F(CompiledDescriptionTest, MissingFileGivesTheEmptyRecord) {
+  auto read = CompiledDescription::ReadCacheFile(PathOf("none.kwlc"));
+  EXPECT_FALSE(read->IsValid());
+  EXPECT_EQ(read->Header().identityHash, 0xFFFFFFFFu);
+  EXPECT_EQ(read->Header().totalSize, 44u);
+  EXPECT_EQ(read->NodeCount(), 0u);
+  EXPECT_TRUE(read->Serialize().empty());
+}
+
+// Every way a compiled block can be broken: each case changes the valid
+// fixture and must be refused before anything is read through it.
+TEST_F(CompiledDescriptionTest, RefusesBrokenBlocks) {
+  using Bytes = std::vector<BYTE>;
+  auto u32 = [](Bytes& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  auto u16 = [](Bytes& b, size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+  const size_t node = 44;        // node table
+  const size_t offsets = 116;    // string-offset table
+  auto field = [&](int index, int offset) { return node + 12 * index + offset; };
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> change;
+  };
+  const Case cases[] = {
+      {"one byte short", [](Bytes& b) { b.pop_back(); }},
+      {"one byte too many", [](Bytes& b) { b.push_back(0); }},
+      {"header size not 44", [&](Bytes& b) { u16(b, 14, 40); }},
+      {"node count off by one", [&](Bytes& b) { u32(b, 20, 7); }},
+      {"node 0 child not the count", [&](Bytes& b) { u32(b, field(0, 8), 5); }},
+      {"node 0 with a keyword", [&](Bytes& b) { u16(b, field(0, 0), 1); }},
+      {"string count differs from entry 0", [&](Bytes& b) { u32(b, offsets, 7); }},
+      {"offsets that wrap in 32 bits", [&](Bytes& b) {
+         // 44 + 12 * 1073741830 is 116 modulo 2^32.
+         u32(b, 20, 1073741830);
+         u32(b, field(0, 8), 1073741830);
+       }},
+      {"child index past the table", [&](Bytes& b) { u32(b, field(2, 8), 6); }},
+      {"child pointing at the top-level list", [&](Bytes& b) { u32(b, field(2, 8), 1); }},
+      {"two parents share a list", [&](Bytes& b) { u32(b, field(1, 8), 4); }},
+      {"list looping into itself", [&](Bytes& b) { u32(b, field(4, 8), 4); }},
+      {"child pointing into the parent's own list", [&](Bytes& b) { u32(b, field(2, 8), 2); }},
+      {"keyword index past the strings", [&](Bytes& b) { u16(b, field(1, 0), 6); }},
+      {"value index past the strings", [&](Bytes& b) { u16(b, field(4, 2), 9); }},
+      {"entry with value index 0", [&](Bytes& b) { u16(b, field(1, 2), 0); }},
+      {"wrong keyword hash", [&](Bytes& b) { u16(b, field(1, 4), 0x1234); }},
+      {"wrong value hash", [&](Bytes& b) { u16(b, field(4, 6), 0x1234); }},
+      {"string offset past the pool", [&](Bytes& b) { u32(b, offsets + 12, 16); }},
+      {"pool not terminated", [](Bytes& b) { b.back() = 'z'; }},
+      {"last list not terminated", [&](Bytes& b) {
+         u16(b, field(5, 0), 1);
+         u16(b, field(5, 2), 4);
+         u16(b, field(5, 4), 0x2A4D);
+         u16(b, field(5, 6), 0x0078);
+       }},
+  };
+  const Bytes valid(std::begin(kFixtureBytes), std::end(kFixtureBytes));
+  ASSERT_TRUE(CompiledDescription::FromBytes(valid.data(), valid.size())->IsValid());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes broken = valid;
+    c.change(broken);
+    EXPECT_FALSE(CompiledDescription::FromBytes(broken.data(), broken.size())->IsValid());
+    desctest::WriteBytes(PathOf("broken.kwlc"), broken);
+    EXPECT_FALSE(CompiledDescription::ReadCacheFile(PathOf("broken.kwlc"))->IsValid());
+  }
+}
+
+}  // namespace

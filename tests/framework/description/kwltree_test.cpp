@@ -1,0 +1,255 @@
+#include "framework/description/kwltree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/description/compileddescription.h"
+#include "tests/framework/description/description_test_util.h"
+
+namespace {
+
+using desctest::DescriptionTest;
+using desctest::Dump;
+using desctest::DumpCompiled;
+using Qvpf::CKwlTree;
+using Qvpf::CompiledDescription;
+
+class KwlTreeTest : public DescriptionTest {};
+
+struct ParseCase {
+  const char* name;
+  std::string text;
+  std::string tree;
+};
+
+// The statement reader, comments, macros and the merge rules, each case a
+// whole file and the tree it gives.
+TEST_F(KwlTreeTest, StatementsCommentsAndMerges) {
+  const ParseCase cases[] = {
+      {"keyword without blank is ignored", "*A:value\n*B: b\n", "*B:=b"},
+      {"keyword alone has an empty value", "*A:\n", "*A:="},
+      {"only the first word is kept", "*A: one two three\n", "*A:=one"},
+      {"quoted value keeps blanks and line ends", "*A: \"two words\nand a line\"\n", "*A:=two words\nand a line"},
+      {"word then quote is two tokens", "*A: word\"quoted\"\n", "*A:=word"},
+      {"blanks inside parentheses are dropped", "*Constraint: LIST( A.x , B ,\tC.y )\n",
+       "*Constraint:=LIST(A.x,B,C.y)"},
+      {"word directly followed by parentheses", "*A: f(a, b) tail\n", "*A:=f(a,b)"},
+      {"parenthesised value ends its token", "*A: (x y)z\n", "*A:=(xy)"},
+      {"tab separates", "*A:\tv\n", "*A:=v"},
+      {"carriage returns alone end lines", "*A: v\r*B: w\r", "*A:=v;*B:=w"},
+      {"unbalanced quote runs to the end", "*A: \"x\n*B: y\n", "*A:=x\n*B: y\n"},
+      {"comment marks inside quotes are text", "*A: \"a // b *% c\"\n", "*A:=a // b *% c"},
+      {"last definition wins", "*K: 1\n*K: 2\n", "*K:=2"},
+      {"same feature merges", "*Feature: F\n{\n*A: 1\n}\n*Feature: F\n{\n*B: 2\n}\n", "*Feature:=F{*A:=1;*B:=2}"},
+      {"different features stay apart", "*Feature: F\n{\n}\n*Feature: G\n{\n}\n", "*Feature:=F{};*Feature:=G{}"},
+      {"repeated tab keeps the later block", "*Tab: T\n{\n*A: 1\n}\n*Tab: T\n{\n*B: 2\n}\n", "*Tab:=T{*B:=2}"},
+      {"block keyword without block is not replaced", "*Constraint: LIST(a)\n*Constraint: LIST(b)\n",
+       "*Constraint:=LIST(a);*Constraint:=LIST(b)"},
+      {"entry with block and the same value is refilled", "*X: a\n{\n*A: 1\n}\n*X: a\n{\n*B: 2\n}\n", "*X:=a{*B:=2}"},
+      {"entry with block and another value is appended", "*X: a\n{\n*A: 1\n}\n*X: b\n", "*X:=a{*A:=1};*X:=b"},
+      {"second block continues the list", "*F: x\n{\n*A: 1\n}\n{\n*B: 2\n}\n", "*F:=x{*A:=1;*B:=2}"},
+      {"brace at the end of an entry line", "*F: x {\n*A: 1 }\n", "*F:=x{*A:=1}"},
+      {"macro replaces whole pieces", "#DEFINE M Text\n#DEFINE M Other\n*A: M.x.M\n*B: xM.M..M\n",
+       "*A:=Text.x.Text;*B:=xM.Text..Text"},
+      {"macro names in keywords stay", "#DEFINE M Text\n*M: M\n", "*M:=Text"},
+      {"comment after an entry takes the next line (LF)", "*A: v // c\n*B: w\n*C: z\n", "*A:=v;*C:=z"},
+      {"comment line drops the whole next line", "*A: v\n*%\n*B: w\n*C: z\n", "*A:=v;*C:=z"},
+      {"comment after an entry with CRLF", "*A: v // c\r\n*B: w\r\n", "*A:=v;*B:=w"},
+      {"comment mark right before CRLF", "//\r\n*B: w\r\n", "*B:=w"},
+      {"block before any entry hangs below the head", "{\n*A: 1\n}\n*B: 2\n", "^{*A:=1};*B:=2"},
+      {"block inside a block hangs below the head", "*F: x\n{\n{\n*A: 1\n}\n*B: 2\n}\n", "*F:=x{^{*A:=1};*B:=2}"},
+      {"fourth token with a quote ends at the line end", "*A: b c\"d e\n*B: f\n", "*A:=b;*B:=f"},
+      {"unknown statements are ignored", "word\n*A: 1 2 3 4 5\n", "*A:=1"},
+      // A comment that runs into the end of the file appends nothing.
+      {"comment at the end without line end", "*A: v // c", "*A:=v"},
+      {"comment right after a value at the end", "*A: v//c", "*A:=v"},
+      {"comment right after a keyword at the end", "*A:*% c", "*A:="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseDump(c.text), c.tree);
+  }
+}
+
+TEST_F(KwlTreeTest, BlockErrors) {
+  const ParseCase cases[] = {
+      {"close brace at top level", "*A: 1\n}\n", "too many close braces"},
+      {"file ends inside a block", "*F: x\n{\n*A: 1\n", "lack of close brace"},
+      {"brace pushed back as the last byte is lost", "*F: x\n{\n*A: 1 }", "lack of close brace"},
+      {"brace right after the value as the last byte", "*F: x\n{\n*A: 1}", "lack of close brace"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseError(c.text), c.tree);
+  }
+}
+
+// Merging in a long list goes through the list's search index; the results
+// are those of the linear search.
+TEST_F(KwlTreeTest, MergesInLongLists) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "*Feature: F" + std::to_string(i) + "\n{\n*A: " + std::to_string(i) + "\n}\n";
+  for (int i = 0; i < 30; ++i) text += "*K" + std::to_string(i) + ": old\n";
+  text += "*Feature: F5\n{\n*B: x\n}\n*K3: new\n*Feature: F40\n{\n}\n*K29: last\n";
+  auto tree = Parse(text);
+  int features = 0;
+  for (const Qvpf::CParseNode* n = tree->GetRoot()->GetNext(); n; n = n->GetNext()) {
+    if (n->GetKeyword() == "*Feature:") {
+      ++features;
+      if (n->GetValue() == "F5") {
+        EXPECT_EQ(Dump(n->GetChild()), "*A:=5;*B:=x");
+      }
+    }
+    if (n->GetKeyword() == "*K3:") {
+      EXPECT_EQ(n->GetValue(), "new");
+    }
+    if (n->GetKeyword() == "*K29:") {
+      EXPECT_EQ(n->GetValue(), "last");
+    }
+    if (n->GetKeyword() == "*K4:") {
+      EXPECT_EQ(n->GetValue(), "old");
+    }
+  }
+  EXPECT_EQ(features, 41);
+}
+
+TEST_F(KwlTreeTest, MacrosLiveForOneFile) {
+  Write("second.kwlt", "*B: M.y\n");
+  auto tree = Parse("#DEFINE M mm\n*A: M.x\n");
+  tree->AddFile(PathOf("second.kwlt"));
+  EXPECT_EQ(Dump(tree->GetRoot()), "*A:=mm.x;*B:=M.y");
+}
+
+TEST_F(KwlTreeTest, LaterFilesMergeIntoEarlierOnes) {
+  Write("second.kwlt", "*Feature: F\n{\n*DefaultOption: B\n*Option: C\n}\n*Top: 2\n");
+  auto tree = Parse("*Top: 1\n*Feature: F\n{\n*DefaultOption: A\n*Option: A\n}\n");
+  tree->AddFile(PathOf("second.kwlt"));
+  EXPECT_EQ(Dump(tree->GetRoot()), "*Top:=2;*Feature:=F{*DefaultOption:=B;*Option:=A;*Option:=C}");
+}
+
+TEST_F(KwlTreeTest, Includes) {
+  Write("sub.kwi", "*B: M\n");
+  Write("sub2.kwi", "*D: 4\n");
+  EXPECT_EQ(ParseDump("#DEFINE M mm\n*A: 1\n#INCLUDE sub.kwi\n*INCLUDE: sub2.kwi\n*C: 3\n"), "*A:=1;*B:=mm;*D:=4;*C:=3");
+  // The included file's leftover character does not leak into the including file.
+  Write("tail.kwi", "*B: v/x");
+  EXPECT_EQ(ParseDump("#INCLUDE tail.kwi\n*A: 1\n"), "*B:=v/;*A:=1");
+  // A brace after the include statement still opens a block.
+  EXPECT_EQ(ParseDump("*F: f\n#INCLUDE sub2.kwi {\n*E: 5\n}\n"), "*F:=f;*D:=4{*E:=5}");
+}
+
+TEST_F(KwlTreeTest, IncludeErrors) {
+  Write("a.kwi", "*A: 1\n#INCLUDE b.kwi\n");
+  Write("b.kwi", "#INCLUDE A.KWI\n");
+  Write("block.kwi", "*A: 1\n");
+  const ParseCase cases[] = {
+      {"missing include", "#INCLUDE none.kwi\n", "C:\\desc\\none.kwi is not found"},
+      {"empty include name", "#INCLUDE\n", "C:\\desc\\ is not found"},
+      {"include inside a block", "*F: x\n{\n#INCLUDE block.kwi\n}\n", "lack of close brace"},
+      {"file includes itself", "*A: 1\n#INCLUDE main.kwl\n", "C:\\desc\\main.kwl includes itself"},
+      {"include loop through others", "#INCLUDE a.kwi\n", "C:\\desc\\A.KWI includes itself"},
+      {"loop through another spelling", "#INCLUDE .\\MAIN.kwl\n", "C:\\desc\\.\\MAIN.kwl includes itself"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseError(c.text), c.tree);
+  }
+  // Every file open at the time of the error was closed.
+  EXPECT_TRUE(DeleteFileW(PathOf("a.kwi").c_str()));
+  EXPECT_TRUE(DeleteFileW(PathOf("b.kwi").c_str()));
+  EXPECT_TRUE(DeleteFileW(PathOf("main.kwl").c_str()));
+}
+
+TEST_F(KwlTreeTest, IncludeDepthIsLimited) {
+  const size_t limit = CKwlTree::kMaxIncludeDepth;
+  auto chain = [&](size_t levels) {
+    for (size_t i = 1; i <= levels; ++i) {
+      std::string text = "*L" + std::to_string(i) + ": x\n";
+      if (i < levels) text += "#INCLUDE level" + std::to_string(i + 1) + ".kwi\n";
+      Write("level" + std::to_string(i) + ".kwi", text);
+    }
+  };
+  chain(limit);
+  EXPECT_EQ(ParseError("#INCLUDE level1.kwi\n"), "");
+  chain(limit + 1);
+  EXPECT_EQ(ParseError("#INCLUDE level1.kwi\n"),
+            "C:\\desc\\level" + std::to_string(limit + 1) + ".kwi is included more than " + std::to_string(limit) +
+                " levels deep");
+}
+
+TEST_F(KwlTreeTest, MissingFirstFile) {
+  try {
+    CKwlTree tree(u"C:\\desc\\none.kwl");
+    FAIL() << "no error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "C:\\desc\\none.kwl is not found");
+  }
+}
+
+TEST_F(KwlTreeTest, BinaryFilesAreRecognisedByContent) {
+  auto tree = Parse("*A: 1\n");
+  // 44 bytes are always text, even with two zero bytes in front.
+  Write("short.kwlb", std::string(44, '\0'));
+  EXPECT_FALSE(tree->IsBinaryFile(PathOf("short.kwlb")));
+  Write("zeros.kwl", std::string(45, '\0'));
+  EXPECT_TRUE(tree->IsBinaryFile(PathOf("zeros.kwl")));
+  Write("text.kwlb", "*B: a text description file longer than forty-four bytes\n");
+  EXPECT_FALSE(tree->IsBinaryFile(PathOf("text.kwlb")));
+  tree->AddFile(PathOf("short.kwlb"));
+  tree->AddFile(PathOf("text.kwlb"));
+  EXPECT_EQ(Dump(tree->GetRoot()), "*A:=1;*B:=a");
+}
+
+TEST_F(KwlTreeTest, BinaryDescriptionMergesLikeText) {
+  auto binary = CompileText("*Feature: F\n{\n*Option: A\n{\n*Name: a\n}\n*Empty: e\n{\n}\n}\n*Top: bin\n");
+  desctest::WriteBytes(PathOf("part.kwlb"), binary->Serialize());
+  auto tree = Parse("*Top: text\n*Feature: F\n{\n*Option: B\n}\n");
+  tree->AddFile(PathOf("part.kwlb"));
+  EXPECT_EQ(Dump(tree->GetRoot()), "*Top:=bin;*Feature:=F{*Option:=B;*Option:=A{*Name:=a};*Empty:=e{}}");
+}
+
+TEST_F(KwlTreeTest, InvalidBinaryDescriptionIsAnError) {
+  auto binary = CompileText("*A: 1\n*B: 2\n")->Serialize();
+  binary[binary.size() - 1] = 'x';  // the pool no longer ends with a zero byte
+  desctest::WriteBytes(PathOf("bad.kwlb"), binary);
+  auto tree = Parse("*A: 0\n");
+  try {
+    tree->AddFile(PathOf("bad.kwlb"));
+    FAIL() << "no error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "C:\\desc\\bad.kwlb is not a valid binary description file");
+  }
+  EXPECT_EQ(Dump(tree->GetRoot()), "*A:=0");
+}
+
+TEST_F(KwlTreeTest, DeepNestingIsHandledWithoutRecursion) {
+  std::string text;
+  const int depth = 20000;
+  for (int i = 0; i < depth; ++i) text += "*N: " + std::to_string(i % 10) + "\n{\n";
+  for (int i = 0; i < depth; ++i) text += "}\n";
+  auto compiled = CompileText(text);
+  EXPECT_EQ(compiled->NodeCount(), 1u + 2u * depth + 1u);
+  // Compiled back into a tree through a binary file, and deleted, without
+  // running out of stack.
+  desctest::WriteBytes(PathOf("deep.kwlb"), compiled->Serialize());
+  CKwlTree tree(PathOf("deep.kwlb"));
+  EXPECT_EQ(CompiledDescription::Compile(tree)->Serialize(), compiled->Serialize());
+}
+
+TEST_F(KwlTreeTest, HelpersOnTexts) {
+  auto tree = Parse("");
+  EXPECT_EQ(tree->GetFolder(u"C:\\a\\b.kwl"), u"C:\\a\\");
+  EXPECT_EQ(tree->GetFolder(u"b.kwl"), u"");
+  EXPECT_EQ(tree->SplitAtDots("a..b."), (std::vector<std::string>{"a", "", "b", ""}));
+  EXPECT_TRUE(tree->IsDotDelimited("ab.cd.ef", 3, 2));
+  EXPECT_TRUE(tree->IsDotDelimited("ab.cd", 0, 2));
+  EXPECT_FALSE(tree->IsDotDelimited("ab.cd", 1, 1));
+  EXPECT_TRUE(tree->IsKeyword("*A:"));
+  EXPECT_FALSE(tree->IsKeyword(""));
+  EXPECT_TRUE(tree->UnreadChar('x'));
+  EXPECT_FALSE(tree->UnreadChar('y'));
+  EXPECT_EQ(tree->ReadChar(), 'x');
+}
+
+}  // namespace
