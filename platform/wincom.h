@@ -8,17 +8,6 @@
 
 #include "platform/winerror.h"
 
-// Result codes of COM that the error header does not carry.
-#ifndef NOERROR
-#define NOERROR 0
-#endif
-#ifndef CO_E_CLASSSTRING
-#define CO_E_CLASSSTRING static_cast<HRESULT>(0x800401F3L)
-#endif
-#ifndef CO_E_OBJNOTREG
-#define CO_E_OBJNOTREG static_cast<HRESULT>(0x800401FBL)
-#endif
-
 // ---------------------------------------------------------------------------
 // GUIDs.
 

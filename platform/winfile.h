@@ -5,10 +5,6 @@
 
 #include "platform/winerror.h"
 
-#ifndef ERROR_NOT_SAME_DEVICE
-#define ERROR_NOT_SAME_DEVICE 17L
-#endif
-
 // Access rights. The generic and standard rights are shared with the other
 // object kinds, so each is defined only once whichever header comes first.
 #ifndef GENERIC_READ
@@ -114,18 +110,6 @@
 #define CSIDL_FLAG_MASK 0xFF00
 #define SHGFP_TYPE_CURRENT 0u
 #define SHGFP_TYPE_DEFAULT 1u
-
-#ifndef QV_SECURITY_ATTRIBUTES_DEFINED
-#define QV_SECURITY_ATTRIBUTES_DEFINED
-struct SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-};
-using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-static_assert(sizeof(SECURITY_ATTRIBUTES) == 24);
-#endif
 
 #ifndef QV_OVERLAPPED_DEFINED
 #define QV_OVERLAPPED_DEFINED

@@ -6,12 +6,6 @@
 #include "platform/winerror.h"
 
 // Error codes of the loader that the shared error list does not carry yet.
-#ifndef ERROR_DLL_INIT_FAILED
-#define ERROR_DLL_INIT_FAILED 1114L
-#endif
-#ifndef ERROR_RESOURCE_ENUM_USER_STOP
-#define ERROR_RESOURCE_ENUM_USER_STOP 15106L
-#endif
 
 // Language identifiers used by the resource functions.
 #ifndef LANG_NEUTRAL
@@ -66,9 +60,6 @@ HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 BOOL FreeLibrary(HMODULE hLibModule);
-// Frees the module and ends the calling thread. Threads of this layer end
-// through their own functions, so this only frees the module and returns.
-void FreeLibraryAndExitThread(HMODULE hLibModule, DWORD dwExitCode);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);

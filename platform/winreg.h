@@ -7,22 +7,7 @@
 #include "platform/winerror.h"
 
 using LSTATUS = LONG;
-using ACCESS_MASK = DWORD;
 using REGSAM = ACCESS_MASK;
-
-// Declared here as far as the registry needs it; the file and object
-// functions give the structure its members.
-struct SECURITY_ATTRIBUTES;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-
-// Error codes of the typed value query (RegGetValueW).
-#ifndef ERROR_DATATYPE_MISMATCH
-#define ERROR_DATATYPE_MISMATCH 1629L
-#endif
-#ifndef ERROR_UNSUPPORTED_TYPE
-#define ERROR_UNSUPPORTED_TYPE 1630L
-#endif
 
 // Predefined keys: the 32-bit values sign-extended to the 64-bit handle.
 #define QV_PREDEFINED_HKEY(v) (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG_PTR>(static_cast<LONG>(v)))))

@@ -11,20 +11,6 @@ BOOL CloseHandle(HANDLE hObject);
 using LONG64 = std::int64_t;
 using ULONG64 = std::uint64_t;
 
-// Security attributes are accepted wherever the platform takes them and
-// otherwise ignored (every object is accessible to the whole process).
-#ifndef QV_SECURITY_ATTRIBUTES_DEFINED
-#define QV_SECURITY_ATTRIBUTES_DEFINED
-struct SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-};
-using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-static_assert(sizeof(SECURITY_ATTRIBUTES) == 24 && offsetof(SECURITY_ATTRIBUTES, bInheritHandle) == 16);
-#endif
-
 // ---------------------------------------------------------------------------
 // Wait results, limits and access rights.
 

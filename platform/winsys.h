@@ -11,18 +11,6 @@
 #include "platform/winerror.h"
 
 // Error codes of this area that the common list does not carry.
-#ifndef ERROR_NOT_LOCKED
-#define ERROR_NOT_LOCKED 158L
-#endif
-#ifndef ERROR_BAD_ARGUMENTS
-#define ERROR_BAD_ARGUMENTS 160L
-#endif
-#ifndef ERROR_MR_MID_NOT_FOUND
-#define ERROR_MR_MID_NOT_FOUND 317L
-#endif
-#ifndef ERROR_OLD_WIN_VERSION
-#define ERROR_OLD_WIN_VERSION 1150L
-#endif
 
 // ---------------------------------------------------------------------------
 // Identity

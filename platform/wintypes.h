@@ -33,6 +33,7 @@ using SSIZE_T = std::int64_t;
 using FLOAT = float;
 using HRESULT = std::int32_t;
 using LANGID = WORD;
+using ACCESS_MASK = DWORD;
 using LCID = DWORD;
 using LCTYPE = DWORD;
 using ATOM = WORD;
@@ -195,7 +196,18 @@ union ULARGE_INTEGER {
   ULONGLONG QuadPart;
 };
 
+// Security attributes are accepted wherever the platform takes them and
+// otherwise ignored (every object is accessible to the whole process).
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
 static_assert(sizeof(WCHAR) == 2);
+static_assert(sizeof(SECURITY_ATTRIBUTES) == 24 && offsetof(SECURITY_ATTRIBUTES, bInheritHandle) == 16);
 static_assert(sizeof(RECT) == 16 && offsetof(RECT, right) == 8);
 static_assert(sizeof(POINT) == 8 && offsetof(POINT, y) == 4);
 static_assert(sizeof(SIZE) == 8 && offsetof(SIZE, cy) == 4);

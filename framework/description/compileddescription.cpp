@@ -102,8 +102,10 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
       DescriptionNodeRecord record{};
       record.keyword = static_cast<uint16_t>(indexOf[n->GetKeyword()]);
       record.value = static_cast<uint16_t>(indexOf[n->GetValue()]);
-      record.keywordHash = DescriptionHash(n->GetKeyword().data(), n->GetKeyword().size());
-      record.valueHash = DescriptionHash(n->GetValue().data(), n->GetValue().size());
+      // The hashes of the texts as they are read back: up to a zero byte
+      // that a text may hold.
+      record.keywordHash = DescriptionHash(n->GetKeyword().c_str());
+      record.valueHash = DescriptionHash(n->GetValue().c_str());
       const size_t index = nodes.size();
       nodes.push_back(record);
       if (n->GetChild() != nullptr) queue.emplace_back(index, n->GetChild()->GetNext());

@@ -104,26 +104,28 @@ CParseNode::~CParseNode() {
 // CKwlTree: construction, files
 
 CKwlTree::CKwlTree(const std::u16string& firstFile) {
-  m_root = new CParseNode();
-  m_root->m_head = m_root;
+  // Owned through a smart pointer, so that a parse error thrown out of the
+  // constructor frees the nodes made so far.
+  m_root = std::make_unique<CParseNode>();
+  m_root->m_head = m_root.get();
   m_root->m_list = std::make_unique<CParseNode::ListInfo>();
-  m_root->m_list->tail = m_root;
-  m_current = m_root;
+  m_root->m_list->tail = m_root.get();
+  m_current = m_root.get();
   AddFile(firstFile);
 }
 
 CKwlTree::~CKwlTree() {
   CloseFile();
-  delete m_root;
+  m_root.reset();
   m_macros.clear();
 }
 
 void CKwlTree::AddFile(const std::u16string& path) {
-  m_current = m_root;
+  m_current = m_root.get();
   m_macros.clear();
   if (IsBinaryFile(path)) {
     std::unique_ptr<CompiledDescription> compiled = CompiledDescription::ReadCacheFile(path);
-    if (!compiled->IsValid()) throw std::invalid_argument(Narrow(path) + " is not a valid binary description file");
+    if (!compiled->IsValid()) throw CDescriptionError(Narrow(path) + " is not a valid binary description file", path);
     ImportCompiled(*compiled, 0);
   } else {
     ParseFile(path);
@@ -134,7 +136,7 @@ bool CKwlTree::IsBinaryFile(const std::u16string& path) {
   const DWORD size = GetFileSizeByName(path.c_str());
   if (size <= CompiledDescriptionHeader::kSize) return false;
   CQvFile file;
-  if (!file.Open(path.c_str(), CQvFile::kModeRead)) throw std::invalid_argument(Narrow(path) + " is not found");
+  if (!file.Open(path.c_str(), CQvFile::kModeRead)) throw CDescriptionError(Narrow(path) + " is not found", path);
   BYTE head[CompiledDescriptionHeader::kSize];
   DWORD got = 0;
   while (got < sizeof(head)) {
@@ -170,11 +172,11 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   // the limit, is refused before it is opened.
   const std::u16string normalised = NormalisedPath(path);
   for (const auto& open : m_openFiles) {
-    if (open == normalised) throw std::invalid_argument(Narrow(path) + " includes itself");
+    if (open == normalised) throw CDescriptionError(Narrow(path) + " includes itself", path);
   }
   if (m_openFiles.size() > kMaxIncludeDepth) {
-    throw std::invalid_argument(Narrow(path) + " is included more than " + std::to_string(kMaxIncludeDepth) +
-                                " levels deep");
+    throw CDescriptionError(
+        Narrow(path) + " is included more than " + std::to_string(kMaxIncludeDepth) + " levels deep", path);
   }
 
   // The including file's input (with its pushed-back character) is set aside
@@ -194,7 +196,7 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   m_openFiles.push_back(normalised);
   SetAside setAside{this, std::move(m_file), m_pushback};
 
-  if (!OpenFile(path)) throw std::invalid_argument(Narrow(path) + " is not found");
+  if (!OpenFile(path)) throw CDescriptionError(Narrow(path) + " is not found", path);
 
   while (ReadStatement()) {
     const std::string& t0 = m_tokens[0];
@@ -208,10 +210,10 @@ void CKwlTree::ParseFile(const std::u16string& path) {
     } else if (IsOpenBrace(t0)) {
       OpenBlock();
     } else if (IsCloseBrace(t0)) {
-      if (!CloseBlock()) throw std::invalid_argument("too many close braces");
+      if (!CloseBlock()) throw CDescriptionError("too many close braces", path);
     }
   }
-  if (m_depth > 0) throw std::invalid_argument("lack of close brace");
+  if (m_depth > 0) throw CDescriptionError("lack of close brace", path);
   CloseFile();
 }
 

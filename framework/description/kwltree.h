@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ namespace Qvpf {
 
 class CompiledDescription;
 class CQvBufferedFile;
+
+// The error a description file gives: the standard invalid-argument
+// exception with the message text, and the path of the file that was being
+// read when it arose (for messages that do not name it).
+class CDescriptionError : public std::invalid_argument {
+ public:
+  CDescriptionError(const std::string& message, const std::u16string& file)
+      : std::invalid_argument(message), m_file(file) {}
+  const std::u16string& File() const { return m_file; }
+
+ private:
+  std::u16string m_file;
+};
 
 // One entry of the parse tree. Every sibling list starts with an empty head
 // node (no keyword, no value, never content of its own); the parent link is
@@ -85,7 +99,7 @@ class CKwlTree {
   // Closes an open input file, deletes every node, empties the macro table.
   virtual ~CKwlTree();
 
-  virtual CParseNode* GetRoot() const { return m_root; }
+  virtual CParseNode* GetRoot() const { return m_root.get(); }
   // Visits every node depth-first with its level; nothing in this class.
   virtual void VisitNodes() {}
   // Parses one text file into the tree at the current node.
@@ -161,7 +175,7 @@ class CKwlTree {
   int m_pushback = -1;
   std::unique_ptr<CQvBufferedFile> m_file;
   std::map<std::string, std::string> m_macros;
-  CParseNode* m_root = nullptr;
+  std::unique_ptr<CParseNode> m_root;
   int m_depth = 0;
   CParseNode* m_current = nullptr;
   // Normalised paths of the files being parsed, outermost first.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/internal.h"
@@ -154,6 +155,29 @@ TEST_F(ModuleTest, LoadsAreCountedAndTheLastFreeUnloads) {
   EXPECT_NE(again, first) << "module handles are not reused";
   EXPECT_EQ(Proc<int (*)()>(again, "QvFixtureCounter")(), 1) << "the module was really unloaded";
   EXPECT_TRUE(FreeLibrary(again));
+}
+
+TEST_F(ModuleTest, ThreadsShareOneModule) {
+  const std::u16string path = FixturePath("qvmodfix.so");
+  HMODULE keep = LoadLibraryW(path.c_str());
+  ASSERT_NE(keep, nullptr);
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        HMODULE m = LoadLibraryW(path.c_str());
+        WCHAR text[32];
+        if (m != keep || LoadStringW(m, 1, text, 32) != 12) ++mismatches[t];
+        FreeLibrary(m);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(8, 0));
+  EXPECT_EQ(Reasons(), (std::vector<std::string>{"fix:attach"}));
+  EXPECT_TRUE(FreeLibrary(keep));
+  EXPECT_EQ(Reasons(), (std::vector<std::string>{"fix:attach", "fix:detach"}));
 }
 
 TEST_F(ModuleTest, FlagsThatMapWithoutRunningCode) {
@@ -618,7 +642,7 @@ TEST_F(ResourceTest, DialogTemplates) {
   EXPECT_TRUE(info.hasFont);
   EXPECT_EQ(info.pointSize, 9);
   EXPECT_EQ(info.weight, 400);
-  EXPECT_EQ(info.typeface, u"Segoe UI");
+  EXPECT_EQ(info.typeface, u"DejaVu Sans");
   EXPECT_EQ(info.cx, 200);
   EXPECT_EQ(info.cy, 100);
   ASSERT_EQ(info.items.size(), 5u);
@@ -634,7 +658,7 @@ TEST_F(ResourceTest, DialogTemplates) {
   ASSERT_TRUE(qvplat::DialogTemplateResource(module_, MAKEINTRESOURCEW(201), &bytes, &info));
   EXPECT_FALSE(info.extended);
   EXPECT_EQ(info.title, u"Old style");
-  EXPECT_EQ(info.typeface, u"MS Shell Dlg");
+  EXPECT_EQ(info.typeface, u"DejaVu Sans Mono");
   ASSERT_EQ(info.items.size(), 1u);
   EXPECT_EQ(info.items[0].id, 1u);
   EXPECT_TRUE(info.items[0].windowClass.Matches(qvplat::ResourceId::Int(0x80)));
@@ -870,6 +894,8 @@ TEST_F(ModuleTest, SampleResourceDllHoldsTheStringsTheDriverReads) {
   qvplat::DialogTemplateInfo info;
   EXPECT_TRUE(qvplat::DialogTemplateResource(module, MAKEINTRESOURCEW(1000), &bytes, &info));
   EXPECT_TRUE(info.extended);
+  ASSERT_FALSE(info.items.empty());
+  EXPECT_TRUE(info.items[0].title.Matches(qvplat::ResourceId::Int(20501))) << "the picture of a static control";
   EXPECT_GT(GetFileVersionInfoSizeW(path.c_str(), nullptr), 0u);
   EXPECT_TRUE(FreeLibrary(module));
 }

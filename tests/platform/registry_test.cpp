@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/internal.h"
@@ -766,6 +767,27 @@ TEST_F(RegistryTest, TransactionsCommitTogetherOrNotAtAll) {
   EXPECT_EQ(Get(key, u"a").rc, ERROR_SUCCESS);
   EXPECT_EQ(Get(key, u"b").rc, ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(Get(key, u"c").rc, ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, ThreadsOfOneProcessShareTheRegistrySafely) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Threads");
+  ASSERT_EQ(Set(key, u"count", REG_DWORD, Bytes({0, 0, 0, 0})), ERROR_SUCCESS);
+  auto increment = [key] {
+    for (int i = 0; i < 50; ++i) {
+      qvplat::RegistryTransaction tx;
+      DWORD value = 0, size = sizeof(value);
+      RegQueryValueExW(key, u"count", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+      ++value;
+      RegSetValueExW(key, u"count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+      // Another thread's call must neither see this nor join it.
+      if (i % 10 == 0) std::this_thread::yield();
+      tx.Commit();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(increment);
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(Get(key, u"count").bytes, Bytes({200, 0, 0, 0}));
 }
 
 TEST_F(RegistryTest, DumpWritesTheTreeAsText) {

@@ -1,0 +1,205 @@
+// Fuzzing of the device-description text parser.
+//
+// Each input is written as a description file (and once more as the file
+// "part.kwi", so that includes of it are followed, loops included) on the
+// virtual drive of a private system root and parsed. A parse either ends
+// with the parser's error or gives a tree; a tree must compile, its compiled
+// form must pass the reader's validation, and that form read back as a
+// binary description must merge and compile again into a valid block. (The
+// second compile need not equal the first: merging the entries again can
+// join entries that the text kept apart.)
+//
+// Built two ways: as a libFuzzer target (with clang, QV_LIBFUZZER defined),
+// and as a plain driver that runs the same code over seed files and a fixed
+// series of mutations of each:
+//
+//   kwl_parser_fuzz_driver [--mutations N] seed-file...
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/description/compileddescription.h"
+#include "framework/description/kwltree.h"
+#include "framework/util/qvfile.h"
+#include "platform/testhooks.h"
+#include "platform/win32.h"
+
+namespace {
+
+const char16_t kMain[] = u"C:\\fuzz\\main.kwl";
+const char16_t kPart[] = u"C:\\fuzz\\part.kwi";
+const char16_t kBinary[] = u"C:\\fuzz\\round.kwlb";
+
+// A system root of its own for the whole run.
+void EnsureRoot() {
+  static bool ready = false;
+  if (ready) return;
+  std::string base = std::filesystem::temp_directory_path().string() + "/kwl-parser-fuzz-XXXXXX";
+  if (mkdtemp(base.data()) == nullptr) std::abort();
+  qvplat::test::ResetPlatform(base);
+  CreateDirectoryW(u"C:\\fuzz", nullptr);
+  ready = true;
+}
+
+void WriteFile(const char16_t* path, const void* data, size_t size) {
+  Qvpf::CQvFile file;
+  if (!file.Open(path, Qvpf::CQvFile::kModeWrite)) std::abort();
+  if (size > 0 && file.Write(data, static_cast<DWORD>(size)) != size) std::abort();
+}
+
+// The input being tried, written out when an invariant breaks.
+const uint8_t* g_input = nullptr;
+size_t g_inputSize = 0;
+
+void Check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "invariant broken: %s (input written to fuzz-failure.bin)\n", what);
+  if (FILE* f = std::fopen("fuzz-failure.bin", "wb")) {
+    std::fwrite(g_input, 1, g_inputSize, f);
+    std::fclose(f);
+  }
+  std::abort();
+}
+
+void Exercise(const uint8_t* data, size_t size) {
+  EnsureRoot();
+  g_input = data;
+  g_inputSize = size;
+  WriteFile(kMain, data, size);
+  WriteFile(kPart, data, size);
+  std::unique_ptr<Qvpf::CompiledDescription> compiled;
+  try {
+    Qvpf::CKwlTree tree(kMain);
+    // A second file merged into the first, as the loader adds its files.
+    tree.AddFile(kPart);
+    compiled = Qvpf::CompiledDescription::Compile(tree);
+  } catch (const std::invalid_argument&) {
+    return;  // a parse error (or too many texts): the expected failure
+  }
+  const std::vector<BYTE> bytes = compiled->Serialize();
+  Check(Qvpf::CompiledDescription::FromBytes(bytes.data(), bytes.size())->IsValid(), "compiled form is valid");
+  WriteFile(kBinary, bytes.data(), bytes.size());
+  try {
+    Qvpf::CKwlTree again(kBinary);
+    const std::vector<BYTE> second = Qvpf::CompiledDescription::Compile(again)->Serialize();
+    Check(Qvpf::CompiledDescription::FromBytes(second.data(), second.size())->IsValid(), "recompiled form is valid");
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "round trip failed: %s\n", e.what());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Exercise(data, size);
+  return 0;
+}
+
+#ifndef QV_LIBFUZZER
+
+namespace {
+
+// A fixed pseudo-random series, so that a failure repeats.
+struct Random {
+  uint64_t state;
+  uint64_t Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  size_t Below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(Next() % n); }
+};
+
+// Pieces of the syntax that the mutations insert.
+const char* const kPieces[] = {"{", "}", "{\n", "}\n", "\"", "(", ")", "//", "*%", "\n", "\r\n", "\r", " ", "\t",
+                               "*Feature: F\n", "*Option: O\n", "*Tab: T\n", "#DEFINE F X\n", "#INCLUDE part.kwi\n",
+                               "*INCLUDE: part.kwi\n", "#INCLUDE\n", ".", ":", "*", "\xFF",
+                               ""};  // the empty piece inserts one zero byte
+
+std::vector<BYTE> Mutate(const std::vector<BYTE>& seed, Random& random) {
+  std::vector<BYTE> bytes = seed;
+  int edits = 1 + static_cast<int>(random.Below(6));
+  for (int i = 0; i < edits; ++i) {
+    const size_t at = random.Below(bytes.size() + 1);
+    switch (random.Below(5)) {
+      case 0:
+        if (at < bytes.size()) bytes[at] = static_cast<BYTE>(random.Next());
+        break;
+      case 1: {
+        const char* piece = kPieces[random.Below(std::size(kPieces))];
+        const size_t n = std::max<size_t>(1, std::strlen(piece));
+        bytes.insert(bytes.begin() + static_cast<long>(at), piece, piece + n);
+        break;
+      }
+      case 2: {
+        const size_t n = std::min(bytes.size() - std::min(at, bytes.size()), random.Below(32));
+        bytes.erase(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+        break;
+      }
+      case 3:
+        bytes.resize(at);
+        break;
+      default: {
+        // A line copied elsewhere.
+        if (bytes.empty()) break;
+        const size_t from = random.Below(bytes.size());
+        const size_t n = std::min(bytes.size() - from, random.Below(80));
+        std::vector<BYTE> line(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + n));
+        bytes.insert(bytes.begin() + static_cast<long>(std::min(at, bytes.size())), line.begin(), line.end());
+        break;
+      }
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long mutations = 2000;
+  std::vector<std::string> seeds;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--mutations" && i + 1 < argc) {
+      mutations = std::strtol(argv[++i], nullptr, 10);
+    } else {
+      seeds.push_back(arg);
+    }
+  }
+  if (seeds.empty()) {
+    std::fprintf(stderr, "usage: %s [--mutations N] seed-file...\n", argv[0]);
+    return 2;
+  }
+  long runs = 0;
+  for (const std::string& path : seeds) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "cannot read seed %s\n", path.c_str());
+      return 1;
+    }
+    std::vector<BYTE> seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Exercise(seed.data(), seed.size());
+    Random random{0x9E3779B97F4A7C15ull ^ seed.size()};
+    for (long i = 0; i < mutations; ++i) {
+      std::vector<BYTE> input = Mutate(seed, random);
+      Exercise(input.data(), input.size());
+    }
+    runs += mutations + 1;
+  }
+  std::printf("%ld inputs from %zu seeds parsed without a fault\n", runs, seeds.size());
+  return 0;
+}
+
+#endif

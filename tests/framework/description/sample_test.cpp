@@ -1,0 +1,179 @@
+// The sample printer's description files: they parse, merge and compile,
+// the binary description agrees with its source, and the look-ups that the
+// device model and the constraint engine make find what they need.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/description/compileddescription.h"
+#include "framework/description/kwlaccess.h"
+#include "framework/description/kwlfileinfo.h"
+#include "framework/description/kwlsingleton.h"
+#include "framework/description/kwltree.h"
+#include "framework/description/preconfig.h"
+#include "platform/internal.h"
+#include "tests/framework/description/description_test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desctest::DescriptionTest;
+using Qvpf::CKWLAccess;
+using Qvpf::NodeHandle;
+
+const char16_t kDriverName[] = u"QV Color MFP C4510 PS";
+
+fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
+fs::path ModelFolder() { return SourceRoot() / "samples" / "qvc4510"; }
+
+std::string ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class SampleModelTest : public DescriptionTest {
+ protected:
+  void SetUp() override {
+    DescriptionTest::SetUp();
+    ASSERT_TRUE(fs::exists(ModelFolder() / "qvc4510.kwl")) << ModelFolder();
+    Qvpf::CKWLSingleton::DiscardDescription();
+    // The model folder as the installer leaves it in the driver folder, the
+    // dependent files in the order of their names.
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\drv", nullptr));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(ModelFolder())) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+      const fs::path source = ModelFolder() / name;
+      fs::copy_file(source, qvplat::HostPath(u"C:\\drv\\" + Qvpf::Utf8ToWide(name)));
+      dependent_.push_back(u"C:\\drv\\" + Qvpf::Utf8ToWide(name));
+    }
+  }
+  void TearDown() override {
+    Qvpf::CKWLSingleton::DiscardDescription();
+    DescriptionTest::TearDown();
+  }
+
+  std::vector<std::u16string> dependent_;
+};
+
+TEST_F(SampleModelTest, BinaryDescriptionMatchesItsSource) {
+  const fs::path source = SourceRoot() / "samples" / "qvc4510-src" / "qvc4510_layout.kwl";
+  ASSERT_TRUE(fs::exists(source));
+  const std::string committed = ReadHostFile(ModelFolder() / "qvc4510.kwlb");
+  Qvpf::CKwlTree tree(qvplat::WindowsPath(source.string()));
+  const std::vector<BYTE> compiled = Qvpf::CompiledDescription::Compile(tree)->Serialize();
+  EXPECT_EQ(std::string(compiled.begin(), compiled.end()), committed)
+      << "samples/qvc4510/qvc4510.kwlb is out of date: compile samples/qvc4510-src/qvc4510_layout.kwl with kwlc";
+  // It is recognised as binary by its content.
+  EXPECT_TRUE(tree.IsBinaryFile(u"C:\\drv\\qvc4510.kwlb"));
+}
+
+TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
+  Qvpf::CKwlFileInfo files(dependent_, kDriverName);
+  ASSERT_EQ(files.GetFileCount(), 4);
+  EXPECT_EQ(files.GetFileName(0), u"C:\\drv\\qvc4510.kwl");
+  EXPECT_EQ(files.GetFileName(1), u"C:\\drv\\qvc4510.kwlb");
+  EXPECT_EQ(files.GetFileName(2), u"C:\\drv\\qvc4510.kwlt");
+  EXPECT_EQ(files.GetFileName(3), u"C:\\drv\\qvc4510.kwls");
+  EXPECT_EQ(files.GetConfigurationFile(), u"C:\\drv\\qvc4510.cfg");
+
+  Qvpf::DescriptionLoadReport report;
+  auto d = Qvpf::LoadDescriptionFileSet(files, &report);
+  EXPECT_TRUE(report.preConfigRefused.empty());
+  EXPECT_EQ(report.cacheLocationWritten, 0);
+  CKWLAccess access(d.get());
+
+  auto value = [&](const NodeHandle* node, const char* keyword) {
+    std::string v;
+    EXPECT_TRUE(access.GetNthValue(node, keyword, 0, v)) << keyword;
+    return v;
+  };
+  auto feature = [&](const char* name) {
+    NodeHandle node;
+    EXPECT_TRUE(access.FindNode(nullptr, "*Feature:", name, node)) << name;
+    return node;
+  };
+  auto option = [&](const NodeHandle& f, const char* name) {
+    NodeHandle node;
+    EXPECT_TRUE(access.FindNode(&f, "*Option:", name, node)) << name;
+    return node;
+  };
+
+  // Model data and the resource DLL of the default string set.
+  EXPECT_EQ(value(nullptr, "*ModelName:"), "QV Color MFP C4510");
+  EXPECT_EQ(value(nullptr, "*RegSubKey:"), "QV\\QV Color MFP C4510");
+  EXPECT_EQ(value(nullptr, "*MaxLocalForm:"), "48");  // replaced by the .kwls file
+  NodeHandle resdll = feature("RESDLL");
+  NodeHandle strings = option(resdll, value(nullptr, "*DefaultStringDLL:").c_str());
+  EXPECT_EQ(value(&strings, "*Name:"), "QVC4510R.DLL");
+
+  // Macros, includes and the merge of the later files.
+  NodeHandle units = feature("Units");
+  NodeHandle mm = option(units, "Mm");
+  EXPECT_EQ(value(&mm, "*rcNameID:"), "RESDLL.StringRes.13093");
+  EXPECT_EQ(value(&units, "*DefaultOption:"), "Inch");
+  NodeHandle paper = feature("PaperSize");
+  EXPECT_EQ(value(&paper, "*PPDKeywordMap:"), "PageSize");
+  EXPECT_EQ(value(&paper, "*DefaultOption:"), "Letter");
+  NodeHandle a4 = option(paper, "A4");
+  EXPECT_EQ(value(&a4, "*dmPaperSize:"), "9");
+  NodeHandle tray1 = option(feature("InputBin"), "Tray1");
+  EXPECT_EQ(value(&tray1, "*Name:"), "Tray 1 (Multi-Purpose)");
+  EXPECT_EQ(value(&tray1, "*PPDKeywordMap:"), "Tray1");
+  std::vector<std::string> media;
+  NodeHandle mediaType = feature("MediaType");
+  access.GetValueStrings(&mediaType, "*Option:", media);
+  EXPECT_EQ(media.back(), "Recycled");
+
+  // The pre-configuration: new defaults, and the generated arrays.
+  EXPECT_EQ(value(&paper, "*OEMDataType:"), "OEMDM_MUST");
+  NodeHandle memory = feature("InstalledMemory");
+  EXPECT_EQ(value(&memory, "*DefaultOption:"), "4096MB");
+  NodeHandle duplexUnit = feature("DuplexOption");
+  EXPECT_EQ(value(&duplexUnit, "*DefaultOption:"), "True");
+  NodeHandle array;
+  ASSERT_TRUE(access.FindNode(nullptr, "*ForcedConstraintsArray:", "PreConfig_DuplexOption_enforced_True", array));
+  std::vector<std::string> constraints;
+  access.GetValueStrings(&array, "*Constraint:", constraints);
+  EXPECT_EQ(constraints, (std::vector<std::string>{"LIST(DuplexOption.!True,SILENTCHANGE,DuplexOption.True)",
+                                                   "LIST(AllProp:OPEN,SILENTCHANGE,DuplexOption.True)",
+                                                   "LIST(Printing:START,SILENTCHANGE,DuplexOption.True)"}));
+  EXPECT_TRUE(access.FindNode(nullptr, "*ForcedConstraintsArray:", "PreConfig_OutputColor_display_SHOW", array));
+
+  // Constraint arrays of the model, their lists without blanks.
+  ASSERT_TRUE(access.FindNode(nullptr, "*ConstraintsArray:", "DuplexNeedsUnit", array));
+  constraints.clear();
+  access.GetValueStrings(&array, "*Constraint:", constraints);
+  EXPECT_EQ(constraints,
+            (std::vector<std::string>{"LIST(DuplexOption.False,NORMAL,NONE)", "LIST(Duplex.!None,NOTALLOW,NONE)"}));
+
+  // The layout from the binary file, the configuration tab from the .kwlt.
+  NodeHandle hierarchy;
+  ASSERT_TRUE(access.FindNode(nullptr, "*LayoutHierarchy:", "DOCPROP", hierarchy));
+  std::vector<std::string> tabs;
+  access.GetValueStrings(&hierarchy, "*Tab:", tabs);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"TAB_T013_Basic", "TAB_T014_Layout", "TAB_T015_Finishing"}));
+  NodeHandle configuration;
+  ASSERT_TRUE(access.FindNode(nullptr, "*Tab:", "TAB_T020_Configuration", configuration));
+  std::vector<std::string> checkBoxes;
+  access.GetValueStrings(&configuration, "*CheckBox:", checkBoxes);
+  EXPECT_EQ(checkBoxes.back(), "CHK_T020_FaxKit");
+
+  // A second process takes the cache.
+  Qvpf::DescriptionLoadReport second;
+  auto cached = Qvpf::LoadDescriptionFileSet(files, &second);
+  EXPECT_EQ(second.cacheLocationRead, 0);
+  EXPECT_EQ(cached->Compiled().Serialize(), d->Compiled().Serialize());
+}
+
+}  // namespace
