@@ -262,6 +262,8 @@ DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, 
     packer.Bytes(base + offsetof(PRINTER_ENUM_VALUESW, pData), values[i].data.data(), values[i].data.size(), 8, false);
   }
   *pcbEnumValues = packer.Size();
+  // A key without values needs no buffer: the answer is zero values.
+  if (packer.Size() == 0) return ERROR_SUCCESS;
   if (!pEnumValues || cbEnumValues < packer.Size()) return ERROR_MORE_DATA;
   packer.CopyTo(pEnumValues);
   *pnEnumValues = static_cast<DWORD>(values.size());

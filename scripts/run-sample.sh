@@ -10,4 +10,13 @@ cmake --build build -j "$(nproc)"
 
 export QV_SYSTEM_ROOT="${QV_SYSTEM_ROOT:-$PWD/build/sample-root}"
 echo "System root: $QV_SYSTEM_ROOT"
-build/host/prnhost info
+prnhost=build/host/prnhost
+printer="QV Color MFP C4510 PS"
+
+$prnhost info
+echo
+$prnhost install --model build/samples/qvc4510 --plugins build/plugins
+echo
+$prnhost printers
+echo
+$prnhost forms --printer "$printer" | sed -n 1,12p

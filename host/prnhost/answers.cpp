@@ -139,9 +139,9 @@ MessageBoxAnswer AskOnTerminal(const MessageBoxRequest& request, std::istream& i
     bool check = false;
     const size_t comma = word.find(',');
     if (comma != std::string::npos) {
+      // ",check" (or a beginning of it) ticks the check box.
       const std::string rest = Trim(word.substr(comma + 1));
-      if (rest != kCheckWord && !(request.kind == MessageBoxKind::CheckBox && std::string(kCheckWord).rfind(rest, 0) == 0 &&
-                                  !rest.empty())) {
+      if (request.kind != MessageBoxKind::CheckBox || rest.empty() || std::string(kCheckWord).rfind(rest, 0) != 0) {
         out << "'" << Trim(line) << "' is not an answer of this box.\n";
         continue;
       }
