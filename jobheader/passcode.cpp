@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/win32.h"
+
 namespace Qvps {
 namespace {
 
@@ -16,15 +18,12 @@ std::array<BYTE, 4> UnpackKey(std::uint32_t packed) {
           static_cast<BYTE>(packed >> 16), static_cast<BYTE>(packed >> 24)};
 }
 
-// The installation's scramble key. This is the one place where the key's
-// setting is read: it runs once per process, at the first use of the key.
-// Until the installation's setting exists it is the default key.
-std::array<BYTE, 4> InstalledScrambleKey() { return kDefaultScrambleKey; }
+
 
 // The key lives in one atomic word so that a scramble reads all four bytes of
 // one key at once.
 std::atomic<std::uint32_t>& KeyWord() {
-  static std::atomic<std::uint32_t> word{PackKey(InstalledScrambleKey())};
+  static std::atomic<std::uint32_t> word{PackKey(ReadInstalledScrambleKey())};
   return word;
 }
 
@@ -41,6 +40,25 @@ struct DecodeTable {
 constexpr DecodeTable kDecode;
 
 }  // namespace
+
+// The installation's scramble key: the machine setting
+// HKLM\SOFTWARE\QVPF\Passcode "ScrambleKey" (REG_BINARY, exactly four
+// bytes). A missing or malformed setting leaves the default key.
+std::array<BYTE, 4> ReadInstalledScrambleKey() {
+  std::array<BYTE, 4> key = kDefaultScrambleKey;
+  HKEY hkey = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kScrambleKeySettingPath, 0, KEY_QUERY_VALUE, &hkey) != ERROR_SUCCESS)
+    return key;
+  BYTE data[8] = {};
+  DWORD type = 0;
+  DWORD size = sizeof(data);
+  if (RegQueryValueExW(hkey, kScrambleKeySettingName, nullptr, &type, data, &size) == ERROR_SUCCESS &&
+      type == REG_BINARY && size == 4) {
+    key = {data[0], data[1], data[2], data[3]};
+  }
+  RegCloseKey(hkey);
+  return key;
+}
 
 void SetScrambleKey(const BYTE key[4]) {
   if (key == nullptr) return;

@@ -4,8 +4,9 @@
 // are combined by exclusive or with a four-byte key (byte i with key byte
 // i mod 4) and the result is Base64-encoded. The printer reverses the same
 // two steps, so the key must match the printers' key: the default is the
-// four ASCII bytes "kbnq", and an installation that changes its printers'
-// key changes it here with SetScrambleKey.
+// four ASCII bytes "kbnq"; an installation that changes its printers' key
+// sets the machine value HKLM\SOFTWARE\QVPF\Passcode "ScrambleKey"
+// (REG_BINARY, four bytes), or calls SetScrambleKey.
 //
 // This is an encoding, not protection: the key is shared by every
 // installation that keeps the default.
@@ -30,16 +31,23 @@ inline constexpr int kCodecNullPointer = -1;
 inline constexpr int kCodecBadLength = -2;
 inline constexpr int kCodecNoRoom = -3;
 
-// The key that printers use unless an installation says otherwise.
+// The key that printers use unless an installation says otherwise, and where
+// an installation says so.
 inline constexpr std::array<BYTE, 4> kDefaultScrambleKey = {'k', 'b', 'n', 'q'};
+inline constexpr char16_t kScrambleKeySettingPath[] = u"SOFTWARE\\QVPF\\Passcode";
+inline constexpr char16_t kScrambleKeySettingName[] = u"ScrambleKey";
 
 // The process-wide scramble key. On first use it is taken from the
-// installation's setting (see passcode.cpp, InstalledScrambleKey), which is
-// the default key until that setting exists. Both calls are thread-safe; a
+// installation's setting, or is the default key when there is none. Both calls are thread-safe; a
 // scramble that runs while the key changes uses either the old key or the
 // new one for all of its bytes, never a mixture.
 void SetScrambleKey(const BYTE key[4]);
 std::array<BYTE, 4> GetScrambleKey();
+
+// The installation's setting (REG_BINARY of exactly four bytes), read anew;
+// the default key when it is missing or malformed. The process key is taken
+// from it once, at its first use.
+std::array<BYTE, 4> ReadInstalledScrambleKey();
 
 // output[i] = input[i] XOR key[i mod 4], in groups of four bytes. The output
 // length becomes the input length. When the capacity is smaller than the

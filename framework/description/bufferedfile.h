@@ -33,6 +33,13 @@ class CQvBufferedFile : public CQvFile {
     if (m_pos == m_len && !Fill()) return -1;
     return m_block[m_pos++];
   }
+  // The bytes buffered after the next one read, and dropping some of them
+  // (the parser takes runs of ordinary characters at once).
+  const BYTE* Buffered(DWORD* count) const {
+    *count = m_len - m_pos;
+    return m_block.get() + m_pos;
+  }
+  void Skip(DWORD count) { m_pos += count; }
   // True when no byte is left (nothing buffered and nothing more in the file).
   bool AtEnd() {
     if (m_pos < m_len) return false;

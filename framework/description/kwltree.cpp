@@ -204,7 +204,7 @@ void CKwlTree::ParseFile(const std::u16string& path) {
       const std::string name = m_tokens[1];
       IncludeFile(name, path);
     } else if (IsDefine(t0)) {
-      if (m_macros.find(m_tokens[1]) == m_macros.end()) m_macros.emplace(m_tokens[1], m_tokens[2]);
+      if (m_macros.find(std::string_view(m_tokens[1])) == m_macros.end()) m_macros.emplace(m_tokens[1], m_tokens[2]);
     } else if (IsKeyword(t0)) {
       AddEntry(t0, ExpandMacros(m_tokens[1]));
     } else if (IsOpenBrace(t0)) {
@@ -262,8 +262,7 @@ int CKwlTree::FilterComment(int c) {
   return c;
 }
 
-CKwlTree::State CKwlTree::Handle(State state, int c) {
-  const CharClass cls = Classify(c);
+CKwlTree::State CKwlTree::Handle(State state, int c, int cls) {
   switch (state) {
     case kBetween:
       switch (cls) {
@@ -342,13 +341,34 @@ CKwlTree::State CKwlTree::Handle(State state, int c) {
   return kEnd;
 }
 
+bool CKwlTree::AtEnd() const { return !m_file || m_file->AtEnd(); }
+
+// In a token or in quotes, a run of characters that each would be appended
+// and change nothing else is taken from the buffer at once: in a token the
+// ordinary characters other than the comment starters '*' and '/', in
+// quotes everything but the quote.
+void CKwlTree::AppendRun(State state) {
+  if (m_pushback != -1 || !m_file) return;
+  DWORD available = 0;
+  const BYTE* p = m_file->Buffered(&available);
+  DWORD n = 0;
+  if (state == kInToken) {
+    while (n < available && kClasses.c[p[n]] == kOther && p[n] != '*' && p[n] != '/') ++n;
+  } else {
+    while (n < available && p[n] != '"') ++n;
+  }
+  if (n == 0) return;
+  m_tokens[m_tokenIndex].append(reinterpret_cast<const char*>(p), n);
+  m_file->Skip(n);
+}
+
 bool CKwlTree::ReadStatement() {
   m_tokens[0].clear();
   m_tokens[1].clear();
   m_tokens[2].clear();
   m_tokenIndex = 0;
   m_parenDepth = 0;
-  if (IsEndOfFile()) return false;
+  if (AtEnd()) return false;
   State state = kBetween;
   for (;;) {
     int c = Get();
@@ -361,13 +381,17 @@ bool CKwlTree::ReadStatement() {
     const CharClass cls = Classify(c);
     if (cls == kLineEnd && (state != kInQuotes || m_tokenIndex >= 3)) break;
     if (m_tokenIndex < 3) {
-      state = Handle(state, c);
+      state = Handle(state, c, cls);
       if (state == kEnd) break;
       // From the fourth token on everything up to the line end is dropped,
       // quotes included.
-      if (m_tokenIndex >= 3) state = kBetween;
+      if (m_tokenIndex >= 3) {
+        state = kBetween;
+      } else if (state == kInToken || state == kInQuotes) {
+        AppendRun(state);
+      }
     }
-    if (IsEndOfFile()) break;
+    if (AtEnd()) break;
   }
   return true;
 }
@@ -377,15 +401,29 @@ bool CKwlTree::ReadStatement() {
 
 std::string CKwlTree::ExpandMacros(const std::string& value) const {
   if (m_macros.empty()) return value;
-  const std::vector<std::string> pieces = SplitAtDots(value);
+  // Piece by piece, without copying anything until a piece is a macro name.
   std::string out;
-  out.reserve(value.size());
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) out.push_back('.');
-    auto it = m_macros.find(pieces[i]);
-    out += it == m_macros.end() ? pieces[i] : it->second;
+  bool replaced = false;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = value.find('.', start);
+    const size_t end = dot == std::string::npos ? value.size() : dot;
+    const std::string_view piece(value.data() + start, end - start);
+    auto it = m_macros.find(piece);
+    if (it != m_macros.end()) {
+      if (!replaced) {
+        out.assign(value, 0, start);
+        replaced = true;
+      }
+      out += it->second;
+    } else if (replaced) {
+      out += piece;
+    }
+    if (dot == std::string::npos) break;
+    if (replaced) out.push_back('.');
+    start = dot + 1;
   }
-  return out;
+  return replaced ? out : value;
 }
 
 std::vector<std::string> CKwlTree::SplitAtDots(const std::string& text) const {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -160,7 +161,9 @@ class CKwlTree {
 
   int Get();
   int FilterComment(int c);
-  State Handle(State state, int c);
+  State Handle(State state, int c, int cls);
+  bool AtEnd() const;
+  void AppendRun(State state);
   void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
   void IncludeFile(const std::string& name, const std::u16string& includingPath);
   bool FindSibling(const std::string& keyword, const std::string* value);
@@ -174,7 +177,7 @@ class CKwlTree {
   int m_parenDepth = 0;
   int m_pushback = -1;
   std::unique_ptr<CQvBufferedFile> m_file;
-  std::map<std::string, std::string> m_macros;
+  std::map<std::string, std::string, std::less<>> m_macros;
   std::unique_ptr<CParseNode> m_root;
   int m_depth = 0;
   CParseNode* m_current = nullptr;

@@ -10,7 +10,6 @@ namespace {
 
 constexpr size_t kLogLimit = 4096;
 constexpr DWORD kPrinterSettingsSignature = 0x53435651;  // bytes "QVCS"
-const BYTE kEmptyData[1] = {0};
 
 bool ReadMultiSz(PCSTR buffer, DWORD cbIn, std::vector<std::string>& items) {
   DWORD i = 0;
@@ -675,7 +674,3 @@ void CoreState::Record(std::string line) {
 }
 
 }  // namespace prnhost::core
-
-namespace {
-[[maybe_unused]] const BYTE* EmptyData() { return prnhost::core::kEmptyData; }
-}  // namespace

@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32.h"
+#include "tests/support/platform_fixture.h"
+
 namespace {
 
 using Qvps::Base64Decode;
@@ -267,6 +270,39 @@ TEST_F(ScrambleKeyTest, ScrambleAndEncodePassword) {
     EXPECT_STREQ(out, "");
   }
   EXPECT_EQ(Qvps::ScrambleAndEncodePassword("1234", nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using InstalledScrambleKeyTest = prntest::PlatformTest;
+
+TEST_F(InstalledScrambleKeyTest, ComesFromTheMachineSettingWhenItIsFourBytes) {
+  EXPECT_EQ(Qvps::ReadInstalledScrambleKey(), Qvps::kDefaultScrambleKey);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Qvps::kScrambleKeySettingPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  struct Case {
+    DWORD type;
+    std::vector<BYTE> data;
+    std::array<BYTE, 4> expected;
+  };
+  const Case cases[] = {
+      {REG_BINARY, {'w', 'x', 'y', 'z'}, {'w', 'x', 'y', 'z'}},
+      {REG_BINARY, {1, 2, 3}, Qvps::kDefaultScrambleKey},
+      {REG_BINARY, {1, 2, 3, 4, 5}, Qvps::kDefaultScrambleKey},
+      {REG_DWORD, {1, 2, 3, 4}, Qvps::kDefaultScrambleKey},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RegSetValueExW(key, Qvps::kScrambleKeySettingName, 0, c.type, c.data.data(),
+                             static_cast<DWORD>(c.data.size())),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Qvps::ReadInstalledScrambleKey(), c.expected) << c.data.size();
+  }
+  RegCloseKey(key);
 }
 
 }  // namespace

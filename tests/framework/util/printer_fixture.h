@@ -1,0 +1,103 @@
+// A system root with one installed printer for the framework's printer
+// tests: a driver whose files come from C:\model, a raw TCP port and the
+// printer, opened with the access a test asks for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/win32.h"
+#include "platform/winspool.h"
+#include "tests/support/platform_fixture.h"
+
+namespace prntest {
+
+class InstalledPrinterTest : public PlatformTest {
+ protected:
+  static constexpr const WCHAR* kPrinter = u"Util Printer";
+  static constexpr const WCHAR* kDriver = u"Util Driver PS";
+  static constexpr const WCHAR* kPort = u"IP_10.0.0.9";
+
+  void SetUp() override {
+    PlatformTest::SetUp();
+    for (const char* name : {"drv.dll", "model.ppd", "ui.dll", "help.chm", "Model.CFG", "model.kwl", "model.kwlm"}) {
+      std::string path = qvplat::HostPath(std::u16string(u"C:\\model\\") + qvplat::FromUtf8(name));
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::ofstream(path, std::ios::binary) << "contents of " << name;
+    }
+    DRIVER_INFO_3W driver = {};
+    driver.cVersion = 3;
+    driver.pName = const_cast<LPWSTR>(kDriver);
+    driver.pDriverPath = const_cast<LPWSTR>(u"C:\\model\\drv.dll");
+    driver.pDataFile = const_cast<LPWSTR>(u"C:\\model\\model.ppd");
+    driver.pConfigFile = const_cast<LPWSTR>(u"C:\\model\\ui.dll");
+    driver.pHelpFile = const_cast<LPWSTR>(u"C:\\model\\help.chm");
+    static const WCHAR kDependent[] =
+        u"C:\\model\\model.kwl\0C:\\model\\Model.CFG\0C:\\model\\help.chm\0C:\\model\\model.kwlm\0";
+    driver.pDependentFiles = const_cast<LPWSTR>(kDependent);
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) << GetLastError();
+
+    qvplat::SpoolerPort port;
+    port.name = kPort;
+    ASSERT_TRUE(qvplat::AddSpoolerPort(port)) << GetLastError();
+
+    PRINTER_INFO_2W info = {};
+    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
+    info.pPortName = const_cast<LPWSTR>(kPort);
+    info.pDriverName = const_cast<LPWSTR>(kDriver);
+    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(added, nullptr) << GetLastError();
+    ClosePrinter(added);
+  }
+
+  void TearDown() override {
+    for (HANDLE handle : handles_) ClosePrinter(handle);
+    PlatformTest::TearDown();
+  }
+
+  // The printer opened with `access`; PRINTER_ACCESS_USE cannot change its
+  // data.
+  HANDLE Open(ACCESS_MASK access = PRINTER_ALL_ACCESS) {
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
+    EXPECT_TRUE(OpenPrinterW(kPrinter, &handle, &defaults)) << GetLastError();
+    if (handle) handles_.push_back(handle);
+    return handle;
+  }
+
+  // The raw bytes and type of a value under "PrinterDriverData[\sub-key]".
+  static bool RawValue(HANDLE printer, const std::u16string& key, const std::u16string& name, DWORD* type,
+                       std::vector<BYTE>* data) {
+    DWORD needed = 0;
+    DWORD rc = GetPrinterDataExW(printer, key.c_str(), name.c_str(), type, nullptr, 0, &needed);
+    if (rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) return false;
+    data->assign(needed, 0);
+    return GetPrinterDataExW(printer, key.c_str(), name.c_str(), type, data->data(), needed, &needed) ==
+           ERROR_SUCCESS;
+  }
+
+  static DWORD PutRaw(HANDLE printer, const std::u16string& key, const std::u16string& name, DWORD type,
+                      const std::vector<BYTE>& data) {
+    return SetPrinterDataExW(printer, key.c_str(), name.c_str(), type, const_cast<LPBYTE>(data.data()),
+                             static_cast<DWORD>(data.size()));
+  }
+
+  static std::vector<BYTE> Utf16Bytes(const std::u16string& units) {
+    std::vector<BYTE> bytes;
+    for (char16_t c : units) {
+      bytes.push_back(static_cast<BYTE>(c & 0xff));
+      bytes.push_back(static_cast<BYTE>(c >> 8));
+    }
+    return bytes;
+  }
+
+  std::vector<HANDLE> handles_;
+};
+
+}  // namespace prntest
