@@ -14,3 +14,4 @@
 #include "platform/winreg.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
+#include "platform/winuser.h"

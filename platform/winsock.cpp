@@ -1,5 +1,5 @@
-// Windows Sockets 2 over the host's sockets. This file keeps the platform's
-// view: the socket table (SOCKET values are this layer's own, not host
+// The platform's socket API over the host's sockets. This file keeps the
+// platform's view: the socket table (SOCKET values are this layer's own, not host
 // descriptors), the start-up count, the platform's error numbers and
 // structure layouts, the select rules and the local host's names and
 // addresses. The host calls themselves are in winsock_host.cpp.
@@ -96,6 +96,23 @@ void CloseAll(State& s) {
     socket->closed = true;
     int ignored = 0;
     if (socket.use_count() > 1) hostnet::Shutdown(socket->fd, 2, &ignored);
+  }
+}
+
+// Notices the end of a non-blocking connect without waiting (select notices
+// it too). The caller holds the socket's lock.
+void RefreshConnecting(Socket& sock) {
+  if (!sock.connecting) return;
+  std::vector<hostnet::PollEntry> entry(1);
+  entry[0].fd = sock.fd;
+  entry[0].wantWrite = true;
+  int error = 0;
+  if (hostnet::Poll(&entry, 0, &error) <= 0) return;
+  if (entry[0].failed || entry[0].hungUp) {
+    sock.connecting = false;  // the error stays pending for SO_ERROR
+  } else if (entry[0].out) {
+    sock.connecting = false;
+    sock.connected = true;
   }
 }
 
@@ -783,6 +800,7 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
   {
     std::lock_guard<std::mutex> guard(sock->lock);
     if (sock->listening) return Fail(WSAEINVAL);
+    RefreshConnecting(*sock);
     if (sock->type == SOCK_STREAM && sock->connecting) return Fail(WSAEALREADY);
     if (sock->type == SOCK_STREAM && sock->connected) return Fail(WSAEISCONN);
     nonBlocking = sock->nonBlocking;
@@ -849,6 +867,7 @@ int SendCommon(SOCKET s, const char* buf, int len, int flags, const sockaddr* to
   {
     std::lock_guard<std::mutex> guard(sock->lock);
     if (sock->shutSend) return Fail(WSAESHUTDOWN);
+    RefreshConnecting(*sock);
     nonBlocking = sock->nonBlocking;
     if (sock->type == SOCK_STREAM) {
       // A stream socket sends to its peer; `to` is ignored.
@@ -878,6 +897,7 @@ int ReceiveCommon(SOCKET s, char* buf, int len, int flags, sockaddr* from, int* 
   bool nonBlocking = false;
   {
     std::lock_guard<std::mutex> guard(sock->lock);
+    RefreshConnecting(*sock);
     if (sock->type == SOCK_STREAM) {
       if (len == 0) return Fail(WSAEINVAL);
       if (!sock->connected) return Fail(WSAENOTCONN);
@@ -924,6 +944,7 @@ int shutdown(SOCKET s, int how) {
   if (how != SD_RECEIVE && how != SD_SEND && how != SD_BOTH) return Fail(WSAEINVAL);
   {
     std::lock_guard<std::mutex> guard(sock->lock);
+    RefreshConnecting(*sock);
     if (sock->type == SOCK_STREAM && !sock->connected) return Fail(WSAENOTCONN);
   }
   int error = 0;

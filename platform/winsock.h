@@ -1,5 +1,6 @@
-// Windows Sockets 2: the subset the plug-ins use, with the platform's names,
-// structure layouts, constants and error numbers, over the host's sockets.
+// The platform's socket API (version 2): the subset the plug-ins use, with
+// the platform's names, structure layouts, constants and error numbers, over
+// the host's sockets.
 // The functions are also the exports of the built-in system module
 // "Ws2_32.dll" (LoadLibraryW(u"Ws2_32") and GetProcAddress).
 //

@@ -1,4 +1,4 @@
-// The host's side of the Windows Sockets stand-in (see winsock_host.h).
+// The host's side of the socket stand-in (see winsock_host.h).
 // This file includes the host's socket headers and never platform/winsock.h.
 #include "platform/winsock_host.h"
 

@@ -1,4 +1,4 @@
-// The host's side of the Windows Sockets stand-in: thin calls of the host's
+// The host's side of the socket stand-in: thin calls of the host's
 // BSD sockets and resolver, in neutral types. It lives in a source file of
 // its own because the host's socket headers and platform/winsock.h declare
 // the same names (sockaddr, htons, socket...) differently and cannot meet in

@@ -15,12 +15,17 @@
 namespace Qvpf {
 
 uint16_t DescriptionHash(const char* text, size_t length) {
-  uint16_t h = 0;
-  for (size_t i = 0; i < length; ++i) {
-    // The byte as a signed 8-bit value: bytes from 0x80 on add negatively.
-    h = static_cast<uint16_t>(h * 137 + static_cast<int>(static_cast<signed char>(text[i])));
-  }
-  return h;
+  // h = h * 137 + byte for each byte, the byte taken as a signed 8-bit value
+  // (bytes from 0x80 on add negatively), modulo 65536. Four bytes per step:
+  // h * 137^4 + b0 * 137^3 + b1 * 137^2 + b2 * 137 + b3, so that the
+  // multiplications of one step do not wait for each other.
+  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i]))); };
+  constexpr uint32_t k1 = 137, k2 = k1 * k1, k3 = k2 * k1, k4 = k3 * k1;
+  uint32_t h = 0;
+  size_t i = 0;
+  for (; i + 4 <= length; i += 4) h = h * k4 + b(i) * k3 + b(i + 1) * k2 + b(i + 2) * k1 + b(i + 3);
+  for (; i < length; ++i) h = h * k1 + b(i);
+  return static_cast<uint16_t>(h);
 }
 
 uint16_t DescriptionHash(const char* text) { return text ? DescriptionHash(text, std::strlen(text)) : 0; }
@@ -162,7 +167,7 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
   // Most descriptions repeat their texts: about one distinct text for two
   // nodes.
   TextTable table(nodes.capacity() / 2);
-  auto intern = [&](const std::string& text) {
+  auto intern = [&](std::string_view text) {
     const uint32_t id = table.Intern(text) + 1;
     if (id > kMaxTexts) {
       throw std::invalid_argument("the description holds more than the " + std::to_string(kMaxTexts) +
@@ -178,8 +183,8 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
     queue.pop_front();
     nodes[parent].child = static_cast<uint32_t>(nodes.size());
     for (const CParseNode* n = first; n != nullptr; n = n->GetNext()) {
-      const std::string& keyword = n->GetKeyword();
-      const std::string& value = n->GetValue();
+      const std::string_view keyword = n->GetKeyword();
+      const std::string_view value = n->GetValue();
       DescriptionNodeRecord record{};
       // The texts' numbers in the order first seen for now; step 3 turns
       // them into string indexes.

@@ -15,16 +15,12 @@ namespace Qvpf {
 
 // Search index of one long sibling list: the entries by keyword and by
 // keyword and value (hash keys; the texts are compared on every hit), each
-// vector in list order.
+// vector in list order. In the tree's memory.
 struct CParseNode::ListIndex {
-  std::unordered_map<size_t, std::vector<CParseNode*>> byKeyword;
-  std::unordered_map<size_t, std::vector<CParseNode*>> byEntry;
-};
-
-struct CParseNode::ListInfo {
-  CParseNode* tail = nullptr;
-  uint32_t count = 0;  // entries, the head not counted
-  std::unique_ptr<ListIndex> index;
+  using Map = std::pmr::unordered_map<size_t, std::pmr::vector<CParseNode*>>;
+  explicit ListIndex(std::pmr::memory_resource* memory) : byKeyword(memory), byEntry(memory) {}
+  Map byKeyword;
+  Map byEntry;
 };
 
 namespace {
@@ -78,10 +74,52 @@ std::u16string NormalisedPath(const std::u16string& path) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// CTreeMemory
+
+CTreeMemory::~CTreeMemory() {
+  for (void* block : m_blocks) ::operator delete(block);
+}
+
+void* CTreeMemory::do_allocate(size_t bytes, size_t alignment) {
+  if (bytes > kBlockSize / 4) {
+    // A large piece gets a block of its own.
+    void* block = ::operator new(bytes);
+    m_blocks.push_back(block);
+    return block;
+  }
+  size_t pad = (alignment - reinterpret_cast<uintptr_t>(m_next) % alignment) % alignment;
+  if (m_next == nullptr || pad + bytes > m_left) {
+    void* block = ::operator new(kBlockSize);
+    m_blocks.push_back(block);
+    m_next = static_cast<char*>(block);
+    m_left = kBlockSize;
+    pad = 0;
+  }
+  void* at = m_next + pad;
+  m_next += pad + bytes;
+  m_left -= pad + bytes;
+  return at;
+}
+
+// ---------------------------------------------------------------------------
 // CParseNode
+
+CParseNode* CParseNode::Create(std::pmr::memory_resource* memory) {
+  void* place = memory->allocate(sizeof(CParseNode), alignof(CParseNode));
+  return new (place) CParseNode(memory);
+}
+
+void CParseNode::operator delete(CParseNode* node, std::destroying_delete_t) {
+  // The memory belongs to the tree's resource, which releases it.
+  node->~CParseNode();
+}
 
 CParseNode::~CParseNode() {
   if (m_head == this && m_parent != nullptr && m_parent->m_child == this) m_parent->m_child = nullptr;
+  if (m_index != nullptr) {
+    m_index->~ListIndex();
+    m_index = nullptr;
+  }
   std::vector<CParseNode*> work;
   if (m_child != nullptr) work.push_back(m_child);
   if (m_head == this && m_next != nullptr) work.push_back(m_next);
@@ -104,24 +142,31 @@ CParseNode::~CParseNode() {
 // CKwlTree: construction, files
 
 CKwlTree::CKwlTree(const std::u16string& firstFile) {
-  // Owned through a smart pointer, so that a parse error thrown out of the
-  // constructor frees the nodes made so far.
-  m_root = std::make_unique<CParseNode>();
-  m_root->m_head = m_root.get();
-  m_root->m_list = std::make_unique<CParseNode::ListInfo>();
-  m_root->m_list->tail = m_root.get();
-  m_current = m_root.get();
+  // The nodes live in the tree's memory, so that a parse error thrown out of
+  // the constructor frees the nodes made so far with it.
+  m_root = NewHead(nullptr);
+  m_current = m_root;
   AddFile(firstFile);
 }
 
 CKwlTree::~CKwlTree() {
+  // Every node, text and index is in the tree's memory, which its resource
+  // releases at once; the nodes need no walk of their own.
   CloseFile();
-  m_root.reset();
+  m_root = nullptr;
   m_macros.clear();
 }
 
+CParseNode* CKwlTree::NewHead(CParseNode* parent) {
+  CParseNode* head = CParseNode::Create(&m_memory);
+  head->m_head = head;
+  head->m_parent = parent;
+  head->m_tail = head;
+  return head;
+}
+
 void CKwlTree::AddFile(const std::u16string& path) {
-  m_current = m_root.get();
+  m_current = m_root;
   m_macros.clear();
   if (IsBinaryFile(path)) {
     std::unique_ptr<CompiledDescription> compiled = CompiledDescription::ReadCacheFile(path);
@@ -450,17 +495,17 @@ bool CKwlTree::IsDotDelimited(const std::string& text, size_t pos, size_t length
 // ---------------------------------------------------------------------------
 // Entries and blocks
 
-bool CKwlTree::IsRepeatableKeyword(const std::string& keyword) const {
+bool CKwlTree::IsRepeatableKeyword(std::string_view keyword) const {
   return keyword == "*Feature:" || keyword == "*Option:" || keyword == "*MinMaxSb:" || keyword == "*MinMaxDb:" ||
          keyword == "*InhibitCharsSb:" || keyword == "*InhibitCharsDb:";
 }
 
-bool CKwlTree::IsBlockKeyword(const std::string& keyword) const {
+bool CKwlTree::IsBlockKeyword(std::string_view keyword) const {
   return keyword == "*Tab:" || keyword == "*Dialog:" || keyword == "*PropSheet:" || keyword == "*PropPage:" ||
          keyword == "*Menu:" || keyword == "*Constraint:" || keyword == "*MenuSeparator:";
 }
 
-void CKwlTree::AddEntry(const std::string& keyword, const std::string& value) {
+void CKwlTree::AddEntry(std::string_view keyword, std::string_view value) {
   if (IsRepeatableKeyword(keyword)) {
     if (SeekEntry(keyword, value)) return;
   } else if (SeekKeyword(keyword)) {
@@ -479,24 +524,23 @@ void CKwlTree::AddEntry(const std::string& keyword, const std::string& value) {
 
 void CKwlTree::DiscardChildren(CParseNode* node) {
   if (node->m_child == nullptr) return;
-  delete node->m_child;  // clears node->m_child
+  delete node->m_child;  // clears node->m_child; the memory stays with the tree
   node->m_child = nullptr;
 }
 
-bool CKwlTree::SeekKeyword(const std::string& keyword) { return FindSibling(keyword, nullptr); }
+bool CKwlTree::SeekKeyword(std::string_view keyword) { return FindSibling(keyword, nullptr); }
 
-bool CKwlTree::SeekEntry(const std::string& keyword, const std::string& value) { return FindSibling(keyword, &value); }
+bool CKwlTree::SeekEntry(std::string_view keyword, std::string_view value) { return FindSibling(keyword, &value); }
 
 // From the current node backwards to the head of its list, then forwards
 // from the node after the current one; the first match becomes current.
-bool CKwlTree::FindSibling(const std::string& keyword, const std::string* value) {
+bool CKwlTree::FindSibling(std::string_view keyword, const std::string_view* value) {
   auto matches = [&](const CParseNode* n) {
-    return n->m_keyword == keyword && (value == nullptr || n->m_value == *value);
+    return std::string_view(n->m_keyword) == keyword && (value == nullptr || std::string_view(n->m_value) == *value);
   };
   CParseNode* head = m_current->m_head;
-  CParseNode::ListInfo* list = head->m_list.get();
-  if (list->index == nullptr && list->count >= kIndexThreshold) BuildIndex(head);
-  if (list->index == nullptr) {
+  if (head->m_index == nullptr && head->m_count >= kIndexThreshold) BuildIndex(head);
+  if (head->m_index == nullptr) {
     for (CParseNode* n = m_current; n != nullptr; n = n->m_prev) {
       if (matches(n)) {
         m_current = n;
@@ -511,10 +555,10 @@ bool CKwlTree::FindSibling(const std::string& keyword, const std::string* value)
     }
     return false;
   }
-  auto& map = value == nullptr ? list->index->byKeyword : list->index->byEntry;
+  auto& map = value == nullptr ? head->m_index->byKeyword : head->m_index->byEntry;
   auto it = map.find(value == nullptr ? KeywordKey(keyword) : EntryKey(keyword, *value));
   if (it == map.end()) return false;
-  const std::vector<CParseNode*>& nodes = it->second;
+  const std::pmr::vector<CParseNode*>& nodes = it->second;
   const uint32_t seq = m_current->m_seq;
   auto pos = std::upper_bound(nodes.begin(), nodes.end(), seq,
                               [](uint32_t s, const CParseNode* n) { return s < n->m_seq; });
@@ -535,13 +579,14 @@ bool CKwlTree::FindSibling(const std::string& keyword, const std::string* value)
 }
 
 void CKwlTree::BuildIndex(CParseNode* head) {
-  head->m_list->index = std::make_unique<CParseNode::ListIndex>();
+  void* place = m_memory.allocate(sizeof(CParseNode::ListIndex), alignof(CParseNode::ListIndex));
+  head->m_index = new (place) CParseNode::ListIndex(&m_memory);
   for (CParseNode* n = head->m_next; n != nullptr; n = n->m_next) IndexInsert(n);
 }
 
 namespace {
 
-void InsertInOrder(std::vector<CParseNode*>& nodes, CParseNode* node, uint32_t seq,
+void InsertInOrder(std::pmr::vector<CParseNode*>& nodes, CParseNode* node, uint32_t seq,
                    uint32_t (*seqOf)(const CParseNode*)) {
   if (nodes.empty() || seqOf(nodes.back()) < seq) {
     nodes.push_back(node);
@@ -552,7 +597,7 @@ void InsertInOrder(std::vector<CParseNode*>& nodes, CParseNode* node, uint32_t s
   nodes.insert(pos, node);
 }
 
-void EraseNode(std::unordered_map<size_t, std::vector<CParseNode*>>& map, size_t key, CParseNode* node) {
+void EraseNode(std::pmr::unordered_map<size_t, std::pmr::vector<CParseNode*>>& map, size_t key, CParseNode* node) {
   auto it = map.find(key);
   if (it == map.end()) return;
   auto& nodes = it->second;
@@ -563,7 +608,7 @@ void EraseNode(std::unordered_map<size_t, std::vector<CParseNode*>>& map, size_t
 }  // namespace
 
 void CKwlTree::IndexInsert(CParseNode* node) {
-  CParseNode::ListIndex* index = node->m_head->m_list->index.get();
+  CParseNode::ListIndex* index = node->m_head->m_index;
   if (index == nullptr) return;
   auto seqOf = [](const CParseNode* n) { return n->m_seq; };
   InsertInOrder(index->byKeyword[KeywordKey(node->m_keyword)], node, node->m_seq, seqOf);
@@ -572,7 +617,7 @@ void CKwlTree::IndexInsert(CParseNode* node) {
 }
 
 void CKwlTree::IndexRemove(CParseNode* node) {
-  CParseNode::ListIndex* index = node->m_head->m_list->index.get();
+  CParseNode::ListIndex* index = node->m_head->m_index;
   if (index == nullptr || !node->m_indexed) return;
   EraseNode(index->byKeyword, KeywordKey(node->m_keyword), node);
   EraseNode(index->byEntry, EntryKey(node->m_keyword, node->m_value), node);
@@ -581,24 +626,23 @@ void CKwlTree::IndexRemove(CParseNode* node) {
 
 void CKwlTree::AppendNode() {
   CParseNode* head = m_current->m_head;
-  CParseNode::ListInfo* list = head->m_list.get();
-  CParseNode* node = new CParseNode();
+  CParseNode* node = CParseNode::Create(&m_memory);
   node->m_head = head;
-  node->m_seq = ++list->count;
-  node->m_prev = list->tail;
-  list->tail->m_next = node;
-  list->tail = node;
+  node->m_seq = ++head->m_count;
+  node->m_prev = head->m_tail;
+  head->m_tail->m_next = node;
+  head->m_tail = node;
   m_current = node;
 }
 
-void CKwlTree::SetKeywordAndValue(const std::string& keyword, const std::string& value) {
+void CKwlTree::SetKeywordAndValue(std::string_view keyword, std::string_view value) {
   IndexRemove(m_current);
   m_current->m_keyword = keyword;
   m_current->m_value = value;
   if (!m_current->IsHead()) IndexInsert(m_current);
 }
 
-void CKwlTree::ReplaceValue(const std::string& value) {
+void CKwlTree::ReplaceValue(std::string_view value) {
   IndexRemove(m_current);
   m_current->m_value = value;
   if (!m_current->IsHead()) IndexInsert(m_current);
@@ -607,15 +651,10 @@ void CKwlTree::ReplaceValue(const std::string& value) {
 void CKwlTree::OpenBlock() {
   CParseNode* node = m_current;
   if (node->m_child != nullptr) {
-    m_current = node->m_child->m_list->tail;
+    m_current = node->m_child->m_tail;
   } else {
-    CParseNode* head = new CParseNode();
-    head->m_head = head;
-    head->m_parent = node;
-    head->m_list = std::make_unique<CParseNode::ListInfo>();
-    head->m_list->tail = head;
-    node->m_child = head;
-    m_current = head;
+    node->m_child = NewHead(node);
+    m_current = node->m_child;
   }
   ++m_depth;
 }

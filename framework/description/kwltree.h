@@ -16,8 +16,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32.h"
@@ -26,6 +29,29 @@ namespace Qvpf {
 
 class CompiledDescription;
 class CQvBufferedFile;
+
+// The memory of one parse tree: blocks filled one after the other and
+// released together when the tree goes. Nothing is returned earlier.
+// Blocks are kept below the size the C library maps on its own, so that a
+// process that parses more than once reuses the same memory.
+class CTreeMemory : public std::pmr::memory_resource {
+ public:
+  static constexpr size_t kBlockSize = 120 * 1024;
+
+  CTreeMemory() = default;
+  CTreeMemory(const CTreeMemory&) = delete;
+  CTreeMemory& operator=(const CTreeMemory&) = delete;
+  ~CTreeMemory() override;
+
+ private:
+  void* do_allocate(size_t bytes, size_t alignment) override;
+  void do_deallocate(void*, size_t, size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::vector<void*> m_blocks;
+  char* m_next = nullptr;
+  size_t m_left = 0;
+};
 
 // The error a description file gives: the standard invalid-argument
 // exception with the message text, and the path of the file that was being
@@ -44,11 +70,20 @@ class CDescriptionError : public std::invalid_argument {
 // node (no keyword, no value, never content of its own); the parent link is
 // set on the head of each list only. The root of a tree is the head of the
 // top-level list.
+//
+// Nodes, their texts and the search indexes of long lists live in the
+// memory of their tree, which releases it all at once when the tree is
+// destroyed; a node deleted before (the children of an entry that is filled
+// anew) runs its destructor, and its memory returns with the tree's.
 class CParseNode {
  public:
-  CParseNode() = default;
   CParseNode(const CParseNode&) = delete;
   CParseNode& operator=(const CParseNode&) = delete;
+
+  // A node in the given memory (the tree's).
+  static CParseNode* Create(std::pmr::memory_resource* memory);
+  // Deletes a node made by Create: runs the destructor only.
+  void operator delete(CParseNode* node, std::destroying_delete_t);
 
   // Deletes the node's child list and, for the head of a list, every node
   // that follows it in the list; clears the parent's first-child link.
@@ -56,8 +91,8 @@ class CParseNode {
   virtual ~CParseNode();
   virtual CParseNode* GetChild() const { return m_child; }
   virtual CParseNode* GetNext() const { return m_next; }
-  virtual const std::string& GetKeyword() const { return m_keyword; }
-  virtual const std::string& GetValue() const { return m_value; }
+  virtual std::string_view GetKeyword() const { return m_keyword; }
+  virtual std::string_view GetValue() const { return m_value; }
 
   CParseNode* GetPrev() const { return m_prev; }
   // The parent of the node's list (through the list's head).
@@ -67,14 +102,15 @@ class CParseNode {
  private:
   friend class CKwlTree;
   struct ListIndex;
-  struct ListInfo;
+
+  explicit CParseNode(std::pmr::memory_resource* memory) : m_value(memory), m_keyword(memory) {}
 
   CParseNode* m_parent = nullptr;  // heads only
   CParseNode* m_child = nullptr;   // head of the child list
   CParseNode* m_prev = nullptr;
   CParseNode* m_next = nullptr;
-  std::string m_value;
-  std::string m_keyword;
+  std::pmr::string m_value;
+  std::pmr::string m_keyword;
 
   // Book-keeping of the list the node belongs to, so that appending and
   // sibling searches do not walk long lists: the head, the node's position
@@ -84,7 +120,9 @@ class CParseNode {
   CParseNode* m_head = nullptr;
   uint32_t m_seq = 0;
   bool m_indexed = false;
-  std::unique_ptr<ListInfo> m_list;
+  CParseNode* m_tail = nullptr;  // heads only
+  uint32_t m_count = 0;          // heads only: entries, the head not counted
+  ListIndex* m_index = nullptr;  // heads only, in the tree's memory
 };
 
 class CKwlTree {
@@ -100,7 +138,7 @@ class CKwlTree {
   // Closes an open input file, deletes every node, empties the macro table.
   virtual ~CKwlTree();
 
-  virtual CParseNode* GetRoot() const { return m_root.get(); }
+  virtual CParseNode* GetRoot() const { return m_root; }
   // Visits every node depth-first with its level; nothing in this class.
   virtual void VisitNodes() {}
   // Parses one text file into the tree at the current node.
@@ -110,19 +148,19 @@ class CKwlTree {
   // without macro expansion.
   virtual void ImportCompiled(const CompiledDescription& compiled, DWORD nodeIndex);
   // Places one keyword entry by the merge rules.
-  virtual void AddEntry(const std::string& keyword, const std::string& value);
+  virtual void AddEntry(std::string_view keyword, std::string_view value);
   // A file of more than 44 bytes whose first two bytes are zero.
   virtual bool IsBinaryFile(const std::u16string& path);
   virtual int GetDepth() const { return m_depth; }
   virtual bool CloseBlock();
   virtual void OpenBlock();
   virtual void AppendNode();
-  virtual void SetKeywordAndValue(const std::string& keyword, const std::string& value);
-  virtual void ReplaceValue(const std::string& value);
-  virtual bool SeekEntry(const std::string& keyword, const std::string& value);
-  virtual bool SeekKeyword(const std::string& keyword);
-  virtual bool IsRepeatableKeyword(const std::string& keyword) const;
-  virtual bool IsBlockKeyword(const std::string& keyword) const;
+  virtual void SetKeywordAndValue(std::string_view keyword, std::string_view value);
+  virtual void ReplaceValue(std::string_view value);
+  virtual bool SeekEntry(std::string_view keyword, std::string_view value);
+  virtual bool SeekKeyword(std::string_view keyword);
+  virtual bool IsRepeatableKeyword(std::string_view keyword) const;
+  virtual bool IsBlockKeyword(std::string_view keyword) const;
   virtual bool IsOpenBrace(const std::string& token) const { return token == "{"; }
   virtual bool IsCloseBrace(const std::string& token) const { return token == "}"; }
   virtual bool IsKeyword(const std::string& token) const { return !token.empty() && token.back() == ':'; }
@@ -166,7 +204,8 @@ class CKwlTree {
   void AppendRun(State state);
   void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
   void IncludeFile(const std::string& name, const std::u16string& includingPath);
-  bool FindSibling(const std::string& keyword, const std::string* value);
+  bool FindSibling(std::string_view keyword, const std::string_view* value);
+  CParseNode* NewHead(CParseNode* parent);
   void IndexInsert(CParseNode* node);
   void IndexRemove(CParseNode* node);
   void BuildIndex(CParseNode* head);
@@ -178,7 +217,9 @@ class CKwlTree {
   int m_pushback = -1;
   std::unique_ptr<CQvBufferedFile> m_file;
   std::map<std::string, std::string, std::less<>> m_macros;
-  std::unique_ptr<CParseNode> m_root;
+  // The memory of every node (declared before the root, so it outlives it).
+  CTreeMemory m_memory;
+  CParseNode* m_root = nullptr;
   int m_depth = 0;
   CParseNode* m_current = nullptr;
   // Normalised paths of the files being parsed, outermost first.

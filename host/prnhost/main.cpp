@@ -1,9 +1,11 @@
 // prnhost: the user's entry to the driver on Linux. It plays the parts of the
 // operating system that the plug-ins expect around them (installing printers,
 // the spooler, the core driver, an application printing) from the command line.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
+#include "host/prnhost/answers.h"
 #include "host/prnhost/command.h"
 
 namespace prnhost {
@@ -55,7 +57,9 @@ namespace {
 
 void PrintHelp() {
   std::cout << "usage: prnhost COMMAND [OPTIONS]\n\n"
-               "The system root is the folder named by QV_SYSTEM_ROOT (default ~/.prnroot).\n\n"
+               "The system root is the folder named by QV_SYSTEM_ROOT (default ~/.prnroot).\n"
+               "Message boxes are answered by --answer yes|no|ok|cancel|abort|retry|ignore[,check]\n"
+               "(repeatable, in order), else on the terminal, else by their default button.\n\n"
                "Commands:\n";
   for (const auto& [name, command] : Commands()) {
     std::printf("  %-14s %s\n", name.c_str(), command.summary.c_str());
@@ -78,13 +82,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Command& command = it->second;
-  Args args(std::vector<std::string>(argv + 2, argv + argc));
-  if (args.Flag("--help")) {
+  std::vector<std::string> words(argv + 2, argv + argc);
+  if (std::find(words.begin(), words.end(), "--help") != words.end()) {
     std::cout << "usage: prnhost " << command.name << " " << command.usage << "\n";
     return 0;
   }
   try {
-    return command.run(args);
+    // Message boxes that the command raises are answered by --answer
+    // options, or on the terminal.
+    InstallAnswers(ExtractAnswerOptions(&words));
+    return command.run(Args(std::move(words)));
   } catch (const UsageError& e) {
     std::cerr << "prnhost " << command.name << ": " << e.message << "\nusage: prnhost " << command.name << " "
               << command.usage << "\n";

@@ -380,6 +380,28 @@ TEST_F(WinsockTest, SelectReportsReadinessByTheRulesOfThePlatform) {
   EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
 }
 
+TEST_F(WinsockTest, ANonBlockingConnectIsNoticedWithoutSelect) {
+  USHORT port = 0;
+  SOCKET listener = Listener(&port);
+  SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+  ULONG on = 1;
+  ASSERT_EQ(ioctlsocket(client, FIONBIO, &on), 0);
+  sockaddr_in target = Loopback(port);
+  connect(client, reinterpret_cast<sockaddr*>(&target), sizeof(target));
+  int sent = SOCKET_ERROR;
+  for (int i = 0; i < 200 && sent != 1; ++i) {
+    sent = send(client, "x", 1, 0);
+    if (sent != 1) {
+      ASSERT_EQ(WSAGetLastError(), WSAENOTCONN);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(connect(client, reinterpret_cast<sockaddr*>(&target), sizeof(target)), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEISCONN);
+  closesocket(listener);
+}
+
 TEST_F(WinsockTest, AFailedNonBlockingConnectLandsInTheExceptSet) {
   SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in any = Loopback(0);

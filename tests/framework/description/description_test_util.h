@@ -51,7 +51,7 @@ inline std::string Dump(const Qvpf::CParseNode* head) {
   std::string out;
   for (const Qvpf::CParseNode* n = head ? head->GetNext() : nullptr; n; n = n->GetNext()) {
     if (!out.empty()) out += ";";
-    out += n->GetKeyword() + "=" + n->GetValue();
+    out += std::string(n->GetKeyword()) + "=" + std::string(n->GetValue());
     if (n->GetChild()) out += "{" + Dump(n->GetChild()) + "}";
   }
   if (head && head->GetChild()) out = "^{" + Dump(head->GetChild()) + "}" + (out.empty() ? "" : ";" + out);
