@@ -15,3 +15,4 @@
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
 #include "platform/winuser.h"
+#include "platform/prcomoem.h"

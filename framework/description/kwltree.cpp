@@ -40,15 +40,15 @@ struct ClassTable {
   CharClass c[256];
   constexpr ClassTable() : c() {
     for (int i = 0; i < 256; ++i) c[i] = kOther;
-    c['"'] = kQuote;
-    c['('] = kOpenParen;
-    c[')'] = kCloseParen;
-    c['{'] = kBrace;
-    c['}'] = kBrace;
-    c[' '] = kBlank;
-    c['\t'] = kBlank;
-    c['\n'] = kLineEnd;
-    c['\r'] = kLineEnd;
+    c[static_cast<unsigned char>('"')] = kQuote;
+    c[static_cast<unsigned char>('(')] = kOpenParen;
+    c[static_cast<unsigned char>(')')] = kCloseParen;
+    c[static_cast<unsigned char>('{')] = kBrace;
+    c[static_cast<unsigned char>('}')] = kBrace;
+    c[static_cast<unsigned char>(' ')] = kBlank;
+    c[static_cast<unsigned char>('\t')] = kBlank;
+    c[static_cast<unsigned char>('\n')] = kLineEnd;
+    c[static_cast<unsigned char>('\r')] = kLineEnd;
   }
 };
 constexpr ClassTable kClasses;

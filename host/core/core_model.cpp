@@ -107,13 +107,6 @@ bool ParseDecimal(std::string_view text, bool allowNegative, LONG& value) {
   return true;
 }
 
-std::u16string Latin1ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) out.push_back(static_cast<char16_t>(c));
-  return out;
-}
-
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   size_t i = 0;

@@ -123,8 +123,8 @@ LONG PointsToMicrons(double points);
 std::string DecimalText(LONG value);
 bool ParseDecimal(std::string_view text, bool allowNegative, LONG& value);
 
-// Latin-1 (the usual PPD encoding) and UTF-8 to UTF-16.
-std::u16string Latin1ToUtf16(std::string_view text);
+// UTF-8 to UTF-16 (the PPD library hands out its texts in UTF-8); invalid
+// sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 
 }  // namespace prnhost::core
