@@ -92,7 +92,8 @@ void Exercise(const uint8_t* data, size_t size) {
     const Qvpf::NodeHandle* node = i == c.NodeCount() ? nullptr : &handle;
     const char* value = description.GetNodeValue(node);
     if (value) sum += std::strlen(value);
-    const char* keyword = i > 0 && i < c.NodeCount() && c.Node(i).keyword != 0 ? c.Text(c.Node(i).keyword) : "*Feature:";
+    const char* keyword =
+        i > 0 && i < c.NodeCount() && c.Node(i).keyword != 0 ? c.Text(c.Node(i).keyword) : "*Feature:";
     std::vector<Qvpf::NodeHandle> nodes;
     description.FindNodes(node, keyword, nodes);
     std::vector<std::string> values;

@@ -20,3 +20,7 @@ echo
 $prnhost printers
 echo
 $prnhost forms --printer "$printer" | sed -n 1,12p
+echo
+$prnhost describe --printer "$printer" --feature PaperSize
+echo
+$prnhost printer-data --printer "$printer" list

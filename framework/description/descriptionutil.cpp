@@ -35,10 +35,9 @@ std::u16string FormatTemplate(const std::u16string& pattern, std::initializer_li
   std::vector<DWORD_PTR> args;
   for (const auto& insert : inserts) args.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
   LPWSTR buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                                     FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                                 pattern.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                 reinterpret_cast<va_list*>(args.data()));
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY, pattern.c_str(), 0,
+      0, reinterpret_cast<LPWSTR>(&buffer), 0, reinterpret_cast<va_list*>(args.data()));
   std::u16string out;
   if (n > 0 && buffer != nullptr) out.assign(buffer, n);
   if (buffer != nullptr) LocalFree(buffer);
@@ -55,7 +54,8 @@ bool CDescriptionStringLoader::LoadResourceString(const std::u16string& dllList,
       std::u16string path = m_directory;
       if (!path.empty() && path.back() != u'\\') path += u'\\';
       path += name;
-      HMODULE module = LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
+      HMODULE module =
+          LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
       if (module != nullptr) {
         std::vector<WCHAR> buffer(8192, u'\0');
         const int n = LoadStringW(module, id, buffer.data(), static_cast<int>(buffer.size()));
@@ -93,8 +93,8 @@ std::u16string FormatFormDisplayNameOf(CDeviceDescription_PlugIn* description, c
   ResolveDefaultStringDll(description, dll);
 
   WCHAR measure[8] = {};
-  const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 8) > 0 &&
-                      std::u16string(measure) == u"0";
+  const bool metric =
+      GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 8) > 0 && std::u16string(measure) == u"0";
   UINT templateId;
   LONG w;
   LONG h;

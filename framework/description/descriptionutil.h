@@ -1,5 +1,5 @@
 // Small utilities that read the device description or the user's locale
-// for other parts: the per-user registry base path, the display name of a
+// for other code: the per-user registry base path, the display name of a
 // paper form with its size, a decimal number from a resource template, the
 // test whether the user's country uses Letter paper, and a 16-bit checksum.
 #pragma once

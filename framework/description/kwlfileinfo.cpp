@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "framework/description/driverfiles.h"
+#include "framework/util/driverinfo.h"
 
 namespace Qvpf {
 
@@ -42,7 +43,7 @@ void CKwlFileInfo::Classify() {
   static const Pass kPasses[] = {{u".kwl", u".kwlb"}, {u".kwlt", nullptr}, {u".kwls", nullptr}};
   for (const Pass& pass : kPasses) {
     for (const auto& file : m_dependent) {
-      if (PathHasExtension(file, pass.first) || (pass.second != nullptr && PathHasExtension(file, pass.second)))
+      if (HasFileExtension(file, pass.first) || (pass.second != nullptr && HasFileExtension(file, pass.second)))
         m_files.push_back(file);
     }
   }
@@ -60,7 +61,7 @@ std::u16string CKwlFileInfo::GetFileName(int index) const {
 
 const std::u16string& CKwlFileInfo::GetDriverName() const {
   if (!m_driverNameRead) {
-    m_driverName = ReadDriverName(m_printer);
+    m_driverName = GetPrinterDriverName(m_printer);
     m_driverNameRead = true;
   }
   return m_driverName;
@@ -69,7 +70,7 @@ const std::u16string& CKwlFileInfo::GetDriverName() const {
 std::u16string CKwlFileInfo::GetCacheFileBaseName() const {
   try {
     for (const auto& file : m_dependent) {
-      if (!PathHasExtension(file, u".kwlc")) continue;
+      if (!HasFileExtension(file, u".kwlc")) continue;
       const size_t slash = file.rfind(u'\\');
       if (slash == std::u16string::npos) continue;
       return file.substr(slash + 1);

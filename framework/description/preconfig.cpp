@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/description/driverfiles.h"
+#include "framework/util/driverinfo.h"
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
 
@@ -246,11 +246,9 @@ CPreConfigInfo::CPreConfigInfo(HANDLE printer, const WCHAR* configPath) : m_prin
   if (configPath != nullptr) {
     path = configPath;
   } else {
-    std::vector<std::u16string> files;
-    ReadDriverDependentFiles(printer, files);
-    path = FirstPathWithExtension(files, u".cfg");
+    path = FindDependentFile(printer, u".cfg");
   }
-  Read(path, ReadDriverName(printer));
+  Read(path, GetPrinterDriverName(printer));
 }
 
 CPreConfigInfo::CPreConfigInfo(HANDLE printer, const std::u16string& configPath, const std::u16string& driverName)

@@ -131,7 +131,8 @@ int RunDescribe(const Args& args) {
     if (file) {
       // Description files of the host, merged in the order given.
       std::vector<std::string> paths{*file};
-      for (const auto& extra : args.Positional({"--file", "--keyword", "--feature", "--printer"})) paths.push_back(extra);
+      for (const auto& extra : args.Positional({"--file", "--keyword", "--feature", "--printer"}))
+        paths.push_back(extra);
       Qvpf::CKwlTree tree(PlatformPath(paths[0]));
       for (size_t i = 1; i < paths.size(); ++i) tree.AddFile(PlatformPath(paths[i]));
       fromFiles = Qvpf::CompiledDescription::Compile(tree);
@@ -139,7 +140,8 @@ int RunDescribe(const Args& args) {
     } else {
       const std::u16string name = qvplat::FromUtf8(*printerName);
       if (!OpenPrinterW(name.c_str(), &printer, nullptr))
-        throw CommandError{"cannot open the printer " + *printerName + " (error " + std::to_string(GetLastError()) + ")"};
+        throw CommandError{"cannot open the printer " + *printerName + " (error " + std::to_string(GetLastError()) +
+                           ")"};
       auto* description = dynamic_cast<Qvpf::CDeviceDescription_PlugIn_bin*>(
           Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer));
       if (description == nullptr) throw CommandError{"the printer has no device description"};
@@ -185,18 +187,19 @@ int RunDescribe(const Args& args) {
   return 0;
 }
 
-const RegisterCommand kDescribe({"describe", "print a printer's device description as a tree",
-                                 "(--printer NAME | --file PATH [MORE_FILES...]) [--feature NAME] [--keyword KEYWORD]\n\n"
-                                 "Prints the compiled device description, one entry a line (keyword and value),\n"
-                                 "the entries of a block indented below it.\n"
-                                 "  --printer NAME     the description of an installed printer (the one the\n"
-                                 "                     driver uses: from the cache file when it is current)\n"
-                                 "  --file PATH        description files of the host instead, merged in order\n"
-                                 "  --feature NAME     only the \"*Feature:\" entry NAME and its block\n"
-                                 "  --keyword KEYWORD  only entries with this keyword (\"*Name:\"), with their\n"
-                                 "                     blocks and the entries above them\n"
-                                 "A parse error prints its message and the file, and exits with 1.",
-                                 RunDescribe});
+const RegisterCommand kDescribe(
+    {"describe", "print a printer's device description as a tree",
+     "(--printer NAME | --file PATH [MORE_FILES...]) [--feature NAME] [--keyword KEYWORD]\n\n"
+     "Prints the compiled device description, one entry a line (keyword and value),\n"
+     "the entries of a block indented below it.\n"
+     "  --printer NAME     the description of an installed printer (the one the\n"
+     "                     driver uses: from the cache file when it is current)\n"
+     "  --file PATH        description files of the host instead, merged in order\n"
+     "  --feature NAME     only the \"*Feature:\" entry NAME and its block\n"
+     "  --keyword KEYWORD  only entries with this keyword (\"*Name:\"), with their\n"
+     "                     blocks and the entries above them\n"
+     "A parse error prints its message and the file, and exits with 1.",
+     RunDescribe});
 
 }  // namespace
 }  // namespace prnhost

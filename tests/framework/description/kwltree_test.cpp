@@ -131,7 +131,8 @@ TEST_F(KwlTreeTest, LaterFilesMergeIntoEarlierOnes) {
 TEST_F(KwlTreeTest, Includes) {
   Write("sub.kwi", "*B: M\n");
   Write("sub2.kwi", "*D: 4\n");
-  EXPECT_EQ(ParseDump("#DEFINE M mm\n*A: 1\n#INCLUDE sub.kwi\n*INCLUDE: sub2.kwi\n*C: 3\n"), "*A:=1;*B:=mm;*D:=4;*C:=3");
+  EXPECT_EQ(ParseDump("#DEFINE M mm\n*A: 1\n#INCLUDE sub.kwi\n*INCLUDE: sub2.kwi\n*C: 3\n"),
+            "*A:=1;*B:=mm;*D:=4;*C:=3");
   // The included file's leftover character does not leak into the including file.
   Write("tail.kwi", "*B: v/x");
   EXPECT_EQ(ParseDump("#INCLUDE tail.kwi\n*A: 1\n"), "*B:=v/;*A:=1");
@@ -173,9 +174,9 @@ TEST_F(KwlTreeTest, IncludeDepthIsLimited) {
   chain(limit);
   EXPECT_EQ(ParseError("#INCLUDE level1.kwi\n"), "");
   chain(limit + 1);
-  EXPECT_EQ(ParseError("#INCLUDE level1.kwi\n"),
-            "C:\\desc\\level" + std::to_string(limit + 1) + ".kwi is included more than " + std::to_string(limit) +
-                " levels deep");
+  EXPECT_EQ(ParseError("#INCLUDE level1.kwi\n"), "C:\\desc\\level" + std::to_string(limit + 1) +
+                                                     ".kwi is included more than " + std::to_string(limit) +
+                                                     " levels deep");
 }
 
 TEST_F(KwlTreeTest, MissingFirstFile) {

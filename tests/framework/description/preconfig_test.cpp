@@ -157,7 +157,7 @@ TEST_F(PreConfigTest, Queries) {
   EXPECT_EQ(option, "None");
   EXPECT_FALSE(info.GetDefaultOption("CoverType", option));
   EXPECT_TRUE(info.IsDisplayed("Duplex"));
-  EXPECT_FALSE(info.IsDisplayed("JobType"));    // DIMOUT
+  EXPECT_FALSE(info.IsDisplayed("JobType"));      // DIMOUT
   EXPECT_FALSE(info.IsDisplayed("OutputColor"));  // no display state
 
   FakeDataMgr dataMgr{{{"Duplex", "None"}, {"JobType", "SecurePrint"}}};
@@ -177,20 +177,49 @@ TEST_F(PreConfigTest, SectionsAndShortcuts) {
     std::map<std::string, std::string> display, defaults, enforced;
   };
   const Case cases[] = {
-      {"section named after the driver", "[QV_Color_MFP_C4510_PS]\nColorMode.enforced=gray\n[DEFAULT]\nDuplex.default=1\n",
-       kDriver, {}, {}, {{"OutputColor", "Gray"}}},
-      {"DEFAULT without the driver's section", "[DEFAULT]\nDuplex.default=duplex_long\n", kDriver, {},
-       {{"Duplex", "DuplexLongEdge"}}, {}},
-      {"DEFAULT when the driver's section is empty", "[QV_Color_MFP_C4510_PS]\n[DEFAULT]\nDuplex.default=2\n", kDriver,
-       {}, {{"Duplex", "DuplexShortEdge"}}, {}},
-      {"shortcut with 1", "[DEFAULT]\nduplex_print_long=1\n", kDriver,
-       {{"Duplex", "DIMOUT"}, {"DuplexOption", "DIMOUT"}}, {}, {{"Duplex", "DuplexLongEdge"}, {"DuplexOption", "True"}}},
+      {"section named after the driver",
+       "[QV_Color_MFP_C4510_PS]\nColorMode.enforced=gray\n[DEFAULT]\nDuplex.default=1\n",
+       kDriver,
+       {},
+       {},
+       {{"OutputColor", "Gray"}}},
+      {"DEFAULT without the driver's section",
+       "[DEFAULT]\nDuplex.default=duplex_long\n",
+       kDriver,
+       {},
+       {{"Duplex", "DuplexLongEdge"}},
+       {}},
+      {"DEFAULT when the driver's section is empty",
+       "[QV_Color_MFP_C4510_PS]\n[DEFAULT]\nDuplex.default=2\n",
+       kDriver,
+       {},
+       {{"Duplex", "DuplexShortEdge"}},
+       {}},
+      {"shortcut with 1",
+       "[DEFAULT]\nduplex_print_long=1\n",
+       kDriver,
+       {{"Duplex", "DIMOUT"}, {"DuplexOption", "DIMOUT"}},
+       {},
+       {{"Duplex", "DuplexLongEdge"}, {"DuplexOption", "True"}}},
       {"shortcut with another value", "[DEFAULT]\nSECURE_PRINT=yes\nBANNER_PRINT=0\n", kDriver, {}, {}, {}},
-      {"none aliases to 2 for every name", "[DEFAULT]\nDuplex.enforced=none\nOption_HiCapacityTray.default=none\n",
-       kDriver, {}, {{"HCFTray", "HCF2"}}, {{"Duplex", "DuplexShortEdge"}}},
-      {"display lines only", "[DEFAULT]\nBanner.display=hide\nFont_subst.display=DIMOUT\n", kDriver,
-       {{"CoverType", "HIDE"}, {"TrueTypeFont", "DIMOUT"}}, {}, {}},
-      {"value not listed for the row", "[DEFAULT]\nColorMode.enforced=purple\nDuplex.enforced=3\n", kDriver, {}, {}, {}},
+      {"none aliases to 2 for every name",
+       "[DEFAULT]\nDuplex.enforced=none\nOption_HiCapacityTray.default=none\n",
+       kDriver,
+       {},
+       {{"HCFTray", "HCF2"}},
+       {{"Duplex", "DuplexShortEdge"}}},
+      {"display lines only",
+       "[DEFAULT]\nBanner.display=hide\nFont_subst.display=DIMOUT\n",
+       kDriver,
+       {{"CoverType", "HIDE"}, {"TrueTypeFont", "DIMOUT"}},
+       {},
+       {}},
+      {"value not listed for the row",
+       "[DEFAULT]\nColorMode.enforced=purple\nDuplex.enforced=3\n",
+       kDriver,
+       {},
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
