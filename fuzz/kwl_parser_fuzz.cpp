@@ -108,19 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #ifndef QV_LIBFUZZER
 
+#include "fuzz/seed_driver.h"
+
 namespace {
 
-// A fixed pseudo-random series, so that a failure repeats.
-struct Random {
-  uint64_t state;
-  uint64_t Next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  size_t Below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(Next() % n); }
-};
+using qvfuzz::Random;
 
 // Pieces of the syntax that the mutations insert.
 const char* const kPieces[] = {"{", "}", "{\n", "}\n", "\"", "(", ")", "//", "*%", "\n", "\r\n", "\r", " ", "\t",
@@ -167,39 +159,6 @@ std::vector<BYTE> Mutate(const std::vector<BYTE>& seed, Random& random) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  long mutations = 2000;
-  std::vector<std::string> seeds;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--mutations" && i + 1 < argc) {
-      mutations = std::strtol(argv[++i], nullptr, 10);
-    } else {
-      seeds.push_back(arg);
-    }
-  }
-  if (seeds.empty()) {
-    std::fprintf(stderr, "usage: %s [--mutations N] seed-file...\n", argv[0]);
-    return 2;
-  }
-  long runs = 0;
-  for (const std::string& path : seeds) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot read seed %s\n", path.c_str());
-      return 1;
-    }
-    std::vector<BYTE> seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Exercise(seed.data(), seed.size());
-    Random random{0x9E3779B97F4A7C15ull ^ seed.size()};
-    for (long i = 0; i < mutations; ++i) {
-      std::vector<BYTE> input = Mutate(seed, random);
-      Exercise(input.data(), input.size());
-    }
-    runs += mutations + 1;
-  }
-  std::printf("%ld inputs from %zu seeds parsed without a fault\n", runs, seeds.size());
-  return 0;
-}
+int main(int argc, char** argv) { return qvfuzz::RunSeedDriver(argc, argv, 2000, Exercise, Mutate); }
 
 #endif
