@@ -682,3 +682,26 @@ BOOL GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo) {
 void qvplat::test::SetAnsiCodePage(UINT codePage) {
   if (UsableAsAnsi(codePage)) g_ansiCodePage.store(codePage);
 }
+
+// Conversions for the "A" functions of the layer.
+std::string qvplat::WideToAnsi(std::u16string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return {};
+  std::string out(static_cast<size_t>(needed), '\0');
+  const int written = WideCharToMultiByte(codePage, 0, text.data(), length, out.data(), needed, nullptr, nullptr);
+  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  return out;
+}
+
+std::u16string qvplat::AnsiToWide(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  if (needed <= 0) return {};
+  std::u16string out(static_cast<size_t>(needed), u'\0');
+  const int written = MultiByteToWideChar(codePage, 0, text.data(), length, out.data(), needed);
+  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  return out;
+}

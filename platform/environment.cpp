@@ -123,14 +123,7 @@ std::u16string Expand(std::u16string_view src) {
   return out;
 }
 
-DWORD CopyOutPath(const std::u16string& text, LPWSTR buffer, DWORD size) {
-  if (buffer && size > text.size()) {
-    std::copy(text.begin(), text.end(), buffer);
-    buffer[text.size()] = 0;
-    return static_cast<DWORD>(text.size());
-  }
-  return static_cast<DWORD>(text.size() + 1);
-}
+using qvplat::CopyOutPath;
 
 }  // namespace
 

@@ -686,14 +686,7 @@ BOOL CopyHostFile(const std::string& source, const std::string& target, bool fai
   return TRUE;
 }
 
-DWORD CopyOutPath(const std::u16string& text, LPWSTR buffer, DWORD size) {
-  if (buffer && size > text.size()) {
-    std::copy(text.begin(), text.end(), buffer);
-    buffer[text.size()] = 0;
-    return static_cast<DWORD>(text.size());
-  }
-  return static_cast<DWORD>(text.size() + 1);
-}
+using qvplat::CopyOutPath;
 
 }  // namespace
 

@@ -72,10 +72,6 @@ void qvplat::test::SetComputerName(const std::u16string& name) {
   Ident().computer = name;
 }
 
-namespace qvplat::sysinfo {
-std::string WideToAnsi(std::u16string_view text, UINT codePage);  // locale.cpp
-}
-
 namespace {
 
 // The NetBIOS form of the machine name: at most MAX_COMPUTERNAME_LENGTH
@@ -115,7 +111,7 @@ BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) {
 }
 
 BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {
-  return CopyOut(qvplat::sysinfo::WideToAnsi(qvplat::UserName(), CP_ACP), lpBuffer, pcbBuffer, true,
+  return CopyOut(qvplat::WideToAnsi(qvplat::UserName(), CP_ACP), lpBuffer, pcbBuffer, true,
                  ERROR_INSUFFICIENT_BUFFER);
 }
 
@@ -124,7 +120,7 @@ BOOL GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
 }
 
 BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {
-  return CopyOut(qvplat::sysinfo::WideToAnsi(NetBiosName(), CP_ACP), lpBuffer, nSize, false, ERROR_BUFFER_OVERFLOW);
+  return CopyOut(qvplat::WideToAnsi(NetBiosName(), CP_ACP), lpBuffer, nSize, false, ERROR_BUFFER_OVERFLOW);
 }
 
 BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT NameType, LPWSTR lpBuffer, LPDWORD nSize) {

@@ -47,6 +47,17 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
 // Removes the handle; false (with ERROR_INVALID_HANDLE set) for an unknown one.
 bool RemoveHandle(HANDLE handle);
 
+// The platform's rule for functions that return a path or text into a
+// caller's buffer: the length without the terminator when it fits, else the
+// size needed with the terminator (and nothing written).
+DWORD CopyOutPath(const std::u16string& text, LPWSTR buffer, DWORD size);
+
+// Conversions to and from a code page (CP_ACP for the configured ANSI one)
+// for the "A" functions: no flags, so characters a code page lacks become its
+// default character; an empty result on failure.
+std::string WideToAnsi(std::u16string_view text, UINT codePage);
+std::u16string AnsiToWide(std::string_view text, UINT codePage);
+
 // UTF-16 <-> UTF-8 without the code-page machinery (for host paths, database
 // keys and messages). Unpaired surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view text);

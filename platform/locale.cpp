@@ -24,13 +24,6 @@ namespace qvplat {
 // Shared with time.cpp: the configured offset of local time from UTC.
 LONG UtcOffsetMinutes();
 
-namespace sysinfo {
-// Shared with the other files of this area: conversion to and from an ANSI
-// code page (CP_ACP for the configured one).
-std::string WideToAnsi(std::u16string_view text, UINT codePage);
-std::u16string AnsiToWide(std::string_view text, UINT codePage);
-}  // namespace sysinfo
-
 namespace {
 
 struct Language {
@@ -388,7 +381,7 @@ int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData) {
     std::memcpy(bytes, &number, sizeof(number));
     return qvplat::Deliver(bytes, sizeof(bytes), lpLCData, cchData);
   }
-  const std::string text = qvplat::sysinfo::WideToAnsi(resolved->value.text, resolved->ansiCodePage);
+  const std::string text = qvplat::WideToAnsi(resolved->value.text, resolved->ansiCodePage);
   return qvplat::Deliver(text.c_str(), text.size() + 1, lpLCData, cchData);
 }
 
@@ -399,27 +392,3 @@ LCID GetSystemDefaultLCID() { return MAKELCID(qvplat::Current().langId, SORT_DEF
 LCID GetThreadLocale() { return MAKELCID(qvplat::Current().langId, SORT_DEFAULT); }
 LANGID GetUserDefaultUILanguage() { return qvplat::Current().langId; }
 LANGID GetSystemDefaultUILanguage() { return qvplat::Current().langId; }
-
-// Conversions to and from an ANSI code page for the "A" functions of this
-// area. Characters the code page lacks become its default character.
-std::string qvplat::sysinfo::WideToAnsi(std::u16string_view text, UINT codePage) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string out(static_cast<size_t>(needed), '\0');
-  const int written = WideCharToMultiByte(codePage, 0, text.data(), length, out.data(), needed, nullptr, nullptr);
-  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
-  return out;
-}
-
-std::u16string qvplat::sysinfo::AnsiToWide(std::string_view text, UINT codePage) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-  if (needed <= 0) return {};
-  std::u16string out(static_cast<size_t>(needed), u'\0');
-  const int written = MultiByteToWideChar(codePage, 0, text.data(), length, out.data(), needed);
-  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
-  return out;
-}

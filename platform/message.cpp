@@ -15,12 +15,6 @@
 #include "platform/winsys.h"
 
 namespace qvplat {
-namespace sysinfo {
-// Defined with the locale (locale.cpp).
-std::string WideToAnsi(std::u16string_view text, UINT codePage);
-std::u16string AnsiToWide(std::string_view text, UINT codePage);
-}  // namespace sysinfo
-
 namespace {
 
 constexpr UINT kAnsi = CP_ACP;
@@ -527,13 +521,13 @@ std::u16string RenderInsert(const Token& token, const ArgumentList& args, bool a
         const char* s = reinterpret_cast<const char*>(value);
         size_t n = 0;
         while ((precision < 0 || n < static_cast<size_t>(precision)) && s[n]) ++n;
-        body = sysinfo::AnsiToWide(std::string_view(s, n), kAnsi);
+        body = AnsiToWide(std::string_view(s, n), kAnsi);
       }
     } else if (wide) {
       body.assign(1, static_cast<char16_t>(value & 0xFFFF));
     } else {
       const char narrow = static_cast<char>(value & 0xFF);
-      body = sysinfo::AnsiToWide(std::string_view(&narrow, 1), kAnsi);
+      body = AnsiToWide(std::string_view(&narrow, 1), kAnsi);
     }
     return Pad(body, width, left);
   }
@@ -650,7 +644,7 @@ std::optional<std::u16string> Template(DWORD flags, LPCVOID source, DWORD messag
       SetLastError(ERROR_INVALID_PARAMETER);
       return std::nullopt;
     }
-    if (ansiCall) return sysinfo::AnsiToWide(static_cast<const char*>(source), kAnsi);
+    if (ansiCall) return AnsiToWide(static_cast<const char*>(source), kAnsi);
     return std::u16string(static_cast<const WCHAR*>(source));
   }
   if (flags & FORMAT_MESSAGE_FROM_SYSTEM) {
@@ -783,7 +777,7 @@ DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD d
   if (!source) return 0;
   auto text = qvplat::Format(*source, dwFlags, Arguments, true);
   if (!text) return 0;
-  return qvplat::Deliver(qvplat::sysinfo::WideToAnsi(*text, qvplat::kAnsi), dwFlags, lpBuffer, nSize);
+  return qvplat::Deliver(qvplat::WideToAnsi(*text, qvplat::kAnsi), dwFlags, lpBuffer, nSize);
 }
 
 void OutputDebugStringW(LPCWSTR lpOutputString) {
@@ -791,7 +785,7 @@ void OutputDebugStringW(LPCWSTR lpOutputString) {
 }
 
 void OutputDebugStringA(LPCSTR lpOutputString) {
-  if (lpOutputString) qvplat::EmitDebug(qvplat::sysinfo::AnsiToWide(lpOutputString, qvplat::kAnsi));
+  if (lpOutputString) qvplat::EmitDebug(qvplat::AnsiToWide(lpOutputString, qvplat::kAnsi));
 }
 
 void qvplat::test::CaptureDebugOutput(bool enable) {

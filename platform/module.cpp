@@ -112,15 +112,7 @@ std::u16string FolderOf(std::u16string_view path) {
   return std::u16string(cut == std::u16string_view::npos ? std::u16string_view() : path.substr(0, cut));
 }
 
-std::u16string FromAnsi(LPCSTR text) {
-  if (text == nullptr) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 0) return {};
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
+std::u16string FromAnsi(LPCSTR text) { return text ? AnsiToWide(text, CP_ACP) : std::u16string(); }
 
 // Converts to the ANSI code page whole characters only, at most `limit`
 // bytes of output.

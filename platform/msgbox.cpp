@@ -58,15 +58,7 @@ void ResetMessageBoxes() {
 
 std::u16string TextOf(LPCWSTR text) { return text == nullptr ? std::u16string() : std::u16string(text); }
 
-std::u16string FromAnsi(LPCSTR text) {
-  if (text == nullptr) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 0) return {};
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
+std::u16string FromAnsi(LPCSTR text) { return text ? AnsiToWide(text, CP_ACP) : std::u16string(); }
 
 bool StyleAccepted(UINT style) { return (style & MB_TYPEMASK) <= MB_CANCELTRYCONTINUE; }
 

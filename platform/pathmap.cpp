@@ -247,16 +247,7 @@ std::u16string WindowsPath(const std::string& hostPath) {
 
 namespace {
 
-// The platform's rule for functions that return a path: the length without
-// the terminator when it fits, else the size needed with the terminator.
-DWORD CopyOutPath(const std::u16string& text, LPWSTR buffer, DWORD size) {
-  if (buffer && size > text.size()) {
-    std::copy(text.begin(), text.end(), buffer);
-    buffer[text.size()] = 0;
-    return static_cast<DWORD>(text.size());
-  }
-  return static_cast<DWORD>(text.size() + 1);
-}
+using qvplat::CopyOutPath;
 
 }  // namespace
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/internal.h"
 
 namespace qvplat {
@@ -81,6 +83,15 @@ std::u16string FromUtf8(std::string_view text) {
     i += len;
   }
   return out;
+}
+
+DWORD CopyOutPath(const std::u16string& text, LPWSTR buffer, DWORD size) {
+  if (buffer && size > text.size()) {
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+    return static_cast<DWORD>(text.size());
+  }
+  return static_cast<DWORD>(text.size() + 1);
 }
 
 }  // namespace qvplat

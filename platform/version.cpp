@@ -16,10 +16,6 @@
 #include "platform/winsys.h"
 
 namespace qvplat {
-namespace sysinfo {
-std::string WideToAnsi(std::u16string_view text, UINT codePage);  // locale.cpp
-}
-
 namespace {
 
 struct Version {
@@ -191,7 +187,7 @@ BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation) {
   }
   qvplat::FillBasic(*lpVersionInformation, v);
   std::memset(lpVersionInformation->szCSDVersion, 0, sizeof(lpVersionInformation->szCSDVersion));
-  const std::string csd = qvplat::sysinfo::WideToAnsi(v.details.csdVersion, CP_ACP);
+  const std::string csd = qvplat::WideToAnsi(v.details.csdVersion, CP_ACP);
   std::memcpy(lpVersionInformation->szCSDVersion, csd.data(), std::min<size_t>(csd.size(), 127));
   if (size == sizeof(OSVERSIONINFOEXA))
     qvplat::FillExtended(*reinterpret_cast<OSVERSIONINFOEXA*>(lpVersionInformation), v);
