@@ -46,60 +46,6 @@ BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT NameType, LPWSTR lpBuffer, LPDWORD 
 // Locale
 // ---------------------------------------------------------------------------
 
-#ifndef LANG_NEUTRAL
-#define LANG_NEUTRAL 0x00
-#endif
-#ifndef LANG_INVARIANT
-#define LANG_INVARIANT 0x7f
-#endif
-#ifndef LANG_CHINESE
-#define LANG_CHINESE 0x04
-#endif
-#ifndef LANG_GERMAN
-#define LANG_GERMAN 0x07
-#endif
-#ifndef LANG_ENGLISH
-#define LANG_ENGLISH 0x09
-#endif
-#ifndef LANG_FRENCH
-#define LANG_FRENCH 0x0c
-#endif
-#ifndef LANG_JAPANESE
-#define LANG_JAPANESE 0x11
-#endif
-#ifndef LANG_KOREAN
-#define LANG_KOREAN 0x12
-#endif
-#ifndef SUBLANG_NEUTRAL
-#define SUBLANG_NEUTRAL 0x00
-#endif
-#ifndef SUBLANG_DEFAULT
-#define SUBLANG_DEFAULT 0x01
-#endif
-#ifndef SUBLANG_SYS_DEFAULT
-#define SUBLANG_SYS_DEFAULT 0x02
-#endif
-#ifndef SUBLANG_ENGLISH_US
-#define SUBLANG_ENGLISH_US 0x01
-#endif
-#ifndef SUBLANG_ENGLISH_UK
-#define SUBLANG_ENGLISH_UK 0x02
-#endif
-#ifndef SUBLANG_CHINESE_TRADITIONAL
-#define SUBLANG_CHINESE_TRADITIONAL 0x01
-#endif
-#ifndef SUBLANG_CHINESE_SIMPLIFIED
-#define SUBLANG_CHINESE_SIMPLIFIED 0x02
-#endif
-#ifndef SORT_DEFAULT
-#define SORT_DEFAULT 0x0
-#endif
-#ifndef LANG_USER_DEFAULT
-#define LANG_USER_DEFAULT 0x0400
-#endif
-#ifndef LANG_SYSTEM_DEFAULT
-#define LANG_SYSTEM_DEFAULT 0x0800
-#endif
 
 #define MAKELCID(lgid, srtid) \
   (static_cast<DWORD>((static_cast<DWORD>(static_cast<WORD>(srtid)) << 16) | static_cast<DWORD>(static_cast<WORD>(lgid))))
