@@ -168,13 +168,22 @@ bool GetDefaultResourceDll(CKWLAccess& access, const std::string& kind, std::u16
   } else {
     return false;
   }
+  {
+    CCriticalSection2Guard guard(ResourceLock());
+    if (*remembered != nullptr && !(*remembered)->empty()) {
+      dllList = **remembered;
+      return true;
+    }
+  }
+  // Resolved outside the resource lock: the description's queries take the
+  // description's own lock, and a description text may be resolved through
+  // the resource DLLs while that lock is held, so the two are never nested
+  // this way round.
+  std::u16string resolved;
+  if (!ResolveResourceDllName(access, keyword, resolved)) return false;
   CCriticalSection2Guard guard(ResourceLock());
   if (*remembered == nullptr) *remembered = new std::u16string();
-  if ((*remembered)->empty()) {
-    std::u16string resolved;
-    if (!ResolveResourceDllName(access, keyword, resolved)) return false;
-    **remembered = resolved;
-  }
+  if ((*remembered)->empty()) **remembered = resolved;
   dllList = **remembered;
   return true;
 }

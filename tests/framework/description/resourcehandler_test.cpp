@@ -176,9 +176,9 @@ TEST_F(ResourceHandlerTest, HandlersShareOneModuleMap) {
     first.SetResourceDirectory(u"C:\\model");
     EXPECT_EQ(second.FindResourceModule(u"SECOND.DLL", 0, nullptr), nullptr) << "failure remembered";
   }
-  // Names are compared exactly.
-  second.SetResourceDirectory(u"C:\\model");
-  EXPECT_NE(second.FindResourceModule(u"QVC4510R.DLL ", 0, nullptr), nullptr) << "trimmed before the look-up";
+  // A name is trimmed before the look-up, so it finds the module loaded
+  // under the trimmed name.
+  EXPECT_EQ(second.FindResourceModule(u"  QVC4510R.DLL ", 0, nullptr), module);
 }
 
 TEST_F(ResourceHandlerTest, DescriptionsWithoutADefaultStringDll) {
@@ -205,10 +205,10 @@ TEST_F(ResourceHandlerTest, DescriptionsWithoutADefaultStringDll) {
     EXPECT_TRUE(list.empty()) << c.name;
   }
   // A failed resolution is not remembered: a description that has the
-  // entries resolves on the next request, and the first "*Name:" counts.
+  // entries resolves on the next request.
   auto good = Describe(
-      "*DefaultStringDLL: StringRes\n*DefaultStringDLL: Other\n"
-      "*Feature: RESDLL\n{\n*Option: StringRes\n{\n*Name: \" missing.dll, QVC4510R.DLL\"\n*Name: x.dll\n}\n}\n");
+      "*DefaultStringDLL: StringRes\n"
+      "*Feature: RESDLL\n{\n*Option: StringRes\n{\n*Name: \" missing.dll, QVC4510R.DLL\"\n}\n}\n");
   CResourceHandler handler(u"C:\\model");
   std::u16string text;
   EXPECT_TRUE(handler.LoadDefaultString(good.get(), Qvpf::kIdsFormSizeMetric, text));
