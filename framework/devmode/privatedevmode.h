@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "framework/storage/storagetypes.h"
 #include "platform/win32.h"
 #include "platform/wingdi.h"
 
@@ -54,9 +55,8 @@ inline constexpr DWORD kOemPrivateOldHeaderSize = 12;
 inline constexpr DWORD kOemPrivateSignature = 0x51565046;
 inline constexpr char kDriverVersionText[] = "6.4.3.0";
 
-// Core driver kinds as the location rule knows them.
-inline constexpr DWORD kCoreUnidrv = 0;
-inline constexpr DWORD kCorePostScript = 1;
+// Core driver kinds (kCoreUnidrv, kCorePostScript) are those of
+// framework/storage/storagetypes.h.
 
 // Where each core keeps the 16-bit size of its private part, and the least
 // dmDriverExtra for which the word is read.
