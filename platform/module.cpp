@@ -23,6 +23,7 @@
 #include "platform/internal.h"
 #include "platform/peimage.h"
 #include "platform/winstring.h"
+#include "platform/winsys.h"
 
 namespace qvplat {
 namespace {
@@ -559,6 +560,8 @@ LPWSTR ParamOf(const ResourceId& id, std::u16string* storage) {
   RegisterSystemExport(k, "LoadResource", reinterpret_cast<FARPROC>(&LoadResource));
   RegisterSystemExport(k, "LockResource", reinterpret_cast<FARPROC>(&LockResource));
   RegisterSystemExport(k, "SizeofResource", reinterpret_cast<FARPROC>(&SizeofResource));
+  RegisterSystemExport(k, "GetSystemInfo", reinterpret_cast<FARPROC>(&GetSystemInfo));
+  RegisterSystemExport(k, "GetNativeSystemInfo", reinterpret_cast<FARPROC>(&GetNativeSystemInfo));
   RegisterSystemExport(u"user32.dll", "LoadStringW", reinterpret_cast<FARPROC>(&LoadStringW));
   RegisterSystemExport(u"user32.dll", "LoadStringA", reinterpret_cast<FARPROC>(&LoadStringA));
   return true;

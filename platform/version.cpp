@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/internal.h"
 #include "platform/testhooks.h"
@@ -286,3 +287,20 @@ BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dwTypeMas
   }
   return TRUE;
 }
+
+void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo) {
+  if (lpSystemInfo == nullptr) return;
+  const unsigned processors = std::max(1u, std::min(64u, std::thread::hardware_concurrency()));
+  *lpSystemInfo = {};
+  lpSystemInfo->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
+  lpSystemInfo->dwPageSize = 4096;
+  lpSystemInfo->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(0x10000);
+  lpSystemInfo->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(0x7FFFFFFEFFFFULL);
+  lpSystemInfo->dwActiveProcessorMask = processors == 64 ? ~DWORD_PTR{0} : (DWORD_PTR{1} << processors) - 1;
+  lpSystemInfo->dwNumberOfProcessors = processors;
+  lpSystemInfo->dwProcessorType = PROCESSOR_AMD_X8664;
+  lpSystemInfo->dwAllocationGranularity = 65536;
+  lpSystemInfo->wProcessorLevel = 6;
+}
+
+void GetNativeSystemInfo(LPSYSTEM_INFO lpSystemInfo) { GetSystemInfo(lpSystemInfo); }

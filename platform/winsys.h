@@ -267,6 +267,29 @@ static_assert(offsetof(OSVERSIONINFOEXA, wServicePackMajor) == 148);
 #define VER_CONDITION_MASK 7
 #define VER_NUM_BITS_PER_CONDITION_MASK 3
 
+// The processor and memory figures of the machine. The platform always
+// reports an x64 machine with 4 KiB pages and 64 KiB allocation granularity.
+#define PROCESSOR_ARCHITECTURE_INTEL 0
+#define PROCESSOR_ARCHITECTURE_AMD64 9
+#define PROCESSOR_AMD_X8664 8664
+struct SYSTEM_INFO {
+  WORD wProcessorArchitecture;
+  WORD wReserved;
+  DWORD dwPageSize;
+  LPVOID lpMinimumApplicationAddress;
+  LPVOID lpMaximumApplicationAddress;
+  DWORD_PTR dwActiveProcessorMask;
+  DWORD dwNumberOfProcessors;
+  DWORD dwProcessorType;
+  DWORD dwAllocationGranularity;
+  WORD wProcessorLevel;
+  WORD wProcessorRevision;
+};
+using LPSYSTEM_INFO = SYSTEM_INFO*;
+static_assert(sizeof(SYSTEM_INFO) == 48);
+void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
+void GetNativeSystemInfo(LPSYSTEM_INFO lpSystemInfo);
+
 // dwOSVersionInfoSize must be the size of the basic or the extended form.
 BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
 BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);

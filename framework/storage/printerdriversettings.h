@@ -14,6 +14,42 @@
 
 namespace Qvpf {
 
+class CPreservation;
+struct FeatureArea;
+
+// A buffer that is either owned (allocated here, freed here) or borrowed
+// (someone else's bytes, never freed here). Empty at construction.
+class CPreservingMemory {
+ public:
+  CPreservingMemory() = default;
+  CPreservingMemory(const CPreservingMemory&) = delete;
+  CPreservingMemory& operator=(const CPreservingMemory&) = delete;
+  // Frees the buffer when owned.
+  virtual ~CPreservingMemory();
+  // Frees the buffer when owned, then holds nothing.
+  virtual void Release();
+
+  // Releases, then holds a new zero-filled block of `size` bytes (nothing
+  // for 0); false when memory runs out.
+  bool Allocate(DWORD size);
+  // Releases, then holds `data` (not owned).
+  void Borrow(BYTE* data, DWORD size);
+
+  BYTE* Data() const { return m_data; }
+  DWORD Size() const { return m_size; }
+  bool Owned() const { return m_owned != 0; }
+
+ private:
+  BYTE* m_data = nullptr;
+  DWORD m_size = 0;
+  uint8_t m_owned = 0;
+};
+
+// The storage code each category's store uses for an occasion (the column
+// of categories 7 and 8 is one); kStorageNowhere outside 0..6 or 0..8.
+int32_t SaveStorageCode(SettingsOccasion occasion, int32_t category);
+int32_t LoadStorageCode(SettingsOccasion occasion, int32_t category);
+
 class CPrinterDriverSettings {
  public:
   // With a description, the nine layouts are settled here (from the printer
@@ -40,6 +76,17 @@ class CPrinterDriverSettings {
   virtual bool Load(HANDLE printer, SettingsOccasion occasion);
   // kValueNotLoaded for a category above 8.
   virtual int32_t GetFeatureState(int32_t category, const char* feature);
+  // The area a value request of `category` works on. True with an empty
+  // area (the store's own) without a devmode or for categories 1 to 8. For
+  // category 0 with a devmode: the feature area of the devmode's private
+  // section, found by the current core's rule within `devmodeSize` bytes;
+  // false when the section is missing or bad, or its size does not cover
+  // the header and the whole area. Without a devmode, category 0 is false
+  // while no usable private section is attached.
+  virtual bool GetCategoryBuffer(const DEVMODEW* devmode, DWORD devmodeSize, int32_t category, FeatureArea& area);
+
+  // The store of a category (0 to 8), null otherwise; owned here.
+  CPreservation* GetStore(int32_t category) const;
 
  private:
   struct Impl;

@@ -1,0 +1,285 @@
+// Measurements of the device-model manager: the first Initialize (models,
+// feature objects, the merged name list) on the sample printer's
+// description and on a generated description about ten times larger, a
+// later Initialize (models rebound, features kept), and one million option
+// reads through the manager.
+//
+// The goals: a first Initialize of the sample well below a millisecond of
+// the manager's own work on top of the models, a later Initialize that costs
+// next to nothing, and option reads that allocate nothing in the manager.
+// Every allocation of the process is counted; the read benchmarks report
+// allocations per read ("allocs/read") and fail when a read through the
+// manager's routing to the core allocates. Run:
+//   prnbench --benchmark_filter=Manager
+//
+// The core driver is the in-memory helper of the manager's tests, so that
+// the numbers are the manager's and the description model's, not a PPD
+// parser's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/description/kwlfileinfo.h"
+#include "framework/description/kwlsingleton.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "framework/util/qvfile.h"
+#include "framework/util/strutil.h"
+#include "platform/testhooks.h"
+#include "platform/win32.h"
+#include "tests/framework/manager/fake_core_helper.h"
+
+namespace {
+std::atomic<size_t> g_allocations{0};
+}  // namespace
+
+// Counting every allocation of the benchmark program. The operators stay
+// out of line, so that the compiler never pairs an inlined malloc with a
+// delete expression. Under the address sanitizer, whose own operators the
+// shared libraries keep using, nothing is replaced and nothing counted.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountingAllocations = false;
+#else
+constexpr bool kCountingAllocations = true;
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A description in the shape of the sample's features, with `features`
+// features of 8 options each; every tenth feature stands for a core feature
+// ("Core<n>") through its keyword map.
+std::string GeneratedDescription(int features) {
+  std::string text = "*ModelName: \"Generated Model\"\n*RegSubKey: \"QV\\Generated\"\n";
+  for (int f = 0; f < features; ++f) {
+    const std::string name = "Feature" + std::to_string(f);
+    text += "*Feature: " + name + "\n{\n  *Name: \"Feature number " + std::to_string(f) + "\"\n";
+    text += std::string("  *OEMDataType: ") + (f % 2 ? "PRNDATA" : "DEVMODE") + "\n";
+    text += "  *DataType: BYTE\n  *InputType: PickOne\n  *DMOrder: " + std::to_string(f) + "\n";
+    if (f % 10 == 0) text += "  *PPDKeywordMap: Core" + std::to_string(f / 10) + "\n";
+    text += "  *DefaultOption: Option0\n";
+    for (int o = 0; o < 8; ++o) {
+      const std::string option = "Option" + std::to_string(o);
+      text += "  *Option: " + option + "\n  {\n    *Name: \"" + name + " " + option + "\"\n";
+      if (f % 10 == 0) text += "    *PPDKeywordMap: " + option + "\n";
+      text += "  }\n";
+    }
+    text += "}\n";
+  }
+  return text;
+}
+
+std::vector<prntest::FakeCoreHelper::Feature> CoreFeatures(int count) {
+  std::vector<prntest::FakeCoreHelper::Feature> features;
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::string> options;
+    for (int o = 0; o < 8; ++o) options.push_back("Option" + std::to_string(o));
+    features.push_back({"Core" + std::to_string(i), options, ""});
+  }
+  features.push_back({"%PSMemory", {"1024"}, ""});
+  return features;
+}
+
+void WriteFile(const std::u16string& path, const std::string& text) {
+  Qvpf::CQvFile file;
+  if (!file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite)) std::abort();
+  if (file.Write(text.data(), static_cast<DWORD>(text.size())) != text.size()) std::abort();
+}
+
+fs::path SampleFolder() { return fs::path(__FILE__).parent_path().parent_path() / "samples" / "qvc4510"; }
+
+// The descriptions, loaded once into memory: the manager reads no file.
+struct Fixture {
+  std::string root;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> sample;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> generated;
+  size_t sampleBytes = 0;
+  size_t generatedBytes = 0;
+
+  Fixture() {
+    root = fs::temp_directory_path().string() + "/manager-bench-XXXXXX";
+    if (mkdtemp(root.data()) == nullptr) std::abort();
+    qvplat::test::ResetPlatform(root);
+    CreateDirectoryW(u"C:\\sample", nullptr);
+    std::vector<std::u16string> sampleFiles;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(SampleFolder())) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+      std::ifstream in(SampleFolder() / name, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::u16string path = u"C:\\sample\\" + Qvpf::Utf8ToWide(name);
+      WriteFile(path, bytes);
+      sampleFiles.push_back(path);
+      if (name.find(".kwl") != std::string::npos || name.find(".kwi") != std::string::npos) sampleBytes += bytes.size();
+    }
+    sample = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(sampleFiles, u"QV Color MFP C4510 PS"));
+
+    // About ten times the sample's description text.
+    int features = 100;
+    std::string text = GeneratedDescription(features);
+    while (text.size() < 10 * sampleBytes) text = GeneratedDescription(features += 50);
+    generatedBytes = text.size();
+    WriteFile(u"C:\\sample\\generated.kwl", text);
+    generated = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo({u"C:\\sample\\generated.kwl"}, u"Generated Model"));
+    if (!sample || !generated) std::abort();
+  }
+  ~Fixture() {
+    sample.reset();
+    generated.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+std::vector<BYTE> NewDevmode() {
+  std::vector<BYTE> devmode(sizeof(DEVMODEW), 0);
+  reinterpret_cast<DEVMODEW*>(devmode.data())->dmSize = sizeof(DEVMODEW);
+  return devmode;
+}
+
+void HandOver(Qvpf::CDeviceModelMgr& manager, Qvpf::CDeviceDescription_PlugIn* description,
+              prntest::FakeCoreHelper& core, std::vector<BYTE>& devmode) {
+  manager.SetDeviceDescription(description);
+  manager.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
+  manager.SetCoreHelperPS(&core);
+}
+
+// A new manager and its first Initialize, then its destruction.
+void FirstInitialize(benchmark::State& state, Qvpf::CDeviceDescription_PlugIn* description,
+                     std::vector<prntest::FakeCoreHelper::Feature> coreFeatures, size_t bytes) {
+  prntest::FakeCoreHelper core(std::move(coreFeatures));
+  std::vector<BYTE> devmode = NewDevmode();
+  size_t listed = 0;
+  for (auto _ : state) {
+    Qvpf::CDeviceModelMgr manager;
+    HandOver(manager, description, core, devmode);
+    if (manager.Initialize(true) != S_OK) {
+      state.SkipWithError("Initialize failed");
+      break;
+    }
+    const char** names = nullptr;
+    DWORD count = 0;
+    manager.GetFeatureArray(&names, &count);
+    listed = count;
+  }
+  state.counters["features"] = static_cast<double>(listed);
+  state.counters["description_kB"] = static_cast<double>(bytes) / 1024.0;
+}
+
+void BM_ManagerInitializeSample(benchmark::State& state) {
+  FirstInitialize(state, TheFixture().sample.get(), prntest::FakeCoreHelper::SampleFeatures(), TheFixture().sampleBytes);
+}
+
+void BM_ManagerInitializeGenerated(benchmark::State& state) {
+  FirstInitialize(state, TheFixture().generated.get(), CoreFeatures(120), TheFixture().generatedBytes);
+}
+
+// A later Initialize: the models rebound to another DEVMODE, nothing rebuilt.
+void BM_ManagerReinitializeSample(benchmark::State& state) {
+  prntest::FakeCoreHelper core(prntest::FakeCoreHelper::SampleFeatures());
+  std::vector<BYTE> first = NewDevmode();
+  std::vector<BYTE> second = NewDevmode();
+  Qvpf::CDeviceModelMgr manager;
+  HandOver(manager, TheFixture().sample.get(), core, first);
+  if (manager.Initialize(true) != S_OK) {
+    state.SkipWithError("Initialize failed");
+    return;
+  }
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    manager.SetPublicDevmode(reinterpret_cast<DEVMODEW*>((flip ? second : first).data()));
+    benchmark::DoNotOptimize(manager.Initialize(true));
+  }
+}
+
+// One million GetOption calls over the given names, in turn.
+void Reads(benchmark::State& state, const std::vector<const char*>& names, bool mustNotAllocate) {
+  prntest::FakeCoreHelper core(prntest::FakeCoreHelper::SampleFeatures());
+  std::vector<BYTE> devmode = NewDevmode();
+  Qvpf::CDeviceModelMgr manager;
+  HandOver(manager, TheFixture().sample.get(), core, devmode);
+  if (manager.Initialize(true) != S_OK) {
+    state.SkipWithError("Initialize failed");
+    return;
+  }
+  // Warm up: every answer text the models keep exists once.
+  for (const char* name : names) {
+    const char* option = nullptr;
+    if (manager.GetOption(name, &option) != S_OK) {
+      state.SkipWithError((std::string("cannot read ") + name).c_str());
+      return;
+    }
+  }
+  constexpr size_t kReads = 1000000;
+  size_t allocations = 0;
+  for (auto _ : state) {
+    const size_t before = g_allocations.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < kReads; ++i) {
+      const char* option = nullptr;
+      manager.GetOption(names[i % names.size()], &option);
+      benchmark::DoNotOptimize(option);
+    }
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  const double perRead = static_cast<double>(allocations) / static_cast<double>(state.iterations() * kReads);
+  state.counters["allocs/read"] = kCountingAllocations ? perRead : -1.0;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kReads));
+  if (mustNotAllocate && allocations != 0) state.SkipWithError("a read through the manager allocated");
+}
+
+// Core features and core settings: the manager's lookup and routing, and
+// the core model.
+void BM_ManagerReadsCore1M(benchmark::State& state) {
+  Reads(state, {"JobNumber", "InstalledMemory", "%PSMemory", "PageSize", "OSType"}, false);
+}
+
+// Names that go straight to the core (no feature object, or a wrapper):
+// the manager's part must not allocate.
+void BM_ManagerReadsRouted1M(benchmark::State& state) { Reads(state, {"%PSMemory", "PageSize"}, true); }
+
+// Description features answered by the description model's settings store
+// (devmode, printer-data and public-devmode values), and two mapped onto the
+// core. The manager's part is the same lookup as above; what allocates here
+// is the description model's answer.
+void BM_ManagerReadsDescription1M(benchmark::State& state) {
+  Reads(state, {"PaperSize", "Resolution", "Copies", "Units", "InputBin", "TrayComposition", "InstalledMemory"},
+        false);
+}
+
+BENCHMARK(BM_ManagerInitializeSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ManagerInitializeGenerated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagerReinitializeSample)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ManagerReadsRouted1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagerReadsCore1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagerReadsDescription1M)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "framework/feature/descriptionresources.h"
+
+#include "platform/win32.h"
+
+namespace Qvpf {
+
+DescriptionResources::DescriptionResources(CDeviceDescription_PlugIn* description, UINT folderNameId)
+    : CResourceHandler(description != nullptr ? description->GetBaseDirectory() : std::u16string()),
+      m_description(description),
+      m_folderNameId(folderNameId) {}
+
+std::u16string GetDefaultDataFolder(DescriptionResources& resources, std::u16string& folder) {
+  folder.clear();
+  WCHAR path[MAX_PATH] = {};
+  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, path))) folder = path;
+  std::u16string name;
+  if (resources.LoadDefaultString(resources.Description(), kDataFolderStringId, name) && !name.empty())
+    folder += u"\\" + name;
+  if (resources.FolderNameId() != 0) {
+    name.clear();
+    if (resources.LoadDefaultString(resources.Description(), resources.FolderNameId(), name) && !name.empty())
+      folder += u"\\" + name;
+  }
+  return folder;
+}
+
+}  // namespace Qvpf

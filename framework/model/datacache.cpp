@@ -1,0 +1,22 @@
+#include "framework/model/datacache.h"
+
+namespace Qvpf {
+
+bool CDataCache::Get(const std::string& key, DWORD* type, const BYTE** data, DWORD* size) const {
+  auto it = m_entries.find(key);
+  if (it == m_entries.end()) return false;
+  if (type) *type = it->second.type;
+  if (data) *data = it->second.data.get();
+  if (size) *size = it->second.size;
+  return true;
+}
+
+void CDataCache::Put(const std::string& key, DWORD type, std::unique_ptr<BYTE[]> data, DWORD size) {
+  if (!data) return;
+  Entry& entry = m_entries[key];
+  entry.type = type;
+  entry.data = std::move(data);
+  entry.size = size;
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,84 @@
+#include "framework/model/devicemodelcontainer.h"
+
+#include "framework/model/devicemodel_core.h"
+#include "framework/model/devicemodel_plugin.h"
+#include "framework/model/devicemodel_public.h"
+
+namespace Qvpf {
+
+CDeviceModelContainer::~CDeviceModelContainer() { DeleteModels(); }
+
+void CDeviceModelContainer::DeleteModels() { m_models.clear(); }
+
+bool CDeviceModelContainer::IsEmpty(ModelIndex index) const { return GetModel(index) == nullptr; }
+
+void CDeviceModelContainer::CreateGpdModel(IPrintCoreHelperUni* helper) {
+  if (!IsEmpty(kModelCore)) return;
+  m_models[kModelCore] = std::make_unique<CDeviceModel_Gpd>(helper);
+  m_isUnidrvCore = true;
+}
+
+void CDeviceModelContainer::CreatePpdModel(IPrintCoreHelperPS* helper) {
+  if (!IsEmpty(kModelCore)) return;
+  m_models[kModelCore] = std::make_unique<CDeviceModel_Ppd>(helper);
+  m_isUnidrvCore = false;
+}
+
+void CDeviceModelContainer::CreatePlugInModel(CDeviceDescription_PlugIn* description,
+                                              PrivateDevmode* privateDevmode, HANDLE printer) {
+  if (IsEmpty(kModelPlugIn)) {
+    // Constructed before the map is touched: a throwing constructor leaves
+    // the index empty and frees what it had allocated.
+    auto model = std::make_unique<CDeviceModel_PlugIn>(description, privateDevmode, printer);
+    m_models[kModelPlugIn] = std::move(model);
+  }
+  m_models[kModelPlugIn]->SetPrivateDevmode(privateDevmode);
+}
+
+void CDeviceModelContainer::CreatePublicModel(DEVMODEW* devmode) {
+  if (!IsEmpty(kModelPublic)) return;
+  m_models[kModelPublic] = std::make_unique<CDeviceModel_public>(devmode);
+}
+
+CDeviceModel* CDeviceModelContainer::GetModel(ModelIndex index) const {
+  auto found = m_models.find(index);
+  return found == m_models.end() ? nullptr : found->second.get();
+}
+
+bool CDeviceModelContainer::SetModel(ModelIndex index, std::unique_ptr<CDeviceModel>& model) {
+  if (index < kModelPlugIn || index > kModelPublic || !model || !IsEmpty(index)) return false;
+  m_models[index] = std::move(model);
+  return true;
+}
+
+bool CDeviceModelContainer::IsUnidrvCore() const { return m_isUnidrvCore; }
+
+void CDeviceModelContainer::BindPublicDevmode(DEVMODEW* devmode) {
+  if (CDeviceModel* model = GetModel(kModelPublic)) {
+    model->SetPublicDevmode(devmode);
+  } else {
+    CreatePublicModel(devmode);
+  }
+}
+
+void CDeviceModelContainer::BindPrivateDevmode(PrivateDevmode* privateDevmode) {
+  if (CDeviceModel* model = GetModel(kModelPlugIn)) model->SetPrivateDevmode(privateDevmode);
+}
+
+void CDeviceModelContainer::BindCoreHelperPS(IPrintCoreHelperPS* helper) {
+  if (CDeviceModel* model = GetModel(kModelCore)) {
+    model->SetCoreHelperPS(helper);
+  } else {
+    CreatePpdModel(helper);
+  }
+}
+
+void CDeviceModelContainer::BindCoreHelperUni(IPrintCoreHelperUni* helper) {
+  if (CDeviceModel* model = GetModel(kModelCore)) {
+    model->SetCoreHelperUni(helper);
+  } else {
+    CreateGpdModel(helper);
+  }
+}
+
+}  // namespace Qvpf

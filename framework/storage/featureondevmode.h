@@ -1,0 +1,128 @@
+// The typed view of one feature's value inside a category's area: where the
+// value lies (offset, element size and count, data type), the conversion
+// between its bytes and its text form, and the value's state. Pick-one
+// features keep the number of their option; every other feature keeps a
+// free value of its data type.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/description/devicedescription.h"
+#include "framework/storage/preservation_layout.h"
+#include "framework/storage/storagetypes.h"
+#include "platform/win32.h"
+
+namespace Qvpf {
+
+// Every operation that touches the area takes the area (bytes and size);
+// the value lies at area.data + offset and must end inside the area, else
+// the operation fails and nothing is read or written.
+class CFeatureOnDevmode {
+ public:
+  CFeatureOnDevmode(const FeatureLayoutRecord& record, CDeviceDescription_PlugIn* description);
+  CFeatureOnDevmode(const CFeatureOnDevmode&) = delete;
+  CFeatureOnDevmode& operator=(const CFeatureOnDevmode&) = delete;
+  virtual ~CFeatureOnDevmode();
+
+  virtual bool IsPickOne() const = 0;
+  // Parses the text by kind and data type and writes the value.
+  virtual bool SetValueText(const FeatureArea& area, const char* text) = 0;
+  // Reads the value; the text stays valid as long as this object (pick-one:
+  // as long as the description). A byte string's text is overwritten by the
+  // next byte-string read.
+  virtual bool GetValueText(const FeatureArea& area, const char** text) = 0;
+
+  // Typed writes and reads (see the table of conditions in the .cpp).
+  virtual bool WriteString(const FeatureArea& area, const WCHAR* text, DWORD byteLength);
+  virtual bool WriteReal(const FeatureArea& area, double value);
+  virtual bool WriteUnsigned(const FeatureArea& area, DWORD value);
+  virtual bool WriteSigned(const FeatureArea& area, LONG value);
+  // Zero-fills the whole field, then copies min(field, length) bytes.
+  virtual bool WriteBytes(const FeatureArea& area, const void* data, DWORD length);
+  virtual bool ReadString(const FeatureArea& area, WCHAR* buffer, DWORD byteLength);
+  virtual bool ReadReal(const FeatureArea& area, double& value);
+  virtual bool ReadUnsigned(const FeatureArea& area, DWORD& value);
+  virtual bool ReadSigned(const FeatureArea& area, LONG& value);
+  // Zero-fills the buffer's first `length` bytes, then copies
+  // min(field, length) bytes of the field.
+  virtual bool ReadBytes(const FeatureArea& area, void* buffer, DWORD length);
+
+  virtual void SetDefaultText(const char* text);
+  // The default option's text (the default node's value), kept after the
+  // first call; false when the feature has none.
+  virtual bool GetDefaultText(std::string& text);
+  virtual bool IsEncrypted() const = 0;
+  virtual bool IsByteString() const = 0;
+  virtual void SetState(int32_t state);
+  virtual int32_t GetState() const;
+  virtual bool IsLoaded() const;
+  virtual void Invalidate();
+  virtual DWORD GetCount() const;
+  virtual DWORD GetByteSize() const;
+  virtual DWORD GetOffset() const;
+  virtual DWORD GetDataType() const;
+
+  const FeatureLayoutRecord& Record() const { return m_record; }
+  // The feature's name (value of its feature node); empty when the node has
+  // none.
+  const std::string& Name() const { return m_name; }
+
+ protected:
+  // The field when it lies wholly inside the area, else null.
+  BYTE* Field(const FeatureArea& area) const;
+
+  FeatureLayoutRecord m_record;
+  CDeviceDescription_PlugIn* m_description;
+  int32_t m_state = kValueNotLoaded;
+  std::string m_defaultText;
+  bool m_defaultKnown = false;
+  std::string m_name;
+};
+
+// A feature whose value is one of its options, stored as the option's
+// number.
+class CFeatureOnDevmode_pickOne : public CFeatureOnDevmode {
+ public:
+  using CFeatureOnDevmode::CFeatureOnDevmode;
+
+  bool IsPickOne() const override { return true; }
+  bool SetValueText(const FeatureArea& area, const char* text) override;
+  bool GetValueText(const FeatureArea& area, const char** text) override;
+  bool IsEncrypted() const override { return false; }
+  bool IsByteString() const override { return false; }
+
+  // Option number -> option name, built on first use: the options in
+  // description order numbered from 1, a "*Value:" child setting the number
+  // of its option (the next option counts on from it); the first option
+  // with a number keeps it.
+  const std::map<LONG, const char*>& OptionNumbers();
+
+ private:
+  std::map<LONG, const char*> m_options;
+  bool m_optionsBuilt = false;
+};
+
+// A free value of the feature's data type.
+class CFeatureOnDevmode_any : public CFeatureOnDevmode {
+ public:
+  using CFeatureOnDevmode::CFeatureOnDevmode;
+
+  bool IsPickOne() const override { return false; }
+  bool SetValueText(const FeatureArea& area, const char* text) override;
+  bool GetValueText(const FeatureArea& area, const char** text) override;
+  bool IsEncrypted() const override { return m_record.encrypt != 0; }
+  // BYTE with more than one element: the text is two hex digits per byte.
+  bool IsByteString() const override { return m_record.dataType == kDataByte && m_record.elementCount > 1; }
+
+ private:
+  // Keeps the text once and answers the kept copy.
+  const char* Keep(const std::string& text);
+
+  std::set<std::string> m_texts;
+  std::string m_byteString;
+};
+
+}  // namespace Qvpf

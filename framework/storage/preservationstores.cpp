@@ -1,0 +1,406 @@
+#include "framework/storage/preservationstores.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "framework/storage/userregistry.h"
+#include "framework/util/printerdata.h"
+#include "framework/util/strutil.h"
+#include "platform/win32.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr const char16_t* kSettingName = u"SettingName";
+constexpr const char16_t* kDocPropFileName = u"DocPropFileName";
+constexpr const char16_t* kPrinterPreference = u"PrinterPreference";
+constexpr const char16_t* kDriverSettings = u"DriverSettings";
+constexpr const char16_t* kUserInfo = u"UserInfo";
+constexpr const char16_t* kNonDev = u"NonDev";
+constexpr const char16_t* kUpdateTime = u"UpdateTime";
+
+// The favorite sub-key named by "SettingName"; false without a name. An
+// empty name is refused too: it would put the values into the "Favorite"
+// key itself.
+bool FavoriteSubKey(const CPreservation& store, std::u16string& subKey) {
+  std::u16string name;
+  if (!store.ReadCachedString(kSettingName, name) || name.empty()) return false;
+  subKey = MakeFavoriteKeyName(name);
+  return true;
+}
+
+bool IsAllZero(const BYTE* bytes, size_t size) {
+  return std::all_of(bytes, bytes + size, [](BYTE b) { return b == 0; });
+}
+
+}  // namespace
+
+DWORD GetModelCode(CDeviceDescription_PlugIn* description) {
+  if (description == nullptr) return 0;
+  NodeHandle node;
+  if (description->FindNthNode(nullptr, &node, "*ModelID:", 0) != S_OK) return 0;
+  const char* text = description->GetNodeValue(&node);
+  if (text == nullptr) return 0;
+  return ParseNumberAutoBase(text) & ~DWORD{0xF};
+}
+
+bool IsLegacySettingsModel(CDeviceDescription_PlugIn* description) {
+  const DWORD code = GetModelCode(description);
+  if (code == 0) return false;
+  return std::find(kLegacySettingsModels.begin(), kLegacySettingsModels.end(), code) != kLegacySettingsModels.end();
+}
+
+bool HasTrayFeaturePrefix(const std::string& name) {
+  return std::any_of(kTrayFeaturePrefixes.begin(), kTrayFeaturePrefixes.end(),
+                     [&](std::string_view prefix) { return name.compare(0, prefix.size(), prefix) == 0; });
+}
+
+// ---------------------------------------------------------------------------
+// Category 0
+
+void CPreservation_Devmode::SortLayout(std::vector<FeatureLayoutRecord>& records) {
+  SortDevmodeLayout(m_description, records);
+}
+
+bool CPreservation_Devmode::WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) {
+  if (code != kStorageFavorite || name == kDocPropFileName || name == kPrinterPreference) return false;
+  std::u16string subKey;
+  if (!FavoriteSubKey(*this, subKey)) return false;
+  return WriteUserValue(subKey, name, text);
+}
+
+bool CPreservation_Devmode::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+  if (code != kStorageFavorite || name == kDocPropFileName || name == kPrinterPreference) return false;
+  std::u16string subKey;
+  if (!FavoriteSubKey(*this, subKey)) return false;
+  return ReadUserValueOrDefault(subKey, name, text);
+}
+
+// ---------------------------------------------------------------------------
+// Category 1
+
+CPreservation_PrinterData_PS::CPreservation_PrinterData_PS() : m_portal(std::make_unique<CDevicePortal>()) {
+  // The account passwords are stored and published only in their encoded
+  // form, also when the description forgets to mark them "Encrypt".
+  m_alwaysEncoded = {"JobOwnerNamePassword_Admin", "BillingIDPassword_Admin"};
+}
+
+CPreservation_PrinterData_PS::~CPreservation_PrinterData_PS() = default;
+
+void CPreservation_PrinterData_PS::SaveAll(HANDLE printer, int32_t code) {
+  CPreservation::SaveAll(printer, code);
+  if (code == kStoragePrinterData) m_portal->Save(printer);
+}
+
+void CPreservation_PrinterData_PS::LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion) {
+  if (code == kStoragePrinterData) m_portal->Load(printer);
+  CPreservation::LoadAll(printer, code, occasion);
+}
+
+bool CPreservation_PrinterData_PS::WriteStoredValue(int32_t code, const std::u16string& name,
+                                                    const std::u16string& text) {
+  if (code != kStoragePrinterData) return false;
+  const bool written = WritePrinterDataValue(kDriverSettings, name, text);
+  m_portal->SetValue(name, text);
+  return written;
+}
+
+bool CPreservation_PrinterData_PS::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+  if (code != kStoragePrinterData) return false;
+  const bool read = ReadPrinterDataValue(kDriverSettings, name, text);
+  std::u16string held;
+  if (m_portal->GetValue(name, held)) text = held;
+  return read;
+}
+
+// ---------------------------------------------------------------------------
+// Category 2
+
+bool CPreservation_UserInfo_DocProp::WriteStoredValue(int32_t code, const std::u16string& name,
+                                                      const std::u16string& text) {
+  if (code == kStoragePrinterData) return WritePrinterDataValue(kUserInfo, name, text);
+  if (code == kStorageUserKey) return WriteUserValue(kUserInfo, name, text);
+  return false;
+}
+
+bool CPreservation_UserInfo_DocProp::ReadStoredValue(int32_t code, const std::u16string& name,
+                                                     std::u16string& text) {
+  if (code != kStoragePrinterData && code != kStorageUserKey) return false;
+  if (name == u"MailNotify" && IsLegacySettingsModel(m_description)) {
+    // Older models kept this setting with the "NonDev" values.
+    if (code == kStorageUserKey) {
+      if (ReadPrinterUserString(m_printer, kUserInfo, name, text)) return true;
+      if (ReadPrinterUserString(m_printer, kNonDev, name, text)) return true;
+    }
+    if (GetPrinterDataString(m_printer, kUserInfo, name, text)) return true;
+    if (GetPrinterDataString(m_printer, kNonDev, name, text)) return true;
+    return ReadDefaultValue(name, text);
+  }
+  if (code == kStoragePrinterData) return ReadPrinterDataValue(kUserInfo, name, text);
+  return ReadUserValueOrPrinterData(kUserInfo, name, text);
+}
+
+// ---------------------------------------------------------------------------
+// Categories 3 and 4
+
+bool CPreservation_UserInfo_UserOnly::WriteStoredValue(int32_t code, const std::u16string& name,
+                                                       const std::u16string& text) {
+  return code == kStorageUserKey && WriteUserValue(kUserInfo, name, text);
+}
+
+bool CPreservation_UserInfo_UserOnly::ReadStoredValue(int32_t code, const std::u16string& name,
+                                                      std::u16string& text) {
+  return code == kStorageUserKey && ReadUserValueOrDefault(kUserInfo, name, text);
+}
+
+// ---------------------------------------------------------------------------
+// Category 5
+
+void CPreservation_NonDev::LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion) {
+  m_userValues.clear();
+  m_userValuesLoaded = false;
+  if (occasion == 6) {
+    // The transfer through the document-properties file reloads every value.
+    InvalidateAll();
+    m_loadMark = kValueNotLoaded;
+  }
+  CPreservation::LoadAll(printer, code, occasion);
+}
+
+bool CPreservation_NonDev::WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) {
+  switch (code) {
+    case kStoragePrinterData:
+      return WritePrinterDataValue(kNonDev, name, text);
+    case kStorageUserKey:
+      return WriteUserValue(kNonDev, name, text);
+    case kStorageFavorite: {
+      std::u16string subKey;
+      return FavoriteSubKey(*this, subKey) && WriteUserValue(subKey, name, text);
+    }
+    case kStorageDocPropFile:
+      return WriteIniValue(kNonDev, name, text);
+    default:
+      return false;
+  }
+}
+
+bool CPreservation_NonDev::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+  switch (code) {
+    case kStoragePrinterData:
+      return ReadPrinterDataValue(kNonDev, name, text);
+    case kStorageUserKey:
+      return ReadUserValueOrPrinterData(kNonDev, name, text);
+    case kStorageFavorite: {
+      std::u16string subKey;
+      return FavoriteSubKey(*this, subKey) && ReadUserValueOrDefault(subKey, name, text);
+    }
+    case kStorageDocPropFile:
+      return ReadIniValue(kNonDev, name, text);
+    default:
+      return false;
+  }
+}
+
+bool CPreservation_NonDev::ReadUserValueOrPrinterData(const std::u16string&, const std::u16string& name,
+                                                      std::u16string& value) {
+  std::u16string preference;
+  if (ReadCachedString(kPrinterPreference, preference) && preference == u"True") {
+    if (!m_userValuesLoaded) LoadUserValues();
+    auto it = m_userValues.find(name);
+    if (it != m_userValues.end()) {
+      value = it->second;
+      return true;
+    }
+  }
+  return ReadPrinterDataValue(kNonDev, name, value);
+}
+
+bool CPreservation_NonDev::LoadUserValues() {
+  m_userValuesLoaded = true;
+  m_userValues.clear();
+  std::u16string path;
+  if (!GetPrinterUserKeyPath(m_printer, path)) return false;
+  CCurrentUserRegAccess key(path + u"\\" + kNonDev);
+  return key.ReadAllValues(m_userValues);
+}
+
+// ---------------------------------------------------------------------------
+// Category 6
+
+bool CPreservation_Temp::WriteStoredValue(int32_t code, const std::u16string&, const std::u16string&) {
+  return code == kStoragePrinterData;
+}
+
+bool CPreservation_Temp::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+  return code == kStorageNowhere && ReadDefaultValue(name, text);
+}
+
+// ---------------------------------------------------------------------------
+// Categories 7 and 8
+
+CPreservation_UserDriverSettings::CPreservation_UserDriverSettings(bool deviceOptions)
+    : m_deviceOptions(deviceOptions),
+      m_subKey(std::u16string(kDriverSettings) + (deviceOptions ? u"\\DeviceOptions" : u"\\DeviceCommunication")) {}
+
+HRESULT CPreservation_UserDriverSettings::SetValue(const FeatureArea* area, const char* name, const char* text) {
+  const HRESULT hr = CPreservation::SetValue(area, name, text);
+  if (hr == S_OK) GetSystemTime(&m_updateTime);
+  return hr;
+}
+
+bool CPreservation_UserDriverSettings::WriteStoredValue(int32_t code, const std::u16string& name,
+                                                        const std::u16string& text) {
+  if (code != kStorageUserDriverSettings) return false;
+  if (m_occasion == 0 && m_printerCopyArmed) {
+    // Without the right to change the printer's data the rest of the save
+    // writes only the per-user copies.
+    if (!WritePrinterDataValue(m_subKey, name, text)) m_printerCopyArmed = false;
+  }
+  return WriteUserValue(m_subKey, name, text);
+}
+
+void CPreservation_UserDriverSettings::SaveAll(HANDLE printer, int32_t code) {
+  if (printer != m_printer) m_printerCopyArmed = true;
+  CPreservation::SaveAll(printer, code);
+  if (!m_features.empty() && code == kStorageUserDriverSettings) WriteUpdateTime();
+}
+
+void CPreservation_UserDriverSettings::WriteUpdateTime() {
+  std::vector<BYTE> bytes(sizeof(SYSTEMTIME));
+  std::memcpy(bytes.data(), &m_updateTime, sizeof(SYSTEMTIME));
+  if (m_occasion == 0 && m_printerCopyArmed) SetPrinterDataBinary(m_printer, m_subKey, kUpdateTime, bytes);
+  WritePrinterUserBinary(m_printer, m_subKey, kUpdateTime, bytes);
+}
+
+void CPreservation_UserDriverSettings::LoadAll(HANDLE printer, int32_t code, SettingsOccasion) {
+  SetPrinter(printer);
+  SetStorageCode(code);
+  ReadUpdateTimes();
+}
+
+void CPreservation_UserDriverSettings::ReadUpdateTimes() {
+  static_assert(sizeof(SYSTEMTIME) == 16);
+  BYTE printerCopy[16] = {};
+  BYTE userCopy[16] = {};
+  std::vector<BYTE> stored;
+  if (GetPrinterDataBinary(m_printer, m_subKey, kUpdateTime, stored) && stored.size() <= sizeof(printerCopy))
+    std::memcpy(printerCopy, stored.data(), stored.size());
+  std::u16string path;
+  if (GetPrinterUserKeyPath(m_printer, path)) {
+    CCurrentUserRegAccess key(path + u"\\" + m_subKey);
+    DWORD size = sizeof(userCopy);
+    if (!key.ReadBinary(kUpdateTime, userCopy, size) || size > sizeof(userCopy))
+      std::memset(userCopy, 0, sizeof(userCopy));
+  }
+
+  bool userChosen = false;
+  if (IsAllZero(userCopy, sizeof(userCopy))) {
+    userChosen = false;
+  } else if (IsAllZero(printerCopy, sizeof(printerCopy))) {
+    userChosen = true;
+  } else {
+    SYSTEMTIME userTime;
+    SYSTEMTIME printerTime;
+    std::memcpy(&userTime, userCopy, sizeof(userTime));
+    std::memcpy(&printerTime, printerCopy, sizeof(printerTime));
+    FILETIME userFile{};
+    FILETIME printerFile{};
+    const bool userValid = SystemTimeToFileTime(&userTime, &userFile) != FALSE;
+    const bool printerValid = SystemTimeToFileTime(&printerTime, &printerFile) != FALSE;
+    // A copy whose time is no valid date loses; equal times choose the
+    // printer copy.
+    if (userValid && printerValid)
+      userChosen = CompareFileTime(&userFile, &printerFile) > 0;
+    else
+      userChosen = userValid && !printerValid;
+  }
+  m_userNewer = userChosen;
+  std::memcpy(&m_updateTime, userChosen ? userCopy : printerCopy, sizeof(m_updateTime));
+}
+
+bool CPreservation_UserDriverSettings::ReadPrinterChain(const std::u16string& name, std::u16string& text) {
+  std::u16string value;
+  if (GetPrinterDataString(m_printer, m_subKey, name, value) && !value.empty()) {
+    text = value;
+    return true;
+  }
+  const bool renumber = HasTrayFeaturePrefix(WideToUtf8(name)) && IsLegacySettingsModel(m_description);
+  const std::u16string oldName = renumber ? ApplyTrayComposition(name) : name;
+  if (GetPrinterDataString(m_printer, kDriverSettings, oldName, value) && !value.empty()) {
+    text = value;
+    return true;
+  }
+  return ReadDefaultValue(name, text);
+}
+
+bool CPreservation_UserDriverSettings::ReadStoredValue(int32_t code, const std::u16string& name,
+                                                       std::u16string& text) {
+  if (code != kStorageUserDriverSettings) return false;
+  std::u16string printerValue;
+  const bool printerFound = ReadPrinterChain(name, printerValue);
+  std::u16string userValue;
+  if (ReadPrinterUserString(m_printer, m_subKey, name, userValue) && (m_userNewer || !printerFound)) {
+    text = userValue;
+    return true;
+  }
+  if (!printerFound) return false;
+  text = printerValue;
+  return true;
+}
+
+std::u16string CPreservation_UserDriverSettings::ApplyTrayComposition(const std::u16string& name) {
+  const size_t digit = name.find_first_of(u"0123456789");
+  if (digit == std::u16string::npos) return name;
+  uint64_t number = 0;
+  for (size_t i = digit; i < name.size() && name[i] >= u'0' && name[i] <= u'9'; ++i) {
+    number = number * 10 + static_cast<uint64_t>(name[i] - u'0');
+    if (number > 0xFFFFFFFFull) number = 0xFFFFFFFFull;
+  }
+  std::u16string composition;
+  if (ReadStoredValue(kStorageUserDriverSettings, u"TrayComposition", composition)) {
+    if (composition == u"4TrayHC") {
+      static constexpr uint64_t kMap[] = {1, 1, 2, 5, 6};
+      number = number < 5 ? kMap[number] : number + 1;
+    } else {
+      number = number == 0 ? 1 : (number < 5 ? number : number + 1);
+    }
+  }
+  return name.substr(0, digit) + Utf8ToWide(std::to_string(number));
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<CPreservation> CreateCategoryStore(int32_t category) {
+  switch (category) {
+    case kCategoryDevmode:
+      return std::make_unique<CPreservation_Devmode>();
+    case kCategoryPrinterData:
+      return std::make_unique<CPreservation_PrinterData_PS>();
+    case kCategoryDocProperty:
+      return std::make_unique<CPreservation_UserInfo_DocProp>();
+    case kCategoryPrinterProperty:
+    case kCategoryPopUp:
+      return std::make_unique<CPreservation_UserInfo_UserOnly>();
+    case kCategoryNonDev:
+      return std::make_unique<CPreservation_NonDev>();
+    case kCategoryTemporary:
+      return std::make_unique<CPreservation_Temp>();
+    case kCategoryDeviceOptions:
+      return std::make_unique<CPreservation_UserDriverSettings>(true);
+    case kCategoryDeviceCommunication:
+      return std::make_unique<CPreservation_UserDriverSettings>(false);
+    default:
+      return nullptr;
+  }
+}
+
+bool InitializeCategoryLayout(CPreservation& store, CDeviceDescription_PlugIn* description, HANDLE printer,
+                              int32_t category, bool write) {
+  const CategoryDescriptor* row = GetCategoryDescriptor(category);
+  if (row == nullptr) return false;
+  return store.InitializeLayout(description, printer, row->dataType, row->featureType, row->featureProperty, write);
+}
+
+}  // namespace Qvpf

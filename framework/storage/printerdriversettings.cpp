@@ -1,0 +1,264 @@
+#include "framework/storage/printerdriversettings.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "framework/devmode/privatedevmode.h"
+#include "framework/storage/featuredatacache.h"
+#include "framework/storage/preservation.h"
+#include "framework/storage/preservationstores.h"
+#include "framework/util/strutil.h"
+
+namespace Qvpf {
+
+// ---------------------------------------------------------------------------
+// CPreservingMemory
+
+CPreservingMemory::~CPreservingMemory() { CPreservingMemory::Release(); }
+
+void CPreservingMemory::Release() {
+  if (m_owned) delete[] m_data;
+  m_data = nullptr;
+  m_size = 0;
+  m_owned = 0;
+}
+
+bool CPreservingMemory::Allocate(DWORD size) {
+  Release();
+  if (size == 0) return true;
+  m_data = new (std::nothrow) BYTE[size]();
+  if (!m_data) return false;
+  m_size = size;
+  m_owned = 1;
+  return true;
+}
+
+void CPreservingMemory::Borrow(BYTE* data, DWORD size) {
+  Release();
+  m_data = data;
+  m_size = data ? size : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The storage codes by occasion
+
+namespace {
+
+constexpr const char* kSettingName = "SettingName";
+constexpr const char* kDocPropFileName = "DocPropFileName";
+constexpr const char* kPrinterPreference = "PrinterPreference";
+
+// Rows: occasions 0 to 6; columns: categories 0 to 7 (8 shares 7's column).
+constexpr int32_t kSaveCodes[7][8] = {
+    {7, 0, 7, 1, 7, 7, 7, 6},  // 0 device settings
+    {7, 7, 0, 7, 7, 0, 7, 6},  // 1 printer default document settings
+    {7, 7, 1, 7, 7, 1, 7, 6},  // 2 user preferences
+    {7, 7, 1, 7, 7, 4, 7, 6},  // 3 application document properties
+    {7, 7, 7, 7, 1, 7, 7, 6},  // 4 print time
+    {2, 7, 7, 7, 7, 2, 7, 7},  // 5 favorite
+    {7, 7, 7, 7, 7, 4, 7, 7},  // 6 document-properties transfer
+};
+constexpr int32_t kLoadCodes[7][8] = {
+    {7, 0, 1, 1, 1, 7, 7, 6},  // 0
+    {7, 0, 0, 1, 1, 0, 7, 6},  // 1
+    {7, 0, 1, 1, 1, 1, 7, 6},  // 2
+    {7, 0, 1, 1, 1, 4, 7, 6},  // 3
+    {7, 0, 1, 1, 1, 4, 7, 6},  // 4
+    {2, 7, 7, 7, 7, 2, 7, 7},  // 5
+    {7, 7, 7, 7, 7, 4, 7, 7},  // 6
+};
+
+int32_t CodeOf(const int32_t (&table)[7][8], SettingsOccasion occasion, int32_t category) {
+  if (occasion < 0 || occasion > 6 || category < 0 || category >= kCategoryCount) return kStorageNowhere;
+  return table[occasion][category < 7 ? category : 7];
+}
+
+}  // namespace
+
+int32_t SaveStorageCode(SettingsOccasion occasion, int32_t category) { return CodeOf(kSaveCodes, occasion, category); }
+
+int32_t LoadStorageCode(SettingsOccasion occasion, int32_t category) { return CodeOf(kLoadCodes, occasion, category); }
+
+// ---------------------------------------------------------------------------
+// CPrinterDriverSettings
+
+struct CPrinterDriverSettings::Impl {
+  std::array<std::unique_ptr<CPreservation>, kCategoryCount> stores;
+  std::array<CPreservingMemory, kCategoryCount> buffers;
+  // Whether store 0's own area is the attached section's feature area. When
+  // an attached section is taken back, store 0 keeps a zero-filled block of
+  // its own (it has no way to forget an area) and answers no request.
+  bool devmodeAttached = false;
+
+  // The narrow text of a store's value on its own area.
+  bool OwnValue(int32_t category, const char* name, std::string& text) {
+    const char* value = nullptr;
+    if (!stores[category] || FAILED(stores[category]->GetValue(nullptr, name, &value)) || !value) return false;
+    text = value;
+    return true;
+  }
+
+  // The names that steer the stores, handed over before every load and save.
+  void HandOverNames(bool forLoad) {
+    std::string text;
+    if (OwnValue(kCategoryTemporary, kSettingName, text)) {
+      const std::u16string value = Utf8ToWide(text);
+      stores[kCategoryDevmode]->StoreCachedString(u"SettingName", value);
+      stores[kCategoryNonDev]->StoreCachedString(u"SettingName", value);
+    }
+    if (devmodeAttached && OwnValue(kCategoryDevmode, kDocPropFileName, text))
+      stores[kCategoryNonDev]->StoreCachedString(u"DocPropFileName", Utf8ToWide(text));
+    if (forLoad && devmodeAttached && OwnValue(kCategoryDevmode, kPrinterPreference, text))
+      stores[kCategoryNonDev]->StoreCachedString(u"PrinterPreference", Utf8ToWide(text));
+  }
+};
+
+CPrinterDriverSettings::CPrinterDriverSettings(CDeviceDescription_PlugIn* description, HANDLE printer,
+                                               BYTE* privateDevmode)
+    : m_impl(std::make_unique<Impl>()) {
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    m_impl->stores[category] = CreateCategoryStore(category);
+    m_impl->stores[category]->SetPrinter(printer);
+  }
+  if (description) {
+    for (int32_t category = 0; category < kCategoryCount; ++category)
+      InitializeCategoryLayout(*m_impl->stores[category], description, printer, category, true);
+    // Every category but the devmode's keeps its values in an area of its
+    // own, whatever the layout's outcome.
+    for (int32_t category = 1; category < kCategoryCount; ++category) {
+      CPreservingMemory& buffer = m_impl->buffers[category];
+      CPreservation& store = *m_impl->stores[category];
+      if (buffer.Allocate(store.GetAreaSize()) && buffer.Data()) store.SetAreaBuffer(buffer.Data(), buffer.Size());
+    }
+    // The layout caches just read or written belong to this description.
+    CFeatureDataCache().WriteIdentity(printer, description->GetIdentityHash());
+  }
+  AttachPrivateDevmode(privateDevmode);
+}
+
+CPrinterDriverSettings::~CPrinterDriverSettings() {
+  for (auto& store : m_impl->stores) {
+    if (!store) continue;
+    store->ClearLayout();
+    store.reset();
+  }
+  for (auto& buffer : m_impl->buffers) buffer.Release();
+}
+
+CPreservation* CPrinterDriverSettings::GetStore(int32_t category) const {
+  if (category < 0 || category >= kCategoryCount) return nullptr;
+  return m_impl->stores[category].get();
+}
+
+void CPrinterDriverSettings::AttachPrivateDevmode(BYTE* privateDevmode) {
+  CPreservation& store = *m_impl->stores[kCategoryDevmode];
+  CPreservingMemory& buffer = m_impl->buffers[kCategoryDevmode];
+  const DWORD areaSize = store.GetAreaSize();
+  // The section is used only when its own size covers the header and the
+  // whole area: one written for a smaller layout would let the values reach
+  // past it.
+  bool usable = false;
+  if (privateDevmode) {
+    DWORD sectionSize = 0;
+    std::memcpy(&sectionSize, privateDevmode, sizeof(sectionSize));
+    usable = sectionSize >= kOemPrivateHeaderSize && sectionSize - kOemPrivateHeaderSize >= areaSize;
+  }
+  if (usable) {
+    buffer.Borrow(privateDevmode + kOemPrivateHeaderSize, areaSize);
+    m_impl->devmodeAttached = store.SetAreaBuffer(buffer.Data(), areaSize);
+    return;
+  }
+  const bool hadSection = m_impl->devmodeAttached;
+  buffer.Release();
+  m_impl->devmodeAttached = false;
+  if (hadSection && buffer.Allocate(areaSize) && buffer.Data()) store.SetAreaBuffer(buffer.Data(), areaSize);
+}
+
+bool CPrinterDriverSettings::GetCategoryBuffer(const DEVMODEW* devmode, DWORD devmodeSize, int32_t category,
+                                               FeatureArea& area) {
+  area = FeatureArea();
+  if (category != kCategoryDevmode) return true;
+  if (!devmode) return m_impl->devmodeAttached;
+  const DWORD areaSize = m_impl->stores[kCategoryDevmode]->GetAreaSize();
+  // Before a core has published itself the devmodes are laid out as the
+  // PostScript core lays them out.
+  int32_t core = GetCoreDriverKind();
+  if (core != kCoreUnidrv) core = kCorePostScript;
+  const PrivateDevmodeLocation location =
+      LocateOemPrivateDevmode(devmode, devmodeSize, static_cast<DWORD>(core));
+  if (location.status != PrivateDevmodeStatus::kFound || !location.section) return false;
+  const OemPrivateDevmodeHeader header = ReadOemPrivateHeader(location.section, location.available);
+  if (header.size < kOemPrivateHeaderSize || header.size - kOemPrivateHeaderSize < areaSize) return false;
+  if (location.available < kOemPrivateHeaderSize || location.available - kOemPrivateHeaderSize < areaSize)
+    return false;
+  area.data = location.section + kOemPrivateHeaderSize;
+  area.size = areaSize;
+  return true;
+}
+
+HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
+                                         std::string& text) {
+  if (!feature) return E_FAIL;
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    FeatureArea area;
+    if (!GetCategoryBuffer(devmode, devmodeSize, category, area)) continue;
+    const char* value = nullptr;
+    const HRESULT hr = m_impl->stores[category]->GetValue(area.data ? &area : nullptr, feature, &value);
+    if (FAILED(hr)) continue;
+    text = value ? value : "";
+    return hr;
+  }
+  return E_FAIL;
+}
+
+HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
+                                         const std::string& text) {
+  if (!feature) return E_FAIL;
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    FeatureArea area;
+    if (!GetCategoryBuffer(devmode, devmodeSize, category, area)) continue;
+    const HRESULT hr = m_impl->stores[category]->SetValue(area.data ? &area : nullptr, feature, text.c_str());
+    if (SUCCEEDED(hr)) return hr;
+  }
+  return E_FAIL;
+}
+
+HRESULT CPrinterDriverSettings::GetBinaryValue(const char* feature, BYTE* buffer, DWORD* size) {
+  if (!feature || !size) return E_FAIL;
+  std::string text;
+  if (FAILED(GetValue(nullptr, 0, feature, text))) return E_FAIL;
+  return HexToBytes(text, buffer, *size);
+}
+
+HRESULT CPrinterDriverSettings::SetBinaryValue(const char* feature, const BYTE* bytes, DWORD length) {
+  if (!feature || (!bytes && length != 0)) return E_FAIL;
+  return SetValue(nullptr, 0, feature, BytesToHex(bytes, length));
+}
+
+int32_t CPrinterDriverSettings::GetFeatureState(int32_t category, const char* feature) {
+  if (category < 0 || category >= kCategoryCount || !feature) return kValueNotLoaded;
+  return m_impl->stores[category]->GetFeatureState(feature);
+}
+
+bool CPrinterDriverSettings::Save(HANDLE printer, SettingsOccasion occasion) {
+  m_impl->HandOverNames(false);
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    CPreservation& store = *m_impl->stores[category];
+    if (category >= kCategoryDeviceOptions) store.SetOccasion(occasion);
+    store.SaveAll(printer, SaveStorageCode(occasion, category));
+  }
+  return true;
+}
+
+bool CPrinterDriverSettings::Load(HANDLE printer, SettingsOccasion occasion) {
+  m_impl->HandOverNames(true);
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    CPreservation& store = *m_impl->stores[category];
+    if (category >= kCategoryDeviceOptions) store.SetOccasion(occasion);
+    store.LoadAll(printer, LoadStorageCode(occasion, category), occasion);
+  }
+  return true;
+}
+
+}  // namespace Qvpf

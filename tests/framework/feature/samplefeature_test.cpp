@@ -1,0 +1,117 @@
+// Description features over the sample's own description model (model 0)
+// with a core model that answers from a table, and the default data folder
+// of the sample's resources.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/description/resourcehandler.h"
+#include "framework/description/resourcestrings.h"
+#include "framework/feature/descriptionresources.h"
+#include "framework/feature/feature.h"
+#include "framework/model/devicemodel_plugin.h"
+#include "tests/framework/feature/feature_test_support.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+using featuretest::FakeContainer;
+using featuretest::FakeManager;
+using featuretest::FakeModel;
+using Qvpf::CFeature_PlugIn;
+
+class SampleFeatureTest : public prntest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    prntest::SamplePrinterTest::SetUp();
+    std::unique_ptr<Qvpf::CDeviceModel> model =
+        std::make_unique<Qvpf::CDeviceModel_PlugIn>(Description(), nullptr, Printer());
+    ASSERT_TRUE(models.SetModel(Qvpf::kModelPlugIn, model));
+    core = models.Put(Qvpf::kModelCore, &log);
+    core->Add("ColorModel", {"CMYK", "Gray"}, "CMYK");
+  }
+  void TearDown() override {
+    Qvpf::CResourceAccess::ReleaseShared();
+    prntest::SamplePrinterTest::TearDown();
+  }
+
+  std::unique_ptr<CFeature_PlugIn> Make(const char* name) {
+    const Qvpf::NodeHandle node = FeatureNode(name);
+    EXPECT_NE(node.index, 0u) << name;
+    return std::make_unique<CFeature_PlugIn>(&models, Description()->GetNodeValue(&node), &manager, node, 0);
+  }
+
+  std::vector<std::string> log;
+  FakeContainer models;
+  FakeManager manager;
+  FakeModel* core = nullptr;
+};
+
+std::vector<std::string> Options(Qvpf::CFeature& feature) {
+  const char** options = nullptr;
+  DWORD count = 0;
+  EXPECT_EQ(feature.GetOptionList(&options, &count, 0), S_OK);
+  return std::vector<std::string>(options, options + count);
+}
+
+TEST_F(SampleFeatureTest, CoreMappedFeatureOfTheSample) {
+  auto color = Make("OutputColor");
+  EXPECT_EQ(color->GetCoreKeyword(), "ColorModel");
+  std::string target;
+  EXPECT_TRUE(color->MapToCoreOption("Color", target));
+  EXPECT_EQ(target, "CMYK");
+  EXPECT_EQ(Options(*color), (std::vector<std::string>{"Auto", "Color", "Gray"}));
+
+  // Auto and Color both stand for CMYK; Auto is first in byte order.
+  const char* option = nullptr;
+  ASSERT_EQ(color->GetOption(&option), S_OK);
+  EXPECT_STREQ(option, "Auto");
+  DWORD result = 0;
+  ASSERT_EQ(color->SetOption("Gray", &result), S_OK);
+  EXPECT_EQ(core->features["ColorModel"].current, "Gray");
+
+  const char16_t* name = nullptr;
+  DWORD type = 0;
+  DWORD size = 0;
+  ASSERT_EQ(color->GetAttribute("DisplayName", &type, reinterpret_cast<const BYTE**>(&name), &size), S_OK);
+  EXPECT_EQ(std::u16string(name), u"Color Mode");
+}
+
+TEST_F(SampleFeatureTest, OwnFeaturesOfTheSample) {
+  auto job = Make("JobType");
+  EXPECT_TRUE(job->GetCoreKeyword().empty());
+  EXPECT_EQ(Options(*job).size(), 6u);
+  EXPECT_EQ(job->GetInputType(), 6);
+  EXPECT_EQ(job->GetPropertyKind(), 1);
+  EXPECT_EQ(Make("HardDisk")->GetPropertyKind(), 2);
+  EXPECT_EQ(Make("Copies")->GetInputType(), 2);
+
+  // The sample is not a customized driver.
+  const BYTE* data = nullptr;
+  DWORD type = 0;
+  DWORD size = 0;
+  ASSERT_EQ(job->GetAttribute("*CustomizeFlag:", &type, &data, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "None");
+  ASSERT_EQ(job->GetAttribute("DefaultOption", &type, &data, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "NormalPrint");
+  ASSERT_EQ(job->GetAttribute("*FactoryDefault:", &type, &data, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "NormalPrint");
+}
+
+TEST_F(SampleFeatureTest, DefaultDataFolder) {
+  WCHAR documents[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, documents)));
+  std::u16string folder;
+  // The sample names no data folder of its own (string 20836), only the
+  // forms folder.
+  Qvpf::DescriptionResources forms(Description(), Qvpf::kIdsFormsFolder);
+  EXPECT_EQ(Qvpf::GetDefaultDataFolder(forms, folder), std::u16string(documents) + u"\\Forms");
+  Qvpf::DescriptionResources none(Description(), 0);
+  EXPECT_EQ(Qvpf::GetDefaultDataFolder(none, folder), std::u16string(documents));
+  Qvpf::DescriptionResources missing(Description(), 1);
+  EXPECT_EQ(Qvpf::GetDefaultDataFolder(missing, folder), std::u16string(documents));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The device-model manager over the host's core drivers and the sample
+// printer: the feature set merged with the sample PPD's features, routing to
+// the real PostScript core, the Unidrv core, and the host tool's options,
+// get and set commands run as separate processes on the test's system root.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/devmode/privatedevmode.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "host/core/core_driver.h"
+#include "tests/host/core_test_support.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+using prnhost::core::CoreDriver;
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Option(Qvpf::CDeviceModelMgr& manager, const char* feature) {
+  std::string option;
+  return manager.GetOptionString(feature, option) == S_OK ? option : "<fails>";
+}
+
+class ManagerHostTest : public prntest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    prntest::SamplePrinterTest::SetUp();
+    Qvpf::SetCoreDriverKind(Qvpf::kCoreNone);
+  }
+  void TearDown() override {
+    Qvpf::SetCoreDriverKind(Qvpf::kCoreNone);
+    prntest::SamplePrinterTest::TearDown();
+  }
+};
+
+TEST_F(ManagerHostTest, SampleOverThePostScriptCore) {
+  std::string error;
+  auto core = CoreDriver::OpenPostScript(prntest::SamplePpd(), error);
+  ASSERT_NE(core, nullptr) << error;
+  std::vector<BYTE> devmode = core->DefaultDevmode(kPrinter);
+
+  Qvpf::CDeviceModelMgr manager;
+  manager.SetPrinterHandle(Printer());
+  manager.SetDeviceDescription(Description());
+  manager.SetPublicDevmode(prntest::Dm(devmode));
+  manager.SetCoreHelperPS(core->HelperPS());
+  ASSERT_EQ(manager.Initialize(true), S_OK);
+  EXPECT_EQ(Qvpf::CoreIsPostScript(), 1);
+
+  // Every keyword the description maps exists in the sample PPD: all the
+  // description's features are listed, then the PPD's own that none maps.
+  std::vector<std::string> declared;
+  Description()->GetValueStrings(nullptr, declared, "*Feature:", false);
+  std::vector<std::string> names;
+  ASSERT_EQ(manager.GetFeatureNames(names), S_OK);
+  ASSERT_EQ(manager.CoreStartIndex(), static_cast<int32_t>(declared.size()));
+  const std::vector<std::string> coreNames(names.begin() + manager.CoreStartIndex(), names.end());
+  EXPECT_TRUE(Contains(coreNames, "OptionalTrays"));
+  EXPECT_TRUE(Contains(coreNames, "PageRegion"));
+  for (const char* mapped : {"PageSize", "InputSlot", "MediaType", "ColorModel", "Resolution", "Duplex"})
+    EXPECT_FALSE(Contains(coreNames, mapped)) << mapped;
+  for (const std::string& name : coreNames) EXPECT_NE(name[0], '%') << name;
+
+  // A description feature mapped onto the core sets the core's feature.
+  ASSERT_EQ(manager.SetOptionString("PaperSize", "A4"), S_OK);
+  std::string coreOption;
+  ASSERT_EQ(core->GetOption(nullptr, 0, "PageSize", coreOption), S_OK);
+  EXPECT_EQ(coreOption, "A4");
+  EXPECT_EQ(Option(manager, "PageSize"), "A4");
+  // Core settings without an object go to the core.
+  EXPECT_EQ(manager.SetOptionInt("%PSMemory", 8192), S_OK);
+  int32_t memory = 0;
+  EXPECT_EQ(manager.GetOptionInt("%PSMemory", memory), S_OK);
+  EXPECT_EQ(memory, 8192);
+  EXPECT_EQ(Option(manager, "PluginType"), "PScript");
+}
+
+TEST_F(ManagerHostTest, SampleOverTheUnidrvCore) {
+  std::string error;
+  auto core = CoreDriver::OpenUnidrv(prntest::SampleGpd(), error);
+  ASSERT_NE(core, nullptr) << error;
+  Qvpf::CDeviceModelMgr manager;
+  manager.SetPrinterHandle(Printer());
+  manager.SetDeviceDescription(Description());
+  manager.SetCoreHelperUni(core->HelperUni());
+  ASSERT_EQ(manager.Initialize(true), S_OK);
+  EXPECT_EQ(Qvpf::CoreIsPostScript(), 0);
+  EXPECT_EQ(Option(manager, "PluginType"), "UniDrv");
+  // No "*GPDKeywordMap:" in the sample: nothing maps, nothing is dropped.
+  std::vector<std::string> declared;
+  Description()->GetValueStrings(nullptr, declared, "*Feature:", false);
+  EXPECT_EQ(manager.CoreStartIndex(), static_cast<int32_t>(declared.size()));
+  const auto& listed = manager.ListedFeatures();
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "TrueTypeFont"), listed.end());
+}
+
+// The host tool, run on this test's system root.
+class HostCommandsTest : public ManagerHostTest {
+ protected:
+  void SetUp() override {
+    ManagerHostTest::SetUp();
+    tool_ = (prntest::TestProgramFolder().parent_path() / "host" / "prnhost").string();
+    if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "prnhost is not built: " << tool_;
+    Printer();  // the sample printer is installed
+  }
+
+  // Runs the tool with the arguments; the output and the exit code.
+  std::string Run(const std::string& arguments, int* status) {
+    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "<cannot run>";
+    std::string out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int rc = pclose(pipe);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+  }
+  std::string RunOk(const std::string& arguments) {
+    int status = 0;
+    const std::string out = Run(arguments, &status);
+    EXPECT_EQ(status, 0) << arguments << "\n" << out;
+    return out;
+  }
+
+  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
+  std::string tool_;
+};
+
+TEST_F(HostCommandsTest, SetIsKeptAcrossProcessesPerOccasion) {
+  const std::string listing = RunOk("options " + printer_);
+  EXPECT_NE(listing.find("PaperSize \"Paper Size\" = Letter"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("OptionalTrays (core)"), std::string::npos);
+
+  EXPECT_EQ(RunOk("set " + printer_ + " PaperSize=A4 Copies=3 OptionalTrays=TwoTrays"),
+            "PaperSize=A4\nCopies=3\nOptionalTrays=TwoTrays\n");
+  EXPECT_EQ(RunOk("get " + printer_ + " PaperSize Copies OptionalTrays PageSize"),
+            "PaperSize=A4\nCopies=3\nOptionalTrays=TwoTrays\nPageSize=A4\n");
+  // The user's preferences are a DEVMODE of their own.
+  RunOk("set " + printer_ + " --occasion 2 PaperSize=A5");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 PaperSize"), "PaperSize=A5\n");
+  EXPECT_EQ(RunOk("get " + printer_ + " PaperSize"), "PaperSize=A4\n");
+
+  // The printer's default DEVMODE carries the plug-in's private section.
+  DWORD needed = 0;
+  GetPrinterW(Printer(), 8, nullptr, 0, &needed);
+  ASSERT_GT(needed, sizeof(PRINTER_INFO_8W));
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetPrinterW(Printer(), 8, buffer.data(), needed, &needed));
+  const DEVMODEW* devmode = reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data())->pDevMode;
+  ASSERT_NE(devmode, nullptr);
+  EXPECT_EQ(devmode->dmCopies, 3);
+  const auto location = Qvpf::LocateOemPrivateDevmode(
+      devmode, static_cast<size_t>(buffer.data() + buffer.size() - reinterpret_cast<const BYTE*>(devmode)),
+      Qvpf::kCorePostScript);
+  EXPECT_EQ(location.status, Qvpf::PrivateDevmodeStatus::kFound);
+}
+
+TEST_F(HostCommandsTest, RefusedSetSavesNothingAndMistakesAreReported) {
+  int status = 0;
+  const std::string out = Run("set " + printer_ + " Copies=4 Resolution=300dpi", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Resolution=300dpi was refused"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " Copies"), "Copies=1\n");
+
+  Run("get " + printer_ + " NoSuchFeature", &status);
+  EXPECT_EQ(status, 1);
+  Run("set " + printer_ + " PaperSize", &status);
+  EXPECT_EQ(status, 2);
+  Run("get " + printer_ + " --occasion 9 PaperSize", &status);
+  EXPECT_EQ(status, 2);
+}
+
+}  // namespace
