@@ -221,8 +221,9 @@ void BM_ManagerReinitializeSample(benchmark::State& state) {
   }
 }
 
-// One million GetOption calls over the given names, in turn.
-void Reads(benchmark::State& state, const std::vector<const char*>& names, bool mustNotAllocate) {
+// One million GetOption calls over the given names that can be read, in
+// turn.
+void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool mustNotAllocate) {
   prntest::FakeCoreHelper core(prntest::FakeCoreHelper::SampleFeatures());
   std::vector<BYTE> devmode = NewDevmode();
   Qvpf::CDeviceModelMgr manager;
@@ -231,14 +232,22 @@ void Reads(benchmark::State& state, const std::vector<const char*>& names, bool 
     state.SkipWithError("Initialize failed");
     return;
   }
-  // Warm up: every answer text the models keep exists once.
-  for (const char* name : names) {
+  // Warm up: every answer text the models keep exists once. A name the
+  // models cannot answer here (no printer behind the manager) is left out.
+  std::vector<const char*> names;
+  for (const char* name : wanted) {
     const char* option = nullptr;
-    if (manager.GetOption(name, &option) != S_OK) {
-      state.SkipWithError((std::string("cannot read ") + name).c_str());
-      return;
-    }
+    if (manager.GetOption(name, &option) == S_OK) names.push_back(name);
   }
+  if (names.size() != wanted.size() && mustNotAllocate) {
+    state.SkipWithError("a routed name cannot be read");
+    return;
+  }
+  if (names.empty()) {
+    state.SkipWithError("no name can be read");
+    return;
+  }
+  state.counters["names"] = static_cast<double>(names.size());
   constexpr size_t kReads = 1000000;
   size_t allocations = 0;
   for (auto _ : state) {

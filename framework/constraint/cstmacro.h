@@ -79,7 +79,6 @@ class CTarget_Macro : public CTarget {
   // The target of the walk's "*Return:" value for this target's feature;
   // null when the definition or a result is missing.
   std::unique_ptr<CTarget> ResolveResultTarget();
-  bool EvaluateSwitchNested(const NodeHandle& node, NodeHandle& result, int depth);
 };
 
 // Evaluates `expression` (for example "@CM_OutputBin") for `feature` over

@@ -25,6 +25,19 @@ size_t FindTopLevelChar(const std::string& text, size_t start, const char* set) 
   return text.size() - 1;
 }
 
+size_t FindMatchingParenthesis(const std::string& text, size_t open) {
+  if (open >= text.size() || text[open] != '(') return std::string::npos;
+  size_t depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '(') {
+      ++depth;
+    } else if (text[i] == ')' && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
 bool ParenthesesBalance(const std::string& text) {
   long depth = 0;
   for (char c : text) {
@@ -44,8 +57,7 @@ bool SplitListElements(const std::string& value, ConstraintListElements& element
   const size_t last = value.size() - 1;
   // Well formed: the "(" is closed by the value's last character and by no
   // earlier one, and nothing else is left open.
-  elements.wellFormed = value[last] == ')' && ParenthesesBalance(value.substr(open)) &&
-                        FindTopLevelChar(value, open, ")") == last;
+  elements.wellFormed = ParenthesesBalance(value) && FindMatchingParenthesis(value, open) == last;
 
   std::string* slots[] = {&elements.target, &elements.action, &elements.solutions, &elements.message};
   size_t start = open + 1;
@@ -136,5 +148,7 @@ CCstNestingGuard::~CCstNestingGuard() {
 }
 
 int CCstNestingGuard::CurrentDepth() { return g_nesting.depth; }
+
+bool CCstNestingGuard::Tripped() { return g_nesting.tripped; }
 
 }  // namespace Qvpf

@@ -39,6 +39,10 @@ struct ConstraintListElements {
 // False when the value has no "(".
 bool SplitListElements(const std::string& value, ConstraintListElements& elements);
 
+// The position of the ")" that closes the "(" at `open`; npos when it is
+// never closed.
+size_t FindMatchingParenthesis(const std::string& text, size_t open);
+
 // Whether every "(" of the text is closed by a later ")" and no ")" closes
 // nothing.
 bool ParenthesesBalance(const std::string& text);
@@ -78,6 +82,10 @@ class CCstNestingGuard {
 
   // The depth of the calling thread (0 outside any evaluation).
   static int CurrentDepth();
+  // True from the moment a guard of the calling thread's current outermost
+  // evaluation was exceeded until that evaluation ends: every result
+  // computed meanwhile is incomplete and must be reported as a failure.
+  static bool Tripped();
 
  private:
   bool m_exceeded = false;

@@ -7,19 +7,18 @@
 // - the devmode-emulation rules: LoadDevmodeEmulation(path, 1) and
 //   FreeDevmodeEmulation, the block's form-database mode.
 // Until an area is part of the library its functions answer "no object"
-// (the security-marking info and the constraint handler, for now).
+// (the constraint handler, for now).
 #include "framework/manager/managerparts.h"
 
 #include "framework/devmode/devmodeemulation.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "framework/storage/vsbinfo.h"
 
 namespace Qvpf {
 
-CVsbInfo* CreateManagerVsbInfo(CDeviceModelMgr&) { return nullptr; }
+CVsbInfo* CreateManagerVsbInfo(CDeviceModelMgr& manager) { return new CVsbInfo(&manager); }
 
-void DeleteManagerVsbInfo(CVsbInfo* info) {
-  // Nothing can be made yet, so nothing is ever handed back.
-  (void)info;
-}
+void DeleteManagerVsbInfo(CVsbInfo* info) { delete info; }
 
 ICstHandler* CreateManagerCstHandler(CDeviceDescription_PlugIn*, CDeviceModelMgr&) { return nullptr; }
 

@@ -3,7 +3,7 @@
 // the configuration file. The manager creates and deletes them only through
 // these functions, so that each area plugs in here when it joins the
 // library; until then its functions answer "nothing there" and the manager
-// goes on without the object.
+// goes on without the object (the constraint handler, for now).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@ class ICstHandler;
 struct DevmodeEmulationRules;
 
 // The security-marking settings object over the manager (the first
-// Initialize creates it); null while that object is not built.
+// Initialize creates it).
 CVsbInfo* CreateManagerVsbInfo(CDeviceModelMgr& manager);
 void DeleteManagerVsbInfo(CVsbInfo* info);
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/constraint/cstmacro.h"
 #include "framework/description/devicedescription.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/devmode/privatedevmode.h"
@@ -69,6 +70,8 @@ class ManagerSession {
  public:
   ManagerSession(const std::string& printerName, Qvpf::SettingsOccasion occasion, bool forWriting)
       : name_(printerName), occasion_(occasion) {
+    // As the plug-ins do at start-up: the description's "@" macros evaluate.
+    Qvpf::InstallConstraintMacroEvaluator();
     const std::u16string wide = qvplat::FromUtf8(printerName);
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, static_cast<ACCESS_MASK>(forWriting ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE)};
     if (!OpenPrinterW(wide.c_str(), &printer_, &defaults))

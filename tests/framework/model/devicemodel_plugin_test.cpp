@@ -584,15 +584,16 @@ TEST_F(DeviceModelPlugInTest, SettingsRoundTripThroughTheSection) {
   ASSERT_TRUE(found);
   const DWORD at = Qvpf::kOemPrivateHeaderSize + offset;
 
-  PRINT_FEATURE_OPTION pair{"JobType", "3"};
+  // A pick-one feature keeps the option's number.
+  PRINT_FEATURE_OPTION pair{"JobType", "SaveToMailBox"};
   DWORD result = 77;
   ASSERT_EQ(model_->SetOption(&pair, &result), S_OK);
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(section_[at], 3);
   const char* option = nullptr;
   ASSERT_EQ(model_->GetOption("JobType", &option), S_OK);
-  EXPECT_STREQ(option, "3");
-  pair.pszOption = "SecurePrint";  // not a number: the store refuses it
+  EXPECT_STREQ(option, "SaveToMailBox");
+  pair.pszOption = "NoSuchJob";  // not an option: the store refuses it
   EXPECT_TRUE(FAILED(model_->SetOption(&pair, &result)));
   EXPECT_EQ(section_[at], 3);
 
@@ -600,12 +601,12 @@ TEST_F(DeviceModelPlugInTest, SettingsRoundTripThroughTheSection) {
   // to another section it reads that one.
   CDeviceModel_PlugIn other(description_, section_.data(), Printer());
   ASSERT_EQ(other.GetOption("JobType", &option), S_OK);
-  EXPECT_STREQ(option, "3");
+  EXPECT_STREQ(option, "SaveToMailBox");
   std::vector<BYTE> fresh(section_.size(), 0);
   ASSERT_TRUE(Qvpf::WriteDefaultOemPrivateHeader(fresh.data(), fresh.size(), static_cast<DWORD>(fresh.size()), false));
   other.SetPrivateDevmode(fresh.data());
   ASSERT_EQ(other.GetOption("JobType", &option), S_OK);
-  EXPECT_STREQ(option, "0");
+  EXPECT_STREQ(option, "NormalPrint");
 
   // A whole DEVMODE: public part, the PostScript core's part, the section.
   const DWORD coreSize = 120;
@@ -617,12 +618,12 @@ TEST_F(DeviceModelPlugInTest, SettingsRoundTripThroughTheSection) {
   std::memcpy(devmode.data() + sizeof(DEVMODEW) + Qvpf::kPsCoreSizeWordOffset, &coreWord, sizeof(coreWord));
   std::memcpy(devmode.data() + sizeof(DEVMODEW) + coreSize, fresh.data(), fresh.size());
   const DWORD devmodeSize = static_cast<DWORD>(devmode.size());
-  pair.pszOption = "5";
+  pair.pszOption = "Fax";
   ASSERT_EQ(model_->SetOptionInDevmode(dm, devmodeSize, &pair, &result), S_OK);
   EXPECT_EQ(devmode[sizeof(DEVMODEW) + coreSize + at], 5);
   EXPECT_EQ(section_[at], 3);
   ASSERT_EQ(model_->GetOptionFromDevmode(dm, devmodeSize, "JobType", &option), S_OK);
-  EXPECT_STREQ(option, "5");
+  EXPECT_STREQ(option, "Fax");
   // A DEVMODE without the section is refused by the devmode store.
   std::vector<BYTE> plain(sizeof(DEVMODEW), 0);
   reinterpret_cast<DEVMODEW*>(plain.data())->dmSize = sizeof(DEVMODEW);
@@ -631,7 +632,7 @@ TEST_F(DeviceModelPlugInTest, SettingsRoundTripThroughTheSection) {
 
   // Several pairs: only the first one is set; asking for conflict
   // resolution with more than one pair fails.
-  PRINT_FEATURE_OPTION pairs[2] = {{"JobType", "1"}, {"MultipleUp", "2"}};
+  PRINT_FEATURE_OPTION pairs[2] = {{"JobType", "SecurePrint"}, {"MultipleUp", "2Up"}};
   DWORD written = 0;
   EXPECT_EQ(model_->SetOptionsInDevmode(dm, devmodeSize, TRUE, pairs, 2, &written, &result), E_FAIL);
   EXPECT_EQ(written, 0u);
@@ -639,35 +640,37 @@ TEST_F(DeviceModelPlugInTest, SettingsRoundTripThroughTheSection) {
   EXPECT_EQ(written, 1u);
   EXPECT_EQ(result, 0u);
   ASSERT_EQ(model_->GetOptionFromDevmode(dm, devmodeSize, "JobType", &option), S_OK);
-  EXPECT_STREQ(option, "1");
-  ASSERT_EQ(model_->GetOptionFromDevmode(dm, devmodeSize, "MultipleUp", &option), S_OK);
-  EXPECT_STREQ(option, "0");
+  EXPECT_STREQ(option, "SecurePrint");
+  // The second pair was not written: a zero byte is no option number.
+  EXPECT_TRUE(FAILED(model_->GetOptionFromDevmode(dm, devmodeSize, "MultipleUp", &option)));
 
   // Values as bytes: written as hex text, read back decoded.
   const BYTE four = 4;
-  ASSERT_EQ(model_->SetValue("JobType", &four, 1), S_OK);
-  EXPECT_EQ(section_[at], 4);
+  ASSERT_EQ(model_->SetValue("SecurePrintUserID", &four, 1), S_OK);
   BYTE byte = 0;
   DWORD size = 0;
-  EXPECT_EQ(model_->GetValue("JobType", &byte, &size), E_OUTOFMEMORY);
+  EXPECT_EQ(model_->GetValue("SecurePrintUserID", &byte, &size), E_OUTOFMEMORY);
   EXPECT_EQ(size, 1u);
-  ASSERT_EQ(model_->GetValue("JobType", &byte, &size), S_OK);
+  ASSERT_EQ(model_->GetValue("SecurePrintUserID", &byte, &size), S_OK);
   EXPECT_EQ(byte, 4);
+  // A pick-one feature takes only option names.
+  EXPECT_TRUE(FAILED(model_->SetValue("JobType", &four, 1)));
   // The header is never touched.
   EXPECT_TRUE(std::equal(fresh.begin(), fresh.begin() + Qvpf::kOemPrivateHeaderSize, section_.begin()));
 }
 
 TEST_F(DeviceModelPlugInTest, SettingsSavedAndLoadedForAnOccasion) {
-  // Nothing loaded yet: the printer-data store's zeroed value.
+  // Loaded from printer data that holds nothing yet: the default.
+  ASSERT_TRUE(model_->LoadSettings(Printer(), 0));
   const char* option = nullptr;
   ASSERT_EQ(model_->GetOption("HardDisk", &option), S_OK);
-  EXPECT_STREQ(option, "False");
+  EXPECT_STREQ(option, "True");
   // An option name is answered with the description's own text.
   NodeHandle hardDisk = FeatureNode("HardDisk"), node;
-  ASSERT_EQ(description_->FindNode(&hardDisk, &node, "*Option:", "False"), S_OK);
+  ASSERT_EQ(description_->FindNode(&hardDisk, &node, "*Option:", "True"), S_OK);
   EXPECT_EQ(option, description_->GetNodeValue(&node));
 
-  PRINT_FEATURE_OPTION pair{"HardDisk", "True"};
+  PRINT_FEATURE_OPTION pair{"HardDisk", "False"};
   DWORD result = 1;
   ASSERT_EQ(model_->SetOption(&pair, &result), S_OK);
   EXPECT_EQ(model_->GetFeatureState(Qvpf::kCategoryPrinterData, "HardDisk"), Qvpf::kValueModified);
@@ -681,7 +684,7 @@ TEST_F(DeviceModelPlugInTest, SettingsSavedAndLoadedForAnOccasion) {
   CDeviceModel_PlugIn other(description_, section.data(), Printer());
   EXPECT_TRUE(other.LoadSettings(Printer(), 0));
   ASSERT_EQ(other.GetOption("HardDisk", &option), S_OK);
-  EXPECT_STREQ(option, "True");
+  EXPECT_STREQ(option, "False");
 }
 
 TEST_F(DeviceModelPlugInTest, UnknownFeaturesFailTheSettingsCalls) {

@@ -201,12 +201,27 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
   EXPECT_EQ(area, 33u);
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
-  ASSERT_EQ(Names(description, temporary), std::vector<std::string>{"PDLKind"});
+  ASSERT_EQ(Names(description, temporary), (std::vector<std::string>{"PDLKind", "SettingName"}));
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
-  EXPECT_EQ(area, 4u);
-  for (int32_t empty : {2, 3, 4, 5, 7, 8}) {
-    EXPECT_TRUE(Layout(description, empty, &area).empty()) << empty;
-    EXPECT_EQ(area, 0u);
+  EXPECT_EQ(area, 4u + 128u);
+  // The external categories are told apart by "*Featuretype:" and
+  // "*FeatureProperty:"; each keeps description order.
+  const struct {
+    int32_t category;
+    std::vector<std::string> names;
+    DWORD area;
+  } kExternal[] = {
+      {Qvpf::kCategoryDocProperty, {"JobOwnerName", "MailNotify"}, 64 + 1},
+      {Qvpf::kCategoryPrinterProperty, {"UseLoginName"}, 1},
+      {Qvpf::kCategoryPopUp, {"ConfirmAtPrint"}, 1},
+      {Qvpf::kCategoryNonDev, {"HeaderFooterText", "HeaderFooterPosition"}, 128 + 1},
+      {Qvpf::kCategoryDeviceOptions, {"PaperSize_Tray1", "PaperSize_Tray2"}, 2},
+      {Qvpf::kCategoryDeviceCommunication, {"BidiCommunication", "SNMPCommunityName"}, 1 + 64},
+  };
+  for (const auto& expected : kExternal) {
+    const auto records = Layout(description, expected.category, &area);
+    EXPECT_EQ(Names(description, records), expected.names) << expected.category;
+    EXPECT_EQ(area, expected.area) << expected.category;
   }
 }
 
@@ -301,11 +316,12 @@ TEST_F(LayoutTest, CacheIsWrittenAndReadBack) {
   ASSERT_TRUE(RawValue(printer, u"", u"FeatureDataCache_Devmode", &type, &stored));
   EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
   EXPECT_EQ(stored, RecordBytes(first.LayoutRecords()));
-  // A category without features writes no cache.
-  Qvpf::CPreservation_UserInfo_DocProp empty;
-  ASSERT_TRUE(Qvpf::InitializeCategoryLayout(empty, description, printer, Qvpf::kCategoryDocProperty, true));
-  EXPECT_EQ(empty.GetAreaSize(), 0u);
-  EXPECT_FALSE(RawValue(printer, u"", u"FeatureDataCache_UserInfoDocProp", &type, &stored));
+  // Each category writes its own cache value.
+  Qvpf::CPreservation_UserInfo_DocProp docProp;
+  ASSERT_TRUE(Qvpf::InitializeCategoryLayout(docProp, description, printer, Qvpf::kCategoryDocProperty, true));
+  EXPECT_EQ(docProp.GetAreaSize(), 65u);
+  ASSERT_TRUE(RawValue(printer, u"", u"FeatureDataCache_UserInfoDocProp", &type, &stored));
+  EXPECT_EQ(stored, RecordBytes(docProp.LayoutRecords()));
 
   // The cache is not used while "FeatureDataCache_ID" is not the
   // description's identity.

@@ -405,6 +405,8 @@ TEST_F(SettingsTest, TheSampleDeviceSettingsGoToPrinterData) {
   CPreservation* printerData = settings.GetStore(kCategoryPrinterData);
   ASSERT_FALSE(printerData->Features().empty());
   ASSERT_FALSE(settings.GetStore(kCategoryDevmode)->Features().empty());
+  // The device settings as loaded from empty printer data: the defaults.
+  ASSERT_TRUE(settings.Load(Printer(), 0));
 
   // Every PRINTERDATA value reaches "DriverSettings" on a device-settings
   // save, and only then.
@@ -421,9 +423,11 @@ TEST_F(SettingsTest, TheSampleDeviceSettingsGoToPrinterData) {
   }
   // A devmode feature of the sample is read back from a devmode of the
   // PostScript layout.
-  const std::string devmodeFeature = settings.GetStore(kCategoryDevmode)->Features().begin()->first;
+  const std::string devmodeFeature = "JobType";
+  ASSERT_EQ(settings.SetValue(nullptr, 0, devmodeFeature.c_str(), "SamplePrint"), S_OK);
   std::string before;
   ASSERT_EQ(settings.GetValue(nullptr, 0, devmodeFeature.c_str(), before), S_OK);
+  EXPECT_EQ(before, "SamplePrint");
   std::vector<BYTE> devmode = MakeDevmode(section, kCorePostScript);
   std::string inDevmode;
   ASSERT_EQ(settings.GetValue(reinterpret_cast<DEVMODEW*>(devmode.data()), static_cast<DWORD>(devmode.size()),

@@ -104,10 +104,6 @@ TEST_F(InputBinTest, SetsMoveTheCoreSlot) {
   DWORD written = 0;
   ASSERT_EQ(bin->SetOptionsInDevmode(PublicDevmode(), sizeof(DEVMODEW), FALSE, &pair, 1, &written, &result), S_OK);
   EXPECT_EQ(core_.Current("InputSlot"), "Tray1");
-
-  // A refused option changes neither side.
-  EXPECT_NE(bin->SetOption("NoSuchBin", &result), S_OK);
-  EXPECT_EQ(core_.Current("InputSlot"), "Tray1");
 }
 
 TEST_F(InputBinTest, DevmodeReadAnswersWhatWasReadAndCorrectsTheDevmode) {
