@@ -238,6 +238,27 @@ using PLOGFONTW = LOGFONTW*;
 using LPLOGFONTW = LOGFONTW*;
 
 static_assert(sizeof(LOGFONTW) == 92);
+
+// The ANSI form: the face name in the ANSI code page.
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+using PLOGFONTA = LOGFONTA*;
+using LPLOGFONTA = LOGFONTA*;
+static_assert(sizeof(LOGFONTA) == 60);
 static_assert(offsetof(LOGFONTW, lfItalic) == 20);
 static_assert(offsetof(LOGFONTW, lfCharSet) == 23);
 static_assert(offsetof(LOGFONTW, lfQuality) == 26);

@@ -88,7 +88,7 @@ class CConstraint {
   bool AddSolutionItem(const std::string& item);
 
   // The parsed parts, for the handler's checks and for tests.
-  const CTarget* GetTarget() const { return m_target.get(); }
+  CTarget* GetTarget() const { return m_target.get(); }
   const std::vector<FeatureOptionPair>& GetSolutions() const { return m_solutions; }
   const std::string& GetMessage() const { return m_message; }
   bool IsNotSameAsPaperSize() const { return m_notSameAsPaperSize; }

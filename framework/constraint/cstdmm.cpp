@@ -67,8 +67,17 @@ HRESULT CCstDMM::GetCurrentOption(const std::string& feature, std::string& text)
 }
 
 HRESULT CCstDMM::SetOptionW(const std::string& feature, const std::u16string& text) {
+  // A surrogate without its partner has no multibyte form.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return E_FAIL;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return E_FAIL;
+    }
+  }
   const std::string narrow = WideToUtf8(text);
-  // An empty result for a text that is not empty: it does not convert.
   if (narrow.empty() && !text.empty()) return E_FAIL;
   return SetOption(feature, narrow);
 }

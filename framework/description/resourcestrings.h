@@ -15,8 +15,14 @@ constexpr UINT kIdsMessageLast = 4167;
 constexpr UINT kIdsWatermarkCharset = 21090;
 // The display name of the paper option "SameAsPaperSize".
 constexpr UINT kIdsSameAsPaperSize = 23052;
-// The folder name of the forms folder.
+// The model's data folder below the common documents folder, and the
+// folder names of the forms, the favorites and the fax data in it.
+constexpr UINT kIdsDataFolder = 20836;
 constexpr UINT kIdsFormsFolder = 26105;
+constexpr UINT kIdsFavoritesFolder = 26106;
+constexpr UINT kIdsFaxFolder = 26107;
+// The first of the twenty names of the driver's own printer forms.
+constexpr UINT kIdsDriverFormNameFirst = 20110;
 // The display name of the margins option "NotDefined".
 constexpr UINT kIdsMarginsNotDefined = 35409;
 // The face name of the default watermark font.

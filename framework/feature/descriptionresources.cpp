@@ -1,5 +1,6 @@
 #include "framework/feature/descriptionresources.h"
 
+#include "framework/description/resourcestrings.h"
 #include "platform/win32.h"
 
 namespace Qvpf {
@@ -14,7 +15,7 @@ std::u16string GetDefaultDataFolder(DescriptionResources& resources, std::u16str
   WCHAR path[MAX_PATH] = {};
   if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, path))) folder = path;
   std::u16string name;
-  if (resources.LoadDefaultString(resources.Description(), kDataFolderStringId, name) && !name.empty())
+  if (resources.LoadDefaultString(resources.Description(), kIdsDataFolder, name) && !name.empty())
     folder += u"\\" + name;
   if (resources.FolderNameId() != 0) {
     name.clear();

@@ -25,13 +25,8 @@ class DescriptionResources : public CResourceHandler {
   UINT m_folderNameId;
 };
 
-// The string id of the top folder of the model's data, under the common
-// documents folder. (The forms folder's name is kIdsFormsFolder of
-// framework/description/resourcestrings.h.)
-inline constexpr UINT kDataFolderStringId = 20836;
-
 // The common documents folder (empty when the shell cannot give it), then
-// "\" + string 20836 when that string is not empty, then "\" + the string
+// "\" + string kIdsDataFolder when that string is not empty, then "\" + the string
 // of the kept folder-name id when the id is not 0 and the string is not
 // empty; strings from the description's default string DLL. The folder is
 // not created. The answer is also returned.

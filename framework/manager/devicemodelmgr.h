@@ -29,8 +29,7 @@
 
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodelcontainer.h"
-
-struct LOGFONTA;
+#include "platform/wingdi.h"
 
 namespace Qvpf {
 
@@ -183,6 +182,11 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   // The feature object of a name, or null.
   CFeature* FindFeature(const char* feature) const;
   CFeature* FindFeature(std::string_view feature) const;
+  // The name a print-time solution is set under (ApplyFinalSolutions): a
+  // name with a feature object, "PaperSize", "PageSize", "Resolution" and a
+  // name beginning with "%" stay as they are; any other name is a setting
+  // of the core driver and gets "%" in front.
+  std::string PrintTimeSettingName(const std::string& feature) const;
 
   // Read access for the derived managers, the host and tests.
   CDeviceModelContainer& Models() { return m_models; }

@@ -7,9 +7,11 @@
 // - the devmode-emulation rules: LoadDevmodeEmulation(path, 1) and
 //   FreeDevmodeEmulation, the block's form-database mode.
 // Until an area is part of the library its functions answer "no object"
-// (the constraint handler, for now).
+// (the constraint handler and the output-bin rule handler, for now, unless
+// factories are installed).
 #include "framework/manager/managerparts.h"
 
+#include "framework/datamgr/cstinterface.h"
 #include "framework/devmode/devmodeemulation.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/storage/vsbinfo.h"
@@ -20,14 +22,41 @@ CVsbInfo* CreateManagerVsbInfo(CDeviceModelMgr& manager) { return new CVsbInfo(&
 
 void DeleteManagerVsbInfo(CVsbInfo* info) { delete info; }
 
-ICstHandler* CreateManagerCstHandler(CDeviceDescription_PlugIn*, CDeviceModelMgr&) { return nullptr; }
+namespace {
 
-void DeleteManagerCstHandler(ICstHandler* handler) { (void)handler; }
+ManagerCstFactories& InstalledCstFactories() {
+  static ManagerCstFactories factories;
+  return factories;
+}
 
-void RefreshManagerCstHandler(ICstHandler*) {}
+}  // namespace
+
+ICstHandler* CreateManagerCstHandler(CDeviceDescription_PlugIn* description, CDeviceModelMgr& manager) {
+  if (auto create = InstalledCstFactories().createHandler) return create(description, manager);
+  return nullptr;
+}
+
+void DeleteManagerCstHandler(ICstHandler* handler) { delete handler; }
+
+ICstHandler* CreateManagerOutputBinHandler(ICstHandler* base, CDeviceModelMgr& manager) {
+  if (auto create = InstalledCstFactories().createOutputBinHandler) return create(base, manager);
+  return nullptr;
+}
+
+ManagerCstFactories SetManagerCstFactories(ManagerCstFactories factories) {
+  const ManagerCstFactories previous = InstalledCstFactories();
+  InstalledCstFactories() = factories;
+  return previous;
+}
+
+void RefreshManagerCstHandler(ICstHandler* handler) {
+  if (handler) handler->RefreshConstrainedFeatures();
+}
 
 // No handler: no constraint on any feature.
-int32_t GetManagerFeatureConstraintKind(ICstHandler*, const std::string&) { return 0; }
+int32_t GetManagerFeatureConstraintKind(ICstHandler* handler, const std::string& feature) {
+  return handler ? handler->GetFeatureConstraintKind(feature) : 0;
+}
 
 DevmodeEmulationHolder* LoadManagerDevmodeEmulation(const std::u16string& configurationFile) {
   // The holder exists even without rules.

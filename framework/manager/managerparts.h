@@ -27,7 +27,21 @@ void DeleteManagerVsbInfo(CVsbInfo* info);
 // The constraint handler the manager keeps for itself, over the
 // description and the manager; null while no handler can be made.
 ICstHandler* CreateManagerCstHandler(CDeviceDescription_PlugIn* description, CDeviceModelMgr& manager);
+// Deletes a handler of either kind (through its virtual destructor); null
+// is ignored.
 void DeleteManagerCstHandler(ICstHandler* handler);
+// The output-bin rule handler over the manager's handler, which derives
+// "OutputBin" from the finishing options at print time; null while the
+// output-bin rules are not part of the library.
+ICstHandler* CreateManagerOutputBinHandler(ICstHandler* base, CDeviceModelMgr& manager);
+// Replaces how the two handlers are made (an unset function: the library's
+// own way); for the plug-ins' start-up and for tests. Returns the previous
+// factories.
+struct ManagerCstFactories {
+  ICstHandler* (*createHandler)(CDeviceDescription_PlugIn* description, CDeviceModelMgr& manager) = nullptr;
+  ICstHandler* (*createOutputBinHandler)(ICstHandler* base, CDeviceModelMgr& manager) = nullptr;
+};
+ManagerCstFactories SetManagerCstFactories(ManagerCstFactories factories);
 // The handler's cache of constrained features rebuilt.
 void RefreshManagerCstHandler(ICstHandler* handler);
 // The strongest constraint kind on the feature (8 and 9 disable or hide it).

@@ -17,9 +17,6 @@
 
 namespace Qvpf {
 
-// The first of the 20 driver form names of the model's string DLL; the
-// others follow at consecutive ids.
-constexpr UINT kIdsDriverFormNameFirst = 20110;
 constexpr size_t kDriverFormNameCount = 20;
 
 // What the write probe found out, the access level of CanChangeForm.

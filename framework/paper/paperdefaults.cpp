@@ -46,12 +46,6 @@ std::u16string ShellFolder(int csidl) {
   return std::u16string(path);
 }
 
-std::u16string DescriptionString(const DescriptionResources& request, UINT id) {
-  std::u16string text;
-  if (request.resources == nullptr || id == 0) return text;
-  if (!request.resources->LoadDefaultString(request.description, id, text)) text.clear();
-  return text;
-}
 
 }  // namespace
 
@@ -76,23 +70,6 @@ const RegionalPaperEntry* FindRegionalPaperEntry() {
 }
 
 std::u16string GetCommonDocumentsFolder() { return ShellFolder(CSIDL_COMMON_DOCUMENTS); }
-
-std::u16string GetDataSubfolderResource(const DescriptionResources& request) {
-  return DescriptionString(request, kIdsDataSubfolder);
-}
-
-std::u16string GetFolderNameResource(const DescriptionResources& request) {
-  return DescriptionString(request, request.folderNameId);
-}
-
-void GetDefaultDataFolder(const DescriptionResources& request, std::u16string& path) {
-  path.clear();
-  path += GetCommonDocumentsFolder();
-  const std::u16string subfolder = GetDataSubfolderResource(request);
-  if (!subfolder.empty()) path += u"\\" + subfolder;
-  const std::u16string folderName = GetFolderNameResource(request);
-  if (!folderName.empty()) path += u"\\" + folderName;
-}
 
 void GetPersonalFolder(std::u16string& path) { path = ShellFolder(CSIDL_PERSONAL); }
 

@@ -115,31 +115,8 @@ const RegionalPaperEntry* FindRegionalPaperEntry();
 // ---------------------------------------------------------------------------
 // Default data folders.
 
-// The data subfolder below the all-users documents folder, from the
-// description's default string DLL.
-constexpr UINT kIdsDataSubfolder = 20836;
-// The callers' folder names.
-constexpr UINT kIdsFolderForms = 26105;
-constexpr UINT kIdsFolderFavorites = 26106;
-constexpr UINT kIdsFolderFax = 26107;
-
-// A resource handler bound to the printer's description, and the string id
-// of the caller's folder name (0 for none). Nothing is owned.
-struct DescriptionResources {
-  IResourceHandler* resources = nullptr;
-  CDeviceDescription_PlugIn* description = nullptr;
-  UINT folderNameId = 0;
-};
-
 // The all-users documents folder, empty when the shell cannot give it.
 std::u16string GetCommonDocumentsFolder();
-// String 20836, and the caller's folder-name string; empty when the string
-// is missing (and the folder name also for the id 0).
-std::u16string GetDataSubfolderResource(const DescriptionResources& request);
-std::u16string GetFolderNameResource(const DescriptionResources& request);
-// The documents folder, then "\" and each non-empty part. The folder is
-// not created.
-void GetDefaultDataFolder(const DescriptionResources& request, std::u16string& path);
 // The user's documents folder, empty when the shell cannot give it.
 void GetPersonalFolder(std::u16string& path);
 

@@ -217,16 +217,24 @@ inline void AddSamplePaperDimensions(DescriptionManager& manager) {
                         {"B4", {257000, 364000}},        {"B5", {182000, 257000}}};
 }
 
-// Collects the debugger output of one test.
+// Collects the debugger output written while it lives (the lines written
+// before are left out).
 class DebugCapture {
  public:
-  DebugCapture() { qvplat::test::CaptureDebugOutput(true); }
+  DebugCapture() {
+    qvplat::test::CaptureDebugOutput(true);
+    baseline_ = qvplat::test::CapturedDebugOutput().size();
+  }
   ~DebugCapture() { qvplat::test::CaptureDebugOutput(false); }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    for (const auto& line : qvplat::test::CapturedDebugOutput()) lines.push_back(Qvpf::WideToUtf8(line));
+    const auto all = qvplat::test::CapturedDebugOutput();
+    for (size_t i = baseline_; i < all.size(); ++i) lines.push_back(Qvpf::WideToUtf8(all[i]));
     return lines;
   }
+
+ private:
+  size_t baseline_ = 0;
 };
 
 // A small description compiled from text, its access, a manager over it and

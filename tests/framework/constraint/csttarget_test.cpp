@@ -2,9 +2,11 @@
 // what each expression matches and which options it names.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
 #include <utility>
 
 #include "framework/constraint/cstmacro.h"
+#include "framework/constraint/cstsyntax.h"
 #include "framework/constraint/csttarget.h"
 #include "tests/framework/constraint/cst_test_support.h"
 
@@ -158,7 +160,8 @@ TEST_F(TargetTest, OutputPaperSizeNamesSameAsPaperSizeForTheCurrentPaper) {
   EXPECT_FALSE(Make("OutputPaperSize", ":!A4")->IsMatched("SameAsPaperSize"));
   EXPECT_EQ(Named(*Make("OutputPaperSize", ":!A4")), "A3,A5");
   view_->SetOption("PaperSize", "A3");
-  EXPECT_EQ(Named(*Make("OutputPaperSize", ".(:A3+:A5)")), "A3,A5,SameAsPaperSize");
+  // Each operand of a composite adds it after its own options.
+  EXPECT_EQ(Named(*Make("OutputPaperSize", ".(:A3+:A5)")), "A3,SameAsPaperSize,A5");
   // Other features are not adjusted.
   EXPECT_EQ(Named(*Make("PaperSize", ":A3")), "A3");
 }

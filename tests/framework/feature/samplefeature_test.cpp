@@ -104,14 +104,14 @@ TEST_F(SampleFeatureTest, DefaultDataFolder) {
   WCHAR documents[MAX_PATH] = {};
   ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, documents)));
   std::u16string folder;
-  // The sample names no data folder of its own (string 20836), only the
-  // forms folder.
+  // The model's data folder, then the caller's folder when it has a name.
+  const std::u16string data = std::u16string(documents) + u"\\QV Color MFP C4510";
   Qvpf::DescriptionResources forms(Description(), Qvpf::kIdsFormsFolder);
-  EXPECT_EQ(Qvpf::GetDefaultDataFolder(forms, folder), std::u16string(documents) + u"\\Forms");
+  EXPECT_EQ(Qvpf::GetDefaultDataFolder(forms, folder), data + u"\\Forms");
   Qvpf::DescriptionResources none(Description(), 0);
-  EXPECT_EQ(Qvpf::GetDefaultDataFolder(none, folder), std::u16string(documents));
+  EXPECT_EQ(Qvpf::GetDefaultDataFolder(none, folder), data);
   Qvpf::DescriptionResources missing(Description(), 1);
-  EXPECT_EQ(Qvpf::GetDefaultDataFolder(missing, folder), std::u16string(documents));
+  EXPECT_EQ(Qvpf::GetDefaultDataFolder(missing, folder), data);
 }
 
 }  // namespace

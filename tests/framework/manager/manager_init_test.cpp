@@ -205,6 +205,8 @@ TEST_F(ManagerTest, LaterInitializeKeepsFeaturesAndRebindsModels) {
   HandOver(manager);
   ASSERT_EQ(manager.Initialize(true), S_OK);
   Qvpf::CFeature* paperSize = manager.FindFeature("PaperSize");
+  Qvpf::CVsbInfo* vsb = manager.GetVsbInfo();
+  EXPECT_NE(vsb, nullptr);
   const char** firstArray = nullptr;
   DWORD firstCount = 0;
   ASSERT_EQ(manager.GetFeatureArray(&firstArray, &firstCount), S_OK);
@@ -221,6 +223,7 @@ TEST_F(ManagerTest, LaterInitializeKeepsFeaturesAndRebindsModels) {
   ASSERT_EQ(manager.Initialize(false), S_OK);
   EXPECT_FALSE(manager.IsInitializedForUI());
   EXPECT_EQ(manager.FindFeature("PaperSize"), paperSize);
+  EXPECT_EQ(manager.GetVsbInfo(), vsb);
   const char** array = nullptr;
   DWORD count = 0;
   ASSERT_EQ(manager.GetFeatureArray(&array, &count), S_OK);

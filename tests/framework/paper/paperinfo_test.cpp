@@ -299,49 +299,5 @@ TEST_F(RegionalPaperTest, TableRowsAndTheUsersCountry) {
   }
 }
 
-// Strings by id, as a description's default string DLL would give them.
-class FakeResources : public Qvpf::IResourceHandler {
- public:
-  std::map<UINT, std::u16string> strings;
-  HMODULE FindResourceModule(const std::u16string&, DWORD, LPCWSTR) override { return nullptr; }
-  void SetResourceDirectory(const std::u16string&) override {}
-  bool LoadDefaultString(Qvpf::CDeviceDescription_PlugIn*, UINT id, std::u16string& text) override {
-    auto it = strings.find(id);
-    if (it == strings.end()) return false;
-    text = it->second;
-    return true;
-  }
-  bool LoadResourceString(const std::u16string&, UINT, std::u16string&) override { return false; }
-};
-
-TEST_F(RegionalPaperTest, DefaultDataFolderJoinsThePresentParts) {
-  std::u16string documents = Qvpf::GetCommonDocumentsFolder();
-  if (documents.empty()) {
-    std::filesystem::create_directories(qvplat::HostPath(u"C:\\Users\\Public\\Documents"));
-    documents = Qvpf::GetCommonDocumentsFolder();
-  }
-  ASSERT_FALSE(documents.empty());
-
-  FakeResources resources;
-  resources.strings[Qvpf::kIdsDataSubfolder] = u"QV Data";
-  resources.strings[Qvpf::kIdsFolderForms] = u"Forms";
-  Qvpf::DescriptionResources request{&resources, nullptr, Qvpf::kIdsFolderForms};
-  std::u16string path = u"old text";
-  Qvpf::GetDefaultDataFolder(request, path);
-  EXPECT_EQ(path, documents + u"\\QV Data\\Forms");
-
-  request.folderNameId = Qvpf::kIdsFolderFax;  // missing string
-  Qvpf::GetDefaultDataFolder(request, path);
-  EXPECT_EQ(path, documents + u"\\QV Data");
-  request.folderNameId = 0;
-  resources.strings.erase(Qvpf::kIdsDataSubfolder);
-  resources.strings[0] = u"never asked";
-  Qvpf::GetDefaultDataFolder(request, path);
-  EXPECT_EQ(path, documents);
-  request.resources = nullptr;
-  request.folderNameId = Qvpf::kIdsFolderForms;
-  Qvpf::GetDefaultDataFolder(request, path);
-  EXPECT_EQ(path, documents);
-}
 
 }  // namespace

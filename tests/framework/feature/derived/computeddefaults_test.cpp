@@ -367,7 +367,8 @@ TEST_F(DerivedFeatureTest, RegionalPaperDefaultsByCountry) {
   } cases[] = {{86, "Kai", "VKR"}, {1, "Inch", "Taiwan"}, {81, "Mm", "Taiwan"}, {999, "Legal13", "Taiwan"}};
   for (const auto& c : cases) {
     SetCountry(c.country);
-    Answer a = AskAttribute(*Make<CFeature_RegionalPaperSetting>("RegionalPaperSetting"), "DefaultOption");
+    auto regional = Make<CFeature_RegionalPaperSetting>("RegionalPaperSetting");
+    Answer a = AskAttribute(*regional, "DefaultOption");
     EXPECT_EQ(a.Text(), c.regional) << c.country;
     EXPECT_EQ(a.type, Qvpf::kAttributeAscii);
     EXPECT_EQ(AskAttribute(*Make<CFeature_SwitchPaperSize>("SwitchPaperSize"), "DefaultOption").Text(), c.switched)
