@@ -21,11 +21,11 @@ struct ActionKeyword {
 };
 
 constexpr ActionKeyword kActionKeywords[] = {
-    {"NORMAL", kCstNormal},   {"SILENTCHANGE", kCstSilentChange},
-    {"CHANGE", kCstChange},   {"SELECTIONCHANGE", kCstSelectionChange},
+    {"NORMAL", kCstNormal},       {"SILENTCHANGE", kCstSilentChange},
+    {"CHANGE", kCstChange},       {"SELECTIONCHANGE", kCstSelectionChange},
     {"SELECTION", kCstSelection}, {"NOTALLOW", kCstNotAllow},
-    {"SHOW", kCstShow},       {"CHECKED", kCstChecked},
-    {"DIMOUT", kCstDimout},   {"HIDE", kCstHide},
+    {"SHOW", kCstShow},           {"CHECKED", kCstChecked},
+    {"DIMOUT", kCstDimout},       {"HIDE", kCstHide},
 };
 
 bool IsConditionKind(int32_t targetKind) { return targetKind >= kTargetOption && targetKind <= kTargetPairValue; }
@@ -113,6 +113,13 @@ bool CConstraint::Reject(const std::string& reason) {
 bool CConstraint::ParseList(const std::string& value) {
   m_text = value;
   m_parseError.clear();
+  m_actionKind = kCstNormal;
+  m_targetKind = kTargetNone;
+  m_feature.clear();
+  m_target.reset();
+  m_solutions.clear();
+  m_message.clear();
+  m_notSameAsPaperSize = false;
   ConstraintListElements elements;
   if (!SplitListElements(value, elements)) return Reject("no \"(\" opens the list");
   if (!elements.wellFormed) return Reject("the list's parentheses do not enclose it");
@@ -281,8 +288,7 @@ bool CConstraintsArray::CollectConstrainedFeatures(void*, DWORD, CCstFeaturesInf
   return true;
 }
 
-bool CConstraintsArray::CollectConstrainedOptions(void*, DWORD, const std::string& feature,
-                                                  CCstOptionsInfo& options) {
+bool CConstraintsArray::CollectConstrainedOptions(void*, DWORD, const std::string& feature, CCstOptionsInfo& options) {
   for (const auto& entry : m_constraints) {
     if (entry->GetActionKind() == kCstNormal || !IsConditionKind(entry->GetTargetKind()) ||
         entry->GetFeatureName() != feature || !IsApplicable(*entry))

@@ -130,8 +130,8 @@ class CConstraintsArray {
   virtual bool CollectConstrainedOptions(void* reserved, DWORD reservedValue, const std::string& feature,
                                          CCstOptionsInfo& options);
   // Evaluates the candidate (feature, option) into `why`. True.
-  virtual bool Evaluate(void* reserved, DWORD reservedValue, const std::string& feature,
-                        const std::string& option, CWhyCstInfo& why);
+  virtual bool Evaluate(void* reserved, DWORD reservedValue, const std::string& feature, const std::string& option,
+                        CWhyCstInfo& why);
   // Loads the "*Constraint:" entries under the array's node, in order,
   // leaving out the malformed ones. True.
   virtual bool Load(const NodeHandle& node);

@@ -100,14 +100,14 @@ bool CTarget::MergeOptions(OptionList& running) {
   if (!CollectMatchingOptions(set)) return false;
   switch (m_combineMode) {
     case kCombineDifference:
-      running.erase(std::remove_if(running.begin(), running.end(),
-                                   [&](const std::string& o) { return Contains(set, o); }),
-                    running.end());
+      running.erase(
+          std::remove_if(running.begin(), running.end(), [&](const std::string& o) { return Contains(set, o); }),
+          running.end());
       break;
     case kCombineIntersection:
-      running.erase(std::remove_if(running.begin(), running.end(),
-                                   [&](const std::string& o) { return !Contains(set, o); }),
-                    running.end());
+      running.erase(
+          std::remove_if(running.begin(), running.end(), [&](const std::string& o) { return !Contains(set, o); }),
+          running.end());
       break;
     default:
       for (const std::string& o : set) {

@@ -37,7 +37,7 @@ class CKWLAccess;
 // without option expression has kind 0.
 using ConstraintTargetKind = int32_t;
 inline constexpr ConstraintTargetKind kTargetNone = 0;
-inline constexpr ConstraintTargetKind kTargetOption = 1;  // ".", macros and composites
+inline constexpr ConstraintTargetKind kTargetOption = 1;     // ".", macros and composites
 inline constexpr ConstraintTargetKind kTargetPreOption = 2;  // "&"
 inline constexpr ConstraintTargetKind kTargetString = 3;     // "$"
 inline constexpr ConstraintTargetKind kTargetValue = 4;      // "#"
@@ -54,8 +54,8 @@ using OptionList = std::vector<std::string>;
 
 class CTarget {
  public:
-  CTarget(ConstraintTargetKind kind, const std::string& feature, const std::string& expression,
-          CKWLAccess* description, CCstDMM* view);
+  CTarget(ConstraintTargetKind kind, const std::string& feature, const std::string& expression, CKWLAccess* description,
+          CCstDMM* view);
   CTarget(const CTarget&) = delete;
   CTarget& operator=(const CTarget&) = delete;
   virtual ~CTarget() = default;
@@ -198,8 +198,7 @@ class CTarget_PairValue : public CTarget {
   // The comparison of the code for one option's dimensions.
   bool Compare(double shortSide, double longSide) const;
   // The option's dimensions from `feature`; false when unreadable.
-  bool ReadDimensions(const std::string& feature, const std::string& option, double& shortSide,
-                      double& longSide);
+  bool ReadDimensions(const std::string& feature, const std::string& option, double& shortSide, double& longSide);
 
   int32_t m_operator = 13;
   double m_shortLow = 0.0;

@@ -177,9 +177,8 @@ void CTarget_PairValue::ParseSingleValue() {
   const size_t open = m_expression.find('(');
   if (open == std::string::npos) return;
   const size_t close = m_expression.find(')', open);
-  const double bound = ReadDecimalNumber(m_expression.substr(open + 1, close == std::string::npos
-                                                                           ? std::string::npos
-                                                                           : close - open - 1));
+  const double bound = ReadDecimalNumber(
+      m_expression.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
   if (m_operator <= 7) {
     m_shortLow = bound;
   } else {
@@ -202,7 +201,8 @@ void CTarget_PairValue::ParsePairRange() {
 }
 
 bool CTarget_PairValue::Compare(double shortSide, double longSide) const {
-  if (m_operator <= 3) return CompareWith(m_operator, shortSide, m_shortLow) && CompareWith(m_operator, longSide, m_longLow);
+  if (m_operator <= 3)
+    return CompareWith(m_operator, shortSide, m_shortLow) && CompareWith(m_operator, longSide, m_longLow);
   if (m_operator <= 7) return CompareWith(m_operator - 4, shortSide, m_shortLow);
   if (m_operator <= 11) return CompareWith(m_operator - 8, longSide, m_longLow);
   if (m_operator == 12)

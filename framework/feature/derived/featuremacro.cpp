@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "framework/feature/optionmacro.h"
+#include "framework/constraint/cstmacro.h"
 
 namespace Qvpf {
 
@@ -19,8 +19,10 @@ bool EvaluateFeatureMacro(CDeviceDescription_PlugIn* description, IDeviceModelMg
                           std::vector<std::string>& values) {
   values.clear();
   const FeatureMacroEvaluator evaluator = g_featureEvaluator.load();
-  if (evaluator == nullptr) return EvaluateOptionMacro(description, manager, expression, values);
-  if (!evaluator(description, manager, expression, feature, values)) {
+  const bool evaluated = evaluator != nullptr
+                             ? evaluator(description, manager, expression, feature, values)
+                             : EvaluateMacroExpression(description, manager, expression, feature, values);
+  if (!evaluated) {
     values.clear();
     return false;
   }

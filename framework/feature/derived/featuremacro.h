@@ -1,10 +1,9 @@
 // Evaluation of a description macro for a named feature, as the derived
 // features need it ("@CM_InputBin_CannotSelectWhen_HCFTray" is evaluated for
 // "InputBin", so that a negated "*Return:" names the options of that
-// feature). The constraint engine's macro evaluator installs itself here;
-// until it does, the evaluation goes to the "@CM_" filter hook of
-// optionmacro.h (which evaluates for no feature), and without that one no
-// macro evaluates.
+// feature). By default the constraint engine's EvaluateMacroExpression
+// answers; an evaluator installed here replaces it (tests install tables of
+// their own).
 #pragma once
 
 #include <string>
@@ -27,8 +26,8 @@ using FeatureMacroEvaluator = bool (*)(CDeviceDescription_PlugIn* description, I
 void SetFeatureMacroEvaluator(FeatureMacroEvaluator evaluator);
 FeatureMacroEvaluator GetFeatureMacroEvaluator();
 
-// The installed evaluator, else the "@CM_" filter hook (without the feature
-// argument). `values` is emptied first and is empty whenever the answer is
+// The installed evaluator, else EvaluateMacroExpression of the constraint
+// engine. `values` is emptied first and is empty whenever the answer is
 // false.
 bool EvaluateFeatureMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
                           const std::string& expression, const std::string& feature,

@@ -65,7 +65,7 @@ const char* CFeature_InputBin::FindAdoptableOption(const std::string& slot) {
   std::vector<std::string> excluded;
   IDeviceModelMgr* manager = Manager();
   CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
-  // A macro that does not exist excludes nothing.
+  // A macro that does not exist (or does not evaluate) excludes nothing.
   EvaluateFeatureMacro(description, manager, kExcludedMacro, m_name != nullptr ? m_name : "", excluded);
   for (const auto& [plugIn, core] : m_keywordMap) {
     if (core != slot) continue;

@@ -6,7 +6,8 @@
 // With the PostScript core a read corrects whichever side is out of step:
 // when the core's "InputSlot" is an option that an "InputBin" option maps to
 // (the first in option-name order that the macro
-// "@CM_InputBin_CannotSelectWhen_HCFTray" does not exclude), "InputBin" takes
+// "@CM_InputBin_CannotSelectWhen_HCFTray", evaluated for "InputBin", does not
+// exclude), "InputBin" takes
 // that option; otherwise "InputSlot" is set back to the slot of the current
 // "InputBin". A set also sets "InputSlot". With the Unidrv core the feature
 // is a plain description feature.

@@ -72,7 +72,9 @@ const char* CFeature_LogFont::DefaultHexText() {
   return m_hexText;
 }
 
-bool CFeature_LogFont::IsEmptyOptionText(const char* text) { return text == nullptr || std::strchr(text, '0') == nullptr; }
+bool CFeature_LogFont::IsEmptyOptionText(const char* text) {
+  return text == nullptr || std::strchr(text, '0') == nullptr;
+}
 
 HRESULT CFeature_LogFont::GetAttributeImpl(const char* attribute, DWORD* type, const BYTE** data, DWORD* size) {
   if (attribute == nullptr || std::strcmp(attribute, "DefaultOption") != 0)
@@ -115,7 +117,8 @@ HRESULT CFeature_LogFont::GetValueImpl(BYTE* buffer, DWORD* size) {
 }
 
 HRESULT CFeature_LogFont::SetValueImpl(const BYTE* data, DWORD size) {
-  if (AllZero(data, size)) return CFeature_PlugIn::SetValueImpl(reinterpret_cast<const BYTE*>(&DefaultLogFont()), m_valueSize);
+  if (AllZero(data, size))
+    return CFeature_PlugIn::SetValueImpl(reinterpret_cast<const BYTE*>(&DefaultLogFont()), m_valueSize);
   return CFeature_PlugIn::SetValueImpl(data, size);
 }
 

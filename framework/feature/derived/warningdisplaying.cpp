@@ -13,7 +13,8 @@ namespace {
 constexpr char kShow[] = "Show";
 constexpr char kNotShow[] = "NotShow";
 constexpr char kDefaultOption[] = "DefaultOption";
-constexpr char16_t kSuppressionKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
+constexpr char16_t kSuppressionKey[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 
 // The identity of the manager's printer; false when there is none.
 bool PrinterIdentity(IDeviceModelMgr* manager, std::u16string& id) {

@@ -120,7 +120,8 @@ void CFeature_OutputPaperSize::InheritOutputPaperSize() {
       !from.front().empty() && from.front() != m_name) {
     const std::string source = from.front();
     std::string option;
-    if (Manager()->GetOptionString(source, option) == S_OK && option != "INITIAL") {
+    // An empty value (nothing stored yet) is nothing to take over.
+    if (Manager()->GetOptionString(source, option) == S_OK && !option.empty() && option != "INITIAL") {
       Manager()->SetOptionString(m_name, option);
       Manager()->SetOptionString(source, "INITIAL");
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/description/descriptionutil.h"
-#include "framework/feature/derived/featuremacro.h"
+#include "framework/constraint/cstmacro.h"
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodel.h"
 #include "framework/util/strutil.h"
@@ -175,7 +175,10 @@ bool EvaluatePaperMacro(IDeviceModelMgr* manager, const std::string& macro, cons
                         std::vector<std::string>& values) {
   values.clear();
   if (manager == nullptr) return false;
-  return EvaluateFeatureMacro(manager->GetDeviceDescription(), manager, macro, feature, values);
+  OptionList options;
+  if (!EvaluateMacroExpression(manager->GetDeviceDescription(), manager, macro, feature, options)) return false;
+  values = std::move(options);
+  return true;
 }
 
 bool ContainsText(const std::vector<std::string>& values, const char* text) {

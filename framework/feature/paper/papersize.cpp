@@ -415,7 +415,8 @@ bool CFeature_PaperSize::LoadCustomDimension() {
   int32_t length = 0;
   const bool read = Manager() != nullptr && Manager()->IsInitializedForUI() ? GetCustomPageOptions(width, length)
                                                                             : GetPublicPaperDimension(width, length);
-  if (!read) return false;
+  // A sheet without width or length is no custom size.
+  if (!read || width <= 0 || length <= 0) return false;
   m_customWidth = width;
   m_customLength = length;
   return true;

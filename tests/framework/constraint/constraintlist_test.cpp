@@ -1,9 +1,10 @@
 // The constraint lists: parsing of "*Constraint:" values, the conjunction
 // of an array's entries, results, causes and solutions, the constrained
 // features and options, and malformed entries.
+#include "framework/constraint/constraintlist.h"
+
 #include <gtest/gtest.h>
 
-#include "framework/constraint/constraintlist.h"
 #include "framework/constraint/cstmacro.h"
 #include "tests/framework/constraint/cst_test_support.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 using Qvpf::CConstraint;
 using Qvpf::CConstraintsArray;
-using Qvpf::CWhyCstInfo;
 using Qvpf::ConstraintSolution;
+using Qvpf::CWhyCstInfo;
 
 const char kFeatures[] = R"(
 *DimoutNotAllowPolicy: NOTALLOW
@@ -253,7 +254,8 @@ TEST_F(ConstraintListTest, NormalConditionAndTriggerWithSolution) {
   EXPECT_EQ(csttest::Settings(why.GetCauses()), "Duplex=None/0");
   // The trigger is never a condition: no change of Duplex is restricted.
   manager_->current["Staple"] = "A";
-  for (const char* option : {"None", "DuplexNoTumble", "DuplexTumble"}) EXPECT_EQ(Evaluate("Duplex", option).GetKind(), 0);
+  for (const char* option : {"None", "DuplexNoTumble", "DuplexTumble"})
+    EXPECT_EQ(Evaluate("Duplex", option).GetKind(), 0);
   // Nor does it list constrained options.
   Qvpf::CCstOptionsInfo options;
   arrays_[0]->CollectConstrainedOptions(nullptr, 0, "Staple", options);
@@ -288,8 +290,7 @@ TEST_F(ConstraintListTest, FeatureEntriesGiveTheFeatureAKindWhileConditionsHold)
 )");
   Qvpf::CCstFeaturesInfo features;
   EXPECT_TRUE(arrays_[0]->CollectConstrainedFeatures(nullptr, 0, features));
-  EXPECT_EQ(features.GetFeatures(),
-            (std::vector<Qvpf::ConstrainedFeature>{{"Binding", 8}, {"OutputBin", 9}}));
+  EXPECT_EQ(features.GetFeatures(), (std::vector<Qvpf::ConstrainedFeature>{{"Binding", 8}, {"OutputBin", 9}}));
   // A feature entry never matches a change of its feature.
   EXPECT_EQ(Evaluate("Binding", "Top").GetKind(), 0);
   manager_->current["Finisher"] = "Inner";
@@ -338,11 +339,12 @@ TEST_F(ConstraintListTest, SolutionKeywordsLoadTimeAndEvaluationTime) {
 }
 *ConstraintsArray: Keywords
 {
-  *Constraint: LIST(Staple.A, SILENTCHANGE, LIST(Duplex.CURRENT,Binding.CURRENT_PAPERSIZE,OutputBin.@FirstBin,OutputBin.@Missing,Binding.CURRENT_OUTPUTPAPERSIZE,Duplex.DEFAULT))
+  *Constraint: LIST(Staple.A, SILENTCHANGE, LIST(Duplex.CURRENT, Binding.CURRENT_PAPERSIZE,)"
+            R"( OutputBin.@FirstBin, OutputBin.@Missing, Binding.CURRENT_OUTPUTPAPERSIZE, Duplex.DEFAULT))
 }
 )");
   manager_->current["Duplex"] = "DuplexTumble";  // after loading: CURRENT stays what it was
-  manager_->current.erase("OutputPaperSize");     // unreadable: nothing is added
+  manager_->current.erase("OutputPaperSize");    // unreadable: nothing is added
   CWhyCstInfo why;
   view_->SetOption("PaperSize", "A5");  // evaluation-time keywords see pending values
   arrays_[0]->Evaluate(nullptr, 0, "Staple", "A", why);
@@ -399,8 +401,7 @@ TEST_F(ConstraintListTest, ConstrainedOptionsOfActingConditions) {
   // An entry is not its own condition: with the current A4 the refusal of
   // A3 and A5 applies; the NORMAL entry lists nothing.
   arrays_[0]->CollectConstrainedOptions(nullptr, 0, "PaperSize", options);
-  EXPECT_EQ(options.GetOptions(),
-            (std::vector<Qvpf::ConstrainedOption>{{"A3", 5, "MSG_SIZE"}, {"A5", 5, "MSG_SIZE"}}));
+  EXPECT_EQ(options.GetOptions(), (std::vector<Qvpf::ConstrainedOption>{{"A3", 5, "MSG_SIZE"}, {"A5", 5, "MSG_SIZE"}}));
 
   options = Qvpf::CCstOptionsInfo();
   LoadArrays(R"(

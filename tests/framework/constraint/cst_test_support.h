@@ -210,11 +210,10 @@ class DescriptionManager : public Qvpf::IDeviceModelMgr {
 // The paper sizes of the fixtures and the sample, in thousandths of a
 // millimetre (width, length).
 inline void AddSamplePaperDimensions(DescriptionManager& manager) {
-  manager.dimensions = {{"Letter", {215900, 279400}},    {"Legal", {215900, 355600}},
-                        {"Statement", {139700, 215900}}, {"Executive", {184150, 266700}},
-                        {"Tabloid", {279400, 431800}},   {"A3", {297000, 420000}},
-                        {"A4", {210000, 297000}},        {"A5", {148000, 210000}},
-                        {"B4", {257000, 364000}},        {"B5", {182000, 257000}}};
+  manager.dimensions = {{"Letter", {215900, 279400}},    {"Legal", {215900, 355600}},   {"Statement", {139700, 215900}},
+                        {"Executive", {184150, 266700}}, {"Tabloid", {279400, 431800}}, {"A3", {297000, 420000}},
+                        {"A4", {210000, 297000}},        {"A5", {148000, 210000}},      {"B4", {257000, 364000}},
+                        {"B5", {182000, 257000}}};
 }
 
 // Collects the debugger output written while it lives (the lines written
@@ -263,7 +262,8 @@ inline std::string Join(const std::vector<std::string>& items) {
 
 inline std::string Settings(const std::vector<Qvpf::ConstraintSolution>& list) {
   std::string out;
-  for (const auto& s : list) out += (out.empty() ? "" : " ") + s.feature + "=" + s.option + "/" + std::to_string(s.kind);
+  for (const auto& s : list)
+    out += (out.empty() ? "" : " ") + s.feature + "=" + s.option + "/" + std::to_string(s.kind);
   return out;
 }
 

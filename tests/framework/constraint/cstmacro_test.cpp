@@ -1,11 +1,12 @@
 // The macros of the description: every switch, case and return form, the
 // switch recorder, evaluation outside the constraint entries, and macros
 // that refer back to themselves.
+#include "framework/constraint/cstmacro.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "framework/constraint/cstmacro.h"
 #include "framework/constraint/cstsyntax.h"
 #include "framework/feature/optionmacro.h"
 #include "tests/framework/constraint/cst_test_support.h"

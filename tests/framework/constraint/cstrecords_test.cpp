@@ -1,8 +1,8 @@
 // The records of the constraint engine: uniqueness, strongest kinds, the
 // forced merge and insertion orders.
-#include <gtest/gtest.h>
-
 #include "framework/constraint/cstrecords.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,8 +21,7 @@ TEST(CstFeaturesInfo, KeepsStrongestKindInFirstPlace) {
   info.AddFeature("Duplex", 8);
   info.AddFeature("Duplex", 3);
   info.AddFeature("duplex", 2);  // another name: case counts
-  EXPECT_EQ(info.GetFeatures(),
-            (std::vector<ConstrainedFeature>{{"Duplex", 8}, {"Staple", 5}, {"duplex", 2}}));
+  EXPECT_EQ(info.GetFeatures(), (std::vector<ConstrainedFeature>{{"Duplex", 8}, {"Staple", 5}, {"duplex", 2}}));
   info.Clear();
   EXPECT_TRUE(info.GetFeatures().empty());
 }
@@ -58,8 +57,7 @@ TEST(CstFeaturesInfo, MergeForcedAppendsNewFeaturesAfterThePass) {
   forced.AddFeature("A", 6);
   forced.AddFeature("New2", 0);
   normal.MergeForced(forced);
-  EXPECT_EQ(normal.GetFeatures(),
-            (std::vector<ConstrainedFeature>{{"A", 6}, {"B", 8}, {"New1", 5}, {"New2", 0}}));
+  EXPECT_EQ(normal.GetFeatures(), (std::vector<ConstrainedFeature>{{"A", 6}, {"B", 8}, {"New1", 5}, {"New2", 0}}));
   // The forced list is unchanged; merging a list into itself keeps it.
   EXPECT_EQ(forced.GetFeatures().size(), 4u);
   forced.MergeForced(forced);
@@ -74,7 +72,8 @@ TEST(CstOptionsInfo, MessageOfTheFirstEntryOfTheStrongestKind) {
   info.AddOption("A4", 5, "stronger");
   info.AddOption("A4", 2, "weaker");
   info.AddOption("a4", 1, "case");
-  EXPECT_EQ(info.GetOptions(), (std::vector<ConstrainedOption>{{"A4", 5, "stronger"}, {"A3", 1, ""}, {"a4", 1, "case"}}));
+  EXPECT_EQ(info.GetOptions(),
+            (std::vector<ConstrainedOption>{{"A4", 5, "stronger"}, {"A3", 1, ""}, {"a4", 1, "case"}}));
 }
 
 TEST(CstOptionsInfo, MergeForcedReplacesKindAndMessageTogether) {
@@ -86,8 +85,8 @@ TEST(CstOptionsInfo, MergeForcedReplacesKindAndMessageTogether) {
   forced.AddOption("A3", 1, "forced1");  // a change kind does not weaken 8
   forced.AddOption("A4", 1, "forced1");  // lowers a change kind, message too
   normal.MergeForced(forced);
-  EXPECT_EQ(normal.GetOptions(), (std::vector<ConstrainedOption>{
-                                     {"A4", 1, "forced1"}, {"A3", 8, "normal8"}, {"B5", 5, "forcedNew"}}));
+  EXPECT_EQ(normal.GetOptions(),
+            (std::vector<ConstrainedOption>{{"A4", 1, "forced1"}, {"A3", 8, "normal8"}, {"B5", 5, "forcedNew"}}));
 }
 
 TEST(CstWhyInfo, FirstCausePerFeatureSolutionsAndSwitchesInOrder) {
@@ -105,8 +104,8 @@ TEST(CstWhyInfo, FirstCausePerFeatureSolutionsAndSwitchesInOrder) {
   why.SetKind(1);  // stored as given
   why.SetMessageName("WARNING_1");
   EXPECT_EQ(why.GetCauses(), (std::vector<ConstraintSolution>{{"Duplex", "None", 5}, {"Staple", "A", 1}}));
-  EXPECT_EQ(why.GetSolutions(), (std::vector<ConstraintSolution>{
-                                    {"PaperSize", "A4", 1}, {"PaperSize", "A4", 1}, {"InputBin", "Auto", 2}}));
+  EXPECT_EQ(why.GetSolutions(),
+            (std::vector<ConstraintSolution>{{"PaperSize", "A4", 1}, {"PaperSize", "A4", 1}, {"InputBin", "Auto", 2}}));
   EXPECT_EQ(why.GetMacroSwitches().size(), 2u);
   EXPECT_EQ(why.GetKind(), 1);
   EXPECT_EQ(why.GetMessageName(), "WARNING_1");

@@ -1,9 +1,10 @@
 // The text helpers of the constraint lists and the engine's view with its
 // pending values.
+#include "framework/constraint/cstsyntax.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/constraint/cstdmm.h"
-#include "framework/constraint/cstsyntax.h"
 #include "tests/framework/constraint/cst_test_support.h"
 
 namespace {
@@ -19,15 +20,13 @@ TEST(CstSyntax, FindTopLevelCharTable) {
     size_t expected;
   };
   const Case cases[] = {
-      {"a,b", 0, ",", 1},
-      {"(a,b),c", 0, ",", 5},   // the comma inside the parentheses is not at top level
-      {"(a,b),c", 1, ",", 2},   // counting starts at the start: inside, it is
-      {"abc", 0, ",", 2},       // none: the last character
-      {"abc", 2, ",", 2},       // start at the last character
-      {"abc", 7, ",", 7},       // start past the end
-      {"(a)", 0, ")", 2},       // the closing parenthesis itself counts
-      {"((a)b)", 0, ")", 5},
-      {"a)b,c", 0, ",", 3},     // more ")" than "(" is still top level
+      {"a,b", 0, ",", 1},     {"(a,b),c", 0, ",", 5},  // the comma inside the parentheses is not at top level
+      {"(a,b),c", 1, ",", 2},                          // counting starts at the start: inside, it is
+      {"abc", 0, ",", 2},                              // none: the last character
+      {"abc", 2, ",", 2},                              // start at the last character
+      {"abc", 7, ",", 7},                              // start past the end
+      {"(a)", 0, ")", 2},                              // the closing parenthesis itself counts
+      {"((a)b)", 0, ")", 5},  {"a)b,c", 0, ",", 3},    // more ")" than "(" is still top level
       {"", 0, ",", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FindTopLevelChar(c.text, c.start, c.set), c.expected) << c.text;

@@ -1,5 +1,7 @@
 // The constraint targets: every kind and expression form, as a table of
 // what each expression matches and which options it names.
+#include "framework/constraint/csttarget.h"
+
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -7,7 +9,6 @@
 
 #include "framework/constraint/cstmacro.h"
 #include "framework/constraint/cstsyntax.h"
-#include "framework/constraint/csttarget.h"
 #include "tests/framework/constraint/cst_test_support.h"
 
 namespace {
@@ -86,8 +87,7 @@ TEST_F(TargetTest, ExpressionTable) {
       // Option keywords.
       {"Duplex", ".DEFAULT", 1, {{"None", true}, {"Long", false}}, "None"},
       {"Duplex", ".CURRENT", 1, {{"Long", true}}, "Long"},
-      {"Duplex", ".LIST(DEFAULT_PAPERSIZE,CURRENT_PAPERSIZE,CURRENT_OUTPUTPAPERSIZE)", 1, {{"A4", true}},
-       "A4,A4,A3"},
+      {"Duplex", ".LIST(DEFAULT_PAPERSIZE,CURRENT_PAPERSIZE,CURRENT_OUTPUTPAPERSIZE)", 1, {{"A4", true}}, "A4,A4,A3"},
       {"PaperSize", ".USER_PAPERSIZE", 1, {{"B5", true}, {"A4", false}}, "Letter,B5"},
       // Composites: "+" union, "-" difference, "*" intersection, binding
       // tighter than "+" and "-".
@@ -108,12 +108,19 @@ TEST_F(TargetTest, ExpressionTable) {
       {"Copies", "#abc", 4, {{"0", false}, {"7", false}}, ""},
       {"Copies", "#!abc", 4, {{"0", true}}, ""},
       // Paper dimensions, in whichever order the two sides are listed.
-      {"PaperSize", "^>=WIDTH(210000)", 5, {{"A4", true}, {"Letter", true}, {"A3", true}, {"A5", false}}, "Letter,A3,A4"},
+      {"PaperSize",
+       "^>=WIDTH(210000)",
+       5,
+       {{"A4", true}, {"Letter", true}, {"A3", true}, {"A5", false}},
+       "Letter,A3,A4"},
       {"PaperSize", "^!>=WIDTH(210000)", 5, {{"A4", false}, {"A5", true}}, "A5,B5"},
       {"PaperSize", "^<(200000,280000)", 5, {{"A5", true}, {"B5", true}, {"A4", false}}, "A5,B5"},
       {"PaperSize", "^>=LENGTH(420000)", 5, {{"A3", true}, {"A4", false}}, "A3"},
       {"PaperSize", "^<WIDTH(182000)", 5, {{"A5", true}, {"B5", false}}, "A5"},
-      {"PaperSize", "^RANGE(200000,270000,220000,300000)", 5, {{"A4", true}, {"Letter", true}, {"B5", false}},
+      {"PaperSize",
+       "^RANGE(200000,270000,220000,300000)",
+       5,
+       {{"A4", true}, {"Letter", true}, {"B5", false}},
        "Letter,A4"},
       {"PaperSize", "^WIDTH(1)", 5, {{"A4", false}}, ""},
       {"PaperSize", "^!WIDTH(1)", 5, {{"A4", true}, {"Unknown", false}}, "Letter,A3,A4,A5,B5"},
@@ -172,9 +179,9 @@ TEST_F(TargetTest, TextLengthTable) {
     size_t length;
     bool expected;
   };
-  const Case cases[] = {{"$<=8", 8, true}, {"$<=8", 9, false}, {"$<1", 0, true},  {"$<1", 1, false},
-                        {"$>3", 4, true},  {"$>3", 3, false},  {"$>=3", 3, true}, {"$abc", 0, true},
-                        {"$!<1", 5, false}};  // negation is not applied
+  const Case cases[] = {
+      {"$<=8", 8, true}, {"$<=8", 9, false}, {"$<1", 0, true},  {"$<1", 1, false}, {"$>3", 4, true},
+      {"$>3", 3, false}, {"$>=3", 3, true},  {"$abc", 0, true}, {"$!<1", 5, false}};  // negation is not applied
   for (const Case& c : cases) {
     auto target = Make("UserID", c.expression);
     EXPECT_EQ(target->GetKind(), 3);
@@ -198,7 +205,7 @@ TEST_F(TargetTest, ParseStripsOperatorSeparatorNegationAndEnclosingParentheses) 
       {"-:A3", Qvpf::kCombineDifference, false, "A3"},
       {"*:!(A3)", Qvpf::kCombineIntersection, true, "A3"},
       {"+.(A)(B)", Qvpf::kCombineUnion, false, "(A)(B)"},  // the first ")" does not end it
-      {".((A)", Qvpf::kCombineUnion, false, "((A)"},      // never closed
+      {".((A)", Qvpf::kCombineUnion, false, "((A)"},       // never closed
       {":!(:A4+:A3)", Qvpf::kCombineUnion, true, ":A4+:A3"},
       {":!A4+:A4", Qvpf::kCombineUnion, false, "!A4+:A4"},  // "!" stays with its operand
   };

@@ -48,7 +48,10 @@ class SampleConstraintsTest : public prntest::SamplePrinterTest {
   // pending, refuse an unselectable kind, follow the solutions of a change
   // kind one level deeper.
   bool ChangeOption(const std::string& feature, const std::string& option, bool forced, unsigned depth) {
-    if (depth >= 20) return false;
+    if (depth >= 20) {
+      depthLimitReached_ = true;
+      return false;
+    }
     std::string present;
     if (view_->GetOption(feature, present) != S_OK) present.clear();
     if (depth > 0 && present == option) return true;
@@ -110,6 +113,7 @@ class SampleConstraintsTest : public prntest::SamplePrinterTest {
   ArrayList normal_;
   ArrayList forced_;
   std::vector<std::string> loadLines_;
+  bool depthLimitReached_ = false;
 };
 
 TEST_F(SampleConstraintsTest, EveryEntryLoadsAndNamesOnlyFeaturesAndOptionsOfTheSample) {
@@ -199,7 +203,9 @@ TEST_F(SampleConstraintsTest, MacrosOfTheSample) {
   };
   const Case cases[] = {
       {"@CM_PaperSize", {{"RegionalPaperSetting", "Inch"}}, "Letter,Legal,Statement,Executive,Tabloid,SpecifySize"},
-      {"@CM_PaperSize", {{"RegionalPaperSetting", "Mm"}}, "Letter,Legal,Statement,Executive,Tabloid,A3,A4,A5,B4,B5,SpecifySize"},
+      {"@CM_PaperSize",
+       {{"RegionalPaperSetting", "Mm"}},
+       "Letter,Legal,Statement,Executive,Tabloid,A3,A4,A5,B4,B5,SpecifySize"},
       {"@CM_OutputBin", {{"Finisher", "None"}}, "Auto,Center"},
       {"@CM_OutputBin", {{"Finisher", "DFinisherFold"}}, "Auto,Center,Side,FinisherTray,Mailbox1,Mailbox2"},
       {"@LargeOrCustomPaper", {}, "Legal,Tabloid,A3,B4,SpecifySize"},
@@ -235,47 +241,73 @@ TEST_F(SampleConstraintsTest, ChainedChangesAndRefusals) {
       {{{"DuplexOption", "False"}}, "Duplex", "DuplexLongEdge", "refused"},
       {{{"JobType", "SecurePrint"}}, "HardDisk", "False", "HardDisk=False JobType=NormalPrint"},
       {{{"HardDisk", "False"}}, "JobType", "SamplePrint", "refused"},
-      {{{"Finisher", "DFinisherFold"}, {"StapleInMenu", "Staple1"}, {"OutputBin", "FinisherTray"}, {"FoldingType", "BiFoldSingleInside"}},
-       "Finisher", "None", "Finisher=None FoldingType=Off OutputBin=Auto StapleInMenu=Off"},
+      {{{"Finisher", "DFinisherFold"},
+        {"StapleInMenu", "Staple1"},
+        {"OutputBin", "FinisherTray"},
+        {"FoldingType", "BiFoldSingleInside"}},
+       "Finisher",
+       "None",
+       "Finisher=None FoldingType=Off OutputBin=Auto StapleInMenu=Off"},
       // A chain three steps deep: bi-fold and staple, two staples, the
       // finisher tray, collated.
-      {{{"Finisher", "DFinisherFold"}, {"Collate", "Off"}}, "FoldingType", "BiFoldAndStapleMultiple",
+      {{{"Finisher", "DFinisherFold"}, {"Collate", "Off"}},
+       "FoldingType",
+       "BiFoldAndStapleMultiple",
        "Collate=On FoldingType=BiFoldAndStapleMultiple OutputBin=FinisherTray StapleInMenu=Staple2"},
       {{}, "FoldingType", "BiFoldSingleInside", "refused"},  // no folding unit: DIMOUTNOTALLOW reads NOTALLOW
       {{{"Finisher", "DFinisherFold"}, {"PaperSize", "A5"}}, "FoldingType", "BiFoldSingleInside", "refused"},
-      {{{"Finisher", "AFinisher"}, {"StapleInMenu", "Staple1"}}, "OutputBin", "Center", "OutputBin=Center StapleInMenu=Off"},
+      {{{"Finisher", "AFinisher"}, {"StapleInMenu", "Staple1"}},
+       "OutputBin",
+       "Center",
+       "OutputBin=Center StapleInMenu=Off"},
       {{{"Finisher", "None"}}, "OutputBin", "FinisherTray", "refused"},
       {{{"Finisher", "AFinisher"}, {"PaperSize", "A5"}}, "StapleInMenu", "Staple1", "refused"},
-      {{{"Finisher", "AFinisher"}, {"PaperSize", "B5"}, {"OutputBin", "FinisherTray"}}, "StapleInMenu", "Staple1",
+      {{{"Finisher", "AFinisher"}, {"PaperSize", "B5"}, {"OutputBin", "FinisherTray"}},
+       "StapleInMenu",
+       "Staple1",
        "StapleInMenu=Staple1"},
       {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "3Holes", "refused"},
       {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "4Holes", "PunchHoleInMenu=4Holes"},
       // Media: a question, an informed change, a silent tray change.
       {{{"Duplex", "None"}}, "MediaType", "Envelope", "InputBin=BypassTray MediaType=Envelope"},
       {{}, "MediaType", "Envelope", "Duplex=None InputBin=BypassTray MediaType=Envelope"},
-      {{{"MediaType", "Transparency"}, {"Duplex", "None"}}, "Duplex", "DuplexShortEdge",
+      {{{"MediaType", "Transparency"}, {"Duplex", "None"}},
+       "Duplex",
+       "DuplexShortEdge",
        "Duplex=DuplexShortEdge MediaType=Plain"},
       {{{"MediaType", "Envelope"}, {"Duplex", "None"}}, "Duplex", "DuplexShortEdge", "refused"},
       // Paper: the custom size and leaving it, value and paper-side rules.
       {{}, "PaperSize", "SpecifySize", "InputBin=BypassTray PaperSize=SpecifySize"},
       {{{"PaperSize", "SpecifySize"}, {"InputBin", "BypassTray"}}, "PaperSize", "A4", "InputBin=Auto PaperSize=A4"},
       {{{"PaperSize", "SpecifySize"}, {"CustomPageLength", "5000"}}, "Duplex", "DuplexShortEdge", "refused"},
-      {{{"PaperSize", "SpecifySize"}, {"CustomPageLength", "4000"}}, "Duplex", "DuplexShortEdge", "Duplex=DuplexShortEdge"},
+      {{{"PaperSize", "SpecifySize"}, {"CustomPageLength", "4000"}},
+       "Duplex",
+       "DuplexShortEdge",
+       "Duplex=DuplexShortEdge"},
       {{{"PaperSize", "B4"}}, "InputBin", "HCF", "refused"},
       {{{"PaperSize", "B4"}}, "InputBin", "Tray1", "refused"},
       {{{"TrayComposition", "2Tray"}}, "InputBin", "Tray3", "refused"},
-      {{{"TrayComposition", "4Tray"}, {"InputBin", "Tray4"}}, "TrayComposition", "1Tray", "InputBin=Auto TrayComposition=1Tray"},
+      {{{"TrayComposition", "4Tray"}, {"InputBin", "Tray4"}},
+       "TrayComposition",
+       "1Tray",
+       "InputBin=Auto TrayComposition=1Tray"},
       {{{"PaperSize", "A5"}}, "MultipleUp", "16Up", "MultipleUp=16Up PaperSize=A4"},
       // Output size: back to "same as paper size", the booklet follows.
-      {{{"OutputPaperSize", "A4"}, {"PaperSize", "A3"}, {"BookletOutputPaperSize", "Letter"}}, "PaperSize", "A4",
+      {{{"OutputPaperSize", "A4"}, {"PaperSize", "A3"}, {"BookletOutputPaperSize", "Letter"}},
+       "PaperSize",
+       "A4",
        "BookletOutputPaperSize=A4 OutputPaperSize=SameAsPaperSize PaperSize=A4"},
       {{{"EnableMixSizePrint", "True"}}, "OutputPaperSize", "A3", "refused"},
-      {{{"OutputPaperSize", "A3"}}, "EnableMixSizePrint", "True",
+      {{{"OutputPaperSize", "A3"}},
+       "EnableMixSizePrint",
+       "True",
        "BookletOutputPaperSize=Letter EnableMixSizePrint=True OutputPaperSize=SameAsPaperSize"},
       // Job types: a fax takes off the finishing, and is black and white
       // (a forced rule, checked on every resulting setting: its changes come
       // last).
-      {{{"FaxKit2", "True"}, {"StapleInMenu", "Staple1"}, {"Finisher", "AFinisher"}}, "JobType", "Fax",
+      {{{"FaxKit2", "True"}, {"StapleInMenu", "Staple1"}, {"Finisher", "AFinisher"}},
+       "JobType",
+       "Fax",
        "Duplex=None JobType=Fax StapleInMenu=Off OutputColor=Gray"},
       {{{"FaxKit2", "True"}, {"JobType", "Fax"}}, "OutputColor", "Color", "refused"},
       {{{"Copies", "1"}}, "JobType", "SamplePrint", "refused"},
@@ -285,6 +317,36 @@ TEST_F(SampleConstraintsTest, ChainedChangesAndRefusals) {
     const auto saved = manager_->current;
     for (const auto& [feature, option] : c.settings) manager_->current[feature] = option;
     EXPECT_EQ(Resolve(c.feature, c.option), c.expected) << c.feature << "=" << c.option;
+    manager_->current = saved;
+  }
+}
+
+// No change of any option, with the options installed or not, runs into a
+// cycle of solutions that keep changing.
+TEST_F(SampleConstraintsTest, NoChangeCyclesToTheDepthLimit) {
+  const std::map<std::string, std::string> equipped = {{"Finisher", "DFinisherFold"},
+                                                       {"HCFTray", "HCF2"},
+                                                       {"TrayComposition", "4Tray"},
+                                                       {"FaxKit2", "True"},
+                                                       {"HolePunchingSettings", "2_3_Holes"},
+                                                       {"Copies", "3"},
+                                                       {"OutputPaperSize", "A4"},
+                                                       {"Collate", "Off"},
+                                                       {"Duplex", "None"}};
+  for (int state = 0; state < 2; ++state) {
+    const auto saved = manager_->current;
+    if (state == 1)
+      for (const auto& [feature, option] : equipped) manager_->current[feature] = option;
+    int changes = 0;
+    for (const auto& [feature, options] : manager_->options) {
+      for (const auto& option : options) {
+        depthLimitReached_ = false;
+        Resolve(feature, option);
+        EXPECT_FALSE(depthLimitReached_) << feature << "=" << option << " in state " << state;
+        ++changes;
+      }
+    }
+    EXPECT_GT(changes, 200);
     manager_->current = saved;
   }
 }
@@ -310,7 +372,9 @@ TEST_F(SampleConstraintsTest, PrintTimeAndOpeningRules) {
   const Case cases[] = {
       {{{"OutputColor", "Gray"}, {"Resolution", "1200dpi"}}, "Printing", "START", "Printing=START Resolution=600dpi"},
       {{{"OutputColor", "Color"}, {"Resolution", "1200dpi"}}, "Printing", "START", "Printing=START"},
-      {{{"JobType", "SecurePrint"}, {"SecurePrintUserID", ""}}, "Printing", "START",
+      {{{"JobType", "SecurePrint"}, {"SecurePrintUserID", ""}},
+       "Printing",
+       "START",
        "Printing=START JobType=NormalPrint"},
       {{{"JobType", "SecurePrint"}, {"SecurePrintUserID", "ab"}}, "Printing", "START", "Printing=START"},
       {{{"HardDisk", "False"}, {"JobType", "DelayedPrint"}}, "AllProp", "OPEN", "AllProp=OPEN JobType=NormalPrint"},

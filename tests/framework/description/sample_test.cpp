@@ -119,9 +119,9 @@ TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
 
   // Macros, includes and the merge of the later files.
   NodeHandle units = feature("Units");
-  NodeHandle mm = option(units, "Mm");
+  NodeHandle mm = option(units, "Millimeter");
   EXPECT_EQ(value(&mm, "*rcNameID:"), "RESDLL.StringRes.13093");
-  EXPECT_EQ(value(&units, "*DefaultOption:"), "Inch");
+  EXPECT_EQ(value(&units, "*DefaultOption:"), "Inches");
   NodeHandle paper = feature("PaperSize");
   EXPECT_EQ(value(&paper, "*PPDKeywordMap:"), "PageSize");
   EXPECT_EQ(value(&paper, "*DefaultOption:"), "Letter");

@@ -176,9 +176,9 @@ TEST_F(DeviceModelPlugInTest, AttributeAnswers) {
       {kFeature, "NoSuchFeature", nullptr, "DisplayName", E_FAIL, 0, "", u"", 0},
       // Options: names, "RESDLL." string references, values, fallbacks.
       {kOption, "OutputColor", "Gray", "DisplayName", S_OK, 6, "", u"Black and White", 32},
-      {kOption, "Units", "Mm", "DisplayName", S_OK, 6, "", u"mm", 6},
-      {kOption, "Units", "Inch", "DisplayName", S_OK, 6, "", u"in.", 8},
-      {kOption, "Units", "Inch", "*rcNameID:", S_OK, 5, "in.", u"", 4},
+      {kOption, "Units", "Millimeter", "DisplayName", S_OK, 6, "", u"mm", 6},
+      {kOption, "Units", "Inches", "DisplayName", S_OK, 6, "", u"in.", 8},
+      {kOption, "Units", "Inches", "*rcNameID:", S_OK, 5, "in.", u"", 4},
       {kOption, "OutputColor", "Color", "*Value:", S_OK, 5, "2", u"", 2},
       {kOption, "IndependentScaling", "On", "DisplayName", S_OK, 6, "", u"unknown", 16},
       {kOption, "OutputColor", "NoSuchOption", "DisplayName", S_OK, 6, "", u"unknown", 16},
@@ -239,13 +239,13 @@ TEST_F(DeviceModelPlugInTest, ComputedAnswersAreCached) {
 
   // Resolved resource strings and option names: the same pointer again,
   // and a feature's name is not an option's.
-  const Answer name1 = Option("Units", "Mm", "DisplayName");
-  const Answer name2 = Option("Units", "Mm", "DisplayName");
+  const Answer name1 = Option("Units", "Millimeter", "DisplayName");
+  const Answer name2 = Option("Units", "Millimeter", "DisplayName");
   EXPECT_EQ(name1.data, name2.data);
   EXPECT_NE(name1.data, first.data);
-  const Answer ref1 = Option("Units", "Mm", "*rcNameID:");
-  const Answer ref2 = Option("Units", "Inch", "*rcNameID:");
-  const Answer ref3 = Option("Units", "Mm", "*rcNameID:");
+  const Answer ref1 = Option("Units", "Millimeter", "*rcNameID:");
+  const Answer ref2 = Option("Units", "Inches", "*rcNameID:");
+  const Answer ref3 = Option("Units", "Millimeter", "*rcNameID:");
   EXPECT_EQ(ref1.data, ref3.data);
   EXPECT_NE(ref1.data, ref2.data);
   EXPECT_EQ(Font("Courier", "DisplayName").data, Font("Courier", "DisplayName").data);

@@ -197,13 +197,14 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
   EXPECT_EQ(area, running);
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
-  EXPECT_EQ(printerData.size(), 32u);
-  EXPECT_EQ(area, 33u);
+  EXPECT_EQ(printerData.size(), 34u);
+  EXPECT_EQ(area, 33u + 1u + 520u);  // AccountingSystem BYTE, FormFolder STR(260)
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
-  ASSERT_EQ(Names(description, temporary), (std::vector<std::string>{"PDLKind", "SettingName"}));
+  ASSERT_EQ(Names(description, temporary),
+            (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet"}));
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
-  EXPECT_EQ(area, 4u + 128u);
+  EXPECT_EQ(area, 4u + 128u + 48u + 16u);
   // The external categories are told apart by "*Featuretype:" and
   // "*FeatureProperty:"; each keeps description order.
   const struct {

@@ -57,7 +57,7 @@ class VsbInfoTest : public prntest::SamplePrinterTest {
     info.SetData(bytes);
     return info.Save(Printer(), type);
   }
-  // What a fresh object loads ("<false>" when the load fails).
+  // What a fresh object loads, and whether the load succeeded.
   struct Loaded {
     bool ok;
     Bytes data;
@@ -77,7 +77,8 @@ class VsbInfoTest : public prntest::SamplePrinterTest {
               static_cast<DWORD>(ERROR_SUCCESS));
   }
   void PutPrinterSize(DWORD size) {
-    PutPrinterData(u"VSBInfoSize", REG_DWORD, Bytes(reinterpret_cast<BYTE*>(&size), reinterpret_cast<BYTE*>(&size) + 4));
+    const auto* bytes = reinterpret_cast<const BYTE*>(&size);
+    PutPrinterData(u"VSBInfoSize", REG_DWORD, Bytes(bytes, bytes + sizeof(size)));
   }
   void PutIni(const std::u16string& key, const std::u16string& value) {
     ASSERT_TRUE(WritePrivateProfileStringW(u"VSBInfo", key.c_str(), value.c_str(), Ini().c_str()));

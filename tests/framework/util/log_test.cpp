@@ -321,22 +321,21 @@ TEST_F(LogTest, PrivateSettingsOfTheSampleDescriptionModel) {
                                                  false));
   {
     Qvpf::CDeviceModel_PlugIn model(description, section.data(), Printer());
-    DWORD result = 0;
-    PRINT_FEATURE_OPTION color{"OutputColor", "Gray"};
-    ASSERT_EQ(model.SetOption(&color, &result), S_OK);
-    // "OutputBin" maps to the core's keyword; the line mirrors whatever the
-    // description model alone answers for it.
-    const char* bin = nullptr;
-    const std::string binLine = model.GetOption("OutputBin", &bin) == S_OK
-                                    ? "OutputBin                =  " + std::string(bin) + "\n"
-                                    : "Failed to get the setting of OutputBin\n";
+    // The sample maps "OutputBin" and "OutputColor" to the core's keywords;
+    // each line mirrors what the description model alone answers.
+    auto line = [&model](const char* feature) {
+      const char* option = nullptr;
+      if (model.GetOption(feature, &option) != S_OK || option == nullptr)
+        return "Failed to get the setting of " + std::string(feature) + "\n";
+      const std::string name = feature;
+      return name + std::string(25 - name.size(), ' ') + "=  " + option + "\n";
+    };
     std::ostringstream out;
     Qvpf::DumpPrivateDevmodeFromModel(out, &model);
     // The sample has no "OutputMethod", and its page-description language
     // is PostScript, so the paper-type bypass is left out.
-    EXPECT_EQ(out.str(), "<PrivateDevmode>\n" + binLine +
-                             "Failed to get the setting of OutputMethod\n"
-                             "OutputColor              =  Gray\n");
+    EXPECT_EQ(out.str(), "<PrivateDevmode>\n" + line("OutputBin") +
+                             "Failed to get the setting of OutputMethod\n" + line("OutputColor"));
   }
   Qvpf::CResourceAccess::ReleaseShared();
 
@@ -369,7 +368,7 @@ TEST_F(LogTest, LinesOfThreadsNeverMix) {
   auto writer = [](char tag) {
     for (int i = 0; i < kLines; ++i) {
       CLog log;
-      // Each piece reaches the stream on its own.
+      // Every part reaches the stream by a call of its own.
       log << tag << ':' << i;
       for (int k = 0; k < 8; ++k) log << ' ' << tag;
       log << '\n';

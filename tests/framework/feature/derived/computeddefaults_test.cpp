@@ -129,9 +129,13 @@ TEST_F(DerivedFeatureTest, FormFolderIsTheModelsFormsDataFolder) {
   CFeature_FormFolder folder(&manager_->Models(), "FormFolder", manager_.get(), Qvpf::NodeHandle{}, 0);
   WCHAR documents[MAX_PATH] = {};
   ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, documents)));
-  // The sample has no data folder name (string 20836); the forms folder is
-  // its string 26105.
-  const std::string expected = Qvpf::WideToUtf8(documents) + "\\Forms";
+  // The model's data folder (string 20836, when the sample has it), then
+  // the forms folder, string 26105 ("Forms").
+  std::u16string dataFolder;
+  Qvpf::CResourceHandler strings(Desc()->GetBaseDirectory());
+  if (!strings.LoadDefaultString(Desc(), 20836, dataFolder)) dataFolder.clear();
+  const std::string expected =
+      Qvpf::WideToUtf8(documents) + (dataFolder.empty() ? "" : "\\" + Qvpf::WideToUtf8(dataFolder)) + "\\Forms";
   Answer a = AskAttribute(folder, "DefaultOption");
   ASSERT_EQ(a.hr, S_OK);
   EXPECT_EQ(a.Text(), expected);

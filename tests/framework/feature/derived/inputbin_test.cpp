@@ -4,7 +4,7 @@
 #include "framework/feature/derived/inputbin.h"
 
 #include "framework/feature/derived/featuremacro.h"
-#include "framework/feature/optionmacro.h"
+
 #include "tests/framework/feature/derived/derived_test_support.h"
 
 namespace derivedtest {
@@ -13,28 +13,20 @@ namespace {
 using Qvpf::CFeature_InputBin;
 
 // The paper source stored by the plug-in (no core keyword of its own); two
-// options stand for "Tray2", one for no slot at all.
+// options stand for "Tray2", one for no slot at all. Without a
+// high-capacity feeder the macro excludes "Lower".
 constexpr char kDescription[] =
     "*Feature: InputBin\n{\n *OEMDataType: TEMPORARY\n *DataType: STR(16)\n *DefaultOption: Tray1\n"
     " *Option: Auto\n {\n  *PPDKeywordMap: Auto\n }\n"
     " *Option: Tray1\n {\n  *PPDKeywordMap: Tray1\n }\n"
     " *Option: Tray2\n {\n  *PPDKeywordMap: Tray2\n }\n"
     " *Option: Lower\n {\n  *PPDKeywordMap: Tray2\n }\n"
-    " *Option: Bypass\n {\n }\n}\n";
-
-// Excludes "Lower" while installed (the stand-in of the constraint
-// engine's macro evaluator).
-bool ExcludeLower(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string& expression,
-                  const std::string& feature, std::vector<std::string>& values) {
-  if (expression != "@CM_InputBin_CannotSelectWhen_HCFTray" || feature != "InputBin") return false;
-  values = {"Lower"};
-  return true;
-}
-
-struct EvaluatorGuard {
-  explicit EvaluatorGuard(Qvpf::FeatureMacroEvaluator evaluator) { Qvpf::SetFeatureMacroEvaluator(evaluator); }
-  ~EvaluatorGuard() { Qvpf::SetFeatureMacroEvaluator(nullptr); }
-};
+    " *Option: Bypass\n {\n }\n}\n"
+    "*Feature: HCFTray\n{\n *OEMDataType: TEMPORARY\n *DataType: STR(8)\n *DefaultOption: HCF1\n"
+    " *Option: None\n {\n }\n *Option: HCF1\n {\n }\n}\n"
+    "*ConstraintMacro: CM_InputBin_CannotSelectWhen_HCFTray\n{\n *Switch: HCFTray\n {\n"
+    "  *Case: None\n  {\n   *Return: LIST(Lower)\n  }\n"
+    "  *Case: !None\n  {\n   *Return: LIST(Bypass)\n  }\n }\n}\n";
 
 class InputBinTest : public DerivedFeatureTest {
  protected:
@@ -67,12 +59,10 @@ TEST_F(InputBinTest, ReadAdoptsTheCoreSlotOrSetsItBack) {
   EXPECT_EQ(core_.Current("InputSlot"), "Tray2");
 
   // The macro excludes Lower: the next option standing for Tray2.
-  {
-    EvaluatorGuard guard(&ExcludeLower);
-    Store("InputBin", "Tray1");
-    EXPECT_EQ(OptionOf(*bin), "Tray2");
-    EXPECT_EQ(Stored("InputBin"), "Tray2");
-  }
+  ASSERT_EQ(manager_->SetOptionString("HCFTray", "None"), S_OK);
+  Store("InputBin", "Tray1");
+  EXPECT_EQ(OptionOf(*bin), "Tray2");
+  EXPECT_EQ(Stored("InputBin"), "Tray2");
 
   // No option stands for the core's slot: the core follows the plug-in.
   Store("InputBin", "Tray1");
@@ -151,25 +141,33 @@ TEST_F(InputBinTest, SampleInputBinStandsForTheCoreSlot) {
   EXPECT_EQ(core_.Current("InputSlot"), "Tray2");
 }
 
-// Without the engine's evaluator the "@CM_" filter hook is asked, for no
-// feature; without either, no macro evaluates.
-TEST(FeatureMacroTest, FallsBackToTheOptionFilterHook) {
-  std::vector<std::string> values{"stale"};
-  EXPECT_FALSE(Qvpf::EvaluateFeatureMacro(nullptr, nullptr, "@CM_X", "X", values));
+// The macro goes through the feature-macro hook: by default the
+// description's own macro, for the feature "InputBin"; an installed
+// evaluator replaces it.
+bool ExcludeTray2(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string& expression,
+                  const std::string& feature, std::vector<std::string>& values) {
+  if (expression != "@CM_InputBin_CannotSelectWhen_HCFTray" || feature != "InputBin") return false;
+  values = {"Lower", "Tray2"};
+  return true;
+}
+
+TEST_F(InputBinTest, ExclusionMacroThroughTheHook) {
+  Start(kDescription);
+  std::vector<std::string> values;
+  ASSERT_TRUE(Qvpf::EvaluateFeatureMacro(Desc(), manager_.get(), "@CM_InputBin_CannotSelectWhen_HCFTray", "InputBin",
+                                         values));
+  EXPECT_EQ(values, (std::vector<std::string>{"Bypass"}));
+  EXPECT_FALSE(Qvpf::EvaluateFeatureMacro(Desc(), manager_.get(), "@CM_NoSuchMacro", "InputBin", values));
   EXPECT_TRUE(values.empty());
-  Qvpf::SetOptionMacroEvaluator([](Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*,
-                                   const std::string& macro, std::vector<std::string>& out) {
-    out = {macro};
-    return true;
-  });
-  EXPECT_TRUE(Qvpf::EvaluateFeatureMacro(nullptr, nullptr, "@CM_X", "X", values));
-  EXPECT_EQ(values, (std::vector<std::string>{"@CM_X"}));
-  Qvpf::SetOptionMacroEvaluator(nullptr);
-  {
-    EvaluatorGuard guard(&ExcludeLower);
-    EXPECT_FALSE(Qvpf::EvaluateFeatureMacro(nullptr, nullptr, "@CM_InputBin_CannotSelectWhen_HCFTray", "", values));
-    EXPECT_TRUE(values.empty());
-  }
+
+  auto bin = Make<CFeature_InputBin>("InputBin");
+  Qvpf::SetFeatureMacroEvaluator(&ExcludeTray2);
+  Store("InputBin", "Tray1");
+  SetSlot("Tray2");
+  // Both options of Tray2 are excluded: the core follows the plug-in.
+  EXPECT_EQ(OptionOf(*bin), "Tray1");
+  EXPECT_EQ(core_.Current("InputSlot"), "Tray1");
+  Qvpf::SetFeatureMacroEvaluator(nullptr);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // made over the manager's models and answer every request the manager gets
 // for their names, so that they reach one another through the manager as
 // they do in the plug-ins. Also: a PostScript core whose page sizes have
-// geometry of their own, and a stand-in for the description's macro
-// evaluator that answers from a table.
+// geometry of their own. The description's macro evaluator is installed
+// for the option filters ("@CM_" + feature) as the plug-ins install it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,10 @@
 
 #include "framework/description/resourcehandler.h"
 #include "framework/devmode/privatedevmode.h"
-#include "framework/feature/derived/featuremacro.h"
+#include "framework/constraint/cstmacro.h"
+#include "framework/util/qvfile.h"
+#include "framework/description/kwltree.h"
+#include "framework/description/compileddescription.h"
 #include "framework/feature/feature.h"
 #include "framework/feature/optionmacro.h"
 #include "framework/feature/paper/paperfeatureutil.h"
@@ -194,52 +197,6 @@ class PaperCoreHelper : public prntest::FakeCoreHelper {
   }
 };
 
-// The description's macros as a table: macro name (and, when not empty, the
-// feature it is evaluated for) -> result values. A macro not in the table
-// does not evaluate.
-class MacroTable {
- public:
-  MacroTable() {
-    Current() = this;
-    Qvpf::SetOptionMacroEvaluator(&EvaluateOption);
-    Qvpf::SetFeatureMacroEvaluator(&EvaluateFeature);
-  }
-  ~MacroTable() {
-    Qvpf::SetOptionMacroEvaluator(nullptr);
-    Qvpf::SetFeatureMacroEvaluator(nullptr);
-    Current() = nullptr;
-  }
-  MacroTable(const MacroTable&) = delete;
-  MacroTable& operator=(const MacroTable&) = delete;
-
-  std::map<std::string, std::vector<std::string>> macros;
-  // The (macro, feature argument) pairs asked, in order.
-  std::vector<std::pair<std::string, std::string>> asked;
-
- private:
-  static MacroTable*& Current() {
-    static MacroTable* current = nullptr;
-    return current;
-  }
-  static bool Lookup(const std::string& macro, const std::string& feature, std::vector<std::string>& values) {
-    MacroTable* table = Current();
-    if (table == nullptr) return false;
-    table->asked.emplace_back(macro, feature);
-    auto it = table->macros.find(macro);
-    if (it == table->macros.end()) return false;
-    values = it->second;
-    return true;
-  }
-  static bool EvaluateOption(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string& macro,
-                             std::vector<std::string>& values) {
-    return Lookup(macro, "", values);
-  }
-  static bool EvaluateFeature(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string& macro,
-                              const std::string& feature, std::vector<std::string>& values) {
-    return Lookup(macro, feature, values);
-  }
-};
-
 struct Answer {
   HRESULT hr = E_UNEXPECTED;
   DWORD type = 0xEEEE;
@@ -261,11 +218,13 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
     Qvpf::CResourceAccess::ReleaseShared();
     Qvpf::ReleaseFormRegistry();
     SetCountry(49);
+    Qvpf::InstallConstraintMacroEvaluator();
     // The public DEVMODE starts as an A4 sheet chosen by its paper number.
     PublicDevmode()->dmFields = 0x2;
     PublicDevmode()->dmPaperSize = 9;
   }
   void TearDown() override {
+    Qvpf::SetOptionMacroEvaluator(nullptr);
     features_.clear();
     manager_.reset();
     Qvpf::ReleaseFormRegistry();
@@ -280,8 +239,25 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
     qvplat::test::SetLocale(locale);
   }
 
-  // A manager over the description `text` (null: the sample's own) with the
-  // PostScript core `paperCore_`.
+  // The sample's description with `extra` entries after it, compiled from a
+  // file in the driver's folder (so that the sample's includes are found).
+  std::string WithSample(const std::string& extra) {
+    const std::u16string kwl = Qvpf::FindDependentFile(Printer(), u".kwl");
+    const std::u16string path = kwl.substr(0, kwl.find_last_of(u'\\') + 1) + u"papertest.kwl";
+    const std::string name = Qvpf::WideToUtf8(kwl.substr(kwl.find_last_of(u'\\') + 1));
+    const std::string text = "#INCLUDE " + name + "\n" + extra;
+    Qvpf::CQvFile file;
+    EXPECT_TRUE(file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite));
+    file.Write(text.data(), static_cast<DWORD>(text.size()));
+    file.Close();
+    Qvpf::CKwlTree tree(path);
+    sampleWithExtra_ = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompiledDescription::Compile(tree));
+    sampleWithExtra_->SetBaseDirectory(kwl);
+    return text;
+  }
+
+  // A manager over the description `text` (null: the sample's own, or the
+  // one WithSample made last) with the PostScript core `paperCore_`.
   void Start(const char* text = nullptr) {
     features_.clear();
     if (text != nullptr) {
@@ -290,9 +266,11 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
     }
     manager_ = std::make_unique<PaperManager>();
     manager_->SetPrinterHandle(Printer());
-    manager_->SetDeviceDescription(text != nullptr ? description_.get() : Description());
+    Qvpf::CDeviceDescription_PlugIn* description =
+        text != nullptr ? description_.get() : sampleWithExtra_ ? sampleWithExtra_.get() : Description();
+    manager_->SetDeviceDescription(description);
     manager_->SetPublicDevmode(PublicDevmode());
-    manager_->SetPrivateDevmode(NewSection(text != nullptr ? description_.get() : Description()));
+    manager_->SetPrivateDevmode(NewSection(description));
     manager_->SetCoreHelperPS(&paperCore_);
     ASSERT_EQ(manager_->Initialize(true), S_OK);
     manager_->SetSettingsOccasion(1);
@@ -382,6 +360,30 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
     ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << "=" << option;
   }
 
+  // A DEVMODE other than the bound one, in the PostScript core's layout:
+  // the public part, a core part of 120 bytes (its size word at 114), then
+  // a private section of the current layout.
+  std::vector<BYTE> ForeignDevmode() {
+    constexpr DWORD kCorePart = 120;
+    std::vector<BYTE> buffer(sizeof(DEVMODEW) + kCorePart + section_.size(), 0);
+    auto* devmode = reinterpret_cast<DEVMODEW*>(buffer.data());
+    devmode->dmSize = sizeof(DEVMODEW);
+    devmode->dmDriverExtra = static_cast<WORD>(kCorePart + section_.size());
+    const WORD corePart = kCorePart;
+    std::memcpy(buffer.data() + sizeof(DEVMODEW) + Qvpf::kPsCoreSizeWordOffset, &corePart, sizeof(corePart));
+    BYTE* section = buffer.data() + sizeof(DEVMODEW) + kCorePart;
+    EXPECT_TRUE(Qvpf::WriteDefaultOemPrivateHeader(section, section_.size(), static_cast<DWORD>(section_.size()), false));
+    return buffer;
+  }
+  std::string OptionInDevmode(const char* feature, std::vector<BYTE>& devmode) {
+    const char* option = nullptr;
+    if (manager_->GetOptionFromDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()),
+                                       static_cast<DWORD>(devmode.size()), feature, &option) != S_OK ||
+        option == nullptr)
+      return "<fails>";
+    return option;
+  }
+
   // A form of the spooler's database, added as a user would.
   void AddSpoolerForm(const std::u16string& name, LONG width, LONG height, DWORD flags = FORM_USER) {
     FORM_INFO_1W info = {};
@@ -403,6 +405,7 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
 
   PaperCoreHelper paperCore_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> sampleWithExtra_;
   std::vector<BYTE> section_;
   std::unique_ptr<prntest::FakeUniHelper> uni_;
   std::unique_ptr<PaperManager> manager_;

@@ -16,7 +16,8 @@ class PaperSizePsTest : public PaperFeatureTest {
  protected:
   // The sample with two user forms of the spooler (one too small for the
   // custom-size limits) and two per-user forms (one too large).
-  void StartWithForms() {
+  void StartWithForms(const char* extra = nullptr) {
+    if (extra != nullptr) WithSample(extra);
     Start();
     AddSpoolerForm(u"Photo 10x15", 100000, 150000);  // position 119
     AddSpoolerForm(u"Tiny", 50000, 50000);           // position 120
@@ -48,8 +49,9 @@ Strings Join(std::initializer_list<Strings> parts) {
 
 TEST_F(PaperSizePsTest, FlagCombinationsSelectTheSources) {
   StartWithForms();
-  MacroTable macros;
-  macros.macros["@CM_PaperSize"] = {"Letter", "A4", "A5", "SpecifySize"};
+  // The sample's "@CM_PaperSize" offers the inch papers only for the inch
+  // series.
+  Store("RegionalPaperSetting", "Inch");
 
   struct Case {
     DWORD flags;
@@ -57,16 +59,16 @@ TEST_F(PaperSizePsTest, FlagCombinationsSelectTheSources) {
     Strings expected;
   };
   const Case cases[] = {
-      {0, "On", Join({{"Letter", "A4", "A5"}, {"QVC_119", "QVL_1", "SpecifySize"}})},
-      {31, "On", Join({{"Letter", "A4", "A5"}, {"QVC_119", "QVL_1", "SpecifySize"}})},
-      {1, "On", {"Letter", "A4", "A5"}},
+      {0, "On", Join({{"Letter", "Legal"}, {"QVC_119", "QVL_1", "SpecifySize"}})},
+      {31, "On", Join({{"Letter", "Legal"}, {"QVC_119", "QVL_1", "SpecifySize"}})},
+      {1, "On", {"Letter", "Legal"}},
       {33, "On", kFixed},
       {2, "On", {"SpecifySize"}},
       {4, "On", {"QVC_119"}},
       {4, "Off", {}},
       {8, "Off", {"QVL_1"}},
       {12, "On", {"QVC_119", "QVL_1"}},
-      {0, "Off", {"Letter", "A4", "A5", "QVL_1", "SpecifySize"}},
+      {0, "Off", {"Letter", "Legal", "QVL_1", "SpecifySize"}},
       // Without devmode emulation the other spooler forms never appear.
       {16, "On", {}},
       {63, "On", Join({kFixed, {"QVC_119", "QVL_1", "SpecifySize"}})},
@@ -75,6 +77,8 @@ TEST_F(PaperSizePsTest, FlagCombinationsSelectTheSources) {
     Store("pfsst_DisplayUserSize", c.displayUserSize);
     EXPECT_EQ(List(*paper_, c.flags), c.expected) << "flags " << c.flags << ", user size " << c.displayUserSize;
   }
+  Store("RegionalPaperSetting", "Mm");
+  EXPECT_EQ(List(*paper_, 1), kFixed);
 }
 
 TEST_F(PaperSizePsTest, DevmodeEmulationAddsTheOtherSpoolerForms) {
@@ -97,19 +101,21 @@ TEST_F(PaperSizePsTest, DevmodeEmulationAddsTheOtherSpoolerForms) {
 }
 
 TEST_F(PaperSizePsTest, OversizedPaperHiddenByTheCannotOutputMacro) {
-  StartWithForms();
+  StartWithForms("*ConstraintMacro: CM_PaperSize_Fixed_CannotOutput\n{\n *Return: LIST(A3,Legal)\n}\n");
   Store("DisplayOversizedPaper", "Off");
-  {
-    MacroTable macros;
-    macros.macros["@CM_PaperSize_Fixed_CannotOutput"] = {"A3", "Legal"};
-    EXPECT_EQ(List(*paper_, 33), Strings({"Letter", "A4", "A5", "B5"}));
-    EXPECT_EQ(macros.asked.front(), std::make_pair(std::string("@CM_PaperSize_Fixed_CannotOutput"),
-                                                   std::string("PaperSize")));
-  }
-  // The macro cannot be evaluated: no Fixed paper is offered at all.
-  EXPECT_EQ(List(*paper_, 33), Strings{});
+  EXPECT_EQ(List(*paper_, 33), Strings({"Letter", "A4", "A5", "B5"}));
   Store("DisplayOversizedPaper", "On");
   EXPECT_EQ(List(*paper_, 33), kFixed);
+}
+
+TEST_F(PaperSizePsTest, WithoutTheCannotOutputMacroNoFixedPaperIsHidden) {
+  // The sample has no such macro: while oversized papers are hidden none
+  // can be told apart, so no Fixed paper is offered at all.
+  StartWithForms();
+  Store("DisplayOversizedPaper", "Off");
+  Store("pfsst_DisplayUserSize", "On");
+  EXPECT_EQ(List(*paper_, 33), Strings{});
+  EXPECT_EQ(List(*paper_, 0), Strings({"QVC_119", "QVL_1", "SpecifySize"}));
 }
 
 TEST_F(PaperSizePsTest, FixedPapersAreMatchedByTheCoreDisplayName) {
@@ -196,13 +202,17 @@ TEST_F(PaperSizePsTest, SelectionOfAFixedPaperIsFoundByItsFormName) {
 TEST_F(PaperSizePsTest, WritingAnotherDevmodeLeavesTheCurrentSelection) {
   StartWithForms();
   ASSERT_EQ(Set(*paper_, "QVC_119"), S_OK);
-  std::vector<BYTE> foreign = NewDevmodeWith(9, 0, 0, 0x2);
+  std::vector<BYTE> foreign = ForeignDevmode();
   const PRINT_FEATURE_OPTION pair{"PaperSize", "QVL_1"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(paper_->SetOptionsInDevmode(reinterpret_cast<DEVMODEW*>(foreign.data()),
                                         static_cast<DWORD>(foreign.size()), FALSE, &pair, 1, &written, &result),
             S_OK);
   EXPECT_EQ(reinterpret_cast<DEVMODEW*>(foreign.data())->dmPaperSize, 256);
+  // The DEVMODE carries its own selection; the current one stays.
+  EXPECT_EQ(OptionInDevmode("SelectedFormName", foreign), "My A4");
+  EXPECT_EQ(OptionInDevmode("SelectedFormType", foreign), "Local");
+  EXPECT_EQ(OptionIn(*paper_, foreign), "QVL_1");
   EXPECT_EQ(Current("SelectedFormName"), "Photo 10x15");
   EXPECT_EQ(Current("SelectedFormType"), "Common");
   EXPECT_EQ(PublicDevmode()->dmPaperSize, 119);

@@ -16,15 +16,15 @@ using Strings = std::vector<std::string>;
 
 std::string Integer(const char* name, const char* value) {
   return std::string("*Feature: ") + name +
-         "\n{\n *OEMDataType: DEVMODE\n *DataType: LONG\n *InputType: Integer\n *MinValue: 0\n *MaxValue: 99999\n"
+         "\n{\n *OEMDataType: OEMDM_MUST\n *DataType: LONG\n *InputType: Integer\n *MinValue: 0\n *MaxValue: 99999\n"
          " *DefaultOption: " + value + "\n}\n";
 }
 std::string Switch(const char* name, const char* first, const char* second) {
-  return std::string("*Feature: ") + name + "\n{\n *OEMDataType: DEVMODE\n *DataType: BYTE\n *InputType: PickOne\n" +
+  return std::string("*Feature: ") + name + "\n{\n *OEMDataType: OEMDM_MUST\n *DataType: BYTE\n *InputType: PickOne\n" +
          " *DefaultOption: " + first + "\n *Option: " + first + "\n *Option: " + second + "\n}\n";
 }
 std::string Text(const char* name, const char* size) {
-  return std::string("*Feature: ") + name + "\n{\n *OEMDataType: DEVMODE\n *DataType: STR(" + size +
+  return std::string("*Feature: ") + name + "\n{\n *OEMDataType: OEMDM_MUST\n *DataType: STR(" + size +
          ")\n *InputType: String\n *DefaultOption: \"\"\n}\n";
 }
 
@@ -32,8 +32,9 @@ std::string Text(const char* name, const char* size) {
 // entry, empty for none), and the settings the feature reads.
 std::string UniDescription(const std::string& masterUnits) {
   std::string text = masterUnits.empty() ? std::string() : masterUnits + "\n";
+  text += "*MaxCommonForm: 64\n*MaxLocalForm: 32\n";
   text +=
-      "*Feature: PaperSize\n{\n *OEMDataType: DEVMODE\n *DataType: SHORT\n *InputType: PickOne\n"
+      "*Feature: PaperSize\n{\n *OEMDataType: OEMDM_MUST\n *DataType: SHORT\n *InputType: PickOne\n"
       " *DefaultOption: A4\n"
       " *Option: Letter\n {\n  *Name: \"Letter\"\n  *dmPaperSize: 1\n  *DdmMap: 1\n }\n"
       " *Option: A4\n {\n  *Name: \"A4\"\n  *dmPaperSize: 9\n  *DdmMap: 9\n  *PageDimensions: PAIR(4960, 7016)\n"
@@ -184,10 +185,15 @@ TEST_F(PaperSizeUniTest, UserSizeDevmodeReadsAsLocalFormOrCustomSize) {
   EXPECT_EQ(OptionIn(*paper_, local), "QVL_1");
   dm->dmPaperWidth = 1000;
   EXPECT_EQ(OptionIn(*paper_, local), "SpecifySize");
-  // Before any settings are loaded the core side answers, with the same
-  // rule for a user-defined paper.
+  // Before any settings are loaded the description feature's stored option
+  // answers, with the same rule for a user-defined paper.
+  const PRINT_FEATURE_OPTION stored{"PaperSize", "A4"};
+  DWORD result = 0;
+  ASSERT_EQ(manager_->Models().GetModel(Qvpf::kModelPlugIn)->SetOption(&stored, &result), S_OK);
   manager_->SetSettingsOccasion(Qvpf::kOccasionNone);
-  EXPECT_EQ(OptionIn(*paper_, local), "SpecifySize");
+  EXPECT_EQ(OptionOf(*paper_), "A4");
+  PublicDevmode()->dmPaperSize = 256;
+  EXPECT_EQ(OptionOf(*paper_), "SpecifySize");
 }
 
 TEST_F(PaperSizeUniTest, CustomImageableAreaCentresThePrintableWidth) {

@@ -1,0 +1,232 @@
+// The layout handler over the description's layout section: the sample's
+// hierarchies, tabs and controls, and the rules on small layouts (row
+// order, levels, switch blocks, resource references, duplicate names,
+// unknown names).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/datamgr/layouthandler_stub.h"
+#include "tests/framework/manager/manager_fixture.h"
+
+namespace {
+
+using Qvpf::CLayoutHandlerStub;
+using Names = std::list<std::string>;
+
+class LayoutStubTest : public mgrtest::ManagerTest {
+ protected:
+  // The layout of `text`; its switch blocks read a manager over the same
+  // description.
+  CLayoutHandlerStub& Load(const std::string& text) {
+    description_ = Describe(text);
+    HandOver(manager_, description_.get());
+    EXPECT_EQ(manager_.Initialize(true), S_OK);
+    layout_.Initialize(description_.get(), &manager_);
+    return layout_;
+  }
+  std::string What(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
+    return "no exception";
+  }
+
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
+  Qvpf::CDeviceModelMgr manager_;
+  CLayoutHandlerStub layout_;
+};
+
+TEST_F(LayoutStubTest, SampleLayout) {
+  CLayoutHandlerStub layout;
+  Qvpf::CDeviceModelMgr manager;
+  HandOver(manager);
+  ASSERT_EQ(manager.Initialize(true), S_OK);
+  ASSERT_TRUE(layout.Initialize(Description(), &manager));
+
+  Names names;
+  EXPECT_TRUE(layout.EnumTabs("DOCPROP", names));
+  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "TAB_T014_Layout", "TAB_T015_Finishing"}));
+  names.clear();
+  EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
+  EXPECT_EQ(names, (Names{"DLG_D002_SecurePrint", "TAB_T013_Basic", "TAB_T014_Layout", "TAB_T015_Finishing"}));
+  names.clear();
+  EXPECT_TRUE(layout.EnumHierarchy("Root", names, false));
+  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "DLG_D002_SecurePrint", "TAB_T014_Layout", "TAB_T015_Finishing",
+                          "TAB_T020_Configuration"}));
+  names.clear();
+  EXPECT_TRUE(layout.EnumHierarchy("TAB_T013_Basic", names, true));
+  EXPECT_EQ(names, (Names{"DLG_D002_SecurePrint"}));
+
+  // Controls grouped by kind: the radio-button group first, then combo
+  // boxes, the push button, the spin edit box.
+  names.clear();
+  EXPECT_TRUE(layout.EnumLayout("TAB_T013_Basic", names, false));
+  EXPECT_EQ(names.front(), "RBN_T013_Orientation");
+  EXPECT_EQ(names.back(), "SPN_T013_Copies");
+  names.clear();
+  EXPECT_TRUE(layout.EnumLayout("TAB_T013_Basic", names, true));
+  EXPECT_EQ(names.front(), "CMB_T013_PaperSize");
+  EXPECT_EQ(names.back(), "RBN_T013_Orientation");
+  EXPECT_EQ(names.size(), 9u);
+
+  // The later definition of TAB_T020_Configuration (in the variant file)
+  // replaced the earlier one.
+  std::string feature;
+  EXPECT_TRUE(layout.GetFeature("CMB_T020_HCF", feature));
+  EXPECT_EQ(feature, "HCFTray");
+  EXPECT_EQ(layout.GetLayoutTypeID("CMB_T013_PaperSize"), 9);
+  EXPECT_EQ(layout.GetLayoutTypeID("MN_ContextMenu"), 24);
+  EXPECT_EQ(layout.GetLayoutLevel("TAB_T013_Basic"), 1);
+  EXPECT_EQ(layout.GetLayoutLevel("MI_PaperSize"), 2);
+  EXPECT_EQ(layout.GetLayoutAttrID("*Title:", "DLG_D002_SecurePrint"), "Secure Print");
+  EXPECT_EQ(layout.GetLayoutAttrID("*HelpTopic:", "DLG_D002_SecurePrint"), "");
+
+  std::u16string dll;
+  UINT id = 99;
+  EXPECT_TRUE(layout.GetResource("DLG_D002_SecurePrint", "Resource", dll, id));
+  EXPECT_EQ(id, 1001u);
+  EXPECT_EQ(dll, u"QVC4510R.DLL");
+  std::list<std::u16string> dlls;
+  EXPECT_TRUE(layout.GetResourceDll(dlls));
+  EXPECT_EQ(dlls, (std::list<std::u16string>{u"QVC4510R.DLL"}));
+  std::u16string module;
+  EXPECT_TRUE(layout.QueryResourceOption("Layout", module));
+  EXPECT_EQ(module, u"QVC4510R.DLL");
+  EXPECT_FALSE(layout.QueryResourceOption("Other", module));
+}
+
+TEST_F(LayoutStubTest, UnknownNamesAndAttributesThrow) {
+  auto& layout = Load("*Tab: TAB_T001_A\n{\n *CheckBox: CHK_T001_B\n {\n  *Feature: X\n }\n}\n");
+  Names names;
+  std::string feature;
+  std::vector<std::string> features;
+  std::u16string dll;
+  UINT id = 0;
+  const std::string unknown = "CLayoutHandler::GetInterpreter()";
+  EXPECT_EQ(What([&] { layout.EnumLayout("Nope", names, false); }), unknown);
+  EXPECT_EQ(What([&] { layout.GetFeature("Nope", feature); }), unknown);
+  EXPECT_EQ(What([&] { layout.GetFeatureList("Nope", features); }), unknown);
+  EXPECT_EQ(What([&] { layout.GetLayoutAttrID("*Title:", "Nope"); }), unknown);
+  EXPECT_EQ(What([&] { layout.GetLayoutLevel("Nope"); }), unknown);
+  EXPECT_EQ(What([&] { layout.GetLayoutTypeID("Nope"); }), "CLayoutHandler::GetLayoutTypeID()");
+  // The node is chosen before the attribute name is looked at.
+  EXPECT_EQ(What([&] { layout.GetResource("Nope", "Help", dll, id); }), unknown);
+  EXPECT_EQ(What([&] { layout.GetResource("CHK_T001_B", "Help", dll, id); }), "CKWLInterpreter::GetResource");
+  EXPECT_EQ(What([&] { layout.EnumTopLevels("docprop", names); }), "CRootInterpreter::EnumTopLevels");
+  EXPECT_EQ(What([&] { layout.EnumTabs("Root", names); }), "CRootInterpreter::EnumTabs");
+  // A hierarchy the description lacks is no error.
+  EXPECT_FALSE(layout.EnumTabs("DEVPROP", names));
+  EXPECT_TRUE(names.empty());
+  std::list<std::u16string> dlls;
+  EXPECT_FALSE(layout.GetResourceDll(dlls));
+}
+
+// Controls found under displays and containers at any depth, with their
+// levels; a name defined twice keeps the definition found first (displays,
+// then containers, then single controls).
+TEST_F(LayoutStubTest, NodesLevelsAndRowOrder) {
+  auto& layout = Load(
+      "*Tab: TAB_T001_A\n{\n"
+      " *EditBox: EDT_T001_E\n {\n  *Feature: E\n }\n"
+      " *RadioButtons: RBN_T001_R\n {\n  *RadioButton: RB_T001_1\n  {\n   *Feature: R1\n  }\n }\n"
+      " *StaticText: TXT_T001_S\n {\n  *Feature: S\n }\n"
+      " *CheckBox: TWICE\n {\n  *Feature: FromControl\n }\n"
+      "}\n"
+      "*Dialog: TWICE\n{\n *Feature: FromDialog\n}\n");
+  Names names;
+  EXPECT_TRUE(layout.EnumLayout("TAB_T001_A", names, false));
+  EXPECT_EQ(names, (Names{"RBN_T001_R", "TXT_T001_S", "EDT_T001_E", "TWICE"}));
+  names.clear();
+  EXPECT_TRUE(layout.EnumLayout("TAB_T001_A", names, true));
+  EXPECT_EQ(names, (Names{"EDT_T001_E", "RBN_T001_R", "TXT_T001_S", "TWICE"}));
+  EXPECT_EQ(layout.GetLayoutLevel("EDT_T001_E"), 2);
+  EXPECT_EQ(layout.GetLayoutLevel("RB_T001_1"), 3);
+  EXPECT_EQ(layout.GetLayoutTypeID("RB_T001_1"), 17);
+  std::string feature;
+  EXPECT_TRUE(layout.GetFeature("TWICE", feature));
+  EXPECT_EQ(feature, "FromDialog");
+  EXPECT_EQ(layout.GetLayoutTypeID("TWICE"), 2);
+}
+
+TEST_F(LayoutStubTest, SwitchBlocksFollowTheCurrentOption) {
+  auto& layout = Load(
+      "*Feature: Orientation\n{\n *OEMDataType: TEMPORARY\n *InputType: PickOne\n *DefaultOption: Portrait\n"
+      " *Option: Portrait\n {\n }\n *Option: Landscape\n {\n }\n *Option: Other\n {\n }\n}\n"
+      "*Tab: TAB_T001_A\n{\n"
+      " *ComboBox: CMB_T001_X\n {\n  *Switch: Orientation\n  {\n"
+      "   *Case: Portrait\n   {\n    *Feature: PortraitPaper\n    *HelpTopic: P\n   }\n"
+      "   *Case: Landscape\n   {\n    *Feature: LandscapePaper\n   }\n"
+      "   *Default: any\n   {\n    *Feature: AnyPaper\n   }\n  }\n }\n"
+      " *ComboBox: CMB_T001_Y\n {\n  *Switch: Missing\n  {\n   *Default: any\n   {\n    *Feature: Never\n   }\n  }\n"
+      " }\n"
+      "}\n");
+  std::string feature;
+  EXPECT_TRUE(layout.GetFeature("CMB_T001_X", feature));
+  EXPECT_EQ(feature, "PortraitPaper");
+  EXPECT_EQ(layout.GetLayoutAttrID("*HelpTopic:", "CMB_T001_X"), "P");
+  ASSERT_EQ(manager_.SetOptionString("Orientation", "Landscape"), S_OK);
+  EXPECT_TRUE(layout.GetFeature("CMB_T001_X", feature));
+  EXPECT_EQ(feature, "LandscapePaper");
+  EXPECT_EQ(layout.GetLayoutAttrID("*HelpTopic:", "CMB_T001_X"), "");
+  ASSERT_EQ(manager_.SetOptionString("Orientation", "Other"), S_OK);
+  EXPECT_TRUE(layout.GetFeature("CMB_T001_X", feature));
+  EXPECT_EQ(feature, "AnyPaper");
+  // A switch on a feature that cannot be read matches not even its default.
+  feature.clear();
+  EXPECT_FALSE(layout.GetFeature("CMB_T001_Y", feature));
+  std::vector<std::string> features;
+  EXPECT_TRUE(layout.GetFeatureList("CMB_T001_X", features));
+  EXPECT_EQ(features, (std::vector<std::string>{"AnyPaper", "LandscapePaper", "PortraitPaper"}));
+}
+
+TEST_F(LayoutStubTest, ResourceReferences) {
+  auto& layout = Load(
+      "*Feature: RESDLL\n{\n *Option: StringRes\n {\n  *Name: STR.DLL\n }\n *Option: NoName\n {\n }\n}\n"
+      "*Tab: TAB_T001_A\n{\n}\n");
+  struct Case {
+    const char* value;
+    bool ok;
+    UINT id;
+    const char16_t* dll;
+  };
+  for (const Case& c : {Case{"RESDLL.StringRes.1001", true, 1001, u"STR.DLL"},
+                        Case{"RESDLL.StringRes.", true, 0, u"STR.DLL"},
+                        Case{"RESDLL.StringRes.12a", false, 0, u"STR.DLL"}, Case{"RESDLL.Other.5", false, 0, u""},
+                        Case{"plain text", false, 0, u""}, Case{"x RESDLL.NoName.7", true, 7, u""},
+                        Case{"RESDLL.StringRes.4294967296", false, 0, u"STR.DLL"},
+                        Case{"RESDLL.StringRes.4294967295", true, 4294967295u, u"STR.DLL"}}) {
+    std::u16string dll;
+    UINT id = 0;
+    EXPECT_EQ(layout.ResolveResourceReference(c.value, dll, id), c.ok) << c.value;
+    if (c.ok) {
+      EXPECT_EQ(id, c.id) << c.value;
+    }
+    EXPECT_EQ(dll, c.dll) << c.value;
+  }
+}
+
+// A hierarchy that nests a display inside itself: the walk does not enter
+// a display again below itself, so it ends.
+TEST_F(LayoutStubTest, SelfNestedHierarchyEnds) {
+  auto& layout = Load(
+      "*LayoutHierarchy: DOCPROP\n{\n *Tab: A\n {\n  *Dialog: B\n  {\n   *Tab: A\n  }\n }\n}\n"
+      "*Tab: A\n{\n}\n*Dialog: B\n{\n}\n");
+  Names names;
+  EXPECT_TRUE(layout.EnumHierarchy("Root", names, false));
+  EXPECT_EQ(names, (Names{"A", "B", "A"}));
+  names.clear();
+  EXPECT_TRUE(layout.EnumHierarchy("Root", names, true));
+  EXPECT_EQ(names, (Names{"A", "B"}));
+  names.clear();
+  EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
+  EXPECT_EQ(names, (Names{"A", "B"}));
+}
+
+}  // namespace
