@@ -24,3 +24,17 @@ echo
 $prnhost describe --printer "$printer" --feature PaperSize
 echo
 $prnhost printer-data --printer "$printer" list
+echo
+$prnhost layout --printer "$printer" | sed -n 1,16p
+echo
+$prnhost options --printer "$printer" | sed -n 1,24p
+echo
+$prnhost set --printer "$printer" JobType=SecurePrint Units=Inches
+$prnhost get --printer "$printer" JobType Units Duplex
+echo
+$prnhost settings --printer "$printer" save --occasion 2 --set JobOwnerName=alice
+$prnhost settings --printer "$printer" load --occasion 2 --get JobOwnerName --get Units
+echo
+$prnhost registry --root HKCU "Software\\QV" | sed -n 1,20p
+echo
+$prnhost registry --root HKLM "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\$printer\\PrinterDriverData\\DriverSettings" | sed -n 1,20p
