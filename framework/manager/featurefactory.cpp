@@ -3,6 +3,7 @@
 #include <array>
 
 #include "framework/feature/derived/derivedfactory.h"
+#include "framework/feature/paper/paperfactory.h"
 #include "framework/feature/feature.h"
 #include "framework/model/devicemodelcontainer.h"
 
@@ -81,6 +82,7 @@ std::unique_ptr<CFeature> CreateDescriptionFeature(IDeviceModelMgr* manager, CDe
   // The input-bin feature builds its keyword map itself, even without a
   // core keyword.
   if (auto derived = CreateDerivedDescriptionFeature(manager, models, name, node, unidrvCore)) return derived;
+  if (auto paper = CreatePaperDescriptionFeature(manager, models, name, node, unidrvCore)) return paper;
   const DescriptionFeatureKind kind = ClassifyDescriptionFeature(name, unidrvCore);
   return std::make_unique<CFeature_PlugIn>(models, name, manager, node, kind.needOptionUpdate);
 }

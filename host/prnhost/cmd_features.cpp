@@ -21,6 +21,7 @@
 #include "framework/storage/preservation_layout.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/session.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -35,22 +36,6 @@ struct PrinterHandle {
     if (handle) ClosePrinter(handle);
   }
 };
-
-// A text as one printable line: control bytes written as escapes.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof(hex), "\\x%02X", c);
-      out += hex;
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
 
 // A wide text of `bytes` bytes (terminator included) read no further than
 // that.

@@ -11,243 +11,43 @@
 // user's preferences (occasion 2), the printer's default DEVMODE otherwise.
 // The core's printer settings (installable options) are kept in the
 // printer's data as "HostCorePrinterSettings". No constraints are resolved.
-#include <cctype>
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "framework/constraint/cstmacro.h"
-#include "framework/description/devicedescription.h"
-#include "framework/description/kwlsingleton.h"
-#include "framework/devmode/privatedevmode.h"
 #include "framework/manager/devicemodelmgr.h"
-#include "framework/storage/preservation_layout.h"
-#include "framework/util/driverinfo.h"
 #include "framework/util/strutil.h"
-#include "host/core/core_driver.h"
 #include "host/prnhost/command.h"
-#include "platform/internal.h"
-#include "platform/win32.h"
-#include "platform/winspool.h"
+#include "host/prnhost/session.h"
 
 namespace prnhost {
 namespace {
 
-using core::CoreDriver;
-
-constexpr const char16_t* kCoreSettingsKey = u"PrinterDriverData";
-constexpr const char16_t* kCoreSettingsValue = u"HostCorePrinterSettings";
-
-std::string HresultText(HRESULT hr) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof(buffer), "0x%08X", static_cast<unsigned>(hr));
-  return buffer;
-}
-
-// A text as one printable line: control bytes written as escapes.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof(hex), "\\x%02X", c);
-      out += hex;
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
-
-// One driver session of a printer: its core, DEVMODE, private section and
-// manager.
+// One driver session of a printer around one manager, with the settings
+// loaded for the occasion.
 class ManagerSession {
  public:
   ManagerSession(const std::string& printerName, Qvpf::SettingsOccasion occasion, bool forWriting)
-      : name_(printerName), occasion_(occasion) {
-    // As the plug-ins do at start-up: the description's "@" macros evaluate.
-    Qvpf::InstallConstraintMacroEvaluator();
-    const std::u16string wide = qvplat::FromUtf8(printerName);
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, static_cast<ACCESS_MASK>(forWriting ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE)};
-    if (!OpenPrinterW(wide.c_str(), &printer_, &defaults))
-      throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) +
-                         ")"};
-    try {
-      description_ = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer_);
-    } catch (const std::invalid_argument& e) {
-      throw CommandError{e.what()};
-    }
-    if (description_ == nullptr) throw CommandError{"the printer has no device description"};
-    OpenCore();
-    PrepareDevmode(wide);
-
-    manager_.SetPrinterHandle(printer_);
-    manager_.SetDeviceDescription(description_);
-    manager_.SetPublicDevmode(Devmode());
-    manager_.SetPrivateDevmode(section_);
-    if (core_->Kind() == core::CoreKind::PostScript)
-      manager_.SetCoreHelperPS(core_->HelperPS());
-    else
-      manager_.SetCoreHelperUni(core_->HelperUni());
-    const HRESULT hr = manager_.Initialize(true);
-    if (hr != S_OK) throw CommandError{"the device model cannot be set up (" + HresultText(hr) + ")"};
-    manager_.LoadSettings(printer_, occasion_, true);
-    if (freshSection_) ApplyDevmodeDefaults();
+      : session_(printerName, forWriting, occasion == 2), occasion_(occasion) {
+    session_.Bind(manager_, true);
+    manager_.LoadSettings(session_.Printer(), occasion_, true);
   }
-  ~ManagerSession() {
-    if (printer_) ClosePrinter(printer_);
-  }
-  ManagerSession(const ManagerSession&) = delete;
-  ManagerSession& operator=(const ManagerSession&) = delete;
 
   Qvpf::CDeviceModelMgr& Manager() { return manager_; }
-  bool FreshSection() const { return freshSection_; }
 
   // Saves the stores for the occasion, the DEVMODE and the core's printer
   // settings.
   void Save() {
-    if (!manager_.SaveSettings(printer_, occasion_))
+    if (!manager_.SaveSettings(session_.Printer(), occasion_))
       throw CommandError{"the settings stores could not be saved"};
-    std::vector<BYTE> devmode = MergedDevmode();
-    const DWORD level = occasion_ == 2 ? 9 : 8;
-    PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};  // level 9 has the same shape
-    if (!SetPrinterW(printer_, level, reinterpret_cast<LPBYTE>(&info), 0))
-      throw CommandError{"the DEVMODE could not be written (error " + std::to_string(GetLastError()) + ")"};
-    const std::vector<BYTE> settings = core_->SavePrinterSettings();
-    const DWORD rc = SetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, REG_BINARY,
-                                       const_cast<BYTE*>(settings.data()), static_cast<DWORD>(settings.size()));
-    if (rc != ERROR_SUCCESS)
-      throw CommandError{"the core's printer settings could not be written (error " + std::to_string(rc) + ")"};
+    session_.SaveDevmode(occasion_ == 2);
   }
 
  private:
-  DEVMODEW* Devmode() { return reinterpret_cast<DEVMODEW*>(devmode_.data()); }
-
-  void OpenCore() {
-    Qvpf::CDriverInfo3 info(printer_);
-    const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.GetInfo());
-    if (driver == nullptr || driver->pDataFile == nullptr)
-      throw CommandError{"the printer's driver has no data file"};
-    const std::u16string dataFile = driver->pDataFile;
-    const std::string hostPath = qvplat::HostPath(dataFile);
-    std::string lower = Qvpf::WideToUtf8(dataFile);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string error;
-    const bool unidrv = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".gpd") == 0;
-    core_ = unidrv ? CoreDriver::OpenUnidrv(hostPath, error) : CoreDriver::OpenPostScript(hostPath, error);
-    if (core_ == nullptr) throw CommandError{"the core driver cannot read " + Qvpf::WideToUtf8(dataFile) + ": " + error};
-
-    // The printer settings the host keeps with the printer.
-    DWORD type = 0, needed = 0;
-    if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, nullptr, 0, &needed) ==
-            ERROR_MORE_DATA &&
-        needed > 0) {
-      std::vector<BYTE> bytes(needed);
-      if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, bytes.data(), needed,
-                            &needed) == ERROR_SUCCESS &&
-          type == REG_BINARY) {
-        bytes.resize(needed);
-        core_->LoadPrinterSettings(bytes);  // settings of another model are refused and left at the defaults
-      }
-    }
-  }
-
-  // The stored DEVMODE of a level, checked against the answer's bounds;
-  // empty when there is none.
-  std::vector<BYTE> StoredDevmode(DWORD level) {
-    DWORD needed = 0;
-    GetPrinterW(printer_, level, nullptr, 0, &needed);
-    if (needed < sizeof(PRINTER_INFO_8W)) return {};
-    std::vector<BYTE> buffer(needed);
-    if (!GetPrinterW(printer_, level, buffer.data(), needed, &needed)) return {};
-    const BYTE* devmode = reinterpret_cast<const BYTE*>(reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data())->pDevMode);
-    if (devmode == nullptr || devmode < buffer.data() || devmode >= buffer.data() + buffer.size()) return {};
-    const size_t available = static_cast<size_t>(buffer.data() + buffer.size() - devmode);
-    const size_t fixed = offsetof(DEVMODEW, dmFields);
-    if (available < fixed) return {};
-    DEVMODEW head{};
-    std::memcpy(&head, devmode, fixed);
-    const size_t total = static_cast<size_t>(head.dmSize) + head.dmDriverExtra;
-    if (head.dmSize < fixed || total > available) return {};
-    return std::vector<BYTE>(devmode, devmode + total);
-  }
-
-  // The DEVMODE of the occasion in the core's current layout, with room for
-  // the private section of the description's current layout.
-  void PrepareDevmode(const std::u16string& deviceName) {
-    DWORD areaSize = 0;
-    Qvpf::ComputeFeatureLayout(description_, Qvpf::kCategoryDevmode, sectionRecords_, &areaSize);
-    const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + areaSize;
-    core_->SetPluginPrivateSize(sectionSize);
-
-    std::vector<BYTE> stored = occasion_ == 2 ? StoredDevmode(9) : std::vector<BYTE>();
-    if (stored.empty()) stored = StoredDevmode(8);
-    devmode_ = stored.empty() ? core_->DefaultDevmode(deviceName)
-                              : core_->ValidateDevmode(reinterpret_cast<const DEVMODEW*>(stored.data()),
-                                                       static_cast<DWORD>(stored.size()));
-    core_->SetCurrentDevmode(Devmode(), static_cast<DWORD>(devmode_.size()));
-    publicAtLoad_.assign(devmode_.begin(), devmode_.begin() + Devmode()->dmSize);
-
-    const DWORD coreKind = core_->Kind() == core::CoreKind::PostScript ? Qvpf::kCorePostScript : Qvpf::kCoreUnidrv;
-    const auto location = Qvpf::LocateOemPrivateDevmode(Devmode(), devmode_.size(), coreKind);
-    const size_t offset = static_cast<size_t>(Devmode()->dmSize) + core_->CorePrivateSize();
-    if (offset + sectionSize > devmode_.size()) throw CommandError{"the DEVMODE has no room for the private section"};
-    section_ = devmode_.data() + offset;
-    freshSection_ = !(location.status == Qvpf::PrivateDevmodeStatus::kFound && location.section == section_ &&
-                      Qvpf::HasCurrentHeader(section_, sectionSize) &&
-                      Qvpf::ReadOemPrivateHeader(section_, sectionSize).size == sectionSize);
-    if (freshSection_) {
-      std::memset(section_, 0, sectionSize);
-      Qvpf::WriteDefaultOemPrivateHeader(section_, sectionSize, sectionSize, Qvpf::IsLocalePaperLetter());
-    }
-  }
-
-  // A fresh section holds no option yet: each feature kept in it takes its
-  // default option.
-  void ApplyDevmodeDefaults() {
-    for (const Qvpf::FeatureLayoutRecord& record : sectionRecords_) {
-      Qvpf::NodeHandle node;
-      node.index = record.featureNode;
-      const char* name = description_->GetNodeValue(&node);
-      if (name == nullptr) continue;
-      std::vector<std::string> values;
-      if (manager_.GetFeatureAttributeList(name, "DefaultOption", values) != S_OK || values.empty()) continue;
-      manager_.SetOptionString(name, values.front());
-    }
-  }
-
-  // The core's current DEVMODE (its settings as the core wrote them), with
-  // the public fields that the public-devmode model changed in the
-  // session's copy, and the session's private section.
-  std::vector<BYTE> MergedDevmode() {
-    std::vector<BYTE> merged = core_->CurrentDevmode();
-    const auto* head = reinterpret_cast<const DEVMODEW*>(merged.data());
-    if (merged.size() != devmode_.size() || head->dmSize != publicAtLoad_.size())
-      throw CommandError{"the core changed the DEVMODE's layout"};
-    for (size_t i = 0; i < publicAtLoad_.size(); ++i) {
-      if (devmode_[i] != publicAtLoad_[i]) merged[i] = devmode_[i];
-    }
-    const size_t offset = static_cast<size_t>(section_ - devmode_.data());
-    std::memcpy(merged.data() + offset, section_, devmode_.size() - offset);
-    return merged;
-  }
-
-  std::string name_;
+  DriverSession session_;
   Qvpf::SettingsOccasion occasion_;
-  HANDLE printer_ = nullptr;
-  Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
-  std::unique_ptr<CoreDriver> core_;
-  std::vector<BYTE> devmode_;
-  std::vector<BYTE> publicAtLoad_;
-  BYTE* section_ = nullptr;
-  std::vector<Qvpf::FeatureLayoutRecord> sectionRecords_;
-  bool freshSection_ = false;
-  // Declared last: destroyed first, while the core it points to lives.
+  // Declared last: destroyed first, while the session's core lives.
   Qvpf::CDeviceModelMgr manager_;
 };
 

@@ -7,9 +7,7 @@
 // manager, as `prnhost options` plays it: the printer's core driver stand-in
 // over its PPD (or GPD), the printer's DEVMODE with the plug-in's private
 // section, the description, then Initialize and LoadSettings for the
-// occasion. When the manager has no paper-size object of its own class for
-// "PaperSize", one is made over the manager's models and the listing says
-// so. When no session can be set up, the list is read from the description
+// occasion. When no session can be set up, the list is read from the description
 // and the forms registry directly (the description's papers with their
 // "*dmPaperSize:" spooler forms, and the user forms), and the listing says
 // that too. Nothing is written.
@@ -38,6 +36,7 @@
 #include "framework/util/strutil.h"
 #include "host/core/core_driver.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/session.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -45,10 +44,6 @@
 namespace prnhost {
 namespace {
 
-using core::CoreDriver;
-
-constexpr const char16_t* kCoreSettingsKey = u"PrinterDriverData";
-constexpr const char16_t* kCoreSettingsValue = u"HostCorePrinterSettings";
 
 // Thousandths of a millimetre as millimetres, without trailing zeros.
 std::string Millimetres(int64_t thousandths) {
@@ -63,20 +58,6 @@ std::string Millimetres(int64_t thousandths) {
 }
 
 // A text as one printable line: control bytes written as escapes.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof(hex), "\\x%02X", c);
-      out += hex;
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
 
 // One line of the listing.
 struct PaperLine {
@@ -113,162 +94,26 @@ void PrintLines(const std::vector<PaperLine>& lines, const std::string& current)
 // ---------------------------------------------------------------------------
 // Through the device-model manager
 
+// A driver session with the manager and the settings loaded for the
+// occasion.
 class PaperSession {
  public:
-  PaperSession(const std::string& printerName, Qvpf::SettingsOccasion occasion) {
-    const std::u16string wide = qvplat::FromUtf8(printerName);
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(wide.c_str(), &printer_, &defaults))
-      throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) +
-                         ")"};
-    try {
-      description_ = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer_);
-    } catch (const std::invalid_argument& e) {
-      throw CommandError{e.what()};
-    }
-    if (description_ == nullptr) throw CommandError{"the printer has no device description"};
-    OpenCore();
-    PrepareDevmode(wide);
+  PaperSession(const std::string& printerName, Qvpf::SettingsOccasion occasion)
+      : session_(printerName, false, occasion == 2) {
+    session_.Bind(manager_, true);
+    manager_.LoadSettings(session_.Printer(), occasion, true);
+  }
 
-    manager_.SetPrinterHandle(printer_);
-    manager_.SetDeviceDescription(description_);
-    manager_.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode_.data()));
-    manager_.SetPrivateDevmode(section_);
-    if (core_->Kind() == core::CoreKind::PostScript)
-      manager_.SetCoreHelperPS(core_->HelperPS());
-    else
-      manager_.SetCoreHelperUni(core_->HelperUni());
-    const HRESULT hr = manager_.Initialize(true);
-    if (hr != S_OK) throw CommandError{"the device model cannot be set up (" + std::to_string(hr) + ")"};
-    manager_.LoadSettings(printer_, occasion, true);
-    if (freshSection_) ApplyDevmodeDefaults();
+  // The manager's paper-size object.
+  Qvpf::CFeature_PaperSize* Paper() {
+    return dynamic_cast<Qvpf::CFeature_PaperSize*>(manager_.FindFeature("PaperSize"));
   }
-  ~PaperSession() {
-    own_.reset();
-    if (printer_) ClosePrinter(printer_);
-  }
-  PaperSession(const PaperSession&) = delete;
-  PaperSession& operator=(const PaperSession&) = delete;
-
-  // The manager's paper-size object, or one made here over its models
-  // (`made` tells which).
-  Qvpf::CFeature_PaperSize* Paper(bool& made) {
-    made = false;
-    if (auto* paper = dynamic_cast<Qvpf::CFeature_PaperSize*>(manager_.FindFeature("PaperSize"))) return paper;
-    Qvpf::NodeHandle node;
-    if (description_->FindNode(nullptr, &node, "*Feature:", "PaperSize") != S_OK) return nullptr;
-    const char* name = description_->GetNodeValue(&node);
-    if (manager_.Models().IsUnidrvCore())
-      own_ = std::make_unique<Qvpf::CFeature_PaperSize_Uni>(&manager_.Models(), name, &manager_, node, 1);
-    else
-      own_ = std::make_unique<Qvpf::CFeature_PaperSize_PS>(&manager_.Models(), name, &manager_, node, 1);
-    made = true;
-    return own_.get();
-  }
-  bool Unidrv() const { return core_->Kind() != core::CoreKind::PostScript; }
+  bool Unidrv() const { return session_.UnidrvCore(); }
 
  private:
-  void OpenCore() {
-    Qvpf::CDriverInfo3 info(printer_);
-    const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.GetInfo());
-    if (driver == nullptr || driver->pDataFile == nullptr) throw CommandError{"the printer's driver has no data file"};
-    const std::u16string dataFile = driver->pDataFile;
-    std::string lower = Qvpf::WideToUtf8(dataFile);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool unidrv = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".gpd") == 0;
-    std::string error;
-    const std::string hostPath = qvplat::HostPath(dataFile);
-    core_ = unidrv ? CoreDriver::OpenUnidrv(hostPath, error) : CoreDriver::OpenPostScript(hostPath, error);
-    if (core_ == nullptr) throw CommandError{"the core driver cannot read " + Qvpf::WideToUtf8(dataFile) + ": " + error};
-    // The printer settings the host keeps with the printer (installable
-    // options); settings of another model are refused by the core.
-    DWORD type = 0, needed = 0;
-    if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, nullptr, 0, &needed) ==
-            ERROR_MORE_DATA &&
-        needed > 0) {
-      std::vector<BYTE> bytes(needed);
-      if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, bytes.data(), needed, &needed) ==
-              ERROR_SUCCESS &&
-          type == REG_BINARY) {
-        bytes.resize(needed);
-        core_->LoadPrinterSettings(bytes);
-      }
-    }
-  }
-
-  // The printer's default DEVMODE, checked against the answer's bounds;
-  // empty when there is none.
-  std::vector<BYTE> StoredDevmode() {
-    DWORD needed = 0;
-    GetPrinterW(printer_, 8, nullptr, 0, &needed);
-    if (needed < sizeof(PRINTER_INFO_8W)) return {};
-    std::vector<BYTE> buffer(needed);
-    if (!GetPrinterW(printer_, 8, buffer.data(), needed, &needed)) return {};
-    const BYTE* devmode = reinterpret_cast<const BYTE*>(reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data())->pDevMode);
-    if (devmode == nullptr || devmode < buffer.data() || devmode >= buffer.data() + buffer.size()) return {};
-    const size_t available = static_cast<size_t>(buffer.data() + buffer.size() - devmode);
-    const size_t fixed = offsetof(DEVMODEW, dmFields);
-    if (available < fixed) return {};
-    DEVMODEW head{};
-    std::memcpy(&head, devmode, fixed);
-    const size_t total = static_cast<size_t>(head.dmSize) + head.dmDriverExtra;
-    if (head.dmSize < fixed || total > available) return {};
-    return std::vector<BYTE>(devmode, devmode + total);
-  }
-
-  void PrepareDevmode(const std::u16string& deviceName) {
-    std::vector<Qvpf::FeatureLayoutRecord> records;
-    DWORD areaSize = 0;
-    Qvpf::ComputeFeatureLayout(description_, Qvpf::kCategoryDevmode, records, &areaSize);
-    const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + areaSize;
-    core_->SetPluginPrivateSize(sectionSize);
-    const std::vector<BYTE> stored = StoredDevmode();
-    devmode_ = stored.empty() ? core_->DefaultDevmode(deviceName)
-                              : core_->ValidateDevmode(reinterpret_cast<const DEVMODEW*>(stored.data()),
-                                                       static_cast<DWORD>(stored.size()));
-    auto* devmode = reinterpret_cast<DEVMODEW*>(devmode_.data());
-    core_->SetCurrentDevmode(devmode, static_cast<DWORD>(devmode_.size()));
-    const DWORD coreKind = core_->Kind() == core::CoreKind::PostScript ? Qvpf::kCorePostScript : Qvpf::kCoreUnidrv;
-    const auto location = Qvpf::LocateOemPrivateDevmode(devmode, devmode_.size(), coreKind);
-    const size_t offset = static_cast<size_t>(devmode->dmSize) + core_->CorePrivateSize();
-    if (offset + sectionSize > devmode_.size()) throw CommandError{"the DEVMODE has no room for the private section"};
-    section_ = devmode_.data() + offset;
-    const bool current = location.status == Qvpf::PrivateDevmodeStatus::kFound && location.section == section_ &&
-                         Qvpf::HasCurrentHeader(section_, sectionSize) &&
-                         Qvpf::ReadOemPrivateHeader(section_, sectionSize).size == sectionSize;
-    sectionRecords_ = records;
-    freshSection_ = !current;
-    if (!current) {
-      std::memset(section_, 0, sectionSize);
-      Qvpf::WriteDefaultOemPrivateHeader(section_, sectionSize, sectionSize, Qvpf::IsLocalePaperLetter());
-    }
-  }
-
-  // A fresh section holds no option yet: each feature kept in it takes its
-  // default option.
-  void ApplyDevmodeDefaults() {
-    for (const Qvpf::FeatureLayoutRecord& record : sectionRecords_) {
-      Qvpf::NodeHandle node;
-      node.index = record.featureNode;
-      const char* name = description_->GetNodeValue(&node);
-      if (name == nullptr) continue;
-      std::vector<std::string> values;
-      if (manager_.GetFeatureAttributeList(name, "DefaultOption", values) != S_OK || values.empty()) continue;
-      manager_.SetOptionString(name, values.front());
-    }
-  }
-
-  HANDLE printer_ = nullptr;
-  Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
-  std::unique_ptr<CoreDriver> core_;
-  std::vector<BYTE> devmode_;
-  BYTE* section_ = nullptr;
-  std::vector<Qvpf::FeatureLayoutRecord> sectionRecords_;
-  bool freshSection_ = false;
-  // Destroyed first (the paper object, then the manager), while the core
-  // they point to lives.
+  DriverSession session_;
+  // Declared last: destroyed first, while the session's core lives.
   Qvpf::CDeviceModelMgr manager_;
-  std::unique_ptr<Qvpf::CFeature_PaperSize> own_;
 };
 
 PaperLine LineOf(Qvpf::CFeature_PaperSize& paper, const char* option) {
@@ -300,12 +145,10 @@ PaperLine LineOf(Qvpf::CFeature_PaperSize& paper, const char* option) {
 
 void ListThroughManager(PaperSession& session, const std::string& printer, Qvpf::SettingsOccasion occasion,
                         DWORD flags) {
-  bool made = false;
-  Qvpf::CFeature_PaperSize* paper = session.Paper(made);
+  Qvpf::CFeature_PaperSize* paper = session.Paper();
   if (paper == nullptr) throw CommandError{"the description has no \"PaperSize\" feature"};
   std::printf("Paper sizes of %s through the device-model manager (%s core, occasion %d)\n", printer.c_str(),
               session.Unidrv() ? "Unidrv" : "PostScript", occasion);
-  if (made) std::printf("(the manager has no paper-size object of its own: one is made over its models)\n");
   const char** options = nullptr;
   DWORD count = 0;
   if (paper->GetOptionList(&options, &count, flags) != S_OK) throw CommandError{"the paper list cannot be read"};

@@ -222,9 +222,12 @@ TEST_F(PaperFeatureHostPsTest, PaperCommandListsSizesAndAreas) {
   EXPECT_NE(out.find("through the device-model manager (PostScript core, occasion 1)"), std::string::npos) << out;
   EXPECT_NE(out.find("current: Letter"), std::string::npos) << out;
   EXPECT_NE(out.find("* Letter       Fixed      1  215.9 x 279.4"), std::string::npos) << out;
-  EXPECT_NE(out.find("  A4           Fixed      9  210 x 297            x 4.233-205.767, y 4.233-292.767"),
+  EXPECT_NE(out.find("  Legal        Fixed      5  215.9 x 355.6        x 4.233-211.667, y 4.233-351.367"),
             std::string::npos)
       << out;
+  // The manager's paper feature applies the description's option filter:
+  // the regional setting of this locale (inch papers) leaves A4 out.
+  EXPECT_EQ(out.find("  A4 "), std::string::npos) << out;
   EXPECT_NE(out.find("  QVC_119      Common   119  100 x 150"), std::string::npos) << out;
   EXPECT_NE(out.find("  SpecifySize  Custom 32767  210 x 297"), std::string::npos) << out;
 

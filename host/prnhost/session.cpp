@@ -1,0 +1,212 @@
+#include "host/prnhost/session.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "framework/constraint/cstmacro.h"
+#include "framework/description/kwlsingleton.h"
+#include "framework/devmode/privatedevmode.h"
+#include "framework/util/driverinfo.h"
+#include "framework/util/strutil.h"
+#include "host/prnhost/command.h"
+#include "platform/internal.h"
+#include "platform/winspool.h"
+
+namespace prnhost {
+
+namespace {
+
+using core::CoreDriver;
+
+// Where the host keeps the core's printer settings (installable options).
+constexpr const char16_t* kCoreSettingsKey = u"PrinterDriverData";
+constexpr const char16_t* kCoreSettingsValue = u"HostCorePrinterSettings";
+
+}  // namespace
+
+std::string HresultText(HRESULT hr) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof(buffer), "0x%08X", static_cast<unsigned>(hr));
+  return buffer;
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof(hex), "\\x%02X", c);
+      out += hex;
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
+DriverSession::DriverSession(const std::string& printerName, bool forWriting, bool userDevmode) {
+  // As the plug-ins do at start-up: the description's "@" macros evaluate.
+  Qvpf::InstallConstraintMacroEvaluator();
+  const std::u16string wide = qvplat::FromUtf8(printerName);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr,
+                             static_cast<ACCESS_MASK>(forWriting ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE)};
+  if (!OpenPrinterW(wide.c_str(), &printer_, &defaults))
+    throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) + ")"};
+  try {
+    try {
+      description_ = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer_);
+    } catch (const std::invalid_argument& e) {
+      throw CommandError{e.what()};
+    }
+    if (description_ == nullptr) throw CommandError{"the printer has no device description"};
+    OpenCore();
+    PrepareDevmode(wide, userDevmode);
+  } catch (...) {
+    ClosePrinter(printer_);
+    throw;
+  }
+}
+
+DriverSession::~DriverSession() {
+  if (printer_) ClosePrinter(printer_);
+}
+
+void DriverSession::Bind(Qvpf::CDeviceModelMgr& manager, bool forUserInterface) {
+  manager.SetPrinterHandle(printer_);
+  manager.SetDeviceDescription(description_);
+  manager.SetPublicDevmode(Devmode());
+  manager.SetPrivateDevmode(section_);
+  if (core_->Kind() == core::CoreKind::PostScript)
+    manager.SetCoreHelperPS(core_->HelperPS());
+  else
+    manager.SetCoreHelperUni(core_->HelperUni());
+  const HRESULT hr = manager.Initialize(forUserInterface);
+  if (hr != S_OK) throw CommandError{"the device model cannot be set up (" + HresultText(hr) + ")"};
+  if (freshSection_) ApplyDevmodeDefaults(manager);
+}
+
+void DriverSession::SaveDevmode(bool userDevmode) {
+  std::vector<BYTE> devmode = MergedDevmode();
+  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};  // level 9 has the same shape
+  if (!SetPrinterW(printer_, userDevmode ? 9 : 8, reinterpret_cast<LPBYTE>(&info), 0))
+    throw CommandError{"the DEVMODE could not be written (error " + std::to_string(GetLastError()) + ")"};
+  const std::vector<BYTE> settings = core_->SavePrinterSettings();
+  const DWORD rc = SetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, REG_BINARY,
+                                     const_cast<BYTE*>(settings.data()), static_cast<DWORD>(settings.size()));
+  if (rc != ERROR_SUCCESS)
+    throw CommandError{"the core's printer settings could not be written (error " + std::to_string(rc) + ")"};
+}
+
+void DriverSession::OpenCore() {
+  Qvpf::CDriverInfo3 info(printer_);
+  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.GetInfo());
+  if (driver == nullptr || driver->pDataFile == nullptr) throw CommandError{"the printer's driver has no data file"};
+  const std::u16string dataFile = driver->pDataFile;
+  const std::string hostPath = qvplat::HostPath(dataFile);
+  std::string lower = Qvpf::WideToUtf8(dataFile);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string error;
+  const bool unidrv = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".gpd") == 0;
+  core_ = unidrv ? CoreDriver::OpenUnidrv(hostPath, error) : CoreDriver::OpenPostScript(hostPath, error);
+  if (core_ == nullptr) throw CommandError{"the core driver cannot read " + Qvpf::WideToUtf8(dataFile) + ": " + error};
+
+  DWORD type = 0, needed = 0;
+  if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, nullptr, 0, &needed) ==
+          ERROR_MORE_DATA &&
+      needed > 0) {
+    std::vector<BYTE> bytes(needed);
+    if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, bytes.data(), needed, &needed) ==
+            ERROR_SUCCESS &&
+        type == REG_BINARY) {
+      bytes.resize(needed);
+      core_->LoadPrinterSettings(bytes);  // settings of another model are refused and left at the defaults
+    }
+  }
+}
+
+// The stored DEVMODE of a level, checked against the answer's bounds; empty
+// when there is none.
+std::vector<BYTE> DriverSession::StoredDevmode(DWORD level) {
+  DWORD needed = 0;
+  GetPrinterW(printer_, level, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_8W)) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer_, level, buffer.data(), needed, &needed)) return {};
+  const BYTE* devmode =
+      reinterpret_cast<const BYTE*>(reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data())->pDevMode);
+  if (devmode == nullptr || devmode < buffer.data() || devmode >= buffer.data() + buffer.size()) return {};
+  const size_t available = static_cast<size_t>(buffer.data() + buffer.size() - devmode);
+  const size_t fixed = offsetof(DEVMODEW, dmFields);
+  if (available < fixed) return {};
+  DEVMODEW head{};
+  std::memcpy(&head, devmode, fixed);
+  const size_t total = static_cast<size_t>(head.dmSize) + head.dmDriverExtra;
+  if (head.dmSize < fixed || total > available) return {};
+  return std::vector<BYTE>(devmode, devmode + total);
+}
+
+// The DEVMODE in the core's current layout, with room for the private
+// section of the description's current layout.
+void DriverSession::PrepareDevmode(const std::u16string& deviceName, bool userDevmode) {
+  DWORD areaSize = 0;
+  Qvpf::ComputeFeatureLayout(description_, Qvpf::kCategoryDevmode, sectionRecords_, &areaSize);
+  const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + areaSize;
+  core_->SetPluginPrivateSize(sectionSize);
+
+  std::vector<BYTE> stored = userDevmode ? StoredDevmode(9) : std::vector<BYTE>();
+  if (stored.empty()) stored = StoredDevmode(8);
+  devmode_ = stored.empty() ? core_->DefaultDevmode(deviceName)
+                            : core_->ValidateDevmode(reinterpret_cast<const DEVMODEW*>(stored.data()),
+                                                     static_cast<DWORD>(stored.size()));
+  core_->SetCurrentDevmode(Devmode(), static_cast<DWORD>(devmode_.size()));
+  publicAtLoad_.assign(devmode_.begin(), devmode_.begin() + Devmode()->dmSize);
+
+  const DWORD coreKind = core_->Kind() == core::CoreKind::PostScript ? Qvpf::kCorePostScript : Qvpf::kCoreUnidrv;
+  const auto location = Qvpf::LocateOemPrivateDevmode(Devmode(), devmode_.size(), coreKind);
+  const size_t offset = static_cast<size_t>(Devmode()->dmSize) + core_->CorePrivateSize();
+  if (offset + sectionSize > devmode_.size()) throw CommandError{"the DEVMODE has no room for the private section"};
+  section_ = devmode_.data() + offset;
+  freshSection_ = !(location.status == Qvpf::PrivateDevmodeStatus::kFound && location.section == section_ &&
+                    Qvpf::HasCurrentHeader(section_, sectionSize) &&
+                    Qvpf::ReadOemPrivateHeader(section_, sectionSize).size == sectionSize);
+  if (freshSection_) {
+    std::memset(section_, 0, sectionSize);
+    Qvpf::WriteDefaultOemPrivateHeader(section_, sectionSize, sectionSize, Qvpf::IsLocalePaperLetter());
+  }
+}
+
+// A fresh section holds no option yet: each feature kept in it takes its
+// default option.
+void DriverSession::ApplyDevmodeDefaults(Qvpf::CDeviceModelMgr& manager) {
+  for (const Qvpf::FeatureLayoutRecord& record : sectionRecords_) {
+    Qvpf::NodeHandle node;
+    node.index = record.featureNode;
+    const char* name = description_->GetNodeValue(&node);
+    if (name == nullptr) continue;
+    std::vector<std::string> values;
+    if (manager.GetFeatureAttributeList(name, "DefaultOption", values) != S_OK || values.empty()) continue;
+    manager.SetOptionString(name, values.front());
+  }
+}
+
+// The core's current DEVMODE (its settings as the core wrote them), with the
+// public fields that the public-devmode model changed in the session's copy,
+// and the session's private section.
+std::vector<BYTE> DriverSession::MergedDevmode() {
+  std::vector<BYTE> merged = core_->CurrentDevmode();
+  const auto* head = reinterpret_cast<const DEVMODEW*>(merged.data());
+  if (merged.size() != devmode_.size() || head->dmSize != publicAtLoad_.size())
+    throw CommandError{"the core changed the DEVMODE's layout"};
+  for (size_t i = 0; i < publicAtLoad_.size(); ++i) {
+    if (devmode_[i] != publicAtLoad_[i]) merged[i] = devmode_[i];
+  }
+  const size_t offset = static_cast<size_t>(section_ - devmode_.data());
+  std::memcpy(merged.data() + offset, section_, devmode_.size() - offset);
+  return merged;
+}
+
+}  // namespace prnhost
