@@ -35,7 +35,25 @@ bool IsAllZero(const BYTE* bytes, size_t size) {
   return std::all_of(bytes, bytes + size, [](BYTE b) { return b == 0; });
 }
 
+std::vector<DWORD>& LegacyModels() {
+  static std::vector<DWORD> models;
+  return models;
+}
+
+std::vector<std::string>& TrayPrefixes() {
+  static std::vector<std::string> prefixes;
+  return prefixes;
+}
+
 }  // namespace
+
+const std::vector<DWORD>& LegacySettingsModels() { return LegacyModels(); }
+const std::vector<std::string>& TrayFeaturePrefixes() { return TrayPrefixes(); }
+
+void test::SetLegacySettingsLists(std::vector<DWORD> models, std::vector<std::string> trayPrefixes) {
+  LegacyModels() = std::move(models);
+  TrayPrefixes() = std::move(trayPrefixes);
+}
 
 DWORD GetModelCode(CDeviceDescription_PlugIn* description) {
   if (description == nullptr) return 0;
@@ -49,12 +67,14 @@ DWORD GetModelCode(CDeviceDescription_PlugIn* description) {
 bool IsLegacySettingsModel(CDeviceDescription_PlugIn* description) {
   const DWORD code = GetModelCode(description);
   if (code == 0) return false;
-  return std::find(kLegacySettingsModels.begin(), kLegacySettingsModels.end(), code) != kLegacySettingsModels.end();
+  const std::vector<DWORD>& models = LegacySettingsModels();
+  return std::find(models.begin(), models.end(), code) != models.end();
 }
 
 bool HasTrayFeaturePrefix(const std::string& name) {
-  return std::any_of(kTrayFeaturePrefixes.begin(), kTrayFeaturePrefixes.end(),
-                     [&](std::string_view prefix) { return name.compare(0, prefix.size(), prefix) == 0; });
+  const std::vector<std::string>& prefixes = TrayFeaturePrefixes();
+  return std::any_of(prefixes.begin(), prefixes.end(),
+                     [&](const std::string& prefix) { return name.compare(0, prefix.size(), prefix) == 0; });
 }
 
 // ---------------------------------------------------------------------------

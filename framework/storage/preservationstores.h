@@ -4,11 +4,11 @@
 // document-properties INI file, the user driver settings).
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/storage/deviceportal.h"
 #include "framework/storage/preservation.h"
@@ -16,20 +16,20 @@
 
 namespace Qvpf {
 
-// Model codes ("*ModelID:" as a number with its low four bits cleared) of
-// the models that kept some settings in older places: on these models
-// "MailNotify" is also looked up in the "NonDev" places, and the per-tray
-// paper settings of the device options are also looked up under their old,
-// renumbered names in "DriverSettings". The list names the 0x4510 family
-// only (the sample model's family, when its "*ModelID:" is written as that
-// number); a model without a numeric "*ModelID:" (code 0) is never a legacy
-// model.
-inline constexpr std::array<DWORD, 1> kLegacySettingsModels = {0x4510};
-// The name prefixes of the per-tray paper settings ("PaperSize_Tray3"):
-// the settings that tray renumbering applies to.
-inline constexpr std::array<std::string_view, 6> kTrayFeaturePrefixes = {
-    "PaperSize_Tray", "PaperType_Tray", "PaperColor_Tray", "PaperDirection_Tray", "PaperWidth_Tray",
-    "PaperLength_Tray"};
+// The models that kept some settings in older places (model codes:
+// "*ModelID:" as a number with its low four bits cleared) and the name
+// prefixes of the per-tray paper settings that tray renumbering applies to.
+// On such a model "MailNotify" is also looked up in the "NonDev" places, and
+// the per-tray settings of the device options also under their old,
+// renumbered names in "DriverSettings". The driver's data names no such
+// model and no such prefix, so both lists are empty: every model reads its
+// settings from their present places only. Tests fill them to reach the
+// older places.
+const std::vector<DWORD>& LegacySettingsModels();
+const std::vector<std::string>& TrayFeaturePrefixes();
+namespace test {
+void SetLegacySettingsLists(std::vector<DWORD> models, std::vector<std::string> trayPrefixes);
+}  // namespace test
 
 // The model code of a description: "*ModelID:" read as a number
 // (hexadecimal after "0x"/"0X", else decimal) with its low four bits

@@ -161,6 +161,8 @@ class StoresTest : public storetest::StorageTest {
  protected:
   void SetUp() override {
     storetest::StorageTest::SetUp();
+    // The older places of the legacy chains, for this test's model family.
+    Qvpf::test::SetLegacySettingsLists({0x4510}, {"PaperSize_Tray", "PaperType_Tray"});
     description_ = Describe(kStoreDescription);
     WCHAR temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
@@ -169,6 +171,10 @@ class StoresTest : public storetest::StorageTest {
     // rights needs it.
     std::u16string path;
     ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), path));
+  }
+  void TearDown() override {
+    Qvpf::test::SetLegacySettingsLists({}, {});
+    storetest::StorageTest::TearDown();
   }
 
   // A store of the category with its layout and an own zero-filled area.
@@ -494,6 +500,15 @@ TEST_F(StoresTest, UserInfoChains) {
   popUp->SaveAll(Printer(), Qvpf::kStorageUserKey);
   EXPECT_TRUE(UserValue(u"UserInfo", u"PopUser", value));
   EXPECT_EQ(value, u"me");
+}
+
+TEST_F(StoresTest, NoModelIsALegacyModelUnlessNamed) {
+  Qvpf::test::SetLegacySettingsLists({}, {});
+  DeletePrinterDataExW(Printer(), u"PrinterDriverData\\UserInfo", u"MailNotify");
+  PutPrinter(u"NonDev", u"MailNotify", u"On");
+  auto store = Store(Qvpf::kCategoryDocProperty);
+  store->LoadAll(Printer(), Qvpf::kStoragePrinterData, 0);
+  EXPECT_EQ(Get(*store, "MailNotify"), "Off");
 }
 
 class UserDriverSettingsTest : public StoresTest {
