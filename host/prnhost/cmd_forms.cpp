@@ -28,7 +28,10 @@ const char* FlagName(DWORD flags) {
 }
 
 int RunForms(const Args& args) {
-  if (!args.Positional({"--printer"}).empty()) throw UsageError{"forms takes no arguments"};
+  // With an action, the printer's custom forms are managed as
+  // "prnhost custom-forms" does.
+  if (!args.Positional({"--printer", "--name", "--width", "--length", "--decimal"}).empty())
+    return Commands().at("custom-forms").run(args);
   const auto printerName = args.Option("--printer");
   HANDLE handle = nullptr;
   const std::u16string wide = printerName ? qvplat::FromUtf8(*printerName) : std::u16string();
@@ -59,8 +62,9 @@ int RunForms(const Args& args) {
   return 0;
 }
 
-const RegisterCommand kForms({"forms", "list the spooler's forms",
-                              "[--printer NAME]\n\n"
+const RegisterCommand kForms({"forms", "list the spooler's forms, or manage a printer's custom forms",
+                              "[--printer NAME]\n"
+                              "       --printer NAME list|add|set|delete|access ... (as 'prnhost custom-forms')\n\n"
                               "Lists the forms of the spooler (through printer NAME when given): the\n"
                               "built-in forms first, in their paper-size order, then the forms added to\n"
                               "the forms database in the order they were added. Each line shows the\n"

@@ -1,0 +1,284 @@
+#include "framework/rules/settingsqueries.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "framework/constraint/cstrecords.h"
+#include "framework/feature/customizeinfo.h"
+#include "framework/rules/ruleread.h"
+#include "framework/util/strutil.h"
+
+namespace Qvpf {
+
+using rules::OptionOf;
+using rules::ReadOption;
+
+namespace {
+
+// The leading decimal digits of a text; false when there are none or they
+// overflow 32 bits.
+bool LeadingDigits(const char* text, size_t length, DWORD& value) {
+  uint64_t v = 0;
+  size_t i = 0;
+  for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  if (i == 0) return false;
+  value = static_cast<DWORD>(v);
+  return true;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool EqualsNoCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsLockedDefault(CCustomizeInfo& customize, const std::vector<ConstraintSolution>& pairs) {
+  for (const ConstraintSolution& pair : pairs) {
+    if (customize.IsLockedToOption(pair.feature, pair.option)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+UINT GetFeatureSetCodePage(IDeviceModelMgr* manager) {
+  std::string option;
+  if (!ReadOption(manager, "pfsst_FeatureSet", option)) return GetACP();
+  std::vector<std::string> values;
+  if (manager->GetOptionAttributeList("pfsst_FeatureSet", option, "*CodePage:", values) != S_OK || values.empty()) {
+    return GetACP();
+  }
+  DWORD codePage = 0;
+  if (!LeadingDigits(values.front().c_str(), values.front().size(), codePage)) return GetACP();
+  return codePage;
+}
+
+void ApplyFeatureOptionPairs(IDeviceModelMgr* manager, DWORD size, const BYTE* bytes) {
+  if (manager == nullptr || bytes == nullptr) return;
+  const char* text = reinterpret_cast<const char*>(bytes);
+  DWORD offset = 0;
+  while (offset < size) {
+    // Each text must end inside the block; a block cut short ends the list.
+    const void* featureEnd = std::memchr(text + offset, 0, size - offset);
+    if (featureEnd == nullptr) return;
+    const std::string feature(text + offset);
+    if (feature.empty()) return;
+    offset += static_cast<DWORD>(feature.size()) + 1;
+    if (offset >= size) return;
+    const void* optionEnd = std::memchr(text + offset, 0, size - offset);
+    if (optionEnd == nullptr) return;
+    const std::string option(text + offset);
+    offset += static_cast<DWORD>(option.size()) + 1;
+    manager->SetOptionString(feature, option);
+  }
+}
+
+bool GetUserTempDirectory(std::u16string& path) {
+  static const std::array<const char16_t*, 3> kCandidates{u"%TMP%\\", u"%TEMP%\\", u"%windir%\\"};
+  for (const char16_t* candidate : kCandidates) {
+    path = candidate;
+    std::array<char16_t, MAX_PATH> buffer{};
+    if (!ExpandEnvironmentStringsForUserW(nullptr, candidate, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+      continue;
+    }
+    buffer.back() = 0;
+    const std::u16string expanded(buffer.data());
+    if (expanded != candidate) {
+      path = expanded;
+      return true;
+    }
+  }
+  return false;
+}
+
+DWORD GetDataTypeByteSize(const std::string& dataType) {
+  if (dataType.size() > 63) return 0;
+  DWORD count = 1;
+  const size_t open = dataType.find('(');
+  if (open != std::string::npos) {
+    const size_t close = dataType.find(')', open + 1);
+    const size_t end = close == std::string::npos ? dataType.size() : close;
+    if (!LeadingDigits(dataType.c_str() + open + 1, end - open - 1, count)) count = 0;
+  }
+  DWORD unit = 0;
+  if (StartsWith(dataType, "BOOL") || StartsWith(dataType, "BYTE"))
+    unit = 1;
+  else if (StartsWith(dataType, "WORD"))
+    unit = 2;
+  else if (StartsWith(dataType, "DWORD"))
+    unit = 4;
+  else if (StartsWith(dataType, "CHAR"))
+    unit = 1;
+  else if (StartsWith(dataType, "SHORT"))
+    unit = 2;
+  else if (StartsWith(dataType, "LONG") || StartsWith(dataType, "FLOAT"))
+    unit = 4;
+  else if (StartsWith(dataType, "DOUBLE"))
+    unit = 8;
+  else if (StartsWith(dataType, "STR"))
+    unit = 2;
+  const uint64_t total = static_cast<uint64_t>(count) * unit;
+  return total > 0xFFFFFFFFull ? 0 : static_cast<DWORD>(total);
+}
+
+bool HasWatermarkName(IDeviceModelMgr* manager) {
+  if (manager == nullptr) return false;
+  std::u16string name;
+  return manager->GetOptionWide("wmName", name) == S_OK && !name.empty();
+}
+
+bool IsHeaderFooterEnabled(IDeviceModelMgr* manager) {
+  static const std::array<const char*, 6> kItems{"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
+                                                 "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
+  for (const char* item : kItems) {
+    if (OptionOf(manager, item) == "On") return true;
+  }
+  return false;
+}
+
+bool IsGlobalAttributeTrue(IDeviceModelMgr* manager, const std::string& keyword) {
+  if (manager == nullptr) return false;
+  std::string value;
+  return manager->GetGlobalAttributeString(keyword, value) == S_OK && value == "True";
+}
+
+bool MatchesCurrentOption(IDataMgr* data, const std::string& feature, const std::string& option) {
+  std::string current;
+  return ReadOption(data, feature, current) && current == option;
+}
+
+HRESULT GetBidiFeatureName(IDataMgr* data, std::string& name) {
+  std::string featureSet;
+  if (!ReadOption(data, "pfsst_FeatureSet", featureSet)) return E_FAIL;
+  if (featureSet == "QV" || featureSet == "YRT") {
+    name = "GetTrayInfomation";
+    return S_OK;
+  }
+  if (featureSet == "KD") {
+    name = "BiDirectionalCommunication";
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+bool IsWarningDisplayEnabled(IDeviceModelMgr* manager) { return OptionOf(manager, "WarningDisplaying") == "Show"; }
+
+bool ImageNameFromCommandLine(const std::u16string& commandLine, std::u16string& name) {
+  // The program name ends at the first blank outside quotes; quotes only
+  // group and are dropped, backslashes are plain characters.
+  size_t i = 0;
+  while (i < commandLine.size() && (commandLine[i] == u' ' || commandLine[i] == u'\t')) ++i;
+  std::u16string first;
+  bool quoted = false;
+  for (; i < commandLine.size(); ++i) {
+    const char16_t c = commandLine[i];
+    if (c == u'"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && (c == u' ' || c == u'\t')) break;
+    first.push_back(c);
+  }
+  if (first.empty()) return false;
+  const size_t slash = first.rfind(u'\\');
+  name = slash == std::u16string::npos ? first : first.substr(slash + 1);
+  return true;
+}
+
+bool IsSplwow64ImageName(const std::u16string& name) {
+  return EqualsNoCase(name, u"splwow64") || EqualsNoCase(name, u"splwow64.exe");
+}
+
+bool GetWinlogonDefaultUserName(std::u16string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool ok = false;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size >= 1 &&
+      size <= 256) {
+    // Twice the reported size, zero-filled: the text is terminated even
+    // when the stored value is not.
+    std::vector<BYTE> buffer(static_cast<size_t>(size) * 2, 0);
+    DWORD got = size;
+    if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, buffer.data(), &got) == ERROR_SUCCESS &&
+        got <= size) {
+      const auto* text = reinterpret_cast<const char16_t*>(buffer.data());
+      const size_t units = buffer.size() / 2;
+      size_t length = 0;
+      while (length < units && text[length] != 0) ++length;
+      name.assign(text, length);
+      ok = true;
+    }
+  }
+  RegCloseKey(key);
+  return ok;
+}
+
+bool IsChangeAllowedByCustomization(IDataMgr* data, const std::string& feature, const std::string& option) {
+  if (data == nullptr) return true;
+  IDeviceModelMgr* manager = data->GetDeviceModelMgr();
+  CDriverCustomizeInfo driver(manager, nullptr, data->GetPrinterHandle());
+  if (!driver.IsCustomizedDriver()) return true;
+  if (MatchesCurrentOption(data, feature, option)) return true;
+
+  CCustomizeInfo customize(manager, nullptr);
+  if (customize.IsLocked(feature) && !customize.IsLockedToOption(feature, option)) return false;
+
+  CWhyCstInfo why;
+  data->EvaluateOption(nullptr, 0, feature, option, why);
+  const int32_t kind = why.GetKind();
+  if ((kind == kCstNotAllow || kind == kCstDimout || kind == kCstHide) && IsLockedDefault(customize, why.GetCauses())) {
+    return false;
+  }
+
+  CFinalSolutionsInfo solutions;
+  data->ResolveChangeWithLayoutRules(nullptr, 0, feature, option, solutions);
+  return !IsLockedDefault(customize, solutions.GetSolutions());
+}
+
+uint16_t GetModelId(CDeviceDescription_PlugIn* description) {
+  if (description == nullptr) return 0;
+  const char* value = nullptr;
+  DWORD size = 0;
+  if (description->GetNthValue(nullptr, &value, &size, "*ModelID:", 0) != S_OK || value == nullptr) return 0;
+  const DWORD id = ParseNumberAutoBase(std::string(value, strnlen(value, size)));
+  return static_cast<uint16_t>(id & 0xFFF0);
+}
+
+bool IsSpecialDdmModel(uint16_t modelId) {
+  static const std::array<uint16_t, 10> kModels{0x7B0, 0x7C0, 0x7D0, 0x800, 0x810,
+                                                0x820, 0x830, 0x840, 0x850, 0x860};
+  for (uint16_t model : kModels) {
+    if (model == modelId) return true;
+  }
+  return false;
+}
+
+bool TruncateWideToByteLimit(std::u16string& text, UINT codePage, DWORD limit) {
+  bool dropped = false;
+  while (!text.empty()) {
+    const int bytes = WideCharToMultiByte(codePage, 0, text.data(),
+                                          static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    // A text that cannot be converted counts as too long.
+    if (bytes > 0 && static_cast<DWORD>(bytes) <= limit) break;
+    text.pop_back();
+    dropped = true;
+  }
+  return dropped;
+}
+
+}  // namespace Qvpf
