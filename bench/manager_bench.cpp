@@ -6,10 +6,9 @@
 //
 // The goals: a first Initialize of the sample well below a millisecond of
 // the manager's own work on top of the models, a later Initialize that costs
-// next to nothing, and option reads that allocate nothing in the manager.
-// Every allocation of the process is counted; the read benchmarks report
-// allocations per read ("allocs/read") and fail when a read through the
-// manager's routing to the core allocates. Run:
+// next to nothing, and option reads that allocate nothing. Every allocation
+// of the process is counted; the read benchmarks report allocations per read
+// ("allocs/read") and fail when a read allocates. Run:
 //   prnbench --benchmark_filter=Manager
 //
 // The core driver is the in-memory helper of the manager's tests, so that
@@ -223,7 +222,7 @@ void BM_ManagerReinitializeSample(benchmark::State& state) {
 
 // One million GetOption calls over the given names that can be read, in
 // turn.
-void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool mustNotAllocate) {
+void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool everyNameReadable) {
   prntest::FakeCoreHelper core(prntest::FakeCoreHelper::SampleFeatures());
   std::vector<BYTE> devmode = NewDevmode();
   Qvpf::CDeviceModelMgr manager;
@@ -239,7 +238,7 @@ void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool
     const char* option = nullptr;
     if (manager.GetOption(name, &option) == S_OK) names.push_back(name);
   }
-  if (names.size() != wanted.size() && mustNotAllocate) {
+  if (names.size() != wanted.size() && everyNameReadable) {
     state.SkipWithError("a routed name cannot be read");
     return;
   }
@@ -262,7 +261,7 @@ void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool
   const double perRead = static_cast<double>(allocations) / static_cast<double>(state.iterations() * kReads);
   state.counters["allocs/read"] = kCountingAllocations ? perRead : -1.0;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kReads));
-  if (mustNotAllocate && allocations != 0) state.SkipWithError("a read through the manager allocated");
+  if (allocations != 0) state.SkipWithError("a read allocated");
 }
 
 // Core features and core settings: the manager's lookup and routing, and
@@ -277,8 +276,7 @@ void BM_ManagerReadsRouted1M(benchmark::State& state) { Reads(state, {"%PSMemory
 
 // Description features answered by the description model's settings store
 // (devmode, printer-data and public-devmode values), and two mapped onto the
-// core. The manager's part is the same lookup as above; what allocates here
-// is the description model's answer.
+// core. Neither the manager nor the description model allocates.
 void BM_ManagerReadsDescription1M(benchmark::State& state) {
   Reads(state, {"PaperSize", "Resolution", "Copies", "Units", "InputBin", "TrayComposition", "InstalledMemory"},
         false);

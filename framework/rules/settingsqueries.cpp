@@ -42,8 +42,12 @@ bool EqualsNoCase(const std::u16string& a, const std::u16string& b) {
   return true;
 }
 
-bool IsLockedDefault(CCustomizeInfo& customize, const std::vector<ConstraintSolution>& pairs) {
+// Whether any pair but the requested feature's own is a locked feature at its
+// customized default (the requested feature was judged before).
+bool IsLockedDefault(CCustomizeInfo& customize, const std::vector<ConstraintSolution>& pairs,
+                     const std::string& requested) {
   for (const ConstraintSolution& pair : pairs) {
+    if (pair.feature == requested) continue;
     if (customize.IsLockedToOption(pair.feature, pair.option)) return true;
   }
   return false;
@@ -84,7 +88,9 @@ void ApplyFeatureOptionPairs(IDeviceModelMgr* manager, DWORD size, const BYTE* b
 }
 
 bool GetUserTempDirectory(std::u16string& path) {
-  static const std::array<const char16_t*, 3> kCandidates{u"%TMP%\\", u"%TEMP%\\", u"%windir%\\"};
+  // The Windows folder is not a fallback: it is shared by every user and
+  // not theirs to write temporary files into.
+  static const std::array<const char16_t*, 2> kCandidates{u"%TMP%\\", u"%TEMP%\\"};
   for (const char16_t* candidate : kCandidates) {
     path = candidate;
     std::array<char16_t, MAX_PATH> buffer{};
@@ -241,13 +247,13 @@ bool IsChangeAllowedByCustomization(IDataMgr* data, const std::string& feature, 
   CWhyCstInfo why;
   data->EvaluateOption(nullptr, 0, feature, option, why);
   const int32_t kind = why.GetKind();
-  if ((kind == kCstNotAllow || kind == kCstDimout || kind == kCstHide) && IsLockedDefault(customize, why.GetCauses())) {
+  if ((kind == kCstNotAllow || kind == kCstDimout || kind == kCstHide) && IsLockedDefault(customize, why.GetCauses(), feature)) {
     return false;
   }
 
   CFinalSolutionsInfo solutions;
   data->ResolveChangeWithLayoutRules(nullptr, 0, feature, option, solutions);
-  return !IsLockedDefault(customize, solutions.GetSolutions());
+  return !IsLockedDefault(customize, solutions.GetSolutions(), feature);
 }
 
 uint16_t GetModelId(CDeviceDescription_PlugIn* description) {

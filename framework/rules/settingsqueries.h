@@ -25,8 +25,8 @@ UINT GetFeatureSetCodePage(IDeviceModelMgr* manager);
 // block is not set. The result of each set is ignored.
 void ApplyFeatureOptionPairs(IDeviceModelMgr* manager, DWORD size, const BYTE* bytes);
 
-// The first of "%TMP%\", "%TEMP%\" and "%windir%\" that expands; false when
-// none does (`path` then must not be used).
+// The first of "%TMP%\" and "%TEMP%\" that expands; false when neither
+// does (`path` then must not be used).
 bool GetUserTempDirectory(std::u16string& path);
 
 // The byte size of a "*DataType:" text ("DWORD" 4, "STR(33)" 66); 0 for an

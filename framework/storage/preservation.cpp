@@ -220,10 +220,19 @@ HRESULT CPreservation::GetValue(const FeatureArea* area, const char* name, const
 
 bool CPreservation::LoadStoredValue(int32_t code, const char* name, CFeatureOnDevmode* feature) {
   if (name == nullptr || feature == nullptr) return false;
-  std::u16string stored;
-  if (!ReadStoredValue(code, Utf8ToWide(name), stored)) return false;
+  // Feature names are ASCII as a rule: widened in place into the kept buffer.
+  m_loadName.clear();
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      m_loadName = Utf8ToWide(name);
+      break;
+    }
+    m_loadName.push_back(static_cast<char16_t>(*p));
+  }
+  m_loadText.clear();
+  if (!ReadStoredValue(code, m_loadName, m_loadText)) return false;
   if (m_loadMark != kValueDefault) m_loadMark = kValueLoaded;
-  std::string text = WideToUtf8(stored);
+  std::string text = WideToUtf8(m_loadText);
   if (IsStoredEncoded(name, feature)) text = DecodeStoredPassword(text);
   if (WriteFeatureValue(nullptr, feature, text.c_str()) == S_OK) feature->SetState(m_loadMark);
   return true;

@@ -149,6 +149,11 @@ class CPreservation {
   std::vector<FeatureLayoutRecord> m_records;
   bool m_layoutFromCache = false;
   std::set<std::string> m_alwaysEncoded;
+  // The wide name and text of the last load, kept so that the loads a read
+  // makes (devmode values are "loaded" from nowhere on every read) reuse
+  // their buffers instead of allocating.
+  std::u16string m_loadName;
+  std::u16string m_loadText;
 };
 
 // True when `path` names a file directly in the process's temporary folder
