@@ -180,20 +180,19 @@ HRESULT GetBidiFeatureName(IDataMgr* data, std::string& name) {
 bool IsWarningDisplayEnabled(IDeviceModelMgr* manager) { return OptionOf(manager, "WarningDisplaying") == "Show"; }
 
 bool ImageNameFromCommandLine(const std::u16string& commandLine, std::u16string& name) {
-  // The program name ends at the first blank outside quotes; quotes only
-  // group and are dropped, backslashes are plain characters.
+  // The program name is split as the shell splits it: a quoted name runs to
+  // the next quote, any other to the first blank; backslashes are plain
+  // characters.
   size_t i = 0;
   while (i < commandLine.size() && (commandLine[i] == u' ' || commandLine[i] == u'\t')) ++i;
   std::u16string first;
-  bool quoted = false;
-  for (; i < commandLine.size(); ++i) {
-    const char16_t c = commandLine[i];
-    if (c == u'"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (!quoted && (c == u' ' || c == u'\t')) break;
-    first.push_back(c);
+  if (i < commandLine.size() && commandLine[i] == u'"') {
+    const size_t close = commandLine.find(u'"', i + 1);
+    first = commandLine.substr(i + 1, close == std::u16string::npos ? std::u16string::npos : close - i - 1);
+  } else {
+    size_t end = i;
+    while (end < commandLine.size() && commandLine[end] != u' ' && commandLine[end] != u'\t') ++end;
+    first = commandLine.substr(i, end - i);
   }
   if (first.empty()) return false;
   const size_t slash = first.rfind(u'\\');

@@ -44,7 +44,8 @@ HRESULT GetBidiFeatureName(IDataMgr* data, std::string& name);
 bool IsWarningDisplayEnabled(IDeviceModelMgr* manager);
 
 // The image name of a command line: its first argument (split as the shell
-// splits the program name: quotes group, no escapes), from after its last
+// splits the program name: a quoted name runs to the next quote, no
+// escapes), from after its last
 // '\'. False for an empty command line or an empty first argument.
 bool ImageNameFromCommandLine(const std::u16string& commandLine, std::u16string& name);
 // "splwow64" or "splwow64.exe", compared without regard to case.

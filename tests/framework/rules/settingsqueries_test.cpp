@@ -325,4 +325,25 @@ TEST_F(SampleRulesTest, PaperCodesOverTheSample) {
   EXPECT_EQ(Qvpf::FindPaperSizeByDdmMap(&manager, "abc"), "NotDefined");
 }
 
+TEST_F(SampleRulesTest, SettingsOverTheSample) {
+  qvplat::test::SetAnsiCodePage(1252);
+  Qvpf::CDeviceModelMgr manager;
+  HandOver(manager);
+  ASSERT_EQ(manager.Initialize(true), S_OK);
+  Qvpf::CDataMgr data;
+  data.SetDeviceModelMgr(&manager);
+
+  std::string name;
+  EXPECT_EQ(Qvpf::GetBidiFeatureName(&data, name), S_OK);  // the sample's set is "QV"
+  EXPECT_EQ(name, "GetTrayInfomation");
+  EXPECT_EQ(Qvpf::GetFeatureSetCodePage(&manager), 1252u);  // "QV" has no "*CodePage:"
+  EXPECT_TRUE(Qvpf::MatchesCurrentOption(&data, "pfsst_FeatureSet", "QV"));
+
+  ASSERT_EQ(manager.SetOptionString("TrayComposition", "4TrayHC"), S_OK);
+  EXPECT_EQ(Qvpf::MapTrayNumber(&data, 3), 5u);
+  EXPECT_EQ(Qvpf::MapTrayNumber(&data, 5), 7u);
+  ASSERT_EQ(manager.SetOptionString("TrayComposition", "2Tray"), S_OK);
+  EXPECT_EQ(Qvpf::MapTrayNumber(&data, 3), 3u);
+}
+
 }  // namespace

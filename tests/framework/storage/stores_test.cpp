@@ -668,10 +668,14 @@ TEST_F(UserDriverSettingsTest, FailedPrinterWriteLeavesOnlyPerUserCopies) {
 }
 
 TEST(LegacyTablesTest, ModelCodeAndPrefixes) {
+  // Empty until named: no name has a tray prefix.
+  EXPECT_FALSE(Qvpf::HasTrayFeaturePrefix("PaperSize_Tray3"));
+  Qvpf::test::SetLegacySettingsLists({0x4510}, {"PaperSize_Tray", "PaperColor_Tray"});
   EXPECT_TRUE(Qvpf::HasTrayFeaturePrefix("PaperSize_Tray3"));
   EXPECT_TRUE(Qvpf::HasTrayFeaturePrefix("PaperColor_Tray12"));
   EXPECT_FALSE(Qvpf::HasTrayFeaturePrefix("TrayComposition"));
   EXPECT_FALSE(Qvpf::HasTrayFeaturePrefix("PaperSize"));
+  Qvpf::test::SetLegacySettingsLists({}, {});
   EXPECT_EQ(Qvpf::GetModelCode(nullptr), 0u);
 }
 
