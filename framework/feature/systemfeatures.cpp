@@ -11,26 +11,8 @@ const char* kOsTypeOptions[] = {"Windows2000", "WindowsXP", "Windows2003", "Wind
 const char* kCpuTypeOptions[] = {"Intelx86", "AMD64"};
 const char* kPluginTypeOptions[] = {"PScript", "UniDrv"};
 
-constexpr WORD kArchitectureX86 = 0;
-constexpr WORD kArchitectureX64 = 9;
 
-// The documented layout of the system-information record that
-// GetNativeSystemInfo and GetSystemInfo fill (48 bytes on x64).
-struct SystemInfoRecord {
-  WORD wProcessorArchitecture;
-  WORD wReserved;
-  DWORD dwPageSize;
-  LPVOID lpMinimumApplicationAddress;
-  LPVOID lpMaximumApplicationAddress;
-  DWORD_PTR dwActiveProcessorMask;
-  DWORD dwNumberOfProcessors;
-  DWORD dwProcessorType;
-  DWORD dwAllocationGranularity;
-  WORD wProcessorLevel;
-  WORD wProcessorRevision;
-};
-static_assert(sizeof(SystemInfoRecord) == 48);
-using SystemInfoFunction = void (*)(SystemInfoRecord*);
+using SystemInfoFunction = void (*)(LPSYSTEM_INFO);
 
 HRESULT AnswerList(const char** list, DWORD length, const char*** options, DWORD* count) {
   if (options == nullptr || count == nullptr) return E_INVALIDARG;
@@ -62,7 +44,7 @@ bool GetNativeProcessorArchitecture(WORD& architecture) {
   if (function == nullptr) function = GetProcAddress(kernel, "GetSystemInfo");
   bool found = false;
   if (function != nullptr) {
-    SystemInfoRecord info{};
+    SYSTEM_INFO info{};
     reinterpret_cast<SystemInfoFunction>(function)(&info);
     architecture = info.wProcessorArchitecture;
     found = true;
@@ -126,9 +108,9 @@ HRESULT CFeature_CPUType::GetOptionFromDevmodeImpl(const DEVMODEW* /*devmode*/, 
   if (option == nullptr) return E_FAIL;
   WORD architecture = 0xFFFF;
   if (!GetNativeProcessorArchitecture(architecture)) return E_FAIL;
-  if (architecture == kArchitectureX86) {
+  if (architecture == PROCESSOR_ARCHITECTURE_INTEL) {
     *option = kCpuTypeOptions[0];
-  } else if (architecture == kArchitectureX64) {
+  } else if (architecture == PROCESSOR_ARCHITECTURE_AMD64) {
     *option = kCpuTypeOptions[1];
   } else {
     return E_FAIL;

@@ -91,17 +91,12 @@ TEST_F(SystemFeatureTest, CpuTypeByArchitecture) {
   Qvpf::CFeature_CPUType feature(&models, "CPUType", &manager);
   EXPECT_EQ(Options(feature), (std::vector<std::string>{"Intelx86", "AMD64"}));
 
-  HMODULE kernel = LoadLibraryW(u"Kernel32.dll");
-  ASSERT_NE(kernel, nullptr);
-  const bool native = GetProcAddress(kernel, "GetNativeSystemInfo") != nullptr;
-  FreeLibrary(kernel);
+  // The platform answers for itself: this machine is x64.
   const char* option = nullptr;
-  if (native) {
-    // The platform answers for itself: this machine is x64.
-    ASSERT_EQ(feature.GetOption(&option), S_OK);
-    EXPECT_STREQ(option, "AMD64");
-    return;
-  }
+  ASSERT_EQ(feature.GetOption(&option), S_OK);
+  EXPECT_STREQ(option, "AMD64");
+
+  // Other architectures, through a stand-in of the system call.
   qvplat::RegisterSystemExport(u"kernel32.dll", "GetNativeSystemInfo",
                                reinterpret_cast<FARPROC>(&FakeNativeSystemInfo));
   struct Case {
@@ -117,7 +112,8 @@ TEST_F(SystemFeatureTest, CpuTypeByArchitecture) {
       EXPECT_STREQ(option, c.option);
     }
   }
-  g_architecture = 9;
+  qvplat::RegisterSystemExport(u"kernel32.dll", "GetNativeSystemInfo",
+                               reinterpret_cast<FARPROC>(&GetNativeSystemInfo));
 }
 
 bool RefuseEverything(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string&,
