@@ -137,14 +137,22 @@ HRESULT CFeature_IndependentScaling::GetOptionImpl(const char** option) {
 HRESULT CFeature_IndependentScaling::GetOptionFromDevmodeImpl(const DEVMODEW* devmode, DWORD devmodeSize,
                                                               const char** option) {
   if (option == nullptr) return E_INVALIDARG;
-  bool shown = false;
-  if (IDeviceModelMgr* manager = Manager()) {
-    const CPreConfigInfo preConfig(manager->GetPrinterHandle(), nullptr);
-    shown = preConfig.IsDisplayed("IndependentScaling");
-  }
-  if (shown) return CFeature_PlugIn::GetOptionFromDevmodeImpl(devmode, devmodeSize, option);
+  if (IsShown()) return CFeature_PlugIn::GetOptionFromDevmodeImpl(devmode, devmodeSize, option);
   *option = "Off";
   return S_OK;
+}
+
+bool CFeature_IndependentScaling::IsShown() {
+  IDeviceModelMgr* manager = Manager();
+  if (manager == nullptr) return false;
+  const HANDLE printer = manager->GetPrinterHandle();
+  if (!m_shownKnown || printer != m_shownPrinter) {
+    const CPreConfigInfo preConfig(printer, nullptr);
+    m_shown = preConfig.IsDisplayed("IndependentScaling");
+    m_shownPrinter = printer;
+    m_shownKnown = true;
+  }
+  return m_shown;
 }
 
 // ---------------------------------------------------------------------------

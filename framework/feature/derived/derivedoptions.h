@@ -61,9 +61,17 @@ class CFeature_IndependentScaling : public CFeature_PlugIn {
   // The devmode form with no devmode.
   HRESULT GetOptionImpl(const char** option) override;
   // The description feature's answer when the printer's pre-configuration
-  // shows "IndependentScaling"; otherwise "Off" with S_OK. The
-  // configuration file is read on every call.
+  // shows "IndependentScaling"; otherwise "Off" with S_OK. The configuration
+  // file is read once for each printer the manager is bound to, not on every
+  // read.
   HRESULT GetOptionFromDevmodeImpl(const DEVMODEW* devmode, DWORD devmodeSize, const char** option) override;
+
+ private:
+  bool IsShown();
+
+  bool m_shownKnown = false;
+  bool m_shown = false;
+  HANDLE m_shownPrinter = nullptr;
 };
 
 class CFeature_MarginShiftPosition : public CFeature_PlugIn {

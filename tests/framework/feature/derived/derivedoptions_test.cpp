@@ -169,10 +169,13 @@ TEST_F(DerivedFeatureTest, IndependentScalingIsOffUnlessPreConfigurationShowsIt)
     ASSERT_TRUE(file.Open(cfg.c_str(), Qvpf::CQvFile::kModeWrite));
     ASSERT_EQ(file.Write(text.data(), static_cast<DWORD>(text.size())), text.size());
   }
-  // Read again on every question.
-  EXPECT_EQ(OptionOf(*scaling), "On");
+  // The configuration file was read once for this printer: the feature keeps
+  // its answer; a feature made afterwards reads the new file.
+  EXPECT_EQ(OptionOf(*scaling), "Off");
+  auto later = Make<CFeature_IndependentScaling>("IndependentScaling");
+  EXPECT_EQ(OptionOf(*later), "On");
   const char* option = nullptr;
-  ASSERT_EQ(scaling->GetOptionFromDevmode(PublicDevmode(), sizeof(DEVMODEW), &option), S_OK);
+  ASSERT_EQ(later->GetOptionFromDevmode(PublicDevmode(), sizeof(DEVMODEW), &option), S_OK);
   EXPECT_STREQ(option, "On");
 }
 
