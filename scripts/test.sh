@@ -2,6 +2,7 @@
 # Builds the project and runs every test.
 #   scripts/test.sh             the normal build, in build/
 #   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build, in build-asan/
+#                               (each test program runs as one process there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
