@@ -25,8 +25,6 @@ constexpr char kPpdKeywordMap[] = "*PPDKeywordMap:";
 constexpr char kGpdKeywordMap[] = "*GPDKeywordMap:";
 constexpr char kDdmMap[] = "*DdmMap:";
 constexpr char kPublicDataType[] = "PUBDM";
-constexpr char16_t kDevmodeCacheName[] = u"FeatureDataCache_Devmode";
-constexpr char16_t kPrinterDataCacheName[] = u"FeatureDataCache_PrinterData";
 
 std::string NodeText(CDeviceDescription_PlugIn* description, DWORD index) {
   if (index == 0) return std::string();
@@ -112,8 +110,11 @@ bool CDMLiteAccess::LoadLayout() {
   m_printerDataFromCache = false;
   if (m_description == nullptr) return true;
 
-  m_devmodeFromCache = ReadLayoutCache(kDevmodeCacheName, m_devmodeList);
-  if (m_devmodeFromCache) m_printerDataFromCache = ReadLayoutCache(kPrinterDataCacheName, m_printerDataList);
+  // The cache values the storage engine writes for these two categories.
+  m_devmodeFromCache = ReadLayoutCache(GetCategoryDescriptor(kCategoryDevmode)->cacheName, m_devmodeList);
+  if (m_devmodeFromCache)
+    m_printerDataFromCache =
+        ReadLayoutCache(GetCategoryDescriptor(kCategoryPrinterData)->cacheName, m_printerDataList);
   if (!m_devmodeFromCache) {
     m_devmodeList.clear();
     FillFromLayout(kCategoryDevmode, m_devmodeList);
