@@ -403,13 +403,22 @@ OpenResult OpenHostFile(const std::string& host, DWORD access, DWORD share, DWOR
   }
   DWORD requested = flagsAndAttributes & kSettableAttributes;
 
+  // FILE_FLAG_OPEN_REPARSE_POINT: a symbolic link as the last component is
+  // not followed. The host cannot open a link itself for data, so such an
+  // open fails with ERROR_ACCESS_DENIED instead of reaching the link's
+  // target (a dangling link is not created through either).
+  const bool noFollow = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
   struct stat st;
-  bool exists = stat(host.c_str(), &st) == 0;
+  bool exists = (noFollow ? lstat(host.c_str(), &st) : stat(host.c_str(), &st)) == 0;
   if (!exists && errno != ENOENT) {
     result.error = ErrorFromErrno(errno);
     return result;
   }
-  int hostFlags = O_CLOEXEC;
+  if (noFollow && exists && S_ISLNK(st.st_mode)) {
+    result.error = ERROR_ACCESS_DENIED;
+    return result;
+  }
+  int hostFlags = O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0);
   if (file->canRead && file->canWrite)
     hostFlags |= O_RDWR;
   else if (file->canWrite)
@@ -429,7 +438,7 @@ OpenResult OpenHostFile(const std::string& host, DWORD access, DWORD share, DWOR
     }
     file->isDir = true;
     file->canRead = file->canWrite = false;
-    file->fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    file->fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
   } else if (exists) {
     if (disposition == CREATE_NEW) {
       result.error = ERROR_FILE_EXISTS;
@@ -460,7 +469,10 @@ OpenResult OpenHostFile(const std::string& host, DWORD access, DWORD share, DWOR
     }
   }
   if (file->fd < 0) {
-    result.error = errno == ENOENT ? MissingError(host) : ErrorFromErrno(errno);
+    // ELOOP: a link put in place after the check above.
+    result.error = errno == ENOENT ? MissingError(host)
+                   : errno == ELOOP ? static_cast<DWORD>(ERROR_ACCESS_DENIED)
+                                    : ErrorFromErrno(errno);
     return result;
   }
   struct stat opened;

@@ -40,4 +40,8 @@ void SetOsVersion(DWORD major, DWORD minor, DWORD build);
 // The ANSI code page that CP_ACP and GetACP stand for.
 void SetAnsiCodePage(UINT codePage);
 
+// The process's command line that GetCommandLineW answers, in place of the
+// host's real arguments, until the next ResetPlatform.
+void SetCommandLine(const std::u16string& commandLine);
+
 }  // namespace qvplat::test

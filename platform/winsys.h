@@ -395,3 +395,50 @@ void CaptureDebugOutput(bool enable);
 std::vector<std::u16string> CapturedDebugOutput();
 
 }  // namespace qvplat::test
+
+// ---------------------------------------------------------------------------
+// The process's command line
+// ---------------------------------------------------------------------------
+
+// The command line of the process, valid for as long as the process runs
+// (or until a test sets another): the host's arguments joined as the
+// platform's own start-up would have received them. The program name comes
+// first, in the platform's path form, quoted when it holds a blank; every
+// further argument is written so that CommandLineToArgvW gives it back
+// unchanged.
+LPWSTR GetCommandLineW();
+
+// Splits a command line into arguments, in one block that a single
+// LocalFree releases: *pNumArgs pointers, a null pointer, then the texts.
+// - The first argument is the program name: when the line starts with a
+//   quote it runs to the next quote (no escapes, the quotes dropped);
+//   otherwise to the first blank or tab. Backslashes are plain characters
+//   in it. A line that starts with blanks has an empty program name.
+// - Further arguments are separated by blanks and tabs outside quotes;
+//   2n backslashes and a quote give n backslashes and switch quoting on or
+//   off; 2n+1 backslashes and a quote give n backslashes and a literal
+//   quote; backslashes before anything else stay as they are. Inside
+//   quotes, a doubled quote gives one literal quote and ends the quoting.
+//   Blanks at the end of the line add no argument.
+// - An empty line gives one argument, the path of the process's program.
+// A null line or count pointer fails with ERROR_INVALID_PARAMETER.
+LPWSTR* CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs);
+
+// ---------------------------------------------------------------------------
+// Folders for the process's user alone (an extension of this layer: the
+// platform's own way is a security descriptor, which the file functions do
+// not take)
+// ---------------------------------------------------------------------------
+
+namespace qvplat {
+
+// Makes sure `lpPathName` is a folder that only its owner can use. A
+// missing folder is created with access for the owner alone (host mode
+// 0700); the parent must exist. An existing one is accepted only when it
+// is a real folder (not a symbolic link), owned by the process's user and
+// writable by nobody else; its access is left as it is. Fails with
+// ERROR_ACCESS_DENIED for a folder refused, ERROR_DIRECTORY for a file in
+// the way, ERROR_PATH_NOT_FOUND for a missing parent.
+BOOL CreateOwnerOnlyDirectoryW(LPCWSTR lpPathName);
+
+}  // namespace qvplat

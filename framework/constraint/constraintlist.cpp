@@ -32,6 +32,13 @@ bool IsConditionKind(int32_t targetKind) { return targetKind >= kTargetOption &&
 
 }  // namespace
 
+const char* ActionKindKeyword(int32_t kind) {
+  for (const ActionKeyword& entry : kActionKeywords) {
+    if (entry.kind == kind) return entry.keyword;
+  }
+  return "";
+}
+
 // ---------------------------------------------------------------------------
 // CConstraint
 

@@ -154,6 +154,9 @@ class CConstraintsArray {
   std::vector<std::unique_ptr<CConstraint>> m_constraints;
 };
 
+// The action keyword of a kind ("NOTALLOW"); empty for a value that has none.
+const char* ActionKindKeyword(int32_t kind);
+
 // A new array for the node, already loaded.
 std::unique_ptr<CConstraintsArray> CreateConstraintsArray(CKWLAccess* description, CCstDMM* view,
                                                           const NodeHandle& arrayNode);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "framework/constraint/cstlockrules.h"
 #include "framework/datamgr/cstinterface.h"
 #include "framework/datamgr/datamgrparts.h"
 #include "framework/datamgr/layouthandler.h"
@@ -375,7 +376,7 @@ bool CDataMgr::EvaluateOptionWithSwitches(const void* reserved, int32_t reserved
 }
 bool CDataMgr::ResolveChangeWithLayoutRules(const void* reserved, int32_t reservedValue, const std::string& feature,
                                             const std::string& option, CFinalSolutionsInfo& solutions) {
-  return ResolveChangeUnderLayoutRules(GetCstHandler(), reserved, reservedValue, feature, option, solutions);
+  return Qvpf::ResolveChangeWithLayoutRules(GetCstHandler(), reserved, reservedValue, feature, option, solutions);
 }
 bool CDataMgr::RefreshConstrainedFeatures() {
   auto* h = GetCstHandler();

@@ -6,11 +6,16 @@
 //   and the manager, RefreshConstrainedFeatures, GetFeatureConstraintKind;
 // - the devmode-emulation rules: LoadDevmodeEmulation(path, 1) and
 //   FreeDevmodeEmulation, the block's form-database mode.
-// Until an area is part of the library its functions answer "no object"
-// (the constraint handler and the output-bin rule handler, for now, unless
-// factories are installed).
+// - the output-bin rule handler: CCstHandler_OutputBin over the manager's
+//   handler and the manager.
+// Tests and the plug-ins' start-up may install factories of their own for
+// the two handlers.
 #include "framework/manager/managerparts.h"
 
+#include <new>
+
+#include "framework/constraint/csthandler.h"
+#include "framework/constraint/csthandler_outputbin.h"
 #include "framework/datamgr/cstinterface.h"
 #include "framework/devmode/devmodeemulation.h"
 #include "framework/manager/devicemodelmgr.h"
@@ -33,14 +38,15 @@ ManagerCstFactories& InstalledCstFactories() {
 
 ICstHandler* CreateManagerCstHandler(CDeviceDescription_PlugIn* description, CDeviceModelMgr& manager) {
   if (auto create = InstalledCstFactories().createHandler) return create(description, manager);
-  return nullptr;
+  return CreateConstraintHandler(description, &manager);
 }
 
 void DeleteManagerCstHandler(ICstHandler* handler) { delete handler; }
 
 ICstHandler* CreateManagerOutputBinHandler(ICstHandler* base, CDeviceModelMgr& manager) {
   if (auto create = InstalledCstFactories().createOutputBinHandler) return create(base, manager);
-  return nullptr;
+  if (base == nullptr) return nullptr;
+  return new (std::nothrow) CCstHandler_OutputBin(base, &manager);
 }
 
 ManagerCstFactories SetManagerCstFactories(ManagerCstFactories factories) {

@@ -1,9 +1,8 @@
 // The objects the manager keeps for other areas: the security-marking
 // settings, its own constraint handler and the devmode-emulation rules of
 // the configuration file. The manager creates and deletes them only through
-// these functions, so that each area plugs in here when it joins the
-// library; until then its functions answer "nothing there" and the manager
-// goes on without the object (the constraint handler, for now).
+// these functions; when one answers "nothing there" the manager goes on
+// without the object.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +30,8 @@ ICstHandler* CreateManagerCstHandler(CDeviceDescription_PlugIn* description, CDe
 // is ignored.
 void DeleteManagerCstHandler(ICstHandler* handler);
 // The output-bin rule handler over the manager's handler, which derives
-// "OutputBin" from the finishing options at print time; null while the
-// output-bin rules are not part of the library.
+// "OutputBin" from the finishing options at print time; null without a
+// base handler.
 ICstHandler* CreateManagerOutputBinHandler(ICstHandler* base, CDeviceModelMgr& manager);
 // Replaces how the two handlers are made (an unset function: the library's
 // own way); for the plug-ins' start-up and for tests. Returns the previous

@@ -204,6 +204,25 @@ bool IsSplwow64ImageName(const std::u16string& name) {
   return EqualsNoCase(name, u"splwow64") || EqualsNoCase(name, u"splwow64.exe");
 }
 
+bool GetProcessImageName(std::u16string& name) {
+  const LPCWSTR commandLine = GetCommandLineW();
+  if (commandLine == nullptr) return false;
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(commandLine, &count);
+  if (args == nullptr) return false;
+  const std::u16string first = count > 0 && args[0] != nullptr ? std::u16string(args[0]) : std::u16string();
+  LocalFree(args);
+  if (count <= 0) return false;
+  const size_t slash = first.rfind(u'\\');
+  name = slash == std::u16string::npos ? first : first.substr(slash + 1);
+  return true;
+}
+
+bool IsRunningInSplwow64() {
+  std::u16string name;
+  return GetProcessImageName(name) && IsSplwow64ImageName(name);
+}
+
 bool GetWinlogonDefaultUserName(std::u16string& name) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\", 0, KEY_READ,

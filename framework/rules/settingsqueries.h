@@ -50,6 +50,13 @@ bool IsWarningDisplayEnabled(IDeviceModelMgr* manager);
 bool ImageNameFromCommandLine(const std::u16string& commandLine, std::u16string& name);
 // "splwow64" or "splwow64.exe", compared without regard to case.
 bool IsSplwow64ImageName(const std::u16string& name);
+// The process's image name: the first argument of its command line
+// (CommandLineToArgvW of GetCommandLineW) from after its last '\'. False
+// when the command line cannot be had or split.
+bool GetProcessImageName(std::u16string& name);
+// Whether the process is the 32-bit application print host: its image
+// name is "splwow64" or "splwow64.exe", without regard to case.
+bool IsRunningInSplwow64();
 
 // The machine's "DefaultUserName" of the Winlogon key; false when it is
 // missing, empty or longer than 256 bytes.

@@ -52,20 +52,6 @@ void WriteToFile(const char* text, size_t count) {
   }
 }
 
-bool IsPlainDirectory(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-}
-
-// The log file may be created, or an existing plain file appended to;
-// a folder or a link of that name is not followed.
-bool IsUsableLogFile(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-}
-
 std::string Decimal(ULONGLONG value) { return std::to_string(value); }
 std::string Decimal(LONG value) { return std::to_string(value); }
 
@@ -310,12 +296,16 @@ void CLog::InitializeOnce() {
   }
 
   if (state.flags.load() != 0) {
+    // The folder is checked again right before the open (it is remembered
+    // only when it passed, but may have been replaced since); the file is
+    // opened without following a link put in its place.
     const std::u16string folder = GetLogFolder();
-    const std::u16string path = folder + kLogFileName;
-    if (!folder.empty() && IsPlainDirectory(folder.substr(0, folder.size() - 1)) && IsUsableLogFile(path)) {
+    if (!folder.empty() && folder == state.folder &&
+        qvplat::CreateOwnerOnlyDirectoryW(folder.substr(0, folder.size() - 1).c_str())) {
+      const std::u16string path = folder + kLogFileName;
       const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
       if (file != INVALID_HANDLE_VALUE) state.file = file;
     }
   }
@@ -371,8 +361,10 @@ std::u16string GetLogFolder() {
   const std::u16string root = GetLogRoot();
   if (root.empty()) return std::u16string();
   const std::u16string folder = root + kLogFolderName;
-  const bool exists = IsPlainDirectory(folder);
-  if (exists || CreateDirectoryW(folder.c_str(), nullptr)) {
+  // The log may hold settings of every user's jobs: the folder is the
+  // process user's alone, and one that is a link, someone else's or open
+  // to writes by others is not used.
+  if (qvplat::CreateOwnerOnlyDirectoryW(folder.c_str())) {
     state.folder = folder + u"\\";
     return state.folder;
   }

@@ -161,7 +161,13 @@ struct Installed {
   std::mutex lock;
   std::istream* in = nullptr;
   std::ostream* out = nullptr;
+  bool onTerminal = false;  // the callback asks a person on the terminal
 };
+
+Installed& TheInstalled() {
+  static Installed* installed = new Installed;  // never destroyed: boxes may come late
+  return *installed;
+}
 
 }  // namespace
 
@@ -247,26 +253,44 @@ void InstallAnswers(const std::vector<std::string>& words, bool interactive, std
   std::vector<MessageBoxAnswer> script;
   for (const std::string& word : words) script.push_back(ParseAnswer(word));
 
-  static Installed* installed = new Installed;  // never destroyed: boxes may come late
+  Installed* installed = &TheInstalled();
+  const bool onTerminal = words.empty() && interactive;
   {
     std::lock_guard<std::mutex> guard(installed->lock);
     installed->in = &in;
     installed->out = &out;
+    installed->onTerminal = onTerminal;
   }
   qvplat::test::ScriptMessageBoxAnswers(std::move(script));
-  if (words.empty() && interactive) {
-    qvplat::test::SetMessageBoxCallback([](const MessageBoxRequest& request) {
+  if (onTerminal) {
+    qvplat::test::SetMessageBoxCallback([installed](const MessageBoxRequest& request) {
       std::lock_guard<std::mutex> guard(installed->lock);
       return AskOnTerminal(request, *installed->in, *installed->out);
     });
   } else {
     qvplat::test::SetMessageBoxCallback(nullptr);
   }
-  qvplat::test::SetMessageBoxObserver([](const MessageBoxRecord& record) {
-    // A person who answered on the terminal saw the box already.
-    if (record.source == MessageBoxSource::Callback && record.rejectedAnswer == 0) return;
+  qvplat::test::SetMessageBoxObserver([installed](const MessageBoxRecord& record) {
     std::lock_guard<std::mutex> guard(installed->lock);
+    // A person who answered on the terminal saw the box already.
+    if (installed->onTerminal && record.source == MessageBoxSource::Callback && record.rejectedAnswer == 0) return;
     *installed->out << DescribeAnswer(record) << "\n" << std::flush;
+  });
+}
+
+void AnswerEveryQuestion(bool yes) {
+  {
+    std::lock_guard<std::mutex> guard(TheInstalled().lock);
+    TheInstalled().onTerminal = false;
+  }
+  qvplat::test::SetMessageBoxCallback([yes](const MessageBoxRequest& request) {
+    MessageBoxAnswer answer;
+    answer.button = request.defaultButton;
+    const bool offersYes = std::find(request.buttons.begin(), request.buttons.end(), IDYES) != request.buttons.end();
+    const int wanted = offersYes ? (yes ? IDYES : IDNO) : (yes ? IDOK : IDCANCEL);
+    if (std::find(request.buttons.begin(), request.buttons.end(), wanted) != request.buttons.end())
+      answer.button = wanted;
+    return answer;
   });
 }
 

@@ -37,5 +37,9 @@ void InstallAnswers(const std::vector<std::string>& words, bool interactive, std
 // The same with standard input, interactive when it is a terminal, and
 // standard error for what is shown and told.
 void InstallAnswers(const std::vector<std::string>& words);
+// Answers every box that the --answer options leave: a question with Yes
+// (yes) or No, any other box with OK (yes) or Cancel where it has one, else
+// its default button. Each box gets its line on the output.
+void AnswerEveryQuestion(bool yes);
 
 }  // namespace prnhost

@@ -61,10 +61,7 @@ int RunPrintCheck(const Args& args) {
               session.FreshSection() ? " (a fresh private section: devmode features at their defaults)" : "");
   if (!manager.solutionsApplied) {
     if (!manager.RefreshConstraints()) {
-      std::printf(
-          "no options change: this build has no constraint handler yet, so the print-time rules (the output\n"
-          "bin the finishing options call for, the rules for \"Printing\" = \"START\") are not evaluated\n");
-      return 0;
+      throw CommandError{"no constraint handler could be made over the printer's description"};
     }
     std::printf("the check stopped before any solution was applied%s\n",
                 ok ? "" : " (the output-bin rules call for more than one change)");

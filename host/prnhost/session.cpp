@@ -209,4 +209,35 @@ std::vector<BYTE> DriverSession::MergedDevmode() {
   return merged;
 }
 
+ManagerSession::ManagerSession(const std::string& printerName, Qvpf::SettingsOccasion occasion, bool forWriting)
+    : session_(printerName, forWriting, occasion == 2), occasion_(occasion) {
+  session_.Bind(manager_, true);
+  manager_.LoadSettings(session_.Printer(), occasion_, true);
+}
+
+void ManagerSession::Save() {
+  if (!manager_.SaveSettings(session_.Printer(), occasion_)) throw CommandError{"the settings stores could not be saved"};
+  session_.SaveDevmode(occasion_ == 2);
+}
+
+Qvpf::SettingsOccasion Occasion(const Args& args) {
+  const auto text = args.Option("--occasion");
+  if (!text) return 0;
+  DWORD value = 0;
+  if (!Qvpf::ParseUnsigned(text->c_str(), value) || value > 6) throw UsageError{"--occasion takes 0 to 6"};
+  return static_cast<Qvpf::SettingsOccasion>(value);
+}
+
+const char kOccasionHelp[] =
+    "  --occasion N    the settings occasion, 0 to 6 (default 0, the device\n"
+    "                  settings; 1 the printer's default document settings,\n"
+    "                  2 the user's preferences, ...)\n";
+
+std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result) {
+  std::string option;
+  const HRESULT hr = manager.GetOptionString(feature, option);
+  if (result) *result = hr;
+  return hr == S_OK ? option : std::string();
+}
+
 }  // namespace prnhost

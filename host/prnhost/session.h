@@ -63,4 +63,36 @@ class DriverSession {
   bool freshSection_ = false;
 };
 
+class Args;
+
+// A driver session of a printer around one manager, with the settings
+// loaded for the occasion. Save writes the stores for the occasion and the
+// DEVMODE back: the per-user DEVMODE for the user's preferences (occasion
+// 2), the printer's default DEVMODE otherwise. The core's printer settings
+// (installable options) are kept in the printer's data as
+// "HostCorePrinterSettings".
+class ManagerSession {
+ public:
+  ManagerSession(const std::string& printerName, Qvpf::SettingsOccasion occasion, bool forWriting);
+
+  Qvpf::CDeviceModelMgr& Manager() { return manager_; }
+  HANDLE Printer() const { return session_.Printer(); }
+  // Throws CommandError when the stores cannot be saved.
+  void Save();
+
+ private:
+  DriverSession session_;
+  Qvpf::SettingsOccasion occasion_;
+  // Declared last: destroyed first, while the session's core lives.
+  Qvpf::CDeviceModelMgr manager_;
+};
+
+// The value of --occasion (0 when absent); UsageError outside 0 to 6.
+Qvpf::SettingsOccasion Occasion(const Args& args);
+// The help text of --occasion.
+extern const char kOccasionHelp[];
+// The feature's current option through the manager, empty when it cannot
+// be read (the result code in `result`).
+std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result = nullptr);
+
 }  // namespace prnhost

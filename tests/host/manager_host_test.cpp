@@ -143,8 +143,11 @@ TEST_F(HostCommandsTest, SetIsKeptAcrossProcessesPerOccasion) {
   EXPECT_NE(listing.find("PaperSize \"Paper Size\" = Letter"), std::string::npos) << listing;
   EXPECT_NE(listing.find("OptionalTrays (core)"), std::string::npos);
 
-  EXPECT_EQ(RunOk("set " + printer_ + " PaperSize=A4 Copies=3 OptionalTrays=TwoTrays"),
-            "PaperSize=A4\nCopies=3\nOptionalTrays=TwoTrays\n");
+  const std::string set = RunOk("set " + printer_ + " PaperSize=A4 Copies=3 OptionalTrays=TwoTrays");
+  EXPECT_NE(set.find("PaperSize=A4: applied\n  PageRegion: Letter -> A4\n  PaperSize: Letter -> A4\n"),
+            std::string::npos)
+      << set;
+  EXPECT_NE(set.find("\nPaperSize=A4\nCopies=3\nOptionalTrays=TwoTrays\n"), std::string::npos) << set;
   EXPECT_EQ(RunOk("get " + printer_ + " PaperSize Copies OptionalTrays PageSize"),
             "PaperSize=A4\nCopies=3\nOptionalTrays=TwoTrays\nPageSize=A4\n");
   // The user's preferences are a DEVMODE of their own.
@@ -167,12 +170,12 @@ TEST_F(HostCommandsTest, SetIsKeptAcrossProcessesPerOccasion) {
   EXPECT_EQ(location.status, Qvpf::PrivateDevmodeStatus::kFound);
 }
 
-TEST_F(HostCommandsTest, RefusedSetSavesNothingAndMistakesAreReported) {
+TEST_F(HostCommandsTest, RefusedSetSavesWhatWasAppliedAndMistakesAreReported) {
   int status = 0;
   const std::string out = Run("set " + printer_ + " Copies=4 Resolution=300dpi", &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("Resolution=300dpi was refused"), std::string::npos) << out;
-  EXPECT_EQ(RunOk("get " + printer_ + " Copies"), "Copies=1\n");
+  EXPECT_NE(out.find("Resolution=300dpi: refused"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " Copies Resolution"), "Copies=4\nResolution=600dpi\n");
 
   Run("get " + printer_ + " NoSuchFeature", &status);
   EXPECT_EQ(status, 1);
@@ -180,6 +183,34 @@ TEST_F(HostCommandsTest, RefusedSetSavesNothingAndMistakesAreReported) {
   EXPECT_EQ(status, 2);
   Run("get " + printer_ + " --occasion 9 PaperSize", &status);
   EXPECT_EQ(status, 2);
+}
+
+// A SELECTIONCHANGE asks before it changes the options the candidate
+// depends on; No leaves everything as it was, Yes applies and saves them.
+TEST_F(HostCommandsTest, SetAsksBeforeDependentChanges) {
+  RunOk("set " + printer_ + " Duplex=DuplexLongEdge");
+  int status = 0;
+  std::string out = Run("set " + printer_ + " --no MediaType=Transparency", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("MediaType=Transparency: refused (message 08)"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Confirm Setting Change\""), std::string::npos) << out;
+  EXPECT_NE(out.find("answered No"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " MediaType Duplex"), "MediaType=Plain\nDuplex=DuplexLongEdge\n");
+
+  out = RunOk("set " + printer_ + " --yes MediaType=Transparency");
+  EXPECT_NE(out.find("MediaType=Transparency: applied\n  Duplex: DuplexLongEdge -> None\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " MediaType Duplex"), "MediaType=Transparency\nDuplex=None\n");
+  Run("set " + printer_ + " --yes --no Copies=2", &status);
+  EXPECT_EQ(status, 2);
+}
+
+TEST_F(HostCommandsTest, WhyExplainsACandidate) {
+  const std::string out = RunOk("why " + printer_ + " JobType=Fax");
+  EXPECT_NE(out.find("kind: 5 NOTALLOW\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("causes:\n  JobType=Fax (0 NORMAL)\n  FaxKit2=False (0 NORMAL)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("resolution: refused"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " JobType"), "JobType=NormalPrint\n");
 }
 
 }  // namespace

@@ -330,9 +330,9 @@ TEST_F(DataMgrTest, ChangeWithMessagesUsesTheDefaultCreator) {
   EXPECT_EQ(handler_.actionLog[0].creator, reinterpret_cast<Qvpf::CCstMessageCreator*>(g_creatorToken));
   EXPECT_EQ(handler_.actionLog[1].option, "2");
 
-  // Without messages in the library the creator is null.
+  // Without a factory the standard creator serves, deleted after the call.
   EXPECT_TRUE(facade_.ChangeOptionWithMessages("HeaderFooterPosition", "None", &handler_, owner));
-  EXPECT_EQ(handler_.actionLog.back().creator, nullptr);
+  EXPECT_NE(handler_.actionLog.back().creator, nullptr);
 }
 
 // Bitmap and icon references through a feature object of the test's own.

@@ -157,15 +157,17 @@ TEST_F(PrintTimeTest, WithoutOutputBinRulesAndWithRefusal) {
   EXPECT_EQ(made_.handlersMade, 1);
 }
 
-TEST_F(PrintTimeTest, NoHandlerNoCheck) {
+// Without factories the manager makes the library's own handlers, which
+// run the sample's rules for "Printing" = "START".
+TEST_F(PrintTimeTest, TheLibrarysOwnHandlersRunTheSampleRules) {
   Qvpf::SetManagerCstFactories({});
   CDeviceModelMgr manager;
   Start(manager);
   Qvpf::CFinalSolutionsInfo solutions;
-  EXPECT_FALSE(manager.CollectPrintingStartSolutions(solutions));
-  EXPECT_FALSE(manager.RunPrintTimeConstraints());
-  EXPECT_FALSE(manager.RefreshConstraints());
-  EXPECT_TRUE(manager.IsFeatureEnabled("Duplex"));
+  ASSERT_TRUE(manager.CollectPrintingStartSolutions(solutions));
+  EXPECT_TRUE(solutions.ContainsSolution("Printing", "START"));
+  EXPECT_TRUE(manager.RunPrintTimeConstraints());
+  EXPECT_TRUE(manager.RefreshConstraints());
   EXPECT_EQ(manager.GetSettingsOccasion(), 4);  // the print-time load happened
 }
 

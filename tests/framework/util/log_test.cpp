@@ -2,12 +2,18 @@
 // the folder at the system-drive root, the marker blocks and the dumps of
 // the public devmode, its field flags and the private settings (over a
 // small manager and over the sample printer's description model), the mask
-// in place of secret values and whole lines from several threads.
+// in place of secret values, whole lines from several threads, and a
+// folder and file that are the user's own and never reached through a
+// link someone planted.
 #include "framework/util/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <map>
 #include <sstream>
@@ -360,6 +366,104 @@ TEST_F(LogTest, FolderThatCannotBeMadeLeavesTheLogClosed) {
   CLog log;
   EXPECT_TRUE(log.bad());
   EXPECT_EQ(GetFileAttributesW(kLogFolder) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// The log folder and file on the host, and what a planted link points at.
+class LogPlacementTest : public LogTest {
+ protected:
+  std::string HostFolder() const { return Root() + "/drive_c/DEBUG_LOG"; }
+  std::string HostFile() const { return HostFolder() + "/DEBUG_LOG.txt"; }
+  std::string Elsewhere() const { return Root() + "/elsewhere"; }
+
+  static std::string HostText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static void WriteHost(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+
+  // Switches the log on and writes one marker block.
+  void LogSomething() {
+    Configure(u"0x2000000");
+    Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDevmodeConvert, Qvpf::kLogMarkerDevmodeConvert, nullptr, 0, nullptr);
+  }
+};
+
+TEST_F(LogPlacementTest, CreatedFolderIsTheOwnersAlone) {
+  const mode_t old = umask(0);  // a permissive creation mask changes nothing
+  LogSomething();
+  umask(old);
+  ASSERT_TRUE(CLog::IsOpen());
+  struct stat st;
+  ASSERT_EQ(lstat(HostFolder().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(HostText(HostFile()), std::string(Qvpf::kLogMarkerDevmodeConvert) + "\n");
+}
+
+TEST_F(LogPlacementTest, PlantedFolderLinkIsNotFollowed) {
+  ASSERT_EQ(mkdir(Elsewhere().c_str(), 0700), 0);
+  ASSERT_EQ(symlink(Elsewhere().c_str(), HostFolder().c_str()), 0);
+  LogSomething();
+  EXPECT_FALSE(CLog::IsOpen());
+  EXPECT_EQ(HostText(Elsewhere() + "/DEBUG_LOG.txt"), "<missing>");
+  // Under another case the platform's names still find the link.
+  ASSERT_EQ(unlink(HostFolder().c_str()), 0);
+  ASSERT_EQ(symlink(Elsewhere().c_str(), (Root() + "/drive_c/debug_log").c_str()), 0);
+  CLog::ResetProcessState();
+  LogSomething();
+  EXPECT_FALSE(CLog::IsOpen());
+  EXPECT_EQ(HostText(Elsewhere() + "/DEBUG_LOG.txt"), "<missing>");
+}
+
+TEST_F(LogPlacementTest, PlantedFileLinkIsNotFollowed) {
+  ASSERT_EQ(mkdir(HostFolder().c_str(), 0700), 0);
+  const std::string victim = Root() + "/victim.txt";
+  WriteHost(victim, "keep");
+  ASSERT_EQ(symlink(victim.c_str(), HostFile().c_str()), 0);
+  LogSomething();
+  EXPECT_FALSE(CLog::IsOpen());
+  EXPECT_EQ(HostText(victim), "keep");
+
+  // A dangling link does not create its target either.
+  ASSERT_EQ(unlink(HostFile().c_str()), 0);
+  const std::string missing = Root() + "/created-through-link.txt";
+  ASSERT_EQ(symlink(missing.c_str(), HostFile().c_str()), 0);
+  CLog::ResetProcessState();
+  LogSomething();
+  EXPECT_FALSE(CLog::IsOpen());
+  EXPECT_EQ(HostText(missing), "<missing>");
+}
+
+TEST_F(LogPlacementTest, ExistingFolderMustNotBeOpenToOthers) {
+  ASSERT_EQ(mkdir(HostFolder().c_str(), 0700), 0);
+  const struct {
+    mode_t mode;
+    bool used;
+  } cases[] = {{0777, false}, {0730, false}, {0702, false}, {0755, true}, {0700, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(chmod(HostFolder().c_str(), c.mode), 0);
+    CLog::ResetProcessState();
+    LogSomething();
+    EXPECT_EQ(CLog::IsOpen(), c.used);
+    struct stat st;
+    ASSERT_EQ(lstat(HostFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);  // an existing folder keeps its access
+  }
+}
+
+TEST_F(LogPlacementTest, FolderOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a folder away needs the superuser";
+  ASSERT_EQ(mkdir(HostFolder().c_str(), 0700), 0);
+  ASSERT_EQ(chown(HostFolder().c_str(), 65534, 65534), 0);
+  LogSomething();
+  EXPECT_FALSE(CLog::IsOpen());
+  EXPECT_EQ(HostText(HostFile()), "<missing>");
 }
 
 TEST_F(LogTest, LinesOfThreadsNeverMix) {

@@ -1,0 +1,177 @@
+#include "framework/message/cstmessages_limits.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/message/cstmessages_common.h"
+#include "framework/message/message.h"
+#include "framework/util/strutil.h"
+
+namespace Qvpf {
+namespace {
+
+// The length limits as the lines show them: minimum "0" and maximum empty
+// when the feature has none.
+struct Limits {
+  std::u16string minimum;
+  std::u16string maximum;
+};
+
+Limits LengthLimits(CCstMessage& message, const std::string& feature) {
+  Limits limits;
+  message.GetLengthLimits(feature, limits.minimum, limits.maximum);
+  return limits;
+}
+
+std::u16string Display(CCstMessage& message, const std::string& feature) {
+  std::u16string text;
+  message.GetFeatureDisplayName(feature, text);
+  return text;
+}
+
+// A global attribute read as a decimal number (0 when missing), written
+// back in decimal.
+std::u16string GlobalLimit(CCstMessage& message, const std::string& keyword) {
+  std::string value;
+  IDataMgr* dataMgr = message.GetDataMgr();
+  if (dataMgr == nullptr || dataMgr->GetGlobalAttributeString(keyword, value) != S_OK) value.clear();
+  return DecimalText(ReadDecimal(value));
+}
+
+}  // namespace
+
+int CCstMessage_01::ShowWithArgs(const std::u16string& label, const std::u16string& minimum,
+                                 const std::u16string& maximum) {
+  std::u16string cleaned = label;
+  const std::u16string range = u"[" + minimum + u"\uFF5E" + maximum + u"]";
+  const size_t at = cleaned.find(range);
+  if (at != std::u16string::npos) cleaned.erase(at);
+  const size_t lineFeed = cleaned.find(u'\n');
+  if (lineFeed != std::u16string::npos) cleaned[lineFeed] = u' ';
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4030, 4031, {cleaned, minimum, maximum});
+}
+
+CCstMessage_05::CCstMessage_05(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_05::ShowWithArgs(const std::u16string& text) {
+  const Limits limits = LengthLimits(*this, m_feature);
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4125, 4126, {text, limits.minimum, limits.maximum});
+}
+
+CCstMessage_24::CCstMessage_24(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_24::Show() {
+  const std::u16string display = Display(*this, m_feature);
+  const Limits limits = LengthLimits(*this, m_feature);
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4016, 4017,
+                            {display, limits.minimum, limits.maximum, MaxInCharacters(limits.maximum)});
+}
+
+CCstMessage_29::CCstMessage_29(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature, int32_t number)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_number(number) {}
+
+int CCstMessage_29::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4018, 4019, {Display(*this, m_feature), DecimalText(m_number)});
+}
+
+CCstMessage_30::CCstMessage_30(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature, const std::u16string& text)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
+
+int CCstMessage_30::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkCancelInfo, 4020, 4021, {Display(*this, m_feature), m_text});
+}
+
+CCstMessage_36::CCstMessage_36(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_36::Show() {
+  // A value that cannot be read is asked about as an empty name.
+  std::u16string value;
+  IDataMgr* dataMgr = GetDataMgr();
+  if (dataMgr == nullptr || dataMgr->GetOptionWide(m_feature, value) != S_OK) value.clear();
+  return ShowWithArgs(value);
+}
+
+int CCstMessage_36::ShowWithArgs(const std::u16string& text) {
+  return ShowCaptionAndLine(*this, kStyleOkCancelInfo, 4022, 4023, {text});
+}
+
+CCstMessage_41::CCstMessage_41(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_41::Show() {
+  const std::u16string display = Display(*this, m_feature);
+  const Limits limits = LengthLimits(*this, m_feature);
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4067, 4068, {display, limits.minimum, limits.maximum});
+}
+
+int CCstMessage_48::Show() {
+  const Limits folder = LengthLimits(*this, "FormFolder");
+  const Limits name = LengthLimits(*this, "FormName");
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4069, 4070,
+                            {folder.minimum, folder.maximum, MaxInCharacters(folder.maximum), name.maximum});
+}
+
+CCstMessage_54::CCstMessage_54(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_54::Show() {
+  const std::u16string display = Display(*this, m_feature);
+  const Limits limits = LengthLimits(*this, m_feature);
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4024, 4025, {display, limits.minimum, limits.maximum});
+}
+
+int CCstMessage_55::ShowWithArgs(const std::string& feature, int32_t number) {
+  const std::u16string display = Display(*this, feature);
+  const Limits limits = LengthLimits(*this, feature);
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4026, 4027, {display, DecimalText(number), limits.maximum});
+}
+
+CCstMessage_57::CCstMessage_57(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                               const std::string& feature, const std::u16string& text)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
+
+int CCstMessage_57::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4099, 4105, {Display(*this, m_feature), m_text});
+}
+
+int CCstMessage_86::ShowWithArgs(const std::string& feature, const std::u16string& text1, const std::u16string& text2) {
+  CMessage box(GetDataMgr(), GetResourceModule(), GetOwnerWindow(), kStyleOkExclamation);
+  box.LoadCaption(4097);
+  box.AddLineById(4098, {Display(*this, feature)});
+  box.AddLineById(kIdsSettingLine, {text1, text2});
+  return box.Show();
+}
+
+int CCstMessage_96::ShowWithArgs(const std::string& feature) {
+  const std::u16string display = Display(*this, feature);
+  const Limits limits = LengthLimits(*this, feature);
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4095, 4096, {display, limits.maximum});
+}
+
+int CCstMessage_98::ShowWithArgs(const std::u16string& text) {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4077, 4078, {text});
+}
+
+bool CCstMessage_99::ShowCauses(const std::string&, const std::string&, const std::vector<ConstraintSolution>&) {
+  const int button = ShowCaptionAndLine(*this, kStyleOkCancelInfo, 4079, 4080, {GlobalLimit(*this, "*MaxCommonForm:")});
+  return IsAcceptedButton(button);
+}
+
+bool CCstMessage_100::ShowCauses(const std::string&, const std::string&, const std::vector<ConstraintSolution>&) {
+  IDataMgr* dataMgr = GetDataMgr();
+  std::string share;
+  if (dataMgr == nullptr || dataMgr->GetOptionString("ShareCustomForm", share) != S_OK) return false;
+  const char* keyword = share == "Off" ? "*MaxLocalForm:" : "*MaxCommonForm:";
+  ShowCaptionAndLine(*this, kStyleOkExclamation, 4081, 4082, {GlobalLimit(*this, keyword)});
+  return true;
+}
+
+}  // namespace Qvpf
