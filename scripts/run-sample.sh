@@ -32,6 +32,13 @@ echo
 $prnhost set --printer "$printer" JobType=SecurePrint Units=Inches
 $prnhost get --printer "$printer" JobType Units Duplex
 echo
+# Changes under the constraints: two-sided printing turns transparencies
+# back to plain paper (with a message), and transparencies ask before they
+# turn two-sided printing off (answered Yes here).
+$prnhost set --printer "$printer" --yes Duplex=DuplexLongEdge MediaType=Transparency
+$prnhost why --printer "$printer" JobType=Fax
+$prnhost print-check --printer "$printer"
+echo
 $prnhost settings --printer "$printer" save --occasion 2 --set JobOwnerName=alice
 $prnhost settings --printer "$printer" load --occasion 2 --get JobOwnerName --get Units
 echo
