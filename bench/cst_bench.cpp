@@ -10,31 +10,23 @@
 // the manager's tests, so that reads through the engine's view cost what
 // they cost in the plug-ins.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "framework/constraint/csthandler.h"
 #include "framework/description/kwlfileinfo.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/manager/devicemodelmgr.h"
-#include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
-#include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "tests/framework/manager/fake_core_helper.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kFeatures = 100;
 
@@ -80,52 +72,22 @@ std::string GeneratedDescription(int entries) {
   return text;
 }
 
-void WriteFile(const std::u16string& path, const std::string& text) {
-  Qvpf::CQvFile file;
-  if (!file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite)) std::abort();
-  if (file.Write(text.data(), static_cast<DWORD>(text.size())) != text.size()) std::abort();
-}
-
-fs::path SampleFolder() { return fs::path(__FILE__).parent_path().parent_path() / "samples" / "qvc4510"; }
-
 // The descriptions, loaded once into memory.
 struct Fixture {
-  std::string root;
+  benchsupport::BenchRoot root{"cst-bench"};
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> sample;
   std::map<int, std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin>> generated;
 
   Fixture() {
-    root = fs::temp_directory_path().string() + "/cst-bench-XXXXXX";
-    if (mkdtemp(root.data()) == nullptr) std::abort();
-    qvplat::test::ResetPlatform(root);
-    CreateDirectoryW(u"C:\\sample", nullptr);
-    std::vector<std::u16string> sampleFiles;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(SampleFolder())) {
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-      std::ifstream in(SampleFolder() / name, std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const std::u16string path = u"C:\\sample\\" + Qvpf::Utf8ToWide(name);
-      WriteFile(path, bytes);
-      sampleFiles.push_back(path);
-    }
-    sample = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(sampleFiles, u"QV Color MFP C4510 PS"));
+    sample = Qvpf::LoadDescriptionFileSet(
+        Qvpf::CKwlFileInfo(benchsupport::CopySampleModel(), u"QV Color MFP C4510 PS"));
     for (int entries : {250, 500, 1000, 2000}) {
       const std::u16string path = u"C:\\sample\\generated" + Qvpf::Utf8ToWide(std::to_string(entries)) + u".kwl";
-      WriteFile(path, GeneratedDescription(entries));
+      benchsupport::WriteFile(path, GeneratedDescription(entries));
       generated[entries] = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo({path}, u"Generated Model"));
       if (!generated[entries]) std::abort();
     }
     if (!sample) std::abort();
-  }
-  ~Fixture() {
-    sample.reset();
-    generated.clear();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 

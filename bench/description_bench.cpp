@@ -12,31 +12,24 @@
 // measurement reports an error and the others run.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "framework/description/compileddescription.h"
 #include "framework/description/devicedescription.h"
 #include "framework/description/kwlfileinfo.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/description/kwltree.h"
-#include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
 #include "platform/internal.h"
-#include "platform/testhooks.h"
 #include "platform/win32.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kTargetSize = 2 * 1024 * 1024;
 
@@ -91,17 +84,9 @@ std::string GeneratedPpd() {
   return text;
 }
 
-void WriteFile(const std::u16string& path, const std::string& text) {
-  Qvpf::CQvFile file;
-  if (!file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite)) std::abort();
-  if (file.Write(text.data(), static_cast<DWORD>(text.size())) != text.size()) std::abort();
-}
-
-fs::path SampleFolder() { return fs::path(__FILE__).parent_path().parent_path() / "samples" / "qvc4510"; }
-
 // The system root of the measurements, and the files in it.
 struct Fixture {
-  std::string root;
+  benchsupport::BenchRoot root{"description-bench"};
   std::u16string generated = u"C:\\bench\\generated.kwl";
   size_t generatedSize = 0;
   std::vector<std::u16string> sampleFiles;  // the sample's dependent files
@@ -110,35 +95,15 @@ struct Fixture {
   size_t ppdSize = 0;
 
   Fixture() {
-    root = fs::temp_directory_path().string() + "/description-bench-XXXXXX";
-    if (mkdtemp(root.data()) == nullptr) std::abort();
-    qvplat::test::ResetPlatform(root);
     CreateDirectoryW(u"C:\\bench", nullptr);
-    CreateDirectoryW(u"C:\\sample", nullptr);
     const std::string text = GeneratedDescription();
     generatedSize = text.size();
-    WriteFile(generated, text);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(SampleFolder())) {
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-      std::ifstream in(SampleFolder() / name, std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const std::u16string path = u"C:\\sample\\" + Qvpf::Utf8ToWide(name);
-      WriteFile(path, bytes);
-      sampleFiles.push_back(path);
-      if (name.find(".kwl") != std::string::npos || name.find(".kwi") != std::string::npos) sampleSize += bytes.size();
-    }
+    benchsupport::WriteFile(generated, text);
+    sampleFiles = benchsupport::CopySampleModel(&sampleSize);
     const std::string ppd = GeneratedPpd();
     ppdSize = ppd.size();
-    ppdHostPath = root + "/generated.ppd";
+    ppdHostPath = root.Path() + "/generated.ppd";
     std::ofstream(ppdHostPath, std::ios::binary) << ppd;
-  }
-  ~Fixture() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 

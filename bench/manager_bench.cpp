@@ -15,25 +15,19 @@
 // the numbers are the manager's and the description model's, not a PPD
 // parser's.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "framework/description/kwlfileinfo.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/manager/devicemodelmgr.h"
-#include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
-#include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "tests/framework/manager/fake_core_helper.h"
 
@@ -62,8 +56,6 @@ constexpr bool kCountingAllocations = true;
 #endif
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A description in the shape of the sample's features, with `features`
 // features of 8 options each; every tenth feature stands for a core feature
@@ -99,57 +91,26 @@ std::vector<prntest::FakeCoreHelper::Feature> CoreFeatures(int count) {
   return features;
 }
 
-void WriteFile(const std::u16string& path, const std::string& text) {
-  Qvpf::CQvFile file;
-  if (!file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite)) std::abort();
-  if (file.Write(text.data(), static_cast<DWORD>(text.size())) != text.size()) std::abort();
-}
-
-fs::path SampleFolder() { return fs::path(__FILE__).parent_path().parent_path() / "samples" / "qvc4510"; }
-
 // The descriptions, loaded once into memory: the manager reads no file.
 struct Fixture {
-  std::string root;
+  benchsupport::BenchRoot root{"manager-bench"};
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> sample;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> generated;
   size_t sampleBytes = 0;
   size_t generatedBytes = 0;
 
   Fixture() {
-    root = fs::temp_directory_path().string() + "/manager-bench-XXXXXX";
-    if (mkdtemp(root.data()) == nullptr) std::abort();
-    qvplat::test::ResetPlatform(root);
-    CreateDirectoryW(u"C:\\sample", nullptr);
-    std::vector<std::u16string> sampleFiles;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(SampleFolder())) {
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-      std::ifstream in(SampleFolder() / name, std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const std::u16string path = u"C:\\sample\\" + Qvpf::Utf8ToWide(name);
-      WriteFile(path, bytes);
-      sampleFiles.push_back(path);
-      if (name.find(".kwl") != std::string::npos || name.find(".kwi") != std::string::npos) sampleBytes += bytes.size();
-    }
-    sample = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(sampleFiles, u"QV Color MFP C4510 PS"));
+    sample = Qvpf::LoadDescriptionFileSet(
+        Qvpf::CKwlFileInfo(benchsupport::CopySampleModel(&sampleBytes), u"QV Color MFP C4510 PS"));
 
     // About ten times the sample's description text.
     int features = 100;
     std::string text = GeneratedDescription(features);
     while (text.size() < 10 * sampleBytes) text = GeneratedDescription(features += 50);
     generatedBytes = text.size();
-    WriteFile(u"C:\\sample\\generated.kwl", text);
+    benchsupport::WriteFile(u"C:\\sample\\generated.kwl", text);
     generated = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo({u"C:\\sample\\generated.kwl"}, u"Generated Model"));
     if (!sample || !generated) std::abort();
-  }
-  ~Fixture() {
-    sample.reset();
-    generated.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 

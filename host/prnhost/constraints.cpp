@@ -1,7 +1,5 @@
 #include "host/prnhost/constraints.h"
 
-#include <cstdio>
-
 #include "framework/constraint/csthandler.h"
 #include "framework/message/cstmessage.h"
 #include "host/prnhost/command.h"
@@ -23,7 +21,7 @@ class RecordingCreator : public Qvpf::CCstMessageCreator {
   Qvpf::CCstMessage* CreateByKind(int32_t kind, const std::string& name) override {
     switch (kind) {
       case Qvpf::kCstNotAllow: made_->push_back("07"); break;
-      case Qvpf::kCstSelection: made_->push_back("08"); break;
+      case Qvpf::kCstSelection:
       case Qvpf::kCstSelectionChange: made_->push_back("08"); break;
       case Qvpf::kCstChange: made_->push_back("16"); break;
       default: break;

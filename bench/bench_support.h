@@ -1,0 +1,36 @@
+// What the benchmarks share: a system root of their own, and the sample
+// model's files copied into it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+// A fresh temporary folder made the system root (the platform reset to
+// it); removed with everything in it when the object goes. Declare it
+// before whatever keeps files of it open.
+class BenchRoot {
+ public:
+  // `name` begins the folder's name ("manager-bench").
+  explicit BenchRoot(const std::string& name);
+  ~BenchRoot();
+  BenchRoot(const BenchRoot&) = delete;
+  BenchRoot& operator=(const BenchRoot&) = delete;
+
+  const std::string& Path() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+// Writes the bytes to a file of the system root; aborts on failure.
+void WriteFile(const std::u16string& path, const std::string& text);
+
+// Copies the sample model's files into C:\sample (made here) in name order
+// and returns their paths; `descriptionBytes` receives the size of the
+// description texts (.kwl and .kwi).
+std::vector<std::u16string> CopySampleModel(size_t* descriptionBytes = nullptr);
+
+}  // namespace benchsupport
