@@ -29,7 +29,7 @@ class CstMessagesTest : public msgtest::MessageTest {
  protected:
   void SetUp() override {
     MessageTest::SetUp();
-    manager_.featureNames = {
+    data_.featureNames = {
         {"PaperSize", u"&Paper Size"},
         // The text written for messages is the empty-key variant.
         {"Duplex", u"2-Sided\r\r2-Sided Printing"},
@@ -47,7 +47,7 @@ class CstMessagesTest : public msgtest::MessageTest {
         {"WatermarkList", u"Watermarks"},
         {"SaveCustomForm", u"Custom Form"},
     };
-    manager_.optionNames = {
+    data_.optionNames = {
         {{"PaperSize", "A4"}, u"A4"},
         {{"Duplex", "On"}, u"&On"},
         {{"Staple", "1"}, u"1 Staple"},
@@ -68,7 +68,7 @@ class CstMessagesTest : public msgtest::MessageTest {
     manager_.wideOptions = {{"wmName", u"Confidential"}};
     manager_.options = {{"ShareCustomForm", "On"}};
     manager_.globals = {{"*MaxCommonForm:", "64"}, {"*MaxLocalForm:", "32"}};
-    data_.excluded = {"Hidden"};
+    data_.macros["@CM_NoConstraintMessageFeatures"] = {"Hidden"};
   }
 
   IDataMgr* Data() { return &data_; }
