@@ -24,6 +24,17 @@ constexpr char kSpecifySize[] = "SpecifySize";
 // to the database follow them.
 constexpr DWORD kBuiltInFormCount = 118;
 
+// A size in tenths of a millimetre as hundredths; false, with the outputs
+// left alone, when either side does not fit 32 bits.
+bool TenthsToHundredths(int32_t tenthsWidth, int32_t tenthsLength, int32_t& width, int32_t& length) {
+  int32_t w = 0;
+  int32_t l = 0;
+  if (!FitsInt32(int64_t{tenthsWidth} * 100, w) || !FitsInt32(int64_t{tenthsLength} * 100, l)) return false;
+  width = w;
+  length = l;
+  return true;
+}
+
 }  // namespace
 
 CFeature_PaperSize::CFeature_PaperSize(CDeviceModelContainer* models, const char* name, IDeviceModelMgr* manager,
@@ -432,12 +443,7 @@ bool CFeature_PaperSize::GetPublicPaperDimension(int32_t& width, int32_t& length
   int32_t tenthsWidth = 0;
   if (GetDevmodePaperLength(nullptr, 0, tenthsLength) != S_OK) return false;
   if (GetDevmodePaperWidth(nullptr, 0, tenthsWidth) != S_OK) return false;
-  int32_t w = 0;
-  int32_t l = 0;
-  if (!FitsInt32(int64_t{tenthsWidth} * 100, w) || !FitsInt32(int64_t{tenthsLength} * 100, l)) return false;
-  width = w;
-  length = l;
-  return true;
+  return TenthsToHundredths(tenthsWidth, tenthsLength, width, length);
 }
 
 bool CFeature_PaperSize::GetCustomPageOptions(int32_t& width, int32_t& length) {
@@ -446,12 +452,7 @@ bool CFeature_PaperSize::GetCustomPageOptions(int32_t& width, int32_t& length) {
   int32_t tenthsLength = 0;
   if (Manager()->GetOptionInt("CustomPageWidth", tenthsWidth) != S_OK) return false;
   if (Manager()->GetOptionInt("CustomPageLength", tenthsLength) != S_OK) return false;
-  int32_t w = 0;
-  int32_t l = 0;
-  if (!FitsInt32(int64_t{tenthsWidth} * 100, w) || !FitsInt32(int64_t{tenthsLength} * 100, l)) return false;
-  width = w;
-  length = l;
-  return true;
+  return TenthsToHundredths(tenthsWidth, tenthsLength, width, length);
 }
 
 int32_t CFeature_PaperSize::GetUserPaperId() { return kUserPaperId; }
