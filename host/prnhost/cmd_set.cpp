@@ -22,17 +22,6 @@
 namespace prnhost {
 namespace {
 
-std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<std::string>& words) {
-  if (words.empty()) throw UsageError{"name at least one FEATURE=OPTION"};
-  std::vector<std::pair<std::string, std::string>> pairs;
-  for (const std::string& word : words) {
-    const size_t equals = word.find('=');
-    if (equals == std::string::npos || equals == 0) throw UsageError{"not FEATURE=OPTION: " + word};
-    pairs.emplace_back(word.substr(0, equals), word.substr(equals + 1));
-  }
-  return pairs;
-}
-
 int RunSet(const Args& args) {
   const std::string printer = args.Require("--printer");
   const Qvpf::SettingsOccasion occasion = Occasion(args);

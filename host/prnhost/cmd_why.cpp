@@ -38,10 +38,7 @@ int RunWhy(const Args& args) {
   const Qvpf::SettingsOccasion occasion = Occasion(args);
   const auto words = args.Positional({"--printer", "--occasion"});
   if (words.size() != 1) throw UsageError{"name one FEATURE=OPTION"};
-  const size_t equals = words[0].find('=');
-  if (equals == std::string::npos || equals == 0) throw UsageError{"not FEATURE=OPTION: " + words[0]};
-  const std::string feature = words[0].substr(0, equals);
-  const std::string option = words[0].substr(equals + 1);
+  const auto [feature, option] = SettingPairs(words).front();
 
   ManagerSession session(printer, occasion, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();

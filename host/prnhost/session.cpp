@@ -233,6 +233,17 @@ const char kOccasionHelp[] =
     "                  settings; 1 the printer's default document settings,\n"
     "                  2 the user's preferences, ...)\n";
 
+std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<std::string>& words) {
+  if (words.empty()) throw UsageError{"name at least one FEATURE=OPTION"};
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const std::string& word : words) {
+    const size_t equals = word.find('=');
+    if (equals == std::string::npos || equals == 0) throw UsageError{"not FEATURE=OPTION: " + word};
+    pairs.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+  }
+  return pairs;
+}
+
 std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result) {
   std::string option;
   const HRESULT hr = manager.GetOptionString(feature, option);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/description/devicedescription.h"
@@ -91,6 +92,9 @@ class ManagerSession {
 Qvpf::SettingsOccasion Occasion(const Args& args);
 // The help text of --occasion.
 extern const char kOccasionHelp[];
+// FEATURE=OPTION words as (feature, option) pairs; UsageError for none, or
+// for a word without "=" or with an empty feature.
+std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<std::string>& words);
 // The feature's current option through the manager, empty when it cannot
 // be read (the result code in `result`).
 std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result = nullptr);
