@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+source scripts/configure.sh
+prn_configure
+# What the run below needs; scripts/test.sh adds the tests to the same build.
+cmake --build build -j "$jobs" --target prnsample
 
 export QV_SYSTEM_ROOT="${QV_SYSTEM_ROOT:-$PWD/build/sample-root}"
 echo "System root: $QV_SYSTEM_ROOT"

@@ -7,13 +7,13 @@
 #include "framework/constraint/cstmacro.h"
 #include "framework/constraint/cstsyntax.h"
 #include "framework/description/kwlaccess.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
 constexpr char kNotSameAsPaperSize[] = "OutputPaperSize_NotSameAsPaperSize";
-constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 
 struct ActionKeyword {
   const char* keyword;

@@ -6,22 +6,18 @@
 #include "framework/datamgr/cstinterface.h"
 #include "framework/feature/customizeinfo.h"
 #include "framework/manager/idevicemodelmgr.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kPaperSize[] = "PaperSize";
 
 CCstDMM* ViewOf(ICstHandler* handler) { return handler == nullptr ? nullptr : handler->GetCstDMM(); }
 
 IDeviceModelMgr* ManagerOf(ICstHandler* handler) {
   CCstDMM* view = ViewOf(handler);
   return view == nullptr ? nullptr : view->GetDeviceModelMgr();
-}
-
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 bool HasPairFor(const std::vector<ConstraintSolution>& pairs, const std::string& feature) {

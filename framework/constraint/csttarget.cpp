@@ -7,6 +7,7 @@
 #include "framework/constraint/cstmacro.h"
 #include "framework/constraint/cstsyntax.h"
 #include "platform/win32.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
@@ -14,18 +15,12 @@ namespace {
 
 constexpr char kSeparators[] = ".#^$:&";
 constexpr char kOutputPaperSize[] = "OutputPaperSize";
-constexpr char kPaperSize[] = "PaperSize";
-constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 // The PaperListFlags of the common, local and other spooler forms.
 constexpr DWORD kUserPaperFilter = 4 | 8 | 16;
 
 bool IsOperator(char c) { return c == '-' || c == '+' || c == '*'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool Contains(const OptionList& list, const std::string& option) {
-  return std::find(list.begin(), list.end(), option) != list.end();
-}
 
 // Whether an operator at `i` joins operands: one followed by a decimal digit
 // belongs to a number ("#>-5").

@@ -11,6 +11,7 @@
 #include "framework/storage/storagetypes.h"
 #include "framework/util/printerdata.h"
 #include "framework/util/strutil.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
@@ -21,8 +22,6 @@ constexpr char kOptionKeyword[] = "*Option:";
 constexpr char kDefaultOptionKeyword[] = "*DefaultOption:";
 constexpr char kCustomizeFlagKeyword[] = "*CustomizeFlag:";
 constexpr char kCustomizedDefaultKeyword[] = "*CustomizedDefault:";
-constexpr char kPpdKeywordMap[] = "*PPDKeywordMap:";
-constexpr char kGpdKeywordMap[] = "*GPDKeywordMap:";
 constexpr char kDdmMap[] = "*DdmMap:";
 constexpr char kPublicDataType[] = "PUBDM";
 

@@ -9,22 +9,19 @@
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodelcontainer.h"
 #include "framework/util/storedpassword.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
 constexpr char kNeedOptionUpdate[] = "NeedOptionUpdate";
-constexpr char kDefaultOption[] = "DefaultOption";
 constexpr char kCustomizeFlag[] = "*CustomizeFlag:";
 constexpr char kFactoryDefault[] = "*FactoryDefault:";
 constexpr char kCustomizedDefaultName[] = "*CustomizedDefault:";
 constexpr char kSecurity[] = "*Security:";
 constexpr char kDisplayName[] = "DisplayName";
-constexpr char kPpdKeywordMap[] = "*PPDKeywordMap:";
-constexpr char kGpdKeywordMap[] = "*GPDKeywordMap:";
 
-bool Same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 // The text of an attribute answer: its bytes up to the first NUL, never past
 // its size (a size of 0 with data counts as a terminated text).
@@ -134,7 +131,7 @@ HRESULT CFeature::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSiz
 HRESULT CFeature::SetOptionsInDevmode(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
                                       const PRINT_FEATURE_OPTION* pairs, DWORD count, DWORD* written,
                                       DWORD* result) {
-  if (IsLocked() && (pairs == nullptr || count == 0 || !Same(pairs[0].pszOption, m_customize.customizedDefault.c_str())))
+  if (IsLocked() && (pairs == nullptr || count == 0 || !SameText(pairs[0].pszOption, m_customize.customizedDefault.c_str())))
     return S_FALSE;
   return SetOptionsInDevmodeImpl(devmode, devmodeSize, resolveConflicts, pairs, count, written, result);
 }
@@ -145,7 +142,7 @@ HRESULT CFeature::SetValue(const BYTE* data, DWORD size) {
 }
 
 HRESULT CFeature::SetOption(const char* option, DWORD* result) {
-  if (IsLocked() && !Same(option, m_customize.customizedDefault.c_str())) return S_FALSE;
+  if (IsLocked() && !SameText(option, m_customize.customizedDefault.c_str())) return S_FALSE;
   return SetOptionImpl(option, result);
 }
 
@@ -200,7 +197,7 @@ int32_t CFeature::GetInputType() { return kFeatureInputNone; }
 const char* CFeature::GetName() { return m_name; }
 
 HRESULT CFeature::GetAttributeImpl(const char* attribute, DWORD* type, const BYTE** data, DWORD* size) {
-  if (Same(attribute, kNeedOptionUpdate)) return GetNeedOptionUpdate(type, data, size);
+  if (SameText(attribute, kNeedOptionUpdate)) return GetNeedOptionUpdate(type, data, size);
   CDeviceModel* model = Model(m_modelIndex);
   if (model == nullptr) return E_FAIL;
   return model->GetFeatureAttribute(m_name, attribute, type, data, size);
@@ -342,7 +339,7 @@ HRESULT CFeature_PlugIn::GetOptionAttributeList(const char* option, const char* 
 int32_t CFeature_PlugIn::GetPropertyKind() {
   const BYTE* data = nullptr;
   if (GetAttributeText("*Featuretype:", &data) == S_OK && data != nullptr &&
-      Same(reinterpret_cast<const char*>(data), "PRINTER_PROPERTY"))
+      SameText(reinterpret_cast<const char*>(data), "PRINTER_PROPERTY"))
     return kFeaturePropertyPrinter;
   return kFeaturePropertyDocument;
 }
@@ -361,14 +358,14 @@ int32_t CFeature_PlugIn::GetInputType() {
 }
 
 HRESULT CFeature_PlugIn::GetAttributeImpl(const char* attribute, DWORD* type, const BYTE** data, DWORD* size) {
-  if (Same(attribute, kNeedOptionUpdate)) return GetNeedOptionUpdate(type, data, size);
+  if (SameText(attribute, kNeedOptionUpdate)) return GetNeedOptionUpdate(type, data, size);
   CDeviceModel* model = Model(kModelPlugIn);
   if (model == nullptr) return E_FAIL;
   const HRESULT hr = model->GetNodeAttribute(&m_node, attribute, type, data, size);
   CDeviceModel* core = Model(kModelCore);
   // The description answers a display name it has no text for with
   // "unknown"; a core-mapped feature then shows the core's own name.
-  if (IsCoreMapped() && core != nullptr && Same(attribute, kDisplayName) && type != nullptr && data != nullptr &&
+  if (IsCoreMapped() && core != nullptr && SameText(attribute, kDisplayName) && type != nullptr && data != nullptr &&
       size != nullptr && IsUnknownText(*type, *data, *size)) {
     DWORD coreType = 0;
     const BYTE* coreData = nullptr;
@@ -524,7 +521,7 @@ HRESULT CFeature_PlugIn::EnumMappedCoreOptions(const char*** options, DWORD* cou
     if (core->EnumOptions(m_coreKeyword.c_str(), &coreOptions, &coreCount) != S_OK) return E_FAIL;
     const auto isCoreOption = [&](const char* name) {
       for (DWORD i = 0; coreOptions != nullptr && i < coreCount; ++i)
-        if (Same(coreOptions[i], name)) return true;
+        if (SameText(coreOptions[i], name)) return true;
       return false;
     };
     const char** own = nullptr;
@@ -562,7 +559,7 @@ CFeature_GpdPpd::~CFeature_GpdPpd() = default;
 int32_t CFeature_GpdPpd::GetPropertyKind() {
   const BYTE* data = nullptr;
   if (GetAttributeText("OpenGroupType", &data) == S_OK && data != nullptr &&
-      Same(reinterpret_cast<const char*>(data), "InstallableOptions"))
+      SameText(reinterpret_cast<const char*>(data), "InstallableOptions"))
     return kFeaturePropertyPrinter;
   return kFeaturePropertyDocument;
 }

@@ -21,7 +21,7 @@ bool IsCodeRangeKeyword(std::string_view keyword) {
 
 // An attribute answer as text: a wide text converted to UTF-8, anything
 // else the bytes up to the first zero byte. Never reads past `size`.
-std::string AttributeText(DWORD type, const BYTE* data, DWORD size) {
+std::string AnswerText(DWORD type, const BYTE* data, DWORD size) {
   if (data == nullptr || size == 0) return {};
   if (type == kAttributeUnicode) {
     std::u16string wide;
@@ -70,7 +70,7 @@ HRESULT CDeviceModelMgr::GetGlobalAttributeString(const std::string& keyword, st
   const HRESULT hr = GetGlobalAttribute(keyword.c_str(), &type, &data, &size);
   if (hr != S_OK) return hr;
   if (type != kAttributeAscii) return E_INVALIDARG;
-  value = AttributeText(type, data, size);
+  value = AnswerText(type, data, size);
   ExpandMacroValue(value);
   return S_OK;
 }
@@ -108,7 +108,7 @@ HRESULT CDeviceModelMgr::GetFeatureAttributeList(const std::string& feature, con
     if (core == nullptr) return E_FAIL;
     const HRESULT hr = core->GetFeatureAttribute(feature.c_str(), keyword.c_str(), &type, &data, &size);
     if (hr != S_OK) return hr;
-    values.push_back(AttributeText(type, data, size));
+    values.push_back(AnswerText(type, data, size));
     return S_OK;
   }
 
@@ -122,7 +122,7 @@ HRESULT CDeviceModelMgr::GetFeatureAttributeList(const std::string& feature, con
 
   const HRESULT hr = f->GetAttribute(keyword.c_str(), &type, &data, &size);
   if (hr != S_OK) return hr;
-  std::string value = AttributeText(type, data, size);
+  std::string value = AnswerText(type, data, size);
 
   if (keyword == "*Action:") {
     if (value == "OpenMenu" || value == "OpenDialog") {
@@ -163,7 +163,7 @@ HRESULT CDeviceModelMgr::GetFeatureAttributeList(const std::string& feature, con
     DWORD dataTypeSize = 0;
     if (!FAILED(GetFeatureAttribute(feature.c_str(), "*DataType:", &dataType, &dataTypeData, &dataTypeSize)) &&
         m_description != nullptr) {
-      const std::string dataTypeText = AttributeText(dataType, dataTypeData, dataTypeSize);
+      const std::string dataTypeText = AnswerText(dataType, dataTypeData, dataTypeSize);
       std::vector<std::string> items;
       if (m_description->SplitValueList(dataTypeText.c_str(), items) && items.size() > 1 && items[0] == "BYTE")
         value = data ? BytesToHex(data, size) : std::string();
@@ -209,7 +209,7 @@ HRESULT CDeviceModelMgr::GetOptionAttributeList(const std::string& feature, cons
     if (f == nullptr) return S_OK;
     HRESULT hr = f->GetOptionAttribute(option.c_str(), keyword.c_str(), &type, &data, &size);
     if (hr != S_OK) return hr;
-    const std::string value = AttributeText(type, data, size);
+    const std::string value = AnswerText(type, data, size);
     if (value == "OpenDialog" || value == "OpenMenu") {
       CDDAttribute action;
       hr = f->GetOptionAttributeList(option.c_str(), keyword.c_str(), &action);
@@ -244,7 +244,7 @@ HRESULT CDeviceModelMgr::GetOptionAttributeList(const std::string& feature, cons
     std::memcpy(&number, data, sizeof(number));
     value = std::to_string(number);
   } else {
-    value = AttributeText(type, data, size);
+    value = AnswerText(type, data, size);
   }
   ExpandMacroValue(value);
   values.push_back(value);
@@ -260,7 +260,7 @@ HRESULT CDeviceModelMgr::GetDeviceFontAttributeList(const std::string& font, con
   DWORD size = 0;
   const HRESULT hr = model->GetDeviceFontAttribute(font.c_str(), attribute.c_str(), &type, &data, &size);
   if (hr != S_OK) return hr;
-  values.push_back(AttributeText(type, data, size));
+  values.push_back(AnswerText(type, data, size));
   return S_OK;
 }
 

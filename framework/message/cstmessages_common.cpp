@@ -24,6 +24,12 @@ std::u16string LoadMessageString(CCstMessage& message, UINT id) {
   return text;
 }
 
+std::u16string FeatureDisplay(CCstMessage& message, const std::string& feature) {
+  std::u16string text;
+  message.GetFeatureDisplayName(feature, text);
+  return text;
+}
+
 LONG ReadDecimal(const std::string& text) {
   // strtoll saturates on overflow; the result is then brought into range.
   const long long value = std::strtoll(text.c_str(), nullptr, 10);

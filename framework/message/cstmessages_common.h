@@ -38,6 +38,9 @@ void AddSettingLines(CCstMessage& message, CMessage& box, const std::vector<Entr
   }
 }
 
+// The display name of `feature` as the message's data manager gives it.
+std::u16string FeatureDisplay(CCstMessage& message, const std::string& feature);
+
 // A decimal text read the way the messages read numbers: leading blanks and
 // a sign allowed, digits up to the first other character, 0 when there is
 // no digit; clamped to the signed 32-bit range.

@@ -21,12 +21,6 @@ Limits LengthLimits(CCstMessage& message, const std::string& feature) {
   return limits;
 }
 
-std::u16string Display(CCstMessage& message, const std::string& feature) {
-  std::u16string text;
-  message.GetFeatureDisplayName(feature, text);
-  return text;
-}
-
 // A global attribute read as a decimal number (0 when missing), written
 // back in decimal.
 std::u16string GlobalLimit(CCstMessage& message, const std::string& keyword) {
@@ -63,7 +57,7 @@ CCstMessage_24::CCstMessage_24(IDataMgr* dataMgr, const std::u16string& resource
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_24::Show() {
-  const std::u16string display = Display(*this, m_feature);
+  const std::u16string display = FeatureDisplay(*this, m_feature);
   const Limits limits = LengthLimits(*this, m_feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4016, 4017,
                             {display, limits.minimum, limits.maximum, MaxInCharacters(limits.maximum)});
@@ -74,7 +68,7 @@ CCstMessage_29::CCstMessage_29(IDataMgr* dataMgr, const std::u16string& resource
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_number(number) {}
 
 int CCstMessage_29::Show() {
-  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4018, 4019, {Display(*this, m_feature), DecimalText(m_number)});
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4018, 4019, {FeatureDisplay(*this, m_feature), DecimalText(m_number)});
 }
 
 CCstMessage_30::CCstMessage_30(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
@@ -82,7 +76,7 @@ CCstMessage_30::CCstMessage_30(IDataMgr* dataMgr, const std::u16string& resource
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 int CCstMessage_30::Show() {
-  return ShowCaptionAndLine(*this, kStyleOkCancelInfo, 4020, 4021, {Display(*this, m_feature), m_text});
+  return ShowCaptionAndLine(*this, kStyleOkCancelInfo, 4020, 4021, {FeatureDisplay(*this, m_feature), m_text});
 }
 
 CCstMessage_36::CCstMessage_36(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
@@ -106,7 +100,7 @@ CCstMessage_41::CCstMessage_41(IDataMgr* dataMgr, const std::u16string& resource
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_41::Show() {
-  const std::u16string display = Display(*this, m_feature);
+  const std::u16string display = FeatureDisplay(*this, m_feature);
   const Limits limits = LengthLimits(*this, m_feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4067, 4068, {display, limits.minimum, limits.maximum});
 }
@@ -123,13 +117,13 @@ CCstMessage_54::CCstMessage_54(IDataMgr* dataMgr, const std::u16string& resource
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_54::Show() {
-  const std::u16string display = Display(*this, m_feature);
+  const std::u16string display = FeatureDisplay(*this, m_feature);
   const Limits limits = LengthLimits(*this, m_feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4024, 4025, {display, limits.minimum, limits.maximum});
 }
 
 int CCstMessage_55::ShowWithArgs(const std::string& feature, int32_t number) {
-  const std::u16string display = Display(*this, feature);
+  const std::u16string display = FeatureDisplay(*this, feature);
   const Limits limits = LengthLimits(*this, feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4026, 4027, {display, DecimalText(number), limits.maximum});
 }
@@ -139,19 +133,19 @@ CCstMessage_57::CCstMessage_57(IDataMgr* dataMgr, const std::u16string& resource
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 int CCstMessage_57::Show() {
-  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4099, 4105, {Display(*this, m_feature), m_text});
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4099, 4105, {FeatureDisplay(*this, m_feature), m_text});
 }
 
 int CCstMessage_86::ShowWithArgs(const std::string& feature, const std::u16string& text1, const std::u16string& text2) {
   CMessage box(GetDataMgr(), GetResourceModule(), GetOwnerWindow(), kStyleOkExclamation);
   box.LoadCaption(4097);
-  box.AddLineById(4098, {Display(*this, feature)});
+  box.AddLineById(4098, {FeatureDisplay(*this, feature)});
   box.AddLineById(kIdsSettingLine, {text1, text2});
   return box.Show();
 }
 
 int CCstMessage_96::ShowWithArgs(const std::string& feature) {
-  const std::u16string display = Display(*this, feature);
+  const std::u16string display = FeatureDisplay(*this, feature);
   const Limits limits = LengthLimits(*this, feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4095, 4096, {display, limits.maximum});
 }

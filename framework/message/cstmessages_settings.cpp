@@ -11,12 +11,6 @@
 namespace Qvpf {
 namespace {
 
-std::u16string Display(CCstMessage& message, const std::string& feature) {
-  std::u16string text;
-  message.GetFeatureDisplayName(feature, text);
-  return text;
-}
-
 // A required setting that was left empty: caption, the line with the
 // requested setting's texts, then a setting line naming `emptyFeature` with
 // the "not entered" string. False with nothing shown when the requested
@@ -28,7 +22,7 @@ bool ShowMissingSetting(CCstMessage& message, UINT captionId, UINT textId, const
   CMessage box(message.GetDataMgr(), message.GetResourceModule(), message.GetOwnerWindow(), kStyleOkExclamation);
   box.LoadCaption(captionId);
   box.AddLineById(textId, inserts);
-  box.AddLineById(kIdsSettingLine, {Display(message, emptyFeature), LoadMessageString(message, notEnteredId)});
+  box.AddLineById(kIdsSettingLine, {FeatureDisplay(message, emptyFeature), LoadMessageString(message, notEnteredId)});
   return IsAcceptedButton(box.Show());
 }
 
@@ -47,7 +41,7 @@ int ShowFavoriteSettings(CCstMessage& message, UINT style, UINT captionId, UINT 
                          const std::u16string& text, const std::vector<ConstraintSolution>& settings, UINT questionId) {
   CMessage box(message.GetDataMgr(), message.GetResourceModule(), message.GetOwnerWindow(), style);
   box.LoadCaption(captionId);
-  box.AddLineById(textId, {Display(message, feature), text});
+  box.AddLineById(textId, {FeatureDisplay(message, feature), text});
   AddSettingLines(message, box, settings);
   if (questionId != 0) box.AddLineById(questionId, {text});
   return box.Show();

@@ -6,13 +6,12 @@
 
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/paper/numbertext.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-const char kPaperSize[] = "PaperSize";
-const char kSameAsPaperSize[] = "SameAsPaperSize";
 
 // 1/1200 inch to thousandths of a millimetre.
 bool FromMasterUnits(int64_t value, int32_t& out) { return NarrowToInt32(value * 254 / 12, out); }

@@ -10,12 +10,12 @@
 #include "framework/util/storedpassword.h"
 #include "framework/util/strutil.h"
 #include "platform/win32.h"
+#include "framework/storage/preservationnames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr const char16_t* kDocPropFileName = u"DocPropFileName";
 // Returned by the INI read when the key is missing; no stored (encoded)
 // value can equal it, since encoded values are hex digits only.
 constexpr const char16_t* kIniNoData = u"NoData";

@@ -8,14 +8,12 @@
 #include "framework/util/printerdata.h"
 #include "framework/util/strutil.h"
 #include "platform/win32.h"
+#include "framework/storage/preservationnames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr const char16_t* kSettingName = u"SettingName";
-constexpr const char16_t* kDocPropFileName = u"DocPropFileName";
-constexpr const char16_t* kPrinterPreference = u"PrinterPreference";
 constexpr const char16_t* kDriverSettings = u"DriverSettings";
 constexpr const char16_t* kUserInfo = u"UserInfo";
 constexpr const char16_t* kNonDev = u"NonDev";

@@ -9,6 +9,7 @@
 #include "framework/storage/preservation.h"
 #include "framework/storage/preservationstores.h"
 #include "framework/util/strutil.h"
+#include "framework/storage/preservationnames.h"
 
 namespace Qvpf {
 
@@ -45,9 +46,6 @@ void CPreservingMemory::Borrow(BYTE* data, DWORD size) {
 
 namespace {
 
-constexpr const char* kSettingName = "SettingName";
-constexpr const char* kDocPropFileName = "DocPropFileName";
-constexpr const char* kPrinterPreference = "PrinterPreference";
 
 // Rows: occasions 0 to 6; columns: categories 0 to 7 (8 shares 7's column).
 constexpr int32_t kSaveCodes[7][8] = {
@@ -102,14 +100,14 @@ struct CPrinterDriverSettings::Impl {
   // The names that steer the stores, handed over before every load and save.
   void HandOverNames(bool forLoad) {
     std::string text;
-    if (OwnValue(kCategoryTemporary, kSettingName, text)) {
+    if (OwnValue(kCategoryTemporary, kSettingNameA, text)) {
       const std::u16string value = Utf8ToWide(text);
       stores[kCategoryDevmode]->StoreCachedString(u"SettingName", value);
       stores[kCategoryNonDev]->StoreCachedString(u"SettingName", value);
     }
-    if (devmodeAttached && OwnValue(kCategoryDevmode, kDocPropFileName, text))
+    if (devmodeAttached && OwnValue(kCategoryDevmode, kDocPropFileNameA, text))
       stores[kCategoryNonDev]->StoreCachedString(u"DocPropFileName", Utf8ToWide(text));
-    if (forLoad && devmodeAttached && OwnValue(kCategoryDevmode, kPrinterPreference, text))
+    if (forLoad && devmodeAttached && OwnValue(kCategoryDevmode, kPrinterPreferenceA, text))
       stores[kCategoryNonDev]->StoreCachedString(u"PrinterPreference", Utf8ToWide(text));
   }
 };

@@ -17,7 +17,6 @@ namespace Qvpf {
 namespace {
 
 constexpr const WCHAR* kFavoriteKey = u"Favorite";
-constexpr const WCHAR* kPrinterIdValue = u"PRNID";
 constexpr const WCHAR* kDontShowKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 constexpr const WCHAR* kInitializedSuffix = u"IsInitialized";
 

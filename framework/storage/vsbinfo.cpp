@@ -20,7 +20,7 @@ namespace {
 constexpr const char16_t* kVsbKeyName = u"VSBInfo";
 constexpr const char16_t* kVsbDataValueName = u"VSBInfo";
 constexpr const char16_t* kVsbSizeValueName = u"VSBInfoSize";
-constexpr const char16_t* kIniNoData = u"NoData";
+constexpr const char16_t* kVsbIniNoData = u"NoData";
 
 // The encoded decimal text of a 32-bit size has at most 10 digits of four
 // hex digits each; the read buffer leaves room to see that a longer text is
@@ -156,10 +156,10 @@ bool CVsbInfo::LoadFromDocPropFile() {
 
   const std::u16string sizeKey = WideToHex4(m_sizeValueName);
   std::vector<WCHAR> buffer(kSizeEntryUnits, u'\0');
-  const DWORD got = GetPrivateProfileStringW(m_keyName.c_str(), sizeKey.c_str(), kIniNoData, buffer.data(),
+  const DWORD got = GetPrivateProfileStringW(m_keyName.c_str(), sizeKey.c_str(), kVsbIniNoData, buffer.data(),
                                              kSizeEntryUnits, path.c_str());
   const std::u16string entry(buffer.data(), std::min<DWORD>(got, kSizeEntryUnits - 1));
-  if (entry == kIniNoData) return LoadFromUserKey();
+  if (entry == kVsbIniNoData) return LoadFromUserKey();
   DWORD size = 0;
   if (!ParseSizeEntry(entry, size)) return LoadFromUserKey();
   // The structure text holds two characters per byte and two for the

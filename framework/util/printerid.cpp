@@ -6,7 +6,6 @@
 namespace Qvpf {
 
 namespace {
-constexpr const WCHAR* kPrinterIdValue = u"PRNID";
 }  // namespace
 
 bool SetPrinterId(HANDLE printer, const std::u16string& id) {

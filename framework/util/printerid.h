@@ -10,6 +10,9 @@
 
 namespace Qvpf {
 
+// The printer-data value that holds the identity.
+inline constexpr WCHAR kPrinterIdValue[] = u"PRNID";
+
 // Stores `id` as "PRNID" (SetPrinterDataString under the top key).
 bool SetPrinterId(HANDLE printer, const std::u16string& id);
 

@@ -4,8 +4,11 @@
 // text. None of them keeps state; none throws except when memory runs out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -80,5 +83,13 @@ HRESULT HexToBytes(const std::string& hex, BYTE* buffer, DWORD& capacity);
 // character that is not a digit, 0 when there is none, saturates at
 // 4294967295.
 DWORD ParseNumberAutoBase(const std::string& text);
+
+// Two texts alike byte for byte; a null text is like nothing.
+inline bool SameText(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+// Whether `names` holds `name`.
+inline bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 }  // namespace Qvpf

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
+using prntest::Narrow;
 
 class FilesTest : public prntest::PlatformTest {
  protected:

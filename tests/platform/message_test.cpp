@@ -34,7 +34,7 @@ std::u16string FormatVarargs(const char16_t* source, ...) {
   return n == 0 ? u"<failed>" : std::u16string(buffer, n);
 }
 
-std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+std::string AsciiText(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
 DWORD_PTR Ptr(const char16_t* s) { return reinterpret_cast<DWORD_PTR>(s); }
 DWORD_PTR Ptr(const char* s) { return reinterpret_cast<DWORD_PTR>(s); }
@@ -65,7 +65,7 @@ TEST_F(MessageTest, InsertsAndPrintfFormats) {
       {u"%1", {0}, u"(null)"},
       {u"Welcome %1!", {Ptr(u"back")}, u"Welcome back!"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatArray(c.source, c.args), c.expected) << Narrow(c.source);
+  for (const auto& c : cases) EXPECT_EQ(FormatArray(c.source, c.args), c.expected) << AsciiText(c.source);
 }
 
 TEST_F(MessageTest, EscapesAndLineBreaks) {

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
+using prntest::Narrow;
 
 // The strings of a double-NUL list of `n` characters.
 std::vector<std::u16string> SplitList(const WCHAR* buffer, DWORD n) {

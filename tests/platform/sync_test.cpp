@@ -18,7 +18,7 @@
 namespace {
 
 // Runs `body` on a thread made by CreateThread and returns the thread's handle.
-HANDLE Spawn(std::function<DWORD()> body, DWORD flags = 0, DWORD* id = nullptr) {
+HANDLE SpawnThread(std::function<DWORD()> body, DWORD flags = 0, DWORD* id = nullptr) {
   auto* heap = new std::function<DWORD()>(std::move(body));
   HANDLE thread = CreateThread(
       nullptr, 0,
@@ -246,7 +246,7 @@ TEST_F(SyncTest, MutexOwnershipAndRecursion) {
 
 TEST_F(SyncTest, AThreadThatEndsAbandonsItsMutexes) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
-  HANDLE thread = Spawn([&] { return WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0 ? 7u : 1u; });
+  HANDLE thread = SpawnThread([&] { return WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0 ? 7u : 1u; });
   ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
   DWORD code = 0;
   EXPECT_TRUE(GetExitCodeThread(thread, &code));
@@ -273,14 +273,14 @@ TEST_F(SyncTest, AWaiterIsWokenByAbandonment) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
   HANDLE owned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE finish = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE thread = Spawn([&] {
+  HANDLE thread = SpawnThread([&] {
     WaitForSingleObject(mutex, INFINITE);
     SetEvent(owned);
     WaitForSingleObject(finish, INFINITE);
     return 0u;
   });
   ASSERT_EQ(WaitForSingleObject(owned, 10000), WAIT_OBJECT_0);
-  HANDLE waiter = Spawn([&] { return WaitForSingleObject(mutex, INFINITE); });
+  HANDLE waiter = SpawnThread([&] { return WaitForSingleObject(mutex, INFINITE); });
   SetEvent(finish);
   ASSERT_EQ(WaitForSingleObject(waiter, 10000), WAIT_OBJECT_0);
   DWORD result = 0;
@@ -301,7 +301,7 @@ TEST_F(SyncTest, AnAutoResetEventWakesExactlyOneWaiter) {
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   std::atomic<int> woken{0};
   std::vector<HANDLE> threads;
-  for (int i = 0; i < 3; ++i) threads.push_back(Spawn([&] {
+  for (int i = 0; i < 3; ++i) threads.push_back(SpawnThread([&] {
     WaitForSingleObject(event, INFINITE);
     ++woken;
     return 0u;
@@ -321,7 +321,7 @@ TEST_F(SyncTest, AManualResetEventReleasesEveryWaiterUntilReset) {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> woken{0};
   std::vector<HANDLE> threads;
-  for (int i = 0; i < 3; ++i) threads.push_back(Spawn([&] {
+  for (int i = 0; i < 3; ++i) threads.push_back(SpawnThread([&] {
     WaitForSingleObject(event, INFINITE);
     ++woken;
     return 0u;
@@ -343,7 +343,7 @@ TEST_F(SyncTest, PulseEventReleasesOnlyTheThreadsThatWait) {
 
     std::atomic<int> woken{0};
     std::vector<HANDLE> threads;
-    for (int i = 0; i < 2; ++i) threads.push_back(Spawn([&] {
+    for (int i = 0; i < 2; ++i) threads.push_back(SpawnThread([&] {
       WaitForSingleObject(event, INFINITE);
       ++woken;
       return 0u;
@@ -413,7 +413,7 @@ TEST_F(SyncTest, WaitAllTakesNothingUntilEveryObjectIsSignalled) {
   EXPECT_EQ(WaitForSingleObject(a, 0), WAIT_OBJECT_0) << "a was not taken by the failed wait";
 
   DWORD result = 0;
-  HANDLE thread = Spawn([&] {
+  HANDLE thread = SpawnThread([&] {
     result = WaitForMultipleObjects(2, pair, TRUE, INFINITE);
     return 0u;
   });
@@ -502,7 +502,7 @@ TEST_F(SyncTest, ASuspendedThreadRunsOnlyOnceResumed) {
   std::atomic<bool> ran{false};
   DWORD id = 0;
   std::atomic<DWORD> seenId{0};
-  HANDLE thread = Spawn(
+  HANDLE thread = SpawnThread(
       [&] {
         ran = true;
         seenId = GetCurrentThreadId();
@@ -559,7 +559,7 @@ TEST_F(SyncTest, ThreadIdsPseudoHandlesAndPriorities) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   SetThreadPriority(GetCurrentThread(), before);
 
-  HANDLE thread = Spawn([] { return 0u; }, CREATE_SUSPENDED);
+  HANDLE thread = SpawnThread([] { return 0u; }, CREATE_SUSPENDED);
   EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_NORMAL);
   EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_LOWEST));
   EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_LOWEST);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/internal.h"
 #include "platform/testhooks.h"
 
 namespace prntest {
@@ -21,5 +22,7 @@ void PlatformTest::TearDown() {
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
 }
+
+std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
 
 }  // namespace prntest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace prntest {
 
@@ -19,5 +20,8 @@ class PlatformTest : public ::testing::Test {
  private:
   std::string root_;
 };
+
+// A wide text as UTF-8, for failure messages.
+std::string Narrow(std::u16string_view text);
 
 }  // namespace prntest

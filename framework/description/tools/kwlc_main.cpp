@@ -7,10 +7,6 @@
 // Paths are paths of the host. Without -o it only checks the files (and
 // with --dump prints the merged tree). A parse error is printed with its
 // message and makes the tool exit with 1; a usage error exits with 2.
-//
-// The file is also compiled into the framework library, where only Run is
-// used; the program's entry point is built when QV_KWLC_STANDALONE is
-// defined (the tool's own build target defines it).
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -94,6 +90,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace Qvpf::kwlc
 
-#ifdef QV_KWLC_STANDALONE
 int main(int argc, char** argv) { return Qvpf::kwlc::Run(argc, argv); }
-#endif

@@ -6,12 +6,12 @@
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/paper/paperinfo.h"
 #include "framework/util/strutil.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kDefaultOption[] = "DefaultOption";
 
 bool IsDefaultOption(const char* attribute) {
   return attribute != nullptr && std::strcmp(attribute, kDefaultOption) == 0;

@@ -5,6 +5,7 @@
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/storage/userregistry.h"
 #include "framework/util/printerid.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char kShow[] = "Show";
 constexpr char kNotShow[] = "NotShow";
-constexpr char kDefaultOption[] = "DefaultOption";
 constexpr char16_t kSuppressionKey[] =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 

@@ -17,7 +17,6 @@ constexpr char kMinValue[] = "*MinValue:";
 // One CUSTOMSIZEPARAM: order, minimum, maximum.
 constexpr size_t kParamSize = 3 * sizeof(LONG);
 
-bool Same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 // A version text "<digits>[.<digits>]" as a number; false without digits.
 bool ParseVersion(const std::string& text, double& version) {
@@ -65,9 +64,9 @@ HRESULT CFeature_CustomSize::LoadCustomLimitsFromCore() {
   CDeviceModel* core = Model(kModelCore);
   if (core == nullptr) return E_FAIL;
   size_t entry = 0;
-  if (Same(m_name, "CustomPageWidth"))
+  if (SameText(m_name, "CustomPageWidth"))
     entry = 0;
-  else if (Same(m_name, "CustomPageLength"))
+  else if (SameText(m_name, "CustomPageLength"))
     entry = 1;
   else
     return E_FAIL;
@@ -88,8 +87,8 @@ HRESULT CFeature_CustomSize::LoadCustomLimitsFromCore() {
 }
 
 HRESULT CFeature_CustomSize::GetAttributeImpl(const char* attribute, DWORD* type, const BYTE** data, DWORD* size) {
-  const bool maximum = Same(attribute, kMaxValue);
-  if (!maximum && !Same(attribute, kMinValue)) return CFeature_PlugIn::GetAttributeImpl(attribute, type, data, size);
+  const bool maximum = SameText(attribute, kMaxValue);
+  if (!maximum && !SameText(attribute, kMinValue)) return CFeature_PlugIn::GetAttributeImpl(attribute, type, data, size);
   if (type == nullptr || data == nullptr || size == nullptr) return E_INVALIDARG;
 
   HRESULT hr = E_FAIL;

@@ -8,18 +8,16 @@
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodel.h"
 #include "framework/util/strutil.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kPaperSize[] = "PaperSize";
 constexpr char kNotDefined[] = "NotDefined";
 constexpr char kFirstEntry[] = "MarginsEntry1_PaperSize";
-constexpr DWORD kFixedUnfiltered = 33;
 constexpr DWORD kCommonForms = 4;
 
-bool Same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 }  // namespace
 
@@ -90,8 +88,8 @@ HRESULT CFeature_MarginsPaperSize::GetOptionList(const char*** options, DWORD* c
 
 HRESULT CFeature_MarginsPaperSize::GetAttributeImpl(const char* attribute, DWORD* type, const BYTE** data,
                                                     DWORD* size) {
-  if (!Same(attribute, "DefaultOption")) return CFeature_PaperSize_Common::GetAttributeImpl(attribute, type, data, size);
-  if (Same(m_name, kFirstEntry)) return AnswerLocaleDefault(type, data, size);
+  if (!SameText(attribute, "DefaultOption")) return CFeature_PaperSize_Common::GetAttributeImpl(attribute, type, data, size);
+  if (SameText(m_name, kFirstEntry)) return AnswerLocaleDefault(type, data, size);
   if (type == nullptr || data == nullptr || size == nullptr) return E_INVALIDARG;
   *type = kAttributeAscii;
   *data = reinterpret_cast<const BYTE*>(kNotDefined);
@@ -103,7 +101,7 @@ HRESULT CFeature_MarginsPaperSize::GetOptionAttribute(const char* option, const 
                                                       const BYTE** data, DWORD* size) {
   if (option == nullptr || attribute == nullptr) return E_FAIL;
   if (type == nullptr || data == nullptr || size == nullptr) return E_INVALIDARG;
-  if (Same(option, kNotDefined) && Same(attribute, "DisplayName")) {
+  if (SameText(option, kNotDefined) && SameText(attribute, "DisplayName")) {
     if (m_notDefinedName.empty() && Manager() != nullptr) {
       if (CDeviceDescription_PlugIn* description = Manager()->GetDeviceDescription()) {
         CResourceHandler resources(description->GetBaseDirectory());
@@ -115,7 +113,7 @@ HRESULT CFeature_MarginsPaperSize::GetOptionAttribute(const char* option, const 
     return m_answers.Wide(option, attribute, m_notDefinedName, type, data, size);
   }
   if (Manager() == nullptr) return E_FAIL;
-  const char* asked = Same(attribute, "DisplayName") ? "DisplayNameBase" : attribute;
+  const char* asked = SameText(attribute, "DisplayName") ? "DisplayNameBase" : attribute;
   return Manager()->GetOptionAttribute(kPaperSize, option, asked, type, data, size);
 }
 

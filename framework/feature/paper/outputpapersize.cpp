@@ -9,21 +9,17 @@
 #include "framework/model/devicemodel.h"
 #include "framework/paper/formrecord.h"
 #include "framework/util/strutil.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kPaperSize[] = "PaperSize";
-constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
-constexpr char kSpecifySize[] = "SpecifySize";
 constexpr char kLocalPrefix[] = "QVL_";
 // Flags of the "PaperSize" option list: Fixed papers without their option
 // filter; Common and Local forms.
-constexpr DWORD kFixedUnfiltered = 33;
 constexpr DWORD kUserForms = 12;
 
-bool Same(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 bool IsLocalOption(const std::string& option) { return option.compare(0, 4, kLocalPrefix) == 0; }
 
@@ -96,7 +92,7 @@ HRESULT CFeature_OutputPaperSize::GetOptionList(const char*** options, DWORD* co
 
 HRESULT CFeature_OutputPaperSize::GetAttributeImpl(const char* attribute, DWORD* type, const BYTE** data,
                                                    DWORD* size) {
-  if (!Same(attribute, "DefaultOption")) return CFeature_PaperSize_Common::GetAttributeImpl(attribute, type, data, size);
+  if (!SameText(attribute, "DefaultOption")) return CFeature_PaperSize_Common::GetAttributeImpl(attribute, type, data, size);
   if (type == nullptr || data == nullptr || size == nullptr) return E_INVALIDARG;
   std::vector<std::string> allowed;
   if (EvaluatePaperMacro(Manager(), "@CM_" + std::string(m_name), "", allowed) &&
@@ -238,7 +234,7 @@ HRESULT CFeature_OutputPaperSize::SetOptionsInDevmodeImpl(DEVMODEW* devmode, DWO
 
 HRESULT CFeature_OutputPaperSize::GetSameAsPaperSizeAttribute(const char* attribute, DWORD* type,
                                                               const BYTE** data, DWORD* size) {
-  if (Same(attribute, "DisplayName")) {
+  if (SameText(attribute, "DisplayName")) {
     if (m_sameAsPaperSizeName.empty() && Manager() != nullptr) {
       if (CDeviceDescription_PlugIn* description = Manager()->GetDeviceDescription()) {
         CResourceHandler resources(description->GetBaseDirectory());
@@ -251,7 +247,7 @@ HRESULT CFeature_OutputPaperSize::GetSameAsPaperSizeAttribute(const char* attrib
       return CFeature_PlugIn::GetOptionAttribute(kSameAsPaperSize, attribute, type, data, size);
     return m_answers.Wide(kSameAsPaperSize, attribute, m_sameAsPaperSizeName, type, data, size);
   }
-  if (Same(attribute, "FormName")) return m_answers.Wide(kSameAsPaperSize, attribute, u"\\", type, data, size);
+  if (SameText(attribute, "FormName")) return m_answers.Wide(kSameAsPaperSize, attribute, u"\\", type, data, size);
   std::string current;
   if (Manager() == nullptr || Manager()->GetOptionString(kPaperSize, current) != S_OK) return E_FAIL;
   return Manager()->GetOptionAttribute(kPaperSize, current.c_str(), attribute, type, data, size);
@@ -275,12 +271,12 @@ HRESULT CFeature_OutputPaperSize::GetOptionAttribute(const char* option, const c
                                                      const BYTE** data, DWORD* size) {
   if (option == nullptr || attribute == nullptr) return E_FAIL;
   if (type == nullptr || data == nullptr || size == nullptr) return E_INVALIDARG;
-  if (Same(option, kSameAsPaperSize)) return GetSameAsPaperSizeAttribute(attribute, type, data, size);
-  if (Same(option, kSpecifySize) && Same(attribute, "PaperDimension") && GetLocalOutputFormDimension(type, data, size))
+  if (SameText(option, kSameAsPaperSize)) return GetSameAsPaperSizeAttribute(attribute, type, data, size);
+  if (SameText(option, kSpecifySize) && SameText(attribute, "PaperDimension") && GetLocalOutputFormDimension(type, data, size))
     return S_OK;
   if (Manager() == nullptr) return E_FAIL;
   // Common and Local forms show their names with dimensions.
-  const char* asked = Same(attribute, "DisplayName") ? "DisplayNameBase" : attribute;
+  const char* asked = SameText(attribute, "DisplayName") ? "DisplayNameBase" : attribute;
   return Manager()->GetOptionAttribute(kPaperSize, option, asked, type, data, size);
 }
 

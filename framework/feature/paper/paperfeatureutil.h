@@ -50,6 +50,10 @@ class CAttributeAnswers {
   std::map<std::string, std::vector<BYTE>> m_answers;
 };
 
+// GetOptionArray flags of the paper lists that take every fixed form,
+// whatever the filters of the description say.
+inline constexpr DWORD kFixedUnfiltered = 33;
+
 // An attribute answer as narrow text: a wide text converted to UTF-8,
 // anything else its bytes up to the first zero byte. Never reads past
 // `size` (a size of 0 with data counts as a terminated text).

@@ -14,12 +14,12 @@
 #include "framework/paper/formdbaccess.h"
 #include "framework/paper/numbertext.h"
 #include "framework/util/strutil.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kSpecifySize[] = "SpecifySize";
 // The spooler's built-in forms come first in its enumeration; forms added
 // to the database follow them.
 constexpr DWORD kBuiltInFormCount = 118;

@@ -4,12 +4,12 @@
 
 #include "framework/model/devicemodel.h"
 #include "framework/paper/formdbaccess.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kSpecifySize[] = "SpecifySize";
 
 // A 64-bit edge as a 32-bit one, or false.
 bool Edge(int64_t value, int32_t& out) { return FitsInt32(value, out); }

@@ -2,12 +2,12 @@
 
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/paper/numbertext.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kSpecifySize[] = "SpecifySize";
 constexpr int32_t kDefaultMasterUnits = 1200;
 constexpr int kMaxMarginsEntry = 99;
 

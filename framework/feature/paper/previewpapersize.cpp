@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "framework/manager/idevicemodelmgr.h"
+#include "framework/feature/featurenames.h"
 
 namespace Qvpf {
 
 namespace {
 
-constexpr char kPaperSize[] = "PaperSize";
 // Fixed papers with their filter, "SpecifySize", Common and Local forms.
 constexpr DWORD kPreviewPapers = 15;
 

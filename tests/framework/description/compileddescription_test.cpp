@@ -20,7 +20,7 @@ using Qvpf::DescriptionNodeRecord;
 
 class CompiledDescriptionTest : public DescriptionTest {};
 
-const char kFixture[] = "*A: x\n*B: y\n{\n*C: x\n}\n";
+const char kCompiledFixture[] = "*A: x\n*B: y\n{\n*C: x\n}\n";
 
 // The fixture's compiled bytes, computed by hand: texts "*A:" "*B:" "*C:" "x"
 // "y" get indexes 1 to 5; the top-level list is nodes 1-3, the child list of
@@ -58,7 +58,7 @@ const BYTE kFixtureBytes[] = {
 static_assert(sizeof(kFixtureBytes) == 156);
 
 TEST_F(CompiledDescriptionTest, CompilesTheFixtureByteForByte) {
-  auto compiled = CompileText(kFixture);
+  auto compiled = CompileText(kCompiledFixture);
   const std::vector<BYTE> bytes = compiled->Serialize();
   EXPECT_EQ(bytes, std::vector<BYTE>(std::begin(kFixtureBytes), std::end(kFixtureBytes)));
   const CompiledDescriptionHeader& h = compiled->Header();
@@ -129,7 +129,7 @@ TEST_F(CompiledDescriptionTest, TooManyTextsIsAnError) {
 }
 
 TEST_F(CompiledDescriptionTest, ReadsBackWhatItWrites) {
-  auto compiled = CompileText(kFixture);
+  auto compiled = CompileText(kCompiledFixture);
   desctest::WriteBytes(PathOf("fixture.kwlb"), compiled->Serialize());
   auto read = CompiledDescription::ReadCacheFile(PathOf("fixture.kwlb"));
   ASSERT_TRUE(read->IsValid());

@@ -12,11 +12,11 @@ namespace {
 using desctest::DescriptionTest;
 using Qvpf::CPreConfigInfo;
 
-const char16_t kDriver[] = u"QV Color MFP-C4510/PS";
+const char16_t kPreConfigDriver[] = u"QV Color MFP-C4510/PS";
 
 class PreConfigTest : public DescriptionTest {
  protected:
-  CPreConfigInfo Read(const std::string& cfg, const std::u16string& driver = kDriver) {
+  CPreConfigInfo Read(const std::string& cfg, const std::u16string& driver = kPreConfigDriver) {
     return CPreConfigInfo(nullptr, Write("model.cfg", cfg), driver);
   }
 };
@@ -32,7 +32,7 @@ struct FakeDataMgr {
   }
 };
 
-const char kFixture[] =
+const char kPreConfigFixture[] =
     "[Other_Driver]\n"
     "ColorMode.enforced=color\n"
     "[QV_Color_MFP_C4510_PS]\n"
@@ -126,7 +126,7 @@ const char kFixtureText[] =
     "}\n";
 
 TEST_F(PreConfigTest, GeneratesTheFixtureText) {
-  CPreConfigInfo info = Read(kFixture);
+  CPreConfigInfo info = Read(kPreConfigFixture);
   EXPECT_EQ(info.BuildGeneratedText(), kFixtureText);
   EXPECT_TRUE(info.Refused().empty());
 
@@ -146,7 +146,7 @@ TEST_F(PreConfigTest, GeneratesTheFixtureText) {
 }
 
 TEST_F(PreConfigTest, Queries) {
-  CPreConfigInfo info = Read(kFixture);
+  CPreConfigInfo info = Read(kPreConfigFixture);
   std::string option;
   EXPECT_TRUE(info.GetEnforcedOption("JobType", option));
   EXPECT_EQ(option, "SecurePrint");  // the shortcut wins over the explicit line
@@ -179,44 +179,44 @@ TEST_F(PreConfigTest, SectionsAndShortcuts) {
   const Case cases[] = {
       {"section named after the driver",
        "[QV_Color_MFP_C4510_PS]\nColorMode.enforced=gray\n[DEFAULT]\nDuplex.default=1\n",
-       kDriver,
+       kPreConfigDriver,
        {},
        {},
        {{"OutputColor", "Gray"}}},
       {"DEFAULT without the driver's section",
        "[DEFAULT]\nDuplex.default=duplex_long\n",
-       kDriver,
+       kPreConfigDriver,
        {},
        {{"Duplex", "DuplexLongEdge"}},
        {}},
       {"DEFAULT when the driver's section is empty",
        "[QV_Color_MFP_C4510_PS]\n[DEFAULT]\nDuplex.default=2\n",
-       kDriver,
+       kPreConfigDriver,
        {},
        {{"Duplex", "DuplexShortEdge"}},
        {}},
       {"shortcut with 1",
        "[DEFAULT]\nduplex_print_long=1\n",
-       kDriver,
+       kPreConfigDriver,
        {{"Duplex", "DIMOUT"}, {"DuplexOption", "DIMOUT"}},
        {},
        {{"Duplex", "DuplexLongEdge"}, {"DuplexOption", "True"}}},
-      {"shortcut with another value", "[DEFAULT]\nSECURE_PRINT=yes\nBANNER_PRINT=0\n", kDriver, {}, {}, {}},
+      {"shortcut with another value", "[DEFAULT]\nSECURE_PRINT=yes\nBANNER_PRINT=0\n", kPreConfigDriver, {}, {}, {}},
       {"none aliases to 2 for every name",
        "[DEFAULT]\nDuplex.enforced=none\nOption_HiCapacityTray.default=none\n",
-       kDriver,
+       kPreConfigDriver,
        {},
        {{"HCFTray", "HCF2"}},
        {{"Duplex", "DuplexShortEdge"}}},
       {"display lines only",
        "[DEFAULT]\nBanner.display=hide\nFont_subst.display=DIMOUT\n",
-       kDriver,
+       kPreConfigDriver,
        {{"CoverType", "HIDE"}, {"TrueTypeFont", "DIMOUT"}},
        {},
        {}},
       {"value not listed for the row",
        "[DEFAULT]\nColorMode.enforced=purple\nDuplex.enforced=3\n",
-       kDriver,
+       kPreConfigDriver,
        {},
        {},
        {}},
@@ -235,9 +235,9 @@ TEST_F(PreConfigTest, NothingToWrite) {
   std::u16string path = u"unchanged";
   CPreConfigInfo empty = Read("");
   EXPECT_FALSE(empty.WriteGeneratedDescription(path));
-  CPreConfigInfo missing(nullptr, u"C:\\desc\\none.cfg", kDriver);
+  CPreConfigInfo missing(nullptr, u"C:\\desc\\none.cfg", kPreConfigDriver);
   EXPECT_FALSE(missing.WriteGeneratedDescription(path));
-  CPreConfigInfo noPath(nullptr, std::u16string(), kDriver);
+  CPreConfigInfo noPath(nullptr, std::u16string(), kPreConfigDriver);
   EXPECT_FALSE(noPath.WriteGeneratedDescription(path));
   CPreConfigInfo unrelated = Read("[DEFAULT]\nLog=1\n");
   EXPECT_FALSE(unrelated.WriteGeneratedDescription(path));

@@ -28,8 +28,8 @@ using Qvpf::NodeHandle;
 
 const char16_t kDriverName[] = u"QV Color MFP C4510 PS";
 
-fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
-fs::path ModelFolder() { return SourceRoot() / "samples" / "qvc4510"; }
+fs::path SampleSourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
+fs::path ModelFolder() { return SampleSourceRoot() / "samples" / "qvc4510"; }
 
 std::string ReadHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,7 +67,7 @@ class SampleModelTest : public DescriptionTest {
 };
 
 TEST_F(SampleModelTest, BinaryDescriptionMatchesItsSource) {
-  const fs::path source = SourceRoot() / "samples" / "qvc4510-src" / "qvc4510_layout.kwl";
+  const fs::path source = SampleSourceRoot() / "samples" / "qvc4510-src" / "qvc4510_layout.kwl";
   ASSERT_TRUE(fs::exists(source));
   const std::string committed = ReadHostFile(ModelFolder() / "qvc4510.kwlb");
   Qvpf::CKwlTree tree(qvplat::WindowsPath(source.string()));

@@ -18,7 +18,7 @@ namespace {
 using featuretest::FakeContainer;
 using featuretest::FakeManager;
 
-std::vector<std::string> Options(Qvpf::CFeature& feature) {
+std::vector<std::string> OptionNames(Qvpf::CFeature& feature) {
   const char** options = nullptr;
   DWORD count = 0;
   EXPECT_EQ(feature.GetOptionList(&options, &count, 0), S_OK);
@@ -61,7 +61,7 @@ TEST_F(SystemFeatureTest, OsTypeFollowsVersion) {
   }
   qvplat::test::SetGetVersionExFails(true);
   EXPECT_EQ(Qvpf::GetOsClass(), 0);
-  EXPECT_EQ(Options(feature),
+  EXPECT_EQ(OptionNames(feature),
             (std::vector<std::string>{"Windows2000", "WindowsXP", "Windows2003", "WindowsVista", "Windows10OrLater"}));
 }
 
@@ -89,7 +89,7 @@ void FakeNativeSystemInfo(void* info) {
 
 TEST_F(SystemFeatureTest, CpuTypeByArchitecture) {
   Qvpf::CFeature_CPUType feature(&models, "CPUType", &manager);
-  EXPECT_EQ(Options(feature), (std::vector<std::string>{"Intelx86", "AMD64"}));
+  EXPECT_EQ(OptionNames(feature), (std::vector<std::string>{"Intelx86", "AMD64"}));
 
   // The platform answers for itself: this machine is x64.
   const char* option = nullptr;
@@ -131,11 +131,11 @@ TEST_F(SystemFeatureTest, PluginTypeFollowsCoreAndIgnoresMacro) {
   models.unidrv = true;
   ASSERT_EQ(feature.GetOptionFromDevmode(nullptr, 0, &option), S_OK);
   EXPECT_STREQ(option, "UniDrv");
-  EXPECT_EQ(Options(feature), (std::vector<std::string>{"PScript", "UniDrv"}));
+  EXPECT_EQ(OptionNames(feature), (std::vector<std::string>{"PScript", "UniDrv"}));
 
   // The other system features are filtered like every feature.
   Qvpf::CFeature_CPUType cpu(&models, "CPUType", &manager);
-  EXPECT_TRUE(Options(cpu).empty());
+  EXPECT_TRUE(OptionNames(cpu).empty());
 }
 
 }  // namespace

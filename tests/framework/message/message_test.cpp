@@ -17,8 +17,8 @@ using qvplat::test::MessageBoxAnswer;
 using qvplat::test::MessageBoxKind;
 using qvplat::test::MessageBoxSource;
 
-const HWND kOwner = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x4242));
-const std::u16string kModule = u"FIRST.DLL,QVC4510R.DLL";
+const HWND kBoxOwner = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x4242));
+const std::u16string kBoxModule = u"FIRST.DLL,QVC4510R.DLL";
 
 class MessageTest : public prntest::PlatformTest {
  protected:
@@ -30,7 +30,7 @@ class MessageTest : public prntest::PlatformTest {
 };
 
 TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
-  Qvpf::CMessage message(&data_, kModule, kOwner, Qvpf::kStyleOkCancelInfo);
+  Qvpf::CMessage message(&data_, kBoxModule, kBoxOwner, Qvpf::kStyleOkCancelInfo);
   message.LoadCaption(10);
   message.AddLineById(11, {u"A", u"B"});
   // Without inserts a line is taken as it stands, "%1" and "%" included.
@@ -45,11 +45,11 @@ TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
   const auto boxes = qvplat::test::RecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].request.kind, MessageBoxKind::Plain);
-  EXPECT_EQ(boxes[0].request.owner, kOwner);
+  EXPECT_EQ(boxes[0].request.owner, kBoxOwner);
   EXPECT_EQ(boxes[0].request.caption, u"The caption");
   EXPECT_EQ(boxes[0].request.text, u"A of B\r\nPlain %1 line\n100% sure\n[x|%2]");
   EXPECT_EQ(boxes[0].request.style, 65u);
-  for (const std::u16string& module : data_.modulesAsked) EXPECT_EQ(module, kModule);
+  for (const std::u16string& module : data_.modulesAsked) EXPECT_EQ(module, kBoxModule);
   EXPECT_EQ(data_.modulesAsked.size(), 3u);
 }
 
@@ -61,7 +61,7 @@ TEST_F(MessageTest, ShowReturnsTheButton) {
   for (const Case& c : {Case{Qvpf::kStyleYesNoInfo, IDYES}, Case{Qvpf::kStyleYesNoInfo, IDNO},
                         Case{Qvpf::kStyleOkCancelInfo, IDOK}, Case{Qvpf::kStyleOkCancelInfo, IDCANCEL},
                         Case{Qvpf::kStyleOkExclamation, IDOK}}) {
-    Qvpf::CMessage message(&data_, kModule, nullptr, c.style);
+    Qvpf::CMessage message(&data_, kBoxModule, nullptr, c.style);
     message.AddLine(u"?", {});
     qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{c.answer});
     EXPECT_EQ(message.Show(), c.answer) << c.style;
@@ -69,7 +69,7 @@ TEST_F(MessageTest, ShowReturnsTheButton) {
 }
 
 TEST_F(MessageTest, MissingStringsLeaveTheCaptionAndGiveEmptyLines) {
-  Qvpf::CMessage message(&data_, kModule, nullptr, Qvpf::kStyleOkExclamation);
+  Qvpf::CMessage message(&data_, kBoxModule, nullptr, Qvpf::kStyleOkExclamation);
   message.SetCaption(u"Kept");
   message.LoadCaption(999);
   message.AddLine(u"<", {});
@@ -79,7 +79,7 @@ TEST_F(MessageTest, MissingStringsLeaveTheCaptionAndGiveEmptyLines) {
   EXPECT_EQ(message.GetCaption(), u"Kept");
   EXPECT_EQ(message.BuildText(), u"<>");
 
-  Qvpf::CMessage withoutData(nullptr, kModule, nullptr, Qvpf::kStyleOkExclamation);
+  Qvpf::CMessage withoutData(nullptr, kBoxModule, nullptr, Qvpf::kStyleOkExclamation);
   withoutData.LoadCaption(10);
   withoutData.AddLineById(11, {u"A"});
   EXPECT_EQ(withoutData.GetCaption(), u"");
@@ -87,13 +87,13 @@ TEST_F(MessageTest, MissingStringsLeaveTheCaptionAndGiveEmptyLines) {
 }
 
 TEST_F(MessageTest, InsertsBeyondThoseGivenAreEmpty) {
-  Qvpf::CMessage message(&data_, kModule, nullptr, Qvpf::kStyleOkExclamation);
+  Qvpf::CMessage message(&data_, kBoxModule, nullptr, Qvpf::kStyleOkExclamation);
   message.AddLine(u"%1/%3/%99.", {u"a"});
   EXPECT_EQ(message.BuildText(), u"a//.");
 }
 
 TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
-  Qvpf::CMessage message(&data_, kModule, kOwner, Qvpf::kStyleYesNoInfo);
+  Qvpf::CMessage message(&data_, kBoxModule, kBoxOwner, Qvpf::kStyleYesNoInfo);
   message.LoadCaption(10);
   message.AddLineById(11, {u"A", u"B"});
   qvplat::test::ScriptMessageBoxAnswers(std::vector<MessageBoxAnswer>{{IDYES, true}});
@@ -105,7 +105,7 @@ TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
   const auto calls = qvplat::test::RecordedCheckBoxCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].request.kind, MessageBoxKind::CheckBox);
-  EXPECT_EQ(calls[0].request.owner, kOwner);
+  EXPECT_EQ(calls[0].request.owner, kBoxOwner);
   EXPECT_EQ(calls[0].request.caption, u"The caption");
   EXPECT_EQ(calls[0].request.text, u"A of B\r\n\n");
   EXPECT_EQ(calls[0].request.style, 68u);

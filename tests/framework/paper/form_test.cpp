@@ -20,7 +20,7 @@
 
 namespace {
 
-using papertest::FakeManager;
+using PaperManager = papertest::FakeManager;
 using Qvpf::FormRecord;
 
 constexpr char16_t kFormsKey[] = u"Software\\QV\\QV Color MFP C4510\\CustomForms";
@@ -86,7 +86,7 @@ class FormRegistryTest : public prntest::SamplePrinterTest {
     return names;
   }
 
-  FakeManager manager;
+  PaperManager manager;
 };
 
 TEST_F(FormRegistryTest, LocalFormsLiveUnderTheEncodedName) {

@@ -15,24 +15,24 @@
 
 namespace {
 
-using papertest::FakeManager;
+using PaperManager = papertest::FakeManager;
 
 // A4 and A3 with 5 mm margins all round.
-void SetA4A3(FakeManager& m) {
+void SetA4A3(PaperManager& m) {
   m.SetPaper("A4", 210000, 297000, 5000, 5000, 205000, 292000);
   m.SetPaper("A3", 297000, 420000, 5000, 5000, 292000, 415000);
   m.options["PaperSize"] = "A4";
   m.options["PDLKind"] = "PS";
 }
 
-SIZEL Output(FakeManager& m, const std::string& option) {
+SIZEL Output(PaperManager& m, const std::string& option) {
   SIZEL size = {-1, -1};
   EXPECT_TRUE(Qvpf::GetOutputPrintableSize(&m, option, size));
   return size;
 }
 
 TEST(PaperGeometry, LoadsDimensionAndMarginsSideBySide) {
-  FakeManager m;
+  PaperManager m;
   // Left 3000, bottom 4000, right edge 206000 (right margin 4000), top edge
   // 291000 (top margin 6000).
   m.SetPaper("A4", 210000, 297000, 3000, 4000, 206000, 291000);
@@ -54,7 +54,7 @@ TEST(PaperGeometry, LoadsDimensionAndMarginsSideBySide) {
 }
 
 TEST(PaperGeometry, FailedReadsLeaveTheFieldsAtZero) {
-  FakeManager m;
+  PaperManager m;
   m.attributeLists[{"PaperSize", "Odd", "PaperDimension"}] = {"210000", "297000"};
   Qvpf::CPaperInfo noArea(&m, "Odd");
   EXPECT_FALSE(Qvpf::LoadPaperGeometry(noArea));
@@ -82,7 +82,7 @@ TEST(PaperGeometry, FailedReadsLeaveTheFieldsAtZero) {
 }
 
 TEST(PaperGeometry, FitScaleIsTheSmallerAxis) {
-  FakeManager m;
+  PaperManager m;
   SetA4A3(m);
   // 287000 * 1000 / 200000 + 5 = 1440 gives 144 across; 410000 * 1000 /
   // 287000 + 5 = 1433 gives 143 down.
@@ -94,7 +94,7 @@ TEST(PaperGeometry, FitScaleIsTheSmallerAxis) {
 }
 
 TEST(PaperGeometry, FitScaleRefusesAnEmptyInputPaper) {
-  FakeManager m;
+  PaperManager m;
   SetA4A3(m);
   // No printable width: the scale would divide by zero.
   m.SetPaper("Strip", 1000, 297000, 500, 0, 500, 297000);
@@ -106,7 +106,7 @@ TEST(PaperGeometry, FitScaleRefusesAnEmptyInputPaper) {
 }
 
 TEST(PaperGeometry, PosterTilesMultiplyTheOutput) {
-  FakeManager m;
+  PaperManager m;
   SetA4A3(m);
   m.options["PageLayout"] = "Poster";
   const struct {
@@ -145,7 +145,7 @@ TEST(PaperGeometry, PosterTilesMultiplyTheOutput) {
 }
 
 TEST(PaperGeometry, MarginShiftReplacesTheSmallerMargin) {
-  FakeManager m;
+  PaperManager m;
   // Top margin 4000, bottom margin 5000, sides 5000.
   m.SetPaper("A4", 210000, 297000, 5000, 5000, 205000, 293000);
   m.options["PDLKind"] = "QDN";
@@ -183,7 +183,7 @@ TEST(PaperGeometry, MarginShiftReplacesTheSmallerMargin) {
 }
 
 TEST(PaperGeometry, NonPostScriptOriginAndFarSides) {
-  FakeManager m;
+  PaperManager m;
   m.options["PDLKind"] = "PCL";
   // The origin (200, 200) in 1/1200 inch is 4233 thousandths of a mm.
   m.SetPaper("Letter", 215900, 279400, 4233, 4233, 211667, 275167);
@@ -218,7 +218,7 @@ TEST(PaperGeometry, NonPostScriptOriginAndFarSides) {
 }
 
 TEST(PaperGeometry, OriginAndCustomSizeTexts) {
-  FakeManager m;
+  PaperManager m;
   const struct {
     const char* text;
     bool ok;
@@ -250,7 +250,7 @@ TEST(PaperGeometry, OriginAndCustomSizeTexts) {
 }
 
 TEST(PaperGeometry, InputSizeWithSpecifiedMarginsOnTheQdnPrinter) {
-  FakeManager m;
+  PaperManager m;
   m.SetPaper("A4", 210000, 297000, 3000, 4000, 206000, 291000);
   m.options["PDLKind"] = "QDN";
   m.options["ImageableAreaSetting"] = "On";

@@ -14,7 +14,7 @@ namespace {
 using Qvpf::CCurrentUserRegAccess;
 using Qvpf::CFeature_WarningDisplaying;
 
-constexpr char kDescription[] =
+constexpr char kWarningDescription[] =
     "*Feature: WarningDisplaying\n{\n *OEMDataType: TEMPORARY\n *DataType: STR(16)\n *DefaultOption: Show\n"
     " *Option: Show\n {\n }\n *Option: NotShow\n {\n }\n}\n";
 
@@ -22,7 +22,7 @@ class WarningDisplayingTest : public DerivedFeatureTest {
  protected:
   void SetUp() override {
     DerivedFeatureTest::SetUp();
-    Start(kDescription);
+    Start(kWarningDescription);
     ASSERT_TRUE(Qvpf::GetPrinterId(Printer(), &id_));
     feature_ = Make<CFeature_WarningDisplaying>("WarningDisplaying");
   }
