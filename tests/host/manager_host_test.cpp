@@ -205,6 +205,32 @@ TEST_F(HostCommandsTest, SetAsksBeforeDependentChanges) {
   EXPECT_EQ(status, 2);
 }
 
+// The print-time check derives "OutputBin" from the finishing options with
+// the library's own output-bin rules; the sample's bins and its finisher,
+// which is the PPD's "FinisherUnit", are consistent with the core's.
+TEST_F(HostCommandsTest, PrintCheckDerivesTheOutputBin) {
+  RunOk("set " + printer_ + " Finisher=DFinisher Stacker=True OutputMethod=LargeStack");
+  std::string out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: FinisherTray\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  OutputBin: Auto -> FinisherTray\n"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " Finisher FinisherUnit"), "Finisher=DFinisher\nFinisherUnit=DFinisher\n");
+
+  // By the finisher alone: with a stacker the D finisher's stacker top tray.
+  RunOk("set " + printer_ + " OutputMethod=None");
+  out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: HCSTopTray\n"), std::string::npos) << out;
+  RunOk("set " + printer_ + " OutputMethod=MailBin3");
+  out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: MainBin3\n"), std::string::npos) << out;
+
+  // Without a finisher the core refuses the finisher's bins: what it kept is
+  // shown.
+  RunOk("set " + printer_ + " OutputMethod=LargeStack Finisher=None");
+  out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: FinisherTray (not kept: it reads "), std::string::npos)
+      << out;
+}
+
 TEST_F(HostCommandsTest, WhyExplainsACandidate) {
   const std::string out = RunOk("why " + printer_ + " JobType=Fax");
   EXPECT_NE(out.find("kind: 5 NOTALLOW\n"), std::string::npos) << out;
