@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +229,24 @@ TEST_F(HostCommandsTest, PrintCheckDerivesTheOutputBin) {
   RunOk("set " + printer_ + " OutputMethod=LargeStack Finisher=None");
   out = RunOk("print-check " + printer_);
   EXPECT_NE(out.find("output bin from the finishing options: FinisherTray (not kept: it reads "), std::string::npos)
+      << out;
+}
+
+// A binary description file that fails validation adds nothing; describe
+// names it with the reason and shows the rest.
+TEST_F(HostCommandsTest, DescribeNamesARefusedBinaryFileAndItsReason) {
+  const std::filesystem::path folder = std::filesystem::path(Root()) / "describe";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "good.kwl") << "*Feature: Kept\n";
+  std::ofstream(folder / "bad.kwlb", std::ios::binary) << std::string(64, '\0');
+  int status = 0;
+  const std::string out =
+      Run("describe --file '" + (folder / "good.kwl").string() + "' '" + (folder / "bad.kwlb").string() + "'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("*Feature: Kept\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("bad.kwlb is not a valid binary description file: the header size or the node table's offset "
+                     "is not 44; it adds nothing"),
+            std::string::npos)
       << out;
 }
 
