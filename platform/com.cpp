@@ -3,10 +3,13 @@
 // strings.
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/internal.h"
 #include "platform/wincom.h"
+#include "platform/winmodule.h"
+#include "platform/winreg.h"
 #include "platform/winsys.h"
 
 namespace qvplat {
@@ -54,6 +57,30 @@ const bool kRegistered = [] {
 }();
 
 constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+using DllGetClassObjectProc = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+
+// The class object of an in-process server registered under
+// HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32: its module loaded by the
+// path of the key's default value (environment strings expanded) and its
+// DllGetClassObject asked. The module stays loaded, as the platform keeps a
+// server until CoFreeUnusedLibraries.
+HRESULT GetRegisteredInprocClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+  WCHAR clsid[39];
+  if (StringFromGUID2(rclsid, clsid, 39) == 0) return REGDB_E_CLASSNOTREG;
+  const std::u16string key = u"CLSID\\" + std::u16string(clsid) + u"\\InprocServer32";
+  WCHAR path[MAX_PATH];
+  DWORD size = sizeof(path);
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path,
+                   &size) != ERROR_SUCCESS ||
+      path[0] == u'\0')
+    return REGDB_E_CLASSNOTREG;
+  HMODULE module = LoadLibraryW(path);
+  if (module == nullptr) return CO_E_DLLNOTFOUND;
+  auto entry = reinterpret_cast<DllGetClassObjectProc>(GetProcAddress(module, "DllGetClassObject"));
+  if (entry == nullptr) return CO_E_ERRORINDLL;
+  return entry(rclsid, riid, ppv);
+}
 
 void AppendHex(char16_t*& out, unsigned long long value, int digits) {
   for (int i = digits - 1; i >= 0; --i) *out++ = kHexDigits[(value >> (4 * i)) & 0xF];
@@ -198,8 +225,9 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID rii
     return hr;
   }
   // Only in-process servers are registered on this system.
-  if ((dwClsContext & CLSCTX_INPROC_SERVER) == 0 || !resolver) return REGDB_E_CLASSNOTREG;
-  HRESULT hr = resolver(rclsid, riid, ppv);
+  if ((dwClsContext & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+  HRESULT hr = resolver ? resolver(rclsid, riid, ppv) : REGDB_E_CLASSNOTREG;
+  if (hr == REGDB_E_CLASSNOTREG) hr = qvplat::GetRegisteredInprocClassObject(rclsid, riid, ppv);
   if (FAILED(hr)) *ppv = nullptr;
   return hr;
 }

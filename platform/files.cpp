@@ -619,14 +619,25 @@ struct FindObject : qvplat::KernelObject {
   size_t next = 0;
 };
 
+// A symbolic link is reported as itself, as the platform's file system
+// reports one: a reparse point (a folder when it leads to one), with a size
+// of its own of 0. `st` is the link's own (lstat).
+DWORD LinkAttributesOf(const std::string& host) {
+  struct stat target;
+  const bool folder = stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  return FILE_ATTRIBUTE_REPARSE_POINT | (folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE);
+}
+
 WIN32_FIND_DATAW FindDataFor(const std::u16string& name, const std::string& host, const struct stat& st) {
   WIN32_FIND_DATAW data{};
   HostFile file{-1, host, KeyOf(st)};
-  data.dwFileAttributes = AttributesOf(file, st);
+  const bool link = S_ISLNK(st.st_mode);
+  data.dwFileAttributes = link ? LinkAttributesOf(host) : AttributesOf(file, st);
+  if (link) data.dwReserved0 = IO_REPARSE_TAG_SYMLINK;
   data.ftCreationTime = SplitTicks(CreationTicks(file, st));
   data.ftLastAccessTime = SplitTicks(TicksFromTimespec(st.st_atim));
   data.ftLastWriteTime = SplitTicks(TicksFromTimespec(st.st_mtim));
-  ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+  ULONGLONG size = S_ISDIR(st.st_mode) || link ? 0 : static_cast<ULONGLONG>(st.st_size);
   data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
   data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
   size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
@@ -945,6 +956,8 @@ DWORD GetFileAttributesW(LPCWSTR lpFileName) {
   std::string host;
   if (!Resolve(lpFileName, host)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
+  if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !EndsWithSeparator(lpFileName))
+    return LinkAttributesOf(host);
   if (stat(host.c_str(), &st) != 0) {
     SetLastError(StatError(errno, host));
     return INVALID_FILE_ATTRIBUTES;
@@ -1022,7 +1035,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
     if (!joined.empty() && joined.back() != u':' && !EndsWithSeparator(joined)) joined += u'\\';
     std::string host = qvplat::HostPath(joined + name);
     struct stat st;
-    if (!name.empty() && !host.empty() && stat(host.c_str(), &st) == 0) {
+    if (!name.empty() && !host.empty() && lstat(host.c_str(), &st) == 0) {
       std::u16string onDisk = qvplat::FromUtf8(host.substr(host.rfind('/') + 1));
       find->entries.push_back(FindDataFor(onDisk, host, st));
     }
@@ -1049,7 +1062,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
         if (!MatchPattern(transformed, folded)) continue;
         std::string host = prefix + "/" + raw;
         struct stat st;
-        if (stat(host.c_str(), &st) != 0) continue;
+        if (lstat(host.c_str(), &st) != 0) continue;
         found.emplace_back(folded, FindDataFor(name, host, st));
       }
       closedir(d);

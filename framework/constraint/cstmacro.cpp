@@ -116,10 +116,12 @@ std::unique_ptr<CTarget> CTarget_Macro::ResolveResultTarget() {
 bool CTarget_Macro::IsMatched(const std::string& option) {
   CCstNestingGuard guard("macro target", m_expression);
   if (guard.Exceeded()) return false;
+  // A missing definition or result, like an evaluation cut short by the
+  // nesting limit, matches nothing, negated or not: the option set is empty
+  // then too.
   std::unique_ptr<CTarget> result = ResolveResultTarget();
-  const bool matched = result != nullptr && result->IsMatched(option);
-  // An evaluation cut short by the nesting limit matches nothing, negated
-  // or not.
+  if (result == nullptr) return false;
+  const bool matched = result->IsMatched(option);
   if (CCstNestingGuard::Tripped()) return false;
   return matched != m_negation;
 }

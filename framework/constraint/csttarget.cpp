@@ -33,6 +33,34 @@ bool IsJoiningOperator(const std::string& text, size_t i) {
 // ---------------------------------------------------------------------------
 // The factory
 
+namespace {
+
+// The target of an expression that is not a composite: a macro, or the kind
+// that its first character other than an operator or a blank selects.
+std::unique_ptr<CTarget> CreateSingleConstraintTarget(const std::string& feature, const std::string& expression,
+                                                      CKWLAccess* description, CCstDMM* view) {
+  if (expression.find('@') != std::string::npos)
+    return std::make_unique<CTarget_Macro>(kTargetOption, feature, expression, description, view);
+  size_t i = 0;
+  while (i < expression.size() && (IsOperator(expression[i]) || IsBlank(expression[i]))) ++i;
+  switch (i < expression.size() ? expression[i] : '\0') {
+    case '#':
+      return std::make_unique<CTarget_Value>(kTargetValue, feature, expression, description, view);
+    case '^':
+      return std::make_unique<CTarget_PairValue>(kTargetPairValue, feature, expression, description, view);
+    case '$':
+      return std::make_unique<CTarget_String>(kTargetString, feature, expression, description, view);
+    case ':':
+      return std::make_unique<CTarget_Option>(kTargetTrigger, feature, expression, description, view);
+    case '&':
+      return std::make_unique<CTarget_PreOption>(kTargetPreOption, feature, expression, description, view);
+    default:
+      return std::make_unique<CTarget_Option>(kTargetOption, feature, expression, description, view);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<CTarget> CreateConstraintTarget(const std::string& feature, const std::string& expression,
                                                 CKWLAccess* description, CCstDMM* view) {
   // The first non-blank character may be the operand's own operator or
@@ -49,36 +77,9 @@ std::unique_ptr<CTarget> CreateConstraintTarget(const std::string& feature, cons
     ++i;  // the digit after it
   }
 
-  std::unique_ptr<CTarget> target;
-  if (composite) {
-    target = std::make_unique<CTarget_Logic>(kTargetOption, feature, expression, description, view);
-  } else if (expression.find('@') != std::string::npos) {
-    target = std::make_unique<CTarget_Macro>(kTargetOption, feature, expression, description, view);
-  } else {
-    size_t i = 0;
-    while (i < expression.size() && (IsOperator(expression[i]) || IsBlank(expression[i]))) ++i;
-    const char c = i < expression.size() ? expression[i] : '\0';
-    switch (c) {
-      case '#':
-        target = std::make_unique<CTarget_Value>(kTargetValue, feature, expression, description, view);
-        break;
-      case '^':
-        target = std::make_unique<CTarget_PairValue>(kTargetPairValue, feature, expression, description, view);
-        break;
-      case '$':
-        target = std::make_unique<CTarget_String>(kTargetString, feature, expression, description, view);
-        break;
-      case ':':
-        target = std::make_unique<CTarget_Option>(kTargetTrigger, feature, expression, description, view);
-        break;
-      case '&':
-        target = std::make_unique<CTarget_PreOption>(kTargetPreOption, feature, expression, description, view);
-        break;
-      default:
-        target = std::make_unique<CTarget_Option>(kTargetOption, feature, expression, description, view);
-        break;
-    }
-  }
+  std::unique_ptr<CTarget> target =
+      composite ? std::make_unique<CTarget_Logic>(kTargetOption, feature, expression, description, view)
+                : CreateSingleConstraintTarget(feature, expression, description, view);
   target->Parse();
   return target;
 }
@@ -272,6 +273,14 @@ void CTarget_Logic::ParseOperands(std::vector<std::unique_ptr<CTarget>>& operand
   };
   std::vector<size_t> positions = split("+-");
   if (positions.empty()) positions = split("*");
+  if (positions.empty()) {
+    // Every operator stands inside parentheses that do not enclose the whole
+    // expression, as in "LIST(Letter-R,A4)": the expression is one operand,
+    // read as it would be without the operators (an option list here).
+    operands.push_back(CreateSingleConstraintTarget(m_feature, m_expression, m_description, m_view));
+    operands.back()->Parse();
+    return;
+  }
   size_t start = 0;
   positions.push_back(m_expression.size());
   for (size_t end : positions) {

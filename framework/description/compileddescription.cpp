@@ -41,6 +41,12 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Empty() {
   return record;
 }
 
+std::unique_ptr<CompiledDescription> CompiledDescription::Invalid(const char* reason) {
+  std::unique_ptr<CompiledDescription> record = Empty();
+  record->m_invalidReason = reason;
+  return record;
+}
+
 std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CKwlTree& tree) {
   return Compile(tree.GetRoot());
 }
@@ -307,49 +313,57 @@ namespace {
 // it. The layout checks come first (offsets, counts, sizes), then the
 // content: node 0, every string index, child index and hash, every string
 // offset, the terminated pool, and that the lists reached from the top form
-// a tree whose every list ends with a terminator.
-bool Validate(const BYTE* data, size_t size) {
+// a tree whose every list ends with a terminator. Null when the block
+// passes, otherwise the first check it fails.
+const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   using H = CompiledDescriptionHeader;
-  if (data == nullptr || size <= H::kSize || size > 0xFFFFFFFFull) return false;
+  if (data == nullptr || size <= H::kSize) return "it holds no more than a header";
+  if (size > 0xFFFFFFFFull) return "it is larger than 4 GB";
   H h;
   std::memcpy(&h, data, sizeof(h));
-  if (h.headerSize != H::kSize || h.nodeTableOffset != h.headerSize) return false;
+  if (h.headerSize != H::kSize || h.nodeTableOffset != h.headerSize)
+    return "the header size or the node table's offset is not 44";
   const uint64_t nodesEnd = uint64_t{h.nodeTableOffset} + 12ull * h.nodeCount;
   const uint64_t offsetsEnd = uint64_t{h.stringTableOffset} + 4ull * h.stringCount;
   const uint64_t poolEnd = uint64_t{h.poolOffset} + h.poolSize;
-  if (h.nodeTableOffset > size || h.stringTableOffset > size || h.poolOffset > size) return false;
-  if (uint64_t{h.stringTableOffset} != nodesEnd || uint64_t{h.poolOffset} != offsetsEnd) return false;
-  if (uint64_t{h.totalSize} != poolEnd || uint64_t{h.totalSize} != size) return false;
-  if (h.nodeCount < 2 || h.stringCount < 1) return false;
+  if (h.nodeTableOffset > size || h.stringTableOffset > size || h.poolOffset > size)
+    return "a table's offset lies past the end of the file";
+  if (uint64_t{h.stringTableOffset} != nodesEnd || uint64_t{h.poolOffset} != offsetsEnd)
+    return "the tables do not follow one another";
+  if (uint64_t{h.totalSize} != poolEnd || uint64_t{h.totalSize} != size)
+    return "the total size in the header is not the file's size";
+  if (h.nodeCount < 2 || h.stringCount < 1) return "the node or string count is too small";
 
   const auto* nodes = reinterpret_cast<const DescriptionNodeRecord*>(data + h.nodeTableOffset);
   const auto* offsets = reinterpret_cast<const uint32_t*>(data + h.stringTableOffset);
   const char* pool = reinterpret_cast<const char*>(data + h.poolOffset);
-  if (nodes[0].child != h.nodeCount) return false;
-  if ((offsets[0] & 0xFFFF) != h.stringCount) return false;
+  if (nodes[0].child != h.nodeCount) return "node 0 does not hold the node count";
+  if ((offsets[0] & 0xFFFF) != h.stringCount) return "string entry 0 does not hold the string count";
   if (nodes[0].keyword != 0 || nodes[0].value != 0 || nodes[0].keywordHash != 0 || nodes[0].valueHash != 0)
-    return false;
+    return "node 0 is not empty";
 
   // Strings: every offset inside the pool, and the pool ends with a zero
   // byte, so every string ends inside it.
-  if ((h.poolSize == 0) != (h.stringCount == 1)) return false;
-  if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return false;
+  if ((h.poolSize == 0) != (h.stringCount == 1)) return "the string pool's size does not fit the string count";
+  if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return "the string pool does not end with a zero byte";
   std::vector<uint16_t> hashes(h.stringCount, 0);
   for (uint32_t i = 1; i < h.stringCount; ++i) {
-    if (offsets[i] >= h.poolSize) return false;
+    if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
     hashes[i] = DescriptionHash(pool + offsets[i]);
   }
 
   // Nodes: indexes inside their tables, hashes those of the texts, and the
   // last record a terminator (so a walk from any node ends in the table).
   const uint32_t count = h.nodeCount;
-  if (nodes[count - 1].keyword != 0) return false;
+  if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
   for (uint32_t i = 1; i < count; ++i) {
     const DescriptionNodeRecord& n = nodes[i];
     if (n.keyword == 0) continue;
-    if (n.keyword >= h.stringCount || n.value == 0 || n.value >= h.stringCount) return false;
-    if (n.child >= count || n.child == 1) return false;
-    if (n.keywordHash != hashes[n.keyword] || n.valueHash != hashes[n.value]) return false;
+    if (n.keyword >= h.stringCount || n.value == 0 || n.value >= h.stringCount)
+      return "a node's keyword or value index lies outside the string table";
+    if (n.child >= count || n.child == 1) return "a node's child index lies outside the node table";
+    if (n.keywordHash != hashes[n.keyword] || n.valueHash != hashes[n.value])
+      return "a node's hash is not that of its text";
   }
 
   // Lists: from the top-level list at node 1, every list reached is walked
@@ -361,19 +375,20 @@ bool Validate(const BYTE* data, size_t size) {
     uint32_t i = lists.back();
     lists.pop_back();
     for (;; ++i) {
-      if (i >= count || seen[i]) return false;
+      if (i >= count) return "a node list runs past the node table";
+      if (seen[i]) return "a node is reached through two lists";
       seen[i] = true;
       if (nodes[i].keyword == 0) break;
       if (nodes[i].child != 0) lists.push_back(nodes[i].child);
     }
   }
-  return true;
+  return nullptr;
 }
 
 }  // namespace
 
 std::unique_ptr<CompiledDescription> CompiledDescription::FromBytes(const BYTE* data, size_t size) {
-  if (data == nullptr || size <= CompiledDescriptionHeader::kSize || size > 0xFFFFFFFFull) return Empty();
+  if (const char* fault = FindCompiledDescriptionFault(data, size)) return Invalid(fault);
   // Copied first, so that the tables are read from an aligned buffer.
   std::unique_ptr<BYTE[]> buffer(new BYTE[size]);
   std::memcpy(buffer.get(), data, size);
@@ -381,7 +396,7 @@ std::unique_ptr<CompiledDescription> CompiledDescription::FromBytes(const BYTE* 
 }
 
 std::unique_ptr<CompiledDescription> CompiledDescription::FromBuffer(std::unique_ptr<BYTE[]> buffer, size_t size) {
-  if (!Validate(buffer.get(), size)) return Empty();
+  if (const char* fault = FindCompiledDescriptionFault(buffer.get(), size)) return Invalid(fault);
   std::unique_ptr<CompiledDescription> out(new CompiledDescription());
   out->m_fileBuffer = std::move(buffer);
   const BYTE* base = out->m_fileBuffer.get();
@@ -395,22 +410,21 @@ std::unique_ptr<CompiledDescription> CompiledDescription::FromBuffer(std::unique
 
 std::unique_ptr<CompiledDescription> CompiledDescription::ReadCacheFile(const std::u16string& path) {
   const DWORD size = GetFileSizeByName(path.c_str());
-  if (size <= CompiledDescriptionHeader::kSize) return Empty();
+  if (size <= CompiledDescriptionHeader::kSize) return Invalid("it is missing or holds no more than a header");
   CQvFile file;
-  if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Empty();
+  if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Invalid("it cannot be opened");
   // Read the whole file into one buffer and validate it in place.
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
-  if (!buffer) return Empty();
+  if (!buffer) return Invalid("there is no memory to read it");
   DWORD got = 0;
   while (got < size) {
     const DWORD n = file.Read(buffer.get() + got, size - got);
     if (n == 0) break;
     got += n;
   }
-  if (got != size) return Empty();
   // The size by name and the bytes read must agree with the file itself.
   BYTE extra;
-  if (file.Read(&extra, 1) != 0) return Empty();
+  if (got != size || file.Read(&extra, 1) != 0) return Invalid("it changed size while it was read");
   file.Close();
   return FromBuffer(std::move(buffer), size);
 }

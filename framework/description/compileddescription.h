@@ -90,6 +90,9 @@ class CompiledDescription {
 
   // False for the empty record of a missing or invalid file.
   bool IsValid() const { return m_valid; }
+  // Why a file read as the empty record was refused (the first check it
+  // failed); empty for a valid record and for Empty().
+  const std::string& InvalidReason() const { return m_invalidReason; }
   CompiledDescriptionHeader& Header() { return m_header; }
   const CompiledDescriptionHeader& Header() const { return m_header; }
   DWORD NodeCount() const { return m_header.nodeCount; }
@@ -107,6 +110,8 @@ class CompiledDescription {
 
  private:
   CompiledDescription() = default;
+  // The empty record, with the reason it stands for a refused file.
+  static std::unique_ptr<CompiledDescription> Invalid(const char* reason);
   // Validates a whole-file buffer (from new[], so aligned) and takes it over.
   static std::unique_ptr<CompiledDescription> FromBuffer(std::unique_ptr<BYTE[]> buffer, size_t size);
 
@@ -121,6 +126,7 @@ class CompiledDescription {
   std::vector<uint32_t> m_offsetStore;
   std::vector<char> m_poolStore;
   bool m_valid = false;
+  std::string m_invalidReason;
 };
 
 // Frees a compiled record (the file buffer or the four sections).

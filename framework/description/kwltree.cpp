@@ -10,6 +10,7 @@
 #include "framework/description/compileddescription.h"
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
+#include "platform/win32.h"
 
 namespace Qvpf {
 
@@ -170,7 +171,13 @@ void CKwlTree::AddFile(const std::u16string& path) {
   m_macros.clear();
   if (IsBinaryFile(path)) {
     std::unique_ptr<CompiledDescription> compiled = CompiledDescription::ReadCacheFile(path);
-    if (!compiled->IsValid()) throw CDescriptionError(Narrow(path) + " is not a valid binary description file", path);
+    if (!compiled->IsValid()) {
+      // The file adds nothing; the rest of the description still loads.
+      m_refusedFiles.push_back({path, compiled->InvalidReason()});
+      OutputDebugStringA(
+          (Narrow(path) + " is not a valid binary description file: " + compiled->InvalidReason() + "\n").c_str());
+      return;
+    }
     ImportCompiled(*compiled, 0);
   } else {
     ParseFile(path);

@@ -191,6 +191,14 @@ class CKwlTree {
   // form, a text file parsed.
   void AddFile(const std::u16string& path);
 
+  // A binary description file that failed validation: it added nothing.
+  struct RefusedFile {
+    std::u16string path;
+    std::string reason;
+  };
+  // The refused binary description files, in the order added.
+  const std::vector<RefusedFile>& RefusedFiles() const { return m_refusedFiles; }
+
   // The tokens of the last statement read (for tests).
   const std::string& Token(int index) const { return m_tokens[index]; }
 
@@ -224,6 +232,7 @@ class CKwlTree {
   CParseNode* m_current = nullptr;
   // Normalised paths of the files being parsed, outermost first.
   std::vector<std::u16string> m_openFiles;
+  std::vector<RefusedFile> m_refusedFiles;
 };
 
 }  // namespace Qvpf

@@ -14,18 +14,12 @@ namespace {
 // names are tested. NeedOptionUpdate is 1 for the paper-size features
 // whose option list changes while a dialog is open.
 //
-// The features with derived options and computed defaults come from
-// CreateDerivedDescriptionFeature. The paper-size classes are still to come;
-// until they exist these features are CFeature_PlugIn objects with the
-// values below:
-//   PaperSize                      CFeature_PaperSize_Uni (Unidrv core) /
-//                                  CFeature_PaperSize_PS
-//   OutputPaperSize                CFeature_OutputPaperSize
-//   CustomPageWidth/Length         CFeature_CustomSize
-//   BookletOutputPaperSize,
-//   SPPaperSize, SPPaperSize2nd    CFeature_PaperSize_Common
-//   wmPreviewPaperSize             CFeature_wmPreviewPaperSize
-//   MarginsEntry1..6_PaperSize     CFeature_MarginsPaperSize
+// The objects come from CreateDerivedDescriptionFeature (the features with
+// derived options and computed defaults) and CreatePaperDescriptionFeature
+// (the paper-size features, listed in framework/feature/paper/
+// paperfactory.h); this table gives their NeedOptionUpdate values and tells
+// ClassifyDescriptionFeature which names have a class. A name in the table
+// without an object of its own becomes a CFeature_PlugIn with that value.
 struct ClassRow {
   std::string_view name;
   BYTE needOptionUpdate;

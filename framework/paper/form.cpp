@@ -187,6 +187,10 @@ int32_t CForm::RunWriteProbe() {
     candidate += Utf8ToWide(IntToString(counter));
     ++counter;
   }
+  // A user who may add forms but not delete them would leave the probe's
+  // form behind: the spooler's refusals tell the access level instead.
+  auto* common = static_cast<CFormCommon*>(m_sources[0].get());
+  if (!common->MayDeleteForms(candidate)) return common->AccessLevelWithoutWriting(candidate);
   FormRecord probe;
   probe.formName = candidate;
   probe.width = 210000;

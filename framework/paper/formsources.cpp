@@ -297,6 +297,28 @@ bool CFormCommon::DeleteForm(const FormRecord& record) {
   return true;
 }
 
+bool CFormCommon::MayDeleteForms(const std::u16string& absentName) {
+  return m_db->DeleteForm(absentName) || GetLastError() != ERROR_ACCESS_DENIED;
+}
+
+int32_t CFormCommon::AccessLevelWithoutWriting(const std::u16string& absentName) {
+  CSpoolerFormList spoolerForms;
+  if (!spoolerForms.Load(*m_db)) return kFormAccessNone;
+  FormRecord existing;
+  existing.formName = CSpoolerFormList::NameOf(*spoolerForms.AtIndex(0));
+  existing.width = 210000;
+  existing.height = 297000;
+  existing.SetWholeSheetImageable();
+  existing.flags = FORM_USER;
+  FORM_INFO_1W info = ToFormInfo(existing);
+  if (existing.formName.empty() || (!m_db->AddForm(info) && GetLastError() == ERROR_ACCESS_DENIED))
+    return kFormAccessNone;
+  existing.formName = absentName;
+  info = ToFormInfo(existing);
+  if (!m_db->SetForm(absentName, info) && GetLastError() == ERROR_ACCESS_DENIED) return kFormAccessAddOnly;
+  return kFormAccessAddChange;
+}
+
 bool CFormCommon::FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags) {
   if (formType != kFormTypeCommon) return false;
   CSpoolerFormList spoolerForms;

@@ -121,6 +121,15 @@ class CFormCommon : public CAbstractForm {
   void SetDriverFormNames(std::vector<std::u16string> names);
   bool IsDriverFormName(const std::u16string& name) const;
 
+  // Whether the spooler lets this user delete forms, asked with the name of
+  // a form that does not exist: only a missing right refuses that with
+  // ERROR_ACCESS_DENIED.
+  bool MayDeleteForms(const std::u16string& absentName);
+  // The access level (kFormAccess*) from the spooler's refusals alone,
+  // without writing: adding a form under an existing name and changing the
+  // absent one fail with ERROR_ACCESS_DENIED only when the right is missing.
+  int32_t AccessLevelWithoutWriting(const std::u16string& absentName);
+
  private:
   bool Qualifies(const std::u16string& name, DWORD flags) const;
 

@@ -146,31 +146,23 @@ bool GetImageableArea(IDeviceModelMgr* manager, const std::string& option, const
     return SetSize(int64_t{area[2]} - area[3], int64_t{area[0]} - area[1], size);
   }
 
-  // The hardware margins. The origin gives the left and the top margin.
-  // The right and the bottom margin are the option's own when its
-  // imageable area is known, so that unequal margins stay apart; without
-  // one the origin stands for the opposite sides too. An origin that cannot
-  // be read leaves the margins of the imageable area (or none).
-  int32_t left = info.m_hasImageableArea ? info.m_leftMargin : 0;
-  int32_t top = info.m_hasImageableArea ? info.m_topMargin : 0;
+  // The printable origin stands for the margin on both sides of each axis.
+  // An origin that cannot be read leaves the left and top margins of the
+  // option's imageable area (or none).
+  int32_t x = info.m_hasImageableArea ? info.m_leftMargin : 0;
+  int32_t y = info.m_hasImageableArea ? info.m_topMargin : 0;
   if (resolved.compare(0, 3, "QVC") == 0) {
     // A common form has no origin of its own: that of the custom size.
-    int32_t x = 0;
-    int32_t y = 0;
-    if (GetCustomSizeAttribute(manager, "*CustPrintableOriginX:", x)) left = x;
-    if (GetCustomSizeAttribute(manager, "*CustPrintableOriginY:", y)) top = y;
+    int32_t customX = 0;
+    int32_t customY = 0;
+    if (GetCustomSizeAttribute(manager, "*CustPrintableOriginX:", customX)) x = customX;
+    if (GetCustomSizeAttribute(manager, "*CustPrintableOriginY:", customY)) y = customY;
   } else {
-    GetPrintableOrigin(manager, resolved, left, top);
-  }
-  int32_t right = left;
-  int32_t bottom = top;
-  if (info.m_hasImageableArea) {
-    right = info.m_rightMargin;
-    bottom = info.m_bottomMargin;
+    GetPrintableOrigin(manager, resolved, x, y);
   }
 
   if (IsCurrentOption(manager, "Margins", "None")) return SetSize(info.m_width, info.m_length, size);
-  return SetSize(int64_t{info.m_width} - left - right, int64_t{info.m_length} - top - bottom, size);
+  return SetSize(int64_t{info.m_width} - 2 * int64_t{x}, int64_t{info.m_length} - 2 * int64_t{y}, size);
 }
 
 bool GetInputPrintableSize(IDeviceModelMgr* manager, const std::string& option, SIZEL& size) {

@@ -25,6 +25,16 @@ bool IsUnsignedType(uint32_t type) {
 }
 bool IsRealType(uint32_t type) { return type == kDataFloat || type == kDataDouble; }
 
+// Whether every pair of a byte-string text starts with a hex digit (the
+// general hex reader also takes a blank or a sign there).
+bool ByteStringPairsStartWithHexDigits(const char* text) {
+  for (size_t i = 0; text[i] != '\0'; i += 2) {
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    if (text[i + 1] == '\0') break;
+  }
+  return true;
+}
+
 void PutLittleEndian(BYTE* out, uint64_t value, size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<BYTE>(value >> (8 * i));
 }
@@ -346,7 +356,8 @@ bool CFeatureOnDevmode_any::SetValueText(const FeatureArea& area, const char* te
       if (m_record.elementCount > 1) {
         std::vector<BYTE> bytes(GetByteSize(), 0);
         DWORD capacity = static_cast<DWORD>(bytes.size());
-        if (HexToBytes(text, bytes.data(), capacity) != S_OK) return false;
+        if (!ByteStringPairsStartWithHexDigits(text) || HexToBytes(text, bytes.data(), capacity) != S_OK)
+          return false;
         return WriteBytes(area, bytes.data(), static_cast<DWORD>(bytes.size()));
       }
       [[fallthrough]];

@@ -230,11 +230,16 @@ bool CPreservation::LoadStoredValue(int32_t code, const char* name, CFeatureOnDe
     m_loadName.push_back(static_cast<char16_t>(*p));
   }
   m_loadText.clear();
+  m_defaultRead = false;
   if (!ReadStoredValue(code, m_loadName, m_loadText)) return false;
   if (m_loadMark != kValueDefault) m_loadMark = kValueLoaded;
   std::string text = WideToUtf8(m_loadText);
   if (IsStoredEncoded(name, feature)) text = DecodeStoredPassword(text);
-  if (WriteFeatureValue(nullptr, feature, text.c_str()) == S_OK) feature->SetState(m_loadMark);
+  // The state is this value's own: a default used for an earlier value
+  // leaves the store's mark at 0, but a value read from its place is loaded,
+  // so that re-applying the defaults never replaces a stored choice.
+  if (WriteFeatureValue(nullptr, feature, text.c_str()) == S_OK)
+    feature->SetState(m_defaultRead ? kValueDefault : kValueLoaded);
   return true;
 }
 
@@ -331,6 +336,7 @@ bool CPreservation::ReadDefaultValue(const std::u16string& name, std::u16string&
   if (!feature->GetDefaultText(text)) return false;
   value = Utf8ToWide(text);
   m_loadMark = kValueDefault;
+  m_defaultRead = true;
   return true;
 }
 

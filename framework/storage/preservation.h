@@ -142,6 +142,8 @@ class CPreservation {
   HANDLE m_printer = nullptr;
   CDeviceDescription_PlugIn* m_description = nullptr;
   int32_t m_loadMark = kValueNotLoaded;
+  // Set by ReadDefaultValue: the value being loaded is its default.
+  bool m_defaultRead = false;
   DWORD m_areaSize = kInitialAreaSize;
   FeatureArea m_area;
   std::map<std::u16string, std::u16string> m_stringCache;

@@ -126,6 +126,7 @@ int RunDescribe(const Args& args) {
 
   std::unique_ptr<Qvpf::CompiledDescription> fromFiles;
   const Qvpf::CompiledDescription* compiled = nullptr;
+  std::vector<std::string> refusedFiles;
   HANDLE printer = nullptr;
   try {
     if (file) {
@@ -135,6 +136,9 @@ int RunDescribe(const Args& args) {
         paths.push_back(extra);
       Qvpf::CKwlTree tree(PlatformPath(paths[0]));
       for (size_t i = 1; i < paths.size(); ++i) tree.AddFile(PlatformPath(paths[i]));
+      for (const auto& refused : tree.RefusedFiles())
+        refusedFiles.push_back(HostForm(refused.path) + " is not a valid binary description file: " +
+                               refused.reason + "; it adds nothing");
       fromFiles = Qvpf::CompiledDescription::Compile(tree);
       compiled = fromFiles.get();
     } else {
@@ -180,11 +184,12 @@ int RunDescribe(const Args& args) {
     printed = PrintTree(*compiled, 1, 0, keyword);
   }
   if (printer) ClosePrinter(printer);
+  for (const std::string& refused : refusedFiles) std::fprintf(stderr, "prnhost describe: %s\n", refused.c_str());
   if (printed == 0 && !keyword.empty()) {
     std::fprintf(stderr, "prnhost describe: no entry %s\n", keyword.c_str());
     return 1;
   }
-  return 0;
+  return refusedFiles.empty() ? 0 : 1;
 }
 
 const RegisterCommand kDescribe(
@@ -198,7 +203,9 @@ const RegisterCommand kDescribe(
      "  --feature NAME     only the \"*Feature:\" entry NAME and its block\n"
      "  --keyword KEYWORD  only entries with this keyword (\"*Name:\"), with their\n"
      "                     blocks and the entries above them\n"
-     "A parse error prints its message and the file, and exits with 1.",
+     "A parse error prints its message and the file, and exits with 1. A binary\n"
+     "description file that is not valid adds nothing: the reason is printed, the\n"
+     "rest is shown, and the exit status is 1.",
      RunDescribe});
 
 }  // namespace

@@ -2,8 +2,8 @@
 // document starts printing, run on a printer's current settings: the
 // settings loaded for print time, "OutputBin" derived from the finishing
 // options, the description's rules for "Printing" = "START" resolved and
-// their solutions applied. Prints the solutions and the options they
-// change; nothing is saved.
+// their solutions applied. Prints the derived output bin, the solutions and
+// the options they change; nothing is saved.
 //
 // The driver session is the rendering side's: the printer's core driver
 // stand-in over its PPD (or GPD), the printer's DEVMODE (the user's with
@@ -34,6 +34,15 @@ class CheckManager : public Qvpf::CDeviceModelMgr {
   };
   std::vector<Applied> applied;
   bool solutionsApplied = false;
+  // Set while the check runs: the output bin that the output-bin rules set
+  // before the solutions are applied.
+  bool checking = false;
+  std::string derivedBin;
+
+  HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
+    if (checking && !solutionsApplied && feature == "OutputBin") derivedBin = option;
+    return Qvpf::CDeviceModelMgr::SetOptionString(feature, option);
+  }
 
   bool ApplyFinalSolutions(Qvpf::CFinalSolutionsInfo& solutions) override {
     solutionsApplied = true;
@@ -54,11 +63,23 @@ int RunPrintCheck(const Args& args) {
   // The settings as printing starts, then the check.
   manager.LoadSettings(session.Printer(), 4, false);
   const std::unique_ptr<Qvpf::SettingsMap> before = manager.CreateSettingsMap();
+  manager.checking = true;
   const bool ok = manager.RunPrintTimeConstraints();
+  manager.checking = false;
   const std::unique_ptr<Qvpf::SettingsMap> after = manager.CreateSettingsMap();
 
   std::printf("print-time check of %s%s\n", printer.c_str(),
               session.FreshSection() ? " (a fresh private section: devmode features at their defaults)" : "");
+  // The output bin the finishing options call for, and whether it stayed.
+  auto bin = after->find("OutputBin");
+  const std::string kept = bin == after->end() ? std::string("-") : Printable(bin->second);
+  if (manager.derivedBin.empty()) {
+    std::printf("output bin from the finishing options: %s, as loaded\n", kept.c_str());
+  } else {
+    const std::string derived = Printable(manager.derivedBin);
+    std::printf("output bin from the finishing options: %s%s\n", derived.c_str(),
+                derived == kept ? "" : (" (not kept: it reads " + kept + ")").c_str());
+  }
   if (!manager.solutionsApplied) {
     if (!manager.RefreshConstraints()) {
       throw CommandError{"no constraint handler could be made over the printer's description"};
@@ -93,9 +114,10 @@ const RegisterCommand kPrintCheck(
      "Runs what the rendering plug-in runs when a document starts printing: the\n"
      "settings are loaded for print time, \"OutputBin\" is derived from the finishing\n"
      "options and the description's rules for \"Printing\" = \"START\" are resolved and\n"
-     "applied. Prints the solutions (with the name a core setting is set under) and\n"
-     "every listed feature whose option they change. Works on the printer's default\n"
-     "DEVMODE, or the user's with --user; nothing is saved.\n",
+     "applied. Prints the output bin the finishing options call for, the solutions\n"
+     "(with the name a core setting is set under) and every listed feature whose\n"
+     "option they change. Works on the printer's default DEVMODE, or the user's with\n"
+     "--user; nothing is saved.\n",
      RunPrintCheck});
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,50 @@ TEST_F(HostCommandsTest, SetAsksBeforeDependentChanges) {
   EXPECT_EQ(RunOk("get " + printer_ + " MediaType Duplex"), "MediaType=Transparency\nDuplex=None\n");
   Run("set " + printer_ + " --yes --no Copies=2", &status);
   EXPECT_EQ(status, 2);
+}
+
+// The print-time check derives "OutputBin" from the finishing options with
+// the library's own output-bin rules; the sample's bins and its finisher,
+// which is the PPD's "FinisherUnit", are consistent with the core's.
+TEST_F(HostCommandsTest, PrintCheckDerivesTheOutputBin) {
+  RunOk("set " + printer_ + " Finisher=DFinisher Stacker=True OutputMethod=LargeStack");
+  std::string out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: FinisherTray\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  OutputBin: Auto -> FinisherTray\n"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " Finisher FinisherUnit"), "Finisher=DFinisher\nFinisherUnit=DFinisher\n");
+
+  // By the finisher alone: with a stacker the D finisher's stacker top tray.
+  RunOk("set " + printer_ + " OutputMethod=None");
+  out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: HCSTopTray\n"), std::string::npos) << out;
+  RunOk("set " + printer_ + " OutputMethod=MailBin3");
+  out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: MainBin3\n"), std::string::npos) << out;
+
+  // Without a finisher the core refuses the finisher's bins: what it kept is
+  // shown.
+  RunOk("set " + printer_ + " OutputMethod=LargeStack Finisher=None");
+  out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: FinisherTray (not kept: it reads "), std::string::npos)
+      << out;
+}
+
+// A binary description file that fails validation adds nothing; describe
+// names it with the reason and shows the rest.
+TEST_F(HostCommandsTest, DescribeNamesARefusedBinaryFileAndItsReason) {
+  const std::filesystem::path folder = std::filesystem::path(Root()) / "describe";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "good.kwl") << "*Feature: Kept\n";
+  std::ofstream(folder / "bad.kwlb", std::ios::binary) << std::string(64, '\0');
+  int status = 0;
+  const std::string out =
+      Run("describe --file '" + (folder / "good.kwl").string() + "' '" + (folder / "bad.kwlb").string() + "'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("*Feature: Kept\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("bad.kwlb is not a valid binary description file: the header size or the node table's offset "
+                     "is not 44; it adds nothing"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(HostCommandsTest, WhyExplainsACandidate) {

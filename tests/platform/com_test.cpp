@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/internal.h"
+#include "platform/win32.h"
 #include "platform/wincom.h"
 #include "platform/winsync.h"
 #include "platform/winsys.h"
@@ -314,6 +316,67 @@ TEST_F(ComTest, TheResolverServesClassesMissingFromTheTable) {
   EXPECT_EQ(CoCreateInstance(kResolvedClass, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, &out), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(calls, 2) << "only in-process requests reach the resolver";
   CoUninitialize();
+}
+
+// A server registered only under HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32
+// is found: its module is loaded and its DllGetClassObject asked; the
+// resolver, when one is installed, is asked first.
+TEST_F(ComTest, RegisteredInprocServersAreLoadedFromTheRegistry) {
+  constexpr CLSID kFixtureClass = qvplat::MakeGuid("51A7C0DE-2E4F-4A8B-9C01-23456789ABCD");
+  const std::u16string server = qvplat::WindowsPath(std::string(QV_FIXTURE_DIR) + "/qvmodfix.so");
+  auto registerServer = [](const CLSID& clsid, const std::u16string& path) {
+    const std::u16string key = u"CLSID\\" + Text(clsid) + u"\\InprocServer32";
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                             static_cast<DWORD>((path.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+  };
+  registerServer(kFixtureClass, server);
+
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  IUnknown* object = nullptr;
+  ASSERT_EQ(CoCreateInstance(kFixtureClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(&object)),
+            S_OK);
+  ASSERT_NE(object, nullptr);
+  object->Release();
+  HMODULE module = GetModuleHandleW(u"qvmodfix.so");
+  ASSERT_NE(module, nullptr) << "the server stays loaded";
+  auto calls = reinterpret_cast<int (*)()>(GetProcAddress(module, "QvFixtureClassObjectCalls"));
+  ASSERT_NE(calls, nullptr);
+  EXPECT_EQ(calls(), 1);
+
+  // A resolver that does not know the class leaves it to the registry.
+  int resolverCalls = 0;
+  struct Restore {
+    qvplat::InprocResolver previous;
+    ~Restore() { qvplat::SetInprocResolver(std::move(previous)); }
+  } restore{qvplat::SetInprocResolver([&](REFCLSID, REFIID, void**) -> HRESULT {
+    ++resolverCalls;
+    return REGDB_E_CLASSNOTREG;
+  })};
+  IClassFactory* factory = nullptr;
+  EXPECT_EQ(CoGetClassObject(kFixtureClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             reinterpret_cast<void**>(&factory)),
+            S_OK);
+  EXPECT_NE(factory, nullptr);
+  EXPECT_EQ(resolverCalls, 1);
+  EXPECT_EQ(calls(), 2);
+
+  // A registered path that does not load, and a class not registered.
+  constexpr CLSID kMissingServer = qvplat::MakeGuid("51A7C0DE-2E4F-4A8B-9C01-000000000002");
+  registerServer(kMissingServer, u"C:\\nowhere\\server.dll");
+  void* out = nullptr;
+  EXPECT_EQ(CoCreateInstance(kMissingServer, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), CO_E_DLLNOTFOUND);
+  EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(out, nullptr);
+  CoUninitialize();
+  // The loads of the two requests, released for the tests that follow.
+  for (int i = 0; i < 2 && GetModuleHandleW(u"qvmodfix.so") != nullptr; ++i) FreeLibrary(module);
+  EXPECT_EQ(GetModuleHandleW(u"qvmodfix.so"), nullptr);
 }
 
 TEST(ComLayoutTest, VtableSlotsComeInThePlatformsOrder) {

@@ -529,6 +529,52 @@ TEST_F(FilesTest, AttributesOfFilesAndFolders) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// A symbolic link is reported as a link, as the platform reports one: a
+// reparse point of size 0 (a folder when it leads to one), also when its
+// target is gone.
+TEST_F(FilesTest, LinksAreReportedAsLinks) {
+  MakeFile(u"C:\\target.txt", "0123456789");
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\folder", nullptr));
+  fs::create_symlink(HostOf(u"C:\\target.txt"), HostOf(u"C:\\") + "/file.lnk");
+  fs::create_directory_symlink(HostOf(u"C:\\folder"), HostOf(u"C:\\") + "/folder.lnk");
+  fs::create_symlink(HostOf(u"C:\\") + "/gone.txt", HostOf(u"C:\\") + "/dangling.lnk");
+  struct Case {
+    const char16_t* path;
+    DWORD attributes;
+  };
+  const Case cases[] = {
+      {u"C:\\file.lnk", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
+      {u"C:\\folder.lnk", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+      {u"C:\\dangling.lnk", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetFileAttributesW(c.path), c.attributes) << Narrow(c.path);
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(c.path, &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << Narrow(c.path);
+    EXPECT_EQ(data.dwFileAttributes, c.attributes) << Narrow(c.path);
+    EXPECT_EQ(data.nFileSizeLow, 0u) << Narrow(c.path);
+    EXPECT_EQ(data.dwReserved0, IO_REPARSE_TAG_SYMLINK) << Narrow(c.path);
+    FindClose(h);
+  }
+  // A search lists the links as links and the target as a file.
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW(u"C:\\*.lnk", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  int links = 0;
+  do {
+    EXPECT_NE(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << Narrow(data.cFileName);
+    ++links;
+  } while (FindNextFileW(h, &data));
+  FindClose(h);
+  EXPECT_EQ(links, 3);
+  h = FindFirstFileW(u"C:\\target.txt", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(data.nFileSizeLow, 10u);
+  FindClose(h);
+}
+
 // ---------------------------------------------------------------------------
 // Directory search.
 

@@ -247,11 +247,16 @@ TEST_F(MacroTest, MatchingFollowsTheResultAndTheNegation) {
   auto negated = Make("OutputBin", ".!@CM_OutputBin");
   EXPECT_FALSE(negated->IsMatched("FinTray"));
   EXPECT_TRUE(negated->IsMatched("Mail"));
-  // A missing definition matches nothing; negated, everything.
-  EXPECT_FALSE(Make("OutputBin", ".@Missing")->IsMatched("Auto"));
-  EXPECT_TRUE(Make("OutputBin", ".!@Missing")->IsMatched("Auto"));
-  OptionList options;
-  EXPECT_FALSE(Make("OutputBin", ".@Missing")->CollectOptions(options));
+  // A missing definition or a walk without a result matches nothing and
+  // names nothing, negated or not.
+  for (const char* expression : {".@Missing", ".!@Missing", ".!@NoReturn"}) {
+    auto failing = Make("OutputBin", expression);
+    EXPECT_FALSE(failing->IsMatched("Auto")) << expression;
+    EXPECT_FALSE(failing->IsMatched("Mail")) << expression;
+    OptionList options;
+    EXPECT_FALSE(failing->CollectMatchingOptions(options)) << expression;
+    EXPECT_TRUE(options.empty()) << expression;
+  }
 }
 
 TEST_F(MacroTest, RecorderTakesEverySwitchPassedInKeyOrder) {

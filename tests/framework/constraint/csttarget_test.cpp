@@ -232,27 +232,29 @@ TEST_F(TargetTest, FactoryPicksTheClass) {
   EXPECT_EQ(typeid(*trigger), typeid(Qvpf::CTarget_Option));
 }
 
-// A composite whose operators all stand inside parentheses splits into
-// nothing but itself; it used to nest until the stack ran out. It now stops
-// at the nesting limit with a debug line: it matches nothing and names no
-// options, and the next question starts afresh.
-TEST_F(TargetTest, SelfNestingCompositeStopsAtTheLimit) {
+// A composite whose operators all stand inside parentheses that do not
+// enclose it reads as the expression without the operators: an option list
+// here. It used to split into nothing but itself until the nesting limit,
+// which left the whole entry dead.
+TEST_F(TargetTest, OperatorsOnlyInsideAListReadAsAnOptionList) {
   csttest::DebugCapture capture;
   auto target = Make("PaperSize", ":LIST(Letter-R,A4)");
   ASSERT_NE(dynamic_cast<Qvpf::CTarget_Logic*>(target.get()), nullptr);
-  EXPECT_FALSE(target->IsMatched("A4"));
-  OptionList options;
-  EXPECT_FALSE(target->CollectOptions(options));
-  EXPECT_TRUE(options.empty());
-  EXPECT_FALSE(target->MergeOptions(options));
-  auto negated = Make("PaperSize", ":!(LIST(Letter-R)+LIST(A4-B))");  // nested one level deeper
-  EXPECT_FALSE(negated->IsMatched("A5"));
+  EXPECT_TRUE(target->IsMatched("Letter-R"));
+  EXPECT_TRUE(target->IsMatched("A4"));
+  EXPECT_FALSE(target->IsMatched("Letter"));
+  EXPECT_EQ(Named(*target), "Letter-R,A4");
+  auto negated = Make("PaperSize", ":!LIST(Letter-R,A4)");
+  EXPECT_FALSE(negated->IsMatched("A4"));
+  EXPECT_TRUE(negated->IsMatched("A5"));
+  EXPECT_EQ(Named(*negated), "Letter,A3,A5,B5");
+  // One level deeper: a union of two such lists, negated as a whole.
+  auto nested = Make("PaperSize", ":!(LIST(Letter-R)+LIST(A4-B,A4))");
+  EXPECT_FALSE(nested->IsMatched("A4"));
+  EXPECT_TRUE(nested->IsMatched("A5"));
+  EXPECT_EQ(Named(*nested), "Letter,A3,A5,B5");
   EXPECT_EQ(Qvpf::CCstNestingGuard::CurrentDepth(), 0);
-  const auto lines = capture.Lines();
-  EXPECT_EQ(lines.size(), 4u);
-  for (const auto& line : lines) EXPECT_NE(line.find("composite target: nesting deeper than 32"), std::string::npos);
-  // A sound expression next to it still evaluates.
-  EXPECT_TRUE(Make("PaperSize", ":A4+:A3")->IsMatched("A3"));
+  EXPECT_TRUE(capture.Lines().empty());
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(DataMgrTest, ForwardsToTheManager) {
   EXPECT_EQ(facade_.GetFeatureDisplayNameString("OutputColor", display),
             manager_.GetFeatureDisplayNameString("OutputColor", expected));
   EXPECT_EQ(display, expected);
-  EXPECT_EQ(facade_.GetOptionIndexString("OutputBin", "Side"), manager_.GetOptionIndexString("OutputBin", "Side"));
+  EXPECT_EQ(facade_.GetOptionIndexString("OutputBin", "SideTray"),
+            manager_.GetOptionIndexString("OutputBin", "SideTray"));
   EXPECT_EQ(facade_.SetOptionString("NoSuchFeature", "X"), E_FAIL);
 }
 

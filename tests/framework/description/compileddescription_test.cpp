@@ -199,7 +199,9 @@ TEST_F(CompiledDescriptionTest, RefusesBrokenBlocks) {
     c.change(broken);
     EXPECT_FALSE(CompiledDescription::FromBytes(broken.data(), broken.size())->IsValid());
     desctest::WriteBytes(PathOf("broken.kwlc"), broken);
-    EXPECT_FALSE(CompiledDescription::ReadCacheFile(PathOf("broken.kwlc"))->IsValid());
+    auto read = CompiledDescription::ReadCacheFile(PathOf("broken.kwlc"));
+    EXPECT_FALSE(read->IsValid());
+    EXPECT_FALSE(read->InvalidReason().empty());
   }
 }
 

@@ -210,18 +210,28 @@ TEST_F(KwlTreeTest, BinaryDescriptionMergesLikeText) {
   EXPECT_EQ(Dump(tree->GetRoot()), "*Top:=bin;*Feature:=F{*Option:=B;*Option:=A{*Name:=a};*Empty:=e{}}");
 }
 
-TEST_F(KwlTreeTest, InvalidBinaryDescriptionIsAnError) {
+// A binary description file that fails validation adds nothing and says
+// why in one debug line; the files before and after it still load.
+TEST_F(KwlTreeTest, InvalidBinaryDescriptionAddsNothing) {
   auto binary = CompileText("*A: 1\n*B: 2\n")->Serialize();
   binary[binary.size() - 1] = 'x';  // the pool no longer ends with a zero byte
   desctest::WriteBytes(PathOf("bad.kwlb"), binary);
+  Write("after.kwl", "*C: 3\n");
   auto tree = Parse("*A: 0\n");
-  try {
-    tree->AddFile(PathOf("bad.kwlb"));
-    FAIL() << "no error";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "C:\\desc\\bad.kwlb is not a valid binary description file");
-  }
-  EXPECT_EQ(Dump(tree->GetRoot()), "*A:=0");
+  qvplat::test::CaptureDebugOutput(true);
+  const size_t before = qvplat::test::CapturedDebugOutput().size();
+  tree->AddFile(PathOf("bad.kwlb"));
+  const auto lines = qvplat::test::CapturedDebugOutput();
+  qvplat::test::CaptureDebugOutput(false);
+  tree->AddFile(PathOf("after.kwl"));
+  EXPECT_EQ(Dump(tree->GetRoot()), "*A:=0;*C:=3");
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_EQ(Qvpf::WideToUtf8(lines.back()),
+            "C:\\desc\\bad.kwlb is not a valid binary description file: the string pool does not end with a zero "
+            "byte\n");
+  ASSERT_EQ(tree->RefusedFiles().size(), 1u);
+  EXPECT_EQ(tree->RefusedFiles()[0].path, PathOf("bad.kwlb"));
+  EXPECT_EQ(tree->RefusedFiles()[0].reason, "the string pool does not end with a zero byte");
 }
 
 TEST_F(KwlTreeTest, DeepNestingIsHandledWithoutRecursion) {

@@ -23,11 +23,12 @@ TEST_F(ManagerTest, SampleFeatureArrayListsDescriptionThenUnmappedCoreFeatures) 
   EXPECT_TRUE(manager.IsInitializedForUI());
 
   // Description part: every "*Feature:" of the description in its order,
-  // except InputBin and MediaType, whose core keywords (InputSlot,
-  // MediaType) this core does not have: they are left out entirely.
+  // except InputBin, MediaType and Finisher, whose core keywords (InputSlot,
+  // MediaType, FinisherUnit) this core does not have: they are left out
+  // entirely.
   std::vector<std::string> declared;
   Description()->GetValueStrings(nullptr, declared, "*Feature:", false);
-  for (const char* dropped : {"InputBin", "MediaType"}) {
+  for (const char* dropped : {"InputBin", "MediaType", "Finisher"}) {
     ASSERT_TRUE(Contains(declared, dropped));
     declared.erase(std::find(declared.begin(), declared.end(), dropped));
   }

@@ -79,7 +79,7 @@ class PrintTimeTest : public ManagerTest {
 TEST_F(PrintTimeTest, PrintingStartSolutionsAreAppliedByName) {
   made_.prototype.finalSets[{"Printing", "START"}] = {
       {"Printing", "START"}, {"Resolution", "600dpi"}, {"HeaderFooterPosition", "Top"}, {"Quality", "Fine"}};
-  made_.binPairs = {{"OutputBin", "Side"}};
+  made_.binPairs = {{"OutputBin", "SideTray"}};
   CDeviceModelMgr manager;
   Start(manager);
   ASSERT_EQ(manager.SetOptionString("Resolution", "1200dpi"), S_OK);
@@ -94,7 +94,7 @@ TEST_F(PrintTimeTest, PrintingStartSolutionsAreAppliedByName) {
   EXPECT_EQ(made_.binRequests, (std::vector<FakeCstHandler::Pair>{{"", ""}}));
   EXPECT_EQ(made_.handler->resolved, (std::vector<FakeCstHandler::Pair>{{"Printing", "START"}}));
   EXPECT_EQ(made_.destroyed, 1);  // the output-bin handler, after use
-  EXPECT_EQ(Option(manager, "OutputBin"), "Side");
+  EXPECT_EQ(Option(manager, "OutputBin"), "SideTray");
   // Description features under their own names (renamed
   // "%HeaderFooterPosition" it would go to the core, which refuses it); a
   // core setting without a feature object with "%" in front.
@@ -129,7 +129,7 @@ TEST_F(PrintTimeTest, ApplyLeavesTheCallersSetAsItWas) {
 }
 
 TEST_F(PrintTimeTest, MoreThanOneOutputBinStopsTheCheck) {
-  made_.binPairs = {{"OutputBin", "Side"}, {"Staple", "On"}};
+  made_.binPairs = {{"OutputBin", "SideTray"}, {"Staple", "On"}};
   CDeviceModelMgr manager;
   Start(manager);
   Qvpf::CFinalSolutionsInfo solutions;

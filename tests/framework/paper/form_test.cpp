@@ -89,6 +89,28 @@ class FormRegistryTest : public prntest::SamplePrinterTest {
   PaperManager manager;
 };
 
+// The sample's resource DLL names the model's twenty printer forms: a
+// printer form under one of them is listed and, with the right to change
+// forms, can be changed.
+TEST_F(FormRegistryTest, TheSampleNamesItsPrinterForms) {
+  Qvpf::CForm* registry = Registry();
+  const auto& names = registry->CommonSource()->DriverFormNames();
+  ASSERT_EQ(names.size(), 20u);
+  for (const auto& name : names) EXPECT_FALSE(name.empty());
+  EXPECT_EQ(names.front(), u"QV Postcard");
+  EXPECT_EQ(names.back(), u"QV 8K");
+  AddSpoolerForm(Printer(), names[5], FORM_PRINTER);
+  AddSpoolerForm(Printer(), u"Someone Else's Tray", FORM_PRINTER);
+  registry->Reload();
+  EXPECT_EQ(Names(Collect(Qvpf::kFormSelectCommon, false)), std::vector<std::u16string>{names[5]});
+  FormRecord form;
+  ASSERT_TRUE(registry->FindFormByFormName(names[5], Qvpf::kFormTypeCommon, form));
+  EXPECT_TRUE(registry->CanChangeForm(form, Qvpf::kFormAccessAddChange));
+  form.width = 110000;
+  form.imageableRight = 110000;
+  EXPECT_TRUE(registry->UpdateForm(form));
+}
+
 TEST_F(FormRegistryTest, LocalFormsLiveUnderTheEncodedName) {
   Qvpf::CForm* registry = Registry();
   ASSERT_TRUE(registry->AddForm(Local(u"A4x", 210000, 297000)));
@@ -320,22 +342,26 @@ TEST_F(FormRegistryTest, WriteProbeFindsTheAccessLevel) {
     EXPECT_EQ(registry->CanWriteFormsDatabase(), c.expected);
   }
   qvplat::test::SetSpoolerRights({true, false});
-  // The administrator's probe removed its form; the others could not.
+  // No outcome leaves a form behind: the administrator's probe removed its
+  // form, and a user who may add but not delete wrote none.
   DWORD flags = 0;
   Qvpf::CForm* registry = Registry();
-  EXPECT_TRUE(registry->FormNameExists(u"FormForTryDBAccess", Qvpf::kFormTypeCommon, flags));
+  EXPECT_FALSE(registry->FormNameExists(u"FormForTryDBAccess", Qvpf::kFormTypeCommon, flags));
   EXPECT_FALSE(registry->FormNameExists(u"FormForTryDBAccess0", Qvpf::kFormTypeCommon, flags));
 }
 
 TEST_F(FormRegistryTest, WriteProbeNamesAccumulateDigits) {
   AddSpoolerForm(Printer(), u"FormForTryDBAccess");
   AddSpoolerForm(Printer(), u"FormForTryDBAccess0");
-  // Users may add but not delete: the probe's form stays behind under the
-  // name it tried.
-  qvplat::test::SetSpoolerRights({false, true});
-  EXPECT_EQ(Registry()->CanWriteFormsDatabase(), 2);
-  DWORD flags = 0;
-  EXPECT_TRUE(Registry()->FormNameExists(u"FormForTryDBAccess01", Qvpf::kFormTypeCommon, flags));
+  for (const bool administrator : {true, false}) {
+    Qvpf::ReleaseFormRegistry();
+    qvplat::test::SetSpoolerRights({administrator, true});
+    EXPECT_EQ(Registry()->CanWriteFormsDatabase(), administrator ? 3 : 2);
+    // The forms that were there stay; the one the probe tried is gone.
+    DWORD flags = 0;
+    EXPECT_TRUE(Registry()->FormNameExists(u"FormForTryDBAccess0", Qvpf::kFormTypeCommon, flags));
+    EXPECT_FALSE(Registry()->FormNameExists(u"FormForTryDBAccess01", Qvpf::kFormTypeCommon, flags));
+  }
 }
 
 TEST_F(FormRegistryTest, WriteProbeEndsWhenTheNamesRunOut) {

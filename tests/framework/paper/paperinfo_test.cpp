@@ -158,11 +158,11 @@ TEST(PaperGeometry, MarginShiftReplacesTheSmallerMargin) {
   } cases[] = {
       {"Portrait_Top", 200000, 277000},                                           // 297000 - 5000 - 15000
       {"Landscape_Right", 200000, 277000},  {"Portrait_Bottom", 200000, 278000},  // 297000 - 4000 - 15000
-      {"Portrait_Left", 190000, 288000},                                          // 210000 - 5000 - 15000
-      {"Landscape_Bottom", 190000, 288000}, {"NoShift", 200000, 288000},
+      {"Portrait_Left", 190000, 289000},                                          // 210000 - 5000 - 15000
+      {"Landscape_Bottom", 190000, 289000}, {"NoShift", 200000, 289000},
   };
-  // Without a printable origin the margins of the imageable area stand:
-  // 210000 - 5000 - 5000 by 297000 - 4000 - 5000.
+  // Without a printable origin the left and top margins of the imageable
+  // area stand for both sides: 210000 - 2 x 5000 by 297000 - 2 x 4000.
   for (const auto& c : cases) {
     m.options["MarginShiftPosition"] = c.position;
     const SIZEL size = Output(m, "A4");
@@ -173,16 +173,16 @@ TEST(PaperGeometry, MarginShiftReplacesTheSmallerMargin) {
   // PostScript printer, or when the shift cannot be read.
   m.options["MarginShiftPosition"] = "Portrait_Top";
   m.options["MarginShiftSide1"] = "30";
-  EXPECT_EQ(Output(m, "A4").cy, 288000);
+  EXPECT_EQ(Output(m, "A4").cy, 289000);
   m.options["MarginShiftSide1"] = "150";
   m.options["PDLKind"] = "PS";
-  EXPECT_EQ(Output(m, "A4").cy, 288000);
+  EXPECT_EQ(Output(m, "A4").cy, 288000);  // the imageable area itself
   m.options["PDLKind"] = "QDN";
   m.options.erase("MarginShiftSide1");
-  EXPECT_EQ(Output(m, "A4").cy, 288000);
+  EXPECT_EQ(Output(m, "A4").cy, 289000);
 }
 
-TEST(PaperGeometry, NonPostScriptOriginAndFarSides) {
+TEST(PaperGeometry, NonPostScriptSizeIsTheSheetLessTwiceTheOrigin) {
   PaperManager m;
   m.options["PDLKind"] = "PCL";
   // The origin (200, 200) in 1/1200 inch is 4233 thousandths of a mm.
@@ -194,13 +194,13 @@ TEST(PaperGeometry, NonPostScriptOriginAndFarSides) {
   EXPECT_EQ(size.cx, 215900 - 2 * 4233);
   EXPECT_EQ(size.cy, 279400 - 2 * 4233);
 
-  // Unequal margins: the far sides come from the option's imageable area
-  // (right margin 8000, bottom margin 6000), not from the origin.
+  // Unequal margins in the option's imageable area (right margin 8000,
+  // bottom margin 6000): the origin still stands for both sides.
   m.SetPaper("Letter", 215900, 279400, 4233, 6000, 207900, 275167);
   info = Qvpf::CreatePaperInfo(&m, "Letter");
   ASSERT_TRUE(Qvpf::GetImageableArea(&m, "Letter", *info, size));
-  EXPECT_EQ(size.cx, 215900 - 4233 - 8000);
-  EXPECT_EQ(size.cy, 279400 - 4233 - 6000);
+  EXPECT_EQ(size.cx, 215900 - 2 * 4233);
+  EXPECT_EQ(size.cy, 279400 - 2 * 4233);
 
   // A common form has the custom size's origin; "Margins" "None" gives the
   // whole sheet.

@@ -197,8 +197,9 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
   EXPECT_EQ(area, running);
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
-  EXPECT_EQ(printerData.size(), 34u);
-  EXPECT_EQ(area, 33u + 1u + 520u);  // AccountingSystem BYTE, FormFolder STR(260)
+  // "Finisher" is the core's "FinisherUnit": the core keeps it.
+  EXPECT_EQ(printerData.size(), 33u);
+  EXPECT_EQ(area, 32u + 1u + 520u);  // AccountingSystem BYTE, FormFolder STR(260)
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   ASSERT_EQ(Names(description, temporary),

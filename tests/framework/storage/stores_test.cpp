@@ -288,17 +288,24 @@ TEST_F(StoresTest, FavoriteNeedsSettingNameAndSkipsSteeringNames) {
   EXPECT_EQ(loaded->GetFeatureState("Staple"), Qvpf::kValueDefault);
 }
 
-TEST_F(StoresTest, LoadMarkStaysAtDefaultOnceADefaultWasUsed) {
+// The store's mark stays at 0 once a default was used, but each value keeps
+// a state of its own: a stored value read after a default is still loaded,
+// whatever the order of the reads.
+TEST_F(StoresTest, AStoredValueReadAfterADefaultIsLoaded) {
   PutPrinter(u"NonDev", u"WatermarkBytes", u"01020304");
   auto store = Store(Qvpf::kCategoryNonDev);
   store->LoadAll(Printer(), Qvpf::kStoragePrinterData, 1);
+  EXPECT_EQ(Get(*store, "Watermark"), "None");
+  EXPECT_EQ(store->GetFeatureState("Watermark"), Qvpf::kValueDefault);
+  EXPECT_EQ(store->GetLoadMark(), Qvpf::kValueDefault);
+  EXPECT_EQ(Get(*store, "WatermarkBytes"), "01020304");
+  EXPECT_EQ(store->GetFeatureState("WatermarkBytes"), Qvpf::kValueLoaded);
+  store->LoadAll(Printer(), Qvpf::kStorageUserKey, 1);
   EXPECT_EQ(Get(*store, "WatermarkBytes"), "01020304");
   EXPECT_EQ(store->GetFeatureState("WatermarkBytes"), Qvpf::kValueLoaded);
   EXPECT_EQ(Get(*store, "Watermark"), "None");
+  EXPECT_EQ(store->GetFeatureState("Watermark"), Qvpf::kValueDefault);
   EXPECT_EQ(store->GetLoadMark(), Qvpf::kValueDefault);
-  store->LoadAll(Printer(), Qvpf::kStorageUserKey, 1);
-  EXPECT_EQ(Get(*store, "WatermarkBytes"), "01020304");
-  EXPECT_EQ(store->GetFeatureState("WatermarkBytes"), Qvpf::kValueDefault);
 }
 
 TEST_F(StoresTest, NonDevPerUserValuesOnlyWithPrinterPreference) {

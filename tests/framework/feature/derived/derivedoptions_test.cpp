@@ -112,7 +112,7 @@ class SpecifyZoomValueTest : public ::testing::Test {
     // Sheets with 5 mm margins all round.
     manager.SetPaper("A4", 210000, 297000, 5000, 5000, 205000, 292000);
     manager.SetPaper("A3", 297000, 420000, 5000, 5000, 292000, 415000);
-    manager.SetPaper("Tiny", 2, 2, 0, 0, 1, 1);
+    manager.SetPaper("Tiny", 1, 1, 0, 0, 1, 1);
     manager.SetPaper("Huge", 2000000, 2000000, 0, 0, 2000000, 2000000);
     manager.options = {{"ApplicationZoom", "Off"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A4"}};
   }
