@@ -8,12 +8,18 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/devmode/privatedevmode.h"
+#include "host/core/ui_plugin.h"
+#include "platform/internal.h"
+#include "platform/winspool.h"
+#include "tests/host/core_test_support.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -170,6 +176,36 @@ TEST_F(UiCommandTest, PclModelOnTheUnidrvCore) {
   EXPECT_TRUE(Has(merged, "core SetOptions(devmode,resolve=1,PaperSize=Letter)\n"));
   EXPECT_TRUE(Has(merged, "dmICMIntent 1 "));
   EXPECT_EQ(RunOk("ui job-attributes " + pcl_), "QueryJobAttributes: 0x80004001 dwDrvNumberOfCopies untouched\n");
+}
+
+// In this process: the host's caller loads the installed module and brings a
+// devmode with a foreign section into line, as the core does with a devmode
+// it is handed.
+TEST_F(UiCommandTest, CallerBringsAHandedDevmodeIntoLine) {
+  Install("qvc4510");
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"QV Color MFP C4510 PS", &printer, nullptr));
+  {
+    std::string error;
+    auto core = prnhost::core::CoreDriver::OpenPostScript(prntest::SamplePpd(), error);
+    ASSERT_NE(core, nullptr) << error;
+    auto plugin = prnhost::core::UiPlugin::Load(printer, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    ASSERT_EQ(plugin->Start(*core), S_OK);
+    DWORD size = 0;
+    ASSERT_EQ(plugin->RequestSize(*core, printer, size), S_OK);
+    std::vector<BYTE> handed = core->DefaultDevmode(u"QV Color MFP C4510 PS");
+    BYTE* foreign = prnhost::core::UiPlugin::SectionOf(*core, handed, size);
+    ASSERT_NE(foreign, nullptr);
+    std::memset(foreign, 0x5A, size);
+    ASSERT_EQ(plugin->BringIntoLine(*core, printer, u"QV Color MFP C4510 PS", handed), S_OK);
+    const BYTE* section = prnhost::core::UiPlugin::SectionOf(*core, handed, size);
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(Qvpf::HasCurrentHeader(section, size));
+    EXPECT_EQ(Qvpf::ReadOemPrivateHeader(section, size).size, size);
+    EXPECT_EQ(Qvpf::ReadOemPrivateHeader(section, size).defaultsPending, 0);
+  }
+  ClosePrinter(printer);
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
   EXPECT_EQ(area, running);
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
-  EXPECT_EQ(printerData.size(), 34u);
-  EXPECT_EQ(area, 33u + 1u + 520u);  // AccountingSystem BYTE, FormFolder STR(260)
+  EXPECT_EQ(printerData.size(), 35u);
+  EXPECT_EQ(area, 34u + 1u + 520u);  // AccountingSystem BYTE, FormFolder STR(260)
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   ASSERT_EQ(Names(description, temporary),
