@@ -11,7 +11,8 @@
 //   prnbench --benchmark_filter=Devmode
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,8 @@ struct DevmodeBenchPrinter {
       if (name != u"qvc4510.ppd") dependent += name + u'\0';
     }
     dependent += u'\0';
+    // The rendering plug-in is not loaded here: any file stands for it.
+    CopyFileW((folder + u"\\qvc4510.ppd").c_str(), (folder + u"\\prnrender.dll").c_str(), FALSE);
     std::ifstream module(fs::path(PRN_PLUGIN_DIR) / "prnui.so", std::ios::binary);
     benchsupport::WriteFile(folder + u"\\prnui.dll",
                             std::string((std::istreambuf_iterator<char>(module)), std::istreambuf_iterator<char>()));
@@ -77,7 +80,7 @@ struct DevmodeBenchPrinter {
     info.pDriverName = const_cast<LPWSTR>(kBenchPrinter);
     info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
     if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) {
-      error = "the sample driver cannot be added";
+      error = "the sample driver cannot be added (error " + std::to_string(GetLastError()) + ")";
       return;
     }
     if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(added);
@@ -114,8 +117,12 @@ DevmodeBenchPrinter& BenchPrinter() {
   return printer;
 }
 
-double NanosecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+// The thread's processor time, so that a run that the machine's other work
+// preempts still compares the two loops fairly.
+double ThreadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
 // Times `rounds` of the path and of its reference in each iteration and
@@ -127,13 +134,13 @@ void MeasureAgainst(benchmark::State& state, double limit, Path path, Reference 
   double pathTime = 0, referenceTime = 0;
   size_t allocations = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) reference();
-    referenceTime += NanosecondsSince(start);
+    referenceTime += ThreadNanoseconds() - start;
     const size_t before = benchsupport::AllocationCount();
-    start = std::chrono::steady_clock::now();
+    start = ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) path();
-    pathTime += NanosecondsSince(start);
+    pathTime += ThreadNanoseconds() - start;
     allocations += benchsupport::AllocationCount() - before;
   }
   const double calls = static_cast<double>(state.iterations()) * kRounds;
@@ -142,8 +149,14 @@ void MeasureAgainst(benchmark::State& state, double limit, Path path, Reference 
   state.counters["ns/reference"] = referenceTime / calls;
   state.counters["ratio"] = ratio;
   state.counters["allocs/request"] = benchsupport::kCountingAllocations ? allocations / calls : -1.0;
-  if (allocations != 0) state.SkipWithError("a request allocated");
-  if (ratio > limit) state.SkipWithError("slower than the goal");
+  // A run that misses a goal says by how much.
+  if (allocations != 0 || ratio > limit) {
+    char message[160];
+    std::snprintf(message, sizeof(message), "%s: %.0f ns against %.0f ns, ratio %.2f (goal %.2f), %.1f allocations",
+                  allocations != 0 ? "a request allocated" : "slower than the goal", pathTime / calls,
+                  referenceTime / calls, ratio, limit, benchsupport::kCountingAllocations ? allocations / calls : -1.0);
+    state.SkipWithError(message);
+  }
 }
 
 void BM_DevmodeDefaultFromMemory(benchmark::State& state) {

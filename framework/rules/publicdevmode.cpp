@@ -175,10 +175,13 @@ bool NormalizeCollateSettings(CModifyDevmode& context, IPrintCoreHelper* coreHel
       spooling = answer;
   }
   if (spooling == "True") return true;
+  // Only a printer without both disks drops the collation, so the RAM disk
+  // is read only when the hard disk is missing.
   std::string hardDisk, ramDisk;
   if (GetFeatureValueDual(context, "HardDisk", hardDisk) != S_OK) hardDisk = "True";
+  if (hardDisk != "False") return true;
   if (GetFeatureValueDual(context, "RamDisk", ramDisk) != S_OK) ramDisk = "False";
-  if (hardDisk != "False" || ramDisk != "False") return true;
+  if (ramDisk != "False") return true;
   int32_t fields = 0;
   if (GetFeatureIntDual(context, "DMFields", fields) != S_OK) return false;
   return SetFeatureIntDual(context, "DMFields", fields & ~static_cast<int32_t>(DM_COLLATE)) == S_OK;
