@@ -482,8 +482,9 @@ void CDevmodeHandler::SyncAfterMerge(DEVMODEW* publicDevmode, BYTE* section, IPr
       }
     }
     // c. and d. TrueType handling, through the plug-in's model over the
-    // section.
-    try {
+    // section (only over a section whose size field covers no more than its
+    // bytes: the model trusts it).
+    if (header.size <= sectionBytes) try {
       CDeviceModel_PlugIn model(m_description, section, m_printer);
       DWORD type = 0, size = 0;
       const BYTE* data = nullptr;

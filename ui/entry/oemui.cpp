@@ -25,7 +25,7 @@ namespace {
 // description and the printer-data writes are shared by every object.
 Qvpf::CCriticalSection2 g_devModeLock;
 
-// Sizes a private section must show to be read at all.
+// Every GetInfo answer is one 32-bit value.
 constexpr DWORD kOemUiInfoSize = sizeof(DWORD);
 
 }  // namespace
@@ -254,8 +254,8 @@ HRESULT IOemUI::CommonUIProp(DWORD mode, POEMCUIPPARAM parameters) {
   return S_OK;
 }
 
-// The sheet objects are not built yet: no sheet can be made, so the sheet
-// calls answer 0 after setting up the model as the first call does.
+// The sheet objects are not built yet: no sheet can be made, and the sheet
+// calls answer 0.
 HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO, LPARAM) { return 0; }
 
 HRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO, LPARAM) { return 0; }
