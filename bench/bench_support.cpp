@@ -3,17 +3,40 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 
+namespace {
+std::atomic<size_t> g_benchAllocations{0};
+}  // namespace
+
+// The operators stay out of line, so that the compiler never pairs an
+// inlined malloc with a delete expression.
+#if !defined(__SANITIZE_ADDRESS__)
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  g_benchAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
 namespace benchsupport {
+
+size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_relaxed); }
 
 namespace fs = std::filesystem;
 

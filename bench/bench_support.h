@@ -8,6 +8,17 @@
 
 namespace benchsupport {
 
+// Every allocation of the benchmark program is counted (operator new is
+// replaced in bench_support.cpp), except under the address sanitizer, whose
+// own operators the shared libraries keep using: nothing is counted then.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kCountingAllocations = false;
+#else
+inline constexpr bool kCountingAllocations = true;
+#endif
+// The allocations so far.
+size_t AllocationCount();
+
 // A fresh temporary folder made the system root (the platform reset to
 // it); removed with everything in it when the object goes. Declare it
 // before whatever keeps files of it open.

@@ -8,7 +8,8 @@
 // the manager's own work on top of the models, a later Initialize that costs
 // next to nothing, and option reads that allocate nothing. Every allocation
 // of the process is counted; the read benchmarks report allocations per read
-// ("allocs/read") and fail when a read allocates. Run:
+// ("allocs/read", counted by bench_support) and fail when a read allocates.
+// Run:
 //   prnbench --benchmark_filter=Manager
 //
 // The core driver is the in-memory helper of the manager's tests, so that
@@ -31,29 +32,6 @@
 #include "platform/win32.h"
 #include "tests/framework/manager/fake_core_helper.h"
 
-namespace {
-std::atomic<size_t> g_allocations{0};
-}  // namespace
-
-// Counting every allocation of the benchmark program. The operators stay
-// out of line, so that the compiler never pairs an inlined malloc with a
-// delete expression. Under the address sanitizer, whose own operators the
-// shared libraries keep using, nothing is replaced and nothing counted.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountingAllocations = false;
-#else
-constexpr bool kCountingAllocations = true;
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -211,16 +189,16 @@ void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool
   constexpr size_t kReads = 1000000;
   size_t allocations = 0;
   for (auto _ : state) {
-    const size_t before = g_allocations.load(std::memory_order_relaxed);
+    const size_t before = benchsupport::AllocationCount();
     for (size_t i = 0; i < kReads; ++i) {
       const char* option = nullptr;
       manager.GetOption(names[i % names.size()], &option);
       benchmark::DoNotOptimize(option);
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += benchsupport::AllocationCount() - before;
   }
   const double perRead = static_cast<double>(allocations) / static_cast<double>(state.iterations() * kReads);
-  state.counters["allocs/read"] = kCountingAllocations ? perRead : -1.0;
+  state.counters["allocs/read"] = benchsupport::kCountingAllocations ? perRead : -1.0;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kReads));
   if (allocations != 0) state.SkipWithError("a read allocated");
 }

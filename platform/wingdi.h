@@ -218,6 +218,25 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DMPAPER_B6_JIS 88
 #define DMPAPER_USER 256
 
+// DeviceCapabilities requests.
+#ifndef DC_PAPERS
+#define DC_PAPERS 2
+#define DC_PAPERSIZE 3
+#define DC_MINEXTENT 4
+#define DC_MAXEXTENT 5
+#define DC_BINS 6
+#define DC_DUPLEX 7
+#define DC_BINNAMES 12
+#define DC_ENUMRESOLUTIONS 13
+#define DC_TRUETYPE 15
+#define DC_PAPERNAMES 16
+#define DC_ORIENTATION 17
+#define DC_COLLATE 22
+#define DC_STAPLE 30
+#define DC_COLORDEVICE 32
+#define DC_NUP 33
+#endif
+
 struct LOGFONTW {
   LONG lfHeight;
   LONG lfWidth;

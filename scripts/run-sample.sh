@@ -47,3 +47,8 @@ echo
 $prnhost registry --root HKCU "Software\\QV" | sed -n 1,20p
 echo
 $prnhost registry --root HKLM "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\$printer\\PrinterDriverData\\DriverSettings" | sed -n 1,20p
+echo
+# The plug-in as the core driver reaches it: its COM entry, then a default
+# devmode and its first merge.
+$prnhost ui info --printer "$printer"
+$prnhost ui devmode --printer "$printer" merge | grep -v '^core '

@@ -61,6 +61,14 @@ CDMLiteAccess::CDMLiteAccess(HANDLE printer, CDeviceDescription_PlugIn* descript
 
 CDMLiteAccess::~CDMLiteAccess() = default;
 
+void CDMLiteAccess::SetDevmodes(DEVMODEW* publicDevmode, BYTE* privateDevmode, DWORD privateDevmodeSize,
+                                IPrintCoreHelper* coreHelper) {
+  m_publicDevmode = publicDevmode;
+  m_privateDevmode = privateDevmode;
+  m_privateDevmodeSize = privateDevmodeSize;
+  m_coreHelper = coreHelper;
+}
+
 // ---------------------------------------------------------------------------
 // Layout
 

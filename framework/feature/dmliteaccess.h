@@ -93,6 +93,10 @@ class CDMLiteAccess {
   // The value of the keyword's first top-level entry.
   virtual HRESULT GetGlobalAttributeString(const std::string& keyword, std::string& value);
   virtual DEVMODEW* GetPublicDevmode();
+  // Points the accessor at other devmodes (and core helper) of the same
+  // printer and description; the lists stay as loaded.
+  void SetDevmodes(DEVMODEW* publicDevmode, BYTE* privateDevmode, DWORD privateDevmodeSize,
+                   IPrintCoreHelper* coreHelper);
   // A non-empty "*PDCTID:" or "*CustomizedDriver: True"; computed once.
   virtual bool IsCustomizedDriver();
   // "*DefaultOption:", "*CustomizeFlag:", "*GPDKeywordMap:",

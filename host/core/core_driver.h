@@ -99,6 +99,11 @@ class CoreDriver {
   // example "SetOptions(devmode,resolve=1,PageSize=A4)"), in call order.
   std::vector<std::string> CallLog() const;
   void ClearCallLog();
+  // Beside it, every QueryInterface one of the core's objects answered, by
+  // the interface's name ("IPrintCoreHelperPS", "IPrintCoreUI2", ...;
+  // "other" for one the core does not know), in call order.
+  std::vector<std::string> QueryLog() const;
+  void ClearQueryLog();
 
  private:
   explicit CoreDriver(std::unique_ptr<CoreState> state);

@@ -55,7 +55,28 @@ CoreState::CoreState(CoreModel model)
   current_ = DefaultDevmode(u"");
 }
 
+const char* CoreInterfaceName(REFIID riid) {
+  static const struct {
+    const IID* iid;
+    const char* name;
+  } kNames[] = {{&IID_IUnknown, "IUnknown"},
+                {&IID_IPrintCoreHelper, "IPrintCoreHelper"},
+                {&IID_IPrintCoreHelperPS, "IPrintCoreHelperPS"},
+                {&IID_IPrintCoreHelperUni, "IPrintCoreHelperUni"},
+                {&IID_IPrintCoreUI2, "IPrintCoreUI2"},
+                {&IID_IPrintOemDriverUI, "IPrintOemDriverUI"},
+                {&IID_IPrintCorePS2, "IPrintCorePS2"}};
+  for (const auto& row : kNames)
+    if (*row.iid == riid) return row.name;
+  return "other";
+}
+
 HRESULT CoreState::QueryInterface(REFIID riid, void** ppv) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    queries_.push_back(CoreInterfaceName(riid));
+    if (queries_.size() > kLogLimit) queries_.pop_front();
+  }
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
   const bool ps = model_.kind == CoreKind::PostScript;
@@ -664,6 +685,16 @@ std::vector<std::string> CoreState::Log() const {
 void CoreState::ClearLog() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   log_.clear();
+}
+
+std::vector<std::string> CoreState::Queries() const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  return {queries_.begin(), queries_.end()};
+}
+
+void CoreState::ClearQueries() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  queries_.clear();
 }
 
 const char* CoreState::Intern(const std::string& text) { return interned_.insert(text).first->c_str(); }

@@ -17,6 +17,10 @@
 
 namespace prnhost::core {
 
+// The name of an interface the core knows ("IPrintCoreHelperPS"), else
+// "other".
+const char* CoreInterfaceName(REFIID riid);
+
 class CoreState {
  public:
   explicit CoreState(CoreModel model);
@@ -80,6 +84,8 @@ class CoreState {
   void SetSpoolWriter(CoreDriver::SpoolWriter writer);
   std::vector<std::string> Log() const;
   void ClearLog();
+  std::vector<std::string> Queries() const;
+  void ClearQueries();
 
   CoreHelperPS helperPS;
   CoreHelperUni helperUni;
@@ -119,6 +125,7 @@ class CoreState {
   DWORD sessionSize_ = 0;
   CoreDriver::SpoolWriter spoolWriter_;
   std::deque<std::string> log_;
+  std::deque<std::string> queries_;
 };
 
 }  // namespace prnhost::core

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "host/prnhost/command.h"
+#include "host/prnhost/session.h"
+#include "host/prnhost/ui_command.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -339,6 +341,18 @@ int RunInstall(const Args& args) {
               dataFile.name.c_str(), configFile.name.c_str());
   if (helpFile) std::printf("  help file      %s\n", helpFile->name.c_str());
   for (const auto& file : dependent) std::printf("  dependent      %s\n", file.name.c_str());
+  // As the spooler does for a printer it added: the driver's printer event,
+  // through the plug-in. Its failure does not undo the installation.
+  if (!updated) {
+    try {
+      UiDriver driver(printerName);
+      driver.Start();
+      const HRESULT hr = driver.Plugin().PrinterEvent(driver.Name(), PRINTER_EVENT_INITIALIZE);
+      std::printf("PrinterEvent INITIALIZE: %s\n", HresultText(hr).c_str());
+    } catch (const CommandError& e) {
+      std::fprintf(stderr, "prnhost install: PrinterEvent INITIALIZE not raised: %s\n", e.message.c_str());
+    }
+  }
   return 0;
 }
 
@@ -359,7 +373,8 @@ const RegisterCommand kInstall(
      "                    address), USB001 and the like, or a local port such as\n"
      "                    LPT1: (default: the manifest's Port, else USB001)\n"
      "Installing again over a printer of the same driver refreshes the driver's\n"
-     "files and keeps the printer's settings.",
+     "files and keeps the printer's settings. A new printer gets the driver's\n"
+     "PRINTER_EVENT_INITIALIZE through the user-interface plug-in.",
      RunInstall});
 
 }  // namespace

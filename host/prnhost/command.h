@@ -22,6 +22,8 @@ class Args {
   // Arguments that are neither options nor their values, given the names of
   // the options that take a value.
   std::vector<std::string> Positional(const std::vector<std::string>& valueOptions) const;
+  // Every word, in order (for commands that dispatch to subcommands).
+  const std::vector<std::string>& Words() const { return words_; }
 
  private:
   std::vector<std::string> words_;

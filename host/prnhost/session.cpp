@@ -101,8 +101,8 @@ void DriverSession::SaveDevmode(bool userDevmode) {
     throw CommandError{"the core's printer settings could not be written (error " + std::to_string(rc) + ")"};
 }
 
-void DriverSession::OpenCore() {
-  Qvpf::CDriverInfo3 info(printer_);
+std::unique_ptr<CoreDriver> OpenPrinterCore(HANDLE printer) {
+  Qvpf::CDriverInfo3 info(printer);
   const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.GetInfo());
   if (driver == nullptr || driver->pDataFile == nullptr) throw CommandError{"the printer's driver has no data file"};
   const std::u16string dataFile = driver->pDataFile;
@@ -111,31 +111,35 @@ void DriverSession::OpenCore() {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string error;
   const bool unidrv = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".gpd") == 0;
-  core_ = unidrv ? CoreDriver::OpenUnidrv(hostPath, error) : CoreDriver::OpenPostScript(hostPath, error);
-  if (core_ == nullptr) throw CommandError{"the core driver cannot read " + Qvpf::WideToUtf8(dataFile) + ": " + error};
+  std::unique_ptr<CoreDriver> core =
+      unidrv ? CoreDriver::OpenUnidrv(hostPath, error) : CoreDriver::OpenPostScript(hostPath, error);
+  if (core == nullptr) throw CommandError{"the core driver cannot read " + Qvpf::WideToUtf8(dataFile) + ": " + error};
 
   DWORD type = 0, needed = 0;
-  if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, nullptr, 0, &needed) ==
+  if (GetPrinterDataExW(printer, kCoreSettingsKey, kCoreSettingsValue, &type, nullptr, 0, &needed) ==
           ERROR_MORE_DATA &&
       needed > 0) {
     std::vector<BYTE> bytes(needed);
-    if (GetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, &type, bytes.data(), needed, &needed) ==
+    if (GetPrinterDataExW(printer, kCoreSettingsKey, kCoreSettingsValue, &type, bytes.data(), needed, &needed) ==
             ERROR_SUCCESS &&
         type == REG_BINARY) {
       bytes.resize(needed);
-      core_->LoadPrinterSettings(bytes);  // settings of another model are refused and left at the defaults
+      core->LoadPrinterSettings(bytes);  // settings of another model are refused and left at the defaults
     }
   }
+  return core;
 }
+
+void DriverSession::OpenCore() { core_ = OpenPrinterCore(printer_); }
 
 // The stored DEVMODE of a level, checked against the answer's bounds; empty
 // when there is none.
-std::vector<BYTE> DriverSession::StoredDevmode(DWORD level) {
+std::vector<BYTE> StoredPrinterDevmode(HANDLE printer, DWORD level) {
   DWORD needed = 0;
-  GetPrinterW(printer_, level, nullptr, 0, &needed);
+  GetPrinterW(printer, level, nullptr, 0, &needed);
   if (needed < sizeof(PRINTER_INFO_8W)) return {};
   std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer_, level, buffer.data(), needed, &needed)) return {};
+  if (!GetPrinterW(printer, level, buffer.data(), needed, &needed)) return {};
   const BYTE* devmode =
       reinterpret_cast<const BYTE*>(reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data())->pDevMode);
   if (devmode == nullptr || devmode < buffer.data() || devmode >= buffer.data() + buffer.size()) return {};
@@ -148,6 +152,8 @@ std::vector<BYTE> DriverSession::StoredDevmode(DWORD level) {
   if (head.dmSize < fixed || total > available) return {};
   return std::vector<BYTE>(devmode, devmode + total);
 }
+
+std::vector<BYTE> DriverSession::StoredDevmode(DWORD level) { return StoredPrinterDevmode(printer_, level); }
 
 // The DEVMODE in the core's current layout, with room for the private
 // section of the description's current layout.

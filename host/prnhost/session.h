@@ -26,6 +26,13 @@ std::string HresultText(HRESULT hr);
 // A text as one printable line: control bytes written as escapes.
 std::string Printable(const std::string& text);
 
+// The core driver stand-in over the printer's data file (PPD or GPD), with
+// the printer settings the host keeps for it. Throws CommandError.
+std::unique_ptr<core::CoreDriver> OpenPrinterCore(HANDLE printer);
+// The printer's stored DEVMODE of a level (8 the printer's, 9 the user's),
+// checked against the answer's bounds; empty when there is none.
+std::vector<BYTE> StoredPrinterDevmode(HANDLE printer, DWORD level);
+
 class DriverSession {
  public:
   // The user's DEVMODE (level 9) when `userDevmode`, else or when there is

@@ -176,7 +176,7 @@ TEST_F(HostCommandsTest, RefusedSetSavesWhatWasAppliedAndMistakesAreReported) {
   const std::string out = Run("set " + printer_ + " Copies=4 Resolution=300dpi", &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("Resolution=300dpi: refused"), std::string::npos) << out;
-  EXPECT_EQ(RunOk("get " + printer_ + " Copies Resolution"), "Copies=4\nResolution=600dpi\n");
+  EXPECT_EQ(RunOk("get " + printer_ + " Copies Resolution"), "Copies=4\nResolution=DPI600\n");
 
   Run("get " + printer_ + " NoSuchFeature", &status);
   EXPECT_EQ(status, 1);

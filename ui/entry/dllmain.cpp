@@ -1,11 +1,15 @@
-// Module entry of the plug-in. The plug-in's objects and entry points are
-// added beside it as they are built.
-#include "framework/constraint/cstmacro.h"
+// The module's three exports: the entry callback and the two COM entry
+// points. Everything else of the plug-in stays inside the module.
 #include "platform/win32.h"
+#include "platform/wincom.h"
+#include "ui/entry/module.h"
 
-extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  // The "@CM_" option filters of the features evaluate the description's
-  // constraint macros from the moment the module is loaded.
-  if (reason == DLL_PROCESS_ATTACH) Qvpf::InstallConstraintMacroEvaluator();
-  return TRUE;
+#define PRNUI_EXPORT extern "C" __attribute__((visibility("default")))
+
+PRNUI_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) { return prnui::ProcessEntry(module, reason); }
+
+PRNUI_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
+  return prnui::GetClassObject(clsid, iid, object);
 }
+
+PRNUI_EXPORT HRESULT DllCanUnloadNow() { return prnui::CanUnloadNow(); }

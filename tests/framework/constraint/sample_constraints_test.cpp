@@ -373,8 +373,8 @@ TEST_F(SampleConstraintsTest, PrintTimeAndOpeningRules) {
     const char* expected;
   };
   const Case cases[] = {
-      {{{"OutputColor", "Gray"}, {"Resolution", "1200dpi"}}, "Printing", "START", "Printing=START Resolution=600dpi"},
-      {{{"OutputColor", "Color"}, {"Resolution", "1200dpi"}}, "Printing", "START", "Printing=START"},
+      {{{"OutputColor", "Gray"}, {"Resolution", "DPI1200"}}, "Printing", "START", "Printing=START Resolution=DPI600"},
+      {{{"OutputColor", "Color"}, {"Resolution", "DPI1200"}}, "Printing", "START", "Printing=START"},
       {{{"JobType", "SecurePrint"}, {"SecurePrintUserID", ""}},
        "Printing",
        "START",

@@ -121,7 +121,7 @@ TEST_F(DMLiteAccessTest, ComputedLayoutIsTheStorageEngines) {
 
   std::vector<std::string> publicNames;
   for (const LiteLayoutRecord& r : access.PublicList()) publicNames.push_back(r.name);
-  EXPECT_EQ(publicNames, (std::vector<std::string>{"Copies", "Orientation"}));
+  EXPECT_EQ(publicNames, (std::vector<std::string>{"Copies", "Orientation", "TTOption"}));
 }
 
 TEST_F(DMLiteAccessTest, LayoutWrittenByTheStorageEngineIsRead) {

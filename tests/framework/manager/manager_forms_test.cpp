@@ -64,8 +64,8 @@ TEST_F(ManagerFormsTest, FailuresLeaveTheDocumentedOutputs) {
 }
 
 TEST_F(ManagerFormsTest, OptionIndexAndNames) {
-  EXPECT_EQ(manager_.GetOptionIndexString("Resolution", "600dpi"), 0);
-  EXPECT_EQ(manager_.GetOptionIndexString("Resolution", "1200dpi"), 1);
+  EXPECT_EQ(manager_.GetOptionIndexString("Resolution", "DPI600"), 0);
+  EXPECT_EQ(manager_.GetOptionIndexString("Resolution", "DPI1200"), 1);
   std::vector<std::string> options;
   ASSERT_EQ(manager_.GetOptionNames("Resolution", options, 0), S_OK);
   ASSERT_EQ(options.size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(ManagerFormsTest, DisplayNames) {
   std::u16string name;
   EXPECT_TRUE(manager_.GetFeatureDisplayNameString("JobNumber", name));
   EXPECT_EQ(name, u"JobNumber");
-  EXPECT_TRUE(manager_.GetOptionDisplayNameString("Resolution", "600dpi", name));
+  EXPECT_TRUE(manager_.GetOptionDisplayNameString("Resolution", "DPI600", name));
   EXPECT_FALSE(manager_.GetFeatureDisplayNameString("NoSuchFeature", name));
   const char16_t* text = nullptr;
   EXPECT_EQ(manager_.GetFeatureDisplayName(nullptr, &text), E_INVALIDARG);
@@ -236,7 +236,7 @@ TEST_F(ManagerFormsTest, GlobalAttributeStringsAndMacroValues) {
 TEST_F(ManagerFormsTest, SettingsMapRoundTrip) {
   auto settings = manager_.CreateSettingsMap();
   ASSERT_NE(settings, nullptr);
-  EXPECT_EQ(settings->at("Resolution"), "600dpi");
+  EXPECT_EQ(settings->at("Resolution"), "DPI600");
   EXPECT_EQ(settings->count("OSType"), 0u);  // not listed
   EXPECT_EQ(settings->count("JobNumber"), 1u);
 
@@ -246,7 +246,7 @@ TEST_F(ManagerFormsTest, SettingsMapRoundTrip) {
   EXPECT_EQ(core_.setCalls, 0);
 
   // One changed entry sets that one feature only.
-  (*settings)["Resolution"] = "1200dpi";
+  (*settings)["Resolution"] = "DPI1200";
   manager_.ApplySettingsMap(*settings);
   EXPECT_EQ(core_.setCalls, 1);
   EXPECT_EQ(core_.Current("Resolution"), "1200dpi");

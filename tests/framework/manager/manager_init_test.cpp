@@ -143,9 +143,9 @@ TEST_F(ManagerTest, RoutingOfCoreSettingsWithoutFeatureObject) {
   EXPECT_EQ(manager.GetOptionFromDevmode(nullptr, 0, "%PSMemory", &option), S_OK);
   // Features: by their objects; a core-mapped description feature answers
   // in its own option names.
-  EXPECT_EQ(manager.SetOptionString("Resolution", "1200dpi"), S_OK);
+  EXPECT_EQ(manager.SetOptionString("Resolution", "DPI1200"), S_OK);
   EXPECT_EQ(core_.Current("Resolution"), "1200dpi");
-  EXPECT_EQ(Option(manager, "Resolution"), "1200dpi");
+  EXPECT_EQ(Option(manager, "Resolution"), "DPI1200");
   EXPECT_EQ(Option(manager, "OSType"), "Windows10OrLater");
   // Unknown names and null arguments.
   // An unknown name is the core's to refuse.
@@ -233,7 +233,7 @@ TEST_F(ManagerTest, LaterInitializeKeepsFeaturesAndRebindsModels) {
   std::string scale;
   EXPECT_EQ(manager.GetOptionString("AppZoomValue", scale), S_OK);
   EXPECT_EQ(scale, "150");
-  EXPECT_EQ(Option(manager, "Resolution"), "1200dpi");
+  EXPECT_EQ(Option(manager, "Resolution"), "DPI1200");
 }
 
 // The core flag follows the core model that is used.

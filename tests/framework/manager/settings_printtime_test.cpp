@@ -78,11 +78,11 @@ class PrintTimeTest : public ManagerTest {
 
 TEST_F(PrintTimeTest, PrintingStartSolutionsAreAppliedByName) {
   made_.prototype.finalSets[{"Printing", "START"}] = {
-      {"Printing", "START"}, {"Resolution", "600dpi"}, {"HeaderFooterPosition", "Top"}, {"Quality", "Fine"}};
+      {"Printing", "START"}, {"Resolution", "DPI600"}, {"HeaderFooterPosition", "Top"}, {"Quality", "Fine"}};
   made_.binPairs = {{"OutputBin", "SideTray"}};
   CDeviceModelMgr manager;
   Start(manager);
-  ASSERT_EQ(manager.SetOptionString("Resolution", "1200dpi"), S_OK);
+  ASSERT_EQ(manager.SetOptionString("Resolution", "DPI1200"), S_OK);
   ASSERT_EQ(manager.SetOptionString("HeaderFooterPosition", "Bottom"), S_OK);
 
   EXPECT_TRUE(manager.RunPrintTimeConstraints());
@@ -98,7 +98,7 @@ TEST_F(PrintTimeTest, PrintingStartSolutionsAreAppliedByName) {
   // Description features under their own names (renamed
   // "%HeaderFooterPosition" it would go to the core, which refuses it); a
   // core setting without a feature object with "%" in front.
-  EXPECT_EQ(Option(manager, "Resolution"), "600dpi");
+  EXPECT_EQ(Option(manager, "Resolution"), "DPI600");
   EXPECT_EQ(Option(manager, "HeaderFooterPosition"), "Top");
   EXPECT_EQ(core_.Current("%Quality"), "Fine");
   EXPECT_EQ(made_.description, Description());

@@ -1,0 +1,228 @@
+// Measurements of the private-devmode requests through the built plug-in,
+// loaded with LoadLibraryW and driven through its COM entry as the host's
+// core driver drives it (host/core/ui_plugin.h), on the sample printer:
+// - OEMDM_DEFAULT served from the handler's memory cache, against a memcpy
+//   of the section's bytes (goal: at most 4 times the memcpy);
+// - OEMDM_MERGE of a section already synchronised (a later merge), against
+//   one GetPrinterDataExW of "Default OEM Devmode", the read a devmode costs
+//   the core (goal: at most half of it).
+// Each path and its reference are timed in the same run; neither path may
+// allocate (counted by bench_support). Run:
+//   prnbench --benchmark_filter=Devmode
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "host/core/core_driver.h"
+#include "host/core/ui_plugin.h"
+#include "platform/internal.h"
+#include "platform/win32.h"
+#include "platform/winspool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using prnhost::core::CoreDriver;
+using prnhost::core::UiPlugin;
+
+constexpr char16_t kBenchPrinter[] = u"QV Color MFP C4510 PS";
+
+// The sample printer installed with the built plug-in as its configuration
+// file, the plug-in started over the PostScript core, a default built and
+// merged once.
+struct DevmodeBenchPrinter {
+  benchsupport::BenchRoot root{"devmode-bench"};
+  HANDLE printer = nullptr;
+  std::unique_ptr<CoreDriver> core;
+  std::unique_ptr<UiPlugin> plugin;
+  DWORD size = 0;
+  std::vector<BYTE> merged;
+  std::string error;
+
+  DevmodeBenchPrinter() {
+    const std::u16string folder = qvplat::DriverFolder();
+    fs::create_directories(qvplat::HostPath(folder));
+    std::u16string dependent;
+    for (const std::u16string& path : benchsupport::CopySampleModel()) {
+      const std::u16string name = path.substr(path.rfind(u'\\') + 1);
+      if (name == u"model.ini") continue;
+      CopyFileW(path.c_str(), (folder + u"\\" + name).c_str(), FALSE);
+      if (name != u"qvc4510.ppd") dependent += name + u'\0';
+    }
+    dependent += u'\0';
+    // The rendering plug-in is not loaded here: any file stands for it.
+    CopyFileW((folder + u"\\qvc4510.ppd").c_str(), (folder + u"\\prnrender.dll").c_str(), FALSE);
+    std::ifstream module(fs::path(PRN_PLUGIN_DIR) / "prnui.so", std::ios::binary);
+    benchsupport::WriteFile(folder + u"\\prnui.dll",
+                            std::string((std::istreambuf_iterator<char>(module)), std::istreambuf_iterator<char>()));
+
+    DRIVER_INFO_3W driver{};
+    driver.cVersion = 3;
+    driver.pName = const_cast<LPWSTR>(kBenchPrinter);
+    driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
+    driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
+    driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
+    driver.pDependentFiles = dependent.data();
+    qvplat::SpoolerPort port;
+    port.name = u"USB001";
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(kBenchPrinter);
+    info.pPortName = const_cast<LPWSTR>(u"USB001");
+    info.pDriverName = const_cast<LPWSTR>(kBenchPrinter);
+    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) {
+      error = "the sample driver cannot be added (error " + std::to_string(GetLastError()) + ")";
+      return;
+    }
+    if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(added);
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(kBenchPrinter, &printer, &defaults)) {
+      error = "the sample printer cannot be opened";
+      return;
+    }
+    core = CoreDriver::OpenPostScript(qvplat::HostPath(folder + u"\\qvc4510.ppd"), error);
+    if (core == nullptr) return;
+    plugin = UiPlugin::Load(printer, error);
+    if (plugin == nullptr) return;
+    std::vector<BYTE> fresh;
+    if (plugin->Start(*core) != S_OK || plugin->RequestSize(*core, printer, size) != S_OK ||
+        plugin->RequestDefault(*core, printer, kBenchPrinter, fresh) != S_OK) {
+      error = "the plug-in does not answer";
+      return;
+    }
+    merged = fresh;
+    if (plugin->RequestMerge(*core, printer, fresh, merged) != S_OK) error = "the first merge fails";
+  }
+  ~DevmodeBenchPrinter() {
+    plugin.reset();
+    core.reset();
+    if (printer != nullptr) ClosePrinter(printer);
+  }
+  BYTE* Section(std::vector<BYTE>& devmode) const {
+    return devmode.data() + sizeof(DEVMODEW) + core->CorePrivateSize();
+  }
+};
+
+DevmodeBenchPrinter& BenchPrinter() {
+  static DevmodeBenchPrinter printer;
+  return printer;
+}
+
+// The thread's processor time, so that a run that the machine's other work
+// preempts still compares the two loops fairly.
+double ThreadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// Times `rounds` of the path and of its reference in each iteration and
+// reports both, their ratio and the path's allocations; fails above `limit`
+// or when the path allocates.
+template <typename Path, typename Reference>
+void MeasureAgainst(benchmark::State& state, double limit, Path path, Reference reference) {
+  constexpr int kRounds = 2000;
+  double pathTime = 0, referenceTime = 0;
+  size_t allocations = 0;
+  for (auto _ : state) {
+    double start = ThreadNanoseconds();
+    for (int i = 0; i < kRounds; ++i) reference();
+    referenceTime += ThreadNanoseconds() - start;
+    const size_t before = benchsupport::AllocationCount();
+    start = ThreadNanoseconds();
+    for (int i = 0; i < kRounds; ++i) path();
+    pathTime += ThreadNanoseconds() - start;
+    allocations += benchsupport::AllocationCount() - before;
+  }
+  const double calls = static_cast<double>(state.iterations()) * kRounds;
+  const double ratio = pathTime / referenceTime;
+  state.counters["ns/request"] = pathTime / calls;
+  state.counters["ns/reference"] = referenceTime / calls;
+  state.counters["ratio"] = ratio;
+  state.counters["allocs/request"] = benchsupport::kCountingAllocations ? allocations / calls : -1.0;
+  // A run that misses a goal says by how much.
+  if (allocations != 0 || ratio > limit) {
+    char message[160];
+    std::snprintf(message, sizeof(message), "%s: %.0f ns against %.0f ns, ratio %.2f (goal %.2f), %.1f allocations",
+                  allocations != 0 ? "a request allocated" : "slower than the goal", pathTime / calls,
+                  referenceTime / calls, ratio, limit, benchsupport::kCountingAllocations ? allocations / calls : -1.0);
+    state.SkipWithError(message);
+  }
+}
+
+void BM_DevmodeDefaultFromMemory(benchmark::State& state) {
+  DevmodeBenchPrinter& bench = BenchPrinter();
+  if (!bench.error.empty()) {
+    state.SkipWithError(bench.error.c_str());
+    return;
+  }
+  std::vector<BYTE> output = bench.merged;
+  std::vector<BYTE> input(output.begin(), output.begin() + sizeof(DEVMODEW) + bench.core->CorePrivateSize());
+  reinterpret_cast<DEVMODEW*>(input.data())->dmDriverExtra = bench.core->CorePrivateSize();
+  OEMDMPARAM parameters{};
+  parameters.cbSize = sizeof(parameters);
+  parameters.hPrinter = bench.printer;
+  parameters.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
+  parameters.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
+  parameters.pOEMDMOut = bench.Section(output);
+  parameters.cbBufSize = bench.size;
+  IPrintOemUI2* object = bench.plugin->Object();
+  std::vector<BYTE> copy(bench.size);
+  const BYTE* cached = bench.Section(bench.merged);
+  MeasureAgainst(
+      state, 4.0,
+      [&] {
+        benchmark::DoNotOptimize(object->DevMode(OEMDM_DEFAULT, &parameters));
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        std::memcpy(copy.data(), cached, bench.size);
+        benchmark::ClobberMemory();
+      });
+  state.counters["section bytes"] = bench.size;
+}
+BENCHMARK(BM_DevmodeDefaultFromMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_DevmodeLaterMerge(benchmark::State& state) {
+  DevmodeBenchPrinter& bench = BenchPrinter();
+  if (!bench.error.empty()) {
+    state.SkipWithError(bench.error.c_str());
+    return;
+  }
+  std::vector<BYTE> input = bench.merged;
+  std::vector<BYTE> output = bench.merged;
+  OEMDMPARAM parameters{};
+  parameters.cbSize = sizeof(parameters);
+  parameters.hPrinter = bench.printer;
+  parameters.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
+  parameters.pOEMDMIn = bench.Section(input);
+  parameters.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
+  parameters.pOEMDMOut = bench.Section(output);
+  parameters.cbBufSize = bench.size;
+  IPrintOemUI2* object = bench.plugin->Object();
+  std::vector<BYTE> read(65536);
+  MeasureAgainst(
+      state, 0.5,
+      [&] {
+        benchmark::DoNotOptimize(object->DevMode(OEMDM_MERGE, &parameters));
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        DWORD type = 0, needed = 0;
+        benchmark::DoNotOptimize(GetPrinterDataExW(bench.printer, u"PrinterDriverData", u"Default OEM Devmode",
+                                                   &type, read.data(), static_cast<DWORD>(read.size()), &needed));
+        benchmark::ClobberMemory();
+      });
+}
+BENCHMARK(BM_DevmodeLaterMerge)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

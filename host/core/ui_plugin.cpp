@@ -1,0 +1,177 @@
+#include "host/core/ui_plugin.h"
+
+#include <cstring>
+
+#include "host/core/core_settings.h"
+#include "platform/winspool.h"
+
+namespace prnhost::core {
+
+namespace {
+
+std::string UiPluginErrorText(const char* what, DWORD error) {
+  return std::string(what) + " (error " + std::to_string(error) + ")";
+}
+
+DWORD UiPluginDevmodeBytes(const std::vector<BYTE>& devmode) {
+  if (devmode.size() < offsetof(DEVMODEW, dmFields)) return 0;
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const size_t total = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
+  return total <= devmode.size() ? static_cast<DWORD>(total) : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<UiPlugin> UiPlugin::Load(HANDLE printer, std::string& error) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  if (needed < sizeof(DRIVER_INFO_3W)) {
+    error = UiPluginErrorText("the printer's driver cannot be read", GetLastError());
+    return nullptr;
+  }
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed)) {
+    error = UiPluginErrorText("the printer's driver cannot be read", GetLastError());
+    return nullptr;
+  }
+  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.data());
+  if (driver->pConfigFile == nullptr || driver->pConfigFile[0] == 0) {
+    error = "the printer's driver has no configuration file";
+    return nullptr;
+  }
+  std::unique_ptr<UiPlugin> plugin(new UiPlugin());
+  plugin->module_ = LoadLibraryW(driver->pConfigFile);
+  if (plugin->module_ == nullptr) {
+    error = UiPluginErrorText("the configuration file cannot be loaded", GetLastError());
+    return nullptr;
+  }
+  plugin->getClassObject_ = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(plugin->module_, "DllGetClassObject"));
+  plugin->canUnloadNow_ = reinterpret_cast<LPFNCANUNLOADNOW>(GetProcAddress(plugin->module_, "DllCanUnloadNow"));
+  if (plugin->getClassObject_ == nullptr || plugin->canUnloadNow_ == nullptr) {
+    error = "the configuration file has no COM entry points";
+    return nullptr;
+  }
+  return plugin;
+}
+
+UiPlugin::~UiPlugin() {
+  if (object_ != nullptr) object_->Release();
+  if (module_ != nullptr) FreeLibrary(module_);
+}
+
+HRESULT UiPlugin::Create() {
+  if (object_ != nullptr) return S_OK;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = getClassObject_(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr) || factory == nullptr) return FAILED(hr) ? hr : E_FAIL;
+  void* object = nullptr;
+  hr = factory->CreateInstance(nullptr, IID_IPrintOemUI2, &object);
+  factory->Release();
+  if (FAILED(hr) || object == nullptr) return FAILED(hr) ? hr : E_FAIL;
+  object_ = static_cast<IPrintOemUI2*>(object);
+  return S_OK;
+}
+
+HRESULT UiPlugin::Publish(CoreDriver& core) {
+  if (object_ == nullptr) return E_FAIL;
+  DWORD wanted = 0, needed = 0;
+  if (object_->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &wanted, sizeof(wanted), &needed) != S_OK ||
+      (wanted & OEMPUBLISH_IPRINTCOREHELPER) == 0)
+    return S_OK;
+  const HRESULT hr = object_->PublishDriverInterface(core.Published());
+  if (core.Kind() == CoreKind::PostScript) object_->PublishDriverInterface(core.Published());
+  return hr;
+}
+
+HRESULT UiPlugin::Start(CoreDriver& core) {
+  const HRESULT hr = Create();
+  return FAILED(hr) ? hr : Publish(core);
+}
+
+BYTE* UiPlugin::SectionOf(CoreDriver& core, std::vector<BYTE>& devmode, DWORD sectionSize) {
+  const DWORD total = UiPluginDevmodeBytes(devmode);
+  if (total == 0) return nullptr;
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const DWORD wordOffset = SizeWordOffset(core.Kind());
+  WORD coreSize = 0;
+  if (dm->dmDriverExtra >= wordOffset + sizeof(WORD) + 1)
+    std::memcpy(&coreSize, devmode.data() + dm->dmSize + wordOffset, sizeof(coreSize));
+  const size_t offset = static_cast<size_t>(dm->dmSize) + coreSize;
+  if (offset >= total || (sectionSize != 0 && offset + sectionSize > total)) return nullptr;
+  return devmode.data() + offset;
+}
+
+HRESULT UiPlugin::RequestSize(CoreDriver& core, HANDLE printer, DWORD& size) {
+  if (object_ == nullptr) return E_FAIL;
+  OEMDMPARAM parameters{};
+  parameters.cbSize = sizeof(parameters);
+  parameters.hPrinter = printer;
+  parameters.hModule = module_;
+  const HRESULT hr = object_->DevMode(OEMDM_SIZE, &parameters);
+  size = parameters.cbBufSize;
+  if (hr == S_OK) core.SetPluginPrivateSize(size);
+  return hr;
+}
+
+HRESULT UiPlugin::RequestDefault(CoreDriver& core, HANDLE printer, const std::u16string& deviceName,
+                                 std::vector<BYTE>& devmode) {
+  if (object_ == nullptr) return E_FAIL;
+  devmode = core.DefaultDevmode(deviceName);
+  // The core's default as the input: its public part and its own part only.
+  std::vector<BYTE> input(devmode.begin(), devmode.begin() + sizeof(DEVMODEW) + core.CorePrivateSize());
+  reinterpret_cast<DEVMODEW*>(input.data())->dmDriverExtra = core.CorePrivateSize();
+  OEMDMPARAM parameters{};
+  parameters.cbSize = sizeof(parameters);
+  parameters.hPrinter = printer;
+  parameters.hModule = module_;
+  parameters.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
+  parameters.pPublicDMOut = reinterpret_cast<DEVMODEW*>(devmode.data());
+  parameters.pOEMDMOut = devmode.data() + sizeof(DEVMODEW) + core.CorePrivateSize();
+  parameters.cbBufSize = core.PluginPrivateSize();
+  return object_->DevMode(OEMDM_DEFAULT, &parameters);
+}
+
+HRESULT UiPlugin::Request(DWORD mode, CoreDriver& core, HANDLE printer, std::vector<BYTE>& input,
+                          std::vector<BYTE>& output) {
+  if (object_ == nullptr) return E_FAIL;
+  OEMDMPARAM parameters{};
+  parameters.cbSize = sizeof(parameters);
+  parameters.hPrinter = printer;
+  parameters.hModule = module_;
+  parameters.pPublicDMIn = UiPluginDevmodeBytes(input) != 0 ? reinterpret_cast<DEVMODEW*>(input.data()) : nullptr;
+  parameters.pOEMDMIn = parameters.pPublicDMIn != nullptr ? SectionOf(core, input, 0) : nullptr;
+  parameters.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
+  parameters.pOEMDMOut = SectionOf(core, output, core.PluginPrivateSize());
+  parameters.cbBufSize = core.PluginPrivateSize();
+  if (parameters.pOEMDMOut == nullptr) return E_FAIL;
+  return object_->DevMode(mode, &parameters);
+}
+
+HRESULT UiPlugin::RequestConvert(CoreDriver& core, HANDLE printer, std::vector<BYTE>& input,
+                                 std::vector<BYTE>& output) {
+  return Request(OEMDM_CONVERT, core, printer, input, output);
+}
+
+HRESULT UiPlugin::RequestMerge(CoreDriver& core, HANDLE printer, std::vector<BYTE>& input,
+                               std::vector<BYTE>& output) {
+  return Request(OEMDM_MERGE, core, printer, input, output);
+}
+
+HRESULT UiPlugin::BringIntoLine(CoreDriver& core, HANDLE printer, const std::u16string& deviceName,
+                                std::vector<BYTE>& devmode) {
+  std::vector<BYTE> output;
+  HRESULT hr = RequestDefault(core, printer, deviceName, output);
+  if (FAILED(hr)) return hr;
+  hr = RequestConvert(core, printer, devmode, output);
+  if (SUCCEEDED(hr)) hr = RequestMerge(core, printer, devmode, output);
+  if (SUCCEEDED(hr)) devmode.swap(output);
+  return hr;
+}
+
+HRESULT UiPlugin::PrinterEvent(const std::u16string& printerName, int event) {
+  if (object_ == nullptr) return E_FAIL;
+  std::u16string name = printerName;
+  return object_->PrinterEvent(name.data(), event, 0, 0);
+}
+
+}  // namespace prnhost::core

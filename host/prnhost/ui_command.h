@@ -1,0 +1,65 @@
+// prnhost ui: the user-interface plug-in driven as the core driver drives it,
+// through the host's plug-in caller (host/core/ui_plugin.h). Each subcommand
+// lives in a file of its own and registers itself here.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/core_driver.h"
+#include "host/core/ui_plugin.h"
+#include "host/prnhost/command.h"
+#include "platform/win32.h"
+
+namespace prnhost {
+
+struct UiSubcommand {
+  std::string name;
+  std::string usage;  // after "prnhost ui NAME "
+  int (*run)(const Args& args);
+};
+
+std::map<std::string, UiSubcommand>& UiSubcommands();
+
+struct RegisterUiSubcommand {
+  explicit RegisterUiSubcommand(UiSubcommand subcommand) {
+    UiSubcommands()[subcommand.name] = std::move(subcommand);
+  }
+};
+
+// One printer as its core driver meets the plug-in: the printer opened, the
+// core stand-in over its data file, the plug-in loaded from its
+// configuration file. Throws CommandError.
+class UiDriver {
+ public:
+  explicit UiDriver(const std::string& printerName);
+  ~UiDriver();
+  UiDriver(const UiDriver&) = delete;
+  UiDriver& operator=(const UiDriver&) = delete;
+
+  HANDLE Printer() const { return printer_; }
+  const std::u16string& Name() const { return name_; }
+  core::CoreDriver& Core() { return *core_; }
+  core::UiPlugin& Plugin() { return *plugin_; }
+  // The object made and the core's helper published.
+  void Start();
+  // The printer's stored devmode (the user's with `user`, else the
+  // printer's), else the core's default devmode.
+  std::vector<BYTE> StoredDevmode(bool user);
+
+ private:
+  HANDLE printer_ = nullptr;
+  std::u16string name_;
+  std::unique_ptr<core::CoreDriver> core_;
+  // Declared last: the plug-in goes before the core it holds.
+  std::unique_ptr<core::UiPlugin> plugin_;
+};
+
+// A whole devmode from a file: at least the public fields up to
+// dmDriverExtra, and dmSize + dmDriverExtra bytes (more are dropped).
+std::vector<BYTE> ReadDevmodeFile(const std::string& path);
+void WriteDevmodeFile(const std::string& path, const std::vector<BYTE>& devmode);
+
+}  // namespace prnhost

@@ -1,0 +1,211 @@
+// prnhost driving the built user-interface plug-in as the core driver does:
+// the module's exports, the printer event at installation, and the ui
+// commands over the PostScript sample, its customized site variant and the
+// PCL model on the Unidrv core. Each test installs into its own system root.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/devmode/privatedevmode.h"
+#include "host/core/ui_plugin.h"
+#include "platform/internal.h"
+#include "platform/winspool.h"
+#include "tests/host/core_test_support.h"
+#include "tests/support/platform_fixture.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UiCommandTest : public prntest::PlatformTest {
+ protected:
+  void SetUp() override {
+    prntest::PlatformTest::SetUp();
+    build_ = prntest::TestProgramFolder().parent_path();
+    tool_ = (build_ / "host" / "prnhost").string();
+    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnui.so"))
+      GTEST_SKIP() << "prnhost or prnui is not built";
+  }
+
+  std::string Run(const std::string& arguments, int* status = nullptr) {
+    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "<cannot run>";
+    std::string out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int rc = pclose(pipe);
+    if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+  }
+  std::string RunOk(const std::string& arguments) {
+    int status = 0;
+    const std::string out = Run(arguments, &status);
+    EXPECT_EQ(status, 0) << arguments << "\n" << out;
+    return out;
+  }
+  std::string Install(const std::string& model) {
+    return RunOk("install --model '" + (build_ / "samples" / model).string() + "' --plugins '" +
+                 (build_ / "plugins").string() + "'");
+  }
+  static std::vector<std::string> Lines(const std::string& text, const std::string& prefix = "") {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  fs::path build_;
+  std::string tool_;
+  const std::string ps_ = "--printer 'QV Color MFP C4510 PS'";
+  const std::string site_ = "--printer 'QV Color MFP C4510 PS Site'";
+  const std::string pcl_ = "--printer 'QV Mono Laser P4510 PCL'";
+};
+
+TEST_F(UiCommandTest, ModuleExportsItsThreeEntryPointsOnly) {
+  const std::string module = (build_ / "plugins" / "prnui.so").string();
+  FILE* pipe = popen(("nm -D --defined-only '" + module + "' 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  if (pclose(pipe) != 0) GTEST_SKIP() << "nm is not available";
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(out)) names.push_back(line.substr(line.rfind(' ') + 1));
+  EXPECT_EQ(names, (std::vector<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllMain"}));
+}
+
+TEST_F(UiCommandTest, InstallRaisesTheInitializeEvent) {
+  EXPECT_TRUE(Has(Install("qvc4510"), "PrinterEvent INITIALIZE: 0x00000000\n"));
+  const std::string data = RunOk("printer-data " + ps_ + " list");
+  EXPECT_TRUE(Has(data, "UserEntrySubPath                 sz        \"Software\\QV\\QV Color MFP C4510\\QV Color MFP C4510 PS:"));
+  EXPECT_TRUE(Has(data, "CustomizedDriver                 dword     0 (0x00000000)"));
+}
+
+TEST_F(UiCommandTest, InfoShowsTheEntrysAnswers) {
+  Install("qvc4510");
+  EXPECT_EQ(RunOk("ui info " + ps_),
+            "DllGetClassObject foreign class: 0x80040111\n"
+            "DllGetClassObject IUnknown: 0x00000000\n"
+            "DllGetClassObject other interface: 0x80004002\n"
+            "CreateInstance aggregation: 0x80040110\n"
+            "CreateInstance IPrintOemUI2: 0x00000000\n"
+            "GetInfo 1: 0x00000000 value 0x51565046\n"
+            "GetInfo 3: 0x00000000 value 0x64030000\n"
+            "GetInfo 5: 0x00000000 value 0x00000001\n"
+            "GetInfo 4: 0x80004005 error 50 needed 0\n"
+            "GetInfo 2: 0x80004005 error 87\n"
+            "GetInfo 1 short: 0x80004005 error 122 needed 4\n"
+            "PublishDriverInterface 1: 0x00000000 asked IPrintCoreHelperPS\n"
+            "PublishDriverInterface 2: 0x00000000 asked IPrintCoreUI2\n"
+            "PublishDriverInterface 3: 0x80004005 asked nothing\n"
+            "DllCanUnloadNow alive: 0x00000001\n"
+            "DllCanUnloadNow locked: 0x00000001\n"
+            "DllCanUnloadNow released: 0x00000000\n");
+}
+
+TEST_F(UiCommandTest, DevmodeRequestsThroughThePlugin) {
+  Install("qvc4510");
+  const std::string out = (fs::path(Root()) / "default.dm").string();
+  const std::string built = RunOk("ui devmode " + ps_ + " default --out '" + out + "'");
+  EXPECT_EQ(Lines(built, "OEMDM_")[1], "OEMDM_DEFAULT: 0x00000000");
+  EXPECT_TRUE(Has(built, " signature 0x51565046 version 0x64030000 copies same pending 1 letter 1\n"));
+  EXPECT_TRUE(Has(built, "core SetOptions(devmode,resolve=0,Resolution=600dpi)\n"));
+
+  const std::string merged = RunOk("ui devmode " + ps_ + " merge --in '" + out + "'");
+  EXPECT_TRUE(Has(merged, "OEMDM_MERGE: 0x00000000\n"));
+  EXPECT_TRUE(Has(merged, " pending 0 letter 1\n"));
+  EXPECT_TRUE(Has(merged, "core SetOptions(devmode,resolve=1,PageSize=Letter)\n"));
+  EXPECT_TRUE(Has(RunOk("ui devmode " + ps_ + " size"), "OEMDM_SIZE: 0x00000000 size "));
+
+  std::ofstream(fs::path(Root()) / "short.dm") << "too short";
+  int status = 0;
+  EXPECT_TRUE(Has(Run("ui devmode " + ps_ + " convert --in '" + Root() + "/short.dm'", &status), "too short"));
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(Has(Run("ui devmode " + ps_ + " squeeze", &status), "unknown request 'squeeze'"));
+  EXPECT_EQ(status, 2);
+}
+
+TEST_F(UiCommandTest, CollationFallsToTheSpoolerWithoutStorage) {
+  Install("qvc4510");
+  EXPECT_EQ(RunOk("ui job-attributes " + ps_), "QueryJobAttributes: 0x00000000 dwDrvNumberOfCopies untouched\n");
+  RunOk("set " + ps_ + " HardDisk=False");
+  EXPECT_EQ(RunOk("ui job-attributes " + ps_), "QueryJobAttributes: 0x00000000 dwDrvNumberOfCopies 1\n");
+  EXPECT_EQ(RunOk("ui printer-event " + ps_ + " cache-refresh"), "PrinterEvent CACHE_REFRESH: 0x80004001\n");
+}
+
+TEST_F(UiCommandTest, SiteVariantWritesItsCustomizedDefaults) {
+  Install("qvc4510");
+  Install("qvc4510-site");
+  EXPECT_TRUE(Has(RunOk("printer-data " + site_ + " list"), "CustomizedDriver                 dword     2"));
+  const std::string first = (fs::path(Root()) / "first.dm").string();
+  const std::string merged = RunOk("ui devmode " + site_ + " merge --out '" + first + "'");
+  EXPECT_TRUE(Has(merged, "dmOrientation 2 "));
+  EXPECT_TRUE(Has(merged, "dmPrintQuality 1200 "));
+  EXPECT_TRUE(Has(merged, "dmYResolution 1200 "));
+  EXPECT_TRUE(Has(merged, "core SetOptions(devmode,resolve=1,InputSlot=Tray2)\n"));
+  // A later merge brings back the locked tray only.
+  const std::string later = RunOk("ui devmode " + site_ + " merge --in '" + first + "' --base '" + first + "'");
+  EXPECT_TRUE(Has(later, "core SetOptions(devmode,resolve=1,InputSlot=Tray2)\n"));
+  EXPECT_FALSE(Has(later, "Landscape"));
+  EXPECT_FALSE(Has(later, "PageSize"));
+  // The main model's printer keeps its own default section.
+  EXPECT_TRUE(Has(RunOk("ui devmode " + ps_ + " merge"), "dmOrientation 1 "));
+}
+
+TEST_F(UiCommandTest, PclModelOnTheUnidrvCore) {
+  EXPECT_TRUE(Has(Install("qvp4510"), "PrinterEvent INITIALIZE: 0x00000000\n"));
+  const std::string info = RunOk("ui info " + pcl_);
+  EXPECT_TRUE(Has(info, "PublishDriverInterface 1: 0x00000000 asked IPrintCoreHelperPS IPrintCoreHelperUni\n"));
+  EXPECT_TRUE(Has(info, "PublishDriverInterface 2: 0x80004005 asked IPrintCoreUI2\n"));
+  const std::string merged = RunOk("ui devmode " + pcl_ + " merge");
+  EXPECT_TRUE(Has(merged, "core SetOptions(devmode,resolve=1,PaperSize=Letter)\n"));
+  EXPECT_TRUE(Has(merged, "dmICMIntent 1 "));
+  EXPECT_EQ(RunOk("ui job-attributes " + pcl_), "QueryJobAttributes: 0x80004001 dwDrvNumberOfCopies untouched\n");
+}
+
+// In this process: the host's caller loads the installed module and brings a
+// devmode with a foreign section into line, as the core does with a devmode
+// it is handed.
+TEST_F(UiCommandTest, CallerBringsAHandedDevmodeIntoLine) {
+  Install("qvc4510");
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"QV Color MFP C4510 PS", &printer, nullptr));
+  {
+    std::string error;
+    auto core = prnhost::core::CoreDriver::OpenPostScript(prntest::SamplePpd(), error);
+    ASSERT_NE(core, nullptr) << error;
+    auto plugin = prnhost::core::UiPlugin::Load(printer, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    ASSERT_EQ(plugin->Start(*core), S_OK);
+    DWORD size = 0;
+    ASSERT_EQ(plugin->RequestSize(*core, printer, size), S_OK);
+    std::vector<BYTE> handed = core->DefaultDevmode(u"QV Color MFP C4510 PS");
+    BYTE* foreign = prnhost::core::UiPlugin::SectionOf(*core, handed, size);
+    ASSERT_NE(foreign, nullptr);
+    std::memset(foreign, 0x5A, size);
+    ASSERT_EQ(plugin->BringIntoLine(*core, printer, u"QV Color MFP C4510 PS", handed), S_OK);
+    const BYTE* section = prnhost::core::UiPlugin::SectionOf(*core, handed, size);
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(Qvpf::HasCurrentHeader(section, size));
+    EXPECT_EQ(Qvpf::ReadOemPrivateHeader(section, size).size, size);
+    EXPECT_EQ(Qvpf::ReadOemPrivateHeader(section, size).defaultsPending, 0);
+  }
+  ClosePrinter(printer);
+}
+
+}  // namespace

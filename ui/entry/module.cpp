@@ -1,0 +1,64 @@
+#include "ui/entry/module.h"
+
+#include <clocale>
+#include <new>
+
+#include "framework/constraint/cstmacro.h"
+#include "platform/prcomoem.h"
+#include "platform/winsync.h"
+#include "ui/entry/classfactory.h"
+
+namespace prnui {
+
+namespace {
+
+HINSTANCE g_module = nullptr;
+LONG volatile g_objects = 0;
+LONG volatile g_locks = 0;
+
+}  // namespace
+
+HINSTANCE ModuleHandle() { return g_module; }
+void SetModuleHandle(HINSTANCE module) { g_module = module; }
+
+void ObjectCreated() { InterlockedIncrement(&g_objects); }
+void ObjectDestroyed() { InterlockedDecrement(&g_objects); }
+LONG ObjectCount() { return g_objects; }
+void ServerLocked() { InterlockedIncrement(&g_locks); }
+void ServerUnlocked() { InterlockedDecrement(&g_locks); }
+LONG LockCount() { return g_locks; }
+
+BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
+  switch (reason & 0xFFFF) {
+    case DLL_PROCESS_ATTACH:
+      OutputDebugStringW(u"UI Process attach.\n");
+      g_module = module;
+      // The "@CM_" option filters of the features evaluate the
+      // description's constraint macros from the moment the module is
+      // loaded.
+      Qvpf::InstallConstraintMacroEvaluator();
+      std::setlocale(LC_CTYPE, "");
+      break;
+    case DLL_PROCESS_DETACH:
+      OutputDebugStringW(u"UI Process detach.\n");
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (clsid != CLSID_OEMUI) return CLASS_E_CLASSNOTAVAILABLE;
+  auto* factory = new (std::nothrow) COemUIClassFactory();
+  if (factory == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = factory->QueryInterface(iid, object);
+  factory->Release();
+  return hr;
+}
+
+HRESULT CanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+
+}  // namespace prnui
