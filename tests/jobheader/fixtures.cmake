@@ -21,3 +21,9 @@ if(TARGET framework_tests)
     QV_JOBHEADER_FIXTURE_DIR="${QV_JOBHEADER_FIXTURE_OUT}"
     QV_PLUGIN_DIR="${CMAKE_BINARY_DIR}/plugins")
 endif()
+
+# The host tool's job-header test runs the real UI plug-in and the sample's
+# job-owner helper.
+if(TARGET host_tests)
+  add_dependencies(host_tests prnui qvjobown qvc4510_model)
+endif()
