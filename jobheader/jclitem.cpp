@@ -26,6 +26,14 @@ constexpr size_t kJclLineMax = 1023;
 
 bool IsJclLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// ASCII reads the same in UTF-8 and in every ANSI code page: such texts
+// need no conversion.
+bool IsAsciiJclText(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 template <typename Text>
 Text SanitizeAnyPjlText(Text text) {
   for (auto& c : text) {
@@ -206,11 +214,16 @@ bool CJclItem::ReadOptionNumber(const std::string& feature, const std::string& o
 }
 
 std::string CJclItem::Narrow(const std::string& line) const {
-  return IsCapSupported("CapSupport_UTF8") ? AnsiToUtf8(line) : line;
+  const bool utf8 = IsCapSupported("CapSupport_UTF8");
+  return utf8 && !IsAsciiJclText(line) ? AnsiToUtf8(line) : line;
 }
 
 std::string CJclItem::Widened(const std::u16string& value) const {
-  return IsCapSupported("CapSupport_UTF8") ? WideToUtf8(value) : WideToAnsi(value);
+  const bool utf8 = IsCapSupported("CapSupport_UTF8");
+  bool ascii = true;
+  for (char16_t c : value) ascii = ascii && c < 0x80;
+  if (ascii) return std::string(value.begin(), value.end());
+  return utf8 ? WideToUtf8(value) : WideToAnsi(value);
 }
 
 void CJclItem::AppendLine(std::string& out, std::string line) const {
