@@ -45,3 +45,10 @@ echo
 $prnhost registry --root HKCU "Software\\QV" | sed -n 1,20p
 echo
 $prnhost registry --root HKLM "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\$printer\\PrinterDriverData\\DriverSettings" | sed -n 1,20p
+echo
+# One job with the job header around the sample document, as the document
+# events and the rendering plug-in write it; Ghostscript ignores the PJL and
+# prints the document's line.
+$prnhost job-header --printer "$printer" --document Report --set JobType=SecurePrint \
+  --set SecurePrintUserID=ann --body samples/documents/hello.ps --out build/sample-job.prn
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- build/sample-job.prn
