@@ -10,14 +10,14 @@
 namespace Qvpf {
 namespace {
 
-int HexDigitValue(char c) {
+int CodeListHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-bool ContainsByte(const std::vector<BYTE>& list, BYTE value) {
+bool CodeListContains(const std::vector<BYTE>& list, BYTE value) {
   for (BYTE b : list)
     if (b == value) return true;
   return false;
@@ -57,8 +57,8 @@ void CCheckStringCode::LoadCodeList(const std::string& keyword, std::vector<BYTE
     while (at < value.size()) {
       while (at < value.size() && std::isspace(static_cast<unsigned char>(value[at]))) ++at;
       unsigned long number = 0;
-      for (; at < value.size() && HexDigitValue(value[at]) >= 0; ++at)
-        number = (number << 4 | static_cast<unsigned long>(HexDigitValue(value[at]))) & 0xFFFFFFFFul;
+      for (; at < value.size() && CodeListHexDigit(value[at]) >= 0; ++at)
+        number = (number << 4 | static_cast<unsigned long>(CodeListHexDigit(value[at]))) & 0xFFFFFFFFul;
       if (number != 0) list.push_back(static_cast<BYTE>(number & 0xFF));
       if (at >= value.size()) break;
       const size_t comma = value.find(',', at);
@@ -93,7 +93,7 @@ bool CCheckStringCode::CheckConverted(const char* bytes, bool singleByteOnly, UI
     bool inRange = false;
     for (size_t k = 0; k + 1 < singleRanges_.size() && !inRange; k += 2)
       inRange = singleRanges_[k] <= c && c <= singleRanges_[k + 1];
-    if (!inRange || ContainsByte(singleInhibit_, c)) return false;
+    if (!inRange || CodeListContains(singleInhibit_, c)) return false;
     ++i;
   }
   return true;

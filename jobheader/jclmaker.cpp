@@ -23,50 +23,50 @@ std::unique_ptr<CJclItem> CreateJclItem(IDeviceModelMgr* deviceModel, CJobInfo* 
   return std::make_unique<Item>(deviceModel, jobInfo);
 }
 
-constexpr JclRowCondition kAll = JclRowCondition::kAlways;
-constexpr JclRowCondition kPs = JclRowCondition::kPostScript;
-constexpr JclRowCondition kOther = JclRowCondition::kNotPostScript;
-constexpr JclEmitForm kPlain = JclEmitForm::kPlain;
-constexpr JclEmitForm kLine = JclEmitForm::kWithLineEnd;
+constexpr JclRowCondition kJclAll = JclRowCondition::kAlways;
+constexpr JclRowCondition kJclPs = JclRowCondition::kPostScript;
+constexpr JclRowCondition kJclOther = JclRowCondition::kNotPostScript;
+constexpr JclEmitForm kJclPlain = JclEmitForm::kPlain;
+constexpr JclEmitForm kJclLine = JclEmitForm::kWithLineEnd;
 
 // The emission order: the head for every PDL kind, the PostScript list, the
 // list of the other PDL kinds, and the language switch. Items of the
 // remaining header Parts join at their places.
 const JclEmissionRow kJclEmissionTable[] = {
-    {CreateJclItem<CJclItem_UEL>, kAll, kLine},
-    {CreateJclItem<CJclItem_STRINGCODESET>, kAll, kLine},
-    {CreateJclItem<CJclItem_DateTimeComment>, JclRowCondition::kPclOrKtvn, kLine},
-    {CreateJclItem<CJclItem_DocNameComment>, JclRowCondition::kPclOrKtvn, kLine},
+    {CreateJclItem<CJclItem_UEL>, kJclAll, kJclLine},
+    {CreateJclItem<CJclItem_STRINGCODESET>, kJclAll, kJclLine},
+    {CreateJclItem<CJclItem_DateTimeComment>, JclRowCondition::kPclOrKtvn, kJclLine},
+    {CreateJclItem<CJclItem_DocNameComment>, JclRowCondition::kPclOrKtvn, kJclLine},
     // PostScript
-    {CreateJclItem<CJclItem_JOBCLIENTID>, kPs, kPlain},
-    {CreateJclItem<CJclItem_ExtraJobAttr>, kPs, kPlain},
-    {CreateJclItem<CJclItem_CNAM>, kPs, kPlain},
-    {CreateJclItem<CJclItem_ACID>, kPs, kPlain},
-    {CreateJclItem<CJclItem_ACNA>, kPs, kPlain},
-    {CreateJclItem<CJclItem_USERNAME>, kPs, kPlain},
-    {CreateJclItem<CJclItem_JOBNAME>, kPs, kPlain},
-    {CreateJclItem<CJclItem_BANR>, kPs, kPlain},
-    {CreateJclItem<CJclItem_JCRQ>, kPs, kPlain},
-    {CreateJclItem<CJclItem_Fax>, kPs, kPlain},
-    {CreateJclItem<CJclItem_LUNA>, kPs, kPlain},
-    {CreateJclItem<CJclItem_MDOC>, kPs, kPlain},
-    {CreateJclItem<CJclItem_DocNameComment>, kPs, kLine},
-    {CreateJclItem<CJclItem_DateTimeComment>, kPs, kLine},
+    {CreateJclItem<CJclItem_JOBCLIENTID>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_ExtraJobAttr>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_CNAM>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_ACID>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_ACNA>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_USERNAME>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_JOBNAME>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_BANR>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_JCRQ>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_Fax>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_LUNA>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_MDOC>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_DocNameComment>, kJclPs, kJclLine},
+    {CreateJclItem<CJclItem_DateTimeComment>, kJclPs, kJclLine},
     // PCL, QDN, KTVN
-    {CreateJclItem<CJclItem_LUNA>, kOther, kLine},
-    {CreateJclItem<CJclItem_USERNAME>, kOther, kLine},
-    {CreateJclItem<CJclItem_JOBNAME>, kOther, kLine},
-    {CreateJclItem<CJclItem_JOBCLIENTID>, kOther, kLine},
-    {CreateJclItem<CJclItem_ACID>, kOther, kLine},
-    {CreateJclItem<CJclItem_ACNA>, kOther, kLine},
-    {CreateJclItem<CJclItem_BANR>, kOther, kLine},
-    {CreateJclItem<CJclItem_JCRQ>, kOther, kLine},
-    {CreateJclItem<CJclItem_ExtraJobAttr>, kOther, kLine},
-    {CreateJclItem<CJclItem_Fax>, kOther, kLine},
-    {CreateJclItem<CJclItem_CNAM>, kOther, kLine},
-    {CreateJclItem<CJclItem_MDOC>, kOther, kLine},
+    {CreateJclItem<CJclItem_LUNA>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_USERNAME>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_JOBNAME>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_JOBCLIENTID>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_ACID>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_ACNA>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_BANR>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_JCRQ>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_ExtraJobAttr>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_Fax>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_CNAM>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_MDOC>, kJclOther, kJclLine},
     // The language switch ends every header.
-    {CreateJclItem<CJclItem_EnterLanguage>, kAll, kLine},
+    {CreateJclItem<CJclItem_EnterLanguage>, kJclAll, kJclLine},
 };
 
 bool JclRowApplies(JclRowCondition condition, PdlKind pdl) {

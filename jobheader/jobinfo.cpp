@@ -53,7 +53,7 @@ const std::array<JobInfoEntryInfo, kJobInfoEntryCount + 1> kJobInfoTable = {{
 
 namespace {
 
-constexpr DWORD kDescriptorSize = 20;
+constexpr DWORD kJobInfoDescriptorSize = 20;
 
 DWORD ReadBlockDword(const BYTE* at) {
   DWORD value;
@@ -92,13 +92,13 @@ DWORD CJobInfo::SlotOffset(int index) const {
 }
 
 BYTE* CJobInfo::Slot(int index) const {
-  return block_.get() + kJobInfoDataOffset + ReadBlockDword(block_.get() + 4 + kDescriptorSize * index + 12);
+  return block_.get() + kJobInfoDataOffset + ReadBlockDword(block_.get() + 4 + kJobInfoDescriptorSize * index + 12);
 }
 
-void CJobInfo::MarkSet(int index) { block_[4 + kDescriptorSize * index + 16] = 1; }
+void CJobInfo::MarkSet(int index) { block_[4 + kJobInfoDescriptorSize * index + 16] = 1; }
 
 bool CJobInfo::IsSet(int index) const {
-  return ValidIndex(index) && block_[4 + kDescriptorSize * index + 16] != 0;
+  return ValidIndex(index) && block_[4 + kJobInfoDescriptorSize * index + 16] != 0;
 }
 
 DWORD CJobInfo::GetEntryType(int index) const { return ValidIndex(index) ? kJobInfoTable[index].type : 0; }
@@ -108,7 +108,7 @@ void CJobInfo::SetDefaults() {
   std::memset(block_.get(), 0, kJobInfoBlockSize);
   WriteBlockDword(block_.get(), kJobInfoBlockSize);
   for (int i = 1; i <= kJobInfoEntryCount; ++i) {
-    BYTE* descriptor = block_.get() + 4 + kDescriptorSize * i;
+    BYTE* descriptor = block_.get() + 4 + kJobInfoDescriptorSize * i;
     WriteBlockDword(descriptor, static_cast<DWORD>(i));
     WriteBlockDword(descriptor + 4, kJobInfoTable[i].type);
     WriteBlockDword(descriptor + 8, kJobInfoTable[i].size);

@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBody(const std::string& path) {
+std::string ReadJobBody(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CommandError{"cannot read " + path};
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -103,7 +103,7 @@ int RunJobHeader(const Args& args) {
   const bool info = args.Flag("--info");
   if (!args.Positional({"--printer", "--occasion", "--set", "--document", "--body", "--out"}).empty())
     throw UsageError{"job-header takes no arguments"};
-  const std::string bodyBytes = body ? ReadBody(*body) : std::string();
+  const std::string bodyBytes = body ? ReadJobBody(*body) : std::string();
   std::string document = args.Option("--document").value_or("");
   if (document.empty()) document = body ? fs::path(*body).filename().string() : "prnhost job";
 

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadHostFile(const std::string& path) {
+std::string ReadJobHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -74,8 +74,8 @@ TEST_F(JobHeaderHostTest, SecureJobAroundTheSampleDocumentPrintsThroughGhostscri
   EXPECT_NE(printed.find("| \\x1B%-12345X@PJL SET STRINGCODESET=UTF8\n"), std::string::npos) << printed;
   EXPECT_NE(printed.find("trailer 19 bytes\n| \\x1B%-12345X@PJL EOJ\n"), std::string::npos) << printed;
 
-  const std::string job = ReadHostFile(out_);
-  const std::string document = ReadHostFile(body);
+  const std::string job = ReadJobHostFile(out_);
+  const std::string document = ReadJobHostFile(body);
   EXPECT_EQ(job.rfind("\x1b%-12345X@PJL SET STRINGCODESET=UTF8\r\n", 0), 0u);
   // The lines in the emission order (the helper's host address depends on
   // the machine and sits between the client identifier and the host name).

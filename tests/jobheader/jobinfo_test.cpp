@@ -15,17 +15,17 @@ namespace {
 
 using Qvpf::CJobInfo;
 
-DWORD BlockDword(const CJobInfo& info, size_t at) {
+DWORD JobInfoBlockDword(const CJobInfo& info, size_t at) {
   DWORD value;
   std::memcpy(&value, info.Block() + at, sizeof(value));
   return value;
 }
 
 // A serialised block built by hand: the header and raw entries.
-struct Blob {
+struct HandMadeJobBlob {
   std::vector<BYTE> bytes;
   DWORD count = 0;
-  explicit Blob(DWORD version = Qvpf::kJobInfoVersion) {
+  explicit HandMadeJobBlob(DWORD version = Qvpf::kJobInfoVersion) {
     Put(Qvpf::kJobInfoMagic);
     Put(version);
     Put(0);
@@ -35,7 +35,7 @@ struct Blob {
     const BYTE* p = reinterpret_cast<const BYTE*>(&value);
     bytes.insert(bytes.end(), p, p + 4);
   }
-  Blob& Entry(DWORD index, DWORD type, const std::string& data) {
+  HandMadeJobBlob& Entry(DWORD index, DWORD type, const std::string& data) {
     Put(index);
     Put(type);
     Put(static_cast<DWORD>(data.size()));
@@ -52,13 +52,13 @@ TEST_F(JobInfoTest, BlockLayoutAndTheSerialisedSizeOfAFreshBlock) {
   DWORD sum = 0;
   for (int i = 1; i <= Qvpf::kJobInfoEntryCount; ++i) sum += Qvpf::kJobInfoTable[i].size;
   EXPECT_EQ(sum, Qvpf::kJobInfoDataSize);
-  EXPECT_EQ(BlockDword(*info_, 0), 29882u);
+  EXPECT_EQ(JobInfoBlockDword(*info_, 0), 29882u);
   // Descriptor i at 4 + 20 i: index, type, size, offset; descriptor 0 empty.
-  EXPECT_EQ(BlockDword(*info_, 4 + 12), 0u);
-  EXPECT_EQ(BlockDword(*info_, 4 + 20 * 2), 2u);
-  EXPECT_EQ(BlockDword(*info_, 4 + 20 * 2 + 12), 4u);
-  EXPECT_EQ(BlockDword(*info_, 4 + 20 * 33 + 8), 261u);
-  EXPECT_EQ(BlockDword(*info_, 4 + 20 * 33 + 12), 29194u - 261u);
+  EXPECT_EQ(JobInfoBlockDword(*info_, 4 + 12), 0u);
+  EXPECT_EQ(JobInfoBlockDword(*info_, 4 + 20 * 2), 2u);
+  EXPECT_EQ(JobInfoBlockDword(*info_, 4 + 20 * 2 + 12), 4u);
+  EXPECT_EQ(JobInfoBlockDword(*info_, 4 + 20 * 33 + 8), 261u);
+  EXPECT_EQ(JobInfoBlockDword(*info_, 4 + 20 * 33 + 12), 29194u - 261u);
   // Entries 3, 5 and 16 are set by the defaults.
   EXPECT_EQ(info_->GetStringA(Qvpf::kUserName), "ann");
   EXPECT_EQ(info_->GetStringA(Qvpf::kHostName), "DESK7");
@@ -88,12 +88,12 @@ TEST_F(JobInfoTest, SerialisingIntoATooSmallBufferWritesNothingAndARoundTripKeep
 }
 
 TEST_F(JobInfoTest, DeserializeRejectsAWrongHeaderAndSkipsEntriesThatDisagreeWithTheTable) {
-  EXPECT_FALSE(info_->Deserialize(Blob(1).Entry(2, 4, std::string("x\0", 2)).bytes.data(), 30));
-  Blob wrongMagic;
+  EXPECT_FALSE(info_->Deserialize(HandMadeJobBlob(1).Entry(2, 4, std::string("x\0", 2)).bytes.data(), 30));
+  HandMadeJobBlob wrongMagic;
   wrongMagic.bytes[0] ^= 1;
   EXPECT_FALSE(info_->Deserialize(wrongMagic.bytes.data(), static_cast<DWORD>(wrongMagic.bytes.size())));
 
-  Blob blob;
+  HandMadeJobBlob blob;
   blob.Entry(2, 4, std::string(299, 'a') + '\0')          // larger than its slot
       .Entry(4, 4, std::string(257, 'b'))                  // no terminator
       .Entry(7, 2, std::string("USB\0", 4))                // wrong type
@@ -106,7 +106,7 @@ TEST_F(JobInfoTest, DeserializeRejectsAWrongHeaderAndSkipsEntriesThatDisagreeWit
   EXPECT_EQ(info_->GetStringA(Qvpf::kDestinationName), "Box 3");
 
   // Data that runs past the given length ends the reading.
-  Blob cut;
+  HandMadeJobBlob cut;
   cut.Entry(11, 4, std::string("Box 9\0", 6));
   CJobInfo other(&manager_);
   EXPECT_TRUE(other.Deserialize(cut.bytes.data(), static_cast<DWORD>(cut.bytes.size() - 1)));
