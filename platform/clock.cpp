@@ -10,6 +10,8 @@
 #include "platform/winsync.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -33,9 +35,33 @@ struct ClockState {
   ULONGLONG testElapsed = 0;  // 100-ns intervals it has run since
 };
 
+ULONGLONG FileTimeOf(const SYSTEMTIME& time);
+
+// QV_TEST_CLOCK=YYYY-MM-DDThh:mm:ss (UTC) starts the process on the test
+// clock at that time; a value that does not parse or is out of range is
+// ignored.
+void ApplyTestClockVariable(ClockState& clock) {
+  const char* text = std::getenv("QV_TEST_CLOCK");
+  if (text == nullptr || *text == '\0') return;
+  SYSTEMTIME time = {};
+  char end = '\0';
+  if (std::sscanf(text, "%4hu-%2hu-%2huT%2hu:%2hu:%2hu%c", &time.wYear, &time.wMonth, &time.wDay, &time.wHour,
+                  &time.wMinute, &time.wSecond, &end) != 6)
+    return;
+  try {
+    clock.testStart = FileTimeOf(time);
+    clock.test = true;
+  } catch (const std::invalid_argument&) {
+  }
+}
+
 // Never destroyed: threads may still sleep while the process exits.
 ClockState& Clock() {
-  static ClockState* clock = new ClockState;
+  static ClockState* clock = [] {
+    auto* state = new ClockState;
+    ApplyTestClockVariable(*state);
+    return state;
+  }();
   return *clock;
 }
 

@@ -52,3 +52,10 @@ echo
 # devmode and its first merge.
 $prnhost ui info --printer "$printer"
 $prnhost ui devmode --printer "$printer" merge | grep -v '^core '
+echo
+# One job with the job header around the sample document, as the document
+# events and the rendering plug-in write it; Ghostscript ignores the PJL and
+# prints the document's line.
+$prnhost job-header --printer "$printer" --document Report --set JobType=SecurePrint \
+  --set SecurePrintUserID=ann --body samples/documents/hello.ps --out build/sample-job.prn
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- build/sample-job.prn

@@ -33,6 +33,20 @@ std::string Args::Require(const std::string& name) const {
   return *value;
 }
 
+std::vector<std::string> Args::OptionValues(const std::string& name) const {
+  const std::string prefix = name + "=";
+  std::vector<std::string> values;
+  for (size_t i = 0; i < words_.size(); ++i) {
+    if (words_[i] == name) {
+      if (i + 1 >= words_.size()) throw UsageError{name + " needs a value"};
+      values.push_back(words_[++i]);
+    } else if (words_[i].rfind(prefix, 0) == 0) {
+      values.push_back(words_[i].substr(prefix.size()));
+    }
+  }
+  return values;
+}
+
 bool Args::Flag(const std::string& name) const {
   for (const auto& word : words_)
     if (word == name) return true;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/constraint/cstmacro.h"
+#include "ps/common/psmodulecontext.h"
 #include "platform/prcomoem.h"
 #include "platform/winsync.h"
 #include "ui/entry/classfactory.h"
@@ -33,6 +34,9 @@ BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
     case DLL_PROCESS_ATTACH:
       OutputDebugStringW(u"UI Process attach.\n");
       g_module = module;
+      // The PostScript-side services find helper libraries beside the
+      // module; the user-interface plug-in writes no trace (level 0).
+      Qvps::InitPsModuleContext(module);
       // The "@CM_" option filters of the features evaluate the
       // description's constraint macros from the moment the module is
       // loaded.

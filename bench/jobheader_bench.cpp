@@ -1,0 +1,250 @@
+// Measurements of the job header, each against a reference in the same run:
+//
+// - MakeHeader + MakeTrailer of the sample's secure PostScript job against
+//   the option and attribute reads that they make, replayed straight
+//   against the manager (recorded once through a forwarding manager). Goal:
+//   a ratio of at most 2. The job's type and user are put into the block
+//   (the manager has no private devmode here to keep them).
+// - Serialize + Deserialize of a filled job-information block against a
+//   memcpy of the 29,882-byte block. Goal: a ratio of at most 3.
+//
+// Each benchmark times the subject and the reference in alternating blocks
+// and reports "ratio" (subject / reference) and "goal". Run:
+//   prnbench --benchmark_filter=JobHeader
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "framework/description/kwlfileinfo.h"
+#include "framework/description/kwlsingleton.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "jobheader/jclmaker.h"
+#include "jobheader/jobinfo.h"
+#include "platform/internal.h"
+#include "platform/testhooks.h"
+#include "platform/win32.h"
+#include "platform/winspool.h"
+#include "tests/framework/manager/fake_core_helper.h"
+#include "tests/framework/paper/fake_manager.h"
+
+namespace {
+
+// One read the maker made: which call and its arguments.
+struct RecordedRead {
+  enum Kind { kOption, kOptionWide, kGlobal, kOptionList, kFeatureList } kind;
+  std::string a, b, c;
+};
+
+// Forwards the reads the items make to the manager and records them.
+class RecordingManager : public papertest::FakeManager {
+ public:
+  explicit RecordingManager(Qvpf::IDeviceModelMgr* target) : target_(target) {}
+  std::vector<RecordedRead> reads;
+
+  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
+    reads.push_back({RecordedRead::kOption, feature, "", ""});
+    return target_->GetOptionString(feature, option);
+  }
+  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
+    reads.push_back({RecordedRead::kOptionWide, feature, "", ""});
+    return target_->GetOptionWide(feature, option);
+  }
+  HRESULT GetGlobalAttributeString(const std::string& keyword, std::string& value) override {
+    reads.push_back({RecordedRead::kGlobal, keyword, "", ""});
+    return target_->GetGlobalAttributeString(keyword, value);
+  }
+  HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    reads.push_back({RecordedRead::kOptionList, feature, option, keyword});
+    return target_->GetOptionAttributeList(feature, option, keyword, values);
+  }
+  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
+                                  std::vector<std::string>& values) override {
+    reads.push_back({RecordedRead::kFeatureList, feature, keyword, ""});
+    return target_->GetFeatureAttributeList(feature, keyword, values);
+  }
+
+ private:
+  Qvpf::IDeviceModelMgr* target_;
+};
+
+void ReplayReads(Qvpf::IDeviceModelMgr& manager, const std::vector<RecordedRead>& reads) {
+  std::string text;
+  std::u16string wide;
+  std::vector<std::string> values;
+  for (const RecordedRead& read : reads) {
+    switch (read.kind) {
+      case RecordedRead::kOption:
+        manager.GetOptionString(read.a, text);
+        break;
+      case RecordedRead::kOptionWide:
+        manager.GetOptionWide(read.a, wide);
+        break;
+      case RecordedRead::kGlobal:
+        manager.GetGlobalAttributeString(read.a, text);
+        break;
+      case RecordedRead::kOptionList:
+        manager.GetOptionAttributeList(read.a, read.b, read.c, values);
+        break;
+      case RecordedRead::kFeatureList:
+        manager.GetFeatureAttributeList(read.a, read.b, values);
+        break;
+    }
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+// The sample printer installed in the bench's system root, as the installer
+// leaves it: the model's files in the driver folder, the port and the
+// printer. Returns the printer opened, or aborts.
+HANDLE InstallJobHeaderBenchPrinter() {
+  const std::u16string driverFolder = qvplat::DriverFolder();
+  std::u16string dependent;
+  for (const std::u16string& path : benchsupport::CopySampleModel()) {
+    const std::u16string name = path.substr(path.find_last_of(u'\\') + 1);
+    if (name == u"model.ini") continue;
+    CopyFileW(path.c_str(), (driverFolder + u"\\" + name).c_str(), FALSE);
+    if (name != u"qvc4510.ppd") dependent += name + u'\0';
+  }
+  dependent += u'\0';
+  for (const char16_t* plugin : {u"prnui.dll", u"prnrender.dll"})
+    CopyFileW(u"C:\\sample\\qvc4510.ppd", (driverFolder + u"\\" + plugin).c_str(), FALSE);
+  DRIVER_INFO_3W driver = {};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"QV Color MFP C4510 PS");
+  driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
+  driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
+  driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
+  driver.pDependentFiles = dependent.data();
+  qvplat::SpoolerPort port;
+  port.name = u"USB001";
+  PRINTER_INFO_2W info = {};
+  info.pPrinterName = driver.pName;
+  info.pPortName = const_cast<LPWSTR>(u"USB001");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) std::abort();
+  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (printer == nullptr) std::abort();
+  return printer;
+}
+
+// The sample printer's manager as the rendering side holds it, and a
+// secure job's filled job-information block.
+struct JobHeaderFixture {
+  benchsupport::BenchRoot root{"jobheader-bench"};
+  prntest::FakeCoreHelper core{prntest::FakeCoreHelper::SampleFeatures()};
+  std::vector<BYTE> devmode;
+  HANDLE printer = nullptr;
+  Qvpf::CDeviceModelMgr manager;
+  std::unique_ptr<Qvpf::CJobInfo> info;
+
+  JobHeaderFixture() {
+    printer = InstallJobHeaderBenchPrinter();
+    Qvpf::CDeviceDescription_PlugIn* description = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer);
+    if (description == nullptr) std::abort();
+    devmode.assign(sizeof(DEVMODEW), 0);
+    reinterpret_cast<DEVMODEW*>(devmode.data())->dmSize = sizeof(DEVMODEW);
+    manager.SetPrinterHandle(printer);
+    manager.SetDeviceDescription(description);
+    manager.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
+    manager.SetCoreHelperPS(&core);
+    if (manager.Initialize(false) != S_OK) std::abort();
+    // The time stands still, so that every header is the same.
+    SYSTEMTIME at = {};
+    at.wYear = 2026;
+    at.wMonth = 3;
+    at.wDay = 5;
+    qvplat::test::UseTestClock(at);
+    info = std::make_unique<Qvpf::CJobInfo>(&manager);
+    info->SetDword(Qvpf::kJobId, 7);
+    info->Fill(printer);
+    info->SetStringA(Qvpf::kJobTypeName, "SecurePrint");
+    info->SetStringA(Qvpf::kSecureUserId, "ann");
+    info->SetStringA(Qvpf::kDocumentName, "Quarterly report");
+  }
+  ~JobHeaderFixture() { ClosePrinter(printer); }
+};
+
+JobHeaderFixture& TheJobHeaderFixture() {
+  static JobHeaderFixture fixture;
+  return fixture;
+}
+
+// Runs `subject` and `reference` in alternating blocks of `block` calls and
+// reports their ratio.
+template <typename Subject, typename Reference>
+void CompareWithReference(benchmark::State& state, double goal, int block, Subject subject, Reference reference) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration subjectTime{}, referenceTime{};
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (int i = 0; i < block; ++i) subject();
+    auto middle = Clock::now();
+    for (int i = 0; i < block; ++i) reference();
+    referenceTime += Clock::now() - middle;
+    subjectTime += middle - start;
+  }
+  const double ratio = referenceTime.count() > 0 ? static_cast<double>(subjectTime.count()) /
+                                                       static_cast<double>(referenceTime.count())
+                                                 : 0.0;
+  state.counters["ratio"] = ratio;
+  state.counters["goal"] = goal;
+  state.counters["subject_us"] = benchmark::Counter(
+      std::chrono::duration<double, std::micro>(subjectTime).count() / block, benchmark::Counter::kAvgIterations);
+  state.counters["reference_us"] = benchmark::Counter(
+      std::chrono::duration<double, std::micro>(referenceTime).count() / block, benchmark::Counter::kAvgIterations);
+}
+
+void BM_JobHeaderMakeAgainstItsReads(benchmark::State& state) {
+  JobHeaderFixture& fixture = TheJobHeaderFixture();
+  auto make = [&fixture](Qvpf::IDeviceModelMgr* manager) {
+    Qvpf::CJclMaker maker(manager, fixture.info.get());
+    std::string job;
+    maker.MakeHeader(job);
+    maker.MakeTrailer(job);
+    return job;
+  };
+  RecordingManager recorder(&fixture.manager);
+  const std::string recorded = make(&recorder);
+  const std::string direct = make(&fixture.manager);
+  if (recorded != direct || recorded.find("USERNAME=\"ann\"") == std::string::npos) {
+    state.SkipWithError("the recorded header differs from the manager's");
+    return;
+  }
+  state.counters["reads"] = static_cast<double>(recorder.reads.size());
+  state.counters["header_bytes"] = static_cast<double>(recorded.size());
+  CompareWithReference(
+      state, 2.0, 10, [&] { benchmark::DoNotOptimize(make(&fixture.manager)); },
+      [&] { ReplayReads(fixture.manager, recorder.reads); });
+}
+
+void BM_JobHeaderBlockRoundTripAgainstMemcpy(benchmark::State& state) {
+  JobHeaderFixture& fixture = TheJobHeaderFixture();
+  std::vector<BYTE> blob(Qvpf::kJobInfoBlockSize);
+  Qvpf::CJobInfo received(&fixture.manager);
+  std::vector<BYTE> copy(Qvpf::kJobInfoBlockSize);
+  const DWORD size = fixture.info->Serialize(blob.data(), static_cast<DWORD>(blob.size()));
+  state.counters["serialized_bytes"] = size;
+  CompareWithReference(
+      state, 3.0, 100,
+      [&] {
+        const DWORD n = fixture.info->Serialize(blob.data(), static_cast<DWORD>(blob.size()));
+        benchmark::DoNotOptimize(received.Deserialize(blob.data(), n));
+      },
+      [&] {
+        std::memcpy(copy.data(), fixture.info->Block(), Qvpf::kJobInfoBlockSize);
+        benchmark::ClobberMemory();
+      });
+}
+
+BENCHMARK(BM_JobHeaderMakeAgainstItsReads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JobHeaderBlockRoundTripAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

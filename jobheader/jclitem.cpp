@@ -1,0 +1,264 @@
+#include "jobheader/jclitem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "framework/manager/idevicemodelmgr.h"
+#include "framework/util/strutil.h"
+#include "jobheader/jobinfo.h"
+
+namespace Qvpf {
+namespace {
+
+// The template every item copies: host name, job owner, document name as
+// an attribute, job name, document name as a comment.
+constexpr JclStringLimit kJclStringLimitTemplate[] = {
+    {kLimitHostName, 0x8000F, 0, 32},      {kLimitJobOwner, 0xC000F, 0, 32},
+    {kLimitDocumentAttr, 0xE000F, 0, 64},  {kLimitJobName, 0xE000F, 0, 64},
+    {kLimitDocumentComment, 0xE000F, 0, 260}, {0, 0, 0, 0},
+};
+constexpr size_t kJclStringLimitCount = sizeof(kJclStringLimitTemplate) / sizeof(kJclStringLimitTemplate[0]);
+
+// A formatted line holds at most this many bytes before its line end.
+constexpr size_t kJclLineMax = 1023;
+
+bool IsJclLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// ASCII reads the same in UTF-8 and in every ANSI code page: such texts
+// need no conversion.
+bool IsAsciiJclText(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+template <typename Text>
+Text SanitizeAnyPjlText(Text text) {
+  for (auto& c : text) {
+    const auto unit = static_cast<uint32_t>(static_cast<std::make_unsigned_t<typename Text::value_type>>(c));
+    if (unit < 0x20 || unit == 0x7F || unit == '"') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SanitizePjlText(std::string text) { return SanitizeAnyPjlText(std::move(text)); }
+std::u16string SanitizePjlText(std::u16string text) { return SanitizeAnyPjlText(std::move(text)); }
+
+bool IsBlankString(const std::string& text, uint32_t flags) {
+  if (text.empty()) return false;
+  const bool singleByte = (flags & kLimitSingleByte) != 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!singleByte && IsJclLeadByte(c)) {
+      if (i + 1 >= text.size()) return false;
+      if (c != 0x81 || static_cast<unsigned char>(text[i + 1]) != 0x40) return false;
+      ++i;
+    } else if (c != 0x20) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CheckStringLimits(std::string& text, uint32_t flags, uint16_t minimum, uint16_t maximum, int& reason) {
+  reason = kLimitReasonEmpty;
+  if (text.empty()) return false;
+  if (flags & kLimitLengthOnly) {
+    if (text.size() <= maximum) return true;
+    reason = kLimitReasonLong;
+    return false;
+  }
+  if (flags & kLimitCut) {
+    if (text.size() > maximum) text.resize(maximum);
+    if ((flags & kLimitWholeDoubleByte) && maximum >= 1) {
+      bool open = false;
+      for (char c : text) open = open ? false : IsJclLeadByte(static_cast<unsigned char>(c));
+      if (open) text.pop_back();
+    }
+    if (text.empty()) return false;
+  }
+  if (maximum > 0 && text.size() > maximum) {
+    reason = kLimitReasonLong;
+    return false;
+  }
+  if ((flags & 0xFFFF) != 0 && (flags & kLimitRejectBlank) && IsBlankString(text, flags)) {
+    reason = kLimitReasonBlank;
+    return false;
+  }
+  if (minimum >= 1 && text.size() < minimum) {
+    reason = kLimitReasonShort;
+    return false;
+  }
+  return true;
+}
+
+CJclItem::CJclItem(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo)
+    : deviceModel_(deviceModel), jobInfo_(jobInfo), limits_(new JclStringLimit[kJclStringLimitCount]) {
+  std::copy(std::begin(kJclStringLimitTemplate), std::end(kJclStringLimitTemplate), limits_.get());
+}
+
+CJclItem::~CJclItem() = default;
+
+void CJclItem::Make(std::string&) {}
+
+std::string CJclItem::Emit(JclDialect dialect) {
+  dialect_ = dialect;
+  std::string out;
+  Make(out);
+  return out;
+}
+
+std::string CJclItem::EmitWithLineEnd(JclDialect dialect, PdlKind pdlKind) {
+  pdlKind_ = pdlKind;
+  lineEnd_ = pdlKind == kPdlPostScript ? "\r\n" : "\n";
+  return Emit(dialect);
+}
+
+std::string CJclItem::EmitWithPageInfo(JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo) {
+  pageInfo_ = pageInfo;
+  return EmitWithLineEnd(dialect, pdlKind);
+}
+
+bool CJclItem::IsCapSupported(const std::string& name) const {
+  std::string value;
+  return deviceModel_ != nullptr && deviceModel_->GetGlobalAttributeString("*" + name + ":", value) == S_OK &&
+         value == "True";
+}
+
+JclJobType CJclItem::GetJobType() const {
+  static const std::pair<const char*, JclJobType> kJobTypeNames[] = {
+      {"SecurePrint", kJobSecure}, {"SamplePrint", kJobSample},       {"DelayedPrint", kJobDelayed},
+      {"Fax", kJobFax},            {"SaveToMailBox", kJobSaveToMailBox}, {"Form", kJobForm},
+      {"PrivateMailBox", kJobPrivateMailBox}, {"PublicMailBox", kJobPublicMailBox},
+  };
+  if (jobInfo_ == nullptr) return kJobNormal;
+  const std::string name = jobInfo_->GetStringA(kJobTypeName);
+  for (const auto& [text, type] : kJobTypeNames)
+    if (name == text) return type;
+  return kJobNormal;
+}
+
+const JclStringLimit* CJclItem::FindLimit(uint16_t id) const {
+  for (size_t i = 0; limits_[i].id != 0; ++i)
+    if (limits_[i].id == id) return &limits_[i];
+  return nullptr;
+}
+
+bool CJclItem::SetMaxLength(uint16_t id, uint16_t maximum) {
+  auto* limit = const_cast<JclStringLimit*>(FindLimit(id));
+  if (limit == nullptr) return false;
+  limit->maximum = maximum;
+  return true;
+}
+
+bool CJclItem::CheckText(uint16_t id, std::u16string& text, int& reason) const {
+  const JclStringLimit* limit = FindLimit(id);
+  if (limit == nullptr) return false;
+  const UINT codePage = GetACP();
+  // The "default character used" report is not allowed for UTF-8.
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = codePage == CP_UTF8 ? nullptr : &usedDefault;
+  const int length = WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, nullptr, usedDefaultOut);
+  if (length <= 0 || usedDefault) {
+    reason = kLimitReasonBlank;
+    return false;
+  }
+  std::vector<char> buffer(std::max<size_t>(static_cast<size_t>(length), limit->maximum + 1u), '\0');
+  if (WideCharToMultiByte(codePage, 0, text.c_str(), -1, buffer.data(), length, nullptr, nullptr) <= 0) {
+    reason = kLimitReasonBlank;
+    return false;
+  }
+  std::string narrow(buffer.data());
+  if (!CheckStringLimits(narrow, limit->flags, limit->minimum, limit->maximum, reason)) return false;
+  const std::u16string back = MultiByteToWide(narrow, codePage);
+  if (back.size() <= text.size()) text = back;
+  return true;
+}
+
+bool CJclItem::ReadOption(const std::string& feature, std::string& option) const {
+  option.clear();
+  if (deviceModel_ == nullptr || deviceModel_->GetOptionString(feature, option) != S_OK) {
+    option.clear();
+    return false;
+  }
+  return true;
+}
+
+std::string CJclItem::OptionOrEmpty(const std::string& feature) const {
+  std::string option;
+  ReadOption(feature, option);
+  return option;
+}
+
+bool CJclItem::GetOptionOrDefault(const std::string& feature, std::string& option) const {
+  if (ReadOption(feature, option)) return true;
+  std::vector<std::string> defaults;
+  if (deviceModel_ == nullptr || deviceModel_->GetFeatureAttributeList(feature, "DefaultOption", defaults) != S_OK ||
+      defaults.empty())
+    return false;
+  option = defaults.front();
+  return true;
+}
+
+bool CJclItem::ReadOptionNumber(const std::string& feature, const std::string& option, const std::string& keyword,
+                                uint16_t& value) const {
+  std::vector<std::string> values;
+  if (deviceModel_ == nullptr || deviceModel_->GetOptionAttributeList(feature, option, keyword, values) != S_OK)
+    return false;
+  value = static_cast<uint16_t>(values.empty() ? 0 : std::atoi(values.front().c_str()));
+  return true;
+}
+
+std::string CJclItem::Narrow(const std::string& line) const {
+  const bool utf8 = IsCapSupported("CapSupport_UTF8");
+  return utf8 && !IsAsciiJclText(line) ? AnsiToUtf8(line) : line;
+}
+
+std::string CJclItem::Widened(const std::u16string& value) const {
+  const bool utf8 = IsCapSupported("CapSupport_UTF8");
+  bool ascii = true;
+  for (char16_t c : value) ascii = ascii && c < 0x80;
+  if (ascii) return std::string(value.begin(), value.end());
+  return utf8 ? WideToUtf8(value) : WideToAnsi(value);
+}
+
+void CJclItem::AppendLine(std::string& out, std::string line) const {
+  if (line.size() > kJclLineMax) line.resize(kJclLineMax);
+  out += line;
+  out += lineEnd_;
+}
+
+void CJclItem::WritePjlSet(std::string& out, const std::string& name, const std::string& value, bool quoted) const {
+  if (dialect_ != kJclDialectPjl && dialect_ != kJclDialectPjlAttributes) return;
+  AppendLine(out, Narrow("@PJL SET " + name + "=" + (quoted ? "\"" + value + "\"" : value)));
+}
+
+void CJclItem::WritePjlSetJobNameW(std::string& out, const std::u16string& jobName) const {
+  if (dialect_ != kJclDialectPjl && dialect_ != kJclDialectPjlAttributes) return;
+  AppendLine(out, Narrow("@PJL SET JOBNAME=\"") + Widened(jobName) + "\"");
+}
+
+void CJclItem::WriteJobAttrText(std::string& out, const std::string& text) const {
+  if (text.empty()) return;
+  if (dialect_ == kJclDialectCompact) AppendLine(out, Narrow(text));
+  if (dialect_ == kJclDialectPjlAttributes) AppendLine(out, Narrow("@PJL SET JOBATTR=\"" + text + "\""));
+}
+
+void CJclItem::WriteJobAttr(std::string& out, const std::string& code, const std::string& value) const {
+  if (dialect_ == kJclDialectCompact) AppendLine(out, Narrow("@" + code + "=" + value));
+  if (dialect_ == kJclDialectPjlAttributes) AppendLine(out, Narrow("@PJL SET JOBATTR=\"@" + code + "=" + value + "\""));
+}
+
+void CJclItem::WriteJobAttrW(std::string& out, const std::string& code, const std::u16string& value) const {
+  if (dialect_ == kJclDialectCompact) AppendLine(out, Narrow("@" + code + "=") + Widened(value));
+  if (dialect_ == kJclDialectPjlAttributes)
+    AppendLine(out, Narrow("@PJL SET JOBATTR=\"@" + code + "=") + Widened(value) + "\"");
+}
+
+void CJclItem::WriteRawLine(std::string& out, const std::string& text) const { AppendLine(out, text); }
+
+}  // namespace Qvpf

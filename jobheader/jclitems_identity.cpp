@@ -1,0 +1,113 @@
+// The language switch, the string-code line, the date/time and
+// document-name comments and the identity items (client identifier, host
+// and user names, the helper's host-address attribute).
+#include <cstdio>
+
+#include "framework/manager/idevicemodelmgr.h"
+#include "framework/util/strutil.h"
+#include "jobheader/checkstringcode.h"
+#include "jobheader/jclitems.h"
+#include "jobheader/jobinfo.h"
+
+namespace Qvpf {
+
+void CJclItem_EnterLanguage::Make(std::string& out) {
+  static const char* const kCompact[] = {"@PL>PostScript", "@PL>PCLXL", "@PL>QDN", "@PL>KTVN"};
+  static const char* const kPjl[] = {"@PJL ENTER LANGUAGE=POSTSCRIPT", "@PJL ENTER LANGUAGE=PCLXL",
+                                     "@PJL ENTER LANGUAGE=QDN", "@PJL ENTER LANGUAGE=KTVN"};
+  std::string text;
+  if (Pdl() >= kPdlPostScript && Pdl() <= kPdlKtvn) {
+    if (Dialect() == kJclDialectCompact) text = kCompact[Pdl()];
+    if (Dialect() == kJclDialectPjl || Dialect() == kJclDialectPjlAttributes) text = kPjl[Pdl()];
+  }
+  WriteRawLine(out, text);
+}
+
+void CJclItem_STRINGCODESET::Make(std::string& out) {
+  if (IsCapSupported("CapSupport_UTF8")) WritePjlSet(out, "STRINGCODESET", "UTF8", false);
+}
+
+void CJclItem_DateTimeComment::Make(std::string& out) {
+  if (Pdl() == kPdlQdn) return;
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  char line[64];
+  std::snprintf(line, sizeof(line), "@PJL COMMENT DATE=%02d/%02d/%04d", now.wMonth, now.wDay, now.wYear);
+  WriteRawLine(out, line);
+  std::snprintf(line, sizeof(line), "@PJL COMMENT TIME=%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
+  WriteRawLine(out, line);
+}
+
+void CJclItem_DocNameComment::Make(std::string& out) {
+  if (Pdl() == kPdlQdn) return;
+  WCHAR buffer[261] = {};
+  std::u16string name;
+  if (JobInfo()->GetEntryType(kDocumentName) == kJobInfoString && JobInfo()->GetStringW(kDocumentName, buffer, 261))
+    name = SanitizePjlText(std::u16string(buffer));
+  uint16_t maximum = 0;
+  if (!ReadOptionNumber("PJLInfo", "ACNA", "*MaxLength:", maximum) ||
+      !SetMaxLength(kLimitDocumentComment, maximum))
+    return;
+  int reason = 0;
+  if (!CheckText(kLimitDocumentComment, name, reason)) return;
+  WriteRawLine(out, "@PJL COMMENT DNAME=" + (IsCapSupported("CapSupport_UTF8") ? WideToUtf8(name) : WideToAnsi(name)));
+}
+
+void CJclItem_JOBCLIENTID::Make(std::string& out) {
+  if (!MakeFromPageguard(out)) MakeFromJobId(out);
+}
+
+bool CJclItem_JOBCLIENTID::MakeFromPageguard(std::string& out) {
+  std::string monitor;
+  if (!IsCapSupported("CapSupport_PAGEWATCH") || !ReadOption("UseDocumentMonitor", monitor) || monitor == "Off")
+    return false;
+  const std::string id = SanitizePjlText(JobInfo()->GetStringA(kJobClientId));
+  return !id.empty() && WriteClientId(out, id);
+}
+
+bool CJclItem_JOBCLIENTID::MakeFromJobId(std::string& out) {
+  std::string id;
+  if (!ReadOption("JobID", id) || id.empty()) return false;
+  return WriteClientId(out, SanitizePjlText(id));
+}
+
+bool CJclItem_JOBCLIENTID::WriteClientId(std::string& out, const std::string& id) {
+  if (Dialect() == kJclDialectPjl)
+    WriteRawLine(out, "@PJL JOBINFO JOBCLIENTID=" + id);
+  else
+    WriteJobAttr(out, "JCID", id);
+  return true;
+}
+
+void CJclItem_ExtraJobAttr::Make(std::string& out) {
+  WriteJobAttrText(out, SanitizePjlText(JobInfo()->GetStringA(kHelperHostAddress)));
+}
+
+void CJclItem_CNAM::Make(std::string& out) {
+  const std::string host = SanitizePjlText(JobInfo()->GetStringA(kHostName));
+  uint16_t maximum = 0;
+  if (!ReadOptionNumber("PJLInfo", "CNAM", "*MaxLength:", maximum) || !SetMaxLength(kLimitHostName, maximum)) return;
+  const JclStringLimit* limit = FindLimit(kLimitHostName);
+  std::string checked = host;
+  int reason = 0;
+  if (!CheckStringLimits(checked, limit->flags, limit->minimum, limit->maximum, reason)) {
+    WriteJobAttr(out, "CNAM", "UnknownHost");
+    return;
+  }
+  CCheckStringCode check(DeviceModel(), "PJLInfo", "CNAM");
+  WriteJobAttr(out, "CNAM", check.CheckBytes(host.c_str()) ? host : "UnknownHost");
+}
+
+void CJclItem_LUNA::Make(std::string& out) {
+  if (GetJobType() == kJobForm) return;
+  WCHAR answer[261] = {};
+  if (JobInfo()->GetEntrySize(32) <= 522 && JobInfo()->GetPopupTextW(32, answer, 261)) {
+    WriteJobAttrW(out, "LUNA", SanitizePjlText(std::u16string(answer)));
+    return;
+  }
+  const std::string user = SanitizePjlText(JobInfo()->GetStringA(kUserName));
+  if (user.empty()) return;
+  WriteJobAttr(out, "LUNA", IsBlankString(user, 0) ? "UnknownUser" : user);
+}
+
+}  // namespace Qvpf

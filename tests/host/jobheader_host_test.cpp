@@ -1,0 +1,125 @@
+// prnhost job-header on the sample printer, run as its own process with the
+// real UI plug-in and the sample's job-owner helper in the driver folder;
+// the job it writes goes through Ghostscript.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "tests/host/core_test_support.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadJobHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class JobHeaderHostTest : public prntest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    prntest::SamplePrinterTest::SetUp();
+    const fs::path build = prntest::TestProgramFolder().parent_path();
+    tool_ = (build / "host" / "prnhost").string();
+    if (!fs::exists(tool_)) GTEST_SKIP() << "prnhost is not built: " << tool_;
+    Printer();
+    // The driver folder gets the real UI plug-in and the helper library.
+    const std::string driver = qvplat::HostPath(qvplat::DriverFolder());
+    fs::copy_file(build / "plugins" / "prnui.so", driver + "/prnui.dll", fs::copy_options::overwrite_existing);
+    fs::copy_file(build / "plugins" / "qvjobown.so", driver + "/QVJOBOWN.DLL", fs::copy_options::overwrite_existing);
+    out_ = Root() + "/job.prn";
+  }
+
+  std::string Run(const std::string& arguments, int* status) {
+    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' QV_USER=ann QV_COMPUTERNAME=DESK7 " +
+                                "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' job-header --printer 'QV Color " +
+                                "MFP C4510 PS' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "<cannot run>";
+    std::string text;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+    const int rc = pclose(pipe);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return text;
+  }
+
+  std::string tool_;
+  std::string out_;
+};
+
+TEST_F(JobHeaderHostTest, SecureJobAroundTheSampleDocumentPrintsThroughGhostscript) {
+  const std::string body = prntest::SourceRoot() + "/samples/documents/hello.ps";
+  int status = -1;
+  const std::string printed = Run("--document Report --set JobType=SecurePrint --set SecurePrintUserID=ann --body '" +
+                                      body + "' --out '" + out_ + "' --info",
+                                  &status);
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_EQ(printed.rfind("job 1 \"Report\"\nspool ", 0), 0u) << printed;
+  EXPECT_NE(printed.find("entry 1 2 4 1\nentry 2 4 7 \"Report\"\nentry 3 4 4 \"ann\"\n"), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("entry 16 3 536 record\nentry 17 4 12 \"SecurePrint\"\nentry 18 4 4 \"ann\"\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("| \\x1B%-12345X@PJL SET STRINGCODESET=UTF8\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("trailer 19 bytes\n| \\x1B%-12345X@PJL EOJ\n"), std::string::npos) << printed;
+
+  const std::string job = ReadJobHostFile(out_);
+  const std::string document = ReadJobHostFile(body);
+  EXPECT_EQ(job.rfind("\x1b%-12345X@PJL SET STRINGCODESET=UTF8\r\n", 0), 0u);
+  // The lines in the emission order (the helper's host address depends on
+  // the machine and sits between the client identifier and the host name).
+  size_t at = 0;
+  for (const std::string& line : std::vector<std::string>{
+           "@PJL SET JOBATTR=\"@JCID=QV0001\"\r\n", "@PJL SET JOBATTR=\"@HADR=", "@PJL SET JOBATTR=\"@CNAM=DESK7\"\r\n",
+        "@PJL SET JOBATTR=\"@ACNA=Report\"\r\n", "@PJL SET USERNAME=\"ann\"\r\n", "@PJL SET JOBNAME=\"Report\"\r\n",
+        "@PJL SET JOBATTR=\"@BANR=OFF\"\r\n", "@PJL SET JOBATTR=\"@LUNA=ann\"\r\n", "@PJL SET JOBATTR=\"@MDOC=1\"\r\n",
+        "@PJL COMMENT DNAME=Report\r\n", "@PJL COMMENT DATE=03/05/2026\r\n", "@PJL COMMENT TIME=09:07:03\r\n",
+        "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n" + document + "\x1b%-12345X@PJL EOJ\r\n"}) {
+    const size_t found = job.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << job;
+    at = found + line.size();
+  }
+  EXPECT_EQ(at, job.size());
+
+  if (std::system("command -v gs > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" + out_ + "' 2>&1";
+  FILE* pipe = popen(gs.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+  EXPECT_EQ(pclose(pipe), 0) << text;
+  EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
+}
+
+TEST_F(JobHeaderHostTest, SettingsAreForThisJobOnlyAndARefusedOneIsAnError) {
+  int status = -1;
+  std::string printed = Run("--set JobType=Nope", &status);
+  EXPECT_EQ(status, 1) << printed;
+  EXPECT_NE(printed.find("JobType=Nope"), std::string::npos) << printed;
+
+  printed = Run("--set JobType=DelayedPrint", &status);
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("job 1 \"prnhost job\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("| @PJL SET JOBNAME=\"prnhost job\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("body 0 bytes\n"), std::string::npos) << printed;
+  // Nothing was saved: the next job is a normal one again, without a name.
+  printed = Run("", &status);
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_EQ(printed.find("JOBNAME"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("job 2 "), std::string::npos) << printed;
+}
+
+}  // namespace

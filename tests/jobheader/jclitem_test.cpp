@@ -1,0 +1,142 @@
+// The item base: string limits and blanks, the formatting operations by
+// dialect, the UTF-8 rule, the capability test, the job type, the text
+// check and the PJL-safe form of outside texts.
+#include <string>
+#include <vector>
+
+#include "jobheader/jclitem.h"
+#include "tests/jobheader/jobheader_fixture.h"
+
+namespace jobheadertest {
+namespace {
+
+using Qvpf::CheckStringLimits;
+using Qvpf::IsBlankString;
+
+TEST(JclStringLimitsTest, CheckStringLimitsByRecord) {
+  struct Case {
+    std::string text;
+    uint32_t flags;
+    uint16_t maximum;
+    bool result;
+    int reason;
+    std::string after;
+  };
+  const std::string split = std::string(63, 'a') + "\x82\xa0";  // a two-byte character across byte 64
+  const std::vector<Case> cases = {
+      {"", 0xC000F, 32, false, 0, ""},
+      {"    ", 0xC000F, 32, false, 1, "    "},
+      {std::string(33, 'o'), 0xC000F, 32, false, 3, std::string(33, 'o')},
+      {std::string(70, 'j'), 0xE000F, 64, true, 0, std::string(64, 'j')},
+      {split, 0xE000F, 64, true, 0, std::string(63, 'a')},
+      {"\x82", 0xE000F, 1, false, 0, ""},  // the cut leaves nothing
+      {std::string(40, 'x'), 0x10000, 32, false, 3, std::string(40, 'x')},
+      {"  ", 0x10000, 32, true, 0, "  "},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    int reason = -1;
+    EXPECT_EQ(CheckStringLimits(text, c.flags, 0, c.maximum, reason), c.result) << c.text;
+    EXPECT_EQ(reason, c.reason) << c.text;
+    EXPECT_EQ(text, c.after) << c.text;
+  }
+  std::string shortText = "ab";
+  int reason = 0;
+  EXPECT_FALSE(CheckStringLimits(shortText, 0x8000F, 3, 32, reason));
+  EXPECT_EQ(reason, 2);
+}
+
+TEST(JclStringLimitsTest, BlankStrings) {
+  EXPECT_TRUE(IsBlankString("  ", 0));
+  EXPECT_TRUE(IsBlankString("\x81\x40 ", 0));
+  EXPECT_FALSE(IsBlankString("\x81\x40", Qvpf::kLimitSingleByte));
+  EXPECT_FALSE(IsBlankString(" \x81", 0));
+  EXPECT_FALSE(IsBlankString("", 0));
+  EXPECT_FALSE(IsBlankString(" a", 0));
+}
+
+TEST(JclStringLimitsTest, PjlSafeTextHasNoLineBreaksControlsOrQuotes) {
+  EXPECT_EQ(Qvpf::SanitizePjlText(std::string("a\"\r\n@PJL\x1b\x7f" "b")), "a   @PJL  b");
+  EXPECT_EQ(Qvpf::SanitizePjlText(std::u16string(u"x\u0009\"\u00e9")), u"x  \u00e9");
+}
+
+// An item that writes one line of each form.
+class FormsItem : public Qvpf::CJclItem {
+ public:
+  using CJclItem::CJclItem;
+  void Make(std::string& out) override {
+    WritePjlSet(out, "A", "1", false);
+    WritePjlSet(out, "B", "2", true);
+    WritePjlSetJobNameW(out, u"J\u00e9");
+    WriteJobAttrText(out, "@T=1");
+    WriteJobAttrText(out, "");
+    WriteJobAttr(out, "C", "3");
+    WriteJobAttrW(out, "W", u"\u00e9");
+  }
+};
+
+using JclItemTest = JobHeaderTest;
+
+TEST_F(JclItemTest, FormattingOperationsByDialectWithAndWithoutUtf8) {
+  EXPECT_EQ(Emit<FormsItem>(Qvpf::kJclDialectCompact, Qvpf::kPdlPcl), "@T=1\n@C=3\n@W=\xe9\n");
+  EXPECT_EQ(Emit<FormsItem>(Qvpf::kJclDialectPjl, Qvpf::kPdlPostScript),
+            "@PJL SET A=1\r\n@PJL SET B=\"2\"\r\n@PJL SET JOBNAME=\"J\xe9\"\r\n");
+  EXPECT_EQ(Emit<FormsItem>(),
+            "@PJL SET A=1\r\n@PJL SET B=\"2\"\r\n@PJL SET JOBNAME=\"J\xe9\"\r\n@PJL SET JOBATTR=\"@T=1\"\r\n"
+            "@PJL SET JOBATTR=\"@C=3\"\r\n@PJL SET JOBATTR=\"@W=\xe9\"\r\n");
+  manager_.Cap("CapSupport_UTF8");
+  EXPECT_EQ(Emit<FormsItem>(Qvpf::kJclDialectCompact, Qvpf::kPdlPcl), "@T=1\n@C=3\n@W=\xc3\xa9\n");
+  const std::string utf8 = Emit<FormsItem>();
+  EXPECT_NE(utf8.find("@PJL SET JOBNAME=\"J\xc3\xa9\"\r\n"), std::string::npos) << utf8;
+  EXPECT_NE(utf8.find("@PJL SET JOBATTR=\"@W=\xc3\xa9\"\r\n"), std::string::npos) << utf8;
+  EXPECT_EQ(Emit<FormsItem>(Qvpf::kJclDialectNone), "");
+}
+
+TEST_F(JclItemTest, CapabilitiesAndJobTypes) {
+  Qvpf::CJclItem item(&manager_, info_.get());
+  manager_.Cap("CapSupport_ZRN", "true");
+  manager_.Cap("CapSupport_UTF8");
+  EXPECT_FALSE(item.IsCapSupported("CapSupport_ZRN"));
+  EXPECT_FALSE(item.IsCapSupported("CapSupport_ENCRYPTPIN"));
+  EXPECT_TRUE(item.IsCapSupported("CapSupport_UTF8"));
+
+  const std::vector<std::pair<std::string, Qvpf::JclJobType>> types = {
+      {"", Qvpf::kJobNormal},          {"NormalPrint", Qvpf::kJobNormal}, {"SecurePrint", Qvpf::kJobSecure},
+      {"securePrint", Qvpf::kJobNormal}, {"Form", Qvpf::kJobForm},       {"PublicMailBox", Qvpf::kJobPublicMailBox},
+      {"Fax", Qvpf::kJobFax}};
+  for (const auto& [name, type] : types) {
+    JobType(name);
+    EXPECT_EQ(item.GetJobType(), type) << name;
+  }
+}
+
+TEST_F(JclItemTest, CheckTextCutsInTheAnsiCodePageAndRefusesWhatItCannotConvert) {
+  qvplat::test::SetAnsiCodePage(932);
+  Qvpf::CJclItem item(&manager_, info_.get());
+  ASSERT_TRUE(item.SetMaxLength(Qvpf::kLimitJobName, 5));
+  std::u16string text = u"ab\u3042\u3044";  // 2 + 2 + 2 bytes
+  int reason = -1;
+  EXPECT_TRUE(item.CheckText(Qvpf::kLimitJobName, text, reason));
+  EXPECT_EQ(text, u"ab\u3042");
+  std::u16string none = u"\u0e01";  // Thai has no form in 932
+  EXPECT_FALSE(item.CheckText(Qvpf::kLimitJobName, none, reason));
+  EXPECT_EQ(reason, Qvpf::kLimitReasonBlank);
+  EXPECT_EQ(none, u"\u0e01");
+  EXPECT_FALSE(item.SetMaxLength(5, 10));
+  EXPECT_FALSE(item.CheckText(5, text, reason));
+}
+
+TEST_F(JclItemTest, OptionOrDefault) {
+  Qvpf::CJclItem item(&manager_, info_.get());
+  std::string option;
+  EXPECT_FALSE(item.GetOptionOrDefault("Screen", option));
+  manager_.featureLists[{"Screen", "DefaultOption"}] = {"Fine", "Coarse"};
+  EXPECT_TRUE(item.GetOptionOrDefault("Screen", option));
+  EXPECT_EQ(option, "Fine");
+  manager_.options["Screen"] = "Coarse";
+  EXPECT_TRUE(item.GetOptionOrDefault("Screen", option));
+  EXPECT_EQ(option, "Coarse");
+}
+
+}  // namespace
+}  // namespace jobheadertest
