@@ -1,0 +1,185 @@
+// The printers on a port and their binding to the status-monitor manager.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "langmon/lmnames.h"
+#include "langmon/lmport.h"
+
+namespace qvlm {
+namespace {
+
+template <class Fn>
+void BindEntry(HMODULE module, const char* name, Fn* slot) {
+  *slot = reinterpret_cast<Fn>(GetProcAddress(module, name));
+}
+
+void BindManager(PrinterNode* node, bool all) {
+  node->managerModule = LoadLibraryW(kManagerModule);
+  if (!node->managerModule) return;
+  HMODULE m = node->managerModule;
+  BindEntry(m, "OpenManagerExW", &node->OpenManagerExW);
+  BindEntry(m, "CloseManager", &node->CloseManager);
+  BindEntry(m, "GetPrinterStatusA", &node->GetPrinterStatusA);
+  BindEntry(m, "GetPrinterStatusW", &node->GetPrinterStatusW);
+  BindEntry(m, "SetReqPrinterStatusEventA", &node->SetReqPrinterStatusEventA);
+  BindEntry(m, "ResSetPrinterStatus", &node->ResSetPrinterStatus);
+  BindEntry(m, "UpdatePrinterStatusA", &node->UpdatePrinterStatusA);
+  BindEntry(m, "SetNotificationEventA", &node->SetNotificationEventA);
+  BindEntry(m, "SetNotificationEventExA", &node->SetNotificationEventExA);
+  BindEntry(m, "KillNotificationEvent", &node->KillNotificationEvent);
+  if (all) {
+    BindEntry(m, "SetNotificationCallbackExA", &node->SetNotificationCallbackExA);
+    BindEntry(m, "KillNotificationCallback", &node->KillNotificationCallback);
+  }
+}
+
+bool SameNameNoCase(const WCHAR* a, const WCHAR* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    WCHAR x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - 32);
+    if (x != y) return false;
+    if (!x) return true;
+  }
+  return true;
+}
+
+// Reads "Port" and "TerminateManager": false when the manager serves
+// another port, is ending or does not answer.
+bool ManagerServesPort(PrinterNode* node, PortRecord* port) {
+  BYTE portBuffer[516] = {};
+  DWORD needed = 0, terminate = 0;
+  if (!node->GetPrinterStatusW ||
+      node->GetPrinterStatusW(node->manager, u"Port", portBuffer, sizeof(portBuffer), &needed) != 0)
+    return false;
+  if (!node->GetPrinterStatusA ||
+      node->GetPrinterStatusA(node->manager, "TerminateManager", reinterpret_cast<BYTE*>(&terminate), 4, &needed) != 0)
+    return false;
+  if (terminate) {
+    port->state |= ManagerChanged;
+    return false;
+  }
+  DWORD named = 0;
+  std::memcpy(&named, portBuffer, 4);
+  if (!named) return true;
+  const auto* managerPort = reinterpret_cast<const WCHAR*>(portBuffer + 4);
+  size_t length = 0;
+  while (port->portName[length]) ++length;
+  return SameNameNoCase(managerPort, port->portName, length) && managerPort[length] == 0;
+}
+
+void OpenNodePrinter(PrinterNode* node) {
+  node->openPrinterEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  OpenPrinterW(node->printerName, &node->printer, nullptr);
+  if (node->openPrinterEvent) SetEvent(node->openPrinterEvent);
+}
+
+void FreeNode(PrinterNode* node) {
+  if (node->manager && node->CloseManager) node->CloseManager(node->manager);
+  if (node->managerModule) FreeLibrary(node->managerModule);
+  if (node->printer) ClosePrinter(node->printer);
+  if (node->openPrinterEvent) CloseHandle(node->openPrinterEvent);
+  if (node->stopEvent) CloseHandle(node->stopEvent);
+  HeapFreeIfAny(node->printerName);
+  HeapFreeIfAny(node);
+}
+
+void AppendNode(PortRecord* port, PrinterNode* node) {
+  PrinterNode** tail = &port->printers;
+  while (*tail) tail = &(*tail)->next;
+  *tail = node;
+}
+
+}  // namespace
+
+PrinterNode* FindPrinterNode(const WCHAR* printerName, PortRecord* port) {
+  if (!printerName) return nullptr;
+  for (PrinterNode* node = port->printers; node; node = node->next)
+    if (std::u16string_view(node->printerName) == printerName) return node;
+  return nullptr;
+}
+
+PrinterNode* CreatePrinterNode(const WCHAR* printerName, PortRecord* port, bool sendSnapshot) {
+  if (!printerName || (port->kind & PortShared) || (port->state & ManagerChanged)) return nullptr;
+  const std::uint64_t mask = LookupDriverModel(printerName);
+  if (!mask) return nullptr;
+  auto* node = static_cast<PrinterNode*>(HeapAllocCleared(sizeof(PrinterNode)));
+  if (!node) return nullptr;
+  node->modelMask = mask;
+  node->printerName = HeapCopyWideString(printerName);
+  if (IsPrinterRegistered(printerName)) BindManager(node, true);
+  HANDLE manager = nullptr;
+  if (!node->OpenManagerExW || node->OpenManagerExW(printerName, kManagerClient, 1, &manager) != 0 || !manager) {
+    // Without a manager the node still holds a printer handle; its jobs go
+    // without PJL.
+    AppendNode(port, node);
+    OpenNodePrinter(node);
+    return node;
+  }
+  node->manager = manager;
+  if (!ManagerServesPort(node, port)) {
+    FreeNode(node);
+    return nullptr;
+  }
+  AppendNode(port, node);
+  OpenNodePrinter(node);
+  if (sendSnapshot) SendStatusSnapshot(port, node);
+  node->stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  node->printerStatusBits = 0;
+  PublishPrinterStatus(port);
+  return node;
+}
+
+void ConnectStatusManagers(PortRecord* port) {
+  if (port->kind & PortShared) return;
+  for (PrinterNode* node = port->printers; node && !(port->state & ManagerChanged);) {
+    PrinterNode* next = node->next;
+    if (!node->manager) {
+      if (!node->managerModule && IsPrinterRegistered(node->printerName)) BindManager(node, false);
+      HANDLE manager = nullptr;
+      if (node->OpenManagerExW && node->GetPrinterStatusA &&
+          node->OpenManagerExW(node->printerName, kManagerClient, 1, &manager) == 0 && manager) {
+        node->manager = manager;
+        SeedErrorRecords(port, false);
+        SeedSupplyRecords(port, false);
+        if (!ManagerServesPort(node, port)) {
+          RemovePrinterNode(node, port);
+        } else {
+          SendStatusSnapshot(port, node);
+          if (!node->stopEvent) node->stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+          node->printerStatusBits = 0;
+          PublishPrinterStatus(port);
+        }
+      }
+    }
+    node = next;
+  }
+}
+
+BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port) {
+  for (PrinterNode** link = &port->printers; *link; link = &(*link)->next) {
+    if (*link != node) continue;
+    *link = node->next;
+    if (node->stopEvent) SetEvent(node->stopEvent);
+    if (port->currentPrinter == node) port->currentPrinter = nullptr;
+    for (JobNode* job = port->jobsHead; job; job = job->next)
+      if (job->printer == node) job->printer = nullptr;
+    FreeNode(node);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The notification threads come with the status side's threads; nothing
+// runs on a node until then.
+void StopNotificationThreads(PortRecord*) {}
+
+void SyncPrinterNodes(PortRecord* port) {
+  if (!port->printerName) return;
+  EnterMonitorLock(port);
+  if (!FindPrinterNode(port->printerName, port)) CreatePrinterNode(port->printerName, port, true);
+  LeaveMonitorLock(port);
+}
+
+}  // namespace qvlm
