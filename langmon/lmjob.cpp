@@ -137,6 +137,12 @@ void ClearPerJobFields(PortRecord* port) {
   port->deleteCheckTick = 0;
 }
 
+// Errors after which retrying a write cannot help.
+bool IsLostConnection(DWORD error) {
+  return error == static_cast<DWORD>(WSAECONNRESET) || error == ERROR_PRINT_CANCELLED ||
+         error == ERROR_DEVICE_NOT_CONNECTED;
+}
+
 void NoteLostData(PortRecord* port, DWORD error) {
   if (!port->dataLost) port->dataLostError = error ? error : ERROR_GEN_FAILURE;
   port->dataLost = 1;
@@ -212,6 +218,7 @@ BOOL WritePortData(PortRecord* port, const BYTE* data, DWORD length, DWORD* writ
         attempt = 0;
         continue;
       }
+      if (IsLostConnection(port->lastWriteError)) break;
       Sleep(kWriteAttemptPauseMs);
     }
     if (port->pendingLength) {
@@ -223,7 +230,7 @@ BOOL WritePortData(PortRecord* port, const BYTE* data, DWORD length, DWORD* writ
       for (DWORD attempt = 0; attempt < kWriteAttempts; ++attempt) {
         WriteToPort(port, data, length, &took);
         error = port->lastWriteError;
-        if (took) break;
+        if (took || IsLostConnection(error)) break;
         Sleep(kWriteAttemptPauseMs);
       }
       *written = took;
@@ -392,12 +399,14 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
         DWORD written = 0;
         const BOOL ok =
             length ? WritePortData(port, reinterpret_cast<BYTE*>(header), length, &written, false, false) : TRUE;
-        if (!ok && written < length) {
-          NoteLostData(port, port->lastWriteError ? port->lastWriteError : GetLastError());
+        if (!ok && written < length && port->pendingLength) {
           ReleaseIoMutex(port);
           SetLastError(0);
           return TRUE;
         }
+        // A header that could not go out is given up; the job's data then
+        // meets the same failure, and the job is not reported printed.
+        if (!ok && written == 0) NoteLostData(port, port->lastWriteError ? port->lastWriteError : GetLastError());
         port->state |= HeaderSent;
         port->state &= ~JobsReleased;
       }
@@ -434,8 +443,7 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
   KeepTail(port, pBuffer, cbBuf);
   ReleaseIoMutex(port);
   if (!ok) {
-    if (error == static_cast<DWORD>(WSAECONNRESET) || error == ERROR_PRINT_CANCELLED ||
-        error == ERROR_DEVICE_NOT_CONNECTED) {
+    if (IsLostConnection(error)) {
       NoteLostData(port, error);
       SetLastError(error);
       return FALSE;

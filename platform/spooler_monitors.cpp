@@ -351,7 +351,8 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   auto fail = [&](const char* call, DWORD error) {
     out.error = error ? error : ERROR_GEN_FAILURE;
     out.statusText = ErrorStatusText(call, out.error);
-    SetJobState(jobId, JOB_STATUS_ERROR, JOB_STATUS_PRINTING, &out.statusText);
+    // Whatever a monitor reported, the job did not go out whole.
+    SetJobState(jobId, JOB_STATUS_ERROR, JOB_STATUS_PRINTING | JOB_STATUS_PRINTED, &out.statusText);
     return false;
   };
 

@@ -64,6 +64,19 @@ class MonitoredPrinterTest : public PlatformTest {
     PlatformTest::TearDown();
   }
 
+  // Adds the printer on an existing port.
+  void AddPrinterOn(const std::u16string& port) {
+    PRINTER_INFO_2W info = {};
+    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
+    info.pPortName = const_cast<LPWSTR>(port.c_str());
+    info.pDriverName = const_cast<LPWSTR>(kDriver);
+    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    info.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(added, nullptr) << GetLastError();
+    ClosePrinter(added);
+  }
+
   // Starts the virtual printer and installs the printer on `port`.
   void Install(const std::u16string& port, qvhost::VirtualPrinterOptions options = {}) {
     const bool usb = port.rfind(u"USB", 0) == 0;
@@ -76,15 +89,7 @@ class MonitoredPrinterTest : public PlatformTest {
     if (usb) record.device = qvplat::FromUtf8("127.0.0.1:" + std::to_string(device_->UsbPort()));
     else record.portNumber = static_cast<DWORD>(device_->RawPort());
     ASSERT_TRUE(qvplat::AddSpoolerPort(record)) << GetLastError();
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
-    info.pPortName = const_cast<LPWSTR>(port.c_str());
-    info.pDriverName = const_cast<LPWSTR>(kDriver);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    info.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    ASSERT_NE(added, nullptr) << GetLastError();
-    ClosePrinter(added);
+    AddPrinterOn(port);
   }
 
   // Spools a job and returns its id.
