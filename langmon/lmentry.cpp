@@ -139,6 +139,7 @@ BOOL FreePortRecord(PortRecord* port) {
   HeapFreeIfAny(port->responseCarry);
   HeapFreeIfAny(port->address);
   HeapFreeIfAny(port->sniffCopy);
+  HeapFreeIfAny(port->retiredThreads);
   if (port->ioMutex) CloseHandle(port->ioMutex);
   if (port->closingEvent) CloseHandle(port->closingEvent);
   if (port->pollerWakeEvent) CloseHandle(port->pollerWakeEvent);

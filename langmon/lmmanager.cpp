@@ -1,5 +1,7 @@
 // The printers on a port and their binding to the status-monitor manager.
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,16 @@ void BindManager(PrinterNode* node, bool all) {
     BindEntry(m, "SetNotificationCallbackExA", &node->SetNotificationCallbackExA);
     BindEntry(m, "KillNotificationCallback", &node->KillNotificationCallback);
   }
+}
+
+constexpr DWORD kNotificationJoinMs = 60000;
+
+// Waits for a thread's end on the real clock (a timed wait of the platform
+// follows the test clock, which would not wait at all).
+void JoinThreadWithin(HANDLE thread, DWORD limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool SameNameNoCase(const WCHAR* a, const WCHAR* b, size_t length) {
@@ -126,6 +138,7 @@ PrinterNode* CreatePrinterNode(const WCHAR* printerName, PortRecord* port, bool 
   OpenNodePrinter(node);
   if (sendSnapshot) SendStatusSnapshot(port, node);
   node->stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  StartNotificationThread(port, node);
   node->printerStatusBits = 0;
   PublishPrinterStatus(port);
   return node;
@@ -148,6 +161,7 @@ void ConnectStatusManagers(PortRecord* port) {
         } else {
           SendStatusSnapshot(port, node);
           if (!node->stopEvent) node->stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+          if (!node->thread) StartNotificationThread(port, node);
           node->printerStatusBits = 0;
           PublishPrinterStatus(port);
         }
@@ -162,6 +176,14 @@ BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port) {
     if (*link != node) continue;
     *link = node->next;
     if (node->stopEvent) SetEvent(node->stopEvent);
+    if (node->thread) {
+      // The node's own thread lets go of itself; another thread's is joined
+      // when the port closes.
+      if (node->threadId == GetCurrentThreadId()) CloseHandle(node->thread);
+      else AppendBytes(&port->retiredThreads, &port->retiredThreadsLength, reinterpret_cast<const BYTE*>(&node->thread),
+                       sizeof(HANDLE));
+      node->thread = nullptr;
+    }
     if (port->currentPrinter == node) port->currentPrinter = nullptr;
     for (JobNode* job = port->jobsHead; job; job = job->next)
       if (job->printer == node) job->printer = nullptr;
@@ -171,9 +193,37 @@ BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port) {
   return FALSE;
 }
 
-// The notification threads come with the status side's threads; nothing
-// runs on a node until then.
-void StopNotificationThreads(PortRecord*) {}
+void StopNotificationThreads(PortRecord* port) {
+  EnterMonitorLock(port);
+  BYTE* handles = port->retiredThreads;
+  DWORD length = port->retiredThreadsLength;
+  port->retiredThreads = nullptr;
+  port->retiredThreadsLength = 0;
+  for (PrinterNode* node = port->printers; node; node = node->next) {
+    if (!node->thread) continue;
+    AppendBytes(&handles, &length, reinterpret_cast<const BYTE*>(&node->thread), sizeof(HANDLE));
+    node->thread = nullptr;
+    if (node->stopEvent) SetEvent(node->stopEvent);
+  }
+  LeaveMonitorLock(port);
+  // Joined within a bound before the record's handles and memory go.
+  for (DWORD at = 0; at + sizeof(HANDLE) <= length; at += sizeof(HANDLE)) {
+    HANDLE thread = nullptr;
+    std::memcpy(&thread, handles + at, sizeof(HANDLE));
+    JoinThreadWithin(thread, kNotificationJoinMs);
+    CloseHandle(thread);
+  }
+  HeapFreeIfAny(handles);
+}
+
+void StartNotificationThread(PortRecord* port, PrinterNode* node) {
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 16384, PortNotificationThread, port, CREATE_SUSPENDED, &id);
+  if (!thread) return;
+  node->threadId = id;
+  node->thread = thread;
+  ResumeThread(thread);
+}
 
 void SyncPrinterNodes(PortRecord* port) {
   if (!port->printerName) return;

@@ -174,6 +174,9 @@ struct PortRecord {
   DWORD tailLength;
   BYTE tail[80];
   DWORD deleteCheckTick;
+  // Notification threads of removed printer nodes, joined at ClosePort.
+  BYTE* retiredThreads;
+  DWORD retiredThreadsLength;
 };
 
 // Monitor-wide state.
@@ -256,6 +259,8 @@ PrinterNode* CreatePrinterNode(const WCHAR* printerName, PortRecord* port, bool 
 void ConnectStatusManagers(PortRecord* port);
 BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port);
 void StopNotificationThreads(PortRecord* port);
+void StartNotificationThread(PortRecord* port, PrinterNode* node);
+DWORD PortNotificationThread(LPVOID parameter);
 
 // Status refresh and seeding.
 int UpdatePrinterStatus(PortRecord* port);

@@ -8,7 +8,7 @@
 #include "platform/testhooks.h"
 #include "platform/winsock.h"
 #include "tests/langmon/monitored_printer.h"
-#include "tests/langmon/scripted_port.h"
+#include "tests/langmon/scripted_monitor_fixture.h"
 
 namespace prntest {
 namespace {
@@ -17,54 +17,7 @@ const std::string kUel = "\x1B%-12345X";
 const char kUsbHeader[] =
     "\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n";
 
-class DataPathTest : public MonitoredPrinterTest {
- protected:
-  void SetUp() override {
-    MonitoredPrinterTest::SetUp();
-    Scripted() = ScriptedPort();
-    Scripted().identifier = "MFG:QV;MDL:Color MFP C4510;CMD:PJL;";
-    qvplat::SpoolerPort record;
-    record.name = u"USB001";
-    ASSERT_TRUE(qvplat::AddSpoolerPort(record));
-    AddPrinterOn(u"USB001");
-    qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
-    std::u16string port = u"USB001", printer = kPrinter;
-    ASSERT_TRUE(qvlm::LmOpenPortEx(nullptr, nullptr, port.data(), printer.data(), &port_, ScriptedMonitor()));
-  }
-  void TearDown() override {
-    qvlm::LmClosePort(port_);
-    MonitoredPrinterTest::TearDown();
-  }
-
-  BOOL StartDoc(DWORD id, const WCHAR* document = u"Report") {
-    std::u16string doc = document, printer = kPrinter;
-    DOC_INFO_1W info{doc.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
-    return qvlm::LmStartDocPort(port_, printer.data(), id, 1, reinterpret_cast<LPBYTE>(&info));
-  }
-
-  // Writes the data as the spooler does: again and again until all of it
-  // is reported written.
-  bool WriteAll(const std::string& data) {
-    size_t offset = 0;
-    for (int calls = 0; offset < data.size() && calls < 100; ++calls) {
-      DWORD written = 0;
-      if (!qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(const_cast<char*>(data.data() + offset)),
-                             static_cast<DWORD>(data.size() - offset), &written))
-        return false;
-      offset += written;
-    }
-    return offset == data.size();
-  }
-
-  // A spooled job as the despooler hands it over: printing, not printed.
-  DWORD Queue(const std::string& data, const WCHAR* document = u"Report") {
-    const DWORD id = Spool(data, document);
-    qvplat::spooler::SetJobState(id, JOB_STATUS_PRINTING, JOB_STATUS_PRINTED, nullptr);
-    return id;
-  }
-
-  HANDLE port_ = nullptr;
-};
+using DataPathTest = ScriptedMonitorTest;
 
 TEST_F(DataPathTest, ManagedUsbJobGetsHeaderAndTrailerAndIsReportedPrinted) {
   const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
