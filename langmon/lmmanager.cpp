@@ -1,4 +1,5 @@
 // The printers on a port and their binding to the status-monitor manager.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -225,10 +226,101 @@ void StartNotificationThread(PortRecord* port, PrinterNode* node) {
   ResumeThread(thread);
 }
 
+namespace {
+
+struct PortPrinter {
+  std::u16string name;
+  std::u16string port;
+  std::u16string monitor;
+  DWORD attributes = 0;
+  bool readable = false;
+};
+
+// Level 2's port name and attributes and the driver's monitor name.
+PortPrinter ReadPortPrinter(const WCHAR* name) {
+  PortPrinter printer;
+  printer.name = name;
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(name, &handle, nullptr)) return printer;
+  DWORD needed = 0;
+  GetPrinterW(handle, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (needed && GetPrinterW(handle, 2, info.data(), needed, &needed)) {
+    const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+    printer.port = p2->pPortName ? p2->pPortName : u"";
+    printer.attributes = p2->Attributes;
+    needed = 0;
+    GetPrinterDriverW(handle, nullptr, 3, nullptr, 0, &needed);
+    std::vector<BYTE> driver(needed);
+    if (needed && GetPrinterDriverW(handle, nullptr, 3, driver.data(), needed, &needed)) {
+      const auto* d3 = reinterpret_cast<const DRIVER_INFO_3W*>(driver.data());
+      printer.monitor = d3->pMonitorName ? d3->pMonitorName : u"";
+      printer.readable = true;
+    }
+  }
+  ClosePrinter(handle);
+  return printer;
+}
+
+// The monitor name that the model's drivers give: the first model's when
+// the port reports it, else the second's.
+std::u16string ReferenceMonitorOf(const PortRecord* port) {
+  const ModelRow& row = port->deviceModelMask == kModelTable[0].mask ? kModelTable[0] : kModelTable[1];
+  const std::string text = std::string(kReferenceMonitorPrefix) + row.driverName;
+  return std::u16string(text.begin(), text.end());
+}
+
+bool IsSharePath(const std::u16string& port) {
+  if (port.size() < 3 || port[0] != u'\\' || port[1] != u'\\') return false;
+  return std::count(port.begin() + 2, port.end(), u'\\') == 1;
+}
+
+}  // namespace
+
 void SyncPrinterNodes(PortRecord* port) {
-  if (!port->printerName) return;
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 5, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  if (needed && !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 5, buffer.data(), needed, &needed, &count)) count = 0;
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_5W*>(buffer.data());
+  const std::u16string portName(port->portName);
+  std::vector<PortPrinter> found;
+  std::u16string reference;
+  for (DWORD i = 0; i < count; ++i) {
+    if (!port->printerName || std::u16string_view(printers[i].pPrinterName) != port->printerName) continue;
+    PortPrinter own = ReadPortPrinter(printers[i].pPrinterName);
+    if (own.readable && own.port == portName) {
+      reference = own.monitor;
+      found.push_back(own);
+    }
+  }
+  if (reference.empty()) reference = ReferenceMonitorOf(port);
+  for (DWORD i = 0; i < count; ++i) {
+    if (port->printerName && std::u16string_view(printers[i].pPrinterName) == port->printerName) continue;
+    PortPrinter other = ReadPortPrinter(printers[i].pPrinterName);
+    if (other.readable && !IsSharePath(other.port) && other.port == portName && other.monitor == reference)
+      found.push_back(other);
+  }
   EnterMonitorLock(port);
-  if (!FindPrinterNode(port->printerName, port)) CreatePrinterNode(port->printerName, port, true);
+  for (const PortPrinter& printer : found) {
+    const bool bidi = (printer.attributes & PRINTER_ATTRIBUTE_ENABLE_BIDI) != 0;
+    PrinterNode* node = FindPrinterNode(printer.name.c_str(), port);
+    if (!node) node = CreatePrinterNode(printer.name.c_str(), port, bidi);
+    if (!node) continue;
+    if (bidi) node->flags &= ~NodePublishSuspended;
+    else node->flags |= NodePublishSuspended;
+    node->flags |= NodeSeen;
+  }
+  for (PrinterNode* node = port->printers; node;) {
+    PrinterNode* next = node->next;
+    if (!(node->flags & NodeSeen)) RemovePrinterNode(node, port);
+    else node->flags &= ~NodeSeen;
+    node = next;
+  }
+  if (port->printers && (!port->printerName || !FindPrinterNode(port->printerName, port))) {
+    HeapFreeIfAny(port->printerName);
+    port->printerName = HeapCopyWideString(port->printers->printerName);
+  }
   LeaveMonitorLock(port);
 }
 

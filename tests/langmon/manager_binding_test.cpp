@@ -115,10 +115,16 @@ TEST_F(ManagerBindingTest, AChangedExtendedStatusIsPassedOnAsWakeUp) {
   qvlm::EnterMonitorLock(Record());
   Record()->state |= qvlm::ManagerChanged;
   qvlm::PrinterNode* node = Record()->printers;
-  const DWORD ext = 7;
-  ASSERT_EQ(node->UpdatePrinterStatusA(node->manager, "PrinterExtStatus", reinterpret_cast<const BYTE*>(&ext), 4), 0);
+  auto update = node->UpdatePrinterStatusA;
+  HANDLE manager = node->manager;
   qvlm::LeaveMonitorLock(Record());
-  EXPECT_TRUE(Eventually([&] { return !(Record()->state & qvlm::ManagerChanged); }));
+  // Stored again until the node's thread, which registers its events when
+  // it starts, has passed it on.
+  const DWORD ext = 7;
+  EXPECT_TRUE(Eventually([&] {
+    update(manager, "PrinterExtStatus", reinterpret_cast<const BYTE*>(&ext), 4);
+    return !(Record()->state & qvlm::ManagerChanged);
+  }));
 }
 
 TEST_F(ManagerBindingTest, JobEventOfAWaitingJobStartsARefresh) {
@@ -199,6 +205,51 @@ TEST_F(ManagerBindingTest, PrinterIsRegisteredByTheDriverNameWithOrWithoutThePre
   RegCloseKey(key);
   EXPECT_TRUE(qvlm::IsPrinterRegistered(kPrinter));
   EXPECT_FALSE(qvlm::IsPrinterRegistered(u"No Such Printer"));
+}
+
+}  // namespace
+}  // namespace prntest
+
+namespace prntest {
+namespace {
+
+TEST_F(ManagerBindingTest, SyncFollowsThePrintersOfThePortWithTheReferenceMonitor) {
+  // A second printer of the same driver on the port, and one elsewhere.
+  for (const char16_t* name : {u"QV USB 2", u"QV Other"}) {
+    std::u16string printer = name, port = name == std::u16string(u"QV USB 2") ? u"USB001" : u"NUL:";
+    if (port == u"NUL:") {
+      qvplat::SpoolerPort record;
+      record.name = port;
+      qvplat::AddSpoolerPort(record);
+    }
+    PRINTER_INFO_2W info = {};
+    info.pPrinterName = printer.data();
+    info.pPortName = port.data();
+    info.pDriverName = const_cast<LPWSTR>(kDriver);
+    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(added, nullptr);
+    ClosePrinter(added);
+  }
+  qvlm::SyncPrinterNodes(Record());
+  qvlm::EnterMonitorLock(Record());
+  std::vector<std::u16string> names;
+  for (qvlm::PrinterNode* node = Record()->printers; node; node = node->next) names.push_back(node->printerName);
+  // The second printer has bidirectional support off: its publishing waits.
+  qvlm::PrinterNode* second = qvlm::FindPrinterNode(u"QV USB 2", Record());
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->flags & qvlm::NodePublishSuspended);
+  qvlm::LeaveMonitorLock(Record());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"QV USB", u"QV USB 2"}));
+
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(u"QV USB 2", &printer, &all));
+  ASSERT_TRUE(DeletePrinter(printer));
+  ClosePrinter(printer);
+  qvlm::SyncPrinterNodes(Record());
+  EXPECT_EQ(qvlm::FindPrinterNode(u"QV USB 2", Record()), nullptr);
+  EXPECT_NE(qvlm::FindPrinterNode(kPrinter, Record()), nullptr);
 }
 
 }  // namespace
