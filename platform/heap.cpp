@@ -1,6 +1,7 @@
 // Private heaps: each heap keeps the set of its blocks, so that a block of
 // another heap or a freed one is refused instead of corrupting memory, and
 // HeapDestroy frees whatever is left.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,8 @@ struct HeapTable {
   std::unordered_set<PrivateHeap*> heaps;
   PrivateHeap* process = nullptr;
 };
+
+std::atomic<unsigned long long> g_heapAllocations{0};
 
 HeapTable& Heaps() {
   static HeapTable* table = new HeapTable;  // outlives every static user
@@ -86,6 +89,7 @@ BOOL HeapDestroy(HANDLE hHeap) {
 }
 
 LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
+  qvplat::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
   PrivateHeap* heap = qvplat::FindHeap(hHeap);
   if (!heap) return qvplat::HeapFailure(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> guard(heap->lock);
@@ -99,6 +103,7 @@ LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
 }
 
 LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
+  qvplat::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
   PrivateHeap* heap = qvplat::FindHeap(hHeap);
   if (!heap) return qvplat::HeapFailure(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> guard(heap->lock);
@@ -147,3 +152,5 @@ SIZE_T HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
   auto it = heap->blocks.find(const_cast<LPVOID>(lpMem));
   return it == heap->blocks.end() ? static_cast<SIZE_T>(-1) : it->second;
 }
+
+unsigned long long qvplat::test::HeapAllocationCount() { return qvplat::g_heapAllocations.load(); }

@@ -400,6 +400,9 @@ void SetUuidCreateResult(RPC_STATUS status);
 // UUIDs that the next UuidCreate calls hand out, in order, before random ones.
 void QueueUuids(const std::vector<UUID>& uuids);
 
+// HeapAlloc and HeapReAlloc calls of the process so far, on any heap.
+unsigned long long HeapAllocationCount();
+
 // The parts of the version that SetOsVersion does not set.
 struct OsVersionDetails {
   DWORD platformId = VER_PLATFORM_WIN32_NT;
