@@ -16,13 +16,7 @@ constexpr DWORD kUsbReadChunk = 1024;
 BOOL ReadDeviceResponses(PortRecord* port, DWORD) {
   if (!(port->kind & PortBidi)) return TRUE;
   const bool openedHere = !(port->state & LowerJobOpen);
-  if (openedHere && !OpenOwnLowerJob(port)) {
-    if (port->kind & PortUsb) {
-      port->state |= DeviceBusy;
-      port->portMode = 0;
-    }
-    return FALSE;
-  }
+  if (openedHere && !OpenLowerJobForDevice(port)) return FALSE;
   BYTE buffer[kUsbReadChunk + 1];
   const DWORD chunk = (port->kind & PortUsb) ? kUsbReadChunk : kUsbReadChunk - 1;
   DWORD total = 0;

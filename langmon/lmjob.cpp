@@ -185,6 +185,24 @@ BOOL OpenOwnLowerJob(PortRecord* port) {
   return TRUE;
 }
 
+BOOL OpenLowerJobForDevice(PortRecord* port) {
+  if (OpenOwnLowerJob(port)) return TRUE;
+  if (port->kind & PortUsb) {
+    port->state |= DeviceBusy;
+    port->portMode = 0;
+  }
+  return FALSE;
+}
+
+// A lower job with the arguments of the spooler's StartDocPort.
+BOOL StartSavedLowerJob(PortRecord* port) {
+  if (!LowerStartDocPort(port, port->printerName, port->jobId, port->docInfoLevel ? port->docInfoLevel : 1,
+                         reinterpret_cast<LPBYTE>(port->docInfo)))
+    return FALSE;
+  port->state |= LowerJobOpen;
+  return TRUE;
+}
+
 bool JobIsManaged(PortRecord* port) {
   if (!(port->kind & PortBidi) || !port->supportedModel) return false;
   if ((port->kind & PortTcp) && !port->lastRefreshOk) return false;
@@ -197,13 +215,7 @@ BOOL WritePortData(PortRecord* port, const BYTE* data, DWORD length, DWORD* writ
   *written = 0;
   if (onlyWhenReady && !((port->kind & PortBidi) && (port->state & DeviceReady))) return FALSE;
   const bool openedHere = !(port->state & LowerJobOpen);
-  if (openedHere && !OpenOwnLowerJob(port)) {
-    if (port->kind & PortUsb) {
-      port->state |= DeviceBusy;
-      port->portMode = 0;
-    }
-    return FALSE;
-  }
+  if (openedHere && !OpenLowerJobForDevice(port)) return FALSE;
   BOOL result = TRUE;
   // Pending output goes first.
   if (port->holdOutput == 1) {
@@ -350,12 +362,7 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
   *pcbWritten = 0;
   if (!(port->state & HeaderPending) && !(port->state & HeaderSent)) {
     // Unmanaged: the data passes byte for byte.
-    if (!(port->state & LowerJobOpen)) {
-      if (!LowerStartDocPort(port, port->printerName, port->jobId, port->docInfoLevel ? port->docInfoLevel : 1,
-                             reinterpret_cast<LPBYTE>(port->docInfo)))
-        return FALSE;
-      port->state |= LowerJobOpen;
-    }
+    if (!(port->state & LowerJobOpen) && !StartSavedLowerJob(port)) return FALSE;
     const BOOL ok = WriteToPort(port, pBuffer, cbBuf, pcbWritten);
     if (!ok) NoteLostData(port, GetLastError());
     return ok;
@@ -372,15 +379,11 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
     if (JobStatusAtSpooler(port) & JOB_STATUS_DELETING) port->state |= DiscardData;
   }
   port->carryPending = 0;
-  if ((port->kind & PortUsb) && !(port->state & LowerJobOpen)) {
-    if (!LowerStartDocPort(port, port->printerName, port->jobId, port->docInfoLevel ? port->docInfoLevel : 1,
-                           reinterpret_cast<LPBYTE>(port->docInfo))) {
-      ReleaseIoMutex(port);
-      Sleep(4000);
-      SetLastError(0);
-      return TRUE;
-    }
-    port->state |= LowerJobOpen;
+  if ((port->kind & PortUsb) && !(port->state & LowerJobOpen) && !StartSavedLowerJob(port)) {
+    ReleaseIoMutex(port);
+    Sleep(4000);
+    SetLastError(0);
+    return TRUE;
   }
   if (port->emulation == 0) {
     DetectEmulation(port, pBuffer, cbBuf);
@@ -516,8 +519,8 @@ BOOL LmEndDocPort(HANDLE hPort) {
       port->state &= ~LowerJobOpen;
       ended = LowerEndDocPort(port);
       error = GetLastError();
-    } else if (LowerStartDocPort(port, port->printerName, port->jobId, port->docInfoLevel ? port->docInfoLevel : 1,
-                                 reinterpret_cast<LPBYTE>(port->docInfo))) {
+    } else if (StartSavedLowerJob(port)) {
+      port->state &= ~LowerJobOpen;
       ended = LowerEndDocPort(port);
       error = GetLastError();
     } else {

@@ -232,6 +232,8 @@ void DrainDeviceInput(PortRecord* port);
 BOOL LowerStartDocPort(PortRecord* port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
 BOOL LowerEndDocPort(PortRecord* port);
 BOOL OpenOwnLowerJob(PortRecord* port);
+// The same; a USB port that cannot open one is marked busy.
+BOOL OpenLowerJobForDevice(PortRecord* port);
 BOOL WritePortData(PortRecord* port, const BYTE* data, DWORD length, DWORD* written, bool keepUnwritten,
                    bool onlyWhenReady);
 BOOL ReadDeviceResponses(PortRecord* port, DWORD mode);

@@ -277,7 +277,8 @@ bool IsPrinterRegistered(const WCHAR* printerName) {
   ClosePrinter(printer);
   if (driver.empty()) return false;
   std::u16string candidates[2] = {driver, std::u16string()};
-  const std::u16string prefix(u"QV ");
+  const std::string narrowPrefix(kRegistrationPrefix, kRegistrationPrefixLength);
+  const std::u16string prefix(narrowPrefix.begin(), narrowPrefix.end());
   if (driver.compare(0, prefix.size(), prefix) == 0) candidates[1] = driver.substr(prefix.size());
   for (const auto& name : candidates) {
     if (name.empty()) continue;

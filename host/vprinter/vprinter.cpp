@@ -246,11 +246,15 @@ void VirtualPrinter::Finish(const std::string& channel, std::string bytes) {
   char line[160];
   std::snprintf(line, sizeof(line), "%s connection %zu: %llu bytes", channel.c_str(), number,
                 static_cast<unsigned long long>(job.bytes));
-  log_.push_back(line);
-  for (const auto& pjl : job.pjlLines) log_.push_back("  " + pjl);
-  if (!job.language.empty()) log_.push_back("  language " + job.language);
-  std::fprintf(stdout, "%s\n", line);
-  for (const auto& pjl : job.pjlLines) std::fprintf(stdout, "  %s\n", pjl.c_str());
+  std::vector<std::string> lines = {line};
+  for (const auto& pjl : job.pjlLines) lines.push_back("  " + pjl);
+  if (!job.jobName.empty()) lines.push_back("  job name " + job.jobName);
+  if (!job.eojName.empty()) lines.push_back("  end-of-job name " + job.eojName);
+  if (!job.language.empty()) lines.push_back("  language " + job.language);
+  for (const auto& text : lines) {
+    log_.push_back(text);
+    std::fprintf(stdout, "%s\n", text.c_str());
+  }
   std::fflush(stdout);
   connections_.push_back(std::move(bytes));
   jobs_.push_back(std::move(job));
