@@ -1,5 +1,19 @@
-// Module entry of the plug-in. The plug-in's objects and entry points are
-// added beside it as they are built.
+// Module entry of the language monitor and its one exported entry point.
+#include "langmon/lmport.h"
 #include "platform/win32.h"
 
-extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    if (!qvlm::PrivateHeap()) return FALSE;
+    qvlm::Monitor();
+    DisableThreadLibraryCalls(module);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    qvlm::DestroyPrivateHeap();
+  }
+  return TRUE;
+}
+
+extern "C" __attribute__((visibility("default"))) LPMONITOR2 InitializePrintMonitor2(PMONITORINIT pMonitorInit,
+                                                                                     PHANDLE phMonitor) {
+  return qvlm::LmInitializePrintMonitor2(pMonitorInit, phMonitor);
+}

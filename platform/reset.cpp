@@ -3,6 +3,7 @@
 
 #include "platform/internal.h"
 #include "platform/testhooks.h"
+#include "platform/winspool.h"
 
 namespace qvplat {
 namespace {
@@ -33,6 +34,8 @@ void RunResets() {
 }  // namespace qvplat
 
 void qvplat::test::ResetPlatform(const std::string& systemRoot) {
+  // The monitors go first, while the modules and sockets they use are there.
+  ShutdownMonitors();
   RunResets();
   SetSystemRoot(systemRoot);
 }

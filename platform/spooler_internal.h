@@ -133,6 +133,7 @@ struct PrinterHandle : KernelObject {
   std::vector<BYTE> devmode;  // from PRINTER_DEFAULTS, empty for the printer's own
   std::mutex lock;
   std::unique_ptr<ActiveJob> job;  // the document between StartDocPrinter and EndDocPrinter
+  std::u16string xcvPort;          // a port's transceive object (",XcvPort <port>")
 };
 // The handle's object, or null with ERROR_INVALID_HANDLE set.
 std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle);
@@ -155,6 +156,33 @@ std::vector<BYTE> PerUserDevMode(const std::u16string& printerName);
 
 // Ports.
 bool PortExists(std::u16string_view name);
+// What the port monitors need of a port's record.
+struct PortRecordInfo {
+  enum Kind { kLocal, kTcp, kUsb } kind = kLocal;
+  std::u16string name;  // as recorded
+  std::u16string address;
+  DWORD portNumber = 9100;
+  std::u16string device;  // a USB port's virtual device, "host:port"
+  DWORD transmissionTimeoutMs = 0;
+  std::u16string monitorName;  // as EnumPortsW reports it
+};
+bool ReadPortRecord(std::u16string_view name, PortRecordInfo* info);
+// Job states of despooling (spooler_jobs.cpp): sets and clears status bits
+// and, when given, the status text.
+bool SetJobState(DWORD id, DWORD setBits, DWORD clearBits, const std::u16string* statusText);
+// The job's printer, document, data type and spool file size.
+struct JobSummary {
+  std::u16string printer;
+  std::u16string document;
+  std::u16string datatype;
+  DWORD status = 0;
+};
+bool ReadJobSummary(DWORD id, JobSummary* summary);
+// Removes a job with its spool file.
+void RemoveJobRecord(DWORD id);
+// Closes the ports the process opened through their monitors and shuts the
+// monitors down (spooler_monitors.cpp).
+void CloseMonitorsOfProcess();
 // Jobs (spooler_jobs.cpp).
 std::vector<DWORD> JobsOfPrinter(const std::u16string& printerName);
 void DeleteJobsOfPrinter(const std::u16string& printerName);

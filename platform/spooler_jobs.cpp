@@ -567,8 +567,9 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
       break;
     case JOB_CONTROL_CANCEL:
     case JOB_CONTROL_DELETE:
-      if (status & JOB_STATUS_SPOOLING) {
-        // Still being written: marked, and removed when its writer ends it.
+      if (status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) {
+        // Still being written or sent to its port: marked, and removed when
+        // its writer (or the despooler) ends it.
         status |= JOB_STATUS_DELETING;
         MarkCancelled(JobId);
         break;
@@ -582,3 +583,24 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
   key.SetDword(u"Status", status);
   return TRUE;
 }
+
+bool qvplat::spooler::SetJobState(DWORD id, DWORD setBits, DWORD clearBits, const std::u16string* statusText) {
+  Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), true);
+  if (!key) return false;
+  const DWORD status = key.Dword(u"Status").value_or(0);
+  key.SetDword(u"Status", (status | setBits) & ~clearBits);
+  if (statusText) key.SetString(u"StatusText", *statusText);
+  return true;
+}
+
+bool qvplat::spooler::ReadJobSummary(DWORD id, JobSummary* summary) {
+  JobRecord job;
+  if (!LoadJob(id, &job)) return false;
+  summary->printer = job.printer;
+  summary->document = job.document;
+  summary->datatype = job.datatype;
+  summary->status = job.status;
+  return true;
+}
+
+void qvplat::spooler::RemoveJobRecord(DWORD id) { RemoveJob(id); }

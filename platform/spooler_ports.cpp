@@ -40,6 +40,7 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 }
 
 PortKind KindOfName(std::u16string_view name) {
+  if (name.find(u'\\') != std::u16string_view::npos) return PortKind::kLocal;  // a platform path
   if (StartsWithNoCase(name, u"IP_")) return PortKind::kTcp;
   if (StartsWithNoCase(name, u"USB") && name.size() > 3) {
     bool digits = true;
@@ -51,19 +52,35 @@ PortKind KindOfName(std::u16string_view name) {
 
 std::u16string PortsKey(PortKind kind) { return JoinKey(JoinKey(kMonitorsKey, Monitor(kind).keyName), u"Ports"); }
 
+// A local port may be named by a platform path: its record key holds the
+// path with every backslash turned into a comma, as printer keys do.
 bool ValidPortName(std::u16string_view name) {
   if (name.empty() || name.size() > 255) return false;
   for (char16_t c : name)
-    if (c < 0x20 || c == u'\\' || c == u',') return false;
+    if (c < 0x20 || c == u',') return false;
   return true;
+}
+
+std::u16string PortKeyName(std::u16string_view name) {
+  std::u16string key(name);
+  for (auto& c : key)
+    if (c == u'\\') c = u',';
+  return key;
+}
+
+std::u16string PortNameOfKey(std::u16string key) {
+  for (auto& c : key)
+    if (c == u',') c = u'\\';
+  return key;
 }
 
 // The port's record key, found under whichever monitor holds it.
 std::optional<std::pair<PortKind, std::u16string>> FindPort(std::u16string_view name) {
   if (!ValidPortName(name)) return std::nullopt;
   for (const auto& m : kMonitors) {
-    Key key = Key::Open(HKEY_LOCAL_MACHINE, JoinKey(PortsKey(m.kind), name), false);
-    if (key) return std::make_pair(m.kind, JoinKey(PortsKey(m.kind), name));
+    const std::u16string path = JoinKey(PortsKey(m.kind), PortKeyName(name));
+    Key key = Key::Open(HKEY_LOCAL_MACHINE, path, false);
+    if (key) return std::make_pair(m.kind, path);
   }
   return std::nullopt;
 }
@@ -94,7 +111,8 @@ BOOL qvplat::AddSpoolerPort(const SpoolerPort& port) {
   }
   LONG rc = ERROR_SUCCESS;
   bool created = false;
-  Key key = Key::Create(HKEY_LOCAL_MACHINE, JoinKey(PortsKey(kind), port.name), &rc, &created);
+  if (!port.device.empty() && kind != PortKind::kUsb) return Fail(ERROR_INVALID_PARAMETER);
+  Key key = Key::Create(HKEY_LOCAL_MACHINE, JoinKey(PortsKey(kind), PortKeyName(port.name)), &rc, &created);
   if (!key) return Fail(static_cast<DWORD>(rc));
   if (!created) return Fail(ERROR_ALREADY_EXISTS);
   if (kind == PortKind::kTcp) {
@@ -107,8 +125,38 @@ BOOL qvplat::AddSpoolerPort(const SpoolerPort& port) {
     key.SetDword(u"SNMP Enabled", 0);
   } else if (kind == PortKind::kUsb) {
     key.SetString(u"Description", Monitor(kind).description);
+    if (!port.device.empty()) key.SetString(u"Device", port.device);
   }
+  if (port.transmissionTimeoutMs) key.SetDword(u"TransmissionTimeout", port.transmissionTimeoutMs);
   return TRUE;
+}
+
+BOOL qvplat::SetUsbPortDevice(const std::u16string& portName, const std::u16string& device) {
+  auto found = FindPort(portName);
+  if (!found) return Fail(ERROR_UNKNOWN_PORT);
+  if (found->first != PortKind::kUsb) return Fail(ERROR_INVALID_PARAMETER);
+  Key key = Key::Open(HKEY_LOCAL_MACHINE, found->second, true);
+  if (!key) return Fail(ERROR_UNKNOWN_PORT);
+  if (device.empty()) key.DeleteValue(u"Device");
+  else key.SetString(u"Device", device);
+  return TRUE;
+}
+
+bool qvplat::spooler::ReadPortRecord(std::u16string_view name, PortRecordInfo* info) {
+  auto found = FindPort(name);
+  if (!found) return false;
+  Key key = Key::Open(HKEY_LOCAL_MACHINE, found->second, false);
+  if (!key) return false;
+  info->kind = found->first == PortKind::kTcp ? PortRecordInfo::kTcp
+               : found->first == PortKind::kUsb ? PortRecordInfo::kUsb
+                                                 : PortRecordInfo::kLocal;
+  info->name = PortNameOfKey(found->second.substr(found->second.rfind(u'\\') + 1));
+  info->address = key.String(u"IPAddress").value_or(key.String(u"HostName").value_or(u""));
+  info->portNumber = key.Dword(u"PortNumber").value_or(9100);
+  info->device = key.String(u"Device").value_or(u"");
+  info->transmissionTimeoutMs = key.Dword(u"TransmissionTimeout").value_or(0);
+  info->monitorName = Monitor(found->first).monitorName;
+  return true;
 }
 
 bool qvplat::GetTcpPortAddress(const std::u16string& portName, std::u16string* address, DWORD* portNumber) {
@@ -147,7 +195,7 @@ BOOL EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD p
   for (const auto& m : kMonitors) {
     Key key = Key::Open(HKEY_LOCAL_MACHINE, PortsKey(m.kind), false);
     if (!key) continue;
-    for (auto& name : key.SubKeys()) entries.push_back({std::move(name), &m});
+    for (auto& name : key.SubKeys()) entries.push_back({PortNameOfKey(std::move(name)), &m});
   }
   const size_t fixed = Level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W);
   Packer packer(fixed * entries.size());

@@ -302,6 +302,18 @@ using namespace qvplat::spooler;
 BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
   if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
+  // ",XcvPort <port>" opens the transceive object of a port (XcvDataW).
+  constexpr std::u16string_view kXcvPort = u",XcvPort ";
+  if (pPrinterName && std::u16string_view(pPrinterName).substr(0, kXcvPort.size()) == kXcvPort) {
+    const std::u16string port(std::u16string_view(pPrinterName).substr(kXcvPort.size()));
+    if (!PortExists(port)) return Fail(ERROR_UNKNOWN_PORT);
+    auto xcv = std::make_shared<PrinterHandle>();
+    xcv->server = true;
+    xcv->xcvPort = port;
+    xcv->access = SERVER_ACCESS_ADMINISTER;
+    *phPrinter = qvplat::InsertHandle(xcv);
+    return TRUE;
+  }
   std::u16string name;
   if (!SplitName(ToString(pPrinterName), &name)) return Fail(ERROR_INVALID_PRINTER_NAME);
 

@@ -14,5 +14,6 @@
 #include "platform/winreg.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
+#include "platform/winsplp.h"
 #include "platform/winuser.h"
 #include "platform/prcomoem.h"

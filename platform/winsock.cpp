@@ -1581,6 +1581,12 @@ void qvplat::test::SetWinsockStartupError(int error) {
   s.startupError = error;
 }
 
+int qvplat::test::WinsockStartupCount() {
+  State& s = TheState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.startups;
+}
+
 // ---------------------------------------------------------------------------
 // The system module "Ws2_32.dll"
 

@@ -440,5 +440,7 @@ void UseRealLocalHost();
 // none).
 void SetWinsockHighVersion(WORD version);
 void SetWinsockStartupError(int error);
+// The number of WSAStartup calls not yet matched by WSACleanup.
+int WinsockStartupCount();
 
 }  // namespace qvplat::test

@@ -430,14 +430,26 @@ inline constexpr const WCHAR* kLocalMonitorName = u"localspl.dll";
 // name: "IP_<address>" is a raw TCP port of the standard TCP/IP monitor
 // (address and port number below; an empty address is taken from the name),
 // "USB<n>" a USB port, anything else ("LPT1:", "FILE:") a local port.
+// A local port may also be named by a platform path ("C:\\out\\job.prn"):
+// its port monitor writes each job to that file. A USB port may name a
+// virtual USB device ("127.0.0.1:<port>", loopback only) that its port
+// monitor reaches over the virtual USB link. transmissionTimeoutMs (0: the
+// default 60,000 ms) bounds how long a write or a job's end waits for the
+// printer.
 struct SpoolerPort {
   std::u16string name;
   std::u16string address;
   DWORD portNumber = 9100;
+  std::u16string device;
+  DWORD transmissionTimeoutMs = 0;
 };
 // Creates the port (ERROR_ALREADY_EXISTS when it exists, ERROR_ACCESS_DENIED
 // without administrator rights, ERROR_INVALID_PARAMETER for a bad name).
 BOOL AddSpoolerPort(const SpoolerPort& port);
+// Attaches a virtual USB device to an existing USB port (an empty text
+// detaches it): ERROR_UNKNOWN_PORT, or ERROR_INVALID_PARAMETER for a port of
+// another kind.
+BOOL SetUsbPortDevice(const std::u16string& portName, const std::u16string& device);
 // The recorded address and port number of a TCP port.
 bool GetTcpPortAddress(const std::u16string& portName, std::u16string* address, DWORD* portNumber);
 
@@ -481,6 +493,37 @@ struct PortDataAnswer {
 // the registry answer.
 using PrinterDataRouter = std::function<bool(const PortDataRequest& request, PortDataAnswer* answer)>;
 void SetPrinterDataRouter(PrinterDataRouter router);
+
+// Despooling, explicit only (EndDocPrinter never sends a job to its port):
+// the job's port is opened through its stack (the printer driver's language
+// monitor over the port's port monitor when the printer has
+// PRINTER_ATTRIBUTE_ENABLE_BIDI, else the port monitor alone; once per port
+// and process), then StartDocPort, WritePort over the spool file (called
+// again after retryPauseMs while it answers TRUE with 0 bytes, within
+// timeLimitMs) and EndDocPort. The job is printing meanwhile; after a failed
+// call it has JOB_STATUS_ERROR, the error in its status text and its spool
+// file, and can be despooled again from its first byte. It is printed only
+// when the language monitor reports JOB_CONTROL_LAST_PAGE_EJECTED (or, with
+// the port monitor alone, when EndDocPort succeeds).
+struct DespoolOptions {
+  DWORD timeLimitMs = 60000;
+  DWORD retryPauseMs = 100;
+  DWORD chunkSize = 65536;  // bytes per WritePort call
+};
+struct DespoolResult {
+  DWORD error = 0;  // the failed call's error, 0 when every call succeeded
+  std::u16string statusText;
+  std::u16string port;
+  std::u16string monitor;  // the top monitor of the stack
+  ULONGLONG bytesSent = 0;
+  bool printed = false;
+};
+// True when every monitor call succeeded.
+bool DespoolJob(const std::u16string& printer, DWORD jobId, const DespoolOptions& options, DespoolResult* result);
+// Closes the ports opened by DespoolJob and shuts their monitors down
+// (Shutdown, FreeLibrary). prnhost calls it before it exits; ResetPlatform
+// does too.
+void ShutdownMonitors();
 
 }  // namespace qvplat
 

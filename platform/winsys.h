@@ -339,6 +339,30 @@ BOOL GlobalUnlock(HGLOBAL hMem);
 HGLOBAL GlobalHandle(LPCVOID pMem);
 
 // ---------------------------------------------------------------------------
+// Private heaps (platform/heap.cpp)
+// ---------------------------------------------------------------------------
+
+#define HEAP_NO_SERIALIZE 0x00000001
+#define HEAP_GENERATE_EXCEPTIONS 0x00000004
+#define HEAP_ZERO_MEMORY 0x00000008
+#define HEAP_REALLOC_IN_PLACE_ONLY 0x00000010
+
+// dwMaximumSize 0 grows without bound; otherwise allocations that would take
+// the heap's blocks past it fail. NULL with ERROR_NOT_ENOUGH_MEMORY when an
+// allocation fails (no exceptions are raised).
+HANDLE HeapCreate(DWORD flOptions, SIZE_T dwInitialSize, SIZE_T dwMaximumSize);
+// Frees every block of the heap; the process heap cannot be destroyed.
+BOOL HeapDestroy(HANDLE hHeap);
+HANDLE GetProcessHeap();
+LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
+// HEAP_ZERO_MEMORY clears the bytes past the old size.
+LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes);
+// A block of another heap, or one already freed, is ERROR_INVALID_PARAMETER.
+BOOL HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
+// (SIZE_T)-1 for a block that is not the heap's.
+SIZE_T HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem);
+
+// ---------------------------------------------------------------------------
 // Messages
 // ---------------------------------------------------------------------------
 
@@ -375,6 +399,9 @@ namespace qvplat::test {
 void SetUuidCreateResult(RPC_STATUS status);
 // UUIDs that the next UuidCreate calls hand out, in order, before random ones.
 void QueueUuids(const std::vector<UUID>& uuids);
+
+// HeapAlloc and HeapReAlloc calls of the process so far, on any heap.
+unsigned long long HeapAllocationCount();
 
 // The parts of the version that SetOsVersion does not set.
 struct OsVersionDetails {

@@ -19,6 +19,7 @@
 #include "host/prnhost/command.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui_command.h"
+#include "langmon/lmnames.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -223,8 +224,79 @@ void CopyIntoDriverFolder(const DriverFile& file) {
                        std::to_string(GetLastError()) + ")"};
 }
 
+// The language monitor and status monitoring: the driver's monitor module
+// goes into the system folder and is registered under the manifest's
+// monitor name; the manager stand-in goes there under the manager's module
+// name; the driver is registered for status monitoring.
+const std::u16string kSystemFolderForMonitors = u"C:\\Windows\\System32";
+
+void CopyIntoSystemFolder(const DriverFile& file, const std::string& name) {
+  std::error_code ec;
+  fs::create_directories(qvplat::HostPath(kSystemFolderForMonitors), ec);
+  const std::u16string target = kSystemFolderForMonitors + u"\\" + W(name);
+  const std::u16string source = qvplat::WindowsPath(fs::absolute(file.source).string());
+  if (!CopyFileW(source.c_str(), target.c_str(), FALSE))
+    throw CommandError{"cannot copy " + file.source.string() + " into the system folder (error " +
+                       std::to_string(GetLastError()) + ")"};
+}
+
+std::string InstallLanguageMonitor(const Manifest& manifest, const Installer& installer, const std::string& monitor) {
+  std::string module = manifest.Get("Model", "MonitorModule");
+  if (module.empty()) module = "prnlangmon.dll";
+  const DriverFile file = *installer.Resolve(module, "MonitorModule", true);
+  CopyIntoSystemFolder(file, module);
+  std::u16string wName = W(monitor), wModule = W(module);
+  MONITOR_INFO_2W info{wName.data(), nullptr, wModule.data()};
+  if (!AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&info)) &&
+      GetLastError() != ERROR_PRINT_MONITOR_ALREADY_INSTALLED)
+    throw CommandError{"cannot add monitor '" + monitor + "': " + SpoolerErrorText(GetLastError())};
+  return module;
+}
+
+void InstallStatusManager(const Installer& installer) {
+  const std::string module = qvplat::ToUtf8(qvlm::kManagerModule);
+  if (auto file = installer.Resolve(module, "status-monitor manager", false)) CopyIntoSystemFolder(*file, module);
+}
+
+void RegisterStatusMonitoring(const std::string& driverName) {
+  const std::u16string path = std::u16string(qvlm::kStatusPrintersKey) + u"\\" + W(driverName) + u"\\" +
+                              std::u16string(qvlm::kStatusVariablesKey);
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    throw CommandError{"cannot register the driver for status monitoring"};
+  RegCloseKey(key);
+}
+
+// A loopback HOST:PORT for a USB port's virtual device.
+std::u16string CheckedDevice(const std::string& device, const std::string& portName) {
+  const size_t colon = device.rfind(':');
+  const std::string host = colon == std::string::npos ? std::string() : device.substr(0, colon);
+  char* end = nullptr;
+  const unsigned long number = colon == std::string::npos ? 0 : std::strtoul(device.c_str() + colon + 1, &end, 10);
+  if ((host != "127.0.0.1" && host != "localhost") || !end || *end || number == 0 || number > 65535)
+    throw UsageError{"--device takes 127.0.0.1:PORT (a loopback address only)"};
+  if (Lower(portName).rfind("usb", 0) != 0) throw UsageError{"--device needs a USB port (--port USBnnn)"};
+  return W("127.0.0.1:" + std::to_string(number));
+}
+
+struct MonitoringSetup {
+  std::string monitorModule;
+};
+
+// Everything of the language monitor that installing a printer adds.
+MonitoringSetup InstallMonitoring(const Manifest& manifest, const Installer& installer, const std::string& driverName,
+                                  const std::string& monitor) {
+  MonitoringSetup setup;
+  if (monitor.empty()) return setup;
+  setup.monitorModule = InstallLanguageMonitor(manifest, installer, monitor);
+  InstallStatusManager(installer);
+  RegisterStatusMonitoring(driverName);
+  return setup;
+}
+
 int RunInstall(const Args& args) {
-  if (!args.Positional({"--model", "--name", "--port", "--address", "--port-number", "--plugins"}).empty())
+  if (!args.Positional({"--model", "--name", "--port", "--address", "--port-number", "--plugins", "--device"}).empty())
     throw UsageError{"install takes options only"};
   const fs::path folder = args.Require("--model");
   std::error_code ec;
@@ -296,9 +368,14 @@ int RunInstall(const Args& args) {
     if (number->empty() || *end || value == 0 || value > 65535) throw UsageError{"--port-number is 1 to 65535"};
     port.portNumber = static_cast<DWORD>(value);
   }
+  const auto device = args.Option("--device");
+  if (device) port.device = CheckedDevice(*device, portName);
   bool portAdded = qvplat::AddSpoolerPort(port);
   if (!portAdded && GetLastError() != ERROR_ALREADY_EXISTS)
     throw CommandError{"cannot add port '" + portName + "': " + SpoolerErrorText(GetLastError())};
+  if (!portAdded && device && !qvplat::SetUsbPortDevice(port.name, port.device))
+    throw CommandError{"cannot attach the device to port '" + portName + "': " + SpoolerErrorText(GetLastError())};
+  const MonitoringSetup monitoring = InstallMonitoring(manifest, installer, driverName, monitor);
 
   // The printer; an existing printer of the same driver keeps its settings
   // and gets the driver's new files.
@@ -336,6 +413,9 @@ int RunInstall(const Args& args) {
   std::printf("%s printer \"%s\"\n", updated ? "Updated" : "Installed", printerName.c_str());
   std::printf("  driver         %s\n", driverName.c_str());
   std::printf("  port           %s%s\n", portName.c_str(), portAdded ? " (added)" : "");
+  if (device) std::printf("  device         %s\n", qvplat::ToUtf8(port.device).c_str());
+  if (!monitoring.monitorModule.empty())
+    std::printf("  monitor        %s (%s)\n", monitor.c_str(), monitoring.monitorModule.c_str());
   std::printf("  driver folder  %s\n", qvplat::ToUtf8(qvplat::DriverFolder()).c_str());
   std::printf("  driver file    %s\n  data file      %s\n  config file    %s\n", driverFile.name.c_str(),
               dataFile.name.c_str(), configFile.name.c_str());
@@ -358,7 +438,8 @@ int RunInstall(const Args& args) {
 
 const RegisterCommand kInstall(
     {"install", "install a printer from a model folder",
-     "--model FOLDER [--name PRINTER] [--port PORT] [--address ADDRESS] [--port-number N] [--plugins DIRS]\n\n"
+     "--model FOLDER [--name PRINTER] [--port PORT] [--address ADDRESS] [--port-number N] [--device HOST:PORT]\n"
+     "        [--plugins DIRS]\n\n"
      "Installs a printer from the model folder FOLDER of the host file system. The\n"
      "folder's manifest model.ini names the driver, the printer's default name and\n"
      "the driver's files: its driver, data (PPD), configuration and help files.\n"
@@ -371,7 +452,14 @@ const RegisterCommand kInstall(
      "  --port PORT       the port: IP_<address> (a raw TCP port, port number 9100\n"
      "                    unless --port-number is given; --address overrides the\n"
      "                    address), USB001 and the like, or a local port such as\n"
-     "                    LPT1: (default: the manifest's Port, else USB001)\n"
+     "                    LPT1:, or a platform path such as C:\\out\\job.prn for a\n"
+     "                    file port (default: the manifest's Port, else USB001)\n"
+     "  --device HOST:PORT  attaches the virtual USB device at HOST:PORT (127.0.0.1\n"
+     "                    only) to the USB port, also to an existing one\n"
+     "When the manifest names a language monitor, its module (MonitorModule=,\n"
+     "default prnlangmon.dll) and the status-monitor manager go into the system\n"
+     "folder, the monitor is registered and the driver takes part in status\n"
+     "monitoring.\n"
      "Installing again over a printer of the same driver refreshes the driver's\n"
      "files and keeps the printer's settings. A new printer gets the driver's\n"
      "PRINTER_EVENT_INITIALIZE through the user-interface plug-in.",

@@ -1,0 +1,124 @@
+// prnhost send: despools a job through the port's monitors, as the spooler
+// does when it prints: a file given on the command line is spooled as a new
+// job first, or --job names a job the spooler keeps. The command waits for
+// the job to be reported printed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/prnhost/command.h"
+#include "platform/internal.h"
+#include "platform/win32.h"
+#include "platform/winspool.h"
+
+namespace prnhost {
+
+std::string SpoolerErrorText(DWORD error);
+
+namespace {
+
+std::u16string SendWide(const std::string& text) { return qvplat::FromUtf8(text); }
+
+DWORD SpoolFile(const std::u16string& printer, const std::string& path, const std::u16string& document) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CommandError{"cannot read " + path};
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr))
+    throw CommandError{"cannot open printer: " + SpoolerErrorText(GetLastError())};
+  std::u16string doc = document, datatype = u"RAW";
+  DOC_INFO_1W info{doc.data(), nullptr, datatype.data()};
+  const DWORD id = StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&info));
+  DWORD written = 0;
+  const bool ok =
+      id && WritePrinter(handle, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &written) &&
+      written == data.size() && EndDocPrinter(handle);
+  const DWORD error = GetLastError();
+  if (!ok && id) AbortPrinter(handle);
+  ClosePrinter(handle);
+  if (!ok) throw CommandError{"cannot spool " + path + ": " + SpoolerErrorText(error)};
+  return id;
+}
+
+bool JobPrinted(const std::u16string& printer, DWORD id) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr)) return false;
+  DWORD needed = 0;
+  GetJobW(handle, id, 1, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  const bool printed = needed && GetJobW(handle, id, 1, buffer.data(), needed, &needed) &&
+                       (reinterpret_cast<const JOB_INFO_1W*>(buffer.data())->Status & JOB_STATUS_PRINTED);
+  ClosePrinter(handle);
+  return printed;
+}
+
+int RunSend(const Args& args) {
+  const std::vector<std::string> files = args.Positional({"--printer", "--document", "--wait", "--job"});
+  const std::u16string printer = SendWide(args.Require("--printer"));
+  const auto jobOption = args.Option("--job");
+  if (jobOption ? !files.empty() : files.size() != 1) throw UsageError{"send takes one FILE, or --job ID"};
+  long waitSeconds = 60;
+  if (auto wait = args.Option("--wait")) {
+    char* end = nullptr;
+    waitSeconds = std::strtol(wait->c_str(), &end, 10);
+    if (wait->empty() || *end || waitSeconds < 0 || waitSeconds > 86400) throw UsageError{"--wait is 0 to 86400"};
+  }
+  DWORD id = 0;
+  if (jobOption) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(jobOption->c_str(), &end, 10);
+    if (jobOption->empty() || *end || value == 0 || value > 99999) throw UsageError{"--job is a job number"};
+    id = static_cast<DWORD>(value);
+  } else {
+    std::string document = args.Option("--document").value_or(files[0]);
+    id = SpoolFile(printer, files[0], SendWide(document));
+  }
+
+  qvplat::DespoolOptions options;
+  options.timeLimitMs = static_cast<DWORD>(waitSeconds) * 1000;
+  qvplat::DespoolResult result;
+  const bool sent = qvplat::DespoolJob(printer, id, options, &result);
+  std::printf("job %u\n", id);
+  if (auto document = args.Option("--document")) std::printf("  document  %s\n", document->c_str());
+  std::printf("  port      %s\n", qvplat::ToUtf8(result.port).c_str());
+  std::printf("  monitor   %s\n", qvplat::ToUtf8(result.monitor).c_str());
+  std::printf("  bytes     %llu\n", static_cast<unsigned long long>(result.bytesSent));
+  bool printed = sent && result.printed;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  while (sent && !printed && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    printed = JobPrinted(printer, id);
+  }
+  // The port stays open only while this process runs.
+  qvplat::ShutdownMonitors();
+  if (printed) {
+    std::printf("job %u: printed\n", id);
+    return 0;
+  }
+  std::string reason = sent ? "not reported printed within " + std::to_string(waitSeconds) + " s"
+                            : qvplat::ToUtf8(result.statusText);
+  if (!sent && result.error) reason += " (" + SpoolerErrorText(result.error) + ")";
+  std::printf("job %u: not printed: %s\n", id, reason.c_str());
+  return 1;
+}
+
+const RegisterCommand kSend(
+    {"send", "send a job through the port's monitors to the printer",
+     "--printer NAME [--document TEXT] [--wait SECONDS] FILE\n"
+     "       send --printer NAME --job ID [--wait SECONDS]\n\n"
+     "Spools FILE as a new job of the printer (document name TEXT, default the\n"
+     "file's name), or takes the kept job ID, and sends it through the printer's\n"
+     "language monitor and the port's port monitor, as the spooler despools a job.\n"
+     "Prints the job's number, document, port and monitor and the bytes sent, then\n"
+     "waits up to SECONDS (default 60) for the job to be reported printed:\n"
+     "\"job N: printed\" (exit 0) or \"job N: not printed: REASON\" (exit 1). A job\n"
+     "that was not printed stays with the spooler and can be sent again with --job.",
+     RunSend});
+
+}  // namespace
+}  // namespace prnhost

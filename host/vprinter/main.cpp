@@ -1,0 +1,76 @@
+// prnvprinter: the virtual printer as a program. Prints the ports it listens
+// on first, then one block per connection; ends after --time-limit seconds.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "host/vprinter/vprinter.h"
+
+namespace {
+
+bool ParsePort(const char* text, int* port) {
+  const std::string value(text);
+  const size_t colon = value.rfind(':');
+  if (colon == std::string::npos || value.substr(0, colon) != "127.0.0.1") return false;
+  char* end = nullptr;
+  const long number = std::strtol(value.c_str() + colon + 1, &end, 10);
+  if (*end || number < 0 || number > 65535) return false;
+  *port = static_cast<int>(number);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qvhost::VirtualPrinterOptions options;
+  long limitSeconds = 3600;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    auto need = [&] {
+      if (!value) {
+        std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+        std::exit(2);
+      }
+      ++i;
+      return value;
+    };
+    if (arg == "--usb") {
+      if (!ParsePort(need(), &options.usbPort)) return std::fprintf(stderr, "--usb takes 127.0.0.1:PORT\n"), 2;
+    } else if (arg == "--raw") {
+      if (!ParsePort(need(), &options.rawPort)) return std::fprintf(stderr, "--raw takes 127.0.0.1:PORT\n"), 2;
+    } else if (arg == "--capture") {
+      options.captureFolder = need();
+    } else if (arg == "--model") {
+      options.identifier = "MFG:QV;MDL:" + std::string(need()) + ";CMD:PJL,POSTSCRIPT;";
+    } else if (arg == "--reset-after") {
+      options.resetAfterBytes = std::atoll(need());
+    } else if (arg == "--refuse") {
+      options.refuse = true;
+    } else if (arg == "--take-nothing") {
+      options.takeNothing = true;
+    } else if (arg == "--no-identifier") {
+      options.noIdentifier = true;
+    } else if (arg == "--time-limit") {
+      limitSeconds = std::atol(need());
+    } else {
+      std::fprintf(stderr,
+                   "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--model MDL]\n"
+                   "       [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--time-limit S]\n");
+      return 2;
+    }
+  }
+  if (options.usbPort < 0 && options.rawPort < 0) options.rawPort = 0;
+  qvhost::VirtualPrinter printer(options);
+  std::string error;
+  if (!printer.Start(&error)) return std::fprintf(stderr, "prnvprinter: %s\n", error.c_str()), 1;
+  if (options.usbPort >= 0) std::printf("usb 127.0.0.1:%d\n", printer.UsbPort());
+  if (options.rawPort >= 0) std::printf("raw 127.0.0.1:%d\n", printer.RawPort());
+  std::fflush(stdout);
+  std::this_thread::sleep_for(std::chrono::seconds(limitSeconds));
+  printer.Stop();
+  return 0;
+}

@@ -1,0 +1,74 @@
+// The virtual printer: listens on 127.0.0.1 for raw jobs (one connection a
+// job) and as a virtual USB device (the virtual USB link's messages), reads
+// each job's PJL, logs it and keeps every connection's bytes. Tests start it
+// in-process; prnvprinter runs it as a program.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qvhost {
+
+struct VirtualPrinterOptions {
+  int usbPort = -1;  // -1: no USB device; 0: chosen by the system
+  int rawPort = -1;  // -1: no raw port; 0: chosen by the system
+  std::string captureFolder;  // empty: bytes are not kept on disk
+  std::string identifier = "MFG:QV;MDL:Color MFP C4510;CMD:PJL,POSTSCRIPT;";
+  // Faults: reset the next connection after this many bytes (-1: none),
+  // refuse connections, take nothing, answer no identifier.
+  long long resetAfterBytes = -1;
+  bool refuse = false;
+  bool takeNothing = false;
+  bool noIdentifier = false;
+};
+
+// What the printer saw of one job.
+struct VirtualJob {
+  std::string channel;  // "raw" or "usb"
+  std::vector<std::string> pjlLines;
+  std::string jobName, eojName, language;
+  uint64_t bytes = 0;
+};
+
+class VirtualPrinter {
+ public:
+  explicit VirtualPrinter(VirtualPrinterOptions options);
+  ~VirtualPrinter();
+  bool Start(std::string* error);
+  void Stop();
+  int UsbPort() const { return usbPort_; }
+  int RawPort() const { return rawPort_; }
+  void SetOptions(const VirtualPrinterOptions& options);
+  // The bytes of every connection so far, in order, and the jobs seen.
+  std::vector<std::string> Connections();
+  std::vector<VirtualJob> Jobs();
+  std::vector<std::string> Log();
+
+ private:
+  void AcceptLoop(int listener, bool usb);
+  void ServeRaw(int fd);
+  void ServeUsb(int fd);
+  void Finish(const std::string& channel, std::string bytes);
+  void LogLine(const std::string& line);
+
+  VirtualPrinterOptions options_;
+  std::mutex lock_;
+  int usbListener_ = -1, rawListener_ = -1;
+  int usbPort_ = 0, rawPort_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> threads_;
+  std::vector<int> open_;
+  std::vector<std::string> connections_;
+  std::vector<VirtualJob> jobs_;
+  std::vector<std::string> log_;
+};
+
+// Splits a job's bytes into what the printer logs: the PJL lines, the job
+// and end-of-job names and the language entered.
+VirtualJob AnalyzeJob(const std::string& channel, const std::string& bytes);
+
+}  // namespace qvhost

@@ -1,0 +1,74 @@
+// Device input and the requests the spooler passes to the port: the
+// device's answers are read (and, until the reply parser exists, dropped)
+// within fixed bounds; control requests reach the port monitor.
+#include <cstring>
+
+#include "langmon/lmport.h"
+
+namespace qvlm {
+namespace {
+
+constexpr DWORD kDeviceReadLimit = 1u << 20;  // per call
+constexpr DWORD kUsbReadChunk = 1024;
+
+}  // namespace
+
+BOOL ReadDeviceResponses(PortRecord* port, DWORD) {
+  if (!(port->kind & PortBidi)) return TRUE;
+  const bool openedHere = !(port->state & LowerJobOpen);
+  if (openedHere && !OpenLowerJobForDevice(port)) return FALSE;
+  BYTE buffer[kUsbReadChunk + 1];
+  const DWORD chunk = (port->kind & PortUsb) ? kUsbReadChunk : kUsbReadChunk - 1;
+  DWORD total = 0;
+  for (;;) {
+    DWORD got = 0;
+    BOOL ok = port->lowerMonitor.pfnReadPort(port->lowerPort, buffer, chunk, &got);
+    if (ok && got == 0) ok = port->lowerMonitor.pfnReadPort(port->lowerPort, buffer, chunk, &got);
+    // A failed read with no bytes is an empty read.
+    if (!ok || got == 0) break;
+    total += got;
+    if (total >= kDeviceReadLimit) break;
+  }
+  if (openedHere) {
+    LowerEndDocPort(port);
+    port->state &= ~LowerJobOpen;
+  }
+  return TRUE;
+}
+
+BOOL LmGetPrinterDataFromPort(HANDLE hPort, DWORD ControlID, LPWSTR pValueName, LPWSTR lpInBuffer, DWORD cbInBuffer,
+                              LPWSTR lpOutBuffer, DWORD cbOutBuffer, LPDWORD lpcbReturned) {
+  auto* port = static_cast<PortRecord*>(hPort);
+  if (!port || !lpcbReturned) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *lpcbReturned = 0;
+  if (ControlID == 7 || ControlID == IOCTL_PAR_SET_INFORMATION) {
+    if ((port->state & JobStarted)) SetJobStatusBits(port, 4, true);
+    port->state |= JobCancelled;
+    // Not passed on: the job list is released with cancellation.
+    EnterMonitorLock(port);
+    ReleaseJobs(port, true);
+    LeaveMonitorLock(port);
+    if (ControlID == IOCTL_PAR_SET_INFORMATION && (port->kind & PortUsb) && lpInBuffer && cbInBuffer >= 1 &&
+        reinterpret_cast<const BYTE*>(lpInBuffer)[0] == 1)
+      port->deviceInitialised = 1;
+    return FALSE;
+  }
+  if (ControlID == IOCTL_PAR_QUERY_DEVICE_ID) {
+    EnterMonitorLock(port);
+    const BOOL ok = port->lowerMonitor.pfnGetPrinterDataFromPort &&
+                    port->lowerMonitor.pfnGetPrinterDataFromPort(port->lowerPort, ControlID, pValueName, lpInBuffer,
+                                                                 cbInBuffer, lpOutBuffer, cbOutBuffer, lpcbReturned);
+    LeaveMonitorLock(port);
+    return ok;
+  }
+  // Named requests: the "Wake Up" of a changed extended status is refused
+  // after the manager mark is cleared.
+  port->state &= ~ManagerChanged;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+}  // namespace qvlm

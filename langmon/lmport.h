@@ -1,0 +1,285 @@
+// The monitor's records: the monitor-wide state, one PortRecord per open
+// port, the printers on a port (PrinterNode) and the jobs sent through it
+// (JobNode), with the operations the monitor's parts call on each other.
+#pragma once
+
+#include <cstdint>
+
+#include "langmon/lmstatusdb.h"
+#include "langmon/lmutil.h"
+#include "platform/win32.h"
+
+namespace qvlm {
+
+// Port kind flags.
+inline constexpr DWORD PortOpen = 0x001;
+inline constexpr DWORD PortUsb = 0x002;
+inline constexpr DWORD PortBidi = 0x004;
+inline constexpr DWORD PortCom = 0x010;
+inline constexpr DWORD PortPlain = 0x020;
+inline constexpr DWORD PortShared = 0x040;
+inline constexpr DWORD PortTcp = 0x100;
+
+// Port state flags.
+inline constexpr DWORD JobStarted = 0x00000001;
+inline constexpr DWORD PollerRunning = 0x00000002;
+inline constexpr DWORD PollerThread = 0x00000004;
+inline constexpr DWORD HeaderSent = 0x00000008;
+inline constexpr DWORD HeaderPending = 0x00000010;
+inline constexpr DWORD LowerJobOpen = 0x00000020;
+inline constexpr DWORD DeviceReady = 0x00000040;
+inline constexpr DWORD DocumentProbe = 0x00000080;
+inline constexpr DWORD DeviceBusy = 0x00000100;
+inline constexpr DWORD JobsReleased = 0x00000200;
+inline constexpr DWORD DiscardData = 0x00000400;
+inline constexpr DWORD JobCancelled = 0x00000800;
+inline constexpr DWORD JobCancelMark = 0x00001000;
+inline constexpr DWORD JobEndMark = 0x00002000;
+inline constexpr DWORD ManagerChanged = 0x00004000;
+inline constexpr DWORD Closing = 0x00008000;
+
+inline constexpr DWORD kPortRecordTag = 0x4F50;
+inline constexpr DWORD kIoMutexWaitMs = 30000;
+inline constexpr DWORD kJobNameLength = 80;
+inline constexpr DWORD kDeviceIdBuffer = 2047;
+
+// The status-monitor manager's entry points.
+using OpenManagerExWFn = LONG (*)(LPCWSTR printer, LPCWSTR client, DWORD mode, HANDLE* handle);
+using CloseManagerFn = LONG (*)(HANDLE handle);
+using GetPrinterStatusAFn = LONG (*)(HANDLE handle, LPCSTR name, BYTE* buffer, DWORD size, DWORD* needed);
+using GetPrinterStatusWFn = LONG (*)(HANDLE handle, LPCWSTR name, BYTE* buffer, DWORD size, DWORD* needed);
+using SetReqPrinterStatusEventAFn = LONG (*)(HANDLE handle, LPCSTR name, HANDLE event);
+using ResSetPrinterStatusFn = LONG (*)(HANDLE handle, LPCSTR name);
+using UpdatePrinterStatusAFn = LONG (*)(HANDLE handle, LPCSTR name, const BYTE* data, DWORD size);
+using SetNotificationEventAFn = LONG (*)(HANDLE handle, LPCSTR name, HANDLE event, ULONGLONG* registration);
+using SetNotificationEventExAFn = LONG (*)(HANDLE handle, DWORD count, LPCSTR names, HANDLE* events,
+                                           ULONGLONG* registration);
+using KillNotificationEventFn = LONG (*)(HANDLE handle, ULONGLONG registration);
+using SetNotificationCallbackExAFn = LONG (*)(HANDLE handle, DWORD count, LPCSTR names, void* callback,
+                                              ULONGLONG* registration);
+using KillNotificationCallbackFn = LONG (*)(HANDLE handle, ULONGLONG registration);
+
+struct PrinterNode {
+  WCHAR* printerName;
+  HMODULE managerModule;
+  HANDLE manager;
+  HANDLE printer;
+  OpenManagerExWFn OpenManagerExW;
+  CloseManagerFn CloseManager;
+  GetPrinterStatusAFn GetPrinterStatusA;
+  GetPrinterStatusWFn GetPrinterStatusW;
+  SetReqPrinterStatusEventAFn SetReqPrinterStatusEventA;
+  ResSetPrinterStatusFn ResSetPrinterStatus;
+  UpdatePrinterStatusAFn UpdatePrinterStatusA;
+  SetNotificationEventAFn SetNotificationEventA;
+  SetNotificationEventExAFn SetNotificationEventExA;
+  KillNotificationEventFn KillNotificationEvent;
+  SetNotificationCallbackExAFn SetNotificationCallbackExA;
+  KillNotificationCallbackFn KillNotificationCallback;
+  DWORD threadId;
+  HANDLE stopEvent;
+  HANDLE openPrinterEvent;
+  ULONGLONG registration;
+  DWORD flags;
+  DWORD printerStatusBits;
+  std::uint64_t modelMask;
+  HANDLE thread;  // joined before the node is freed
+  PrinterNode* next;
+};
+inline constexpr DWORD NodePublishSuspended = 0x2;
+inline constexpr DWORD NodeSeen = 0x10000;
+inline constexpr DWORD NodePassMark = 0x20000;
+
+struct JobNode {
+  DWORD jobId;
+  char headerName[kJobNameLength + 1];
+  char trailerName[kJobNameLength + 1];
+  PrinterNode* printer;
+  DWORD flags;  // 0x10: reported printed by the monitor itself
+  JobNode* next;
+};
+
+struct PortRecord {
+  DWORD tag;
+  DWORD recordSize;
+  PortRecord* next;
+  WCHAR* portName;
+  DWORD state;
+  WCHAR* printerName;
+  DWORD jobId;
+  DWORD docInfoLevel;
+  DOC_INFO_2W* docInfo;
+  HANDLE lowerPort;
+  DWORD kind;
+  PrinterNode* printers;
+  PrinterNode* currentPrinter;
+  JobNode* jobsHead;
+  JobNode* jobsTail;
+  StatusRecord* statusTable;
+  BYTE* statusCompanion;
+  DWORD pendingLength;
+  BYTE* pendingData;
+  char* responseCarry;
+  HANDLE ioMutex;
+  HANDLE pollerWakeEvent;
+  HANDLE closingEvent;
+  DWORD lastJobEndTick;
+  LONG lastHeaderTick;
+  LONG savedThreadPriority;
+  HANDLE priorityThread;
+  std::uint64_t deviceModelMask;
+  DWORD statusExchange;
+  DWORD readPending;
+  MONITOR2 lowerMonitor;
+  DWORD portMode;
+  DWORD deviceReady;
+  CRITICAL_SECTION* lock;
+  LONG lockDepth;
+  LONG holdOutput;
+  HANDLE pollerIdleEvent;
+  char jobName[kJobNameLength + 1];
+  LONG emulation;
+  char trailerName[kJobNameLength + 1];
+  DWORD enterSeen;
+  DWORD jobEnded;
+  DWORD deviceInitialised;
+  DWORD writeStarted;
+  DWORD lastWriteError;
+  DWORD writeFailed;
+  DWORD deleteCount;
+  DWORD carryPending;
+  BYTE carryByte;
+  DWORD carryLength;
+  DWORD uelSeen;
+  DWORD trailerWithEot;
+  DWORD postScriptJob;
+  DWORD deviceIdCached;
+  DWORD docOpen;
+  DWORD creditBytes;
+  BYTE creditUnitKb;
+  signed char creditFree;
+  DWORD jobNameFromData;
+  char* address;
+  DWORD jobWatcherActive;
+  std::uint64_t driverModelMask;
+  DWORD supportedModel;
+  DWORD lastRefreshOk;
+  // Kept by the data path for the device's end of the job: whether any data
+  // of the current job failed to reach the port, and the error kept then.
+  DWORD dataLost;
+  DWORD dataLostError;
+  // The blanked copy of a buffer whose empty "@JCID=" went out blanked.
+  BYTE* sniffCopy;
+  DWORD sniffCopyLength;
+  DWORD tailLength;
+  BYTE tail[80];
+  DWORD deleteCheckTick;
+  // Notification threads of removed printer nodes, joined at ClosePort.
+  BYTE* retiredThreads;
+  DWORD retiredThreadsLength;
+};
+
+// Monitor-wide state.
+struct MonitorState {
+  CRITICAL_SECTION lock;
+  LONG lockDepth;
+  PortRecord* ports;
+  MONITORINIT* init;
+  DWORD osMajor;
+  DWORD osMinor;
+  DWORD jobActiveMask;
+  LONG winsockStarted;
+};
+MonitorState& Monitor();
+
+void EnterMonitorLock(PortRecord* port);
+void LeaveMonitorLock(PortRecord* port);
+PortRecord* FindPortByName(PortRecord* list, const WCHAR* name);
+bool IsListedPort(PortRecord* port);
+
+PortRecord* CreatePortRecord(const WCHAR* portName, const WCHAR* printerName);
+BOOL FreePortRecord(PortRecord* port);
+
+// Entry points (the MONITOR2 table).
+BOOL LmOpenPortEx(HANDLE hMonitor, HANDLE hMonitorPort, LPWSTR pPortName, LPWSTR pPrinterName, PHANDLE pHandle,
+                  MONITOR2* pMonitor2);
+BOOL LmClosePort(HANDLE hPort);
+BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level, LPBYTE pDocInfo);
+BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten);
+BOOL LmReadPort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuffer, LPDWORD pcbRead);
+BOOL LmEndDocPort(HANDLE hPort);
+BOOL LmGetPrinterDataFromPort(HANDLE hPort, DWORD ControlID, LPWSTR pValueName, LPWSTR lpInBuffer, DWORD cbInBuffer,
+                              LPWSTR lpOutBuffer, DWORD cbOutBuffer, LPDWORD lpcbReturned);
+void LmShutdown(HANDLE hMonitor);
+LPMONITOR2 LmInitializePrintMonitor2(PMONITORINIT pMonitorInit, PHANDLE phMonitor);
+
+// Port kinds and settings.
+void ClassifyPort(PortRecord* port);
+BOOL IsUsbPort(const WCHAR* name);
+BOOL IsComPort(const WCHAR* name);
+BOOL IsStandardTcpIpPort(const WCHAR* name);
+BOOL ReadPortMode(PortRecord* port);
+std::uint64_t LookupDriverModel(const WCHAR* printerName);
+int CheckDeviceModel(PortRecord* port, const char* deviceId);
+bool IsNewerThanWindows2000();
+bool IsWindowsVistaOrLater();
+// The network address of a Standard TCP/IP port (heap copy) and the
+// draining of what a device sent before a job.
+char* GetTcpPortAddress(PortRecord* port);
+void DrainDeviceInput(PortRecord* port);
+
+// Lower calls.
+BOOL LowerStartDocPort(PortRecord* port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
+BOOL LowerEndDocPort(PortRecord* port);
+BOOL OpenOwnLowerJob(PortRecord* port);
+// The same; a USB port that cannot open one is marked busy.
+BOOL OpenLowerJobForDevice(PortRecord* port);
+BOOL WritePortData(PortRecord* port, const BYTE* data, DWORD length, DWORD* written, bool keepUnwritten,
+                   bool onlyWhenReady);
+BOOL ReadDeviceResponses(PortRecord* port, DWORD mode);
+BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent);
+void ReportJobPrinted(PortRecord* port, PrinterNode* printer, DWORD jobId, int times);
+bool WaitIoMutex(PortRecord* port);
+void ReleaseIoMutex(PortRecord* port);
+bool JobIsManaged(PortRecord* port);
+
+// PJL around jobs.
+struct PjlHeaderOptions {
+  DWORD allStatus;
+  DWORD jobLine;
+  DWORD nameValue;
+  char jobName[84];
+  DWORD userValue, copiesGiven, quantity, copies;
+};
+DWORD BuildPjlJobHeader(char* out, const PjlHeaderOptions& options, const PortRecord* port);
+DWORD BuildPjlJobTrailer(char* out, const PjlHeaderOptions& options, const PortRecord* port);
+void DetectEmulation(PortRecord* port, const BYTE* data, DWORD length);
+
+// Manager binding.
+PrinterNode* FindPrinterNode(const WCHAR* printerName, PortRecord* port);
+PrinterNode* CreatePrinterNode(const WCHAR* printerName, PortRecord* port, bool sendSnapshot);
+void ConnectStatusManagers(PortRecord* port);
+BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port);
+void StopNotificationThreads(PortRecord* port);
+void StartNotificationThread(PortRecord* port, PrinterNode* node);
+DWORD PortNotificationThread(LPVOID parameter);
+
+// Status refresh and seeding.
+int UpdatePrinterStatus(PortRecord* port);
+int QueryNetworkPrinterStatus(PortRecord* port);
+void SeedErrorRecords(PortRecord* port, bool publish);
+void SeedSupplyRecords(PortRecord* port, bool publish);
+void ResetPrinterStatus(PortRecord* port, bool publish);
+void SetExtStatusFromKind(PortRecord* port);
+DWORD CountTrays(const BYTE* trayConfig, DWORD size);
+int UpdateJobPausedBit(PortRecord* port);
+bool CurrentJobExists(PortRecord* port);
+BOOL StartStatusPoller(PortRecord* port);
+BOOL StartJobWatcher(PortRecord* port);
+bool ParseDeviceId(PortRecord* port, const char* deviceId);
+void PublishPrinterStatus(PortRecord* port);
+int SetJobStatusBits(PortRecord* port, DWORD bits, bool set);
+void SetPrinterStatusJobBit(PortRecord* port, bool on);
+void PublishSendingJobInfo(PortRecord* port, bool starting);
+
+}  // namespace qvlm

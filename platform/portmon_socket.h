@@ -1,0 +1,54 @@
+// A TCP connection of the port monitors (the raw TCP/IP ports and the
+// virtual USB link) over the platform's own sockets, with every wait bounded
+// on the real clock.
+#pragma once
+
+#include <string>
+
+#include "platform/win32.h"
+
+namespace qvplat::portmon {
+
+class PortSocket {
+ public:
+  PortSocket() = default;
+  ~PortSocket() { Close(); }
+  PortSocket(const PortSocket&) = delete;
+  PortSocket& operator=(const PortSocket&) = delete;
+
+  // Starts Windows Sockets for the life of the object.
+  bool Startup();
+
+  // Connects to address:port within timeoutMs; false with the socket error
+  // (WSAECONNREFUSED, WSAETIMEDOUT, WSAEHOSTUNREACH...) as the last error.
+  bool Connect(const std::string& address, DWORD port, DWORD timeoutMs);
+  bool Connected() const;
+  void Close();
+
+  // Sends as much of the data as goes out within timeoutMs (0: no limit).
+  // Returns the socket error (0 when everything went out); *sent is the count.
+  DWORD Send(const BYTE* data, DWORD length, DWORD timeoutMs, DWORD* sent);
+  // Receives up to `length` bytes that arrive within timeoutMs; 0 bytes and
+  // error 0 when nothing came; *closed when the peer ended the connection.
+  DWORD Receive(BYTE* data, DWORD length, DWORD timeoutMs, DWORD* received, bool* closed);
+  // Receives exactly `length` bytes within timeoutMs (ERROR_TIMEOUT, or the
+  // socket error; WSAECONNRESET when the peer closed first).
+  DWORD ReceiveAll(BYTE* data, DWORD length, DWORD timeoutMs);
+  // Shuts the sending side and waits within timeoutMs for the peer to close
+  // its side, dropping what it still sends: 0, the socket error of a reset,
+  // or ERROR_TIMEOUT.
+  DWORD FinishSending(DWORD timeoutMs);
+
+ private:
+  // Waits until the socket can be read (or written); false on time-out.
+  bool WaitReady(bool write, DWORD timeoutMs, DWORD* error);
+
+  ULONG_PTR socket_ = ~static_cast<ULONG_PTR>(0);
+  bool started_ = false;
+  DWORD sendTimeout_ = 0xFFFFFFFF;  // the SO_SNDTIMEO set last
+};
+
+// "host:port" (IPv4 loopback only; the port 1 to 65535).
+bool ParseLoopbackDevice(const std::u16string& text, std::string* address, DWORD* port);
+
+}  // namespace qvplat::portmon

@@ -1,0 +1,160 @@
+// The job calls of the monitor over a scripted port monitor: what reaches
+// the port, what the spooler is told, and the faults of a job's end.
+#include <cstring>
+#include <regex>
+
+#include "langmon/lmport.h"
+#include "platform/spooler_internal.h"
+#include "platform/testhooks.h"
+#include "platform/winsock.h"
+#include "tests/langmon/monitored_printer.h"
+#include "tests/langmon/scripted_monitor_fixture.h"
+
+namespace prntest {
+namespace {
+
+const std::string kUel = "\x1B%-12345X";
+const char kUsbHeader[] =
+    "\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n";
+
+using DataPathTest = ScriptedMonitorTest;
+
+TEST_F(DataPathTest, ManagedUsbJobGetsHeaderAndTrailerAndIsReportedPrinted) {
+  const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const DWORD id = Queue(kUel + body);
+  ASSERT_TRUE(StartDoc(id));
+  DWORD written = 0;
+  std::string data = kUel + body;
+  ASSERT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data()), static_cast<DWORD>(data.size()),
+                                &written));
+  EXPECT_EQ(written, 9u);  // the job's own universal exit
+  ASSERT_TRUE(WriteAll(body));
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  const std::regex expected(std::string(kUsbHeader) + "@PJL JOB NAME=\"([0-9A-F]{24})\"\r\n" +
+                            "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n@PJL EOJ NAME=\"([0-9A-F]{24})\"\r\n" + kUel);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(Scripted().written, match, expected)) << Scripted().written;
+  EXPECT_EQ(match[1], match[2]);
+  EXPECT_TRUE(JobStatus(id) & JOB_STATUS_PRINTED);
+}
+
+TEST_F(DataPathTest, NamesWithQuotesAndLineEndsNeverReachTheMonitorsPjl) {
+  const std::string body = "@PJL SET JOBATTR=\"@JCID=X\r\n@PJL RESET\"\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const DWORD id = Queue(kUel + body, u"Re\"port\r\n@PJL RESET");
+  ASSERT_TRUE(StartDoc(id, u"Re\"port\r\n@PJL RESET"));
+  ASSERT_TRUE(WriteAll(kUel + body));
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  const std::regex expected(std::string(kUsbHeader) + "@PJL JOB NAME=\"([0-9A-F]{24})\"\r\n" +
+                            std::regex_replace(body, std::regex(R"([\^$.|?*+()\[\]{}\\])"), R"(\$&)") +
+                            "@PJL EOJ NAME=\"([0-9A-F]{24})\"\r\n" + kUel);
+  EXPECT_TRUE(std::regex_match(Scripted().written, expected)) << Scripted().written;
+}
+
+TEST_F(DataPathTest, AnotherModelPassesByteForByte) {
+  Scripted().identifier = "MFG:QV;MDL:Color MFP C4520;";
+  const std::string data = kUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const DWORD id = Queue(data);
+  ASSERT_TRUE(StartDoc(id));
+  ASSERT_TRUE(WriteAll(data));
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  EXPECT_EQ(Scripted().written, data);
+  auto* record = static_cast<qvlm::PortRecord*>(port_);
+  EXPECT_EQ(qvlm::ReadPrinterStatus(record).word[1], 512u);
+}
+
+TEST_F(DataPathTest, IdentifierWithoutFinalSemicolonIsNoAnswer) {
+  Scripted().identifier = "MFG:QV;MDL:Color MFP C4510";
+  const DWORD id = Queue("%!PS\n");
+  ASSERT_TRUE(StartDoc(id));
+  ASSERT_TRUE(WriteAll("%!PS\n"));
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  EXPECT_EQ(Scripted().written, "%!PS\n");
+  EXPECT_EQ(qvlm::ReadPrinterStatus(static_cast<qvlm::PortRecord*>(port_)).word[1], 256u);
+}
+
+TEST_F(DataPathTest, SecondStartDocIsBusyAndAProbeChangesNothing) {
+  std::u16string printer = kPrinter;
+  ASSERT_TRUE(qvlm::LmStartDocPort(port_, printer.data(), 0, 2, nullptr));
+  EXPECT_TRUE(qvlm::LmEndDocPort(port_));
+  EXPECT_EQ(Scripted().startDocs, 0);
+  EXPECT_EQ(Scripted().endDocs, 0);
+  const DWORD id = Queue("%!PS\n");
+  ASSERT_TRUE(StartDoc(id));
+  SetLastError(0);
+  EXPECT_FALSE(StartDoc(id));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+  EXPECT_TRUE(qvlm::LmEndDocPort(port_));
+}
+
+TEST_F(DataPathTest, JobDeletedWhileWrittenIsDroppedAndNeverReportedPrinted) {
+  const DWORD id = Queue(std::string(100, 'x'));
+  ASSERT_TRUE(StartDoc(id));
+  ASSERT_TRUE(WriteAll("%!PS\n"));
+  const size_t before = Scripted().written.size();
+  HANDLE printer = nullptr;
+  OpenPrinterW(kPrinter, &printer, nullptr);
+  ASSERT_TRUE(SetJobW(printer, id, 0, nullptr, JOB_CONTROL_DELETE));
+  ClosePrinter(printer);
+  qvplat::test::AdvanceTestClock(1000);
+  ASSERT_TRUE(WriteAll(std::string(50, 'y')));
+  EXPECT_EQ(Scripted().written.size(), before);  // dropped
+  SetLastError(0);
+  EXPECT_FALSE(qvlm::LmEndDocPort(port_));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  EXPECT_FALSE(JobStatus(id) & JOB_STATUS_PRINTED);
+}
+
+TEST_F(DataPathTest, DataThatDidNotAllReachThePortIsNeverReportedPrinted) {
+  struct Case {
+    DWORD failWrite, failEndDoc;
+  } cases[] = {{static_cast<DWORD>(WSAECONNRESET), 0}, {0, static_cast<DWORD>(WSAECONNRESET)}};
+  for (const auto& c : cases) {
+    Scripted().failWrite = 0;
+    Scripted().failEndDoc = 0;
+    const DWORD id = Queue("%!PS\n");
+    ASSERT_TRUE(StartDoc(id));
+    Scripted().failWrite = c.failWrite;
+    DWORD written = 0;
+    std::string data = "%!PS\n";
+    const BOOL wrote =
+        qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data()), static_cast<DWORD>(data.size()), &written);
+    EXPECT_EQ(wrote, c.failWrite ? FALSE : TRUE);
+    Scripted().failEndDoc = c.failEndDoc;
+    SetLastError(0);
+    EXPECT_FALSE(qvlm::LmEndDocPort(port_));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAECONNRESET));
+    EXPECT_FALSE(JobStatus(id) & JOB_STATUS_PRINTED) << c.failWrite << " " << c.failEndDoc;
+  }
+}
+
+TEST_F(DataPathTest, SilentDeviceKeepsTheJobsWithTheSpooler) {
+  const DWORD first = Queue("%!PS\n");
+  ASSERT_TRUE(StartDoc(first));
+  ASSERT_TRUE(WriteAll("%!PS\n"));
+  Scripted().identifierFails = TRUE;
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  const DWORD second = Queue("%!PS\n");
+  ASSERT_TRUE(StartDoc(second));  // three attempts a second apart, no answer
+  EXPECT_GE(Scripted().queries, 4);
+  // The job waits for the device: nothing is taken, nothing is deleted.
+  DWORD written = 1;
+  std::string data = "%!PS\n";
+  EXPECT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data()), 5, &written));
+  EXPECT_EQ(written, 0u);
+  qvlm::LmEndDocPort(port_);
+  EXPECT_NE(JobStatus(first), 0xFFFFFFFFu);
+  EXPECT_NE(JobStatus(second), 0xFFFFFFFFu);
+  EXPECT_FALSE(JobStatus(second) & JOB_STATUS_DELETING);
+  EXPECT_EQ(qvlm::ReadPrinterStatus(static_cast<qvlm::PortRecord*>(port_)).word[1], 256u);
+}
+
+TEST_F(DataPathTest, FailedUsbReadIsAnEmptyRead) {
+  BYTE buffer[256];
+  std::memset(buffer, 'z', sizeof(buffer));
+  DWORD read = 12345;
+  EXPECT_TRUE(qvlm::LmReadPort(port_, buffer, sizeof(buffer), &read));
+  EXPECT_EQ(read, 0u);
+}
+
+}  // namespace
+}  // namespace prntest

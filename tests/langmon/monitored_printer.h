@@ -1,0 +1,129 @@
+// A printer of the sample family whose driver names the language monitor,
+// installed on a fresh system root with the monitor and the manager
+// stand-in in the system folder, and a virtual printer on 127.0.0.1 behind
+// its port.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/vprinter/vprinter.h"
+#include "platform/internal.h"
+#include "platform/win32.h"
+#include "platform/winspool.h"
+#include "tests/support/platform_fixture.h"
+
+namespace prntest {
+
+class MonitoredPrinterTest : public PlatformTest {
+ protected:
+  static constexpr const WCHAR* kPrinter = u"QV USB";
+  static constexpr const WCHAR* kDriver = u"QV Color MFP C4510 PS";
+  static constexpr const WCHAR* kMonitor = u"Status Monitor Language Monitor for QV Color MFP C4510 PS";
+
+  void SetUp() override {
+    PlatformTest::SetUp();
+    namespace fs = std::filesystem;
+    const std::string system = qvplat::HostPath(u"C:\\Windows\\System32");
+    fs::create_directories(system);
+    fs::copy_file(QV_LANGMON_MODULE, system + "/prnlangmon.dll", fs::copy_options::overwrite_existing);
+    fs::copy_file(QV_STMGR_MODULE, system + "/QVSTMGR.DLL", fs::copy_options::overwrite_existing);
+    MONITOR_INFO_2W monitor{const_cast<LPWSTR>(kMonitor), nullptr, const_cast<LPWSTR>(u"prnlangmon.dll")};
+    ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor))) << GetLastError();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                              u"SOFTWARE\\QV\\Status Monitor\\Printers\\QV Color MFP C4510 PS\\Status Variables", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    for (const char* name : {"drv.dll", "model.ppd", "ui.dll"}) {
+      const std::string path = qvplat::HostPath(std::u16string(u"C:\\model\\") + qvplat::FromUtf8(name));
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path, std::ios::binary) << name;
+    }
+    DRIVER_INFO_3W driver = {};
+    driver.cVersion = 3;
+    driver.pName = const_cast<LPWSTR>(kDriver);
+    driver.pDriverPath = const_cast<LPWSTR>(u"C:\\model\\drv.dll");
+    driver.pDataFile = const_cast<LPWSTR>(u"C:\\model\\model.ppd");
+    driver.pConfigFile = const_cast<LPWSTR>(u"C:\\model\\ui.dll");
+    driver.pMonitorName = const_cast<LPWSTR>(kMonitor);
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) << GetLastError();
+  }
+
+  void TearDown() override {
+    qvplat::ShutdownMonitors();
+    if (device_) device_->Stop();
+    PlatformTest::TearDown();
+  }
+
+  // Adds the printer on an existing port.
+  void AddPrinterOn(const std::u16string& port) {
+    PRINTER_INFO_2W info = {};
+    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
+    info.pPortName = const_cast<LPWSTR>(port.c_str());
+    info.pDriverName = const_cast<LPWSTR>(kDriver);
+    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    info.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(added, nullptr) << GetLastError();
+    ClosePrinter(added);
+  }
+
+  // Starts the virtual printer and installs the printer on `port`.
+  void Install(const std::u16string& port, qvhost::VirtualPrinterOptions options = {}) {
+    const bool usb = port.rfind(u"USB", 0) == 0;
+    (usb ? options.usbPort : options.rawPort) = 0;
+    device_ = std::make_unique<qvhost::VirtualPrinter>(options);
+    std::string error;
+    ASSERT_TRUE(device_->Start(&error)) << error;
+    qvplat::SpoolerPort record;
+    record.name = port;
+    if (usb) record.device = qvplat::FromUtf8("127.0.0.1:" + std::to_string(device_->UsbPort()));
+    else record.portNumber = static_cast<DWORD>(device_->RawPort());
+    ASSERT_TRUE(qvplat::AddSpoolerPort(record)) << GetLastError();
+    AddPrinterOn(port);
+  }
+
+  // Spools a job and returns its id.
+  DWORD Spool(const std::string& data, const WCHAR* document = u"Report") {
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+    DOC_INFO_1W doc{const_cast<LPWSTR>(document), nullptr, const_cast<LPWSTR>(u"RAW")};
+    const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    DWORD written = 0;
+    EXPECT_TRUE(WritePrinter(printer, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &written));
+    EXPECT_TRUE(EndDocPrinter(printer));
+    ClosePrinter(printer);
+    return id;
+  }
+
+  DWORD JobStatus(DWORD id) {
+    HANDLE printer = nullptr;
+    OpenPrinterW(kPrinter, &printer, nullptr);
+    BYTE buffer[1024];
+    DWORD needed = 0, status = 0xFFFFFFFF;
+    if (GetJobW(printer, id, 1, buffer, sizeof(buffer), &needed))
+      status = reinterpret_cast<JOB_INFO_1W*>(buffer)->Status;
+    ClosePrinter(printer);
+    return status;
+  }
+
+  // The device records a connection once it has closed its side.
+  std::vector<std::string> WaitForConnections(size_t count) {
+    for (int i = 0; i < 500 && device_->Connections().size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return device_->Connections();
+  }
+
+  std::unique_ptr<qvhost::VirtualPrinter> device_;
+};
+
+}  // namespace prntest
