@@ -199,7 +199,7 @@ const RegisterCommand kDescribe(
      "  --keyword KEYWORD  only entries with this keyword (\"*Name:\"), with their\n"
      "                     blocks and the entries above them\n"
      "A parse error prints its message and the file, and exits with 1.",
-     RunDescribe});
+     RunDescribe, std::vector<std::string>{"--printer=", "--file=", "--keyword=", "--feature="}});
 
 }  // namespace
 }  // namespace prnhost

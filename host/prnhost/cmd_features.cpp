@@ -343,7 +343,7 @@ const RegisterCommand kFeatures(
      "  --attributes FEATURE   instead, the attributes of one feature and of its\n"
      "                         options: the display names, the default option and\n"
      "                         every keyword of its block, with type and size",
-     RunFeatures});
+     RunFeatures, std::vector<std::string>{"--printer=", "--attributes="}});
 
 }  // namespace
 }  // namespace prnhost

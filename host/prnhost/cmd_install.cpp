@@ -360,7 +360,7 @@ const RegisterCommand kInstall(
      "                    LPT1: (default: the manifest's Port, else USB001)\n"
      "Installing again over a printer of the same driver refreshes the driver's\n"
      "files and keeps the printer's settings.",
-     RunInstall});
+     RunInstall, std::vector<std::string>{"--model=", "--name=", "--port=", "--address=", "--port-number=", "--plugins="}});
 
 }  // namespace
 }  // namespace prnhost

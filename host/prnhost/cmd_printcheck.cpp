@@ -96,7 +96,7 @@ const RegisterCommand kPrintCheck(
      "applied. Prints the solutions (with the name a core setting is set under) and\n"
      "every listed feature whose option they change. Works on the printer's default\n"
      "DEVMODE, or the user's with --user; nothing is saved.\n",
-     RunPrintCheck});
+     RunPrintCheck, std::vector<std::string>{"--printer=", "--user"}});
 
 }  // namespace
 }  // namespace prnhost

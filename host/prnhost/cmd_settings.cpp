@@ -215,7 +215,7 @@ const RegisterCommand kSettings(
      "The values are set before the save or load, so SettingName and DocPropFileName\n"
      "steer it. Then 'prnhost registry' (per-user values, favorites) and 'prnhost\n"
      "printer-data' (printer data) show where each value went.",
-     RunSettings});
+     RunSettings, std::vector<std::string>{"--printer=", "--occasion=", "--set", "--get"}});
 
 }  // namespace
 }  // namespace prnhost

@@ -1,8 +1,13 @@
 #include "host/prnhost/session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -46,6 +51,60 @@ std::string Printable(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string RegistryErrorText(LONG error) {
+  const std::string database = qvplat::RegistryDatabasePath();
+  switch (error) {
+    case ERROR_BADDB:
+      return "the registry database " + database + " is damaged";
+    case ERROR_ACCESS_DENIED:
+      return "the registry database " + database + " is read-only";
+    case ERROR_DISK_FULL:
+      return "the disk of the registry database " + database + " is full";
+    case ERROR_BUSY:
+      return "the registry database " + database + " stayed busy";
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return "out of memory";
+    default:
+      return "registry error " + std::to_string(error);
+  }
+}
+
+void CheckSystemRoot() {
+  const char* variable = std::getenv("QV_SYSTEM_ROOT");
+  if (variable != nullptr) {
+    const std::string named = variable;
+    if (named.empty()) throw Failure("the system root", "QV_SYSTEM_ROOT is empty");
+    if (named.front() != '/') throw Failure("the system root " + named, "not an absolute path");
+  }
+  const std::string root = qvplat::SystemRoot();
+  struct stat info {};
+  if (stat(root.c_str(), &info) != 0) {
+    // A root that does not exist yet is made on first use, beside a parent
+    // that must be there.
+    const std::string parent = root.substr(0, root.find_last_of('/'));
+    if (errno == ENOENT && (parent.empty() || access(parent.c_str(), W_OK) == 0)) return;
+    throw Failure("the system root " + root, std::strerror(errno));
+  }
+  if (!S_ISDIR(info.st_mode)) throw Failure("the system root " + root, "not a folder");
+  if (info.st_uid != geteuid()) throw Failure("the system root " + root, "owned by another user");
+  if (access(root.c_str(), W_OK | X_OK) != 0) throw Failure("the system root " + root, "not writable");
+  // A damaged database answers every call alike; one read tells.
+  HKEY key = nullptr;
+  const LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM", 0, KEY_READ, &key);
+  if (rc == ERROR_SUCCESS) RegCloseKey(key);
+  if (rc == ERROR_BADDB) throw Failure("the registry", RegistryErrorText(rc));
+}
+
+SettingsTransaction::SettingsTransaction() {
+  if (transaction_.Status() != ERROR_SUCCESS)
+    throw Failure("the settings cannot be changed", RegistryErrorText(transaction_.Status()));
+}
+
+void SettingsTransaction::Commit() {
+  const LONG rc = transaction_.Commit();
+  if (rc != ERROR_SUCCESS) throw Failure("the settings were not stored", RegistryErrorText(rc));
 }
 
 DriverSession::DriverSession(const std::string& printerName, bool forWriting, bool userDevmode) {
@@ -93,12 +152,12 @@ void DriverSession::SaveDevmode(bool userDevmode) {
   std::vector<BYTE> devmode = MergedDevmode();
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};  // level 9 has the same shape
   if (!SetPrinterW(printer_, userDevmode ? 9 : 8, reinterpret_cast<LPBYTE>(&info), 0))
-    throw CommandError{"the DEVMODE could not be written (error " + std::to_string(GetLastError()) + ")"};
+    throw Failure("the DEVMODE was not stored", RegistryErrorText(static_cast<LONG>(GetLastError())));
   const std::vector<BYTE> settings = core_->SavePrinterSettings();
   const DWORD rc = SetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, REG_BINARY,
                                      const_cast<BYTE*>(settings.data()), static_cast<DWORD>(settings.size()));
   if (rc != ERROR_SUCCESS)
-    throw CommandError{"the core's printer settings could not be written (error " + std::to_string(rc) + ")"};
+    throw Failure("the core's printer settings were not stored", RegistryErrorText(static_cast<LONG>(rc)));
 }
 
 void DriverSession::OpenCore() {
@@ -210,14 +269,18 @@ std::vector<BYTE> DriverSession::MergedDevmode() {
 }
 
 ManagerSession::ManagerSession(const std::string& printerName, Qvpf::SettingsOccasion occasion, bool forWriting)
-    : session_(printerName, forWriting, occasion == 2), occasion_(occasion) {
+    : transaction_(forWriting ? std::make_unique<SettingsTransaction>() : nullptr),
+      session_(printerName, forWriting, occasion == 2),
+      occasion_(occasion) {
   session_.Bind(manager_, true);
   manager_.LoadSettings(session_.Printer(), occasion_, true);
 }
 
 void ManagerSession::Save() {
-  if (!manager_.SaveSettings(session_.Printer(), occasion_)) throw CommandError{"the settings stores could not be saved"};
+  if (!manager_.SaveSettings(session_.Printer(), occasion_))
+    throw Failure("the settings were not stored", "the settings stores could not be saved");
   session_.SaveDevmode(occasion_ == 2);
+  if (transaction_) transaction_->Commit();
 }
 
 Qvpf::SettingsOccasion Occasion(const Args& args) {

@@ -16,6 +16,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/storage/preservation_layout.h"
 #include "host/core/core_driver.h"
+#include "platform/registry_dump.h"
 #include "platform/win32.h"
 #include "platform/wingdi.h"
 
@@ -25,6 +26,30 @@ namespace prnhost {
 std::string HresultText(HRESULT hr);
 // A text as one printable line: control bytes written as escapes.
 std::string Printable(const std::string& text);
+// Why a registry call failed, for a person: the database's state where the
+// code tells it ("the registry database PATH is read-only"), else the code.
+std::string RegistryErrorText(LONG error);
+// Checks the system root and its registry database before a command uses
+// them: the root must be an absolute path to a folder that this user owns
+// and may write (or that can be made), and the database must not be
+// damaged. Throws CommandError naming the cause.
+void CheckSystemRoot();
+
+// The registry changes of one command as one transaction: everything the
+// command reads after it began and everything it writes is one atomic step
+// against every other process on the system root (they wait for it to
+// end), so concurrent commands lose no update and a command killed half-way
+// leaves the old values. Throws CommandError when it cannot begin.
+class SettingsTransaction {
+ public:
+  SettingsTransaction();
+  // Throws CommandError when the changes cannot be committed (then nothing
+  // of them is stored).
+  void Commit();
+
+ private:
+  qvplat::RegistryTransaction transaction_;
+};
 
 class DriverSession {
  public:
@@ -78,17 +103,22 @@ class ManagerSession {
 
   Qvpf::CDeviceModelMgr& Manager() { return manager_; }
   HANDLE Printer() const { return session_.Printer(); }
-  // Throws CommandError when the stores cannot be saved.
+  // Saves and commits the session's transaction; throws CommandError when
+  // the stores cannot be saved (then nothing of them is stored).
   void Save();
 
  private:
+  // Sessions for writing read and write inside one transaction; declared
+  // first so that it ends after everything else.
+  std::unique_ptr<SettingsTransaction> transaction_;
   DriverSession session_;
   Qvpf::SettingsOccasion occasion_;
   // Declared last: destroyed first, while the session's core lives.
   Qvpf::CDeviceModelMgr manager_;
 };
 
-// The value of --occasion (0 when absent); UsageError outside 0 to 6.
+// The value of --occasion (0 when absent, for every command); UsageError
+// outside 0 to 6.
 Qvpf::SettingsOccasion Occasion(const Args& args);
 // The help text of --occasion.
 extern const char kOccasionHelp[];

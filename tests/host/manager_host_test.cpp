@@ -170,15 +170,15 @@ TEST_F(HostCommandsTest, SetIsKeptAcrossProcessesPerOccasion) {
   EXPECT_EQ(location.status, Qvpf::PrivateDevmodeStatus::kFound);
 }
 
-TEST_F(HostCommandsTest, RefusedSetSavesWhatWasAppliedAndMistakesAreReported) {
+TEST_F(HostCommandsTest, UnknownOptionChangesNothingAndMistakesAreReported) {
   int status = 0;
   const std::string out = Run("set " + printer_ + " Copies=4 Resolution=300dpi", &status);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("Resolution=300dpi: refused"), std::string::npos) << out;
-  EXPECT_EQ(RunOk("get " + printer_ + " Copies Resolution"), "Copies=4\nResolution=600dpi\n");
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("Resolution has no option 300dpi (its options: 600dpi, 1200dpi)"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " Copies Resolution"), "Copies=1\nResolution=600dpi\n");
 
   Run("get " + printer_ + " NoSuchFeature", &status);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   Run("set " + printer_ + " PaperSize", &status);
   EXPECT_EQ(status, 2);
   Run("get " + printer_ + " --occasion 9 PaperSize", &status);
