@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <cstddef>
 #include <cstdio>
 #include <cerrno>
@@ -81,11 +83,12 @@ void CheckSystemRoot() {
   const std::string root = qvplat::SystemRoot();
   struct stat info {};
   if (stat(root.c_str(), &info) != 0) {
-    // A root that does not exist yet is made on first use, beside a parent
-    // that must be there.
-    const std::string parent = root.substr(0, root.find_last_of('/'));
-    if (errno == ENOENT && (parent.empty() || access(parent.c_str(), W_OK) == 0)) return;
-    throw Failure("the system root " + root, std::strerror(errno));
+    // A root that does not exist yet is made now, so that a place where it
+    // cannot be is told here rather than by every later call.
+    std::error_code error;
+    if (errno != ENOENT || (std::filesystem::create_directories(root, error), error))
+      throw Failure("the system root " + root, error ? error.message() : std::strerror(errno));
+    if (stat(root.c_str(), &info) != 0) throw Failure("the system root " + root, std::strerror(errno));
   }
   if (!S_ISDIR(info.st_mode)) throw Failure("the system root " + root, "not a folder");
   if (info.st_uid != geteuid()) throw Failure("the system root " + root, "owned by another user");
@@ -98,8 +101,20 @@ void CheckSystemRoot() {
 }
 
 SettingsTransaction::SettingsTransaction() {
-  if (transaction_.Status() != ERROR_SUCCESS)
-    throw Failure("the settings cannot be changed", RegistryErrorText(transaction_.Status()));
+  LONG rc = transaction_.Status();
+  if (rc == ERROR_SUCCESS) {
+    // A database that cannot be written is told before anything changes:
+    // a value written and deleted again leaves nothing when committed.
+    HKEY key = nullptr;
+    rc = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (rc == ERROR_SUCCESS) {
+      const DWORD probe = 0;
+      rc = RegSetValueExW(key, u"HostWriteProbe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&probe), sizeof(probe));
+      if (rc == ERROR_SUCCESS) rc = RegDeleteValueW(key, u"HostWriteProbe");
+      RegCloseKey(key);
+    }
+  }
+  if (rc != ERROR_SUCCESS) throw Failure("the settings cannot be changed", RegistryErrorText(rc));
 }
 
 void SettingsTransaction::Commit() {

@@ -62,6 +62,9 @@ class DriverSession {
 
   HANDLE Printer() const { return printer_; }
   bool FreshSection() const { return freshSection_; }
+  // The plug-in's private section inside the session's DEVMODE.
+  BYTE* Section() { return section_; }
+  size_t SectionSize() const { return devmode_.size() - static_cast<size_t>(section_ - devmode_.data()); }
   bool UnidrvCore() const { return core_->Kind() != core::CoreKind::PostScript; }
 
   // Hands the session's printer, description, devmodes and core helper to
