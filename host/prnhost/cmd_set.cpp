@@ -90,6 +90,7 @@ int RunSet(const Args& args) {
   }
 
   // What was saved is read back as the next command reads it.
+  std::fflush(stdout);
   size_t lost = 0;
   ManagerSession reread(printer, occasion, false);
   for (const auto& [feature, value] : expected) {
@@ -97,12 +98,14 @@ int RunSet(const Args& args) {
     std::printf("%s=%s\n", feature.c_str(), Printable(stored).c_str());
     if (stored != value) {
       ++lost;
+      std::fflush(stdout);
       std::fprintf(stderr, "prnhost set: %s was not stored: it reads back %s, not %s\n", feature.c_str(),
                    Printable(stored).c_str(), Printable(value).c_str());
     }
   }
   if (lost != 0) return 1;
   if (refused != 0) {
+    std::fflush(stdout);
     std::fprintf(stderr, "prnhost set: %zu of %zu changes not applied: what was applied is saved\n", refused,
                  pairs.size());
     return 1;
