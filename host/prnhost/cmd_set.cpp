@@ -61,6 +61,7 @@ int RunSet(const Args& args) {
     for (const auto& [feature, option] : pairs) {
       CheckOption(manager, feature, option);
       CheckStoredAt(manager, feature, occasion);
+      if (feature == "SettingName") CheckFavoriteName(option);
     }
     ConstraintSession constraints(manager);
     for (const auto& [feature, option] : pairs) {
@@ -85,7 +86,10 @@ int RunSet(const Args& args) {
         PrintChanges(preference.changes);
       }
     }
-    for (const auto& [feature, option] : pairs) expected.emplace_back(feature, Current(manager, feature));
+    for (const auto& [feature, option] : pairs) {
+      // A temporary value ("SettingName") is not read back.
+      if (!StoringOccasions(manager, feature).empty()) expected.emplace_back(feature, Current(manager, feature));
+    }
     session.Save();
   }
 

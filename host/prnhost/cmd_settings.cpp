@@ -20,6 +20,7 @@
 #include "framework/storage/userregistry.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/optioncheck.h"
 #include "host/prnhost/session.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -141,6 +142,7 @@ int RunSettings(const Args& args) {
   for (const auto& [feature, value] : sets) {
     if (CategoryOf(settings, feature) < 0)
       throw UsageError{"--set " + feature + ": no store knows the feature " + feature};
+    if (feature == "SettingName") CheckFavoriteName(value);
   }
 
   // "SettingName", "DocPropFileName" and "PrinterPreference" steer the load
@@ -153,6 +155,13 @@ int RunSettings(const Args& args) {
       if ((category == Qvpf::kCategoryDevmode || category == Qvpf::kCategoryTemporary) != steering) continue;
       if (FAILED(settings.SetValue(nullptr, 0, feature.c_str(), value)))
         throw Failure("--set " + feature, "the store refused the value " + Printable(value));
+      // Nothing is cut short silently: a value that its field does not hold
+      // whole is refused.
+      std::string kept;
+      if (SUCCEEDED(settings.GetValue(nullptr, 0, feature.c_str(), kept)) && kept != value)
+        throw UsageError{"--set " + feature + ": the value does not fit; " + feature + " holds " +
+                         Printable(kept) + " of it (" + std::to_string(Qvpf::Utf8ToWide(kept).size()) +
+                         " characters)"};
       std::printf("set %s = %s (%s)\n", feature.c_str(), Printable(value).c_str(), kCategoryNames[category]);
       // The user's own non-devmode values apply for their preferences only
       // under "PrinterPreference".

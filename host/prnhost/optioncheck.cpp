@@ -16,6 +16,9 @@ namespace {
 
 // How many names a refusal lists before it says how many more there are.
 constexpr size_t kOptionCheckListLimit = 24;
+// The longest name of a registry key.
+constexpr size_t kOptionCheckKeyNameLimit = 255;
+constexpr const char* kOptionCheckSettingName = "SettingName";
 // The option-list selection of every source without the model's filter
 // (features that have no sources take no notice of it).
 constexpr DWORD kOptionCheckEveryOption = Qvpf::kPaperListUnfiltered | 31;
@@ -205,7 +208,15 @@ std::vector<Qvpf::SettingsOccasion> StoringOccasions(Qvpf::CDeviceModelMgr& mana
   return occasions;
 }
 
+void CheckFavoriteName(const std::string& name) {
+  const std::u16string wide = Qvpf::Utf8ToWide(name);
+  if (Qvpf::WideToHex4(wide).size() > kOptionCheckKeyNameLimit)
+    throw UsageError{"SettingName=" + Printable(name) + ": a favorite's name holds at most " +
+                     std::to_string(kOptionCheckKeyNameLimit / 4) + " characters, not " + std::to_string(wide.size())};
+}
+
 void CheckStoredAt(Qvpf::CDeviceModelMgr& manager, const std::string& feature, Qvpf::SettingsOccasion occasion) {
+  if (occasion == 5 && feature == kOptionCheckSettingName) return;
   const std::vector<Qvpf::SettingsOccasion> occasions = StoringOccasions(manager, feature);
   if (std::find(occasions.begin(), occasions.end(), occasion) != occasions.end()) return;
   std::string where;

@@ -27,7 +27,12 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
 // a feature that lives in the DEVMODE, none for a temporary one.
 std::vector<Qvpf::SettingsOccasion> StoringOccasions(Qvpf::CDeviceModelMgr& manager, const std::string& feature);
 
-// CommandError when `occasion` does not store the feature, naming those that do.
+// UsageError when a favorite of that name cannot have a registry key of its
+// own (the key name is four hex digits per UTF-16 unit).
+void CheckFavoriteName(const std::string& name);
+
+// CommandError when `occasion` does not store the feature, naming those that
+// do. "SettingName" passes at occasion 5: it names the favorite to save.
 void CheckStoredAt(Qvpf::CDeviceModelMgr& manager, const std::string& feature, Qvpf::SettingsOccasion occasion);
 
 }  // namespace prnhost

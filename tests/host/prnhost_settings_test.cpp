@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,32 @@ TEST_F(HostSettingsTest, NoWriteIsDropped) {
   out = Run("set " + printer_ + " InputSlot=Tray3", &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("InputSlot=Tray3: not applied, kept Auto\n"), std::string::npos) << out;
+}
+
+// Favorites whose names share their first 62 characters keep their own
+// keys; a name too long for a key of its own, or for the field, is refused.
+TEST_F(HostSettingsTest, FavoritesWithLongNamesNeverShareAKey) {
+  const std::string stem(62, 'F');
+  RunOk("settings " + printer_ + " save --occasion 5 --set SettingName=" + stem + "A --set HeaderFooterText=a");
+  RunOk("settings " + printer_ + " save --occasion 5 --set SettingName=" + stem + "B --set HeaderFooterText=b");
+  for (const char* last : {"A", "B"}) {
+    const std::string out = RunOk("settings " + printer_ + " load --occasion 5 --set SettingName=" + stem + last +
+                                  " --get HeaderFooterText");
+    EXPECT_NE(out.find(std::string("HeaderFooterText = ") + static_cast<char>(std::tolower(last[0])) + " ("),
+              std::string::npos)
+        << out;
+  }
+  int status = 0;
+  std::string out = Run("settings " + printer_ + " save --occasion 5 --set SettingName=" + stem + "ZZ", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("a favorite's name holds at most 63 characters, not 64"), std::string::npos) << out;
+  out = Run("set " + printer_ + " --occasion 5 SettingName=" + stem + "ZZ Copies=2", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("SettingName holds at most 63 characters, not 64"), std::string::npos) << out;
+  // A text the settings storage would cut short is refused too.
+  out = Run("settings " + printer_ + " save --occasion 1 --set JobOwnerName=" + std::string(40, 'j'), &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("--set JobOwnerName: the value does not fit; JobOwnerName holds "), std::string::npos) << out;
 }
 
 TEST_F(HostSettingsTest, SettingsSaveKeepsWhatItDoesNotChange) {
