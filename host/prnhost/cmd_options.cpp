@@ -24,7 +24,7 @@ std::string DisplayName(Qvpf::CDeviceModelMgr& manager, const std::string& featu
   std::u16string name;
   const bool ok = option ? manager.GetOptionDisplayNameString(feature, option, name)
                          : manager.GetFeatureDisplayNameString(feature, name);
-  return ok ? Printable(Qvpf::WideToUtf8(name)) : "";
+  return ShownDisplayName(ok ? Qvpf::WideToUtf8(name) : "");
 }
 
 int RunOptions(const Args& args) {
@@ -36,20 +36,20 @@ int RunOptions(const Args& args) {
 
   std::vector<std::string> features;
   manager.GetFeatureNames(features);
-  std::printf("%zu features (%d from the description), occasion %d\n", features.size(), manager.CoreStartIndex(),
-              occasion);
+  std::printf("%zu features (%d from the description), occasion %d\n%s\n", features.size(),
+              manager.CoreStartIndex(), occasion, kUnknownDisplayNames);
   for (size_t i = 0; i < features.size(); ++i) {
     const std::string& feature = features[i];
     HRESULT hr = S_OK;
     const std::string current = Current(manager, feature, &hr);
     const bool core = static_cast<int32_t>(i) >= manager.CoreStartIndex();
-    std::printf("%s%s \"%s\" = %s\n", feature.c_str(), core ? " (core)" : "",
+    std::printf("%s%s %s = %s\n", feature.c_str(), core ? " (core)" : "",
                 DisplayName(manager, feature, nullptr).c_str(),
-                hr == S_OK ? Printable(current).c_str() : ("- (" + HresultText(hr) + ")").c_str());
+                hr == S_OK ? ShownValue(current).c_str() : ("- (" + HresultText(hr) + ")").c_str());
     std::vector<std::string> options;
     if (manager.GetOptionNames(feature, options, 0) != S_OK) continue;
     for (const std::string& option : options) {
-      std::printf("  %c %s \"%s\"\n", hr == S_OK && option == current ? '*' : ' ', Printable(option).c_str(),
+      std::printf("  %c %s %s\n", hr == S_OK && option == current ? '*' : ' ', Printable(option).c_str(),
                   DisplayName(manager, feature, option.c_str()).c_str());
     }
   }

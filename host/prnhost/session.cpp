@@ -55,6 +55,26 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
+namespace {
+// Hex texts longer than this are binary values to abbreviate.
+constexpr size_t kShownHexLimit = 64;
+constexpr size_t kShownHexBytes = 8;
+}  // namespace
+
+std::string ShownValue(const std::string& value) {
+  const bool hex =
+      value.size() > kShownHexLimit && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (!hex) return Printable(value);
+  return value.substr(0, 2 * kShownHexBytes) + "... (" + std::to_string((value.size() + 1) / 2) + " bytes)";
+}
+
+const char kUnknownDisplayNames[] =
+    "A display name ? is one that neither the description (*Name:) nor the model's resources give.";
+
+std::string ShownDisplayName(const std::string& name) {
+  return name.empty() || name == "unknown" ? "?" : "\"" + Printable(name) + "\"";
+}
+
 std::string RegistryErrorText(LONG error) {
   const std::string database = qvplat::RegistryDatabasePath();
   switch (error) {

@@ -26,6 +26,16 @@ namespace prnhost {
 std::string HresultText(HRESULT hr);
 // A text as one printable line: control bytes written as escapes.
 std::string Printable(const std::string& text);
+// A value as a person reads it: a binary value's long hex text is cut to
+// its first bytes and its length ("0011...eeff... (128 bytes)"); other
+// values are Printable.
+std::string ShownValue(const std::string& value);
+// A display name as the listings show it: quoted, or "?" when there is none
+// ("unknown" is the models' answer then); kUnknownDisplayNames says why,
+// once per listing.
+std::string ShownDisplayName(const std::string& name);
+extern const char kUnknownDisplayNames[];
+
 // Why a registry call failed, for a person: the database's state where the
 // code tells it ("the registry database PATH is read-only"), else the code.
 std::string RegistryErrorText(LONG error);

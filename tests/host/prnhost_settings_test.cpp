@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,22 @@ TEST_F(HostSettingsTest, SettingsSaveKeepsWhatItDoesNotChange) {
   for (const char* line : {"JobOwnerName = owner (", "HeaderFooterText = hf (", "HeaderFooterPosition = Top (",
                            "MailNotify = On ("})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+TEST_F(HostSettingsTest, ListingsAbbreviateBinaryValuesAndExplainUnknownNamesOnce) {
+  const std::string note = "A display name ? is one that neither the description";
+  for (const std::string command : {"options ", "features "}) {
+    const std::string out = RunOk(command + printer_);
+    const size_t first = out.find(note);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(note, first + 1), std::string::npos) << command;
+    EXPECT_EQ(out.find("\"unknown\""), std::string::npos) << command;
+    EXPECT_NE(out.find("SpecialPagesSummary ? = 0000000000000000... (8283 bytes)\n"), std::string::npos) << out;
+    for (size_t start = 0, end; start < out.size(); start = end + 1) {
+      end = std::min(out.find('\n', start), out.size());
+      EXPECT_LE(end - start, 160u) << command << out.substr(start, 200);
+    }
+  }
 }
 
 // Eight processes that change eight different features at once: every
