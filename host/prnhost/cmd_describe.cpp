@@ -150,7 +150,7 @@ int RunDescribe(const Args& args) {
   } catch (const Qvpf::CDescriptionError& e) {
     if (printer) ClosePrinter(printer);
     const std::string message = e.what();
-    const std::string where = HostForm(e.File());
+    const std::string where = HostForm(e.File()) + (e.Line() != 0 ? ":" + std::to_string(e.Line()) : "");
     // Messages that name no file get the file in front.
     if (message.find(qvplat::ToUtf8(e.File())) == std::string::npos) throw CommandError{where + ": " + message};
     throw CommandError{message + " (" + where + ")"};
@@ -198,7 +198,8 @@ const RegisterCommand kDescribe(
      "  --feature NAME     only the \"*Feature:\" entry NAME and its block\n"
      "  --keyword KEYWORD  only entries with this keyword (\"*Name:\"), with their\n"
      "                     blocks and the entries above them\n"
-     "A parse error prints its message and the file, and exits with 1.",
+     "A parse error prints its message with the file and line, and exits with 1;\n"
+     "blocks nest at most 64 levels deep and includes 16.",
      RunDescribe, std::vector<std::string>{"--printer=", "--file=", "--keyword=", "--feature="}});
 
 }  // namespace

@@ -248,6 +248,32 @@ TEST_F(HostSettingsTest, KilledSetLeavesAllOldOrAllNewValues) {
   }
 }
 
+// A description of a million nested blocks ends at once with the nesting
+// error, and the parser's messages give the file and line.
+TEST_F(HostSettingsTest, DescribeLimitsNestingAndGivesFileAndLine) {
+  const std::string deep = Root() + "/deep.kwl";
+  {
+    std::ofstream out(deep);
+    for (int i = 0; i < 1000000; ++i) out << "*F: x\n{\n";
+    for (int i = 0; i < 1000000; ++i) out << "}\n";
+  }
+  const std::string shut = Root() + "/shut.kwl";
+  std::ofstream(shut) << "*F: x\n{\n*A: \"two\nlines\"\n}\n}\n";
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {deep, "prnhost describe: " + deep + ":130: blocks are nested more than 64 levels deep\n"},
+      {shut, "prnhost describe: " + shut + ":6: too many close braces\n"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    EXPECT_EQ(Run("describe --file '" + c.file + "'", &status), c.message);
+    EXPECT_EQ(status, 1);
+  }
+}
+
 TEST_F(HostSettingsTest, UnusableRegistryOrSystemRootIsAnError) {
   int status = 0;
   const std::string file = Root() + "/a-file";
