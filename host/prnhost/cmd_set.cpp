@@ -27,15 +27,15 @@ namespace {
 // The user's own non-devmode values are read back for their preferences
 // only while "PrinterPreference" is "True" in their DEVMODE: a change of one
 // of them turns it on, or it would be saved and never read.
-constexpr const char* kPrinterPreference = "PrinterPreference";
+constexpr const char* kSetPrinterPreference = "PrinterPreference";
 
-bool IsUserNonDevmodeValue(Qvpf::CDeviceModelMgr& manager, const std::string& feature,
+bool IsSetUserNonDevmodeValue(Qvpf::CDeviceModelMgr& manager, const std::string& feature,
                            Qvpf::SettingsOccasion occasion) {
   int32_t category = Qvpf::kCategoryNone;
   return occasion == 2 && manager.GetFeatureCategory(&category, feature) && category == Qvpf::kCategoryNonDev;
 }
 
-void PrintChanges(const std::vector<ConstraintSession::Change>& changes) {
+void PrintSetChanges(const std::vector<ConstraintSession::Change>& changes) {
   for (const auto& change : changes) {
     std::printf("  %s: %s -> %s\n", change.feature.c_str(), Printable(change.before).c_str(),
                 Printable(change.after).c_str());
@@ -79,11 +79,11 @@ int RunSet(const Args& args) {
         line += ", kept " + Printable(now);
       }
       std::printf("%s\n", line.c_str());
-      PrintChanges(outcome.changes);
-      if (outcome.applied && now == option && IsUserNonDevmodeValue(manager, feature, occasion) &&
-          Current(manager, kPrinterPreference) != "True") {
-        const ConstraintSession::Outcome preference = constraints.ChangeOption(kPrinterPreference, "True");
-        PrintChanges(preference.changes);
+      PrintSetChanges(outcome.changes);
+      if (outcome.applied && now == option && IsSetUserNonDevmodeValue(manager, feature, occasion) &&
+          Current(manager, kSetPrinterPreference) != "True") {
+        const ConstraintSession::Outcome preference = constraints.ChangeOption(kSetPrinterPreference, "True");
+        PrintSetChanges(preference.changes);
       }
     }
     for (const auto& [feature, option] : pairs) {

@@ -71,7 +71,7 @@ bool OptionCheckNumber(const std::string& text, long long& value) {
 
 // The range of a number field by the description's data type; false for a
 // text field, whose length limits the number instead.
-bool FieldRange(const std::string& dataType, long long& low, long long& high) {
+bool OptionCheckFieldRange(const std::string& dataType, long long& low, long long& high) {
   if (dataType == "BYTE" || dataType == "BOOL") {
     low = 0, high = UCHAR_MAX;
   } else if (dataType == "SHORT") {
@@ -92,7 +92,7 @@ bool FieldRange(const std::string& dataType, long long& low, long long& high) {
 
 // The number of characters a text field holds: "MaxLength", else the
 // field's size less its terminator; 0 when neither is declared.
-size_t TextCapacity(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& dataType) {
+size_t OptionCheckTextCapacity(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& dataType) {
   DWORD length = 0;
   if (const std::string declared = OptionCheckAttribute(manager, feature, "*MaxLength:");
       !declared.empty() && Qvpf::ParseUnsigned(declared.c_str(), length) && length > 0)
@@ -104,7 +104,7 @@ size_t TextCapacity(Qvpf::CDeviceModelMgr& manager, const std::string& feature, 
   return Qvpf::ParseUnsigned(digits.c_str(), size) && size > 1 ? size - 1 : 0;
 }
 
-const char* OccasionWord(Qvpf::SettingsOccasion occasion) {
+const char* OptionCheckOccasionWord(Qvpf::SettingsOccasion occasion) {
   switch (occasion) {
     case 0: return "0 (device settings)";
     case 1: return "1 (printer default document settings)";
@@ -156,7 +156,7 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
   if (input == Qvpf::kInputTypeInteger || declared == "Integer") {
     long long value = 0;
     long long low = 0, high = 0;
-    const bool numberField = FieldRange(dataType, low, high);
+    const bool numberField = OptionCheckFieldRange(dataType, low, high);
     if (!numberField) low = INT_MIN, high = INT_MAX;
     LONG bound = 0;
     if (const std::string min = OptionCheckAttribute(manager, feature, "*MinValue:");
@@ -169,7 +169,7 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
     if (!OptionCheckNumber(option, value) || value < low || value > high)
       throw UsageError{feature + "=" + Printable(option) + ": " + feature + " takes a whole number from " + range};
     if (!numberField) {
-      const size_t capacity = TextCapacity(manager, feature, dataType);
+      const size_t capacity = OptionCheckTextCapacity(manager, feature, dataType);
       if (capacity != 0 && option.size() > capacity)
         throw UsageError{feature + "=" + option + ": " + feature + " holds at most " + std::to_string(capacity) +
                          " characters"};
@@ -177,7 +177,7 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
     return;
   }
   if (input == Qvpf::kInputTypeText || declared == "String") {
-    const size_t capacity = TextCapacity(manager, feature, dataType);
+    const size_t capacity = OptionCheckTextCapacity(manager, feature, dataType);
     const size_t length = Qvpf::Utf8ToWide(option).size();
     if (capacity != 0 && length > capacity)
       throw UsageError{feature + "=" + Printable(option) + ": " + feature + " holds at most " +
@@ -221,9 +221,9 @@ void CheckStoredAt(Qvpf::CDeviceModelMgr& manager, const std::string& feature, Q
   if (std::find(occasions.begin(), occasions.end(), occasion) != occasions.end()) return;
   std::string where;
   for (size_t i = 0; i < occasions.size(); ++i)
-    where += std::string(i == 0 ? "" : i + 1 == occasions.size() ? " and " : ", ") + OccasionWord(occasions[i]);
+    where += std::string(i == 0 ? "" : i + 1 == occasions.size() ? " and " : ", ") + OptionCheckOccasionWord(occasions[i]);
   throw Failure(feature + " was not changed",
-                "occasion " + std::string(OccasionWord(occasion)) + " does not store it; " +
+                "occasion " + std::string(OptionCheckOccasionWord(occasion)) + " does not store it; " +
                     (occasions.empty() ? "no occasion stores it" : "it is stored at occasion " + where));
 }
 

@@ -24,6 +24,8 @@
 
 namespace prnhost {
 
+std::string SpoolerErrorText(DWORD error);
+
 namespace {
 
 using core::CoreDriver;
@@ -117,7 +119,7 @@ void CheckSystemRoot() {
   HKEY key = nullptr;
   const LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM", 0, KEY_READ, &key);
   if (rc == ERROR_SUCCESS) RegCloseKey(key);
-  if (rc == ERROR_BADDB) throw Failure("the registry", RegistryErrorText(rc));
+  if (rc == ERROR_BADDB) throw Failure("the registry cannot be read", RegistryErrorText(rc));
 }
 
 SettingsTransaction::SettingsTransaction() {
@@ -149,7 +151,7 @@ DriverSession::DriverSession(const std::string& printerName, bool forWriting, bo
   PRINTER_DEFAULTSW defaults{nullptr, nullptr,
                              static_cast<ACCESS_MASK>(forWriting ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE)};
   if (!OpenPrinterW(wide.c_str(), &printer_, &defaults))
-    throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) + ")"};
+    throw Failure("cannot open the printer " + printerName, SpoolerErrorText(GetLastError()));
   try {
     try {
       description_ = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer_);

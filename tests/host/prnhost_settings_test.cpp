@@ -300,7 +300,7 @@ TEST_F(HostSettingsTest, UnusableRegistryOrSystemRootIsAnError) {
   std::ofstream(damaged + "/registry.db") << std::string(8192, 'Z');
   std::string out = Run("--help >/dev/null; QV_SYSTEM_ROOT='" + damaged + "' '" + tool_ + "' printers", &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_EQ(out, "prnhost printers: the registry: the registry database " + damaged + "/registry.db is damaged\n");
+  EXPECT_EQ(out, "prnhost printers: the registry cannot be read: the registry database " + damaged + "/registry.db is damaged\n");
 
   if (geteuid() != 0) GTEST_SKIP() << "ownership and read-only cases need root";
   // A root owned by someone else.
