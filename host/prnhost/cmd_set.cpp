@@ -52,8 +52,7 @@ int RunSet(const Args& args) {
   if (yes || no) AnswerEveryQuestion(yes);
 
   size_t refused = 0;
-  // What each feature named holds when the changes are done.
-  std::vector<std::pair<std::string, std::string>> expected;
+  size_t lost = 0;
   {
     ManagerSession session(printer, occasion, true);
     Qvpf::CDeviceModelMgr& manager = session.Manager();
@@ -86,26 +85,25 @@ int RunSet(const Args& args) {
         PrintSetChanges(preference.changes);
       }
     }
-    for (const auto& [feature, option] : pairs) {
-      // A temporary value ("SettingName") is not read back.
-      if (!StoringOccasions(manager, feature).empty()) expected.emplace_back(feature, Current(manager, feature));
-    }
     session.Save();
-  }
-
-  // What was saved is read back as the next command reads it.
-  std::fflush(stdout);
-  size_t lost = 0;
-  ManagerSession reread(printer, occasion, false);
-  for (const auto& [feature, value] : expected) {
-    const std::string stored = Current(reread.Manager(), feature);
-    std::printf("%s=%s\n", feature.c_str(), Printable(stored).c_str());
-    if (stored != value) {
-      ++lost;
-      std::fflush(stdout);
-      std::fprintf(stderr, "prnhost set: %s was not stored: it reads back %s, not %s\n", feature.c_str(),
-                   Printable(stored).c_str(), Printable(value).c_str());
+    // What was saved is read back as the next command reads it, inside the
+    // transaction, so that no other command's change comes between.
+    std::fflush(stdout);
+    {
+      ManagerSession reread(printer, occasion, false);
+      for (const auto& [feature, option] : pairs) {
+        const std::string value = Current(manager, feature);
+        const std::string stored = Current(reread.Manager(), feature);
+        std::printf("%s=%s\n", feature.c_str(), Printable(stored).c_str());
+        // A temporary value ("SettingName") is not stored to be read back.
+        if (stored == value || StoringOccasions(manager, feature).empty()) continue;
+        ++lost;
+        std::fflush(stdout);
+        std::fprintf(stderr, "prnhost set: %s was not stored: it reads back %s, not %s\n", feature.c_str(),
+                     Printable(stored).c_str(), Printable(value).c_str());
+      }
     }
+    session.Commit();
   }
   if (lost != 0) return 1;
   if (refused != 0) {

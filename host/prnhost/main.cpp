@@ -3,12 +3,14 @@
 // the spooler, the core driver, an application printing) from the command line.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 
 #include "host/prnhost/answers.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/session.h"
+#include "platform/winstring.h"
 
 namespace prnhost {
 
@@ -61,41 +63,13 @@ std::string Synopsis(const Command& command) { return command.usage.substr(0, co
 
 namespace {
 
-// Whether the bytes are well-formed UTF-8: no stray continuation byte, no
-// overlong form, no surrogate, nothing above U+10FFFF.
+// Whether the bytes are well-formed UTF-8, as the platform's strict
+// conversion judges them.
 bool IsValidUtf8Argument(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    unsigned long code = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
+  if (text.empty()) return true;
+  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0) >
+         0;
 }
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }

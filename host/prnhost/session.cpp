@@ -4,14 +4,14 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "framework/constraint/cstmacro.h"
 #include "framework/description/kwlsingleton.h"
@@ -189,12 +189,12 @@ void DriverSession::SaveDevmode(bool userDevmode) {
   std::vector<BYTE> devmode = MergedDevmode();
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};  // level 9 has the same shape
   if (!SetPrinterW(printer_, userDevmode ? 9 : 8, reinterpret_cast<LPBYTE>(&info), 0))
-    throw Failure("the DEVMODE was not stored", RegistryErrorText(static_cast<LONG>(GetLastError())));
+    throw Failure("the DEVMODE was not stored", SpoolerErrorText(GetLastError()));
   const std::vector<BYTE> settings = core_->SavePrinterSettings();
   const DWORD rc = SetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, REG_BINARY,
                                      const_cast<BYTE*>(settings.data()), static_cast<DWORD>(settings.size()));
   if (rc != ERROR_SUCCESS)
-    throw Failure("the core's printer settings were not stored", RegistryErrorText(static_cast<LONG>(rc)));
+    throw Failure("the core's printer settings were not stored", SpoolerErrorText(rc));
 }
 
 void DriverSession::OpenCore() {
@@ -317,6 +317,9 @@ void ManagerSession::Save() {
   if (!manager_.SaveSettings(session_.Printer(), occasion_))
     throw Failure("the settings were not stored", "the settings stores could not be saved");
   session_.SaveDevmode(occasion_ == 2);
+}
+
+void ManagerSession::Commit() {
   if (transaction_) transaction_->Commit();
 }
 

@@ -116,9 +116,11 @@ class ManagerSession {
 
   Qvpf::CDeviceModelMgr& Manager() { return manager_; }
   HANDLE Printer() const { return session_.Printer(); }
-  // Saves and commits the session's transaction; throws CommandError when
-  // the stores cannot be saved (then nothing of them is stored).
+  // Saves the stores and the DEVMODE; throws CommandError when they cannot
+  // be saved. A session for writing stores it at Commit (a session read
+  // before then sees what was saved); without Commit nothing is stored.
   void Save();
+  void Commit();
 
  private:
   // Sessions for writing read and write inside one transaction; declared
