@@ -238,15 +238,21 @@ void CKwlTree::ParseFile(const std::u16string& path) {
     CKwlTree* tree;
     std::unique_ptr<CQvBufferedFile> file;
     int pushback;
+    size_t line;
+    size_t statementLine;
     ~SetAside() {
       tree->CloseFile();
       tree->m_file = std::move(file);
       tree->m_pushback = pushback;
+      tree->m_line = line;
+      tree->m_statementLine = statementLine;
       tree->m_openFiles.pop_back();
     }
   };
   m_openFiles.push_back(normalised);
-  SetAside setAside{this, std::move(m_file), m_pushback};
+  SetAside setAside{this, std::move(m_file), m_pushback, m_line, m_statementLine};
+  m_line = 1;
+  m_statementLine = 1;
 
   if (!OpenFile(path)) throw CDescriptionError(Narrow(path) + " is not found", path);
 
@@ -260,12 +266,16 @@ void CKwlTree::ParseFile(const std::u16string& path) {
     } else if (IsKeyword(t0)) {
       AddEntry(t0, ExpandMacros(m_tokens[1]));
     } else if (IsOpenBrace(t0)) {
+      if (m_depth >= kMaxBlockDepth) {
+        throw CDescriptionError("blocks are nested more than " + std::to_string(kMaxBlockDepth) + " levels deep",
+                                path, m_statementLine);
+      }
       OpenBlock();
     } else if (IsCloseBrace(t0)) {
-      if (!CloseBlock()) throw CDescriptionError("too many close braces", path);
+      if (!CloseBlock()) throw CDescriptionError("too many close braces", path, m_statementLine);
     }
   }
-  if (m_depth > 0) throw CDescriptionError("lack of close brace", path);
+  if (m_depth > 0) throw CDescriptionError("lack of close brace", path, m_line);
   CloseFile();
 }
 
@@ -282,7 +292,10 @@ int CKwlTree::Get() {
     m_pushback = -1;
     return c;
   }
-  return m_file ? m_file->NextByte() : -1;
+  if (!m_file) return -1;
+  const int c = m_file->NextByte();
+  if (c == '\n') ++m_line;
+  return c;
 }
 
 int CKwlTree::ReadChar() { return Get(); }
@@ -410,6 +423,7 @@ void CKwlTree::AppendRun(State state) {
     while (n < available && p[n] != '"') ++n;
   }
   if (n == 0) return;
+  m_line += static_cast<size_t>(std::count(p, p + n, '\n'));
   m_tokens[m_tokenIndex].append(reinterpret_cast<const char*>(p), n);
   m_file->Skip(n);
 }
@@ -430,6 +444,8 @@ bool CKwlTree::ReadStatement() {
       // is appended for it.
       if (c == -1) break;
     }
+    if (m_tokenIndex == 0 && m_tokens[0].empty() && c != ' ' && c != '\t' && c != '\r' && c != '\n')
+      m_statementLine = m_line;
     const CharClass cls = Classify(c);
     if (cls == kLineEnd && (state != kInQuotes || m_tokenIndex >= 3)) break;
     if (m_tokenIndex < 3) {

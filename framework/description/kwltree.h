@@ -58,12 +58,16 @@ class CTreeMemory : public std::pmr::memory_resource {
 // read when it arose (for messages that do not name it).
 class CDescriptionError : public std::invalid_argument {
  public:
-  CDescriptionError(const std::string& message, const std::u16string& file)
-      : std::invalid_argument(message), m_file(file) {}
+  CDescriptionError(const std::string& message, const std::u16string& file, size_t line = 0)
+      : std::invalid_argument(message), m_file(file), m_line(line) {}
   const std::u16string& File() const { return m_file; }
+  // The line of the file where the error was found; 0 when the error is
+  // about the file as a whole.
+  size_t Line() const { return m_line; }
 
  private:
   std::u16string m_file;
+  size_t m_line;
 };
 
 // One entry of the parse tree. Every sibling list starts with an empty head
@@ -130,6 +134,9 @@ class CKwlTree {
   // Includes nested deeper than this (the first file counting as level 0)
   // are an error.
   static constexpr size_t kMaxIncludeDepth = 16;
+  // Blocks nested deeper than this (the top-level list counting as level 0)
+  // are an error.
+  static constexpr int kMaxBlockDepth = 64;
 
   // Creates the root and reads the first description file (AddFile).
   explicit CKwlTree(const std::u16string& firstFile);
@@ -224,6 +231,10 @@ class CKwlTree {
   int m_parenDepth = 0;
   int m_pushback = -1;
   std::unique_ptr<CQvBufferedFile> m_file;
+  // The line of the open file that is read, and the one its last statement
+  // began on (1 for the first).
+  size_t m_line = 1;
+  size_t m_statementLine = 1;
   std::map<std::string, std::string, std::less<>> m_macros;
   // The memory of every node (declared before the root, so it outlives it).
   CTreeMemory m_memory;

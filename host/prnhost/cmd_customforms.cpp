@@ -250,7 +250,7 @@ const RegisterCommand kCustomForms(
      "decimals; the imageable area of a new or changed form is the whole sheet.\n"
      "access runs the driver's write probe of the forms database (it adds, changes\n"
      "and deletes a form named \"FormForTryDBAccess\") and prints its answer.",
-     RunCustomForms});
+     RunCustomForms, std::vector<std::string>{"--printer=", "--name=", "--width=", "--length=", "--decimal=", "--local", "--common", "--other"}});
 
 }  // namespace
 }  // namespace prnhost

@@ -154,7 +154,7 @@ int RunDescribe(const Args& args) {
   } catch (const Qvpf::CDescriptionError& e) {
     if (printer) ClosePrinter(printer);
     const std::string message = e.what();
-    const std::string where = HostForm(e.File());
+    const std::string where = HostForm(e.File()) + (e.Line() != 0 ? ":" + std::to_string(e.Line()) : "");
     // Messages that name no file get the file in front.
     if (message.find(qvplat::ToUtf8(e.File())) == std::string::npos) throw CommandError{where + ": " + message};
     throw CommandError{message + " (" + where + ")"};
@@ -203,10 +203,11 @@ const RegisterCommand kDescribe(
      "  --feature NAME     only the \"*Feature:\" entry NAME and its block\n"
      "  --keyword KEYWORD  only entries with this keyword (\"*Name:\"), with their\n"
      "                     blocks and the entries above them\n"
-     "A parse error prints its message and the file, and exits with 1. A binary\n"
-     "description file that is not valid adds nothing: the reason is printed, the\n"
-     "rest is shown, and the exit status is 1.",
-     RunDescribe});
+     "A parse error prints its message with the file and line, and exits with 1;\n"
+     "blocks nest at most 64 levels deep and includes 16. A binary description\n"
+     "file that is not valid adds nothing: the reason is printed, the rest is\n"
+     "shown, and the exit status is 1.",
+     RunDescribe, std::vector<std::string>{"--printer=", "--file=", "--keyword=", "--feature="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -178,8 +178,8 @@ void ListModel(Qvpf::CDeviceModel& model, const char* title) {
     const char* feature = features[i];
     if (feature == nullptr) continue;
     const char* current = nullptr;
-    const std::string value = model.GetOption(feature, &current) == S_OK && current ? Printable(current) : "-";
-    std::printf("  %s \"%s\" = %s\n", feature, Printable(DisplayName(model, feature, nullptr)).c_str(),
+    const std::string value = model.GetOption(feature, &current) == S_OK && current ? ShownValue(current) : "-";
+    std::printf("  %s %s = %s\n", feature, ShownDisplayName(DisplayName(model, feature, nullptr)).c_str(),
                 value.c_str());
     const char** options = nullptr;
     DWORD optionCount = 0;
@@ -187,8 +187,8 @@ void ListModel(Qvpf::CDeviceModel& model, const char* title) {
     for (DWORD j = 0; j < optionCount; ++j) {
       if (options[j] == nullptr) continue;
       const bool chosen = current != nullptr && std::strcmp(current, options[j]) == 0;
-      std::printf("    %c %s \"%s\"\n", chosen ? '*' : ' ', options[j],
-                  Printable(DisplayName(model, feature, options[j])).c_str());
+      std::printf("    %c %s %s\n", chosen ? '*' : ' ', Printable(options[j]).c_str(),
+                  ShownDisplayName(DisplayName(model, feature, options[j])).c_str());
     }
   }
 }
@@ -323,7 +323,8 @@ int RunFeatures(const Args& args) {
     if (!found0 && !found2) throw CommandError{"no feature " + *attributes + " in model 0 or model 2"};
     return 0;
   }
-  std::printf("Private settings: %s\n", sectionFromPrinter ? "from the printer's DEVMODE" : "a fresh section");
+  std::printf("Private settings: %s\n%s\n", sectionFromPrinter ? "from the printer's DEVMODE" : "a fresh section",
+              kUnknownDisplayNames);
   ListModel(*model0, "Model 0 (device description)");
   std::printf("Public DEVMODE: %s\n", haveDevmode ? "the printer's default" : "empty (no default DEVMODE)");
   ListModel(model2, "Model 2 (public DEVMODE)");
@@ -343,7 +344,7 @@ const RegisterCommand kFeatures(
      "  --attributes FEATURE   instead, the attributes of one feature and of its\n"
      "                         options: the display names, the default option and\n"
      "                         every keyword of its block, with type and size",
-     RunFeatures});
+     RunFeatures, std::vector<std::string>{"--printer=", "--attributes="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -71,7 +71,7 @@ const RegisterCommand kForms({"forms", "list the spooler's forms, or manage a pr
                               "form's 1-based position (for a built-in form its paper-size number), its\n"
                               "name, its kind (built-in, user, printer), its size and its imageable area\n"
                               "in thousandths of a millimetre.",
-                              RunForms});
+                              RunForms, std::vector<std::string>{"--printer=", "--name=", "--width=", "--length=", "--decimal=", "--local", "--common", "--other"}});
 
 }  // namespace
 }  // namespace prnhost

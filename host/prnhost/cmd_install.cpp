@@ -463,7 +463,8 @@ const RegisterCommand kInstall(
      "Installing again over a printer of the same driver refreshes the driver's\n"
      "files and keeps the printer's settings. A new printer gets the driver's\n"
      "PRINTER_EVENT_INITIALIZE through the user-interface plug-in.",
-     RunInstall});
+     RunInstall, std::vector<std::string>{"--model=", "--name=", "--port=", "--address=", "--port-number=", "--plugins=",
+                                     "--device="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -94,7 +94,7 @@ const RegisterCommand kLayout(
      "computed layout is written back as the category's cache, and the caches'\n"
      "identity is set to the description's, when the printer can be opened with\n"
      "administer rights.",
-     RunLayout});
+     RunLayout, std::vector<std::string>{"--printer="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -14,6 +14,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/optioncheck.h"
 #include "host/prnhost/session.h"
 
 namespace prnhost {
@@ -23,7 +24,7 @@ std::string DisplayName(Qvpf::CDeviceModelMgr& manager, const std::string& featu
   std::u16string name;
   const bool ok = option ? manager.GetOptionDisplayNameString(feature, option, name)
                          : manager.GetFeatureDisplayNameString(feature, name);
-  return ok ? Printable(Qvpf::WideToUtf8(name)) : "";
+  return ShownDisplayName(ok ? Qvpf::WideToUtf8(name) : "");
 }
 
 int RunOptions(const Args& args) {
@@ -35,20 +36,20 @@ int RunOptions(const Args& args) {
 
   std::vector<std::string> features;
   manager.GetFeatureNames(features);
-  std::printf("%zu features (%d from the description), occasion %d\n", features.size(), manager.CoreStartIndex(),
-              occasion);
+  std::printf("%zu features (%d from the description), occasion %d\n%s\n", features.size(),
+              manager.CoreStartIndex(), occasion, kUnknownDisplayNames);
   for (size_t i = 0; i < features.size(); ++i) {
     const std::string& feature = features[i];
     HRESULT hr = S_OK;
     const std::string current = Current(manager, feature, &hr);
     const bool core = static_cast<int32_t>(i) >= manager.CoreStartIndex();
-    std::printf("%s%s \"%s\" = %s\n", feature.c_str(), core ? " (core)" : "",
+    std::printf("%s%s %s = %s\n", feature.c_str(), core ? " (core)" : "",
                 DisplayName(manager, feature, nullptr).c_str(),
-                hr == S_OK ? Printable(current).c_str() : ("- (" + HresultText(hr) + ")").c_str());
+                hr == S_OK ? ShownValue(current).c_str() : ("- (" + HresultText(hr) + ")").c_str());
     std::vector<std::string> options;
     if (manager.GetOptionNames(feature, options, 0) != S_OK) continue;
     for (const std::string& option : options) {
-      std::printf("  %c %s \"%s\"\n", hr == S_OK && option == current ? '*' : ' ', Printable(option).c_str(),
+      std::printf("  %c %s %s\n", hr == S_OK && option == current ? '*' : ' ', Printable(option).c_str(),
                   DisplayName(manager, feature, option.c_str()).c_str());
     }
   }
@@ -61,6 +62,7 @@ int RunGet(const Args& args) {
   const auto features = args.Positional({"--printer", "--occasion"});
   if (features.empty()) throw UsageError{"name at least one FEATURE"};
   ManagerSession session(printer, occasion, false);
+  for (const std::string& feature : features) CheckFeatureName(session.Manager(), feature);
   int status = 0;
   for (const std::string& feature : features) {
     HRESULT hr = S_OK;
@@ -68,7 +70,8 @@ int RunGet(const Args& args) {
     if (hr == S_OK) {
       std::printf("%s=%s\n", feature.c_str(), Printable(option).c_str());
     } else {
-      std::fprintf(stderr, "prnhost get: %s cannot be read (%s)\n", feature.c_str(), HresultText(hr).c_str());
+      std::fprintf(stderr, "prnhost get: %s cannot be read: the manager answers %s\n", feature.c_str(),
+                   HresultText(hr).c_str());
       status = 1;
     }
   }
@@ -82,7 +85,7 @@ const RegisterCommand kOptions({"options", "list a printer's features with their
                                             "its display name and current option, then its options, the current one\n"
                                             "marked \"*\". Settings are loaded for the occasion.\n") +
                                     kOccasionHelp,
-                                RunOptions});
+                                RunOptions, std::vector<std::string>{"--printer=", "--occasion="}});
 
 const RegisterCommand kGet({"get", "print the current option of features",
                             std::string("--printer NAME [--occasion N] FEATURE...\n\n"
@@ -90,7 +93,7 @@ const RegisterCommand kGet({"get", "print the current option of features",
                                         "manager (a feature that cannot be read is told on standard error and\n"
                                         "the command exits with 1).\n") +
                                 kOccasionHelp,
-                            RunGet});
+                            RunGet, std::vector<std::string>{"--printer=", "--occasion="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -261,10 +261,7 @@ int RunPaper(const Args& args) {
   if (const auto text = args.Option("--flags")) {
     if (!Qvpf::ParseUnsigned(text->c_str(), flags) || flags > 63) throw UsageError{"--flags takes 0 to 63"};
   }
-  DWORD occasion = 1;
-  if (const auto text = args.Option("--occasion")) {
-    if (!Qvpf::ParseUnsigned(text->c_str(), occasion) || occasion > 6) throw UsageError{"--occasion takes 0 to 6"};
-  }
+  const Qvpf::SettingsOccasion occasion = Occasion(args);
   if (!args.Positional({"--printer", "--flags", "--occasion"}).empty()) throw UsageError{"paper takes no arguments"};
   std::unique_ptr<PaperSession> session;
   std::string reason;
@@ -290,12 +287,12 @@ const RegisterCommand kPaper(
      "its type, paper id, size and imageable area in millimetres (edges measured\n"
      "from the top left corner of the sheet) and its display name; the current\n"
      "option is marked \"*\". Read through the device-model manager set up for the\n"
-     "printer (settings loaded for the occasion, default 1); when that cannot be\n"
+     "printer (settings loaded for the occasion); when that cannot be\n"
      "set up, from the description and the forms registry directly.\n"
      "  --flags N     which sources (0 or 31 all; 1 Fixed, 2 Custom, 4 Common,\n"
-     "                8 Local, 16 other spooler forms, 32 no option filter)\n"
-     "  --occasion N  the settings occasion, 0 to 6\n",
-     RunPaper});
+     "                8 Local, 16 other spooler forms, 32 no option filter)\n" +
+         std::string(kOccasionHelp),
+     RunPaper, std::vector<std::string>{"--printer=", "--flags=", "--occasion="}});
 
 }  // namespace
 }  // namespace prnhost

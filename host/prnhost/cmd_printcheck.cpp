@@ -118,7 +118,7 @@ const RegisterCommand kPrintCheck(
      "(with the name a core setting is set under) and every listed feature whose\n"
      "option they change. Works on the printer's default DEVMODE, or the user's with\n"
      "--user; nothing is saved.\n",
-     RunPrintCheck});
+     RunPrintCheck, std::vector<std::string>{"--printer=", "--user"}});
 
 }  // namespace
 }  // namespace prnhost

@@ -235,7 +235,7 @@ const RegisterCommand kPrinterData(
      "                  number (decimal or 0x...), binary hexadecimal bytes (\"01 02 ff\")\n"
      "  delete VALUE    removes VALUE\n"
      "Value names ignore letter case. Writing and deleting need administrator rights.",
-     RunPrinterData});
+     RunPrinterData, std::vector<std::string>{"--printer=", "--key=", "--type="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -54,7 +54,7 @@ const RegisterCommand kRegistry(
      "A printer's per-user settings are under HKCU\\Software\\<its description's\n"
      "*RegSubKey:>\\<its PRNID>; its printer data under HKLM\\SYSTEM\\CurrentControlSet\\\n"
      "Control\\Print\\Printers\\<printer>\\PrinterDriverData.",
-     RunRegistry});
+     RunRegistry, std::vector<std::string>{"--root="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -3,6 +3,7 @@
 // closed or opened: values given on the command line are set, the settings
 // are saved or loaded, and the values asked for are printed. Afterwards
 // "prnhost registry" and "prnhost printer-data" show where each value went.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -19,36 +20,15 @@
 #include "framework/storage/userregistry.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/optioncheck.h"
+#include "host/prnhost/session.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
 
 namespace prnhost {
 
-std::string SpoolerErrorText(DWORD error);
-
 namespace {
-
-// An open printer that closes itself: all access when the user may have it
-// (saves write printer data), else use access.
-class Printer {
- public:
-  explicit Printer(const std::string& name) {
-    const std::u16string wide = qvplat::FromUtf8(name);
-    for (ACCESS_MASK access : {ACCESS_MASK{PRINTER_ALL_ACCESS}, ACCESS_MASK{PRINTER_ACCESS_USE}}) {
-      PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
-      if (OpenPrinterW(wide.c_str(), &handle_, &defaults)) return;
-    }
-    throw CommandError{"cannot open printer '" + name + "': " + SpoolerErrorText(GetLastError())};
-  }
-  ~Printer() { ClosePrinter(handle_); }
-  Printer(const Printer&) = delete;
-  Printer& operator=(const Printer&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 const char* kCategoryNames[Qvpf::kCategoryCount] = {
     "private devmode", "printer data", "document property", "printer property", "pop-up",
@@ -114,9 +94,7 @@ int32_t CategoryOf(Qvpf::CPrinterDriverSettings& settings, const std::string& fe
 
 int RunSettings(const Args& args) {
   const std::string printerName = args.Require("--printer");
-  const std::string occasionText = args.Require("--occasion");
-  LONG occasion = 0;
-  if (!Qvpf::ParseSigned(occasionText.c_str(), occasion)) throw UsageError{"--occasion is a number (0 to 6)"};
+  const Qvpf::SettingsOccasion occasion = Occasion(args);
   // The repeatable --set FEATURE=VALUE and --get FEATURE arrive as words of
   // their own: a word with "=" is a value to set, one without a feature to
   // print (feature names hold no "=").
@@ -136,47 +114,78 @@ int RunSettings(const Args& args) {
     }
   }
 
-  Printer printer(printerName);
+  // A save reads and writes in one transaction, so that what it keeps of
+  // the stored values is what it read.
+  std::unique_ptr<SettingsTransaction> transaction = save ? std::make_unique<SettingsTransaction>() : nullptr;
+  // The storage over the private section of the printer's DEVMODE for the
+  // occasion, as a property sheet has it.
+  DriverSession session(printerName, save, occasion == 2);
   Qvpf::CDeviceDescription_PlugIn* description = nullptr;
   try {
-    description = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer.get());
+    description = Qvpf::CKWLSingleton::GetInstance()->GetDescription(session.Printer());
   } catch (const std::exception& e) {
-    throw CommandError{std::string("cannot load the printer's description: ") + e.what()};
+    throw Failure("the printer's description cannot be loaded", e.what());
   }
-  if (!description) throw CommandError{"the printer has no description"};
-
-  // The storage over a fresh private section: the header and a zero-filled
-  // feature area of the devmode store's size.
-  Qvpf::CPrinterDriverSettings settings(description, printer.get(), nullptr);
-  const DWORD areaSize = settings.GetStore(Qvpf::kCategoryDevmode)->GetAreaSize();
-  std::vector<BYTE> section(Qvpf::kOemPrivateHeaderSize + static_cast<size_t>(areaSize), 0);
-  Qvpf::WriteDefaultOemPrivateHeader(section.data(), section.size(), static_cast<DWORD>(section.size()),
-                                     Qvpf::IsLocalePaperLetter());
-  settings.AttachPrivateDevmode(section.data());
-  // As in a default devmode, every feature of the section starts from its
-  // default option (its state stays "not loaded").
+  if (!description) throw Failure("the printer's description cannot be loaded", "the printer has none");
+  Qvpf::CPrinterDriverSettings settings(description, session.Printer(), nullptr);
+  settings.AttachPrivateDevmode(session.Section());
+  const std::vector<BYTE> sectionAtLoad(session.Section(), session.Section() + session.SectionSize());
   Qvpf::CPreservation* devmodeStore = settings.GetStore(Qvpf::kCategoryDevmode);
-  for (const auto& [name, feature] : devmodeStore->Features()) {
-    std::string text;
-    if (feature->GetDefaultText(text)) feature->SetValueText(devmodeStore->OwnArea(), text.c_str());
-  }
-
-  int failures = 0;
-  // Set first: "SettingName" and "DocPropFileName" steer the load or save.
-  for (const auto& [feature, value] : sets) {
-    const int32_t category = CategoryOf(settings, feature);
-    if (FAILED(settings.SetValue(nullptr, 0, feature.c_str(), value))) {
-      std::fprintf(stderr, "set %s: %s\n", feature.c_str(),
-                   category < 0 ? "no store knows this feature" : "the value was refused");
-      ++failures;
-      continue;
+  if (session.FreshSection()) {
+    // As in a default devmode, every feature of the section starts from its
+    // default option (its state stays "not loaded").
+    for (const auto& [name, feature] : devmodeStore->Features()) {
+      std::string text;
+      if (feature->GetDefaultText(text)) feature->SetValueText(devmodeStore->OwnArea(), text.c_str());
     }
-    std::printf("set %s = %s (%s)\n", feature.c_str(), value.c_str(), kCategoryNames[category]);
+  }
+  for (const auto& [feature, value] : sets) {
+    if (CategoryOf(settings, feature) < 0)
+      throw UsageError{"--set " + feature + ": no store knows the feature " + feature};
+    if (feature == "SettingName") CheckFavoriteName(value);
   }
 
-  const bool done = save ? settings.Save(printer.get(), occasion) : settings.Load(printer.get(), occasion);
-  std::printf("%s for occasion %ld (%s): %s\n", save ? "saved" : "loaded", static_cast<long>(occasion),
-              OccasionName(occasion), done ? "done" : "failed");
+  // "SettingName", "DocPropFileName" and "PrinterPreference" steer the load
+  // and the save: they are set first. A save loads the occasion before it
+  // changes anything, as a property sheet does when it opens, so that the
+  // values it does not change are kept as they are stored.
+  auto applySets = [&](bool steering) {
+    for (const auto& [feature, value] : sets) {
+      const int32_t category = CategoryOf(settings, feature);
+      if ((category == Qvpf::kCategoryDevmode || category == Qvpf::kCategoryTemporary) != steering) continue;
+      if (FAILED(settings.SetValue(nullptr, 0, feature.c_str(), value)))
+        throw Failure("--set " + feature, "the store refused the value " + Printable(value));
+      // Nothing is cut short silently: a value that its field does not hold
+      // whole is refused.
+      std::string kept;
+      if (SUCCEEDED(settings.GetValue(nullptr, 0, feature.c_str(), kept)) && kept != value)
+        throw UsageError{"--set " + feature + ": the value does not fit; " + feature + " holds " +
+                         Printable(kept) + " of it (" + std::to_string(Qvpf::Utf8ToWide(kept).size()) +
+                         " characters)"};
+      std::printf("set %s = %s (%s)\n", feature.c_str(), Printable(value).c_str(), kCategoryNames[category]);
+      // The user's own non-devmode values apply for their preferences only
+      // under "PrinterPreference".
+      std::string preference;
+      if (save && occasion == 2 && category == Qvpf::kCategoryNonDev &&
+          SUCCEEDED(settings.GetValue(nullptr, 0, "PrinterPreference", preference)) && preference != "True" &&
+          SUCCEEDED(settings.SetValue(nullptr, 0, "PrinterPreference", "True")))
+        std::printf("set PrinterPreference = True (%s): the user's own values apply\n",
+                    kCategoryNames[Qvpf::kCategoryDevmode]);
+    }
+  };
+  applySets(true);
+  if (save && !settings.Load(session.Printer(), occasion))
+    throw Failure("the settings were not saved", "the stored settings could not be loaded first");
+  if (save) applySets(false);
+  const bool done = save ? settings.Save(session.Printer(), occasion) : settings.Load(session.Printer(), occasion);
+  if (!done) throw Failure(save ? "the settings were not saved" : "the settings were not loaded", "a store failed");
+  if (!save) applySets(false);
+  if (save) {
+    if (!std::equal(sectionAtLoad.begin(), sectionAtLoad.end(), session.Section())) session.SaveDevmode(occasion == 2);
+    transaction->Commit();
+  }
+  std::printf("%s for occasion %ld (%s): done\n", save ? "saved" : "loaded", static_cast<long>(occasion),
+              OccasionName(occasion));
   for (int32_t category = 0; category < Qvpf::kCategoryCount; ++category) {
     const int32_t code = save ? Qvpf::SaveStorageCode(occasion, category) : Qvpf::LoadStorageCode(occasion, category);
     const size_t features = settings.GetStore(category)->Features().size();
@@ -184,38 +193,46 @@ int RunSettings(const Args& args) {
     std::printf("  %-20s %3zu feature(s) -> %s\n", kCategoryNames[category], features, PlaceName(code));
   }
 
+  int failures = 0;
   for (const auto& feature : gets) {
     std::string value;
     const int32_t category = CategoryOf(settings, feature);
     if (category < 0 || FAILED(settings.GetValue(nullptr, 0, feature.c_str(), value))) {
-      std::printf("%s: no value (%s)\n", feature.c_str(),
-                  category < 0 ? "no store knows this feature" : "the store gave none");
+      std::fprintf(stderr, "prnhost settings: %s has no value: %s\n", feature.c_str(),
+                   category < 0 ? "no store knows the feature" : "its store gave none");
       ++failures;
       continue;
     }
-    std::printf("%s = %s (%s, %s)\n", feature.c_str(), value.c_str(), kCategoryNames[category],
+    std::printf("%s = %s (%s, %s)\n", feature.c_str(), Printable(value).c_str(), kCategoryNames[category],
                 StateName(settings.GetFeatureState(category, feature.c_str())));
   }
 
   std::u16string userKey;
-  if (Qvpf::GetPrinterUserKeyPath(printer.get(), userKey))
+  if (Qvpf::GetPrinterUserKeyPath(session.Printer(), userKey))
     std::printf("per-user key: HKCU\\%s\n", qvplat::ToUtf8(userKey).c_str());
   return failures ? 1 : 0;
 }
 
 const RegisterCommand kSettings(
     {"settings", "save or load a printer's settings for an occasion",
-     "--printer NAME save|load --occasion N [--set FEATURE=VALUE ...] [--get FEATURE ...]\n\n"
-     "Builds the settings storage of printer NAME's description over a fresh private\n"
-     "devmode section, sets the --set values, saves or loads the settings for occasion\n"
-     "N and prints the --get values. The occasions: 0 device settings, 1 the printer's\n"
-     "default document settings, 2 the user's preferences, 3 an application's document\n"
-     "properties, 4 print time, 5 the favorite named by --set SettingName=NAME, 6 the\n"
-     "document-properties transfer; any other number stores nothing.\n"
-     "The values are set before the save or load, so SettingName and DocPropFileName\n"
-     "steer it. Then 'prnhost registry' (per-user values, favorites) and 'prnhost\n"
-     "printer-data' (printer data) show where each value went.",
-     RunSettings});
+     std::string("--printer NAME save|load [--occasion N] [--set FEATURE=VALUE ...] [--get FEATURE ...]\n\n"
+                 "Builds the settings storage of printer NAME's description over the private\n"
+                 "section of its DEVMODE for the occasion (the user's for occasion 2), as a\n"
+                 "property sheet has it, and saves or loads the settings for occasion N; then\n"
+                 "prints the --get values. The occasions: 0 device settings, 1 the printer's\n"
+                 "default document settings, 2 the user's preferences, 3 an application's\n"
+                 "document properties, 4 print time, 5 the favorite named by --set\n"
+                 "SettingName=NAME, 6 the document-properties transfer.\n"
+                 "The DEVMODE's values (SettingName, DocPropFileName, PrinterPreference) are\n"
+                 "set first, since they steer where the rest goes. A save then loads the\n"
+                 "occasion, sets the other --set values and saves, so that every value it\n"
+                 "does not change stays as stored, all in one registry transaction; a\n"
+                 "changed DEVMODE section is written back. For the user's preferences a\n"
+                 "non-devmode value turns PrinterPreference on, under which the user's own\n"
+                 "values apply. Then 'prnhost registry' (per-user values, favorites) and\n"
+                 "'prnhost printer-data' (printer data) show where each value went.\n") +
+         kOccasionHelp,
+     RunSettings, std::vector<std::string>{"--printer=", "--occasion=", "--set", "--get"}});
 
 }  // namespace
 }  // namespace prnhost

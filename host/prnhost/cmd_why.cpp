@@ -15,6 +15,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/constraints.h"
+#include "host/prnhost/optioncheck.h"
 #include "host/prnhost/session.h"
 
 namespace prnhost {
@@ -42,6 +43,7 @@ int RunWhy(const Args& args) {
 
   ManagerSession session(printer, occasion, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
+  CheckOption(manager, feature, option);
   ConstraintSession constraints(manager);
   Qvpf::ICstHandler* handler = constraints.Handler();
 
@@ -71,7 +73,7 @@ const RegisterCommand kWhy({"why", "explain the constraints on one candidate opt
                                         "resolves the change and prints whether it is possible and every option it\n"
                                         "would set. Nothing is changed or saved.\n") +
                                 kOccasionHelp,
-                            RunWhy});
+                            RunWhy, std::vector<std::string>{"--printer=", "--occasion="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -40,12 +40,34 @@ struct CommandError {
   std::string message;
 };
 
+// A failure that the user must read as "prnhost COMMAND: what failed: why".
+CommandError Failure(const std::string& what, const std::string& why);
+
 struct Command {
   std::string name;
   std::string summary;
+  // The first line is the synopsis that a usage error prints; the rest is
+  // the help text of "--help".
   std::string usage;
   int (*run)(const Args& args);
+  // The options the command knows, each "--name" (a flag) or "--name="
+  // (an option with a value). When given, every other word that begins with
+  // "-" is a usage error before the command runs. --answer and --help are
+  // common to all commands and need not be listed.
+  std::optional<std::vector<std::string>> options = std::nullopt;
 };
+
+// The command line of every command, checked before its command runs:
+// every word valid UTF-8, and with declared options no unknown ones nor an
+// option without its value. Throws UsageError.
+void CheckCommandLine(const Command& command, const std::vector<std::string>& words);
+// The synopsis of a command: the first line of its usage.
+std::string Synopsis(const Command& command);
+// Runs a command as prnhost's main does: --help or -h prints its help,
+// --answer options are installed, the command line is checked, and the
+// errors are printed in the common style ("prnhost COMMAND: ...") with exit
+// code 2 for a usage error (followed by the synopsis) and 1 for a failure.
+int RunCommand(const Command& command, std::vector<std::string> words);
 
 std::map<std::string, Command>& Commands();
 

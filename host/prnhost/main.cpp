@@ -2,11 +2,15 @@
 // operating system that the plug-ins expect around them (installing printers,
 // the spooler, the core driver, an application printing) from the command line.
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 
 #include "host/prnhost/answers.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/session.h"
+#include "platform/winstring.h"
 
 namespace prnhost {
 
@@ -67,7 +71,22 @@ std::vector<std::string> Args::Positional(const std::vector<std::string>& valueO
   return out;
 }
 
+CommandError Failure(const std::string& what, const std::string& why) { return CommandError{what + ": " + why}; }
+
+std::string Synopsis(const Command& command) { return command.usage.substr(0, command.usage.find('\n')); }
+
 namespace {
+
+// Whether the bytes are well-formed UTF-8, as the platform's strict
+// conversion judges them.
+bool IsValidUtf8Argument(const std::string& text) {
+  if (text.empty()) return true;
+  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0) >
+         0;
+}
+
+bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
 
 void PrintHelp() {
   std::cout << "usage: prnhost COMMAND [OPTIONS]\n\n"
@@ -82,36 +101,70 @@ void PrintHelp() {
 }
 
 }  // namespace
-}  // namespace prnhost
 
-int main(int argc, char** argv) {
-  using namespace prnhost;
-  if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "help") {
-    PrintHelp();
-    return argc < 2 ? 2 : 0;
+void CheckCommandLine(const Command& command, const std::vector<std::string>& words) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (!IsValidUtf8Argument(words[i]))
+      throw UsageError{"argument " + std::to_string(i + 1) + " is not valid UTF-8"};
   }
-  auto it = Commands().find(argv[1]);
-  if (it == Commands().end()) {
-    std::cerr << "prnhost: unknown command '" << argv[1] << "' (see prnhost --help)\n";
-    return 2;
+  if (!command.options) return;
+  const std::vector<std::string>& known = *command.options;
+  auto takesValue = [&](const std::string& name) {
+    return std::find(known.begin(), known.end(), name + "=") != known.end();
+  };
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    // Positional words and values that are negative numbers pass.
+    if (word.size() < 2 || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1]))) continue;
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (takesValue(name)) {
+      if (equals == std::string::npos && ++i >= words.size()) throw UsageError{name + " needs a value"};
+      continue;
+    }
+    if (std::find(known.begin(), known.end(), name) != known.end()) {
+      if (equals != std::string::npos) throw UsageError{name + " takes no value"};
+      continue;
+    }
+    throw UsageError{"unknown option " + Printable(name)};
   }
-  const Command& command = it->second;
-  std::vector<std::string> words(argv + 2, argv + argc);
-  if (std::find(words.begin(), words.end(), "--help") != words.end()) {
+}
+
+int RunCommand(const Command& command, std::vector<std::string> words) {
+  if (std::find_if(words.begin(), words.end(), IsHelpWord) != words.end()) {
     std::cout << "usage: prnhost " << command.name << " " << command.usage << "\n";
     return 0;
   }
   try {
     // Message boxes that the command raises are answered by --answer
     // options, or on the terminal.
-    InstallAnswers(ExtractAnswerOptions(&words));
+    std::vector<std::string> answers = ExtractAnswerOptions(&words);
+    CheckCommandLine(command, words);
+    CheckSystemRoot();
+    InstallAnswers(answers);
     return command.run(Args(std::move(words)));
   } catch (const UsageError& e) {
     std::cerr << "prnhost " << command.name << ": " << e.message << "\nusage: prnhost " << command.name << " "
-              << command.usage << "\n";
+              << Synopsis(command) << " (prnhost " << command.name << " --help explains it)\n";
     return 2;
   } catch (const CommandError& e) {
     std::cerr << "prnhost " << command.name << ": " << e.message << "\n";
     return 1;
   }
+}
+
+}  // namespace prnhost
+
+int main(int argc, char** argv) {
+  using namespace prnhost;
+  if (argc < 2 || IsHelpWord(argv[1]) || std::string(argv[1]) == "help") {
+    PrintHelp();
+    return argc < 2 ? 2 : 0;
+  }
+  auto it = Commands().find(argv[1]);
+  if (it == Commands().end()) {
+    std::cerr << "prnhost: unknown command '" << Printable(argv[1]) << "' (see prnhost --help)\n";
+    return 2;
+  }
+  return RunCommand(it->second, std::vector<std::string>(argv + 2, argv + argc));
 }

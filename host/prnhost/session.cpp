@@ -1,10 +1,17 @@
 #include "host/prnhost/session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "framework/constraint/cstmacro.h"
 #include "framework/description/kwlsingleton.h"
@@ -16,6 +23,8 @@
 #include "platform/winspool.h"
 
 namespace prnhost {
+
+std::string SpoolerErrorText(DWORD error);
 
 namespace {
 
@@ -48,6 +57,93 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
+namespace {
+// Hex texts longer than this are binary values to abbreviate.
+constexpr size_t kShownHexLimit = 64;
+constexpr size_t kShownHexBytes = 8;
+}  // namespace
+
+std::string ShownValue(const std::string& value) {
+  const bool hex =
+      value.size() > kShownHexLimit && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (!hex) return Printable(value);
+  return value.substr(0, 2 * kShownHexBytes) + "... (" + std::to_string((value.size() + 1) / 2) + " bytes)";
+}
+
+const char kUnknownDisplayNames[] =
+    "A display name ? is one that neither the description (*Name:) nor the model's resources give.";
+
+std::string ShownDisplayName(const std::string& name) {
+  return name.empty() || name == "unknown" ? "?" : "\"" + Printable(name) + "\"";
+}
+
+std::string RegistryErrorText(LONG error) {
+  const std::string database = qvplat::RegistryDatabasePath();
+  switch (error) {
+    case ERROR_BADDB:
+      return "the registry database " + database + " is damaged";
+    case ERROR_ACCESS_DENIED:
+      return "the registry database " + database + " is read-only";
+    case ERROR_DISK_FULL:
+      return "the disk of the registry database " + database + " is full";
+    case ERROR_BUSY:
+      return "the registry database " + database + " stayed busy";
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return "out of memory";
+    default:
+      return "registry error " + std::to_string(error);
+  }
+}
+
+void CheckSystemRoot() {
+  const char* variable = std::getenv("QV_SYSTEM_ROOT");
+  if (variable != nullptr) {
+    const std::string named = variable;
+    if (named.empty()) throw Failure("the system root", "QV_SYSTEM_ROOT is empty");
+    if (named.front() != '/') throw Failure("the system root " + named, "not an absolute path");
+  }
+  const std::string root = qvplat::SystemRoot();
+  struct stat info {};
+  if (stat(root.c_str(), &info) != 0) {
+    // A root that does not exist yet is made now, so that a place where it
+    // cannot be is told here rather than by every later call.
+    std::error_code error;
+    if (errno != ENOENT || (std::filesystem::create_directories(root, error), error))
+      throw Failure("the system root " + root, error ? error.message() : std::strerror(errno));
+    if (stat(root.c_str(), &info) != 0) throw Failure("the system root " + root, std::strerror(errno));
+  }
+  if (!S_ISDIR(info.st_mode)) throw Failure("the system root " + root, "not a folder");
+  if (info.st_uid != geteuid()) throw Failure("the system root " + root, "owned by another user");
+  if (access(root.c_str(), W_OK | X_OK) != 0) throw Failure("the system root " + root, "not writable");
+  // A damaged database answers every call alike; one read tells.
+  HKEY key = nullptr;
+  const LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM", 0, KEY_READ, &key);
+  if (rc == ERROR_SUCCESS) RegCloseKey(key);
+  if (rc == ERROR_BADDB) throw Failure("the registry cannot be read", RegistryErrorText(rc));
+}
+
+SettingsTransaction::SettingsTransaction() {
+  LONG rc = transaction_.Status();
+  if (rc == ERROR_SUCCESS) {
+    // A database that cannot be written is told before anything changes:
+    // a value written and deleted again leaves nothing when committed.
+    HKEY key = nullptr;
+    rc = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (rc == ERROR_SUCCESS) {
+      const DWORD probe = 0;
+      rc = RegSetValueExW(key, u"HostWriteProbe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&probe), sizeof(probe));
+      if (rc == ERROR_SUCCESS) rc = RegDeleteValueW(key, u"HostWriteProbe");
+      RegCloseKey(key);
+    }
+  }
+  if (rc != ERROR_SUCCESS) throw Failure("the settings cannot be changed", RegistryErrorText(rc));
+}
+
+void SettingsTransaction::Commit() {
+  const LONG rc = transaction_.Commit();
+  if (rc != ERROR_SUCCESS) throw Failure("the settings were not stored", RegistryErrorText(rc));
+}
+
 DriverSession::DriverSession(const std::string& printerName, bool forWriting, bool userDevmode) {
   // As the plug-ins do at start-up: the description's "@" macros evaluate.
   Qvpf::InstallConstraintMacroEvaluator();
@@ -55,7 +151,7 @@ DriverSession::DriverSession(const std::string& printerName, bool forWriting, bo
   PRINTER_DEFAULTSW defaults{nullptr, nullptr,
                              static_cast<ACCESS_MASK>(forWriting ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE)};
   if (!OpenPrinterW(wide.c_str(), &printer_, &defaults))
-    throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) + ")"};
+    throw Failure("cannot open the printer " + printerName, SpoolerErrorText(GetLastError()));
   try {
     try {
       description_ = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer_);
@@ -93,12 +189,12 @@ void DriverSession::SaveDevmode(bool userDevmode) {
   std::vector<BYTE> devmode = MergedDevmode();
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};  // level 9 has the same shape
   if (!SetPrinterW(printer_, userDevmode ? 9 : 8, reinterpret_cast<LPBYTE>(&info), 0))
-    throw CommandError{"the DEVMODE could not be written (error " + std::to_string(GetLastError()) + ")"};
+    throw Failure("the DEVMODE was not stored", SpoolerErrorText(GetLastError()));
   const std::vector<BYTE> settings = core_->SavePrinterSettings();
   const DWORD rc = SetPrinterDataExW(printer_, kCoreSettingsKey, kCoreSettingsValue, REG_BINARY,
                                      const_cast<BYTE*>(settings.data()), static_cast<DWORD>(settings.size()));
   if (rc != ERROR_SUCCESS)
-    throw CommandError{"the core's printer settings could not be written (error " + std::to_string(rc) + ")"};
+    throw Failure("the core's printer settings were not stored", SpoolerErrorText(rc));
 }
 
 std::unique_ptr<CoreDriver> OpenPrinterCore(HANDLE printer) {
@@ -216,14 +312,21 @@ std::vector<BYTE> DriverSession::MergedDevmode() {
 }
 
 ManagerSession::ManagerSession(const std::string& printerName, Qvpf::SettingsOccasion occasion, bool forWriting)
-    : session_(printerName, forWriting, occasion == 2), occasion_(occasion) {
+    : transaction_(forWriting ? std::make_unique<SettingsTransaction>() : nullptr),
+      session_(printerName, forWriting, occasion == 2),
+      occasion_(occasion) {
   session_.Bind(manager_, true);
   manager_.LoadSettings(session_.Printer(), occasion_, true);
 }
 
 void ManagerSession::Save() {
-  if (!manager_.SaveSettings(session_.Printer(), occasion_)) throw CommandError{"the settings stores could not be saved"};
+  if (!manager_.SaveSettings(session_.Printer(), occasion_))
+    throw Failure("the settings were not stored", "the settings stores could not be saved");
   session_.SaveDevmode(occasion_ == 2);
+}
+
+void ManagerSession::Commit() {
+  if (transaction_) transaction_->Commit();
 }
 
 Qvpf::SettingsOccasion Occasion(const Args& args) {

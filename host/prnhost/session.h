@@ -16,6 +16,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/storage/preservation_layout.h"
 #include "host/core/core_driver.h"
+#include "platform/registry_dump.h"
 #include "platform/win32.h"
 #include "platform/wingdi.h"
 
@@ -25,6 +26,40 @@ namespace prnhost {
 std::string HresultText(HRESULT hr);
 // A text as one printable line: control bytes written as escapes.
 std::string Printable(const std::string& text);
+// A value as a person reads it: a binary value's long hex text is cut to
+// its first bytes and its length ("0011...eeff... (128 bytes)"); other
+// values are Printable.
+std::string ShownValue(const std::string& value);
+// A display name as the listings show it: quoted, or "?" when there is none
+// ("unknown" is the models' answer then); kUnknownDisplayNames says why,
+// once per listing.
+std::string ShownDisplayName(const std::string& name);
+extern const char kUnknownDisplayNames[];
+
+// Why a registry call failed, for a person: the database's state where the
+// code tells it ("the registry database PATH is read-only"), else the code.
+std::string RegistryErrorText(LONG error);
+// Checks the system root and its registry database before a command uses
+// them: the root must be an absolute path to a folder that this user owns
+// and may write (or that can be made), and the database must not be
+// damaged. Throws CommandError naming the cause.
+void CheckSystemRoot();
+
+// The registry changes of one command as one transaction: everything the
+// command reads after it began and everything it writes is one atomic step
+// against every other process on the system root (they wait for it to
+// end), so concurrent commands lose no update and a command killed half-way
+// leaves the old values. Throws CommandError when it cannot begin.
+class SettingsTransaction {
+ public:
+  SettingsTransaction();
+  // Throws CommandError when the changes cannot be committed (then nothing
+  // of them is stored).
+  void Commit();
+
+ private:
+  qvplat::RegistryTransaction transaction_;
+};
 
 // The core driver stand-in over the printer's data file (PPD or GPD), with
 // the printer settings the host keeps for it. Throws CommandError.
@@ -44,6 +79,9 @@ class DriverSession {
 
   HANDLE Printer() const { return printer_; }
   bool FreshSection() const { return freshSection_; }
+  // The plug-in's private section inside the session's DEVMODE.
+  BYTE* Section() { return section_; }
+  size_t SectionSize() const { return devmode_.size() - static_cast<size_t>(section_ - devmode_.data()); }
   bool UnidrvCore() const { return core_->Kind() != core::CoreKind::PostScript; }
 
   // Hands the session's printer, description, devmodes and core helper to
@@ -85,17 +123,24 @@ class ManagerSession {
 
   Qvpf::CDeviceModelMgr& Manager() { return manager_; }
   HANDLE Printer() const { return session_.Printer(); }
-  // Throws CommandError when the stores cannot be saved.
+  // Saves the stores and the DEVMODE; throws CommandError when they cannot
+  // be saved. A session for writing stores it at Commit (a session read
+  // before then sees what was saved); without Commit nothing is stored.
   void Save();
+  void Commit();
 
  private:
+  // Sessions for writing read and write inside one transaction; declared
+  // first so that it ends after everything else.
+  std::unique_ptr<SettingsTransaction> transaction_;
   DriverSession session_;
   Qvpf::SettingsOccasion occasion_;
   // Declared last: destroyed first, while the session's core lives.
   Qvpf::CDeviceModelMgr manager_;
 };
 
-// The value of --occasion (0 when absent); UsageError outside 0 to 6.
+// The value of --occasion (0 when absent, for every command); UsageError
+// outside 0 to 6.
 Qvpf::SettingsOccasion Occasion(const Args& args);
 // The help text of --occasion.
 extern const char kOccasionHelp[];

@@ -17,6 +17,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "host/core/core_driver.h"
 #include "tests/host/core_test_support.h"
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/sample_printer.h"
 
 namespace {
@@ -105,39 +106,7 @@ TEST_F(ManagerHostTest, SampleOverTheUnidrvCore) {
   EXPECT_NE(std::find(listed.begin(), listed.end(), "TrueTypeFont"), listed.end());
 }
 
-// The host tool, run on this test's system root.
-class HostCommandsTest : public ManagerHostTest {
- protected:
-  void SetUp() override {
-    ManagerHostTest::SetUp();
-    tool_ = (prntest::TestProgramFolder().parent_path() / "host" / "prnhost").string();
-    if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "prnhost is not built: " << tool_;
-    Printer();  // the sample printer is installed
-  }
-
-  // Runs the tool with the arguments; the output and the exit code.
-  std::string Run(const std::string& arguments, int* status) {
-    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-  }
-  std::string RunOk(const std::string& arguments) {
-    int status = 0;
-    const std::string out = Run(arguments, &status);
-    EXPECT_EQ(status, 0) << arguments << "\n" << out;
-    return out;
-  }
-
-  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
-  std::string tool_;
-};
+using HostCommandsTest = prntest::HostToolTest;
 
 TEST_F(HostCommandsTest, SetIsKeptAcrossProcessesPerOccasion) {
   const std::string listing = RunOk("options " + printer_);
@@ -171,15 +140,15 @@ TEST_F(HostCommandsTest, SetIsKeptAcrossProcessesPerOccasion) {
   EXPECT_EQ(location.status, Qvpf::PrivateDevmodeStatus::kFound);
 }
 
-TEST_F(HostCommandsTest, RefusedSetSavesWhatWasAppliedAndMistakesAreReported) {
+TEST_F(HostCommandsTest, UnknownOptionChangesNothingAndMistakesAreReported) {
   int status = 0;
   const std::string out = Run("set " + printer_ + " Copies=4 Resolution=300dpi", &status);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("Resolution=300dpi: refused"), std::string::npos) << out;
-  EXPECT_EQ(RunOk("get " + printer_ + " Copies Resolution"), "Copies=4\nResolution=DPI600\n");
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("Resolution has no option 300dpi (its options: DPI600, DPI1200)"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " Copies Resolution"), "Copies=1\nResolution=DPI600\n");
 
   Run("get " + printer_ + " NoSuchFeature", &status);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   Run("set " + printer_ + " PaperSize", &status);
   EXPECT_EQ(status, 2);
   Run("get " + printer_ + " --occasion 9 PaperSize", &status);

@@ -219,7 +219,7 @@ TEST_F(PaperFeatureHostPsTest, PaperCommandListsSizesAndAreas) {
   int status = -1;
   const std::string out = run("--printer 'QV Color MFP C4510 PS'", status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("through the device-model manager (PostScript core, occasion 1)"), std::string::npos) << out;
+  EXPECT_NE(out.find("through the device-model manager (PostScript core, occasion 0)"), std::string::npos) << out;
   EXPECT_NE(out.find("current: Letter"), std::string::npos) << out;
   EXPECT_NE(out.find("* Letter       Fixed      1  215.9 x 279.4"), std::string::npos) << out;
   EXPECT_NE(out.find("  Legal        Fixed      5  215.9 x 355.6        x 4.233-211.667, y 4.233-351.367"),

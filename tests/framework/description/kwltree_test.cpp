@@ -85,6 +85,56 @@ TEST_F(KwlTreeTest, BlockErrors) {
   }
 }
 
+// Each block error names the line it was found on, counted through quoted
+// values that span lines, comments and the lines of an included file.
+TEST_F(KwlTreeTest, BlockErrorsGiveTheirLine) {
+  struct LineCase {
+    const char* name;
+    std::string text;
+    std::string file;
+    size_t line;
+  };
+  Write("inc.kwi", "*A: 1\n\n}\n");
+  const LineCase cases[] = {
+      {"close brace on line 2", "*A: 1\n}\n", "main.kwl", 2},
+      {"after a quoted value of three lines", "*A: \"x\ny\nz\"\n*B: 2\n}\n", "main.kwl", 5},
+      {"after comments and blank lines", "*% one\n// two\n\n  }\n", "main.kwl", 4},
+      {"carriage returns and line feeds", "*A: 1\r\n*B: 2\r\n}\r\n", "main.kwl", 3},
+      {"inside an included file", "*F: x\n#INCLUDE inc.kwi\n", "inc.kwi", 3},
+      {"a block left open ends at the last line", "*F: x\n{\n*A: 1\n", "main.kwl", 4},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      Parse(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const Qvpf::CDescriptionError& e) {
+      EXPECT_EQ(e.File(), PathOf(c.file));
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+    }
+  }
+}
+
+// Blocks nest up to the limit; one more is an error on its line, found
+// before the rest of a deeply nested file is read.
+TEST_F(KwlTreeTest, BlockDepthIsLimited) {
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "*F: x\n{\n";
+    for (int i = 0; i < levels; ++i) text += "}\n";
+    return text;
+  };
+  const int limit = CKwlTree::kMaxBlockDepth;
+  EXPECT_EQ(ParseError(nested(limit)), "");
+  try {
+    Parse(nested(1000000));
+    ADD_FAILURE() << "no error";
+  } catch (const Qvpf::CDescriptionError& e) {
+    EXPECT_EQ(std::string(e.what()), "blocks are nested more than " + std::to_string(limit) + " levels deep");
+    EXPECT_EQ(e.Line(), static_cast<size_t>(2 * limit + 2));
+  }
+}
+
 // Merging in a long list goes through the list's search index; the results
 // are those of the linear search.
 TEST_F(KwlTreeTest, MergesInLongLists) {
@@ -235,11 +285,16 @@ TEST_F(KwlTreeTest, InvalidBinaryDescriptionAddsNothing) {
 }
 
 TEST_F(KwlTreeTest, DeepNestingIsHandledWithoutRecursion) {
-  std::string text;
+  // A text file may not nest that deep; the tree is built as the parser
+  // builds it, entry and block by entry and block.
   const int depth = 20000;
-  for (int i = 0; i < depth; ++i) text += "*N: " + std::to_string(i % 10) + "\n{\n";
-  for (int i = 0; i < depth; ++i) text += "}\n";
-  auto compiled = CompileText(text);
+  auto built = Parse("");
+  for (int i = 0; i < depth; ++i) {
+    built->AddEntry("*N:", std::to_string(i % 10));
+    built->OpenBlock();
+  }
+  for (int i = 0; i < depth; ++i) ASSERT_TRUE(built->CloseBlock());
+  auto compiled = CompiledDescription::Compile(*built);
   EXPECT_EQ(compiled->NodeCount(), 1u + 2u * depth + 1u);
   // Compiled back into a tree through a binary file, and deleted, without
   // running out of stack.

@@ -1,0 +1,330 @@
+// The host tool keeps every setting it reports: command-line mistakes are
+// usage errors, names and values are checked before anything changes, a
+// feature the occasion does not store is refused, what is saved reads back,
+// concurrent and killed commands lose nothing, and a registry or system root
+// that cannot be used is reported as such.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/host_tool_fixture.h"
+
+namespace {
+
+using HostSettingsTest = prntest::HostToolTest;
+
+size_t LineCount(const std::string& text) {
+  size_t lines = 0;
+  for (const char c : text) lines += c == '\n';
+  return lines;
+}
+
+TEST_F(HostSettingsTest, CommandLineMistakesAreUsageErrorsWithOneLineOfUsage) {
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"set " + printer_ + " --bogus Copies=2", "prnhost set: unknown option --bogus\n"},
+      {"get " + printer_ + " --occasion", "prnhost get: --occasion needs a value\n"},
+      {"set " + printer_ + " --yes=1 Copies=2", "prnhost set: --yes takes no value\n"},
+      {"options " + printer_ + " \"$(printf '\\377\\376')\"", "prnhost options: argument 3 is not valid UTF-8\n"},
+      {"get " + printer_ + " \"$(printf 'Pa\\303')\"", "prnhost get: argument 3 is not valid UTF-8\n"},
+      {"get " + printer_ + " \"$(printf '\\355\\240\\200')\"", "prnhost get: argument 3 is not valid UTF-8\n"},
+      {"printers --all", "prnhost printers: unknown option --all\n"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    const std::string out = Run(c.arguments, &status);
+    EXPECT_EQ(status, 2) << c.arguments << "\n" << out;
+    EXPECT_EQ(out.rfind(c.message, 0), 0u) << c.arguments << "\n" << out;
+    // The message and the command's synopsis, not its whole help.
+    EXPECT_EQ(LineCount(out), 2u) << out;
+    EXPECT_NE(out.find("\nusage: prnhost "), std::string::npos) << out;
+  }
+  EXPECT_EQ(RunOk("set -h"), RunOk("set --help"));
+  EXPECT_NE(RunOk("why -h").find("usage: prnhost why --printer NAME"), std::string::npos);
+  // The default occasion is the same for every command.
+  EXPECT_NE(RunOk("settings " + printer_ + " load").find("loaded for occasion 0 "), std::string::npos);
+}
+
+// Each refusal names what is allowed, and the valid change given before it
+// on the same command line is not made either.
+TEST_F(HostSettingsTest, NamesAndValuesAreCheckedBeforeAnythingChanges) {
+  const std::string longName(40, 'n');
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"set Copies=5 Copies=100000", "Copies takes a whole number from 1 to 999"},
+      {"set Copies=5 Copies=-1", "Copies takes a whole number from 1 to 999"},
+      {"set Copies=5 Copies=abc", "Copies takes a whole number from 1 to 999"},
+      {"set Copies=5 Copies=1.5", "Copies takes a whole number from 1 to 999"},
+      {"set Copies=5 CustomPageWidth=-5", "CustomPageWidth takes a whole number from 900 to 3048"},
+      {"set Copies=5 SpecifyZoomValue=12345678", "SpecifyZoomValue holds at most 7 characters"},
+      {"set --occasion 1 Copies=5 JobOwnerName=" + longName, "JobOwnerName holds at most 31 characters, not 40"},
+      {"set Copies=5 Duplex=Bogus", "Duplex has no option Bogus (its options: None, DuplexLongEdge, DuplexShortEdge)"},
+      {"set Copies=5 Duplexx=None", "unknown feature Duplexx (the closest: Duplex"},
+      {"why Duplex=Sideways", "Duplex has no option Sideways (its options: None, DuplexLongEdge, DuplexShortEdge)"},
+      {"get NoFeature", "unknown feature NoFeature ('prnhost options' lists the features)"},
+      {"get duplex", "unknown feature duplex (the closest: Duplex, "},
+  };
+  for (const Case& c : cases) {
+    const size_t blank = c.arguments.find(' ');
+    int status = 0;
+    const std::string out = Run(c.arguments.substr(0, blank) + " " + printer_ + c.arguments.substr(blank), &status);
+    EXPECT_EQ(status, 2) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.arguments << "\n" << out;
+  }
+  EXPECT_EQ(RunOk("get " + printer_ + " Copies Duplex CustomPageWidth"),
+            "Copies=1\nDuplex=None\nCustomPageWidth=2100\n");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 1 JobOwnerName"), "JobOwnerName=\n");
+  // Within the limits the values are taken as they are.
+  RunOk("set " + printer_ + " Copies=999 CustomPageWidth=900 --occasion 1 JobOwnerName=" + std::string(31, 'n'));
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 1 Copies CustomPageWidth JobOwnerName"),
+            "Copies=999\nCustomPageWidth=900\nJobOwnerName=" + std::string(31, 'n') + "\n");
+}
+
+TEST_F(HostSettingsTest, NoWriteIsDropped) {
+  // The device settings do not store the job owner: refused, not "applied".
+  int status = 0;
+  std::string out = Run("set " + printer_ + " JobOwnerName=abc", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("prnhost set: JobOwnerName was not changed: occasion 0 (device settings) does not store it; "
+                     "it is stored at occasion 1 (printer default document settings), 2 (user preferences) and 3 "
+                     "(application document properties)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("applied"), std::string::npos) << out;
+  out = Run("set " + printer_ + " SettingName=fav", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("no occasion stores it"), std::string::npos) << out;
+
+  // The user's own non-devmode values read back, through set and through
+  // the settings storage; the printer's stay the printer's.
+  RunOk("set " + printer_ + " --occasion 1 HeaderFooterText=printer");
+  out = RunOk("set " + printer_ + " --occasion 2 HeaderFooterText=mine");
+  EXPECT_NE(out.find("PrinterPreference: False -> True"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 HeaderFooterText"), "HeaderFooterText=mine\n");
+  RunOk("settings " + printer_ + " save --occasion 2 --set HeaderFooterText=again");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 HeaderFooterText"), "HeaderFooterText=again\n");
+  EXPECT_NE(RunOk("settings " + printer_ + " load --occasion 2 --get HeaderFooterText")
+                .find("HeaderFooterText = again (non-devmode, loaded)"),
+            std::string::npos);
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 1 HeaderFooterText"), "HeaderFooterText=printer\n");
+
+  // A change that the core takes back (its constraints want the tray
+  // installed) keeps the old option and is not reported as applied.
+  out = Run("set " + printer_ + " InputSlot=Tray3", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("InputSlot=Tray3: not applied, kept Auto\n"), std::string::npos) << out;
+}
+
+// Favorites whose names share their first 62 characters keep their own
+// keys; a name too long for a key of its own, or for the field, is refused.
+TEST_F(HostSettingsTest, FavoritesWithLongNamesNeverShareAKey) {
+  const std::string stem(62, 'F');
+  RunOk("settings " + printer_ + " save --occasion 5 --set SettingName=" + stem + "A --set HeaderFooterText=a");
+  RunOk("settings " + printer_ + " save --occasion 5 --set SettingName=" + stem + "B --set HeaderFooterText=b");
+  for (const char* last : {"A", "B"}) {
+    const std::string out = RunOk("settings " + printer_ + " load --occasion 5 --set SettingName=" + stem + last +
+                                  " --get HeaderFooterText");
+    EXPECT_NE(out.find(std::string("HeaderFooterText = ") + static_cast<char>(std::tolower(last[0])) + " ("),
+              std::string::npos)
+        << out;
+  }
+  int status = 0;
+  std::string out = Run("settings " + printer_ + " save --occasion 5 --set SettingName=" + stem + "ZZ", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("a favorite's name holds at most 63 characters, not 64"), std::string::npos) << out;
+  out = Run("set " + printer_ + " --occasion 5 SettingName=" + stem + "ZZ Copies=2", &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("SettingName holds at most 63 characters, not 64"), std::string::npos) << out;
+  // A text the settings storage would cut short is refused too.
+  out = Run("settings " + printer_ + " save --occasion 1 --set JobOwnerName=" + std::string(40, 'j'), &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("--set JobOwnerName: the value does not fit; JobOwnerName holds "), std::string::npos) << out;
+}
+
+TEST_F(HostSettingsTest, SettingsSaveKeepsWhatItDoesNotChange) {
+  RunOk("set " + printer_ + " --occasion 1 JobOwnerName=owner HeaderFooterText=hf HeaderFooterPosition=Top");
+  RunOk("settings " + printer_ + " save --occasion 1 --set MailNotify=On");
+  const std::string out = RunOk("settings " + printer_ +
+                                " load --occasion 1 --get JobOwnerName --get HeaderFooterText"
+                                " --get HeaderFooterPosition --get MailNotify");
+  for (const char* line : {"JobOwnerName = owner (", "HeaderFooterText = hf (", "HeaderFooterPosition = Top (",
+                           "MailNotify = On ("})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+TEST_F(HostSettingsTest, ListingsAbbreviateBinaryValuesAndExplainUnknownNamesOnce) {
+  const std::string note = "A display name ? is one that neither the description";
+  for (const std::string command : {"options ", "features "}) {
+    const std::string out = RunOk(command + printer_);
+    const size_t first = out.find(note);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(note, first + 1), std::string::npos) << command;
+    EXPECT_EQ(out.find("\"unknown\""), std::string::npos) << command;
+    EXPECT_NE(out.find("SpecialPagesSummary ? = 0000000000000000... (8283 bytes)\n"), std::string::npos) << out;
+    for (size_t start = 0, end; start < out.size(); start = end + 1) {
+      end = std::min(out.find('\n', start), out.size());
+      EXPECT_LE(end - start, 160u) << command << out.substr(start, 200);
+    }
+  }
+}
+
+// Eight processes that change eight different features at once: every
+// feature ends at its last value.
+TEST_F(HostSettingsTest, ConcurrentSetsLoseNoUpdate) {
+  const std::vector<std::string> features = {"Copies",           "SpecifyZoomValue",  "CustomPageWidth",
+                                             "CustomPageLength", "SecurePrintUserID", "SNMPCommunityName",
+                                             "DocPropFileName",  "SecurePrintPasscode"};
+  constexpr int kRounds = 6;
+  auto value = [](size_t feature, int round) {
+    return feature < 2 ? std::to_string(100 + round) : feature < 4 ? std::to_string(2000 + round)
+                                                                   : "v" + std::to_string(round);
+  };
+  std::string script;
+  for (size_t f = 0; f < features.size(); ++f) {
+    script += "(";
+    for (int round = 1; round <= kRounds; ++round)
+      script += Command("set " + printer_ + " " + features[f] + "=" + value(f, round)) + " >/dev/null || exit 1; ";
+    script += ") & ";
+  }
+  script += "for job in $(jobs -p); do wait $job || exit 1; done";
+  int status = 0;
+  const std::string out = Run("--help >/dev/null; " + script, &status);
+  ASSERT_EQ(status, 0) << out;
+  std::string expected, names;
+  for (size_t f = 0; f < features.size(); ++f) {
+    expected += features[f] + "=" + value(f, kRounds) + "\n";
+    names += " " + features[f];
+  }
+  EXPECT_EQ(RunOk("get " + printer_ + names), expected);
+}
+
+// A set of six features, kept in the DEVMODE, in printer data and in the
+// user driver settings, killed at moments spread over its run, leaves all
+// six old values or all six new ones.
+TEST_F(HostSettingsTest, KilledSetLeavesAllOldOrAllNewValues) {
+  const std::string names =
+      " Copies CustomPageWidth SpeedModeSetting PhonebookExpansion SNMPCommunityName FaxKit2";
+  const std::string a = "Copies=11 CustomPageWidth=1111 SpeedModeSetting=True PhonebookExpansion=True "
+                        "SNMPCommunityName=a FaxKit2=True";
+  const std::string b = "Copies=22 CustomPageWidth=2222 SpeedModeSetting=False PhonebookExpansion=False "
+                        "SNMPCommunityName=b FaxKit2=False";
+  auto lines = [](std::string words) {
+    for (char& c : words) c = c == ' ' ? '\n' : c;
+    return words + "\n";
+  };
+  RunOk("set " + printer_ + " " + a);
+  const std::string command = "exec " + Command("set " + printer_ + " " + b) + " >/dev/null 2>&1";
+  for (int delay = 5; delay <= 125; delay += 6) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string now = RunOk("get " + printer_ + names);
+    EXPECT_TRUE(now == lines(a) || now == lines(b)) << "killed after " << delay << " ms:\n" << now;
+    if (now != lines(a)) RunOk("set " + printer_ + " " + a);
+  }
+}
+
+// A description of a million nested blocks ends at once with the nesting
+// error, and the parser's messages give the file and line.
+TEST_F(HostSettingsTest, DescribeLimitsNestingAndGivesFileAndLine) {
+  const std::string deep = Root() + "/deep.kwl";
+  {
+    std::ofstream out(deep);
+    for (int i = 0; i < 1000000; ++i) out << "*F: x\n{\n";
+    for (int i = 0; i < 1000000; ++i) out << "}\n";
+  }
+  const std::string shut = Root() + "/shut.kwl";
+  std::ofstream(shut) << "*F: x\n{\n*A: \"two\nlines\"\n}\n}\n";
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {deep, "prnhost describe: " + deep + ":130: blocks are nested more than 64 levels deep\n"},
+      {shut, "prnhost describe: " + shut + ":6: too many close braces\n"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    EXPECT_EQ(Run("describe --file '" + c.file + "'", &status), c.message);
+    EXPECT_EQ(status, 1);
+  }
+}
+
+TEST_F(HostSettingsTest, UnusableRegistryOrSystemRootIsAnError) {
+  int status = 0;
+  const std::string file = Root() + "/a-file";
+  std::ofstream(file) << "x";
+  struct Case {
+    std::string environment;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"QV_SYSTEM_ROOT=", "prnhost printers: the system root: QV_SYSTEM_ROOT is empty\n"},
+      {"QV_SYSTEM_ROOT=relative/root", "prnhost printers: the system root relative/root: not an absolute path\n"},
+      {"QV_SYSTEM_ROOT='" + file + "'", "prnhost printers: the system root " + file + ": not a folder\n"},
+      {"QV_SYSTEM_ROOT='" + file + "/below'", "prnhost printers: the system root " + file + "/below: "},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Run("--help >/dev/null; " + c.environment + " '" + tool_ + "' printers", &status);
+    EXPECT_EQ(status, 1) << c.environment << "\n" << out;
+    EXPECT_EQ(out.rfind(c.message, 0), 0u) << c.environment << "\n" << out;
+  }
+
+  // A damaged database is told as such, not as "No printers".
+  const std::string damaged = Root() + "/damaged";
+  std::filesystem::create_directories(damaged);
+  std::ofstream(damaged + "/registry.db") << std::string(8192, 'Z');
+  std::string out = Run("--help >/dev/null; QV_SYSTEM_ROOT='" + damaged + "' '" + tool_ + "' printers", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(out, "prnhost printers: the registry cannot be read: the registry database " + damaged + "/registry.db is damaged\n");
+
+  if (geteuid() != 0) GTEST_SKIP() << "ownership and read-only cases need root";
+  // A root owned by someone else.
+  ASSERT_EQ(chown(Root().c_str(), 65534, 65534), 0);
+  out = Run("printers", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(out, "prnhost printers: the system root " + Root() + ": owned by another user\n");
+
+  // That user, with a database that only root may write: nothing is said
+  // to be applied, the old value stays.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string path = Root() + "/registry.db" + suffix;
+    if (chown(path.c_str(), 0, 0) == 0) chmod(path.c_str(), 0444);
+  }
+  const std::string asNobody = "--help >/dev/null; setpriv --reuid=65534 --regid=65534 --clear-groups env ";
+  if (Run(asNobody + "'" + tool_ + "' --help", &status); status != 0)
+    GTEST_SKIP() << "the tool cannot be run as another user here";
+  out = Run(asNobody + Command("set " + printer_ + " Copies=9"), &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(out, "prnhost set: the settings cannot be changed: the registry database " + Root() +
+                     "/registry.db is read-only\n");
+  EXPECT_EQ(Run(asNobody + Command("get " + printer_ + " Copies"), &status), "Copies=1\n");
+}
+
+}  // namespace
