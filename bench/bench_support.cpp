@@ -58,7 +58,7 @@ void WriteFile(const std::u16string& path, const std::string& text) {
 }
 
 std::vector<std::u16string> CopySampleModel(size_t* descriptionBytes) {
-  const fs::path folder = fs::path(__FILE__).parent_path().parent_path() / "samples" / "qvc4510";
+  const fs::path folder = fs::path(PRN_SOURCE_DIR) / "samples" / "qvc4510";
   CreateDirectoryW(u"C:\\sample", nullptr);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {

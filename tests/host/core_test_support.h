@@ -11,12 +11,10 @@
 #include <unistd.h>
 
 #include "host/core/core_driver.h"
+#include "tests/support/platform_fixture.h"
 
 namespace prntest {
 
-inline std::string SourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-}
 inline std::string SamplePpd() { return SourceRoot() + "/samples/qvc4510/qvc4510.ppd"; }
 inline std::string SampleGpd() { return SourceRoot() + "/samples/qvp4510/qvp4510.gpd"; }
 

@@ -13,7 +13,7 @@
 namespace prntest {
 namespace {
 
-const std::string kUel = "\x1B%-12345X";
+const std::string kDataPathUel = "\x1B%-12345X";
 const char kUsbHeader[] =
     "\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n";
 
@@ -21,17 +21,17 @@ using DataPathTest = ScriptedMonitorTest;
 
 TEST_F(DataPathTest, ManagedUsbJobGetsHeaderAndTrailerAndIsReportedPrinted) {
   const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
-  const DWORD id = Queue(kUel + body);
+  const DWORD id = Queue(kDataPathUel + body);
   ASSERT_TRUE(StartDoc(id));
   DWORD written = 0;
-  std::string data = kUel + body;
+  std::string data = kDataPathUel + body;
   ASSERT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data()), static_cast<DWORD>(data.size()),
                                 &written));
   EXPECT_EQ(written, 9u);  // the job's own universal exit
   ASSERT_TRUE(WriteAll(body));
   ASSERT_TRUE(qvlm::LmEndDocPort(port_));
   const std::regex expected(std::string(kUsbHeader) + "@PJL JOB NAME=\"([0-9A-F]{24})\"\r\n" +
-                            "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n@PJL EOJ NAME=\"([0-9A-F]{24})\"\r\n" + kUel);
+                            "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n@PJL EOJ NAME=\"([0-9A-F]{24})\"\r\n" + kDataPathUel);
   std::smatch match;
   ASSERT_TRUE(std::regex_match(Scripted().written, match, expected)) << Scripted().written;
   EXPECT_EQ(match[1], match[2]);
@@ -40,19 +40,19 @@ TEST_F(DataPathTest, ManagedUsbJobGetsHeaderAndTrailerAndIsReportedPrinted) {
 
 TEST_F(DataPathTest, NamesWithQuotesAndLineEndsNeverReachTheMonitorsPjl) {
   const std::string body = "@PJL SET JOBATTR=\"@JCID=X\r\n@PJL RESET\"\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
-  const DWORD id = Queue(kUel + body, u"Re\"port\r\n@PJL RESET");
+  const DWORD id = Queue(kDataPathUel + body, u"Re\"port\r\n@PJL RESET");
   ASSERT_TRUE(StartDoc(id, u"Re\"port\r\n@PJL RESET"));
-  ASSERT_TRUE(WriteAll(kUel + body));
+  ASSERT_TRUE(WriteAll(kDataPathUel + body));
   ASSERT_TRUE(qvlm::LmEndDocPort(port_));
   const std::regex expected(std::string(kUsbHeader) + "@PJL JOB NAME=\"([0-9A-F]{24})\"\r\n" +
                             std::regex_replace(body, std::regex(R"([\^$.|?*+()\[\]{}\\])"), R"(\$&)") +
-                            "@PJL EOJ NAME=\"([0-9A-F]{24})\"\r\n" + kUel);
+                            "@PJL EOJ NAME=\"([0-9A-F]{24})\"\r\n" + kDataPathUel);
   EXPECT_TRUE(std::regex_match(Scripted().written, expected)) << Scripted().written;
 }
 
 TEST_F(DataPathTest, AnotherModelPassesByteForByte) {
   Scripted().identifier = "MFG:QV;MDL:Color MFP C4520;";
-  const std::string data = kUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const std::string data = kDataPathUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
   const DWORD id = Queue(data);
   ASSERT_TRUE(StartDoc(id));
   ASSERT_TRUE(WriteAll(data));

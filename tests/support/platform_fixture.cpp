@@ -23,6 +23,8 @@ void PlatformTest::TearDown() {
   std::filesystem::remove_all(root_, ec);
 }
 
+std::string SourceRoot() { return PRN_SOURCE_DIR; }
+
 std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
 
 }  // namespace prntest

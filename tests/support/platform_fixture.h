@@ -21,6 +21,9 @@ class PlatformTest : public ::testing::Test {
   std::string root_;
 };
 
+// The top of the source tree, for the tests that read the samples.
+std::string SourceRoot();
+
 // A wide text as UTF-8, for failure messages.
 std::string Narrow(std::u16string_view text);
 

@@ -23,7 +23,7 @@ using desctest::DescriptionTest;
 using Qvpf::CResourceAccess;
 using Qvpf::CResourceHandler;
 
-fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
+fs::path SourceRoot() { return prntest::SourceRoot(); }
 
 fs::path TestProgramFolder() {
   char self[4096] = {};

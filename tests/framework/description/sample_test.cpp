@@ -28,7 +28,7 @@ using Qvpf::NodeHandle;
 
 const char16_t kDriverName[] = u"QV Color MFP C4510 PS";
 
-fs::path SampleSourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
+fs::path SampleSourceRoot() { return prntest::SourceRoot(); }
 fs::path ModelFolder() { return SampleSourceRoot() / "samples" / "qvc4510"; }
 
 std::string ReadHostFile(const fs::path& path) {
