@@ -18,6 +18,8 @@ class Args {
   // The value of --name, if given. Throws UsageError when --name is last.
   std::optional<std::string> Option(const std::string& name) const;
   std::string Require(const std::string& name) const;
+  // Every value of a repeatable option, in order.
+  std::vector<std::string> Options(const std::string& name) const;
   bool Flag(const std::string& name) const;
   // Arguments that are neither options nor their values, given the names of
   // the options that take a value.

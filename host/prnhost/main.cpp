@@ -27,6 +27,20 @@ std::optional<std::string> Args::Option(const std::string& name) const {
   return std::nullopt;
 }
 
+std::vector<std::string> Args::Options(const std::string& name) const {
+  const std::string prefix = name + "=";
+  std::vector<std::string> values;
+  for (size_t i = 0; i < words_.size(); ++i) {
+    if (words_[i] == name) {
+      if (i + 1 >= words_.size()) throw UsageError{name + " needs a value"};
+      values.push_back(words_[++i]);
+    } else if (words_[i].rfind(prefix, 0) == 0) {
+      values.push_back(words_[i].substr(prefix.size()));
+    }
+  }
+  return values;
+}
+
 std::string Args::Require(const std::string& name) const {
   auto value = Option(name);
   if (!value) throw UsageError{name + " is required"};

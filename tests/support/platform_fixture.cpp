@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/internal.h"
 #include "platform/testhooks.h"
+#include "platform/win32.h"
 
 namespace prntest {
 
@@ -16,7 +18,17 @@ void PlatformTest::SetUp() {
   qvplat::test::ResetPlatform(root_);
 }
 
+HWND MakeOwnerWindow() {
+  return CreateWindowExW(0, u"Static", u"Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+}
+
 void PlatformTest::TearDown() {
+  for (const qvplat::test::ModalEnding& e : qvplat::test::ModalEndings()) {
+    if (e.source == qvplat::test::EndingSource::Forced) {
+      ADD_FAILURE() << "the modal window \"" << qvplat::ToUtf8(e.title)
+                    << "\" ignored the Escape key and was closed by force";
+    }
+  }
   if (root_.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);

@@ -6,11 +6,19 @@
 
 #include <string>
 
+#include "platform/wintypes.h"
+
 namespace prntest {
+
+// A new hidden top-level window, to own message boxes and dialogs in tests.
+// It lives until the test's reset.
+HWND MakeOwnerWindow();
 
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // Fails the test when a modal window had to be closed by force (it ignored
+  // the Escape key); a test that forces one on purpose clears the endings.
   void TearDown() override;
 
   // Host folder of this test's system root.
