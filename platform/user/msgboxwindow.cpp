@@ -1,8 +1,8 @@
 // The window of a message box: while a box is answered it is a modal window
 // of the dialog class, with its text and buttons, that disables its owner
 // and takes the focus, so that the owner's controls hear WM_KILLFOCUS as on
-// the platform. When it closes, the owner is enabled again and the focus
-// goes back where it was.
+// the platform. When it closes, the owner is enabled again and takes the
+// focus back (a dialog owner gives it to the control that had it).
 #include "platform/user/user_internal.h"
 
 namespace qvplat::user {
@@ -39,7 +39,16 @@ ModalBox::ModalBox(HWND owner, const std::u16string& caption, const std::u16stri
 ModalBox::~ModalBox() {
   if (disabledOwner_ && IsWindow(root_)) EnableWindow(root_, TRUE);
   if (box_ != nullptr && IsWindow(box_)) DestroyWindow(box_);
-  if (previousFocus_ != nullptr && IsWindow(previousFocus_)) SetFocus(previousFocus_);
+  // The owner is active again: a dialog gives the focus back to the control
+  // that had it, another window takes it itself.
+  WindowPtr root = FindQuiet(root_);
+  if (root && root->isDialog && previousFocus_ != nullptr && IsChild(root_, previousFocus_)) {
+    SetFocus(previousFocus_);
+  } else if (root) {
+    SetFocus(root_);
+  } else if (previousFocus_ != nullptr && IsWindow(previousFocus_)) {
+    SetFocus(previousFocus_);
+  }
 }
 
 void ModalBox::Finish(int result, bool byScript, bool byCallback) {

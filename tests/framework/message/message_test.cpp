@@ -17,7 +17,12 @@ using qvplat::test::MessageBoxAnswer;
 using qvplat::test::MessageBoxKind;
 using qvplat::test::MessageBoxSource;
 
-const HWND kOwner = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x4242));
+// The window that owns the boxes: a real one, made afresh in each test.
+HWND OwnerWindow() {
+  static HWND owner = nullptr;
+  if (!IsWindow(owner)) owner = prntest::MakeOwnerWindow();
+  return owner;
+}
 const std::u16string kModule = u"FIRST.DLL,QVC4510R.DLL";
 
 class MessageTest : public prntest::PlatformTest {
@@ -30,7 +35,7 @@ class MessageTest : public prntest::PlatformTest {
 };
 
 TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
-  Qvpf::CMessage message(&data_, kModule, kOwner, Qvpf::kStyleOkCancelInfo);
+  Qvpf::CMessage message(&data_, kModule, OwnerWindow(), Qvpf::kStyleOkCancelInfo);
   message.LoadCaption(10);
   message.AddLineById(11, {u"A", u"B"});
   // Without inserts a line is taken as it stands, "%1" and "%" included.
@@ -45,7 +50,7 @@ TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
   const auto boxes = qvplat::test::RecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].request.kind, MessageBoxKind::Plain);
-  EXPECT_EQ(boxes[0].request.owner, kOwner);
+  EXPECT_EQ(boxes[0].request.owner, OwnerWindow());
   EXPECT_EQ(boxes[0].request.caption, u"The caption");
   EXPECT_EQ(boxes[0].request.text, u"A of B\r\nPlain %1 line\n100% sure\n[x|%2]");
   EXPECT_EQ(boxes[0].request.style, 65u);
@@ -93,7 +98,7 @@ TEST_F(MessageTest, InsertsBeyondThoseGivenAreEmpty) {
 }
 
 TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
-  Qvpf::CMessage message(&data_, kModule, kOwner, Qvpf::kStyleYesNoInfo);
+  Qvpf::CMessage message(&data_, kModule, OwnerWindow(), Qvpf::kStyleYesNoInfo);
   message.LoadCaption(10);
   message.AddLineById(11, {u"A", u"B"});
   qvplat::test::ScriptMessageBoxAnswers(std::vector<MessageBoxAnswer>{{IDYES, true}});
@@ -105,7 +110,7 @@ TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
   const auto calls = qvplat::test::RecordedCheckBoxCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].request.kind, MessageBoxKind::CheckBox);
-  EXPECT_EQ(calls[0].request.owner, kOwner);
+  EXPECT_EQ(calls[0].request.owner, OwnerWindow());
   EXPECT_EQ(calls[0].request.caption, u"The caption");
   EXPECT_EQ(calls[0].request.text, u"A of B\r\n\n");
   EXPECT_EQ(calls[0].request.style, 68u);
