@@ -46,7 +46,8 @@ std::string UiDialogMessageName(UINT msg, WPARAM wParam) {
       {WM_TIMER, "WM_TIMER"},           {WM_ENABLE, "WM_ENABLE"},         {WM_CTLCOLORSTATIC, "WM_CTLCOLORSTATIC"},
       {WM_CTLCOLOREDIT, "WM_CTLCOLOREDIT"}, {WM_CTLCOLORBTN, "WM_CTLCOLORBTN"}, {WM_CTLCOLORDLG, "WM_CTLCOLORDLG"},
       {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"}, {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
-      {WM_RBUTTONUP, "WM_RBUTTONUP"},   {WM_PAINT, "WM_PAINT"},
+      {WM_RBUTTONUP, "WM_RBUTTONUP"},   {WM_PAINT, "WM_PAINT"},       {WM_NEXTDLGCTL, "WM_NEXTDLGCTL"},
+      {DM_GETDEFID, "DM_GETDEFID"},     {DM_SETDEFID, "DM_SETDEFID"},
   };
   if (msg == WM_COMMAND) {
     const WORD id = LOWORD(wParam);
@@ -141,9 +142,9 @@ int RunUiDialog(const Args& args) {
   }
 
   const std::vector<qvplat::test::ModalEnding> endings = qvplat::test::ModalEndings();
-  static const char* const kSources[] = {"script", "callback", "default (Escape)", "forced"};
-  std::string ending = endings.empty() ? "?" : kSources[static_cast<int>(endings.back().source)];
-  if (!endings.empty() && endings.back().source == qvplat::test::EndingSource::Callback) ending = "the actions";
+  // The actions come through the callback; nothing left to do is the Escape key.
+  static const char* const kSources[] = {"the script", "the actions", "the Escape key", "force"};
+  const std::string ending = endings.empty() ? "?" : kSources[static_cast<int>(endings.back().source)];
   std::cout << "Result: " << result << " (ended by " << ending << ")\n\nWindows:\n" << run.tree << "\nMessages:\n";
   for (const std::string& m : run.messages) std::cout << "  " << m << "\n";
   if (const auto tree = args.Option("--tree")) {

@@ -68,22 +68,6 @@ void ClickButton(HWND hwnd, ButtonState* s, DWORD type) {
   NotifyParent(hwnd, BN_CLICKED);
 }
 
-void DrawOwnerButton(HWND hwnd, const ButtonState& s) {
-  PAINTSTRUCT ps;
-  BeginPaint(hwnd, &ps);
-  DRAWITEMSTRUCT dis{};
-  dis.CtlType = ODT_BUTTON;
-  dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-  dis.itemAction = ODA_DRAWENTIRE;
-  dis.itemState = (s.pushed ? ODS_SELECTED : 0) | (GetFocus() == hwnd ? ODS_FOCUS : 0) |
-                  (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-  dis.hwndItem = hwnd;
-  dis.hDC = ps.hdc;
-  GetClientRect(hwnd, &dis.rcItem);
-  SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-  EndPaint(hwnd, &ps);
-}
-
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ButtonState* s = StateOf<ButtonState>(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -174,7 +158,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       if (type == BS_OWNERDRAW) {
-        DrawOwnerButton(hwnd, *s);
+        SendDrawItem(hwnd, ODT_BUTTON, (s->pushed ? ODS_SELECTED : 0) | (GetFocus() == hwnd ? ODS_FOCUS : 0));
         return 0;
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);

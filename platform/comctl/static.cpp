@@ -51,18 +51,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       if ((style & SS_TYPEMASK) == SS_OWNERDRAW) {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_STATIC;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED;
-        dis.hwndItem = hwnd;
-        dis.hDC = ps.hdc;
-        GetClientRect(hwnd, &dis.rcItem);
-        SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        EndPaint(hwnd, &ps);
+        SendDrawItem(hwnd, ODT_STATIC, 0);
         return 0;
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -25,6 +25,21 @@ LRESULT CopyWindowText(const Window& w, WPARAM size, LPARAM buffer) {
 
 }  // namespace
 
+void SendDrawItem(HWND control, UINT controlType, UINT state) {
+  PAINTSTRUCT ps;
+  BeginPaint(control, &ps);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = controlType;
+  dis.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = state | (IsWindowEnabled(control) ? 0 : ODS_DISABLED);
+  dis.hwndItem = control;
+  dis.hDC = ps.hdc;
+  GetClientRect(control, &dis.rcItem);
+  SendMessageW(GetParent(control), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  EndPaint(control, &ps);
+}
+
 void NotifyParent(HWND control, WORD code) {
   HWND parent = GetParent(control);
   if (parent == nullptr) return;
@@ -112,13 +127,6 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEACTIVATE:
       return 1;  // MA_ACTIVATE
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return 0;
     default:
       return 0;
   }

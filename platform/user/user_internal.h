@@ -102,6 +102,9 @@ T* StateOf(HWND hwnd) {
 
 // The parent notifications of a control.
 void NotifyParent(HWND control, WORD code);
+// WM_DRAWITEM of an owner-drawn control to its parent (ODA_DRAWENTIRE;
+// ODS_DISABLED added for a disabled control), inside BeginPaint/EndPaint.
+void SendDrawItem(HWND control, UINT controlType, UINT state);
 // The BS_* type of a window of the Button class; 0xFFFFFFFF for another class.
 DWORD ButtonType(HWND hwnd);
 bool IsButtonOfType(HWND hwnd, DWORD type);
@@ -166,7 +169,5 @@ void DialogUnitsToPixels(const Window& dialog, RECT* rect);
 HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC proc,
                            LPARAM param);
 
-// Names of messages for the host tool's record ("WM_INITDIALOG").
-std::string MessageName(UINT message);
 
 }  // namespace qvplat::user

@@ -111,6 +111,20 @@ void PostOrderDescendants(HWND hwnd, std::vector<HWND>* out) {
   out->push_back(hwnd);
 }
 
+// The value of type T at `index` of a window's or class's extra bytes, and
+// with `replace` the new value written there; false (ERROR_INVALID_INDEX)
+// when it does not fit in them.
+template <class T>
+bool ExtraBytesAt(std::vector<BYTE>& extra, int index, T* value, const T* replace = nullptr) {
+  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return false;
+  }
+  std::copy_n(extra.data() + index, sizeof(T), reinterpret_cast<BYTE*>(value));
+  if (replace != nullptr) std::copy_n(reinterpret_cast<const BYTE*>(replace), sizeof(T), extra.data() + index);
+  return true;
+}
+
 void ResetWindows() {
   DestroyAllWindows();
   WindowTable& t = TheTable();
@@ -374,13 +388,8 @@ ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex) {
     case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(w->cls->windowExtra);
     default: break;
   }
-  if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(ULONG_PTR) <= w->cls->extra.size()) {
-    ULONG_PTR v = 0;
-    std::copy_n(w->cls->extra.data() + nIndex, sizeof v, reinterpret_cast<BYTE*>(&v));
-    return v;
-  }
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  ULONG_PTR v = 0;
+  return qvplat::user::ExtraBytesAt(w->cls->extra, nIndex, &v) ? v : 0;
 }
 
 ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
@@ -399,13 +408,8 @@ ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
       return old;
     default: break;
   }
-  if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(ULONG_PTR) <= w->cls->extra.size()) {
-    std::copy_n(w->cls->extra.data() + nIndex, sizeof old, reinterpret_cast<BYTE*>(&old));
-    std::copy_n(reinterpret_cast<const BYTE*>(&dwNewLong), sizeof dwNewLong, w->cls->extra.data() + nIndex);
-    return old;
-  }
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  const auto value = static_cast<ULONG_PTR>(dwNewLong);
+  return qvplat::user::ExtraBytesAt(w->cls->extra, nIndex, &old, &value) ? old : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -748,13 +752,8 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
     case GWLP_USERDATA: return w->userData;
     default: break;
   }
-  if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(LONG_PTR) <= w->extra.size()) {
-    LONG_PTR v = 0;
-    std::copy_n(w->extra.data() + nIndex, sizeof v, reinterpret_cast<BYTE*>(&v));
-    return v;
-  }
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  LONG_PTR v = 0;
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &v) ? v : 0;
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
@@ -798,13 +797,7 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
       return old;
     default: break;
   }
-  if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(LONG_PTR) <= w->extra.size()) {
-    std::copy_n(w->extra.data() + nIndex, sizeof old, reinterpret_cast<BYTE*>(&old));
-    std::copy_n(reinterpret_cast<const BYTE*>(&dwNewLong), sizeof dwNewLong, w->extra.data() + nIndex);
-    return old;
-  }
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &old, &dwNewLong) ? old : 0;
 }
 
 LONG GetWindowLongW(HWND hWnd, int nIndex) {
@@ -812,13 +805,8 @@ LONG GetWindowLongW(HWND hWnd, int nIndex) {
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
   std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
-  if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
   LONG v = 0;
-  std::copy_n(w->extra.data() + nIndex, sizeof v, reinterpret_cast<BYTE*>(&v));
-  return v;
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &v) ? v : 0;
 }
 
 LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
@@ -826,14 +814,8 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
   std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
-  if (static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
   LONG old = 0;
-  std::copy_n(w->extra.data() + nIndex, sizeof old, reinterpret_cast<BYTE*>(&old));
-  std::copy_n(reinterpret_cast<const BYTE*>(&dwNewLong), sizeof dwNewLong, w->extra.data() + nIndex);
-  return old;
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &old, &dwNewLong) ? old : 0;
 }
 
 namespace {

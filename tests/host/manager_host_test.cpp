@@ -233,7 +233,7 @@ TEST_F(HostCommandsTest, UiDialogRunsADialogOfTheResourceDll) {
   EXPECT_NE(out.find(dump), std::string::npos) << out;
 
   // Nothing to do: the Escape key ends it.
-  EXPECT_NE(RunOk("ui dialog --module QVC4510R.DLL --id 1000").find("Result: 2 (ended by default (Escape))"),
+  EXPECT_NE(RunOk("ui dialog --module QVC4510R.DLL --id 1000").find("Result: 2 (ended by the Escape key)"),
             std::string::npos);
   int status = 0;
   out = Run("ui dialog --module QVC4510R.DLL --id 1001 --do click:99999 --do type:1002=x", &status);
