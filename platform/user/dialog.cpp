@@ -345,7 +345,9 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
       w->owner = root;
     }
   }
-  if (IsWindow(dialog) && !(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
+  // A dialog that ended in WM_INITDIALOG is never shown.
+  WindowPtr shown = FindQuiet(dialog);
+  if (shown && !shown->dialogEnded && !(shown->style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
   RunModalLoop(dialog);
   INT_PTR result = 0;
   if (WindowPtr w = FindQuiet(dialog)) result = w->dialogResult;

@@ -264,13 +264,14 @@ bool Ended(HWND window) {
   return !w || w->dialogEnded;
 }
 
-void RecordEnding(HWND window, const std::u16string& className, const std::u16string& title, EndingSource source) {
+void RecordEnding(const WindowPtr& w, HWND window, const std::u16string& className, const std::u16string& title,
+                  EndingSource source) {
   test::ModalEnding e;
   e.window = window;
   e.className = className;
   e.title = title;
   e.source = source;
-  if (WindowPtr w = FindQuiet(window)) e.result = w->dialogResult;
+  if (w) e.result = w->dialogResult;
   InputDriver& d = TheDriver();
   std::lock_guard<std::mutex> guard(d.lock);
   d.endings.push_back(std::move(e));
@@ -312,7 +313,7 @@ void RunModalLoop(HWND window) {
     source = next->second;
     DoAction(window, next->first);
   }
-  RecordEnding(window, className, title, source);
+  RecordEnding(keep, window, className, title, source);
   std::lock_guard<std::mutex> guard(d.lock);
   d.modalStack.erase(std::remove(d.modalStack.begin(), d.modalStack.end(), window), d.modalStack.end());
 }

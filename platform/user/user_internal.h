@@ -115,7 +115,7 @@ std::vector<HWND> DialogGroupOf(HWND parent, HWND control);
 
 // Window text as a standard-library string.
 std::u16string TextOf(HWND hwnd);
-// Closes every window of the thread (the reset).
+// Drops every window without a message (the reset).
 void DestroyAllWindows();
 
 // The queue of the calling thread: dispatches what is pending (sent,

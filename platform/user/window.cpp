@@ -261,11 +261,8 @@ std::u16string TextOf(HWND hwnd) {
 }
 
 void DestroyAllWindows() {
-  std::vector<WindowPtr> top = TopLevelWindows();
-  for (const WindowPtr& w : top) {
-    if (OnThisThread(*w)) DestroyWindow(w->handle);
-  }
-  // Windows of other threads, or any left behind, are dropped unseen.
+  // Dropped unseen: no procedure is called, as the module that holds one
+  // may be gone already.
   WindowTable& t = TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   for (auto it = t.windows.begin(); it != t.windows.end();) {
