@@ -23,8 +23,8 @@
 #define ERROR_CLASS_HAS_WINDOWS 1412L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_TLW_WITH_WSCHILD 1406L
-#define ERROR_INVALID_DLG_ITEM 1418L
-#define ERROR_TIMEOUT 1460L
+#define ERROR_WINDOW_NOT_DIALOG 1420L
+#define ERROR_CONTROL_ID_NOT_FOUND 1421L
 
 // ---------------------------------------------------------------------------
 // Procedures and structures

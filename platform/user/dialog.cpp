@@ -16,8 +16,6 @@ namespace {
 
 constexpr char16_t kDialogClass[] = u"#32770";
 constexpr WORD kDefaultIdUnset = 0xFFFF;
-constexpr DWORD kErrorControlIdNotFound = 1421;  // ERROR_CONTROL_ID_NOT_FOUND
-constexpr DWORD kErrorWindowNotDialog = 1420;    // ERROR_WINDOW_NOT_DIALOG
 
 struct DialogFailures {
   std::mutex lock;
@@ -428,7 +426,7 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect) {
   WindowPtr w = Find(hDlg);
   if (!w) return FALSE;
   if (!w->isDialog || lpRect == nullptr) {
-    SetLastError(qvplat::user::kErrorWindowNotDialog);
+    SetLastError(ERROR_WINDOW_NOT_DIALOG);
     return FALSE;
   }
   DialogUnitsToPixels(*w, lpRect);
@@ -453,7 +451,7 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
     WindowPtr c = FindQuiet(child);
     if (c && static_cast<int>(c->id) == nIDDlgItem) return child;
   }
-  SetLastError(qvplat::user::kErrorControlIdNotFound);
+  SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
   return nullptr;
 }
 
