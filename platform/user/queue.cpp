@@ -177,9 +177,6 @@ std::optional<ULONGLONG> NextTimerDelay() {
 
 }  // namespace qvplat::user
 
-using qvplat::user::FindQuiet;
-using qvplat::user::MyQueue;
-using qvplat::user::QueueLock;
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   qvplat::user::WindowPtr w = qvplat::user::Find(hWnd);
@@ -213,8 +210,8 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int nExitCode) {
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   q.quit = true;
   q.quitCode = nExitCode;
 }
@@ -226,9 +223,9 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     return FALSE;
   }
   const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
-  ThreadQueue& q = MyQueue();
+  ThreadQueue& q = qvplat::user::MyQueue();
   {
-    std::lock_guard<std::mutex> guard(QueueLock());
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
     if (TakeFrom(&q.posted, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
       q.lastTime = lpMsg->time;
       return TRUE;
@@ -254,7 +251,7 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
   const bool wantsTimer = (wMsgFilterMin == 0 && wMsgFilterMax == 0) ||
                           (WM_TIMER >= wMsgFilterMin && WM_TIMER <= wMsgFilterMax);
   if (wantsTimer) {
-    std::lock_guard<std::mutex> guard(QueueLock());
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
     const ULONGLONG now = qvplat::NowTickMs();
     for (QueueTimer& t : q.timers) {
       if (t.due > now) continue;
@@ -306,8 +303,8 @@ BOOL TranslateMessage(const MSG* lpMsg) {
   }
   if (c == 0) return FALSE;
   // The character comes out of the queue before anything posted later.
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   q.posted.push_front(qvplat::user::MakeMessage(lpMsg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, c, lpMsg->lParam));
   return TRUE;
 }
@@ -329,8 +326,8 @@ LRESULT DispatchMessageW(const MSG* lpMsg) {
 }
 
 DWORD GetMessageTime() {
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   return q.lastTime;
 }
 
@@ -338,7 +335,7 @@ DWORD GetMessageTime() {
 // Focus, activation, capture, keys
 
 HWND SetFocus(HWND hWnd) {
-  auto& q = MyQueue();
+  auto& q = qvplat::user::MyQueue();
   if (hWnd != nullptr) {
     auto w = qvplat::user::Find(hWnd);
     if (!w) return nullptr;
@@ -349,7 +346,7 @@ HWND SetFocus(HWND hWnd) {
   }
   HWND old = nullptr;
   {
-    std::lock_guard<std::mutex> guard(QueueLock());
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
     old = q.focus;
     if (old == hWnd) return old;
     // The focus has moved before the old window hears of it: GetFocus gives
@@ -365,31 +362,31 @@ HWND SetFocus(HWND hWnd) {
 }
 
 HWND GetFocus() {
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   return q.focus;
 }
 
 HWND GetActiveWindow() {
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   return q.active;
 }
 
 HWND SetActiveWindow(HWND hWnd) {
   if (hWnd != nullptr && !qvplat::user::Find(hWnd)) return nullptr;
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   HWND old = q.active;
   q.active = hWnd;
   return old;
 }
 
 HWND SetCapture(HWND hWnd) {
-  auto& q = MyQueue();
+  auto& q = qvplat::user::MyQueue();
   HWND old = nullptr;
   {
-    std::lock_guard<std::mutex> guard(QueueLock());
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
     old = q.capture;
     q.capture = hWnd;
   }
@@ -398,16 +395,16 @@ HWND SetCapture(HWND hWnd) {
 }
 
 HWND GetCapture() {
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   return q.capture;
 }
 
 BOOL ReleaseCapture() {
-  auto& q = MyQueue();
+  auto& q = qvplat::user::MyQueue();
   HWND old = nullptr;
   {
-    std::lock_guard<std::mutex> guard(QueueLock());
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
     old = q.capture;
     q.capture = nullptr;
   }
@@ -416,8 +413,8 @@ BOOL ReleaseCapture() {
 }
 
 SHORT GetKeyState(int nVirtKey) {
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   const bool down = std::find(q.keysDown.begin(), q.keysDown.end(), nVirtKey) != q.keysDown.end();
   return down ? static_cast<SHORT>(0x8000) : 0;
 }
@@ -428,8 +425,8 @@ SHORT GetKeyState(int nVirtKey) {
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
   using qvplat::user::QueueTimer;
   if (hWnd != nullptr && !qvplat::user::Find(hWnd)) return 0;
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   if (hWnd == nullptr) nIDEvent = q.nextThreadTimer++;
   const UINT interval = std::max(uElapse, qvplat::user::kMinTimerInterval);
   for (QueueTimer& t : q.timers) {
@@ -445,8 +442,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
-  auto& q = MyQueue();
-  std::lock_guard<std::mutex> guard(QueueLock());
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   for (auto it = q.timers.begin(); it != q.timers.end(); ++it) {
     if (it->hwnd == hWnd && it->id == uIDEvent) {
       q.timers.erase(it);

@@ -283,13 +283,6 @@ void DestroyAllWindows() {
 // ---------------------------------------------------------------------------
 // Classes
 
-namespace {
-
-using qvplat::user::TheTable;
-using qvplat::user::WindowClass;
-
-}  // namespace
-
 ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
   if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXW) || wc->lpszClassName == nullptr ||
       wc->lpfnWndProc == nullptr || wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 40000 ||
@@ -303,7 +296,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  auto& t = TheTable();
+  auto& t = qvplat::user::TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   for (const auto& cls : t.classes) {
     if (qvplat::WideEqualNoCase(cls->name, name) && (cls->instance == wc->hInstance)) {
@@ -311,7 +304,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
       return 0;
     }
   }
-  auto cls = std::make_shared<WindowClass>();
+  auto cls = std::make_shared<qvplat::user::WindowClass>();
   cls->name = name;
   cls->atom = t.nextAtom++;
   cls->style = wc->style;
@@ -336,7 +329,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 
 BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
   const std::u16string name = qvplat::user::ClassNameOf(lpClassName);
-  auto& t = TheTable();
+  auto& t = qvplat::user::TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   for (auto it = t.classes.begin(); it != t.classes.end(); ++it) {
     if (!qvplat::WideEqualNoCase((*it)->name, name) || (*it)->instance != hInstance) continue;
@@ -455,7 +448,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   w->thread = std::this_thread::get_id();
   w->isDialog = qvplat::WideEqualNoCase(cls->name, u"#32770");
   {
-    auto& t = TheTable();
+    auto& t = qvplat::user::TheTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     if (parent != nullptr && DepthOf(t, parent) >= kMaxWindowNesting) {
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -541,7 +534,7 @@ BOOL DestroyWindow(HWND hWnd) {
     if (FindQuiet(h)) SendMessageW(h, WM_NCDESTROY, 0, 0);
   }
   {
-    auto& t = TheTable();
+    auto& t = qvplat::user::TheTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     for (HWND h : subtree) {
       auto it = t.windows.find(ValueOf(h));
@@ -616,7 +609,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   RECT before{};
   RECT after{};
   {
-    auto& t = TheTable();
+    auto& t = qvplat::user::TheTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     before = w->rect;
     if (!(uFlags & SWP_NOMOVE)) {
@@ -873,7 +866,7 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
   if (!w) return nullptr;
   if (hWndNewParent == GetDesktopWindow()) hWndNewParent = nullptr;
   if (hWndNewParent != nullptr && !Find(hWndNewParent)) return nullptr;
-  auto& t = TheTable();
+  auto& t = qvplat::user::TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   // No window may become its own ancestor, and no chain may grow past the
   // nesting limit.
@@ -904,7 +897,7 @@ HWND GetWindow(HWND hWnd, UINT uCmd) {
   using namespace qvplat::user;
   WindowPtr w = Find(hWnd);
   if (!w) return nullptr;
-  auto& t = TheTable();
+  auto& t = qvplat::user::TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   if (uCmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (uCmd == GW_OWNER) return w->owner;
@@ -980,7 +973,7 @@ LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wPara
 namespace qvplat::user {
 
 size_t LiveWindowCountOfTable() {
-  auto& t = TheTable();
+  auto& t = qvplat::user::TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   return t.windows.size() - t.windows.count(kDesktopHandle);
 }
