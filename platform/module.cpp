@@ -608,6 +608,21 @@ bool DialogTemplateResource(HMODULE module, LPCWSTR name, std::span<const BYTE>*
   return true;
 }
 
+bool ResourceBytesAt(const void* address, std::span<const BYTE>* bytes) {
+  Loader& l = TheLoader();
+  std::lock_guard<std::recursive_mutex> guard(l.lock);
+  const auto* p = static_cast<const BYTE*>(address);
+  for (const auto& [value, m] : l.modules) {
+    if (!m->image) continue;
+    for (const ResourceEntry& e : m->image->Resources()) {
+      if (e.data == nullptr || p < e.data || p >= e.data + e.size) continue;
+      *bytes = std::span<const BYTE>(p, static_cast<size_t>(e.data + e.size - p));
+      return true;
+    }
+  }
+  return false;
+}
+
 bool BitmapResource(HMODULE module, LPCWSTR name, std::span<const BYTE>* bytes) {
   std::span<const BYTE> data;
   if (!ModuleResource(module, RT_BITMAP, name, &data)) return false;

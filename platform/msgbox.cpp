@@ -13,6 +13,7 @@
 
 #include "platform/internal.h"
 #include "platform/peimage.h"
+#include "platform/user/user_internal.h"
 #include "platform/winreg.h"
 #include "platform/winstring.h"
 #include "platform/winuser.h"
@@ -145,9 +146,15 @@ int ShowPlain(HWND owner, std::u16string text, std::optional<std::u16string> cap
     SetLastError(ERROR_INVALID_MSGBOX_STYLE);
     return 0;
   }
+  if (owner != nullptr && !IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   request.buttons = test::MessageBoxButtons(style);
   request.defaultButton = test::MessageBoxDefaultButton(style);
+  user::ModalBox box(owner, request.caption, request.text, request.buttons, request.defaultButton);
   MessageBoxRecord record = Answer(request);
+  box.Finish(record.result, record.source == MessageBoxSource::Script, record.source == MessageBoxSource::Callback);
   Keep(record, true);
   Notify(record);
   return record.result;
@@ -327,7 +334,11 @@ int SHMessageBoxCheckW(HWND hwnd, LPCWSTR pszText, LPCWSTR pszCaption, UINT uTyp
     return iDefault;
   }
 
+  // A stale owner is left out: the box shows without one.
+  qvplat::user::ModalBox box(IsWindow(hwnd) ? hwnd : nullptr, request.caption, request.text, request.buttons,
+                             request.defaultButton);
   record = qvplat::Answer(request);
+  box.Finish(record.result, record.source == MessageBoxSource::Script, record.source == MessageBoxSource::Callback);
   // The choice is kept only when the box is left with a button other than
   // Cancel; closing the box counts as Cancel.
   if (record.checked && record.result != IDCANCEL) {

@@ -174,6 +174,10 @@ bool ModuleResource(HMODULE module, LPCWSTR type, LPCWSTR name, std::span<const 
 bool DialogTemplateResource(HMODULE module, LPCWSTR name, std::span<const BYTE>* bytes,
                             DialogTemplateInfo* info = nullptr);
 bool BitmapResource(HMODULE module, LPCWSTR name, std::span<const BYTE>* bytes);
+// The bytes from `address` to the end of the loaded resource that holds it
+// (a template passed by pointer, found by LockResource); false when no
+// loaded module's resource holds the address.
+bool ResourceBytesAt(const void* address, std::span<const BYTE>* bytes);
 // The image of an icon group that fits `size` pixels best (the exact size,
 // else the smallest larger one, else the largest), with the deepest colour.
 bool IconResource(HMODULE module, LPCWSTR name, int size, std::span<const BYTE>* bytes);

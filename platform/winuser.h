@@ -1,8 +1,9 @@
-// The window system, as far as it is built: message boxes (MessageBoxW and
-// its relatives) and the shell's message box with a "Don't show this message
-// again" check box (SHMessageBoxCheckW). Nobody sits in front of these
-// boxes: each is answered from a script, by a callback or with its default
-// button, and recorded for tests (see docs/platform.md, "Message boxes").
+// Message boxes (MessageBoxW and its relatives) and the shell's message box
+// with a "Don't show this message again" check box (SHMessageBoxCheckW), over
+// the window system of platform/winwindow.h. Nobody sits in front of these
+// boxes: each is a modal window answered from a script, by a callback or with
+// its default button, and recorded for tests (see docs/platform.md, "Message
+// boxes").
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/winerror.h"
+#include "platform/winwindow.h"
 
 // Error codes of the window system that the shared error list does not
 // carry yet.
@@ -90,7 +92,8 @@
 // Message boxes
 
 // Shows a modal message box and returns the button that closed it, or 0
-// (with the last error set) for a style the platform refuses. A NULL caption
+// (with the last error set) for a style the platform refuses or an owner
+// that is no window (ERROR_INVALID_WINDOW_HANDLE). A NULL caption
 // gives the platform's default caption "Error".
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);

@@ -90,11 +90,12 @@ int RunUi(const Args& args) {
 
 const RegisterCommand kRegisterUi{
     {"ui", "drive the user-interface plug-in as the core driver does",
-     "SUBCOMMAND --printer NAME ...\n"
+     "SUBCOMMAND ...\n"
      "The plug-in is loaded from the printer's configuration file and reached\n"
      "through its class factory. Subcommands (\"prnhost ui\" alone lists them\n"
      "with their arguments): info, devmode, printer-event,\n"
-     "job-attributes.",
+     "job-attributes; and dialog, which opens a dialog of a resource DLL\n"
+     "without a screen.",
      RunUi}};
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,36 @@ TEST_F(HostCommandsTest, WhyExplainsACandidate) {
   EXPECT_NE(out.find("causes:\n  JobType=Fax (0 NORMAL)\n  FaxKit2=False (0 NORMAL)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("resolution: refused"), std::string::npos) << out;
   EXPECT_EQ(RunOk("get " + printer_ + " JobType"), "JobType=NormalPrint\n");
+}
+
+// prnhost ui dialog: the sample's dialog 1000 from the installed driver's
+// resource DLL, with the actions, the tree and the recorded messages.
+TEST_F(HostCommandsTest, UiDialogRunsADialogOfTheResourceDll) {
+  const std::string treeFile = Root() + "/tree.txt";
+  std::string out = RunOk("ui dialog --module QVC4510R.DLL --id 1000 --do click:1 --tree '" + treeFile + "'");
+  EXPECT_NE(out.find("Result: 1 (ended by the actions)"), std::string::npos) << out;
+  const size_t init = out.find("  WM_INITDIALOG\n");
+  const size_t ok = out.find("  WM_COMMAND(IDOK)\n", init);
+  const size_t destroy = out.find("  WM_DESTROY\n", ok);
+  EXPECT_NE(init, std::string::npos) << out;
+  EXPECT_NE(ok, std::string::npos) << out;
+  EXPECT_NE(destroy, std::string::npos) << out;
+  std::ifstream tree(treeFile);
+  const std::string dump((std::istreambuf_iterator<char>(tree)), std::istreambuf_iterator<char>());
+  EXPECT_NE(dump.find("  Static #1010 \"QV Color MFP C4510\" (96, 15, 224 x 13)"), std::string::npos) << dump;
+  EXPECT_NE(out.find(dump), std::string::npos) << out;
+
+  // Nothing to do: the Escape key ends it.
+  EXPECT_NE(RunOk("ui dialog --module QVC4510R.DLL --id 1000").find("Result: 2 (ended by the Escape key)"),
+            std::string::npos);
+  int status = 0;
+  out = Run("ui dialog --module QVC4510R.DLL --id 1001 --do click:99999 --do type:1002=x", &status);
+  EXPECT_EQ(status, 3) << out;
+  EXPECT_NE(out.find("Impossible: click:99999: missing: no control 99999"), std::string::npos) << out;
+  out = Run("ui dialog --module QVC4510R.DLL --id 1000 --do jump:1", &status);
+  EXPECT_EQ(status, 2) << out;
+  out = Run("ui dialog --module QVC4510R.DLL --id 4242", &status);
+  EXPECT_EQ(status, 1) << out;
 }
 
 }  // namespace

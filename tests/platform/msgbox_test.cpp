@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,13 @@ using MessageBoxTest = prntest::PlatformTest;
 
 constexpr char16_t kDontShowKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 
-HWND FakeOwner(ULONG_PTR value) { return reinterpret_cast<HWND>(value); }
+// A real window for each name a test uses, made on first use in the test.
+HWND OwnerFor(int name) {
+  static std::map<int, HWND> owners;
+  HWND& owner = owners[name];
+  if (!IsWindow(owner)) owner = prntest::MakeOwnerWindow();
+  return owner;
+}
 
 MessageBoxRecord LastShown() {
   auto records = qvplat::test::RecordedMessageBoxes();
@@ -141,15 +148,15 @@ TEST_F(MessageBoxTest, RefusedStyleFailsWithoutShowingOrConsumingTheScript) {
 
 TEST_F(MessageBoxTest, RecordsEveryBoxWithItsArgumentsInOrder) {
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDCANCEL, IDNO});
-  EXPECT_EQ(MessageBoxW(FakeOwner(0x10010), u"Line 1\nLine 2", u"Settings", MB_OKCANCEL | MB_ICONINFORMATION),
+  EXPECT_EQ(MessageBoxW(OwnerFor(0x10010), u"Line 1\nLine 2", u"Settings", MB_OKCANCEL | MB_ICONINFORMATION),
             IDCANCEL);
-  EXPECT_EQ(MessageBoxExW(FakeOwner(0x10020), u"Question?", nullptr, MB_YESNO | MB_ICONINFORMATION, 0x0411), IDNO);
+  EXPECT_EQ(MessageBoxExW(OwnerFor(0x10020), u"Question?", nullptr, MB_YESNO | MB_ICONINFORMATION, 0x0411), IDNO);
   EXPECT_EQ(MessageBoxW(nullptr, nullptr, u"", MB_OK | MB_ICONEXCLAMATION), IDOK);
 
   const auto records = qvplat::test::RecordedMessageBoxes();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].request.kind, MessageBoxKind::Plain);
-  EXPECT_EQ(records[0].request.owner, FakeOwner(0x10010));
+  EXPECT_EQ(records[0].request.owner, OwnerFor(0x10010));
   EXPECT_EQ(records[0].request.text, u"Line 1\nLine 2");
   EXPECT_EQ(records[0].request.caption, u"Settings");
   EXPECT_EQ(records[0].request.style, 65u);
@@ -157,7 +164,7 @@ TEST_F(MessageBoxTest, RecordsEveryBoxWithItsArgumentsInOrder) {
   EXPECT_EQ(records[0].result, IDCANCEL);
   EXPECT_EQ(records[0].source, MessageBoxSource::Script);
 
-  EXPECT_EQ(records[1].request.owner, FakeOwner(0x10020));
+  EXPECT_EQ(records[1].request.owner, OwnerFor(0x10020));
   EXPECT_EQ(records[1].request.caption, u"Error");  // no caption given
   EXPECT_EQ(records[1].request.style, 68u);
   EXPECT_EQ(records[1].request.language, 0x0411);
@@ -193,11 +200,11 @@ TEST_F(MessageBoxTest, CallbackAnswersWhenTheScriptIsEmpty) {
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDCANCEL});
 
   EXPECT_EQ(MessageBoxW(nullptr, u"a", u"c", MB_YESNOCANCEL), IDCANCEL);  // the script comes first
-  EXPECT_EQ(MessageBoxW(FakeOwner(0x30), u"b", u"c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageBoxW(OwnerFor(0x30), u"b", u"c", MB_YESNO | MB_DEFBUTTON2), IDNO);
   EXPECT_EQ(MessageBoxW(nullptr, u"c", u"c", MB_OKCANCEL), IDOK);  // Retry is no button of it
 
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0].owner, FakeOwner(0x30));
+  EXPECT_EQ(asked[0].owner, OwnerFor(0x30));
   EXPECT_EQ(asked[0].text, u"b");
   EXPECT_EQ(asked[0].buttons, (std::vector<int>{IDYES, IDNO}));
   EXPECT_EQ(asked[0].defaultButton, IDNO);
@@ -234,7 +241,7 @@ TEST_F(MessageBoxTest, TickedBoxIsRememberedUntilTheValueIsDeleted) {
   qvplat::test::ScriptMessageBoxAnswers({MessageBoxAnswer{IDYES, true}, MessageBoxAnswer{IDNO, false}});
 
   // Ticked and Yes: shown, answered, and the choice written.
-  EXPECT_EQ(SHMessageBoxCheckW(FakeOwner(0x40), u"Change dependent settings?\n", u"Confirm", 68, IDOK, id.c_str()),
+  EXPECT_EQ(SHMessageBoxCheckW(OwnerFor(0x40), u"Change dependent settings?\n", u"Confirm", 68, IDOK, id.c_str()),
             IDYES);
   DWORD type = 0;
   std::vector<BYTE> data;
@@ -243,7 +250,7 @@ TEST_F(MessageBoxTest, TickedBoxIsRememberedUntilTheValueIsDeleted) {
   EXPECT_EQ(data, (std::vector<BYTE>{'n', 0, 'o', 0, 0, 0}));
   MessageBoxRecord first = LastShown();
   EXPECT_EQ(first.request.kind, MessageBoxKind::CheckBox);
-  EXPECT_EQ(first.request.owner, FakeOwner(0x40));
+  EXPECT_EQ(first.request.owner, OwnerFor(0x40));
   EXPECT_EQ(first.request.text, u"Change dependent settings?\n");
   EXPECT_EQ(first.request.caption, u"Confirm");
   EXPECT_EQ(first.request.style, 68u);

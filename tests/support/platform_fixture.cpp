@@ -7,6 +7,7 @@
 
 #include "platform/internal.h"
 #include "platform/testhooks.h"
+#include "platform/win32.h"
 
 namespace prntest {
 
@@ -17,10 +18,26 @@ void PlatformTest::SetUp() {
   qvplat::test::ResetPlatform(root_);
 }
 
+HWND MakeOwnerWindow() {
+  return CreateWindowExW(0, u"Static", u"Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+}
+
 void PlatformTest::TearDown() {
+  for (const qvplat::test::ModalEnding& e : qvplat::test::ModalEndings()) {
+    if (e.source == qvplat::test::EndingSource::Forced) {
+      ADD_FAILURE() << "the modal window \"" << qvplat::ToUtf8(e.title)
+                    << "\" ignored the Escape key and was closed by force";
+    }
+  }
   if (root_.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
+}
+
+HWND OwnerWindow() {
+  static HWND owner = nullptr;
+  if (!IsWindow(owner)) owner = MakeOwnerWindow();
+  return owner;
 }
 
 std::string SourceRoot() { return PRN_SOURCE_DIR; }

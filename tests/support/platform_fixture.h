@@ -7,11 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/wintypes.h"
+
 namespace prntest {
+
+// A new hidden top-level window, to own message boxes and dialogs in tests.
+// It lives until the test's reset.
+HWND MakeOwnerWindow();
 
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // Fails the test when a modal window had to be closed by force (it ignored
+  // the Escape key); a test that forces one on purpose clears the endings.
   void TearDown() override;
 
   // Host folder of this test's system root.
@@ -23,6 +31,10 @@ class PlatformTest : public ::testing::Test {
 
 // The top of the source tree, for the tests that read the samples.
 std::string SourceRoot();
+
+// An owner window for message boxes, made on first use and again once a
+// platform reset has dropped it.
+HWND OwnerWindow();
 
 // A wide text as UTF-8, for failure messages.
 std::string Narrow(std::u16string_view text);

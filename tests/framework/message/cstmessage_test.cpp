@@ -28,7 +28,8 @@ using qvplat::test::MessageBoxKind;
 using qvplat::test::MessageBoxRecord;
 using qvplat::test::MessageBoxSource;
 
-const HWND kOwner = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x5150));
+// The window that owns the boxes.
+using prntest::OwnerWindow;
 const std::u16string kModule = u"QVC4510R.DLL";
 constexpr const char* kExclusionMacro = "@CM_NoConstraintMessageFeatures";
 
@@ -96,9 +97,9 @@ using CstMessageTest = CstMessageFixture<prntest::PlatformTest>;
 // Display texts
 
 TEST_F(CstMessageTest, FeatureDisplayNames) {
-  Qvpf::CCstMessage base(&data_, kModule, kOwner);
-  Qvpf::CCstMessage_08_WithCheck withCheck(&data_, kModule, kOwner);
-  Qvpf::CCstMessage_16 information(&data_, kModule, kOwner);
+  Qvpf::CCstMessage base(&data_, kModule, OwnerWindow());
+  Qvpf::CCstMessage_08_WithCheck withCheck(&data_, kModule, OwnerWindow());
+  Qvpf::CCstMessage_16 information(&data_, kModule, OwnerWindow());
   struct Case {
     Qvpf::CCstMessage* message;
     const char* feature;
@@ -136,7 +137,7 @@ TEST_F(CstMessageTest, FormatSettingList) {
       {"HFFont", "Arial", true, u"Header font", u"Arial"},
       {"HFFont", "\xe6\x98\x8e\xe6\x9c\x9d", true, u"Header font", u"\u660e\u671d"},
   };
-  Qvpf::CCstMessage message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage message(&data_, kModule, OwnerWindow());
   for (const Case& c : cases) {
     std::vector<std::u16string> inserts{u"before"};
     EXPECT_EQ(message.FormatSettingList(c.feature, c.option, inserts), c.shown) << c.feature << " " << c.option;
@@ -154,7 +155,7 @@ TEST_F(CstMessageTest, FormatSettingList) {
 
 TEST_F(CstMessageTest, FailedExclusionMacroExcludesNothing) {
   data_.macros.clear();
-  Qvpf::CCstMessage message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage message(&data_, kModule, OwnerWindow());
   std::vector<std::u16string> inserts;
   EXPECT_TRUE(message.FormatSettingList("Hidden", "On", inserts));
   EXPECT_EQ(inserts, (std::vector<std::u16string>{u"Hidden", u""}));
@@ -165,7 +166,7 @@ TEST_F(CstMessageTest, LengthLimits) {
   data_.manager.featureAttributes[{"Both", "*MaxLength:"}] = {"31"};
   data_.manager.featureAttributes[{"MaxOnly", "*MaxLength:"}] = {"8"};
   data_.manager.featureAttributes[{"MinOnly", "*MinLength:"}] = {"1"};
-  Qvpf::CCstMessage message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage message(&data_, kModule, OwnerWindow());
   struct Case {
     const char* feature;
     bool result;
@@ -184,13 +185,13 @@ TEST_F(CstMessageTest, LengthLimits) {
 // NOTALLOW
 
 TEST_F(CstMessageTest, NotAllowListsEachBlockingFeatureOnce) {
-  Qvpf::CCstMessage_07 message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage_07 message(&data_, kModule, OwnerWindow());
   const std::vector<ConstraintSolution> causes{
       {"PaperSize", "A4"}, {"Duplex", "Off"}, {"Staple", "On"}, {"PaperSize", "Letter"}, {"Hidden", "On"},
       {"wmName", ""}};
   EXPECT_TRUE(message.ShowCauses("Duplex", "On", causes));
   const MessageBoxRecord box = OnlyBox();
-  EXPECT_EQ(box.request.owner, kOwner);
+  EXPECT_EQ(box.request.owner, OwnerWindow());
   EXPECT_EQ(box.request.style, 48u);
   EXPECT_EQ(box.request.caption, u"Not available");
   EXPECT_EQ(box.request.text,
@@ -199,9 +200,9 @@ TEST_F(CstMessageTest, NotAllowListsEachBlockingFeatureOnce) {
 
 TEST_F(CstMessageTest, RequestKeptOutOfMessagesShowsNothing) {
   for (const char* feature : {"Hidden", "NoMessage"}) {
-    Qvpf::CCstMessage_07 notAllow(&data_, kModule, kOwner);
+    Qvpf::CCstMessage_07 notAllow(&data_, kModule, OwnerWindow());
     EXPECT_FALSE(notAllow.ShowCauses(feature, "On", {{"Duplex", "On"}})) << feature;
-    Qvpf::CCstMessage_08 question(&data_, kModule, kOwner);
+    Qvpf::CCstMessage_08 question(&data_, kModule, OwnerWindow());
     EXPECT_FALSE(question.ConfirmChanges(feature, "On", {{"Duplex", "On"}}, {{"Staple", "On"}})) << feature;
   }
   EXPECT_TRUE(Boxes().empty());
@@ -214,13 +215,13 @@ TEST_F(CstMessageTest, QuestionSkipsTheRequestedFeatureAndFollowsTheAnswer) {
   const std::vector<ConstraintSolution> causes{{"Duplex", "Off"}, {"PaperSize", "A4"}};
   const std::vector<ConstraintSolution> changes{{"Staple", "On"}, {"Duplex", "Off"}, {"Hidden", "x"}};
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDYES, IDNO});
-  Qvpf::CCstMessage_08 message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage_08 message(&data_, kModule, OwnerWindow());
   EXPECT_TRUE(message.ConfirmChanges("Duplex", "On", causes, changes));
   EXPECT_FALSE(message.ConfirmChanges("Duplex", "On", causes, changes));
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].request.kind, MessageBoxKind::Plain);
-  EXPECT_EQ(boxes[0].request.owner, kOwner);
+  EXPECT_EQ(boxes[0].request.owner, OwnerWindow());
   EXPECT_EQ(boxes[0].request.style, 68u);
   EXPECT_EQ(boxes[0].request.caption, u"Confirm");
   EXPECT_EQ(boxes[0].request.text,
@@ -244,7 +245,7 @@ TEST_F(CstMessageTest, QuestionEndsWithTwoLineFeedsBeforeVersion6) {
 }
 
 TEST_F(CstMessageTest, QuestionWithoutAPrinterHasNoCheckBox) {
-  Qvpf::CCstMessage_08_WithCheck message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage_08_WithCheck message(&data_, kModule, OwnerWindow());
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDYES});
   EXPECT_TRUE(message.ConfirmChanges("wmName", "", {}, {{"Duplex", "On"}}));
   const MessageBoxRecord box = OnlyBox();
@@ -257,21 +258,21 @@ TEST_F(CstMessageTest, QuestionWithoutAPrinterHasNoCheckBox) {
 // The information about dependent changes, the refusals
 
 TEST_F(CstMessageTest, InformationSkipsOnlyTheRequestedPair) {
-  Qvpf::CCstMessage_16 message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage_16 message(&data_, kModule, OwnerWindow());
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDCANCEL});  // closed: still true
   EXPECT_TRUE(message.ShowCauses("Duplex", "On",
                                  {{"Duplex", "On"}, {"Duplex", "Off"}, {"wmName", ""}, {"Hidden", "x"}, {"Staple", "On"}}));
   const MessageBoxRecord box = OnlyBox();
-  EXPECT_EQ(box.request.owner, kOwner);
+  EXPECT_EQ(box.request.owner, OwnerWindow());
   EXPECT_EQ(box.request.style, 48u);
   EXPECT_EQ(box.request.caption, u"Changed");
   EXPECT_EQ(box.request.text, u"Changed settings:\n- Duplex: Off\r\n- Watermark: (None)\r\n- Staple: Yes\r\n");
 }
 
 TEST_F(CstMessageTest, InformationShowsItsList) {
-  Qvpf::CCstMessage_16 own(&data_, kModule, kOwner, {{"Staple", "On"}, {"Hidden", "On"}, {"PaperSize", "A4"}});
+  Qvpf::CCstMessage_16 own(&data_, kModule, OwnerWindow(), {{"Staple", "On"}, {"Hidden", "On"}, {"PaperSize", "A4"}});
   EXPECT_EQ(own.Show(), IDOK);
-  Qvpf::CCstMessage_16 empty(&data_, kModule, kOwner);
+  Qvpf::CCstMessage_16 empty(&data_, kModule, OwnerWindow());
   EXPECT_EQ(empty.Show(), IDOK);
   // The text line takes no inserts: its "%1" stays.
   EXPECT_EQ(empty.ShowWithArgs(4011, 4012, {{"wmName", "x"}}), IDOK);
@@ -286,8 +287,8 @@ TEST_F(CstMessageTest, InformationShowsItsList) {
 }
 
 TEST_F(CstMessageTest, Refusals) {
-  Qvpf::CCstMessage_113 first(&data_, kModule, kOwner);
-  Qvpf::CCstMessage_115 second(&data_, kModule, kOwner);
+  Qvpf::CCstMessage_113 first(&data_, kModule, OwnerWindow());
+  Qvpf::CCstMessage_115 second(&data_, kModule, OwnerWindow());
   EXPECT_EQ(first.Show(), IDOK);
   EXPECT_EQ(second.Show(), IDOK);
   const auto boxes = Boxes();
@@ -298,7 +299,7 @@ TEST_F(CstMessageTest, Refusals) {
   EXPECT_EQ(boxes[1].request.text, u"T115");
   for (const auto& box : boxes) {
     EXPECT_EQ(box.request.style, 48u);
-    EXPECT_EQ(box.request.owner, kOwner);
+    EXPECT_EQ(box.request.owner, OwnerWindow());
   }
 }
 
@@ -306,7 +307,7 @@ TEST_F(CstMessageTest, Refusals) {
 // The creator
 
 TEST_F(CstMessageTest, CreatorMakesTheMessageOfTheKindOrName) {
-  Qvpf::CCstMessageCreator creator(&data_, kModule, kOwner);
+  Qvpf::CCstMessageCreator creator(&data_, kModule, OwnerWindow());
   auto isPlain = [](Qvpf::CCstMessage* m) { return typeid(*m) == typeid(Qvpf::CCstMessage); };
   struct KindCase {
     int32_t kind;
@@ -324,7 +325,7 @@ TEST_F(CstMessageTest, CreatorMakesTheMessageOfTheKindOrName) {
     EXPECT_TRUE(typeid(*message) == c.type) << c.kind;
     EXPECT_EQ(message->GetDataMgr(), &data_);
     EXPECT_EQ(message->GetResourceModule(), kModule);
-    EXPECT_EQ(message->GetOwnerWindow(), kOwner);
+    EXPECT_EQ(message->GetOwnerWindow(), OwnerWindow());
   }
   std::unique_ptr<Qvpf::CCstMessage> m113(creator.CreateByName("WARNING_113"));
   std::unique_ptr<Qvpf::CCstMessage> m115(creator.CreateByName("WARNING_115"));
@@ -359,7 +360,7 @@ class CstMessagePrinterTest : public CstMessageFixture<prntest::SamplePrinterTes
     CstMessageFixture::TearDown();
   }
   bool Ask() {
-    Qvpf::CCstMessage_08_WithCheck message(&data_, kModule, kOwner);
+    Qvpf::CCstMessage_08_WithCheck message(&data_, kModule, OwnerWindow());
     return message.ConfirmChanges("Duplex", "On", {}, {{"Staple", "On"}});
   }
   void LockWarningDisplaying(const std::string& option) {
@@ -385,7 +386,7 @@ TEST_F(CstMessagePrinterTest, TickedQuestionIsAnsweredYesUntilWarningsAreShownAg
   EXPECT_TRUE(Ask());
   const auto first = qvplat::test::RecordedCheckBoxCalls();
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].request.owner, kOwner);
+  EXPECT_EQ(first[0].request.owner, OwnerWindow());
   EXPECT_EQ(first[0].request.caption, u"Confirm");
   EXPECT_EQ(first[0].request.text, u"Duplex = On conflicts with:\r\nThese change:\n- Staple: Yes\r\n\n");
   EXPECT_EQ(first[0].request.style, 68u);
@@ -423,7 +424,7 @@ TEST_F(CstMessagePrinterTest, WarningsLockedToShowRemoveTheCheckBox) {
 }
 
 TEST_F(CstMessagePrinterTest, PlainQuestionNeverOffersTheCheckBox) {
-  Qvpf::CCstMessage_08 message(&data_, kModule, kOwner);
+  Qvpf::CCstMessage_08 message(&data_, kModule, OwnerWindow());
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDYES});
   EXPECT_TRUE(message.ConfirmChanges("Duplex", "On", {}, {{"Staple", "On"}}));
   EXPECT_EQ(OnlyBox().request.kind, MessageBoxKind::Plain);
@@ -436,14 +437,14 @@ TEST_F(CstMessagePrinterTest, TextsOfTheSampleResourceDll) {
   // A module list is tried in order.
   const std::u16string modules = u"MISSING.DLL,QVC4510R.DLL";
 
-  Qvpf::CCstMessage_07 notAllow(&data_, modules, kOwner);
+  Qvpf::CCstMessage_07 notAllow(&data_, modules, OwnerWindow());
   EXPECT_TRUE(notAllow.ShowCauses("Duplex", "On", {{"PaperSize", "A4"}, {"Staple", "On"}}));
-  Qvpf::CCstMessage_08 question(&data_, modules, kOwner);
+  Qvpf::CCstMessage_08 question(&data_, modules, OwnerWindow());
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDYES});
   EXPECT_TRUE(question.ConfirmChanges("Duplex", "On", {{"PaperSize", "A4"}}, {{"Staple", "On"}}));
-  Qvpf::CCstMessage_16 information(&data_, modules, kOwner);
+  Qvpf::CCstMessage_16 information(&data_, modules, OwnerWindow());
   EXPECT_TRUE(information.ShowCauses("Duplex", "On", {{"Staple", "On"}}));
-  Qvpf::CCstMessage_115 refusal(&data_, modules, kOwner);
+  Qvpf::CCstMessage_115 refusal(&data_, modules, OwnerWindow());
   EXPECT_EQ(refusal.Show(), IDOK);
 
   const auto boxes = Boxes();

@@ -34,8 +34,11 @@ class MessageTest : public prntest::SamplePrinterTest {
     SamplePrinterTest::TearDown();
   }
 
-  // The owner window the messages are built with (recorded, not checked).
-  HWND Owner() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5150)); }
+  // The owner window the messages are built with: a real window of the test.
+  HWND Owner() const {
+    if (!IsWindow(owner_)) owner_ = prntest::MakeOwnerWindow();
+    return owner_;
+  }
 
   // The boxes shown since the last call, forgotten.
   std::vector<qvplat::test::MessageBoxRecord> TakeBoxes() {
@@ -47,6 +50,7 @@ class MessageTest : public prntest::SamplePrinterTest {
   FakeDataMgr data_;
   rulestest::MapManager& manager_ = data_.manager;
   std::unique_ptr<Qvpf::CResourceHandler> resources_;
+  mutable HWND owner_ = nullptr;
 };
 
 }  // namespace msgtest

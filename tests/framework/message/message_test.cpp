@@ -17,7 +17,8 @@ using qvplat::test::MessageBoxAnswer;
 using qvplat::test::MessageBoxKind;
 using qvplat::test::MessageBoxSource;
 
-const HWND kBoxOwner = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x4242));
+// The window that owns the boxes.
+using prntest::OwnerWindow;
 const std::u16string kBoxModule = u"FIRST.DLL,QVC4510R.DLL";
 
 class MessageTest : public prntest::PlatformTest {
@@ -30,7 +31,7 @@ class MessageTest : public prntest::PlatformTest {
 };
 
 TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
-  Qvpf::CMessage message(&data_, kBoxModule, kBoxOwner, Qvpf::kStyleOkCancelInfo);
+  Qvpf::CMessage message(&data_, kBoxModule, OwnerWindow(), Qvpf::kStyleOkCancelInfo);
   message.LoadCaption(10);
   message.AddLineById(11, {u"A", u"B"});
   // Without inserts a line is taken as it stands, "%1" and "%" included.
@@ -45,7 +46,7 @@ TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
   const auto boxes = qvplat::test::RecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].request.kind, MessageBoxKind::Plain);
-  EXPECT_EQ(boxes[0].request.owner, kBoxOwner);
+  EXPECT_EQ(boxes[0].request.owner, OwnerWindow());
   EXPECT_EQ(boxes[0].request.caption, u"The caption");
   EXPECT_EQ(boxes[0].request.text, u"A of B\r\nPlain %1 line\n100% sure\n[x|%2]");
   EXPECT_EQ(boxes[0].request.style, 65u);
@@ -93,7 +94,7 @@ TEST_F(MessageTest, InsertsBeyondThoseGivenAreEmpty) {
 }
 
 TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
-  Qvpf::CMessage message(&data_, kBoxModule, kBoxOwner, Qvpf::kStyleYesNoInfo);
+  Qvpf::CMessage message(&data_, kBoxModule, OwnerWindow(), Qvpf::kStyleYesNoInfo);
   message.LoadCaption(10);
   message.AddLineById(11, {u"A", u"B"});
   qvplat::test::ScriptMessageBoxAnswers(std::vector<MessageBoxAnswer>{{IDYES, true}});
@@ -105,7 +106,7 @@ TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
   const auto calls = qvplat::test::RecordedCheckBoxCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].request.kind, MessageBoxKind::CheckBox);
-  EXPECT_EQ(calls[0].request.owner, kBoxOwner);
+  EXPECT_EQ(calls[0].request.owner, OwnerWindow());
   EXPECT_EQ(calls[0].request.caption, u"The caption");
   EXPECT_EQ(calls[0].request.text, u"A of B\r\n\n");
   EXPECT_EQ(calls[0].request.style, 68u);

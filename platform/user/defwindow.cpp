@@ -1,0 +1,133 @@
+// DefWindowProcW: what a window does with the messages its procedure leaves
+// alone. Besides the text and the font, it turns a right-button release into
+// WM_CONTEXTMENU and WM_KEYF1 into WM_HELP, and passes both up to the parent
+// when a child window does not answer them.
+#include <algorithm>
+
+#include "platform/user/user_internal.h"
+
+namespace qvplat::user {
+namespace {
+
+bool IsChildWindow(HWND hwnd) {
+  WindowPtr w = FindQuiet(hwnd);
+  return w && (w->style & WS_CHILD) && w->parent != nullptr;
+}
+
+LRESULT CopyWindowText(const Window& w, WPARAM size, LPARAM buffer) {
+  auto* out = reinterpret_cast<LPWSTR>(buffer);
+  if (out == nullptr || size == 0) return 0;
+  const size_t n = std::min(w.text.size(), static_cast<size_t>(size - 1));
+  std::copy_n(w.text.data(), n, out);
+  out[n] = u'\0';
+  return static_cast<LRESULT>(n);
+}
+
+}  // namespace
+
+void SendDrawItem(HWND control, UINT controlType, UINT state) {
+  PAINTSTRUCT ps;
+  BeginPaint(control, &ps);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = controlType;
+  dis.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = state | (IsWindowEnabled(control) ? 0 : ODS_DISABLED);
+  dis.hwndItem = control;
+  dis.hDC = ps.hdc;
+  GetClientRect(control, &dis.rcItem);
+  SendMessageW(GetParent(control), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  EndPaint(control, &ps);
+}
+
+void NotifyParent(HWND control, WORD code) {
+  HWND parent = GetParent(control);
+  if (parent == nullptr) return;
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+               reinterpret_cast<LPARAM>(control));
+}
+
+}  // namespace qvplat::user
+
+LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  using qvplat::user::FindQuiet;
+  qvplat::user::WindowPtr w = FindQuiet(hWnd);
+  if (!w) return 0;
+  switch (Msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      // A name that starts with 0xFFFF is a resource id, not a text.
+      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF) {
+        std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+        w->text = cs->lpszName;
+      }
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+      w->text = text != nullptr ? std::u16string(text) : std::u16string();
+      w->needsPaint = true;
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      return qvplat::user::CopyWindowText(*w, wParam, lParam);
+    }
+    case WM_GETTEXTLENGTH: {
+      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      return static_cast<LRESULT>(w->text.size());
+    }
+    case WM_SETFONT: {
+      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      w->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) w->needsPaint = true;
+      return 0;
+    }
+    case WM_GETFONT: {
+      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      return reinterpret_cast<LRESULT>(w->font);
+    }
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hWnd, &ps);
+      EndPaint(hWnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_RBUTTONUP: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hWnd, &p);
+      SendMessageW(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(p.x, p.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      if (qvplat::user::IsChildWindow(hWnd)) return SendMessageW(w->parent, WM_CONTEXTMENU, wParam, lParam);
+      return 0;
+    case WM_KEYF1: {
+      HELPINFO info{};
+      info.cbSize = sizeof(HELPINFO);
+      info.iContextType = HELPINFO_WINDOW;
+      info.iCtrlId = static_cast<int>(w->id);
+      info.hItemHandle = hWnd;
+      info.dwContextId = 0;
+      SendMessageW(hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      return 0;
+    }
+    case WM_HELP:
+      if (qvplat::user::IsChildWindow(hWnd)) return SendMessageW(w->parent, WM_HELP, wParam, lParam);
+      return 0;
+    case WM_SYSCOMMAND:
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return 1;  // MA_ACTIVATE
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,513 @@
+// The message queue of a thread: sent messages call the procedure at once;
+// posted messages, input, paint requests and timers wait in the queue and
+// come out in that order. Focus, capture and the keyboard state belong to the
+// queue too.
+#include <algorithm>
+#include <deque>
+
+#include "platform/internal.h"
+#include "platform/user/user_internal.h"
+#include "platform/winsync.h"
+
+namespace qvplat::user {
+namespace {
+
+// A runaway chain of posts (a handler that posts to itself for ever) stops
+// here instead of hanging the loop that pumps.
+constexpr size_t kMaxMessagesPerPump = 100000;
+constexpr UINT kMinTimerInterval = 10;
+
+struct QueueTimer {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT interval = 0;
+  ULONGLONG due = 0;
+  TIMERPROC proc = nullptr;
+};
+
+struct ThreadQueue {
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  std::vector<QueueTimer> timers;
+  bool quit = false;
+  int quitCode = 0;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  std::vector<int> keysDown;
+  DWORD lastTime = 0;
+  UINT_PTR nextThreadTimer = 1;
+};
+
+struct QueueSet {
+  std::mutex lock;
+  std::map<std::thread::id, ThreadQueue> queues;
+};
+
+QueueSet& TheQueues() {
+  static QueueSet* set = new QueueSet;
+  return *set;
+}
+
+// The calling thread's queue. References stay valid: map nodes never move.
+ThreadQueue& MyQueue() {
+  QueueSet& s = TheQueues();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.queues[std::this_thread::get_id()];
+}
+
+std::mutex& QueueLock() { return TheQueues().lock; }
+
+bool MatchesFilter(const MSG& m, HWND hwnd, UINT low, UINT high) {
+  if (hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
+    if (m.hwnd != nullptr) return false;
+  } else if (hwnd != nullptr && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) {
+    return false;
+  }
+  if (low == 0 && high == 0) return true;
+  return m.message >= low && m.message <= high;
+}
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = static_cast<DWORD>(NowTickMs());
+  return m;
+}
+
+// The first message of a deque that passes the filter.
+bool TakeFrom(std::deque<MSG>* from, MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
+  for (auto it = from->begin(); it != from->end(); ++it) {
+    if (!MatchesFilter(*it, hwnd, low, high)) continue;
+    *out = *it;
+    if (remove) from->erase(it);
+    return true;
+  }
+  return false;
+}
+
+// A window of this thread that waits for WM_PAINT.
+HWND WindowToPaint(HWND filter) {
+  std::vector<HWND> candidates;
+  for (const WindowPtr& top : TopLevelWindows()) {
+    candidates.push_back(top->handle);
+    std::vector<HWND> below = Descendants(top->handle);
+    candidates.insert(candidates.end(), below.begin(), below.end());
+  }
+  for (HWND h : candidates) {
+    WindowPtr w = FindQuiet(h);
+    if (!w || !w->needsPaint || w->thread != std::this_thread::get_id() || !IsWindowVisible(h)) continue;
+    if (filter != nullptr && h != filter && !IsChild(filter, h)) continue;
+    return h;
+  }
+  return nullptr;
+}
+
+void ResetQueues() {
+  QueueSet& s = TheQueues();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.queues.clear();
+}
+
+[[maybe_unused]] const bool kQueueRegistered = [] {
+  RegisterReset(&ResetQueues);
+  return true;
+}();
+
+}  // namespace
+
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ThreadQueue& q = MyQueue();
+  std::lock_guard<std::mutex> guard(QueueLock());
+  q.input.push_back(MakeMessage(hwnd, message, wParam, lParam));
+}
+
+void ForgetWindowMessages(HWND hwnd) {
+  QueueSet& s = TheQueues();
+  std::lock_guard<std::mutex> guard(s.lock);
+  for (auto& [thread, q] : s.queues) {
+    auto drop = [hwnd](const MSG& m) { return m.hwnd == hwnd; };
+    q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), drop), q.posted.end());
+    q.input.erase(std::remove_if(q.input.begin(), q.input.end(), drop), q.input.end());
+    q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
+                                  [hwnd](const QueueTimer& t) { return t.hwnd == hwnd; }),
+                   q.timers.end());
+    if (q.focus == hwnd) q.focus = nullptr;
+    if (q.active == hwnd) q.active = nullptr;
+    if (q.capture == hwnd) q.capture = nullptr;
+  }
+}
+
+void SetKeyDown(int vk, bool down) {
+  ThreadQueue& q = MyQueue();
+  std::lock_guard<std::mutex> guard(QueueLock());
+  auto it = std::find(q.keysDown.begin(), q.keysDown.end(), vk);
+  if (down && it == q.keysDown.end()) q.keysDown.push_back(vk);
+  if (!down && it != q.keysDown.end()) q.keysDown.erase(it);
+}
+
+void PumpUntilIdle(HWND dialog) {
+  MSG msg;
+  for (size_t n = 0; n < kMaxMessagesPerPump; ++n) {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    if (msg.message == WM_QUIT) {
+      // A modal loop leaves the quit request for the loop outside it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (dialog != nullptr && IsWindow(dialog) && IsDialogMessageW(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Milliseconds to the next timer, or nullopt when there is none.
+std::optional<ULONGLONG> NextTimerDelay() {
+  ThreadQueue& q = MyQueue();
+  std::lock_guard<std::mutex> guard(QueueLock());
+  if (q.timers.empty()) return std::nullopt;
+  ULONGLONG due = q.timers.front().due;
+  for (const QueueTimer& t : q.timers) due = std::min(due, t.due);
+  const ULONGLONG now = NowTickMs();
+  return due > now ? due - now : 0;
+}
+
+}  // namespace qvplat::user
+
+
+LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  qvplat::user::WindowPtr w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  if (w->thread != std::this_thread::get_id()) {
+    // Sending across threads is not provided.
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+  }
+  WNDPROC proc = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+    proc = w->proc;
+  }
+  // `w` keeps the window's memory while the procedure runs, even when the
+  // procedure destroys the window.
+  return proc != nullptr ? proc(hWnd, Msg, wParam, lParam) : 0;
+}
+
+BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  std::thread::id thread = std::this_thread::get_id();
+  if (hWnd != nullptr) {
+    qvplat::user::WindowPtr w = qvplat::user::Find(hWnd);
+    if (!w) return FALSE;
+    thread = w->thread;
+  }
+  auto& s = qvplat::user::TheQueues();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.queues[thread].posted.push_back(qvplat::user::MakeMessage(hWnd, Msg, wParam, lParam));
+  return TRUE;
+}
+
+void PostQuitMessage(int nExitCode) {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  q.quit = true;
+  q.quitCode = nExitCode;
+}
+
+BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
+  using namespace qvplat::user;
+  if (lpMsg == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+  ThreadQueue& q = qvplat::user::MyQueue();
+  {
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+    if (TakeFrom(&q.posted, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
+      q.lastTime = lpMsg->time;
+      return TRUE;
+    }
+    if (q.quit && (wMsgFilterMin == 0 && wMsgFilterMax == 0)) {
+      *lpMsg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+      if (remove) q.quit = false;
+      return TRUE;
+    }
+    if (TakeFrom(&q.input, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
+      q.lastTime = lpMsg->time;
+      return TRUE;
+    }
+  }
+  const bool wantsPaint = (wMsgFilterMin == 0 && wMsgFilterMax == 0) ||
+                          (WM_PAINT >= wMsgFilterMin && WM_PAINT <= wMsgFilterMax);
+  if (wantsPaint) {
+    if (HWND paint = WindowToPaint(hWnd)) {
+      *lpMsg = MakeMessage(paint, WM_PAINT, 0, 0);
+      return TRUE;
+    }
+  }
+  const bool wantsTimer = (wMsgFilterMin == 0 && wMsgFilterMax == 0) ||
+                          (WM_TIMER >= wMsgFilterMin && WM_TIMER <= wMsgFilterMax);
+  if (wantsTimer) {
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+    const ULONGLONG now = qvplat::NowTickMs();
+    for (QueueTimer& t : q.timers) {
+      if (t.due > now) continue;
+      MSG m = MakeMessage(t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc));
+      if (!MatchesFilter(m, hWnd, wMsgFilterMin, wMsgFilterMax)) continue;
+      if (remove) t.due = now + t.interval;
+      *lpMsg = m;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+  using namespace qvplat::user;
+  for (;;) {
+    if (PeekMessageW(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE)) return lpMsg->message != WM_QUIT;
+    if (lpMsg == nullptr) return -1;
+    // Nothing waits: a user action, else the next timer, else the queue has
+    // nothing left and the loop is told to quit rather than to hang.
+    if (IdleAction()) continue;
+    if (std::optional<ULONGLONG> delay = NextTimerDelay()) {
+      Sleep(static_cast<DWORD>(std::max<ULONGLONG>(*delay, 1)));
+      continue;
+    }
+    *lpMsg = MakeMessage(nullptr, WM_QUIT, 0, 0);
+    return FALSE;
+  }
+}
+
+BOOL TranslateMessage(const MSG* lpMsg) {
+  if (lpMsg == nullptr) return FALSE;
+  const bool sys = lpMsg->message == WM_SYSKEYDOWN;
+  if (lpMsg->message != WM_KEYDOWN && !sys) return FALSE;
+  const UINT vk = static_cast<UINT>(lpMsg->wParam);
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  if (vk == VK_F1 && !sys) {
+    PostMessageW(lpMsg->hwnd, WM_KEYF1, 0, 0);
+    return TRUE;
+  }
+  char16_t c = 0;
+  if (vk >= 'A' && vk <= 'Z') {
+    c = control ? static_cast<char16_t>(vk - 'A' + 1) : static_cast<char16_t>(shift ? vk : vk + 32);
+  } else if (vk >= '0' && vk <= '9') {
+    c = static_cast<char16_t>(vk);
+  } else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE) {
+    c = static_cast<char16_t>(vk);
+  }
+  if (c == 0) return FALSE;
+  // The character comes out of the queue before anything posted later.
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  q.posted.push_front(qvplat::user::MakeMessage(lpMsg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, c, lpMsg->lParam));
+  return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* lpMsg) {
+  if (lpMsg == nullptr) return 0;
+  if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
+    auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
+    proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, lpMsg->time);
+    return 0;
+  }
+  if (lpMsg->hwnd == nullptr) return 0;
+  const LRESULT result = SendMessageW(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  if (lpMsg->message == WM_PAINT) {
+    // A procedure that never validates would be asked to paint for ever.
+    ValidateRect(lpMsg->hwnd, nullptr);
+  }
+  return result;
+}
+
+DWORD GetMessageTime() {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  return q.lastTime;
+}
+
+// ---------------------------------------------------------------------------
+// Focus, activation, capture, keys
+
+HWND SetFocus(HWND hWnd) {
+  auto& q = qvplat::user::MyQueue();
+  if (hWnd != nullptr) {
+    auto w = qvplat::user::Find(hWnd);
+    if (!w) return nullptr;
+    if (w->thread != std::this_thread::get_id()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+  }
+  HWND old = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+    old = q.focus;
+    if (old == hWnd) return old;
+    // The focus has moved before the old window hears of it: GetFocus gives
+    // the new window during WM_KILLFOCUS, as on the platform.
+    q.focus = hWnd;
+    if (hWnd != nullptr) q.active = GetAncestor(hWnd, GA_ROOT);
+  }
+  if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  if (hWnd != nullptr && IsWindow(hWnd) && GetFocus() == hWnd) {
+    SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return old;
+}
+
+HWND GetFocus() {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  return q.focus;
+}
+
+HWND GetActiveWindow() {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  return q.active;
+}
+
+HWND SetActiveWindow(HWND hWnd) {
+  if (hWnd != nullptr && !qvplat::user::Find(hWnd)) return nullptr;
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  HWND old = q.active;
+  q.active = hWnd;
+  return old;
+}
+
+HWND SetCapture(HWND hWnd) {
+  auto& q = qvplat::user::MyQueue();
+  HWND old = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+    old = q.capture;
+    q.capture = hWnd;
+  }
+  if (old != nullptr && old != hWnd && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  return old;
+}
+
+HWND GetCapture() {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  return q.capture;
+}
+
+BOOL ReleaseCapture() {
+  auto& q = qvplat::user::MyQueue();
+  HWND old = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+    old = q.capture;
+    q.capture = nullptr;
+  }
+  if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+SHORT GetKeyState(int nVirtKey) {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  const bool down = std::find(q.keysDown.begin(), q.keysDown.end(), nVirtKey) != q.keysDown.end();
+  return down ? static_cast<SHORT>(0x8000) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
+  using qvplat::user::QueueTimer;
+  if (hWnd != nullptr && !qvplat::user::Find(hWnd)) return 0;
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  if (hWnd == nullptr) nIDEvent = q.nextThreadTimer++;
+  const UINT interval = std::max(uElapse, qvplat::user::kMinTimerInterval);
+  for (QueueTimer& t : q.timers) {
+    if (t.hwnd == hWnd && t.id == nIDEvent) {
+      t.interval = interval;
+      t.due = qvplat::NowTickMs() + interval;
+      t.proc = lpTimerFunc;
+      return nIDEvent != 0 ? nIDEvent : 1;
+    }
+  }
+  q.timers.push_back(QueueTimer{hWnd, nIDEvent, interval, qvplat::NowTickMs() + interval, lpTimerFunc});
+  return nIDEvent != 0 ? nIDEvent : 1;
+}
+
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  for (auto it = q.timers.begin(); it != q.timers.end(); ++it) {
+    if (it->hwnd == hWnd && it->id == uIDEvent) {
+      q.timers.erase(it);
+      // A WM_TIMER of it still queued is not delivered: timers are not queued.
+      return TRUE;
+    }
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL) {
+  if (hWnd == nullptr) {
+    for (const auto& top : qvplat::user::TopLevelWindows()) InvalidateRect(top->handle, nullptr, TRUE);
+    return TRUE;
+  }
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return FALSE;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  w->needsPaint = true;
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hWnd, const RECT*) {
+  auto w = qvplat::user::FindQuiet(hWnd);
+  if (!w) return FALSE;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  w->needsPaint = false;
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return FALSE;
+  if (w->needsPaint && IsWindowVisible(hWnd)) {
+    SendMessageW(hWnd, WM_PAINT, 0, 0);
+    ValidateRect(hWnd, nullptr);
+  }
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hWnd, const RECT*, HRGN, UINT flags) {
+  if (hWnd != nullptr && !qvplat::user::Find(hWnd)) return FALSE;
+  std::vector<HWND> targets{hWnd};
+  if (flags & RDW_ALLCHILDREN) {
+    std::vector<HWND> below = qvplat::user::Descendants(hWnd);
+    targets.insert(targets.end(), below.begin(), below.end());
+  }
+  for (HWND h : targets) {
+    if (flags & RDW_INVALIDATE) InvalidateRect(h, nullptr, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_UPDATENOW) UpdateWindow(h);
+  }
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  if (lpPaint == nullptr || !qvplat::user::Find(hWnd)) return nullptr;
+  *lpPaint = PAINTSTRUCT{};
+  GetClientRect(hWnd, &lpPaint->rcPaint);
+  ValidateRect(hWnd, nullptr);
+  return nullptr;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }

@@ -1,0 +1,173 @@
+// The window system's own services: the window table, the classes, the
+// thread's queue and the modal loops. Only platform/user and platform/comctl
+// include this header.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/winuser.h"
+#include "platform/winwindow.h"
+
+namespace qvplat::user {
+
+// The state a control keeps for itself (text, check, selection, undo...).
+// Each control class derives its own; only the class's procedure reads it.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+struct WindowClass {
+  std::u16string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int classExtra = 0;
+  int windowExtra = 0;
+  HINSTANCE instance = nullptr;
+  bool system = false;
+  std::vector<BYTE> extra;
+  size_t windows = 0;  // live windows of the class
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // popups only
+  std::vector<HWND> children;  // z-order: the first is on top
+  RECT rect{};            // in the parent's client area (the screen for a top-level window)
+  RECT frame{};           // widths of the non-client edges: left, top, right, bottom
+  std::u16string text;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  HFONT font = nullptr;
+  std::vector<BYTE> extra;
+  std::map<std::u16string, HANDLE> props;
+  std::thread::id thread;
+  bool destroying = false;
+  bool needsPaint = false;
+  bool isDialog = false;
+  bool dialogEnded = false;
+  INT_PTR dialogResult = 0;
+  HWND dialogFocus = nullptr;
+  WORD defaultId = 0xFFFF;     // DM_SETDEFID; 0xFFFF: none set  // the control that had the focus when the dialog lost it
+  LONG baseX = 8, baseY = 16;  // dialog base units
+  std::unique_ptr<ControlState> control;
+};
+using WindowPtr = std::shared_ptr<Window>;
+
+// The lock of the window table. Procedures are never called with it held.
+std::recursive_mutex& TableLock();
+
+// The window behind a handle, or nullptr (with ERROR_INVALID_WINDOW_HANDLE
+// set) for a stale or unknown one. The pointer keeps the memory alive while a
+// message runs, even if the window is destroyed meanwhile.
+WindowPtr Find(HWND hwnd);
+WindowPtr FindQuiet(HWND hwnd);
+std::vector<WindowPtr> TopLevelWindows();
+// Descendants of a window in tree order (the window itself excluded).
+std::vector<HWND> Descendants(HWND hwnd);
+
+// The class registry: system classes are built in ("Button", "Static",
+// "Edit", "#32770") and registered by their files.
+void RegisterSystemClass(const std::u16string& name, WNDPROC proc, UINT style, int windowExtra);
+std::shared_ptr<WindowClass> FindClass(const std::u16string& name, HINSTANCE instance);
+std::u16string ClassNameOf(LPCWSTR param);  // an atom or a name
+
+// The states a control class adds to its line of the tree dump (read through
+// the class's own messages).
+using TreeDescriber = std::string (*)(HWND hwnd);
+void RegisterTreeDescriber(const std::u16string& className, TreeDescriber describe);
+TreeDescriber DescriberOf(const std::u16string& className);
+
+// The state object of a control, created on first use.
+template <class T>
+T* StateOf(HWND hwnd) {
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  if (!w->control) w->control = std::make_unique<T>();
+  return dynamic_cast<T*>(w->control.get());
+}
+
+// The parent notifications of a control.
+void NotifyParent(HWND control, WORD code);
+// WM_DRAWITEM of an owner-drawn control to its parent (ODA_DRAWENTIRE;
+// ODS_DISABLED added for a disabled control), inside BeginPaint/EndPaint.
+void SendDrawItem(HWND control, UINT controlType, UINT state);
+// The BS_* type of a window of the Button class; 0xFFFFFFFF for another class.
+DWORD ButtonType(HWND hwnd);
+bool IsButtonOfType(HWND hwnd, DWORD type);
+LRESULT DialogCode(HWND hwnd, const MSG* msg);
+// The group of a control among the children of `parent`: from the nearest
+// sibling at or before it with WS_GROUP up to the next one with WS_GROUP.
+std::vector<HWND> DialogGroupOf(HWND parent, HWND control);
+
+// Window text as a standard-library string.
+std::u16string TextOf(HWND hwnd);
+// Drops every window without a message (the reset).
+void DestroyAllWindows();
+
+// The queue of the calling thread: dispatches what is pending (sent,
+// posted, input, paint and due timers) until nothing is left.
+// Keys go through IsDialogMessageW of `dialog` when it is not NULL.
+void PumpUntilIdle(HWND dialog);
+// GetMessageW on an empty queue: performs the next action of the input
+// driver, if there is one.
+bool IdleAction();
+std::optional<ULONGLONG> NextTimerDelay();
+size_t LiveWindowCountOfTable();
+// Adds an input message (mouse, keys) to the window's queue.
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Forgets the timers and queued messages of a destroyed window.
+void ForgetWindowMessages(HWND hwnd);
+void SetKeyDown(int vk, bool down);
+
+// The modal loop of a dialog or a box: runs until `ended` says so, taking
+// the user actions from the input driver, and records the ending.
+void RunModalLoop(HWND window);
+// Message boxes: a modal window of its own class shown while the box is
+// answered. False (with ERROR_INVALID_WINDOW_HANDLE) for a bad owner.
+void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bool byScript, bool byCallback);
+
+// The window of a message box while it is answered: made, with the owner
+// disabled and the focus on the default button, by the constructor; closed,
+// with the owner enabled and the focus given back, by the destructor.
+class ModalBox {
+ public:
+  ModalBox(HWND owner, const std::u16string& caption, const std::u16string& text, const std::vector<int>& buttons,
+           int defaultButton);
+  ~ModalBox();
+  ModalBox(const ModalBox&) = delete;
+  ModalBox& operator=(const ModalBox&) = delete;
+  HWND Handle() const { return box_; }
+  // Records how the box ended.
+  void Finish(int result, bool byScript, bool byCallback);
+
+ private:
+  static const char16_t* ButtonText(int id);
+  std::u16string caption_;
+  HWND box_ = nullptr;
+  HWND root_ = nullptr;
+  HWND previousFocus_ = nullptr;
+  bool disabledOwner_ = false;
+};
+
+// Dialog metrics.
+void DialogUnitsToPixels(const Window& dialog, RECT* rect);
+// Dialog creation from a checked template of `bytes`.
+HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC proc,
+                           LPARAM param);
+
+
+}  // namespace qvplat::user

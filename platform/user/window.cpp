@@ -1,0 +1,981 @@
+// Windows: the handle table, the classes, creation and destruction with the
+// platform's order of messages, window data and properties, the relations
+// between windows, showing, enabling, moving and the window text.
+#include <algorithm>
+#include <atomic>
+
+#include "platform/internal.h"
+#include "platform/user/user_internal.h"
+#include "platform/winstring.h"
+#include "platform/winsys.h"
+
+namespace qvplat::user {
+namespace {
+
+// Handles are even, start at 0x10000 and are never given out twice, so a
+// stale one stays invalid. 0x10000 itself is the desktop.
+constexpr ULONG_PTR kDesktopHandle = 0x10000;
+constexpr ULONG_PTR kFirstWindowHandle = 0x10002;
+// Windows nested deeper than this cannot be built (a chain of parents that
+// long only comes from a fault).
+constexpr size_t kMaxWindowNesting = 64;
+constexpr ATOM kFirstClassAtom = 0xC000;
+
+struct WindowTable {
+  std::recursive_mutex lock;
+  std::map<ULONG_PTR, WindowPtr> windows;
+  std::vector<HWND> topLevel;  // z-order: the first is on top
+  ULONG_PTR next = kFirstWindowHandle;
+  std::vector<std::shared_ptr<WindowClass>> classes;  // application classes
+  std::vector<std::shared_ptr<WindowClass>> systemClasses;
+  std::map<std::u16string, TreeDescriber> describers;
+  ATOM nextAtom = kFirstClassAtom;
+};
+
+WindowTable& TheTable() {
+  // Never destroyed: windows may outlive the statics of other files.
+  static WindowTable* table = new WindowTable;
+  return *table;
+}
+
+ULONG_PTR ValueOf(HWND hwnd) { return reinterpret_cast<ULONG_PTR>(hwnd); }
+HWND HandleOf(ULONG_PTR value) { return reinterpret_cast<HWND>(value); }
+
+LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The frame of a top-level window: the platform's fixed frame of 3 pixels and
+// a caption of 23 pixels, or a 1-pixel border.
+RECT FrameFor(DWORD style, DWORD exStyle, bool child) {
+  RECT f{0, 0, 0, 0};
+  LONG edge = 0;
+  if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (style & WS_THICKFRAME) ||
+      (!child && (exStyle & WS_EX_DLGMODALFRAME))) {
+    edge = 3;
+  } else if (style & WS_BORDER) {
+    edge = 1;
+  }
+  if (exStyle & WS_EX_CLIENTEDGE) edge += 2;
+  f = RECT{edge, edge, edge, edge};
+  if ((style & WS_CAPTION) == WS_CAPTION) f.top += 23;
+  return f;
+}
+
+size_t DepthOf(WindowTable& t, HWND hwnd) {
+  size_t depth = 0;
+  for (HWND h = hwnd; h != nullptr; ++depth) {
+    auto it = t.windows.find(ValueOf(h));
+    if (it == t.windows.end()) break;
+    h = it->second->parent;
+  }
+  return depth;
+}
+
+std::vector<HWND>& SiblingsOf(WindowTable& t, const Window& w) {
+  if (w.parent != nullptr) {
+    auto it = t.windows.find(ValueOf(w.parent));
+    if (it != t.windows.end()) return it->second->children;
+  }
+  return t.topLevel;
+}
+
+void Unlink(WindowTable& t, const Window& w) {
+  std::vector<HWND>& siblings = SiblingsOf(t, w);
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), w.handle), siblings.end());
+}
+
+bool OnThisThread(const Window& w) { return w.thread == std::this_thread::get_id(); }
+
+// The screen position of the client area's origin.
+POINT ClientOrigin(HWND hwnd) {
+  POINT p{0, 0};
+  for (WindowPtr w = FindQuiet(hwnd); w;) {
+    p.x += w->rect.left + w->frame.left;
+    p.y += w->rect.top + w->frame.top;
+    if (w->parent == nullptr) break;
+    w = FindQuiet(w->parent);
+  }
+  return p;
+}
+
+void PostOrderDescendants(HWND hwnd, std::vector<HWND>* out) {
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) return;
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    children = w->children;
+  }
+  for (HWND child : children) PostOrderDescendants(child, out);
+  out->push_back(hwnd);
+}
+
+// The value of type T at `index` of a window's or class's extra bytes, and
+// with `replace` the new value written there; false (ERROR_INVALID_INDEX)
+// when it does not fit in them.
+template <class T>
+bool ExtraBytesAt(std::vector<BYTE>& extra, int index, T* value, const T* replace = nullptr) {
+  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return false;
+  }
+  std::copy_n(extra.data() + index, sizeof(T), reinterpret_cast<BYTE*>(value));
+  if (replace != nullptr) std::copy_n(reinterpret_cast<const BYTE*>(replace), sizeof(T), extra.data() + index);
+  return true;
+}
+
+void ResetWindows() {
+  DestroyAllWindows();
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  t.classes.clear();
+}
+
+[[maybe_unused]] const bool kWindowRegistered = [] {
+  RegisterReset(&ResetWindows);
+  RegisterSystemClass(u"#32769", &DesktopProc, 0, 0);
+  return true;
+}();
+
+}  // namespace
+
+std::recursive_mutex& TableLock() { return TheTable().lock; }
+
+WindowPtr FindQuiet(HWND hwnd) {
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  auto it = t.windows.find(ValueOf(hwnd));
+  if (it == t.windows.end()) {
+    if (ValueOf(hwnd) == kDesktopHandle) {
+      // The desktop comes into being on first use and stays.
+      auto desktop = std::make_shared<Window>();
+      desktop->handle = hwnd;
+      desktop->cls = FindClass(u"#32769", nullptr);
+      desktop->proc = &DesktopProc;
+      desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+      desktop->rect = RECT{0, 0, 1920, 1080};
+      desktop->thread = std::this_thread::get_id();
+      t.windows[kDesktopHandle] = desktop;
+      return desktop;
+    }
+    return nullptr;
+  }
+  return it->second;
+}
+
+WindowPtr Find(HWND hwnd) {
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
+std::vector<WindowPtr> TopLevelWindows() {
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::vector<WindowPtr> out;
+  for (HWND h : t.topLevel) {
+    if (WindowPtr w = FindQuiet(h)) out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<HWND> Descendants(HWND hwnd) {
+  std::vector<HWND> out;
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) return out;
+  for (HWND child : w->children) {
+    out.push_back(child);
+    std::vector<HWND> below = Descendants(child);
+    out.insert(out.end(), below.begin(), below.end());
+  }
+  return out;
+}
+
+void RegisterSystemClass(const std::u16string& name, WNDPROC proc, UINT style, int windowExtra) {
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  auto cls = std::make_shared<WindowClass>();
+  cls->name = name;
+  cls->atom = t.nextAtom++;
+  cls->proc = proc;
+  cls->style = style;
+  cls->windowExtra = windowExtra;
+  cls->system = true;
+  t.systemClasses.push_back(std::move(cls));
+}
+
+std::u16string ClassNameOf(LPCWSTR param) {
+  if (param == nullptr) return {};
+  if (!IS_INTRESOURCE(param)) return param;
+  const ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(param));
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  for (const auto* list : {&t.classes, &t.systemClasses}) {
+    for (const auto& cls : *list) {
+      if (cls->atom == atom) return cls->name;
+    }
+  }
+  return {};
+}
+
+std::shared_ptr<WindowClass> FindClass(const std::u16string& name, HINSTANCE instance) {
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  // A class of the module itself, else a global or any application class of
+  // that name (modules share this process), else a system class.
+  std::shared_ptr<WindowClass> other;
+  for (const auto& cls : t.classes) {
+    if (!WideEqualNoCase(cls->name, name)) continue;
+    if (cls->instance == instance || (cls->style & CS_GLOBALCLASS)) return cls;
+    if (!other) other = cls;
+  }
+  if (other) return other;
+  for (const auto& cls : t.systemClasses) {
+    if (WideEqualNoCase(cls->name, name)) return cls;
+  }
+  return nullptr;
+}
+
+void RegisterTreeDescriber(const std::u16string& className, TreeDescriber describe) {
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  t.describers[ToLowerString(className)] = describe;
+}
+
+TreeDescriber DescriberOf(const std::u16string& className) {
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  auto it = t.describers.find(ToLowerString(className));
+  return it == t.describers.end() ? nullptr : it->second;
+}
+
+std::u16string TextOf(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length <= 0) return {};
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  return text;
+}
+
+void DestroyAllWindows() {
+  // Dropped unseen: no procedure is called, as the module that holds one
+  // may be gone already.
+  WindowTable& t = TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  for (auto it = t.windows.begin(); it != t.windows.end();) {
+    if (it->first == kDesktopHandle) {
+      ++it;
+      continue;
+    }
+    ForgetWindowMessages(HandleOf(it->first));
+    it = t.windows.erase(it);
+  }
+  t.topLevel.clear();
+  for (auto& cls : t.classes) cls->windows = 0;
+  for (auto& cls : t.systemClasses) cls->windows = 0;
+}
+
+}  // namespace qvplat::user
+
+// ---------------------------------------------------------------------------
+// Classes
+
+ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
+  if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXW) || wc->lpszClassName == nullptr ||
+      wc->lpfnWndProc == nullptr || wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 40000 ||
+      wc->cbWndExtra > 40000) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::u16string name = IS_INTRESOURCE(wc->lpszClassName) ? qvplat::user::ClassNameOf(wc->lpszClassName)
+                                                                 : std::u16string(wc->lpszClassName);
+  if (name.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto& t = qvplat::user::TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  for (const auto& cls : t.classes) {
+    if (qvplat::WideEqualNoCase(cls->name, name) && (cls->instance == wc->hInstance)) {
+      SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+      return 0;
+    }
+  }
+  auto cls = std::make_shared<qvplat::user::WindowClass>();
+  cls->name = name;
+  cls->atom = t.nextAtom++;
+  cls->style = wc->style;
+  cls->proc = wc->lpfnWndProc;
+  cls->classExtra = wc->cbClsExtra;
+  cls->windowExtra = wc->cbWndExtra;
+  cls->instance = wc->hInstance;
+  cls->extra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
+  t.classes.push_back(cls);
+  return cls->atom;
+}
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+  if (wc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+  return RegisterClassExW(&ex);
+}
+
+BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
+  const std::u16string name = qvplat::user::ClassNameOf(lpClassName);
+  auto& t = qvplat::user::TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  for (auto it = t.classes.begin(); it != t.classes.end(); ++it) {
+    if (!qvplat::WideEqualNoCase((*it)->name, name) || (*it)->instance != hInstance) continue;
+    if ((*it)->windows != 0) {
+      SetLastError(ERROR_CLASS_HAS_WINDOWS);
+      return FALSE;
+    }
+    t.classes.erase(it);
+    return TRUE;
+  }
+  SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+  return FALSE;
+}
+
+BOOL GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, WNDCLASSEXW* lpwcx) {
+  auto cls = qvplat::user::FindClass(qvplat::user::ClassNameOf(lpszClass), hInstance);
+  if (!cls || lpwcx == nullptr) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  *lpwcx = WNDCLASSEXW{sizeof(WNDCLASSEXW), cls->style, cls->proc, cls->classExtra, cls->windowExtra, cls->instance,
+                       nullptr, nullptr, nullptr, nullptr, lpszClass, nullptr};
+  return cls->atom;
+}
+
+int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  if (lpClassName == nullptr || nMaxCount <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const size_t n = std::min(w->cls->name.size(), static_cast<size_t>(nMaxCount - 1));
+  std::copy_n(w->cls->name.data(), n, lpClassName);
+  lpClassName[n] = u'\0';
+  return static_cast<int>(n);
+}
+
+ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  switch (nIndex) {
+    case GCL_STYLE: return w->cls->style;
+    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(w->cls->proc);
+    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(w->cls->windowExtra);
+    default: break;
+  }
+  ULONG_PTR v = 0;
+  return qvplat::user::ExtraBytesAt(w->cls->extra, nIndex, &v) ? v : 0;
+}
+
+ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  ULONG_PTR old = 0;
+  switch (nIndex) {
+    case GCL_STYLE:
+      old = w->cls->style;
+      w->cls->style = static_cast<UINT>(dwNewLong);
+      return old;
+    case GCLP_WNDPROC:
+      old = reinterpret_cast<ULONG_PTR>(w->cls->proc);
+      w->cls->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+      return old;
+    default: break;
+  }
+  const auto value = static_cast<ULONG_PTR>(dwNewLong);
+  return qvplat::user::ExtraBytesAt(w->cls->extra, nIndex, &old, &value) ? old : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
+
+HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+  using namespace qvplat::user;
+  const std::u16string className = ClassNameOf(lpClassName);
+  std::shared_ptr<WindowClass> cls = FindClass(className, hInstance);
+  if (!cls) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return nullptr;
+  }
+  const bool child = (dwStyle & WS_CHILD) != 0;
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  if (hWndParent == HWND_MESSAGE) hWndParent = nullptr;
+  if (hWndParent != nullptr) {
+    WindowPtr p = Find(hWndParent);
+    if (!p) return nullptr;
+    if (child) {
+      parent = hWndParent;
+    } else {
+      owner = GetAncestor(hWndParent, GA_ROOT);
+    }
+  } else if (child) {
+    SetLastError(ERROR_TLW_WITH_WSCHILD);
+    return nullptr;
+  }
+  if (X == CW_USEDEFAULT) X = Y = 0;
+  if (nWidth == CW_USEDEFAULT) nWidth = nHeight = 0;
+
+  auto w = std::make_shared<Window>();
+  w->cls = cls;
+  w->proc = cls->proc;
+  w->style = dwStyle & ~static_cast<DWORD>(WS_VISIBLE);
+  w->exStyle = dwExStyle;
+  w->parent = parent;
+  w->owner = owner;
+  w->rect = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
+  w->frame = FrameFor(dwStyle, dwExStyle, child);
+  w->id = child ? reinterpret_cast<LONG_PTR>(hMenu) : 0;
+  w->instance = hInstance;
+  w->extra.assign(static_cast<size_t>(cls->windowExtra), 0);
+  w->thread = std::this_thread::get_id();
+  w->isDialog = qvplat::WideEqualNoCase(cls->name, u"#32770");
+  {
+    auto& t = qvplat::user::TheTable();
+    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    if (parent != nullptr && DepthOf(t, parent) >= kMaxWindowNesting) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    w->handle = HandleOf(t.next);
+    t.next += 2;
+    t.windows[ValueOf(w->handle)] = w;
+    SiblingsOf(t, *w).push_back(w->handle);
+    ++cls->windows;
+  }
+  HWND hwnd = w->handle;
+  CREATESTRUCTW cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X, static_cast<LONG>(dwStyle),
+                   lpWindowName, lpClassName, dwExStyle};
+  if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  RECT calc = w->rect;
+  SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+  if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !IsWindow(hwnd)) {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  SendMessageW(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->frame.left, w->rect.top + w->frame.top));
+  if ((dwStyle & WS_VISIBLE) && IsWindow(hwnd)) ShowWindow(hwnd, SW_SHOW);
+  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hWnd) {
+  using namespace qvplat::user;
+  WindowPtr w = Find(hWnd);
+  if (!w || ValueOf(hWnd) == kDesktopHandle) {
+    if (w) SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!OnThisThread(*w)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (w->destroying) return TRUE;
+  std::vector<HWND> subtree = Descendants(hWnd);
+  subtree.insert(subtree.begin(), hWnd);
+  {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    for (HWND h : subtree) {
+      if (WindowPtr d = FindQuiet(h)) d->destroying = true;
+    }
+  }
+  // Owned windows go first.
+  for (const WindowPtr& top : TopLevelWindows()) {
+    if (top->owner == hWnd) DestroyWindow(top->handle);
+  }
+  // The focus and the capture leave the windows that go.
+  HWND focus = GetFocus();
+  if (focus != nullptr && std::find(subtree.begin(), subtree.end(), focus) != subtree.end()) {
+    HWND heir = w->parent != nullptr ? w->parent : w->owner;
+    if (heir != nullptr && IsWindow(heir) && !FindQuiet(heir)->destroying) {
+      SetFocus(heir);
+    } else {
+      SetFocus(nullptr);
+    }
+  }
+  if (HWND capture = GetCapture(); capture != nullptr && std::find(subtree.begin(), subtree.end(), capture) != subtree.end()) {
+    ReleaseCapture();
+  }
+  if (w->style & WS_VISIBLE) {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+  }
+  // WM_DESTROY reaches the window before its children, WM_NCDESTROY after.
+  for (HWND h : subtree) {
+    if (FindQuiet(h)) SendMessageW(h, WM_DESTROY, 0, 0);
+  }
+  std::vector<HWND> postOrder;
+  PostOrderDescendants(hWnd, &postOrder);
+  for (HWND h : postOrder) {
+    if (FindQuiet(h)) SendMessageW(h, WM_NCDESTROY, 0, 0);
+  }
+  {
+    auto& t = qvplat::user::TheTable();
+    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    for (HWND h : subtree) {
+      auto it = t.windows.find(ValueOf(h));
+      if (it == t.windows.end()) continue;
+      WindowPtr d = it->second;
+      if (d->cls->windows > 0) --d->cls->windows;
+      t.windows.erase(it);
+      ForgetWindowMessages(h);
+    }
+    Unlink(t, *w);
+  }
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) { return qvplat::user::FindQuiet(hWnd) != nullptr; }
+
+BOOL IsWindowVisible(HWND hWnd) {
+  for (auto w = qvplat::user::FindQuiet(hWnd); w; w = qvplat::user::FindQuiet(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (w->parent == nullptr) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hWnd) {
+  auto w = qvplat::user::Find(hWnd);
+  return w && !(w->style & WS_DISABLED);
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return FALSE;
+  const bool was = (w->style & WS_VISIBLE) != 0;
+  const bool show = nCmdShow != SW_HIDE;
+  if (was != show) {
+    {
+      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      if (show) {
+        w->style |= WS_VISIBLE;
+        w->needsPaint = true;
+      } else {
+        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+      }
+    }
+    SendMessageW(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  }
+  return was ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return FALSE;
+  const bool wasDisabled = (w->style & WS_DISABLED) != 0;
+  if (wasDisabled == !bEnable) return wasDisabled;
+  {
+    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+    if (bEnable) {
+      w->style &= ~static_cast<DWORD>(WS_DISABLED);
+    } else {
+      w->style |= WS_DISABLED;
+    }
+    w->needsPaint = true;
+  }
+  SendMessageW(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
+  using namespace qvplat::user;
+  WindowPtr w = Find(hWnd);
+  if (!w) return FALSE;
+  RECT before{};
+  RECT after{};
+  {
+    auto& t = qvplat::user::TheTable();
+    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    before = w->rect;
+    if (!(uFlags & SWP_NOMOVE)) {
+      const LONG width = w->rect.right - w->rect.left;
+      const LONG height = w->rect.bottom - w->rect.top;
+      w->rect = RECT{X, Y, X + width, Y + height};
+    }
+    if (!(uFlags & SWP_NOSIZE)) {
+      w->rect.right = w->rect.left + std::max(cx, 0);
+      w->rect.bottom = w->rect.top + std::max(cy, 0);
+    }
+    if (!(uFlags & SWP_NOZORDER)) {
+      std::vector<HWND>& siblings = SiblingsOf(t, *w);
+      auto self = std::find(siblings.begin(), siblings.end(), hWnd);
+      if (self != siblings.end() && hWndInsertAfter != hWnd) {
+        siblings.erase(self);
+        const ULONG_PTR after = ValueOf(hWndInsertAfter);
+        if (after == 0) {
+          siblings.insert(siblings.begin(), hWnd);
+        } else if (after == 1) {
+          siblings.push_back(hWnd);
+        } else {
+          auto pos = std::find(siblings.begin(), siblings.end(), hWndInsertAfter);
+          siblings.insert(pos == siblings.end() ? siblings.end() : pos + 1, hWnd);
+        }
+      }
+    }
+    after = w->rect;
+    w->needsPaint = true;
+  }
+  if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOWNA);
+  if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
+  if (after.left != before.left || after.top != before.top) {
+    SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(after.left + w->frame.left, after.top + w->frame.top));
+  }
+  if (after.right - after.left != before.right - before.left || after.bottom - after.top != before.bottom - before.top) {
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    SendMessageW(hWnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  }
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) {
+  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  using namespace qvplat::user;
+  WindowPtr w = Find(hWnd);
+  if (!w || lpRect == nullptr) return FALSE;
+  POINT origin{0, 0};
+  if (w->parent != nullptr) origin = ClientOrigin(w->parent);
+  *lpRect = RECT{w->rect.left + origin.x, w->rect.top + origin.y, w->rect.right + origin.x, w->rect.bottom + origin.y};
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w || lpRect == nullptr) return FALSE;
+  const LONG width = w->rect.right - w->rect.left - w->frame.left - w->frame.right;
+  const LONG height = w->rect.bottom - w->rect.top - w->frame.top - w->frame.bottom;
+  *lpRect = RECT{0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0)};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+  if (!qvplat::user::Find(hWnd) || lpPoint == nullptr) return FALSE;
+  const POINT o = qvplat::user::ClientOrigin(hWnd);
+  lpPoint->x += o.x;
+  lpPoint->y += o.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+  if (!qvplat::user::Find(hWnd) || lpPoint == nullptr) return FALSE;
+  const POINT o = qvplat::user::ClientOrigin(hWnd);
+  lpPoint->x -= o.x;
+  lpPoint->y -= o.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
+  POINT from{0, 0};
+  POINT to{0, 0};
+  if (hWndFrom != nullptr) from = qvplat::user::ClientOrigin(hWndFrom);
+  if (hWndTo != nullptr) to = qvplat::user::ClientOrigin(hWndTo);
+  const LONG dx = from.x - to.x;
+  const LONG dy = from.y - to.y;
+  for (UINT i = 0; lpPoints != nullptr && i < cPoints; ++i) {
+    lpPoints[i].x += dx;
+    lpPoints[i].y += dy;
+  }
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
+  if (!qvplat::user::Find(hWnd)) return FALSE;
+  return SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
+}
+
+int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+  if (lpString != nullptr && nMaxCount > 0) lpString[0] = u'\0';
+  if (!qvplat::user::Find(hWnd) || lpString == nullptr || nMaxCount <= 0) return 0;
+  return static_cast<int>(SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLengthW(HWND hWnd) {
+  if (!qvplat::user::Find(hWnd)) return 0;
+  return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Window data and properties
+
+LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  switch (nIndex) {
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent != nullptr ? w->parent : w->owner);
+    case GWLP_ID: return w->id;
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+    case GWLP_USERDATA: return w->userData;
+    default: break;
+  }
+  LONG_PTR v = 0;
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &v) ? v : 0;
+}
+
+LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  LONG_PTR old = 0;
+  switch (nIndex) {
+    case GWLP_WNDPROC:
+      if (dwNewLong == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      old = reinterpret_cast<LONG_PTR>(w->proc);
+      w->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+      return old;
+    case GWLP_HINSTANCE:
+      old = reinterpret_cast<LONG_PTR>(w->instance);
+      w->instance = reinterpret_cast<HINSTANCE>(dwNewLong);
+      return old;
+    case GWLP_HWNDPARENT:
+      // Changes the owner of a top-level window.
+      old = reinterpret_cast<LONG_PTR>(w->owner);
+      if (w->parent == nullptr) w->owner = reinterpret_cast<HWND>(dwNewLong);
+      return old;
+    case GWLP_ID:
+      old = w->id;
+      w->id = dwNewLong;
+      return old;
+    case GWL_STYLE:
+      old = static_cast<LONG>(w->style);
+      w->style = static_cast<DWORD>(dwNewLong);
+      return old;
+    case GWL_EXSTYLE:
+      old = static_cast<LONG>(w->exStyle);
+      w->exStyle = static_cast<DWORD>(dwNewLong);
+      return old;
+    case GWLP_USERDATA:
+      old = w->userData;
+      w->userData = dwNewLong;
+      return old;
+    default: break;
+  }
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &old, &dwNewLong) ? old : 0;
+}
+
+LONG GetWindowLongW(HWND hWnd, int nIndex) {
+  if (nIndex < 0) return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  LONG v = 0;
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &v) ? v : 0;
+}
+
+LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
+  if (nIndex < 0) return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  LONG old = 0;
+  return qvplat::user::ExtraBytesAt(w->extra, nIndex, &old, &dwNewLong) ? old : 0;
+}
+
+namespace {
+
+// A property name: text compares without regard to case; an atom stands for
+// itself.
+std::u16string PropertyKey(LPCWSTR name) {
+  if (IS_INTRESOURCE(name)) return u"#" + qvplat::AnsiToWide(std::to_string(reinterpret_cast<ULONG_PTR>(name)), CP_ACP);
+  return qvplat::ToUpperString(name);
+}
+
+}  // namespace
+
+BOOL SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return FALSE;
+  if (lpString == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  w->props[PropertyKey(lpString)] = hData;
+  return TRUE;
+}
+
+HANDLE GetPropW(HWND hWnd, LPCWSTR lpString) {
+  auto w = qvplat::user::FindQuiet(hWnd);
+  if (!w || lpString == nullptr) return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  auto it = w->props.find(PropertyKey(lpString));
+  return it == w->props.end() ? nullptr : it->second;
+}
+
+HANDLE RemovePropW(HWND hWnd, LPCWSTR lpString) {
+  auto w = qvplat::user::FindQuiet(hWnd);
+  if (!w || lpString == nullptr) return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  auto it = w->props.find(PropertyKey(lpString));
+  if (it == w->props.end()) return nullptr;
+  HANDLE data = it->second;
+  w->props.erase(it);
+  return data;
+}
+
+// ---------------------------------------------------------------------------
+// Relations
+
+HWND GetParent(HWND hWnd) {
+  auto w = qvplat::user::Find(hWnd);
+  if (!w) return nullptr;
+  // A popup's "parent" is its owner.
+  return w->parent != nullptr ? w->parent : w->owner;
+}
+
+HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
+  using namespace qvplat::user;
+  WindowPtr w = Find(hWndChild);
+  if (!w) return nullptr;
+  if (hWndNewParent == GetDesktopWindow()) hWndNewParent = nullptr;
+  if (hWndNewParent != nullptr && !Find(hWndNewParent)) return nullptr;
+  auto& t = qvplat::user::TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  // No window may become its own ancestor, and no chain may grow past the
+  // nesting limit.
+  for (HWND h = hWndNewParent; h != nullptr;) {
+    if (h == hWndChild) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    WindowPtr p = FindQuiet(h);
+    h = p ? p->parent : nullptr;
+  }
+  size_t subtreeDepth = 1;
+  for (HWND d : Descendants(hWndChild)) {
+    subtreeDepth = std::max(subtreeDepth, DepthOf(t, d) - DepthOf(t, hWndChild) + 1);
+  }
+  if (hWndNewParent != nullptr && DepthOf(t, hWndNewParent) + subtreeDepth > kMaxWindowNesting) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HWND old = w->parent != nullptr ? w->parent : GetDesktopWindow();
+  Unlink(t, *w);
+  w->parent = hWndNewParent;
+  SiblingsOf(t, *w).insert(SiblingsOf(t, *w).begin(), hWndChild);
+  return old;
+}
+
+HWND GetWindow(HWND hWnd, UINT uCmd) {
+  using namespace qvplat::user;
+  WindowPtr w = Find(hWnd);
+  if (!w) return nullptr;
+  auto& t = qvplat::user::TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  if (uCmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  if (uCmd == GW_OWNER) return w->owner;
+  const std::vector<HWND>& siblings = SiblingsOf(t, *w);
+  auto self = std::find(siblings.begin(), siblings.end(), hWnd);
+  switch (uCmd) {
+    case GW_HWNDFIRST: return siblings.empty() ? nullptr : siblings.front();
+    case GW_HWNDLAST: return siblings.empty() ? nullptr : siblings.back();
+    case GW_HWNDNEXT: return self == siblings.end() || self + 1 == siblings.end() ? nullptr : *(self + 1);
+    case GW_HWNDPREV: return self == siblings.end() || self == siblings.begin() ? nullptr : *(self - 1);
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+  }
+}
+
+HWND GetAncestor(HWND hwnd, UINT gaFlags) {
+  using namespace qvplat::user;
+  WindowPtr w = Find(hwnd);
+  if (!w || ValueOf(hwnd) == kDesktopHandle) return nullptr;
+  switch (gaFlags) {
+    case GA_PARENT: return w->parent != nullptr ? w->parent : GetDesktopWindow();
+    case GA_ROOT:
+    case GA_ROOTOWNER: {
+      while (w->parent != nullptr) {
+        WindowPtr p = FindQuiet(w->parent);
+        if (!p) break;
+        w = p;
+      }
+      if (gaFlags == GA_ROOTOWNER) {
+        for (size_t guard = 0; w->owner != nullptr && guard < 1000; ++guard) {
+          WindowPtr o = FindQuiet(w->owner);
+          if (!o) break;
+          w = o;
+        }
+      }
+      return w->handle;
+    }
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+  }
+}
+
+BOOL IsChild(HWND hWndParent, HWND hWnd) {
+  auto w = qvplat::user::FindQuiet(hWnd);
+  while (w && w->parent != nullptr) {
+    if (w->parent == hWndParent) return TRUE;
+    w = qvplat::user::FindQuiet(w->parent);
+  }
+  return FALSE;
+}
+
+BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+  if (lpEnumFunc == nullptr) return FALSE;
+  std::vector<HWND> all;
+  if (hWndParent == nullptr || hWndParent == GetDesktopWindow()) {
+    for (const auto& top : qvplat::user::TopLevelWindows()) all.push_back(top->handle);
+  } else {
+    if (!qvplat::user::Find(hWndParent)) return FALSE;
+    all = qvplat::user::Descendants(hWndParent);
+  }
+  for (HWND h : all) {
+    // A window destroyed by an earlier call is left out.
+    if (IsWindow(h) && !lpEnumFunc(h, lParam)) break;
+  }
+  return TRUE;
+}
+
+HWND GetDesktopWindow() { return reinterpret_cast<HWND>(qvplat::user::kDesktopHandle); }
+
+LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (lpPrevWndFunc == nullptr) return 0;
+  return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}
+
+namespace qvplat::user {
+
+size_t LiveWindowCountOfTable() {
+  auto& t = qvplat::user::TheTable();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  return t.windows.size() - t.windows.count(kDesktopHandle);
+}
+
+}  // namespace qvplat::user
