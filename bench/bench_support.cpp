@@ -79,4 +79,16 @@ std::vector<std::u16string> CopySampleModel(size_t* descriptionBytes) {
   return paths;
 }
 
+std::u16string CopySampleModelTo(const std::u16string& driverFolder) {
+  std::u16string dependent;
+  for (const std::u16string& path : CopySampleModel()) {
+    const std::u16string name = path.substr(path.rfind(u'\\') + 1);
+    if (name == u"model.ini") continue;
+    CopyFileW(path.c_str(), (driverFolder + u"\\" + name).c_str(), FALSE);
+    if (name != u"qvc4510.ppd") dependent += name + u'\0';
+  }
+  dependent += u'\0';
+  return dependent;
+}
+
 }  // namespace benchsupport

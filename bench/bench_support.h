@@ -44,4 +44,9 @@ void WriteFile(const std::u16string& path, const std::string& text);
 // description texts (.kwl and .kwi).
 std::vector<std::u16string> CopySampleModel(size_t* descriptionBytes = nullptr);
 
+// Copies the sample model into `driverFolder` as an installation does (the
+// manifest stays out) and returns the dependent-file list of its driver:
+// every file but the PPD, each ended by a zero, the list by one more.
+std::u16string CopySampleModelTo(const std::u16string& driverFolder);
+
 }  // namespace benchsupport

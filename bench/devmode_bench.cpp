@@ -51,14 +51,7 @@ struct DevmodeBenchPrinter {
   DevmodeBenchPrinter() {
     const std::u16string folder = qvplat::DriverFolder();
     fs::create_directories(qvplat::HostPath(folder));
-    std::u16string dependent;
-    for (const std::u16string& path : benchsupport::CopySampleModel()) {
-      const std::u16string name = path.substr(path.rfind(u'\\') + 1);
-      if (name == u"model.ini") continue;
-      CopyFileW(path.c_str(), (folder + u"\\" + name).c_str(), FALSE);
-      if (name != u"qvc4510.ppd") dependent += name + u'\0';
-    }
-    dependent += u'\0';
+    std::u16string dependent = benchsupport::CopySampleModelTo(folder);
     // The rendering plug-in is not loaded here: any file stands for it.
     CopyFileW((folder + u"\\qvc4510.ppd").c_str(), (folder + u"\\prnrender.dll").c_str(), FALSE);
     std::ifstream module(fs::path(PRN_PLUGIN_DIR) / "prnui.so", std::ios::binary);

@@ -105,14 +105,7 @@ void ReplayReads(Qvpf::IDeviceModelMgr& manager, const std::vector<RecordedRead>
 // printer. Returns the printer opened, or aborts.
 HANDLE InstallJobHeaderBenchPrinter() {
   const std::u16string driverFolder = qvplat::DriverFolder();
-  std::u16string dependent;
-  for (const std::u16string& path : benchsupport::CopySampleModel()) {
-    const std::u16string name = path.substr(path.find_last_of(u'\\') + 1);
-    if (name == u"model.ini") continue;
-    CopyFileW(path.c_str(), (driverFolder + u"\\" + name).c_str(), FALSE);
-    if (name != u"qvc4510.ppd") dependent += name + u'\0';
-  }
-  dependent += u'\0';
+  std::u16string dependent = benchsupport::CopySampleModelTo(driverFolder);
   for (const char16_t* plugin : {u"prnui.dll", u"prnrender.dll"})
     CopyFileW(u"C:\\sample\\qvc4510.ppd", (driverFolder + u"\\" + plugin).c_str(), FALSE);
   DRIVER_INFO_3W driver = {};
