@@ -194,6 +194,16 @@ std::string CJclItem::OptionOrEmpty(const std::string& feature) const {
   return option;
 }
 
+bool CJclItem::OptionIs(const std::string& feature, const char* value) const {
+  std::string option;
+  return ReadOption(feature, option) && option == value;
+}
+
+bool CJclItem::ReadInt(const std::string& feature, int32_t& value) const {
+  value = 0;
+  return deviceModel_ != nullptr && deviceModel_->GetOptionInt(feature, value) == S_OK;
+}
+
 bool CJclItem::GetOptionOrDefault(const std::string& feature, std::string& option) const {
   if (ReadOption(feature, option)) return true;
   std::vector<std::string> defaults;

@@ -130,6 +130,10 @@ class CJclItem {
   // The current option; false (and empty) when it cannot be read.
   bool ReadOption(const std::string& feature, std::string& option) const;
   std::string OptionOrEmpty(const std::string& feature) const;
+  // The current option could be read and is `value`.
+  bool OptionIs(const std::string& feature, const char* value) const;
+  // The current option as a number; false when it cannot be read.
+  bool ReadInt(const std::string& feature, int32_t& value) const;
 
  protected:
   // The first value of an option attribute list as a 16-bit number.
@@ -144,6 +148,16 @@ class CJclItem {
   void WriteJobAttrW(std::string& out, const std::string& code, const std::u16string& value) const;
   // Raw text: unchanged in every dialect, then the line end.
   void WriteRawLine(std::string& out, const std::string& text) const;
+
+ public:
+  // The header's item lines through the formatting operations, for the
+  // items' shared helpers.
+  void WriteSet(std::string& out, const std::string& name, const std::string& value) const {
+    WritePjlSet(out, name, value, false);
+  }
+  void WriteAttr(std::string& out, const std::string& code, const std::string& value) const {
+    WriteJobAttr(out, code, value);
+  }
 
  private:
   std::string Narrow(const std::string& line) const;

@@ -1,9 +1,12 @@
-// The billing-account item with the account tests, the banner sheet, the
-// job-completion mail request and the fax attributes.
+// The account items (owner, owner password, account and billing
+// identifiers) with the account tests, the banner sheet, the job-completion
+// mail request and the fax attributes.
 #include <initializer_list>
 #include <string_view>
 #include <utility>
 
+#include "framework/util/storedpassword.h"
+#include "jobheader/checkstringcode.h"
 #include "jobheader/jclitems.h"
 #include "jobheader/jobinfo.h"
 
@@ -24,6 +27,31 @@ bool ShortPopupAnswer(const CJobInfo* jobInfo, int index, std::u16string& answer
   if (jobInfo->GetEntrySize(index) > 130 || !jobInfo->GetPopupTextW(index, buffer, 65)) return false;
   answer = SanitizePjlText(std::u16string(buffer));
   return true;
+}
+
+// A pop-up answer of the owner items: the entry holds at most 130 bytes and
+// the answer exists.
+bool OwnerPopupAnswer(const CJobInfo* jobInfo, int index, std::u16string& answer) {
+  WCHAR buffer[131] = {};
+  if (jobInfo->GetEntrySize(index) > 130 || !jobInfo->GetPopupTextW(index, buffer, 130)) return false;
+  answer = SanitizePjlText(std::u16string(buffer));
+  return true;
+}
+
+JobAccountRecord ReadAccountRecord(const CJobInfo* jobInfo) {
+  JobAccountRecord record = {};
+  if (jobInfo->IsSet(kAccountRecord)) jobInfo->GetAccountRecord(record);
+  return record;
+}
+
+// "_User" or "_Admin" by "AccountMode"; empty for any other mode. The
+// administrator's option is "Administrator"; "Admin" is taken as well.
+std::string AccountModeSuffix(const CJclItem& item) {
+  std::string mode;
+  if (!item.ReadOption("AccountMode", mode)) return std::string();
+  if (mode == "User") return "_User";
+  if (mode == "Administrator" || mode == "Admin") return "_Admin";
+  return std::string();
 }
 
 bool IsPlainFaxLine(std::string_view line) {
@@ -153,6 +181,101 @@ void CJclItem_Fax::Make(std::string& out) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (IsPlainFaxLine(line)) WriteRawLine(out, std::string(line));
   }
+}
+
+void CJclItem_JOAU::Make(std::string& out) {
+  if (!IsAccountingSystemOn(*this)) return;
+  std::u16string answer;
+  if (OwnerPopupAnswer(JobInfo(), 27, answer)) {
+    WriteJobAttrW(out, "JOAU", answer);
+    return;
+  }
+  if (!IsCapSupported("CapSupport_ZRN")) {
+    const std::string suffix = AccountModeSuffix(*this);
+    std::string value;
+    if (!suffix.empty()) {
+      const std::string specify = OptionOrEmpty("SpecifyJobOwnerName" + suffix);
+      if (specify == "LoginName")
+        value = "@" + JobInfo()->GetStringA(kUserName) + "\\" + JobInfo()->GetStringA(kHostName);
+      else if (specify == "EnterName")
+        value = "@" + OptionOrEmpty("JobOwnerName" + suffix);
+    }
+    WriteJobAttr(out, "JOAU", SanitizePjlText(value));
+    return;
+  }
+
+  const JobAccountRecord record = ReadAccountRecord(JobInfo());
+  bool fromUserName = false;
+  std::u16string owner;
+  if (IsAccountPopupOn(*this)) {
+    owner = AccountFieldText(record.popupOwnerName, 33);
+  } else if ((record.flags & kAccountFromTool) != 0 || (record.flags & kAccountEnterName) != 0) {
+    owner = AccountFieldText(record.ownerName, 33);
+  } else {
+    owner = MultiByteToWide(JobInfo()->GetStringA(kUserName), CP_ACP);
+    fromUserName = true;
+  }
+  owner = SanitizePjlText(owner);
+  uint16_t maximum = 0;
+  if (!ReadOptionNumber("PJLInfo", "JOAU", "*MaxLength:", maximum)) return;
+  SetMaxLength(kLimitJobOwner, maximum);
+  int reason = 0;
+  const bool passed = CheckText(kLimitJobOwner, owner, reason);
+  const bool billing = OptionIs("AccountIDSelection", "BillingID");
+  if (fromUserName) {
+    if (!passed || owner == u"UnknownUser") return;
+    if (billing)
+      WriteJobAttr(out, "JOAU", "UnknownUser");
+    else
+      WriteJobAttrW(out, "JOAU", owner);
+    return;
+  }
+  if (passed && !billing && CCheckStringCode(DeviceModel(), "PJLInfo", "JOAU").CheckString(owner, false))
+    WriteJobAttrW(out, "JOAU", owner);
+  else
+    WriteJobAttr(out, "JOAU", "UnknownUser");
+}
+
+void CJclItem_JOEP::Make(std::string& out) {
+  if (!IsAccountingSystemOn(*this)) return;
+  std::u16string answer;
+  if (OwnerPopupAnswer(JobInfo(), 28, answer)) {
+    WriteJobAttrW(out, "JOEP", answer);
+    return;
+  }
+  if (IsCapSupported("CapSupport_ZRN")) {
+    if (OptionIs("AccountIDSelection", "BillingID")) {
+      WriteJobAttr(out, "JOEP", "");
+      return;
+    }
+    const JobAccountRecord record = ReadAccountRecord(JobInfo());
+    const bool popup = IsAccountPopupOn(*this);
+    WriteJobAttrW(out, "JOEP",
+                  SanitizePjlText(AccountFieldText(popup ? record.popupOwnerPassword : record.ownerPassword, 17)));
+    return;
+  }
+  const std::string suffix = AccountModeSuffix(*this);
+  if (suffix.empty()) return;
+  const std::string password = OptionOrEmpty("JobOwnerNamePassword" + suffix);
+  if (password.empty()) return;
+  // The same capability as the held jobs' encrypted PIN.
+  WriteJobAttr(out, IsCapSupported("CapSupport_ENCRYPTPIN") ? "JOEP" : "JOAP", EncodeStoredPassword(password));
+}
+
+void CJclItem_DAID::Make(std::string& out) {
+  if (GetJobType() == kJobForm || !IsAccountingSystemOn(*this) || !IsCapSupported("CapSupport_ZRN")) return;
+  std::u16string answer;
+  if (OwnerPopupAnswer(JobInfo(), 31, answer)) {
+    WriteJobAttrW(out, "DAID", answer);
+    return;
+  }
+  if (OptionIs("AccountIDSelection", "BillingID")) {
+    WriteJobAttr(out, "DAID", "");
+    return;
+  }
+  const JobAccountRecord record = ReadAccountRecord(JobInfo());
+  const bool popup = IsAccountPopupOn(*this);
+  WriteJobAttrW(out, "DAID", SanitizePjlText(AccountFieldText(popup ? record.popupAccountId : record.accountId, 33)));
 }
 
 }  // namespace Qvpf

@@ -9,7 +9,7 @@
 namespace Qvpf {
 namespace {
 
-enum class JclRowCondition { kAlways, kPclOrKtvn, kPostScript, kNotPostScript };
+enum class JclRowCondition { kAlways, kPclOrKtvn, kPostScript, kNotPostScript, kQdn };
 enum class JclEmitForm { kPlain, kWithLineEnd, kWithPageInfo };
 
 struct JclEmissionRow {
@@ -30,8 +30,10 @@ constexpr JclEmitForm kJclPlain = JclEmitForm::kPlain;
 constexpr JclEmitForm kJclLine = JclEmitForm::kWithLineEnd;
 
 // The emission order: the head for every PDL kind, the PostScript list, the
-// list of the other PDL kinds, and the language switch. Items of the
-// remaining header Parts join at their places.
+// list of the other PDL kinds, and the language switch.
+constexpr JclEmitForm kJclPage = JclEmitForm::kWithPageInfo;
+constexpr JclRowCondition kJclQdn = JclRowCondition::kQdn;
+
 const JclEmissionRow kJclEmissionTable[] = {
     {CreateJclItem<CJclItem_UEL>, kJclAll, kJclLine},
     {CreateJclItem<CJclItem_STRINGCODESET>, kJclAll, kJclLine},
@@ -41,30 +43,89 @@ const JclEmissionRow kJclEmissionTable[] = {
     {CreateJclItem<CJclItem_JOBCLIENTID>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_ExtraJobAttr>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_CNAM>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_NLPP>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_JOAU>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_JOEP>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_DAID>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_ACID>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_ACNA>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_Hold>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_USERNAME>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_JOBNAME>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_BANR>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_JCRQ>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_TABS>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_Fax>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_LUNA>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_JOBOFFSET>, kJclPs, kJclPlain},
     {CreateJclItem<CJclItem_MDOC>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_TRMR>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_SQFD>, kJclPs, kJclPlain},
+    //@DDPM-PS
+    {CreateJclItem<CJclItem_MSDA>, kJclPs, kJclPlain},
+    {CreateJclItem<CJclItem_FACE>, kJclPs, kJclLine},
     {CreateJclItem<CJclItem_DocNameComment>, kJclPs, kJclLine},
     {CreateJclItem<CJclItem_DateTimeComment>, kJclPs, kJclLine},
     // PCL, QDN, KTVN
     {CreateJclItem<CJclItem_LUNA>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_TRCH>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_DUPLEX>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_VURMANUALDUP>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_VURSIDE2START>, kJclOther, kJclPage},
+    {CreateJclItem<CJclItem_SPSE>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_MSIP>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_APSP>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_Hold>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_USERNAME>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_JOBNAME>, kJclOther, kJclLine},
+    //@QUALITY1
+    {CreateJclItem<CJclItem_IEXT>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_JOBCLIENTID>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_JOEP>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_DAID>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_ACID>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_ACNA>, kJclOther, kJclLine},
+    //@QUALITY2
+    {CreateJclItem<CJclItem_TGRT>, kJclOther, kJclLine},
+    //@QUALITY3
+    {CreateJclItem<CJclItem_SBKP>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_BANR>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_JCRQ>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_BKTP>, kJclOther, kJclPage},
+    {CreateJclItem<CJclItem_NLPP>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_ExtraJobAttr>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_Fax>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_JOAU>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_CNAM>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_SPRT>, kJclOther, kJclLine},
+    //@AOTB
+    {CreateJclItem<CJclItem_OUTBIN>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_FINISH>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_STAPLE>, kJclOther, kJclLine},
+    //@PUNCH
+    {CreateJclItem<CJclItem_PNHN>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_FOLD>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_COPIES>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_BKSG>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_BKLT>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_BKDN>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_TRMR>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_SQFD>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_JOBOFFSET>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_INPT>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_SLIPSHEET>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_PAPERDIRECTION>, kJclOther, kJclLine},
+    //@RENDER1
+    {CreateJclItem<CJclItem_PBLK>, kJclQdn, kJclLine},
+    //@RENDER2
+    {CreateJclItem<CJclItem_TABS>, kJclOther, kJclLine},
     {CreateJclItem<CJclItem_MDOC>, kJclOther, kJclLine},
+    //@RENDER3
+    {CreateJclItem<CJclItem_VURJAMRECOVERY>, kJclOther, kJclPage},
+    {CreateJclItem<CJclItem_PaperColor>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_MSDA>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_FACE>, kJclOther, kJclLine},
+    {CreateJclItem<CJclItem_TABD>, kJclOther, kJclLine},
     // The language switch ends every header.
     {CreateJclItem<CJclItem_EnterLanguage>, kJclAll, kJclLine},
 };
@@ -79,6 +140,8 @@ bool JclRowApplies(JclRowCondition condition, PdlKind pdl) {
       return pdl == kPdlPostScript;
     case JclRowCondition::kNotPostScript:
       return pdl != kPdlPostScript;
+    case JclRowCondition::kQdn:
+      return pdl == kPdlQdn;
   }
   return false;
 }
@@ -117,8 +180,7 @@ bool CJclMaker::MakeHeader(std::string& out) {
         out += item->EmitWithLineEnd(dialect_, pdlKind_);
         break;
       case JclEmitForm::kWithPageInfo:
-        // No creator keeps a page-information record.
-        out += item->EmitWithPageInfo(dialect_, pdlKind_, nullptr);
+        out += item->EmitWithPageInfo(dialect_, pdlKind_, pageInfo_);
         break;
     }
   }

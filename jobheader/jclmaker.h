@@ -36,12 +36,16 @@ class CJclMaker : public CJclMakerBase {
   void ReadPdlKind();
   PdlKind Pdl() const { return pdlKind_; }
   JclDialect Dialect() const { return dialect_; }
+  // The page-information record of the job, when its creator keeps one
+  // (not owned); the booklet value and the second-side start need it.
+  void SetPageInfo(const JclPageInfo* pageInfo) { pageInfo_ = pageInfo; }
 
  private:
   IDeviceModelMgr* deviceModel_;
   CJobInfo* jobInfo_;
   JclDialect dialect_;
   PdlKind pdlKind_ = kPdlPostScript;
+  const JclPageInfo* pageInfo_ = nullptr;
 };
 
 }  // namespace Qvpf
