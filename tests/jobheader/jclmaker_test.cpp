@@ -46,7 +46,9 @@ TEST_F(JclMakerTest, PostScriptHeaderInTheEmissionOrderAndItsTrailer) {
             "@PJL SET JOBATTR=\"@JCID=J1\"\r\n"
             "@PJL SET JOBATTR=\"@HADR=10.1.2.3\"\r\n"
             "@PJL SET JOBATTR=\"@CNAM=DESK7\"\r\n"
+            "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
             "@PJL SET JOBATTR=\"@ACNA=Report\"\r\n"
+            "@PJL SET HOLD=STORE\r\n"
             "@PJL SET USERNAME=\"ann\"\r\n"
             "@PJL SET JOBNAME=\"Report\"\r\n"
             "@PJL SET JOBATTR=\"@BANR=OFF\"\r\n"
@@ -68,7 +70,8 @@ TEST_F(JclMakerTest, OtherLanguagesPutTheCommentsFirstExceptQdn) {
   const std::string pcl = Header();
   EXPECT_EQ(pcl.rfind(
                 "\x1b%-12345X@PJL SET STRINGCODESET=UTF8\n@PJL COMMENT DATE=01/02/2026\n@PJL COMMENT TIME=00:00:00\n"
-                "@PJL COMMENT DNAME=Report\n@PJL SET JOBATTR=\"@LUNA=ann\"\n@PJL SET USERNAME=\"ann\"\n",
+                "@PJL COMMENT DNAME=Report\n@PJL SET JOBATTR=\"@LUNA=ann\"\n@PJL SET HOLD=STORE\n"
+                "@PJL SET USERNAME=\"ann\"\n",
                 0),
             0u)
       << pcl;
@@ -83,6 +86,25 @@ TEST_F(JclMakerTest, OtherLanguagesPutTheCommentsFirstExceptQdn) {
   // Another name keeps PostScript.
   manager_.options["PDLKind"] = "XPS";
   EXPECT_EQ(Qvpf::CJclMaker(&manager_, info_.get()).Pdl(), Qvpf::kPdlPostScript);
+}
+
+TEST_F(JclMakerTest, PageInformationReachesItsItemsAndPrintAsGrayIsForQdnOnly) {
+  manager_.options.insert({{"PDLKind", "PCL"}, {"FoldingType", "BiFoldMutiple"}, {"pfsst_ManualDuplex", "True"},
+                           {"ManualDuplex", "True"}, {"PrintAsGray", "Off"}});
+  Qvpf::CJclMaker maker(&manager_, info_.get());
+  std::string header;
+  maker.MakeHeader(header);
+  EXPECT_EQ(header.find("BKTP"), std::string::npos);
+  EXPECT_EQ(header.find("VURSIDE2START"), std::string::npos);
+  EXPECT_EQ(header.find("PBLK"), std::string::npos);
+  const Qvpf::JclPageInfo page{6, 9};
+  maker.SetPageInfo(&page);
+  header.clear();
+  maker.MakeHeader(header);
+  EXPECT_NE(header.find("@PJL SET VURSIDE2START=9\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("\"@BKTP=6\"\n"), std::string::npos) << header;
+  manager_.options["PDLKind"] = "QDN";
+  EXPECT_NE(Header().find("\"@PBLK=OFF\"\n"), std::string::npos);
 }
 
 TEST_F(JclMakerTest, DialectZeroWritesNothingAndSucceeds) {
