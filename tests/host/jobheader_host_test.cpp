@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/util/storedpassword.h"
 #include "platform/internal.h"
 #include "tests/host/core_test_support.h"
 #include "tests/support/sample_printer.h"
@@ -39,10 +40,12 @@ class JobHeaderHostTest : public prntest::SamplePrinterTest {
     out_ = Root() + "/job.prn";
   }
 
-  std::string Run(const std::string& arguments, int* status) {
+  std::string Run(const std::string& arguments, int* status,
+                  const std::string& printer = "QV Color MFP C4510 PS", const std::string& command_ = "job-header") {
     const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' QV_USER=ann QV_COMPUTERNAME=DESK7 " +
-                                "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' job-header --printer 'QV Color " +
-                                "MFP C4510 PS' " + arguments + " 2>&1";
+                                "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' " + command_ +
+                                (printer.empty() ? std::string(" ") : " --printer '" + printer + "' ") + arguments +
+                                " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return "<cannot run>";
     std::string text;
@@ -120,6 +123,84 @@ TEST_F(JobHeaderHostTest, SettingsAreForThisJobOnlyAndARefusedOneIsAnError) {
   ASSERT_EQ(status, 0) << printed;
   EXPECT_EQ(printed.find("JOBNAME"), std::string::npos) << printed;
   EXPECT_NE(printed.find("job 2 "), std::string::npos) << printed;
+}
+
+// The lines of a header between "| " and the line end, as the tool shows
+// them.
+std::vector<std::string> ShownHeaderLines(const std::string& printed) {
+  std::vector<std::string> lines;
+  size_t at = printed.find("\nheader ");
+  const size_t end = printed.find("\nbody ");
+  while (at != std::string::npos && (at = printed.find("\n| ", at)) != std::string::npos && at < end) {
+    const size_t next = printed.find('\n', at + 1);
+    lines.push_back(printed.substr(at + 3, next - at - 3));
+    at = next;
+  }
+  return lines;
+}
+
+TEST_F(JobHeaderHostTest, PclJobWithDuplexStaplesAndCopies) {
+  const fs::path build = prntest::TestProgramFolder().parent_path();
+  int status = -1;
+  std::string printed = Run("--model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+                                (build / "plugins").string() + "'",
+                            &status, "", "install");
+  ASSERT_EQ(status, 0) << printed;
+  printed = Run("--set Duplex=DuplexLongEdge --set StapleInMenu=Staple2 --set 2Staple=P_L_L_T --set Copies=3 "
+                "--set PJLCollate=Off --out '" + out_ + "'",
+                &status, "QV Mono Laser P4510 PCL");
+  ASSERT_EQ(status, 0) << printed;
+  const std::vector<std::string> lines = ShownHeaderLines(printed);
+  const auto index = [&lines](const std::string& line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_GE(index("@PJL SET DUPLEX=ON"), 0) << printed;
+  EXPECT_EQ(index("@PJL SET BINDING=LONGEDGE"), index("@PJL SET DUPLEX=ON") + 1);
+  EXPECT_GE(index("@PJL SET STAPLE=LEFTDUAL"), 0) << printed;
+  ASSERT_GE(index("@PJL SET COPIES=3"), 0) << printed;
+  EXPECT_EQ(index("@PJL SET QTY=1"), index("@PJL SET COPIES=3") + 1);
+  EXPECT_EQ(lines.back(), "@PJL ENTER LANGUAGE=PCLXL");
+
+  // Every line of the job ends in a line feed alone.
+  const std::string job = ReadJobHostFile(out_);
+  EXPECT_EQ(job.find('\r'), std::string::npos);
+  EXPECT_NE(job.find("@PJL SET DUPLEX=ON\n@PJL SET BINDING=LONGEDGE\n"), std::string::npos) << job;
+  EXPECT_NE(job.find("@PJL ENTER LANGUAGE=PCLXL\n"), std::string::npos) << job;
+}
+
+TEST_F(JobHeaderHostTest, SecurePrintHoldsTheJobUnderItsStoredPasscodeAndGhostscriptPrintsIt) {
+  const std::string body = prntest::SourceRoot() + "/samples/documents/hello.ps";
+  int status = -1;
+  const std::string printed =
+      Run("--set JobType=SecurePrint --set SecurePrintPasscode=1234 --body '" + body + "' --out '" + out_ + "'",
+          &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::string job = ReadJobHostFile(out_);
+  const std::string head = "@PJL SET HOLD=STORE\r\n@PJL SET HOLDTYPE=SECURE\r\n@PJL SET HOLDKEY=\"";
+  const size_t at = job.find(head);
+  ASSERT_NE(at, std::string::npos) << job;
+  const size_t keyStart = at + head.size();
+  const size_t keyEnd = job.find("\"\r\n", keyStart);
+  ASSERT_NE(keyEnd, std::string::npos);
+  EXPECT_EQ(Qvpf::DecodeStoredPassword(job.substr(keyStart, keyEnd - keyStart)), "1234");
+  // The plain passcode appears nowhere (the universal exits aside).
+  size_t plain = 0, exits = 0;
+  for (size_t i = job.find("1234"); i != std::string::npos; i = job.find("1234", i + 1)) ++plain;
+  for (size_t i = job.find("%-12345X"); i != std::string::npos; i = job.find("%-12345X", i + 1)) ++exits;
+  EXPECT_EQ(plain, exits);
+
+  if (std::system("command -v gs > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" + out_ + "' 2>&1";
+  FILE* pipe = popen(gs.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+  EXPECT_EQ(pclose(pipe), 0) << text;
+  EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
 }
 
 }  // namespace

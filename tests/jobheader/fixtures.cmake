@@ -23,7 +23,7 @@ if(TARGET framework_tests)
 endif()
 
 # The host tool's job-header test runs the real UI plug-in and the sample's
-# job-owner helper.
+# job-owner helper, and installs the PCL sample.
 if(TARGET host_tests)
-  add_dependencies(host_tests prnui qvjobown qvc4510_model)
+  add_dependencies(host_tests prnui prnrender qvjobown qvc4510_model qvp4510_model)
 endif()
