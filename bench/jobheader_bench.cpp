@@ -5,6 +5,10 @@
 //   against the manager (recorded once through a forwarding manager). Goal:
 //   a ratio of at most 2. The job's type and user are put into the block
 //   (the manager has no private devmode here to keep them).
+// - The same for a PCL job on the PCL sample printer (the host's core
+//   stand-in over its GPD), with settings under which the account, held-job,
+//   paper, finishing, output, image-quality, screen, colour-processing and
+//   rendering-mode items all write their lines. Goal: a ratio of at most 2.
 // - Serialize + Deserialize of a filled job-information block against a
 //   memcpy of the 29,882-byte block. Goal: a ratio of at most 3.
 //
@@ -16,6 +20,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +31,12 @@
 #include "framework/description/kwlfileinfo.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/manager/devicemodelmgr.h"
+#include "framework/constraint/cstmacro.h"
+#include "framework/description/devicedescription.h"
+#include "framework/devmode/privatedevmode.h"
+#include "framework/storage/preservation_layout.h"
+#include "framework/util/strutil.h"
+#include "host/core/core_driver.h"
 #include "jobheader/jclmaker.h"
 #include "jobheader/jobinfo.h"
 #include "platform/internal.h"
@@ -170,6 +183,109 @@ JobHeaderFixture& TheJobHeaderFixture() {
   return fixture;
 }
 
+// The PCL sample printer installed beside the PostScript one: the model's
+// files in the driver folder, its GPD as the data file.
+HANDLE InstallPclBenchPrinter() {
+  namespace fs = std::filesystem;
+  const std::u16string driverFolder = qvplat::DriverFolder();
+  const fs::path folder = fs::path(PRN_SOURCE_DIR) / "samples" / "qvp4510";
+  std::u16string dependent;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "model.ini") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    benchsupport::WriteFile(driverFolder + u"\\" + Qvpf::Utf8ToWide(name), bytes);
+    if (name != "qvp4510.gpd") dependent += Qvpf::Utf8ToWide(name) + u'\0';
+  }
+  dependent += u'\0';
+  DRIVER_INFO_3W driver = {};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"QV Mono Laser P4510 PCL");
+  driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
+  driver.pDataFile = const_cast<LPWSTR>(u"qvp4510.gpd");
+  driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
+  driver.pDependentFiles = dependent.data();
+  PRINTER_INFO_2W info = {};
+  info.pPrinterName = driver.pName;
+  info.pPortName = const_cast<LPWSTR>(u"USB001");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) std::abort();
+  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (printer == nullptr) std::abort();
+  return printer;
+}
+
+// The PCL sample's manager as the rendering side holds it, over the host's
+// Unidrv core stand-in and a description of its own (the process keeps
+// the PostScript sample's), and a job's block, with settings under which
+// the header's items write.
+struct PclJobHeaderFixture {
+  HANDLE printer = nullptr;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
+  std::unique_ptr<prnhost::core::CoreDriver> core;
+  std::vector<BYTE> devmode;
+  Qvpf::CDeviceModelMgr manager;
+  std::unique_ptr<Qvpf::CJobInfo> info;
+  Qvpf::JclPageInfo page{4, 3};
+
+  PclJobHeaderFixture() {
+    TheJobHeaderFixture();
+    Qvpf::InstallConstraintMacroEvaluator();
+    printer = InstallPclBenchPrinter();
+    description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
+    std::string error;
+    core = prnhost::core::CoreDriver::OpenUnidrv(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvp4510.gpd"), error);
+    if (description == nullptr || core == nullptr) std::abort();
+    std::vector<Qvpf::FeatureLayoutRecord> records;
+    DWORD area = 0;
+    Qvpf::ComputeFeatureLayout(description.get(), Qvpf::kCategoryDevmode, records, &area);
+    const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + area;
+    core->SetPluginPrivateSize(sectionSize);
+    devmode = core->DefaultDevmode(u"QV Mono Laser P4510 PCL");
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    core->SetCurrentDevmode(dm, static_cast<DWORD>(devmode.size()));
+    BYTE* section = devmode.data() + dm->dmSize + core->CorePrivateSize();
+    if (section + sectionSize > devmode.data() + devmode.size()) std::abort();
+    Qvpf::WriteDefaultOemPrivateHeader(section, sectionSize, sectionSize, Qvpf::IsLocalePaperLetter());
+    manager.SetPrinterHandle(printer);
+    manager.SetDeviceDescription(description.get());
+    manager.SetPublicDevmode(dm);
+    manager.SetPrivateDevmode(section);
+    manager.SetCoreHelperUni(core->HelperUni());
+    if (manager.Initialize(false) != S_OK) std::abort();
+    static const char* const kSettings[][2] = {
+        {"AccountingSystem", "Standard"}, {"AccountMode", "Administrator"},
+        {"SpecifyJobOwnerName_Admin", "EnterName"}, {"JobOwnerName_Admin", "Boss"},
+        {"JobOwnerNamePassword_Admin", "pw"}, {"JobType", "SecurePrint"}, {"SecurePrintPasscode", "1234"},
+        {"Duplex", "DuplexLongEdge"}, {"Finisher", "AFinisher"}, {"StapleInMenu", "Staple2"},
+        {"PunchHoleInMenu", "2Hole"}, {"FoldingType", "BiFoldMutiple"}, {"PageLayout", "Booklet"},
+        {"BookletFinishing", "On"}, {"Divide", "CustomSubsets"}, {"SheetsPerSubsets", "5"},
+        {"Copies", "3"}, {"PJLCollate", "Off"}, {"PJLOutputBin", "SIDETRAY"}, {"PageOrder", "BackToFront"},
+        {"TabMarginShift", "ShiftLeft"}, {"OutputOption", "FaceUp"}, {"BookletTrim", "Off"},
+        {"SquareFold", "On"}, {"pfsst_ManualDuplex", "True"}, {"ManualDuplex", "False"},
+        {"PaperColor", "Blue"}, {"SkipBlankPages", "On"}, {"pfsst_ImagerType", "BelmoraZRC"},
+        {"pfsst_DevicePF", "Belmora"}, {"ImageAdjustmentMode", "Recommended"}, {"OutputColor", "Auto"},
+        {"ImageType", "Photo"}, {"Screen", "Auto"}, {"AdjustColorBalance", "On"},
+    };
+    for (const auto& setting : kSettings) manager.SetOptionString(setting[0], setting[1]);
+    info = std::make_unique<Qvpf::CJobInfo>(&manager);
+    info->SetDword(Qvpf::kJobId, 8);
+    info->Fill(printer);
+    info->SetStringA(Qvpf::kJobTypeName, "SecurePrint");
+    info->SetStringA(Qvpf::kSecurePasscode, "1234");
+    info->SetStringA(Qvpf::kSecureUserId, "ann");
+    info->SetStringA(Qvpf::kDocumentName, "Quarterly report");
+  }
+  ~PclJobHeaderFixture() { ClosePrinter(printer); }
+};
+
+PclJobHeaderFixture& ThePclJobHeaderFixture() {
+  static PclJobHeaderFixture fixture;
+  return fixture;
+}
+
 // Runs `subject` and `reference` in alternating blocks of `block` calls and
 // reports their ratio.
 template <typename Subject, typename Reference>
@@ -218,6 +334,31 @@ void BM_JobHeaderMakeAgainstItsReads(benchmark::State& state) {
       [&] { ReplayReads(fixture.manager, recorder.reads); });
 }
 
+void BM_JobHeaderPclMakeAgainstItsReads(benchmark::State& state) {
+  PclJobHeaderFixture& fixture = ThePclJobHeaderFixture();
+  Qvpf::CDeviceModelMgr& manager = fixture.manager;
+  auto make = [&fixture](Qvpf::IDeviceModelMgr* target) {
+    Qvpf::CJclMaker maker(target, fixture.info.get());
+    maker.SetPageInfo(&fixture.page);
+    std::string job;
+    maker.MakeHeader(job);
+    maker.MakeTrailer(job);
+    return job;
+  };
+  RecordingManager recorder(&manager);
+  const std::string recorded = make(&recorder);
+  const std::string direct = make(&manager);
+  if (recorded.find("@PJL SET STAPLE=") == std::string::npos ||
+      recorded.find("@PJL ENTER LANGUAGE=PCLXL\n") == std::string::npos) {
+    state.SkipWithError("the PCL header lacks its item lines");
+    return;
+  }
+  state.counters["reads"] = static_cast<double>(recorder.reads.size());
+  state.counters["header_bytes"] = static_cast<double>(direct.size());
+  CompareWithReference(
+      state, 2.0, 10, [&] { benchmark::DoNotOptimize(make(&manager)); }, [&] { ReplayReads(manager, recorder.reads); });
+}
+
 void BM_JobHeaderBlockRoundTripAgainstMemcpy(benchmark::State& state) {
   JobHeaderFixture& fixture = TheJobHeaderFixture();
   std::vector<BYTE> blob(Qvpf::kJobInfoBlockSize);
@@ -239,5 +380,6 @@ void BM_JobHeaderBlockRoundTripAgainstMemcpy(benchmark::State& state) {
 
 BENCHMARK(BM_JobHeaderMakeAgainstItsReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JobHeaderBlockRoundTripAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JobHeaderPclMakeAgainstItsReads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
