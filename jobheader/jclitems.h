@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "jobheader/jclitem.h"
+#include "jobheader/jcltables.h"
 
 namespace Qvpf {
 
@@ -90,6 +91,32 @@ QV_JCL_ITEM(CJclItem_IEXT, CJclItem);
 QV_JCL_ITEM(CJclItem_TRCH, CJclItem);
 QV_JCL_ITEM(CJclItem_VURMANUALDUP, CJclItem);
 
+// Image quality and colour.
+QV_JCL_ITEM(CJclItem_GGRT, CJclItem);
+QV_JCL_ITEM(CJclItem_TRAP, CJclItem);
+QV_JCL_ITEM(CJclItem_DSHP, CJclItem);
+QV_JCL_ITEM(CJclItem_AOTB, CJclItem);
+QV_JCL_ITEM(CJclItem_IREC, CJclItem);
+QV_JCL_ITEM(CJclItem_ImageEnhancement, CJclItem);
+QV_JCL_ITEM(CJclItem_GRGU, CJclItem);
+QV_JCL_ITEM(CJclItem_ColorBalance, CJclItem);
+QV_JCL_ITEM(CJclItem_RENDERMODE, CJclItem);
+QV_JCL_ITEM(CJclItem_FSCM, CJclItem);
+QV_JCL_ITEM(CJclItem_ECONOMODE, CJclItem);
+
+// The punch position.
+QV_JCL_ITEM(CJclItem_PUNCH, CJclItem);
+
+// Rendering mode, gradation, fast monochrome, complementary colours,
+// sharpness, letterhead duplex and the eco mode.
+QV_JCL_ITEM(CJclItem_DRDM, CJclItem);
+QV_JCL_ITEM(CJclItem_GREN, CJclItem);
+QV_JCL_ITEM(CJclItem_BSPM, CJclItem);
+QV_JCL_ITEM(CJclItem_FCMS, CJclItem);
+QV_JCL_ITEM(CJclItem_DFT, CJclItem);
+QV_JCL_ITEM(CJclItem_DDPM, CJclItem);
+QV_JCL_ITEM(CJclItem_EMOD, CJclItem);
+
 #undef QV_JCL_ITEM
 
 // The staple position: by the sheet's orientation when paper sizes are
@@ -118,6 +145,26 @@ inline bool IsFaxOrFormJob(const CJclItem& item) {
 // The feature is enabled under the current constraints (neither dimmed nor
 // hidden); a manager without constraints enables every feature.
 bool IsJclFeatureEnabled(const CJclItem& item, const std::string& feature);
+
+// The screen selection: TSCR, GSCR and ISCR, and on the "Belmora" platform
+// the tone curves TTRC, GTRC and ITRC, from the table of the imager type.
+class CJclItem_SCR : public CJclItem {
+ public:
+  using CJclItem::CJclItem;
+  void Make(std::string& out) override;
+  void WriteMatchingRow(std::string& out, const ScreenTableRow* table, size_t rowCount,
+                        const ScreenSelection& selection) const;
+};
+
+// The colour processing (TCPR, GCPR, ICPR) and under-colour removal (TUCR,
+// GUCR, IUCR).
+class CJclItem_CPR : public CJclItem {
+ public:
+  using CJclItem::CJclItem;
+  void Make(std::string& out) override;
+  void WriteMatchingRow(std::string& out, const ColorProcessTableRow* table, size_t rowCount,
+                        const ColorProcessSelection& selection) const;
+};
 
 // One option of a feature and the word the header writes for it.
 struct JclWord {
