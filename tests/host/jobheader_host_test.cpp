@@ -170,14 +170,36 @@ TEST_F(JobHeaderHostTest, PclJobWithDuplexStaplesAndCopies) {
   EXPECT_NE(job.find("@PJL ENTER LANGUAGE=PCLXL\n"), std::string::npos) << job;
 }
 
+TEST_F(JobHeaderHostTest, PclJobOfTheBelmoraImagerShowsItsScreensAndRenderingMode) {
+  const fs::path build = prntest::TestProgramFolder().parent_path();
+  int status = -1;
+  std::string printed = Run("--model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+                                (build / "plugins").string() + "'",
+                            &status, "", "install");
+  ASSERT_EQ(status, 0) << printed;
+  printed = Run("--set pfsst_ImagerType=BelmoraZRC --set pfsst_DevicePF=Belmora --set ImageAdjustmentMode=Recommended "
+                "--set OutputColor=Auto --set ImageType=Photo --set Screen=Auto",
+                &status, "QV Mono Laser P4510 PCL");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("| @PJL SET RESOLUTION=600\n| @PJL SET BITSPERPIXEL=8\n| @PJL SET JOBATTR=\"@DRDM=ZRC\"\n"
+                         "| @PJL SET JOBATTR=\"@TSCR=13\"\n| @PJL SET JOBATTR=\"@GSCR=13\"\n"
+                         "| @PJL SET JOBATTR=\"@ISCR=14\"\n| @PJL SET JOBATTR=\"@TTRC=13\"\n"
+                         "| @PJL SET JOBATTR=\"@GTRC=13\"\n| @PJL SET JOBATTR=\"@ITRC=14\"\n"),
+            std::string::npos)
+      << printed;
+}
+
 TEST_F(JobHeaderHostTest, SecurePrintHoldsTheJobUnderItsStoredPasscodeAndGhostscriptPrintsIt) {
   const std::string body = prntest::SourceRoot() + "/samples/documents/hello.ps";
   int status = -1;
   const std::string printed =
-      Run("--set JobType=SecurePrint --set SecurePrintPasscode=1234 --body '" + body + "' --out '" + out_ + "'",
+      Run("--set JobType=SecurePrint --set SecurePrintPasscode=1234 --set pfsst_DevicePF=Belmora "
+          "--set LetterheadDuplex=Enable --body '" + body + "' --out '" + out_ + "'",
           &status);
   ASSERT_EQ(status, 0) << printed;
   const std::string job = ReadJobHostFile(out_);
+  // Letterhead duplex is the one image attribute of PostScript jobs.
+  EXPECT_NE(job.find("\"@SQFD=OFF\"\r\n@PJL SET JOBATTR=\"@DDPM=ON\"\r\n@PJL SET JOBATTR=\"@MSDA="), std::string::npos) << job;
   const std::string head = "@PJL SET HOLD=STORE\r\n@PJL SET HOLDTYPE=SECURE\r\n@PJL SET HOLDKEY=\"";
   const size_t at = job.find(head);
   ASSERT_NE(at, std::string::npos) << job;
