@@ -170,6 +170,22 @@ TEST_F(JobHeaderHostTest, PclJobWithDuplexStaplesAndCopies) {
   EXPECT_NE(job.find("@PJL ENTER LANGUAGE=PCLXL\n"), std::string::npos) << job;
 }
 
+TEST_F(JobHeaderHostTest, PclOffsetStackingFollowsTheLargeStackMacros) {
+  const fs::path build = prntest::TestProgramFolder().parent_path();
+  int status = -1;
+  std::string printed = Run("--model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+                                (build / "plugins").string() + "'",
+                            &status, "", "install");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string settings = "--set Finisher=AFinisher --set PaperSize=A4 --set OffsetStacking=OffsetPerJob ";
+  printed = Run(settings + "--set PaperType=Plain", &status, "QV Mono Laser P4510 PCL");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("| @PJL SET JOBOFFSET=ON\n"), std::string::npos) << printed;
+  printed = Run(settings + "--set PaperType=Thick1", &status, "QV Mono Laser P4510 PCL");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("| @PJL SET JOBOFFSET=OFF\n| @PJL SET JOBATTR=\"@OCSN=0\"\n"), std::string::npos) << printed;
+}
+
 TEST_F(JobHeaderHostTest, PclJobOfTheBelmoraImagerShowsItsScreensAndRenderingMode) {
   const fs::path build = prntest::TestProgramFolder().parent_path();
   int status = -1;
