@@ -13,10 +13,8 @@ namespace {
 
 // One staple at a position of "1Staple"; the first position depends on
 // the sheet.
-constexpr JclWord kOneStapleWords[] = {{"P_TL_L_TR", "TOPLEFT"},
-                                       {"P_BL_L_TL", "BOTTOMLEFT"},
-                                       {"P_TR_L_BR", "TOPRIGHT"},
-                                       {"P_BR_L_BL", "BOTTOMRIGHT"}};
+constexpr JclWord kOneStapleWords[] = {
+    {"P_TL_L_TR", "TOPLEFT"}, {"P_BL_L_TL", "BOTTOMLEFT"}, {"P_TR_L_BR", "TOPRIGHT"}, {"P_BR_L_BL", "BOTTOMRIGHT"}};
 // Two and four staples along an edge of "2Staple".
 constexpr JclWord kTwoStapleWords[] = {
     {"P_L_L_T", "LEFTDUAL"}, {"P_T_L_R", "TOPDUAL"}, {"P_B_L_L", "BOTTOMDUAL"}, {"P_R_L_B", "RIGHTDUAL"}};
@@ -40,9 +38,8 @@ constexpr JclWord kBookletDivideWords[] = {
 
 // Output bins written as they stand, page order normal.
 constexpr const char* kPlainOutputBins[] = {
-    "MAINTRAY", "MAINTRAY2", "MAINTRAY3", "FOLDERTRAY", "BOOKLETTRAY", "OUTBIN1",   "OUTBIN2",  "OUTBIN3",
-    "OUTBIN4",  "OUTBIN5",   "OUTBIN6",   "OUTBIN7",    "OUTBIN8",     "OUTBIN9",   "OUTBIN10", "OUTBIN101",
-    "OUTBIN104"};
+    "MAINTRAY", "MAINTRAY2", "MAINTRAY3", "FOLDERTRAY", "BOOKLETTRAY", "OUTBIN1",  "OUTBIN2",   "OUTBIN3",  "OUTBIN4",
+    "OUTBIN5",  "OUTBIN6",   "OUTBIN7",   "OUTBIN8",    "OUTBIN9",     "OUTBIN10", "OUTBIN101", "OUTBIN104"};
 
 constexpr JclWord kPosterWords[] = {{"1x2", "P2"}, {"1x3", "P3"}, {"1x4", "P4"},
                                     {"2x2", "P4"}, {"3x3", "P9"}, {"4x4", "P16"}};

@@ -22,8 +22,8 @@ bool DelayedPrintTime(const CJclItem& item, std::string& text) {
   SYSTEMTIME now = {};
   GetLocalTime(&now);
   if (now.wYear == 0 || now.wMonth < 1 || now.wMonth > 12 || now.wDay < 1) return false;
-  std::chrono::sys_days day = std::chrono::year_month_day{
-      std::chrono::year{now.wYear}, std::chrono::month{now.wMonth}, std::chrono::day{now.wDay}};
+  std::chrono::sys_days day = std::chrono::year_month_day{std::chrono::year{now.wYear}, std::chrono::month{now.wMonth},
+                                                          std::chrono::day{now.wDay}};
   if (hour * 60 + minute < now.wHour * 60 + now.wMinute) day += std::chrono::days{1};
   const std::chrono::year_month_day date{day};
   char buffer[32];

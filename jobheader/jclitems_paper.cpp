@@ -23,32 +23,30 @@ constexpr JclWord kSubstituteTrayWords[] = {
 
 // The trays that feed transparency interleaving sheets.
 constexpr JclWord kSlipSheetFeederWords[] = {
-    {"Auto", "AUTO"},         {"Tray1", "TRAY1"},        {"Tray2", "TRAY2"},         {"Tray3", "TRAY3"},
-    {"Tray3HC", "TRAY3"},     {"Tray4", "TRAY4"},        {"Tray4HC", "TRAY4"},       {"Tray6", "TRAY6"},
-    {"Tray6A3", "TRAY6"},     {"Tray6HCF2", "TRAY6"},    {"Tray6A3HCF35", "TRAY6"},  {"Tray6A3HCF31", "TRAY6"},
-    {"Tray7", "TRAY7"},       {"Tray7A3", "TRAY7"},      {"Bypass", "SMH"}};
+    {"Auto", "AUTO"},     {"Tray1", "TRAY1"},     {"Tray2", "TRAY2"},        {"Tray3", "TRAY3"},
+    {"Tray3HC", "TRAY3"}, {"Tray4", "TRAY4"},     {"Tray4HC", "TRAY4"},      {"Tray6", "TRAY6"},
+    {"Tray6A3", "TRAY6"}, {"Tray6HCF2", "TRAY6"}, {"Tray6A3HCF35", "TRAY6"}, {"Tray6A3HCF31", "TRAY6"},
+    {"Tray7", "TRAY7"},   {"Tray7A3", "TRAY7"},   {"Bypass", "SMH"}};
 
 // The trays that feed separator sheets. The input tray of a printer takes
 // the same words for trays 1 to 4, 6 and 7.
 constexpr JclWord kSeparatorTrayWords[] = {
-    {"NoSeparators", "NONE"},  {"Tray1", "INTRAY1"},       {"Tray2", "INTRAY2"},       {"Tray3", "INTRAY3"},
-    {"Tray3HC", "INTRAY3"},    {"Tray4", "INTRAY4"},       {"Tray4HC", "INTRAY4"},     {"Tray5", "INTRAY5"},
-    {"Tray6", "INTRAY6"},      {"Tray6A3", "INTRAY6"},     {"Tray6HCF2", "INTRAY6"},   {"Tray6A3HCF35", "INTRAY6"},
-    {"Tray6A3HCF31", "INTRAY6"}, {"Tray7", "INTRAY7"},     {"Tray7A3", "INTRAY7"},     {"Tray8", "INTRAY8"}};
+    {"NoSeparators", "NONE"},    {"Tray1", "INTRAY1"},   {"Tray2", "INTRAY2"},     {"Tray3", "INTRAY3"},
+    {"Tray3HC", "INTRAY3"},      {"Tray4", "INTRAY4"},   {"Tray4HC", "INTRAY4"},   {"Tray5", "INTRAY5"},
+    {"Tray6", "INTRAY6"},        {"Tray6A3", "INTRAY6"}, {"Tray6HCF2", "INTRAY6"}, {"Tray6A3HCF35", "INTRAY6"},
+    {"Tray6A3HCF31", "INTRAY6"}, {"Tray7", "INTRAY7"},   {"Tray7A3", "INTRAY7"},   {"Tray8", "INTRAY8"}};
 
 constexpr JclWord kPaperColorWords[] = {
-    {"White", "White"},   {"Blue", "Blue"},       {"Yellow", "Yellow"},       {"Green", "Green"},
-    {"Pink", "Pink"},     {"Clear", "Clear"},     {"Ivory", "Ivory"},         {"Gray", "Gray"},
-    {"Buff", "Buff"},     {"Goldenrod", "Goldenrod"}, {"Red", "Red"},         {"Orange", "Orange"},
-    {"Other", "Other"},   {"Custom01", "Custom1"}, {"Custom02", "Custom2"},   {"Custom03", "Custom3"},
-    {"Custom04", "Custom4"}, {"Custom05", "Custom5"}, {"Auto", "Unspecified"}};
+    {"White", "White"},      {"Blue", "Blue"},           {"Yellow", "Yellow"},    {"Green", "Green"},
+    {"Pink", "Pink"},        {"Clear", "Clear"},         {"Ivory", "Ivory"},      {"Gray", "Gray"},
+    {"Buff", "Buff"},        {"Goldenrod", "Goldenrod"}, {"Red", "Red"},          {"Orange", "Orange"},
+    {"Other", "Other"},      {"Custom01", "Custom1"},    {"Custom02", "Custom2"}, {"Custom03", "Custom3"},
+    {"Custom04", "Custom4"}, {"Custom05", "Custom5"},    {"Auto", "Unspecified"}};
 
 constexpr JclWord kFoldStrengthWords[] = {
     {"Stronger", "LEVEL5"}, {"Strong", "LEVEL4"}, {"Normal", "LEVEL3"}, {"Weak", "LEVEL2"}, {"Weaker", "LEVEL1"}};
 
-bool NotPostScriptNorFaxOrForm(const CJclItem& item) {
-  return item.Pdl() != kPdlPostScript && !IsFaxOrFormJob(item);
-}
+bool NotPostScriptNorFaxOrForm(const CJclItem& item) { return item.Pdl() != kPdlPostScript && !IsFaxOrFormJob(item); }
 
 // The paper type of the job: that of the bypass tray when it feeds.
 bool ReadJobPaperType(const CJclItem& item, std::string& type) {

@@ -17,10 +17,18 @@ struct ColorBalanceRow {
 };
 
 constexpr ColorBalanceRow ColorBalanceRows[] = {
-    {"AJCH", "HighDensity_Cyan"},    {"AJCM", "MiddleDensity_Cyan"},    {"AJCL", "LowDensity_Cyan"},
-    {"AJMH", "HighDensity_Magenta"}, {"AJMM", "MiddleDensity_Magenta"}, {"AJML", "LowDensity_Magenta"},
-    {"AJYH", "HighDensity_Yellow"},  {"AJYM", "MiddleDensity_Yellow"},  {"AJYL", "LowDensity_Yellow"},
-    {"AJKH", "HighDensity_Black"},   {"AJKM", "MiddleDensity_Black"},   {"AJKL", "LowDensity_Black"},
+    {"AJCH", "HighDensity_Cyan"},
+    {"AJCM", "MiddleDensity_Cyan"},
+    {"AJCL", "LowDensity_Cyan"},
+    {"AJMH", "HighDensity_Magenta"},
+    {"AJMM", "MiddleDensity_Magenta"},
+    {"AJML", "LowDensity_Magenta"},
+    {"AJYH", "HighDensity_Yellow"},
+    {"AJYM", "MiddleDensity_Yellow"},
+    {"AJYL", "LowDensity_Yellow"},
+    {"AJKH", "HighDensity_Black"},
+    {"AJKM", "MiddleDensity_Black"},
+    {"AJKL", "LowDensity_Black"},
     {nullptr, nullptr},
 };
 constexpr size_t kFirstBlackRow = 9;

@@ -7,7 +7,6 @@
 namespace Qvpf {
 namespace {
 
-
 struct OptionBit {
   const char* option;
   uint16_t bit;
@@ -20,11 +19,17 @@ constexpr OptionBit kQualityBits[] = {{"Standard", kQualityStandard},
                                       {"HighQuality", kQualityHigh},
                                       {"HighResolution", kQualityHighResolution},
                                       {"HalfSpeed", kQualityHalfSpeed}};
-constexpr OptionBit kTypeBits[] = {{"Standard", kTypeStandard}, {"Photo", kTypePhoto}, {"Presentation", kTypePresentation},
-                                   {"Web", kTypeWeb},           {"CAD", kTypeCad},     {"POP", kTypePop},
+constexpr OptionBit kTypeBits[] = {{"Standard", kTypeStandard},
+                                   {"Photo", kTypePhoto},
+                                   {"Presentation", kTypePresentation},
+                                   {"Web", kTypeWeb},
+                                   {"CAD", kTypeCad},
+                                   {"POP", kTypePop},
                                    {"Off", kTypeOff}};
-constexpr OptionBit kScreenBits[] = {
-    {"Auto", kScreenAuto}, {"Fineness", kScreenFineness}, {"Standard", kScreenStandard}, {"Gradation", kScreenGradation}};
+constexpr OptionBit kScreenBits[] = {{"Auto", kScreenAuto},
+                                     {"Fineness", kScreenFineness},
+                                     {"Standard", kScreenStandard},
+                                     {"Gradation", kScreenGradation}};
 constexpr OptionBit kOnOffBits[] = {{"On", kOn}, {"Off", kOff}};
 constexpr OptionBit kIntentBits[] = {{"Saturate", kIntentSaturate},
                                      {"Contrast", kIntentContrast},
@@ -70,8 +75,8 @@ void ReadAdjustmentAndIntent(const CJclItem& item, uint16_t& adjustment, uint16_
 bool ImageTableGate(const CJclItem& item) { return item.Pdl() != kPdlPostScript && !IsFaxOrFormJob(item); }
 
 // The six numbers of a row, each written when it is not 0.
-void WriteTableNumbers(const CJclItem& item, std::string& out, const char* const (&codes)[6], const int32_t (&numbers)[6],
-                       size_t count) {
+void WriteTableNumbers(const CJclItem& item, std::string& out, const char* const (&codes)[6],
+                       const int32_t (&numbers)[6], size_t count) {
   for (size_t i = 0; i < count; ++i)
     if (numbers[i] != 0) item.WriteAttr(out, codes[i], std::to_string(numbers[i]));
 }

@@ -31,18 +31,18 @@ constexpr Triple Same(int32_t n) { return {n, n, n}; }
 
 // What tells S-A, S-B, S-C and S-D apart.
 struct SharedScreenValues {
-  int32_t plain;         // screen Auto or Standard
-  int32_t fine;          // screen Fineness
-  int32_t gradation;     // screen Gradation
-  int32_t off;           // Gray, Standard quality, guarantee and halftone Off
-  Triple presentation;   // the Presentation row of screen Auto; 0 0 0: none
+  int32_t plain;        // screen Auto or Standard
+  int32_t fine;         // screen Fineness
+  int32_t gradation;    // screen Gradation
+  int32_t off;          // Gray, Standard quality, guarantee and halftone Off
+  Triple presentation;  // the Presentation row of screen Auto; 0 0 0: none
 };
 
 constexpr size_t kSharedScreenRows = 66;
 
 constexpr ScreenTableRow ScreenRow(uint16_t adjustment, uint16_t color, uint16_t quality, uint16_t type,
-                                   uint16_t screen, uint16_t guarantee, uint16_t halftone, uint16_t intent,
-                                   Triple scr, Triple trc = {0, 0, 0}) {
+                                   uint16_t screen, uint16_t guarantee, uint16_t halftone, uint16_t intent, Triple scr,
+                                   Triple trc = {0, 0, 0}) {
   return {{adjustment, color, quality, type, screen, guarantee, halftone, intent},
           {scr.t, scr.g, scr.i, trc.t, trc.g, trc.i}};
 }
@@ -71,8 +71,10 @@ constexpr std::array<ScreenTableRow, kSharedScreenRows> SharedScreenTable(const 
   rows[n++] = ScreenRow(R, kColorAuto, kStdHqHalf, kTypeCad, kAutoOrFineness, kOff, Any, Any, Same(v.fine));
   for (uint16_t type : kSixTypes)
     rows[n++] = ScreenRow(R, kColorAuto, kStdHqHalf, type, kScreenGradation, kOff, Any, Any, Same(v.gradation));
-  for (uint16_t type : kSixTypes) rows[n++] = ScreenRow(R, kColorAuto, kQualityStandard, type, Any, kOn, Any, Any, Same(1));
-  for (uint16_t type : kFiveTypes) rows[n++] = ScreenRow(R, kColorAuto, kHres, type, kNotFineness, Any, Any, Any, Same(2));
+  for (uint16_t type : kSixTypes)
+    rows[n++] = ScreenRow(R, kColorAuto, kQualityStandard, type, Any, kOn, Any, Any, Same(1));
+  for (uint16_t type : kFiveTypes)
+    rows[n++] = ScreenRow(R, kColorAuto, kHres, type, kNotFineness, Any, Any, Any, Same(2));
   rows[n++] = ScreenRow(R, kColorAuto, kHres, kTypeCad, kStandardOrGradation, Any, Any, Any, Same(2));
   for (uint16_t type : kFiveTypes)
     rows[n++] = ScreenRow(R, kColorAuto, kHres, type, kScreenFineness, Any, Any, Any, Same(11));
@@ -182,9 +184,12 @@ constexpr std::array<ColorProcessTableRow, kSharedColorRows> SharedColorTable(co
 // Presentation, Web, POP, CAD.
 constexpr std::array<Triple, 6> kColorQ = {{{3, 3, 4}, Same(1), {5, 5, 6}, Same(2), Same(11), Same(13)}};
 // "Pyrn", "JNVLED", "JNVLaser", "PyrnV2".
-constexpr auto kColorTableA = SharedColorTable(
-    {{{{24, 24, 25}, Same(22), {26, 26, 27}, Same(23), Same(32), Same(36)}}, kColorQ, {29, 29, 22}, {8, 8, 1},
-     Same(28), Same(7)});
+constexpr auto kColorTableA = SharedColorTable({{{{24, 24, 25}, Same(22), {26, 26, 27}, Same(23), Same(32), Same(36)}},
+                                                kColorQ,
+                                                {29, 29, 22},
+                                                {8, 8, 1},
+                                                Same(28),
+                                                Same(7)});
 // "TARN".
 constexpr auto kColorTableC = SharedColorTable({kColorQ, kColorQ, {8, 8, 1}, {8, 8, 1}, Same(7), Same(7)});
 
@@ -215,35 +220,42 @@ constexpr RenderingModeRow ModeRow(uint16_t quality, uint16_t color, uint16_t ha
 
 // "Pyrn".
 constexpr RenderingModeRow kModeTableA[] = {
-    ModeRow(1, 1, Any, 2, 600, 8, 1, 0), ModeRow(1, 1, Any, 1, 600, 1, 1, 0), ModeRow(1, 2, 1, 2, 600, 8, 1, 0),
-    ModeRow(1, 2, 1, 1, 600, 1, 1, 0), ModeRow(1, 2, 2, 2, 600, 8, 1, 0), ModeRow(1, 2, 2, 1, 600, 1, 1, 0),
+    ModeRow(1, 1, Any, 2, 600, 8, 1, 0),     ModeRow(1, 1, Any, 1, 600, 1, 1, 0),
+    ModeRow(1, 2, 1, 2, 600, 8, 1, 0),       ModeRow(1, 2, 1, 1, 600, 1, 1, 0),
+    ModeRow(1, 2, 2, 2, 600, 8, 1, 0),       ModeRow(1, 2, 2, 1, 600, 1, 1, 0),
     ModeRow(2, Any, Any, Any, 600, 8, 1, 0), ModeRow(4, Any, Any, Any, 1200, 1, 1, 0),
 };
 // "JNVLED", "JNVLaser".
 constexpr RenderingModeRow kModeTableB[] = {
-    ModeRow(1, 1, Any, 2, 300, 8, 2, 0), ModeRow(1, 1, Any, 1, 600, 1, 1, 0), ModeRow(1, 2, 1, 2, 300, 8, 2, 0),
-    ModeRow(1, 2, 1, 1, 600, 1, 1, 0), ModeRow(1, 2, 2, 2, 300, 8, 2, 0), ModeRow(1, 2, 2, 1, 600, 1, 1, 0),
+    ModeRow(1, 1, Any, 2, 300, 8, 2, 0),     ModeRow(1, 1, Any, 1, 600, 1, 1, 0),
+    ModeRow(1, 2, 1, 2, 300, 8, 2, 0),       ModeRow(1, 2, 1, 1, 600, 1, 1, 0),
+    ModeRow(1, 2, 2, 2, 300, 8, 2, 0),       ModeRow(1, 2, 2, 1, 600, 1, 1, 0),
     ModeRow(2, Any, Any, Any, 300, 8, 4, 0), ModeRow(4, Any, Any, Any, 1200, 1, 1, 0),
 };
 // "TARN" and "PyrnV2" differ in the bits per pixel of their fifth row.
 constexpr std::array<RenderingModeRow, 9> QualityModeTable(int32_t fifthRowBits) {
-  return {ModeRow(1, 1, Any, 2, 600, 8, 1, 1), ModeRow(1, 1, Any, 1, 600, 1, 1, 1),
-          ModeRow(1, 2, 1, 2, 600, 8, 1, 1), ModeRow(1, 2, 1, 1, 600, 1, 1, 1),
-          ModeRow(1, 2, 2, 2, 600, fifthRowBits, 1, 1), ModeRow(1, 2, 2, 1, 600, 1, 1, 1),
-          ModeRow(2, Any, Any, Any, 600, 8, 1, 1), ModeRow(4, Any, Any, Any, 1200, 1, 1, 1),
+  return {ModeRow(1, 1, Any, 2, 600, 8, 1, 1),
+          ModeRow(1, 1, Any, 1, 600, 1, 1, 1),
+          ModeRow(1, 2, 1, 2, 600, 8, 1, 1),
+          ModeRow(1, 2, 1, 1, 600, 1, 1, 1),
+          ModeRow(1, 2, 2, 2, 600, fifthRowBits, 1, 1),
+          ModeRow(1, 2, 2, 1, 600, 1, 1, 1),
+          ModeRow(2, Any, Any, Any, 600, 8, 1, 1),
+          ModeRow(4, Any, Any, Any, 1200, 1, 1, 1),
           ModeRow(8, Any, Any, Any, 600, 8, 1, 2)};
 }
 constexpr auto kModeTableC = QualityModeTable(1);
 constexpr auto kModeTableE = QualityModeTable(8);
 // "Mono".
 constexpr RenderingModeRow kModeTableD[] = {
-    ModeRow(1, 2, 1, 2, 600, 1, 1, 0), ModeRow(1, 2, 1, 1, 600, 1, 1, 0), ModeRow(1, 2, 2, 2, 600, 1, 1, 0),
+    ModeRow(1, 2, 1, 2, 600, 1, 1, 0), ModeRow(1, 2, 1, 1, 600, 1, 1, 0),        ModeRow(1, 2, 2, 2, 600, 1, 1, 0),
     ModeRow(1, 2, 2, 1, 600, 1, 1, 0), ModeRow(4, Any, Any, Any, 1200, 1, 1, 0),
 };
 // "BelmoraZRC", with the smoothing criterion.
 constexpr RenderingModeRow kModeTableF[] = {
-    ModeRow(1, 1, Any, Any, 600, 8, 8, 0, 2), ModeRow(1, 1, Any, Any, 600, 1, 1, 0, 1), ModeRow(1, 2, Any, Any, 600, 8, 8, 0, 2),
-    ModeRow(1, 2, Any, Any, 600, 1, 1, 0, 1), ModeRow(2, 1, Any, Any, 600, 8, 8, 0, 2), ModeRow(2, 1, Any, Any, 600, 1, 1, 0, 1),
+    ModeRow(1, 1, Any, Any, 600, 8, 8, 0, 2),      ModeRow(1, 1, Any, Any, 600, 1, 1, 0, 1),
+    ModeRow(1, 2, Any, Any, 600, 8, 8, 0, 2),      ModeRow(1, 2, Any, Any, 600, 1, 1, 0, 1),
+    ModeRow(2, 1, Any, Any, 600, 8, 8, 0, 2),      ModeRow(2, 1, Any, Any, 600, 1, 1, 0, 1),
     ModeRow(4, Any, Any, Any, 1200, 1, 1, 0, Any),
 };
 

@@ -215,7 +215,8 @@ TEST_F(JobHeaderHostTest, SecurePrintHoldsTheJobUnderItsStoredPasscodeAndGhostsc
   ASSERT_EQ(status, 0) << printed;
   const std::string job = ReadJobHostFile(out_);
   // Letterhead duplex is the one image attribute of PostScript jobs.
-  EXPECT_NE(job.find("\"@SQFD=OFF\"\r\n@PJL SET JOBATTR=\"@DDPM=ON\"\r\n@PJL SET JOBATTR=\"@MSDA="), std::string::npos) << job;
+  EXPECT_NE(job.find("\"@SQFD=OFF\"\r\n@PJL SET JOBATTR=\"@DDPM=ON\"\r\n@PJL SET JOBATTR=\"@MSDA="), std::string::npos)
+      << job;
   const std::string head = "@PJL SET HOLD=STORE\r\n@PJL SET HOLDTYPE=SECURE\r\n@PJL SET HOLDKEY=\"";
   const size_t at = job.find(head);
   ASSERT_NE(at, std::string::npos) << job;

@@ -59,20 +59,36 @@ TEST_F(FinishingItemsTest, StaplePositions) {
       {{{"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}, {"Orientation", "Landscape"}}, "BOTTOMLEFT"},
       {{{"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}}, ""},
       // By the binding position when the sheets rotate to fit.
-      {{{"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}, {"pfsst_MixSizeSettingPattern", "Second"},
-        {"FitToOrientation", "On"}, {"BindPosition", "Pattern1"}, {"MixPageSize_RM", "B4"}},
+      {{{"StapleInMenu", "Staple1"},
+        {"EnableMixSizePrint", "True"},
+        {"pfsst_MixSizeSettingPattern", "Second"},
+        {"FitToOrientation", "On"},
+        {"BindPosition", "Pattern1"},
+        {"MixPageSize_RM", "B4"}},
        "TOPLEFT"},
-      {{{"StapleInMenu", "Staple2"}, {"EnableMixSizePrint", "True"}, {"pfsst_MixSizeSettingPattern", "Second"},
-        {"FitToOrientation", "On"}, {"BindPosition", "Pattern1"}},
+      {{{"StapleInMenu", "Staple2"},
+        {"EnableMixSizePrint", "True"},
+        {"pfsst_MixSizeSettingPattern", "Second"},
+        {"FitToOrientation", "On"},
+        {"BindPosition", "Pattern1"}},
        "TOPDUAL"},
-      {{{"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}, {"pfsst_MixSizeSettingPattern", "Second"},
+      {{{"StapleInMenu", "Staple1"},
+        {"EnableMixSizePrint", "True"},
+        {"pfsst_MixSizeSettingPattern", "Second"},
         {"FitToOrientation", "On"}},
        "TOPLEFT"},
-      {{{"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}, {"pfsst_MixSizeSettingPattern", "Second"},
-        {"FitToOrientation", "On"}, {"BindPosition", "Pattern2"}, {"MixPageSize_RM", "Tabloid"}},
+      {{{"StapleInMenu", "Staple1"},
+        {"EnableMixSizePrint", "True"},
+        {"pfsst_MixSizeSettingPattern", "Second"},
+        {"FitToOrientation", "On"},
+        {"BindPosition", "Pattern2"},
+        {"MixPageSize_RM", "Tabloid"}},
        "BOTTOMLEFT"},
-      {{{"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}, {"pfsst_MixSizeSettingPattern", "Second"},
-        {"FitToOrientation", "On"}, {"BindPosition", "Pattern1"}},
+      {{{"StapleInMenu", "Staple1"},
+        {"EnableMixSizePrint", "True"},
+        {"pfsst_MixSizeSettingPattern", "Second"},
+        {"FitToOrientation", "On"},
+        {"BindPosition", "Pattern1"}},
        "TOPRIGHT"},
   };
   for (size_t i = 0; i < cases.size(); ++i)
@@ -100,8 +116,8 @@ TEST_F(FinishingItemsTest, PunchAndFold) {
 }
 
 TEST_F(FinishingItemsTest, BookletItems) {
-  manager_.options = {{"PageLayout", "Booklet"}, {"BookletFinishing", "On"}, {"Divide", "CustomSubsets"},
-                      {"BindEdge", "RightBottom"}};
+  manager_.options = {
+      {"PageLayout", "Booklet"}, {"BookletFinishing", "On"}, {"Divide", "CustomSubsets"}, {"BindEdge", "RightBottom"}};
   EXPECT_EQ(Pcl<Qvpf::CJclItem_BKLT>(), FinishingAttr("BKLT", "MANUALDIVIDE"));
   EXPECT_EQ(Pcl<Qvpf::CJclItem_BKSG>(), FinishingAttr("BKSG", "RIGHT"));
   // Any number of sheets is written whole.
@@ -204,7 +220,8 @@ TEST_F(FinishingItemsTest, TraySelectionAndManualDuplex) {
   manager_.options = {{"pfsst_ManualDuplex", "True"}, {"ManualDuplex", "On"}};
   EXPECT_EQ(Pcl<Qvpf::CJclItem_VURMANUALDUP>(), FinishingSet("VURMANUALDUP", "OFF"));
   manager_.options["ManualDuplex"] = "True";
-  EXPECT_EQ(Pcl<Qvpf::CJclItem_VURMANUALDUP>(), FinishingSet("BINDING", "LONGEDGE") + FinishingSet("VURMANUALDUP", "ON"));
+  EXPECT_EQ(Pcl<Qvpf::CJclItem_VURMANUALDUP>(),
+            FinishingSet("BINDING", "LONGEDGE") + FinishingSet("VURMANUALDUP", "ON"));
   manager_.options["Duplex"] = "DuplexShortEdge";
   EXPECT_EQ(Pcl<Qvpf::CJclItem_VURMANUALDUP>(Qvpf::kPdlKtvn),
             FinishingSet("BINDING", "SHORTEDGE") + FinishingSet("VURMANUALDUP", "ON"));

@@ -56,10 +56,12 @@ class ImageItemsTest : public JobHeaderTest {
 TEST_F(ImageItemsTest, OnOffAttributesAndEnabledFeatures) {
   const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases = {
       // option, GGRT/TRAP/DSHP/AOTB, IREC, RET
-      {"On", "ON", "ON", "ON"}, {"Off", "OFF", "OFF", "OFF"}, {"Auto", "", "OFF", ""}};
+      {"On", "ON", "ON", "ON"},
+      {"Off", "OFF", "OFF", "OFF"},
+      {"Auto", "", "OFF", ""}};
   for (const auto& [option, plain, bitmap, enhancement] : cases) {
-    for (const char* feature : {"LineSmoothing", "Trapping", "MTFCorrection", "BarcodeMode", "BitmapSmoothing",
-                                "ImageEnhancement"})
+    for (const char* feature :
+         {"LineSmoothing", "Trapping", "MTFCorrection", "BarcodeMode", "BitmapSmoothing", "ImageEnhancement"})
       manager_.options[feature] = option;
     EXPECT_EQ(Pcl<Qvpf::CJclItem_GGRT>() + Pcl<Qvpf::CJclItem_TRAP>() + Pcl<Qvpf::CJclItem_DSHP>() +
                   Pcl<Qvpf::CJclItem_AOTB>(),
@@ -83,10 +85,14 @@ TEST_F(ImageItemsTest, GrayGuaranteeByImager) {
       {{{"pfsst_ImagerType", "PyrnV2"}, {"GrayGuaranteed", "GraphicOnly"}, {"ImageQuality", "HighQuality"}},
        "GRAPHICS"},
       {{{"pfsst_ImagerType", "JNVLED"}, {"GrayGuaranteed", "TextOnly"}, {"ImageQuality", "HighQuality"}}, "OFF"},
-      {{{"pfsst_ImagerType", "JNVLED"}, {"GrayGuaranteed", "TextOnly"}, {"ImageQuality", "Standard"},
+      {{{"pfsst_ImagerType", "JNVLED"},
+        {"GrayGuaranteed", "TextOnly"},
+        {"ImageQuality", "Standard"},
         {"GuaranteePrint", "Off"}},
        "OFF"},
-      {{{"pfsst_ImagerType", "JNVLED"}, {"GrayGuaranteed", "TextOnly"}, {"ImageQuality", "Standard"},
+      {{{"pfsst_ImagerType", "JNVLED"},
+        {"GrayGuaranteed", "TextOnly"},
+        {"ImageQuality", "Standard"},
         {"GuaranteePrint", "On"}},
        "TEXT"},
       {{{"pfsst_ImagerType", "Pyrn"}, {"GrayGuaranteed", "TextOnly"}, {"OutputColor", "Gray"}}, "OFF"},
@@ -101,8 +107,11 @@ TEST_F(ImageItemsTest, GrayGuaranteeByImager) {
 }
 
 TEST_F(ImageItemsTest, ColorBalanceSteps) {
-  manager_.options = {{"AdjustColorBalance", "On"}, {"ColorSwitch", "Mono"}, {"HighDensity_Black", "2"},
-                      {"MiddleDensity_Black", "-3"}, {"HighDensity_Cyan", "1"}};
+  manager_.options = {{"AdjustColorBalance", "On"},
+                      {"ColorSwitch", "Mono"},
+                      {"HighDensity_Black", "2"},
+                      {"MiddleDensity_Black", "-3"},
+                      {"HighDensity_Cyan", "1"}};
   EXPECT_EQ(Pcl<Qvpf::CJclItem_ColorBalance>(), ImageAttrs({{"AJKH", "5"}, {"AJKM", "0"}, {"AJKL", "3"}}));
   manager_.options["HighDensity_Black"] = "4";
   EXPECT_EQ(Pcl<Qvpf::CJclItem_ColorBalance>(), "");
@@ -111,8 +120,8 @@ TEST_F(ImageItemsTest, ColorBalanceSteps) {
     manager_.options["HighDensity_Black"] = text;
     EXPECT_EQ(Pcl<Qvpf::CJclItem_ColorBalance>(), ImageAttrs({{"AJKH", "3"}, {"AJKM", "0"}, {"AJKL", "3"}})) << text;
   }
-  manager_.options = {{"AdjustColorBalance", "On"}, {"ColorSwitch", "Color"}, {"LowDensity_Cyan", "-4"},
-                      {"HighDensity_Cyan", "+3"}};
+  manager_.options = {
+      {"AdjustColorBalance", "On"}, {"ColorSwitch", "Color"}, {"LowDensity_Cyan", "-4"}, {"HighDensity_Cyan", "+3"}};
   EXPECT_EQ(Pcl<Qvpf::CJclItem_ColorBalance>(), ImageAttrs({{"AJCH", "6"}, {"AJCM", "3"}}));
   // A fax job in colour does not read the colour steps.
   JobType("Fax");
@@ -132,13 +141,16 @@ TEST_F(ImageItemsTest, ColorBalanceSteps) {
 TEST_F(ImageItemsTest, RenderingTransparencyAndTonerSave) {
   EXPECT_EQ(Pcl<Qvpf::CJclItem_RENDERMODE>(), ImageSet("RENDERMODE", "GRAYSCALE"));
   const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases = {
-      {"Auto", "Standard", "Lightest", "COLOR"}, {"Gray", "Automatic", "Light", "GRAYSCALE"}, {"Color", "Off", "x", ""}};
+      {"Auto", "Standard", "Lightest", "COLOR"},
+      {"Gray", "Automatic", "Light", "GRAYSCALE"},
+      {"Color", "Off", "x", ""}};
   const std::map<std::string, std::string> transparency = {{"Standard", "NORMAL"}, {"Automatic", "BOTH"}};
   const std::map<std::string, std::string> toner = {{"Lightest", "MODE3"}, {"Light", "MODE1"}};
   for (const auto& [color, processing, save, mode] : cases) {
     manager_.options = {{"OutputColor", color}, {"TransparentProcessing", processing}, {"TonerSave", save}};
     EXPECT_EQ(Pcl<Qvpf::CJclItem_RENDERMODE>(), ImageSet("RENDERMODE", mode)) << color;
-    EXPECT_EQ(Pcl<Qvpf::CJclItem_FSCM>(), ImageAttr("FSCM", transparency.count(processing) ? transparency.at(processing) : ""));
+    EXPECT_EQ(Pcl<Qvpf::CJclItem_FSCM>(),
+              ImageAttr("FSCM", transparency.count(processing) ? transparency.at(processing) : ""));
     EXPECT_EQ(Pcl<Qvpf::CJclItem_ECONOMODE>(), ImageSet("ECONOMODE", toner.count(save) ? toner.at(save) : ""));
   }
   JobType("Fax");
@@ -161,12 +173,17 @@ TEST_F(ImageItemsTest, ScreensThroughTheImagersTable) {
   const std::vector<Case> cases = {
       // The quality forces the guarantee to Off.
       {{{"OutputColor", "Gray"}, {"ImageQuality", "HighQuality"}, {"Screen", "Gradation"}, {"GuaranteePrint", "On"}},
-       Qvpf::kPdlPcl, scr("6", "6", "6")},
-      {{{"OutputColor", "Gray"}, {"ImageQuality", "HighQuality"}, {"Screen", "Gradation"},
+       Qvpf::kPdlPcl,
+       scr("6", "6", "6")},
+      {{{"OutputColor", "Gray"},
+        {"ImageQuality", "HighQuality"},
+        {"Screen", "Gradation"},
         {"pfsst_DevicePF", "Belmora"}},
-       Qvpf::kPdlPcl, scr("6", "6", "6")},
+       Qvpf::kPdlPcl,
+       scr("6", "6", "6")},
       {{{"pfsst_ImagerType", "BelmoraZRC"}, {"pfsst_DevicePF", "Belmora"}, {"ImageType", "Photo"}},
-       Qvpf::kPdlPcl, scr("13", "13", "14") + trc("13", "13", "14")},
+       Qvpf::kPdlPcl,
+       scr("13", "13", "14") + trc("13", "13", "14")},
       {{{"pfsst_ImagerType", "BelmoraZRC"}, {"ImageType", "Photo"}}, Qvpf::kPdlPcl, scr("13", "13", "14")},
       {{{"ImageType", "Presentation"}, {"pfsst_ImagerType", "TARN"}}, Qvpf::kPdlPcl, scr("3", "6", "5")},
       {{{"ImageType", "Presentation"}}, Qvpf::kPdlPcl, scr("5", "5", "5")},
@@ -180,16 +197,20 @@ TEST_F(ImageItemsTest, ScreensThroughTheImagersTable) {
       // Unreadable output colour counts as gray.
       {{{"OutputColor", ""}, {"HalftonePrint", "On"}}, Qvpf::kPdlPcl, scr("5", "5", "5")},
       {{{"pfsst_ImagerType", "Mono"}}, Qvpf::kPdlPcl, ""},
-      {{{"pfsst_ImagerType", "Mono"}, {"OutputColor", "Gray"}, {"Screen", "Gradation"}}, Qvpf::kPdlPcl,
+      {{{"pfsst_ImagerType", "Mono"}, {"OutputColor", "Gray"}, {"Screen", "Gradation"}},
+       Qvpf::kPdlPcl,
        scr("1", "1", "1")},
       {{{"pfsst_ImagerType", "Laser"}}, Qvpf::kPdlPcl, ""},
       // QDN: "General" of the graphics mode, or the expert's adjustments.
       {{{"GraphicsMode", "General"}}, Qvpf::kPdlQdn, scr("5", "5", "5")},
       {{{"GraphicsMode", "Expert"}}, Qvpf::kPdlQdn, ""},
-      {{{"GraphicsMode", "Expert"}, {"ImageAdjustmentMode", "CMSAdjustment"}, {"ImageType", "Off"}}, Qvpf::kPdlQdn,
+      {{{"GraphicsMode", "Expert"}, {"ImageAdjustmentMode", "CMSAdjustment"}, {"ImageType", "Off"}},
+       Qvpf::kPdlQdn,
        scr("5", "5", "5")},
       {{}, Qvpf::kPdlKtvn, ""},
-      {{{"BarcodeMode", "On"}, {"pfsst_ImagerType", ""}, {"pfsst_DevicePF", ""}}, Qvpf::kPdlKtvn, scr("12", "12", "12")},
+      {{{"BarcodeMode", "On"}, {"pfsst_ImagerType", ""}, {"pfsst_DevicePF", ""}},
+       Qvpf::kPdlKtvn,
+       scr("12", "12", "12")},
       {{{"BarcodeMode", "On"}}, Qvpf::kPdlPostScript, ""},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -215,8 +236,10 @@ TEST_F(ImageItemsTest, ColourProcessingThroughTheImagersTable) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {{}, ImageAttrs({{"TCPR", "24"}, {"GCPR", "24"}, {"ICPR", "25"}, {"TUCR", "24"}, {"GUCR", "24"}, {"IUCR", "25"}})},
-      {{{"GuaranteePrint", "On"}, {"pfsst_ImagerType", "TARN"}}, ImageAttrs({{"TCPR", "3"}, {"GCPR", "3"}, {"ICPR", "4"}})},
+      {{},
+       ImageAttrs({{"TCPR", "24"}, {"GCPR", "24"}, {"ICPR", "25"}, {"TUCR", "24"}, {"GUCR", "24"}, {"IUCR", "25"}})},
+      {{{"GuaranteePrint", "On"}, {"pfsst_ImagerType", "TARN"}},
+       ImageAttrs({{"TCPR", "3"}, {"GCPR", "3"}, {"ICPR", "4"}})},
       {{{"pfsst_DevicePF", ""}, {"ImageType", "Web"}},
        ImageAttrs({{"TCPR", "23"}, {"GCPR", "23"}, {"ICPR", "23"}, {"TUCR", "23"}, {"GUCR", "23"}, {"IUCR", "23"}})},
       {{{"OutputColor", ""}}, ""},
@@ -241,14 +264,18 @@ TEST_F(ImageItemsTest, PunchPosition) {
       {{{"EnableMixSizePrint", "True"}, {"PunchHoleInMenu", "2Hole"}, {"MixPageSize_RM", "B4"}, {"2Staple", "P_R_L_B"}},
        "LEFT"},
       {{{"EnableMixSizePrint", "True"}, {"PunchHoleInMenu", "None"}}, "NONE"},
-      {{{"EnableMixSizePrint", "True"}, {"PunchHoleInMenu", "2Hole"}, {"MixPageSize_RM", "A4"},
-        {"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"}},
+      {{{"EnableMixSizePrint", "True"},
+        {"PunchHoleInMenu", "2Hole"},
+        {"MixPageSize_RM", "A4"},
+        {"pfsst_MixSizeSettingPattern", "Second"},
+        {"FitToOrientation", "On"}},
        "TOP"},
-      {{{"EnableMixSizePrint", "True"}, {"PunchHoleInMenu", "2Hole"}, {"MixPageSize_RM", "A4"},
+      {{{"EnableMixSizePrint", "True"},
+        {"PunchHoleInMenu", "2Hole"},
+        {"MixPageSize_RM", "A4"},
         {"Orientation", "Landscape"}},
        "BOTTOM"},
-      {{{"EnableMixSizePrint", "True"}, {"PunchHoleInMenu", "2Hole"}, {"MixPageSize_RM", "A4"},
-        {"2Staple", "P_T_L_R"}},
+      {{{"EnableMixSizePrint", "True"}, {"PunchHoleInMenu", "2Hole"}, {"MixPageSize_RM", "A4"}, {"2Staple", "P_T_L_R"}},
        "TOP"},
       {{{"EnableMixSizePrint", "True"}, {"PunchHoleInMenu", "2Hole"}, {"2Staple", "P_B_L_L"}}, "BOTTOM"},
       {{{"EnableMixSizePrint", "False"}, {"PunchHoleInMenu", "3Hole"}, {"2Staple", "P_R_L_B"}}, "RIGHT"},
@@ -276,38 +303,65 @@ TEST_F(ImageItemsTest, RenderingModeByImagerAndCriteria) {
       {{{"pfsst_ImagerType", "TARN"}, {"BarcodeMode", "On"}},
        ImageSet("RESOLUTION", "600") + ImageSet("BITSPERPIXEL", "1") + ImageSet("IMAGEADAPT", "ON") +
            ImageAttr("DRDM", "RASTER") + ImageAttr("DDQM", "STANDARD")},
-      {{{"pfsst_ImagerType", "Pyrn"}, {"ImageQuality", "Standard"}, {"OutputColor", "Auto"}, {"HalftonePrint", "On"},
-        {"GuaranteePrint", "Off"}, {"BitmapTextSmoothing", "On"}},
+      {{{"pfsst_ImagerType", "Pyrn"},
+        {"ImageQuality", "Standard"},
+        {"OutputColor", "Auto"},
+        {"HalftonePrint", "On"},
+        {"GuaranteePrint", "Off"},
+        {"BitmapTextSmoothing", "On"}},
        raster8 + ImageAttr("DRDM", "RASTER")},
-      {{{"pfsst_ImagerType", "Pyrn"}, {"ImageQuality", "Standard"}, {"OutputColor", "Auto"}, {"HalftonePrint", "On"},
-        {"GuaranteePrint", "Off"}, {"pfsst_DevicePF", "Generic"}},
+      {{{"pfsst_ImagerType", "Pyrn"},
+        {"ImageQuality", "Standard"},
+        {"OutputColor", "Auto"},
+        {"HalftonePrint", "On"},
+        {"GuaranteePrint", "Off"},
+        {"pfsst_DevicePF", "Generic"}},
        raster8 + ImageSet("IMAGEADAPT", "ON") + ImageAttr("DRDM", "RASTER")},
-      {{{"pfsst_ImagerType", "JNVLED"}, {"ImageQuality", "HighQuality"}, {"pfsst_DevicePF", "Generic"},
-        {"HalftonePrint", "Off"}, {"GuaranteePrint", "On"}},
+      {{{"pfsst_ImagerType", "JNVLED"},
+        {"ImageQuality", "HighQuality"},
+        {"pfsst_DevicePF", "Generic"},
+        {"HalftonePrint", "Off"},
+        {"GuaranteePrint", "On"}},
        ImageSet("RESOLUTION", "300") + ImageSet("BITSPERPIXEL", "8") + ImageSet("IMAGEADAPT", "ON") +
            ImageAttr("DRDM", "JNVQUALITY")},
-      {{{"pfsst_ImagerType", "TARN"}, {"ImageQuality", "Standard"}, {"HalftonePrint", "Off"}, {"GuaranteePrint", "Off"},
+      {{{"pfsst_ImagerType", "TARN"},
+        {"ImageQuality", "Standard"},
+        {"HalftonePrint", "Off"},
+        {"GuaranteePrint", "Off"},
         {"pfsst_DevicePF", "Generic"}},
        ImageSet("RESOLUTION", "600") + ImageSet("BITSPERPIXEL", "1") + ImageSet("IMAGEADAPT", "ON") +
            ImageAttr("DRDM", "RASTER") + ImageAttr("DDQM", "STANDARD")},
-      {{{"pfsst_ImagerType", "PyrnV2"}, {"ImageQuality", "Standard"}, {"HalftonePrint", "Off"},
-        {"GuaranteePrint", "On"}, {"pfsst_DevicePF", "Generic"}},
+      {{{"pfsst_ImagerType", "PyrnV2"},
+        {"ImageQuality", "Standard"},
+        {"HalftonePrint", "Off"},
+        {"GuaranteePrint", "On"},
+        {"pfsst_DevicePF", "Generic"}},
        ImageSet("RESOLUTION", "600") + ImageSet("BITSPERPIXEL", "1") + ImageSet("IMAGEADAPT", "OFF") +
            ImageAttr("DRDM", "RASTER") + ImageAttr("DDQM", "STANDARD")},
-      {{{"pfsst_ImagerType", "PyrnV2"}, {"ImageQuality", "Standard"}, {"HalftonePrint", "Off"},
+      {{{"pfsst_ImagerType", "PyrnV2"},
+        {"ImageQuality", "Standard"},
+        {"HalftonePrint", "Off"},
         {"GuaranteePrint", "Off"}},
        raster8 + ImageAttr("DRDM", "RASTER") + ImageAttr("DDQM", "STANDARD")},
       {{{"pfsst_ImagerType", "TARN"}, {"ImageQuality", "HalfSpeed"}, {"HalftonePrint", "On"}, {"GuaranteePrint", "On"}},
        raster8 + ImageAttr("DRDM", "RASTER") + ImageAttr("DDQM", "HIGHQUALITY")},
-      {{{"pfsst_ImagerType", "Mono"}, {"ImageQuality", "HighResolution"}, {"HalftonePrint", "On"},
+      {{{"pfsst_ImagerType", "Mono"},
+        {"ImageQuality", "HighResolution"},
+        {"HalftonePrint", "On"},
         {"GuaranteePrint", "Off"}},
        ImageSet("RESOLUTION", "1200") + ImageSet("BITSPERPIXEL", "1") + ImageAttr("DRDM", "RASTER")},
       {{{"pfsst_ImagerType", "BelmoraZRC"}, {"ImageQuality", "HighQuality"}, {"OutputColor", "Gray"}}, ""},
-      {{{"pfsst_ImagerType", "BelmoraZRC"}, {"ImageQuality", "Standard"}, {"HalftonePrint", "On"},
-        {"GuaranteePrint", "Off"}, {"BitmapTextSmoothing", "Off"}},
+      {{{"pfsst_ImagerType", "BelmoraZRC"},
+        {"ImageQuality", "Standard"},
+        {"HalftonePrint", "On"},
+        {"GuaranteePrint", "Off"},
+        {"BitmapTextSmoothing", "Off"}},
        raster8 + ImageAttr("DRDM", "ZRC")},
-      {{{"pfsst_ImagerType", "BelmoraZRC"}, {"ImageQuality", "Standard"}, {"HalftonePrint", "On"},
-        {"GuaranteePrint", "On"}, {"BitmapTextSmoothing", "On"}},
+      {{{"pfsst_ImagerType", "BelmoraZRC"},
+        {"ImageQuality", "Standard"},
+        {"HalftonePrint", "On"},
+        {"GuaranteePrint", "On"},
+        {"BitmapTextSmoothing", "On"}},
        ImageSet("RESOLUTION", "600") + ImageSet("BITSPERPIXEL", "1") + ImageAttr("DRDM", "RASTER")},
       // Criteria without a defined value match no row.
       {{{"pfsst_ImagerType", "Pyrn"}, {"ImageQuality", "Standard"}, {"HalftonePrint", "On"}}, ""},

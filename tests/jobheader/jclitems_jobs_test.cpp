@@ -18,7 +18,9 @@ std::string PsAttr(const std::string& code, const std::string& value) {
 std::string PclAttr(const std::string& code, const std::string& value) {
   return "@PJL SET JOBATTR=\"@" + code + "=" + value + "\"\n";
 }
-std::string PclSet(const std::string& name, const std::string& value) { return "@PJL SET " + name + "=" + value + "\n"; }
+std::string PclSet(const std::string& name, const std::string& value) {
+  return "@PJL SET " + name + "=" + value + "\n";
+}
 
 class JobItemsTest : public JobHeaderTest {
  protected:
@@ -67,12 +69,9 @@ TEST_F(JobItemsTest, NoOwnerLinesWithoutAccounting) {
 }
 
 TEST_F(JobItemsTest, OwnerWithoutTheAccountServerByAccountMode) {
-  manager_.options = {{"AccountingSystem", "Standard"},
-                      {"SpecifyJobOwnerName_User", "LoginName"},
-                      {"SpecifyJobOwnerName_Admin", "EnterName"},
-                      {"JobOwnerName_Admin", "Boss \"1\""},
-                      {"JobOwnerNamePassword_User", "pw-user"},
-                      {"JobOwnerNamePassword_Admin", "pw-admin"}};
+  manager_.options = {{"AccountingSystem", "Standard"},           {"SpecifyJobOwnerName_User", "LoginName"},
+                      {"SpecifyJobOwnerName_Admin", "EnterName"}, {"JobOwnerName_Admin", "Boss \"1\""},
+                      {"JobOwnerNamePassword_User", "pw-user"},   {"JobOwnerNamePassword_Admin", "pw-admin"}};
   // The administrator's option is "Administrator"; "Admin" counts as well.
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"User", "@ann\\PC1", "pw-user"},
@@ -82,8 +81,8 @@ TEST_F(JobItemsTest, OwnerWithoutTheAccountServerByAccountMode) {
   for (const auto& [mode, owner, password] : cases) {
     manager_.options["AccountMode"] = mode;
     EXPECT_EQ(Emit<Qvpf::CJclItem_JOAU>(), PsAttr("JOAU", owner)) << mode;
-    EXPECT_EQ(Emit<Qvpf::CJclItem_JOEP>(),
-              password.empty() ? "" : PsAttr("JOAP", Qvpf::EncodeStoredPassword(password))) << mode;
+    EXPECT_EQ(Emit<Qvpf::CJclItem_JOEP>(), password.empty() ? "" : PsAttr("JOAP", Qvpf::EncodeStoredPassword(password)))
+        << mode;
   }
   // The owner password goes as JOEP with the encrypted-PIN capability.
   manager_.Cap("CapSupport_ENCRYPTPIN");

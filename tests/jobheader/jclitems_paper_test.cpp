@@ -50,9 +50,8 @@ class PaperItemsTest : public JobHeaderTest {
 };
 
 TEST_F(PaperItemsTest, MixedSizeRotation) {
-  manager_.options = {{"pfsst_MixSizeSettingPattern", "Second"},
-                      {"FitToOrientation", "On"},
-                      {"EnableMixSizePrint", "True"}};
+  manager_.options = {
+      {"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"}, {"EnableMixSizePrint", "True"}};
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Pattern1", "ROTSEFLAND"}, {"Pattern2", "ROTLEFPORT"}, {"Pattern3", ""}};
   for (const auto& [bind, value] : cases) {
@@ -91,14 +90,18 @@ TEST_F(PaperItemsTest, OffsetStackingByPaperAndFinishing) {
   Qvpf::SetFeatureMacroEvaluator(AnswerLargeStack);
   LargeStackAnswers()["@CM_PaperType_CanOutput_OutputMethod_LargeStack"] = {"Plain", "Recycled"};
   LargeStackAnswers()["@CM_PaperSize_CanOutput_OutputMethod_LargeStack"] = {"A4", "Letter"};
-  manager_.options = {{"Finisher", "AFinisher"},  {"PaperType", "Plain"},          {"PaperSize", "A4"},
-                      {"OutputPaperSize", "SameAsPaperSize"}, {"OffsetStacking", "OffsetPerPage"},
+  manager_.options = {{"Finisher", "AFinisher"},
+                      {"PaperType", "Plain"},
+                      {"PaperSize", "A4"},
+                      {"OutputPaperSize", "SameAsPaperSize"},
+                      {"OffsetStacking", "OffsetPerPage"},
                       {"PageOffset", "5\"\n"}};
   EXPECT_EQ(Pcl<Qvpf::CJclItem_JOBOFFSET>(), PaperSet("JOBOFFSET", "PAGES") + PaperAttr("OCSN", "5  "));
-  EXPECT_EQ(Emit<Qvpf::CJclItem_JOBOFFSET>(),
-            "@PJL SET JOBOFFSET=PAGES\r\n" + PaperAttr("OCSN", "5  ", "\r\n"));
+  EXPECT_EQ(Emit<Qvpf::CJclItem_JOBOFFSET>(), "@PJL SET JOBOFFSET=PAGES\r\n" + PaperAttr("OCSN", "5  ", "\r\n"));
   const std::vector<std::tuple<std::string, std::string, std::string>> refusals = {
-      {"PaperType", "Thick1", ""}, {"OutputPaperSize", "Legal", ""}, {"BookletFinishing", "On", ""},
+      {"PaperType", "Thick1", ""},
+      {"OutputPaperSize", "Legal", ""},
+      {"BookletFinishing", "On", ""},
       {"FoldingType", "BiFoldSingleInside", ""}};
   for (const auto& [feature, option, unused] : refusals) {
     const auto saved = manager_.options;
@@ -131,8 +134,10 @@ TEST_F(PaperItemsTest, OffsetStackingByPaperAndFinishing) {
 }
 
 TEST_F(PaperItemsTest, TabPaperFeedDirectionAndSubstitution) {
-  manager_.options = {{"InterposerPaperType", "TabStock"}, {"BypassFeedOrientation", "Portrait"},
-                      {"SubstituteTray", "EqualNearest"}, {"TabMarginShift", "NoShift"}};
+  manager_.options = {{"InterposerPaperType", "TabStock"},
+                      {"BypassFeedOrientation", "Portrait"},
+                      {"SubstituteTray", "EqualNearest"},
+                      {"TabMarginShift", "NoShift"}};
   EXPECT_EQ(Pcl<Qvpf::CJclItem_TABD>(), PaperAttr("TABD", "LEFT"));
   EXPECT_EQ(Pcl<Qvpf::CJclItem_PAPERDIRECTION>(), PaperSet("PAPERDIRECTION", "LEF"));
   manager_.options["pfsst_FeedDirection"] = "TB";
@@ -140,9 +145,9 @@ TEST_F(PaperItemsTest, TabPaperFeedDirectionAndSubstitution) {
   manager_.options["BypassFeedOrientation"] = "Landscape";
   EXPECT_EQ(Pcl<Qvpf::CJclItem_PAPERDIRECTION>(), PaperSet("PAPERDIRECTION", "LEF"));
   EXPECT_EQ(Pcl<Qvpf::CJclItem_SPSE>(), "");
-  const std::vector<std::pair<std::string, std::string>> trays = {
-      {"Printer", "AUTO"}, {"Display", "OFF"}, {"BypassTray", "SMH"}, {"Nearest", "NEAR2"}, {"EqualLarger", "BIG1"},
-      {"Larger", ""}};
+  const std::vector<std::pair<std::string, std::string>> trays = {{"Printer", "AUTO"},     {"Display", "OFF"},
+                                                                  {"BypassTray", "SMH"},   {"Nearest", "NEAR2"},
+                                                                  {"EqualLarger", "BIG1"}, {"Larger", ""}};
   for (const auto& [tray, value] : trays) {
     manager_.options["SubstituteTray"] = tray;
     EXPECT_EQ(Pcl<Qvpf::CJclItem_SPSE>(), PaperAttr("SPSE", value)) << tray;
@@ -170,10 +175,15 @@ TEST_F(PaperItemsTest, InterleavingSheetsAndTheirFeeder) {
 
 TEST_F(PaperItemsTest, SeparatorAndInputTrays) {
   manager_.options["pfsst_DeviceType"] = "Printer";
-  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"Tray1", "INTRAY1", "INTRAY1"}, {"Tray3HC", "INTRAY3", "INTRAY3"},     {"Tray5", "INTRAY5", ""},
-      {"Tray6A3HCF31", "INTRAY6", "INTRAY6"}, {"Tray7A3", "INTRAY7", "INTRAY7"}, {"Tray8", "INTRAY8", ""},
-      {"NoSeparators", "NONE", ""}, {"Bypass", "", ""},                      {"Auto", "", ""}};
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {{"Tray1", "INTRAY1", "INTRAY1"},
+                                                                                {"Tray3HC", "INTRAY3", "INTRAY3"},
+                                                                                {"Tray5", "INTRAY5", ""},
+                                                                                {"Tray6A3HCF31", "INTRAY6", "INTRAY6"},
+                                                                                {"Tray7A3", "INTRAY7", "INTRAY7"},
+                                                                                {"Tray8", "INTRAY8", ""},
+                                                                                {"NoSeparators", "NONE", ""},
+                                                                                {"Bypass", "", ""},
+                                                                                {"Auto", "", ""}};
   for (const auto& [tray, separator, input] : cases) {
     manager_.options["Separators"] = tray;
     manager_.options["InputBin"] = tray;
@@ -235,7 +245,8 @@ TEST_F(PaperItemsTest, TwoSidedPrintingAndBinding) {
 TEST_F(PaperItemsTest, TrimSquareFoldFinisherAndBlankPages) {
   manager_.SetPaper("A4", 21000, 29700, 0, 0, 0, 0);
   manager_.options = {{"BookletTrim", "On"}, {"StandardPaperSize", "PaperSize"}, {"PaperSize", "A4"}};
-  const std::vector<std::pair<std::string, std::string>> trims = {{"10", "138"}, {"147", "1"}, {"148", ""}, {"-5", "153"}};
+  const std::vector<std::pair<std::string, std::string>> trims = {
+      {"10", "138"}, {"147", "1"}, {"148", ""}, {"-5", "153"}};
   for (const auto& [width, value] : trims) {
     manager_.options["TrimWidth"] = width;
     EXPECT_EQ(Pcl<Qvpf::CJclItem_TRMR>(), PaperAttr("TRMR", value)) << width;

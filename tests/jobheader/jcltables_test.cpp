@@ -1,13 +1,13 @@
 // The decision tables of the screen, colour-processing and rendering-mode
 // items: no two rows of one table can match one selection, and the shared
 // shapes carry each table's own numbers.
+#include "jobheader/jcltables.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
 #include <string>
 #include <vector>
-
-#include "jobheader/jcltables.h"
 
 namespace jobheadertest {
 namespace {
@@ -45,8 +45,8 @@ TEST(JclTablesTest, TablesByImagerType) {
     const char* imager;
     size_t screens, colours, modes;
   };
-  const std::vector<Sizes> cases = {{"Pyrn", 66, 27, 8},   {"JNVLED", 66, 27, 8}, {"JNVLaser", 66, 27, 8},
-                                    {"TARN", 66, 27, 9},   {"PyrnV2", 66, 27, 9}, {"Mono", 4, 0, 5},
+  const std::vector<Sizes> cases = {{"Pyrn", 66, 27, 8},       {"JNVLED", 66, 27, 8}, {"JNVLaser", 66, 27, 8},
+                                    {"TARN", 66, 27, 9},       {"PyrnV2", 66, 27, 9}, {"Mono", 4, 0, 5},
                                     {"BelmoraZRC", 28, 13, 7}, {"pyrn", 0, 0, 0}};
   for (const Sizes& c : cases) {
     EXPECT_EQ(Qvpf::ScreenTableFor(c.imager).size(), c.screens) << c.imager;
@@ -102,11 +102,17 @@ TEST(JclTablesTest, SharedScreenShapeTakesEachTablesValues) {
        one(1), one(1), one(1)},
       {Selection(kAdjustCms, kColorAuto, kQualityHighResolution, kTypeOff, kScreenStandard, kOn, kOn), one(2), one(2),
        one(2), one(2)},
-      {Selection(kAdjustRecommended, kColorAuto, kQualityStandard, kTypeOff, kScreenAuto, kOff, kOn), {-1}, {-1},
-       {-1}, {-1}},
+      {Selection(kAdjustRecommended, kColorAuto, kQualityStandard, kTypeOff, kScreenAuto, kOff, kOn),
+       {-1},
+       {-1},
+       {-1},
+       {-1}},
       {Selection(kAdjustIcm, kColorAuto, kQualityStandard, kTypeOff, kScreenAuto, kOff, kOn, kIntentContrast), one(5),
        one(4), one(5), one(5)},
-      {Selection(kAdjustIcm, kColorGray, kQualityStandard, kTypeStandard, kScreenAuto, kOff, kOn), {-1}, {-1}, {-1},
+      {Selection(kAdjustIcm, kColorGray, kQualityStandard, kTypeStandard, kScreenAuto, kOff, kOn),
+       {-1},
+       {-1},
+       {-1},
        {-1}},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -121,7 +127,8 @@ std::vector<int32_t> ColorNumbers(const char* imager, uint16_t adjustment, uint1
                                   uint16_t type, uint16_t guarantee, uint16_t intent = Qvpf::kIntentNone) {
   const uint16_t sets[6] = {adjustment, color, quality, type, guarantee, intent};
   for (const Qvpf::ColorProcessTableRow& row : Qvpf::ColorProcessTableFor(imager))
-    if (Qvpf::JclRowMatches(row.masks, sets)) return std::vector<int32_t>(std::begin(row.numbers), std::end(row.numbers));
+    if (Qvpf::JclRowMatches(row.masks, sets))
+      return std::vector<int32_t>(std::begin(row.numbers), std::end(row.numbers));
   return {-1};
 }
 
