@@ -186,6 +186,24 @@ TEST_F(JobHeaderHostTest, PclOffsetStackingFollowsTheLargeStackMacros) {
   EXPECT_NE(printed.find("| @PJL SET JOBOFFSET=OFF\n| @PJL SET JOBATTR=\"@OCSN=0\"\n"), std::string::npos) << printed;
 }
 
+TEST_F(JobHeaderHostTest, PclSmoothingIsOffWhileTheConstraintsDimIt) {
+  const fs::path build = prntest::TestProgramFolder().parent_path();
+  int status = -1;
+  std::string printed = Run("--model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+                                (build / "plugins").string() + "'",
+                            &status, "", "install");
+  ASSERT_EQ(status, 0) << printed;
+  const std::string settings = "--set BitmapSmoothing=On --set ImageEnhancement=On ";
+  printed = Run(settings + "--set ImageQuality=Standard", &status, "QV Mono Laser P4510 PCL");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("| @PJL SET RET=ON\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("| @PJL SET JOBATTR=\"@IREC=ON\"\n"), std::string::npos) << printed;
+  printed = Run(settings + "--set ImageQuality=HighResolution", &status, "QV Mono Laser P4510 PCL");
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("| @PJL SET RET=OFF\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("| @PJL SET JOBATTR=\"@IREC=OFF\"\n"), std::string::npos) << printed;
+}
+
 TEST_F(JobHeaderHostTest, PclJobOfTheBelmoraImagerShowsItsScreensAndRenderingMode) {
   const fs::path build = prntest::TestProgramFolder().parent_path();
   int status = -1;
