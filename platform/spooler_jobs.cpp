@@ -30,11 +30,12 @@ std::u16string JobKeyName(DWORD id) {
 
 std::u16string JobKeyPath(DWORD id) { return JoinKey(kJobsKey, JobKeyName(id)); }
 
-// Fault injection of WritePrinter.
+// Fault injection of WritePrinter and EndPagePrinter.
 struct FaultState {
   std::mutex lock;
   test::WritePrinterFault fault;
   DWORD calls = 0;
+  DWORD endPageError = 0;
 };
 FaultState& Faults() {
   static FaultState state;
@@ -45,6 +46,7 @@ const bool kFaultReset = [] {
     std::lock_guard<std::mutex> guard(Faults().lock);
     Faults().fault = test::WritePrinterFault();
     Faults().calls = 0;
+    Faults().endPageError = 0;
   });
   return true;
 }();
@@ -293,6 +295,11 @@ void qvplat::test::SetWritePrinterFault(const WritePrinterFault& fault) {
   Faults().calls = 0;
 }
 
+void qvplat::test::SetEndPagePrinterFault(DWORD error) {
+  std::lock_guard<std::mutex> guard(Faults().lock);
+  Faults().endPageError = error;
+}
+
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   auto handle = PrinterHandleFor(hPrinter);
   if (!handle) return 0;
@@ -374,6 +381,11 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
   if (!handle) return FALSE;
   std::lock_guard<std::mutex> guard(handle->lock);
   if (!handle->job) return Fail(ERROR_SPL_NO_STARTDOC);
+  {
+    FaultState& faults = Faults();
+    std::lock_guard<std::mutex> faultGuard(faults.lock);
+    if (faults.endPageError != 0) return Fail(faults.endPageError);
+  }
   handle->job->pageOpen = false;
   UpdateJob(handle->job->id, 0, 0, handle->job.get());
   return TRUE;
