@@ -203,15 +203,15 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   ASSERT_EQ(Names(description, temporary),
-            (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet", "PJLInfo",
-                                      "pfsst_DeviceType", "RetrieveDocType", "RetrieveDocName", "JobID",
+            (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet",
+                                      "FormBrowseFilter", "PJLInfo", "pfsst_DeviceType", "RetrieveDocType", "RetrieveDocName", "JobID",
                                       "EMailAddress", "VeilStamping", "NumberInSequence", "UseDocumentMonitor",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
                                       "FaxCoverPage", "Sender", "SenderName"}));
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
-  // The job header's features: eleven DWORDs and STR(64), STR(64),
-  // STR(128), STR(8), STR(64).
-  EXPECT_EQ(area, 4u + 128u + 48u + 16u + 11u * 4u + 128u + 128u + 256u + 16u + 128u);
+  // The job header's features and the form-file filter: twelve DWORDs and
+  // STR(64), STR(64), STR(128), STR(8), STR(64).
+  EXPECT_EQ(area, 4u + 128u + 48u + 16u + 12u * 4u + 128u + 128u + 256u + 16u + 128u);
   // The external categories are told apart by "*Featuretype:" and
   // "*FeatureProperty:"; each keeps description order.
   const struct {
