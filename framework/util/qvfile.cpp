@@ -1,5 +1,6 @@
 #include "framework/util/qvfile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -125,7 +126,7 @@ bool CQvFile::Seek(LONGLONG distance, DWORD method, ULONGLONG* position) {
   if (m_handle == INVALID_HANDLE_VALUE) return false;
   const ULONGLONG current = m_filePos - (m_bufferLen - m_bufferPos);
   if (method == FILE_CURRENT) {
-    if (distance < 0 && static_cast<ULONGLONG>(-distance) > current) return false;
+    if (distance < 0 && (distance == INT64_MIN || static_cast<ULONGLONG>(-distance) > current)) return false;
     distance = static_cast<LONGLONG>(current + static_cast<ULONGLONG>(distance));
     method = FILE_BEGIN;
   }
