@@ -13,7 +13,7 @@ constexpr std::string_view kFormLanguageLine = "@PJL ENTER LANGUAGE=";
 constexpr std::string_view kFormJobInfoEnd = "@PJL COMMENT QVJOBINFO END";
 constexpr std::string_view kFormUniversalExit = "\x1B%-12345X";
 
-bool StartsWith(const BYTE* at, size_t length, std::string_view prefix) {
+bool FormStartsWith(const BYTE* at, size_t length, std::string_view prefix) {
   return length >= prefix.size() && std::memcmp(at, prefix.data(), prefix.size()) == 0;
 }
 
@@ -66,8 +66,8 @@ bool FindFormBody(CQvFormFile& file) {
       }
       line[length++] = static_cast<BYTE>(byte);
     }
-    if (StartsWith(line.get(), length, kFormCompactLine)) kind = kFormFileCompact;
-    else if (StartsWith(line.get(), length, kFormLanguageLine)) kind = kFormFileLanguage;
+    if (FormStartsWith(line.get(), length, kFormCompactLine)) kind = kFormFileCompact;
+    else if (FormStartsWith(line.get(), length, kFormLanguageLine)) kind = kFormFileLanguage;
   }
   const ULONGLONG bodyStart = position;
 
@@ -87,8 +87,8 @@ bool FindFormBody(CQvFormFile& file) {
     const BYTE byte = line[i];
     if (byte == 0) return false;
     const size_t after = tailLength - i - 1;
-    if (byte == '\n' && StartsWith(line.get() + i + 1, after, kFormJobInfoEnd)) kind = kFormFileWithTail;
-    if (byte == 0x1B && StartsWith(line.get() + i, after + 1, kFormUniversalExit)) {
+    if (byte == '\n' && FormStartsWith(line.get() + i + 1, after, kFormJobInfoEnd)) kind = kFormFileWithTail;
+    if (byte == 0x1B && FormStartsWith(line.get() + i, after + 1, kFormUniversalExit)) {
       bodyEnd = tailStart + i;
       found = true;
       break;

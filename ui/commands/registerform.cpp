@@ -26,13 +26,13 @@ struct FormAccountingState {
   FormAccountingServices services;
 };
 
-FormAccountingState& AccountingState() {
+FormAccountingState& FormAccountingStore() {
   static FormAccountingState state;
   return state;
 }
 
-FormAccountingServices CurrentAccountingServices() {
-  FormAccountingState& state = AccountingState();
+FormAccountingServices FormAccountingCurrent() {
+  FormAccountingState& state = FormAccountingStore();
   std::lock_guard<std::mutex> guard(state.lock);
   FormAccountingServices services = state.services;
   if (!services.needsUserDetailsPopup) services.needsUserDetailsPopup = [](IDeviceModelMgr*, const std::string&) {
@@ -44,13 +44,13 @@ FormAccountingServices CurrentAccountingServices() {
 }
 
 // One WritePrinter that must take every byte.
-bool WriteAll(HANDLE printer, const void* bytes, DWORD count) {
+bool FormWriteAll(HANDLE printer, const void* bytes, DWORD count) {
   DWORD written = 0;
   return WritePrinter(printer, const_cast<void*>(bytes), count, &written) && written == count;
 }
 
 // A text of the dialog into an account field of `size` units.
-void CopyAccountText(char16_t* field, size_t size, const WCHAR* text) {
+void FormCopyAccountText(char16_t* field, size_t size, const WCHAR* text) {
   std::fill(field, field + size, u'\0');
   size_t i = 0;
   for (; i + 1 < size && text[i] != u'\0'; ++i) field[i] = text[i];
@@ -59,7 +59,7 @@ void CopyAccountText(char16_t* field, size_t size, const WCHAR* text) {
 }  // namespace
 
 void SetFormAccountingServices(const FormAccountingServices& services) {
-  FormAccountingState& state = AccountingState();
+  FormAccountingState& state = FormAccountingStore();
   std::lock_guard<std::mutex> guard(state.lock);
   state.services = services;
 }
@@ -154,7 +154,7 @@ int CUICmd_RegisterForm::PrintForm(IDeviceModelMgr* manager, CQvFormFile& formFi
 bool CUICmd_RegisterForm::CheckAccounting(IDataMgr* dataMgr, HWND parent) {
   std::string system;
   if (dataMgr == nullptr || dataMgr->GetOptionString("AccountingSystem", system) != S_OK) return true;
-  const FormAccountingServices services = CurrentAccountingServices();
+  const FormAccountingServices services = FormAccountingCurrent();
   if (system == "UseTool") {
     if (!IsAccountingComponentInstalled()) return true;
     bool completed = false;
@@ -202,9 +202,9 @@ bool CUICmd_RegisterForm::FillJobInfo(CJobInfo& jobInfo, const std::u16string& d
   if (kJobInfoTable[kPagesPerSide].type == kJobInfoShort) jobInfo.SetShort(kPagesPerSide, 1);
 
   if (m_accountDialog != 0 && jobInfo.GetAccountRecord(record)) {
-    CopyAccountText(record.ownerName, 33, m_userId);
-    CopyAccountText(record.accountId, 33, m_accountId);
-    CopyAccountText(record.ownerPassword, 17, m_password);
+    FormCopyAccountText(record.ownerName, 33, m_userId);
+    FormCopyAccountText(record.accountId, 33, m_accountId);
+    FormCopyAccountText(record.ownerPassword, 17, m_password);
     std::fill(std::begin(record.billingId), std::end(record.billingId), u'\0');
     std::fill(std::begin(record.billingPassword), std::end(record.billingPassword), u'\0');
     jobInfo.SetBytes(kAccountRecord, &record, sizeof(record));
@@ -215,13 +215,13 @@ bool CUICmd_RegisterForm::FillJobInfo(CJobInfo& jobInfo, const std::u16string& d
 bool CUICmd_RegisterForm::WriteHeader(CFormPrinter& printer, CJclMakerBase& maker) {
   std::string header;
   if (!maker.MakeHeader(header) || header.empty()) return false;
-  return WriteAll(printer.Handle(), header.data(), static_cast<DWORD>(header.size()));
+  return FormWriteAll(printer.Handle(), header.data(), static_cast<DWORD>(header.size()));
 }
 
 bool CUICmd_RegisterForm::WriteTrailer(CFormPrinter& printer, CJclMakerBase& maker) {
   std::string trailer;
   if (!maker.MakeTrailer(trailer) || trailer.empty()) return false;
-  return WriteAll(printer.Handle(), trailer.data(), static_cast<DWORD>(trailer.size()));
+  return FormWriteAll(printer.Handle(), trailer.data(), static_cast<DWORD>(trailer.size()));
 }
 
 bool CUICmd_RegisterForm::WriteBody(CFormPrinter& printer, CQvFormFile& formFile) {
@@ -237,7 +237,7 @@ bool CUICmd_RegisterForm::WriteBody(CFormPrinter& printer, CQvFormFile& formFile
     // A read that gives less than the body still needs (the file shrank,
     // or cannot be read further) fails the job.
     if (formFile.Read(chunk, want) != want) return false;
-    if (!WriteAll(printer.Handle(), chunk, want)) return false;
+    if (!FormWriteAll(printer.Handle(), chunk, want)) return false;
     left -= want;
   }
   return true;

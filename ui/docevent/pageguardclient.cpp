@@ -68,17 +68,17 @@ struct PgdBinding {
   bool extendedData = false;
 };
 
-PgdBinding& Binding() {
+PgdBinding& PgdState() {
   static PgdBinding binding;
   return binding;
 }
 
 template <typename Fn>
-Fn Entry(const PgdBinding& binding, PgdEntry entry) {
+Fn PgdCall(const PgdBinding& binding, PgdEntry entry) {
   return reinterpret_cast<Fn>(binding.entries[entry]);
 }
 
-void UnloadLocked(PgdBinding& binding) {
+void PgdUnloadLocked(PgdBinding& binding) {
   if (binding.module != nullptr) FreeLibrary(binding.module);
   binding.module = nullptr;
   for (auto& entry : binding.entries) entry = nullptr;
@@ -102,7 +102,7 @@ bool ReadPgdText(HKEY key, LPCWSTR name, size_t limit, std::string& text) {
   return !text.empty() && text.size() + 1 <= limit;
 }
 
-bool PlatformSupported() {
+bool PgdPlatformSupported() {
   OSVERSIONINFOA version = {};
   version.dwOSVersionInfoSize = sizeof(version);
   if (!GetVersionExA(&version)) return false;
@@ -110,7 +110,7 @@ bool PlatformSupported() {
 }
 
 // The library's path when the monitor is installed.
-bool FindInstalledLibrary(std::string& library) {
+bool PgdFindInstalledLibrary(std::string& library) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPageguardKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   std::string installed;
@@ -124,15 +124,15 @@ bool FindInstalledLibrary(std::string& library) {
   return found;
 }
 
-bool BindLocked(PgdBinding& binding) {
+bool PgdBindLocked(PgdBinding& binding) {
   std::string library;
-  if (!FindInstalledLibrary(library)) return false;
+  if (!PgdFindInstalledLibrary(library)) return false;
   binding.module = LoadLibraryA(library.c_str());
   if (binding.module == nullptr) return false;
   for (int i = 0; i < kPgdEntryCount; ++i) {
     binding.entries[i] = GetProcAddress(binding.module, kPgdEntryNames[i]);
     if (binding.entries[i] == nullptr && i < kPgdRequiredEntries) {
-      UnloadLocked(binding);
+      PgdUnloadLocked(binding);
       return false;
     }
   }
@@ -146,17 +146,17 @@ void CopyPgdText(BYTE* to, const BYTE* from, size_t size) {
   std::memcpy(to, from, length);
 }
 
-DWORD ReadDword(const BYTE* at) {
+DWORD PgdReadDword(const BYTE* at) {
   DWORD value = 0;
   std::memcpy(&value, at, sizeof(value));
   return value;
 }
 
-void WriteDword(BYTE* at, DWORD value) { std::memcpy(at, &value, sizeof(value)); }
+void PgdWriteDword(BYTE* at, DWORD value) { std::memcpy(at, &value, sizeof(value)); }
 
 // The older layout: a 536-byte header and 660 bytes per destination.
 int SetOldJobDataLocked(PgdBinding& binding, void* handle, const BYTE* jobData) {
-  const DWORD count = ReadDword(jobData + 4);
+  const DWORD count = PgdReadDword(jobData + 4);
   if (count > kPgdMaxDestinations) return 0;
   const BYTE* destinations = nullptr;
   std::memcpy(&destinations, jobData + 600, sizeof(destinations));
@@ -165,9 +165,9 @@ int SetOldJobDataLocked(PgdBinding& binding, void* handle, const BYTE* jobData) 
   HGLOBAL memory = GlobalAlloc(GPTR, size);
   if (memory == nullptr) return 0;
   BYTE* block = static_cast<BYTE*>(memory);
-  WriteDword(block + 0, count);
-  WriteDword(block + 4, ReadDword(jobData + 8) == 3 ? 2 : 0);
-  WriteDword(block + 8, ReadDword(jobData + 12));
+  PgdWriteDword(block + 0, count);
+  PgdWriteDword(block + 4, PgdReadDword(jobData + 8) == 3 ? 2 : 0);
+  PgdWriteDword(block + 8, PgdReadDword(jobData + 12));
   CopyPgdText(block + 12, jobData + 16, 260);
   CopyPgdText(block + 272, jobData + 276, 256);
   BYTE* first = block + kPageguardOldHeaderSize;
@@ -175,16 +175,16 @@ int SetOldJobDataLocked(PgdBinding& binding, void* handle, const BYTE* jobData) 
   for (DWORD i = 0; i < count; ++i) {
     const BYTE* from = destinations + kPageguardDestinationSize * i;
     BYTE* to = first + kPageguardOldDestinationSize * i;
-    WriteDword(to + 0, static_cast<DWORD>(kPageguardOldDestinationSize));
-    WriteDword(to + 4, ReadDword(from + 4) == 6 ? 1 : 0);
-    WriteDword(to + 8, ReadDword(from + 8));
+    PgdWriteDword(to + 0, static_cast<DWORD>(kPageguardOldDestinationSize));
+    PgdWriteDword(to + 4, PgdReadDword(from + 4) == 6 ? 1 : 0);
+    PgdWriteDword(to + 8, PgdReadDword(from + 8));
     CopyPgdText(to + 12, from + 12, 260);
     CopyPgdText(to + 272, from + 272, 64);
     CopyPgdText(to + 336, from + 336, 260);
     CopyPgdText(to + 596, from + 596, 32);
     CopyPgdText(to + 628, from + 628, 32);
   }
-  const int result = Entry<PgdDataFn>(binding, kPgdSetKroData)(handle, block);
+  const int result = PgdCall<PgdDataFn>(binding, kPgdSetKroData)(handle, block);
   GlobalFree(memory);
   return result;
 }
@@ -192,60 +192,60 @@ int SetOldJobDataLocked(PgdBinding& binding, void* handle, const BYTE* jobData) 
 }  // namespace
 
 PageguardHandle InitPageguardClient(DWORD flags) {
-  if (!PlatformSupported()) return nullptr;
-  PgdBinding& binding = Binding();
+  if (!PgdPlatformSupported()) return nullptr;
+  PgdBinding& binding = PgdState();
   std::lock_guard<std::mutex> guard(binding.lock);
-  if (binding.users == 0 && !BindLocked(binding)) return nullptr;
+  if (binding.users == 0 && !PgdBindLocked(binding)) return nullptr;
   ++binding.users;
-  void* handle = Entry<PgdInitializeFn>(binding, kPgdInitializePageguard)(flags);
+  void* handle = PgdCall<PgdInitializeFn>(binding, kPgdInitializePageguard)(flags);
   if (handle != nullptr) return handle;
-  if (--binding.users == 0) UnloadLocked(binding);
+  if (--binding.users == 0) PgdUnloadLocked(binding);
   return nullptr;
 }
 
 int ReleasePageguardClient(PageguardHandle handle) {
-  PgdBinding& binding = Binding();
+  PgdBinding& binding = PgdState();
   std::lock_guard<std::mutex> guard(binding.lock);
   if (binding.entries[kPgdUnInitializePageguard] == nullptr) return 0;
-  const int result = Entry<PgdHandleFn>(binding, kPgdUnInitializePageguard)(handle);
-  if (binding.users > 0 && --binding.users == 0) UnloadLocked(binding);
+  const int result = PgdCall<PgdHandleFn>(binding, kPgdUnInitializePageguard)(handle);
+  if (binding.users > 0 && --binding.users == 0) PgdUnloadLocked(binding);
   return result;
 }
 
 void PageguardExec(PageguardHandle handle) {
-  PgdBinding& binding = Binding();
+  PgdBinding& binding = PgdState();
   std::lock_guard<std::mutex> guard(binding.lock);
-  if (binding.entries[kPgdExecPageguard] != nullptr) Entry<PgdHandleFn>(binding, kPgdExecPageguard)(handle);
+  if (binding.entries[kPgdExecPageguard] != nullptr) PgdCall<PgdHandleFn>(binding, kPgdExecPageguard)(handle);
 }
 
 int PageguardCreateJobId(PageguardHandle handle, char* jobId) {
-  PgdBinding& binding = Binding();
+  PgdBinding& binding = PgdState();
   std::lock_guard<std::mutex> guard(binding.lock);
   if (binding.entries[kPgdCreateJobId] == nullptr) return 0;
-  return Entry<PgdIdFn>(binding, kPgdCreateJobId)(handle, jobId);
+  return PgdCall<PgdIdFn>(binding, kPgdCreateJobId)(handle, jobId);
 }
 
 int PageguardCreateClientId(PageguardHandle handle, char* clientId) {
-  PgdBinding& binding = Binding();
+  PgdBinding& binding = PgdState();
   std::lock_guard<std::mutex> guard(binding.lock);
   if (binding.entries[kPgdCreateClientId] == nullptr) return 0;
-  return Entry<PgdIdFn>(binding, kPgdCreateClientId)(handle, clientId);
+  return PgdCall<PgdIdFn>(binding, kPgdCreateClientId)(handle, clientId);
 }
 
 int SetPageguardJobData(PageguardHandle handle, const BYTE* jobData) {
   if (jobData == nullptr) return 0;
-  PgdBinding& binding = Binding();
+  PgdBinding& binding = PgdState();
   std::lock_guard<std::mutex> guard(binding.lock);
   if (binding.extendedData) {
     if (binding.entries[kPgdSetKroDataEx] == nullptr) return 0;
-    return Entry<PgdDataFn>(binding, kPgdSetKroDataEx)(handle, const_cast<BYTE*>(jobData));
+    return PgdCall<PgdDataFn>(binding, kPgdSetKroDataEx)(handle, const_cast<BYTE*>(jobData));
   }
   if (binding.entries[kPgdSetKroData] == nullptr) return 0;
   return SetOldJobDataLocked(binding, handle, jobData);
 }
 
 int PageguardUserCount() {
-  PgdBinding& binding = Binding();
+  PgdBinding& binding = PgdState();
   std::lock_guard<std::mutex> guard(binding.lock);
   return binding.users;
 }

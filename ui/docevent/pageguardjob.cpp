@@ -42,17 +42,17 @@ constexpr std::string_view kPgdDestinationLine = "@PJL SET JOBATTR=\"@DESE";
 // A text into a field, filled with 0 bytes behind it. The library reads the
 // field as a terminated string, so a text is cut to leave the terminator.
 template <size_t N>
-void CopyField(char (&field)[N], const std::string& text) {
+void PgdCopyField(char (&field)[N], const std::string& text) {
   std::memset(field, 0, N);
   std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
 }
 
-ULONGLONG FileTimeValue(const FILETIME& time) {
+ULONGLONG PgdFileTimeValue(const FILETIME& time) {
   return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-uint32_t SecondsSince1970(const FILETIME& time) {
-  const ULONGLONG value = FileTimeValue(time);
+uint32_t PgdSecondsSince1970(const FILETIME& time) {
+  const ULONGLONG value = PgdFileTimeValue(time);
   if (value < kPgdEpochOffset) return 0;
   return static_cast<uint32_t>((value - kPgdEpochOffset) / kPgdTicksPerSecond);
 }
@@ -120,13 +120,13 @@ bool CPageguardJob::Open(CJobInfo* jobInfo, IDeviceModelMgr* deviceModel) {
 }
 
 void CPageguardJob::FillJobData(CJobInfo* jobInfo) {
-  CopyField(m_destination.documentName, jobInfo->GetStringA(kDocumentName));
-  CopyField(m_job.printerName, jobInfo->GetStringA(kPrinterName));
-  CopyField(m_job.userName, jobInfo->GetStringA(kUserName));
+  PgdCopyField(m_destination.documentName, jobInfo->GetStringA(kDocumentName));
+  PgdCopyField(m_job.printerName, jobInfo->GetStringA(kPrinterName));
+  PgdCopyField(m_job.userName, jobInfo->GetStringA(kUserName));
   const std::string port = jobInfo->GetStringA(kPortName);
-  CopyField(m_destination.address, port);
-  CopyField(m_job.portName, port);
-  CopyField(m_destination.destinationName, jobInfo->GetStringA(kDestinationName));
+  PgdCopyField(m_destination.address, port);
+  PgdCopyField(m_job.portName, port);
+  PgdCopyField(m_destination.destinationName, jobInfo->GetStringA(kDestinationName));
   m_destination.jobKind = PageguardKind(jobInfo->GetStringA(kJobTypeName));
 
   const std::string client(m_clientId, strnlen(m_clientId, sizeof(m_clientId)));
@@ -145,8 +145,8 @@ void CPageguardJob::ReadDeviceSettings(IDeviceModelMgr* deviceModel) {
 }
 
 void CPageguardJob::FillDestinations(CJobInfo* jobInfo) {
-  CopyField(m_destination.faxLine1, jobInfo->GetStringA(kFaxLine1));
-  CopyField(m_destination.faxLine2, jobInfo->GetStringA(kFaxLine2));
+  PgdCopyField(m_destination.faxLine1, jobInfo->GetStringA(kFaxLine1));
+  PgdCopyField(m_destination.faxLine2, jobInfo->GetStringA(kFaxLine2));
   const std::string lines = jobInfo->GetStringA(kFaxLines);
   bool destination = false;
   size_t start = 0;
@@ -182,10 +182,10 @@ uint32_t CPageguardJob::ComputeDelay(WORD delayedPrintTime, uint32_t handOverTim
   FILETIME targetLocal = {};
   FILETIME targetUtc = {};
   if (!SystemTimeToFileTime(&target, &targetLocal) || !LocalFileTimeToFileTime(&targetLocal, &targetUtc)) return 0;
-  ULONGLONG value = FileTimeValue(targetUtc);
+  ULONGLONG value = PgdFileTimeValue(targetUtc);
   if (hour * 60 + minute < local.wHour * 60 + local.wMinute) value += kPgdSecondsPerDay * kPgdTicksPerSecond;
   FILETIME moment = {static_cast<DWORD>(value & 0xFFFFFFFF), static_cast<DWORD>(value >> 32)};
-  const uint32_t at = SecondsSince1970(moment);
+  const uint32_t at = PgdSecondsSince1970(moment);
   return at > handOverTime ? at - handOverTime : 0;
 }
 
@@ -193,7 +193,7 @@ bool CPageguardJob::Send() {
   if (m_handle == nullptr) return false;
   FILETIME now = {};
   GetSystemTimeAsFileTime(&now);
-  m_destination.handOverTime = SecondsSince1970(now);
+  m_destination.handOverTime = PgdSecondsSince1970(now);
   if (m_destination.jobKind == kPageguardKindDelayed)
     m_destination.delay = ComputeDelay(m_delayedPrintTime, m_destination.handOverTime);
   m_job.destination = &m_destination;
