@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32.h"
+
 namespace benchsupport {
 
 // Every allocation of the benchmark program is counted (operator new is
@@ -48,5 +50,10 @@ std::vector<std::u16string> CopySampleModel(size_t* descriptionBytes = nullptr);
 // manifest stays out) and returns the dependent-file list of its driver:
 // every file but the PPD, each ended by a zero, the list by one more.
 std::u16string CopySampleModelTo(const std::u16string& driverFolder);
+
+// The sample printer installed in the system root as the installer leaves
+// it: the model's files in the driver folder, the port and the printer
+// "QV Color MFP C4510 PS". Returns the printer opened, or aborts.
+HANDLE InstallSamplePrinter();
 
 }  // namespace benchsupport

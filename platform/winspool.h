@@ -555,5 +555,7 @@ struct WritePrinterFault {
   DWORD error = ERROR_GEN_FAILURE;
 };
 void SetWritePrinterFault(const WritePrinterFault& fault);
+// Makes every EndPagePrinter fail with `error` (0, the default: none).
+void SetEndPagePrinterFault(DWORD error);
 
 }  // namespace qvplat::test

@@ -1,10 +1,16 @@
 #include "framework/util/qvfile.h"
 
+#include <cstdint>
+#include <cstring>
+#include <new>
+
 namespace Qvpf {
 
 CQvFile::~CQvFile() { CloseHandleIfOpen(); }
 
 void CQvFile::CloseHandleIfOpen() {
+  m_bufferPos = m_bufferLen = 0;
+  m_filePos = 0;
   if (m_handle == INVALID_HANDLE_VALUE) return;
   CloseHandle(m_handle);
   m_handle = INVALID_HANDLE_VALUE;
@@ -23,6 +29,8 @@ bool CQvFile::Open(LPCWSTR path, int mode) {
   }
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
   m_handle = h;
+  m_bufferPos = m_bufferLen = 0;
+  m_filePos = 0;
   return true;
 }
 
@@ -35,17 +43,51 @@ int CQvFile::ReadByte() {
   return b;
 }
 
-DWORD CQvFile::Read(void* buffer, DWORD count) {
-  if (m_handle == INVALID_HANDLE_VALUE || buffer == nullptr || count == 0) return 0;
+DWORD CQvFile::ReadFromFile(void* buffer, DWORD count) {
   DWORD done = 0;
   if (!ReadFile(m_handle, buffer, count, &done, nullptr)) return 0;
+  m_filePos += done;
+  return done;
+}
+
+DWORD CQvFile::Read(void* buffer, DWORD count) {
+  if (m_handle == INVALID_HANDLE_VALUE || buffer == nullptr || count == 0) return 0;
+  BYTE* out = static_cast<BYTE*>(buffer);
+  DWORD done = 0;
+  while (done < count) {
+    if (m_bufferPos < m_bufferLen) {
+      DWORD take = m_bufferLen - m_bufferPos;
+      if (take > count - done) take = count - done;
+      std::memcpy(out + done, m_readBuffer.get() + m_bufferPos, take);
+      m_bufferPos += take;
+      done += take;
+      continue;
+    }
+    m_bufferPos = m_bufferLen = 0;
+    const DWORD left = count - done;
+    if (left >= kReadBufferSize) {
+      // A block or more: straight into the caller's buffer.
+      const DWORD got = ReadFromFile(out + done, left);
+      done += got;
+      break;
+    }
+    if (!m_readBuffer) m_readBuffer.reset(new (std::nothrow) BYTE[kReadBufferSize]);
+    if (!m_readBuffer) {
+      done += ReadFromFile(out + done, left);
+      break;
+    }
+    m_bufferLen = ReadFromFile(m_readBuffer.get(), kReadBufferSize);
+    if (m_bufferLen == 0) break;
+  }
   return done;
 }
 
 DWORD CQvFile::Write(const void* buffer, DWORD count) {
   if (m_handle == INVALID_HANDLE_VALUE || buffer == nullptr || count == 0) return 0;
+  if (!DropReadBuffer()) return 0;
   DWORD done = 0;
   if (!WriteFile(m_handle, buffer, count, &done, nullptr)) return 0;
+  m_filePos += done;
   return done;
 }
 
@@ -65,6 +107,46 @@ bool Move(HANDLE h, LONGLONG distance, DWORD method, ULONGLONG* position) {
 
 }  // namespace
 
+bool CQvFile::DropReadBuffer() {
+  const DWORD unread = m_bufferLen - m_bufferPos;
+  m_bufferPos = m_bufferLen = 0;
+  if (unread == 0) return true;
+  const ULONGLONG caller = m_filePos - unread;
+  if (!Move(m_handle, static_cast<LONGLONG>(caller), FILE_BEGIN, nullptr)) {
+    // The handle's position is unknown now: ask it.
+    ULONGLONG now = 0;
+    if (Move(m_handle, 0, FILE_CURRENT, &now)) m_filePos = now;
+    return false;
+  }
+  m_filePos = caller;
+  return true;
+}
+
+bool CQvFile::Seek(LONGLONG distance, DWORD method, ULONGLONG* position) {
+  if (m_handle == INVALID_HANDLE_VALUE) return false;
+  const ULONGLONG current = m_filePos - (m_bufferLen - m_bufferPos);
+  if (method == FILE_CURRENT) {
+    if (distance < 0 && (distance == INT64_MIN || static_cast<ULONGLONG>(-distance) > current)) return false;
+    distance = static_cast<LONGLONG>(current + static_cast<ULONGLONG>(distance));
+    method = FILE_BEGIN;
+  }
+  if (method == FILE_BEGIN && distance >= 0) {
+    const ULONGLONG target = static_cast<ULONGLONG>(distance);
+    const ULONGLONG bufferStart = m_filePos - m_bufferLen;
+    if (m_bufferLen > 0 && target >= bufferStart && target <= m_filePos) {
+      m_bufferPos = static_cast<DWORD>(target - bufferStart);
+      if (position) *position = target;
+      return true;
+    }
+  }
+  ULONGLONG moved = 0;
+  if (!Move(m_handle, distance, method, &moved)) return false;
+  m_bufferPos = m_bufferLen = 0;
+  m_filePos = moved;
+  if (position) *position = moved;
+  return true;
+}
+
 bool CQvFile::Positions(ULONGLONG* current, ULONGLONG* end, bool* restored) {
   *restored = false;
   if (!Move(m_handle, 0, FILE_CURRENT, current)) return false;
@@ -75,18 +157,35 @@ bool CQvFile::Positions(ULONGLONG* current, ULONGLONG* end, bool* restored) {
 
 bool CQvFile::IsEof() {
   if (m_handle == INVALID_HANDLE_VALUE) return true;
+  if (m_bufferPos < m_bufferLen) return false;
   ULONGLONG current = 0, end = 0;
   bool restored = false;
-  if (!Positions(&current, &end, &restored) || !restored) return true;
+  if (!Positions(&current, &end, &restored)) return true;
+  if (!restored) {
+    m_filePos = end;
+    return true;
+  }
   return current == end;
 }
 
 DWORD CQvFile::GetSize() {
-  if (m_handle == INVALID_HANDLE_VALUE) return 0;
+  ULONGLONG size = 0;
+  if (!GetFullSize(&size)) return 0;
+  return static_cast<DWORD>(size);
+}
+
+bool CQvFile::GetFullSize(ULONGLONG* size) {
+  if (m_handle == INVALID_HANDLE_VALUE || size == nullptr) return false;
   ULONGLONG current = 0, end = 0;
   bool restored = false;
-  if (!Positions(&current, &end, &restored)) return 0;
-  return static_cast<DWORD>(end);
+  if (!Positions(&current, &end, &restored)) return false;
+  if (!restored) {
+    // Left at the end: what was buffered no longer follows.
+    m_bufferPos = m_bufferLen = 0;
+    m_filePos = end;
+  }
+  *size = end;
+  return true;
 }
 
 bool FindFile(LPCWSTR path, WIN32_FIND_DATAW* findData) {

@@ -1,15 +1,24 @@
 // Sequential reading and writing of one file, and two look-ups by name.
 #pragma once
 
+#include <memory>
+
 #include "platform/win32.h"
 
 namespace Qvpf {
 
-// A file opened for reading or for writing. Every transfer is one call of
-// the platform (no buffering): Read is one ReadFile, Write one WriteFile,
-// and ReadByte is a Read of one byte. A reader that needs speed derives from
-// this class and buffers. Nothing throws: Open returns false, the transfers
-// return 0 or -1.
+// A file opened for reading or for writing. Reads go through a buffer of
+// the object's own (kReadBufferSize bytes, taken at the first read): small
+// reads and ReadByte, which is a Read of one byte, are answered from it, so
+// that reading a file byte by byte costs one platform call per block; a read
+// of a block or more goes to the file at once. Write is one WriteFile. Every
+// position the object reports or takes (Seek, IsEof, GetSize, writes after
+// reads) is the position of the next byte the caller gets, whatever the
+// buffer holds. Nothing throws: Open returns false, the transfers return 0
+// or -1.
+//
+// Derived classes move through Seek, never with SetFilePointer on the handle
+// (the buffer would no longer match the file's position).
 //
 // The virtual operations keep their order (destructor, Open, Close,
 // ReadByte, Read, Write, IsEof, GetSize); readers in other parts derive from
@@ -19,6 +28,8 @@ class CQvFile {
   // Modes of Open.
   static constexpr int kModeRead = 0;
   static constexpr int kModeWrite = 1;
+  // The read buffer's size.
+  static constexpr DWORD kReadBufferSize = 16 * 1024;
 
   CQvFile() = default;
   CQvFile(const CQvFile&) = delete;
@@ -38,8 +49,8 @@ class CQvFile {
   // The next byte (0-255), or -1 without a handle or at the end of the file.
   // It reads through Read.
   virtual int ReadByte();
-  // One read of up to `count` bytes: the bytes read, 0 on failure or without
-  // a handle.
+  // Up to `count` bytes: fewer only at the end of the file or when the file
+  // cannot be read further; 0 on failure or without a handle.
   virtual DWORD Read(void* buffer, DWORD count);
   // One write: the bytes written, 0 on failure or without a handle.
   virtual DWORD Write(const void* buffer, DWORD count);
@@ -52,14 +63,34 @@ class CQvFile {
 
   bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
 
+  // Moves the position as SetFilePointer does (FILE_BEGIN, FILE_CURRENT,
+  // FILE_END, the distance in full 64 bits) and gives the new position from
+  // the start; false without a handle or when the move fails (the position
+  // is then unchanged). A move within the bytes buffered costs no platform
+  // call.
+  bool Seek(LONGLONG distance, DWORD method, ULONGLONG* position = nullptr);
+  // The whole size of the file in 64 bits (the position is left where it
+  // was); false without a handle or when it cannot be measured.
+  bool GetFullSize(ULONGLONG* size);
+
  protected:
   HANDLE m_handle = INVALID_HANDLE_VALUE;
 
  private:
   void CloseHandleIfOpen();
+  // Forgets the buffered bytes; the file's position is put back to the
+  // caller's position first. False when that move fails.
+  bool DropReadBuffer();
+  // One ReadFile into `buffer`; the bytes read, 0 on failure.
+  DWORD ReadFromFile(void* buffer, DWORD count);
   // The current and the end position, restoring the current one; false when
   // a move fails. `restored` tells whether the old position came back.
   bool Positions(ULONGLONG* current, ULONGLONG* end, bool* restored);
+
+  std::unique_ptr<BYTE[]> m_readBuffer;
+  DWORD m_bufferPos = 0;   // the next byte to hand out
+  DWORD m_bufferLen = 0;   // the bytes the buffer holds
+  ULONGLONG m_filePos = 0; // the handle's position: just after the buffer's bytes
 };
 
 // The directory entry of the first file that matches `path` (wildcards as

@@ -25,6 +25,24 @@
 #include "ps/common/psmodulecontext.h"
 
 namespace prnhost {
+
+HMODULE LoadUiPlugin(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  if (needed == 0 || !GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed))
+    throw CommandError{"the printer's driver cannot be read (" + std::to_string(GetLastError()) + ")"};
+  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+  const std::u16string config = driver->pConfigFile ? driver->pConfigFile : u"";
+  HMODULE module = LoadLibraryW(config.c_str());
+  if (module == nullptr)
+    throw CommandError{"the UI plug-in " + qvplat::ToUtf8(config) + " cannot be loaded (" +
+                       std::to_string(GetLastError()) + ")"};
+  Qvps::ResetPsModuleContext();
+  Qvps::InitPsModuleContext(module);
+  return module;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,26 +79,6 @@ void PrintJobInfoEntries(const Qvpf::CJobInfo& info, DWORD serialized) {
     std::printf("entry %d %u %u %s\n", i, type, info.GetEntrySize(i), value.c_str());
   }
   std::printf("serialized %u bytes\n", serialized);
-}
-
-// The printer's UI plug-in, loaded from the driver's configuration file:
-// the module context of the PostScript side is filled over it, so that
-// helper libraries are looked for where the plug-in looks for them.
-HMODULE LoadUiPlugin(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  if (needed == 0 || !GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed))
-    throw CommandError{"the printer's driver cannot be read (" + std::to_string(GetLastError()) + ")"};
-  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  const std::u16string config = driver->pConfigFile ? driver->pConfigFile : u"";
-  HMODULE module = LoadLibraryW(config.c_str());
-  if (module == nullptr)
-    throw CommandError{"the UI plug-in " + qvplat::ToUtf8(config) + " cannot be loaded (" +
-                       std::to_string(GetLastError()) + ")"};
-  Qvps::ResetPsModuleContext();
-  Qvps::InitPsModuleContext(module);
-  return module;
 }
 
 void WriteJobBytes(HANDLE printer, const std::string& bytes) {

@@ -139,6 +139,12 @@ class ManagerSession {
   Qvpf::CDeviceModelMgr manager_;
 };
 
+// The printer's UI plug-in, loaded from the driver's configuration file:
+// the module context of the PostScript side is filled over it, so that
+// helper libraries are looked for where the plug-in looks for them. Throws
+// CommandError; the caller frees the module.
+HMODULE LoadUiPlugin(HANDLE printer);
+
 // The value of --occasion (0 when absent, for every command); UsageError
 // outside 0 to 6.
 Qvpf::SettingsOccasion Occasion(const Args& args);

@@ -304,6 +304,35 @@ TEST_F(JobsTest, WriteFaultsGivePartialWritesAndFailures) {
   EXPECT_EQ(SpoolBytes(id), "abcdefghij");
 }
 
+// Small writes are gathered and reach the spool file a block at a time, at
+// the end of each page at the latest; the order of all writes is kept.
+TEST_F(JobsTest, SmallWritesReachTheSpoolFileInOrder) {
+  const DWORD id = Start(u"Chunks");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(StartPagePrinter(printer_));
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string chunk(512, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(Write(chunk));
+    expected += chunk;
+  }
+  const std::string large(100000, 'Z');
+  DWORD written = 0;
+  ASSERT_TRUE(Write(large, &written));
+  EXPECT_EQ(written, large.size());
+  expected += large;
+  ASSERT_TRUE(Write("tail"));
+  expected += "tail";
+  ASSERT_TRUE(EndPagePrinter(printer_));
+  EXPECT_EQ(SpoolBytes(id), expected);
+  ASSERT_TRUE(Write("after the page"));
+  expected += "after the page";
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(SpoolBytes(id), expected);
+  auto record = Job(id, 2);
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_2W*>(record.data())->Size, expected.size());
+}
+
 TEST_F(JobsTest, AnOutputFileReceivesTheDocument) {
   const DWORD id = Start(u"To file", u"RAW", u"C:\\out\\job.prn");
   ASSERT_NE(id, 0u);

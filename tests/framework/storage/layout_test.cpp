@@ -204,21 +204,22 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   // The job header's own block of settings follows these.
   const auto temporaryNames = Names(description, temporary);
-  ASSERT_GE(temporaryNames.size(), 20u);
-  ASSERT_EQ(std::vector<std::string>(temporaryNames.begin(), temporaryNames.begin() + 20),
-            (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet", "PJLInfo",
-                                      "pfsst_DeviceType", "RetrieveDocType", "RetrieveDocName", "JobID",
+  ASSERT_GE(temporaryNames.size(), 21u);
+  ASSERT_EQ(std::vector<std::string>(temporaryNames.begin(), temporaryNames.begin() + 21),
+            (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet",
+                                      "FormBrowseFilter", "PJLInfo", "pfsst_DeviceType", "RetrieveDocType",
+                                      "RetrieveDocName", "JobID",
                                       "EMailAddress", "VeilStamping", "NumberInSequence", "UseDocumentMonitor",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
                                       "FaxCoverPage", "Sender", "SenderName"}));
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
-  // The job header's features: eleven DWORDs and STR(64), STR(64),
-  // STR(128), STR(8), STR(64).
-  const DWORD firstTwenty = 4u + 128u + 48u + 16u + 11u * 4u + 128u + 128u + 256u + 16u + 128u;
-  if (temporary.size() > 20)
-    EXPECT_EQ(temporary[20].offset, firstTwenty);
+  // The job header's features and the form-file filter: twelve DWORDs and
+  // STR(64), STR(64), STR(128), STR(8), STR(64).
+  const DWORD firstTwentyOne = 4u + 128u + 48u + 16u + 12u * 4u + 128u + 128u + 256u + 16u + 128u;
+  if (temporary.size() > 21)
+    EXPECT_EQ(temporary[21].offset, firstTwentyOne);
   else
-    EXPECT_EQ(area, firstTwenty);
+    EXPECT_EQ(area, firstTwentyOne);
   // The external categories are told apart by "*Featuretype:" and
   // "*FeatureProperty:"; each keeps description order.
   const struct {

@@ -201,4 +201,53 @@ TEST_F(QvFileTest, FindFileAndSizeByName) {
   EXPECT_EQ(Qvpf::GetFileSizeByName(nullptr), 0u);
 }
 
+// Reads go through the object's buffer; every position it takes or reports
+// is the caller's, whatever the buffer holds.
+TEST_F(QvFileTest, BufferedReadsKeepExactPositions) {
+  std::string bytes;
+  for (int i = 0; i < 3 * static_cast<int>(CQvFile::kReadBufferSize) + 17; ++i) bytes.push_back(static_cast<char>(i * 7));
+  WriteWhole(u"C:\\data\\seek.bin", bytes);
+  CQvFile f;
+  ASSERT_TRUE(f.Open(u"C:\\data\\seek.bin", CQvFile::kModeRead));
+  auto at = [&](size_t i) { return static_cast<int>(static_cast<unsigned char>(bytes[i])); };
+  EXPECT_EQ(f.ReadByte(), at(0));
+  EXPECT_EQ(f.ReadByte(), at(1));
+  ULONGLONG position = 0;
+  ASSERT_TRUE(f.Seek(0, FILE_CURRENT, &position));
+  EXPECT_EQ(position, 2u);
+  // Backwards and forwards within the buffer, then far outside it.
+  ASSERT_TRUE(f.Seek(1, FILE_BEGIN, &position));
+  EXPECT_EQ(f.ReadByte(), at(1));
+  ASSERT_TRUE(f.Seek(100, FILE_CURRENT, &position));
+  EXPECT_EQ(position, 102u);
+  EXPECT_EQ(f.ReadByte(), at(102));
+  ASSERT_TRUE(f.Seek(2 * CQvFile::kReadBufferSize + 5, FILE_BEGIN, &position));
+  EXPECT_EQ(f.ReadByte(), at(2 * CQvFile::kReadBufferSize + 5));
+  ASSERT_TRUE(f.Seek(-3, FILE_END, &position));
+  EXPECT_EQ(position, bytes.size() - 3);
+  char tail[8] = {};
+  EXPECT_EQ(f.Read(tail, sizeof tail), 3u);
+  EXPECT_EQ(std::string(tail, 3), bytes.substr(bytes.size() - 3));
+  EXPECT_TRUE(f.IsEof());
+  EXPECT_FALSE(f.Seek(-1, FILE_BEGIN));
+  EXPECT_FALSE(f.Seek(-static_cast<LONGLONG>(bytes.size()) - 1, FILE_CURRENT));
+  // The size does not move the position, nor do the buffered bytes make the
+  // end test true early.
+  ASSERT_TRUE(f.Seek(10, FILE_BEGIN));
+  EXPECT_EQ(f.ReadByte(), at(10));
+  EXPECT_EQ(f.GetSize(), bytes.size());
+  ULONGLONG full = 0;
+  EXPECT_TRUE(f.GetFullSize(&full));
+  EXPECT_EQ(full, bytes.size());
+  EXPECT_FALSE(f.IsEof());
+  EXPECT_EQ(f.ReadByte(), at(11));
+  // A large read after small ones gives the bytes in order.
+  std::string rest(bytes.size(), '\0');
+  EXPECT_EQ(f.Read(rest.data(), static_cast<DWORD>(rest.size())), bytes.size() - 12);
+  EXPECT_EQ(rest.substr(0, bytes.size() - 12), bytes.substr(12));
+  CQvFile none;
+  EXPECT_FALSE(none.Seek(0, FILE_BEGIN));
+  EXPECT_FALSE(none.GetFullSize(&full));
+}
+
 }  // namespace

@@ -1,0 +1,116 @@
+// prnhost register-form on the sample printer, run as its own process with
+// the real UI plug-in in the driver folder: a job saved to a file with
+// prnhost job-header is registered as a form, and the form job's spool file
+// goes through Ghostscript.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/winspool.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFormHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RunFormShell(const std::string& command, int* status) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return "<cannot run>";
+  std::string text;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+  const int rc = pclose(pipe);
+  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return text;
+}
+
+class RegisterFormHostTest : public prntest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    prntest::SamplePrinterTest::SetUp();
+    const fs::path build = prntest::TestProgramFolder().parent_path();
+    tool_ = (build / "host" / "prnhost").string();
+    if (!fs::exists(tool_)) GTEST_SKIP() << "prnhost is not built: " << tool_;
+    Printer();
+    const std::string driver = qvplat::HostPath(qvplat::DriverFolder());
+    fs::copy_file(build / "plugins" / "prnui.so", driver + "/prnui.dll", fs::copy_options::overwrite_existing);
+    fs::copy_file(build / "plugins" / "qvjobown.so", driver + "/QVJOBOWN.DLL", fs::copy_options::overwrite_existing);
+  }
+
+  std::string Run(const std::string& arguments, int* status) {
+    return RunFormShell("QV_SYSTEM_ROOT='" + Root() + "' QV_USER=ann QV_COMPUTERNAME=DESK7 " +
+                            "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' " + arguments,
+                        status);
+  }
+
+  std::string tool_;
+};
+
+TEST_F(RegisterFormHostTest, ASavedJobIsRegisteredUnderAFreshHeaderAndPrints) {
+  const std::string body = prntest::SourceRoot() + "/samples/documents/hello.ps";
+  const std::string form = Root() + "/Invoice.prn";
+  int status = -1;
+  std::string printed = Run("job-header --printer 'QV Color MFP C4510 PS' --body '" + body + "' --out '" + form + "'",
+                            &status);
+  ASSERT_EQ(status, 0) << printed;
+
+  printed = Run("register-form --printer 'QV Color MFP C4510 PS' '" + form + "'", &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::string document = ReadFormHostFile(body);
+  const std::string expectedJob = "job 2 \"Invoice\" printed ";
+  ASSERT_EQ(printed.rfind("RegisterForm: true\n" + expectedJob, 0), 0u) << printed;
+
+  const std::string spool = ReadFormHostFile(qvplat::HostPath(qvplat::SpoolFilePath(2)));
+  EXPECT_NE(printed.find(expectedJob + std::to_string(spool.size()) + " bytes\n"), std::string::npos) << printed;
+  // A header of its own for a form job: no account, user or job name.
+  EXPECT_EQ(spool.rfind("\x1b%-12345X@PJL SET STRINGCODESET=UTF8\r\n", 0), 0u) << spool;
+  for (const char* absent : {"@ACNA=", "USERNAME=", "JOBNAME=", "@LUNA="})
+    EXPECT_EQ(spool.find(absent), std::string::npos) << absent << "\n" << spool;
+  size_t at = 0;
+  for (const std::string& part : {std::string("@PJL COMMENT DNAME=Invoice\r\n"),
+                                  "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n" + document + "\x1b%-12345X@PJL EOJ\r\n"}) {
+    const size_t found = spool.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << "\n" << spool;
+    at = found + part.size();
+  }
+  EXPECT_EQ(at, spool.size());
+  // One language line: the file's own header is not sent.
+  EXPECT_EQ(spool.find("ENTER LANGUAGE"), spool.rfind("ENTER LANGUAGE"));
+
+  if (std::system("command -v gs > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  const std::string text = RunFormShell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" +
+                                            qvplat::HostPath(qvplat::SpoolFilePath(2)) + "'",
+                                        &status);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
+}
+
+TEST_F(RegisterFormHostTest, AFileWithoutAFormIsRefusedAndItsJobDeleted) {
+  const std::string form = Root() + "/Plain.prn";
+  std::ofstream(form, std::ios::binary) << "%!PS\nshowpage\n";
+  int status = -1;
+  std::string printed = Run("register-form --printer 'QV Color MFP C4510 PS' '" + form + "'", &status);
+  EXPECT_EQ(status, 1) << printed;
+  EXPECT_EQ(printed.rfind("RegisterForm: false\njob 1 \"Plain\" deleted ", 0), 0u) << printed;
+
+  printed = Run("register-form --printer 'QV Color MFP C4510 PS' '" + Root() + "/missing.prn'", &status);
+  EXPECT_EQ(status, 1) << printed;
+  EXPECT_EQ(printed.rfind("RegisterForm: false\n", 0), 0u) << printed;
+  printed = Run("register-form --printer 'QV Color MFP C4510 PS'", &status);
+  EXPECT_EQ(status, 2) << printed;
+}
+
+}  // namespace

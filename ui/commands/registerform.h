@@ -1,0 +1,106 @@
+// The form-registration job: the register-form button of the settings tab
+// hands the path of a form file (a print job saved to a file) to a
+// CUICmd_RegisterForm, which sends the file's page description to the
+// printer as one raw spool job of job type "Form", between a job header and
+// a trailer made afresh from the current settings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/util/spoolerinfo.h"
+#include "jobheader/jobinfo.h"
+#include "platform/win32.h"
+#include "ui/commands/formfile.h"
+#include "ui/display/uicommand.h"
+
+namespace Qvpf {
+
+class IDataMgr;
+class IDeviceModelMgr;
+class CJclMakerBase;
+
+// Guards the spool job of one command: when it is destroyed with a printer
+// handle, the job is aborted first (while the job flag is set), then the
+// handle is closed.
+class CFormPrinter {
+ public:
+  CFormPrinter() = default;
+  virtual ~CFormPrinter();
+  CFormPrinter(const CFormPrinter&) = delete;
+  CFormPrinter& operator=(const CFormPrinter&) = delete;
+
+  // OpenPrinterW by name with no defaults; from then on the job flag is set.
+  bool Open(const std::u16string& printerName);
+  // ClosePrinter; when it succeeds the handle is forgotten and the flag
+  // cleared, so that nothing is aborted.
+  bool Close();
+  HANDLE Handle() const { return m_printer; }
+  bool JobFlag() const { return m_job != 0; }
+
+ private:
+  HANDLE m_printer = nullptr;
+  BYTE m_job = 0;
+};
+
+// What the account check of a form job asks of the print-time accounting
+// code. The defaults are those of a system without it: no pop-up is asked
+// for, and the accounting component's dialog cannot be run.
+struct FormAccountingServices {
+  // Whether the account settings ask for the user-details pop-up for the
+  // job type.
+  std::function<bool(IDeviceModelMgr* manager, const std::string& jobType)> needsUserDetailsPopup;
+  // The pop-up's dialog result over the parent window; 2 is cancel.
+  std::function<int(IDataMgr* data, HWND parent)> showUserDetailsDialog;
+  // The accounting component's user-details dialog: true when it was
+  // completed, the three texts (33, 17 and 33 units) then filled.
+  std::function<bool(HWND parent, WCHAR* userId, WCHAR* password, WCHAR* accountId)> showAccountingDialog;
+};
+// Replaces the services (each empty member keeps its default).
+void SetFormAccountingServices(const FormAccountingServices& services);
+
+class CUICmd_RegisterForm : public CUICommand {
+ public:
+  CUICmd_RegisterForm(IDataMgr* dataMgr, HWND parent, const std::u16string& formPath);
+  ~CUICmd_RegisterForm() override;
+
+  // 1 when the form job was sent completely, 0 otherwise.
+  int32_t Execute() override;
+
+  // 0 on success, -1 on failure (the spool job then aborted).
+  int PrintForm(IDeviceModelMgr* manager, CQvFormFile& formFile);
+  bool CheckAccounting(IDataMgr* dataMgr, HWND parent);
+  bool FillJobInfo(CJobInfo& jobInfo, const std::u16string& documentName);
+  bool WriteHeader(CFormPrinter& printer, CJclMakerBase& maker);
+  bool WriteBody(CFormPrinter& printer, CQvFormFile& formFile);
+  bool WriteTrailer(CFormPrinter& printer, CJclMakerBase& maker);
+
+  CJobInfo& JobInfo() { return *m_jobInfo; }
+  bool AccountDialogDone() const { return m_accountDialog != 0; }
+
+  // The body's chunks.
+  static constexpr DWORD kChunkSize = 512;
+
+ private:
+  IDataMgr* m_dataMgr;
+  HWND m_parent;
+  std::u16string m_formPath;
+  BYTE m_accountDialog = 0;
+  std::unique_ptr<CJobInfo> m_jobInfo;
+  WCHAR m_userId[33] = {};
+  WCHAR m_password[17] = {};
+  WCHAR m_accountId[33] = {};
+};
+
+// Whether the job is reported to the document monitor: the description
+// supports it, "UseDocumentMonitor" is read and not "Off", and the client
+// library can be bound.
+bool IsPageguardEnabled(IDeviceModelMgr* manager);
+
+// A request for the printer's information of level 4 (its name), without a
+// buffer yet: ready for LoadPrinterInfo.
+void InitPrinterInfo4(PrinterInfoBuffer& record, HANDLE printer);
+
+}  // namespace Qvpf
