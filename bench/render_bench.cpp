@@ -55,13 +55,6 @@ PFN RenderBenchPfn(Fn fn) {
   return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(fn));
 }
 
-struct RenderBenchSurface {
-  void* dhsurf = nullptr;
-  void* hsurf = nullptr;
-  void* dhpdev = nullptr;
-  BYTE rest[80] = {};
-};
-
 // The sample printer with the built rendering plug-in as its driver, the
 // plug-in started over the host's PostScript core.
 struct RenderBenchPrinter {
@@ -160,7 +153,7 @@ RenderBenchPrinter& TheRenderBenchPrinter() {
 struct RenderBenchDocument {
   RenderBenchPrinter& bench;
   DEVOBJ devobj{};
-  RenderBenchSurface surface;
+  SURFOBJ surface{};
   DWORD jobId = 0;
   bool started = false;
 
@@ -182,7 +175,7 @@ struct RenderBenchDocument {
       if (bench.hooks.pdrvfn[i].iFunc == 35)
         startDoc = reinterpret_cast<RenderStartDocHook>(reinterpret_cast<void (*)()>(bench.hooks.pdrvfn[i].pfn));
     started = jobId != 0 && startDoc != nullptr &&
-              startDoc(reinterpret_cast<SURFOBJ*>(&surface), const_cast<LPWSTR>(u"bench"), jobId);
+              startDoc(&surface, const_cast<LPWSTR>(u"bench"), jobId);
     DWORD result = 0;
     if (started) bench.object->Command(&devobj, PSINJECT_BEGINSTREAM, nullptr, 0, &result);
   }
