@@ -222,3 +222,71 @@ TEST_F(MemoryBlockTest, HeapWithAMaximumRefusesToGrowPastIt) {
 
 }  // namespace
 }  // namespace pstest
+
+#include "ps/main/renderingsystem.h"
+
+namespace pstest {
+namespace {
+
+// The StartDoc work of the rendering system itself, in this process.
+class StartDocWorkTest : public RenderPluginTest {
+ protected:
+  // The job information of a document started with the devmode as set.
+  WORD PagesPerSide(WORD* tabShift = nullptr) {
+    Qvps::EnsureRenderHeapForTests();
+    auto* system = new Qvps::PluginRenderingSystem();
+    system->PublishDriverInterface(core_->Published());
+    system->PublishDriverInterface(core_->Published());
+    core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+    DEVOBJ devobj{};
+    devobj.hPrinter = Printer();
+    devobj.pPublicDM = Dm();
+    devobj.pOEMDM = Section();
+    PDEVOEM oem = nullptr;
+    EXPECT_EQ(system->EnablePDEV(&devobj, const_cast<PWSTR>(kPrinter), 0, nullptr, 0, nullptr, 0, nullptr,
+                                 &coreTable_, &oem),
+              S_OK);
+    devobj.pdevOEM = oem;
+    DOC_INFO_1W info{const_cast<LPWSTR>(u"doc"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    const DWORD job = StartDocPrinterW(Printer(), 1, reinterpret_cast<LPBYTE>(&info));
+    EXPECT_TRUE(system->OEMStartDoc(&devobj, u"doc", job));
+    Qvpf::CJobInfo* jobInfo = nullptr;
+    EXPECT_EQ(system->GetJobAttributes(&jobInfo), S_OK);
+    const WORD pages = jobInfo != nullptr ? jobInfo->GetShort(Qvpf::kPagesPerSide) : 0;
+    if (tabShift != nullptr && jobInfo != nullptr) *tabShift = jobInfo->GetShort(Qvpf::kTabMarginShift);
+    EXPECT_EQ(jobInfo != nullptr ? jobInfo->GetDword(Qvpf::kJobId) : 0, job);
+    EndDocPrinter(Printer());
+    system->DisablePDEV(&devobj);
+    system->DisableDriver();
+    system->Release();
+    return pages;
+  }
+};
+
+TEST_F(StartDocWorkTest, PagesPerSideFollowTheMappedCoreSettingUnlessSignaturePrinting) {
+  Start();
+  WORD tab = 9;
+  EXPECT_EQ(PagesPerSide(&tab), 1);
+  EXPECT_EQ(tab, 0);
+  // "MultipleUp" drives "%PagePerSheet" in the print-time pass.
+  SetPlugin("MultipleUp", "4Up");
+  EXPECT_EQ(PagesPerSide(), 4);
+  SetPlugin("QVSignature", "Signature");
+  EXPECT_EQ(PagesPerSide(), 2);
+  SetPlugin("QVTabMarginShiftEx", "True");
+  PagesPerSide(&tab);
+  EXPECT_EQ(tab, 1);
+}
+
+TEST_F(StartDocWorkTest, ColourDeviceWithSignatureChangeKeepsItsPagesPerSide) {
+  Start();
+  SetPlugin("MultipleUp", "2Up");
+  SetPlugin("QVSignature", "Signature");
+  SetPlugin("QVSigFuncChange", "True");
+  EXPECT_EQ(PagesPerSide(), 2);
+  SetPlugin("MultipleUp", "6Up");
+  EXPECT_EQ(PagesPerSide(), 6);
+}
+
+}  // namespace
+}  // namespace pstest
