@@ -290,3 +290,40 @@ TEST_F(StartDocWorkTest, ColourDeviceWithSignatureChangeKeepsItsPagesPerSide) {
 
 }  // namespace
 }  // namespace pstest
+
+namespace pstest {
+namespace {
+
+TEST_F(StartDocWorkTest, NextDocumentOnThePdevStartsWithFreshJobInformation) {
+  Start();
+  Qvps::EnsureRenderHeapForTests();
+  auto* system = new Qvps::PluginRenderingSystem();
+  system->PublishDriverInterface(core_->Published());
+  system->PublishDriverInterface(core_->Published());
+  core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+  DEVOBJ devobj{};
+  devobj.hPrinter = Printer();
+  devobj.pPublicDM = Dm();
+  devobj.pOEMDM = Section();
+  PDEVOEM oem = nullptr;
+  ASSERT_EQ(system->EnablePDEV(&devobj, const_cast<PWSTR>(kPrinter), 0, nullptr, 0, nullptr, 0, nullptr, &coreTable_,
+                               &oem),
+            S_OK);
+  devobj.pdevOEM = oem;
+  ASSERT_TRUE(system->OEMStartDoc(&devobj, u"first", 11));
+  Qvpf::CJobInfo* jobInfo = nullptr;
+  ASSERT_EQ(system->GetJobAttributes(&jobInfo), S_OK);
+  jobInfo->SetStringA(Qvpf::kJobTypeName, "SecurePrint");
+  EXPECT_EQ(jobInfo->GetStringA(Qvpf::kDocumentName), "first");
+  ASSERT_TRUE(system->OEMStartDoc(&devobj, u"second", 12));
+  Qvpf::CJobInfo* next = nullptr;
+  ASSERT_EQ(system->GetJobAttributes(&next), S_OK);
+  EXPECT_EQ(next->GetStringA(Qvpf::kJobTypeName), "");
+  EXPECT_EQ(next->GetStringA(Qvpf::kDocumentName), "second");
+  EXPECT_EQ(next->GetDword(Qvpf::kJobId), 12u);
+  system->DisablePDEV(&devobj);
+  system->Release();
+}
+
+}  // namespace
+}  // namespace pstest
