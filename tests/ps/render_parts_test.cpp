@@ -327,3 +327,84 @@ TEST_F(StartDocWorkTest, NextDocumentOnThePdevStartsWithFreshJobInformation) {
 
 }  // namespace
 }  // namespace pstest
+
+#include "ps/main/functioncontainer.h"
+
+namespace pstest {
+namespace {
+
+// A function that records its slots and answers `answer` from one of them.
+class RecordingFunction : public Qvps::RenderingFunction {
+ public:
+  RecordingFunction(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  HRESULT Initialize(Qvps::IQvpsRenderingSystem*) override { return Note("Initialize"); }
+  HRESULT Attach(Qvps::IQvpsRenderingSystem*) override { return Note("Attach"); }
+  HRESULT OnStartDoc(const char16_t*, DWORD jobId) override { return Note("StartDoc " + std::to_string(jobId)); }
+  HRESULT OnBeginStream() override { return Note("BeginStream"); }
+  HRESULT OnBeginStreamSecond() override { return Note("BeginStreamSecond"); }
+  HRESULT OnEndStreamFirst() override { return Note("EndStreamFirst"); }
+  HRESULT OnEndStream() override { return Note("EndStream"); }
+  HRESULT OnInjection(DWORD index) override { return Note("Injection " + std::to_string(index)); }
+  std::string failing;
+  HRESULT answer = S_FALSE;
+
+ private:
+  HRESULT Note(const std::string& slot) {
+    log_.push_back(name_ + " " + slot);
+    return slot == failing ? answer : S_OK;
+  }
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+TEST_F(StartDocWorkTest, ContainerRunsEachPassOverEveryFunctionAndStopsAtTheFirstRefusal) {
+  Start();
+  Qvps::EnsureRenderHeapForTests();
+  auto* system = new Qvps::PluginRenderingSystem();
+  system->PublishDriverInterface(core_->Published());
+  system->PublishDriverInterface(core_->Published());
+  core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+  DEVOBJ devobj{};
+  devobj.hPrinter = Printer();
+  devobj.pPublicDM = Dm();
+  devobj.pOEMDM = Section();
+  PDEVOEM oem = nullptr;
+  ASSERT_EQ(system->EnablePDEV(&devobj, const_cast<PWSTR>(kPrinter), 0, nullptr, 0, nullptr, 0, nullptr, &coreTable_,
+                               &oem),
+            S_OK);
+  devobj.pdevOEM = oem;
+  ASSERT_TRUE(system->OEMStartDoc(&devobj, u"doc", 3));
+  auto* container = static_cast<Qvps::CFunctionContainer*>(static_cast<Qvps::COemPDEVPS*>(oem)->m_functions);
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->Functions().size(), 5u);
+  std::vector<std::string> log;
+  auto* a = new RecordingFunction(log, "A");
+  auto* b = new RecordingFunction(log, "B");
+  EXPECT_EQ(container->Add(nullptr), E_INVALIDARG);
+  ASSERT_EQ(container->Add(a), S_OK);
+  ASSERT_EQ(container->Add(b), S_OK);
+
+  EXPECT_EQ(container->Notify(Qvps::kRfBeginStream, nullptr), S_OK);
+  EXPECT_EQ(container->Notify(Qvps::kRfEndStream, nullptr), S_OK);
+  EXPECT_EQ(log, (std::vector<std::string>{"A BeginStream", "B BeginStream", "A BeginStreamSecond",
+                                           "B BeginStreamSecond", "A EndStreamFirst", "B EndStreamFirst",
+                                           "A EndStream", "B EndStream"}));
+  log.clear();
+  EXPECT_EQ(container->Notify(Qvps::kRfReserved, nullptr), E_NOTIMPL);
+  EXPECT_EQ(container->Notify(9, nullptr), S_OK);
+  EXPECT_TRUE(log.empty());
+  // The hand-over at ResetPDEV attaches again.
+  EXPECT_EQ(container->Initialize(system), S_OK);
+  EXPECT_EQ(log, (std::vector<std::string>{"A Attach", "B Attach"}));
+  log.clear();
+  a->failing = "Injection 14";
+  DWORD index = 14;
+  EXPECT_EQ(container->Notify(Qvps::kRfPsInject, &index), E_FAIL);
+  EXPECT_EQ(log, std::vector<std::string>{"A Injection 14"});
+  EXPECT_EQ(container->Initialize(nullptr), E_INVALIDARG);
+  system->DisablePDEV(&devobj);
+  system->Release();
+}
+
+}  // namespace
+}  // namespace pstest
