@@ -408,3 +408,30 @@ TEST_F(StartDocWorkTest, ContainerRunsEachPassOverEveryFunctionAndStopsAtTheFirs
 
 }  // namespace
 }  // namespace pstest
+
+#include "framework/constraint/cstrecords.h"
+
+namespace pstest {
+namespace {
+
+TEST_F(RenderPartsTest, PrintTimeSolutionsNameCoreSettingsWithTheirPercentSign) {
+  Start();
+  core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+  auto model = Model();
+  Qvpf::CFinalSolutionsInfo solutions;
+  solutions.AddSolution("CtrlDAfter", "True");
+  solutions.AddSolution("Resolution", "DPI1200");
+  solutions.AddSolution("MultipleUp", "9Up");
+  EXPECT_TRUE(model->ApplyFinalSolutions(solutions));
+  std::string option;
+  ASSERT_EQ(model->GetOptionString("%CtrlDAfter", option), S_OK);
+  EXPECT_EQ(option, "True");
+  ASSERT_EQ(model->GetOptionString("Resolution", option), S_OK);
+  EXPECT_EQ(option, "DPI1200");
+  // "%MultipleUp" is no setting: neither it nor its twin changes.
+  ASSERT_EQ(model->GetOptionString("%PagePerSheet", option), S_OK);
+  EXPECT_EQ(option, "1");
+}
+
+}  // namespace
+}  // namespace pstest
