@@ -109,24 +109,14 @@ std::u16string JoinKey(std::u16string_view a, std::u16string_view b);
 bool UserIsAdministrator();
 bool UsersManageForms();
 
-// A job being written through a printer handle. Small writes are gathered
-// in `pending` and reach the spool file a block at a time (before a larger
-// write, and at the end of each page and of the document), so that a
-// writer's many small calls cost one file write per block.
+// A job being written through a printer handle.
 struct ActiveJob {
-  static constexpr size_t kPendingMax = 64 * 1024;
-
   DWORD id = 0;
   int fd = -1;  // the open spool file
   bool pageOpen = false;
   DWORD pages = 0;
-  ULONGLONG bytes = 0;  // every byte taken, pending ones included
-  std::vector<BYTE> pending;
+  ULONGLONG bytes = 0;
   std::u16string outputFile;
-
-  // Writes the pending bytes to the spool file; the errno of a failed write
-  // (the bytes are then dropped), 0 on success.
-  int FlushPending();
   // When WritePrinter last read the job's status from its record (a job
   // cancelled by another process is seen within kStatusCheckMs).
   std::chrono::steady_clock::time_point statusChecked;

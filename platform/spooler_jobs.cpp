@@ -30,26 +30,6 @@ std::u16string JobKeyName(DWORD id) {
 
 std::u16string JobKeyPath(DWORD id) { return JoinKey(kJobsKey, JobKeyName(id)); }
 
-}  // namespace
-
-int ActiveJob::FlushPending() {
-  size_t done = 0;
-  int error = 0;
-  while (done < pending.size()) {
-    const ssize_t n = ::write(fd, pending.data() + done, pending.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  pending.clear();
-  return error;
-}
-
-namespace {
-
 // Fault injection of WritePrinter and EndPagePrinter.
 struct FaultState {
   std::mutex lock;
@@ -406,8 +386,6 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
     std::lock_guard<std::mutex> faultGuard(faults.lock);
     if (faults.endPageError != 0) return Fail(faults.endPageError);
   }
-  if (const int error = handle->job->FlushPending())
-    return Fail(error == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
   handle->job->pageOpen = false;
   UpdateJob(handle->job->id, 0, 0, handle->job.get());
   return TRUE;
@@ -443,15 +421,6 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
     if (faults.fault.maxBytesPerCall) limit = std::min(limit, faults.fault.maxBytesPerCall);
   }
   const BYTE* bytes = static_cast<const BYTE*>(pBuf);
-  if (job->pending.size() + limit > ActiveJob::kPendingMax || limit >= ActiveJob::kPendingMax) {
-    if (const int error = job->FlushPending()) return Fail(error == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-  }
-  if (limit < ActiveJob::kPendingMax) {
-    job->pending.insert(job->pending.end(), bytes, bytes + limit);
-    job->bytes += limit;
-    *pcWritten = limit;
-    return TRUE;
-  }
   DWORD written = 0;
   while (written < limit) {
     ssize_t n = ::write(job->fd, bytes + written, limit - written);
@@ -474,15 +443,8 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
   std::lock_guard<std::mutex> guard(handle->lock);
   std::unique_ptr<ActiveJob> job = std::move(handle->job);
   if (!job) return Fail(ERROR_SPL_NO_STARTDOC);
-  const int flushError = job->FlushPending();
   ::close(job->fd);
   job->fd = -1;
-  if (flushError != 0) {
-    // The document's last bytes could not be stored: the job is in error.
-    TakeCancelled(job->id, true);
-    UpdateJob(job->id, JOB_STATUS_ERROR, JOB_STATUS_SPOOLING, job.get());
-    return Fail(flushError == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-  }
   TakeCancelled(job->id, true);
   const DWORD status = CurrentStatus(job->id);
   if (status & JOB_STATUS_DELETING) {

@@ -304,8 +304,8 @@ TEST_F(JobsTest, WriteFaultsGivePartialWritesAndFailures) {
   EXPECT_EQ(SpoolBytes(id), "abcdefghij");
 }
 
-// Small writes are gathered and reach the spool file a block at a time, at
-// the end of each page at the latest; the order of all writes is kept.
+// Many small writes and a large one reach the spool file in their order,
+// and the job's size counts every byte.
 TEST_F(JobsTest, SmallWritesReachTheSpoolFileInOrder) {
   const DWORD id = Start(u"Chunks");
   ASSERT_NE(id, 0u);
