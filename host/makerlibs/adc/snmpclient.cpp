@@ -5,7 +5,9 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <mutex>
 
 namespace qvzadc {
@@ -17,11 +19,22 @@ constexpr int kRetries = 1;
 void InitOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Numeric object ids only: no MIB module of the host is loaded (their
+    // parser would log about the modules Debian leaves out). The library
+    // takes that list from the environment alone, so it is emptied for the
+    // start-up and put back after it.
+    const char* mibs = std::getenv("MIBS");
+    const std::string kept = mibs != nullptr ? mibs : "";
+    setenv("MIBS", "", 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
     init_snmp("qvzadc");
+    if (mibs != nullptr)
+      setenv("MIBS", kept.c_str(), 1);
+    else
+      unsetenv("MIBS");
   });
 }
 
