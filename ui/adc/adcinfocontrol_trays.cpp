@@ -209,7 +209,9 @@ std::string CADCInfomationControl::MapMediaName(const char* field, size_t size, 
     if (name != row.deviceName) continue;
     if (!userName.empty()) {
       WCHAR* wide = nullptr;
-      if (MultiByteToWideAlloc(userName.c_str(), GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()), &wide) > 0 &&
+      IDeviceModelMgr* manager = m_dataMgr->GetDeviceModelMgr();
+      const UINT codePage = manager != nullptr ? GetFeatureSetCodePage(manager) : CP_ACP;
+      if (MultiByteToWideAlloc(userName.c_str(), codePage, &wide) > 0 &&
           wide != nullptr)
         m_dataMgr->SetOptionWide(std::string(row.option) + "_CustomName", std::u16string(wide));
       delete[] wide;
