@@ -14,6 +14,7 @@
 #include "framework/util/strutil.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
+#include "platform/winspool.h"
 
 namespace {
 std::atomic<size_t> g_benchAllocations{0};
@@ -89,6 +90,34 @@ std::u16string CopySampleModelTo(const std::u16string& driverFolder) {
   }
   dependent += u'\0';
   return dependent;
+}
+
+// The sample printer installed in the bench's system root, as the installer
+// leaves it: the model's files in the driver folder, the port and the
+// printer. Returns the printer opened, or aborts.
+HANDLE InstallSamplePrinter() {
+  const std::u16string driverFolder = qvplat::DriverFolder();
+  std::u16string dependent = CopySampleModelTo(driverFolder);
+  for (const char16_t* plugin : {u"prnui.dll", u"prnrender.dll"})
+    CopyFileW(u"C:\\sample\\qvc4510.ppd", (driverFolder + u"\\" + plugin).c_str(), FALSE);
+  DRIVER_INFO_3W driver = {};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"QV Color MFP C4510 PS");
+  driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
+  driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
+  driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
+  driver.pDependentFiles = dependent.data();
+  qvplat::SpoolerPort port;
+  port.name = u"USB001";
+  PRINTER_INFO_2W info = {};
+  info.pPrinterName = driver.pName;
+  info.pPortName = const_cast<LPWSTR>(u"USB001");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) std::abort();
+  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (printer == nullptr) std::abort();
+  return printer;
 }
 
 }  // namespace benchsupport

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wintypes.h"
+
 namespace benchsupport {
 
 // Every allocation of the benchmark program is counted (operator new is
@@ -48,5 +50,10 @@ std::vector<std::u16string> CopySampleModel(size_t* descriptionBytes = nullptr);
 // manifest stays out) and returns the dependent-file list of its driver:
 // every file but the PPD, each ended by a zero, the list by one more.
 std::u16string CopySampleModelTo(const std::u16string& driverFolder);
+
+// The sample printer installed in the bench's system root, as the installer
+// leaves it: the model's files in the driver folder, the port USB001 and the
+// printer. Returns the printer opened, or aborts.
+HANDLE InstallSamplePrinter();
 
 }  // namespace benchsupport

@@ -100,34 +100,6 @@ void ReplayReads(Qvpf::IDeviceModelMgr& manager, const std::vector<RecordedRead>
   }
 }
 
-// The sample printer installed in the bench's system root, as the installer
-// leaves it: the model's files in the driver folder, the port and the
-// printer. Returns the printer opened, or aborts.
-HANDLE InstallJobHeaderBenchPrinter() {
-  const std::u16string driverFolder = qvplat::DriverFolder();
-  std::u16string dependent = benchsupport::CopySampleModelTo(driverFolder);
-  for (const char16_t* plugin : {u"prnui.dll", u"prnrender.dll"})
-    CopyFileW(u"C:\\sample\\qvc4510.ppd", (driverFolder + u"\\" + plugin).c_str(), FALSE);
-  DRIVER_INFO_3W driver = {};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"QV Color MFP C4510 PS");
-  driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-  driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
-  driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
-  driver.pDependentFiles = dependent.data();
-  qvplat::SpoolerPort port;
-  port.name = u"USB001";
-  PRINTER_INFO_2W info = {};
-  info.pPrinterName = driver.pName;
-  info.pPortName = const_cast<LPWSTR>(u"USB001");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) std::abort();
-  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  if (printer == nullptr) std::abort();
-  return printer;
-}
-
 // The sample printer's manager as the rendering side holds it, and a
 // secure job's filled job-information block.
 struct JobHeaderFixture {
@@ -139,7 +111,7 @@ struct JobHeaderFixture {
   std::unique_ptr<Qvpf::CJobInfo> info;
 
   JobHeaderFixture() {
-    printer = InstallJobHeaderBenchPrinter();
+    printer = benchsupport::InstallSamplePrinter();
     Qvpf::CDeviceDescription_PlugIn* description = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer);
     if (description == nullptr) std::abort();
     devmode.assign(sizeof(DEVMODEW), 0);

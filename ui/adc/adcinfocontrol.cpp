@@ -3,12 +3,12 @@
 // application of the mapped options.
 #include <cstring>
 #include <list>
+#include <vector>
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/feature/customizeinfo.h"
 #include "framework/message/cstmessages_plain.h"
 #include "framework/rules/settingsqueries.h"
-#include "framework/util/spoolerinfo.h"
 #include "framework/util/strutil.h"
 #include "platform/winspool.h"
 #include "ui/adc/adcinfocontrol.h"
@@ -22,6 +22,7 @@ constexpr DWORD kAdcCommunityNameSize = 32;
 constexpr UINT kAdcLanguageIdString = 8308;
 constexpr UINT kAdcReadString = 30107;
 constexpr UINT kAdcNotReadString = 30108;
+constexpr size_t kAdcDriverInfoSize = 4096;
 
 // The decimal number at the start of a text (0 when there is none).
 WORD LeadingNumber(const std::u16string& text) {
@@ -77,11 +78,9 @@ DWORD CADCInfomationControl::RunAndReport(std::string& address) {
 }
 
 bool CADCInfomationControl::ReadPrinterNames() {
-  PrinterInfoBuffer info;
-  info.printer = m_dataMgr->GetPrinterHandle();
-  info.level = 2;
-  if (info.printer == nullptr || !LoadPrinterInfo(info)) return false;
-  const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
+  std::vector<BYTE> buffer;
+  const PRINTER_INFO_2W* printer = ReadPrinterInfo(buffer);
+  if (printer == nullptr) return false;
   m_driverName = printer->pDriverName ? WideToAnsi(printer->pDriverName) : std::string();
   m_portName = printer->pPortName ? WideToAnsi(printer->pPortName) : std::string();
   m_printerName = printer->pPrinterName ? WideToAnsi(printer->pPrinterName) : std::string();
@@ -100,12 +99,17 @@ bool CADCInfomationControl::PrepareDeviceAccess() {
   // The library lies in the folder of the driver's first dependent file.
   m_libraryPath.clear();
   HANDLE printer = m_dataMgr->GetPrinterHandle();
+  // A first buffer that most drivers fit, then one of the size asked for.
+  std::vector<BYTE> buffer(kAdcDriverInfoSize, 0);
   DWORD needed = 0;
-  GetPrinterDriverA(printer, nullptr, 3, nullptr, 0, &needed);
-  if (needed != 0) {
-    std::unique_ptr<BYTE[]> buffer(new BYTE[needed]());
-    if (GetPrinterDriverA(printer, nullptr, 3, buffer.get(), needed, &needed)) {
-      const auto* driver = reinterpret_cast<const DRIVER_INFO_3A*>(buffer.get());
+  bool read = GetPrinterDriverA(printer, nullptr, 3, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
+  if (!read && GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed != 0) {
+    buffer.assign(needed, 0);
+    read = GetPrinterDriverA(printer, nullptr, 3, buffer.data(), needed, &needed) != FALSE;
+  }
+  {
+    if (read) {
+      const auto* driver = reinterpret_cast<const DRIVER_INFO_3A*>(buffer.data());
       std::string library;
       if (driver->pDependentFiles != nullptr && *driver->pDependentFiles != '\0' &&
           m_dataMgr->GetGlobalAttributeString("*DriverADCDLL:", library) == S_OK && !library.empty()) {

@@ -126,6 +126,9 @@ class CADCInfomationControl {
   std::string MapMediaName(const char* field, size_t size, const char* customPrefix,
                            const std::vector<MediaOptionRow>& table, const char* feature);
   void CloseOpenDevice();
+  // PRINTER_INFO_2W of the facade's printer into `buffer`; null when it
+  // cannot be read.
+  const PRINTER_INFO_2W* ReadPrinterInfo(std::vector<BYTE>& buffer);
 
   IDataMgr* m_dataMgr;
   void* m_device = nullptr;

@@ -2,8 +2,8 @@
 // monitor, the model's local status program, and the checks of the texts
 // a device sends.
 #include <cstring>
+#include <vector>
 
-#include "framework/util/spoolerinfo.h"
 #include "framework/util/strutil.h"
 #include "platform/winprocess.h"
 #include "platform/winreg.h"
@@ -18,6 +18,7 @@ namespace {
 constexpr DWORD kEnableBidiAttribute = 0x800;  // PRINTER_ATTRIBUTE_ENABLE_BIDI
 constexpr size_t kMaxHostNameLength = 255;
 constexpr DWORD kMaxProgramPathBytes = 32 * 1024;
+constexpr size_t kFirstInfoBufferSize = 4096;
 
 bool IsLocalPortName(const std::u16string& port) {
   return port == u"LPT1:" || port == u"LPT2:" || port == u"LPT3:" || port.compare(0, 3, u"USB") == 0;
@@ -66,6 +67,21 @@ bool ReadRegistryText(HKEY key, const std::u16string& name, std::u16string& text
 
 }  // namespace
 
+const PRINTER_INFO_2W* CADCInfomationControl::ReadPrinterInfo(std::vector<BYTE>& buffer) {
+  HANDLE printer = m_dataMgr != nullptr ? m_dataMgr->GetPrinterHandle() : nullptr;
+  if (printer == nullptr) return nullptr;
+  // Most records fit a first buffer, which spares the spooler the size
+  // query; a larger one is asked for by its size.
+  buffer.assign(kFirstInfoBufferSize, 0);
+  DWORD needed = 0;
+  if (!GetPrinterW(printer, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
+    buffer.assign(needed, 0);
+    if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return nullptr;
+  }
+  return reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+}
+
 bool CADCInfomationControl::IsLocalADCAllowed() {
   if (m_localAllowedKnown && m_interface) return m_localAllowed;
   m_localAllowed = false;
@@ -74,11 +90,9 @@ bool CADCInfomationControl::IsLocalADCAllowed() {
   if (m_dataMgr == nullptr || m_dataMgr->GetGlobalAttributeString("*CapSupport_LOCAL_ADC:", capability) != S_OK ||
       capability != "True")
     return false;
-  PrinterInfoBuffer info;
-  info.printer = m_dataMgr->GetPrinterHandle();
-  info.level = 2;
-  if (info.printer == nullptr || !LoadPrinterInfo(info)) return false;
-  const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
+  std::vector<BYTE> buffer;
+  const PRINTER_INFO_2W* printer = ReadPrinterInfo(buffer);
+  if (printer == nullptr) return false;
   if ((printer->Attributes & kEnableBidiAttribute) == 0 || printer->pPortName == nullptr) return false;
   m_localAllowed = IsLocalPortName(printer->pPortName);
   return m_localAllowed;
@@ -97,12 +111,9 @@ bool CADCInfomationControl::LaunchLocalWebMonitor() {
   const std::u16string widePrinterPart = Utf8ToWide(printerPart);
   const std::u16string wideValue = Utf8ToWide(valueName);
 
-  PrinterInfoBuffer info;
-  info.printer = m_dataMgr->GetPrinterHandle();
-  info.level = 2;
-  if (info.printer == nullptr || !LoadPrinterInfo(info)) return false;
-  const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
-  if (printer->pDriverName == nullptr || printer->pPrinterName == nullptr) return false;
+  std::vector<BYTE> buffer;
+  const PRINTER_INFO_2W* printer = ReadPrinterInfo(buffer);
+  if (printer == nullptr || printer->pDriverName == nullptr || printer->pPrinterName == nullptr) return false;
   const std::u16string driver = printer->pDriverName;
   const std::u16string printerName = printer->pPrinterName;
 

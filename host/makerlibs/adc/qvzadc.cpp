@@ -7,8 +7,9 @@
 // (32473 is the enterprise number set aside for documentation).
 //
 // The library is loaded and freed around every call, so a session is a heap
-// record that the handle points at; the module is linked to stay mapped, so
-// net-snmp is set up once per process.
+// record that the handle points at (with the one net-snmp session its
+// requests go through); the module is linked to stay mapped, so net-snmp is
+// set up once per process.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +68,7 @@ struct Session {
   std::string community;
   std::string address;  // the device's, once selected
   unsigned port = kDefaultSnmpPort;
+  qvzadc::SnmpChannel channel;  // one net-snmp session for the device's requests
 };
 
 // The open sessions; a handle not among them is refused.
@@ -91,9 +93,9 @@ unsigned SnmpPortFromEnvironment() {
   return *end == '\0' && port > 0 && port <= 65535 ? static_cast<unsigned>(port) : kDefaultSnmpPort;
 }
 
-bool GetOne(const Session& session, const ObjectId& object, SnmpValue& value) {
+bool GetOne(Session& session, const ObjectId& object, SnmpValue& value) {
   std::vector<SnmpValue> values;
-  if (!qvzadc::SnmpGet(PeerOf(session), {object}, values) || values.empty()) return false;
+  if (!session.channel.Get(PeerOf(session), {object}, values) || values.empty()) return false;
   value = values.front();
   return true;
 }
@@ -139,6 +141,17 @@ bool ToMicrometres(const SnmpValue& value, long unit, int32_t& out) {
 }
 
 }  // namespace
+
+// The plug-in loads and frees the library around every call: the library
+// pins itself at its first load, so that the later loads find it loaded.
+QV_ADC_EXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&SessionOf), &self);
+  }
+  return TRUE;
+}
 
 QV_ADC_EXPORT void* QVZADC_OpenDevice(const char*, const char*, DWORD) {
   auto* session = new Session;
@@ -259,7 +272,7 @@ QV_ADC_EXPORT DWORD QVZADC_GetNumberOfInputTrayInfo(void* handle, DWORD* count) 
   for (;;) {
     ObjectId next;
     SnmpValue value;
-    if (!qvzadc::SnmpGetNext(PeerOf(*session), at, next, value)) return kFailed;
+    if (!session->channel.GetNext(PeerOf(*session), at, next, value)) return kFailed;
     if (next.size() != column.size() + 1 || !std::equal(column.begin(), column.end(), next.begin())) break;
     ++rows;
     at = next;
@@ -274,7 +287,7 @@ QV_ADC_EXPORT DWORD QVZADC_GetInputTrayInfo(void* handle, WORD index, TrayRecord
   if (session == nullptr || record == nullptr) return kFailed;
   const unsigned long row = static_cast<unsigned long>(index) + 1;
   std::vector<SnmpValue> values;
-  if (!qvzadc::SnmpGet(PeerOf(*session),
+  if (!session->channel.Get(PeerOf(*session),
                        {InputColumn(kDimUnitColumn, row), InputColumn(kFeedDirColumn, row),
                         InputColumn(kXFeedDirColumn, row), InputColumn(kMediaTypeColumn, row),
                         InputColumn(kMediaColorColumn, row)},

@@ -72,21 +72,10 @@ SnmpValue ValueOf(const netsnmp_variable_list* variable) {
   return value;
 }
 
-// Sends one request and hands the answer's variables to `take`; false
-// without an answer.
+// Sends one request through the session and hands the answer's variables
+// to `take`; false without an answer.
 template <class Take>
-bool Request(const SnmpPeer& peer, int command, const std::vector<ObjectId>& objects, Take&& take) {
-  InitOnce();
-  netsnmp_session settings;
-  snmp_sess_init(&settings);
-  const std::string name = PeerName(peer);
-  settings.peername = const_cast<char*>(name.c_str());
-  settings.version = SNMP_VERSION_2c;
-  settings.community = reinterpret_cast<u_char*>(const_cast<char*>(peer.community.c_str()));
-  settings.community_len = peer.community.size();
-  settings.timeout = kTimeoutMicroseconds;
-  settings.retries = kRetries;
-  void* session = snmp_sess_open(&settings);
+bool Request(void* session, int command, const std::vector<ObjectId>& objects, Take&& take) {
   if (session == nullptr) return false;
   netsnmp_pdu* pdu = snmp_pdu_create(command);
   for (const ObjectId& object : objects) snmp_add_null_var(pdu, object.data(), object.size());
@@ -95,24 +84,48 @@ bool Request(const SnmpPeer& peer, int command, const std::vector<ObjectId>& obj
   bool answered = status == STAT_SUCCESS && response != nullptr && response->errstat == SNMP_ERR_NOERROR;
   if (answered) take(response->variables);
   if (response != nullptr) snmp_free_pdu(response);
-  snmp_sess_close(session);
   return answered;
 }
 
 }  // namespace
 
-bool SnmpGet(const SnmpPeer& peer, const std::vector<ObjectId>& objects, std::vector<SnmpValue>& values) {
+void SnmpChannel::Close() {
+  if (session_ != nullptr) snmp_sess_close(session_);
+  session_ = nullptr;
+  key_.clear();
+}
+
+void* SnmpChannel::Session(const SnmpPeer& peer) {
+  const std::string name = PeerName(peer);
+  const std::string key = name + '\n' + peer.community;
+  if (session_ != nullptr && key == key_) return session_;
+  Close();
+  InitOnce();
+  netsnmp_session settings;
+  snmp_sess_init(&settings);
+  settings.peername = const_cast<char*>(name.c_str());
+  settings.version = SNMP_VERSION_2c;
+  settings.community = reinterpret_cast<u_char*>(const_cast<char*>(peer.community.c_str()));
+  settings.community_len = peer.community.size();
+  settings.timeout = kTimeoutMicroseconds;
+  settings.retries = kRetries;
+  session_ = snmp_sess_open(&settings);
+  if (session_ != nullptr) key_ = key;
+  return session_;
+}
+
+bool SnmpChannel::Get(const SnmpPeer& peer, const std::vector<ObjectId>& objects, std::vector<SnmpValue>& values) {
   values.assign(objects.size(), SnmpValue());
-  return Request(peer, SNMP_MSG_GET, objects, [&](const netsnmp_variable_list* variables) {
+  return Request(Session(peer), SNMP_MSG_GET, objects, [&](const netsnmp_variable_list* variables) {
     size_t i = 0;
     for (const netsnmp_variable_list* v = variables; v != nullptr && i < values.size(); v = v->next_variable, ++i)
       values[i] = ValueOf(v);
   });
 }
 
-bool SnmpGetNext(const SnmpPeer& peer, const ObjectId& object, ObjectId& next, SnmpValue& value) {
+bool SnmpChannel::GetNext(const SnmpPeer& peer, const ObjectId& object, ObjectId& next, SnmpValue& value) {
   next.clear();
-  return Request(peer, SNMP_MSG_GETNEXT, {object}, [&](const netsnmp_variable_list* variables) {
+  return Request(Session(peer), SNMP_MSG_GETNEXT, {object}, [&](const netsnmp_variable_list* variables) {
     if (variables == nullptr) return;
     value = ValueOf(variables);
     if (variables->type == SNMP_ENDOFMIBVIEW) return;
