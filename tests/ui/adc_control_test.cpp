@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/manager/devicemodelmgr.h"
+#include "platform/winuser.h"
 #include "tests/support/sample_printer.h"
 #include "tests/ui/adc_test_support.h"
 #include "ui/adc/adcinfocontrol.h"
@@ -415,6 +417,56 @@ TEST_F(AdcControlTest, ReadBackTakesOnlyAddresses) {
     EXPECT_EQ(control.Run(2, address), 0u);
     EXPECT_EQ(address, c.expected);
   }
+}
+
+// A manager whose only answers are the customization of its features.
+class LockingManager : public Qvpf::CDeviceModelMgr {
+ public:
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> attributes;
+  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
+                                  std::vector<std::string>& values) override {
+    auto it = attributes.find({feature, keyword});
+    if (it == attributes.end()) return E_FAIL;
+    values = it->second;
+    return S_OK;
+  }
+};
+
+class LockedDataMgr : public FakeDataMgr {
+ public:
+  LockingManager manager;
+  Qvpf::IDeviceModelMgr* GetDeviceModelMgr() override { return &manager; }
+};
+
+class AdcLockTest : public prntest::PlatformTest {};
+
+TEST_F(AdcLockTest, LockedFeatureRefusesTheWholeApplication) {
+  LockedDataMgr data;
+  data.strings[4162] = u"Printer Options";
+  data.strings[4163] = u"Locked.";
+  data.options["InstallableOptionList"] = {"HardDisk", "HCFTray"};
+  data.manager.attributes[{"HCFTray", "*CustomizeFlag:"}] = {"NotChange"};
+  data.manager.attributes[{"HCFTray", "DefaultOption"}] = {"HCF1"};
+  qvplat::test::ClearMessageBoxes();
+  auto device = std::make_unique<FakeInterface>();
+  device->booleans = {{"HardDisk", 1}, {"InTrayHCF", 0}, {"InTrayHCF2", 1}};
+  device->trays = {{215900, 279400, "stationery", "white"}};
+  CADCInfomationControl control(nullptr, &data);
+  control.UseInterface(std::move(device));
+  EXPECT_FALSE(control.ApplyDeviceOptions());
+  EXPECT_TRUE(data.sets.empty());
+  EXPECT_TRUE(data.wideSets.empty());
+  EXPECT_TRUE(control.OptionMap().empty());
+  const auto boxes = qvplat::test::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].request.caption, u"Printer Options");
+  EXPECT_EQ(boxes[0].request.text, u"Locked.");
+
+  // Locked to the option the device reports: applied.
+  data.manager.attributes[{"HCFTray", "DefaultOption"}] = {"HCF2"};
+  EXPECT_TRUE(control.ApplyDeviceOptions());
+  EXPECT_EQ(data.Set("HCFTray"), "HCF2");
+  EXPECT_EQ(data.Set("HardDisk"), "True");
 }
 
 TEST_F(AdcControlTest, FailuresBeforeOpening) {

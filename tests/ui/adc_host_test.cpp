@@ -96,4 +96,17 @@ TEST_F(AdcHostTest, UsbPrinterFromItsLanguageMonitorValues) {
     EXPECT_TRUE(Has(out, line)) << line << "\n" << out;
 }
 
+TEST_F(AdcHostTest, WebMonitorFromTheMachineKeys) {
+  const std::string key = "--root HKLM 'SOFTWARE\\QV\\Local Status\\Printers\\QV Color MFP C4510 PS'";
+  EXPECT_TRUE(Has(RunOk("adc " + printer_ + " --web-monitor"), "LaunchLocalWebMonitor: false"));
+  RunOk("registry " + key + " --set Program --type sz 'Z:\\bin\\true'");
+  EXPECT_TRUE(Has(RunOk("registry " + key), "  \"Program\" = REG_SZ \"Z:\\\\bin\\\\true\""));
+  EXPECT_TRUE(Has(RunOk("adc " + printer_ + " --web-monitor"), "LaunchLocalWebMonitor: true"));
+  RunOk("registry " + key + " --delete Program");
+  EXPECT_TRUE(Has(RunOk("adc " + printer_ + " --web-monitor"), "LaunchLocalWebMonitor: false"));
+  int status = 0;
+  Run("registry " + key + " --set Program --type qword 1", &status);
+  EXPECT_EQ(status, 2);
+}
+
 }  // namespace
