@@ -192,7 +192,7 @@ TEST_F(AdcLocalTest, WebMonitorGetsThePrinterNameAsOneArgument) {
   std::string all((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "/L:QV Color MFP C4510 PS\n");
 
-  // A name with quotes and a trailing backslash-free blank still arrives whole.
+  // A name with blanks and quotes still arrives as one argument.
   std::filesystem::remove(out);
   PRINTER_INFO_2W info = {};
   info.pPrinterName = const_cast<LPWSTR>(u"QV \"Office\" 2");
