@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libcups2-dev
   binutils-mingw-w64-x86-64
   ghostscript
+  snmpd snmp libsnmp-dev
 )
 
 missing=()

@@ -17,6 +17,10 @@ namespace prnhost {
 
 std::string SpoolerErrorText(DWORD error);
 
+// A value's type and bytes from --type and its text, as "printer-data set"
+// and "registry --set" take them. Throws UsageError.
+void ParseValueData(const std::string& typeName, const std::string& text, DWORD& type, std::vector<BYTE>& data);
+
 namespace {
 
 std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
@@ -187,22 +191,7 @@ int RunPrinterData(const Args& args) {
     const std::u16string name = qvplat::FromUtf8(words[1]);
     std::vector<BYTE> data;
     DWORD type = 0;
-    if (typeName == "sz") {
-      type = REG_SZ;
-      const std::u16string text = qvplat::FromUtf8(words[2]);
-      data.resize((text.size() + 1) * 2);
-      std::memcpy(data.data(), text.c_str(), data.size());
-    } else if (typeName == "dword") {
-      type = REG_DWORD;
-      const DWORD value = ParseDword(words[2]);
-      data.resize(4);
-      std::memcpy(data.data(), &value, 4);
-    } else if (typeName == "binary") {
-      type = REG_BINARY;
-      data = ParseHex(words[2]);
-    } else {
-      throw UsageError{"--type is sz, dword or binary"};
-    }
+    ParseValueData(typeName, words[2], type, data);
     Printer printer(printerName, true);
     DWORD rc =
         SetPrinterDataExW(printer.get(), key.c_str(), name.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
@@ -238,4 +227,25 @@ const RegisterCommand kPrinterData(
      RunPrinterData, std::vector<std::string>{"--printer=", "--key=", "--type="}});
 
 }  // namespace
+
+void ParseValueData(const std::string& typeName, const std::string& text, DWORD& type, std::vector<BYTE>& data) {
+  data.clear();
+  if (typeName == "sz") {
+    type = REG_SZ;
+    const std::u16string wide = qvplat::FromUtf8(text);
+    data.resize((wide.size() + 1) * 2);
+    std::memcpy(data.data(), wide.c_str(), data.size());
+  } else if (typeName == "dword") {
+    type = REG_DWORD;
+    const DWORD value = ParseDword(text);
+    data.resize(4);
+    std::memcpy(data.data(), &value, 4);
+  } else if (typeName == "binary") {
+    type = REG_BINARY;
+    data = ParseHex(text);
+  } else {
+    throw UsageError{"--type is sz, dword or binary"};
+  }
+}
+
 }  // namespace prnhost

@@ -3,6 +3,7 @@
 // (the per-user keys of the printers under HKCU, the printers' data under
 // HKLM).
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,53 @@
 namespace prnhost {
 
 std::string SpoolerErrorText(DWORD error);
+void ParseValueData(const std::string& typeName, const std::string& text, DWORD& type, std::vector<BYTE>& data);
 
 namespace {
 
+// --set NAME --type T DATA and --delete NAME on the key `full`, which is
+// created when missing.
+void ChangeRegistryValue(const Args& args, const std::u16string& full, const std::vector<std::string>& words) {
+  HKEY root = nullptr;
+  std::u16string subKey;
+  if (!qvplat::SplitRegistryPath(full, &root, &subKey) || subKey.empty())
+    throw UsageError{"--set and --delete need a key below the root"};
+  HKEY key = nullptr;
+  LONG rc = RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS)
+    throw CommandError{"cannot open '" + qvplat::ToUtf8(full) + "': " + SpoolerErrorText(static_cast<DWORD>(rc))};
+  const std::optional<std::string> set = args.Option("--set");
+  const std::optional<std::string> remove = args.Option("--delete");
+  if (set) {
+    if (words.size() != 2) {
+      RegCloseKey(key);
+      throw UsageError{"--set NAME --type sz|dword|binary needs PATH and DATA"};
+    }
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    try {
+      ParseValueData(args.Require("--type"), words[1], type, data);
+    } catch (...) {
+      RegCloseKey(key);
+      throw;
+    }
+    const std::u16string name = qvplat::FromUtf8(*set);
+    rc = RegSetValueExW(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+  } else {
+    const std::u16string name = qvplat::FromUtf8(*remove);
+    rc = RegDeleteValueW(key, name.c_str());
+  }
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS)
+    throw CommandError{"cannot change '" + qvplat::ToUtf8(full) + "': " + SpoolerErrorText(static_cast<DWORD>(rc))};
+  std::printf("%s %s\\%s\n", set ? "set" : "deleted", qvplat::ToUtf8(full).c_str(), (set ? *set : *remove).c_str());
+}
+
 int RunRegistry(const Args& args) {
-  const auto words = args.Positional({"--root"});
-  if (words.size() > 1) throw UsageError{"give at most one key path"};
+  const bool changing = args.Option("--set") || args.Option("--delete");
+  if (args.Option("--set") && args.Option("--delete")) throw UsageError{"give --set or --delete, not both"};
+  const auto words = args.Positional({"--root", "--set", "--delete", "--type"});
+  if (words.size() > (changing ? 2u : 1u)) throw UsageError{"give at most one key path"};
   const std::optional<std::string> root = args.Option("--root");
   std::u16string path = words.empty() ? std::u16string() : qvplat::FromUtf8(words[0]);
   while (!path.empty() && path.front() == u'\\') path.erase(path.begin());
@@ -36,6 +78,11 @@ int RunRegistry(const Args& args) {
     full = path.empty() ? rootName : rootName + u"\\" + path;
   }
 
+  if (changing) {
+    ChangeRegistryValue(args, full, words);
+    return 0;
+  }
+
   std::string out;
   const LONG rc = qvplat::DumpRegistryPath(full, out);
   std::fputs(out.c_str(), stdout);
@@ -47,14 +94,17 @@ int RunRegistry(const Args& args) {
 
 const RegisterCommand kRegistry(
     {"registry", "print a registry key tree with its values",
-     "[--root HKCU|HKLM|HKCR|HKU] [PATH]\n\n"
+     "[--root HKCU|HKLM|HKCR|HKU] [PATH] [--set NAME --type sz|dword|binary DATA | --delete NAME]\n\n"
      "Prints the key PATH below the root (HKCU when --root is not given; a PATH that\n"
      "begins with a root such as HKLM\\SYSTEM names its root itself), its values, and\n"
      "every key below it, depth first. Without PATH the whole root is printed.\n"
      "A printer's per-user settings are under HKCU\\Software\\<its description's\n"
      "*RegSubKey:>\\<its PRNID>; its printer data under HKLM\\SYSTEM\\CurrentControlSet\\\n"
-     "Control\\Print\\Printers\\<printer>\\PrinterDriverData.",
-     RunRegistry, std::vector<std::string>{"--root="}});
+     "Control\\Print\\Printers\\<printer>\\PrinterDriverData.\n"
+     "--set NAME writes the value NAME of the key PATH (created when missing) from DATA:\n"
+     "sz text, dword a number (decimal or 0x...), binary hexadecimal bytes; --delete\n"
+     "NAME removes it.",
+     RunRegistry, std::vector<std::string>{"--root=", "--set=", "--delete=", "--type="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -198,8 +198,9 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
   // "Finisher" is the core's "FinisherUnit": the core keeps it.
-  EXPECT_EQ(printerData.size(), 34u);
-  EXPECT_EQ(area, 33u + 1u + 520u);  // AccountingSystem BYTE, FormFolder STR(260)
+  EXPECT_EQ(printerData.size(), 44u);
+  // AccountingSystem BYTE, FormFolder STR(260), ten mailbox permissions BOOL
+  EXPECT_EQ(area, 33u + 1u + 520u + 10u);
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   // The job header's own block of settings follows these.
@@ -211,7 +212,8 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
                                       "RetrieveDocName", "JobID",
                                       "EMailAddress", "VeilStamping", "NumberInSequence", "UseDocumentMonitor",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
-                                      "FaxCoverPage", "Sender", "SenderName"}));
+                                      "FaxCoverPage", "Sender", "SenderName", "InstallableOptionList", "PaperType",
+                                      "PaperColor"}));
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
   // The job header's features and the form-file filter: twelve DWORDs and
   // STR(64), STR(64), STR(128), STR(8), STR(64).
@@ -220,6 +222,17 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
     EXPECT_EQ(temporary[21].offset, firstTwentyOne);
   else
     EXPECT_EQ(area, firstTwentyOne);
+  // The paper of each tray as the device reports it, then the custom names.
+  std::vector<std::string> deviceOptions = {"PaperSize_Tray1", "PaperSize_Tray2"};
+  for (int tray = 1; tray <= 8; ++tray) {
+    const std::string n = std::to_string(tray);
+    if (tray > 2) deviceOptions.push_back("PaperSize_Tray" + n);
+    for (const char* prefix : {"PaperDirection_Tray", "PaperType_Tray", "PaperColor_Tray", "PaperWidth_Tray",
+                               "PaperLength_Tray"})
+      deviceOptions.push_back(prefix + n);
+  }
+  for (int i = 1; i <= 5; ++i) deviceOptions.push_back("Custom0" + std::to_string(i) + "_CustomName");
+  for (int i = 1; i <= 5; ++i) deviceOptions.push_back("Custom_PaperType0" + std::to_string(i) + "_CustomName");
   // The external categories are told apart by "*Featuretype:" and
   // "*FeatureProperty:"; each keeps description order.
   const struct {
@@ -231,8 +244,12 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
       {Qvpf::kCategoryPrinterProperty, {"UseLoginName"}, 1},
       {Qvpf::kCategoryPopUp, {"ConfirmAtPrint"}, 1},
       {Qvpf::kCategoryNonDev, {"HeaderFooterText", "HeaderFooterPosition"}, 128 + 1},
-      {Qvpf::kCategoryDeviceOptions, {"PaperSize_Tray1", "PaperSize_Tray2"}, 2},
-      {Qvpf::kCategoryDeviceCommunication, {"BidiCommunication", "SNMPCommunityName"}, 1 + 64},
+      // Per tray STR(64) size, STR(8) direction, STR(64) type and colour,
+      // STR(12) width and length; ten STR(32) names.
+      {Qvpf::kCategoryDeviceOptions, deviceOptions, 8 * (128 + 16 + 128 + 128 + 24 + 24) + 10 * 64},
+      {Qvpf::kCategoryDeviceCommunication,
+       {"BidiCommunication", "SNMPCommunityName", "NetworkAddress", "CommunityName", "ADCResult", "GetTrayInfomation"},
+       1 + 64 + 512 + 64 + 256 + 1},
   };
   for (const auto& expected : kExternal) {
     const auto records = Layout(description, expected.category, &area);

@@ -1,0 +1,16 @@
+// The reference of the network benchmark: SNMP GETs issued back to back
+// through one net-snmp session (kept apart: net-snmp's names clash with the
+// platform's).
+#pragma once
+
+#include <string>
+
+namespace adcbench {
+
+// Opens one session to 127.0.0.1:port; false when it cannot be opened.
+bool OpenReferenceSession(unsigned port, const std::string& community);
+// One GET of sysObjectID.0 through it; false without an answer.
+bool ReferenceGet();
+void CloseReferenceSession();
+
+}  // namespace adcbench
