@@ -130,9 +130,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
   const bool defaultVerb = call.verb.empty() || qvplat::WideEqualNoCase(call.verb, u"open");
   if (defaultVerb && !call.file.empty()) {
     const std::string program = qvplat::HostPath(call.file);
-    if (program.empty()) {
-      call.answer = SE_ERR_FNF;
-    } else if (qvplat::IsRunnableHostFile(program)) {
+    if (qvplat::IsRunnableHostFile(program)) {
       std::vector<std::string> arguments;
       const std::string folder = call.directory.empty() ? std::string() : qvplat::HostPath(call.directory);
       if (qvplat::SplitShellParameters(call.parameters, arguments)) {
@@ -142,8 +140,6 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
           call.answer = 42;
         }
       }
-    } else if (access(program.c_str(), F_OK) != 0) {
-      call.answer = SE_ERR_FNF;
     }
   }
   {
@@ -151,6 +147,6 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
     std::lock_guard<std::mutex> guard(state.lock);
     state.calls.push_back(call);
   }
-  if (call.answer <= 32) SetLastError(call.answer == SE_ERR_FNF ? ERROR_FILE_NOT_FOUND : ERROR_NO_ASSOCIATION);
+  if (call.answer <= 32) SetLastError(ERROR_NO_ASSOCIATION);
   return reinterpret_cast<HINSTANCE>(call.answer);
 }

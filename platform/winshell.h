@@ -28,8 +28,7 @@
 //   (qvplat::HostPath) is a regular file with an execute permission is
 //   started with lpParameters split as CommandLineToArgvW splits a command
 //   line, in lpDirectory (or the host's current folder) without waiting for
-//   it; the answer is 42. A program that cannot be started answers
-//   SE_ERR_FNF, or SE_ERR_NOASSOC for a file that is there but cannot run.
+//   it; the answer is 42.
 // - Any other file, web address or verb is not run: SE_ERR_NOASSOC.
 // - Every call is recorded (qvplat::test::ShellExecuteCalls).
 HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters, LPCWSTR lpDirectory,

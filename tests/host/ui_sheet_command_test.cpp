@@ -1,0 +1,82 @@
+// prnhost ui sheet, ui caps and bidi over the installed sample printer.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/platform_fixture.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+class UiSheetCommandTest : public prntest::PlatformTest {
+ protected:
+  void SetUp() override {
+    prntest::PlatformTest::SetUp();
+    build_ = prntest::TestProgramFolder().parent_path();
+    tool_ = (build_ / "host" / "prnhost").string();
+    if (!std::filesystem::exists(tool_) || !std::filesystem::exists(build_ / "plugins" / "prnui.so"))
+      GTEST_SKIP() << "prnhost or prnui is not built";
+    RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
+          (build_ / "plugins").string() + "'");
+  }
+  std::string RunOk(const std::string& arguments) {
+    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "<cannot run>";
+    std::string out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int rc = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << arguments << "\n" << out;
+    return out;
+  }
+
+  std::filesystem::path build_;
+  std::string tool_;
+  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
+};
+
+TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
+  const std::string out = RunOk("ui sheet " + printer_ + " --kind document --sheets 2");
+  EXPECT_NE(out.find("bad version: 0 error 87"), std::string::npos) << out;
+  EXPECT_NE(out.find("CommonUIProp: 0x00000000 items 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 1 INIT: 0 pages 0\nReferenceCounter 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 2 INIT: 0 pages 0\nReferenceCounter 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\""), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 2 SET_RESULT: 0 result 0x00000000"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 2 DESTROY: 0\nReferenceCounter 0\nReferenceCounter 0\n"), std::string::npos) << out;
+}
+
+TEST_F(UiSheetCommandTest, DeviceSheetLeavesTheCounterAlone) {
+  const std::string out = RunOk("ui sheet " + printer_ + " --kind device");
+  EXPECT_NE(out.find("sheet 1 INIT: 0 pages 0\nReferenceCounter none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 1 SET_RESULT: 0 result 0x00000000"), std::string::npos) << out;
+}
+
+TEST_F(UiSheetCommandTest, LastReleaseEndsASheetWithoutDestroy) {
+  const std::string out = RunOk("ui sheet " + printer_ + " --kind document --no-destroy");
+  EXPECT_EQ(out.find("DESTROY"), std::string::npos) << out;
+  EXPECT_NE(out.find("ReferenceCounter 1\n"), std::string::npos) << out;
+  // The object's last release ended the sheet.
+  EXPECT_EQ(out.substr(out.size() - 19), "ReferenceCounter 0\n") << out;
+}
+
+TEST_F(UiSheetCommandTest, CapabilityCountAndList) {
+  const std::string out = RunOk("ui caps " + printer_ + " DC_PAPERNAMES");
+  EXPECT_NE(out.find("DeviceCapabilities DC_PAPERNAMES count: "), std::string::npos) << out;
+  const std::string bins = RunOk("ui caps " + printer_ + " DC_BINS");
+  EXPECT_NE(bins.find("DeviceCapabilities DC_BINS count: 0x80004001"), std::string::npos) << bins;
+}
+
+TEST_F(UiSheetCommandTest, BidiCommands) {
+  const std::string out = RunOk("bidi " + printer_ + " --write-settings --launch");
+  EXPECT_NE(out.find("WritePrinterBidiSettings: "), std::string::npos) << out;
+  EXPECT_NE(out.find("Prepare: "), std::string::npos) << out;
+}
+
+}  // namespace
