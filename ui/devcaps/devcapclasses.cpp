@@ -39,6 +39,23 @@ bool DecimalDigits(const std::string& text, DWORD& value) {
   return true;
 }
 
+// A numeric option attribute: a 32-bit number, or decimal digits as text.
+bool OptionNumber(IDeviceModelMgr* manager, const char* feature, const std::string& option, const char* attribute,
+                  DWORD& value) {
+  DWORD type = 0, size = 0;
+  const BYTE* data = nullptr;
+  if (manager->GetOptionAttribute(feature, option.c_str(), attribute, &type, &data, &size) != S_OK || data == nullptr)
+    return false;
+  if (type == kADT_INT || type == kADT_DWORD || type == kADT_LONG) {
+    if (size < sizeof(DWORD)) return false;
+    std::memcpy(&value, data, sizeof(DWORD));
+    return true;
+  }
+  if (type != kADT_ASCII) return false;
+  const char* text = reinterpret_cast<const char*>(data);
+  return DecimalDigits(std::string(text, strnlen(text, size)), value);
+}
+
 bool OptionSize(IDeviceModelMgr* manager, const char* feature, const std::string& option, LONG& width,
                 LONG& height) {
   DWORD type = 0, size = 0;
@@ -111,11 +128,8 @@ DWORD CDevCap_PaperCaps::GetResultSize(WORD code, DWORD result) {
 }
 
 bool CDevCap_PaperCaps::GetFormId(const std::string& option, WORD& code) {
-  std::string text;
   DWORD value = 0;
-  if (!FirstAttributeValue(m_manager, "PaperSize", option, "FormID", text) || !DecimalDigits(text, value) ||
-      value > 0xFFFF)
-    return false;
+  if (!OptionNumber(m_manager, "PaperSize", option, "FormID", value) || value > 0xFFFF) return false;
   code = static_cast<WORD>(value);
   return true;
 }
@@ -139,10 +153,8 @@ bool CDevCap_PaperCaps::GetPaperDimension(const std::string& option, LONG& width
 }
 
 bool CDevCap_PaperCaps::GetFormType(const std::string& option, int32_t& type) {
-  std::string text;
   DWORD value = 0;
-  if (!FirstAttributeValue(m_manager, "PaperSize", option, "FormType", text) || !DecimalDigits(text, value))
-    return false;
+  if (!OptionNumber(m_manager, "PaperSize", option, "FormType", value)) return false;
   type = static_cast<int32_t>(value);
   return true;
 }
@@ -218,10 +230,8 @@ bool CDevCap_PaperCaps_PS::AddOption(const std::string& option, std::vector<DevC
   if (!CDevCap_PaperCaps::AddOption(option, list)) return false;
   const DevCapsPaper first = list.back();
   if (first.formType != 0) return true;
-  std::string text;
   DWORD number = 0;
-  if (!FirstAttributeValue(m_manager, "PaperSize", option, "*dmPaperSize:", text) || !DecimalDigits(text, number))
-    return true;
+  if (!OptionNumber(m_manager, "PaperSize", option, "*dmPaperSize:", number)) return true;
   if (number == first.code || number < 1 || number > m_spoolerForms.size()) return true;
   const SpoolerFormEntry& form = m_spoolerForms[number - 1];
   DevCapsPaper twin = first;
