@@ -1,10 +1,12 @@
 // prnhost ui sheet, ui caps and bidi over the installed sample printer.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/platform_fixture.h"
@@ -73,10 +75,30 @@ TEST_F(UiSheetCommandTest, CapabilityCountAndList) {
   EXPECT_NE(bins.find("DeviceCapabilities DC_BINS count: 0x80004001"), std::string::npos) << bins;
 }
 
-TEST_F(UiSheetCommandTest, BidiCommands) {
-  const std::string out = RunOk("bidi " + printer_ + " --write-settings --launch");
-  EXPECT_NE(out.find("WritePrinterBidiSettings: "), std::string::npos) << out;
-  EXPECT_NE(out.find("Prepare: "), std::string::npos) << out;
+TEST_F(UiSheetCommandTest, BidiSettingsAndTheStatusProgram) {
+  // Without the maker's program nothing starts.
+  std::string out = RunOk("bidi " + printer_ + " --write-settings --launch");
+  EXPECT_NE(out.find("WritePrinterBidiSettings: true\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Prepare: true path C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvstatus.exe\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Launch: false\n"), std::string::npos) << out;
+  // A program of the test's own at that path records its arguments.
+  const std::string folder = Root() + "/drive_c/Windows/System32/spool/drivers/x64/3/";
+  {
+    std::ofstream program(folder + "qvstatus.exe");
+    program << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << folder << "args.txt'\n";
+  }
+  std::filesystem::permissions(folder + "qvstatus.exe", std::filesystem::perms::owner_all);
+  out = RunOk("bidi " + printer_ + " --launch --update");
+  EXPECT_NE(out.find("Launch: true\n"), std::string::npos) << out;
+  std::string args;
+  for (int i = 0; i < 200 && args.empty(); ++i) {
+    std::ifstream in(folder + "args.txt");
+    args.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (args.empty()) usleep(10000);
+  }
+  EXPECT_EQ(args, "[QV Color MFP C4510 PS][-u]");
 }
 
 }  // namespace

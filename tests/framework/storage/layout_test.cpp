@@ -198,8 +198,10 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
   // "Finisher" is the core's "FinisherUnit": the core keeps it.
-  EXPECT_EQ(printerData.size(), 34u);
-  EXPECT_EQ(area, 33u + 1u + 520u);  // AccountingSystem BYTE, FormFolder STR(260)
+  EXPECT_EQ(printerData.size(), 36u);
+  // AccountingSystem BYTE, FormFolder STR(260), NetworkAddress STR(64),
+  // CommunityName STR(32)
+  EXPECT_EQ(area, 33u + 1u + 520u + 128u + 64u);
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   ASSERT_EQ(Names(description, temporary),
