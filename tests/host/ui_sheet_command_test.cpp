@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/internal.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -52,6 +54,26 @@ TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
   EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\""), std::string::npos) << out;
   EXPECT_NE(out.find("sheet 2 SET_RESULT: 0 result 0x00000000"), std::string::npos) << out;
   EXPECT_NE(out.find("sheet 2 DESTROY: 0\nReferenceCounter 0\nReferenceCounter 0\n"), std::string::npos) << out;
+}
+
+TEST_F(UiSheetCommandTest, ApplicationSheetKeepsItsOwnTemporaryFile) {
+  const std::string first = Root() + "/first.dm", second = Root() + "/second.dm";
+  RunOk("ui sheet " + printer_ + " --kind document --out '" + first + "'");
+  auto tempFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Root() + "/drive_c/Users/" +
+                                                                 qvplat::ToUtf8(qvplat::UserName()) +
+                                                                 "/AppData/Local/Temp"))
+      names.push_back(entry.path().filename().string());
+    return names;
+  };
+  const auto made = tempFiles();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made.front().rfind("qv", 0), 0u);
+  // The devmode names that file now: the next sheet writes it again.
+  RunOk("ui sheet " + printer_ + " --kind document --in '" + first + "' --out '" + second + "'");
+  EXPECT_EQ(tempFiles(), made);
+  EXPECT_TRUE(std::filesystem::exists(second));
 }
 
 TEST_F(UiSheetCommandTest, DeviceSheetLeavesTheCounterAlone) {

@@ -146,3 +146,17 @@ TEST_F(SheetCapsTest, NameSlotsAreCutAtAWholeCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DevCapsIdentity, Crc32OfKnownTexts) {
+  const char* text = "123456789";
+  EXPECT_EQ(Qvpf::DevCapsCrc32(reinterpret_cast<const BYTE*>(text), 9), 0xCBF43926u);
+  // Continuing over two pieces gives the same as one piece.
+  const std::string longer = "The quick brown fox jumps over the lazy dog";
+  const auto* bytes = reinterpret_cast<const BYTE*>(longer.data());
+  EXPECT_EQ(Qvpf::DevCapsCrc32(bytes, longer.size()), 0x414FA339u);
+  EXPECT_EQ(Qvpf::DevCapsCrc32(bytes + 13, longer.size() - 13, Qvpf::DevCapsCrc32(bytes, 13)), 0x414FA339u);
+}
+
+}  // namespace

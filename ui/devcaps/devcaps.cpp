@@ -40,12 +40,32 @@ void CDevCaps::SetSettingsIdentity(DWORD identity) {
 }
 
 bool CDevCaps::GetCapability(WORD code, int pass, PVOID output, DWORD coreAnswer, DWORD* result) {
+  (void)coreAnswer;
   bool answered = false;
   if (UseCache(pass)) {
     std::u16string name;
-    if (!GetCacheValueName(code, name) || !m_cache->IsEntryFresh(name)) return false;
-    answered = ReadFromCache(code, output, coreAnswer, result);
+    if (!GetCacheValueName(code, name)) return false;
+    // Freshness and the read over one opening of the entry; a list only
+    // for the count this object announced just before.
+    const DWORD* announced = nullptr;
+    if (output != nullptr && m_resultCode == kDevCapsListResult) {
+      auto it = m_answeredCounts.find(code);
+      if (it == m_answeredCounts.end()) return false;
+      announced = &it->second;
+    }
+    struct SizeContext {
+      CDevCaps* self;
+      WORD code;
+    } context{this, code};
+    auto sizeOf = [](const void* c, DWORD cached) -> DWORD {
+      const auto* sized = static_cast<const SizeContext*>(c);
+      return sized->self->GetResultSize(sized->code, cached);
+    };
+    bool fresh = false;
+    DWORD cached = 0;
+    answered = m_cache->ReadFreshEntry(name, static_cast<BYTE*>(output), sizeOf, &context, announced, fresh, cached);
     if (!answered) return false;
+    *result = cached;
   } else {
     answered = Compute(code, output, coreAnswer, result);
     if (answered && m_cache != nullptr) WriteToCache(code, output, *result);

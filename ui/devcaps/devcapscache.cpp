@@ -39,17 +39,46 @@ bool QueryCapsDword(HKEY key, const char16_t* name, DWORD& value) {
 
 }  // namespace
 
-DWORD DevCapsCrc32(const BYTE* data, size_t size, DWORD crc) {
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+namespace {
+
+// Slicing by eight: table 0 is the byte-wise table, table k continues it
+// over k further zero bytes.
+struct CrcTables {
+  DWORD t[8][256];
+  constexpr CrcTables() : t{} {
+    for (DWORD i = 0; i < 256; ++i) {
+      DWORD c = i;
+      for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+      t[0][i] = c;
+    }
+    for (DWORD i = 0; i < 256; ++i)
+      for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   }
+};
+constexpr CrcTables kCrcTables;
+
+}  // namespace
+
+DWORD DevCapsCrc32(const BYTE* data, size_t size, DWORD crc) {
+  const auto& t = kCrcTables.t;
+  crc = ~crc;
+  while (size >= 8) {
+    const DWORD low = crc ^ (static_cast<DWORD>(data[0]) | static_cast<DWORD>(data[1]) << 8 |
+                             static_cast<DWORD>(data[2]) << 16 | static_cast<DWORD>(data[3]) << 24);
+    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^ t[3][data[4]] ^
+          t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    data += 8;
+    size -= 8;
+  }
+  while (size-- > 0) crc = (crc >> 8) ^ t[0][(crc ^ *data++) & 0xFF];
   return ~crc;
 }
 
 bool CDevCapsCache::GetPrinterKeyPath(std::u16string& path) {
-  if (!GetPrinterUserKeyPath(m_printer, path)) return false;
+  // The key's path follows the printer's identity, which does not change
+  // while the printer is open; only its existence is checked again.
+  if (m_printerKey.empty() && !GetPrinterUserKeyPath(m_printer, m_printerKey)) return false;
+  path = m_printerKey;
   CapsKey key;
   return key.Open(path, KEY_READ);
 }
@@ -93,19 +122,15 @@ bool CDevCapsCache::TouchEntry(const std::u16string& name) {
          ERROR_SUCCESS;
 }
 
-bool CDevCapsCache::IsEntryFresh(const std::u16string& name) {
-  std::u16string path;
-  if (!EntryPath(name, path)) return false;
-  CapsKey key;
-  if (!key.Open(path, KEY_READ)) return false;
+bool CDevCapsCache::IsFreshOpen(HKEY key) {
   SYSTEMTIME stored{};
   DWORD type = 0, size = sizeof(stored);
-  if (RegQueryValueExW(key.get(), u"UpdateTime", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) !=
+  if (RegQueryValueExW(key, u"UpdateTime", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) !=
           ERROR_SUCCESS ||
       type != REG_BINARY || size != sizeof(stored))
     return false;
   DWORD identity = 0;
-  if (!QueryCapsDword(key.get(), u"Settings", identity) || identity != m_identity) return false;
+  if (!QueryCapsDword(key, u"Settings", identity) || identity != m_identity) return false;
   SYSTEMTIME now{};
   GetLocalTime(&now);
   if (now.wYear != stored.wYear || now.wMonth != stored.wMonth || now.wDay != stored.wDay ||
@@ -114,6 +139,39 @@ bool CDevCapsCache::IsEntryFresh(const std::u16string& name) {
   const DWORD elapsed = static_cast<DWORD>((static_cast<int>(now.wMinute) - static_cast<int>(stored.wMinute)) * 60 +
                                            static_cast<int>(now.wSecond) - static_cast<int>(stored.wSecond));
   return elapsed <= kFreshSeconds;
+}
+
+bool CDevCapsCache::IsEntryFresh(const std::u16string& name) {
+  std::u16string path;
+  if (!EntryPath(name, path)) return false;
+  CapsKey key;
+  return key.Open(path, KEY_READ) && IsFreshOpen(key.get());
+}
+
+bool CDevCapsCache::ReadFreshEntry(const std::u16string& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
+                                   const void* sizeContext, const DWORD* announcedCount, bool& fresh,
+                                   DWORD& result) {
+  fresh = false;
+  // The entry's key opens only below an existing printer key.
+  if (m_printerKey.empty() && !GetPrinterUserKeyPath(m_printer, m_printerKey)) return false;
+  std::u16string path;
+  GetEntryKeyPath(path, m_printerKey, name);
+  CapsKey key;
+  if (!key.Open(path, KEY_READ) || !IsFreshOpen(key.get())) return false;
+  fresh = true;
+  DWORD cached = 0;
+  if (!QueryCapsDword(key.get(), u"Result", cached)) return false;
+  if (output != nullptr) {
+    if (announcedCount != nullptr && *announcedCount != cached) return false;
+    const DWORD expected = sizeOf(sizeContext, cached);
+    DWORD type = 0, size = expected;
+    // A value larger than the announced list does not fit and fails.
+    if (RegQueryValueExW(key.get(), u"Data", nullptr, &type, output, &size) != ERROR_SUCCESS || type != REG_BINARY ||
+        size != expected)
+      return false;
+  }
+  result = cached;
+  return true;
 }
 
 bool CDevCapsCache::ReadResult(const std::u16string& name, DWORD& result) {

@@ -26,6 +26,13 @@ class CDevCapsCache {
   // Only "Result".
   virtual bool ReadResult(const std::u16string& name, DWORD& result);
   virtual bool IsEntryFresh(const std::u16string& name);
+  // IsEntryFresh and ReadEntry over one opening of the entry: false when the
+  // entry is not fresh (`fresh` false) or cannot be read as asked. With an
+  // output buffer, "Data" is copied only when "Result" equals
+  // `announcedCount` (when one is given) and "Data" holds exactly
+  // `sizeOf(result)` bytes.
+  bool ReadFreshEntry(const std::u16string& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
+                      const void* sizeContext, const DWORD* announcedCount, bool& fresh, DWORD& result);
   virtual bool GetEntryKeyPath(std::u16string& path, const std::u16string& printerKey, const std::u16string& name);
   virtual bool TouchEntry(const std::u16string& name);
   virtual bool GetPrinterKeyPath(std::u16string& path);
@@ -35,9 +42,12 @@ class CDevCapsCache {
 
  private:
   bool EntryPath(const std::u16string& name, std::u16string& path);
+  bool IsFreshOpen(HKEY key);
 
   HANDLE m_printer;
   DWORD m_identity = 0;
+  // The printer's per-user key path once it was found to exist.
+  std::u16string m_printerKey;
 };
 
 // The standard CRC-32 (polynomial 0xEDB88320) of a byte range, continuing

@@ -183,6 +183,7 @@ bool IOemUI::EnsureDevmodeHandler(HANDLE printer) {
   if (m_devmodeHandler != nullptr) return true;
   try {
     m_devmodeHandler = std::make_unique<Qvpf::CDevmodeHandler>(printer);
+    m_devmodeHandlerPrinter = printer;
   } catch (const std::exception&) {
     m_devmodeHandler.reset();
   }
@@ -336,15 +337,26 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capabi
 HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID output, PDEVMODEW publicDevmode,
                                        PVOID section, DWORD coreAnswer, DWORD* result) {
   // The section must be the current one: inside its devmode, with the
-  // signature, the version and the size the handler lays out now.
-  Qvpf::CDevmodeHandler sizing(printer);
+  // signature, the version and the size the handler lays out now. The
+  // object's own handler gives the size from its memory once it has read
+  // the cached default; a handler for another printer is not asked.
   const Qvpf::SectionBounds bounds = Qvpf::CDevmodeHandler::BoundSection(publicDevmode, section, 0);
   if (bounds.section == nullptr || bounds.available < Qvpf::kOemPrivateHeaderSize) return E_NOTIMPL;
   const Qvpf::OemPrivateDevmodeHeader header = Qvpf::ReadOemPrivateHeader(bounds.section, bounds.available);
   if (header.signature != Qvpf::kOemPrivateSignature || header.version != Qvpf::GetDriverVersionCode() ||
-      header.size != sizing.GetSize() || header.size > bounds.available)
+      header.size > bounds.available || result == nullptr)
     return E_NOTIMPL;
-  if (result == nullptr) return E_NOTIMPL;
+  DWORD expected = 0;
+  {
+    Qvpf::CCriticalSection2Guard guard(g_devModeLock);
+    if (EnsureDevmodeHandler(printer) && m_devmodeHandlerPrinter == printer) {
+      expected = m_devmodeHandler->GetSize();
+    } else {
+      Qvpf::CDevmodeHandler sizing(printer);
+      expected = sizing.GetSize();
+    }
+  }
+  if (header.size != expected) return E_NOTIMPL;
   if (m_devCaps == nullptr) m_devCaps = std::make_unique<Qvpf::CDevCaps_Handler>(&m_manager, m_postScriptCore, printer);
   Qvpf::CDevCaps* answering = m_devCaps->FindOrCreate(capability);
   if (answering == nullptr) return E_NOTIMPL;

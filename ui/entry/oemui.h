@@ -88,6 +88,8 @@ class IOemUI : public IPrintOemUI2 {
   IPrintCoreUI2* m_coreUI = nullptr;
   Qvpf::CDeviceModelMgr m_manager;
   std::unique_ptr<Qvpf::CDevmodeHandler> m_devmodeHandler;
+  // The printer the devmode handler was made for.
+  HANDLE m_devmodeHandlerPrinter = nullptr;
   Qvpf::CDeviceDescription_PlugIn* m_description = nullptr;
   std::unique_ptr<Qvpf::ILayoutHandler> m_layout;
   std::unique_ptr<Qvpf::ICstHandler> m_constraints;
