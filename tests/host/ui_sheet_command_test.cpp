@@ -97,6 +97,21 @@ TEST_F(UiSheetCommandTest, CapabilityCountAndList) {
   EXPECT_NE(bins.find("DeviceCapabilities DC_BINS count: 0x80004001"), std::string::npos) << bins;
 }
 
+TEST_F(UiSheetCommandTest, PclModelListsResolutionsAndBins) {
+  RunOk("install --model '" + (build_ / "samples" / "qvp4510").string() + "' --plugins '" +
+        (build_ / "plugins").string() + "'");
+  const std::string pcl = "--printer 'QV Mono Laser P4510 PCL'";
+  EXPECT_EQ(RunOk("ui caps " + pcl + " DC_ENUMRESOLUTIONS"),
+            "DeviceCapabilities DC_ENUMRESOLUTIONS count: 0x0004DC01 result 3\n"
+            "DeviceCapabilities DC_ENUMRESOLUTIONS list: 0x0004DC01 result 3\n300 300\n600 600\n1200 1200\n");
+  const std::string raw = Root() + "/bins.raw";
+  const std::string bins = RunOk("ui caps " + pcl + " --raw '" + raw + "' DC_BINNAMES");
+  EXPECT_NE(bins.find("list: 0x0004DC01 result 5\n\"Form Source\"\n\"Auto Select\"\n"), std::string::npos) << bins;
+  EXPECT_EQ(std::filesystem::file_size(raw), 5u * 48u);
+  EXPECT_EQ(RunOk("ui caps " + pcl + " --count-only DC_BINS"), "DeviceCapabilities DC_BINS count: 0x0004DC01 result 5\n");
+  EXPECT_EQ(RunOk("ui caps " + pcl + " DC_COLORDEVICE"), "DeviceCapabilities DC_COLORDEVICE count: 0x00000000 result 0\n");
+}
+
 TEST_F(UiSheetCommandTest, BidiSettingsAndTheStatusProgram) {
   // Without the maker's program nothing starts.
   std::string out = RunOk("bidi " + printer_ + " --write-settings --launch");
