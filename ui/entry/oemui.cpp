@@ -286,7 +286,15 @@ bool IOemUI::EnsurePropSheet(PPROPSHEETUI_INFO info, bool document) {
 HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
   try {
     if (!EnsurePropSheet(info, true)) return 0;
-    return m_propSheet->Dispatch(info, lParam);
+    const DEVMODEW* devmode = m_manager.GetPublicDevmode();
+    const DWORD devmodeSize =
+        devmode != nullptr ? static_cast<DWORD>(devmode->dmSize) + devmode->dmDriverExtra : 0;
+    Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsIn,
+                                    devmode, devmodeSize, &m_manager);
+    const LONG result = m_propSheet->Dispatch(info, lParam);
+    Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsOut,
+                                    devmode, devmodeSize, &m_manager);
+    return result;
   } catch (const std::exception&) {
     return 0;
   }
