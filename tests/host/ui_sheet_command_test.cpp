@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/win32.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -74,6 +75,24 @@ TEST_F(UiSheetCommandTest, ApplicationSheetKeepsItsOwnTemporaryFile) {
   RunOk("ui sheet " + printer_ + " --kind document --in '" + first + "' --out '" + second + "'");
   EXPECT_EQ(tempFiles(), made);
   EXPECT_TRUE(std::filesystem::exists(second));
+}
+
+TEST_F(UiSheetCommandTest, PrintingPreferencesAreStoredAsTheUsersDevmode) {
+  auto userDevmode = [] {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(u"QV Color MFP C4510 PS"), &printer, nullptr)) return false;
+    DWORD needed = 0;
+    GetPrinterW(printer, 9, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    const bool found = needed >= sizeof(PRINTER_INFO_9W) && GetPrinterW(printer, 9, info.data(), needed, &needed) &&
+                       reinterpret_cast<PRINTER_INFO_9W*>(info.data())->pDevMode != nullptr;
+    ClosePrinter(printer);
+    return found;
+  };
+  EXPECT_FALSE(userDevmode());
+  const std::string out = RunOk("ui sheet " + printer_ + " --kind document --user-default --no-permission");
+  EXPECT_NE(out.find("sheet 1 SET_RESULT: 0 result 0x00000000"), std::string::npos) << out;
+  EXPECT_TRUE(userDevmode());
 }
 
 TEST_F(UiSheetCommandTest, DeviceSheetLeavesTheCounterAlone) {
