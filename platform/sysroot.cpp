@@ -47,10 +47,39 @@ constexpr const char* kUserFolders[] = {
     "AppData/Local/Temp",
 };
 
+#ifndef QV_PLATFORM_SYSFILES
+#define QV_PLATFORM_SYSFILES ""
+#endif
+
+// System files every installation has: the print user interface's resource
+// module and its language resource files, copied from the build.
+struct SystemFile {
+  const char* source;  // in QV_PLATFORM_SYSFILES
+  const char* target;  // relative to the root
+};
+constexpr SystemFile kSystemFiles[] = {
+    {"printui.dll", "drive_c/Windows/System32/printui.dll"},
+    {"printui.dll.mui", "drive_c/Windows/System32/en-US/printui.dll.mui"},
+    {"printui.dll.mui", "drive_c/Windows/MUI/Fallback/0409/printui.dll.mui"},
+};
+
+void InstallSystemFiles(const std::string& root) {
+  const std::string from = QV_PLATFORM_SYSFILES;
+  if (from.empty()) return;
+  for (const SystemFile& file : kSystemFiles) {
+    const std::filesystem::path target = root + "/" + file.target;
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec)) continue;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::filesystem::copy_file(from + "/" + file.source, target, ec);
+  }
+}
+
 void CreateMachineFolders(const std::string& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   for (const char* folder : kMachineFolders) std::filesystem::create_directories(root + "/" + folder, ec);
+  InstallSystemFiles(root);
 }
 
 void CreateUserFolders(const std::string& root, const std::u16string& user) {

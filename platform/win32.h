@@ -17,3 +17,5 @@
 #include "platform/winsplp.h"
 #include "platform/winuser.h"
 #include "platform/prcomoem.h"
+#include "platform/compstui.h"
+#include "platform/winshell.h"

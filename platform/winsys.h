@@ -115,6 +115,16 @@ LCID GetThreadLocale();
 LANGID GetUserDefaultUILanguage();
 LANGID GetSystemDefaultUILanguage();
 
+#define MUI_LANGUAGE_ID 0x4
+#define MUI_LANGUAGE_NAME 0x8
+// The user's preferred UI languages: one, the configured language, as its
+// name ("en-US", MUI_LANGUAGE_NAME) or its four hexadecimal digits
+// (MUI_LANGUAGE_ID, "0409"), in a list ended by two NULs. A null buffer
+// asks for the size (characters with both NULs); a short buffer fails with
+// ERROR_INSUFFICIENT_BUFFER. Also exported by the built-in "kernel32.dll".
+BOOL GetUserPreferredUILanguages(DWORD dwFlags, PULONG pulNumLanguages, PWSTR pwszLanguagesBuffer,
+                                 PULONG pcchLanguagesBuffer);
+
 // ---------------------------------------------------------------------------
 // Time
 // ---------------------------------------------------------------------------

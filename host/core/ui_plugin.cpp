@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/core/core_settings.h"
+#include "platform/compstui.h"
 #include "platform/winspool.h"
 
 namespace prnhost::core {
@@ -57,6 +58,55 @@ std::unique_ptr<UiPlugin> UiPlugin::Load(HANDLE printer, std::string& error) {
 UiPlugin::~UiPlugin() {
   if (object_ != nullptr) object_->Release();
   if (module_ != nullptr) FreeLibrary(module_);
+}
+
+LONG_PTR ComPropSheetRecorder::Callback(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2) {
+  auto* recorder = reinterpret_cast<ComPropSheetRecorder*>(sheet);
+  if (recorder == nullptr) return 0;
+  if (function == CPSFUNC_ADD_PROPSHEETPAGEW) {
+    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam1);
+    if (page == nullptr || page->dwSize < offsetof(PROPSHEETPAGEW, pcRefParent)) return 0;
+    RecordedPage record;
+    if ((page->dwFlags & PSP_USETITLE) != 0 && page->pszTitle != nullptr && !IS_INTRESOURCE(page->pszTitle))
+      record.title = page->pszTitle;
+    if ((page->dwFlags & PSP_DLGINDIRECT) == 0) {
+      if (IS_INTRESOURCE(page->pszTemplate)) record.templateId = reinterpret_cast<ULONG_PTR>(page->pszTemplate);
+    }
+    char16_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(page->hInstance, path, MAX_PATH);
+    std::u16string module(path, length < MAX_PATH ? length : 0);
+    const size_t slash = module.find_last_of(u"\\/");
+    record.module = slash == std::u16string::npos ? module : module.substr(slash + 1);
+    record.handle = recorder->nextHandle++;
+    recorder->pages.push_back(record);
+    return record.handle;
+  }
+  if (function == CPSFUNC_SET_RESULT) {
+    recorder->results.push_back({lParam1, lParam2});
+    return 1;
+  }
+  return 0;
+}
+
+HRESULT UiPlugin::CreateAnother(CoreDriver& core, IPrintOemUI2** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = getClassObject_(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr) || factory == nullptr) return FAILED(hr) ? hr : E_FAIL;
+  void* made = nullptr;
+  hr = factory->CreateInstance(nullptr, IID_IPrintOemUI2, &made);
+  factory->Release();
+  if (FAILED(hr) || made == nullptr) return FAILED(hr) ? hr : E_FAIL;
+  auto* plugin = static_cast<IPrintOemUI2*>(made);
+  DWORD wanted = 0, needed = 0;
+  if (plugin->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &wanted, sizeof(wanted), &needed) == S_OK &&
+      (wanted & OEMPUBLISH_IPRINTCOREHELPER) != 0) {
+    plugin->PublishDriverInterface(core.Published());
+    if (core.Kind() == CoreKind::PostScript) plugin->PublishDriverInterface(core.Published());
+  }
+  *object = plugin;
+  return S_OK;
 }
 
 HRESULT UiPlugin::Create() {

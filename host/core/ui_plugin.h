@@ -19,6 +19,31 @@
 
 namespace prnhost::core {
 
+// The common property sheet as the core's sheet plays it: the handle that
+// the plug-in's pfnComPropSheet receives. Each page that
+// CPSFUNC_ADD_PROPSHEETPAGEW adds is recorded and answered with a page
+// handle; each CPSFUNC_SET_RESULT is recorded. Windows for the pages come
+// with the window system.
+struct RecordedPage {
+  std::u16string title;   // the page's title, empty without one
+  std::u16string module;  // the file name of the page's resource module
+  ULONG_PTR templateId = 0;
+  LONG_PTR handle = 0;
+};
+struct RecordedResult {
+  LPARAM page = 0;
+  LPARAM result = 0;
+};
+class ComPropSheetRecorder {
+ public:
+  HANDLE Handle() { return reinterpret_cast<HANDLE>(this); }
+  static LONG_PTR Callback(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+
+  std::vector<RecordedPage> pages;
+  std::vector<RecordedResult> results;
+  LONG_PTR nextHandle = 0x1000;
+};
+
 class UiPlugin {
  public:
   // Loads the printer's configuration file and finds the entry points; null
@@ -59,6 +84,10 @@ class UiPlugin {
                         std::vector<BYTE>& devmode);
 
   HRESULT PrinterEvent(const std::u16string& printerName, int event);
+
+  // A further object of the plug-in through the factory, its helper
+  // published as for the first; the caller releases it.
+  HRESULT CreateAnother(CoreDriver& core, IPrintOemUI2** object);
 
   // The plug-in's section of a devmode of the core's layout (at dmSize plus
   // the core part's size word), or null when it lies outside the devmode.

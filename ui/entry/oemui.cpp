@@ -16,8 +16,10 @@
 #include "framework/storage/userregistry.h"
 #include "framework/util/log.h"
 #include "platform/winsync.h"
+#include "ui/devcaps/devcapshandler.h"
 #include "ui/docevent/docevent.h"
 #include "ui/entry/module.h"
+#include "ui/propsheet/propsheet.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ IOemUI::~IOemUI() {
   if (m_helperPS != nullptr) m_helperPS->Release();
   if (m_helperUni != nullptr) m_helperUni->Release();
   if (m_coreUI != nullptr) m_coreUI->Release();
+  m_propSheet.reset();
+  m_devCaps.reset();
   m_devmodeHandler.reset();
   m_dataMgr.SetDeviceModelMgr(nullptr);
   m_dataMgr.SetLayoutHandler(nullptr);
@@ -179,6 +183,7 @@ bool IOemUI::EnsureDevmodeHandler(HANDLE printer) {
   if (m_devmodeHandler != nullptr) return true;
   try {
     m_devmodeHandler = std::make_unique<Qvpf::CDevmodeHandler>(printer);
+    m_devmodeHandlerPrinter = printer;
   } catch (const std::exception&) {
     m_devmodeHandler.reset();
   }
@@ -254,16 +259,60 @@ HRESULT IOemUI::CommonUIProp(DWORD mode, POEMCUIPPARAM parameters) {
   return S_OK;
 }
 
-// The sheet objects are not built yet: no sheet can be made, and the sheet
-// calls answer 0.
-HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO, LPARAM) { return 0; }
+bool IOemUI::EnsurePropSheet(PPROPSHEETUI_INFO info, bool document) {
+  if (m_propSheet != nullptr) return true;
+  if (info == nullptr) return false;
+  // The initial parameter must be the core's OEMUIPSPARAM.
+  auto* parameters = reinterpret_cast<POEMUIPSPARAM>(info->lParamInit);
+  if (parameters == nullptr || parameters->cbSize != sizeof(OEMUIPSPARAM)) return false;
+  EnsureDescription(parameters->hPrinter);
+  if (document) {
+    m_manager.SetPublicDevmode(parameters->pPublicDM);
+  } else if (m_coreUI != nullptr) {
+    m_dataMgr.SetCoreUI(m_coreUI, parameters->poemuiobj);
+  }
+  m_manager.SetPrinterHandle(parameters->hPrinter);
+  if (SetUpModel(static_cast<Qvpf::PrivateDevmode*>(parameters->pOEMDM)) != S_OK) return false;
+  EnsureHelpers();
+  if (document)
+    m_propSheet = std::make_unique<Qvpf::CDocumentPropSheet>(info->hComPropSheet, parameters, info->pfnComPropSheet,
+                                                             &m_dataMgr);
+  else
+    m_propSheet = std::make_unique<Qvpf::CDevicePropSheet>(info->hComPropSheet, parameters, info->pfnComPropSheet,
+                                                           &m_dataMgr);
+  return true;
+}
 
-HRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO, LPARAM) { return 0; }
+HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  try {
+    if (!EnsurePropSheet(info, true)) return 0;
+    const DEVMODEW* devmode = m_manager.GetPublicDevmode();
+    const DWORD devmodeSize =
+        devmode != nullptr ? static_cast<DWORD>(devmode->dmSize) + devmode->dmDriverExtra : 0;
+    Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsIn,
+                                    devmode, devmodeSize, &m_manager);
+    const LONG result = m_propSheet->Dispatch(info, lParam);
+    Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsOut,
+                                    devmode, devmodeSize, &m_manager);
+    return result;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+HRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  try {
+    if (!EnsurePropSheet(info, false)) return 0;
+    return m_propSheet->Dispatch(info, lParam);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
 
 HRESULT IOemUI::DevQueryPrintEx(POEMUIOBJ, PDEVQUERYPRINT_INFO, PDEVMODEW, PVOID) { return E_NOTIMPL; }
 
-HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capability, PVOID, PDEVMODEW publicDevmode,
-                                   PVOID section, DWORD, DWORD*) {
+HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capability, PVOID output,
+                                   PDEVMODEW publicDevmode, PVOID section, DWORD coreAnswer, DWORD* result) {
   switch (capability) {
     case DC_PAPERS:
     case DC_PAPERSIZE:
@@ -287,24 +336,52 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capabi
       return E_NOTIMPL;
   }
   try {
-    return AnswerDeviceCapability(printer, publicDevmode, section);
+    return AnswerDeviceCapability(printer, capability, output, publicDevmode, section, coreAnswer, result);
   } catch (const std::exception&) {
     return E_NOTIMPL;
   }
 }
 
-HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, PDEVMODEW publicDevmode, PVOID section) {
+HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID output, PDEVMODEW publicDevmode,
+                                       PVOID section, DWORD coreAnswer, DWORD* result) {
   // The section must be the current one: inside its devmode, with the
-  // signature, the version and the size the handler lays out now.
-  Qvpf::CDevmodeHandler sizing(printer);
+  // signature, the version and the size the handler lays out now. The
+  // object's own handler gives the size from its memory once it has read
+  // the cached default; a handler for another printer is not asked.
   const Qvpf::SectionBounds bounds = Qvpf::CDevmodeHandler::BoundSection(publicDevmode, section, 0);
   if (bounds.section == nullptr || bounds.available < Qvpf::kOemPrivateHeaderSize) return E_NOTIMPL;
   const Qvpf::OemPrivateDevmodeHeader header = Qvpf::ReadOemPrivateHeader(bounds.section, bounds.available);
   if (header.signature != Qvpf::kOemPrivateSignature || header.version != Qvpf::GetDriverVersionCode() ||
-      header.size != sizing.GetSize() || header.size > bounds.available)
+      header.size > bounds.available || result == nullptr)
     return E_NOTIMPL;
-  // The capability answers are not built yet: no handler can be made.
-  return E_NOTIMPL;
+  DWORD expected = 0;
+  {
+    Qvpf::CCriticalSection2Guard guard(g_devModeLock);
+    if (EnsureDevmodeHandler(printer) && m_devmodeHandlerPrinter == printer) {
+      expected = m_devmodeHandler->GetSize();
+    } else {
+      Qvpf::CDevmodeHandler sizing(printer);
+      expected = sizing.GetSize();
+    }
+  }
+  if (header.size != expected) return E_NOTIMPL;
+  if (m_devCaps == nullptr) m_devCaps = std::make_unique<Qvpf::CDevCaps_Handler>(&m_manager, m_postScriptCore, printer);
+  Qvpf::CDevCaps* answering = m_devCaps->FindOrCreate(capability);
+  if (answering == nullptr) return E_NOTIMPL;
+  const HRESULT code = answering->GetResultCode(capability);
+  if (code == E_NOTIMPL) return E_NOTIMPL;
+  // The identity of the query's settings decides whether a cached or kept
+  // answer still holds.
+  m_devCaps->SetQuerySettings(publicDevmode, bounds.section, header.size);
+  if (m_devCaps->Answer(0, capability, output, coreAnswer, result)) return code;
+  if (printer != nullptr) {
+    EnsureDescription(printer);
+    m_manager.SetPrinterHandle(printer);
+  }
+  if (publicDevmode != nullptr) m_manager.SetPublicDevmode(publicDevmode);
+  if (SetUpModel(reinterpret_cast<Qvpf::PrivateDevmode*>(bounds.section)) != S_OK) return E_NOTIMPL;
+  m_manager.LoadSettings(printer, 0, false);
+  return m_devCaps->Answer(1, capability, output, coreAnswer, result) ? code : E_NOTIMPL;
 }
 
 HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE) { return E_NOTIMPL; }

@@ -23,6 +23,8 @@ class CDeviceDescription_PlugIn;
 class ILayoutHandler;
 class ICstHandler;
 class IResourceHandler;
+class CPropSheet;
+class CDevCaps_Handler;
 }  // namespace Qvpf
 
 class IOemUI : public IPrintOemUI2 {
@@ -62,6 +64,8 @@ class IOemUI : public IPrintOemUI2 {
   bool IsPostScriptCore() const { return m_postScriptCore; }
   Qvpf::CDevmodeHandler* DevmodeHandler() const { return m_devmodeHandler.get(); }
   Qvpf::CDeviceModelMgr& Manager() { return m_manager; }
+  Qvpf::CPropSheet* PropSheet() const { return m_propSheet.get(); }
+  Qvpf::CDevCaps_Handler* DevCapsHandler() const { return m_devCaps.get(); }
 
  private:
   void EnsureDescription(HANDLE printer);
@@ -69,7 +73,11 @@ class IOemUI : public IPrintOemUI2 {
   void EnsureHelpers();
   bool EnsureDevmodeHandler(HANDLE printer);
   HRESULT ServeDevMode(DWORD mode, POEMDMPARAM parameters);
-  HRESULT AnswerDeviceCapability(HANDLE printer, PDEVMODEW publicDevmode, PVOID section);
+  HRESULT AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID output, PDEVMODEW publicDevmode,
+                                 PVOID section, DWORD coreAnswer, DWORD* result);
+  // The sheet object of the first property-sheet call; false when none can
+  // be made from the call's OEMUIPSPARAM.
+  bool EnsurePropSheet(PPROPSHEETUI_INFO info, bool document);
   HRESULT AnswerJobAttributes(LPBYTE attributes);
   void InitializePrinter(HANDLE printer);
   IPrintCoreHelper* CoreHelper() const;
@@ -80,10 +88,14 @@ class IOemUI : public IPrintOemUI2 {
   IPrintCoreUI2* m_coreUI = nullptr;
   Qvpf::CDeviceModelMgr m_manager;
   std::unique_ptr<Qvpf::CDevmodeHandler> m_devmodeHandler;
+  // The printer the devmode handler was made for.
+  HANDLE m_devmodeHandlerPrinter = nullptr;
   Qvpf::CDeviceDescription_PlugIn* m_description = nullptr;
   std::unique_ptr<Qvpf::ILayoutHandler> m_layout;
   std::unique_ptr<Qvpf::ICstHandler> m_constraints;
   std::unique_ptr<Qvpf::IResourceHandler> m_resources;
   Qvpf::CDataMgr m_dataMgr;
+  std::unique_ptr<Qvpf::CPropSheet> m_propSheet;
+  std::unique_ptr<Qvpf::CDevCaps_Handler> m_devCaps;
   bool m_postScriptCore = false;
 };

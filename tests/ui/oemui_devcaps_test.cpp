@@ -1,0 +1,111 @@
+// Device capabilities through the plug-in object's COM entry: the two
+// passes, the per-user cache and its checks against outside data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/storage/userregistry.h"
+#include "platform/testhooks.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+using uitest::PluginObjectTest;
+
+class DevCapsEntryTest : public PluginObjectTest {
+ protected:
+  void StartWithCache(bool unidrv = false) {
+    Start(unidrv);
+    Size();
+    ASSERT_EQ(Default(devmode_), S_OK);
+    std::u16string key;
+    ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), key));
+    ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(Printer(), key));
+    entry_ = key + u"\\Capabilities\\";
+  }
+  HRESULT Ask(WORD code, void* output, DWORD& result) {
+    return object_->DeviceCapabilities(nullptr, Printer(), const_cast<PWSTR>(kPrinter), code, output,
+                                       prntest::Dm(devmode_), Section(devmode_), 0, &result);
+  }
+  bool HasValue(const std::u16string& name, const char16_t* value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, (entry_ + name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    const bool found = RegQueryValueExW(key, value, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return found;
+  }
+  void SetValue(const std::u16string& name, const char16_t* value, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (entry_ + name).c_str(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, value, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+  }
+
+  std::vector<BYTE> devmode_;
+  std::u16string entry_;
+};
+
+TEST_F(DevCapsEntryTest, CountThenListFillTheCacheAndRepeatsAreServedFromIt) {
+  StartWithCache();
+  DWORD count = 0;
+  ASSERT_EQ(Ask(DC_PAPERS, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+  ASSERT_GT(count, 0u);
+  EXPECT_TRUE(HasValue(u"DC_PAPERS", u"Result"));
+  EXPECT_FALSE(HasValue(u"DC_PAPERS", u"UpdateTime"));  // a count alone does not make the list fresh
+  std::vector<WORD> papers(count + 4, 0xEEEE);
+  DWORD listed = 0;
+  ASSERT_EQ(Ask(DC_PAPERS, papers.data(), listed), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(listed, count);
+  EXPECT_TRUE(HasValue(u"DC_PAPERS", u"UpdateTime"));
+  EXPECT_TRUE(HasValue(u"DC_PAPERS", u"Settings"));
+  // A fresh entry answers: marked data comes back.
+  std::vector<WORD> marked(count, 0x1234);
+  SetValue(u"DC_PAPERS", u"Data", REG_BINARY, marked.data(), count * 2);
+  std::vector<WORD> again(count + 4, 0xEEEE);
+  ASSERT_EQ(Ask(DC_PAPERS, nullptr, listed), static_cast<HRESULT>(0x0004DC01));
+  ASSERT_EQ(Ask(DC_PAPERS, again.data(), listed), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(again[0], 0x1234);
+  EXPECT_EQ(again[count], 0xEEEE);
+}
+
+TEST_F(DevCapsEntryTest, ACachedCountLargerThanTheAnnouncedOneIsNotCopied) {
+  StartWithCache();
+  DWORD count = 0;
+  ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+  std::vector<char16_t> names(count * 64 + 64, u'#');
+  DWORD listed = 0;
+  ASSERT_EQ(Ask(DC_PAPERNAMES, names.data(), listed), static_cast<HRESULT>(0x0004DC01));
+  // Another process wrote an answer for more papers.
+  const DWORD more = count + 5;
+  std::vector<char16_t> bigger(more * 64, u'X');
+  SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, &more, sizeof(more));
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, bigger.data(), more * 128);
+  std::vector<char16_t> list(count * 64 + 64, u'#');
+  ASSERT_EQ(Ask(DC_PAPERNAMES, list.data(), listed), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(listed, count);
+  EXPECT_NE(list[0], u'X');
+  EXPECT_EQ(list[count * 64], u'#');  // nothing past the announced list
+}
+
+TEST_F(DevCapsEntryTest, UnidrvSingleValues) {
+  StartWithCache(true);
+  DWORD result = 0;
+  EXPECT_EQ(Ask(DC_ORIENTATION, nullptr, result), S_OK);
+  EXPECT_EQ(result, 90u);
+  EXPECT_EQ(Ask(DC_TRUETYPE, nullptr, result), S_OK);
+  EXPECT_EQ(result, 7u);
+  EXPECT_EQ(Ask(DC_COLLATE, nullptr, result), S_OK);
+  EXPECT_EQ(result, 1u);
+  DWORD nup = 0xEEEEEEEE;
+  EXPECT_EQ(Ask(DC_NUP, nullptr, result), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(Ask(DC_NUP, &nup, result), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(nup, 1u);
+  EXPECT_EQ(Ask(DC_MAXEXTENT, nullptr, result), S_OK);
+  EXPECT_GT(result & 0xFFFF, 0u);
+  EXPECT_EQ(Ask(12345, nullptr, result), E_NOTIMPL);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "ui/devcaps/devcaps.h"
+
+#include <cstring>
+
+#include "framework/manager/idevicemodelmgr.h"
+
+namespace Qvpf {
+
+bool CurrentOption(IDeviceModelMgr* manager, const char* feature, std::string& option) {
+  const char* current = nullptr;
+  if (manager == nullptr || manager->GetOptionFromDevmode(nullptr, 0, feature, &current) != S_OK || current == nullptr)
+    return false;
+  option = current;
+  return true;
+}
+
+void CopyNameSlot(const std::u16string& name, char16_t* slot, size_t chars) {
+  std::memset(slot, 0, chars * sizeof(char16_t));
+  size_t length = name.size() < chars ? name.size() : chars - 1;
+  // Never keep the first half of a surrogate pair.
+  if (length < name.size() && length > 0 && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+  std::memcpy(slot, name.data(), length * sizeof(char16_t));
+}
+
+HRESULT CDevCaps::GetResultCode(WORD) { return m_resultCode; }
+
+bool CDevCaps::GetCacheValueName(WORD, std::u16string&) { return false; }
+
+DWORD CDevCaps::GetResultSize(WORD, DWORD) { return 0; }
+
+bool CDevCaps::UseCache(int pass) { return pass == 0 && m_cache != nullptr; }
+
+void CDevCaps::SetSettingsIdentity(DWORD identity) {
+  if (m_haveIdentity && identity != m_identity) {
+    ClearLists();
+    m_answeredCounts.clear();
+  }
+  m_haveIdentity = true;
+  m_identity = identity;
+}
+
+bool CDevCaps::GetCapability(WORD code, int pass, PVOID output, DWORD coreAnswer, DWORD* result) {
+  (void)coreAnswer;
+  bool answered = false;
+  if (UseCache(pass)) {
+    std::u16string name;
+    if (!GetCacheValueName(code, name)) return false;
+    // Freshness and the read over one opening of the entry; a list only
+    // for the count this object announced just before.
+    const DWORD* announced = nullptr;
+    if (output != nullptr && m_resultCode == kDevCapsListResult) {
+      auto it = m_answeredCounts.find(code);
+      if (it == m_answeredCounts.end()) return false;
+      announced = &it->second;
+    }
+    struct SizeContext {
+      CDevCaps* self;
+      WORD code;
+    } context{this, code};
+    auto sizeOf = [](const void* c, DWORD cached) -> DWORD {
+      const auto* sized = static_cast<const SizeContext*>(c);
+      return sized->self->GetResultSize(sized->code, cached);
+    };
+    bool fresh = false;
+    DWORD cached = 0;
+    answered = m_cache->ReadFreshEntry(name, static_cast<BYTE*>(output), sizeOf, &context, announced, fresh, cached);
+    if (!answered) return false;
+    *result = cached;
+  } else {
+    answered = Compute(code, output, coreAnswer, result);
+    if (answered && m_cache != nullptr) WriteToCache(code, output, *result);
+  }
+  if (answered && output == nullptr) m_answeredCounts[code] = *result;
+  return answered;
+}
+
+bool CDevCaps::ReadFromCache(WORD code, PVOID output, DWORD, DWORD* result) {
+  std::u16string name;
+  if (m_cache == nullptr || !GetCacheValueName(code, name)) return false;
+  DWORD cached = 0;
+  if (output == nullptr) {
+    if (!m_cache->ReadResult(name, cached)) return false;
+    *result = cached;
+    return true;
+  }
+  // A list is copied only for the count this object announced just before,
+  // so that it fits the buffer the caller sized from that count.
+  if (!m_cache->ReadResult(name, cached)) return false;
+  if (m_resultCode == kDevCapsListResult) {
+    auto it = m_answeredCounts.find(code);
+    if (it == m_answeredCounts.end() || it->second != cached) return false;
+  }
+  if (!m_cache->ReadEntry(name, static_cast<BYTE*>(output), GetResultSize(code, cached), cached)) return false;
+  *result = cached;
+  return true;
+}
+
+void CDevCaps::WriteToCache(WORD code, PVOID output, DWORD result) {
+  std::u16string name;
+  if (m_cache == nullptr || !GetCacheValueName(code, name)) return;
+  const DWORD size = GetResultSize(code, result);
+  if (output != nullptr && size == 0) {
+    OutputDebugStringA("CDevCaps::updateCache() warning!!");
+    return;
+  }
+  const bool touch = output != nullptr || m_resultCode != kDevCapsListResult;
+  m_cache->WriteEntry(name, static_cast<const BYTE*>(output), output != nullptr ? size : 0, result, touch);
+}
+
+}  // namespace Qvpf

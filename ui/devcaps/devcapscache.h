@@ -1,0 +1,57 @@
+// The per-user cache of device-capability answers: under the printer's
+// per-user key, sub-key "Capabilities", one sub-key per answer with "Data"
+// (the output buffer), "Result", "UpdateTime" (the local time of the last
+// touch) and "Settings" (the identity of the settings the answer was made
+// for). An entry is fresh for 10 seconds after its touch, and only for the
+// same settings.
+#pragma once
+
+#include <string>
+
+#include "platform/win32.h"
+
+namespace Qvpf {
+
+class CDevCapsCache {
+ public:
+  explicit CDevCapsCache(HANDLE printer) : m_printer(printer) {}
+  virtual ~CDevCapsCache() = default;
+
+  // "Data" only with data, "Result", "Settings", and "UpdateTime" with
+  // `touch`. Nothing without the printer's per-user key.
+  virtual bool WriteEntry(const std::u16string& name, const BYTE* data, DWORD dataSize, DWORD result, bool touch);
+  // "Result" and, with an output buffer, "Data" copied into it: only when
+  // "Data" is REG_BINARY of exactly `expectedSize` bytes.
+  virtual bool ReadEntry(const std::u16string& name, BYTE* output, DWORD expectedSize, DWORD& result);
+  // Only "Result".
+  virtual bool ReadResult(const std::u16string& name, DWORD& result);
+  virtual bool IsEntryFresh(const std::u16string& name);
+  // IsEntryFresh and ReadEntry over one opening of the entry: false when the
+  // entry is not fresh (`fresh` false) or cannot be read as asked. With an
+  // output buffer, "Data" is copied only when "Result" equals
+  // `announcedCount` (when one is given) and "Data" holds exactly
+  // `sizeOf(result)` bytes.
+  bool ReadFreshEntry(const std::u16string& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
+                      const void* sizeContext, const DWORD* announcedCount, bool& fresh, DWORD& result);
+  virtual bool GetEntryKeyPath(std::u16string& path, const std::u16string& printerKey, const std::u16string& name);
+  virtual bool TouchEntry(const std::u16string& name);
+  virtual bool GetPrinterKeyPath(std::u16string& path);
+
+  void SetSettingsIdentity(DWORD identity) { m_identity = identity; }
+  DWORD SettingsIdentity() const { return m_identity; }
+
+ private:
+  bool EntryPath(const std::u16string& name, std::u16string& path);
+  bool IsFreshOpen(HKEY key);
+
+  HANDLE m_printer;
+  DWORD m_identity = 0;
+  // The printer's per-user key path once it was found to exist.
+  std::u16string m_printerKey;
+};
+
+// The standard CRC-32 (polynomial 0xEDB88320) of a byte range, continuing
+// from `crc` (0 to start).
+DWORD DevCapsCrc32(const BYTE* data, size_t size, DWORD crc = 0);
+
+}  // namespace Qvpf

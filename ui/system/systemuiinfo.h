@@ -1,0 +1,79 @@
+// The context of one property sheet that every tab and dialog receives: the
+// printer, the page window, the permission to change settings, the kind of
+// sheet and where it was opened from (the caller kind, which is the
+// settings occasion the sheet loads and saves under). CPrintingUIInfo is the
+// same context at print time, made from a printer handle alone.
+#pragma once
+
+#include <string>
+
+#include "framework/storage/storagetypes.h"
+#include "platform/win32.h"
+
+namespace Qvpf {
+
+// The kinds of sheet.
+inline constexpr int32_t kUiKindDocument = 1;
+inline constexpr int32_t kUiKindDevice = 2;
+
+// What the caller classification found of the printing-defaults titles.
+inline constexpr int32_t kTitleNotExamined = 0;
+inline constexpr int32_t kTitleNone = 1;
+inline constexpr int32_t kTitleBuiltIn = 2;
+inline constexpr int32_t kTitleSystem = 3;
+
+class CSystemUIInfo {
+ public:
+  // `parameters` may be null (then the printer, its name and the
+  // permission stay empty).
+  CSystemUIInfo(HANDLE propertySheet, POEMUIPSPARAM parameters, PFNCOMPROPSHEET callback, int32_t uiKind);
+  virtual ~CSystemUIInfo() = default;
+
+  // The full path of the printer driver's ".chm" dependent file; false when
+  // there is none.
+  virtual bool GetHelpFilePath(std::u16string& path);
+
+  // The settings occasion of this sheet, classified at the first call with
+  // that call's window and kept: 0 device settings, 1 printer-wide default
+  // document settings, 2 the user's printing preferences, 3 an
+  // application's document properties, 4 print time.
+  SettingsOccasion GetCallerKind(HWND window, int32_t* titleMatch = nullptr);
+
+  HANDLE GetPrinter() const { return m_printer; }
+  HWND GetWindow() const { return m_window; }
+  void SetWindow(HWND window) { m_window = window; }
+  const std::u16string& GetPrinterName() const { return m_printerName; }
+  bool MayChangeSettings() const { return m_mayChange; }
+  void SetMayChangeSettings(bool mayChange) { m_mayChange = mayChange; }
+  SettingsOccasion CallerKind() const { return m_callerKind; }
+  int32_t TitleMatch() const { return m_titleMatch; }
+  int32_t GetUiKind() const { return m_uiKind; }
+  HANDLE GetPropertySheet() const { return m_propertySheet; }
+  POEMUIPSPARAM GetParameters() const { return m_parameters; }
+  PFNCOMPROPSHEET GetCallback() const { return m_callback; }
+  bool HasParameters() const { return m_hasParameters; }
+
+ protected:
+  HANDLE m_printer = nullptr;
+  HWND m_window = nullptr;
+  std::u16string m_printerName;
+  bool m_mayChange = false;
+  SettingsOccasion m_callerKind = kOccasionNone;
+  int32_t m_titleMatch = kTitleNotExamined;
+  int32_t m_uiKind = kUiKindDocument;
+  HANDLE m_propertySheet = nullptr;
+  POEMUIPSPARAM m_parameters = nullptr;
+  PFNCOMPROPSHEET m_callback = nullptr;
+  bool m_hasParameters = false;
+};
+
+class CPrintingUIInfo : public CSystemUIInfo {
+ public:
+  // The name is read with GetPrinterW level 4; settings may be changed.
+  explicit CPrintingUIInfo(HANDLE printer);
+};
+
+// The printer name of GetPrinterW level 4; empty when it cannot be read.
+std::u16string ReadPrinterName4(HANDLE printer);
+
+}  // namespace Qvpf
