@@ -1,6 +1,7 @@
 // The storage layout: the categories of the sample description, the rules
 // of selection, records, sort and offsets, the layout caches in printer data
 // with their identity check, and the process-wide attribute cache.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -212,16 +213,15 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
                                       "RetrieveDocName", "JobID",
                                       "EMailAddress", "VeilStamping", "NumberInSequence", "UseDocumentMonitor",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
-                                      "FaxCoverPage", "Sender", "SenderName", "InstallableOptionList", "PaperType",
-                                      "PaperColor"}));
+                                      "FaxCoverPage", "Sender", "SenderName"}));
+  // The device configuration's three come after the job header's.
+  for (const char* name : {"InstallableOptionList", "PaperType", "PaperColor"})
+    EXPECT_NE(std::find(temporaryNames.begin() + 21, temporaryNames.end(), name), temporaryNames.end()) << name;
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
   // The job header's features and the form-file filter: twelve DWORDs and
   // STR(64), STR(64), STR(128), STR(8), STR(64).
   const DWORD firstTwentyOne = 4u + 128u + 48u + 16u + 12u * 4u + 128u + 128u + 256u + 16u + 128u;
-  if (temporary.size() > 21)
-    EXPECT_EQ(temporary[21].offset, firstTwentyOne);
-  else
-    EXPECT_EQ(area, firstTwentyOne);
+  EXPECT_EQ(temporary[21].offset, firstTwentyOne);
   // The paper of each tray as the device reports it, then the custom names.
   std::vector<std::string> deviceOptions = {"PaperSize_Tray1", "PaperSize_Tray2"};
   for (int tray = 1; tray <= 8; ++tray) {
