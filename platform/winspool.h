@@ -555,5 +555,10 @@ struct WritePrinterFault {
   DWORD error = ERROR_GEN_FAILURE;
 };
 void SetWritePrinterFault(const WritePrinterFault& fault);
+// Called after every WritePrinter call of the process with the handle, the
+// bytes asked, the bytes written and the result (the host's print trace).
+// An empty function removes it (the default).
+using WritePrinterObserver = std::function<void(HANDLE printer, DWORD asked, DWORD written, BOOL result)>;
+void SetWritePrinterObserver(WritePrinterObserver observer);
 
 }  // namespace qvplat::test
