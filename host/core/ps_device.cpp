@@ -518,9 +518,11 @@ bool PsDevice::WritePageSetup() {
   if (!Write("%%Page: " + std::to_string(number) + " " + std::to_string(number) + "\n%%BeginPageSetup\n"))
     return false;
   if (!Inject(PSINJECT_BEGINPAGESETUP)) return false;
+  // Device settings start a new sheet: on a sheet of several pages only its
+  // first page sends them, or they would erase the pages placed before.
   std::string code;
-  for (const auto& [name, text] : FeatureCode(pdev_->devmode, true))
-    if (!document_.Eps()) code += text;
+  if (cell == 0 && !document_.Eps())
+    for (const auto& [name, text] : FeatureCode(pdev_->devmode, true)) code += text;
   pageFonts_.clear();
   if (!Write(code + psjob::PageOpen(document_, pdev_->page, cell))) return false;
   if (!Inject(PSINJECT_ENDPAGESETUP)) return false;
