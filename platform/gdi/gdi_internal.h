@@ -1,0 +1,218 @@
+// GDI's own services: the object table (pens, brushes, fonts, bitmaps,
+// palettes and device contexts) and the state of a device context. Only
+// platform/gdi (and the window system's painting) include this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/printerdriver.h"
+#include "platform/wingdi.h"
+
+namespace qvplat::gdi {
+
+struct GdiObject {
+  explicit GdiObject(DWORD objectType) : type(objectType) {}
+  virtual ~GdiObject() = default;
+  DWORD type;
+  bool stock = false;
+  int selections = 0;  // device contexts it is selected into
+  HGDIOBJ handle = nullptr;
+};
+using ObjectPtr = std::shared_ptr<GdiObject>;
+
+struct PenObject : GdiObject {
+  PenObject() : GdiObject(OBJ_PEN) {}
+  LOGPEN pen{};
+};
+
+struct BitmapObject;
+
+struct BrushObject : GdiObject {
+  BrushObject() : GdiObject(OBJ_BRUSH) {}
+  LOGBRUSH brush{};
+  std::shared_ptr<BitmapObject> pattern;  // BS_PATTERN, BS_DIBPATTERN*
+};
+
+struct FontObject : GdiObject {
+  FontObject() : GdiObject(OBJ_FONT) {}
+  LOGFONTW font{};
+};
+
+struct PaletteObject : GdiObject {
+  PaletteObject() : GdiObject(OBJ_PAL) {}
+};
+
+// A bitmap: a device-dependent one (1 bpp or the screen's 32 bpp) or a DIB
+// section in its own format. Rows are `stride` bytes (a multiple of 4); a
+// bottom-up bitmap keeps its last row first in memory, as a DIB does.
+struct BitmapObject : GdiObject {
+  BitmapObject() : GdiObject(OBJ_BITMAP) {}
+  int width = 0;
+  int height = 0;
+  int bpp = 1;
+  int stride = 0;
+  bool bottomUp = false;
+  bool dibSection = false;
+  std::vector<RGBQUAD> palette;  // 1, 4 and 8 bpp
+  std::vector<BYTE> storage;
+  BYTE* bits = nullptr;  // the pixel memory (storage.data() or a section's)
+  HDC selectedInto = nullptr;
+
+  BYTE* Row(int y) { return bits + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride; }
+  const BYTE* Row(int y) const { return bits + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride; }
+};
+
+// The largest pixel buffer a bitmap may have.
+inline constexpr uint64_t kMaxBitmapBytes = 256ull << 20;
+// Stride of a row of `width` pixels of `bpp` bits, aligned to 4 bytes; 0 when
+// the bitmap would pass the limit (or is empty).
+uint64_t StrideOf(int width, int bpp);
+// A new bitmap with zeroed pixels, or NULL (last error set) when it is too
+// big or the bitmap-creation hook refuses it.
+std::shared_ptr<BitmapObject> NewBitmap(int width, int height, int bpp);
+
+// A printer device context's link to the driver.
+struct PrinterLink {
+  std::u16string printerName;
+  std::u16string driverName;  // as the application gave it
+  HANDLE hPrinter = nullptr;
+  DHPDEV pdev = nullptr;
+  bool infoOnly = false;
+  std::vector<BYTE> devmode;  // the DC's devmode (public part and driver extra)
+  GDIINFO gdiInfo{};
+  DEVINFO devInfo{};
+  SURFOBJ surface{};
+  DWORD jobId = 0;
+  bool inDocument = false;
+  bool inPage = false;
+  // The events the driver asked for at QUERYFILTER; empty: all of them.
+  std::vector<DWORD> filter;
+  bool filtered = false;
+
+  const DEVMODEW* Devmode() const {
+    return devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data());
+  }
+};
+
+enum class DcKind { Memory, Window, Screen, Info, Printer };
+
+// The attributes SaveDC keeps.
+struct DcAttributes {
+  HGDIOBJ pen = nullptr;
+  HGDIOBJ brush = nullptr;
+  HGDIOBJ font = nullptr;
+  HGDIOBJ bitmap = nullptr;
+  HGDIOBJ palette = nullptr;
+  COLORREF textColor = 0x000000;
+  COLORREF bkColor = 0xFFFFFF;
+  COLORREF dcBrushColor = 0xFFFFFF;
+  COLORREF dcPenColor = 0x000000;
+  int bkMode = OPAQUE;
+  int rop2 = 13;  // R2_COPYPEN
+  int stretchMode = 1;  // BLACKONWHITE
+  int polyFillMode = 1;  // ALTERNATE
+  int mapMode = 1;  // MM_TEXT
+  int graphicsMode = 1;  // GM_COMPATIBLE
+  UINT textAlign = 0;
+  int charExtra = 0;
+  POINT windowOrg{0, 0};
+  SIZE windowExt{1, 1};
+  POINT viewportOrg{0, 0};
+  SIZE viewportExt{1, 1};
+  POINT brushOrg{0, 0};
+  // The world transform: x' = eM11 x + eM21 y + eDx, y' = eM12 x + eM22 y + eDy.
+  double xform[6] = {1, 0, 0, 1, 0, 0};
+  POINT position{0, 0};
+  std::optional<RECT> clip;  // in device pixels
+};
+
+struct DeviceContext : GdiObject {
+  explicit DeviceContext(DcKind dcKind) : GdiObject(dcKind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC), kind(dcKind) {}
+  DcKind kind;
+  DcAttributes attr;
+  std::vector<DcAttributes> saved;
+  // Window DCs: the window drawn in, its top-level window (whose surface
+  // holds the pixels) and the window's client area in that surface.
+  HWND window = nullptr;
+  HWND topLevel = nullptr;
+  POINT surfaceOrigin{0, 0};
+  RECT surfaceBounds{0, 0, 0, 0};
+  bool paintDc = false;
+  std::unique_ptr<PrinterLink> printer;
+  // The path being recorded (BeginPath ... EndPath) and the finished one.
+  struct PathPoint {
+    double x, y;
+    BYTE kind;  // PT_MOVETO, PT_LINETO, PT_BEZIERTO, | PT_CLOSEFIGURE
+  };
+  bool pathOpen = false;
+  std::vector<PathPoint> path;
+};
+using DcPtr = std::shared_ptr<DeviceContext>;
+
+// The table lock; never held while a driver or window procedure runs.
+std::recursive_mutex& Lock();
+
+// Inserts an object and gives it its handle.
+HGDIOBJ Insert(ObjectPtr object);
+ObjectPtr Find(HGDIOBJ handle);
+template <class T>
+std::shared_ptr<T> FindAs(HGDIOBJ handle) {
+  return std::dynamic_pointer_cast<T>(Find(handle));
+}
+// The device context behind a handle, or NULL with ERROR_INVALID_HANDLE.
+DcPtr FindDc(HDC hdc);
+// Removes a handle from the table (the object lives on while referenced).
+void Remove(HGDIOBJ handle);
+// A new device context with the default objects selected.
+DcPtr NewDc(DcKind kind);
+// Deselects everything and removes the DC from the table.
+void FreeDc(const DcPtr& dc);
+
+// The stock object of an index (GetStockObject), or NULL.
+HGDIOBJ Stock(int index);
+// The default bitmap of a memory DC (1 x 1, 1 bpp; a stock object).
+HGDIOBJ DefaultBitmap();
+
+// The drawing state of a DC, resolved: the selected pen and brush (NULL for
+// the NULL ones and the DC pen/brush colours applied) and the font.
+std::optional<LOGPEN> SelectedPen(const DeviceContext& dc);
+std::optional<LOGBRUSH> SelectedBrush(const DeviceContext& dc);
+LOGFONTW SelectedFont(const DeviceContext& dc);
+
+// Printer DCs (printerdc.cpp): the calls a printer DC forwards to the driver.
+BOOL PrinterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text);
+BOOL PrinterRectangle(const DcPtr& dc, const RECT& rect);
+BOOL PrinterLine(const DcPtr& dc, POINT from, POINT to);
+int PrinterDeviceCaps(const DeviceContext& dc, int index);
+// DeleteDC of a printer DC: the document abandoned, DELETEDC, the PDEV
+// disabled and the printer closed.
+void ClosePrinterDc(const DcPtr& dc);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// Logical to device coordinates of a DC (world transform, then the mapping
+// mode's window and viewport).
+POINT ToDevice(const DeviceContext& dc, double x, double y);
+// A logical rectangle in device pixels, normalised.
+RECT RectToDevice(const DeviceContext& dc, int left, int top, int right, int bottom);
+
+// The screen's resolution (96 by default; the hook gives 120 or 144).
+int ScreenDpi();
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// Drawing into a DC's pixels (the raster DCs), in device coordinates.
+BOOL RasterLine(const DcPtr& dc, POINT from, POINT to);
+BOOL RasterRectangle(const DcPtr& dc, const RECT& rect);
+BOOL RasterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text);
+
+}  // namespace qvplat::gdi

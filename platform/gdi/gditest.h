@@ -1,0 +1,30 @@
+// Test hooks of GDI: the live object count, failing bitmap creation, the
+// screen's resolution and pictures as PNG files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/wintypes.h"
+
+namespace qvplat::test {
+
+// Live GDI objects and device contexts (stock objects not counted). A test
+// takes it before and after a dialog's lifetime to show that none leaked.
+size_t GdiObjectCount();
+
+// From the `after`-th bitmap creation on (0: the next one), `count` bitmap
+// creations fail with ERROR_NOT_ENOUGH_MEMORY (CreateBitmap,
+// CreateCompatibleBitmap, CreateDIBSection, LoadImageW...). A count of 0
+// switches the hook off; the reset does too.
+void FailBitmapCreation(unsigned after, unsigned count = 1);
+
+}  // namespace qvplat::test
+
+namespace qvplat::test {
+
+// The screen's resolution that GetDeviceCaps(LOGPIXELSX/Y) and the metrics
+// answer: 96 (the default), 120 or 144.
+void SetScreenDpi(int dpi);
+
+}  // namespace qvplat::test

@@ -1,0 +1,83 @@
+// The printer's driver as GDI reaches it. A printer device context
+// (CreateDCW("WINSPOOL", printer, ...), CreateICW) enables a PDEV of the
+// driver and hands every document, page, escape and drawing call to it, as
+// GDI calls a printer driver's entry points. The platform knows no driver of
+// its own: the host registers the one provider that answers for every
+// printer.
+//
+// Every call that can fail returns FALSE (or a null PDEV) with the thread's
+// last error set by the driver; the GDI call then fails with that error.
+#pragma once
+
+#include <string_view>
+
+#include "platform/wingdi.h"
+
+namespace qvplat {
+
+class PrinterDriverProvider {
+ public:
+  virtual ~PrinterDriverProvider() = default;
+
+  // The document event (DrvDocumentEvent): raised around CreateDCW /
+  // CreateICW (hdc NULL at CREATEDCPRE), ResetDCW, StartDocW, StartPage,
+  // EndPage, EndDoc, AbortDoc, DeleteDC and ExtEscape, with the platform's
+  // DOCUMENTEVENT_* codes and inputs:
+  //   QUERYFILTER   out: DOCEVENT_FILTER (asked first, at CreateDCW)
+  //   CREATEDCPRE   in: DOCEVENT_CREATEDCPRE; out: PDEVMODEW* (a devmode to use instead)
+  //   CREATEDCPOST  in: PDEVMODEW* (the devmode CREATEDCPRE gave out, or NULL)
+  //   RESETDCPRE    in: PDEVMODEW* (the new devmode); out: PDEVMODEW* (instead)
+  //   RESETDCPOST   in: PDEVMODEW* (the devmode RESETDCPRE gave out, or NULL)
+  //   STARTDOC      in: DOCINFOW* (a pointer to the application's DOCINFOW pointer)
+  //   STARTDOCPOST  in: DWORD (the job id)
+  //   ESCAPE        in: DOCEVENT_ESCAPE
+  // Answer DOCUMENTEVENT_SUCCESS, DOCUMENTEVENT_UNSUPPORTED or
+  // DOCUMENTEVENT_FAILURE. FAILURE fails CreateDCW, ResetDCW, StartDocW,
+  // STARTDOCPOST (the document is aborted), StartPage and EndPage with
+  // ERROR_PRINT_CANCELLED; the other events' results are ignored.
+  virtual int DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
+    (void)hPrinter, (void)hdc, (void)iEsc, (void)cbIn, (void)pvIn, (void)cbOut, (void)pvOut;
+    return DOCUMENTEVENT_UNSUPPORTED;
+  }
+
+  // DrvEnablePDEV for a device context of `printerName`. `hPrinter` is the
+  // DC's own spooler handle (OpenPrinterW by the platform, closed at
+  // DeleteDC); `devmode` is the DC's devmode (the application's, checked, or
+  // the printer's default; NULL when the printer has none). `infoOnly` is set
+  // for CreateICW. Fills `devInfo`; NULL on failure.
+  virtual DHPDEV EnablePdev(std::u16string_view printerName, HANDLE hPrinter, const DEVMODEW* devmode, bool infoOnly,
+                            DEVINFO* devInfo) = 0;
+  // DrvResetPDEV at ResetDCW: `newPdev` (enabled with the new devmode) takes
+  // over the document state of `oldPdev`, which is disabled afterwards.
+  virtual BOOL ResetPdev(DHPDEV oldPdev, DHPDEV newPdev) = 0;
+  // DrvDisablePDEV.
+  virtual void DisablePdev(DHPDEV pdev) = 0;
+  // The device's capabilities, asked after each EnablePdev; GetDeviceCaps
+  // answers from them.
+  virtual BOOL DeviceCaps(DHPDEV pdev, GDIINFO* gdiInfo) = 0;
+
+  // DrvStartDoc, after the spooler's StartDocPrinterW made job `jobId`.
+  virtual BOOL StartDoc(SURFOBJ* surface, std::u16string_view docName, DWORD jobId) = 0;
+  // DrvStartPage.
+  virtual BOOL StartPage(SURFOBJ* surface) = 0;
+  // DrvSendPage, at EndPage.
+  virtual BOOL SendPage(SURFOBJ* surface) = 0;
+  // DrvEndDoc (aborted: AbortDoc, or a document abandoned at DeleteDC).
+  virtual BOOL EndDoc(SURFOBJ* surface, bool aborted) = 0;
+  // DrvEscape (ExtEscape): the escape's own result.
+  virtual int Escape(SURFOBJ* surface, int iEscape, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) = 0;
+
+  // Drawing, in device pixels. A null pen or brush is the NULL pen/brush.
+  virtual BOOL TextOut(SURFOBJ* surface, int x, int y, std::u16string_view text, const LOGFONTW& font,
+                       COLORREF textColor, COLORREF bkColor, int bkMode) = 0;
+  // The rectangle's right and bottom edges are exclusive.
+  virtual BOOL Rectangle(SURFOBJ* surface, const RECT& rect, const LOGBRUSH* brush, const LOGPEN* pen) = 0;
+  virtual BOOL Line(SURFOBJ* surface, POINT from, POINT to, const LOGPEN& pen) = 0;
+};
+
+// Registers the provider (NULL removes it). The platform does not own it;
+// the platform's reset keeps it.
+void RegisterPrinterDriverProvider(PrinterDriverProvider* provider);
+PrinterDriverProvider* RegisteredPrinterDriverProvider();
+
+}  // namespace qvplat
