@@ -2,8 +2,8 @@
 // plug-in hooks: their indexes in a DRVENABLEDATA table and their types.
 #pragma once
 
-#include "host/core/ps_surface.h"
 #include "platform/prcomoem.h"
+#include "platform/wingdi.h"
 
 namespace prnhost::core {
 
@@ -13,7 +13,7 @@ inline constexpr ULONG kPsIndexDrvEndDoc = 34;
 inline constexpr ULONG kPsIndexDrvStartDoc = 35;
 
 // DrvEndDoc's flag for a document that was aborted.
-inline constexpr FLONG kPsEndDocAbort = 1;
+inline constexpr FLONG kPsEndDocAbort = ED_ABORTDOC;
 
 using PsDrvStartDoc = BOOL (*)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
 using PsDrvEndDoc = BOOL (*)(SURFOBJ* pso, FLONG fl);

@@ -151,8 +151,6 @@ bool PsDevice::Open(const DEVMODEW* devmode, std::string& error) {
     plugin_->Publish(*core_);
     plugin_->RequestSize(*core_, printer_);
   }
-  std::vector<BYTE> job = JobDevmode(devmode, error);
-  if (job.empty()) return false;
   if (plugin_ != nullptr) {
     const HRESULT hr = plugin_->EnableDriver(hooks_);
     if (FAILED(hr)) {
@@ -162,13 +160,12 @@ bool PsDevice::Open(const DEVMODEW* devmode, std::string& error) {
     for (ULONG i = 0; hooks_.pdrvfn != nullptr && i < hooks_.c; ++i)
       if (hooks_.pdrvfn[i].pfn != nullptr) hookTable_[hooks_.pdrvfn[i].iFunc] = hooks_.pdrvfn[i].pfn;
   }
-  pdev_ = EnablePdev(std::move(job), error);
-  return pdev_ != nullptr;
+  return EnablePdev(devmode, error) != nullptr;
 }
 
 PsDevice::~PsDevice() {
   if (inDocument_) AbortDoc();
-  if (pdev_ != nullptr) DisablePdev(std::move(pdev_));
+  while (!pdevs_.empty()) DisablePdev(pdevs_.back().get());
   if (plugin_ != nullptr) {
     plugin_->DisableDriver();
     plugin_->Release();
@@ -296,7 +293,7 @@ std::vector<std::pair<std::string, std::string>> PsDevice::FeatureCode(const std
   return code;
 }
 
-std::unique_ptr<PsPdev> PsDevice::EnablePdev(std::vector<BYTE> devmode, std::string& error) {
+std::unique_ptr<PsPdev> PsDevice::MakePdev(std::vector<BYTE> devmode, std::string& error) {
   auto pdev = std::make_unique<PsPdev>();
   pdev->device = this;
   pdev->devmode = std::move(devmode);
@@ -309,7 +306,8 @@ std::unique_ptr<PsPdev> PsDevice::EnablePdev(std::vector<BYTE> devmode, std::str
   pdev->devobj.pOEMDM =
       plugin_ != nullptr ? UiPlugin::SectionOf(*core_, pdev->devmode, core_->PluginPrivateSize()) : nullptr;
   pdev->surface.dhpdev = pdev.get();
-  pdev->surface.sizlBitmap = SIZE{pdev->page.PhysicalWidth(), pdev->page.PhysicalHeight()};
+  pdev->surface.iType = STYPE_DEVICE;
+  pdev->surface.sizlBitmap = SIZE{pdev->page.HorzRes(), pdev->page.VertRes()};
   {
     std::lock_guard<std::mutex> guard(PsPdevLock());
     PsLivePdevs().insert(pdev.get());
@@ -322,6 +320,7 @@ std::unique_ptr<PsPdev> PsDevice::EnablePdev(std::vector<BYTE> devmode, std::str
       error = "the rendering plug-in's EnablePDEV failed (" + PsHex(static_cast<DWORD>(hr)) + ")";
       std::lock_guard<std::mutex> guard(PsPdevLock());
       PsLivePdevs().erase(pdev.get());
+      SetLastError(FAILED(hr) ? PsErrorOf(hr) : static_cast<DWORD>(ERROR_GEN_FAILURE));
       return nullptr;
     }
     pdev->devobj.pdevOEM = oem;
@@ -329,11 +328,70 @@ std::unique_ptr<PsPdev> PsDevice::EnablePdev(std::vector<BYTE> devmode, std::str
   return pdev;
 }
 
-void PsDevice::DisablePdev(std::unique_ptr<PsPdev> pdev) {
-  if (pdev == nullptr) return;
+PsPdev* PsDevice::EnablePdev(const DEVMODEW* devmode, std::string& error) {
+  std::vector<BYTE> job = JobDevmode(devmode, error);
+  if (job.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::unique_ptr<PsPdev> pdev = MakePdev(std::move(job), error);
+  if (pdev == nullptr) return nullptr;
+  pdevs_.push_back(std::move(pdev));
+  if (pdev_ == nullptr) pdev_ = pdevs_.back().get();
+  return pdevs_.back().get();
+}
+
+bool PsDevice::Owns(const PsPdev* pdev) const {
+  for (const auto& p : pdevs_)
+    if (p.get() == pdev) return true;
+  return false;
+}
+
+bool PsDevice::ResetPdev(PsPdev* oldPdev, PsPdev* newPdev) {
+  if (!Owns(oldPdev) || !Owns(newPdev) || oldPdev == newPdev) return Fail(ERROR_INVALID_PARAMETER);
+  if (plugin_ != nullptr) {
+    const HRESULT hr = plugin_->ResetPDEV(&oldPdev->devobj, &newPdev->devobj);
+    if (FAILED(hr)) return Fail(PsErrorOf(hr));
+  }
+  pdev_ = newPdev;
+  return true;
+}
+
+void PsDevice::Unlink(PsPdev* pdev) {
   if (plugin_ != nullptr) plugin_->DisablePDEV(&pdev->devobj);
   std::lock_guard<std::mutex> guard(PsPdevLock());
-  PsLivePdevs().erase(pdev.get());
+  PsLivePdevs().erase(pdev);
+}
+
+void PsDevice::DisablePdev(PsPdev* pdev) {
+  for (auto it = pdevs_.begin(); it != pdevs_.end(); ++it) {
+    if (it->get() != pdev) continue;
+    Unlink(pdev);
+    pdevs_.erase(it);
+    if (pdev_ == pdev) pdev_ = pdevs_.empty() ? nullptr : pdevs_.front().get();
+    return;
+  }
+}
+
+void PsDevice::FillGdiInfo(const PsPdev& pdev, GDIINFO& info) const {
+  const PsPageSettings& page = pdev.page;
+  info = GDIINFO{};
+  info.ulVersion = GDI_DRIVER_VERSION;
+  info.ulTechnology = DT_RASPRINTER;
+  info.ulHorzSize = static_cast<ULONG>(std::lround(page.HorzRes() * 25.4 / page.resolution));
+  info.ulVertSize = static_cast<ULONG>(std::lround(page.VertRes() * 25.4 / page.resolution));
+  info.ulHorzRes = static_cast<ULONG>(page.HorzRes());
+  info.ulVertRes = static_cast<ULONG>(page.VertRes());
+  info.cBitsPixel = 24;
+  info.cPlanes = 1;
+  info.ulNumColors = static_cast<ULONG>(-1);
+  info.ulLogPixelsX = static_cast<ULONG>(page.resolution);
+  info.ulLogPixelsY = static_cast<ULONG>(page.resolution);
+  info.ulAspectX = info.ulAspectY = 100;
+  info.ulAspectXY = 141;
+  info.ptlPhysOffset = POINT{page.OffsetX(), page.OffsetY()};
+  info.szlPhysSize = SIZE{page.PhysicalWidth(), page.PhysicalHeight()};
+  info.ulDevicePelsDPI = static_cast<ULONG>(page.resolution);
 }
 
 int PsDevice::DeviceCaps(int index) const {
@@ -355,20 +413,15 @@ int PsDevice::DeviceCaps(int index) const {
 
 bool PsDevice::Reset(const DEVMODEW* devmode) {
   std::string error;
-  std::vector<BYTE> job = JobDevmode(devmode, error);
-  if (job.empty()) return Fail(ERROR_INVALID_PARAMETER);
-  std::unique_ptr<PsPdev> fresh = EnablePdev(std::move(job), error);
-  if (fresh == nullptr) return Fail(ERROR_GEN_FAILURE);
-  if (plugin_ != nullptr) {
-    const HRESULT hr = plugin_->ResetPDEV(&pdev_->devobj, &fresh->devobj);
-    if (FAILED(hr)) {
-      DisablePdev(std::move(fresh));
-      return Fail(PsErrorOf(hr));
-    }
+  PsPdev* old = pdev_;
+  PsPdev* fresh = EnablePdev(devmode, error);
+  if (fresh == nullptr) return false;
+  if (!ResetPdev(old, fresh)) {
+    const DWORD code = GetLastError();
+    DisablePdev(fresh);
+    return Fail(code);
   }
-  std::unique_ptr<PsPdev> old = std::move(pdev_);
-  pdev_ = std::move(fresh);
-  DisablePdev(std::move(old));
+  DisablePdev(old);
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "host/core/ps_ddi.h"
 #include "host/core/ps_job_writer.h"
 #include "host/core/ps_render_plugin.h"
+#include "platform/wingdi.h"
 #include "host/core/ps_trace.h"
 
 namespace prnhost::core {
@@ -67,12 +68,24 @@ class PsDevice {
   const PsPageSettings& Page() const { return pdev_->page; }
   const std::vector<BYTE>& Devmode() const { return pdev_->devmode; }
   PDEVOBJ DevObj() { return &pdev_->devobj; }
+  PsPdev* CurrentPdev() { return pdev_; }
   // The value of GetDeviceCaps for an index (0 for an unknown one).
   int DeviceCaps(int index) const;
 
-  // ResetDC: a new PDEV for the devmode, ResetPDEV (old, new), the old
-  // PDEV disabled.
+  // The PDEVs of the device context, as GDI enables them: a new PDEV for a
+  // devmode (the first one becomes the current one), ResetPDEV (old, new)
+  // which makes the new one current, and the disabling of one. Null or
+  // false with the thread's last error set when the driver fails.
+  PsPdev* EnablePdev(const DEVMODEW* devmode, std::string& error);
+  bool ResetPdev(PsPdev* oldPdev, PsPdev* newPdev);
+  void DisablePdev(PsPdev* pdev);
+  size_t PdevCount() const { return pdevs_.size(); }
+  bool Owns(const PsPdev* pdev) const;
+  // ResetDC in one step: a new PDEV for the devmode, ResetPDEV (old, new),
+  // the old PDEV disabled.
   bool Reset(const DEVMODEW* devmode);
+  // The GDIINFO of a PDEV (GetDeviceCaps answers from it).
+  void FillGdiInfo(const PsPdev& pdev, GDIINFO& info) const;
 
   // The document. Each returns false with the thread's last error set when
   // the driver fails.
@@ -104,8 +117,8 @@ class PsDevice {
  private:
   PsDevice(HANDLE printer, std::u16string printerName, std::unique_ptr<CoreDriver> core, const PsTrace& trace);
   bool Open(const DEVMODEW* devmode, std::string& error);
-  std::unique_ptr<PsPdev> EnablePdev(std::vector<BYTE> devmode, std::string& error);
-  void DisablePdev(std::unique_ptr<PsPdev> pdev);
+  std::unique_ptr<PsPdev> MakePdev(std::vector<BYTE> devmode, std::string& error);
+  void Unlink(PsPdev* pdev);
   std::vector<BYTE> JobDevmode(const DEVMODEW* devmode, std::string& error);
   PsPageSettings ReadPage(const std::vector<BYTE>& devmode);
   PsDocumentSettings ReadDocument(const std::vector<BYTE>& devmode);
@@ -131,7 +144,8 @@ class PsDevice {
   std::map<ULONG, PFN> hookTable_;
   std::vector<DRVFN> coreFunctions_;
   DRVENABLEDATA coreTable_{};
-  std::unique_ptr<PsPdev> pdev_;
+  std::vector<std::unique_ptr<PsPdev>> pdevs_;
+  PsPdev* pdev_ = nullptr;  // the current one
 
   // The document.
   bool inDocument_ = false;

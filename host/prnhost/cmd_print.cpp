@@ -16,11 +16,12 @@
 
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/strutil.h"
-#include "host/core/ps_device.h"
+#include "host/core/ps_provider.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/constraints.h"
 #include "host/prnhost/optioncheck.h"
 #include "host/prnhost/session.h"
+#include "platform/gdi/printerdriver.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -166,80 +167,85 @@ struct PrintFailed {
   DWORD error;
 };
 
+// The application's printer device context, through the platform's GDI.
 class PrintDc {
  public:
-  PrintDc(const std::u16string& printer, const DEVMODEW* devmode, const core::PsTrace& trace) : printerName_(printer) {
-    if (!OpenPrinterW(printer.c_str(), &printer_, nullptr)) throw PrintFailed{"CreateDCW", GetLastError()};
-    std::string error;
-    std::unique_ptr<core::CoreDriver> core;
-    try {
-      core = OpenPrinterCore(printer_);
-    } catch (const CommandError& e) {
-      std::fprintf(stderr, "prnhost print: %s\n", e.message.c_str());
-      throw PrintFailed{"CreateDCW", ERROR_INVALID_PRINTER_NAME};
-    }
-    device_ = core::PsDevice::Create(printer_, printer, std::move(core), devmode, trace, error);
-    if (device_ == nullptr) {
-      const DWORD code = GetLastError();
-      std::fprintf(stderr, "prnhost print: %s\n", error.c_str());
-      throw PrintFailed{"CreateDCW", code != 0 ? code : static_cast<DWORD>(ERROR_GEN_FAILURE)};
-    }
+  PrintDc(const std::u16string& printer, const DEVMODEW* devmode) {
+    dc_ = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, devmode);
+    if (dc_ == nullptr) throw PrintFailed{"CreateDCW", GetLastError()};
   }
   ~PrintDc() {
-    device_.reset();
-    if (printer_ != nullptr) ClosePrinter(printer_);
+    if (job_ != 0) AbortDoc(dc_);
+    // The objects made here are deselected before they are deleted.
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc_, GetStockObject(BLACK_PEN));
+    SelectObject(dc_, GetStockObject(WHITE_BRUSH));
+    DeleteDC(dc_);
+    for (HGDIOBJ object : objects_) DeleteObject(object);
   }
-  int Caps(int index) const { return device_->DeviceCaps(index); }
+  int Caps(int index) const { return GetDeviceCaps(dc_, index); }
   void Reset(const DEVMODEW* devmode) {
-    if (!device_->Reset(devmode)) throw PrintFailed{"ResetDCW", GetLastError()};
+    if (ResetDCW(dc_, devmode) == nullptr) throw PrintFailed{"ResetDCW", GetLastError()};
   }
   DWORD StartDoc(const std::u16string& title, const std::optional<std::u16string>& output) {
-    DOC_INFO_1W info{const_cast<LPWSTR>(title.c_str()), output ? const_cast<LPWSTR>(output->c_str()) : nullptr,
-                     nullptr};
-    job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
-    if (job_ == 0) throw PrintFailed{"StartDocW", GetLastError()};
-    if (!device_->StartDoc(title, job_)) {
-      const DWORD code = GetLastError();
-      AbortPrinter(printer_);
-      job_ = 0;
-      throw PrintFailed{"StartDocW", code};
-    }
+    DOCINFOW info{sizeof(DOCINFOW), title.c_str(), output ? output->c_str() : nullptr, nullptr, 0};
+    const int job = StartDocW(dc_, &info);
+    if (job <= 0) throw PrintFailed{"StartDocW", GetLastError()};
+    job_ = static_cast<DWORD>(job);
     return job_;
   }
   void StartPage() {
-    if (!device_->StartPage()) throw PrintFailed{"StartPage", GetLastError()};
+    if (::StartPage(dc_) <= 0) throw PrintFailed{"StartPage", GetLastError()};
   }
   void EndPage() {
-    if (!device_->EndPage()) throw PrintFailed{"EndPage", GetLastError()};
+    if (::EndPage(dc_) <= 0) throw PrintFailed{"EndPage", GetLastError()};
   }
   void EndDoc() {
-    if (!device_->EndDoc()) throw PrintFailed{"EndDoc", GetLastError()};
-    if (!EndDocPrinter(printer_)) throw PrintFailed{"EndDoc", GetLastError()};
+    const int result = ::EndDoc(dc_);
     job_ = 0;
+    if (result <= 0) throw PrintFailed{"EndDoc", GetLastError()};
   }
-  void AbortDoc() {
+  void Abort() {
     if (job_ == 0) return;
-    device_->AbortDoc();
-    AbortPrinter(printer_);
     job_ = 0;
+    AbortDoc(dc_);
   }
   void Text(LONG x, LONG y, LONG height, const std::u16string& text) {
-    if (!device_->Text(x, y, u"Arial", -height, text, 0)) throw PrintFailed{"TextOutW", GetLastError()};
+    LOGFONTW font{};
+    font.lfHeight = -height;
+    font.lfWeight = FW_NORMAL;
+    const char16_t face[] = u"Arial";
+    std::copy(std::begin(face), std::end(face), font.lfFaceName);
+    HFONT handle = CreateFontIndirectW(&font);
+    if (handle == nullptr) throw PrintFailed{"CreateFontIndirectW", GetLastError()};
+    Keep(handle);
+    if (SelectObject(dc_, handle) == nullptr) throw PrintFailed{"SelectObject", GetLastError()};
+    if (!TextOutW(dc_, x, y, text.c_str(), static_cast<int>(text.size()))) throw PrintFailed{"TextOutW", GetLastError()};
   }
   void Fill(LONG x, LONG y, LONG w, LONG h, int grey) {
     const BYTE level = static_cast<BYTE>(grey * 255 / 100);
-    const core::PsColor color = level | (level << 8) | (level << 16);
-    if (!device_->Rectangle(x, y, x + w, y + h, color, std::nullopt, 0)) throw PrintFailed{"Rectangle", GetLastError()};
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(level | (level << 8) | (level << 16)));
+    if (brush == nullptr) throw PrintFailed{"CreateSolidBrush", GetLastError()};
+    Keep(brush);
+    if (SelectObject(dc_, brush) == nullptr || SelectObject(dc_, GetStockObject(NULL_PEN)) == nullptr)
+      throw PrintFailed{"SelectObject", GetLastError()};
+    if (!::Rectangle(dc_, x, y, x + w, y + h)) throw PrintFailed{"Rectangle", GetLastError()};
   }
-  void Frame(LONG x, LONG y, LONG w, LONG h, LONG pen) {
-    if (!device_->Rectangle(x, y, x + w, y + h, std::nullopt, 0, pen)) throw PrintFailed{"Rectangle", GetLastError()};
+  void Frame(LONG x, LONG y, LONG w, LONG h, LONG width) {
+    HPEN pen = CreatePen(PS_SOLID, width, 0);
+    if (pen == nullptr) throw PrintFailed{"CreatePen", GetLastError()};
+    Keep(pen);
+    if (SelectObject(dc_, pen) == nullptr || SelectObject(dc_, GetStockObject(NULL_BRUSH)) == nullptr)
+      throw PrintFailed{"SelectObject", GetLastError()};
+    if (!::Rectangle(dc_, x, y, x + w, y + h)) throw PrintFailed{"Rectangle", GetLastError()};
   }
 
  private:
-  std::u16string printerName_;
-  HANDLE printer_ = nullptr;
-  std::unique_ptr<core::PsDevice> device_;
+  void Keep(HGDIOBJ object) { objects_.push_back(object); }
+
+  HDC dc_ = nullptr;
   DWORD job_ = 0;
+  std::vector<HGDIOBJ> objects_;
 };
 
 // ---------------------------------------------------------------------------
@@ -350,6 +356,18 @@ int RunPrint(const Args& args) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   });
+  // The host's core answers for the printer's device contexts.
+  core::PsDriverProvider provider(
+      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
+        try {
+          return OpenPrinterCore(printer);
+        } catch (const CommandError& e) {
+          error = e.message;
+          return nullptr;
+        }
+      },
+      trace);
+  qvplat::RegisterPrinterDriverProvider(&provider);
   if (trace.On("writes")) {
     qvplat::test::SetWritePrinterObserver([&trace](HANDLE, DWORD asked, DWORD written, BOOL result) {
       if (!result) return;
@@ -367,7 +385,7 @@ int RunPrint(const Args& args) {
   std::unique_ptr<PrintDc> dc;
   try {
     std::vector<BYTE> current = PrintPageDevmode(devmode, manager, pages.front());
-    dc = std::make_unique<PrintDc>(printerWide, reinterpret_cast<DEVMODEW*>(current.data()), trace);
+    dc = std::make_unique<PrintDc>(printerWide, reinterpret_cast<DEVMODEW*>(current.data()));
     if (spoolLimit != 0 || spoolFail != 0) qvplat::test::SetWritePrinterFault({spoolLimit, spoolFail, static_cast<DWORD>(ERROR_WRITE_FAULT)});
     job = dc->StartDoc(titleWide, output);
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -397,7 +415,7 @@ int RunPrint(const Args& args) {
     dc->EndDoc();
     dc.reset();
   } catch (const PrintFailed& failed) {
-    if (dc != nullptr) dc->AbortDoc();
+    if (dc != nullptr) dc->Abort();
     dc.reset();
     qvplat::test::SetWritePrinterFault({});
     qvplat::test::SetWritePrinterObserver(nullptr);
