@@ -170,6 +170,8 @@ class CJobInfo {
   const BYTE* AuxBuffer(int buffer, DWORD* size) const;
 
   IDeviceModelMgr* DeviceModel() const { return deviceModel_; }
+  // The manager the block is filled from, when it comes after the block.
+  void SetDeviceModel(IDeviceModelMgr* deviceModel) { deviceModel_ = deviceModel; }
   const BYTE* Block() const { return block_.get(); }
   DWORD BlockSize() const { return block_ ? kJobInfoBlockSize : 0; }
 

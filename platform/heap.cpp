@@ -52,7 +52,12 @@ void* HeapFailure(DWORD error) {
 
 using qvplat::PrivateHeap;
 
-HANDLE HeapCreate(DWORD, SIZE_T, SIZE_T dwMaximumSize) {
+HANDLE HeapCreate(DWORD, SIZE_T dwInitialSize, SIZE_T dwMaximumSize) {
+  // A heap with a maximum cannot start larger than it.
+  if (dwMaximumSize != 0 && dwInitialSize > dwMaximumSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   auto* heap = new PrivateHeap;
   heap->maximum = dwMaximumSize;
   auto& table = qvplat::Heaps();
@@ -93,7 +98,7 @@ LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
   PrivateHeap* heap = qvplat::FindHeap(hHeap);
   if (!heap) return qvplat::HeapFailure(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> guard(heap->lock);
-  if (heap->maximum && heap->used + dwBytes > heap->maximum) return qvplat::HeapFailure(ERROR_NOT_ENOUGH_MEMORY);
+  if (heap->maximum && dwBytes > heap->maximum - heap->used) return qvplat::HeapFailure(ERROR_NOT_ENOUGH_MEMORY);
   void* block = std::malloc(dwBytes ? dwBytes : 1);
   if (!block) return qvplat::HeapFailure(ERROR_NOT_ENOUGH_MEMORY);
   if (dwFlags & HEAP_ZERO_MEMORY) std::memset(block, 0, dwBytes);
@@ -116,7 +121,8 @@ LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
     heap->used -= old - dwBytes;
     return lpMem;
   }
-  if (heap->maximum && heap->used - old + dwBytes > heap->maximum) return qvplat::HeapFailure(ERROR_NOT_ENOUGH_MEMORY);
+  if (heap->maximum && dwBytes > heap->maximum - (heap->used - old))
+    return qvplat::HeapFailure(ERROR_NOT_ENOUGH_MEMORY);
   void* block = std::realloc(lpMem, dwBytes ? dwBytes : 1);
   if (!block) return qvplat::HeapFailure(ERROR_NOT_ENOUGH_MEMORY);
   if ((dwFlags & HEAP_ZERO_MEMORY) && dwBytes > old) std::memset(static_cast<BYTE*>(block) + old, 0, dwBytes - old);

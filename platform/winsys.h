@@ -347,9 +347,11 @@ HGLOBAL GlobalHandle(LPCVOID pMem);
 #define HEAP_ZERO_MEMORY 0x00000008
 #define HEAP_REALLOC_IN_PLACE_ONLY 0x00000010
 
-// dwMaximumSize 0 grows without bound; otherwise allocations that would take
-// the heap's blocks past it fail. NULL with ERROR_NOT_ENOUGH_MEMORY when an
-// allocation fails (no exceptions are raised).
+// dwMaximumSize 0 grows without bound; otherwise allocations and
+// reallocations that would take the heap's blocks past it fail, and an
+// initial size above it makes HeapCreate fail (ERROR_INVALID_PARAMETER).
+// NULL with ERROR_NOT_ENOUGH_MEMORY when an allocation fails (no exceptions
+// are raised).
 HANDLE HeapCreate(DWORD flOptions, SIZE_T dwInitialSize, SIZE_T dwMaximumSize);
 // Frees every block of the heap; the process heap cannot be destroyed.
 BOOL HeapDestroy(HANDLE hHeap);

@@ -1,11 +1,17 @@
-// Module entry of the plug-in. The plug-in's objects and entry points are
-// added beside it as they are built.
-#include "framework/constraint/cstmacro.h"
+// The module's three exports: the entry callback and the two COM entry
+// points. Everything else of the plug-in stays inside the module.
 #include "platform/win32.h"
+#include "platform/wincom.h"
+#include "ps/main/classfactory.h"
 
-extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  // The "@CM_" option filters of the features evaluate the description's
-  // constraint macros from the moment the module is loaded.
-  if (reason == DLL_PROCESS_ATTACH) Qvpf::InstallConstraintMacroEvaluator();
-  return TRUE;
+#define PRNRENDER_EXPORT extern "C" __attribute__((visibility("default")))
+
+PRNRENDER_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  return Qvps::RenderProcessEntry(module, reason);
 }
+
+PRNRENDER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
+  return Qvps::RenderGetClassObject(clsid, iid, object);
+}
+
+PRNRENDER_EXPORT HRESULT DllCanUnloadNow() { return Qvps::RenderCanUnloadNow(); }

@@ -1,0 +1,83 @@
+#include "ps/main/classfactory.h"
+
+#include <new>
+
+#include "framework/constraint/cstmacro.h"
+#include "platform/prcomoem.h"
+#include "ps/common/psmodulecontext.h"
+#include "ps/common/pstrace.h"
+#include "ps/common/rendermodule.h"
+#include "ps/main/renderingsystem.h"
+
+namespace Qvps {
+
+HRESULT PluginClassFactory::QueryInterface(REFIID iid, void** object) {
+  if (object != nullptr && iid == IID_IClassFactory) {
+    AddRef();
+    *object = static_cast<IClassFactory*>(this);
+    return S_OK;
+  }
+  return RenderingUnknown::QueryInterface(iid, object);
+}
+
+HRESULT PluginClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (outer != nullptr) {
+    DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "non-Null pUnknownOuter.\n");
+    return CLASS_E_NOAGGREGATION;
+  }
+  auto* system = new (std::nothrow) PluginRenderingSystem();
+  if (system == nullptr) {
+    DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "cannot create the PluginRenderingSystem.\n");
+    return E_OUTOFMEMORY;
+  }
+  const HRESULT hr = system->QueryInterface(iid, object);
+  system->Release();
+  return hr;
+}
+
+HRESULT PluginClassFactory::LockServer(BOOL lock) {
+  if (lock)
+    RenderObjectCreated();
+  else
+    RenderObjectDestroyed();
+  return S_OK;
+}
+
+HRESULT RenderGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (clsid != CLSID_OEMRENDER) {
+    DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "unsupported class id.\n");
+    return CLASS_E_CLASSNOTAVAILABLE;
+  }
+  auto* factory = new (std::nothrow) PluginClassFactory();
+  if (factory == nullptr) {
+    DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "cannot create the PluginClassFactory.\n");
+    return E_OUTOFMEMORY;
+  }
+  const HRESULT hr = factory->QueryInterface(iid, object);
+  factory->Release();
+  return hr;
+}
+
+HRESULT RenderCanUnloadNow() { return RenderObjectCount() == 0 ? S_OK : S_FALSE; }
+
+BOOL RenderProcessEntry(HINSTANCE module, DWORD reason) {
+  switch (reason & 0xFFFF) {
+    case DLL_PROCESS_ATTACH:
+      // The "@CM_" option filters of the features evaluate the
+      // description's constraint macros from the moment the module is
+      // loaded.
+      Qvpf::InstallConstraintMacroEvaluator();
+      return AttachRenderingModule(module);
+    case DLL_PROCESS_DETACH:
+      DetachRenderingModule();
+      return TRUE;
+    default:
+      return TRUE;
+  }
+}
+
+}  // namespace Qvps

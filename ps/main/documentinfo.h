@@ -1,0 +1,59 @@
+// The state of one document on a PDEV: the job-information block, the
+// document's device model and, on the PostScript side, the held output.
+#pragma once
+
+#include <memory>
+
+#include "jobheader/jobinfo.h"
+#include "ps/common/qvpsbuffer.h"
+#include "ps/main/devicemodelmgrps.h"
+
+namespace Qvpf {
+
+class DocumentInfoBase {
+ public:
+  DocumentInfoBase();
+  virtual ~DocumentInfoBase();
+  DocumentInfoBase(const DocumentInfoBase&) = delete;
+  DocumentInfoBase& operator=(const DocumentInfoBase&) = delete;
+
+  // Render data arrives with the private escapes; until they are built no
+  // blob is taken.
+  virtual bool Parse(const BYTE* data, DWORD size);
+  virtual bool ApplyDevmodeFeatures();
+  virtual bool OtherRecord(DWORD type, const BYTE* data, DWORD size);
+
+  // Replaces (and deletes) the model; the block is filled from it.
+  void SetDeviceModel(std::unique_ptr<CDeviceModelMgrPS> model);
+  CDeviceModelMgrPS* DeviceModel() const { return m_deviceModel.get(); }
+  CJobInfo& JobInfo() { return *m_jobInfo; }
+  // A new document starts from the block's construction state.
+  void ResetJobInfo();
+
+  BYTE documentEnded = 0;
+  BYTE jobInfoComplete = 0;
+
+ protected:
+  std::unique_ptr<CJobInfo> m_jobInfo;
+  std::unique_ptr<CDeviceModelMgrPS> m_deviceModel;
+};
+
+}  // namespace Qvpf
+
+namespace Qvps {
+
+inline constexpr uint64_t kHeldOutputStartCapacity = 0x10000;
+// More than this many held bytes flush the held output at once.
+inline constexpr uint64_t kHeldOutputFlushThreshold = 0x3FF000;
+
+class DocumentInfoPS : public Qvpf::DocumentInfoBase {
+ public:
+  DocumentInfoPS() : heldOutput(kHeldOutputStartCapacity) {}
+
+  CQvpsBuffer heldOutput;
+  BYTE outputOpen = 0;
+  // "OEMDisablePSFeatures" was set when the document started.
+  BYTE passThrough = 0;
+};
+
+}  // namespace Qvps

@@ -1,0 +1,36 @@
+#include "ps/main/renderingunknown.h"
+
+#include "platform/winsync.h"
+#include "ps/common/pstrace.h"
+#include "ps/common/psmodulecontext.h"
+#include "ps/common/rendermodule.h"
+
+namespace Qvps {
+
+RenderingUnknown::RenderingUnknown() { RenderObjectCreated(); }
+
+RenderingUnknown::~RenderingUnknown() = default;
+
+HRESULT RenderingUnknown::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  if (iid == IID_IUnknown) {
+    AddRef();
+    *object = this;
+    return S_OK;
+  }
+  *object = nullptr;
+  DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "unsupported interface id.\n");
+  return E_NOINTERFACE;
+}
+
+ULONG RenderingUnknown::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
+
+ULONG RenderingUnknown::Release() {
+  const LONG refs = InterlockedDecrement(&m_refs);
+  if (refs != 0) return static_cast<ULONG>(refs);
+  delete this;
+  RenderObjectDestroyed();
+  return 0;
+}
+
+}  // namespace Qvps
