@@ -151,6 +151,13 @@ bool PsDevice::Open(const DEVMODEW* devmode, std::string& error) {
     plugin_->Publish(*core_);
     plugin_->RequestSize(*core_, printer_);
   }
+  // The job's devmode is laid out and validated before the driver is
+  // enabled.
+  std::vector<BYTE> job = JobDevmode(devmode, error);
+  if (job.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   if (plugin_ != nullptr) {
     const HRESULT hr = plugin_->EnableDriver(hooks_);
     if (FAILED(hr)) {
@@ -160,7 +167,11 @@ bool PsDevice::Open(const DEVMODEW* devmode, std::string& error) {
     for (ULONG i = 0; hooks_.pdrvfn != nullptr && i < hooks_.c; ++i)
       if (hooks_.pdrvfn[i].pfn != nullptr) hookTable_[hooks_.pdrvfn[i].iFunc] = hooks_.pdrvfn[i].pfn;
   }
-  return EnablePdev(devmode, error) != nullptr;
+  std::unique_ptr<PsPdev> pdev = MakePdev(std::move(job), error);
+  if (pdev == nullptr) return false;
+  pdevs_.push_back(std::move(pdev));
+  pdev_ = pdevs_.back().get();
+  return true;
 }
 
 PsDevice::~PsDevice() {
