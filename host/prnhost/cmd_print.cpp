@@ -79,6 +79,7 @@ std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vec
   std::vector<PrintPage> pages;
   std::string line;
   int number = 0;
+  bool seenPage = false;
   auto fail = [&](const std::string& message) { throw UsageError{path + ":" + std::to_string(number) + ": " + message}; };
   while (std::getline(in, line)) {
     ++number;
@@ -105,7 +106,14 @@ std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vec
           fail("page takes paper=OPTION and orientation=portrait|landscape, not " + word);
         }
       }
-      pages.push_back(page);
+      // Statements before the first page statement belong to its page.
+      if (!seenPage && pages.size() == 1) {
+        page.items = std::move(pages.front().items);
+        pages.front() = std::move(page);
+      } else {
+        pages.push_back(std::move(page));
+      }
+      seenPage = true;
       continue;
     }
     PrintItem item;
