@@ -436,6 +436,24 @@ bool PsDevice::Reset(const DEVMODEW* devmode) {
   return true;
 }
 
+// The helper calls the plug-in makes without a devmode work on the core's
+// current devmode: while the plug-in runs, that is the PDEV's, and what the
+// helper changed in it comes back into the PDEV's devmode (beside what the
+// plug-in wrote into the devmode itself).
+void PsDevice::Lend(PsPdev& pdev) {
+  core_->SetCurrentDevmode(reinterpret_cast<const DEVMODEW*>(pdev.devmode.data()),
+                           static_cast<DWORD>(pdev.devmode.size()));
+  lent_ = core_->CurrentDevmode();
+}
+
+void PsDevice::Collect(PsPdev& pdev) {
+  const std::vector<BYTE> current = core_->CurrentDevmode();
+  if (current.size() != lent_.size() || current.size() != pdev.devmode.size()) return;
+  for (size_t i = 0; i < current.size(); ++i)
+    if (current[i] != lent_[i]) pdev.devmode[i] = current[i];
+  lent_ = current;
+}
+
 // ---------------------------------------------------------------------------
 // Output
 
@@ -483,7 +501,9 @@ HRESULT PsDevice::LoopBack(PsPdev& pdev, const void* data, DWORD size, DWORD* wr
 
 bool PsDevice::Inject(DWORD index) {
   if (plugin_ == nullptr) return true;
+  Lend(*pdev_);
   plugin_->Command(&pdev_->devobj, index);
+  Collect(*pdev_);
   return writeError_ == 0 || Fail(writeError_);
 }
 
@@ -510,7 +530,9 @@ bool PsDevice::StartDoc(const std::u16string& name, DWORD jobId) {
   coreCalled_ = false;
   BOOL result;
   if (auto it = hookTable_.find(kPsIndexDrvStartDoc); it != hookTable_.end()) {
+    Lend(*pdev_);
     result = PsFromPfn<PsDrvStartDoc>(it->second)(&pdev_->surface, text.data(), jobId);
+    Collect(*pdev_);
     HookLine("DrvStartDoc", result);
   } else {
     result = CoreStartDoc(*pdev_, text.data(), jobId);
@@ -525,6 +547,7 @@ bool PsDevice::StartDoc(const std::u16string& name, DWORD jobId) {
 
 BOOL PsDevice::CoreStartDoc(PsPdev& pdev, LPWSTR, DWORD) {
   coreCalled_ = true;
+  if (plugin_ != nullptr) Collect(pdev);
   // The job's settings are read now, after the plug-in's own StartDoc work
   // (its print-time pass may have changed them).
   document_ = ReadDocument(pdev.devmode);
@@ -614,7 +637,9 @@ bool PsDevice::EndPage() {
   coreCalled_ = false;
   BOOL result;
   if (auto it = hookTable_.find(kPsIndexDrvSendPage); it != hookTable_.end()) {
+    Lend(*pdev_);
     result = PsFromPfn<PsDrvSendPage>(it->second)(&pdev_->surface);
+    Collect(*pdev_);
     HookLine("DrvSendPage", result);
   } else {
     result = CoreSendPage(*pdev_);
@@ -644,7 +669,9 @@ bool PsDevice::EndDoc() {
   coreCalled_ = false;
   BOOL result;
   if (auto it = hookTable_.find(kPsIndexDrvEndDoc); it != hookTable_.end()) {
+    Lend(*pdev_);
     result = PsFromPfn<PsDrvEndDoc>(it->second)(&pdev_->surface, 0);
+    Collect(*pdev_);
     HookLine("DrvEndDoc", result);
   } else {
     result = CoreEndDoc(*pdev_, 0);
@@ -689,7 +716,9 @@ bool PsDevice::AbortDoc() {
 ULONG PsDevice::Escape(ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
   coreCalled_ = false;
   if (auto it = hookTable_.find(kPsIndexDrvEscape); it != hookTable_.end()) {
+    Lend(*pdev_);
     const ULONG result = PsFromPfn<PsDrvEscape>(it->second)(&pdev_->surface, escape, inSize, in, outSize, out);
+    Collect(*pdev_);
     HookLine("DrvEscape", result != 0 && result != 0xFFFFFFFF);
     return result;
   }

@@ -126,6 +126,8 @@ class PsDevice {
   // The features whose code goes into the setup (document) or each page.
   std::vector<std::pair<std::string, std::string>> FeatureCode(const std::vector<BYTE>& devmode, bool pageLevel);
 
+  void Lend(PsPdev& pdev);
+  void Collect(PsPdev& pdev);
   bool Inject(DWORD index);
   bool Write(const std::string& text);
   bool WriteBytes(const void* data, DWORD size);
@@ -162,6 +164,7 @@ class PsDevice {
   std::map<std::string, std::string> written_;  // page-level feature options already sent
   std::set<std::string> pageFonts_;
   DWORD writeError_ = 0;
+  std::vector<BYTE> lent_;  // the current devmode as the core lent it
 };
 
 }  // namespace prnhost::core

@@ -97,7 +97,7 @@ class PsCoreJobTest : public prntest::SamplePrinterTest {
     std::string error;
     std::unique_ptr<PsDevice> device;
     if (withRecorder) {
-      recorder_ = LoadLibraryW(qvplat::WindowsPath(QV_PSRECORDER_MODULE).c_str());
+      if (recorder_ == nullptr) recorder_ = LoadLibraryW(qvplat::WindowsPath(QV_PSRECORDER_MODULE).c_str());
       EXPECT_NE(recorder_, nullptr) << GetLastError();
       device = PsDevice::CreateWithModule(Printer(), kPrinter, std::move(core), recorder_,
                                           reinterpret_cast<DEVMODEW*>(dm.data()), tracer_, error);
@@ -315,6 +315,20 @@ TEST_F(PsCoreJobTest, RecorderSeesThePlatformsCallOrder) {
                             "writes: core ", "inject: 105 SHOWPAGE -> 0x00000000",
                             "hooks: DrvSendPage -> TRUE, core called", "inject: 20 ENDSTREAM -> 0x00000000",
                             "hooks: DrvEndDoc -> TRUE, core called", "calls: Release -> 0x00000000 0"}));
+  ExpectSheets(job, 2);
+}
+
+TEST_F(PsCoreJobTest, SettingsChangedInThePluginsStartDocReachTheJob) {
+  recorder_ = LoadLibraryW(qvplat::WindowsPath(QV_PSRECORDER_MODULE).c_str());
+  ASSERT_NE(recorder_, nullptr);
+  auto set = reinterpret_cast<void (*)(const char*, const char*)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(recorder_, "PsRecorderSetAtStartDoc")));
+  ASSERT_NE(set, nullptr);
+  set("%PagePerSheet", "2");
+  const std::string job = Print(4, true);
+  set("", "");
+  EXPECT_NE(Recorded().find("SetOptions %PagePerSheet ok"), std::string::npos) << Recorded();
+  EXPECT_EQ(PsJobCount(job, "showpage\n"), 2u);
   ExpectSheets(job, 2);
 }
 
