@@ -117,4 +117,14 @@ TEST_F(PrnhostRenderTest, HeaderAndHeldBytesGoOutInTheFirstSendPage) {
   EXPECT_GT(out.rfind("writes: core ", firstSpool), startDoc) << out;
 }
 
+TEST_F(PrnhostRenderTest, FailedFlushFailsTheFirstEndPage) {
+  int status = 0;
+  const std::string out = Run("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' print --printer 'QV Color MFP C4510 PS' --out '" +
+                                  Root() + "/job.prn' --spool-fail 2 '" + Root() + "/doc.txt'",
+                              &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("EndPage failed: error 29"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(Root() + "/job.prn"));
+}
+
 }  // namespace
