@@ -173,8 +173,6 @@ TEST_F(PsCoreJobTest, JobFollowsTheDscOrder) {
 
 TEST_F(PsCoreJobTest, ProcedureFailuresInsideFeatureBracketsAreNoErrors) {
   // A printer-resident procedure that is missing stops only its bracket.
-  auto device = Open(false);
-  ASSERT_NE(device, nullptr);
   const std::string job = Print(1);
   const size_t setup = job.find("%%EndSetup");
   ASSERT_NE(setup, std::string::npos);
