@@ -1,23 +1,13 @@
 #include "ps/main/hooks.h"
 
-#include <cstring>
-
 #include "ps/main/functioncontainer.h"
 #include "ps/main/renderingsystem.h"
 
 namespace Qvps {
-namespace {
-
-// The platform's surface begins {dhsurf, hsurf, dhpdev, ...}.
-constexpr size_t kSurfaceDriverPdevOffset = 16;
-
-}  // namespace
 
 PDEVOBJ DevObjOfSurface(SURFOBJ* surface) {
   if (surface == nullptr) return nullptr;
-  void* pdev = nullptr;
-  std::memcpy(&pdev, reinterpret_cast<const BYTE*>(surface) + kSurfaceDriverPdevOffset, sizeof(pdev));
-  return static_cast<PDEVOBJ>(pdev);
+  return static_cast<PDEVOBJ>(surface->dhpdev);
 }
 
 BOOL HookDrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {

@@ -1,5 +1,6 @@
 #include "ps/main/oempdev.h"
 
+#include <cstring>
 #include <new>
 
 #include "framework/devmode/devmodehandler.h"
@@ -22,7 +23,7 @@ namespace Qvpf {
 
 COemPDEVBase::~COemPDEVBase() = default;
 
-bool COemPDEVBase::StoreOemDevmode(const BYTE* section, const DEVMODEW* owner) {
+bool COemPDEVBase::StoreOemDevmode(const BYTE* section, const DEVMODEW* owner, DWORD available) {
   CCriticalSection2Guard guard(Qvps::PdevLock());
   if (section == nullptr) return false;
   DWORD size = 0;
@@ -34,9 +35,11 @@ bool COemPDEVBase::StoreOemDevmode(const BYTE* section, const DEVMODEW* owner) {
   }
   // The section's own size field bounds the copy, and so do the bytes that
   // its devmode carries when the section lies inside it.
+  if (available != 0 && available < sizeof(DWORD)) return false;
   DWORD declared = 0;
   std::memcpy(&declared, section, sizeof(declared));
   if (declared < size) size = declared;
+  if (available != 0 && available < size) size = available;
   if (owner != nullptr) {
     const SectionBounds bounds = CDevmodeHandler::BoundSection(owner, const_cast<BYTE*>(section), 0);
     const BYTE* start = reinterpret_cast<const BYTE*>(owner);
@@ -59,7 +62,7 @@ bool COemPDEVBase::TakeOverDocument(COemPDEVBase* old) {
   m_document = std::move(old->m_document);
   if (old->m_storedDevmode.empty()) return true;
   const std::vector<BYTE> copy = old->m_storedDevmode;
-  StoreOemDevmode(copy.data(), nullptr);
+  StoreOemDevmode(copy.data(), nullptr, static_cast<DWORD>(copy.size()));
   {
     CCriticalSection2Guard guard(Qvps::PdevLock());
     if (CDeviceModelMgrPS* model = GetDeviceModel()) {

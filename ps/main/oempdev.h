@@ -37,8 +37,9 @@ class COemPDEVBase {
   // old document's private devmode.
   virtual bool TakeOverDocument(COemPDEVBase* old);
   // Keeps a copy of the section, no longer than the section's size field
-  // says and within the bytes its devmode carries.
-  virtual bool StoreOemDevmode(const BYTE* section, const DEVMODEW* owner);
+  // says, within the bytes its devmode carries and within `available`
+  // (when not 0).
+  virtual bool StoreOemDevmode(const BYTE* section, const DEVMODEW* owner, DWORD available = 0);
   virtual CDeviceModelMgrPS* GetDeviceModel() = 0;
 
   std::unique_ptr<Qvps::DocumentInfoPS> m_document;

@@ -37,12 +37,9 @@ struct FakeCorePdev {
   DEVOBJ devobj{};
 };
 struct FakeSurface {
-  void* dhsurf = nullptr;
-  void* hsurf = nullptr;
-  void* dhpdev = nullptr;
-  void* hdev = nullptr;
-  BYTE rest[64] = {};
-  SURFOBJ* Get() { return reinterpret_cast<SURFOBJ*>(this); }
+  SURFOBJ surface{};
+  void Lead(FakeCorePdev* pdev) { surface.dhpdev = pdev; }
+  SURFOBJ* Get() { return &surface; }
 };
 
 class RenderPluginTest;
@@ -176,7 +173,7 @@ class RenderPluginTest : public prntest::SamplePrinterTest {
     pdev_.devobj.hPrinter = spoolPrinter_;
     pdev_.devobj.pPublicDM = Dm();
     pdev_.devobj.pOEMDM = Section();
-    surface_.dhpdev = &pdev_;
+    surface_.Lead(&pdev_);
     RECTL margins{100, 100, 4860, 6916};
     BOOL done = FALSE;
     ASSERT_EQ(object_->GetPDEVAdjustment(&pdev_.devobj, PDEV_ADJUST_PAPER_MARGIN_TYPE, &margins, sizeof(margins),

@@ -222,3 +222,216 @@ TEST_F(MemoryBlockTest, HeapWithAMaximumRefusesToGrowPastIt) {
 
 }  // namespace
 }  // namespace pstest
+
+#include "ps/main/renderingsystem.h"
+
+namespace pstest {
+namespace {
+
+// The StartDoc work of the rendering system itself, in this process.
+class StartDocWorkTest : public RenderPluginTest {
+ protected:
+  // The job information of a document started with the devmode as set.
+  WORD PagesPerSide(WORD* tabShift = nullptr) {
+    Qvps::EnsureRenderHeapForTests();
+    auto* system = new Qvps::PluginRenderingSystem();
+    system->PublishDriverInterface(core_->Published());
+    system->PublishDriverInterface(core_->Published());
+    core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+    DEVOBJ devobj{};
+    devobj.hPrinter = Printer();
+    devobj.pPublicDM = Dm();
+    devobj.pOEMDM = Section();
+    PDEVOEM oem = nullptr;
+    EXPECT_EQ(system->EnablePDEV(&devobj, const_cast<PWSTR>(kPrinter), 0, nullptr, 0, nullptr, 0, nullptr,
+                                 &coreTable_, &oem),
+              S_OK);
+    devobj.pdevOEM = oem;
+    DOC_INFO_1W info{const_cast<LPWSTR>(u"doc"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    const DWORD job = StartDocPrinterW(Printer(), 1, reinterpret_cast<LPBYTE>(&info));
+    EXPECT_TRUE(system->OEMStartDoc(&devobj, u"doc", job));
+    Qvpf::CJobInfo* jobInfo = nullptr;
+    EXPECT_EQ(system->GetJobAttributes(&jobInfo), S_OK);
+    const WORD pages = jobInfo != nullptr ? jobInfo->GetShort(Qvpf::kPagesPerSide) : 0;
+    if (tabShift != nullptr && jobInfo != nullptr) *tabShift = jobInfo->GetShort(Qvpf::kTabMarginShift);
+    EXPECT_EQ(jobInfo != nullptr ? jobInfo->GetDword(Qvpf::kJobId) : 0, job);
+    EndDocPrinter(Printer());
+    system->DisablePDEV(&devobj);
+    system->DisableDriver();
+    system->Release();
+    return pages;
+  }
+};
+
+TEST_F(StartDocWorkTest, PagesPerSideFollowTheMappedCoreSettingUnlessSignaturePrinting) {
+  Start();
+  WORD tab = 9;
+  EXPECT_EQ(PagesPerSide(&tab), 1);
+  EXPECT_EQ(tab, 0);
+  // "MultipleUp" drives "%PagePerSheet" in the print-time pass.
+  SetPlugin("MultipleUp", "4Up");
+  EXPECT_EQ(PagesPerSide(), 4);
+  SetPlugin("QVSignature", "Signature");
+  EXPECT_EQ(PagesPerSide(), 2);
+  SetPlugin("QVTabMarginShiftEx", "True");
+  PagesPerSide(&tab);
+  EXPECT_EQ(tab, 1);
+}
+
+TEST_F(StartDocWorkTest, ColourDeviceWithSignatureChangeKeepsItsPagesPerSide) {
+  Start();
+  SetPlugin("MultipleUp", "2Up");
+  SetPlugin("QVSignature", "Signature");
+  SetPlugin("QVSigFuncChange", "True");
+  EXPECT_EQ(PagesPerSide(), 2);
+  SetPlugin("MultipleUp", "6Up");
+  EXPECT_EQ(PagesPerSide(), 6);
+}
+
+}  // namespace
+}  // namespace pstest
+
+namespace pstest {
+namespace {
+
+TEST_F(StartDocWorkTest, NextDocumentOnThePdevStartsWithFreshJobInformation) {
+  Start();
+  Qvps::EnsureRenderHeapForTests();
+  auto* system = new Qvps::PluginRenderingSystem();
+  system->PublishDriverInterface(core_->Published());
+  system->PublishDriverInterface(core_->Published());
+  core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+  DEVOBJ devobj{};
+  devobj.hPrinter = Printer();
+  devobj.pPublicDM = Dm();
+  devobj.pOEMDM = Section();
+  PDEVOEM oem = nullptr;
+  ASSERT_EQ(system->EnablePDEV(&devobj, const_cast<PWSTR>(kPrinter), 0, nullptr, 0, nullptr, 0, nullptr, &coreTable_,
+                               &oem),
+            S_OK);
+  devobj.pdevOEM = oem;
+  ASSERT_TRUE(system->OEMStartDoc(&devobj, u"first", 11));
+  Qvpf::CJobInfo* jobInfo = nullptr;
+  ASSERT_EQ(system->GetJobAttributes(&jobInfo), S_OK);
+  jobInfo->SetStringA(Qvpf::kJobTypeName, "SecurePrint");
+  EXPECT_EQ(jobInfo->GetStringA(Qvpf::kDocumentName), "first");
+  ASSERT_TRUE(system->OEMStartDoc(&devobj, u"second", 12));
+  Qvpf::CJobInfo* next = nullptr;
+  ASSERT_EQ(system->GetJobAttributes(&next), S_OK);
+  EXPECT_EQ(next->GetStringA(Qvpf::kJobTypeName), "");
+  EXPECT_EQ(next->GetStringA(Qvpf::kDocumentName), "second");
+  EXPECT_EQ(next->GetDword(Qvpf::kJobId), 12u);
+  system->DisablePDEV(&devobj);
+  system->Release();
+}
+
+}  // namespace
+}  // namespace pstest
+
+#include "ps/main/functioncontainer.h"
+
+namespace pstest {
+namespace {
+
+// A function that records its slots and answers `answer` from one of them.
+class RecordingFunction : public Qvps::RenderingFunction {
+ public:
+  RecordingFunction(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  HRESULT Initialize(Qvps::IQvpsRenderingSystem*) override { return Note("Initialize"); }
+  HRESULT Attach(Qvps::IQvpsRenderingSystem*) override { return Note("Attach"); }
+  HRESULT OnStartDoc(const char16_t*, DWORD jobId) override { return Note("StartDoc " + std::to_string(jobId)); }
+  HRESULT OnBeginStream() override { return Note("BeginStream"); }
+  HRESULT OnBeginStreamSecond() override { return Note("BeginStreamSecond"); }
+  HRESULT OnEndStreamFirst() override { return Note("EndStreamFirst"); }
+  HRESULT OnEndStream() override { return Note("EndStream"); }
+  HRESULT OnInjection(DWORD index) override { return Note("Injection " + std::to_string(index)); }
+  std::string failing;
+  HRESULT answer = S_FALSE;
+
+ private:
+  HRESULT Note(const std::string& slot) {
+    log_.push_back(name_ + " " + slot);
+    return slot == failing ? answer : S_OK;
+  }
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+TEST_F(StartDocWorkTest, ContainerRunsEachPassOverEveryFunctionAndStopsAtTheFirstRefusal) {
+  Start();
+  Qvps::EnsureRenderHeapForTests();
+  auto* system = new Qvps::PluginRenderingSystem();
+  system->PublishDriverInterface(core_->Published());
+  system->PublishDriverInterface(core_->Published());
+  core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+  DEVOBJ devobj{};
+  devobj.hPrinter = Printer();
+  devobj.pPublicDM = Dm();
+  devobj.pOEMDM = Section();
+  PDEVOEM oem = nullptr;
+  ASSERT_EQ(system->EnablePDEV(&devobj, const_cast<PWSTR>(kPrinter), 0, nullptr, 0, nullptr, 0, nullptr, &coreTable_,
+                               &oem),
+            S_OK);
+  devobj.pdevOEM = oem;
+  ASSERT_TRUE(system->OEMStartDoc(&devobj, u"doc", 3));
+  auto* container = static_cast<Qvps::CFunctionContainer*>(static_cast<Qvps::COemPDEVPS*>(oem)->m_functions);
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->Functions().size(), 5u);
+  std::vector<std::string> log;
+  auto* a = new RecordingFunction(log, "A");
+  auto* b = new RecordingFunction(log, "B");
+  EXPECT_EQ(container->Add(nullptr), E_INVALIDARG);
+  ASSERT_EQ(container->Add(a), S_OK);
+  ASSERT_EQ(container->Add(b), S_OK);
+
+  EXPECT_EQ(container->Notify(Qvps::kRfBeginStream, nullptr), S_OK);
+  EXPECT_EQ(container->Notify(Qvps::kRfEndStream, nullptr), S_OK);
+  EXPECT_EQ(log, (std::vector<std::string>{"A BeginStream", "B BeginStream", "A BeginStreamSecond",
+                                           "B BeginStreamSecond", "A EndStreamFirst", "B EndStreamFirst",
+                                           "A EndStream", "B EndStream"}));
+  log.clear();
+  EXPECT_EQ(container->Notify(Qvps::kRfReserved, nullptr), E_NOTIMPL);
+  EXPECT_EQ(container->Notify(9, nullptr), S_OK);
+  EXPECT_TRUE(log.empty());
+  // The hand-over at ResetPDEV attaches again.
+  EXPECT_EQ(container->Initialize(system), S_OK);
+  EXPECT_EQ(log, (std::vector<std::string>{"A Attach", "B Attach"}));
+  log.clear();
+  a->failing = "Injection 14";
+  DWORD index = 14;
+  EXPECT_EQ(container->Notify(Qvps::kRfPsInject, &index), E_FAIL);
+  EXPECT_EQ(log, std::vector<std::string>{"A Injection 14"});
+  EXPECT_EQ(container->Initialize(nullptr), E_INVALIDARG);
+  system->DisablePDEV(&devobj);
+  system->Release();
+}
+
+}  // namespace
+}  // namespace pstest
+
+#include "framework/constraint/cstrecords.h"
+
+namespace pstest {
+namespace {
+
+TEST_F(RenderPartsTest, PrintTimeSolutionsNameCoreSettingsWithTheirPercentSign) {
+  Start();
+  core_->SetCurrentDevmode(Dm(), static_cast<DWORD>(devmode_.size()));
+  auto model = Model();
+  Qvpf::CFinalSolutionsInfo solutions;
+  solutions.AddSolution("CtrlDAfter", "True");
+  solutions.AddSolution("Resolution", "DPI1200");
+  solutions.AddSolution("MultipleUp", "9Up");
+  EXPECT_TRUE(model->ApplyFinalSolutions(solutions));
+  std::string option;
+  ASSERT_EQ(model->GetOptionString("%CtrlDAfter", option), S_OK);
+  EXPECT_EQ(option, "True");
+  ASSERT_EQ(model->GetOptionString("Resolution", option), S_OK);
+  EXPECT_EQ(option, "DPI1200");
+  // "%MultipleUp" is no setting: neither it nor its twin changes.
+  ASSERT_EQ(model->GetOptionString("%PagePerSheet", option), S_OK);
+  EXPECT_EQ(option, "1");
+}
+
+}  // namespace
+}  // namespace pstest
