@@ -36,6 +36,7 @@ struct FaultState {
   test::WritePrinterFault fault;
   DWORD calls = 0;
   DWORD endPageError = 0;
+  test::WritePrinterObserver observer;
 };
 FaultState& Faults() {
   static FaultState state;
@@ -47,6 +48,7 @@ const bool kFaultReset = [] {
     Faults().fault = test::WritePrinterFault();
     Faults().calls = 0;
     Faults().endPageError = 0;
+    Faults().observer = nullptr;
   });
   return true;
 }();
@@ -391,7 +393,29 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
   return TRUE;
 }
 
+void qvplat::test::SetWritePrinterObserver(WritePrinterObserver observer) {
+  std::lock_guard<std::mutex> guard(Faults().lock);
+  Faults().observer = std::move(observer);
+}
+
+static BOOL WritePrinterCall(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
+
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
+  const BOOL result = WritePrinterCall(hPrinter, pBuf, cbBuf, pcWritten);
+  qvplat::test::WritePrinterObserver observer;
+  {
+    std::lock_guard<std::mutex> guard(Faults().lock);
+    observer = Faults().observer;
+  }
+  if (observer) {
+    const DWORD error = GetLastError();
+    observer(hPrinter, cbBuf, pcWritten != nullptr ? *pcWritten : 0, result);
+    SetLastError(error);
+  }
+  return result;
+}
+
+static BOOL WritePrinterCall(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
   auto handle = PrinterHandleFor(hPrinter);
   if (!handle) return FALSE;
   if (!pcWritten || (!pBuf && cbBuf)) return Fail(ERROR_INVALID_PARAMETER);

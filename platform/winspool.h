@@ -557,5 +557,10 @@ struct WritePrinterFault {
 void SetWritePrinterFault(const WritePrinterFault& fault);
 // Makes every EndPagePrinter fail with `error` (0, the default: none).
 void SetEndPagePrinterFault(DWORD error);
+// Called after every WritePrinter call of the process with the handle, the
+// bytes asked, the bytes written and the result (the host's print trace).
+// An empty function removes it (the default).
+using WritePrinterObserver = std::function<void(HANDLE printer, DWORD asked, DWORD written, BOOL result)>;
+void SetWritePrinterObserver(WritePrinterObserver observer);
 
 }  // namespace qvplat::test

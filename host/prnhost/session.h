@@ -90,6 +90,8 @@ class DriverSession {
   void Bind(Qvpf::CDeviceModelMgr& manager, bool forUserInterface);
   // Writes the DEVMODE back (level 9 or 8) and the core's printer settings.
   void SaveDevmode(bool userDevmode);
+  // The DEVMODE as SaveDevmode would write it (a print job's, unsaved).
+  std::vector<BYTE> CurrentDevmode() { return MergedDevmode(); }
 
  private:
   DEVMODEW* Devmode() { return reinterpret_cast<DEVMODEW*>(devmode_.data()); }
@@ -128,6 +130,8 @@ class ManagerSession {
   // before then sees what was saved); without Commit nothing is stored.
   void Save();
   void Commit();
+  // The session's DEVMODE with what was changed, without saving it.
+  std::vector<BYTE> Devmode() { return session_.CurrentDevmode(); }
 
  private:
   // Sessions for writing read and write inside one transaction; declared

@@ -1,0 +1,784 @@
+#include "host/core/ps_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "host/core/ui_plugin.h"
+#include "platform/winspool.h"
+
+namespace prnhost::core {
+
+namespace {
+
+// GetDeviceCaps indexes the core answers.
+constexpr int kPsCapHorzSize = 4;
+constexpr int kPsCapVertSize = 6;
+constexpr int kPsCapHorzRes = 8;
+constexpr int kPsCapVertRes = 10;
+constexpr int kPsCapLogPixelsX = 88;
+constexpr int kPsCapLogPixelsY = 90;
+constexpr int kPsCapPhysicalWidth = 110;
+constexpr int kPsCapPhysicalHeight = 111;
+constexpr int kPsCapPhysicalOffsetX = 112;
+constexpr int kPsCapPhysicalOffsetY = 113;
+
+// The live PDEVs, so that a SURFOBJ or DEVOBJ handed back is checked
+// before it is followed.
+std::mutex& PsPdevLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::set<const void*>& PsLivePdevs() {
+  static std::set<const void*> live;
+  return live;
+}
+
+PsPdev* PsPdevOfSurface(SURFOBJ* pso) {
+  if (pso == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(PsPdevLock());
+  return PsLivePdevs().count(pso->dhpdev) ? static_cast<PsPdev*>(pso->dhpdev) : nullptr;
+}
+
+PsPdev* PsPdevOfDevobj(PDEVOBJ pdevobj) {
+  if (pdevobj == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(PsPdevLock());
+  // The DEVOBJ is the PDEV's first member.
+  return PsLivePdevs().count(pdevobj) ? reinterpret_cast<PsPdev*>(pdevobj) : nullptr;
+}
+
+BOOL PsCoreDrvStartDoc(SURFOBJ* pso, LPWSTR name, DWORD jobId) {
+  PsPdev* pdev = PsPdevOfSurface(pso);
+  return pdev != nullptr ? pdev->device->CoreStartDoc(*pdev, name, jobId) : FALSE;
+}
+BOOL PsCoreDrvEndDoc(SURFOBJ* pso, FLONG flags) {
+  PsPdev* pdev = PsPdevOfSurface(pso);
+  return pdev != nullptr ? pdev->device->CoreEndDoc(*pdev, flags) : FALSE;
+}
+BOOL PsCoreDrvSendPage(SURFOBJ* pso) {
+  PsPdev* pdev = PsPdevOfSurface(pso);
+  return pdev != nullptr ? pdev->device->CoreSendPage(*pdev) : FALSE;
+}
+ULONG PsCoreDrvEscape(SURFOBJ* pso, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+  PsPdev* pdev = PsPdevOfSurface(pso);
+  return pdev != nullptr ? pdev->device->CoreEscape(*pdev, escape, inSize, in, outSize, out) : 0;
+}
+
+template <typename F>
+PFN PsToPfn(F f) {
+  return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f));
+}
+template <typename F>
+F PsFromPfn(PFN f) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(f));
+}
+
+DWORD PsErrorOf(HRESULT hr) {
+  if (HRESULT_FACILITY(hr) == FACILITY_WIN32) return HRESULT_CODE(hr);
+  if (hr == E_OUTOFMEMORY) return ERROR_NOT_ENOUGH_MEMORY;
+  return ERROR_GEN_FAILURE;
+}
+
+std::string PsColorText(PsColor color) {
+  const double r = (color & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0, b = ((color >> 16) & 0xFF) / 255.0;
+  if (r == g && g == b) return psjob::Number(r) + " setgray";
+  return psjob::Number(r) + " " + psjob::Number(g) + " " + psjob::Number(b) + " setrgbcolor";
+}
+
+std::string PsAscii(const AttributeValue& value) {
+  std::string text(value.data.begin(), value.data.end());
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+PsDevice::PsDevice(HANDLE printer, std::u16string printerName, std::unique_ptr<CoreDriver> core, const PsTrace& trace)
+    : printer_(printer), printerName_(std::move(printerName)), core_(std::move(core)), trace_(trace) {
+  coreFunctions_ = {
+      {kPsIndexDrvSendPage, PsToPfn(&PsCoreDrvSendPage)},
+      {kPsIndexDrvEscape, PsToPfn(&PsCoreDrvEscape)},
+      {kPsIndexDrvStartDoc, PsToPfn(&PsCoreDrvStartDoc)},
+      {kPsIndexDrvEndDoc, PsToPfn(&PsCoreDrvEndDoc)},
+  };
+  coreTable_.iDriverVersion = 0x00020000;
+  coreTable_.c = static_cast<ULONG>(coreFunctions_.size());
+  coreTable_.pdrvfn = coreFunctions_.data();
+  core_->SetSpoolWriter([this](PDEVOBJ pdevobj, const void* data, DWORD size, DWORD* written) -> HRESULT {
+    PsPdev* pdev = PsPdevOfDevobj(pdevobj);
+    if (pdev == nullptr || pdev->device != this) {
+      if (written != nullptr) *written = 0;
+      return E_INVALIDARG;
+    }
+    return LoopBack(*pdev, data, size, written);
+  });
+}
+
+std::unique_ptr<PsDevice> PsDevice::Create(HANDLE printer, const std::u16string& printerName,
+                                           std::unique_ptr<CoreDriver> core, const DEVMODEW* devmode,
+                                           const PsTrace& trace, std::string& error) {
+  std::unique_ptr<PsDevice> device(new PsDevice(printer, printerName, std::move(core), trace));
+  const auto loaded = PsRenderPlugin::Load(printer, trace, device->plugin_, error);
+  if (loaded == PsRenderPlugin::LoadResult::Failed) return nullptr;
+  if (!device->Open(devmode, error)) return nullptr;
+  return device;
+}
+
+std::unique_ptr<PsDevice> PsDevice::CreateWithModule(HANDLE printer, const std::u16string& printerName,
+                                                     std::unique_ptr<CoreDriver> core, HMODULE module,
+                                                     const DEVMODEW* devmode, const PsTrace& trace,
+                                                     std::string& error) {
+  std::unique_ptr<PsDevice> device(new PsDevice(printer, printerName, std::move(core), trace));
+  device->plugin_ = PsRenderPlugin::FromModule(module, trace);
+  if (device->plugin_ == nullptr) {
+    error = "the module has no DllGetClassObject";
+    return nullptr;
+  }
+  if (!device->Open(devmode, error)) return nullptr;
+  return device;
+}
+
+bool PsDevice::Open(const DEVMODEW* devmode, std::string& error) {
+  if (plugin_ != nullptr) {
+    HRESULT hr = plugin_->Create();
+    if (FAILED(hr)) {
+      error = "the rendering plug-in's object cannot be created (" + PsHex(static_cast<DWORD>(hr)) + ")";
+      return false;
+    }
+    DWORD value = 0;
+    for (DWORD mode : {OEMGI_GETSIGNATURE, OEMGI_GETINTERFACEVERSION, OEMGI_GETVERSION}) plugin_->GetInfo(mode, value);
+    plugin_->Publish(*core_);
+    plugin_->RequestSize(*core_, printer_);
+  }
+  // The job's devmode is laid out and validated before the driver is
+  // enabled.
+  std::vector<BYTE> job = JobDevmode(devmode, error);
+  if (job.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (plugin_ != nullptr) {
+    const HRESULT hr = plugin_->EnableDriver(hooks_);
+    if (FAILED(hr)) {
+      error = "the rendering plug-in's EnableDriver failed (" + PsHex(static_cast<DWORD>(hr)) + ")";
+      return false;
+    }
+    for (ULONG i = 0; hooks_.pdrvfn != nullptr && i < hooks_.c; ++i)
+      if (hooks_.pdrvfn[i].pfn != nullptr) hookTable_[hooks_.pdrvfn[i].iFunc] = hooks_.pdrvfn[i].pfn;
+  }
+  std::unique_ptr<PsPdev> pdev = MakePdev(std::move(job), error);
+  if (pdev == nullptr) return false;
+  pdevs_.push_back(std::move(pdev));
+  pdev_ = pdevs_.back().get();
+  return true;
+}
+
+PsDevice::~PsDevice() {
+  if (inDocument_) AbortDoc();
+  while (!pdevs_.empty()) DisablePdev(pdevs_.back().get());
+  if (plugin_ != nullptr) {
+    plugin_->DisableDriver();
+    plugin_->Release();
+  }
+  core_->SetSpoolWriter(nullptr);
+}
+
+std::vector<BYTE> PsDevice::JobDevmode(const DEVMODEW* devmode, std::string& error) {
+  const DWORD size = devmode != nullptr ? static_cast<DWORD>(devmode->dmSize) + devmode->dmDriverExtra : 0;
+  if (devmode != nullptr && devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) {
+    error = "the devmode is too short";
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return {};
+  }
+  std::vector<BYTE> job;
+  if (plugin_ != nullptr) {
+    if (FAILED(plugin_->JobDevmode(*core_, printer_, printerName_, devmode, size, job))) {
+      // The plug-in could not settle its section: the core's own devmode.
+      job = devmode != nullptr ? core_->ValidateDevmode(devmode, size) : core_->DefaultDevmode(printerName_);
+    }
+  } else {
+    job = devmode != nullptr ? core_->ValidateDevmode(devmode, size) : core_->DefaultDevmode(printerName_);
+  }
+  if (job.empty()) error = "the devmode cannot be brought into the core's layout";
+  return job;
+}
+
+std::string PsDevice::Option(const std::vector<BYTE>& devmode, const std::string& feature) {
+  std::string option;
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  if (FAILED(core_->GetOption(dm, static_cast<DWORD>(devmode.size()), feature, option))) return {};
+  return option;
+}
+
+PsPageSettings PsDevice::ReadPage(const std::vector<BYTE>& devmode) {
+  PsPageSettings page;
+  page.pageSize = Option(devmode, "PageSize");
+  IPrintCoreHelperPS* helper = core_->HelperPS();
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (helper != nullptr && !page.pageSize.empty() &&
+      helper->GetOptionAttribute("PageSize", page.pageSize.c_str(), "PaperDimension", &type, &data, &size) == S_OK &&
+      type == kADT_SIZE && size >= sizeof(SIZE)) {
+    SIZE paper;
+    std::memcpy(&paper, data, sizeof(paper));
+    page.paperWidth = paper.cx * 72.0 / 25400.0;
+    page.paperHeight = paper.cy * 72.0 / 25400.0;
+    page.imageable[2] = page.paperWidth;
+    page.imageable[3] = page.paperHeight;
+    if (helper->GetOptionAttribute("PageSize", page.pageSize.c_str(), "ImageableArea", &type, &data, &size) == S_OK &&
+        type == kADT_RECT && size >= sizeof(RECT)) {
+      RECT area;  // llx, ury, urx, lly
+      std::memcpy(&area, data, sizeof(area));
+      page.imageable[0] = area.left * 72.0 / 25400.0;
+      page.imageable[1] = area.bottom * 72.0 / 25400.0;
+      page.imageable[2] = area.right * 72.0 / 25400.0;
+      page.imageable[3] = area.top * 72.0 / 25400.0;
+    }
+  }
+  const std::string resolution = Option(devmode, "Resolution");
+  const int dpi = std::atoi(resolution.c_str());
+  if (dpi >= 72 && dpi <= 4800) page.resolution = dpi;
+  const std::string orientation = Option(devmode, "%Orientation");
+  page.landscape = orientation == "Landscape" || orientation == "RotatedLandscape";
+  page.rotated = orientation == "RotatedLandscape";
+  return page;
+}
+
+PsDocumentSettings PsDevice::ReadDocument(const std::vector<BYTE>& devmode) {
+  PsDocumentSettings document;
+  const int perSheet = std::atoi(Option(devmode, "%PagePerSheet").c_str());
+  if (perSheet == 2 || perSheet == 4 || perSheet == 6 || perSheet == 9 || perSheet == 16)
+    document.pagesPerSheet = perSheet;
+  const std::string format = Option(devmode, "%OutputFormat");
+  if (!format.empty()) document.outputFormat = format;
+  document.ctrlDAfter = Option(devmode, "%CtrlDAfter") == "True";
+  document.ctrlDBefore = Option(devmode, "%CtrlDBefore") == "True";
+  return document;
+}
+
+std::vector<std::pair<std::string, std::string>> PsDevice::FeatureCode(const std::vector<BYTE>& devmode,
+                                                                       bool pageLevel) {
+  struct Entry {
+    double order;
+    size_t index;
+    std::string feature, option, code;
+  };
+  std::vector<Entry> entries;
+  const CoreModel& model = core_->Model();
+  for (size_t i = 0; i < model.features.size(); ++i) {
+    const CoreFeature& feature = model.features[i];
+    if (feature.synthesized || feature.kind != ValueKind::PickOne || feature.sticky == Sticky::Printer) continue;
+    // The page region follows the page size; the size's own code sets both.
+    if (feature.keyword == "PageRegion") continue;
+    std::string section = "AnySetup";
+    double order = 10;
+    if (auto it = feature.attributes.find("OrderDependencySection"); it != feature.attributes.end())
+      section = PsAscii(it->second);
+    if (auto it = feature.attributes.find("OrderDependencyOrder"); it != feature.attributes.end() &&
+                                                                  it->second.data.size() >= sizeof(LONG)) {
+      LONG value = 0;
+      std::memcpy(&value, it->second.data.data(), sizeof(value));
+      order = value;
+    }
+    const bool wanted = pageLevel ? (section == "PageSetup" || section == "AnySetup")
+                                  : (section == "DocumentSetup" || section == "AnySetup" || section == "PageSetup");
+    if (!wanted) continue;
+    const std::string option = Option(devmode, feature.keyword);
+    const int o = model.FindOption(static_cast<int>(i), option);
+    if (o < 0 || feature.options[o].invocation.empty()) continue;
+    entries.push_back({order, i, feature.keyword, option, feature.options[o].invocation});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  std::vector<std::pair<std::string, std::string>> code;
+  for (const Entry& e : entries) {
+    if (pageLevel) {
+      auto it = written_.find(e.feature);
+      if (it != written_.end() && it->second == e.option) continue;
+    }
+    written_[e.feature] = e.option;
+    code.emplace_back(e.feature + " " + e.option,
+                      "featurebegin{\n%%BeginFeature: *" + e.feature + " " + e.option + "\n" + e.code +
+                          "\n%%EndFeature\n}featurecleanup\n");
+  }
+  return code;
+}
+
+std::unique_ptr<PsPdev> PsDevice::MakePdev(std::vector<BYTE> devmode, std::string& error) {
+  auto pdev = std::make_unique<PsPdev>();
+  pdev->device = this;
+  pdev->devmode = std::move(devmode);
+  pdev->page = ReadPage(pdev->devmode);
+  pdev->devobj.dwSize = sizeof(DEVOBJ);
+  pdev->devobj.hEngine = reinterpret_cast<HANDLE>(pdev.get());
+  pdev->devobj.hPrinter = printer_;
+  pdev->devobj.hOEM = plugin_ != nullptr ? reinterpret_cast<HANDLE>(plugin_->Module()) : nullptr;
+  pdev->devobj.pPublicDM = reinterpret_cast<PDEVMODEW>(pdev->devmode.data());
+  pdev->devobj.pOEMDM =
+      plugin_ != nullptr ? UiPlugin::SectionOf(*core_, pdev->devmode, core_->PluginPrivateSize()) : nullptr;
+  pdev->surface.dhpdev = pdev.get();
+  pdev->surface.iType = STYPE_DEVICE;
+  pdev->surface.sizlBitmap = SIZE{pdev->page.HorzRes(), pdev->page.VertRes()};
+  {
+    std::lock_guard<std::mutex> guard(PsPdevLock());
+    PsLivePdevs().insert(pdev.get());
+  }
+  if (plugin_ != nullptr) {
+    plugin_->GetPDEVAdjustment(&pdev->devobj, pdev->page.ImageableMicrons());
+    PDEVOEM oem = nullptr;
+    const HRESULT hr = plugin_->EnablePDEV(&pdev->devobj, printerName_, coreTable_, oem);
+    if (FAILED(hr) || oem == nullptr) {
+      error = "the rendering plug-in's EnablePDEV failed (" + PsHex(static_cast<DWORD>(hr)) + ")";
+      std::lock_guard<std::mutex> guard(PsPdevLock());
+      PsLivePdevs().erase(pdev.get());
+      SetLastError(FAILED(hr) ? PsErrorOf(hr) : static_cast<DWORD>(ERROR_GEN_FAILURE));
+      return nullptr;
+    }
+    pdev->devobj.pdevOEM = oem;
+  }
+  return pdev;
+}
+
+PsPdev* PsDevice::EnablePdev(const DEVMODEW* devmode, std::string& error) {
+  std::vector<BYTE> job = JobDevmode(devmode, error);
+  if (job.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::unique_ptr<PsPdev> pdev = MakePdev(std::move(job), error);
+  if (pdev == nullptr) return nullptr;
+  pdevs_.push_back(std::move(pdev));
+  if (pdev_ == nullptr) pdev_ = pdevs_.back().get();
+  return pdevs_.back().get();
+}
+
+bool PsDevice::Owns(const PsPdev* pdev) const {
+  for (const auto& p : pdevs_)
+    if (p.get() == pdev) return true;
+  return false;
+}
+
+bool PsDevice::ResetPdev(PsPdev* oldPdev, PsPdev* newPdev) {
+  if (!Owns(oldPdev) || !Owns(newPdev) || oldPdev == newPdev) return Fail(ERROR_INVALID_PARAMETER);
+  if (plugin_ != nullptr) {
+    const HRESULT hr = plugin_->ResetPDEV(&oldPdev->devobj, &newPdev->devobj);
+    if (FAILED(hr)) return Fail(PsErrorOf(hr));
+  }
+  pdev_ = newPdev;
+  return true;
+}
+
+void PsDevice::Unlink(PsPdev* pdev) {
+  if (plugin_ != nullptr) plugin_->DisablePDEV(&pdev->devobj);
+  std::lock_guard<std::mutex> guard(PsPdevLock());
+  PsLivePdevs().erase(pdev);
+}
+
+void PsDevice::DisablePdev(PsPdev* pdev) {
+  for (auto it = pdevs_.begin(); it != pdevs_.end(); ++it) {
+    if (it->get() != pdev) continue;
+    Unlink(pdev);
+    pdevs_.erase(it);
+    if (pdev_ == pdev) pdev_ = pdevs_.empty() ? nullptr : pdevs_.front().get();
+    return;
+  }
+}
+
+void PsDevice::FillGdiInfo(const PsPdev& pdev, GDIINFO& info) const {
+  const PsPageSettings& page = pdev.page;
+  info = GDIINFO{};
+  info.ulVersion = GDI_DRIVER_VERSION;
+  info.ulTechnology = DT_RASPRINTER;
+  info.ulHorzSize = static_cast<ULONG>(std::lround(page.HorzRes() * 25.4 / page.resolution));
+  info.ulVertSize = static_cast<ULONG>(std::lround(page.VertRes() * 25.4 / page.resolution));
+  info.ulHorzRes = static_cast<ULONG>(page.HorzRes());
+  info.ulVertRes = static_cast<ULONG>(page.VertRes());
+  info.cBitsPixel = 24;
+  info.cPlanes = 1;
+  info.ulNumColors = static_cast<ULONG>(-1);
+  info.ulLogPixelsX = static_cast<ULONG>(page.resolution);
+  info.ulLogPixelsY = static_cast<ULONG>(page.resolution);
+  info.ulAspectX = info.ulAspectY = 100;
+  info.ulAspectXY = 141;
+  info.ptlPhysOffset = POINT{page.OffsetX(), page.OffsetY()};
+  info.szlPhysSize = SIZE{page.PhysicalWidth(), page.PhysicalHeight()};
+  info.ulDevicePelsDPI = static_cast<ULONG>(page.resolution);
+}
+
+int PsDevice::DeviceCaps(int index) const {
+  const PsPageSettings& page = pdev_->page;
+  switch (index) {
+    case kPsCapHorzSize: return static_cast<int>(std::lround(page.HorzRes() * 25.4 / page.resolution));
+    case kPsCapVertSize: return static_cast<int>(std::lround(page.VertRes() * 25.4 / page.resolution));
+    case kPsCapHorzRes: return page.HorzRes();
+    case kPsCapVertRes: return page.VertRes();
+    case kPsCapLogPixelsX:
+    case kPsCapLogPixelsY: return page.resolution;
+    case kPsCapPhysicalWidth: return page.PhysicalWidth();
+    case kPsCapPhysicalHeight: return page.PhysicalHeight();
+    case kPsCapPhysicalOffsetX: return page.OffsetX();
+    case kPsCapPhysicalOffsetY: return page.OffsetY();
+    default: return 0;
+  }
+}
+
+bool PsDevice::Reset(const DEVMODEW* devmode) {
+  std::string error;
+  PsPdev* old = pdev_;
+  PsPdev* fresh = EnablePdev(devmode, error);
+  if (fresh == nullptr) return false;
+  if (!ResetPdev(old, fresh)) {
+    const DWORD code = GetLastError();
+    DisablePdev(fresh);
+    return Fail(code);
+  }
+  DisablePdev(old);
+  return true;
+}
+
+// The helper calls the plug-in makes without a devmode work on the core's
+// current devmode: while the plug-in runs, that is the PDEV's, and what the
+// helper changed in it comes back into the PDEV's devmode (beside what the
+// plug-in wrote into the devmode itself).
+void PsDevice::Lend(PsPdev& pdev) {
+  core_->SetCurrentDevmode(reinterpret_cast<const DEVMODEW*>(pdev.devmode.data()),
+                           static_cast<DWORD>(pdev.devmode.size()));
+  lent_ = core_->CurrentDevmode();
+}
+
+void PsDevice::Collect(PsPdev& pdev) {
+  const std::vector<BYTE> current = core_->CurrentDevmode();
+  if (current.size() != lent_.size() || current.size() != pdev.devmode.size()) return;
+  for (size_t i = 0; i < current.size(); ++i)
+    if (current[i] != lent_[i]) pdev.devmode[i] = current[i];
+  lent_ = current;
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+bool PsDevice::Fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+
+bool PsDevice::WriteBytes(const void* data, DWORD size) {
+  if (writeError_ != 0) return Fail(writeError_);
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  while (size > 0) {
+    DWORD written = 0;
+    if (plugin_ != nullptr && plugin_->IsPS2()) {
+      const HRESULT hr = plugin_->WritePrinter(&pdev_->devobj, bytes, size, written);
+      if (FAILED(hr)) {
+        writeError_ = PsErrorOf(hr);
+        return Fail(writeError_);
+      }
+    } else if (!::WritePrinter(printer_, const_cast<BYTE*>(bytes), size, &written)) {
+      writeError_ = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+      return Fail(writeError_);
+    }
+    if (written == 0 || written > size) {
+      writeError_ = ERROR_WRITE_FAULT;
+      return Fail(writeError_);
+    }
+    bytes += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool PsDevice::Write(const std::string& text) { return WriteBytes(text.data(), static_cast<DWORD>(text.size())); }
+
+HRESULT PsDevice::LoopBack(PsPdev& pdev, const void* data, DWORD size, DWORD* written) {
+  if (written != nullptr) *written = 0;
+  if (data == nullptr && size != 0) return E_INVALIDARG;
+  if (plugin_ == nullptr || !plugin_->IsPS2()) return E_FAIL;
+  DWORD done = 0;
+  const HRESULT hr = plugin_->WritePrinter(&pdev.devobj, data, size, done);
+  if (written != nullptr) *written = done;
+  return hr;
+}
+
+bool PsDevice::Inject(DWORD index) {
+  if (plugin_ == nullptr) return true;
+  Lend(*pdev_);
+  plugin_->Command(&pdev_->devobj, index);
+  Collect(*pdev_);
+  return writeError_ == 0 || Fail(writeError_);
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+void PsDevice::HookLine(const char* name, BOOL result) {
+  trace_.Line("hooks", std::string(name) + " -> " + (result ? "TRUE" : "FALSE") + ", " +
+                           (coreCalled_ ? "core called" : "core not called"));
+}
+
+bool PsDevice::StartDoc(const std::u16string& name, DWORD jobId) {
+  if (inDocument_) return Fail(ERROR_INVALID_PARAMETER);
+  inDocument_ = true;
+  aborted_ = false;
+  documentName_ = name;
+  jobId_ = jobId;
+  beginningWritten_ = false;
+  pagesWritten_ = 0;
+  sheetOpen_ = false;
+  written_.clear();
+  writeError_ = 0;
+  std::u16string text = name;
+  coreCalled_ = false;
+  BOOL result;
+  if (auto it = hookTable_.find(kPsIndexDrvStartDoc); it != hookTable_.end()) {
+    Lend(*pdev_);
+    result = PsFromPfn<PsDrvStartDoc>(it->second)(&pdev_->surface, text.data(), jobId);
+    Collect(*pdev_);
+    HookLine("DrvStartDoc", result);
+  } else {
+    result = CoreStartDoc(*pdev_, text.data(), jobId);
+  }
+  if (!result) {
+    inDocument_ = false;
+    if (GetLastError() == 0) SetLastError(ERROR_GEN_FAILURE);
+    return false;
+  }
+  return true;
+}
+
+BOOL PsDevice::CoreStartDoc(PsPdev& pdev, LPWSTR, DWORD) {
+  coreCalled_ = true;
+  if (plugin_ != nullptr) Collect(pdev);
+  // The job's settings are read now, after the plug-in's own StartDoc work
+  // (its print-time pass may have changed them).
+  document_ = ReadDocument(pdev.devmode);
+  pdev.page = ReadPage(pdev.devmode);
+  return TRUE;
+}
+
+bool PsDevice::WriteBeginning() {
+  beginningWritten_ = true;
+  const PsPageSettings& page = pdev_->page;
+  if (!Inject(PSINJECT_BEGINSTREAM)) return false;
+  std::string head;
+  if (document_.ctrlDBefore) head += '\x04';
+  head += document_.Eps() ? "%!PS-Adobe-3.0 EPSF-3.0\n" : "%!PS-Adobe-3.0\n";
+  std::string title(documentName_.size(), '?');
+  for (size_t i = 0; i < documentName_.size(); ++i)
+    if (documentName_[i] < 0x80) title[i] = static_cast<char>(documentName_[i]);
+  head += "%%Title: " + psjob::DscText(title) + "\n";
+  head += "%%Creator: prnhost PostScript core\n";
+  head += "%%LanguageLevel: 2\n";
+  if (document_.Eps()) {
+    head += "%%BoundingBox: " + std::to_string(static_cast<long>(std::floor(page.imageable[0]))) + " " +
+            std::to_string(static_cast<long>(std::floor(page.imageable[1]))) + " " +
+            std::to_string(static_cast<long>(std::ceil(page.imageable[2]))) + " " +
+            std::to_string(static_cast<long>(std::ceil(page.imageable[3]))) + "\n";
+  } else {
+    head += "%%BoundingBox: 0 0 " + std::to_string(static_cast<long>(std::lround(page.paperWidth))) + " " +
+            std::to_string(static_cast<long>(std::lround(page.paperHeight))) + "\n";
+  }
+  head += "%%DocumentSuppliedResources: (atend)\n";
+  head += "%%Pages: (atend)\n";
+  head += "%%PageOrder: Ascend\n";
+  head += std::string("%%Orientation: ") + (page.landscape ? "Landscape" : "Portrait") + "\n";
+  head += "%%EndComments\n";
+  head += "%%BeginDefaults\n";
+  if (!Write(head)) return false;
+  if (!Inject(PSINJECT_BEGINDEFAULTS)) return false;
+  if (!Write("%%EndDefaults\n%%BeginProlog\n")) return false;
+  if (!Inject(PSINJECT_BEGINPROLOG)) return false;
+  if (!Write(psjob::Prolog())) return false;
+  if (!Inject(PSINJECT_ENDPROLOG)) return false;
+  if (!Write("%%EndProlog\n%%BeginSetup\n")) return false;
+  if (!Inject(PSINJECT_BEGINSETUP)) return false;
+  std::string setup;
+  for (const auto& [name, code] : FeatureCode(pdev_->devmode, false))
+    if (!document_.Eps()) setup += code;
+  if (!Write(setup)) return false;
+  if (!Inject(PSINJECT_ENDSETUP)) return false;
+  return Write("%%EndSetup\n");
+}
+
+bool PsDevice::WritePageSetup() {
+  const int number = pagesWritten_ + 1;
+  const int cell = pagesWritten_ % document_.pagesPerSheet;
+  if (!Write("%%Page: " + std::to_string(number) + " " + std::to_string(number) + "\n%%BeginPageSetup\n"))
+    return false;
+  if (!Inject(PSINJECT_BEGINPAGESETUP)) return false;
+  // Device settings start a new sheet: on a sheet of several pages only its
+  // first page sends them, or they would erase the pages placed before.
+  std::string code;
+  if (cell == 0 && !document_.Eps())
+    for (const auto& [name, text] : FeatureCode(pdev_->devmode, true)) code += text;
+  pageFonts_.clear();
+  if (!Write(code + psjob::PageOpen(document_, pdev_->page, cell))) return false;
+  if (!Inject(PSINJECT_ENDPAGESETUP)) return false;
+  return Write("%%EndPageSetup\n");
+}
+
+bool PsDevice::StartPage() {
+  if (!inDocument_ || inPage_) return Fail(ERROR_INVALID_PARAMETER);
+  inPage_ = true;
+  pageDiscarded_ = document_.Eps() && pagesWritten_ >= 1;
+  if (pageDiscarded_) return true;
+  if (!beginningWritten_) {
+    // The page's settings are those of the PDEV now (a reset may have
+    // come since StartDoc).
+    if (!WriteBeginning()) return false;
+  }
+  return WritePageSetup();
+}
+
+bool PsDevice::EndPage() {
+  if (!inPage_) return Fail(ERROR_INVALID_PARAMETER);
+  inPage_ = false;
+  if (pageDiscarded_) return true;
+  if (!Inject(PSINJECT_SHOWPAGE)) return false;
+  coreCalled_ = false;
+  BOOL result;
+  if (auto it = hookTable_.find(kPsIndexDrvSendPage); it != hookTable_.end()) {
+    Lend(*pdev_);
+    result = PsFromPfn<PsDrvSendPage>(it->second)(&pdev_->surface);
+    Collect(*pdev_);
+    HookLine("DrvSendPage", result);
+  } else {
+    result = CoreSendPage(*pdev_);
+  }
+  if (!result) return Fail(writeError_ != 0 ? writeError_ : (GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE));
+  return true;
+}
+
+BOOL PsDevice::CoreSendPage(PsPdev&) {
+  coreCalled_ = true;
+  const int cell = pagesWritten_ % document_.pagesPerSheet;
+  ++pagesWritten_;
+  std::string text = psjob::PageClose(document_);
+  const bool lastCell = cell == document_.pagesPerSheet - 1;
+  if (lastCell) text += "showpage\n";
+  sheetOpen_ = !lastCell;
+  text += "%%PageTrailer\n";
+  return Write(text) ? TRUE : FALSE;
+}
+
+bool PsDevice::EndDoc() {
+  if (!inDocument_) return Fail(ERROR_INVALID_PARAMETER);
+  if (inPage_ && !EndPage()) {
+    inDocument_ = false;
+    return false;
+  }
+  coreCalled_ = false;
+  BOOL result;
+  if (auto it = hookTable_.find(kPsIndexDrvEndDoc); it != hookTable_.end()) {
+    Lend(*pdev_);
+    result = PsFromPfn<PsDrvEndDoc>(it->second)(&pdev_->surface, 0);
+    Collect(*pdev_);
+    HookLine("DrvEndDoc", result);
+  } else {
+    result = CoreEndDoc(*pdev_, 0);
+  }
+  inDocument_ = false;
+  if (!result) return Fail(writeError_ != 0 ? writeError_ : (GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE));
+  return true;
+}
+
+BOOL PsDevice::CoreEndDoc(PsPdev&, FLONG flags) {
+  coreCalled_ = true;
+  if ((flags & kPsEndDocAbort) != 0) return TRUE;
+  // A document without pages is still a whole job.
+  if (!beginningWritten_ && !WriteBeginning()) return FALSE;
+  std::string text;
+  if (sheetOpen_) text += "showpage\n";
+  sheetOpen_ = false;
+  text += "%%Trailer\n%%DocumentSuppliedResources: " + std::string(psjob::kProcSet) + "\n";
+  if (!Write(text)) return FALSE;
+  if (!Inject(PSINJECT_DOCSUPPLIEDRES)) return FALSE;
+  text = "%%Pages: " + std::to_string(pagesWritten_) + "\n%%EOF\n";
+  if (document_.ctrlDAfter) text += '\x04';
+  if (!Write(text)) return FALSE;
+  return Inject(PSINJECT_ENDSTREAM) ? TRUE : FALSE;
+}
+
+bool PsDevice::AbortDoc() {
+  if (!inDocument_) return Fail(ERROR_INVALID_PARAMETER);
+  inPage_ = false;
+  aborted_ = true;
+  coreCalled_ = false;
+  if (auto it = hookTable_.find(kPsIndexDrvEndDoc); it != hookTable_.end()) {
+    const BOOL result = PsFromPfn<PsDrvEndDoc>(it->second)(&pdev_->surface, kPsEndDocAbort);
+    HookLine("DrvEndDoc", result);
+  } else {
+    CoreEndDoc(*pdev_, kPsEndDocAbort);
+  }
+  inDocument_ = false;
+  return true;
+}
+
+ULONG PsDevice::Escape(ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+  coreCalled_ = false;
+  if (auto it = hookTable_.find(kPsIndexDrvEscape); it != hookTable_.end()) {
+    Lend(*pdev_);
+    const ULONG result = PsFromPfn<PsDrvEscape>(it->second)(&pdev_->surface, escape, inSize, in, outSize, out);
+    Collect(*pdev_);
+    HookLine("DrvEscape", result != 0 && result != 0xFFFFFFFF);
+    return result;
+  }
+  return CoreEscape(*pdev_, escape, inSize, in, outSize, out);
+}
+
+ULONG PsDevice::CoreEscape(PsPdev&, ULONG, ULONG, PVOID, ULONG, PVOID) {
+  coreCalled_ = true;
+  return 0;  // the core supports no escape of its own
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+std::string PsDevice::FontName(const std::u16string& face) {
+  std::u16string key = face;
+  PCWSTR device = nullptr;
+  std::string name = "Courier";
+  if (core_->HelperPS() != nullptr && core_->HelperPS()->GetFontSubstitution(key.c_str(), &device) == S_OK &&
+      device != nullptr && device[0] != 0) {
+    name.clear();
+    for (const char16_t* p = device; *p != 0; ++p) name += *p < 0x80 && *p > 0x20 ? static_cast<char>(*p) : '-';
+  }
+  return name;
+}
+
+bool PsDevice::Text(LONG x, LONG y, const std::u16string& face, LONG height, const std::u16string& text,
+                    PsColor color) {
+  if (!inPage_) return Fail(ERROR_INVALID_PARAMETER);
+  if (pageDiscarded_) return true;
+  const std::string font = FontName(face);
+  std::string out;
+  if (pageFonts_.insert(font).second) out += "/" + font + "-L1 /" + font + " qvreencode\n";
+  const LONG size = height < 0 ? -height : (height == 0 ? 12 : height);
+  // GDI places the top of the character cell at y; PostScript the baseline.
+  const double baseline = y + size * 0.8;
+  out += PsColorText(color) + " /" + font + "-L1 " + std::to_string(size) + " qvfont " + std::to_string(x) + " " +
+         psjob::Number(baseline) + " " + psjob::StringLiteral(text) + " qvtext\n";
+  return Write(out);
+}
+
+bool PsDevice::Rectangle(LONG left, LONG top, LONG right, LONG bottom, std::optional<PsColor> fill,
+                         std::optional<PsColor> pen, LONG penWidth) {
+  if (!inPage_) return Fail(ERROR_INVALID_PARAMETER);
+  if (pageDiscarded_) return true;
+  const std::string box = std::to_string(std::min(left, right)) + " " + std::to_string(std::min(top, bottom)) + " " +
+                          std::to_string(std::abs(right - left)) + " " + std::to_string(std::abs(bottom - top));
+  std::string out;
+  if (fill) out += PsColorText(*fill) + " " + box + " rectfill\n";
+  if (pen) out += PsColorText(*pen) + " " + std::to_string(std::max<LONG>(penWidth, 1)) + " setlinewidth " + box +
+                  " rectstroke\n";
+  return out.empty() || Write(out);
+}
+
+bool PsDevice::Line(LONG x1, LONG y1, LONG x2, LONG y2, PsColor pen, LONG penWidth) {
+  if (!inPage_) return Fail(ERROR_INVALID_PARAMETER);
+  if (pageDiscarded_) return true;
+  return Write(PsColorText(pen) + " " + std::to_string(std::max<LONG>(penWidth, 1)) + " setlinewidth newpath " +
+               std::to_string(x1) + " " + std::to_string(y1) + " moveto " + std::to_string(x2) + " " +
+               std::to_string(y2) + " lineto stroke\n");
+}
+
+}  // namespace prnhost::core

@@ -1,0 +1,72 @@
+// The texts of the PostScript core's job: DSC-3.0 comments, the core's
+// prolog procedures, the placement of logical pages on sheets, and the
+// drawing operators. Lengths: paper in points (PostScript coordinates from
+// the lower left corner), drawing in device pixels at the job's resolution
+// from the top left corner of the printable area.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/wintypes.h"
+
+namespace prnhost::core {
+
+// The settings the core reads from a PDEV's devmode.
+struct PsPageSettings {
+  std::string pageSize;        // the PageSize option
+  double paperWidth = 595;     // points, portrait
+  double paperHeight = 842;
+  double imageable[4] = {0, 0, 595, 842};  // llx lly urx ury, points
+  int resolution = 600;        // dots per inch
+  bool landscape = false;      // %Orientation Landscape or RotatedLandscape
+  bool rotated = false;        // RotatedLandscape
+
+  // Device units of the logical page (as the application sees it).
+  LONG PhysicalWidth() const;
+  LONG PhysicalHeight() const;
+  LONG OffsetX() const;
+  LONG OffsetY() const;
+  LONG HorzRes() const;
+  LONG VertRes() const;
+  // The imageable area in microns from the paper's top left corner (left,
+  // top, right, bottom), as PDEV_ADJUST_PAPER_MARGIN carries it.
+  RECTL ImageableMicrons() const;
+};
+
+struct PsDocumentSettings {
+  int pagesPerSheet = 1;       // 1 2 4 6 9 16
+  std::string outputFormat = "Speed";
+  bool ctrlDAfter = false;
+  bool ctrlDBefore = false;
+  bool Eps() const { return outputFormat == "EPS"; }
+  bool Portability() const { return outputFormat == "Portability"; }
+};
+
+namespace psjob {
+
+// The core's procedure set, as one DSC resource (defined in userdict).
+std::string Prolog();
+// The resource name the prolog supplies ("procset QVCoreProcs 1.0 0").
+inline constexpr std::string_view kProcSet = "procset QVCoreProcs 1.0 0";
+
+// "[a b c d tx ty]" mapping device pixels to the logical page's paper
+// coordinates (mysetup).
+std::string SetupMatrix(const PsPageSettings& page);
+// "[a b c d tx ty]" placing the logical paper in cell `cell` of a sheet of
+// `perSheet` cells (identity for 1).
+std::string CellMatrix(const PsPageSettings& page, int perSheet, int cell);
+// The page's opening after ENDPAGESETUP's text is due, and its closing
+// before showpage (matching graphics-state levels).
+std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& page, int cell);
+std::string PageClose(const PsDocumentSettings& document);
+
+// A PostScript string literal of a text (Latin-1; other characters '?').
+std::string StringLiteral(std::u16string_view text);
+// A DSC text value (parentheses when it has blanks or specials).
+std::string DscText(std::string_view text);
+// A number with at most four decimals, without trailing zeros.
+std::string Number(double value);
+
+}  // namespace psjob
+}  // namespace prnhost::core

@@ -1,0 +1,158 @@
+#include "host/core/ps_provider.h"
+
+namespace prnhost::core {
+
+PsDriverProvider::~PsDriverProvider() {
+  if (qvplat::RegisteredPrinterDriverProvider() == this) qvplat::RegisterPrinterDriverProvider(nullptr);
+}
+
+PsDevice* PsDriverProvider::DeviceOf(DHPDEV pdev) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (auto& [printer, device] : devices_)
+    if (device->Owns(static_cast<PsPdev*>(pdev))) return device.get();
+  return nullptr;
+}
+
+PsDevice* PsDriverProvider::DeviceOfSurface(SURFOBJ* surface) {
+  if (surface == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  PsDevice* device = DeviceOf(surface->dhpdev);
+  if (device == nullptr) SetLastError(ERROR_INVALID_HANDLE);
+  return device;
+}
+
+int PsDriverProvider::DocumentEvent(HANDLE, HDC, int iEsc, ULONG, PVOID, ULONG, PVOID) {
+  // No event filter: every event is raised, and the core lets each go on.
+  if (iEsc == DOCUMENTEVENT_QUERYFILTER) return DOCUMENTEVENT_UNSUPPORTED;
+  return DOCUMENTEVENT_SUCCESS;
+}
+
+DHPDEV PsDriverProvider::EnablePdev(std::u16string_view printerName, HANDLE hPrinter, const DEVMODEW* devmode,
+                                    bool, DEVINFO* devInfo) {
+  std::string error;
+  if (devInfo != nullptr) {
+    *devInfo = DEVINFO{};
+    devInfo->lfDefaultFont.lfHeight = -12;
+    const char16_t face[] = u"Arial";
+    std::copy(std::begin(face), std::end(face), devInfo->lfDefaultFont.lfFaceName);
+  }
+  std::unique_lock<std::mutex> guard(lock_);
+  auto it = devices_.find(hPrinter);
+  if (it != devices_.end()) {
+    // ResetDCW: a new PDEV of the same device context.
+    PsDevice* device = it->second.get();
+    guard.unlock();
+    return device->EnablePdev(devmode, error);
+  }
+  guard.unlock();
+  std::unique_ptr<CoreDriver> core = opener_(hPrinter, error);
+  if (core == nullptr) {
+    trace_.Line("calls", "the core cannot be opened: " + error);
+    if (GetLastError() == 0) SetLastError(ERROR_GEN_FAILURE);
+    return nullptr;
+  }
+  std::unique_ptr<PsDevice> device =
+      PsDevice::Create(hPrinter, std::u16string(printerName), std::move(core), devmode, trace_, error);
+  if (device == nullptr) {
+    if (GetLastError() == 0) SetLastError(ERROR_GEN_FAILURE);
+    return nullptr;
+  }
+  PsPdev* pdev = device->CurrentPdev();
+  guard.lock();
+  devices_[hPrinter] = std::move(device);
+  return pdev;
+}
+
+BOOL PsDriverProvider::ResetPdev(DHPDEV oldPdev, DHPDEV newPdev) {
+  PsDevice* device = DeviceOf(oldPdev);
+  if (device == nullptr || !device->Owns(static_cast<PsPdev*>(newPdev))) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return device->ResetPdev(static_cast<PsPdev*>(oldPdev), static_cast<PsPdev*>(newPdev)) ? TRUE : FALSE;
+}
+
+void PsDriverProvider::DisablePdev(DHPDEV pdev) {
+  std::unique_ptr<PsDevice> last;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = devices_.begin(); it != devices_.end(); ++it) {
+      if (!it->second->Owns(static_cast<PsPdev*>(pdev))) continue;
+      if (it->second->PdevCount() == 1) {
+        // The device context's last PDEV: the driver goes with it.
+        last = std::move(it->second);
+        devices_.erase(it);
+      } else {
+        it->second->DisablePdev(static_cast<PsPdev*>(pdev));
+      }
+      break;
+    }
+  }
+  last.reset();
+}
+
+BOOL PsDriverProvider::DeviceCaps(DHPDEV pdev, GDIINFO* gdiInfo) {
+  PsDevice* device = DeviceOf(pdev);
+  if (device == nullptr || gdiInfo == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  device->FillGdiInfo(*static_cast<PsPdev*>(pdev), *gdiInfo);
+  return TRUE;
+}
+
+BOOL PsDriverProvider::StartDoc(SURFOBJ* surface, std::u16string_view docName, DWORD jobId) {
+  PsDevice* device = DeviceOfSurface(surface);
+  return device != nullptr && device->StartDoc(std::u16string(docName), jobId) ? TRUE : FALSE;
+}
+
+BOOL PsDriverProvider::StartPage(SURFOBJ* surface) {
+  PsDevice* device = DeviceOfSurface(surface);
+  return device != nullptr && device->StartPage() ? TRUE : FALSE;
+}
+
+BOOL PsDriverProvider::SendPage(SURFOBJ* surface) {
+  PsDevice* device = DeviceOfSurface(surface);
+  return device != nullptr && device->EndPage() ? TRUE : FALSE;
+}
+
+BOOL PsDriverProvider::EndDoc(SURFOBJ* surface, bool aborted) {
+  PsDevice* device = DeviceOfSurface(surface);
+  if (device == nullptr) return FALSE;
+  return (aborted ? device->AbortDoc() : device->EndDoc()) ? TRUE : FALSE;
+}
+
+int PsDriverProvider::Escape(SURFOBJ* surface, int iEscape, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
+  PsDevice* device = DeviceOfSurface(surface);
+  if (device == nullptr) return -1;
+  return static_cast<int>(device->Escape(static_cast<ULONG>(iEscape), cjIn, pvIn, cjOut, pvOut));
+}
+
+BOOL PsDriverProvider::TextOut(SURFOBJ* surface, int x, int y, std::u16string_view text, const LOGFONTW& font,
+                               COLORREF textColor, COLORREF, int) {
+  PsDevice* device = DeviceOfSurface(surface);
+  if (device == nullptr) return FALSE;
+  std::u16string face(font.lfFaceName, std::char_traits<char16_t>::length(font.lfFaceName));
+  return device->Text(x, y, face, font.lfHeight, std::u16string(text), textColor) ? TRUE : FALSE;
+}
+
+BOOL PsDriverProvider::Rectangle(SURFOBJ* surface, const RECT& rect, const LOGBRUSH* brush, const LOGPEN* pen) {
+  PsDevice* device = DeviceOfSurface(surface);
+  if (device == nullptr) return FALSE;
+  std::optional<PsColor> fill, outline;
+  if (brush != nullptr && brush->lbStyle != BS_NULL) fill = brush->lbColor;
+  if (pen != nullptr && pen->lopnStyle != PS_NULL) outline = pen->lopnColor;
+  const LONG width = pen != nullptr ? pen->lopnWidth.x : 0;
+  return device->Rectangle(rect.left, rect.top, rect.right, rect.bottom, fill, outline, width) ? TRUE : FALSE;
+}
+
+BOOL PsDriverProvider::Line(SURFOBJ* surface, POINT from, POINT to, const LOGPEN& pen) {
+  PsDevice* device = DeviceOfSurface(surface);
+  if (device == nullptr) return FALSE;
+  if (pen.lopnStyle == PS_NULL) return TRUE;
+  return device->Line(from.x, from.y, to.x, to.y, pen.lopnColor, pen.lopnWidth.x) ? TRUE : FALSE;
+}
+
+}  // namespace prnhost::core

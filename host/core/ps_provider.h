@@ -1,0 +1,58 @@
+// The host's printer driver as the platform's GDI reaches it: every printer
+// device context of a PostScript printer gets a PsDevice (the PostScript
+// core with the printer's rendering plug-in, when it has one), enabled at
+// CreateDCW and disabled with its last PDEV at DeleteDC. The document
+// events are answered by the core itself (go on) until the user-interface
+// plug-in's document events are connected.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "host/core/ps_device.h"
+#include "platform/gdi/printerdriver.h"
+
+namespace prnhost::core {
+
+class PsDriverProvider final : public qvplat::PrinterDriverProvider {
+ public:
+  // Opens the core driver of a printer (its model with the printer settings
+  // the host keeps); null with the reason in `error`.
+  using CoreOpener = std::function<std::unique_ptr<CoreDriver>(HANDLE printer, std::string& error)>;
+
+  PsDriverProvider(CoreOpener opener, const PsTrace& trace) : opener_(std::move(opener)), trace_(trace) {}
+  ~PsDriverProvider() override;
+
+  // The device of a DC's PDEV (tests, the host tool); null for another.
+  PsDevice* DeviceOf(DHPDEV pdev);
+
+  int DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) override;
+  DHPDEV EnablePdev(std::u16string_view printerName, HANDLE hPrinter, const DEVMODEW* devmode, bool infoOnly,
+                    DEVINFO* devInfo) override;
+  BOOL ResetPdev(DHPDEV oldPdev, DHPDEV newPdev) override;
+  void DisablePdev(DHPDEV pdev) override;
+  BOOL DeviceCaps(DHPDEV pdev, GDIINFO* gdiInfo) override;
+  BOOL StartDoc(SURFOBJ* surface, std::u16string_view docName, DWORD jobId) override;
+  BOOL StartPage(SURFOBJ* surface) override;
+  BOOL SendPage(SURFOBJ* surface) override;
+  BOOL EndDoc(SURFOBJ* surface, bool aborted) override;
+  int Escape(SURFOBJ* surface, int iEscape, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) override;
+  BOOL TextOut(SURFOBJ* surface, int x, int y, std::u16string_view text, const LOGFONTW& font, COLORREF textColor,
+               COLORREF bkColor, int bkMode) override;
+  BOOL Rectangle(SURFOBJ* surface, const RECT& rect, const LOGBRUSH* brush, const LOGPEN* pen) override;
+  BOOL Line(SURFOBJ* surface, POINT from, POINT to, const LOGPEN& pen) override;
+
+ private:
+  PsDevice* DeviceOfSurface(SURFOBJ* surface);
+
+  CoreOpener opener_;
+  const PsTrace& trace_;
+  std::mutex lock_;
+  // One device per device context, by the DC's printer handle.
+  std::map<HANDLE, std::unique_ptr<PsDevice>> devices_;
+};
+
+}  // namespace prnhost::core

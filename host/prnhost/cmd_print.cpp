@@ -1,0 +1,481 @@
+// prnhost print: the host plays an application that prints a document on a
+// printer through a printer device context. The job's DEVMODE is built from
+// the printer's (or the user's) with the --set values applied under the
+// constraints and nothing saved; the document is the host's small page
+// format; the output is the spooler's job, copied to --out.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/manager/devicemodelmgr.h"
+#include "framework/util/strutil.h"
+#include "host/core/ps_provider.h"
+#include "host/prnhost/command.h"
+#include "host/prnhost/constraints.h"
+#include "host/prnhost/optioncheck.h"
+#include "host/prnhost/session.h"
+#include "platform/gdi/printerdriver.h"
+#include "platform/internal.h"
+#include "platform/win32.h"
+#include "platform/winspool.h"
+
+namespace prnhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// The document
+
+struct PrintItem {
+  enum Kind { Text, Rect, Frame, PrintableFrame } kind = Text;
+  double x = 0, y = 0, w = 0, h = 0, size = 0;
+  int grey = 0;
+  std::string text;
+};
+
+struct PrintPage {
+  std::optional<std::string> paper;
+  std::optional<bool> landscape;
+  std::vector<PrintItem> items;
+};
+
+bool PrintNumber(const std::string& word, double& value) {
+  if (word.empty() || word[0] == '+') return false;
+  const char* end = word.data() + word.size();
+  const auto result = std::from_chars(word.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end && value >= 0 && value < 1e6;
+}
+
+std::vector<std::string> PrintWords(const std::string& line, size_t count, std::string* rest) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (words.size() < count) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) break;
+    const size_t end = line.find_first_of(" \t", at);
+    words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? line.size() : end;
+  }
+  if (rest != nullptr) {
+    at = line.find_first_not_of(" \t", at);
+    *rest = at == std::string::npos ? std::string() : line.substr(at);
+  }
+  return words;
+}
+
+// Reads DOCUMENT; UsageError "FILE:LINE: message" for anything it does not
+// take. The paper names are checked against `papers`.
+std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vector<std::string>& papers) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError{path + ": cannot be read"};
+  std::vector<PrintPage> pages;
+  std::string line;
+  int number = 0;
+  bool seenPage = false;
+  auto fail = [&](const std::string& message) { throw UsageError{path + ":" + std::to_string(number) + ": " + message}; };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string rest;
+    const std::vector<std::string> head = PrintWords(line, 1, &rest);
+    const std::string& statement = head[0];
+    if (statement == "page") {
+      PrintPage page;
+      // A comment may follow the page's settings.
+      if (const size_t hash = rest.find('#'); hash != std::string::npos) rest.erase(hash);
+      for (const std::string& word : PrintWords(rest, 64, nullptr)) {
+        const size_t equals = word.find('=');
+        const std::string key = word.substr(0, equals), value = equals == std::string::npos ? "" : word.substr(equals + 1);
+        if (key == "paper" && equals != std::string::npos) {
+          if (std::find(papers.begin(), papers.end(), value) == papers.end())
+            fail("paper " + value + " is not a PaperSize option of the printer");
+          page.paper = value;
+        } else if (key == "orientation" && (value == "portrait" || value == "landscape")) {
+          page.landscape = value == "landscape";
+        } else {
+          fail("page takes paper=OPTION and orientation=portrait|landscape, not " + word);
+        }
+      }
+      // Statements before the first page statement belong to its page.
+      if (!seenPage && pages.size() == 1) {
+        page.items = std::move(pages.front().items);
+        pages.front() = std::move(page);
+      } else {
+        pages.push_back(std::move(page));
+      }
+      seenPage = true;
+      continue;
+    }
+    PrintItem item;
+    if (statement == "text") {
+      std::string text;
+      const std::vector<std::string> words = PrintWords(rest, 3, &text);
+      if (words.size() < 3 || text.empty()) fail("text takes X Y SIZE TEXT");
+      if (!PrintNumber(words[0], item.x) || !PrintNumber(words[1], item.y)) fail("text: X and Y are lengths in points");
+      if (!PrintNumber(words[2], item.size) || item.size <= 0) fail("text: SIZE is a length in points above 0");
+      item.kind = PrintItem::Text;
+      item.text = text;
+    } else if (statement == "rect" || statement == "frame") {
+      if (const size_t hash = rest.find('#'); hash != std::string::npos) rest.erase(hash);
+      const std::vector<std::string> words = PrintWords(rest, 6, nullptr);
+      const size_t wanted = statement == "rect" ? 5 : 4;
+      if (words.size() < 4 || words.size() > wanted)
+        fail(statement == "rect" ? "rect takes X Y W H [GREY]" : "frame takes X Y W H");
+      if (!PrintNumber(words[0], item.x) || !PrintNumber(words[1], item.y) || !PrintNumber(words[2], item.w) ||
+          !PrintNumber(words[3], item.h))
+        fail(statement + ": X Y W H are lengths in points");
+      item.kind = statement == "rect" ? PrintItem::Rect : PrintItem::Frame;
+      if (words.size() == 5) {
+        double grey = 0;
+        if (!PrintNumber(words[4], grey) || grey > 100 || grey != static_cast<int>(grey))
+          fail("rect: GREY is a whole number from 0 (black) to 100 (white)");
+        item.grey = static_cast<int>(grey);
+      }
+    } else {
+      fail("unknown statement " + statement + " (page, text, rect and frame are known)");
+    }
+    if (pages.empty()) pages.emplace_back();
+    pages.back().items.push_back(item);
+  }
+  if (pages.empty()) pages.emplace_back();
+  return pages;
+}
+
+std::vector<PrintPage> DefaultPrintDocument() {
+  std::vector<PrintPage> pages(2);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    PrintItem frame;
+    frame.kind = PrintItem::PrintableFrame;
+    PrintItem line;
+    line.kind = PrintItem::Text;
+    line.x = 36;
+    line.y = 36;
+    line.size = 24;
+    line.text = "Page " + std::to_string(i + 1) + " of " + std::to_string(pages.size());
+    pages[i].items = {frame, line};
+  }
+  return pages;
+}
+
+// ---------------------------------------------------------------------------
+// The application's device context
+
+struct PrintFailed {
+  std::string call;
+  DWORD error;
+};
+
+// The application's printer device context, through the platform's GDI.
+class PrintDc {
+ public:
+  PrintDc(const std::u16string& printer, const DEVMODEW* devmode) {
+    dc_ = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, devmode);
+    if (dc_ == nullptr) throw PrintFailed{"CreateDCW", GetLastError()};
+  }
+  ~PrintDc() {
+    if (job_ != 0) AbortDoc(dc_);
+    // The objects made here are deselected before they are deleted.
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc_, GetStockObject(BLACK_PEN));
+    SelectObject(dc_, GetStockObject(WHITE_BRUSH));
+    DeleteDC(dc_);
+    for (HGDIOBJ object : objects_) DeleteObject(object);
+  }
+  int Caps(int index) const { return GetDeviceCaps(dc_, index); }
+  void Reset(const DEVMODEW* devmode) {
+    if (ResetDCW(dc_, devmode) == nullptr) throw PrintFailed{"ResetDCW", GetLastError()};
+  }
+  DWORD StartDoc(const std::u16string& title, const std::optional<std::u16string>& output) {
+    DOCINFOW info{sizeof(DOCINFOW), title.c_str(), output ? output->c_str() : nullptr, nullptr, 0};
+    const int job = StartDocW(dc_, &info);
+    if (job <= 0) throw PrintFailed{"StartDocW", GetLastError()};
+    job_ = static_cast<DWORD>(job);
+    return job_;
+  }
+  void StartPage() {
+    if (::StartPage(dc_) <= 0) throw PrintFailed{"StartPage", GetLastError()};
+  }
+  void EndPage() {
+    if (::EndPage(dc_) <= 0) throw PrintFailed{"EndPage", GetLastError()};
+  }
+  void EndDoc() {
+    const int result = ::EndDoc(dc_);
+    job_ = 0;
+    if (result <= 0) throw PrintFailed{"EndDoc", GetLastError()};
+  }
+  void Abort() {
+    if (job_ == 0) return;
+    job_ = 0;
+    AbortDoc(dc_);
+  }
+  void Text(LONG x, LONG y, LONG height, const std::u16string& text) {
+    LOGFONTW font{};
+    font.lfHeight = -height;
+    font.lfWeight = FW_NORMAL;
+    const char16_t face[] = u"Arial";
+    std::copy(std::begin(face), std::end(face), font.lfFaceName);
+    HFONT handle = CreateFontIndirectW(&font);
+    if (handle == nullptr) throw PrintFailed{"CreateFontIndirectW", GetLastError()};
+    Keep(handle);
+    if (SelectObject(dc_, handle) == nullptr) throw PrintFailed{"SelectObject", GetLastError()};
+    if (!TextOutW(dc_, x, y, text.c_str(), static_cast<int>(text.size()))) throw PrintFailed{"TextOutW", GetLastError()};
+  }
+  void Fill(LONG x, LONG y, LONG w, LONG h, int grey) {
+    const BYTE level = static_cast<BYTE>(grey * 255 / 100);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(level | (level << 8) | (level << 16)));
+    if (brush == nullptr) throw PrintFailed{"CreateSolidBrush", GetLastError()};
+    Keep(brush);
+    if (SelectObject(dc_, brush) == nullptr || SelectObject(dc_, GetStockObject(NULL_PEN)) == nullptr)
+      throw PrintFailed{"SelectObject", GetLastError()};
+    if (!::Rectangle(dc_, x, y, x + w, y + h)) throw PrintFailed{"Rectangle", GetLastError()};
+  }
+  void Frame(LONG x, LONG y, LONG w, LONG h, LONG width) {
+    HPEN pen = CreatePen(PS_SOLID, width, 0);
+    if (pen == nullptr) throw PrintFailed{"CreatePen", GetLastError()};
+    Keep(pen);
+    if (SelectObject(dc_, pen) == nullptr || SelectObject(dc_, GetStockObject(NULL_BRUSH)) == nullptr)
+      throw PrintFailed{"SelectObject", GetLastError()};
+    if (!::Rectangle(dc_, x, y, x + w, y + h)) throw PrintFailed{"Rectangle", GetLastError()};
+  }
+
+ private:
+  void Keep(HGDIOBJ object) { objects_.push_back(object); }
+
+  HDC dc_ = nullptr;
+  DWORD job_ = 0;
+  std::vector<HGDIOBJ> objects_;
+};
+
+// ---------------------------------------------------------------------------
+
+DWORD PrintCount(const Args& args, const char* name, DWORD low) {
+  const auto text = args.Option(name);
+  if (!text) return 0;
+  DWORD value = 0;
+  if (!Qvpf::ParseUnsigned(text->c_str(), value) || value < low)
+    throw UsageError{std::string(name) + " takes a whole number from " + std::to_string(low)};
+  return value;
+}
+
+std::set<std::string> PrintTraceCategories(const Args& args) {
+  std::set<std::string> categories;
+  const auto list = args.Option("--trace");
+  if (!list) return categories;
+  std::stringstream words(*list);
+  std::string word;
+  while (std::getline(words, word, ',')) {
+    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks and writes, not " + word};
+    categories.insert(word);
+  }
+  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks and writes"};
+  return categories;
+}
+
+// FEATURE=VALUE of a feature that holds bytes: the hexadecimal text padded
+// with zero bytes to the field's size.
+std::string PrintPaddedBytes(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value) {
+  std::vector<std::string> types;
+  if (manager.GetFeatureAttributeList(feature, "*DataType:", types) != S_OK || types.empty()) return value;
+  const std::string& type = types.front();
+  if (type.rfind("BYTE(", 0) != 0 || type.back() != ')') return value;
+  DWORD size = 0;
+  if (!Qvpf::ParseUnsigned(type.substr(5, type.size() - 6).c_str(), size)) return value;
+  if (value.size() % 2 != 0 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+      value.size() > 2 * static_cast<size_t>(size))
+    throw UsageError{feature + " holds " + std::to_string(size) + " bytes, given as hexadecimal digits"};
+  return value + std::string(2 * static_cast<size_t>(size) - value.size(), '0');
+}
+
+// The job's DEVMODE with a page's paper and orientation, as an application
+// changes it.
+std::vector<BYTE> PrintPageDevmode(std::vector<BYTE> devmode, Qvpf::CDeviceModelMgr& manager, const PrintPage& page) {
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  if (page.paper) {
+    std::vector<std::string> codes;
+    LONG code = 0;
+    if (manager.GetOptionAttributeList("PaperSize", *page.paper, "*dmPaperSize:", codes) == S_OK && !codes.empty() &&
+        Qvpf::ParseSigned(codes.front().c_str(), code) && code > 0) {
+      dm->dmPaperSize = static_cast<short>(code);
+      dm->dmFields |= DM_PAPERSIZE;
+      dm->dmFields &= ~static_cast<DWORD>(DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME);
+    }
+  }
+  if (page.landscape) {
+    dm->dmOrientation = *page.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    dm->dmFields |= DM_ORIENTATION;
+  }
+  return devmode;
+}
+
+int RunPrint(const Args& args) {
+  const std::string printerName = args.Require("--printer");
+  const bool user = args.Flag("--user");
+  const std::vector<std::string> sets = args.OptionValues("--set");
+  const auto out = args.Option("--out");
+  const DWORD spoolLimit = PrintCount(args, "--spool-limit", 1);
+  const DWORD spoolFail = PrintCount(args, "--spool-fail", 1);
+  const std::set<std::string> categories = PrintTraceCategories(args);
+  const std::vector<std::string> positional =
+      args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail"});
+  if (positional.size() > 1) throw UsageError{"print takes one DOCUMENT"};
+  const std::optional<std::string> document = positional.empty() ? std::nullopt : std::optional(positional[0]);
+  std::string title = args.Option("--title").value_or("");
+  if (title.empty()) title = document ? fs::path(*document).filename().string() : "prnhost test page";
+
+  ManagerSession session(printerName, user ? 2 : 1, false);
+  Qvpf::CDeviceModelMgr& manager = session.Manager();
+  std::vector<std::string> papers;
+  manager.GetOptionNames("PaperSize", papers, 0);
+  std::vector<std::string> hidden;
+  manager.GetOptionNames("PaperSize", hidden, 0xFFFFFFFF);
+  papers.insert(papers.end(), hidden.begin(), hidden.end());
+  const std::vector<PrintPage> pages = document ? ReadPrintDocument(*document, papers) : DefaultPrintDocument();
+
+  // For this job only: nothing is saved.
+  if (!sets.empty()) {
+    std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
+    for (auto& [feature, option] : pairs) {
+      CheckOption(manager, feature, option);
+      option = PrintPaddedBytes(manager, feature, option);
+    }
+    ConstraintSession constraints(manager);
+    for (const auto& [feature, option] : pairs) {
+      const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
+      const std::string now = Current(manager, feature);
+      if (!outcome.applied || now != option)
+        throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints (kept " +
+                           Printable(now) + ")"};
+    }
+  }
+  std::vector<BYTE> devmode = session.Devmode();
+
+  const core::PsTrace trace(categories, [](const std::string& line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  });
+  // The host's core answers for the printer's device contexts.
+  core::PsDriverProvider provider(
+      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
+        try {
+          return OpenPrinterCore(printer);
+        } catch (const CommandError& e) {
+          error = e.message;
+          return nullptr;
+        }
+      },
+      trace);
+  qvplat::RegisterPrinterDriverProvider(&provider);
+  if (trace.On("writes")) {
+    qvplat::test::SetWritePrinterObserver([&trace](HANDLE, DWORD asked, DWORD written, BOOL result) {
+      if (!result) return;
+      trace.Line("writes", "spool " + std::to_string(written) +
+                               (written < asked ? " of " + std::to_string(asked) : std::string()));
+    });
+  }
+
+  const std::u16string printerWide = qvplat::FromUtf8(printerName);
+  const std::u16string titleWide = qvplat::FromUtf8(title);
+  std::optional<std::u16string> output;
+  if (out) output = qvplat::WindowsPath(fs::absolute(*out).string());
+  DWORD job = 0;
+  int printed = 0;
+  std::unique_ptr<PrintDc> dc;
+  try {
+    std::vector<BYTE> current = PrintPageDevmode(devmode, manager, pages.front());
+    dc = std::make_unique<PrintDc>(printerWide, reinterpret_cast<DEVMODEW*>(current.data()));
+    if (spoolLimit != 0 || spoolFail != 0) qvplat::test::SetWritePrinterFault({spoolLimit, spoolFail, static_cast<DWORD>(ERROR_WRITE_FAULT)});
+    job = dc->StartDoc(titleWide, output);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const PrintPage& page = pages[i];
+      if (i > 0 && (page.paper || page.landscape)) {
+        std::vector<BYTE> next = PrintPageDevmode(current, manager, page);
+        if (next != current) {
+          current = next;
+          dc->Reset(reinterpret_cast<DEVMODEW*>(current.data()));
+        }
+      }
+      dc->StartPage();
+      const double dpiX = dc->Caps(88), dpiY = dc->Caps(90);
+      auto px = [&](double points) { return static_cast<LONG>(points * dpiX / 72.0 + 0.5); };
+      auto py = [&](double points) { return static_cast<LONG>(points * dpiY / 72.0 + 0.5); };
+      for (const PrintItem& item : page.items) {
+        switch (item.kind) {
+          case PrintItem::Text: dc->Text(px(item.x), py(item.y), py(item.size), qvplat::FromUtf8(item.text)); break;
+          case PrintItem::Rect: dc->Fill(px(item.x), py(item.y), px(item.w), py(item.h), item.grey); break;
+          case PrintItem::Frame: dc->Frame(px(item.x), py(item.y), px(item.w), py(item.h), px(1)); break;
+          case PrintItem::PrintableFrame: dc->Frame(0, 0, dc->Caps(8), dc->Caps(10), px(1)); break;
+        }
+      }
+      dc->EndPage();
+      ++printed;
+    }
+    dc->EndDoc();
+    dc.reset();
+  } catch (const PrintFailed& failed) {
+    if (dc != nullptr) dc->Abort();
+    dc.reset();
+    qvplat::test::SetWritePrinterFault({});
+    qvplat::test::SetWritePrinterObserver(nullptr);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s failed: error %u\n", failed.call.c_str(), failed.error);
+    return 1;
+  }
+  qvplat::test::SetWritePrinterFault({});
+  qvplat::test::SetWritePrinterObserver(nullptr);
+  std::error_code ec;
+  const auto bytes = fs::file_size(qvplat::HostPath(qvplat::SpoolFilePath(job)), ec);
+  std::printf("job %u \"%s\": %d pages, %llu bytes", job, Printable(title).c_str(), printed,
+              static_cast<unsigned long long>(ec ? 0 : bytes));
+  if (out) std::printf(" -> %s", out->c_str());
+  std::printf("\n");
+  return 0;
+}
+
+const RegisterCommand kPrint(
+    {"print", "print a document as an application does",
+     "--printer NAME [--user] [--set FEATURE=VALUE]... [--title TEXT] [--out FILE] [--trace LIST]\n"
+     "                [--spool-limit BYTES] [--spool-fail N] [DOCUMENT]\n\n"
+     "Plays an application that prints DOCUMENT on the printer: the job's DEVMODE\n"
+     "is the printer's (--user: the user's) with each --set applied under the\n"
+     "constraints (nothing is saved; a feature that holds bytes takes hexadecimal\n"
+     "digits, padded with zero bytes); then CreateDCW, StartDocW, StartPage and\n"
+     "EndPage for each page, EndDoc and DeleteDC. Prints\n"
+     "  job ID \"TITLE\": N pages, B bytes [-> FILE]\n"
+     "A call that fails is printed as \"CALL failed: error N\", the job is aborted\n"
+     "and the exit code is 1.\n"
+     "  --title TEXT       the document's name (default DOCUMENT's file name, or\n"
+     "                     \"prnhost test page\")\n"
+     "  --out FILE         the spooler copies the job to FILE\n"
+     "  --trace LIST       lines on standard error, categories separated by commas:\n"
+     "                     calls (the rendering plug-in's calls), inject (its\n"
+     "                     injection points), hooks (its hooks' results), writes\n"
+     "                     (its WritePrinter and the spooler's writes)\n"
+     "  --spool-limit N    every spooler write of the job takes at most N bytes\n"
+     "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n\n"
+     "DOCUMENT has one statement a line; # starts a comment (TEXT runs to the\n"
+     "end of its line). Lengths in points from the top left corner of the\n"
+     "printable area. Statements before the first page belong to page 1.\n"
+     "  page [paper=OPTION] [orientation=portrait|landscape]\n"
+     "                     a page; OPTION a PaperSize option of the printer\n"
+     "  text X Y SIZE TEXT a line in Arial (the core's device font)\n"
+     "  rect X Y W H [GREY] a filled rectangle, GREY 0 (black) to 100 (white)\n"
+     "  frame X Y W H      a 1-point outline\n"
+     "Without DOCUMENT two pages are printed, each with a frame around the\n"
+     "printable area and the line \"Page N of 2\".\n",
+     RunPrint,
+     std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--trace=", "--spool-limit=",
+                              "--spool-fail="}});
+
+}  // namespace
+}  // namespace prnhost
