@@ -1,6 +1,6 @@
 // Device input and the requests the spooler passes to the port: the
-// device's answers are read (and, until the reply parser exists, dropped)
-// within fixed bounds; control requests reach the port monitor.
+// device's answers are read within fixed bounds and handed to the reply
+// parser; control requests reach the port monitor.
 #include <cstring>
 
 #include "langmon/lmport.h"
@@ -25,7 +25,19 @@ BOOL ReadDeviceResponses(PortRecord* port, DWORD) {
     BOOL ok = port->lowerMonitor.pfnReadPort(port->lowerPort, buffer, chunk, &got);
     if (ok && got == 0) ok = port->lowerMonitor.pfnReadPort(port->lowerPort, buffer, chunk, &got);
     // A failed read with no bytes is an empty read.
-    if (!ok || got == 0) break;
+    if (!ok) got = 0;
+    if (got > chunk) got = chunk;
+    // The reply parser keeps what ends inside a reply; an empty read tells
+    // it that nothing more came.
+    if (got || port->pjl.pendingMark) {
+      size_t cursor = 0;
+      int result = PjlConsumed;
+      do {
+        result = ParsePjlResponses(reinterpret_cast<const char*>(buffer), got, &cursor, port, &port->readerFlags,
+                                   true);
+      } while (result == PjlConsumed && cursor < got);
+    }
+    if (got == 0) break;
     total += got;
     if (total >= kDeviceReadLimit) break;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "langmon/lmpjlparse.h"
 #include "langmon/lmstatusdb.h"
 #include "langmon/lmutil.h"
 #include "platform/win32.h"
@@ -177,6 +178,12 @@ struct PortRecord {
   // Notification threads of removed printer nodes, joined at ClosePort.
   BYTE* retiredThreads;
   DWORD retiredThreadsLength;
+  // The reader of the device's PJL replies and what it keeps of them.
+  PjlParseState pjl;
+  DWORD readerFlags;
+  char assetPlate[8];
+  DWORD displayLanguage;
+  DWORD refreshRequested;  // a tool asked for a refresh: asset plate and language are stored
 };
 
 // Monitor-wide state.
@@ -191,6 +198,8 @@ struct MonitorState {
   LONG winsockStarted;
 };
 MonitorState& Monitor();
+// Frees the monitor-wide state when the module unloads.
+void DestroyMonitorState();
 
 void EnterMonitorLock(PortRecord* port);
 void LeaveMonitorLock(PortRecord* port);
@@ -263,6 +272,14 @@ BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port);
 void StopNotificationThreads(PortRecord* port);
 void StartNotificationThread(PortRecord* port, PrinterNode* node);
 DWORD PortNotificationThread(LPVOID parameter);
+
+// Installed options and trays.
+inline constexpr DWORD kMaxPrinterOptions = 64;
+bool AddPrinterOption(WORD id, WORD value, DWORD flag, PortRecord* port);
+bool RemovePrinterOption(WORD id, WORD value, PortRecord* port);
+bool HasPrinterOption(WORD id, WORD value, PortRecord* port);
+// Gives the "PrinterBinConfig" entry of a tray its type; true when it changed.
+bool SetPrinterBinType(WORD tray, WORD type, PortRecord* port);
 
 // Status refresh and seeding.
 int UpdatePrinterStatus(PortRecord* port);
