@@ -3,6 +3,7 @@
 // (JobNode), with the operations the monitor's parts call on each other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "langmon/lmpjlparse.h"
@@ -59,6 +60,44 @@ using KillNotificationEventFn = LONG (*)(HANDLE handle, ULONGLONG registration);
 using SetNotificationCallbackExAFn = LONG (*)(HANDLE handle, DWORD count, LPCSTR names, void* callback,
                                               ULONGLONG* registration);
 using KillNotificationCallbackFn = LONG (*)(HANDLE handle, ULONGLONG registration);
+
+// The values the "LM_" printer-data requests answer.
+struct LmTraySlot {
+  DWORD number, kind, tray, media, paper, second, first, feed;
+};
+struct LmValueBlock {
+  char systemName[32];
+  DWORD memoryKb;
+  DWORD memoryMb;
+  WORD hardDisk, ramDisk, duplex, finisher;
+  DWORD trayCount;
+  LmTraySlot trays[3];
+};
+static_assert(offsetof(LmValueBlock, memoryKb) == 32 && offsetof(LmValueBlock, trayCount) == 48 &&
+              offsetof(LmValueBlock, trays) == 52 && sizeof(LmTraySlot) == 32);
+
+// The identifier's status block, its big-endian fields converted.
+inline constexpr DWORD kStatusBlockBytes = 95;
+struct StatusBlock {
+  DWORD length;  // bytes decoded; fields past them are zero
+  DWORD statusCode;
+  WORD hwMajor, hwMinor;
+  DWORD hwDetail;
+  BYTE format, mode, memory;
+  WORD cover;
+  WORD toner[4];
+  WORD drum[4];
+  BYTE periodic1;
+  WORD periodic2;
+  WORD trays[3];
+  WORD feed;
+  WORD options;
+  DWORD jam;
+  WORD jamZone;
+  BYTE consumables;
+  BYTE creditUnitKb;
+  BYTE creditFree;
+};
 
 struct PrinterNode {
   WCHAR* printerName;
@@ -184,6 +223,13 @@ struct PortRecord {
   char assetPlate[8];
   DWORD displayLanguage;
   DWORD refreshRequested;  // a tool asked for a refresh: asset plate and language are stored
+  // Kept by the status block's application.
+  LmValueBlock lmValues;
+  DWORD lmGetTime;
+  DWORD readyFlag;
+  DWORD idlePaperOut;
+  BYTE drumState;
+  DWORD portSeverity;  // of the port status last set
 };
 
 // Monitor-wide state.
@@ -293,7 +339,41 @@ int UpdateJobPausedBit(PortRecord* port);
 bool CurrentJobExists(PortRecord* port);
 BOOL StartStatusPoller(PortRecord* port);
 BOOL StartJobWatcher(PortRecord* port);
-bool ParseDeviceId(PortRecord* port, const char* deviceId);
+// Fields of the device identifier: true when a status block was applied;
+// a block of another format gives 0xFFFF in *statusWord.
+bool ParseDeviceId(PortRecord* port, const char* deviceId, DWORD* statusWord = nullptr);
+bool ParseDeviceIdModel(const char* deviceId, PortRecord* port);
+bool SetPrinterManufacturer(const char* text, PortRecord* port);
+bool SetPrinterModel(const char* text, PortRecord* port);
+// Base64 up to ";" (or `end`); false when malformed.
+bool DecodeStatusBlock(const char* text, const char* end, StatusBlock* block);
+bool ApplyStatusBlock(const StatusBlock& block, PortRecord* port);
+// The status number of a device code (0xFFFF past the map).
+DWORD MapDeviceStatus(DWORD code);
+struct StatusRow {
+  DWORD status;
+  DWORD icon;
+  DWORD word[3];
+};
+const StatusRow* FindStatusRow(DWORD status);
+
+// The job rules of a device status (a status number of the status map and
+// the block's device mode).
+void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE mode);
+
+// The spooler's port status and the printers' status bits.
+struct PortStatusRow {
+  int word;
+  DWORD bit;
+  DWORD printerStatus;
+  DWORD portStatus;
+  DWORD severity;
+};
+const PortStatusRow* PortStatusTable();  // ends with a row whose bit is 0
+DWORD PrinterStatusBitsOf(const DWORD words[3]);
+BOOL SetPortStatus(PortRecord* port, const DWORD words[3]);
+BOOL PublishNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words);
+int PublishPrinterStatusAll(PortRecord* port);
 void PublishPrinterStatus(PortRecord* port);
 int SetJobStatusBits(PortRecord* port, DWORD bits, bool set);
 void SetPrinterStatusJobBit(PortRecord* port, bool on);
