@@ -138,6 +138,7 @@ BOOL FreePortRecord(PortRecord* port) {
     }
   }
   // Every thread that uses the record has been joined by now.
+  StopStatusPoller(port);
   StopNotificationThreads(port);
   while (port->printers) RemovePrinterNode(port->printers, port);
   while (port->jobsHead) {
@@ -244,6 +245,8 @@ BOOL LmClosePort(HANDLE hPort) {
     LeaveMonitorLock(port);
   }
   SetEvent(port->closingEvent);
+  // The poller ends first, without switching the device's messages off.
+  StopStatusPoller(port);
   StopNotificationThreads(port);
   EnterMonitorLock(port);
   if (port->lowerMonitor.pfnClosePort) port->lowerMonitor.pfnClosePort(port->lowerPort);

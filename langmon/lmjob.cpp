@@ -337,7 +337,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     port->statusExchange = 0;
     port->state |= HeaderPending;
     if ((port->kind & PortUsb) && !port->jobsHead) DrainDeviceInput(port);
-    if (port->currentPrinter && !(port->state & PollerThread)) StartStatusPoller(port);
+    if (port->currentPrinter) StartStatusPoller(port);
     if (!port->jobsHead) SetPrinterStatusJobBit(port, true);
     AddJobNode(port, JobId);
     if (port->kind & PortTcp) CreateJobClientId(port->jobName, sizeof(port->jobName));
@@ -558,9 +558,10 @@ BOOL LmEndDocPort(HANDLE hPort) {
     Sleep(1000);
     port->state |= JobCancelled | JobCancelMark;
     NoteLostData(port, ERROR_PRINT_CANCELLED);
-  } else {
+  } else if (!PollerFollowsJobs(port)) {
     // Nothing follows the job on the device here: the monitor reports the
-    // job printed itself once it has all gone out.
+    // job printed itself once it has all gone out. A job the poller follows
+    // is reported when the device says it has finished.
     ++port->deleteCount;
   }
   if (!port->jobEnded) {

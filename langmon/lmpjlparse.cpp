@@ -121,12 +121,28 @@ bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlPar
   return true;
 }
 
-// The job lines are followed by the job tracking; here they are taken
-// whole so that the walk goes on past them.
+// The job lines feed the job tracking.
+bool PjlJobStart(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  JobStartLine(port);
+  return true;
+}
+bool PjlJobEnd(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  JobEndLine(port);
+  return true;
+}
+bool PjlJobName(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  const char* stop = PjlContentEnd(text, end);
+  if (text >= stop || *text != '=') return true;
+  return JobNameLine(port, text + 1, stop);
+}
+
 constexpr PjlLineRow kStatusLines[] = {{"CODE", PjlSkipLine}, {"DISPLAY", PjlDisplayLine}, {"ONLINE", PjlSkipLine}};
-constexpr PjlLineRow kEndOfJobLines[] = {{"END", PjlSkipLine}, {"NAME", PjlSkipLine}, {"PAGE", PjlSkipLine}};
-constexpr PjlLineRow kJobLines[] = {{"START", PjlSkipLine},    {"END", PjlSkipLine},      {"NAME", PjlSkipLine},
-                                    {"PAGE", PjlSkipLine},     {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlSkipLine},
+constexpr PjlLineRow kEndOfJobLines[] = {{"END", PjlSkipLine}, {"NAME", PjlJobName}, {"PAGE", PjlSkipLine}};
+constexpr PjlLineRow kJobLines[] = {{"START", PjlJobStart}, {"END", PjlJobEnd},          {"NAME", PjlJobName},
+                                    {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlSkipLine},
                                     {"RESULT", PjlSkipLine}};
 
 // Tables A to C: the first key that begins each line; no key, or a line
@@ -343,7 +359,15 @@ int PjlEndOfJobReply(const char* b, const char* e, PjlParseState* s, PortRecord*
 int PjlJobReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
   return PjlWalkLines(kJobLines, sizeof(kJobLines) / sizeof(kJobLines[0]), b, e, s, p);
 }
-int PjlPageReply(const char*, const char*, PjlParseState*, PortRecord*, DWORD*) { return PjlComplete; }
+// The page count of the job being printed: one non-zero number followed by
+// the form feed.
+int PjlPageReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
+  const char* lf = PjlLineFeed(b, e);
+  const char* stop = PjlContentEnd(b, lf ? lf : e);
+  DWORD pages = 0;
+  if ((!lf || lf + 1 == e) && PjlDecimal(b, stop, &pages) && pages) JobPageCount(p, pages);
+  return PjlComplete;
+}
 
 int PjlPageCountReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
   const char* lf = PjlLineFeed(b, e);

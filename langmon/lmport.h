@@ -230,6 +230,27 @@ struct PortRecord {
   DWORD idlePaperOut;
   BYTE drumState;
   DWORD portSeverity;  // of the port status last set
+  // The poller's timing block and thread.
+  DWORD suspendRequest;
+  DWORD wakeRequest;
+  DWORD jobMark;
+  DWORD timing[4];
+  DWORD statusOffRequest;
+  DWORD cycleCounter;
+  DWORD openedForStatus;
+  HANDLE pollerThread;  // joined at ClosePort
+  DWORD statusOffSent;
+  // Job tracking: the job information being assembled and the page baseline.
+  BYTE jobInfo[320];
+  DWORD jobInfoMarks;
+  DWORD jobInfoPending;
+  // The value "PrintingJobInfo2" holds (the record's own block goes once
+  // published).
+  BYTE jobInfoValue[320];
+  DWORD jobInfoValueMarks;
+  DWORD jobInfoHeld;
+  DWORD pageBaseline;
+  DWORD statusBlockSeen;  // the device's identifier carries a status block
 };
 
 // Monitor-wide state.
@@ -356,6 +377,31 @@ struct StatusRow {
   DWORD word[3];
 };
 const StatusRow* FindStatusRow(DWORD status);
+
+// The status poller.
+BOOL PollerShouldStop(PortRecord* port);
+int PollOnce(PortRecord* port);
+void FinishPolling(PortRecord* port);
+void ResetPortStatus(PortRecord* port);
+BOOL OpenStatusJob(PortRecord* port);
+BOOL SendStatusOff(PortRecord* port);
+DWORD CountWaitingJobs(PortRecord* port);
+DWORD StatusPollerThread(LPVOID parameter);
+// Ends the poller within a bound (ClosePort).
+void StopStatusPoller(PortRecord* port);
+
+// Job tracking from the device's job messages.
+inline constexpr DWORD JobInfoStarted = 0x100;
+inline constexpr DWORD JobInfoEnded = 0x200;
+inline constexpr DWORD JobInfoQueued = 0x2;
+void JobStartLine(PortRecord* port);
+void JobEndLine(PortRecord* port);
+// A NAME line's value (after "="); false when it ends the message walk.
+bool JobNameLine(PortRecord* port, const char* value, const char* end);
+void JobPageCount(PortRecord* port, DWORD pages);
+void FinishTrackedJobs(PortRecord* port);
+// Whether the poller follows the jobs to the device's end of them.
+bool PollerFollowsJobs(const PortRecord* port);
 
 // The job rules of a device status (a status number of the status map and
 // the block's device mode).

@@ -275,9 +275,7 @@ bool CurrentJobExists(PortRecord* port) {
   return needed != 0;
 }
 
-// The poller and the job watcher come with the status side's threads: no
-// thread is started here, so PollerThread stays clear.
-BOOL StartStatusPoller(PortRecord* port) { return (port->kind & (PortUsb | PortCom | PortTcp)) ? TRUE : FALSE; }
+// The job watcher comes with the network job table: no thread yet.
 BOOL StartJobWatcher(PortRecord* port) { return (port->kind & (PortUsb | PortCom | PortTcp)) ? TRUE : FALSE; }
 
 

@@ -350,11 +350,13 @@ bool ApplyStatusBlock(const StatusBlock& block, PortRecord* port) {
   }
   // 11: the empty tray's paper.
   const PaperRow& emptyPaper = PaperRowOf(block.feed & 0x3F);
+  // Tray (16 bits), paper code (16), media code (8), 0 (8), feed bits (16).
   BYTE noPaper[8] = {};
-  std::memcpy(noPaper, &feederTray, 2);
-  noPaper[2] = static_cast<BYTE>(block.feed & 0x3F);
-  noPaper[3] = static_cast<BYTE>((block.feed >> 8) & 0x1F);
+  const WORD paperCode = block.feed & 0x3F;
   const WORD feedBits = static_cast<WORD>(emptyPaper.feed);
+  std::memcpy(noPaper, &feederTray, 2);
+  std::memcpy(noPaper + 2, &paperCode, 2);
+  noPaper[4] = static_cast<BYTE>((block.feed >> 8) & 0x1F);
   std::memcpy(noPaper + 6, &feedBits, 2);
   if (status == 28 && feeder && feederLevel == 0) {
     if (port->jobsHead) status = 40;
@@ -438,6 +440,7 @@ bool ParseDeviceId(PortRecord* port, const char* deviceId, DWORD* statusWord) {
       StatusBlock block{};
       if (DecodeStatusBlock(text, text + FieldLength(text), &block)) {
         applied = true;
+        port->statusBlockSeen = 1;
         if (block.format != 18 && statusWord) *statusWord = 0xFFFF;
         if (ApplyStatusBlock(block, port)) {
           PublishStatusRecords(port);
