@@ -410,8 +410,10 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   }
   // Without a language monitor the port monitor's end is the job's end.
   if (exists && !stack->language) SetJobState(jobId, JOB_STATUS_PRINTED, 0, nullptr);
-  SetJobState(jobId, 0, JOB_STATUS_PRINTING, nullptr);
   out.printed = exists && ReadJobSummary(jobId, &after) && (after.status & JOB_STATUS_PRINTED);
+  // A job the language monitor follows on the device stays printing until
+  // the monitor reports its last page ejected.
+  if (out.printed || !stack->language) SetJobState(jobId, 0, JOB_STATUS_PRINTING, nullptr);
   return true;
 }
 

@@ -214,13 +214,28 @@ void VirtualPrinter::ServeUsb(int fd) {
     if (head[0] == 'W') {
       const uint32_t took = now.takeNothing ? 0 : length;
       bytes.append(payload.data(), took);
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        responder_.Take(payload.data(), took);
+      }
       const unsigned char count[4] = {static_cast<unsigned char>(took >> 24), static_cast<unsigned char>(took >> 16),
                                       static_cast<unsigned char>(took >> 8), static_cast<unsigned char>(took)};
       if (!SendMessage(fd, 'A', count, 4)) break;
     } else if (head[0] == 'R') {
-      if (!SendMessage(fd, 'D', nullptr, 0)) break;
+      uint32_t max = 0;
+      if (length >= 4)
+        max = (uint32_t{static_cast<unsigned char>(payload[0])} << 24) |
+              (uint32_t{static_cast<unsigned char>(payload[1])} << 16) |
+              (uint32_t{static_cast<unsigned char>(payload[2])} << 8) | static_cast<unsigned char>(payload[3]);
+      std::string answer;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        answer = responder_.Give(max);
+      }
+      if (!SendMessage(fd, 'D', answer.data(), static_cast<uint32_t>(answer.size()))) break;
     } else if (head[0] == 'I') {
-      const std::string id = now.noIdentifier ? std::string() : now.identifier;
+      std::string id = now.noIdentifier ? std::string() : now.identifier;
+      if (!now.noIdentifier && now.statusBlock) id += StatusBlockField(now.state) + ";";
       if (!SendMessage(fd, 'I', id.data(), static_cast<uint32_t>(id.size()))) break;
     } else {
       break;
@@ -267,6 +282,18 @@ std::vector<std::string> VirtualPrinter::Connections() {
 std::vector<VirtualJob> VirtualPrinter::Jobs() {
   std::lock_guard<std::mutex> guard(lock_);
   return jobs_;
+}
+void VirtualPrinter::SetState(const DeviceState& state) {
+  std::lock_guard<std::mutex> guard(lock_);
+  options_.state = state;
+}
+void VirtualPrinter::HoldJobEnd(bool hold) {
+  std::lock_guard<std::mutex> guard(lock_);
+  responder_.HoldJobEnd(hold);
+}
+int VirtualPrinter::StatusOffCount() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return responder_.StatusOffCount();
 }
 std::vector<std::string> VirtualPrinter::Log() {
   std::lock_guard<std::mutex> guard(lock_);

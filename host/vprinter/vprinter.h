@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/vprinter/pjlresponder.h"
+
 namespace qvhost {
 
 struct VirtualPrinterOptions {
@@ -24,6 +26,9 @@ struct VirtualPrinterOptions {
   bool refuse = false;
   bool takeNothing = false;
   bool noIdentifier = false;
+  // The identifier carries the status block of `state`.
+  bool statusBlock = false;
+  DeviceState state;
 };
 
 // What the printer saw of one job.
@@ -47,6 +52,12 @@ class VirtualPrinter {
   std::vector<std::string> Connections();
   std::vector<VirtualJob> Jobs();
   std::vector<std::string> Log();
+  // The device's state of the moment, which the status block reports.
+  void SetState(const DeviceState& state);
+  // Holds the job's END message back until released.
+  void HoldJobEnd(bool hold);
+  // How often the host switched the status messages off.
+  int StatusOffCount();
 
  private:
   void AcceptLoop(int listener, bool usb);
@@ -65,6 +76,7 @@ class VirtualPrinter {
   std::vector<std::string> connections_;
   std::vector<VirtualJob> jobs_;
   std::vector<std::string> log_;
+  PjlResponder responder_;
 };
 
 // Splits a job's bytes into what the printer logs: the PJL lines, the job

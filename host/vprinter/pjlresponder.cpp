@@ -1,0 +1,131 @@
+// The virtual printer's PJL replies and its status block.
+#include "host/vprinter/pjlresponder.h"
+
+#include <cstring>
+
+namespace qvhost {
+namespace {
+
+const std::string kExit = "\x1B%-12345X";
+
+std::string Quoted(const std::string& line, const std::string& key) {
+  const size_t at = line.find(key + "=\"");
+  if (at == std::string::npos) return std::string();
+  const size_t start = at + key.size() + 2, end = line.find('"', start);
+  return end == std::string::npos ? std::string() : line.substr(start, end - start);
+}
+
+std::string Base64(const unsigned char* b, size_t length) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < length; i += 3) {
+    const uint32_t n = (uint32_t{b[i]} << 16) | (i + 1 < length ? uint32_t{b[i + 1]} << 8 : 0) |
+                       (i + 2 < length ? b[i + 2] : 0);
+    out += abc[(n >> 18) & 63];
+    out += abc[(n >> 12) & 63];
+    out += i + 1 < length ? abc[(n >> 6) & 63] : '=';
+    out += i + 2 < length ? abc[n & 63] : '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string StatusBlockField(const DeviceState& s) {
+  unsigned char b[95] = {};
+  auto put16 = [&](int at, uint16_t v) {
+    b[at] = static_cast<unsigned char>(v >> 8);
+    b[at + 1] = static_cast<unsigned char>(v);
+  };
+  auto put32 = [&](int at, uint32_t v) {
+    put16(at, static_cast<uint16_t>(v >> 16));
+    put16(at + 2, static_cast<uint16_t>(v));
+  };
+  put32(0, s.deviceCode);
+  b[12] = 18;  // the block's format
+  b[14] = s.memoryUnits;
+  put16(15, s.coverBits);
+  for (int i = 0; i < 4; ++i) {
+    put16(17 + 2 * i, static_cast<uint16_t>(s.toner[i] << 8));
+    put16(25 + 2 * i, static_cast<uint16_t>(s.drum[i] << 8));
+  }
+  // The multipurpose tray (A4, plain paper) and tray 1 (Letter), both
+  // holding paper; tray 2 is not installed.
+  put16(42, static_cast<uint16_t>(0x4000 | (1 << 7) | 2));
+  put16(48, static_cast<uint16_t>(0x8000 | 0x3000 | (1 << 7) | 6));
+  put16(66, static_cast<uint16_t>(1 << 13));
+  put16(68, s.options);
+  put32(70, s.jamBits);
+  b[78] = s.creditUnitKb;
+  b[79] = s.creditFree;
+  return "STS:" + Base64(b, sizeof(b));
+}
+
+void PjlResponder::HoldJobEnd(bool hold) {
+  hold_ = hold;
+  if (!hold && !heldEnd_.empty()) {
+    out_ += heldEnd_;
+    heldEnd_.clear();
+  }
+}
+
+void PjlResponder::Take(const char* data, size_t length) {
+  partial_.append(data, length);
+  size_t at = 0;
+  for (size_t lf; (lf = partial_.find('\n', at)) != std::string::npos; at = lf + 1)
+    Line(partial_.substr(at, lf - at));
+  partial_.erase(0, at);
+  // Data without line ends is not kept without bound.
+  if (partial_.size() > (1u << 16)) partial_.clear();
+}
+
+std::string PjlResponder::Give(size_t max) {
+  const std::string piece = out_.substr(0, max);
+  out_.erase(0, piece.size());
+  return piece;
+}
+
+void PjlResponder::Line(const std::string& raw) {
+  std::string line = raw;
+  for (size_t exit; (exit = line.find(kExit)) != std::string::npos;) line.erase(exit, kExit.size());
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  // PJL lines are read wherever they stand at a line's start.
+  if (line.rfind("@PJL", 0) != 0) {
+    // The job's data: each page it ends is one printed.
+    for (size_t p = line.find("showpage"); p != std::string::npos; p = line.find("showpage", p + 8)) {
+      ++pages_;
+      if (pageOn_) Queue("@PJL USTATUS PAGE\r\n" + std::to_string(pages_) + "\r\n");
+    }
+    return;
+  }
+  if (line == "@PJL USTATUSOFF") {
+    jobOn_ = pageOn_ = deviceOn_ = false;
+    ++statusOff_;
+  } else if (line.rfind("@PJL USTATUS ", 0) == 0) {
+    const bool on = line.find("=ON") != std::string::npos;
+    if (line.find("JOB=") != std::string::npos) jobOn_ = on;
+    if (line.find("PAGE=") != std::string::npos) pageOn_ = on;
+    if (line.find("DEVICE=") != std::string::npos) deviceOn_ = on;
+  } else if (line == "@PJL INFO STATUS") {
+    Queue("@PJL INFO STATUS\r\nCODE=10001\r\nDISPLAY=\"Ready\"\r\nONLINE=TRUE\r\n");
+  } else if (line == "@PJL INFO CONFIG") {
+    Queue("@PJL INFO CONFIG\r\nIN TRAYS [2 ENUMERATED]\r\n\tINTRAY1\r\n\tINTRAY2\r\nDUPLEX\r\nMEMORY=262144\r\n");
+  } else if (line == "@PJL INFO PAGECOUNT") {
+    Queue("@PJL INFO PAGECOUNT\r\nPAGECOUNT=1234\r\n");
+  } else if (line.rfind("@PJL ECHO", 0) == 0) {
+    Queue(line + "\r\n");
+  } else if (line.rfind("@PJL JOB", 0) == 0) {
+    jobName_ = Quoted(line, "NAME");
+    pages_ = 0;
+    if (jobOn_) Queue("@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + jobName_ + "\"\r\n");
+  } else if (line.rfind("@PJL EOJ", 0) == 0) {
+    const std::string end =
+        "@PJL USTATUS JOB\r\nEND\r\nNAME=\"" + Quoted(line, "NAME") + "\"\r\nPAGES=" + std::to_string(pages_) + "\r\n\f";
+    if (jobOn_) {
+      if (hold_) heldEnd_ += end;
+      else out_ += end;
+    }
+  }
+}
+
+}  // namespace qvhost
