@@ -54,12 +54,19 @@ int main(int argc, char** argv) {
       options.takeNothing = true;
     } else if (arg == "--no-identifier") {
       options.noIdentifier = true;
+    } else if (arg == "--status-block") {
+      options.statusBlock = true;
+    } else if (arg == "--jam") {
+      options.statusBlock = true;
+      options.state.deviceCode = 100;  // a paper jam
+      options.state.jamBits = 1;
     } else if (arg == "--time-limit") {
       limitSeconds = std::atol(need());
     } else {
       std::fprintf(stderr,
                    "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--model MDL]\n"
-                   "       [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--time-limit S]\n");
+                   "       [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
+                   "       [--jam] [--time-limit S]\n");
       return 2;
     }
   }
