@@ -15,8 +15,9 @@ namespace {
 // ---- text helpers, all bounded by `end` ----
 
 bool PjlBegins(const char* p, const char* end, const char* key) {
-  const size_t n = std::strlen(key);
-  return static_cast<size_t>(end - p) >= n && std::memcmp(p, key, n) == 0;
+  for (; *key; ++key, ++p)
+    if (p >= end || *p != *key) return false;
+  return true;
 }
 
 // The line feed that ends the line at p, or null when the line has none.
@@ -460,8 +461,10 @@ constexpr PjlReplyRow kReplyTable[] = {
 constexpr int kReplyRows = static_cast<int>(sizeof(kReplyTable) / sizeof(kReplyTable[0]));
 
 int PjlFindReplyRow(const char* text, const char* end) {
+  // Every reply of the table begins with "@PJL " or "@PJL D".
+  if (end - text < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
   for (int i = 0; i < kReplyRows; ++i)
-    if (PjlBegins(text, end, kReplyTable[i].prefix)) return i;
+    if (kReplyTable[i].prefix[5] == text[5] && PjlBegins(text + 5, end, kReplyTable[i].prefix + 5)) return i;
   return -1;
 }
 
@@ -486,11 +489,9 @@ bool PjlKeep(PjlParseState* state, const char* bytes, size_t count) {
   return true;
 }
 
+// Forgets the kept reply; its block stays for the next one.
 void PjlForget(PjlParseState* state) {
-  HeapFreeIfAny(state->pendingText);
-  state->pendingText = nullptr;
   state->pendingLength = 0;
-  state->pendingCapacity = 0;
   state->pendingMark = 0;
   state->pendingFirstLine = 0;
 }
@@ -520,7 +521,12 @@ void ResetPjlParseState(PortRecord*, PjlParseState* state, bool) {
   state->currentRow = -1;
 }
 
-void FreePjlParseState(PjlParseState* state) { PjlForget(state); }
+void FreePjlParseState(PjlParseState* state) {
+  PjlForget(state);
+  HeapFreeIfAny(state->pendingText);
+  state->pendingText = nullptr;
+  state->pendingCapacity = 0;
+}
 
 int DispatchPjlResponse(const char* text, size_t length, PjlParseState* state, PortRecord* port,
                         DWORD* readerFlags) {
@@ -570,6 +576,21 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
         state->repeatMark = 1;
       }
       result = PjlIncomplete;
+    }
+  } else if (!state->pendingMark && ff && static_cast<size_t>(ff - p) <= kPjlReplyLimit) {
+    // A whole reply within the piece: read where it stands.
+    *cursor = static_cast<size_t>(ff + 1 - text);
+    DWORD flags = readerFlags ? *readerFlags : 0;
+    const int dispatched = DispatchPjlResponse(p, static_cast<size_t>(ff - p), state, port, &flags);
+    if (readerFlags) *readerFlags = flags;
+    ResetPjlParseState(port, state, publish);
+    result = PjlConsumed;
+    if (dispatched == PjlComplete && publish) {
+      LeaveMonitorLock(port);
+      PublishStatusRecords(port);
+      SeedErrorRecords(port, true);
+      PublishPrinterStatus(port);
+      return result;
     }
   } else {
     const size_t take = ff ? static_cast<size_t>(ff - p) : rest;
