@@ -12,7 +12,7 @@ namespace qvhost {
 
 // The state the status block reports.
 struct DeviceState {
-  uint32_t deviceCode = 143;  // ready
+  uint32_t deviceCode = 246;  // ready (status 58)
   uint8_t toner[4] = {80, 70, 60, 50};
   uint8_t drum[4] = {90, 90, 90, 90};
   uint8_t memoryUnits = 8;  // 32 MB each

@@ -86,7 +86,7 @@ TEST_F(DeviceStatusTest, JobIsPrintedWhenTheDeviceSaysSoAndAJamReachesThePortSta
   EXPECT_TRUE(Eventually([&] { return RecordWord(u"PrinterStatus", 8) == 0x10000u; }));
   EXPECT_EQ(RecordWord(u"ErrPaperJam", 0), 1u);
   device_->SetState(qvhost::DeviceState{});
-  EXPECT_TRUE(Eventually([&] { return PortStatus().status != DWORD{PORT_STATUS_PAPER_JAM}; }));
+  EXPECT_TRUE(Eventually([&] { return PortStatus().status == 0; }));
 
   // The device ends the job: printed, and polling ends with the status
   // messages switched off once and the port status clear.
@@ -95,10 +95,26 @@ TEST_F(DeviceStatusTest, JobIsPrintedWhenTheDeviceSaysSoAndAJamReachesThePortSta
   EXPECT_TRUE(Eventually([&] { return device_->StatusOffCount() == 1; }));
   EXPECT_TRUE(Eventually([&] { return (RecordWord(u"PrinterExtStatus", 0) & 0x10) == 0; }));
   EXPECT_EQ(device_->StatusOffCount(), 1);
-  EXPECT_EQ(PortStatus().status, 0u);
-  EXPECT_EQ(PortStatus().severity, 0u);
+  EXPECT_TRUE(Eventually([&] { return PortStatus().status == 0 && PortStatus().severity == 0; }))
+      << PortStatus().status << " " << PortStatus().severity;
   qvplat::ShutdownMonitors();
   EXPECT_EQ(device_->StatusOffCount(), 1);
+}
+
+TEST_F(DeviceStatusTest, ClosingThePortEndsABusyPollerWithoutSwitchingTheMessagesOff) {
+  qvhost::VirtualPrinterOptions options;
+  options.statusBlock = true;
+  Install(u"USB002", options);
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
+  device_->HoldJobEnd(true);
+  const DWORD id = Spool(kStatusUel + "%!PS\nshowpage\n");
+  ASSERT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, nullptr));
+  EXPECT_TRUE(Eventually([&] { return RecordWord(u"PrintingJobInfo2", 288) == id; }));
+  // The poller is still following the job when the port closes.
+  EXPECT_TRUE((RecordWord(u"PrinterExtStatus", 0) & 0x10) != 0);
+  qvplat::ShutdownMonitors();
+  EXPECT_EQ(device_->StatusOffCount(), 0);
+  EXPECT_EQ(PortStatus().status, 0u);
 }
 
 TEST_F(DeviceStatusTest, DeviceWithoutStatusBlockStillHasTheJobReportedAtItsEnd) {

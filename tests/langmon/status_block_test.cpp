@@ -213,7 +213,7 @@ TEST_F(StatusBlockTest, StatusMapAndStatusTable) {
 
 TEST_F(StatusBlockTest, AppliedBlockFillsTheRecords) {
   RawBlock raw;
-  raw.Put32(0, 143);  // status 21: ready
+  raw.Put32(0, 143);  // status 21, which sets the ready flag
   raw.Put16(4, 2);
   raw.Put16(6, 3);
   raw.Put32(8, 77);
