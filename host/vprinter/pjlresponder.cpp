@@ -61,10 +61,20 @@ std::string StatusBlockField(const DeviceState& s) {
   return "STS:" + Base64(b, sizeof(b));
 }
 
+void PjlResponder::Queue(const std::string& reply) {
+  Send(fault_ == ReplyFault::NoFormFeed ? reply : reply + "\f");
+}
+
+void PjlResponder::Send(const std::string& text) {
+  if (fault_ == ReplyFault::Silent) return;
+  if (fault_ == ReplyFault::Garbage) out_ += std::string("\x01\x02\x7Fjunk\r\n\f", 10);
+  out_ += text;
+}
+
 void PjlResponder::HoldJobEnd(bool hold) {
   hold_ = hold;
   if (!hold && !heldEnd_.empty()) {
-    out_ += heldEnd_;
+    Send(heldEnd_);
     heldEnd_.clear();
   }
 }
@@ -80,6 +90,7 @@ void PjlResponder::Take(const char* data, size_t length) {
 }
 
 std::string PjlResponder::Give(size_t max) {
+  if (fault_ == ReplyFault::OneByte && max > 1) max = 1;
   const std::string piece = out_.substr(0, max);
   out_.erase(0, piece.size());
   return piece;
@@ -107,7 +118,19 @@ void PjlResponder::Line(const std::string& raw) {
     if (line.find("PAGE=") != std::string::npos) pageOn_ = on;
     if (line.find("DEVICE=") != std::string::npos) deviceOn_ = on;
   } else if (line == "@PJL INFO STATUS") {
-    Queue("@PJL INFO STATUS\r\nCODE=10001\r\nDISPLAY=\"Ready\"\r\nONLINE=TRUE\r\n");
+    const std::string display = fault_ == ReplyFault::LongDisplay ? std::string(100 * 1024, 'x') : "Ready";
+    Queue("@PJL INFO STATUS\r\nCODE=10001\r\nDISPLAY=\"" + display + "\"\r\nONLINE=TRUE\r\n");
+  } else if (line == "@PJL INFO VARIABLES") {
+    Queue("@PJL INFO VARIABLES\r\nCOPIES=1 [2 RANGE]\r\n\t1\r\n\t999\r\nPOWERSAVETIME=30 [2 RANGE]\r\n\t1\r\n"
+          "\t240\r\nOUTBIN=OUTTRAY1 [2 ENUMERATED]\r\n\tOUTTRAY1\r\n\tOUTTRAY2\r\n");
+  } else if (line.rfind("@PJL INQUIRE ", 0) == 0) {
+    const std::string name = line.substr(13);
+    const std::string value = name == "OUTBIN" ? "OUTTRAY1" : name == "POWERSAVETIME" ? "30" : "?";
+    Queue("@PJL INQUIRE " + name + "\r\n" + value + "\r\n");
+  } else if (line == "@PJL INFO ASSETPLATE") {
+    Queue("@PJL INFO ASSETPLATE\r\nQV04510\r\n");
+  } else if (line == "@PJL DINQUIRE LANG") {
+    Queue("@PJL DINQUIRE LANG\r\nENGLISH\r\n");
   } else if (line == "@PJL INFO CONFIG") {
     Queue("@PJL INFO CONFIG\r\nIN TRAYS [2 ENUMERATED]\r\n\tINTRAY1\r\n\tINTRAY2\r\nDUPLEX\r\nMEMORY=262144\r\n");
   } else if (line == "@PJL INFO PAGECOUNT") {
@@ -123,7 +146,7 @@ void PjlResponder::Line(const std::string& raw) {
         "@PJL USTATUS JOB\r\nEND\r\nNAME=\"" + Quoted(line, "NAME") + "\"\r\nPAGES=" + std::to_string(pages_) + "\r\n\f";
     if (jobOn_) {
       if (hold_) heldEnd_ += end;
-      else out_ += end;
+      else Send(end);
     }
   }
 }

@@ -25,8 +25,19 @@ struct DeviceState {
 // "STS:<Base64>" of a 95-byte status block.
 std::string StatusBlockField(const DeviceState& state);
 
+// Faults of the replies, on request.
+enum class ReplyFault {
+  None,
+  Garbage,      // garbage bytes (ended by a form feed) before each reply
+  NoFormFeed,   // replies without their form feed
+  LongDisplay,  // INFO STATUS with a 100 KiB DISPLAY line
+  Silent,       // no replies at all
+  OneByte,      // replies handed over one byte a read
+};
+
 class PjlResponder {
  public:
+  void SetFault(ReplyFault fault) { fault_ = fault; }
   // Takes bytes the host wrote; queues the replies they ask for.
   void Take(const char* data, size_t length);
   // Hands over at most `max` bytes of what the device has for the host.
@@ -37,13 +48,15 @@ class PjlResponder {
 
  private:
   void Line(const std::string& line);
-  void Queue(const std::string& reply) { out_ += reply + "\f"; }
+  void Queue(const std::string& reply);
+  void Send(const std::string& text);
 
   std::string partial_, out_, heldEnd_;
   bool jobOn_ = false, pageOn_ = false, deviceOn_ = false, hold_ = false;
   std::string jobName_;
   int pages_ = 0;
   int statusOff_ = 0;
+  ReplyFault fault_ = ReplyFault::None;
 };
 
 }  // namespace qvhost

@@ -216,6 +216,7 @@ void VirtualPrinter::ServeUsb(int fd) {
       bytes.append(payload.data(), took);
       {
         std::lock_guard<std::mutex> guard(lock_);
+        responder_.SetFault(options_.replyFault);
         responder_.Take(payload.data(), took);
       }
       const unsigned char count[4] = {static_cast<unsigned char>(took >> 24), static_cast<unsigned char>(took >> 16),
@@ -230,6 +231,7 @@ void VirtualPrinter::ServeUsb(int fd) {
       std::string answer;
       {
         std::lock_guard<std::mutex> guard(lock_);
+        responder_.SetFault(options_.replyFault);
         answer = responder_.Give(max);
       }
       if (!SendMessage(fd, 'D', answer.data(), static_cast<uint32_t>(answer.size()))) break;

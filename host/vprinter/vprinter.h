@@ -29,6 +29,7 @@ struct VirtualPrinterOptions {
   // The identifier carries the status block of `state`.
   bool statusBlock = false;
   DeviceState state;
+  ReplyFault replyFault = ReplyFault::None;
 };
 
 // What the printer saw of one job.

@@ -117,6 +117,47 @@ TEST_F(DeviceStatusTest, ClosingThePortEndsABusyPollerWithoutSwitchingTheMessage
   EXPECT_EQ(PortStatus().status, 0u);
 }
 
+TEST_F(DeviceStatusTest, RepliesThatMisbehave) {
+  struct Case {
+    qvhost::ReplyFault fault;
+    bool printedByTheDevice;  // else only when the port closes
+    const char* display;      // null: no panel text
+  } cases[] = {
+      {qvhost::ReplyFault::OneByte, true, "Ready"},
+      {qvhost::ReplyFault::Garbage, true, "Ready"},
+      {qvhost::ReplyFault::LongDisplay, true, nullptr},
+      {qvhost::ReplyFault::NoFormFeed, false, nullptr},
+      {qvhost::ReplyFault::Silent, false, nullptr},
+  };
+  qvhost::VirtualPrinterOptions options;
+  options.statusBlock = true;
+  Install(u"USB002", options);
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
+  for (const Case& c : cases) {
+    const int fault = static_cast<int>(c.fault);
+    options.replyFault = c.fault;
+    device_->SetOptions(options);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB");
+    const DWORD id = Spool(kStatusUel + "%!PS\nshowpage\nshowpage\n");
+    ASSERT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, nullptr)) << fault;
+    if (c.printedByTheDevice) {
+      EXPECT_TRUE(Eventually([&] { return (JobStatus(id) & JOB_STATUS_PRINTED) != 0; })) << fault;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_FALSE(JobStatus(id) & JOB_STATUS_PRINTED) << fault;
+    }
+    qvplat::ShutdownMonitors();
+    EXPECT_TRUE(JobStatus(id) & JOB_STATUS_PRINTED) << fault;
+    const std::vector<BYTE> display = Record(u"PrinterDisplay");
+    if (c.display) {
+      ASSERT_EQ(display.size(), 132u) << fault;
+      EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(display.data() + 4), 5), u"Ready") << fault;
+    } else if (display.size() == 132) {
+      EXPECT_NE(display[4], 'x') << fault;
+    }
+  }
+}
+
 TEST_F(DeviceStatusTest, DeviceWithoutStatusBlockStillHasTheJobReportedAtItsEnd) {
   Install(u"USB002");
   const DWORD id = Spool(kStatusUel + "%!PS\nshowpage\n");
