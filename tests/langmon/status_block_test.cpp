@@ -290,6 +290,57 @@ TEST_F(StatusBlockTest, AppliedBlockFillsTheRecords) {
   EXPECT_EQ(Value("PrinterOptConfig"), options);
 }
 
+TEST_F(StatusBlockTest, PaperAndMediaTablesRowByRow) {
+  constexpr DWORD N = 0xFFFFFFFF;
+  struct Paper {
+    DWORD code, paper, lm, first, second, feed;
+  } papers[] = {
+      {1, 8, 24, 4200, 2970, 3},        {2, 9, 25, 2970, 2100, 3},      {3, 11, 26, 2100, 1480, 3},
+      {4, 12, 85, 3640, 2570, 3},       {5, 13, 86, 2570, 1820, 3},     {6, 1, 1, 2794, 2159, 3},
+      {7, 4, 10001, 4318, 2794, 3},     {8, 41, 10002, 3302, 2159, 3},  {9, 5, 2, 3556, 2159, 3},
+      {10, 1234, 10012, 4530, 3280, 3}, {11, 58, 10009, 4572, 3048, 3}, {12, 1236, 10011, 4572, 3200, 3},
+      {13, 7, 10014, 1842, 2667, 3},    {14, 34, 46, 2500, 1760, 3},    {15, 43, 10003, 1480, 1000, 3},
+      {16, 69, 10015, 2000, 1480, 3},   {17, 20, 5, 2413, 1048, 3},     {18, 37, 12, 1905, 984, 3},
+      {19, 28, 66, 2290, 1620, 3},      {20, 27, 70, 2200, 1100, 3},    {21, 31, 10015, 1620, 1140, 3},
+      {22, 1237, 10015, 1480, 980, 3},  {23, 91, 10015, 2350, 1050, 3}, {24, 1239, 10015, 2350, 1200, 3},
+      {25, 256, 10004, N, N, 1},        {26, 1238, 10015, N, N, 1},     {27, 73, 10015, 2350, 1200, 3},
+      {28, 9, 25, 2100, 2970, 2},       {29, 1, 1, 2159, 2794, 2},      {30, 37, 12, 984, 1905, 2},
+      {31, 27, 70, 1100, 2200, 2},      {32, 31, 10015, 1140, 1620, 2}, {33, 1237, 10015, 980, 1480, 2},
+      {0, 65535, 10000, N, N, 3},       {34, 65535, 10000, N, N, 3},    {63, 65535, 10000, N, N, 3},
+  };
+  struct Media {
+    DWORD code, media, lm;
+  } media[] = {{1, 0, 1},    {2, 42, 32},  {3, 6, 3},    {4, 1, 4},    {5, 39, 5},   {6, 4, 6},    {7, 5, 7},
+               {8, 23, 8},   {9, 10, 9},   {10, 13, 10}, {11, 12, 11}, {12, 24, 12}, {13, 19, 13}, {14, 3, 14},
+               {15, 7, 15},  {16, 27, 16}, {17, 29, 17}, {18, 25, 18}, {19, 26, 19}, {20, 33, 20}, {21, 2, 2},
+               {22, 31, 22}, {23, 35, 23}, {24, 32, 24}, {25, 41, 25}, {26, 34, 26}, {27, 36, 27}, {28, 37, 28},
+               {29, 51, 29}, {30, 38, 30}, {31, 40, 31}, {0, 15, 0}};
+  for (size_t i = 0; i < sizeof(papers) / sizeof(papers[0]); ++i) {
+    const Paper& p = papers[i];
+    const Media& m = media[i % (sizeof(media) / sizeof(media[0]))];
+    RawBlock raw;
+    raw.Put32(0, 246);
+    raw.Put16(48, static_cast<WORD>(0x8000 | (m.code << 7) | p.code));  // tray 1
+    qvlm::ApplyStatusBlock(Decode(raw), port_);
+    const std::vector<BYTE> bins = Value("PrinterBinConfig");
+    ASSERT_EQ(bins.size(), 16u) << p.code;
+    WORD entry[3];
+    DWORD feed = 0;
+    std::memcpy(entry, bins.data() + 4, 6);
+    std::memcpy(&feed, bins.data() + 12, 4);
+    EXPECT_EQ(entry[0], 1) << p.code;
+    EXPECT_EQ(entry[2], p.paper) << p.code;
+    EXPECT_EQ(bins[4 + 7], m.media) << m.code;
+    EXPECT_EQ(feed, p.feed) << p.code;
+    const qvlm::LmTraySlot& slot = port_->lmValues.trays[1];
+    EXPECT_EQ(slot.paper, p.lm) << p.code;
+    EXPECT_EQ(slot.first, p.first) << p.code;
+    EXPECT_EQ(slot.second, p.second) << p.code;
+    EXPECT_EQ(slot.feed, p.feed) << p.code;
+    EXPECT_EQ(slot.media, m.lm) << m.code;
+  }
+}
+
 TEST_F(StatusBlockTest, BlockOfAnotherFormatAndAnEmptyFeedingTray) {
   RawBlock raw;
   raw.Put32(0, 500);
