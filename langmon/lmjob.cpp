@@ -83,11 +83,39 @@ void SetLastJobNodeName(PortRecord* port, const char* text, int which) {
   if (which & 2) CopyNarrowCut(node->trailerName, kJobNameLength, text);
 }
 
+// Credit-counted mode: the port's mode asks for it and the device reports
+// a receive credit (a device that reports none is written to as usual).
+bool CreditMode(const PortRecord* port) { return (port->portMode & 2) && port->creditUnitKb != 0; }
+
+bool CurrentPrinterHasManager(const PortRecord* port) {
+  return port->currentPrinter && port->currentPrinter->manager;
+}
+
+// Whether the device's credit lets a write go out now: below the minimum
+// the status is read once more after a pause.
+bool CreditAllowsWrite(PortRecord* port) {
+  const DWORD minimum = CurrentPrinterHasManager(port) ? 2 : 5;
+  const DWORD unit = DWORD{port->creditUnitKb} * 1024;
+  const DWORD credits = unit ? port->creditBytes / unit : 0;
+  if (credits >= minimum && port->creditFree >= static_cast<signed char>(minimum)) return true;
+  port->deviceReady = 0;
+  Sleep(300);
+  UpdatePrinterStatus(port);
+  if (port->creditFree < static_cast<signed char>(minimum)) return false;
+  port->deviceReady = 1;
+  return true;
+}
+
 // One lower write with the credit check of credit-counted mode.
 BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* written) {
   port->lastWriteError = 0;
   port->writeFailed = 0;
   *written = 0;
+  if (CreditMode(port) && !CreditAllowsWrite(port)) {
+    port->writeFailed = 1;
+    SetLastError(0);
+    return TRUE;
+  }
   const BOOL ok = port->lowerMonitor.pfnWritePort(port->lowerPort, const_cast<BYTE*>(data), length, written);
   const DWORD error = GetLastError();
   if (!ok) {
@@ -96,6 +124,8 @@ BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* writte
   }
   if ((port->portMode & 2) && (port->state & JobStarted) && (*written || error == ERROR_TIMEOUT))
     port->deviceReady = 1;
+  if (CreditMode(port) && !CurrentPrinterHasManager(port))
+    port->creditBytes = *written < port->creditBytes ? port->creditBytes - *written : 0;
   SetLastError(error);
   return ok;
 }
@@ -436,7 +466,13 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
   }
   const BYTE* data = pBuffer;
   if (port->sniffCopy && port->sniffCopyLength == cbBuf) data = port->sniffCopy;
-  BOOL ok = WriteToPort(port, data, cbBuf, pcbWritten);
+  // The credit writer sends at most 4,096 bytes a call and counts them off
+  // the device's credit.
+  const bool credit = CreditMode(port);
+  BOOL ok = WriteToPort(port, data, credit && cbBuf > 4096 ? 4096 : cbBuf, pcbWritten);
+  // (WriteToPort counts them when the current printer has no manager.)
+  if (credit && CurrentPrinterHasManager(port))
+    port->creditBytes = *pcbWritten < port->creditBytes ? port->creditBytes - *pcbWritten : 0;
   const DWORD error = GetLastError();
   if (data != pBuffer) {
     HeapFreeIfAny(port->sniffCopy);
@@ -582,6 +618,18 @@ BOOL LmEndDocPort(HANDLE hPort) {
           NoteLostData(port, port->lastWriteError ? port->lastWriteError : ERROR_TIMEOUT);
         SetLastJobNodeName(port, port->trailerName, 2);
       }
+    }
+  }
+  // In credit mode the device's credit is awaited before the lower job
+  // ends, while the device reports one and within a bound.
+  if ((port->state & LowerJobOpen) && !(port->kind & PortTcp) && CreditMode(port)) {
+    const DWORD start = GetTickCount();
+    bool refreshed = UpdatePrinterStatus(port) != 0;
+    while (refreshed && CreditMode(port) && port->creditFree == 0 && GetTickCount() - start < kJobEndWaitLimitMs) {
+      if (haveMutex) ReleaseIoMutex(port);
+      Sleep(3000);
+      if (haveMutex) WaitIoMutex(port);
+      refreshed = UpdatePrinterStatus(port) != 0;
     }
   }
   if (port->state & LowerJobOpen) {
