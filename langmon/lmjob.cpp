@@ -514,20 +514,53 @@ void ReportJobPrinted(PortRecord* port, PrinterNode* printer, DWORD jobId, int t
 
 BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent) {
   bool cancelled = false;
+  bool sendingCleared = false;
   JobNode* last = LastJobNode(port);
   if (cancelCurrent && (port->state & JobStarted) && (port->state & HeaderSent) && last) {
     port->state |= JobsReleased | JobCancelMark;
     cancelled = true;
+    // The current job is deleted at the spooler.
+    PrinterNode* printer = last->printer ? last->printer : port->currentPrinter;
+    if (printer && printer->printer) SetJobW(printer->printer, last->jobId, 0, nullptr, JOB_CONTROL_DELETE);
     SetJobStatusBits(port, 4, true);
+    if (port->currentPrinter) {
+      PublishSendingJobInfo(port, false);
+      sendingCleared = true;
+    }
+  }
+  // The job the device is printing ends with the release.
+  if (port->jobInfoHeld && port->jobsHead) {
+    std::memset(port->jobInfoValue, 0, sizeof(port->jobInfoValue));
+    std::memcpy(port->jobInfoValue + 288, &port->jobsHead->jobId, 4);
+    port->jobInfoValueMarks = JobInfoEnded;
+    if (StatusRecord* row = FindStatusRecord("PrintingJobInfo2", port->statusTable, port, false)) {
+      BYTE value[320] = {};
+      StoreStatusValue(row, value, true);
+      row->flags = (row->flags & ~(JobInfoStarted | JobInfoQueued)) | JobInfoEnded;
+      row->changed = 1;
+    }
+    port->jobInfoHeld = 0;
+    port->jobInfoValueMarks = 0;
+    PublishStatusRecords(port);
+    PublishPrinterStatus(port);
+    port->state |= JobsReleased;
   }
   const DWORD zero = 0;
   SetStatusValue(port, "PrinterQueue", &zero, 4);
+  Sleep(200);
   PublishStatusRecords(port);
   // Jobs are reported printed only when all their data reached the port.
   while (port->jobsHead) {
     JobNode* node = port->jobsHead;
     const bool current = node == last && (port->state & JobStarted);
-    if (current) break;
+    if (current) {
+      // A started job whose sending record was cleared goes too, never
+      // reported printed: it was cancelled.
+      if (!sendingCleared) break;
+      port->state |= JobsReleased;
+      DropJobNode(port, node);
+      break;
+    }
     if ((node->flags & 0x20) && !(node->flags & 0x10)) ReportJobPrinted(port, node->printer, node->jobId, 1);
     port->state |= JobsReleased;
     DropJobNode(port, node);

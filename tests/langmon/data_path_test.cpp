@@ -189,5 +189,26 @@ TEST_F(DataPathTest, CreditModeWritesOnlyWhileTheDeviceHasCredit) {
   EXPECT_EQ(Scripted().written.find(body), Scripted().written.find("%!PS\n"));
 }
 
+TEST_F(DataPathTest, CancelDuringAJobDeletesItAtTheSpoolerAndReleasesTheOthers) {
+  const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const DWORD first = Queue(kDataPathUel + body);
+  ASSERT_TRUE(StartDoc(first));
+  ASSERT_TRUE(WriteAll(body));
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  const DWORD second = Queue(kDataPathUel + body);
+  ASSERT_TRUE(StartDoc(second));
+  ASSERT_TRUE(WriteAll(body));
+  BYTE reset = 1;
+  DWORD returned = 0;
+  EXPECT_FALSE(qvlm::LmGetPrinterDataFromPort(port_, IOCTL_PAR_SET_INFORMATION, nullptr,
+                                              reinterpret_cast<LPWSTR>(&reset), 1, nullptr, 0, &returned));
+  EXPECT_TRUE(JobStatus(second) & JOB_STATUS_DELETING);
+  EXPECT_FALSE(JobStatus(second) & JOB_STATUS_PRINTED);
+  EXPECT_TRUE(JobStatus(first) & JOB_STATUS_PRINTED);
+  EXPECT_EQ(static_cast<qvlm::PortRecord*>(port_)->jobsHead, nullptr);
+  qvlm::LmEndDocPort(port_);
+  EXPECT_FALSE(JobStatus(second) & JOB_STATUS_PRINTED);
+}
+
 }  // namespace
 }  // namespace prntest
