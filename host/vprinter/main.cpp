@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
       options.takeNothing = true;
     } else if (arg == "--no-identifier") {
       options.noIdentifier = true;
+    } else if (arg == "--render") {
+      options.renderFolder = need();
     } else if (arg == "--status-block") {
       options.statusBlock = true;
     } else if (arg == "--jam") {
@@ -72,8 +74,8 @@ int main(int argc, char** argv) {
       limitSeconds = std::atol(need());
     } else {
       std::fprintf(stderr,
-                   "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--model MDL]\n"
-                   "       [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
+                   "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--render DIR]\n"
+                   "       [--model MDL] [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
                    "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte] [--time-limit S]\n");
       return 2;
     }

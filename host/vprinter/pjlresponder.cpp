@@ -1,6 +1,11 @@
 // The virtual printer's PJL replies and its status block.
 #include "host/vprinter/pjlresponder.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace qvhost {
@@ -61,6 +66,56 @@ std::string StatusBlockField(const DeviceState& s) {
   return "STS:" + Base64(b, sizeof(b));
 }
 
+RenderResult RunGhostscript(const std::string& postscript, const std::string& renderFolder, const std::string& name) {
+  RenderResult result;
+  char path[] = "/tmp/prnvprinter-job-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return result;
+  const bool wrote = ::write(fd, postscript.data(), postscript.size()) == static_cast<ssize_t>(postscript.size());
+  ::close(fd);
+  if (!wrote) {
+    ::unlink(path);
+    return result;
+  }
+  // The bounding-box device names each page it ends; with a render folder
+  // every page is also written as a PNG. The job's name is not put into
+  // the command line: only hexadecimal digits of it are.
+  std::string safeName;
+  for (char c : name)
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) safeName += c;
+  if (safeName.empty()) safeName = "job";
+  std::string command = "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + std::string(path) + "' 2>&1";
+  if (!renderFolder.empty() && renderFolder.find('\'') == std::string::npos)
+    command = "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -sOutputFile='" + renderFolder + "/" + safeName +
+              "-%d.png' '" + std::string(path) + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ::unlink(path);
+    return result;
+  }
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  ::unlink(path);
+  result.ran = WIFEXITED(status) && WEXITSTATUS(status) != 127;
+  result.error = !WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.find("Error:") != std::string::npos;
+  if (renderFolder.empty() || command.find("png16m") == std::string::npos) {
+    for (size_t at = output.find("%%BoundingBox:"); at != std::string::npos; at = output.find("%%BoundingBox:", at + 1))
+      ++result.pages;
+  } else {
+    // A page a file.
+    for (;;) {
+      const std::string file = renderFolder + "/" + safeName + "-" + std::to_string(result.pages + 1) + ".png";
+      std::FILE* page = std::fopen(file.c_str(), "rb");
+      if (!page) break;
+      std::fclose(page);
+      ++result.pages;
+    }
+  }
+  return result;
+}
+
 void PjlResponder::Queue(const std::string& reply) {
   Send(fault_ == ReplyFault::NoFormFeed ? reply : reply + "\f");
 }
@@ -102,11 +157,8 @@ void PjlResponder::Line(const std::string& raw) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   // PJL lines are read wherever they stand at a line's start.
   if (line.rfind("@PJL", 0) != 0) {
-    // The job's data: each page it ends is one printed.
-    for (size_t p = line.find("showpage"); p != std::string::npos; p = line.find("showpage", p + 8)) {
-      ++pages_;
-      if (pageOn_) Queue("@PJL USTATUS PAGE\r\n" + std::to_string(pages_) + "\r\n");
-    }
+    // The job's data, printed at its end.
+    if (jobData_.size() < (64u << 20)) jobData_ += line + "\n";
     return;
   }
   if (line == "@PJL USTATUSOFF") {
@@ -140,10 +192,24 @@ void PjlResponder::Line(const std::string& raw) {
   } else if (line.rfind("@PJL JOB", 0) == 0) {
     jobName_ = Quoted(line, "NAME");
     pages_ = 0;
+    jobData_.clear();
     if (jobOn_) Queue("@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + jobName_ + "\"\r\n");
   } else if (line.rfind("@PJL EOJ", 0) == 0) {
-    const std::string end =
-        "@PJL USTATUS JOB\r\nEND\r\nNAME=\"" + Quoted(line, "NAME") + "\"\r\nPAGES=" + std::to_string(pages_) + "\r\n\f";
+    // The job's PostScript goes through Ghostscript, which counts its
+    // pages; without Ghostscript each "showpage" is a page.
+    bool failed = false;
+    const RenderResult render = RunGhostscript(jobData_, renderFolder_, jobName_);
+    if (render.ran) {
+      pages_ = render.pages;
+      failed = render.error;
+    } else {
+      for (size_t p = jobData_.find("showpage"); p != std::string::npos; p = jobData_.find("showpage", p + 8)) ++pages_;
+    }
+    jobData_.clear();
+    if (pageOn_)
+      for (int page = 1; page <= pages_; ++page) Queue("@PJL USTATUS PAGE\r\n" + std::to_string(page) + "\r\n");
+    const std::string end = "@PJL USTATUS JOB\r\nEND\r\n" + std::string(failed ? "RESULT=POSTSCRIPT ERROR\r\n" : "") +
+                            "NAME=\"" + Quoted(line, "NAME") + "\"\r\nPAGES=" + std::to_string(pages_) + "\r\n\f";
     if (jobOn_) {
       if (hold_) heldEnd_ += end;
       else Send(end);

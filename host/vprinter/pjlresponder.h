@@ -35,9 +35,19 @@ enum class ReplyFault {
   OneByte,      // replies handed over one byte a read
 };
 
+// What Ghostscript made of a job's PostScript: its pages, whether it
+// failed, and (with a render folder) one PNG a page there.
+struct RenderResult {
+  int pages = 0;
+  bool error = false;
+  bool ran = false;  // false: Ghostscript could not be started
+};
+RenderResult RunGhostscript(const std::string& postscript, const std::string& renderFolder, const std::string& name);
+
 class PjlResponder {
  public:
   void SetFault(ReplyFault fault) { fault_ = fault; }
+  void SetRenderFolder(const std::string& folder) { renderFolder_ = folder; }
   // Takes bytes the host wrote; queues the replies they ask for.
   void Take(const char* data, size_t length);
   // Hands over at most `max` bytes of what the device has for the host.
@@ -54,6 +64,8 @@ class PjlResponder {
   std::string partial_, out_, heldEnd_;
   bool jobOn_ = false, pageOn_ = false, deviceOn_ = false, hold_ = false;
   std::string jobName_;
+  std::string jobData_;  // the job's PostScript, for Ghostscript
+  std::string renderFolder_;
   int pages_ = 0;
   int statusOff_ = 0;
   ReplyFault fault_ = ReplyFault::None;

@@ -217,6 +217,7 @@ void VirtualPrinter::ServeUsb(int fd) {
       {
         std::lock_guard<std::mutex> guard(lock_);
         responder_.SetFault(options_.replyFault);
+        responder_.SetRenderFolder(options_.renderFolder);
         responder_.Take(payload.data(), took);
       }
       const unsigned char count[4] = {static_cast<unsigned char>(took >> 24), static_cast<unsigned char>(took >> 16),

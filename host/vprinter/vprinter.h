@@ -19,6 +19,7 @@ struct VirtualPrinterOptions {
   int usbPort = -1;  // -1: no USB device; 0: chosen by the system
   int rawPort = -1;  // -1: no raw port; 0: chosen by the system
   std::string captureFolder;  // empty: bytes are not kept on disk
+  std::string renderFolder;   // each printed page as a PNG there (empty: none)
   std::string identifier = "MFG:QV;MDL:Color MFP C4510;CMD:PJL,POSTSCRIPT;";
   // Faults: reset the next connection after this many bytes (-1: none),
   // refuse connections, take nothing, answer no identifier.

@@ -3,6 +3,7 @@
 // status, and the device's status messages switched off after the job.
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -156,6 +157,23 @@ TEST_F(DeviceStatusTest, RepliesThatMisbehave) {
       EXPECT_NE(display[4], 'x') << fault;
     }
   }
+}
+
+TEST_F(DeviceStatusTest, GhostscriptCountsAndRendersThePages) {
+  const qvhost::RenderResult counted = qvhost::RunGhostscript("%!PS\nshowpage\nshowpage\n", "", "03AB");
+  if (!counted.ran) GTEST_SKIP() << "Ghostscript is not installed";
+  EXPECT_EQ(counted.pages, 2);
+  EXPECT_FALSE(counted.error);
+  EXPECT_TRUE(qvhost::RunGhostscript("%!PS\nnosuchoperator\nshowpage\n", "", "03AB").error);
+  const std::string folder = Root() + "/render";
+  std::filesystem::create_directories(folder);
+  const qvhost::RenderResult rendered =
+      qvhost::RunGhostscript("%!PS\n/Helvetica findfont 20 scalefont setfont 72 72 moveto (One) show showpage\n"
+                             "72 72 moveto (Two) show showpage\n",
+                             folder, "03AB;rm -rf x");
+  EXPECT_EQ(rendered.pages, 2);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/03AB-1.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/03AB-2.png"));
 }
 
 TEST_F(DeviceStatusTest, DeviceWithoutStatusBlockStillHasTheJobReportedAtItsEnd) {
