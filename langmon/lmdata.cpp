@@ -20,6 +20,7 @@ BOOL ReadDeviceResponses(PortRecord* port, DWORD) {
   BYTE buffer[kUsbReadChunk + 1];
   const DWORD chunk = (port->kind & PortUsb) ? kUsbReadChunk : kUsbReadChunk - 1;
   DWORD total = 0;
+  bool replies = false;
   for (;;) {
     DWORD got = 0;
     BOOL ok = port->lowerMonitor.pfnReadPort(port->lowerPort, buffer, chunk, &got);
@@ -34,7 +35,8 @@ BOOL ReadDeviceResponses(PortRecord* port, DWORD) {
       int result = PjlConsumed;
       do {
         result = ParsePjlResponses(reinterpret_cast<const char*>(buffer), got, &cursor, port, &port->readerFlags,
-                                   true);
+                                   false);
+        if (result == PjlConsumed && cursor) replies = true;
       } while (result == PjlConsumed && cursor < got);
     }
     if (got == 0) break;
@@ -44,6 +46,12 @@ BOOL ReadDeviceResponses(PortRecord* port, DWORD) {
   if (openedHere) {
     LowerEndDocPort(port);
     port->state &= ~LowerJobOpen;
+  }
+  // What the replies changed is published once for the whole read.
+  if (replies) {
+    PublishStatusRecords(port);
+    SeedErrorRecords(port, true);
+    PublishPrinterStatus(port);
   }
   return TRUE;
 }

@@ -55,6 +55,8 @@ class PjlResponder {
   // The job's END message waits while held.
   void HoldJobEnd(bool hold);
   int StatusOffCount() const { return statusOff_; }
+  // Replies the device has for the host as if it had sent them.
+  void Inject(const std::string& text) { out_ += text; }
 
  private:
   void Line(const std::string& line);

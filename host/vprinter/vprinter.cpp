@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -153,6 +154,9 @@ void VirtualPrinter::AcceptLoop(int listener, bool usb) {
     if (::poll(&p, 1, 100) <= 0) continue;
     const int fd = ::accept(listener, nullptr, nullptr);
     if (fd < 0) continue;
+    // Each answer of the USB link goes out at once, as a device answers.
+    int noDelay = 1;
+    if (usb) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     bool refuse = false;
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -293,6 +297,10 @@ void VirtualPrinter::SetState(const DeviceState& state) {
 void VirtualPrinter::HoldJobEnd(bool hold) {
   std::lock_guard<std::mutex> guard(lock_);
   responder_.HoldJobEnd(hold);
+}
+void VirtualPrinter::QueueReplies(const std::string& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  responder_.Inject(text);
 }
 int VirtualPrinter::StatusOffCount() {
   std::lock_guard<std::mutex> guard(lock_);

@@ -60,6 +60,8 @@ class VirtualPrinter {
   void HoldJobEnd(bool hold);
   // How often the host switched the status messages off.
   int StatusOffCount();
+  // Queues replies for the host, as if the device had sent them.
+  void QueueReplies(const std::string& text);
 
  private:
   void AcceptLoop(int listener, bool usb);
