@@ -6,6 +6,7 @@
 #include "langmon/lmpjlparse.h"
 
 #include <cstring>
+#include <string>
 
 #include "langmon/lmport.h"
 
@@ -85,6 +86,7 @@ using PjlLineHandler = bool (*)(const char* text, const char* end, const char** 
 struct PjlLineRow {
   const char* key;
   PjlLineHandler handler;
+  size_t length = std::char_traits<char>::length(key);
 };
 
 bool PjlSkipLine(const char* text, const char* end, const char** next, PjlParseState*, PortRecord*) {
@@ -153,10 +155,10 @@ int PjlWalkLines(const PjlLineRow* table, size_t count, const char* p, const cha
   while (p < end) {
     const PjlLineRow* row = nullptr;
     for (size_t i = 0; i < count && !row; ++i)
-      if (PjlBegins(p, end, table[i].key)) row = &table[i];
+      if (table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) row = &table[i];
     if (!row) return PjlPartial;
     const char* next = nullptr;
-    if (!row->handler(p + std::strlen(row->key), end, &next, state, port) || next <= p) return PjlPartial;
+    if (!row->handler(p + row->length, end, &next, state, port) || next <= p) return PjlPartial;
     p = next;
   }
   return PjlComplete;
@@ -328,8 +330,8 @@ int PjlWalkEntries(const PjlLineRow* table, size_t count, const char* p, const c
     const PjlLineRow* row = nullptr;
     size_t best = 0;
     for (size_t i = 0; i < count; ++i) {
-      const size_t n = std::strlen(table[i].key);
-      if (n > best && PjlBegins(p, end, table[i].key)) {
+      const size_t n = table[i].length;
+      if (n > best && table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) {
         row = &table[i];
         best = n;
       }
@@ -392,7 +394,7 @@ int PjlInquireReply(const char* b, const char* e, PjlParseState* s, PortRecord* 
   const PjlLineRow* row = nullptr;
   size_t best = 0;
   for (const PjlLineRow& candidate : kVariableLines) {
-    const size_t n = std::strlen(candidate.key);
+    const size_t n = candidate.length;
     if (n > best && PjlBegins(b, e, candidate.key)) {
       row = &candidate;
       best = n;

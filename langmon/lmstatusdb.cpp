@@ -169,7 +169,7 @@ void FreeStatusTable(StatusRecord* table) {
 StatusRecord* FindStatusRecordForMask(const char* name, StatusRecord* table, std::uint64_t mask) {
   if (!name || !name[0] || !table) return nullptr;
   for (StatusRecord* row = table; row->name; ++row)
-    if (row->name[0] == name[0] && row->name[1] == name[1] && std::strcmp(row->name, name) == 0 &&
+    if ((row->name == name || (row->name[0] == name[0] && row->name[1] == name[1] && std::strcmp(row->name, name) == 0)) &&
         MaskApplies(row->modelMask, mask))
       return row;
   return nullptr;
