@@ -8,6 +8,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module,
     qvlm::Monitor();
     DisableThreadLibraryCalls(module);
   } else if (reason == DLL_PROCESS_DETACH) {
+    qvlm::DestroyMonitorState();
     qvlm::DestroyPrivateHeap();
   }
   return TRUE;

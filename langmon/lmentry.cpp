@@ -9,13 +9,26 @@
 
 namespace qvlm {
 
+namespace {
+MonitorState* monitorState = nullptr;
+}  // namespace
+
+// Made at process attach, before any other thread calls the monitor.
 MonitorState& Monitor() {
-  static MonitorState* state = [] {
+  if (!monitorState) {
     auto* s = new MonitorState{};
     InitializeCriticalSection(&s->lock);
-    return s;
-  }();
-  return *state;
+    monitorState = s;
+  }
+  return *monitorState;
+}
+
+void DestroyMonitorState() {
+  // At module unload: no port is open any more and no call is under way.
+  if (!monitorState) return;
+  DeleteCriticalSection(&monitorState->lock);
+  delete monitorState;
+  monitorState = nullptr;
 }
 
 void EnterMonitorLock(PortRecord* port) {
@@ -89,6 +102,7 @@ PortRecord* CreatePortRecord(const WCHAR* portName, const WCHAR* printerName) {
   port->lowerMonitor.cbSize = sizeof(MONITOR2);
   if (printerName && *printerName) port->printerName = HeapCopyWideString(printerName);
   port->lastHeaderTick = -1;
+  ResetPjlParseState(port, &port->pjl, false);
   port->ioMutex = CreateMutexW(nullptr, FALSE, nullptr);
   port->closingEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   port->statusTable = CopyStatusTemplate();
@@ -124,6 +138,7 @@ BOOL FreePortRecord(PortRecord* port) {
     }
   }
   // Every thread that uses the record has been joined by now.
+  StopStatusPoller(port);
   StopNotificationThreads(port);
   while (port->printers) RemovePrinterNode(port->printers, port);
   while (port->jobsHead) {
@@ -137,6 +152,7 @@ BOOL FreePortRecord(PortRecord* port) {
   HeapFreeIfAny(port->docInfo);
   HeapFreeIfAny(port->pendingData);
   HeapFreeIfAny(port->responseCarry);
+  FreePjlParseState(&port->pjl);
   HeapFreeIfAny(port->address);
   HeapFreeIfAny(port->sniffCopy);
   HeapFreeIfAny(port->retiredThreads);
@@ -229,6 +245,8 @@ BOOL LmClosePort(HANDLE hPort) {
     LeaveMonitorLock(port);
   }
   SetEvent(port->closingEvent);
+  // The poller ends first, without switching the device's messages off.
+  StopStatusPoller(port);
   StopNotificationThreads(port);
   EnterMonitorLock(port);
   if (port->lowerMonitor.pfnClosePort) port->lowerMonitor.pfnClosePort(port->lowerPort);

@@ -83,11 +83,39 @@ void SetLastJobNodeName(PortRecord* port, const char* text, int which) {
   if (which & 2) CopyNarrowCut(node->trailerName, kJobNameLength, text);
 }
 
+// Credit-counted mode: the port's mode asks for it and the device reports
+// a receive credit (a device that reports none is written to as usual).
+bool CreditMode(const PortRecord* port) { return (port->portMode & 2) && port->creditUnitKb != 0; }
+
+bool CurrentPrinterHasManager(const PortRecord* port) {
+  return port->currentPrinter && port->currentPrinter->manager;
+}
+
+// Whether the device's credit lets a write go out now: below the minimum
+// the status is read once more after a pause.
+bool CreditAllowsWrite(PortRecord* port) {
+  const DWORD minimum = CurrentPrinterHasManager(port) ? 2 : 5;
+  const DWORD unit = DWORD{port->creditUnitKb} * 1024;
+  const DWORD credits = unit ? port->creditBytes / unit : 0;
+  if (credits >= minimum && port->creditFree >= static_cast<signed char>(minimum)) return true;
+  port->deviceReady = 0;
+  Sleep(300);
+  UpdatePrinterStatus(port);
+  if (port->creditFree < static_cast<signed char>(minimum)) return false;
+  port->deviceReady = 1;
+  return true;
+}
+
 // One lower write with the credit check of credit-counted mode.
 BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* written) {
   port->lastWriteError = 0;
   port->writeFailed = 0;
   *written = 0;
+  if (CreditMode(port) && !CreditAllowsWrite(port)) {
+    port->writeFailed = 1;
+    SetLastError(0);
+    return TRUE;
+  }
   const BOOL ok = port->lowerMonitor.pfnWritePort(port->lowerPort, const_cast<BYTE*>(data), length, written);
   const DWORD error = GetLastError();
   if (!ok) {
@@ -96,6 +124,8 @@ BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* writte
   }
   if ((port->portMode & 2) && (port->state & JobStarted) && (*written || error == ERROR_TIMEOUT))
     port->deviceReady = 1;
+  if (CreditMode(port) && !CurrentPrinterHasManager(port))
+    port->creditBytes = *written < port->creditBytes ? port->creditBytes - *written : 0;
   SetLastError(error);
   return ok;
 }
@@ -337,7 +367,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     port->statusExchange = 0;
     port->state |= HeaderPending;
     if ((port->kind & PortUsb) && !port->jobsHead) DrainDeviceInput(port);
-    if (port->currentPrinter && !(port->state & PollerThread)) StartStatusPoller(port);
+    if (port->currentPrinter) StartStatusPoller(port);
     if (!port->jobsHead) SetPrinterStatusJobBit(port, true);
     AddJobNode(port, JobId);
     if (port->kind & PortTcp) CreateJobClientId(port->jobName, sizeof(port->jobName));
@@ -436,7 +466,13 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
   }
   const BYTE* data = pBuffer;
   if (port->sniffCopy && port->sniffCopyLength == cbBuf) data = port->sniffCopy;
-  BOOL ok = WriteToPort(port, data, cbBuf, pcbWritten);
+  // The credit writer sends at most 4,096 bytes a call and counts them off
+  // the device's credit.
+  const bool credit = CreditMode(port);
+  BOOL ok = WriteToPort(port, data, credit && cbBuf > 4096 ? 4096 : cbBuf, pcbWritten);
+  // (WriteToPort counts them when the current printer has no manager.)
+  if (credit && CurrentPrinterHasManager(port))
+    port->creditBytes = *pcbWritten < port->creditBytes ? port->creditBytes - *pcbWritten : 0;
   const DWORD error = GetLastError();
   if (data != pBuffer) {
     HeapFreeIfAny(port->sniffCopy);
@@ -478,20 +514,53 @@ void ReportJobPrinted(PortRecord* port, PrinterNode* printer, DWORD jobId, int t
 
 BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent) {
   bool cancelled = false;
+  bool sendingCleared = false;
   JobNode* last = LastJobNode(port);
   if (cancelCurrent && (port->state & JobStarted) && (port->state & HeaderSent) && last) {
     port->state |= JobsReleased | JobCancelMark;
     cancelled = true;
+    // The current job is deleted at the spooler.
+    PrinterNode* printer = last->printer ? last->printer : port->currentPrinter;
+    if (printer && printer->printer) SetJobW(printer->printer, last->jobId, 0, nullptr, JOB_CONTROL_DELETE);
     SetJobStatusBits(port, 4, true);
+    if (port->currentPrinter) {
+      PublishSendingJobInfo(port, false);
+      sendingCleared = true;
+    }
+  }
+  // The job the device is printing ends with the release.
+  if (port->jobInfoHeld && port->jobsHead) {
+    std::memset(port->jobInfoValue, 0, sizeof(port->jobInfoValue));
+    std::memcpy(port->jobInfoValue + 288, &port->jobsHead->jobId, 4);
+    port->jobInfoValueMarks = JobInfoEnded;
+    if (StatusRecord* row = FindStatusRecord("PrintingJobInfo2", port->statusTable, port, false)) {
+      BYTE value[320] = {};
+      StoreStatusValue(row, value, true);
+      row->flags = (row->flags & ~(JobInfoStarted | JobInfoQueued)) | JobInfoEnded;
+      row->changed = 1;
+    }
+    port->jobInfoHeld = 0;
+    port->jobInfoValueMarks = 0;
+    PublishStatusRecords(port);
+    PublishPrinterStatus(port);
+    port->state |= JobsReleased;
   }
   const DWORD zero = 0;
   SetStatusValue(port, "PrinterQueue", &zero, 4);
+  Sleep(200);
   PublishStatusRecords(port);
   // Jobs are reported printed only when all their data reached the port.
   while (port->jobsHead) {
     JobNode* node = port->jobsHead;
     const bool current = node == last && (port->state & JobStarted);
-    if (current) break;
+    if (current) {
+      // A started job whose sending record was cleared goes too, never
+      // reported printed: it was cancelled.
+      if (!sendingCleared) break;
+      port->state |= JobsReleased;
+      DropJobNode(port, node);
+      break;
+    }
     if ((node->flags & 0x20) && !(node->flags & 0x10)) ReportJobPrinted(port, node->printer, node->jobId, 1);
     port->state |= JobsReleased;
     DropJobNode(port, node);
@@ -558,9 +627,10 @@ BOOL LmEndDocPort(HANDLE hPort) {
     Sleep(1000);
     port->state |= JobCancelled | JobCancelMark;
     NoteLostData(port, ERROR_PRINT_CANCELLED);
-  } else {
+  } else if (!PollerFollowsJobs(port)) {
     // Nothing follows the job on the device here: the monitor reports the
-    // job printed itself once it has all gone out.
+    // job printed itself once it has all gone out. A job the poller follows
+    // is reported when the device says it has finished.
     ++port->deleteCount;
   }
   if (!port->jobEnded) {
@@ -581,6 +651,18 @@ BOOL LmEndDocPort(HANDLE hPort) {
           NoteLostData(port, port->lastWriteError ? port->lastWriteError : ERROR_TIMEOUT);
         SetLastJobNodeName(port, port->trailerName, 2);
       }
+    }
+  }
+  // In credit mode the device's credit is awaited before the lower job
+  // ends, while the device reports one and within a bound.
+  if ((port->state & LowerJobOpen) && !(port->kind & PortTcp) && CreditMode(port)) {
+    const DWORD start = GetTickCount();
+    bool refreshed = UpdatePrinterStatus(port) != 0;
+    while (refreshed && CreditMode(port) && port->creditFree == 0 && GetTickCount() - start < kJobEndWaitLimitMs) {
+      if (haveMutex) ReleaseIoMutex(port);
+      Sleep(3000);
+      if (haveMutex) WaitIoMutex(port);
+      refreshed = UpdatePrinterStatus(port) != 0;
     }
   }
   if (port->state & LowerJobOpen) {

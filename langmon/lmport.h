@@ -3,8 +3,10 @@
 // (JobNode), with the operations the monitor's parts call on each other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "langmon/lmpjlparse.h"
 #include "langmon/lmstatusdb.h"
 #include "langmon/lmutil.h"
 #include "platform/win32.h"
@@ -58,6 +60,44 @@ using KillNotificationEventFn = LONG (*)(HANDLE handle, ULONGLONG registration);
 using SetNotificationCallbackExAFn = LONG (*)(HANDLE handle, DWORD count, LPCSTR names, void* callback,
                                               ULONGLONG* registration);
 using KillNotificationCallbackFn = LONG (*)(HANDLE handle, ULONGLONG registration);
+
+// The values the "LM_" printer-data requests answer.
+struct LmTraySlot {
+  DWORD number, kind, tray, media, paper, second, first, feed;
+};
+struct LmValueBlock {
+  char systemName[32];
+  DWORD memoryKb;
+  DWORD memoryMb;
+  WORD hardDisk, ramDisk, duplex, finisher;
+  DWORD trayCount;
+  LmTraySlot trays[3];
+};
+static_assert(offsetof(LmValueBlock, memoryKb) == 32 && offsetof(LmValueBlock, trayCount) == 48 &&
+              offsetof(LmValueBlock, trays) == 52 && sizeof(LmTraySlot) == 32);
+
+// The identifier's status block, its big-endian fields converted.
+inline constexpr DWORD kStatusBlockBytes = 95;
+struct StatusBlock {
+  DWORD length;  // bytes decoded; fields past them are zero
+  DWORD statusCode;
+  WORD hwMajor, hwMinor;
+  DWORD hwDetail;
+  BYTE format, mode, memory;
+  WORD cover;
+  WORD toner[4];
+  WORD drum[4];
+  BYTE periodic1;
+  WORD periodic2;
+  WORD trays[3];
+  WORD feed;
+  WORD options;
+  DWORD jam;
+  WORD jamZone;
+  BYTE consumables;
+  BYTE creditUnitKb;
+  BYTE creditFree;
+};
 
 struct PrinterNode {
   WCHAR* printerName;
@@ -177,6 +217,40 @@ struct PortRecord {
   // Notification threads of removed printer nodes, joined at ClosePort.
   BYTE* retiredThreads;
   DWORD retiredThreadsLength;
+  // The reader of the device's PJL replies and what it keeps of them.
+  PjlParseState pjl;
+  DWORD readerFlags;
+  char assetPlate[8];
+  DWORD displayLanguage;
+  DWORD refreshRequested;  // a tool asked for a refresh: asset plate and language are stored
+  // Kept by the status block's application.
+  LmValueBlock lmValues;
+  DWORD lmGetTime;
+  DWORD readyFlag;
+  DWORD idlePaperOut;
+  BYTE drumState;
+  DWORD portSeverity;  // of the port status last set
+  // The poller's timing block and thread.
+  DWORD suspendRequest;
+  DWORD wakeRequest;
+  DWORD jobMark;
+  DWORD timing[4];
+  DWORD statusOffRequest;
+  DWORD cycleCounter;
+  DWORD openedForStatus;
+  HANDLE pollerThread;  // joined at ClosePort
+  DWORD statusOffSent;
+  // Job tracking: the job information being assembled and the page baseline.
+  BYTE jobInfo[320];
+  DWORD jobInfoMarks;
+  DWORD jobInfoPending;
+  // The value "PrintingJobInfo2" holds (the record's own block goes once
+  // published).
+  BYTE jobInfoValue[320];
+  DWORD jobInfoValueMarks;
+  DWORD jobInfoHeld;
+  DWORD pageBaseline;
+  DWORD statusBlockSeen;  // the device's identifier carries a status block
 };
 
 // Monitor-wide state.
@@ -191,6 +265,8 @@ struct MonitorState {
   LONG winsockStarted;
 };
 MonitorState& Monitor();
+// Frees the monitor-wide state when the module unloads.
+void DestroyMonitorState();
 
 void EnterMonitorLock(PortRecord* port);
 void LeaveMonitorLock(PortRecord* port);
@@ -264,6 +340,14 @@ void StopNotificationThreads(PortRecord* port);
 void StartNotificationThread(PortRecord* port, PrinterNode* node);
 DWORD PortNotificationThread(LPVOID parameter);
 
+// Installed options and trays.
+inline constexpr DWORD kMaxPrinterOptions = 64;
+bool AddPrinterOption(WORD id, WORD value, DWORD flag, PortRecord* port);
+bool RemovePrinterOption(WORD id, WORD value, PortRecord* port);
+bool HasPrinterOption(WORD id, WORD value, PortRecord* port);
+// Gives the "PrinterBinConfig" entry of a tray its type; true when it changed.
+bool SetPrinterBinType(WORD tray, WORD type, PortRecord* port);
+
 // Status refresh and seeding.
 int UpdatePrinterStatus(PortRecord* port);
 int QueryNetworkPrinterStatus(PortRecord* port);
@@ -276,7 +360,66 @@ int UpdateJobPausedBit(PortRecord* port);
 bool CurrentJobExists(PortRecord* port);
 BOOL StartStatusPoller(PortRecord* port);
 BOOL StartJobWatcher(PortRecord* port);
-bool ParseDeviceId(PortRecord* port, const char* deviceId);
+// Fields of the device identifier: true when a status block was applied;
+// a block of another format gives 0xFFFF in *statusWord.
+bool ParseDeviceId(PortRecord* port, const char* deviceId, DWORD* statusWord = nullptr);
+bool ParseDeviceIdModel(const char* deviceId, PortRecord* port);
+bool SetPrinterManufacturer(const char* text, PortRecord* port);
+bool SetPrinterModel(const char* text, PortRecord* port);
+// Base64 up to ";" (or `end`); false when malformed.
+bool DecodeStatusBlock(const char* text, const char* end, StatusBlock* block);
+bool ApplyStatusBlock(const StatusBlock& block, PortRecord* port);
+// The status number of a device code (0xFFFF past the map).
+DWORD MapDeviceStatus(DWORD code);
+struct StatusRow {
+  DWORD status;
+  DWORD icon;
+  DWORD word[3];
+};
+const StatusRow* FindStatusRow(DWORD status);
+
+// The status poller.
+BOOL PollerShouldStop(PortRecord* port);
+int PollOnce(PortRecord* port);
+void FinishPolling(PortRecord* port);
+void ResetPortStatus(PortRecord* port);
+BOOL OpenStatusJob(PortRecord* port);
+BOOL SendStatusOff(PortRecord* port);
+DWORD CountWaitingJobs(PortRecord* port);
+DWORD StatusPollerThread(LPVOID parameter);
+// Ends the poller within a bound (ClosePort).
+void StopStatusPoller(PortRecord* port);
+
+// Job tracking from the device's job messages.
+inline constexpr DWORD JobInfoStarted = 0x100;
+inline constexpr DWORD JobInfoEnded = 0x200;
+inline constexpr DWORD JobInfoQueued = 0x2;
+void JobStartLine(PortRecord* port);
+void JobEndLine(PortRecord* port);
+// A NAME line's value (after "="); false when it ends the message walk.
+bool JobNameLine(PortRecord* port, const char* value, const char* end);
+void JobPageCount(PortRecord* port, DWORD pages);
+void FinishTrackedJobs(PortRecord* port);
+// Whether the poller follows the jobs to the device's end of them.
+bool PollerFollowsJobs(const PortRecord* port);
+
+// The job rules of a device status (a status number of the status map and
+// the block's device mode).
+void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE mode);
+
+// The spooler's port status and the printers' status bits.
+struct PortStatusRow {
+  int word;
+  DWORD bit;
+  DWORD printerStatus;
+  DWORD portStatus;
+  DWORD severity;
+};
+const PortStatusRow* PortStatusTable();  // ends with a row whose bit is 0
+DWORD PrinterStatusBitsOf(const DWORD words[3]);
+BOOL SetPortStatus(PortRecord* port, const DWORD words[3]);
+BOOL PublishNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words);
+int PublishPrinterStatusAll(PortRecord* port);
 void PublishPrinterStatus(PortRecord* port);
 int SetJobStatusBits(PortRecord* port, DWORD bits, bool set);
 void SetPrinterStatusJobBit(PortRecord* port, bool on);

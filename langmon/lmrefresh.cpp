@@ -80,7 +80,7 @@ int HandleIdentifier(PortRecord* port, const char* identifier, bool readNames) {
     PublishStatusRecords(port);
     PublishPrinterStatus(port);
   }
-  (void)readNames;  // manufacturer and model come with the identifier parser
+  if (readNames) ParseDeviceIdModel(identifier, port);
   if (port->holdOutput == -1) port->holdOutput = 0;
   port->state &= ~DeviceReady;
   return 0;
@@ -275,18 +275,9 @@ bool CurrentJobExists(PortRecord* port) {
   return needed != 0;
 }
 
-// The poller and the job watcher come with the status side's threads: no
-// thread is started here, so PollerThread stays clear.
-BOOL StartStatusPoller(PortRecord* port) { return (port->kind & (PortUsb | PortCom | PortTcp)) ? TRUE : FALSE; }
+// The job watcher comes with the network job table: no thread yet.
 BOOL StartJobWatcher(PortRecord* port) { return (port->kind & (PortUsb | PortCom | PortTcp)) ? TRUE : FALSE; }
 
-// The identifier's status block comes with the field updaters: until then
-// only the model is checked (by the caller), and the identifier carries no
-// status.
-bool ParseDeviceId(PortRecord*, const char*) { return false; }
-
-// The spooler's port status comes with the poller.
-void PublishPrinterStatus(PortRecord*) {}
 
 int SetJobStatusBits(PortRecord* port, DWORD bits, bool set) {
   DWORD old = 0;

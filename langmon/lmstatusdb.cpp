@@ -167,9 +167,11 @@ void FreeStatusTable(StatusRecord* table) {
 }
 
 StatusRecord* FindStatusRecordForMask(const char* name, StatusRecord* table, std::uint64_t mask) {
-  if (!name || !table) return nullptr;
+  if (!name || !name[0] || !table) return nullptr;
   for (StatusRecord* row = table; row->name; ++row)
-    if (std::strcmp(row->name, name) == 0 && MaskApplies(row->modelMask, mask)) return row;
+    if ((row->name == name || (row->name[0] == name[0] && row->name[1] == name[1] && std::strcmp(row->name, name) == 0)) &&
+        MaskApplies(row->modelMask, mask))
+      return row;
   return nullptr;
 }
 

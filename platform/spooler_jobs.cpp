@@ -593,7 +593,7 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
       status |= JOB_STATUS_COMPLETE;
       break;
     case JOB_CONTROL_LAST_PAGE_EJECTED:
-      status |= JOB_STATUS_PRINTED;
+      status = (status | JOB_STATUS_PRINTED) & ~DWORD{JOB_STATUS_PRINTING};
       break;
     case JOB_CONTROL_RETAIN:
       status |= JOB_STATUS_RETAINED;

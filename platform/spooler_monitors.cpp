@@ -2,6 +2,7 @@
 // monitors, the stack of a language monitor over a port's port monitor, and
 // the despooling of a kept job through that stack.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -52,6 +53,7 @@ struct OpenPortStack {
   LoadedMonitor* language = nullptr;  // null: the port monitor alone
   HANDLE port = nullptr;              // the top monitor's port handle
   std::mutex jobLock;                 // one despooled job at a time
+  std::atomic<bool> inJob{false};     // between StartDocPort and EndDocPort
 };
 
 struct MonitorState {
@@ -363,6 +365,7 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   SetLastError(0);
   if (!table.pfnStartDocPort(stack->port, printerName.data(), jobId, 1, reinterpret_cast<LPBYTE>(&doc)))
     return fail("StartDocPort", GetLastError());
+  stack->inJob = true;
 
   const std::string spool = HostPath(SpoolFilePath(jobId));
   FILE* file = spool.empty() ? nullptr : std::fopen(spool.c_str(), "rb");
@@ -396,6 +399,7 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   }
   if (file) std::fclose(file);
   SetLastError(0);
+  stack->inJob = false;
   const BOOL ended = table.pfnEndDocPort(stack->port);
   const DWORD endError = GetLastError();
   if (writeFailed) return fail("WritePort", writeError);
@@ -410,9 +414,30 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   }
   // Without a language monitor the port monitor's end is the job's end.
   if (exists && !stack->language) SetJobState(jobId, JOB_STATUS_PRINTED, 0, nullptr);
-  SetJobState(jobId, 0, JOB_STATUS_PRINTING, nullptr);
   out.printed = exists && ReadJobSummary(jobId, &after) && (after.status & JOB_STATUS_PRINTED);
+  // A job the language monitor follows on the device stays printing until
+  // the monitor reports its last page ejected.
+  if (out.printed || !stack->language) SetJobState(jobId, 0, JOB_STATUS_PRINTING, nullptr);
   return true;
+}
+
+BOOL ReadPrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pNoBytesRead) {
+  auto handle = GetPrinterHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (!pNoBytesRead || (!pBuf && cbBuf)) return MonitorFail(ERROR_INVALID_PARAMETER);
+  *pNoBytesRead = 0;
+  PrinterFacts facts;
+  if (handle->server || !ReadPrinterFacts(handle->printerName, &facts)) return MonitorFail(ERROR_INVALID_HANDLE);
+  // Only while a job of this process is despooled through the port: the
+  // port's top monitor reads what the printer sent.
+  MonitorState& state = Monitors();
+  std::lock_guard<std::recursive_mutex> guard(state.lock);
+  auto found = state.ports.find(FoldCase(facts.port));
+  if (found == state.ports.end() || !found->second->inJob) return MonitorFail(ERROR_NOT_SUPPORTED);
+  OpenPortStack& stack = *found->second;
+  const MONITOR2& table = stack.language ? stack.language->table : stack.lower->table;
+  if (!table.pfnReadPort) return MonitorFail(ERROR_NOT_SUPPORTED);
+  return table.pfnReadPort(stack.port, static_cast<LPBYTE>(pBuf), cbBuf, pNoBytesRead);
 }
 
 BOOL XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE, DWORD, PBYTE pOutputData, DWORD cbOutputData,

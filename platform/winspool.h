@@ -405,6 +405,10 @@ BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName);
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
 BOOL StartPagePrinter(HANDLE hPrinter);
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
+// While a job is despooled through the printer's port in this process:
+// what the printer sent, through the port's top monitor (ReadPort);
+// otherwise ERROR_NOT_SUPPORTED.
+BOOL ReadPrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pNoBytesRead);
 BOOL EndPagePrinter(HANDLE hPrinter);
 BOOL EndDocPrinter(HANDLE hPrinter);
 BOOL AbortPrinter(HANDLE hPrinter);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/prnhost/command.h"
+#include "langmon/lmnames.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -57,8 +58,32 @@ bool JobPrinted(const std::u16string& printer, DWORD id) {
   return printed;
 }
 
+// Whether the monitor's status threads are running, as its last published
+// "PrinterExtStatus" (bit 0x10) tells the manager stand-in.
+bool StatusThreadsRunning(const std::u16string& printer) {
+  std::u16string name = printer;
+  for (auto& c : name)
+    if (c == u'\\') c = u',';
+  const std::u16string key = std::u16string(qvlm::kStatusMonitorKey) + u"\\Records\\" + name;
+  DWORD value = 0, size = sizeof(value), type = 0;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), u"PrinterExtStatus", RRF_RT_ANY, &type, &value, &size) != 0)
+    return false;
+  return (value & 0x10) != 0;
+}
+
+long SecondsOption(const Args& args, const char* name, long fallback) {
+  auto text = args.Option(name);
+  if (!text) return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(text->c_str(), &end, 10);
+  if (text->empty() || *end || value < 0 || value > 86400) throw UsageError{std::string(name) + " is 0 to 86400"};
+  return value;
+}
+
 int RunSend(const Args& args) {
-  const std::vector<std::string> files = args.Positional({"--printer", "--document", "--wait", "--job"});
+  const std::vector<std::string> files =
+      args.Positional({"--printer", "--document", "--wait", "--job", "--linger"});
+  const long lingerSeconds = SecondsOption(args, "--linger", 10);
   const std::u16string printer = SendWide(args.Require("--printer"));
   const auto jobOption = args.Option("--job");
   if (jobOption ? !files.empty() : files.size() != 1) throw UsageError{"send takes one FILE, or --job ID"};
@@ -94,7 +119,12 @@ int RunSend(const Args& args) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     printed = JobPrinted(printer, id);
   }
-  // The port stays open only while this process runs.
+  // The port stays open, as in a spooler that keeps running, until the
+  // monitor's status threads have ended by themselves (they switch the
+  // device's status messages off) or the linger time has passed.
+  const auto lingerEnd = std::chrono::steady_clock::now() + std::chrono::seconds(lingerSeconds);
+  while (sent && StatusThreadsRunning(printer) && std::chrono::steady_clock::now() < lingerEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   qvplat::ShutdownMonitors();
   if (printed) {
     std::printf("job %u: printed\n", id);
@@ -109,15 +139,17 @@ int RunSend(const Args& args) {
 
 const RegisterCommand kSend(
     {"send", "send a job through the port's monitors to the printer",
-     "--printer NAME [--document TEXT] [--wait SECONDS] FILE\n"
-     "       send --printer NAME --job ID [--wait SECONDS]\n\n"
+     "--printer NAME [--document TEXT] [--wait SECONDS] [--linger SECONDS] FILE\n"
+     "       send --printer NAME --job ID [--wait SECONDS] [--linger SECONDS]\n\n"
      "Spools FILE as a new job of the printer (document name TEXT, default the\n"
      "file's name), or takes the kept job ID, and sends it through the printer's\n"
      "language monitor and the port's port monitor, as the spooler despools a job.\n"
      "Prints the job's number, document, port and monitor and the bytes sent, then\n"
      "waits up to SECONDS (default 60) for the job to be reported printed:\n"
      "\"job N: printed\" (exit 0) or \"job N: not printed: REASON\" (exit 1). A job\n"
-     "that was not printed stays with the spooler and can be sent again with --job.",
+     "that was not printed stays with the spooler and can be sent again with --job.\n"
+     "The port is then kept open until the monitor's status threads have ended\n"
+     "(at most --linger SECONDS, default 10), as a spooler that keeps running does.",
      RunSend});
 
 }  // namespace

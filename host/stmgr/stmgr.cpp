@@ -33,9 +33,16 @@ struct ManagerState {
   std::u16string portOverride;
   bool ending = false;
 };
+// The state lives as long as the module: it goes when the last FreeLibrary
+// unloads the manager, with the handles its clients did not close.
+struct ModuleState : ManagerState {
+  ~ModuleState() {
+    for (ManagerHandle* handle : handles) delete handle;
+  }
+};
 ManagerState& State() {
-  static ManagerState* state = new ManagerState;
-  return *state;
+  static ModuleState state;
+  return state;
 }
 
 ManagerHandle* Find(HANDLE handle) {

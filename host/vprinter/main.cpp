@@ -54,12 +54,29 @@ int main(int argc, char** argv) {
       options.takeNothing = true;
     } else if (arg == "--no-identifier") {
       options.noIdentifier = true;
+    } else if (arg == "--render") {
+      options.renderFolder = need();
+    } else if (arg == "--status-block") {
+      options.statusBlock = true;
+    } else if (arg == "--jam") {
+      options.statusBlock = true;
+      options.state.deviceCode = 100;  // a paper jam
+      options.state.jamBits = 1;
+    } else if (arg == "--reply-fault") {
+      const std::string fault = need();
+      if (fault == "garbage") options.replyFault = qvhost::ReplyFault::Garbage;
+      else if (fault == "no-form-feed") options.replyFault = qvhost::ReplyFault::NoFormFeed;
+      else if (fault == "long-display") options.replyFault = qvhost::ReplyFault::LongDisplay;
+      else if (fault == "silent") options.replyFault = qvhost::ReplyFault::Silent;
+      else if (fault == "one-byte") options.replyFault = qvhost::ReplyFault::OneByte;
+      else return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent or one-byte\n"), 2;
     } else if (arg == "--time-limit") {
       limitSeconds = std::atol(need());
     } else {
       std::fprintf(stderr,
-                   "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--model MDL]\n"
-                   "       [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--time-limit S]\n");
+                   "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--render DIR]\n"
+                   "       [--model MDL] [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
+                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte] [--time-limit S]\n");
       return 2;
     }
   }

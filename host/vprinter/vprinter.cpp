@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -153,6 +154,9 @@ void VirtualPrinter::AcceptLoop(int listener, bool usb) {
     if (::poll(&p, 1, 100) <= 0) continue;
     const int fd = ::accept(listener, nullptr, nullptr);
     if (fd < 0) continue;
+    // Each answer of the USB link goes out at once, as a device answers.
+    int noDelay = 1;
+    if (usb) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     bool refuse = false;
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -214,13 +218,31 @@ void VirtualPrinter::ServeUsb(int fd) {
     if (head[0] == 'W') {
       const uint32_t took = now.takeNothing ? 0 : length;
       bytes.append(payload.data(), took);
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        responder_.SetFault(options_.replyFault);
+        responder_.SetRenderFolder(options_.renderFolder);
+        responder_.Take(payload.data(), took);
+      }
       const unsigned char count[4] = {static_cast<unsigned char>(took >> 24), static_cast<unsigned char>(took >> 16),
                                       static_cast<unsigned char>(took >> 8), static_cast<unsigned char>(took)};
       if (!SendMessage(fd, 'A', count, 4)) break;
     } else if (head[0] == 'R') {
-      if (!SendMessage(fd, 'D', nullptr, 0)) break;
+      uint32_t max = 0;
+      if (length >= 4)
+        max = (uint32_t{static_cast<unsigned char>(payload[0])} << 24) |
+              (uint32_t{static_cast<unsigned char>(payload[1])} << 16) |
+              (uint32_t{static_cast<unsigned char>(payload[2])} << 8) | static_cast<unsigned char>(payload[3]);
+      std::string answer;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        responder_.SetFault(options_.replyFault);
+        answer = responder_.Give(max);
+      }
+      if (!SendMessage(fd, 'D', answer.data(), static_cast<uint32_t>(answer.size()))) break;
     } else if (head[0] == 'I') {
-      const std::string id = now.noIdentifier ? std::string() : now.identifier;
+      std::string id = now.noIdentifier ? std::string() : now.identifier;
+      if (!now.noIdentifier && now.statusBlock) id += StatusBlockField(now.state) + ";";
       if (!SendMessage(fd, 'I', id.data(), static_cast<uint32_t>(id.size()))) break;
     } else {
       break;
@@ -267,6 +289,22 @@ std::vector<std::string> VirtualPrinter::Connections() {
 std::vector<VirtualJob> VirtualPrinter::Jobs() {
   std::lock_guard<std::mutex> guard(lock_);
   return jobs_;
+}
+void VirtualPrinter::SetState(const DeviceState& state) {
+  std::lock_guard<std::mutex> guard(lock_);
+  options_.state = state;
+}
+void VirtualPrinter::HoldJobEnd(bool hold) {
+  std::lock_guard<std::mutex> guard(lock_);
+  responder_.HoldJobEnd(hold);
+}
+void VirtualPrinter::QueueReplies(const std::string& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  responder_.Inject(text);
+}
+int VirtualPrinter::StatusOffCount() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return responder_.StatusOffCount();
 }
 std::vector<std::string> VirtualPrinter::Log() {
   std::lock_guard<std::mutex> guard(lock_);

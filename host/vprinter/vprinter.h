@@ -11,12 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "host/vprinter/pjlresponder.h"
+
 namespace qvhost {
 
 struct VirtualPrinterOptions {
   int usbPort = -1;  // -1: no USB device; 0: chosen by the system
   int rawPort = -1;  // -1: no raw port; 0: chosen by the system
   std::string captureFolder;  // empty: bytes are not kept on disk
+  std::string renderFolder;   // each printed page as a PNG there (empty: none)
   std::string identifier = "MFG:QV;MDL:Color MFP C4510;CMD:PJL,POSTSCRIPT;";
   // Faults: reset the next connection after this many bytes (-1: none),
   // refuse connections, take nothing, answer no identifier.
@@ -24,6 +27,10 @@ struct VirtualPrinterOptions {
   bool refuse = false;
   bool takeNothing = false;
   bool noIdentifier = false;
+  // The identifier carries the status block of `state`.
+  bool statusBlock = false;
+  DeviceState state;
+  ReplyFault replyFault = ReplyFault::None;
 };
 
 // What the printer saw of one job.
@@ -47,6 +54,14 @@ class VirtualPrinter {
   std::vector<std::string> Connections();
   std::vector<VirtualJob> Jobs();
   std::vector<std::string> Log();
+  // The device's state of the moment, which the status block reports.
+  void SetState(const DeviceState& state);
+  // Holds the job's END message back until released.
+  void HoldJobEnd(bool hold);
+  // How often the host switched the status messages off.
+  int StatusOffCount();
+  // Queues replies for the host, as if the device had sent them.
+  void QueueReplies(const std::string& text);
 
  private:
   void AcceptLoop(int listener, bool usb);
@@ -65,6 +80,7 @@ class VirtualPrinter {
   std::vector<std::string> connections_;
   std::vector<VirtualJob> jobs_;
   std::vector<std::string> log_;
+  PjlResponder responder_;
 };
 
 // Splits a job's bytes into what the printer logs: the PJL lines, the job

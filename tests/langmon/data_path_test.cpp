@@ -156,5 +156,59 @@ TEST_F(DataPathTest, FailedUsbReadIsAnEmptyRead) {
   EXPECT_EQ(read, 0u);
 }
 
+TEST_F(DataPathTest, CreditModeWritesOnlyWhileTheDeviceHasCredit) {
+  const std::string body = "%!PS\n" + std::string(10000, 'x');
+  const DWORD id = Queue(kDataPathUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n" + body);
+  ASSERT_TRUE(StartDoc(id));
+  auto* port = static_cast<qvlm::PortRecord*>(port_);
+  std::string data = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n" + body;
+  DWORD written = 0;
+  ASSERT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data()), 40, &written));  // the header goes out
+  const size_t before = Scripted().written.size();
+  port->portMode |= 2;
+  // No credit: nothing goes out, and the spooler is told to come again.
+  port->creditUnitKb = 1;
+  port->creditFree = 0;
+  port->creditBytes = 0;
+  written = 0;
+  ASSERT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data() + 40), 5000, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(Scripted().written.size(), before);
+  // Credit: at most 4,096 bytes a call, counted off the credit.
+  port->creditFree = 10;
+  port->creditBytes = 10 * 1024;
+  ASSERT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data() + 40), 5000, &written));
+  EXPECT_EQ(written, 4096u);
+  EXPECT_EQ(port->creditBytes, 10u * 1024 - 4096);
+  // A device that reports no credit is written to as usual.
+  port->creditUnitKb = 0;
+  ASSERT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(data.data() + 40 + 4096), 5000, &written));
+  EXPECT_EQ(written, 5000u);
+  ASSERT_TRUE(WriteAll(data.substr(40 + 4096 + 5000)));
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  EXPECT_EQ(Scripted().written.find(body), Scripted().written.find("%!PS\n"));
+}
+
+TEST_F(DataPathTest, CancelDuringAJobDeletesItAtTheSpoolerAndReleasesTheOthers) {
+  const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const DWORD first = Queue(kDataPathUel + body);
+  ASSERT_TRUE(StartDoc(first));
+  ASSERT_TRUE(WriteAll(body));
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  const DWORD second = Queue(kDataPathUel + body);
+  ASSERT_TRUE(StartDoc(second));
+  ASSERT_TRUE(WriteAll(body));
+  BYTE reset = 1;
+  DWORD returned = 0;
+  EXPECT_FALSE(qvlm::LmGetPrinterDataFromPort(port_, IOCTL_PAR_SET_INFORMATION, nullptr,
+                                              reinterpret_cast<LPWSTR>(&reset), 1, nullptr, 0, &returned));
+  EXPECT_TRUE(JobStatus(second) & JOB_STATUS_DELETING);
+  EXPECT_FALSE(JobStatus(second) & JOB_STATUS_PRINTED);
+  EXPECT_TRUE(JobStatus(first) & JOB_STATUS_PRINTED);
+  EXPECT_EQ(static_cast<qvlm::PortRecord*>(port_)->jobsHead, nullptr);
+  qvlm::LmEndDocPort(port_);
+  EXPECT_FALSE(JobStatus(second) & JOB_STATUS_PRINTED);
+}
+
 }  // namespace
 }  // namespace prntest

@@ -1,6 +1,8 @@
 // Jobs despooled through the language monitor to the virtual printer on
 // 127.0.0.1, as the device sees them.
+#include <atomic>
 #include <regex>
+#include <thread>
 
 #include "tests/langmon/monitored_printer.h"
 
@@ -73,6 +75,33 @@ TEST_F(JobPathTest, PrinterThatResetsTheConnectionLeavesTheJobUnprintedAndKept) 
   ASSERT_EQ(WaitForConnections(2).size(), 2u);
   EXPECT_EQ(device_->Connections().back().size(), size_t{4} << 20);
   EXPECT_TRUE(JobStatus(id) & JOB_STATUS_PRINTED);
+}
+
+TEST_F(JobPathTest, ReadPrinterDuringADespooledJobReachesThePort) {
+  Install(u"USB002");
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+  char buffer[256];
+  DWORD got = 0;
+  EXPECT_FALSE(ReadPrinter(printer, buffer, sizeof(buffer), &got));  // no job under way
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_SUPPORTED});
+  const DWORD id = Spool(kUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n" + std::string(8 << 20, ' '));
+  std::atomic<bool> done{false};
+  std::string read;
+  std::thread reader([&] {
+    while (!done && read.find('\f') == std::string::npos) {
+      DWORD n = 0;
+      if (ReadPrinter(printer, buffer, sizeof(buffer), &n) && n) read.append(buffer, n);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  qvplat::DespoolResult result;
+  EXPECT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, &result)) << result.error;
+  done = true;
+  reader.join();
+  ClosePrinter(printer);
+  // The device's answer to the header's INFO STATUS.
+  EXPECT_EQ(read.rfind("@PJL INFO STATUS\r\n", 0), 0u) << read;
 }
 
 }  // namespace

@@ -87,5 +87,39 @@ TEST_F(SendCommandTest, InstallSendAndListThroughTheLanguageMonitor) {
   EXPECT_NE(out.find("job 1: printed"), std::string::npos) << out;
 }
 
+TEST_F(SendCommandTest, StatusShowsWhatTheMonitorPublishedOfAFollowedJob) {
+  qvhost::VirtualPrinterOptions options;
+  options.usbPort = 0;
+  options.statusBlock = true;
+  options.identifier = "MFG:QV;MDL:Color MFP C4510;CMD:PJL,POSTSCRIPT;";
+  device_->SetOptions(options);
+  int status = 0;
+  const std::string folder = BuildFolder().string();
+  std::string out = Run("install --model '" + folder + "/samples/qvc4510' --plugins '" + folder +
+                            "/plugins' --name 'QV USB' --port USB002 --device 127.0.0.1:" +
+                            std::to_string(device_->UsbPort()),
+                        &status);
+  ASSERT_EQ(status, 0) << out;
+  out = Run("send --printer 'QV USB' --document Report --linger 20 '" + document_ + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("job 1: printed"), std::string::npos) << out;
+  // The poller ended by itself before the port closed: the status messages
+  // were switched off once.
+  EXPECT_EQ(device_->StatusOffCount(), 1);
+
+  out = Run("status --printer 'QV USB' --json", &status);
+  EXPECT_EQ(status, 0) << out;
+  for (const char* expected : {"\"printer\": \"QV USB\"", "\"port\": \"USB002\"", "\"portKind\": \"usb\"",
+                               "\"portStatus\": {\"status\": 0, \"severity\": 0}",
+                               "\"PrinterModel\": \"QV Color MFP C4510 Printer\"",
+                               "\"TonerRemain\": [80, 70, 60, 50]", "\"PrinterMemory\": 262144",
+                               "\"PrinterOptConfig\": [[1, 1]]", "\"PrinterDisplay\": \"Ready\""})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  out = Run("status --printer 'QV USB'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("port: USB002 (usb)\nport status: clear, severity none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  PrinterStatus: 0x"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace prntest

@@ -1,0 +1,76 @@
+// The virtual printer's PJL side of one USB connection: it reads what the
+// host writes, answers the PJL queries as a printer does (each reply ends
+// with a form feed), and sends the unsolicited job and page messages that
+// the host switched on. It also builds the identifier's status block from
+// the printer's state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvhost {
+
+// The state the status block reports.
+struct DeviceState {
+  uint32_t deviceCode = 246;  // ready (status 58)
+  uint8_t toner[4] = {80, 70, 60, 50};
+  uint8_t drum[4] = {90, 90, 90, 90};
+  uint8_t memoryUnits = 8;  // 32 MB each
+  uint16_t options = 0x0001;  // duplex unit
+  uint32_t jamBits = 0;
+  uint16_t coverBits = 0x010F;  // every cover closed
+  uint8_t creditUnitKb = 0, creditFree = 0;
+};
+
+// "STS:<Base64>" of a 95-byte status block.
+std::string StatusBlockField(const DeviceState& state);
+
+// Faults of the replies, on request.
+enum class ReplyFault {
+  None,
+  Garbage,      // garbage bytes (ended by a form feed) before each reply
+  NoFormFeed,   // replies without their form feed
+  LongDisplay,  // INFO STATUS with a 100 KiB DISPLAY line
+  Silent,       // no replies at all
+  OneByte,      // replies handed over one byte a read
+};
+
+// What Ghostscript made of a job's PostScript: its pages, whether it
+// failed, and (with a render folder) one PNG a page there.
+struct RenderResult {
+  int pages = 0;
+  bool error = false;
+  bool ran = false;  // false: Ghostscript could not be started
+};
+RenderResult RunGhostscript(const std::string& postscript, const std::string& renderFolder, const std::string& name);
+
+class PjlResponder {
+ public:
+  void SetFault(ReplyFault fault) { fault_ = fault; }
+  void SetRenderFolder(const std::string& folder) { renderFolder_ = folder; }
+  // Takes bytes the host wrote; queues the replies they ask for.
+  void Take(const char* data, size_t length);
+  // Hands over at most `max` bytes of what the device has for the host.
+  std::string Give(size_t max);
+  // The job's END message waits while held.
+  void HoldJobEnd(bool hold);
+  int StatusOffCount() const { return statusOff_; }
+  // Replies the device has for the host as if it had sent them.
+  void Inject(const std::string& text) { out_ += text; }
+
+ private:
+  void Line(const std::string& line);
+  void Queue(const std::string& reply);
+  void Send(const std::string& text);
+
+  std::string partial_, out_, heldEnd_;
+  bool jobOn_ = false, pageOn_ = false, deviceOn_ = false, hold_ = false;
+  std::string jobName_;
+  std::string jobData_;  // the job's PostScript, for Ghostscript
+  std::string renderFolder_;
+  int pages_ = 0;
+  int statusOff_ = 0;
+  ReplyFault fault_ = ReplyFault::None;
+};
+
+}  // namespace qvhost

@@ -1,0 +1,651 @@
+// The reader of the device's PJL replies. A reply is kept until its form
+// feed has come (growing in place, so a long reply read in small pieces is
+// not copied again for each piece), then its handler walks it line by line
+// and stores what it reads into the status records. Every handler reads
+// only within the reply it is given; a malformed line changes nothing.
+#include "langmon/lmpjlparse.h"
+
+#include <cstring>
+#include <string>
+
+#include "langmon/lmport.h"
+
+namespace qvlm {
+namespace {
+
+// ---- text helpers, all bounded by `end` ----
+
+bool PjlBegins(const char* p, const char* end, const char* key) {
+  for (; *key; ++key, ++p)
+    if (p >= end || *p != *key) return false;
+  return true;
+}
+
+// The line feed that ends the line at p, or null when the line has none.
+const char* PjlLineFeed(const char* p, const char* end) {
+  return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+}
+
+// The end of the line's content: its carriage return or line feed.
+const char* PjlContentEnd(const char* p, const char* end) {
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+// Leading decimal digits; false when there are none or they do not fit
+// 32 bits.
+bool PjlDecimal(const char* p, const char* end, DWORD* value) {
+  unsigned long long n = 0;
+  const char* start = p;
+  while (p < end && *p >= '0' && *p <= '9') {
+    n = n * 10 + static_cast<unsigned>(*p - '0');
+    if (n > 0xFFFFFFFFull) return false;
+    ++p;
+  }
+  if (p == start) return false;
+  *value = static_cast<DWORD>(n);
+  return true;
+}
+
+struct PjlWord {
+  const char* word;
+  DWORD value;
+};
+
+bool PjlMatchWord(const char* p, const char* end, const PjlWord* words, size_t count, DWORD* value) {
+  for (size_t i = 0; i < count; ++i) {
+    if (PjlBegins(p, end, words[i].word)) {
+      *value = words[i].value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Stores a 32-bit value into a record, created when needed; a record the
+// database does not hold changes nothing.
+void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
+  EnterMonitorLock(port);
+  StatusRecord* row = FindStatusRecord(name, port->statusTable, port, true);
+  if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) row->changed = 1;
+  LeaveMonitorLock(port);
+}
+
+void PjlStoreBytes(PortRecord* port, const char* name, const void* value, DWORD size) {
+  EnterMonitorLock(port);
+  StatusRecord* row = FindStatusRecord(name, port->statusTable, port, true);
+  if (row && row->size == size && StoreStatusValue(row, value, false)) row->changed = 1;
+  LeaveMonitorLock(port);
+}
+
+// ---- line handlers: (text after the key, reply end, next-line cursor) ----
+
+using PjlLineHandler = bool (*)(const char* text, const char* end, const char** next, PjlParseState* state,
+                                PortRecord* port);
+
+struct PjlLineRow {
+  const char* key;
+  PjlLineHandler handler;
+  size_t length = std::char_traits<char>::length(key);
+};
+
+bool PjlSkipLine(const char* text, const char* end, const char** next, PjlParseState*, PortRecord*) {
+  const char* lf = PjlLineFeed(text, end);
+  if (!lf) return false;
+  *next = lf + 1;
+  return true;
+}
+
+// DISPLAY="text": the panel text, at most 32 characters, into
+// "PrinterDisplay". A value without its closing quote changes nothing.
+bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlParseState*, PortRecord* port) {
+  const char* lf = PjlLineFeed(text, end);
+  if (!lf) return false;
+  *next = lf + 1;
+  if (!PjlBegins(text, end, "=\"")) return true;
+  const char* start = text + 2;
+  const char* stop = PjlContentEnd(start, lf);
+  if (stop == start || stop[-1] != '"') return true;
+  // Enough bytes for 32 characters in any code page.
+  const int bytes = static_cast<int>(stop - 1 - start > 256 ? 256 : stop - 1 - start);
+  WCHAR wide[260] = {};
+  int count = bytes ? MultiByteToWideChar(CP_ACP, 0, start, bytes, wide, 260) : 0;
+  if (count < 0) count = 0;
+  if (count > 32) count = 32;
+  BYTE value[132] = {};
+  const DWORD kind = 16;
+  std::memcpy(value, &kind, 4);
+  WCHAR panel[32] = {};
+  for (int i = 0; i < count; ++i) panel[i] = wide[i] == 0x2713 ? u'V' : wide[i];
+  if (panel[23] == 0xE001 && panel[31] == 0xE002)
+    for (int i = 23; i <= 31; ++i) panel[i] = u' ';
+  std::memcpy(value + 4, panel, sizeof(panel));
+  PjlStoreBytes(port, "PrinterDisplay", value, sizeof(value));
+  return true;
+}
+
+// The job lines feed the job tracking.
+bool PjlJobStart(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  JobStartLine(port);
+  return true;
+}
+bool PjlJobEnd(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  JobEndLine(port);
+  return true;
+}
+bool PjlJobName(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  const char* stop = PjlContentEnd(text, end);
+  if (text >= stop || *text != '=') return true;
+  return JobNameLine(port, text + 1, stop);
+}
+
+constexpr PjlLineRow kStatusLines[] = {{"CODE", PjlSkipLine}, {"DISPLAY", PjlDisplayLine}, {"ONLINE", PjlSkipLine}};
+constexpr PjlLineRow kEndOfJobLines[] = {{"END", PjlSkipLine}, {"NAME", PjlJobName}, {"PAGE", PjlSkipLine}};
+constexpr PjlLineRow kJobLines[] = {{"START", PjlJobStart}, {"END", PjlJobEnd},          {"NAME", PjlJobName},
+                                    {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlSkipLine},
+                                    {"RESULT", PjlSkipLine}};
+
+// Tables A to C: the first key that begins each line; no key, or a line
+// a handler does not take, ends the walk short of the reply's end.
+int PjlWalkLines(const PjlLineRow* table, size_t count, const char* p, const char* end, PjlParseState* state,
+                 PortRecord* port) {
+  while (p < end) {
+    const PjlLineRow* row = nullptr;
+    for (size_t i = 0; i < count && !row; ++i)
+      if (table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) row = &table[i];
+    if (!row) return PjlPartial;
+    const char* next = nullptr;
+    if (!row->handler(p + row->length, end, &next, state, port) || next <= p) return PjlPartial;
+    p = next;
+  }
+  return PjlComplete;
+}
+
+// ---- table D: operator-panel variables ----
+
+// The value of a variable line: after the line's first "=", or in an
+// INQUIRE reply the line after the key's. Null when there is none.
+const char* PjlVariableValue(const char* text, const char* end, const PjlParseState* state, const char** valueEnd) {
+  const char* lf = PjlLineFeed(text, end);
+  if (!lf) return nullptr;
+  const char* value = nullptr;
+  if (state->optionMode & 1) {
+    value = lf + 1;
+    const char* next = PjlLineFeed(value, end);
+    *valueEnd = PjlContentEnd(value, next ? next : end);
+  } else {
+    value = static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(lf - text)));
+    if (!value) return nullptr;
+    ++value;
+    *valueEnd = PjlContentEnd(value, lf);
+  }
+  return value;
+}
+
+// A variable line needs its line feed (its tab lines follow it in a whole
+// reply, which is all a handler sees).
+bool PjlVariableComplete(const char* text, const char* end) { return PjlLineFeed(text, end) != nullptr; }
+
+constexpr PjlWord kOnOff[] = {{"ON", 1}, {"OFF", 0}};
+
+bool PjlWordVariable(const char* text, const char* end, PjlParseState* state, PortRecord* port, const char* record,
+                     const PjlWord* words, size_t count) {
+  if (!PjlVariableComplete(text, end)) return false;
+  const char* valueEnd = nullptr;
+  const char* value = PjlVariableValue(text, end, state, &valueEnd);
+  DWORD number = 0;
+  if (value && PjlMatchWord(value, valueEnd, words, count, &number)) PjlStoreWord(port, record, number);
+  return true;
+}
+
+bool PjlDecimalVariable(const char* text, const char* end, PjlParseState* state, PortRecord* port, const char* record,
+                        DWORD low, DWORD high) {
+  if (!PjlVariableComplete(text, end)) return false;
+  const char* valueEnd = nullptr;
+  const char* value = PjlVariableValue(text, end, state, &valueEnd);
+  DWORD number = 0;
+  if (value && PjlDecimal(value, valueEnd, &number) && number >= low && number <= high)
+    PjlStoreWord(port, record, number);
+  return true;
+}
+
+bool PjlCopies(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  return PjlDecimalVariable(t, e, s, p, "OppCopies", 1, 999);
+}
+bool PjlOrientation(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  constexpr PjlWord words[] = {{"PORTRAIT", 0}, {"PORTLAIT", 0}, {"LANDSCAPE", 1}};
+  return PjlWordVariable(t, e, s, p, "OppOrientation", words, 3);
+}
+bool PjlRet(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  constexpr PjlWord words[] = {{"MEDIUM", 1}, {"OFF", 0}};
+  return PjlWordVariable(t, e, s, p, "OppRet", words, 2);
+}
+bool PjlEconoMode(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  return PjlWordVariable(t, e, s, p, "OppEconoMode", kOnOff, 2);
+}
+bool PjlPowerSave(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  const bool second = t < e && *t == '2';
+  return PjlWordVariable(t, e, s, p, second ? "OppPowerSave2" : "OppPowerSave", kOnOff, 2);
+}
+bool PjlPowerSaveTime(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  const bool second = t < e && *t == '2';
+  return PjlDecimalVariable(t, e, s, p, second ? "OppPowerSaveTime2" : "OppPowerSaveTime", 0, 0xFFFFFFFF);
+}
+bool PjlTimeout(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  return PjlDecimalVariable(t, e, s, p, "OppTimeout", 0, 0xFFFFFFFF);
+}
+bool PjlDuplex(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  constexpr PjlWord words[] = {{"OFF", 0}, {"ON", 1}};
+  return PjlWordVariable(t, e, s, p, "OppDuplex", words, 2);
+}
+bool PjlBindPosition(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  constexpr PjlWord words[] = {{"LONGEDGE1", 0}, {"SHORTEDGE1", 1}, {"LONGEDGE2", 2}, {"SHORTEDGE2", 3}};
+  return PjlWordVariable(t, e, s, p, "OppBindPosition", words, 4);
+}
+bool PjlOutBin(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  constexpr PjlWord words[] = {{"OUTTRAY1", 1}, {"OUTTRAY2", 2}};
+  return PjlWordVariable(t, e, s, p, "OppOuttray", words, 2);
+}
+bool PjlPaper(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  if (PjlBegins(t, e, "SORT")) return PjlWordVariable(t, e, s, p, "OppPaperSort", kOnOff, 2);
+  if (PjlBegins(t, e, "TYPE")) {
+    constexpr PjlWord words[] = {{"NORMAL", 16}, {"HEAVY", 18}, {"OHP", 2},     {"CARD", 3},     {"RECYCLE", 16},
+                                 {"COATED", 17}, {"LABEL", 6},  {"ENVELOPE", 7}, {"MLIGHT", 11}, {"COATED2", 17},
+                                 {"SHEAVY", 18}, {"NOSEL", 14}, {"USER", 19}};
+    static const char* const records[] = {"OppPaperType",  "OppPaperType1", "OppPaperType2",
+                                          "OppPaperType3", "OppPaperType4", "OppPaperType5"};
+    const char digit = t + 4 < e ? t[4] : 0;
+    const char* record = digit >= '1' && digit <= '5' ? records[digit - '0'] : records[0];
+    return PjlWordVariable(t, e, s, p, record, words, sizeof(words) / sizeof(words[0]));
+  }
+  // PAPERFEED and the paper itself feed records the database does not hold.
+  return PjlVariableComplete(t, e);
+}
+bool PjlIntray(const char* t, const char* e, const char**, PjlParseState* s, PortRecord* p) {
+  if (PjlBegins(t, e, "MTDIR")) {
+    constexpr PjlWord words[] = {{"SHORT", 0}, {"LONG", 1}};
+    return PjlWordVariable(t, e, s, p, "OppIntrayMTDir", words, 2);
+  }
+  // The tray, its fixed mark and the multipurpose size are not held.
+  return PjlVariableComplete(t, e);
+}
+
+// Longer keys first, so that a line is taken by the longest key that
+// begins it ("POWERSAVETIME" before "POWERSAVE").
+constexpr PjlLineRow kVariableLines[] = {
+    {"POWERSAVETIME", PjlPowerSaveTime}, {"BINDPOSITION", PjlBindPosition}, {"ORIENTATION", PjlOrientation},
+    {"ECONOMODE", PjlEconoMode},         {"POWERSAVE", PjlPowerSave},       {"TIMEOUT", PjlTimeout},
+    {"COPIES", PjlCopies},               {"INTRAY", PjlIntray},             {"DUPLEX", PjlDuplex},
+    {"OUTBIN", PjlOutBin},               {"PAPER", PjlPaper},               {"RET", PjlRet},
+};
+
+// ---- table E: configuration ----
+
+bool PjlConfigIntray(const char* t, const char* e, const char**, PjlParseState*, PortRecord* p) {
+  const char* lf = PjlLineFeed(t, e);
+  if (!lf) return false;
+  DWORD tray = 0;
+  const char* q = t;
+  if (!PjlDecimal(q, lf, &tray) || tray > 0xFFFF) return true;
+  while (q < lf && *q >= '0' && *q <= '9') ++q;
+  while (q < lf && *q == ' ') ++q;
+  if (!PjlBegins(q, lf, "TYPE")) return true;
+  const char* equals = static_cast<const char*>(std::memchr(q, '=', static_cast<size_t>(lf - q)));
+  if (!equals) return true;
+  constexpr PjlWord words[] = {{"LARGE", 3}, {"NORMAL", 2}};
+  DWORD type = 0;
+  if (PjlMatchWord(equals + 1, lf, words, 2, &type))
+    SetPrinterBinType(static_cast<WORD>(tray), static_cast<WORD>(type), p);
+  return true;
+}
+bool PjlConfigDuplex(const char* t, const char* e, const char**, PjlParseState*, PortRecord* p) {
+  if (!PjlLineFeed(t, e)) return false;
+  AddPrinterOption(1, 1, 0, p);
+  return true;
+}
+bool PjlConfigOutTrays(const char* t, const char* e, const char**, PjlParseState*, PortRecord* p) {
+  const char* lf = PjlLineFeed(t, e);
+  if (!lf) return false;
+  while (t < lf && (*t == '=' || *t == ' ')) ++t;
+  if (PjlBegins(t, lf, "OUTTRAY2")) AddPrinterOption(6001, 6001, 0, p);
+  return true;
+}
+bool PjlConfigSkip(const char* t, const char* e, const char**, PjlParseState*, PortRecord*) {
+  return PjlLineFeed(t, e) != nullptr;
+}
+
+constexpr PjlLineRow kConfigLines[] = {{"OUT TRAYS", PjlConfigOutTrays}, {"LANGUAGES", PjlConfigSkip},
+                                       {"USTATUS", PjlConfigSkip},       {"INTRAY", PjlConfigIntray},
+                                       {"DUPLEX", PjlConfigDuplex},      {"MEMORY", PjlConfigSkip},
+                                       {"PAPER", PjlConfigSkip}};
+
+// Tables D and E: a line and the tab-indented lines after it form one
+// entry; a line without key is passed over.
+int PjlWalkEntries(const PjlLineRow* table, size_t count, const char* p, const char* end, PjlParseState* state,
+                   PortRecord* port) {
+  while (p < end) {
+    const PjlLineRow* row = nullptr;
+    size_t best = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t n = table[i].length;
+      if (n > best && table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) {
+        row = &table[i];
+        best = n;
+      }
+    }
+    const char* next = nullptr;
+    if (row && !row->handler(p + best, end, &next, state, port)) return PjlPartial;
+    const char* lf = PjlLineFeed(p, end);
+    p = lf ? lf + 1 : end;
+    while (p < end && *p == '\t') {
+      lf = PjlLineFeed(p, end);
+      p = lf ? lf + 1 : end;
+    }
+  }
+  return PjlComplete;
+}
+
+// ---- reply handlers: (reply body, its end) ----
+
+using PjlReplyHandler = int (*)(const char* body, const char* end, PjlParseState* state, PortRecord* port,
+                                DWORD* readerFlags);
+
+int PjlStatusReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
+  return PjlWalkLines(kStatusLines, sizeof(kStatusLines) / sizeof(kStatusLines[0]), b, e, s, p);
+}
+int PjlEndOfJobReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
+  return PjlWalkLines(kEndOfJobLines, sizeof(kEndOfJobLines) / sizeof(kEndOfJobLines[0]), b, e, s, p);
+}
+int PjlJobReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
+  return PjlWalkLines(kJobLines, sizeof(kJobLines) / sizeof(kJobLines[0]), b, e, s, p);
+}
+// The page count of the job being printed: one non-zero number followed by
+// the form feed.
+int PjlPageReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
+  const char* lf = PjlLineFeed(b, e);
+  const char* stop = PjlContentEnd(b, lf ? lf : e);
+  DWORD pages = 0;
+  if ((!lf || lf + 1 == e) && PjlDecimal(b, stop, &pages) && pages) JobPageCount(p, pages);
+  return PjlComplete;
+}
+
+int PjlPageCountReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
+  const char* lf = PjlLineFeed(b, e);
+  // One line, followed directly by the form feed.
+  if (!lf || lf + 1 != e) return PjlComplete;
+  const char* stop = PjlContentEnd(b, lf);
+  DWORD count = 0;
+  if (stop - b > 10 && PjlDecimal(b + 10, stop, &count)) PjlStoreWord(p, "PageCount", count);
+  return PjlComplete;
+}
+
+int PjlVariablesReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD* flags) {
+  const int result = PjlWalkEntries(kVariableLines, sizeof(kVariableLines) / sizeof(kVariableLines[0]), b, e, s, p);
+  if (result == PjlComplete && flags) *flags |= PjlVariablesRead;
+  return result;
+}
+
+// The text starts with the variable's name, one character after
+// "@PJL INQUIRE"; its value is on the next line.
+int PjlInquireReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
+  const PjlLineRow* row = nullptr;
+  size_t best = 0;
+  for (const PjlLineRow& candidate : kVariableLines) {
+    const size_t n = candidate.length;
+    if (n > best && PjlBegins(b, e, candidate.key)) {
+      row = &candidate;
+      best = n;
+    }
+  }
+  if (!row) return PjlComplete;
+  s->optionMode |= 1;
+  const char* next = nullptr;
+  row->handler(b + best, e, &next, s, p);
+  s->optionMode &= ~DWORD{1};
+  return PjlComplete;
+}
+
+int PjlConfigReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
+  RemovePrinterOption(1001, 1001, p);
+  RemovePrinterOption(1, 1, p);
+  return PjlWalkEntries(kConfigLines, sizeof(kConfigLines) / sizeof(kConfigLines[0]), b, e, s, p);
+}
+
+int PjlAssetPlateReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
+  char plate[8] = {};
+  const char* stop = PjlContentEnd(b, e);
+  const size_t n = static_cast<size_t>(stop - b) < 7 ? static_cast<size_t>(stop - b) : 7;
+  std::memcpy(plate, b, n);
+  std::memcpy(p->assetPlate, plate, sizeof(plate));
+  if (p->refreshRequested) {
+    EnterMonitorLock(p);
+    StatusRecord* row = FindStatusRecord("AssetPlate", p->statusTable, p, true);
+    if (row && row->data && std::memcmp(row->data, plate, 8) != 0) {
+      std::memcpy(row->data, plate, 8);
+      row->changed = 1;
+    }
+    LeaveMonitorLock(p);
+  }
+  return PjlComplete;
+}
+
+int PjlLanguageReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
+  static const char* const names[] = {"ENGLISH", "FRENCH",   "GERMAN",     "ITALIAN", "SPANISH",   "DANISH",  "DUTCH",
+                                      "FINNISH", "NORWEGIAN", "POLISH",    "PORTUGUESE", "SWEDISH", "CHINESE",
+                                      "JAPANESE", "BRAZILIAN", "RUSSIAN",  "TURKISH", "CZECH",     "HUNGARIAN"};
+  const char* stop = e - b > 16 ? b + 16 : e;
+  DWORD language = 0;
+  for (DWORD i = 0; i < sizeof(names) / sizeof(names[0]) && !language; ++i)
+    if (PjlBegins(b, stop, names[i])) language = i + 1;
+  p->displayLanguage = language;
+  if (p->refreshRequested) PjlStoreWord(p, "DisplayLang", language);
+  return PjlComplete;
+}
+
+struct PjlReplyRow {
+  const char* prefix;
+  PjlReplyHandler handler;
+};
+
+constexpr const char* kInquirePrefix = "@PJL INQUIRE";
+
+constexpr PjlReplyRow kReplyTable[] = {
+    {"@PJL INFO STATUS", PjlStatusReply},       {"@PJL USTATUS EOJ", PjlEndOfJobReply},
+    {"@PJL USTATUS DEVICE", PjlStatusReply},    {"@PJL USTATUS JOB", PjlJobReply},
+    {"@PJL USTATUS PAGE", PjlPageReply},        {"@PJL INFO PAGECOUNT", PjlPageCountReply},
+    {"@PJL INFO VARIABLES", PjlVariablesReply}, {kInquirePrefix, PjlInquireReply},
+    {"@PJL INFO CONFIG", PjlConfigReply},       {"@PJL INFO ASSETPLATE", PjlAssetPlateReply},
+    {"@PJL DINQUIRE LANG", PjlLanguageReply},
+};
+constexpr int kReplyRows = static_cast<int>(sizeof(kReplyTable) / sizeof(kReplyTable[0]));
+
+int PjlFindReplyRow(const char* text, const char* end) {
+  // Every reply of the table begins with "@PJL " or "@PJL D".
+  if (end - text < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
+  for (int i = 0; i < kReplyRows; ++i)
+    if (kReplyTable[i].prefix[5] == text[5] && PjlBegins(text + 5, end, kReplyTable[i].prefix + 5)) return i;
+  return -1;
+}
+
+// Keeps `count` more bytes of the reply; false when it would pass the
+// limit or memory runs out.
+bool PjlKeep(PjlParseState* state, const char* bytes, size_t count) {
+  const size_t needed = state->pendingLength + count;
+  if (needed > kPjlReplyLimit) return false;
+  if (needed > state->pendingCapacity) {
+    size_t capacity = state->pendingCapacity ? state->pendingCapacity : 256;
+    while (capacity < needed) capacity *= 2;
+    if (capacity > kPjlReplyLimit) capacity = kPjlReplyLimit;
+    auto* grown = static_cast<char*>(HeapAllocCleared(capacity));
+    if (!grown) return false;
+    if (state->pendingLength) std::memcpy(grown, state->pendingText, state->pendingLength);
+    HeapFreeIfAny(state->pendingText);
+    state->pendingText = grown;
+    state->pendingCapacity = static_cast<DWORD>(capacity);
+  }
+  if (count) std::memcpy(state->pendingText + state->pendingLength, bytes, count);
+  state->pendingLength = static_cast<DWORD>(needed);
+  return true;
+}
+
+// Forgets the kept reply; its block stays for the next one.
+void PjlForget(PjlParseState* state) {
+  state->pendingLength = 0;
+  state->pendingMark = 0;
+  state->pendingFirstLine = 0;
+}
+
+// Drops the reply at work: up to the form feed when one came (the cursor
+// then stands after it), else from here on until the next one.
+int PjlDrop(PortRecord* port, PjlParseState* state, const char* ff, const char* text, size_t length, size_t* cursor) {
+  ResetPjlParseState(port, state, false);
+  if (ff) {
+    *cursor = static_cast<size_t>(ff + 1 - text);
+    return PjlConsumed;
+  }
+  state->skipMark = 1;
+  *cursor = length;
+  return PjlSkipping;
+}
+
+}  // namespace
+
+void ResetPjlParseState(PortRecord*, PjlParseState* state, bool) {
+  PjlForget(state);
+  state->lastResult = PjlComplete;
+  state->skipMark = 0;
+  state->optionMode = 0;
+  state->repeatMark = 0;
+  state->lineCounter = 0;
+  state->currentRow = -1;
+}
+
+void FreePjlParseState(PjlParseState* state) {
+  PjlForget(state);
+  HeapFreeIfAny(state->pendingText);
+  state->pendingText = nullptr;
+  state->pendingCapacity = 0;
+}
+
+int DispatchPjlResponse(const char* text, size_t length, PjlParseState* state, PortRecord* port,
+                        DWORD* readerFlags) {
+  const char* end = text + length;
+  const int row = PjlFindReplyRow(text, end);
+  const char* lf = PjlLineFeed(text, end);
+  if (row < 0 || !lf) return PjlPartial;
+  state->currentRow = row;
+  const char* body = lf + 1;
+  if (kReplyTable[row].prefix == kInquirePrefix) {
+    // A reply must name its variable.
+    body = text + std::strlen(kInquirePrefix) + 1;
+    if (body > lf) return PjlComplete;
+  }
+  const int result = kReplyTable[row].handler(body, end, state, port, readerFlags);
+  state->lastResult = static_cast<DWORD>(result);
+  return result;
+}
+
+int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecord* port, DWORD* readerFlags,
+                      bool publish) {
+  if (!port || !cursor || *cursor > length || (length && !text)) return PjlFailed;
+  PjlParseState* state = &port->pjl;
+  EnterMonitorLock(port);
+  const char* p = text + *cursor;
+  const size_t rest = length - *cursor;
+  const char* ff = rest ? static_cast<const char*>(std::memchr(p, '\f', rest)) : nullptr;
+  int result = PjlConsumed;
+  if (state->skipMark) {
+    if (ff) {
+      state->skipMark = 0;
+      state->lastResult = PjlComplete;
+      *cursor = static_cast<size_t>(ff + 1 - text);
+      result = PjlConsumed;
+    } else {
+      *cursor = length;
+      result = PjlSkipping;
+    }
+  } else if (rest == 0) {
+    // Nothing new: a reply that stays the same after an earlier piece is
+    // given up and dropped up to its form feed.
+    if (state->pendingMark) {
+      if (state->repeatMark) {
+        ResetPjlParseState(port, state, false);
+        state->skipMark = 1;
+      } else {
+        state->repeatMark = 1;
+      }
+      result = PjlIncomplete;
+    }
+  } else if (!state->pendingMark && ff && static_cast<size_t>(ff - p) <= kPjlReplyLimit) {
+    // A whole reply within the piece: read where it stands.
+    *cursor = static_cast<size_t>(ff + 1 - text);
+    DWORD flags = readerFlags ? *readerFlags : 0;
+    const int dispatched = DispatchPjlResponse(p, static_cast<size_t>(ff - p), state, port, &flags);
+    if (readerFlags) *readerFlags = flags;
+    ResetPjlParseState(port, state, publish);
+    result = PjlConsumed;
+    if (dispatched == PjlComplete && publish) {
+      LeaveMonitorLock(port);
+      PublishStatusRecords(port);
+      SeedErrorRecords(port, true);
+      PublishPrinterStatus(port);
+      return result;
+    }
+  } else {
+    const size_t take = ff ? static_cast<size_t>(ff - p) : rest;
+    const bool earlier = state->pendingMark != 0;
+    if (!PjlKeep(state, p, take)) {
+      // Longer than any reply: dropped up to its form feed.
+      result = PjlDrop(port, state, ff, text, length, cursor);
+    } else {
+      state->repeatMark = earlier ? 1 : 0;
+      state->pendingMark = 1;
+      state->lastResult = PjlPartial;
+      const char* begin = state->pendingText;
+      const char* end = begin + state->pendingLength;
+      if (!state->pendingFirstLine) {
+        const int row = PjlFindReplyRow(begin, end);
+        const bool lineDone = PjlLineFeed(begin, end) != nullptr;
+        if (row >= 0 && lineDone) {
+          state->pendingFirstLine = 1;
+          state->currentRow = row;
+        } else if (row < 0 && (*begin != '@' || lineDone || ff)) {
+          // A reply without handler.
+          result = PjlDrop(port, state, ff, text, length, cursor);
+          LeaveMonitorLock(port);
+          return result;
+        }
+      }
+      if (!ff) {
+        *cursor = length;
+        result = PjlIncomplete;
+      } else {
+        *cursor = static_cast<size_t>(ff + 1 - text);
+        DWORD flags = readerFlags ? *readerFlags : 0;
+        const int dispatched =
+            state->pendingFirstLine ? DispatchPjlResponse(begin, state->pendingLength, state, port, &flags)
+                                    : PjlPartial;
+        if (readerFlags) *readerFlags = flags;
+        // A reply whose form feed has come is whole: one its handler finds
+        // short met a line it does not know and is dropped here, with what
+        // its known lines gave kept.
+        ResetPjlParseState(port, state, publish);
+        result = PjlConsumed;
+        if (dispatched == PjlComplete && publish) {
+          LeaveMonitorLock(port);
+          PublishStatusRecords(port);
+          SeedErrorRecords(port, true);
+          PublishPrinterStatus(port);
+          return result;
+        }
+      }
+    }
+  }
+  LeaveMonitorLock(port);
+  return result;
+}
+
+}  // namespace qvlm

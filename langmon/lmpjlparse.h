@@ -1,0 +1,61 @@
+// The reader of the device's PJL replies: each reply ends with a form feed
+// and may arrive in pieces; a table keyed by its first line picks the
+// handler, and the handlers store what they read into the status records.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/wintypes.h"
+
+namespace qvlm {
+
+struct PortRecord;
+
+// The most text a reply may bring before its form feed; a longer one is
+// dropped up to the next form feed.
+inline constexpr size_t kPjlReplyLimit = 64 * 1024;
+
+// Results of ParsePjlResponses.
+inline constexpr int PjlConsumed = 0;    // a whole reply was taken; the cursor is after its form feed
+inline constexpr int PjlIncomplete = 1;  // the reply goes on; what came is kept for the next piece
+inline constexpr int PjlFailed = 2;
+inline constexpr int PjlSkipping = 6;  // text is dropped up to the next form feed
+
+// Results of DispatchPjlResponse and of the line walks.
+inline constexpr int PjlComplete = 5;
+inline constexpr int PjlPartial = 6;
+
+// Set in the reader flags once a whole INFO VARIABLES reply was read.
+inline constexpr DWORD PjlVariablesRead = 0x80000000u;
+
+struct PjlParseState {
+  DWORD pendingMark;   // 1 while an incomplete reply is kept
+  char* pendingText;   // the reply so far (grown in place, never copied again in full)
+  DWORD pendingLength;
+  DWORD pendingCapacity;
+  DWORD pendingFirstLine;  // the reply's first line is complete and its row chosen
+  int currentRow;          // the row of the reply table at work, -1 for none
+  DWORD lastResult;
+  DWORD skipMark;
+  DWORD optionMode;
+  DWORD repeatMark;
+  DWORD lineCounter;
+  DWORD addedSinceLast;  // bytes kept since the previous call
+};
+
+// Feeds one piece of what the device sent. The piece need not hold a whole
+// reply: an incomplete one is kept and completed by the next piece, which
+// the caller hands over without the text already given. Returns one of the
+// results above; the caller calls again while the cursor is short of the
+// piece's end and the result is PjlConsumed.
+int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecord* port, DWORD* readerFlags,
+                      bool publish);
+// Runs the handler of one whole reply `text` (up to, not including, its
+// form feed) or of its first line: PjlComplete, PjlPartial or the handler's
+// own result.
+int DispatchPjlResponse(const char* text, size_t length, PjlParseState* state, PortRecord* port,
+                        DWORD* readerFlags);
+void ResetPjlParseState(PortRecord* port, PjlParseState* state, bool releaseJobBuffer);
+void FreePjlParseState(PjlParseState* state);
+
+}  // namespace qvlm

@@ -1,0 +1,181 @@
+// Job tracking from the device's job messages, and the poller's stop rule
+// and status reset, through the monitor's own functions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "langmon/lmport.h"
+#include "platform/win32.h"
+#include "tests/support/platform_fixture.h"
+
+namespace prntest {
+namespace {
+
+class JobTrackingTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    port_ = qvlm::CreatePortRecord(u"USB009", u"P");
+    ASSERT_NE(port_, nullptr);
+    port_->deviceModelMask = 0x0001000000000000ull;
+  }
+  void TearDown() override {
+    qvlm::FreePortRecord(port_);
+    PlatformTest::TearDown();
+  }
+
+  qvlm::JobNode* AddJob(DWORD id, const char* name) {
+    auto* node = static_cast<qvlm::JobNode*>(qvlm::HeapAllocCleared(sizeof(qvlm::JobNode)));
+    node->jobId = id;
+    std::strcpy(node->headerName, name);
+    std::strcpy(node->trailerName, name);
+    node->flags = 0x20;
+    if (port_->jobsTail) port_->jobsTail->next = node;
+    else port_->jobsHead = node;
+    port_->jobsTail = node;
+    return node;
+  }
+
+  void Feed(const std::string& text) {
+    size_t cursor = 0;
+    DWORD flags = 0;
+    int result = qvlm::PjlConsumed;
+    do {
+      result = qvlm::ParsePjlResponses(text.data(), text.size(), &cursor, port_, &flags, false);
+    } while (result == qvlm::PjlConsumed && cursor < text.size());
+  }
+
+  DWORD HeldJob() {
+    DWORD v = 0;
+    std::memcpy(&v, port_->jobInfoValue + 288, 4);
+    return v;
+  }
+  DWORD HeldPages() {
+    DWORD v = 0;
+    std::memcpy(&v, port_->jobInfoValue + 292, 4);
+    return v;
+  }
+
+  qvlm::PortRecord* port_ = nullptr;
+};
+
+const char* kName = "03564D00000095FF000BA4C9";
+
+std::string JobMessage(const std::string& lines) { return "@PJL USTATUS JOB\r\n" + lines + "\f"; }
+
+TEST_F(JobTrackingTest, StartPagesAndEndOfAJobOfTheList) {
+  AddJob(7, kName);
+  Feed(JobMessage("START\r\nNAME=\"" + std::string(kName) + "\"\r\n"));
+  ASSERT_TRUE(port_->jobInfoHeld);
+  EXPECT_EQ(HeldJob(), 7u);
+  EXPECT_EQ(port_->jobInfoValueMarks & qvlm::JobInfoStarted, qvlm::JobInfoStarted);
+  EXPECT_EQ(port_->jobsHead->headerName[0], 0);  // taken
+  // Pages 3 and then 5: five in all; a count below the last one started
+  // again on the device.
+  Feed("@PJL USTATUS PAGE\r\n3\r\n\f");
+  Feed("@PJL USTATUS PAGE\r\n5\r\n\f");
+  EXPECT_EQ(HeldPages(), 5u);
+  Feed("@PJL USTATUS PAGE\r\n2\r\n\f");
+  EXPECT_EQ(HeldPages(), 7u);
+  Feed("@PJL USTATUS PAGE\r\n0\r\n\f");
+  Feed("@PJL USTATUS PAGE\r\n99999999999\r\n\f");
+  EXPECT_EQ(HeldPages(), 7u);
+
+  // The end: the job leaves the list and the value goes out cleared.
+  Feed(JobMessage("END\r\nNAME=\"" + std::string(kName) + "\"\r\nPAGES=7\r\n"));
+  EXPECT_EQ(port_->jobsHead, nullptr);
+  EXPECT_FALSE(port_->jobInfoHeld);
+  qvlm::StatusRecord* row = qvlm::FindStatusRecord("PrintingJobInfo2", port_->statusTable, port_, false);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->data, nullptr);
+  DWORD sent[2];
+  std::memcpy(sent, row->data + 288, 8);
+  EXPECT_EQ(sent[0], 0u);
+  EXPECT_EQ(sent[1], 0u);
+}
+
+TEST_F(JobTrackingTest, NameLines) {
+  // A spooler job number needs no job of the list.
+  Feed(JobMessage("START\r\nNAME=\"MSJOB 42\"\r\n"));
+  EXPECT_EQ(HeldJob(), 42u);
+  // A number that does not fit, a name of no job: nothing committed.
+  port_->jobInfoHeld = 0;
+  Feed(JobMessage("START\r\nNAME=\"MSJOB 99999999999\"\r\n"));
+  EXPECT_FALSE(port_->jobInfoHeld);
+  Feed(JobMessage("START\r\nNAME=\"03FFFFFFFFFFFFFFFFFFFFFF\"\r\n"));
+  EXPECT_FALSE(port_->jobInfoHeld);
+  // A value neither quoted nor a host job name ends the walk.
+  AddJob(9, kName);
+  Feed(JobMessage("START\r\nNAME=other\r\nNAME=\"" + std::string(kName) + "\"\r\n"));
+  EXPECT_FALSE(port_->jobInfoHeld);
+  // A new job's pages start from nothing.
+  Feed(JobMessage("START\r\nNAME=\"" + std::string(kName) + "\"\r\n"));
+  EXPECT_EQ(HeldJob(), 9u);
+  Feed("@PJL USTATUS PAGE\r\n2\r\n\f");
+  EXPECT_EQ(HeldPages(), 2u);
+  // The end-of-job message names the job by its trailer name.
+  Feed("@PJL USTATUS EOJ\r\nEND\r\nNAME=\"" + std::string(kName) + "\"\r\n\f");
+  EXPECT_EQ(port_->jobsHead, port_->jobsTail);
+}
+
+TEST_F(JobTrackingTest, FinishTrackedJobsEmptiesTheList) {
+  AddJob(1, "03000000000000000000000A");
+  AddJob(2, "03000000000000000000000B");
+  qvlm::FinishTrackedJobs(port_);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+  // The ended value of the head job, sent with its identifier cleared.
+  qvlm::StatusRecord* row = qvlm::FindStatusRecord("PrintingJobInfo2", port_->statusTable, port_, false);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->flags & qvlm::JobInfoEnded, qvlm::JobInfoEnded);
+  ASSERT_NE(row->data, nullptr);
+  DWORD job = 1;
+  std::memcpy(&job, row->data + 288, 4);
+  EXPECT_EQ(job, 0u);
+  EXPECT_FALSE(port_->jobInfoHeld);
+}
+
+TEST_F(JobTrackingTest, PollerStopRuleAndStatusReset) {
+  struct Case {
+    DWORD suspend, wake, jobMark, started, jobs;
+    BOOL stop;
+    DWORD suspendAfter, statusOff;
+  } cases[] = {
+      {1, 1, 1, 0, 1, TRUE, 1, 1},   // suspended after the job: stops, messages off
+      {1, 0, 1, 1, 1, FALSE, 0, 0},  // suspended during a job: ignored
+      {0, 1, 0, 0, 0, FALSE, 0, 0},
+      {0, 0, 1, 0, 0, FALSE, 0, 0},
+      {0, 0, 0, 0, 0, TRUE, 0, 0},
+  };
+  port_->kind |= qvlm::PortBidi;
+  for (const Case& c : cases) {
+    port_->suspendRequest = c.suspend;
+    port_->wakeRequest = c.wake;
+    port_->jobMark = c.jobMark;
+    port_->statusOffRequest = 0;
+    port_->state = c.started ? qvlm::JobStarted : 0;
+    if (c.jobs && !port_->jobsHead) AddJob(5, kName);
+    if (!c.jobs) {
+      while (port_->jobsHead) {
+        qvlm::JobNode* next = port_->jobsHead->next;
+        qvlm::HeapFreeIfAny(port_->jobsHead);
+        port_->jobsHead = next;
+      }
+      port_->jobsTail = nullptr;
+    }
+    EXPECT_EQ(qvlm::PollerShouldStop(port_), c.stop) << c.suspend << c.wake << c.jobMark << c.started;
+    EXPECT_EQ(port_->suspendRequest, c.suspendAfter);
+    EXPECT_EQ(port_->statusOffRequest, c.statusOff);
+  }
+  // The reset keeps the poller's and the port's own flags only and frees
+  // the job list.
+  AddJob(6, kName);
+  port_->state = 0xFFFF;
+  qvlm::ResetPortStatus(port_);
+  EXPECT_EQ(port_->state, qvlm::PollerRunning | qvlm::PollerThread | qvlm::LowerJobOpen | qvlm::ManagerChanged |
+                              qvlm::Closing);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+}
+
+}  // namespace
+}  // namespace prntest
