@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libcups2-dev
   binutils-mingw-w64-x86-64
   ghostscript
+  libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -216,3 +216,101 @@ BOOL RasterRectangle(const DcPtr& dc, const RECT& rect);
 BOOL RasterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text);
 
 }  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// Where a DC's drawing lands: its pixels, the offset of the DC's device
+// origin in them and the device rectangle drawing may touch (the surface
+// or client area, cut by the clip), in the DC's device coordinates.
+struct Target {
+  std::shared_ptr<BitmapObject> bitmap;  // NULL: the DC has no pixels (screen, IC, printer)
+  POINT origin{0, 0};
+  RECT bounds{0, 0, 0, 0};
+};
+Target TargetOf(const DeviceContext& dc);
+
+// Pixel values in a bitmap's own format: a palette index (1, 4, 8 bpp),
+// 0x00RRGGBB (24 and 32 bpp) or 5-5-5 (16 bpp).
+DWORD GetValue(const BitmapObject& b, int x, int y);
+void SetValue(BitmapObject& b, int x, int y, DWORD v);
+COLORREF ColorOf(const BitmapObject& b, DWORD value);
+DWORD ValueOf(const BitmapObject& b, COLORREF color);
+
+// The ternary raster operation of `rop` (the code's index byte) on values.
+inline DWORD Rop3(BYTE rop, DWORD p, DWORD s, DWORD d) {
+  DWORD r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (rop & (1u << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r;
+}
+
+// Fills a device rectangle of the DC with a brush colour (solid brushes,
+// hatches and patterns), through the ROP3 of `rop` (PATCOPY for a fill).
+void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const BrushObject* object, BYTE rop);
+// Sets one device pixel with the DC's ROP2 (lines and outlines).
+void PlotPixel(DeviceContext& dc, const Target& t, int x, int y, COLORREF color);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// BitBlt / StretchBlt between DCs (logical coordinates).
+BOOL BlitDc(HDC hdcDest, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, int cx1, int cy1, DWORD rop,
+            bool stretch);
+// A bitmap (not in the table) blitted into a DC, in device coordinates.
+BOOL BlitBitmap(const DcPtr& dst, int xd, int yd, int wd, int hd, const std::shared_ptr<BitmapObject>& bitmap, int xs,
+                int ys, int ws, int hs, DWORD rop);
+
+// A DIB's layout read from its header: checked sizes and the colour table.
+struct DibFormat {
+  int width = 0;
+  int height = 0;  // rows, positive
+  bool bottomUp = true;
+  int bpp = 0;
+  uint64_t stride = 0;
+  std::vector<RGBQUAD> palette;
+  size_t headerBytes = 0;  // header and colour table
+};
+// Reads a BITMAPINFO (or BITMAPCOREHEADER) of at most `available` bytes;
+// nullopt with ERROR_INVALID_PARAMETER for a header, colour table or size
+// that does not fit.
+std::optional<DibFormat> ReadDibHeader(const void* info, size_t available, UINT usage);
+// A new bitmap with a DIB's pixels copied in (`bits` holds at least
+// stride x height bytes).
+std::shared_ptr<BitmapObject> BitmapFromDib(const DibFormat& f, const BYTE* bits);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// The brush of a system colour (a stock object), or NULL.
+HGDIOBJ SysColorBrush(int index);
+// FillRect's brush argument: a brush, or a system colour index + 1.
+HGDIOBJ BrushOrSysColor(HBRUSH hbr);
+// Takes a just-inserted stock object out of the live count.
+void UncountStock();
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// An icon: its colour picture (32 bpp, NULL for a mono icon) and its AND
+// mask (1 bpp; for a mono icon the AND half above the XOR half).
+struct Icon {
+  std::shared_ptr<BitmapObject> color;
+  std::shared_ptr<BitmapObject> mask;
+  int width = 0;
+  int height = 0;
+  bool shared = false;
+};
+std::shared_ptr<Icon> FindIcon(HICON icon);
+// Draws an icon (mask with SRCAND, picture with SRCINVERT) at a device point.
+void DrawIconAt(const DcPtr& dc, int x, int y, int cx, int cy, const Icon& icon, UINT flags);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+// A copy of a bitmap in a pixel format and size (nearest pixels); NULL when
+// the bitmap cannot be made.
+std::shared_ptr<BitmapObject> Scaled(const BitmapObject& from, int bpp, int w, int h);
+}  // namespace qvplat::gdi
