@@ -314,3 +314,51 @@ namespace qvplat::gdi {
 // the bitmap cannot be made.
 std::shared_ptr<BitmapObject> Scaled(const BitmapObject& from, int bpp, int w, int h);
 }  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// One glyph rendered at a font's size: its advance (unhinted, rounded) and
+// its coverage (0-255), placed from the pen position on the baseline.
+struct Glyph {
+  int advance = 0;
+  int left = 0;  // from the pen position to the first column
+  int top = 0;   // from the baseline up to the first row
+  int width = 0;
+  int height = 0;
+  std::vector<BYTE> coverage;
+};
+
+// A LOGFONTW realised: the font file through fontconfig, the em in pixels
+// and the metrics GetTextMetricsW reports.
+struct RealFont {
+  void* face = nullptr;  // FT_Face, shared by the fonts of one file
+  double em = 0;         // pixels
+  int ascent = 0;
+  int descent = 0;
+  int internalLeading = 0;
+  int externalLeading = 0;
+  int aveCharWidth = 0;
+  int maxCharWidth = 0;
+  int weight = FW_NORMAL;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  BYTE pitchAndFamily = 0;
+  BYTE charSet = 0;
+  std::u16string faceName;  // the name the font was asked by
+  std::string file;
+  // The glyph of a character (cached); NULL without a font file.
+  const Glyph* GlyphOf(char16_t c) const;
+  int Advance(char16_t c) const;
+  int Height() const { return ascent + descent; }
+};
+// The realised font of a LOGFONTW (cached; lives for the process).
+const RealFont& Realize(const LOGFONTW& lf);
+// The realised font selected into a DC.
+const RealFont& DcFont(const DeviceContext& dc);
+// Appends the outline of one glyph at (x, y) on the baseline, device units,
+// to a path (moves, lines and cubic curves).
+void AppendGlyphOutline(const RealFont& font, char16_t c, double x, double y,
+                        std::vector<DeviceContext::PathPoint>* path);
+
+}  // namespace qvplat::gdi

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -26,5 +27,14 @@ namespace qvplat::test {
 // The screen's resolution that GetDeviceCaps(LOGPIXELSX/Y) and the metrics
 // answer: 96 (the default), 120 or 144.
 void SetScreenDpi(int dpi);
+
+}  // namespace qvplat::test
+
+namespace qvplat::test {
+
+// The font families EnumFontFamiliesExW reports on a screen DC, in place of
+// the built-in list (Arial, Courier New, MS Sans Serif, MS Shell Dlg, Segoe
+// UI, Tahoma, Times New Roman, Verdana). The reset restores the list.
+void SetFontFamilies(const std::vector<std::u16string>& families);
 
 }  // namespace qvplat::test
