@@ -362,3 +362,19 @@ void AppendGlyphOutline(const RealFont& font, char16_t c, double x, double y,
                         std::vector<DeviceContext::PathPoint>* path);
 
 }  // namespace qvplat::gdi
+
+struct PAINTSTRUCT;
+
+namespace qvplat::gdi {
+
+// Window DCs (windowdc.cpp).
+HDC MakeWindowDc(HWND hwnd, bool client);
+std::shared_ptr<BitmapObject> SurfaceOf(HWND root);
+// BeginPaint and EndPaint of the window system: a window DC whose window is
+// erased and drawn in its class's look.
+HDC BeginPaintDc(HWND hwnd, PAINTSTRUCT* ps);
+void EndPaintDc(const PAINTSTRUCT* ps);
+void PaintWindowTree(HWND root);
+HDC CreateScreenDc(bool infoOnly);
+
+}  // namespace qvplat::gdi

@@ -38,3 +38,16 @@ namespace qvplat::test {
 void SetFontFamilies(const std::vector<std::u16string>& families);
 
 }  // namespace qvplat::test
+
+namespace qvplat::test {
+
+// Writes a picture as a PNG file (a host path): a window is painted first
+// and written whole, with its frame and caption (a child window: its part of
+// its top-level window); a DC gives its bitmap or window; a bitmap itself.
+// False (last error set) when there is nothing to write or the file cannot be
+// written.
+bool WritePng(HWND window, const std::string& path);
+bool WritePng(HDC dc, const std::string& path);
+bool WritePng(HBITMAP bitmap, const std::string& path);
+
+}  // namespace qvplat::test
