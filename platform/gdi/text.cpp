@@ -54,7 +54,14 @@ void BlendGlyph(DeviceContext& dc, const Target& t, const Glyph& g, int penX, in
       const int a = g.coverage[static_cast<size_t>(gy) * g.width + gx];
       if (a == 0) continue;
       const int bx = x + t.origin.x, by = y + t.origin.y;
-      if (b.bpp >= 16 && a < 255) {
+      if (b.bpp == 32) {
+        // The common case, blended in place.
+        BYTE* p = b.Row(by) + static_cast<ptrdiff_t>(bx) * 4;
+        const int cb = GetBValue(color), cg = GetGValue(color), cr = GetRValue(color);
+        p[0] = static_cast<BYTE>((cb * a + p[0] * (255 - a) + 127) / 255);
+        p[1] = static_cast<BYTE>((cg * a + p[1] * (255 - a) + 127) / 255);
+        p[2] = static_cast<BYTE>((cr * a + p[2] * (255 - a) + 127) / 255);
+      } else if (b.bpp >= 16 && a < 255) {
         const COLORREF d = ColorOf(b, GetValue(b, bx, by));
         auto mix = [a](int c, int d) { return static_cast<BYTE>((c * a + d * (255 - a) + 127) / 255); };
         SetValue(b, bx, by,
