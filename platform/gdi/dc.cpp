@@ -173,6 +173,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return Exchange(hdc, FALSE, [&](g::DeviceContext& dc) {
     if (lppt != nullptr) *lppt = dc.attr.position;
     dc.attr.position = POINT{x, y};
+    if (qvplat::gdi::PathOpen(dc)) qvplat::gdi::PathMoveTo(dc, qvplat::gdi::ToDevice(dc, x, y));
     return TRUE;
   });
 }

@@ -378,3 +378,19 @@ void PaintWindowTree(HWND root);
 HDC CreateScreenDc(bool infoOnly);
 
 }  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// Paths (paths.cpp): while a path is open the drawing calls record their
+// figures (device coordinates) in place of drawing.
+bool PathOpen(const DeviceContext& dc);
+void PathMoveTo(DeviceContext& dc, POINT p);
+void PathLineTo(DeviceContext& dc, POINT p);
+void PathRectangle(DeviceContext& dc, const RECT& r);
+void PathEllipse(DeviceContext& dc, const RECT& r);
+void PathPolygon(DeviceContext& dc, const std::vector<POINT>& pts, bool closed);
+void PathText(DeviceContext& dc, int x, int y, std::u16string_view text);
+// Shapes for the rasteriser (shapes.cpp).
+void DrawDeviceLine(DeviceContext& dc, const Target& t, POINT a, POINT b, const LOGPEN& pen);
+
+}  // namespace qvplat::gdi

@@ -85,6 +85,8 @@ void FillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, const LOGBRUS
 
 }  // namespace
 
+void DrawDeviceLine(DeviceContext& dc, const Target& t, POINT a, POINT b, const LOGPEN& pen) { DrawLine(dc, t, a, b, pen); }
+
 BOOL RasterLine(const DcPtr& dc, POINT from, POINT to) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   auto pen = SelectedPen(*dc);
@@ -150,6 +152,10 @@ BOOL DrawPolygon(HDC hdc, const POINT* apt, int cpt, bool closed, bool fill) {
   std::vector<POINT> pts;
   std::lock_guard<std::recursive_mutex> guard(Lock());
   for (int i = 0; i < cpt; ++i) pts.push_back(ToDevice(*dc, apt[i].x, apt[i].y));
+  if (PathOpen(*dc)) {
+    PathPolygon(*dc, pts, closed);
+    return TRUE;
+  }
   if (dc->printer) {
     // A printer's driver takes lines.
     for (size_t i = 0; i + 1 < pts.size(); ++i) PrinterLine(dc, pts[i], pts[i + 1]);
@@ -181,6 +187,11 @@ BOOL LineTo(HDC hdc, int x, int y) {
     std::lock_guard<std::recursive_mutex> guard(g::Lock());
     from = g::ToDevice(*dc, dc->attr.position.x, dc->attr.position.y);
     to = g::ToDevice(*dc, x, y);
+    if (g::PathOpen(*dc)) {
+      g::PathLineTo(*dc, to);
+      dc->attr.position = POINT{x, y};
+      return TRUE;
+    }
     dc->attr.position = POINT{x, y};
   }
   return dc->printer ? g::PrinterLine(dc, from, to) : g::RasterLine(dc, from, to);
@@ -193,6 +204,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   {
     std::lock_guard<std::recursive_mutex> guard(g::Lock());
     rect = g::RectToDevice(*dc, left, top, right, bottom);
+    if (g::PathOpen(*dc)) {
+      g::PathRectangle(*dc, rect);
+      return TRUE;
+    }
   }
   return dc->printer ? g::PrinterRectangle(dc, rect) : g::RasterRectangle(dc, rect);
 }
@@ -210,6 +225,11 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
     at = g::ToDevice(*dc, x, y);
   }
   std::u16string_view text(lpString != nullptr ? lpString : u"", static_cast<size_t>(c));
+  if (g::PathOpen(*dc)) {
+    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    g::PathText(*dc, at.x, at.y, text);
+    return TRUE;
+  }
   return dc->printer ? g::PrinterTextOut(dc, at.x, at.y, text) : g::RasterTextOut(dc, at.x, at.y, text);
 }
 
@@ -223,6 +243,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   {
     std::lock_guard<std::recursive_mutex> guard(g::Lock());
     const RECT r = g::RectToDevice(*dc, left, top, right, bottom);
+    if (g::PathOpen(*dc)) {
+      g::PathEllipse(*dc, r);
+      return TRUE;
+    }
     // Right and bottom exclusive: the ellipse's box is one pixel smaller.
     pts = g::EllipsePoints(RECT{r.left, r.top, r.right - 1, r.bottom - 1});
     // Back to logical points for the polygon (device == logical under MM_TEXT).

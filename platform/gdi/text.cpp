@@ -301,6 +301,11 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
   }
   std::lock_guard<std::recursive_mutex> guard(g::Lock());
   g::DeviceContext& dc = *dcp;
+  if (g::PathOpen(dc)) {
+    const POINT at = g::ToDevice(dc, x, y);
+    g::PathText(dc, at.x, at.y, text);
+    return TRUE;
+  }
   RECT box{};
   if (lprect != nullptr) box = g::RectToDevice(dc, lprect->left, lprect->top, lprect->right, lprect->bottom);
   g::Target t = g::TargetOf(dc);
