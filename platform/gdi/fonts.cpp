@@ -13,6 +13,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -35,6 +36,8 @@ FontLibrary& Library() {
     auto* l = new FontLibrary;
     if (FT_Init_FreeType(&l->library) != 0) l->library = nullptr;
     FcInit();
+    // fontconfig's configuration goes with the process.
+    std::atexit([] { FcFini(); });
     return l;
   }();
   return *lib;
