@@ -26,6 +26,7 @@ namespace {
 
 struct FontLibrary {
   FT_Library library = nullptr;
+  std::map<char16_t, FT_Face> fallbacks;  // a face for characters the DejaVu fonts lack
   std::map<std::string, FT_Face> faces;  // by file
   std::map<std::string, std::unique_ptr<RealFont>> fonts;  // by LOGFONTW key
   std::mutex lock;
@@ -109,6 +110,32 @@ std::string KeyOf(const LOGFONTW& lf) {
   return key;
 }
 
+// A face that has a character the chosen one lacks (a CJK font, say), found
+// through fontconfig by character set; NULL when none is installed.
+FT_Face FallbackFor(FontLibrary& lib, char16_t c) {
+  auto it = lib.fallbacks.find(c);
+  if (it != lib.fallbacks.end()) return it->second;
+  FT_Face face = nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* set = FcCharSetCreate();
+  FcCharSetAddChar(set, c);
+  FcPatternAddCharSet(pattern, FC_CHARSET, set);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* path = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+    FT_Face candidate = FaceOf(lib, reinterpret_cast<char*>(path));
+    if (candidate != nullptr && FT_Get_Char_Index(candidate, c) != 0) face = candidate;
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  FcCharSetDestroy(set);
+  lib.fallbacks.emplace(c, face);
+  return face;
+}
+
 struct GlyphCache {
   std::unordered_map<uint64_t, Glyph> glyphs;
 };
@@ -133,6 +160,9 @@ const Glyph* RealFont::GlyphOf(char16_t c) const {
   auto it = cache.glyphs.find(key);
   if (it != cache.glyphs.end()) return &it->second;
   auto ftFace = static_cast<FT_Face>(face);
+  if (FT_Get_Char_Index(ftFace, c) == 0 && c > 0x7F) {
+    if (FT_Face other = FallbackFor(lib, c)) ftFace = other;
+  }
   SetSize(ftFace, em);
   Glyph g;
   if (FT_Load_Char(ftFace, c, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) == 0) {
