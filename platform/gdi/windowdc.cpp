@@ -347,11 +347,15 @@ HDC BeginPaintDc(HWND hwnd, PAINTSTRUCT* ps) {
   if (dc == nullptr) return nullptr;
   ps->hdc = dc;
   ps->fErase = FALSE;
-  // The window's background and its class's look; a procedure that answers
-  // WM_ERASEBKGND erases it itself.
+  // A dialog's face comes first, so that its own WM_ERASEBKGND paints over
+  // it; a control's look comes after the erase.
+  const bool dialog = ClassOf(hwnd) == u"#32770";
+  SaveDC(dc);
+  if (dialog) DrawDefaultLook(hwnd, dc);
+  RestoreDC(dc, -1);
   if (SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0) ps->fErase = TRUE;
   SaveDC(dc);
-  DrawDefaultLook(hwnd, dc);
+  if (!dialog) DrawDefaultLook(hwnd, dc);
   RestoreDC(dc, -1);
   return dc;
 }
