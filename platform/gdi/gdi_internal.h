@@ -200,6 +200,7 @@ namespace qvplat::gdi {
 // Logical to device coordinates of a DC (world transform, then the mapping
 // mode's window and viewport).
 POINT ToDevice(const DeviceContext& dc, double x, double y);
+void ToDeviceExact(const DeviceContext& dc, double x, double y, double* outX, double* outY);
 // A logical rectangle in device pixels, normalised.
 RECT RectToDevice(const DeviceContext& dc, int left, int top, int right, int bottom);
 
@@ -389,6 +390,7 @@ void PathLineTo(DeviceContext& dc, POINT p);
 void PathRectangle(DeviceContext& dc, const RECT& r);
 void PathEllipse(DeviceContext& dc, const RECT& r);
 void PathPolygon(DeviceContext& dc, const std::vector<POINT>& pts, bool closed);
+// Text at a logical point, as glyph outlines.
 void PathText(DeviceContext& dc, int x, int y, std::u16string_view text);
 // Shapes for the rasteriser (shapes.cpp).
 void DrawDeviceLine(DeviceContext& dc, const Target& t, POINT a, POINT b, const LOGPEN& pen);

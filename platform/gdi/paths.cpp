@@ -169,20 +169,26 @@ void PathPolygon(DeviceContext& dc, const std::vector<POINT>& pts, bool closed) 
 }
 
 void PathText(DeviceContext& dc, int x, int y, std::u16string_view text) {
+  // The outlines are made in logical units at the logical point, then every
+  // point goes through the DC's mapping and world transform, so rotated or
+  // scaled text keeps its shape.
   LOGFONTW lf = SelectedFont(dc);
   const RealFont& font = Realize(lf);
   double pen = x;
   double baseline = y;
   const UINT align = dc.attr.textAlign;
   int width = 0;
-  for (char16_t c : text) width += font.Advance(c);
+  for (char16_t c : text) width += font.Advance(c) + dc.attr.charExtra;
   if ((align & TA_CENTER) == TA_CENTER) pen -= width / 2.0;
   else if (align & TA_RIGHT) pen -= width;
   if ((align & TA_BASELINE) != TA_BASELINE) baseline += (align & TA_BOTTOM) ? -font.descent : font.ascent;
+  std::vector<PathPoint> outline;
   for (char16_t c : text) {
-    AppendGlyphOutline(font, c, pen, baseline, &dc.path);
+    AppendGlyphOutline(font, c, pen, baseline, &outline);
     pen += font.Advance(c) + dc.attr.charExtra;
   }
+  for (PathPoint& p : outline) ToDeviceExact(dc, p.x, p.y, &p.x, &p.y);
+  dc.path.insert(dc.path.end(), outline.begin(), outline.end());
 }
 
 }  // namespace qvplat::gdi

@@ -227,7 +227,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   std::u16string_view text(lpString != nullptr ? lpString : u"", static_cast<size_t>(c));
   if (g::PathOpen(*dc)) {
     std::lock_guard<std::recursive_mutex> guard(g::Lock());
-    g::PathText(*dc, at.x, at.y, text);
+    g::PathText(*dc, x, y, text);
     return TRUE;
   }
   return dc->printer ? g::PrinterTextOut(dc, at.x, at.y, text) : g::RasterTextOut(dc, at.x, at.y, text);

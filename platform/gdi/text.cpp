@@ -302,8 +302,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
   std::lock_guard<std::recursive_mutex> guard(g::Lock());
   g::DeviceContext& dc = *dcp;
   if (g::PathOpen(dc)) {
-    const POINT at = g::ToDevice(dc, x, y);
-    g::PathText(dc, at.x, at.y, text);
+    g::PathText(dc, x, y, text);
     return TRUE;
   }
   RECT box{};

@@ -110,5 +110,37 @@ TEST_F(GdiPathsTest, EllipsesAndWorldTransforms) {
   EXPECT_EQ(SetGraphicsMode(dc_, GM_COMPATIBLE), GM_ADVANCED);
 }
 
+TEST_F(GdiPathsTest, PathTextFollowsTheWorldTransform) {
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  const char16_t face[] = u"Arial";
+  std::copy(face, face + 5, lf.lfFaceName);
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ oldFont = SelectObject(dc_, font);
+  HGDIOBJ oldBrush = SelectObject(dc_, GetStockObject(BLACK_BRUSH));
+  auto paint = [&](float scale) {
+    RECT all{0, 0, 120, 60};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetGraphicsMode(dc_, GM_ADVANCED);
+    XFORM x{scale, 0, 0, scale, 0, 0};
+    SetWorldTransform(dc_, &x);
+    BeginPath(dc_);
+    TextOutW(dc_, 2, 2, u"H", 1);
+    EndPath(dc_);
+    FillPath(dc_);
+    ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    SetGraphicsMode(dc_, GM_COMPATIBLE);
+    return Painted(RECT{0, 0, 120, 60});
+  };
+  const int plain = paint(1);
+  ASSERT_GT(plain, 10);
+  const int doubled = paint(2);
+  EXPECT_GT(doubled, plain * 3);
+  EXPECT_LT(doubled, plain * 7);  // four times the area, give or take the edge pixels
+  SelectObject(dc_, oldBrush);
+  SelectObject(dc_, oldFont);
+  DeleteObject(font);
+}
+
 }  // namespace
 }  // namespace prntest
