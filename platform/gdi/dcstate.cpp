@@ -367,3 +367,11 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE, BOOL) {
                    [](g::DeviceContext& dc) { return static_cast<HPALETTE>(dc.attr.palette); });
 }
 UINT RealizePalette(HDC hdc) { return g::WithDc(hdc, GDI_ERROR, [](g::DeviceContext&) { return 0u; }); }
+
+HPALETTE CreatePalette(const LOGPALETTE* plpal) {
+  if (plpal == nullptr || plpal->palVersion != 0x300) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return static_cast<HPALETTE>(g::Insert(std::make_shared<g::PaletteObject>()));
+}
