@@ -10,6 +10,7 @@ PACKAGES=(
   binutils-mingw-w64-x86-64
   ghostscript
   snmpd snmp libsnmp-dev
+  libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

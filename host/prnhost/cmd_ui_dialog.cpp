@@ -12,17 +12,19 @@
 
 #include "host/prnhost/cmd_ui_dialog.h"
 #include "host/prnhost/ui_command.h"
+#include "platform/gdi/gditest.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 
 namespace prnhost {
 
 const char kUiDialogUsage[] =
-    "--module PATH_OR_NAME --id N [--do ACTION]... [--tree FILE]\n"
+    "--module PATH_OR_NAME --id N [--do ACTION]... [--tree FILE] [--png FILE]\n"
     "      Opens dialog N of a resource DLL (a host path, a module name, or a file of the\n"
     "      printer driver folder), runs the actions (click:ID rclick:ID check:ID\n"
     "      type:ID=TEXT key:NAME wait:MS), prints the window tree and the messages of\n"
-    "      the dialog procedure. Exit code 3 when an action was impossible.";
+    "      the dialog procedure; --png writes the dialog as a person would see it after\n"
+    "      the last action. Exit code 3 when an action was impossible.";
 
 namespace {
 
@@ -31,6 +33,8 @@ struct DialogRun {
   std::vector<std::string> actions;
   size_t next = 0;
   std::string tree;
+  std::string png;     // the file --png names, written before each action
+  bool pngWritten = true;
 };
 DialogRun* g_uiDialogRun = nullptr;
 
@@ -125,8 +129,13 @@ int RunUiDialog(const Args& args) {
 
   // The actions are served one by one, so that the tree can be taken just
   // before each: the last one shows the dialog as the user last saw it.
+  if (const auto png = args.Option("--png")) {
+    run.png = *png;
+    run.pngWritten = false;
+  }
   qvplat::test::SetInputCallback([&run](HWND modal) -> std::optional<std::string> {
     run.tree = qvplat::test::WindowTree(modal);
+    if (!run.png.empty()) run.pngWritten = qvplat::test::WritePng(modal, run.png);
     if (run.next >= run.actions.size()) return std::nullopt;
     return run.actions[run.next++];
   });
@@ -153,6 +162,7 @@ int RunUiDialog(const Args& args) {
     out << run.tree;
     if (!out) throw CommandError{"cannot write " + *tree};
   }
+  if (!run.pngWritten) throw CommandError{"cannot write " + run.png + " (error " + std::to_string(GetLastError()) + ")"};
   const std::vector<qvplat::test::InputFailure> failures = qvplat::test::InputFailures();
   for (const auto& f : failures) std::cout << "Impossible: " << f.action << ": " << f.reason << "\n";
   return failures.empty() ? 0 : 3;

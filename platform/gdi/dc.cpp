@@ -85,15 +85,20 @@ HDC CreateScreenDc(bool infoOnly) {
   return static_cast<HDC>(dc->handle);
 }
 
-POINT ToDevice(const DeviceContext& dc, double x, double y) {
+void ToDeviceExact(const DeviceContext& dc, double x, double y, double* outX, double* outY) {
   const DcAttributes& a = dc.attr;
   const double* m = a.xform;
   const double wx = m[0] * x + m[2] * y + m[4];
   const double wy = m[1] * x + m[3] * y + m[5];
   const double sx = a.windowExt.cx != 0 ? static_cast<double>(a.viewportExt.cx) / a.windowExt.cx : 1.0;
   const double sy = a.windowExt.cy != 0 ? static_cast<double>(a.viewportExt.cy) / a.windowExt.cy : 1.0;
-  const double dx = (wx - a.windowOrg.x) * sx + a.viewportOrg.x;
-  const double dy = (wy - a.windowOrg.y) * sy + a.viewportOrg.y;
+  *outX = (wx - a.windowOrg.x) * sx + a.viewportOrg.x;
+  *outY = (wy - a.windowOrg.y) * sy + a.viewportOrg.y;
+}
+
+POINT ToDevice(const DeviceContext& dc, double x, double y) {
+  double dx, dy;
+  ToDeviceExact(dc, x, y, &dx, &dy);
   return POINT{static_cast<LONG>(std::lround(dx)), static_cast<LONG>(std::lround(dy))};
 }
 
@@ -173,6 +178,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return Exchange(hdc, FALSE, [&](g::DeviceContext& dc) {
     if (lppt != nullptr) *lppt = dc.attr.position;
     dc.attr.position = POINT{x, y};
+    if (qvplat::gdi::PathOpen(dc)) qvplat::gdi::PathMoveTo(dc, qvplat::gdi::ToDevice(dc, x, y));
     return TRUE;
   });
 }

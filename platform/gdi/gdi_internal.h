@@ -200,6 +200,7 @@ namespace qvplat::gdi {
 // Logical to device coordinates of a DC (world transform, then the mapping
 // mode's window and viewport).
 POINT ToDevice(const DeviceContext& dc, double x, double y);
+void ToDeviceExact(const DeviceContext& dc, double x, double y, double* outX, double* outY);
 // A logical rectangle in device pixels, normalised.
 RECT RectToDevice(const DeviceContext& dc, int left, int top, int right, int bottom);
 
@@ -214,5 +215,184 @@ namespace qvplat::gdi {
 BOOL RasterLine(const DcPtr& dc, POINT from, POINT to);
 BOOL RasterRectangle(const DcPtr& dc, const RECT& rect);
 BOOL RasterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// Where a DC's drawing lands: its pixels, the offset of the DC's device
+// origin in them and the device rectangle drawing may touch (the surface
+// or client area, cut by the clip), in the DC's device coordinates.
+struct Target {
+  std::shared_ptr<BitmapObject> bitmap;  // NULL: the DC has no pixels (screen, IC, printer)
+  POINT origin{0, 0};
+  RECT bounds{0, 0, 0, 0};
+};
+Target TargetOf(const DeviceContext& dc);
+
+// Pixel values in a bitmap's own format: a palette index (1, 4, 8 bpp),
+// 0x00RRGGBB (24 and 32 bpp) or 5-5-5 (16 bpp).
+DWORD GetValue(const BitmapObject& b, int x, int y);
+void SetValue(BitmapObject& b, int x, int y, DWORD v);
+COLORREF ColorOf(const BitmapObject& b, DWORD value);
+DWORD ValueOf(const BitmapObject& b, COLORREF color);
+
+// The ternary raster operation of `rop` (the code's index byte) on values.
+inline DWORD Rop3(BYTE rop, DWORD p, DWORD s, DWORD d) {
+  DWORD r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (rop & (1u << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r;
+}
+
+// Fills a device rectangle of the DC with a brush colour (solid brushes,
+// hatches and patterns), through the ROP3 of `rop` (PATCOPY for a fill).
+void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const BrushObject* object, BYTE rop);
+// Sets one device pixel with the DC's ROP2 (lines and outlines).
+void PlotPixel(DeviceContext& dc, const Target& t, int x, int y, COLORREF color);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// BitBlt / StretchBlt between DCs (logical coordinates).
+BOOL BlitDc(HDC hdcDest, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, int cx1, int cy1, DWORD rop,
+            bool stretch);
+// A bitmap (not in the table) blitted into a DC, in device coordinates.
+BOOL BlitBitmap(const DcPtr& dst, int xd, int yd, int wd, int hd, const std::shared_ptr<BitmapObject>& bitmap, int xs,
+                int ys, int ws, int hs, DWORD rop);
+
+// A DIB's layout read from its header: checked sizes and the colour table.
+struct DibFormat {
+  int width = 0;
+  int height = 0;  // rows, positive
+  bool bottomUp = true;
+  int bpp = 0;
+  uint64_t stride = 0;
+  std::vector<RGBQUAD> palette;
+  size_t headerBytes = 0;  // header and colour table
+};
+// Reads a BITMAPINFO (or BITMAPCOREHEADER) of at most `available` bytes;
+// nullopt with ERROR_INVALID_PARAMETER for a header, colour table or size
+// that does not fit.
+std::optional<DibFormat> ReadDibHeader(const void* info, size_t available, UINT usage);
+// A new bitmap with a DIB's pixels copied in (`bits` holds at least
+// stride x height bytes).
+std::shared_ptr<BitmapObject> BitmapFromDib(const DibFormat& f, const BYTE* bits);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// The brush of a system colour (a stock object), or NULL.
+HGDIOBJ SysColorBrush(int index);
+// FillRect's brush argument: a brush, or a system colour index + 1.
+HGDIOBJ BrushOrSysColor(HBRUSH hbr);
+// Takes a just-inserted stock object out of the live count.
+void UncountStock();
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// An icon: its colour picture (32 bpp, NULL for a mono icon) and its AND
+// mask (1 bpp; for a mono icon the AND half above the XOR half).
+struct Icon {
+  std::shared_ptr<BitmapObject> color;
+  std::shared_ptr<BitmapObject> mask;
+  int width = 0;
+  int height = 0;
+  bool shared = false;
+};
+std::shared_ptr<Icon> FindIcon(HICON icon);
+// Draws an icon (mask with SRCAND, picture with SRCINVERT) at a device point.
+void DrawIconAt(const DcPtr& dc, int x, int y, int cx, int cy, const Icon& icon, UINT flags);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+// A copy of a bitmap in a pixel format and size (nearest pixels); NULL when
+// the bitmap cannot be made.
+std::shared_ptr<BitmapObject> Scaled(const BitmapObject& from, int bpp, int w, int h);
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// One glyph rendered at a font's size: its advance (unhinted, rounded) and
+// its coverage (0-255), placed from the pen position on the baseline.
+struct Glyph {
+  int advance = 0;
+  int left = 0;  // from the pen position to the first column
+  int top = 0;   // from the baseline up to the first row
+  int width = 0;
+  int height = 0;
+  std::vector<BYTE> coverage;
+};
+
+// A LOGFONTW realised: the font file through fontconfig, the em in pixels
+// and the metrics GetTextMetricsW reports.
+struct RealFont {
+  void* face = nullptr;  // FT_Face, shared by the fonts of one file
+  double em = 0;         // pixels
+  int ascent = 0;
+  int descent = 0;
+  int internalLeading = 0;
+  int externalLeading = 0;
+  int aveCharWidth = 0;
+  int maxCharWidth = 0;
+  int weight = FW_NORMAL;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  BYTE pitchAndFamily = 0;
+  BYTE charSet = 0;
+  std::u16string faceName;  // the name the font was asked by
+  std::string file;
+  // The glyph of a character (cached); NULL without a font file.
+  const Glyph* GlyphOf(char16_t c) const;
+  int Advance(char16_t c) const;
+  int Height() const { return ascent + descent; }
+};
+// The realised font of a LOGFONTW (cached; lives for the process).
+const RealFont& Realize(const LOGFONTW& lf);
+// The realised font selected into a DC.
+const RealFont& DcFont(const DeviceContext& dc);
+// Appends the outline of one glyph at (x, y) on the baseline, device units,
+// to a path (moves, lines and cubic curves).
+void AppendGlyphOutline(const RealFont& font, char16_t c, double x, double y,
+                        std::vector<DeviceContext::PathPoint>* path);
+
+}  // namespace qvplat::gdi
+
+struct PAINTSTRUCT;
+
+namespace qvplat::gdi {
+
+// Window DCs (windowdc.cpp).
+HDC MakeWindowDc(HWND hwnd, bool client);
+std::shared_ptr<BitmapObject> SurfaceOf(HWND root);
+// BeginPaint and EndPaint of the window system: a window DC whose window is
+// erased and drawn in its class's look.
+HDC BeginPaintDc(HWND hwnd, PAINTSTRUCT* ps);
+void EndPaintDc(const PAINTSTRUCT* ps);
+void PaintWindowTree(HWND root);
+HDC CreateScreenDc(bool infoOnly);
+
+}  // namespace qvplat::gdi
+
+namespace qvplat::gdi {
+
+// Paths (paths.cpp): while a path is open the drawing calls record their
+// figures (device coordinates) in place of drawing.
+bool PathOpen(const DeviceContext& dc);
+void PathMoveTo(DeviceContext& dc, POINT p);
+void PathLineTo(DeviceContext& dc, POINT p);
+void PathRectangle(DeviceContext& dc, const RECT& r);
+void PathEllipse(DeviceContext& dc, const RECT& r);
+void PathPolygon(DeviceContext& dc, const std::vector<POINT>& pts, bool closed);
+// Text at a logical point, as glyph outlines.
+void PathText(DeviceContext& dc, int x, int y, std::u16string_view text);
+// Shapes for the rasteriser (shapes.cpp).
+void DrawDeviceLine(DeviceContext& dc, const Target& t, POINT a, POINT b, const LOGPEN& pen);
 
 }  // namespace qvplat::gdi

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -26,5 +27,27 @@ namespace qvplat::test {
 // The screen's resolution that GetDeviceCaps(LOGPIXELSX/Y) and the metrics
 // answer: 96 (the default), 120 or 144.
 void SetScreenDpi(int dpi);
+
+}  // namespace qvplat::test
+
+namespace qvplat::test {
+
+// The font families EnumFontFamiliesExW reports on a screen DC, in place of
+// the built-in list (Arial, Courier New, MS Sans Serif, MS Shell Dlg, Segoe
+// UI, Tahoma, Times New Roman, Verdana). The reset restores the list.
+void SetFontFamilies(const std::vector<std::u16string>& families);
+
+}  // namespace qvplat::test
+
+namespace qvplat::test {
+
+// Writes a picture as a PNG file (a host path): a window is painted first
+// and written whole, with its frame and caption (a child window: its part of
+// its top-level window); a DC gives its bitmap or window; a bitmap itself.
+// False (last error set) when there is nothing to write or the file cannot be
+// written.
+bool WritePng(HWND window, const std::string& path);
+bool WritePng(HDC dc, const std::string& path);
+bool WritePng(HBITMAP bitmap, const std::string& path);
 
 }  // namespace qvplat::test

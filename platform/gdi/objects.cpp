@@ -160,6 +160,11 @@ void Remove(HGDIOBJ handle) {
   t.objects.erase(it);
 }
 
+void UncountStock() {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  --TheTable().live;
+}
+
 HGDIOBJ Stock(int index) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   if (index < 0 || index >= 20) return nullptr;

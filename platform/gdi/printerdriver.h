@@ -9,7 +9,9 @@
 // last error set by the driver; the GDI call then fails with that error.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/wingdi.h"
 
@@ -73,6 +75,13 @@ class PrinterDriverProvider {
   // The rectangle's right and bottom edges are exclusive.
   virtual BOOL Rectangle(SURFOBJ* surface, const RECT& rect, const LOGBRUSH* brush, const LOGPEN* pen) = 0;
   virtual BOOL Line(SURFOBJ* surface, POINT from, POINT to, const LOGPEN& pen) = 0;
+
+  // The device's own fonts, which EnumFontFamiliesExW reports on the DC (an
+  // IC too); none by default, and then the screen's families are reported.
+  virtual std::vector<std::u16string> DeviceFonts(DHPDEV pdev) {
+    (void)pdev;
+    return {};
+  }
 };
 
 // Registers the provider (NULL removes it). The platform does not own it;

@@ -9,12 +9,15 @@
 #include "platform/internal.h"
 #include "platform/peimage.h"
 #include "platform/user/user_internal.h"
+#include "platform/wingdi.h"
 #include "platform/winmodule.h"
 
 namespace qvplat::user {
 namespace {
 
 constexpr char16_t kDialogClass[] = u"#32770";
+// The property under which a dialog keeps the font it made from its template.
+constexpr char16_t kDialogFontProp[] = u"QvDialogFont";
 constexpr WORD kDefaultIdUnset = 0xFFFF;
 
 struct DialogFailures {
@@ -122,7 +125,13 @@ void FocusControl(HWND control) {
   if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
-LRESULT DialogProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefDlgProcW(hwnd, msg, wParam, lParam); }
+LRESULT DialogProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_NCDESTROY) return DefDlgProcW(hwnd, msg, wParam, lParam);
+  HANDLE font = RemovePropW(hwnd, kDialogFontProp);
+  const LRESULT result = DefDlgProcW(hwnd, msg, wParam, lParam);
+  if (font != nullptr) DeleteObject(font);
+  return result;
+}
 
 void ResetDialogs() {
   DialogFailures& f = TheDialogFailures();
@@ -224,10 +233,23 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
   }
   SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
-  // The font goes to the dialog and then to each item as it is made. There is
-  // no font object before the drawing layer, so the handle is NULL.
+  // The template's font goes to the dialog and then to each item as it is
+  // made; the dialog owns it and deletes it when it is destroyed.
   HFONT font = nullptr;
-  if (info.hasFont) SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (info.hasFont) {
+    LOGFONTW lf{};
+    HDC screen = GetDC(nullptr);
+    lf.lfHeight = -DialogMulDiv(info.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    lf.lfWeight = info.weight;
+    lf.lfItalic = info.italic;
+    lf.lfCharSet = info.charSet;
+    const size_t n = std::min<size_t>(info.typeface.size(), LF_FACESIZE - 1);
+    std::copy_n(info.typeface.data(), n, lf.lfFaceName);
+    font = CreateFontIndirectW(&lf);
+    if (font != nullptr) SetPropW(dialog, kDialogFontProp, font);
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
   const WindowPtr dialogWindow = FindQuiet(dialog);
   for (size_t i = 0; i < info.items.size() && IsWindow(dialog); ++i) {
     const DialogTemplateItem& item = info.items[i];

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/internal.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/user/user_internal.h"
 #include "platform/winsync.h"
 
@@ -507,7 +508,10 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   *lpPaint = PAINTSTRUCT{};
   GetClientRect(hWnd, &lpPaint->rcPaint);
   ValidateRect(hWnd, nullptr);
-  return nullptr;
+  return qvplat::gdi::BeginPaintDc(hWnd, lpPaint);
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND, const PAINTSTRUCT* lpPaint) {
+  qvplat::gdi::EndPaintDc(lpPaint);
+  return TRUE;
+}

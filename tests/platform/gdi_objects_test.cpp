@@ -82,6 +82,20 @@ TEST_F(GdiObjectsTest, SelectedObjectsCannotBeDeletedAndTheCountReturnsToBaselin
   EXPECT_EQ(qvplat::test::GdiObjectCount(), baseline);
 }
 
+TEST_F(GdiObjectsTest, PalettesAreObjectsThatChangeNothing) {
+  const size_t baseline = qvplat::test::GdiObjectCount();
+  LOGPALETTE lp{0x300, 1, {{1, 2, 3, 0}}};
+  HPALETTE pal = CreatePalette(&lp);
+  ASSERT_NE(pal, nullptr);
+  EXPECT_EQ(GetObjectType(pal), static_cast<DWORD>(OBJ_PAL));
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectPalette(dc, pal, FALSE), GetStockObject(DEFAULT_PALETTE));
+  EXPECT_EQ(RealizePalette(dc), 0u);
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(pal));
+  EXPECT_EQ(qvplat::test::GdiObjectCount(), baseline);
+}
+
 TEST_F(GdiObjectsTest, BadBrushesAreRefused) {
   LOGBRUSH hatch{BS_HATCHED, 0, 99};
   EXPECT_EQ(CreateBrushIndirect(&hatch), nullptr);

@@ -129,6 +129,8 @@ class RecordingDriver : public qvplat::PrinterDriverProvider {
     return TRUE;
   }
 
+  std::vector<std::u16string> DeviceFonts(DHPDEV) override { return {u"Courier", u"Helvetica"}; }
+
   // The log from the first entry that starts with `from`.
   std::vector<std::string> Since(const std::string& from) const {
     for (size_t i = 0; i < log.size(); ++i)
@@ -406,6 +408,21 @@ TEST_F(PrinterDcTest, InformationContextAnswersCapsButPrintsNothing) {
   EXPECT_EQ(StartDocW(ic, &doc), SP_ERROR);
   EXPECT_FALSE(TextOutW(ic, 0, 0, u"x", 1));
   EXPECT_EQ(ExtEscape(ic, QUERYESCSUPPORT, 4, "\x13\0\0", 0, nullptr), 1);
+  EXPECT_TRUE(DeleteDC(ic));
+}
+
+int CollectDeviceFont(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM param) {
+  auto* seen = reinterpret_cast<std::vector<std::string>*>(param);
+  seen->push_back(Narrow(lf->lfFaceName) + (type == DEVICE_FONTTYPE ? " device" : " other"));
+  return 1;
+}
+
+TEST_F(PrinterDcTest, AnInformationContextEnumeratesTheDevicesFonts) {
+  HDC ic = CreateICW(u"WINSPOOL", kPrinter, nullptr, nullptr);
+  ASSERT_NE(ic, nullptr);
+  std::vector<std::string> seen;
+  EnumFontFamiliesW(ic, nullptr, &CollectDeviceFont, reinterpret_cast<LPARAM>(&seen));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Courier device", "Helvetica device"}));
   EXPECT_TRUE(DeleteDC(ic));
 }
 

@@ -1,0 +1,390 @@
+// Window DCs: they draw into the 32-bpp surface of the window's top-level
+// window (GetDC, GetWindowDC, BeginPaint), so a blit from a window reads what
+// it shows. BeginPaint erases a window and draws the flat look of the
+// platform's own classes (dialog face, buttons, edits, static texts) before
+// the window's procedure paints; the frame and caption of a top-level window
+// are drawn when its surface is made and when it is pictured.
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/internal.h"
+#include "platform/winerror.h"
+#include "platform/winwindow.h"
+
+namespace qvplat::gdi {
+namespace {
+
+struct Surfaces {
+  std::map<HWND, std::shared_ptr<BitmapObject>> byWindow;
+};
+
+Surfaces& TheSurfaces() {
+  static Surfaces* s = new Surfaces;
+  return *s;
+}
+
+[[maybe_unused]] const bool kSurfacesReset = [] {
+  RegisterReset([] {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    TheSurfaces().byWindow.clear();
+  });
+  return true;
+}();
+
+HWND RootOf(HWND hwnd) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  return root != nullptr ? root : hwnd;
+}
+
+std::u16string ClassOf(HWND hwnd) {
+  WCHAR name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+std::u16string TextOfWindow(HWND hwnd) {
+  WCHAR text[1024] = {};
+  GetWindowTextW(hwnd, text, 1024);
+  return text;
+}
+
+// The window's rectangle relative to its top-level window's.
+POINT OffsetInRoot(HWND hwnd, HWND root) {
+  RECT w{}, r{};
+  GetWindowRect(hwnd, &w);
+  GetWindowRect(root, &r);
+  return POINT{w.left - r.left, w.top - r.top};
+}
+
+POINT ClientOffsetInRoot(HWND hwnd, HWND root) {
+  POINT p{0, 0};
+  ClientToScreen(hwnd, &p);
+  RECT r{};
+  GetWindowRect(root, &r);
+  return POINT{p.x - r.left, p.y - r.top};
+}
+
+void DrawFrame(HWND root, BitmapObject& surface);
+
+}  // namespace
+
+// The surface of a top-level window, made (or remade at a new size) on use.
+std::shared_ptr<BitmapObject> SurfaceOf(HWND root) {
+  RECT r{};
+  if (!GetWindowRect(root, &r)) return nullptr;
+  const int w = std::max<LONG>(1, r.right - r.left), h = std::max<LONG>(1, r.bottom - r.top);
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  Surfaces& s = TheSurfaces();
+  // Surfaces of destroyed windows go.
+  for (auto it = s.byWindow.begin(); it != s.byWindow.end();) it = IsWindow(it->first) ? std::next(it) : s.byWindow.erase(it);
+  auto& slot = s.byWindow[root];
+  if (!slot || slot->width != w || slot->height != h) {
+    auto fresh = std::make_shared<BitmapObject>();
+    fresh->width = w;
+    fresh->height = h;
+    fresh->bpp = 32;
+    fresh->stride = w * 4;
+    fresh->storage.assign(static_cast<size_t>(w) * h * 4, 0);
+    fresh->bits = fresh->storage.data();
+    slot = fresh;
+    DrawFrame(root, *slot);
+  }
+  return slot;
+}
+
+Target WindowTarget(const DeviceContext& dc) {
+  Target t;
+  if (!IsWindow(dc.window)) return t;
+  const HWND root = RootOf(dc.window);
+  t.bitmap = SurfaceOf(root);
+  if (!t.bitmap) return t;
+  RECT client{};
+  if (dc.paintDc || dc.surfaceBounds.right == 0) {
+    GetClientRect(dc.window, &client);
+    t.origin = ClientOffsetInRoot(dc.window, root);
+  } else {
+    // GetWindowDC: the whole window.
+    RECT w{};
+    GetWindowRect(dc.window, &w);
+    client = RECT{0, 0, w.right - w.left, w.bottom - w.top};
+    t.origin = OffsetInRoot(dc.window, root);
+  }
+  t.bounds = client;
+  // Children are clipped by their ancestors' client areas.
+  for (HWND h = GetParent(dc.window); h != nullptr && (GetWindowLongPtrW(dc.window, GWL_STYLE) & WS_CHILD); h = GetParent(h)) {
+    RECT pc{};
+    GetClientRect(h, &pc);
+    const POINT po = ClientOffsetInRoot(h, root);
+    const RECT inDc{po.x - t.origin.x, po.y - t.origin.y, po.x - t.origin.x + pc.right, po.y - t.origin.y + pc.bottom};
+    t.bounds = RECT{std::max(t.bounds.left, inDc.left), std::max(t.bounds.top, inDc.top),
+                    std::min(t.bounds.right, inDc.right), std::min(t.bounds.bottom, inDc.bottom)};
+    if (!(GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) break;
+  }
+  // Nothing past the surface.
+  t.bounds = RECT{std::max<LONG>(t.bounds.left, -t.origin.x), std::max<LONG>(t.bounds.top, -t.origin.y),
+                  std::min<LONG>(t.bounds.right, t.bitmap->width - t.origin.x),
+                  std::min<LONG>(t.bounds.bottom, t.bitmap->height - t.origin.y)};
+  if (t.bounds.right < t.bounds.left) t.bounds.right = t.bounds.left;
+  if (t.bounds.bottom < t.bounds.top) t.bounds.bottom = t.bounds.top;
+  return t;
+}
+
+HDC MakeWindowDc(HWND hwnd, bool client) {
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  DcPtr dc = NewDc(DcKind::Window);
+  dc->window = hwnd;
+  dc->topLevel = RootOf(hwnd);
+  dc->paintDc = client;
+  dc->surfaceBounds = RECT{0, 0, client ? 0 : 1, 0};
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)); font != nullptr && client) {
+    // Controls draw in their window's font.
+    SelectObject(static_cast<HDC>(dc->handle), font);
+  }
+  return static_cast<HDC>(dc->handle);
+}
+
+namespace {
+
+void Fill(HDC dc, RECT r, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void Frame(HDC dc, RECT r, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  FrameRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+HFONT DialogFontOf(HWND hwnd) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void DrawFrame(HWND root, BitmapObject& surface) {
+  const LONG_PTR style = GetWindowLongPtrW(root, GWL_STYLE);
+  RECT w{}, c{};
+  GetWindowRect(root, &w);
+  GetClientRect(root, &c);
+  const POINT client = ClientOffsetInRoot(root, root);
+  const int width = w.right - w.left, height = w.bottom - w.top;
+  auto fill = [&](RECT r, COLORREF color) {
+    for (LONG y = std::max<LONG>(0, r.top); y < std::min<LONG>(height, r.bottom); ++y)
+      for (LONG x = std::max<LONG>(0, r.left); x < std::min<LONG>(width, r.right); ++x)
+        SetValue(surface, x, y, ValueOf(surface, color));
+  };
+  if (client.x > 0 || client.y > 0) {
+    fill(RECT{0, 0, width, height}, GetSysColor(COLOR_3DFACE));
+    // A one-pixel outer edge.
+    fill(RECT{0, 0, width, 1}, GetSysColor(COLOR_WINDOWFRAME));
+    fill(RECT{0, height - 1, width, height}, GetSysColor(COLOR_WINDOWFRAME));
+    fill(RECT{0, 0, 1, height}, GetSysColor(COLOR_WINDOWFRAME));
+    fill(RECT{width - 1, 0, width, height}, GetSysColor(COLOR_WINDOWFRAME));
+  }
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    const int edge = client.x;
+    fill(RECT{edge, edge, width - edge, client.y}, GetSysColor(COLOR_ACTIVECAPTION));
+  }
+}
+
+}  // namespace
+
+// The caption's title, drawn through a window DC of the whole window.
+void DrawCaption(HWND root) {
+  const LONG_PTR style = GetWindowLongPtrW(root, GWL_STYLE);
+  if ((style & WS_CAPTION) != WS_CAPTION) return;
+  HDC dc = MakeWindowDc(root, false);
+  const POINT client = ClientOffsetInRoot(root, root);
+  RECT r{client.x + 5, client.x, 0, client.y};
+  RECT w{};
+  GetWindowRect(root, &w);
+  r.right = w.right - w.left - client.x - 5;
+  HGDIOBJ old = SelectObject(dc, DialogFontOf(root));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+  const std::u16string title = TextOfWindow(root);
+  DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+// The flat look of the platform's classes, drawn at BeginPaint.
+void DrawDefaultLook(HWND hwnd, HDC dc) {
+  const std::u16string cls = ClassOf(hwnd);
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  const COLORREF face = GetSysColor(COLOR_3DFACE), shadow = GetSysColor(COLOR_3DSHADOW);
+  const COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text);
+  const std::u16string title = TextOfWindow(hwnd);
+  auto draw = [&](RECT r, UINT format) {
+    DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &r, format);
+  };
+  if (cls == u"#32770") {
+    Fill(dc, c, face);
+  } else if (cls == u"Button") {
+    const DWORD type = style & BS_TYPEMASK;
+    const LRESULT check = SendMessageW(hwnd, BM_GETCHECK, 0, 0);
+    if (type == BS_OWNERDRAW) {
+      Fill(dc, c, face);
+    } else if (type == BS_GROUPBOX) {
+      SIZE ext{};
+      GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &ext);
+      Frame(dc, RECT{0, ext.cy / 2, c.right, c.bottom}, shadow);
+      if (!title.empty()) {
+        Fill(dc, RECT{6, 0, 10 + ext.cx, ext.cy}, face);
+        draw(RECT{8, 0, c.right - 8, ext.cy}, DT_SINGLELINE | DT_LEFT);
+      }
+    } else if (type == 2 || type == 3 || type == BS_3STATE || type == 6 || type == 4 || type == BS_AUTORADIOBUTTON) {
+      const bool radio = type == 4 || type == BS_AUTORADIOBUTTON;
+      const int top = (c.bottom - 13) / 2;
+      if (radio) {
+        HBRUSH white = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        HPEN edge = CreatePen(PS_SOLID, 1, shadow);
+        HGDIOBJ ob = SelectObject(dc, white), op = SelectObject(dc, edge);
+        Ellipse(dc, 0, top, 13, top + 13);
+        if (check & BST_CHECKED) {
+          HBRUSH dot = CreateSolidBrush(text);
+          SelectObject(dc, dot);
+          SelectObject(dc, GetStockObject(NULL_PEN));
+          Ellipse(dc, 4, top + 4, 10, top + 10);
+          SelectObject(dc, white);
+          DeleteObject(dot);
+        }
+        SelectObject(dc, ob);
+        SelectObject(dc, op);
+        DeleteObject(white);
+        DeleteObject(edge);
+      } else {
+        Fill(dc, RECT{0, top, 13, top + 13}, GetSysColor(COLOR_WINDOW));
+        Frame(dc, RECT{0, top, 13, top + 13}, shadow);
+        if (check & (BST_CHECKED | BST_INDETERMINATE)) {
+          HPEN mark = CreatePen(PS_SOLID, 2, (check & BST_INDETERMINATE) ? shadow : text);
+          HGDIOBJ op = SelectObject(dc, mark);
+          MoveToEx(dc, 3, top + 6, nullptr);
+          LineTo(dc, 5, top + 9);
+          LineTo(dc, 10, top + 3);
+          SelectObject(dc, op);
+          DeleteObject(mark);
+        }
+      }
+      draw(RECT{17, 0, c.right, c.bottom}, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    } else {
+      Fill(dc, c, face);
+      const bool isDefault = type == 1;
+      Frame(dc, c, isDefault ? GetSysColor(COLOR_HIGHLIGHT) : shadow);
+      if (isDefault) Frame(dc, RECT{1, 1, c.right - 1, c.bottom - 1}, GetSysColor(COLOR_HIGHLIGHT));
+      draw(c, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
+  } else if (cls == u"Edit") {
+    const bool readOnly = (style & 0x0800) != 0;  // ES_READONLY
+    Fill(dc, c, enabled && !readOnly ? GetSysColor(COLOR_WINDOW) : face);
+    if ((style & WS_BORDER) || (exStyle & WS_EX_CLIENTEDGE)) Frame(dc, c, shadow);
+    SetTextColor(dc, enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    std::u16string shown = title;
+    if (style & ES_PASSWORD) shown.assign(shown.size(), u'*');
+    RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom - 1};
+    const UINT format = (style & ES_MULTILINE) ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &r, format | ((style & 1) ? DT_CENTER : 0) | ((style & 2) ? DT_RIGHT : 0));
+  } else if (cls == u"Static") {
+    const DWORD type = style & SS_TYPEMASK;
+    SetTextColor(dc, enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    if (type <= SS_RIGHT || type == 0x0B /* SS_SIMPLE */ || type == 0x0C /* SS_LEFTNOWORDWRAP */) {
+      UINT format = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+      format |= type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+      format |= (type == 0x0B || type == 0x0C) ? DT_SINGLELINE : DT_WORDBREAK;
+      if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+      draw(c, format);
+    } else if (type == SS_ETCHEDHORZ) {
+      Fill(dc, RECT{0, 0, c.right, 1}, shadow);
+      Fill(dc, RECT{0, 1, c.right, 2}, GetSysColor(COLOR_3DHILIGHT));
+    } else if (type == 0x11 /* SS_ETCHEDVERT */) {
+      Fill(dc, RECT{0, 0, 1, c.bottom}, shadow);
+      Fill(dc, RECT{1, 0, 2, c.bottom}, GetSysColor(COLOR_3DHILIGHT));
+    } else if (type == 0x12 /* SS_ETCHEDFRAME */ || type == 0x07 /* SS_BLACKFRAME */ || type == 0x08 || type == 0x09) {
+      Frame(dc, c, type == 0x07 ? GetSysColor(COLOR_WINDOWFRAME) : shadow);
+    } else if (type == 0x04 /* SS_BLACKRECT */ || type == 0x05 || type == 0x06) {
+      Fill(dc, c, type == 0x04 ? GetSysColor(COLOR_WINDOWFRAME) : type == 0x05 ? shadow : GetSysColor(COLOR_WINDOW));
+    }
+  }
+}
+
+}  // namespace qvplat::gdi
+
+namespace g = qvplat::gdi;
+
+HDC GetDC(HWND hWnd) {
+  if (hWnd == nullptr) return g::CreateScreenDc(false);
+  return g::MakeWindowDc(hWnd, true);
+}
+
+HDC GetWindowDC(HWND hWnd) {
+  if (hWnd == nullptr) return g::CreateScreenDc(false);
+  return g::MakeWindowDc(hWnd, false);
+}
+
+int ReleaseDC(HWND, HDC hDC) { return DeleteDC(hDC) ? 1 : 0; }
+
+HWND WindowFromDC(HDC hDC) {
+  g::DcPtr dc = g::FindDc(hDC);
+  return dc ? dc->window : nullptr;
+}
+
+namespace qvplat::gdi {
+
+HDC BeginPaintDc(HWND hwnd, PAINTSTRUCT* ps) {
+  HDC dc = MakeWindowDc(hwnd, true);
+  if (dc == nullptr) return nullptr;
+  ps->hdc = dc;
+  ps->fErase = FALSE;
+  // A dialog's face comes first, so that its own WM_ERASEBKGND paints over
+  // it; a control's look comes after the erase.
+  const bool dialog = ClassOf(hwnd) == u"#32770";
+  SaveDC(dc);
+  if (dialog) DrawDefaultLook(hwnd, dc);
+  RestoreDC(dc, -1);
+  if (SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0) ps->fErase = TRUE;
+  SaveDC(dc);
+  if (!dialog) DrawDefaultLook(hwnd, dc);
+  RestoreDC(dc, -1);
+  return dc;
+}
+
+void EndPaintDc(const PAINTSTRUCT* ps) {
+  if (ps != nullptr && ps->hdc != nullptr) DeleteDC(ps->hdc);
+}
+
+// Paints a top-level window and its visible descendants into its surface:
+// the frame and caption, then WM_PAINT to each window, parents first and
+// siblings from the bottom of the z-order up.
+void PaintWindowTree(HWND root) {
+  auto surface = SurfaceOf(root);
+  if (!surface) return;
+  DrawFrame(root, *surface);
+  DrawCaption(root);
+  std::vector<HWND> order{root};
+  // A window is pictured as it would show: its own WS_VISIBLE counts, not
+  // whether the dialog has been shown yet.
+  auto shown = [](HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; };
+  for (size_t i = 0; i < order.size(); ++i) {
+    SendMessageW(order[i], WM_PAINT, 0, 0);
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(order[i], GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+      children.push_back(child);
+    // The first child is on top: it is painted last.
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (shown(*it)) order.push_back(*it);
+  }
+}
+
+}  // namespace qvplat::gdi

@@ -1,0 +1,153 @@
+// Window DCs and pictures: drawing lands in the top-level window's surface,
+// BeginPaint paints the class looks, a Static shows its picture, and a
+// window is written as a PNG with its frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gditest.h"
+#include "platform/internal.h"
+#include "platform/win32.h"
+#include "platform/winwindow.h"
+#include "tests/support/platform_fixture.h"
+
+namespace prntest {
+namespace {
+
+// The width and height in a PNG file's header.
+std::pair<unsigned, unsigned> PngSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+  auto be = [&](int at) {
+    return (unsigned{header[at]} << 24) | (unsigned{header[at + 1]} << 16) | (unsigned{header[at + 2]} << 8) |
+           header[at + 3];
+  };
+  return {be(16), be(20)};
+}
+
+INT_PTR QuietProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+class GdiWindowTest : public PlatformTest {
+ protected:
+  HMODULE SampleModule() {
+    const std::string file = std::string(QV_SAMPLE_MODEL_DIR) + "/QVC4510R.DLL";
+    return LoadLibraryExW(qvplat::WindowsPath(file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  }
+};
+
+TEST_F(GdiWindowTest, DialogPngHasTheWindowsSizeAndNothingLeaks) {
+  HMODULE module = SampleModule();
+  ASSERT_NE(module, nullptr);
+  const size_t baseline = qvplat::test::GdiObjectCount();
+  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(1000), nullptr, &QuietProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  const std::string png = Root() + "/dialog1000.png";
+  ASSERT_TRUE(qvplat::test::WritePng(dialog, png)) << GetLastError();
+  EXPECT_EQ(PngSize(png), std::make_pair(336u, 175u));
+
+  // The caption is drawn in the frame, the face in the client area.
+  HDC window = GetWindowDC(dialog);
+  EXPECT_EQ(GetPixel(window, 330, 5), GetSysColor(COLOR_ACTIVECAPTION));
+  ReleaseDC(dialog, window);
+  HDC client = GetDC(dialog);
+  EXPECT_EQ(GetPixel(client, 2, 140), GetSysColor(COLOR_3DFACE));
+  // The picture of item 1012 is shown: not all face.
+  HWND picture = GetDlgItem(dialog, 1012);
+  ASSERT_NE(picture, nullptr);
+  HDC pictureDc = GetDC(picture);
+  int other = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) other += GetPixel(pictureDc, x, y) != GetSysColor(COLOR_3DFACE);
+  EXPECT_GT(other, 100);
+  EXPECT_NE(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  ReleaseDC(picture, pictureDc);
+  ReleaseDC(dialog, client);
+  DestroyWindow(dialog);
+  FreeLibrary(module);
+  EXPECT_EQ(qvplat::test::GdiObjectCount(), baseline);
+}
+
+LRESULT CALLBACK PaintingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r{5, 5, 15, 15};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(GdiWindowTest, ABlitFromAWindowReadsWhatItShows) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &PaintingProc;
+  wc.lpszClassName = u"GdiPaintTest";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND top = CreateWindowExW(0, u"GdiPaintTest", u"Top", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND child = CreateWindowExW(0, u"GdiPaintTest", u"", WS_CHILD | WS_VISIBLE, 30, 20, 40, 30, top, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(child, nullptr);
+  const size_t baseline = qvplat::test::GdiObjectCount();
+  UpdateWindow(child);
+  InvalidateRect(child, nullptr, TRUE);
+  UpdateWindow(child);
+  // The child's pixels are the top-level window's, at the child's place.
+  HDC topDc = GetDC(top);
+  EXPECT_EQ(GetPixel(topDc, 30 + 6, 20 + 6), RGB(255, 0, 0));
+  HDC memory = CreateCompatibleDC(topDc);
+  HBITMAP copy = CreateCompatibleBitmap(topDc, 40, 30);
+  HGDIOBJ old = SelectObject(memory, copy);
+  HDC childDc = GetDC(child);
+  EXPECT_TRUE(BitBlt(memory, 0, 0, 40, 30, childDc, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(memory, 10, 10), RGB(255, 0, 0));
+  // Drawing in a child stays inside it.
+  RECT wide{-50, -50, 500, 500};
+  FillRect(childDc, &wide, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GetPixel(topDc, 29, 19), GetPixel(topDc, 100, 60));
+  EXPECT_EQ(GetPixel(topDc, 30, 20), RGB(0, 0, 0));
+  ReleaseDC(child, childDc);
+  SelectObject(memory, old);
+  DeleteObject(copy);
+  DeleteDC(memory);
+  ReleaseDC(top, topDc);
+  EXPECT_EQ(qvplat::test::GdiObjectCount(), baseline);
+  // A bitmap and a DC can be pictured too.
+  HBITMAP small = CreateBitmap(3, 2, 1, 32, nullptr);
+  EXPECT_TRUE(qvplat::test::WritePng(small, Root() + "/small.png"));
+  EXPECT_EQ(PngSize(Root() + "/small.png"), std::make_pair(3u, 2u));
+  DeleteObject(small);
+  EXPECT_FALSE(qvplat::test::WritePng(small, Root() + "/gone.png"));
+  DestroyWindow(top);
+  EXPECT_EQ(GetDC(top), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(GdiWindowTest, ScreenMetricsFollowTheDpiHook) {
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);
+  EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 1080);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 23);
+  EXPECT_EQ(GetSystemMetrics(SM_CXFIXEDFRAME), 3);
+  qvplat::test::SetScreenDpi(144);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 144);
+  EXPECT_EQ(GetSystemMetrics(SM_CXICON), 48);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_NE(GetSysColorBrush(COLOR_3DFACE), nullptr);
+}
+
+}  // namespace
+}  // namespace prntest
