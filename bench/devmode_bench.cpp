@@ -84,6 +84,8 @@ struct DevmodeBenchPrinter {
     }
     core = CoreDriver::OpenPostScript(qvplat::HostPath(folder + u"\\qvc4510.ppd"), error);
     if (core == nullptr) return;
+    // Nobody reads the core's call log here.
+    core->RecordCalls(false);
     plugin = UiPlugin::Load(printer, error);
     if (plugin == nullptr) return;
     std::vector<BYTE> fresh;
