@@ -37,12 +37,18 @@ bool CFinalPageReplacer::DetectPageChange() {
   return m_pageChanged;
 }
 
+void CFinalPageReplacer::WriteMarked(const char* text, size_t size) {
+  if (m_system == nullptr) return;
+  m_system->Write(Qvpf::kInsertBegin, sizeof(Qvpf::kInsertBegin) - 1);
+  m_system->Write(text, static_cast<DWORD>(size));
+  m_system->Write(Qvpf::kInsertEnd, sizeof(Qvpf::kInsertEnd) - 1);
+}
+
 HRESULT CFinalPageReplacer::OnInjection(DWORD index) {
   if (index == PSINJECT_BEGINPAGESETUP) {
-    if (DetectPageChange())
-      WriteString(std::string(Qvpf::kInsertBegin) + kSuspendText + Qvpf::kInsertEnd);
+    if (DetectPageChange()) WriteMarked(kSuspendText, sizeof(kSuspendText) - 1);
   } else if (index == PSINJECT_ENDPAGESETUP && m_pageChanged) {
-    WriteString(std::string(Qvpf::kInsertBegin) + kRestoreText + Qvpf::kInsertEnd);
+    WriteMarked(kRestoreText, sizeof(kRestoreText) - 1);
   }
   return S_OK;
 }

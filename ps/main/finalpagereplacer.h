@@ -19,6 +19,8 @@ class CFinalPageReplacer : public RenderingFunction {
 
  private:
   bool DetectPageChange();
+  // The text between the insert markers, through the core.
+  void WriteMarked(const char* text, size_t size);
 
   DEVMODEW m_saved = {};
   std::string m_savedSlot;

@@ -1,5 +1,6 @@
 #include "ps/main/psprocserver.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ps/main/devicemodelmgrps.h"
@@ -40,15 +41,18 @@ HRESULT RFPSProcServer::Initialize(IQvpsRenderingSystem* system) {
   return S_OK;
 }
 
+void RFPSProcServer::WriteBytes(const char* data, size_t size) {
+  if (m_system != nullptr && size != 0) m_system->Write(data, static_cast<DWORD>(size));
+}
+
 void RFPSProcServer::EmitInsert(std::string& text) {
   if (text.empty()) return;
   if (!m_insertOpen) {
-    WriteString(Qvpf::kInsertBegin);
+    WriteBytes(Qvpf::kInsertBegin, sizeof(Qvpf::kInsertBegin) - 1);
     m_insertOpen = true;
   }
   // Up to the first NUL, as the text would be read as a C string.
-  const size_t end = text.find('\0');
-  WriteString(end == std::string::npos ? text : text.substr(0, end));
+  WriteBytes(text.data(), std::min(text.find('\0'), text.size()));
   text.clear();
 }
 
@@ -121,7 +125,7 @@ HRESULT RFPSProcServer::OnInjection(DWORD index) {
         std::string dictionary = "userdict /OEMPluginDict 100 dict dup begin put\r\n";
         EmitInsert(dictionary);
         EmitInsert(collected);
-        WriteString("end\r\n");
+        WriteBytes("end\r\n", 5);
       }
       break;
     }
@@ -151,7 +155,7 @@ HRESULT RFPSProcServer::OnInjection(DWORD index) {
     default:
       break;
   }
-  if (m_insertOpen) WriteString(Qvpf::kInsertEnd);
+  if (m_insertOpen) WriteBytes(Qvpf::kInsertEnd, sizeof(Qvpf::kInsertEnd) - 1);
   return S_OK;
 }
 

@@ -28,6 +28,8 @@ class RFPSProcServer : public RenderingFunction {
 
  private:
   void EmitInsert(std::string& text);
+  // Through the core, without a copy of the text.
+  void WriteBytes(const char* data, size_t size);
   void PrepareContext(DWORD index);
   void DetectPageChange();
   // One slot of every invocation, each text emitted as it comes.
