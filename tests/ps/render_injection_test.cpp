@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ps/main/kwlinvocation.h"
 #include "tests/ps/render_fixture.h"
 
 namespace pstest {
@@ -221,6 +222,33 @@ TEST_F(RenderInjectionTest, CustomPageSizeNumbersMustBeNumbers) {
       << spool;
   EXPECT_EQ(spool.find("erasepage"), std::string::npos);
   EXPECT_EQ(Count(spool, "*CustomPageSize"), 1u);
+}
+
+TEST_F(RenderInjectionTest, CustomPageSizeOfTheCoreComesFromTheDevmode) {
+  Start();
+  SetCore("PageSize", "CustomPageSize");
+  Dm()->dmPaperWidth = 2100;
+  Dm()->dmPaperLength = 2970;
+  StartJob();
+  ASSERT_EQ(Inject(PSINJECT_ENDSETUP), S_OK);
+  const std::string spool = Finish();
+  EXPECT_NE(spool.find("%%BeginFeature: *CustomPageSize\r\n842 595 0 0 1 \r\npop pop pop"), std::string::npos)
+      << spool;
+}
+
+TEST(KwlFormsTest, PrologAndSetupFormsAndTokens) {
+  Qvps::InvocationEntry entry{"kwlCustomPageSize", "*CustomPageSize", "True", "code", "Prolog", 30};
+  EXPECT_EQ(Qvps::KWLInvocation::FormatPrologFeature(entry),
+            "[{\r\n%%BeginFeature: *CustomPageSize True\r\ncode\r\n%%EndFeature\r\n} stopped cleartomark\r\n");
+  EXPECT_EQ(Qvps::KWLInvocation::FormatSetupFeature(entry),
+            "featurebegin{\r\n%%BeginFeature: *CustomPageSize\r\ncode\r\n%%EndFeature\r\n}featurecleanup\r\n");
+  entry.keyword = "*Duplex";
+  entry.option = "None";
+  EXPECT_EQ(Qvps::KWLInvocation::FormatSetupFeature(entry),
+            "featurebegin{\r\n%%BeginFeature: *Duplex None\r\ncode\r\n%%EndFeature\r\n}featurecleanup\r\n");
+  EXPECT_EQ(Qvps::KWLInvocation::Tokenize(" 30\tAnySetup  *PageSize "),
+            (std::vector<std::string>{"30", "AnySetup", "*PageSize"}));
+  EXPECT_TRUE(Qvps::KWLInvocation::Tokenize(" \t ").empty());
 }
 
 }  // namespace
