@@ -190,6 +190,14 @@ TEST_F(RenderPostScriptTest, SpecialPagesTicketLeadsTheJob) {
   const std::string lint = Run("xmllint --noout '" + Path("ticket.xml") + "'", &status);
   EXPECT_EQ(status, 0) << lint;
   EXPECT_EQ(Boxes(Path("rest.prn")).size(), 4u);
+  // Covers (lower-case digits: prnhost compares the stored text): in a
+  // booklet the back cover is the front cover's other half.
+  const std::string covers = "02000000" "010e0009000101000000000000" "00" "020e0009000101000000000000" "00" "00";
+  const std::string both = Print(kFourPages, "--set SpecialPagesSummary=" + covers);
+  EXPECT_NE(both.find("<cover-back syntax=\"collection\">"), std::string::npos) << both.substr(0, 400);
+  const std::string folded = Print(kFourPages, "--set BookletLayout=On --set SpecialPagesSummary=" + covers);
+  EXPECT_NE(folded.find("<cover-front syntax=\"collection\">"), std::string::npos);
+  EXPECT_EQ(folded.find("<cover-back"), std::string::npos);
   // Without the value there is no ticket.
   EXPECT_EQ(Print(kFourPages).rfind("\x1B%-12345X", 0), 0u);
 }
