@@ -69,14 +69,14 @@ uint32_t MicronsToPoints(int32_t microns) {
 
 namespace {
 
-void AppendNumber(std::string& text, uint32_t value) {
+void AppendFitNumber(std::string& text, uint32_t value) {
   text += std::to_string(value);
   text += ' ';
 }
 
-void AppendPageSize(std::string& text, int16_t width, int16_t length) {
-  AppendNumber(text, MicronsToPoints(width * 100));
-  AppendNumber(text, MicronsToPoints(length * 100));
+void AppendFitPageSize(std::string& text, int16_t width, int16_t length) {
+  AppendFitNumber(text, MicronsToPoints(width * 100));
+  AppendFitNumber(text, MicronsToPoints(length * 100));
 }
 
 }  // namespace
@@ -140,15 +140,15 @@ void CFitToPage::OnEndProlog(std::string& text) {
 void CFitToPage::OnBeginSetup(std::string& text) {
   int32_t numbers[6];
   if (!m_defined || !IsActive() || !GetNewSheet(numbers)) return;
-  AppendPageSize(text, m_paperWidth, m_paperLength);
-  for (int32_t number : numbers) AppendNumber(text, MicronsToPoints(number));
+  AppendFitPageSize(text, m_paperWidth, m_paperLength);
+  for (int32_t number : numbers) AppendFitNumber(text, MicronsToPoints(number));
   text += "OEMPluginDict /FitToPageInit get exec\r\n";
   m_initialised = true;
 }
 
 void CFitToPage::OnBeginPageSetup(std::string& text) {
   if (!m_initialised || !IsActive()) return;
-  AppendPageSize(text, m_paperWidth, m_paperLength);
+  AppendFitPageSize(text, m_paperWidth, m_paperLength);
   text += "OEMPluginDict /FitToPageSet get exec\r\n";
 }
 

@@ -12,7 +12,7 @@ namespace Qvps {
 namespace {
 
 // A decimal number: optional sign, digits with at most one point.
-bool IsDecimalNumber(const std::string& token) {
+bool IsKwlDecimalNumber(const std::string& token) {
   size_t i = token[0] == '-' || token[0] == '+' ? 1 : 0;
   bool digits = false, point = false;
   for (; i < token.size(); ++i) {
@@ -27,7 +27,7 @@ bool IsDecimalNumber(const std::string& token) {
   return digits;
 }
 
-void SortByOrder(std::vector<InvocationEntry>& entries) {
+void SortKwlEntries(std::vector<InvocationEntry>& entries) {
   std::sort(entries.begin(), entries.end(),
             [](const InvocationEntry& a, const InvocationEntry& b) { return a.order < b.order; });
 }
@@ -91,7 +91,7 @@ bool KWLInvocation::GetOrderDependency(const std::string& feature, InvocationEnt
     return false;
   const std::vector<std::string> tokens = Tokenize(values.front());
   if (tokens.size() != 3) return false;
-  entry.order = IsDecimalNumber(tokens[0]) ? std::strtod(tokens[0].c_str(), nullptr) : 0;
+  entry.order = IsKwlDecimalNumber(tokens[0]) ? std::strtod(tokens[0].c_str(), nullptr) : 0;
   entry.section = tokens[1];
   entry.keyword = manualFeed ? "*InputSlot" : tokens[2];
   return true;
@@ -110,7 +110,7 @@ bool KWLInvocation::AddEntry(const std::string& feature, std::vector<InvocationE
     if (feature == "kwlCustomPageSize") {
       // The five numbers come from the devmode: only numbers become code.
       const std::vector<std::string> tokens = Tokenize(entry.option);
-      found = tokens.size() == 5 && std::all_of(tokens.begin(), tokens.end(), IsDecimalNumber);
+      found = tokens.size() == 5 && std::all_of(tokens.begin(), tokens.end(), IsKwlDecimalNumber);
       std::string invocation;
       if (found && (found = GetInvocation(feature, "True", invocation)))
         entry.invocation = tokens[1] + " " + tokens[0] + " 0 0 1 \r\n" + invocation;
@@ -137,7 +137,7 @@ void KWLInvocation::CollectEntries(std::vector<InvocationEntry>& entries) {
   std::list<std::string> names;
   if (m_deviceModel->GetFeatureNameList(names) != S_OK) return;
   for (const std::string& name : names) AddEntry(name, entries);
-  SortByOrder(entries);
+  SortKwlEntries(entries);
 }
 
 void KWLInvocation::WriteAnySetupEntries(const std::vector<InvocationEntry>& entries, size_t from, size_t to) {
@@ -167,7 +167,7 @@ void KWLInvocation::RewriteChangedPage() {
       AddEntry("kwlInputSlot", changed);
   }
   if (changed.empty()) return;
-  SortByOrder(changed);
+  SortKwlEntries(changed);
   std::vector<InvocationEntry> all;
   CollectEntries(all);
   for (size_t i = 0; i < all.size(); ++i) {

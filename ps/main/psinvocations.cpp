@@ -32,7 +32,7 @@ constexpr char kShiftDictionary[] =
 
 // The separator list takes page numbers only: a value stored in the
 // devmode becomes PostScript code here.
-bool IsDecimalPageNumber(const std::string& value) {
+bool IsSeparatorPageNumber(const std::string& value) {
   if (value.empty() || value.size() > 9) return false;
   for (char c : value)
     if (c < '0' || c > '9') return false;
@@ -193,7 +193,7 @@ void CSeparatorLocations::OnEndSetup(std::string& text) {
     char feature[32];
     std::snprintf(feature, sizeof(feature), "SeparatorLocation%02d", n);
     std::string value;
-    if (!GetOptionString(feature, value) || value == "0" || !IsDecimalPageNumber(value)) continue;
+    if (!GetOptionString(feature, value) || value == "0" || !IsSeparatorPageNumber(value)) continue;
     if (!pages.empty()) pages += ' ';
     pages += value;
   }

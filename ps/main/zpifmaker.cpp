@@ -9,7 +9,7 @@ namespace Qvpf {
 
 namespace {
 
-uint16_t Le16(const uint8_t* record, size_t at) {
+uint16_t SpecialPagesLe16(const uint8_t* record, size_t at) {
   return static_cast<uint16_t>(record[at] | (record[at + 1] << 8));
 }
 
@@ -29,7 +29,7 @@ size_t SpecialRecordSize(uint8_t type) {
 }
 
 // A decimal code of "*Value:"; false for anything else.
-bool ParseCode(const std::string& text, int& code) {
+bool ParseZpifCode(const std::string& text, int& code) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
@@ -37,7 +37,7 @@ bool ParseCode(const std::string& text, int& code) {
   return true;
 }
 
-std::string EscapeXml(const std::string& text) {
+std::string EscapeTicketText(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -51,7 +51,7 @@ std::string EscapeXml(const std::string& text) {
   return out;
 }
 
-bool FirstValue(IDeviceModelMgr* model, const std::string& feature, const std::string& option,
+bool FirstZpifValue(IDeviceModelMgr* model, const std::string& feature, const std::string& option,
                 const char* keyword, std::string& value) {
   std::vector<std::string> values;
   if (model->GetOptionAttributeList(feature, option, keyword, values) != S_OK || values.empty()) return false;
@@ -59,16 +59,16 @@ bool FirstValue(IDeviceModelMgr* model, const std::string& feature, const std::s
   return true;
 }
 
-std::list<std::string> OptionsOf(IDeviceModelMgr* model, const char* feature) {
+std::list<std::string> ZpifOptionsOf(IDeviceModelMgr* model, const char* feature) {
   std::list<std::string> names;
   if (model->GetOptionNameList(feature, names, 0) != S_OK) names.clear();
   return names;
 }
 
 // The ticket's text, one element a line.
-class TicketWriter {
+class ZpifTicketWriter {
  public:
-  explicit TicketWriter(std::string& text) : m_text(text) {}
+  explicit ZpifTicketWriter(std::string& text) : m_text(text) {}
 
   void Open(const char* name, const char* syntax = nullptr) {
     StartTag(name, syntax);
@@ -83,7 +83,7 @@ class TicketWriter {
   }
   void Value(const char* name, const std::string& syntax, const std::string& value) {
     StartTag(name, syntax.c_str());
-    m_text += EscapeXml(value);
+    m_text += EscapeTicketText(value);
     m_text += "</";
     m_text += name;
     m_text += '>';
@@ -102,7 +102,7 @@ class TicketWriter {
     m_text += name;
     if (syntax != nullptr) {
       m_text += " syntax=\"";
-      m_text += EscapeXml(syntax);
+      m_text += EscapeTicketText(syntax);
       m_text += '"';
     }
     m_text += '>';
@@ -112,7 +112,7 @@ class TicketWriter {
   int m_level = 0;
 };
 
-void WriteMediaCollection(TicketWriter& writer, const SpecialPageEntry& entry, const ZpifCodeTables& tables) {
+void WriteTicketMediaCollection(ZpifTicketWriter& writer, const SpecialPageEntry& entry, const ZpifCodeTables& tables) {
   writer.Open("media-col", "collection");
   const auto inserter = entry.hasTray8 ? tables.tray8.find(entry.tray8) : tables.tray8.end();
   if (inserter != tables.tray8.end() && inserter->second == "On") {
@@ -140,7 +140,7 @@ void WriteMediaCollection(TicketWriter& writer, const SpecialPageEntry& entry, c
   writer.Close("media-col");
 }
 
-void WriteRange(TicketWriter& writer, const char* name, unsigned lower, unsigned upper) {
+void WriteTicketRange(ZpifTicketWriter& writer, const char* name, unsigned lower, unsigned upper) {
   writer.Open(name, "1setOf");
   writer.Open("value", "rangeOfInteger");
   writer.Integer("lower-bound", lower);
@@ -170,36 +170,36 @@ bool ParseSpecialPages(const uint8_t* data, size_t size, std::vector<SpecialPage
     switch (entry.type) {
       case kSpecialFrontCover:
       case kSpecialBackCover:
-        entry.paperSize = Le16(record, 3);
+        entry.paperSize = SpecialPagesLe16(record, 3);
         entry.mediaColor = record[5];
         entry.mediaType = record[6];
         entry.coverType = record[7];
         entry.tray8 = record[8];
         entry.hasTray8 = true;
-        entry.customLength = Le16(record, 10);
-        entry.customWidth = Le16(record, 12);
+        entry.customLength = SpecialPagesLe16(record, 10);
+        entry.customWidth = SpecialPagesLe16(record, 12);
         break;
       case kSpecialInsert:
         entry.insertPosition = record[2];
-        entry.paperSize = Le16(record, 3);
+        entry.paperSize = SpecialPagesLe16(record, 3);
         entry.mediaColor = record[5];
         entry.mediaType = record[6];
         entry.tray8 = record[7];
         entry.hasTray8 = true;
-        entry.insertCount = Le16(record, 9);
-        entry.pageNumber = Le16(record, 11);
-        entry.customLength = Le16(record, 13);
-        entry.customWidth = Le16(record, 15);
+        entry.insertCount = SpecialPagesLe16(record, 9);
+        entry.pageNumber = SpecialPagesLe16(record, 11);
+        entry.customLength = SpecialPagesLe16(record, 13);
+        entry.customWidth = SpecialPagesLe16(record, 15);
         break;
       default:
-        entry.paperSize = Le16(record, 2);
+        entry.paperSize = SpecialPagesLe16(record, 2);
         entry.mediaColor = record[4];
         entry.mediaType = record[5];
         entry.sides = record[6];
-        entry.firstPage = Le16(record, 8);
-        entry.lastPage = Le16(record, 10);
-        entry.customLength = Le16(record, 12);
-        entry.customWidth = Le16(record, 14);
+        entry.firstPage = SpecialPagesLe16(record, 8);
+        entry.lastPage = SpecialPagesLe16(record, 10);
+        entry.customLength = SpecialPagesLe16(record, 12);
+        entry.customWidth = SpecialPagesLe16(record, 14);
         break;
     }
     entries.push_back(entry);
@@ -213,12 +213,12 @@ void ZpifCodeTables::Build(IDeviceModelMgr* model) {
   // Media type and colour: the code from the special-pages feature, the
   // ticket's syntax and value from the job's own feature.
   auto syntaxTable = [model](const char* feature, const char* codeFeature, std::map<int, SyntaxValue>& table) {
-    for (const std::string& option : OptionsOf(model, feature)) {
+    for (const std::string& option : ZpifOptionsOf(model, feature)) {
       std::string code, syntax, value;
       int number = 0;
-      if (FirstValue(model, codeFeature, option, "*Value:", code) && ParseCode(code, number) &&
-          FirstValue(model, feature, option, "*ZPIFSyntax:", syntax) &&
-          FirstValue(model, feature, option, "*ZPIFValue:", value))
+      if (FirstZpifValue(model, codeFeature, option, "*Value:", code) && ParseZpifCode(code, number) &&
+          FirstZpifValue(model, feature, option, "*ZPIFSyntax:", syntax) &&
+          FirstZpifValue(model, feature, option, "*ZPIFValue:", value))
         table[number] = {syntax, value};
     }
   };
@@ -227,10 +227,10 @@ void ZpifCodeTables::Build(IDeviceModelMgr* model) {
   syntaxTable("Duplex", "Duplex", sides);
   syntaxTable("CoverPrintingOptions", "CoverPrintingOptions", coverType);
   auto nameTable = [model](const char* feature, std::map<int, std::string>& table) {
-    for (const std::string& option : OptionsOf(model, feature)) {
+    for (const std::string& option : ZpifOptionsOf(model, feature)) {
       std::string code;
       int number = 0;
-      if (FirstValue(model, feature, option, "*Value:", code) && ParseCode(code, number)) table[number] = option;
+      if (FirstZpifValue(model, feature, option, "*Value:", code) && ParseZpifCode(code, number)) table[number] = option;
     }
   };
   nameTable("SPPaperSize", paperSize);
@@ -239,7 +239,7 @@ void ZpifCodeTables::Build(IDeviceModelMgr* model) {
   for (const auto& [code, option] : paperSize) {
     std::string syntax;
     std::vector<std::string> values;
-    if (!FirstValue(model, "SPPaperSize", option, "*ZPIFSyntax:", syntax) ||
+    if (!FirstZpifValue(model, "SPPaperSize", option, "*ZPIFSyntax:", syntax) ||
         model->GetOptionAttributeList("SPPaperSize", option, "*ZPIFValue:", values) != S_OK || values.empty())
       continue;
     // "(width,length)", as one text or as the list's two values.
@@ -258,7 +258,7 @@ void ZpifCodeTables::Build(IDeviceModelMgr* model) {
     }
     numbers.push_back(number);
     int width = 0, length = 0;
-    if (numbers.size() == 2 && ParseCode(numbers[0], width) && ParseCode(numbers[1], length))
+    if (numbers.size() == 2 && ParseZpifCode(numbers[0], width) && ParseZpifCode(numbers[1], length))
       paperDimension[option] = {syntax, {numbers[0], numbers[1]}};
   }
 }
@@ -267,7 +267,7 @@ bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const
                              bool booklet, std::string& out) {
   if (entries.empty()) return false;
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-  TicketWriter writer(text);
+  ZpifTicketWriter writer(text);
   writer.Open("zpif version=\"1.0\" qvrs-version=\"2.06\" xml:lang=\"en-US\"");
   writer.Open("job-template-attributes");
   const char* openSet = nullptr;
@@ -298,7 +298,7 @@ bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const
         if (cover == tables.coverType.end()) return false;
         writer.Open(name, "collection");
         writer.Value("cover-type", cover->second.first, cover->second.second);
-        WriteMediaCollection(writer, entry, tables);
+        WriteTicketMediaCollection(writer, entry, tables);
         writer.Close(name);
         break;
       }
@@ -308,17 +308,17 @@ bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const
         writer.Open("value", "collection");
         writer.Integer("insert-after-page-number", before ? 0u : entry.pageNumber);
         writer.Integer("insert-count", entry.insertCount);
-        WriteMediaCollection(writer, entry, tables);
+        WriteTicketMediaCollection(writer, entry, tables);
         writer.Close("value");
         break;
       }
       case kSpecialException: {
         writer.Open("value", "collection");
-        WriteRange(writer, "input-documents", 1, 1);
-        WriteRange(writer, "pages", entry.firstPage, entry.lastPage);
+        WriteTicketRange(writer, "input-documents", 1, 1);
+        WriteTicketRange(writer, "pages", entry.firstPage, entry.lastPage);
         if (auto sides = tables.sides.find(entry.sides); sides != tables.sides.end())
           writer.Value("sides", sides->second.first, sides->second.second);
-        WriteMediaCollection(writer, entry, tables);
+        WriteTicketMediaCollection(writer, entry, tables);
         writer.Close("value");
         break;
       }
