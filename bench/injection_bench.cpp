@@ -142,13 +142,15 @@ struct InjectionBenchPrinter {
       return;
     }
     Qvpf::CDeviceModel_PlugIn model(description, Section(everything), printer);
-    static const PRINT_FEATURE_OPTION kOn[] = {
-        {"ImageRotation", "All"},          {"MirroringImage", "True"},         {"MultipleUp", "2Up"},
-        {"MarginShiftPosition", "Landscape_Left"}, {"MarginShiftSide1", "125"}, {"MarginShiftSide2", "37"},
-        {"CenterMargin", "On"},            {"CenterMarginWidth", "25"},        {"PrintPosition", "Adjust"},
-        {"UpDownShift", "-20"},            {"LeftRightShift", "15"},           {"AdjustColorBalance", "On"},
-        {"LineCorrection", "On"},          {"QVIntSheet", "Plain"},            {"SeparatorLocation01", "2"},
-        {"SeparatorLocation02", "9"},      {"FitToNewPage", "On"},             {"OutputPaperSize", "A5"}};
+    static const PRINT_FEATURE_OPTION kOn[] = {{"ImageRotation", "All"},     {"MirroringImage", "True"},
+                                               {"MultipleUp", "2Up"},        {"MarginShiftPosition", "Landscape_Left"},
+                                               {"MarginShiftSide1", "125"},  {"MarginShiftSide2", "37"},
+                                               {"CenterMargin", "On"},       {"CenterMarginWidth", "25"},
+                                               {"PrintPosition", "Adjust"},  {"UpDownShift", "-20"},
+                                               {"LeftRightShift", "15"},     {"AdjustColorBalance", "On"},
+                                               {"LineCorrection", "On"},     {"QVIntSheet", "Plain"},
+                                               {"SeparatorLocation01", "2"}, {"SeparatorLocation02", "9"},
+                                               {"FitToNewPage", "On"},       {"OutputPaperSize", "A5"}};
     for (const PRINT_FEATURE_OPTION& pair : kOn) {
       DWORD result = 0;
       if (model.SetOption(&pair, &result) != S_OK) error = std::string("cannot set ") + pair.pszFeature;
@@ -194,8 +196,8 @@ InjectionBenchPrinter& TheInjectionBenchPrinter() {
 // One document of `pages` pages on a PDEV of its own over `devmode`; false
 // when a call fails. `allocations` receives the program's allocations of
 // the pages, `bytes` the job's size.
-bool InjectionBenchDocument(InjectionBenchPrinter& bench, std::vector<BYTE>& devmode, int pages,
-                            size_t* allocations, size_t* bytes) {
+bool InjectionBenchDocument(InjectionBenchPrinter& bench, std::vector<BYTE>& devmode, int pages, size_t* allocations,
+                            size_t* bytes) {
   bench.core->SetCurrentDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()), static_cast<DWORD>(devmode.size()));
   DEVOBJ devobj{};
   devobj.dwSize = sizeof(DEVOBJ);
@@ -208,8 +210,8 @@ bool InjectionBenchDocument(InjectionBenchPrinter& bench, std::vector<BYTE>& dev
   BOOL done = FALSE;
   bench.object->GetPDEVAdjustment(&devobj, PDEV_ADJUST_PAPER_MARGIN_TYPE, &margins, sizeof(margins), &done);
   PDEVOEM oem = nullptr;
-  if (bench.object->EnablePDEV(&devobj, const_cast<PWSTR>(kInjectionBenchPrinter), 0, nullptr, 0, nullptr, 0,
-                               nullptr, &bench.coreTable, &oem) != S_OK)
+  if (bench.object->EnablePDEV(&devobj, const_cast<PWSTR>(kInjectionBenchPrinter), 0, nullptr, 0, nullptr, 0, nullptr,
+                               &bench.coreTable, &oem) != S_OK)
     return false;
   devobj.pdevOEM = oem;
   DOC_INFO_1W info{const_cast<LPWSTR>(u"bench"), nullptr, const_cast<LPWSTR>(u"RAW")};

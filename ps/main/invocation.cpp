@@ -28,7 +28,8 @@ bool CInvocation::SetOption(const char* feature, const char* option) {
   if (m_deviceModel == nullptr) return false;
   // The print-time manager keeps a mapped twin in step; any other manager
   // sets the feature alone.
-  if (auto* ps = dynamic_cast<CDeviceModelMgrPS*>(m_deviceModel)) return ps->MapInputSlotKeyword(feature, option) == S_OK;
+  if (auto* ps = dynamic_cast<CDeviceModelMgrPS*>(m_deviceModel))
+    return ps->MapInputSlotKeyword(feature, option) == S_OK;
   return m_deviceModel->SetOptionString(feature, option) == S_OK;
 }
 
@@ -63,8 +64,8 @@ std::string CInvocation::MakeProcSetCallIfKnown(const std::string& feature, cons
 
 std::string CInvocation::MakeDeviceFeature(const std::string& feature, const std::string& option) {
   std::vector<std::string> values;
-  if (m_deviceModel == nullptr || m_deviceModel->GetOptionAttributeList(feature, option, "*Invocation:", values) != S_OK ||
-      values.empty())
+  if (m_deviceModel == nullptr ||
+      m_deviceModel->GetOptionAttributeList(feature, option, "*Invocation:", values) != S_OK || values.empty())
     return {};
   return "featurebegin{\r\n%%BeginFeature: *" + feature + " " + option + "\r\n" + values.front() +
          "\r\n%%EndFeature\r\n}featurecleanup\r\n";

@@ -122,8 +122,7 @@ bool KWLInvocation::AddEntry(const std::string& feature, std::vector<InvocationE
   }
   if (feature == "kwlCustomPageSize") {
     std::string pageSize;
-    if (m_deviceModel->CDeviceModelMgr::GetOptionString("PageSize", pageSize) == S_OK &&
-        pageSize == "CustomPageSize")
+    if (m_deviceModel->CDeviceModelMgr::GetOptionString("PageSize", pageSize) == S_OK && pageSize == "CustomPageSize")
       found = GetCustomPageInvocation(entry.invocation);
   }
   if (!found || !GetOrderDependency(feature, entry)) return false;

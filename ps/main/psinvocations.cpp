@@ -61,8 +61,8 @@ void CVerticalRotation::OnEndProlog(std::string& text) {
 void CVerticalRotation::OnEndPageSetup(std::string& text) {
   std::string rotation;
   if (!GetOptionString("ImageRotation", rotation) || rotation == "Off") return;
-  const bool due = rotation == "All" || (rotation == "Portrait" && !m_landscape) ||
-                   (rotation == "Landscape" && m_landscape);
+  const bool due =
+      rotation == "All" || (rotation == "Portrait" && !m_landscape) || (rotation == "Landscape" && m_landscape);
   if (!due) return;
   std::string orientation;
   GetOptionString("Orientation", orientation);
@@ -170,8 +170,8 @@ void CStapleForAFinisher::OnEndSetup(std::string& text) {
   std::string paper, orientation;
   GetOptionString("PaperSize", paper);
   GetOptionString("%Orientation", orientation);
-  const bool large = paper == "A3" || paper == "B4" || paper == "Tabloid" || paper == "QV8-KAI" ||
-                     paper == "QV8-KAI-VKR";
+  const bool large =
+      paper == "A3" || paper == "B4" || paper == "Tabloid" || paper == "QV8-KAI" || paper == "QV8-KAI-VKR";
   if ((large && orientation == "Portrait") || (!large && orientation == "Landscape"))
     text += MakeDeviceFeature("QVStaple", "None");
 }

@@ -131,8 +131,8 @@ HRESULT RFPSProcServer::OnInjection(DWORD index) {
     }
     case PSINJECT_BEGINSETUP: {
       std::string jobType;
-      if (m_deviceModel != nullptr && m_deviceModel->GetOptionString("JobType", jobType) == S_OK &&
-          jobType == "Fax" && m_publicDevmode != nullptr)
+      if (m_deviceModel != nullptr && m_deviceModel->GetOptionString("JobType", jobType) == S_OK && jobType == "Fax" &&
+          m_publicDevmode != nullptr)
         m_publicDevmode->dmCopies = 1;
       EmitEach([](Qvpf::CInvocation& i, std::string& t) { i.OnBeginSetup(t); });
       break;

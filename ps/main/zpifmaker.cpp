@@ -41,18 +41,27 @@ std::string EscapeTicketText(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
-bool FirstZpifValue(IDeviceModelMgr* model, const std::string& feature, const std::string& option,
-                const char* keyword, std::string& value) {
+bool FirstZpifValue(IDeviceModelMgr* model, const std::string& feature, const std::string& option, const char* keyword,
+                    std::string& value) {
   std::vector<std::string> values;
   if (model->GetOptionAttributeList(feature, option, keyword, values) != S_OK || values.empty()) return false;
   value = values.front();
@@ -154,8 +163,8 @@ void WriteTicketRange(ZpifTicketWriter& writer, const char* name, unsigned lower
 bool ParseSpecialPages(const uint8_t* data, size_t size, std::vector<SpecialPageEntry>& entries) {
   entries.clear();
   if (data == nullptr || size <= 4) return false;
-  const uint32_t count = static_cast<uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16)) |
-                         (static_cast<uint32_t>(data[3]) << 24);
+  const uint32_t count =
+      static_cast<uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16)) | (static_cast<uint32_t>(data[3]) << 24);
   size_t at = 4;
   for (;;) {
     if (at >= size) return false;  // no end record
@@ -230,7 +239,8 @@ void ZpifCodeTables::Build(IDeviceModelMgr* model) {
     for (const std::string& option : ZpifOptionsOf(model, feature)) {
       std::string code;
       int number = 0;
-      if (FirstZpifValue(model, feature, option, "*Value:", code) && ParseZpifCode(code, number)) table[number] = option;
+      if (FirstZpifValue(model, feature, option, "*Value:", code) && ParseZpifCode(code, number))
+        table[number] = option;
     }
   };
   nameTable("SPPaperSize", paperSize);
@@ -263,8 +273,8 @@ void ZpifCodeTables::Build(IDeviceModelMgr* model) {
   }
 }
 
-bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const ZpifCodeTables& tables,
-                             bool booklet, std::string& out) {
+bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const ZpifCodeTables& tables, bool booklet,
+                             std::string& out) {
   if (entries.empty()) return false;
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   ZpifTicketWriter writer(text);
@@ -279,7 +289,7 @@ bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const
       ++handled;
       continue;
     }
-    const char* set = entry.type == kSpecialInsert ? "insert-sheet"
+    const char* set = entry.type == kSpecialInsert      ? "insert-sheet"
                       : entry.type == kSpecialException ? "page-overrides"
                                                         : nullptr;
     if (openSet != nullptr && set != openSet) {
@@ -354,10 +364,9 @@ bool CZPIFMaker::MakeHeader(std::string& out) {
   std::vector<SpecialPageEntry> entries;
   if (!ParseSpecialPages(value.data(), value.size(), entries)) return true;
   std::string option;
-  const bool booklet =
-      (m_deviceModel->GetOptionString("BookletLayout", option) == S_OK && option == "On") ||
-      (m_deviceModel->GetOptionString("BookletFinishing", option) == S_OK &&
-       (option == "FoldAndStaple" || option == "Fold"));
+  const bool booklet = (m_deviceModel->GetOptionString("BookletLayout", option) == S_OK && option == "On") ||
+                       (m_deviceModel->GetOptionString("BookletFinishing", option) == S_OK &&
+                        (option == "FoldAndStaple" || option == "Fold"));
   ZpifCodeTables tables;
   tables.Build(m_deviceModel);
   BuildSpecialPagesTicket(entries, tables, booklet, out);

@@ -55,8 +55,8 @@ struct ZpifCodeTables {
 
 // The ticket text of the records; false (and `out` untouched) when a
 // record cannot be written.
-bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const ZpifCodeTables& tables,
-                             bool booklet, std::string& out);
+bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const ZpifCodeTables& tables, bool booklet,
+                             std::string& out);
 
 // The device takes the ticket: "pfsst_ZPIF_SpecialPages" is "ON".
 bool SupportsSpecialPagesTicket(IDeviceModelMgr* deviceModel);

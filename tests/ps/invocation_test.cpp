@@ -75,8 +75,8 @@ TEST_F(InvocationTest, EndSetupTextsFollowTheirOptions) {
       // The side shifts keep their tenths of a millimetre.
       {{{"MarginShiftPosition", "Landscape_Left"}, {"MarginShiftSide1", "125"}, {"MarginShiftSide2", "37"}},
        CInvocation::MakeProcSetCall("ImageShift", "setimageshift", "3 12.500 4 3.700")},
-      {{{"MarginShiftPosition", "Portrait_Top"}}, CInvocation::MakeProcSetCall("ImageShift", "setimageshift",
-                                                                               "1 0.000 2 0.000")},
+      {{{"MarginShiftPosition", "Portrait_Top"}},
+       CInvocation::MakeProcSetCall("ImageShift", "setimageshift", "1 0.000 2 0.000")},
       {{{"MarginShiftPosition", "Other"}, {"MarginShiftSide1", "-5"}},
        CInvocation::MakeProcSetCall("ImageShift", "setimageshift", "0 -0.500 0 0.000")},
       {{{"MarginShiftPosition", "NoShift"}}, ""},
@@ -84,14 +84,16 @@ TEST_F(InvocationTest, EndSetupTextsFollowTheirOptions) {
        CInvocation::MakeProcSetCall("SignatureImageShift", "setsignatureimageshift", "5.000")},
       {{{"CenterMargin", "Off"}, {"CenterMarginWidth", "25"}}, ""},
       // Separators: readable page numbers other than 0, in order.
-      {{{"QVIntSheet", "Plain"}, {"SeparatorLocation01", "3"}, {"SeparatorLocation02", "0"},
+      {{{"QVIntSheet", "Plain"},
+        {"SeparatorLocation01", "3"},
+        {"SeparatorLocation02", "0"},
         {"SeparatorLocation03", "7"}},
-       CInvocation::MakeNonPPDFeature("IntSheet", "Plain",
-                                      "1 dict dup/SeparatorPages[3 7]put\r\n" + shiftCode + "setcoverseparator get exec")},
+       CInvocation::MakeNonPPDFeature(
+           "IntSheet", "Plain", "1 dict dup/SeparatorPages[3 7]put\r\n" + shiftCode + "setcoverseparator get exec")},
       // A devmode value that is not a page number does not become code.
       {{{"QVIntSheet", "Plain"}, {"SeparatorLocation01", "4]{erasepage}exec["}, {"SeparatorLocation20", "12"}},
-       CInvocation::MakeNonPPDFeature("IntSheet", "Plain",
-                                      "1 dict dup/SeparatorPages[12]put\r\n" + shiftCode + "setcoverseparator get exec")},
+       CInvocation::MakeNonPPDFeature(
+           "IntSheet", "Plain", "1 dict dup/SeparatorPages[12]put\r\n" + shiftCode + "setcoverseparator get exec")},
       {{{"QVIntSheet", "None"}, {"SeparatorLocation01", "3"}}, ""},
       {{{"LineCorrection", "On"}},
        "featurebegin {\r\n userdict /Pscript_WinNT_Incr known {\r\n  userdict /Pscript_WinNT_Incr get dup /OrgMx "
@@ -109,8 +111,9 @@ TEST_F(InvocationTest, EndSetupTextsFollowTheirOptions) {
       {{{"BookletLayout", "On"}, {"CenterMargin", "Auto"}},
        CInvocation::MakeProcSetCall("SignatureImageShift", "setsignatureimageshift", "0.000") +
            CInvocation::MakeNonPPDFeature("SignatureAutoFit", "true",
-                                      shiftCode + "setsignatureautoscale 2 copy known\r\n{get true exch exec}{pop pop} "
-                                                  "ifelse") +
+                                          shiftCode +
+                                              "setsignatureautoscale 2 copy known\r\n{get true exch exec}{pop pop} "
+                                              "ifelse") +
            "OEMPluginDict/PrimaryMatrix matrix currentmatrix put\r\n"},
       {{{"CenterMargin", "On"}},
        CInvocation::MakeProcSetCall("SignatureImageShift", "setsignatureimageshift", "0.000") +
@@ -152,7 +155,7 @@ TEST_F(InvocationTest, ExcelRotateTextHas212Characters) {
 }
 
 TEST_F(InvocationTest, ColourBalanceCallsInColourAndLevelOrder) {
-  model_.options = {{"AdjustColorBalance", "On"}, {"ColorSwitch", "Mono"}, {"HighDensity_Black", "2"},
+  model_.options = {{"AdjustColorBalance", "On"}, {"ColorSwitch", "Mono"},    {"HighDensity_Black", "2"},
                     {"MiddleDensity_Black", "0"}, {"LowDensity_Black", "-1"}, {"HighDensity_Cyan", "3"}};
   std::string text;
   Make<Qvpf::CColorBalance>()->OnBeginSetup(text);
@@ -197,8 +200,8 @@ TEST_F(InvocationTest, PageGroupTexts) {
       "5 dict begin \r\n/TBSelectFront 2 def\r\n/TBShiftFront 20 def\r\n/LRSelectFront 0 def\r\n/LRShiftFront 0 "
       "def\r\n/TBSelectBack 2 def\r\n/TBShiftBack 20 def\r\n/LRSelectBack 0 def\r\n/LRShiftBack 0 def\r\n/Symmetric "
       "false def\r\ncurrentdict end ";
-  EXPECT_EQ(text, CInvocation::MakeProcSetCallIfKnown("setimageshiftmmper10", "setimageshiftmmper10", operands,
-                                                      "2 20 0 0"));
+  EXPECT_EQ(text,
+            CInvocation::MakeProcSetCallIfKnown("setimageshiftmmper10", "setimageshiftmmper10", operands, "2 20 0 0"));
   model_.options["PrintPosition"] = "NotAdjust";
   text.clear();
   shift->OnPageChangedBegin(text);
@@ -236,9 +239,10 @@ TEST_F(InvocationTest, VerticalRotationOriginAndPages) {
   EXPECT_EQ(text, "") << "no rotation without the feature";
   model_.options = {{"ImageRotation", "Portrait"}, {"Orientation", "Portrait"}};
   rotation->OnEndProlog(text);
-  EXPECT_EQ(text, "%%BeginResource: file OEMVerticalRotation 1.0 0\r\n/VerticalRotation{2 dict begin/OrgY exch "
-                  "def/OrgX exch def mysetup 180 matrix\r\nrotate matrix concatmatrix dup 4 OrgX put dup 5 OrgY put "
-                  "mysetup matrix\r\ninvertmatrix concat concat end}bind def\r\n%%EndResource\r\n");
+  EXPECT_EQ(text,
+            "%%BeginResource: file OEMVerticalRotation 1.0 0\r\n/VerticalRotation{2 dict begin/OrgY exch "
+            "def/OrgX exch def mysetup 180 matrix\r\nrotate matrix concatmatrix dup 4 OrgX put dup 5 OrgY put "
+            "mysetup matrix\r\ninvertmatrix concat concat end}bind def\r\n%%EndResource\r\n");
   EXPECT_EQ(procSets_, std::vector<std::string>{"OEMVerticalRotation 1.0 0"});
   text.clear();
   rotation->OnEndPageSetup(text);
@@ -335,7 +339,8 @@ TEST_F(FitToPageTest, DocumentOnTheNewSheet) {
   // The custom-size switch is on only while the output size is read.
   ASSERT_GE(model_.setCalls.size(), 2u);
   EXPECT_EQ(model_.setCalls[0], std::make_pair(std::string("OutputPaperSizeGetOptionCustomSize"), std::string("True")));
-  EXPECT_EQ(model_.setCalls[1], std::make_pair(std::string("OutputPaperSizeGetOptionCustomSize"), std::string("False")));
+  EXPECT_EQ(model_.setCalls[1],
+            std::make_pair(std::string("OutputPaperSizeGetOptionCustomSize"), std::string("False")));
   EXPECT_EQ(model_.options["OutputPaperSizeGetOptionCustomSize"], "False");
 }
 

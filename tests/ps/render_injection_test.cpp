@@ -29,8 +29,8 @@ class RenderInjectionTest : public RenderPluginTest {
   }
   // The document's beginning, each injection point between marks.
   void Prolog() {
-    for (DWORD index : {PSINJECT_BEGINDEFAULTS, PSINJECT_BEGINPROLOG, PSINJECT_ENDPROLOG, PSINJECT_BEGINSETUP,
-                        PSINJECT_ENDSETUP}) {
+    for (DWORD index :
+         {PSINJECT_BEGINDEFAULTS, PSINJECT_BEGINPROLOG, PSINJECT_ENDPROLOG, PSINJECT_BEGINSETUP, PSINJECT_ENDSETUP}) {
       ASSERT_EQ(CoreWrite("<" + std::to_string(index) + ">\n"), S_OK);
       ASSERT_EQ(Inject(index), S_OK);
     }
@@ -96,8 +96,9 @@ TEST_F(RenderInjectionTest, MarkersDictionaryAndResourceList) {
   // Nothing at the defaults: not even the markers.
   EXPECT_EQ(Between(spool, "<12>\n", "<14>"), "");
   // The dictionary around the procedure sets, in one pair of markers.
-  EXPECT_EQ(Between(spool, "<15>\n", "<16>").find("%-OEMPluginInsertBegin\r\nuserdict /OEMPluginDict 100 dict dup "
-                                                  "begin put\r\n%%BeginResource: file OEMVerticalRotation 1.0 0\r\n"),
+  EXPECT_EQ(Between(spool, "<15>\n", "<16>")
+                .find("%-OEMPluginInsertBegin\r\nuserdict /OEMPluginDict 100 dict dup "
+                      "begin put\r\n%%BeginResource: file OEMVerticalRotation 1.0 0\r\n"),
             0u)
       << spool;
   EXPECT_NE(Between(spool, "<15>\n", "<16>").find("%%EndResource\r\nend\r\n%-OEMPluginInsertEnd\r\n"),
@@ -232,8 +233,7 @@ TEST_F(RenderInjectionTest, CustomPageSizeOfTheCoreComesFromTheDevmode) {
   StartJob();
   ASSERT_EQ(Inject(PSINJECT_ENDSETUP), S_OK);
   const std::string spool = Finish();
-  EXPECT_NE(spool.find("%%BeginFeature: *CustomPageSize\r\n842 595 0 0 1 \r\npop pop pop"), std::string::npos)
-      << spool;
+  EXPECT_NE(spool.find("%%BeginFeature: *CustomPageSize\r\n842 595 0 0 1 \r\npop pop pop"), std::string::npos) << spool;
 }
 
 TEST(KwlFormsTest, PrologAndSetupFormsAndTokens) {

@@ -3,7 +3,6 @@
 // on the command line, the pages measured by Ghostscript (pgmraw for the
 // sheet, bbox for the marks), the ticket checked by xmllint.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -54,8 +53,8 @@ class RenderPostScriptTest : public prntest::PlatformTest {
   // Prints `document` with `options`; the job's bytes.
   std::string Print(const std::string& document, const std::string& options = "") {
     std::ofstream(Path("doc.txt"), std::ios::binary) << document;
-    Tool("print --printer 'QV Color MFP C4510 PS' --out '" + Path("job.prn") + "' " + options + " '" +
-         Path("doc.txt") + "'");
+    Tool("print --printer 'QV Color MFP C4510 PS' --out '" + Path("job.prn") + "' " + options + " '" + Path("doc.txt") +
+         "'");
     return Read(Path("job.prn"));
   }
   static std::string Read(const std::string& path) {
@@ -67,9 +66,8 @@ class RenderPostScriptTest : public prntest::PlatformTest {
   // Ghostscript over `file` with `device`; its messages must hold no error.
   std::string Ghostscript(const std::string& file, const std::string& device, const std::string& extra = "") {
     int status = 0;
-    const std::string out = Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device + " " + extra + " '" + file +
-                                    "'",
-                                &status);
+    const std::string out =
+        Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device + " " + extra + " '" + file + "'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     return out;
@@ -113,8 +111,9 @@ class RenderPostScriptTest : public prntest::PlatformTest {
   std::string tool_;
 };
 
-constexpr char kFourPages[] = "page\ntext 72 72 24 One\npage\ntext 72 72 24 Two\npage\ntext 72 72 24 Three\n"
-                              "page\ntext 72 72 24 Four\n";
+constexpr char kFourPages[] =
+    "page\ntext 72 72 24 One\npage\ntext 72 72 24 Two\npage\ntext 72 72 24 Three\n"
+    "page\ntext 72 72 24 Four\n";
 
 TEST_F(RenderPostScriptTest, FitToNewPagePrintsOnTheOutputSheet) {
   const std::string job = Print(kFourPages, "--set PaperSize=A4 --set FitToNewPage=On --set OutputPaperSize=A5");
@@ -192,7 +191,13 @@ TEST_F(RenderPostScriptTest, SpecialPagesTicketLeadsTheJob) {
   EXPECT_EQ(Boxes(Path("rest.prn")).size(), 4u);
   // Covers (lower-case digits: prnhost compares the stored text): in a
   // booklet the back cover is the front cover's other half.
-  const std::string covers = "02000000" "010e0009000101000000000000" "00" "020e0009000101000000000000" "00" "00";
+  const std::string covers =
+      "02000000"
+      "010e0009000101000000000000"
+      "00"
+      "020e0009000101000000000000"
+      "00"
+      "00";
   const std::string both = Print(kFourPages, "--set SpecialPagesSummary=" + covers);
   EXPECT_NE(both.find("<cover-back syntax=\"collection\">"), std::string::npos) << both.substr(0, 400);
   const std::string folded = Print(kFourPages, "--set BookletLayout=On --set SpecialPagesSummary=" + covers);

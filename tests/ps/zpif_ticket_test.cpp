@@ -91,43 +91,42 @@ TEST(ZpifTicketTest, FrontCoverThenTwoInsertsByteForByte) {
       "\r\n\t\t\t\t\t<media-size syntax=\"collection\">\r\n\t\t\t\t\t\t<x-dimension "
       "syntax=\"integer\">21000</x-dimension>\r\n\t\t\t\t\t\t<y-dimension "
       "syntax=\"integer\">29700</y-dimension>\r\n\t\t\t\t\t</media-size>";
-  EXPECT_EQ(text,
-            std::string(kHead) +
-                "\r\n\t\t<cover-front syntax=\"collection\">"
-                "\r\n\t\t\t<cover-type syntax=\"keyword\">no-cover</cover-type>"
-                "\r\n\t\t\t<media-col syntax=\"collection\">"
-                "\r\n\t\t\t\t<media-type syntax=\"keyword\">stationery</media-type>"
-                "\r\n\t\t\t\t<media-color syntax=\"keyword\">white</media-color>"
-                "\r\n\t\t\t\t<media-size syntax=\"collection\">"
-                "\r\n\t\t\t\t\t<x-dimension syntax=\"integer\">21000</x-dimension>"
-                "\r\n\t\t\t\t\t<y-dimension syntax=\"integer\">29700</y-dimension>"
-                "\r\n\t\t\t\t</media-size>"
-                "\r\n\t\t\t</media-col>"
-                "\r\n\t\t</cover-front>"
-                "\r\n\t\t<insert-sheet syntax=\"1setOf\">"
-                "\r\n\t\t\t<value syntax=\"collection\">"
-                "\r\n\t\t\t\t<insert-after-page-number syntax=\"integer\">3</insert-after-page-number>"
-                "\r\n\t\t\t\t<insert-count syntax=\"integer\">2</insert-count>"
-                "\r\n\t\t\t\t<media-col syntax=\"collection\">"
-                "\r\n\t\t\t\t\t<media-type syntax=\"keyword\">stationery</media-type>"
-                "\r\n\t\t\t\t\t<media-color syntax=\"keyword\">white</media-color>" +
-                a4 +
-                "\r\n\t\t\t\t</media-col>"
-                "\r\n\t\t\t</value>"
-                // "Before" inserts before page 1 whatever the page; a custom
-                // size of 0 by 0 and unknown media codes.
-                "\r\n\t\t\t<value syntax=\"collection\">"
-                "\r\n\t\t\t\t<insert-after-page-number syntax=\"integer\">0</insert-after-page-number>"
-                "\r\n\t\t\t\t<insert-count syntax=\"integer\">1</insert-count>"
-                "\r\n\t\t\t\t<media-col syntax=\"collection\">"
-                "\r\n\t\t\t\t\t<media-size syntax=\"collection\">"
-                "\r\n\t\t\t\t\t\t<x-dimension syntax=\"integer\">0</x-dimension>"
-                "\r\n\t\t\t\t\t\t<y-dimension syntax=\"integer\">0</y-dimension>"
-                "\r\n\t\t\t\t\t</media-size>"
-                "\r\n\t\t\t\t</media-col>"
-                "\r\n\t\t\t</value>"
-                "\r\n\t\t</insert-sheet>" +
-                kTail);
+  EXPECT_EQ(text, std::string(kHead) +
+                      "\r\n\t\t<cover-front syntax=\"collection\">"
+                      "\r\n\t\t\t<cover-type syntax=\"keyword\">no-cover</cover-type>"
+                      "\r\n\t\t\t<media-col syntax=\"collection\">"
+                      "\r\n\t\t\t\t<media-type syntax=\"keyword\">stationery</media-type>"
+                      "\r\n\t\t\t\t<media-color syntax=\"keyword\">white</media-color>"
+                      "\r\n\t\t\t\t<media-size syntax=\"collection\">"
+                      "\r\n\t\t\t\t\t<x-dimension syntax=\"integer\">21000</x-dimension>"
+                      "\r\n\t\t\t\t\t<y-dimension syntax=\"integer\">29700</y-dimension>"
+                      "\r\n\t\t\t\t</media-size>"
+                      "\r\n\t\t\t</media-col>"
+                      "\r\n\t\t</cover-front>"
+                      "\r\n\t\t<insert-sheet syntax=\"1setOf\">"
+                      "\r\n\t\t\t<value syntax=\"collection\">"
+                      "\r\n\t\t\t\t<insert-after-page-number syntax=\"integer\">3</insert-after-page-number>"
+                      "\r\n\t\t\t\t<insert-count syntax=\"integer\">2</insert-count>"
+                      "\r\n\t\t\t\t<media-col syntax=\"collection\">"
+                      "\r\n\t\t\t\t\t<media-type syntax=\"keyword\">stationery</media-type>"
+                      "\r\n\t\t\t\t\t<media-color syntax=\"keyword\">white</media-color>" +
+                      a4 +
+                      "\r\n\t\t\t\t</media-col>"
+                      "\r\n\t\t\t</value>"
+                      // "Before" inserts before page 1 whatever the page; a custom
+                      // size of 0 by 0 and unknown media codes.
+                      "\r\n\t\t\t<value syntax=\"collection\">"
+                      "\r\n\t\t\t\t<insert-after-page-number syntax=\"integer\">0</insert-after-page-number>"
+                      "\r\n\t\t\t\t<insert-count syntax=\"integer\">1</insert-count>"
+                      "\r\n\t\t\t\t<media-col syntax=\"collection\">"
+                      "\r\n\t\t\t\t\t<media-size syntax=\"collection\">"
+                      "\r\n\t\t\t\t\t\t<x-dimension syntax=\"integer\">0</x-dimension>"
+                      "\r\n\t\t\t\t\t\t<y-dimension syntax=\"integer\">0</y-dimension>"
+                      "\r\n\t\t\t\t\t</media-size>"
+                      "\r\n\t\t\t\t</media-col>"
+                      "\r\n\t\t\t</value>"
+                      "\r\n\t\t</insert-sheet>" +
+                      kTail);
 }
 
 TEST(ZpifTicketTest, ExceptionRangesSidesAndCustomSize) {
@@ -217,9 +216,13 @@ class ZpifMakerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     model_.options = {{"pfsst_ZPIF_SpecialPages", "ON"}};
-    model_.optionNames = {{"PaperType", {"Plain", "Bare"}}, {"PaperColor", {"White"}}, {"Duplex", {"None"}},
-                          {"CoverPrintingOptions", {"Blank"}}, {"SPPaperSize", {"A4", "SpecifySize"}},
-                          {"SPTray8Inserter", {"Off", "On"}}, {"InsertOptions", {"Before", "After"}}};
+    model_.optionNames = {{"PaperType", {"Plain", "Bare"}},
+                          {"PaperColor", {"White"}},
+                          {"Duplex", {"None"}},
+                          {"CoverPrintingOptions", {"Blank"}},
+                          {"SPPaperSize", {"A4", "SpecifySize"}},
+                          {"SPTray8Inserter", {"Off", "On"}},
+                          {"InsertOptions", {"Before", "After"}}};
     auto& a = model_.attributeLists;
     a[{"SPPaperType", "Plain", "*Value:"}] = {"1"};
     a[{"PaperType", "Plain", "*ZPIFSyntax:"}] = {"keyword"};
