@@ -169,6 +169,13 @@ TEST_F(RenderPostScriptTest, PageOnOtherPaperRewritesThePageSize) {
   EXPECT_EQ(sizes[1], std::make_pair(842, 1191));
 }
 
+TEST_F(RenderPostScriptTest, InputSlotEntryOnlyForAChosenBin) {
+  // The core writes its own input slot once; the description's entry follows
+  // only when the bin is not left to the printer.
+  EXPECT_EQ(Count(Print(kFourPages), "%%BeginFeature: *InputSlot Auto"), 1u);
+  EXPECT_EQ(Count(Print(kFourPages, "--set InputBin=Tray1"), "%%BeginFeature: *InputSlot Tray1"), 2u);
+}
+
 TEST_F(RenderPostScriptTest, SpecialPagesTicketLeadsTheJob) {
   // Two inserts of A4 after pages 1 and 3.
   const std::string value =
