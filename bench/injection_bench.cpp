@@ -15,6 +15,10 @@
 // plug-in's own per page).
 // Run:
 //   prnbench --benchmark_filter=Injection
+//
+// Measured (build/, 20 iterations): everything on 18.4-20.5 ms a document,
+// the defaults 16.6-18.6 ms, ratio 1.10-1.12; 76.3 allocations a page
+// against the reference's 65.5; 194 KB against 159 KB of job.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
