@@ -196,13 +196,13 @@ TEST_F(RenderPostScriptTest, SpecialPagesTicketLeadsTheJob) {
   const std::string lint = Run("xmllint --noout '" + Path("ticket.xml") + "'", &status);
   EXPECT_EQ(status, 0) << lint;
   EXPECT_EQ(Boxes(Path("rest.prn")).size(), 4u);
-  // Covers (lower-case digits: prnhost compares the stored text): in a
+  // Covers (upper-case digits are taken as the lower-case form): in a
   // booklet the back cover is the front cover's other half.
   const std::string covers =
       "02000000"
-      "010e0009000101000000000000"
+      "010E0009000101000000000000"
       "00"
-      "020e0009000101000000000000"
+      "020E0009000101000000000000"
       "00"
       "00";
   const std::string both = Print(kFourPages, "--set SpecialPagesSummary=" + covers);
