@@ -25,6 +25,8 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,6 +108,13 @@ class RegLock {
   pthread_mutex_t mutex_;
 };
 
+// A key found by its path, as of one state of the database.
+struct CachedKey {
+  Id id;
+  Id serial;
+  Id baseSerial;  // serial of the key the path starts from (0 for a predefined key)
+};
+
 struct Store {
   RegLock lock;
   sqlite3* db = nullptr;
@@ -115,6 +124,14 @@ struct Store {
   unsigned long long connection = 0;  // changes whenever `db` is replaced
   std::map<const char*, sqlite3_stmt*> statements;
   std::vector<sqlite3*> inherited;    // connections of a parent process, never touched
+  // Paths already walked, keyed by the start key's id and the folded path.
+  // They hold while no connection has committed since `pathsVersion` was
+  // read: SQLite's data version tells another connection's commits, and this
+  // connection forgets the paths at each of its own commits.
+  std::unordered_map<std::u16string, CachedKey> paths;
+  long long pathsVersion = -1;
+  unsigned long long calls = 0;        // registry calls so far; each checks the paths once
+  unsigned long long checkedCall = 0;  // the call that last checked them
 };
 
 Store& TheStore() {
@@ -123,9 +140,16 @@ Store& TheStore() {
   return *store;
 }
 
+void ForgetPaths(Store& s) {
+  s.paths.clear();
+  s.pathsVersion = -1;
+  s.checkedCall = 0;
+}
+
 void Close(Store& s) {
   for (auto& entry : s.statements) sqlite3_finalize(entry.second);
   s.statements.clear();
+  ForgetPaths(s);
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
   s.depth = 0;
@@ -138,6 +162,7 @@ void Abandon(Store& s) {
   if (s.db) s.inherited.push_back(s.db);
   s.db = nullptr;
   s.statements.clear();
+  ForgetPaths(s);
   s.depth = 0;
   ++s.connection;
 }
@@ -193,7 +218,7 @@ class Stmt {
     Check(sqlite3_bind_blob64(st_, index, size ? data : &kEmpty, size, SQLITE_STATIC));
     return *this;
   }
-  Stmt& Name(int index, const std::u16string& name) { return Blob(index, name.data(), name.size() * sizeof(char16_t)); }
+  Stmt& Name(int index, std::u16string_view name) { return Blob(index, name.data(), name.size() * sizeof(char16_t)); }
 
   // True while there is a row.
   bool Step() {
@@ -205,6 +230,14 @@ class Stmt {
   void Run() { Step(); }
 
   Id ColInt(int col) { return sqlite3_column_int64(st_, col); }
+  bool ColNull(int col) { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+  // The column's bytes, valid until the statement steps or resets.
+  const void* ColData(int col, size_t* size) {
+    const void* p = sqlite3_column_blob(st_, col);
+    int n = sqlite3_column_bytes(st_, col);
+    *size = p && n > 0 ? static_cast<size_t>(n) : 0;
+    return p;
+  }
   std::string ColBytes(int col) {
     const void* p = sqlite3_column_blob(st_, col);
     int n = sqlite3_column_bytes(st_, col);
@@ -221,6 +254,17 @@ class Stmt {
  private:
   sqlite3_stmt* st_;
 };
+
+// Statements without results, prepared once per connection like the others:
+// the transaction statements run on almost every call.
+void Do(Store& s, const char* sql) { Stmt(s, sql).Run(); }
+
+void TryDo(Store& s, const char* sql) noexcept {
+  try {
+    Stmt(s, sql).Run();
+  } catch (...) {
+  }
+}
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -314,7 +358,7 @@ void EnsureOpen(Store& s) {
 int BeginWrite(Store& s) {
   int level = s.depth + 1;
   if (level == 1)
-    Exec(s.db, "BEGIN IMMEDIATE");
+    Do(s, "BEGIN IMMEDIATE");
   else
     Exec(s.db, ("SAVEPOINT w" + std::to_string(level)).c_str());
   s.depth = level;
@@ -322,9 +366,11 @@ int BeginWrite(Store& s) {
 }
 
 void CommitWrite(Store& s, int level) {
-  if (level == 1)
-    Exec(s.db, "COMMIT");
-  else
+  if (level == 1) {
+    // This connection's own commits leave SQLite's data version alone.
+    ForgetPaths(s);
+    Do(s, "COMMIT");
+  } else
     Exec(s.db, ("RELEASE w" + std::to_string(level)).c_str());
   s.depth = level - 1;
 }
@@ -332,7 +378,8 @@ void CommitWrite(Store& s, int level) {
 void RollbackWrite(Store& s, int level) noexcept {
   if (!s.db) return;
   if (level == 1) {
-    sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    ForgetPaths(s);
+    TryDo(s, "ROLLBACK");
   } else {
     std::string name = "w" + std::to_string(level);
     sqlite3_exec(s.db, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
@@ -363,13 +410,17 @@ class WriteScope {
 class ReadScope {
  public:
   explicit ReadScope(Store& s) : s_(s), outer_(s.depth == 0) {
-    if (outer_) Exec(s.db, "BEGIN");
+    if (outer_) Do(s, "BEGIN");
     ++s_.depth;
   }
   ~ReadScope() {
     --s_.depth;
-    if (outer_ && sqlite3_exec(s_.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-      sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!outer_) return;
+    try {
+      Do(s_, "COMMIT");
+    } catch (...) {
+      TryDo(s_, "ROLLBACK");
+    }
   }
 
  private:
@@ -422,7 +473,7 @@ void RequireKey(Store& s, const KeyRef& key) {
   if (!st.Int(1, key.id).Step() || (key.serial && st.ColInt(0) != key.serial)) Fail(ERROR_KEY_DELETED);
 }
 
-Id FindChild(Store& s, Id parent, const std::u16string& folded) {
+Id FindChild(Store& s, Id parent, std::u16string_view folded) {
   Stmt st(s, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
   return st.Int(1, parent).Name(2, folded).Step() ? st.ColInt(0) : 0;
 }
@@ -434,8 +485,8 @@ bool IsVolatile(Store& s, Id id) {
 
 void Touch(Store& s, Id id) { Stmt(s, "UPDATE keys SET written = ?2 WHERE id = ?1").Int(1, id).Int(2, Now()).Run(); }
 
-Id InsertKey(Store& s, Id parent, const std::u16string& name, const std::u16string& cls, bool isVolatile) {
-  std::u16string folded = FoldRegistryName(name);
+Id InsertKey(Store& s, Id parent, std::u16string_view name, std::u16string_view folded, std::u16string_view cls,
+             bool isVolatile) {
   Stmt(s, "INSERT INTO keys(parent, fold, name, class, volatile, written) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
       .Int(1, parent)
       .Name(2, folded)
@@ -449,29 +500,161 @@ Id InsertKey(Store& s, Id parent, const std::u16string& name, const std::u16stri
   return id;
 }
 
+// --- Paths ------------------------------------------------------------------
+
+size_t Length(LPCWSTR text) {
+  size_t n = 0;
+  if (text)
+    while (text[n]) ++n;
+  return n;
+}
+
+// A relative key path: its components as written, each followed by one
+// backslash, and `key`: room for the id of the key the path starts from, then
+// the components folded. `key` names the path in the cache of paths.
+constexpr size_t kIdUnits = sizeof(Id) / sizeof(char16_t);
+
+struct KeyPath {
+  std::u16string name;
+  std::u16string key;
+  bool empty() const { return name.empty(); }
+};
+
+void FoldPath(KeyPath& path) {
+  path.key.reserve(kIdUnits + path.name.size());
+  path.key.assign(kIdUnits, u'\0');
+  path.key += path.name;
+  FoldRegistryUnits(path.key.data() + kIdUnits, path.name.size());
+}
+
+// Splits a relative key path. Runs of backslashes count as one and a
+// trailing one is allowed; a leading one is a bad path, as for the platform.
+KeyPath ParsePath(LPCWSTR text) {
+  KeyPath path;
+  if (text && *text) {
+    if (text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
+    const size_t n = Length(text);
+    path.name.reserve(n + 1);
+    size_t run = 0;
+    for (size_t i = 0; i <= n; ++i) {
+      const char16_t c = text[i];
+      if (c != u'\\' && c != u'\0') {
+        path.name.push_back(c);
+        ++run;
+      } else if (run) {
+        if (run > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
+        path.name.push_back(u'\\');
+        run = 0;
+      }
+    }
+  }
+  FoldPath(path);
+  return path;
+}
+
+// A path of one component, whatever it holds.
+KeyPath OneName(std::u16string_view name) {
+  KeyPath path;
+  path.name.assign(name);
+  path.name.push_back(u'\\');
+  FoldPath(path);
+  return path;
+}
+
+// Calls part(name, folded, last) for each component while it returns true.
+template <class F>
+void ForEachPart(const KeyPath& path, F&& part) {
+  const std::u16string_view name(path.name);
+  const std::u16string_view folded = std::u16string_view(path.key).substr(kIdUnits);
+  size_t at = 0;
+  while (at < name.size()) {
+    // Each component is followed by a backslash, so its end is found.
+    const size_t end = name.find(u'\\', at);
+    if (!part(name.substr(at, end - at), folded.substr(at, end - at), end + 1 == name.size())) return;
+    at = end + 1;
+  }
+}
+
+Id Walk(Store& s, Id start, const KeyPath& path) {
+  Id cur = start;
+  ForEachPart(path, [&](std::u16string_view, std::u16string_view folded, bool) {
+    cur = FindChild(s, cur, folded);
+    return cur != 0;
+  });
+  return cur;
+}
+
+// --- The cache of paths ---------------------------------------------------------
+
+constexpr size_t kMaxCachedPaths = 4096;
+
+// Whether the cache of paths may serve this call. Not inside a transaction,
+// whose own changes it does not follow; otherwise SQLite's data version
+// tells whether another connection, of this process or another, has
+// committed since the paths were found, and then they are dropped. The check
+// starts a read of its own, so a commit that ended before the call is seen.
+bool PathsUsable(Store& s) {
+  if (s.depth != 0) return false;
+  if (s.checkedCall == s.calls) return true;
+  long long version = 0;
+  {
+    Stmt st(s, "PRAGMA data_version");
+    if (!st.Step()) return false;
+    version = st.ColInt(0);
+  }
+  if (version != s.pathsVersion) {
+    s.paths.clear();
+    s.pathsVersion = version;
+  }
+  s.checkedCall = s.calls;
+  return true;
+}
+
+bool FindCached(Store& s, const KeyRef& base, KeyPath& path, Id* id, Id* serial) {
+  std::memcpy(path.key.data(), &base.id, sizeof(Id));
+  auto it = s.paths.find(path.key);
+  if (it == s.paths.end() || it->second.baseSerial != base.serial) return false;
+  *id = it->second.id;
+  *serial = it->second.serial;
+  return true;
+}
+
+void RememberPath(Store& s, const KeyRef& base, KeyPath& path, Id id, Id serial) {
+  if (s.paths.size() >= kMaxCachedPaths) s.paths.clear();
+  std::memcpy(path.key.data(), &base.id, sizeof(Id));
+  s.paths.insert_or_assign(path.key, CachedKey{id, serial, base.serial});
+}
+
+// The key at `path` below `base`, with its serial; 0 when there is none.
+// Fails with ERROR_KEY_DELETED when `base` is gone.
+Id FindKey(Store& s, const KeyRef& base, KeyPath& path, Id* serial) {
+  const bool cached = PathsUsable(s);
+  Id id = 0;
+  if (cached && FindCached(s, base, path, &id, serial)) return id;
+  ReadScope read(s);
+  RequireKey(s, base);
+  id = Walk(s, base.id, path);
+  if (!id) return 0;
+  *serial = SerialOf(s, id);
+  if (cached) RememberPath(s, base, path, id, *serial);
+  return id;
+}
+
 // Keys that exist on every system and hold one another: the predefined keys
 // make their own keys on first use.
-Id EnsureKeys(Store& s, Id start, const std::vector<std::u16string>& names) {
-  auto walk = [&](bool create) {
-    Id cur = start;
-    for (const auto& name : names) {
-      Id child = FindChild(s, cur, FoldRegistryName(name));
-      if (!child) {
-        if (!create) return Id{0};
-        child = InsertKey(s, cur, name, u"", false);
-      }
-      cur = child;
-    }
-    return cur;
-  };
-  {
-    ReadScope read(s);
-    if (Id id = walk(false)) return id;
-  }
+Id EnsureKeys(Store& s, Id start, KeyPath path) {
+  const KeyRef root{start, 0, KEY_ALL_ACCESS, true};
+  Id serial = 0;
+  if (Id id = FindKey(s, root, path, &serial)) return id;
   WriteScope write(s);
-  Id id = walk(true);
+  Id cur = start;
+  ForEachPart(path, [&](std::u16string_view name, std::u16string_view folded, bool) {
+    Id child = FindChild(s, cur, folded);
+    cur = child ? child : InsertKey(s, cur, name, folded, u"", false);
+    return true;
+  });
   write.Commit();
-  return id;
+  return cur;
 }
 
 KeyRef Resolve(Store& s, HKEY h) {
@@ -482,9 +665,9 @@ KeyRef Resolve(Store& s, HKEY h) {
     else if (h == HKEY_USERS)
       id = kUsersId;
     else if (h == HKEY_CURRENT_USER)
-      id = EnsureKeys(s, kUsersId, {UserName()});
+      id = EnsureKeys(s, kUsersId, OneName(UserName()));
     else if (h == HKEY_CLASSES_ROOT)
-      id = EnsureKeys(s, kMachineId, {u"SOFTWARE", u"Classes"});
+      id = EnsureKeys(s, kMachineId, ParsePath(u"SOFTWARE\\Classes"));
     else
       Fail(ERROR_INVALID_HANDLE);
     return {id, 0, KEY_ALL_ACCESS, true};
@@ -506,44 +689,6 @@ HKEY NewHandle(Store& s, Id id, Id serial, REGSAM access) {
 
 // --- Names -------------------------------------------------------------------
 
-size_t Length(LPCWSTR text) {
-  size_t n = 0;
-  if (text)
-    while (text[n]) ++n;
-  return n;
-}
-
-// Splits a relative key path. Runs of backslashes count as one and a
-// trailing one is allowed; a leading one is a bad path, as for the platform.
-std::vector<std::u16string> ParsePath(LPCWSTR path) {
-  std::vector<std::u16string> parts;
-  if (!path || !*path) return parts;
-  if (path[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
-  std::u16string part;
-  for (LPCWSTR p = path;; ++p) {
-    if (*p == u'\\' || *p == u'\0') {
-      if (!part.empty()) {
-        if (part.size() > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
-        parts.push_back(std::move(part));
-        part.clear();
-      }
-      if (!*p) break;
-    } else {
-      part.push_back(*p);
-    }
-  }
-  return parts;
-}
-
-Id Walk(Store& s, Id start, const std::vector<std::u16string>& parts) {
-  Id cur = start;
-  for (const auto& part : parts) {
-    cur = FindChild(s, cur, FoldRegistryName(part));
-    if (!cur) return 0;
-  }
-  return cur;
-}
-
 std::u16string ValueName(LPCWSTR name) { return name ? std::u16string(name, Length(name)) : std::u16string(); }
 
 // --- Locking wrapper -----------------------------------------------------------
@@ -554,6 +699,7 @@ LSTATUS Run(F&& body) {
   std::lock_guard<RegLock> guard(s.lock);
   try {
     EnsureOpen(s);
+    ++s.calls;
     return body(s);
   } catch (const RegError& e) {
     return e.code;
@@ -629,12 +775,23 @@ struct Value {
   std::string data;
 };
 
-bool ReadValue(Store& s, Id key, const std::u16string& name, Value* value) {
-  Stmt st(s, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
-  std::u16string folded = FoldRegistryName(name);
-  if (!st.Int(1, key).Name(2, folded).Step()) return false;
-  value->type = static_cast<DWORD>(st.ColInt(0));
-  value->data = st.ColBytes(1);
+// Reads a value of a key and checks the key in one statement, which needs no
+// transaction of its own. Calls use(type, bytes, size) while the bytes are
+// valid and returns true; false when the key has no such value. Fails with
+// ERROR_KEY_DELETED when the key is gone (or is another key of that id).
+template <class F>
+bool WithValue(Store& s, Id key, Id serial, LPCWSTR name, F&& use) {
+  std::u16string folded(name ? std::u16string_view(name, Length(name)) : std::u16string_view());
+  FoldRegistryUnits(folded.data(), folded.size());
+  Stmt st(s,
+          "SELECT k.serial, v.type, v.data FROM keys AS k"
+          " LEFT JOIN vals AS v ON v.key = k.id AND v.fold = ?2 WHERE k.id = ?1");
+  if (!st.Int(1, key).Name(2, folded).Step() || (serial && st.ColInt(0) != serial)) Fail(ERROR_KEY_DELETED);
+  if (st.ColNull(1)) return false;
+  const DWORD type = static_cast<DWORD>(st.ColInt(1));
+  size_t size = 0;
+  const void* data = st.ColData(2, &size);
+  use(type, data, size);
   return true;
 }
 
@@ -781,32 +938,28 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpCl
   return Run([&](Store& s) -> LSTATUS {
     auto parts = ParsePath(lpSubKey);
     KeyRef base = Resolve(s, hKey);
-    Id id = 0, serial = 0;
+    Id serial = 0;
+    Id id = FindKey(s, base, parts, &serial);
     DWORD disposition = REG_OPENED_EXISTING_KEY;
-    {
-      ReadScope read(s);
-      RequireKey(s, base);
-      id = Walk(s, base.id, parts);
-      if (id) serial = SerialOf(s, id);
-    }
     if (!id) {
       WriteScope write(s);
       RequireKey(s, base);
       Id cur = base.id;
       bool curVolatile = IsVolatile(s, cur);
       bool created = false;
-      for (size_t i = 0; i < parts.size(); ++i) {
-        Id child = FindChild(s, cur, FoldRegistryName(parts[i]));
+      ForEachPart(parts, [&](std::u16string_view name, std::u16string_view folded, bool last) {
+        Id child = FindChild(s, cur, folded);
         created = !child;
         if (!child) {
           if (curVolatile && !isVolatile) Fail(ERROR_CHILD_MUST_BE_VOLATILE);
-          child = InsertKey(s, cur, parts[i], i + 1 == parts.size() ? cls : std::u16string(), isVolatile);
+          child = InsertKey(s, cur, name, folded, last ? std::u16string_view(cls) : std::u16string_view(), isVolatile);
           curVolatile = isVolatile;
         } else {
           curVolatile = IsVolatile(s, child);
         }
         cur = child;
-      }
+        return true;
+      });
       serial = SerialOf(s, cur);
       write.Commit();
       id = cur;
@@ -835,14 +988,9 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
   return Run([&](Store& s) -> LSTATUS {
     auto parts = ParsePath(lpSubKey);
     KeyRef base = Resolve(s, hKey);
-    Id id = 0, serial = 0;
-    {
-      ReadScope read(s);
-      RequireKey(s, base);
-      id = Walk(s, base.id, parts);
-      if (!id) Fail(ERROR_FILE_NOT_FOUND);
-      serial = SerialOf(s, id);
-    }
+    Id serial = 0;
+    const Id id = FindKey(s, base, parts, &serial);
+    if (!id) Fail(ERROR_FILE_NOT_FOUND);
     *phkResult = NewHandle(s, id, serial, samDesired);
     return ERROR_SUCCESS;
   });
@@ -1011,23 +1159,23 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPD
   return Run([&](Store& s) -> LSTATUS {
     KeyRef key = Resolve(s, hKey);
     Require(key, KEY_QUERY_VALUE);
-    Value value;
-    {
-      ReadScope read(s);
-      RequireKey(s, key);
-      if (!ReadValue(s, key.id, ValueName(lpValueName), &value)) Fail(ERROR_FILE_NOT_FOUND);
-    }
-    const DWORD size = static_cast<DWORD>(value.data.size());
-    if (lpType) *lpType = value.type;
-    if (lpData) {
-      if (*lpcbData < size) {
-        *lpcbData = size;
-        return static_cast<LSTATUS>(ERROR_MORE_DATA);
+    LSTATUS rc = ERROR_SUCCESS;
+    // The bytes go straight from the row to the caller's buffer.
+    const bool found = WithValue(s, key.id, key.serial, lpValueName, [&](DWORD type, const void* bytes, size_t n) {
+      const DWORD size = static_cast<DWORD>(n);
+      if (lpType) *lpType = type;
+      if (lpData) {
+        if (*lpcbData < size) {
+          *lpcbData = size;
+          rc = ERROR_MORE_DATA;
+          return;
+        }
+        if (size) std::memcpy(lpData, bytes, size);
       }
-      if (size) std::memcpy(lpData, value.data.data(), size);
-    }
-    if (lpcbData) *lpcbData = size;
-    return static_cast<LSTATUS>(ERROR_SUCCESS);
+      if (lpcbData) *lpcbData = size;
+    });
+    if (!found) Fail(ERROR_FILE_NOT_FOUND);
+    return rc;
   });
 }
 
@@ -1043,12 +1191,21 @@ LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags
     KeyRef key = Resolve(s, hkey);
     if (parts.empty()) Require(key, KEY_QUERY_VALUE);
     Value value;
-    {
-      ReadScope read(s);
-      RequireKey(s, key);
-      Id id = Walk(s, key.id, parts);
+    Id id = key.id, serial = key.serial;
+    if (!parts.empty()) {
+      id = FindKey(s, key, parts, &serial);
       if (!id) Fail(ERROR_FILE_NOT_FOUND);
-      if (!ReadValue(s, id, ValueName(lpValue), &value)) Fail(ERROR_FILE_NOT_FOUND);
+    }
+    auto keep = [&](DWORD type, const void* bytes, size_t size) {
+      value.type = type;
+      if (size) value.data.assign(static_cast<const char*>(bytes), size);
+    };
+    try {
+      if (!WithValue(s, id, serial, lpValue, keep)) Fail(ERROR_FILE_NOT_FOUND);
+    } catch (const RegError& e) {
+      // A sub-key deleted since it was found is a sub-key not found.
+      if (e.code == ERROR_KEY_DELETED && !parts.empty()) Fail(ERROR_FILE_NOT_FOUND);
+      throw;
     }
     if (value.type == REG_EXPAND_SZ && !(dwFlags & RRF_NOEXPAND)) Expand(value);
     if (allowed != RRF_RT_ANY) {
