@@ -533,19 +533,18 @@ KeyPath ParsePath(LPCWSTR text) {
   KeyPath path;
   if (text && *text) {
     if (text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
-    const size_t n = Length(text);
-    path.name.reserve(n + 1);
-    size_t run = 0;
-    for (size_t i = 0; i <= n; ++i) {
-      const char16_t c = text[i];
-      if (c != u'\\' && c != u'\0') {
-        path.name.push_back(c);
-        ++run;
-      } else if (run) {
-        if (run > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
+    const std::u16string_view all(text, Length(text));
+    path.name.reserve(all.size() + 1);
+    size_t at = 0;
+    while (at < all.size()) {
+      size_t end = all.find(u'\\', at);
+      if (end == std::u16string_view::npos) end = all.size();
+      if (end > at) {
+        if (end - at > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
+        path.name.append(all.substr(at, end - at));
         path.name.push_back(u'\\');
-        run = 0;
       }
+      at = end + 1;
     }
   }
   FoldPath(path);
