@@ -18,10 +18,15 @@
 // connection serves every thread under a recursive lock; the connection is
 // opened lazily, reopened when the system root changes, closed before a fork
 // and never used by a child, which opens its own.
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <new>
@@ -108,12 +113,35 @@ class RegLock {
   pthread_mutex_t mutex_;
 };
 
+// A relative key path: its components as written, each followed by one
+// backslash, and `key`: room for the id of the key the path starts from, then
+// the components folded. `key` names the path in the cache of paths.
+constexpr size_t kIdUnits = sizeof(Id) / sizeof(char16_t);
+
+struct KeyPath {
+  std::u16string name;
+  std::u16string key;
+  bool empty() const { return name.empty(); }
+};
+
 // A key found by its path, as of one state of the database.
 struct CachedKey {
   Id id;
   Id serial;
   Id baseSerial;  // serial of the key the path starts from (0 for a predefined key)
 };
+
+// A value as of one state of the database, or the fact that there is none.
+struct CachedValue {
+  bool present;
+  DWORD type;
+  std::string data;
+};
+
+constexpr size_t kMaxCachedEntries = 4096;
+constexpr size_t kMaxCachedValueBytes = 256;
+constexpr size_t kGenerationBytes = sizeof(long long);
+static_assert(std::atomic_ref<long long>::is_always_lock_free, "the shared generation needs a lock-free word");
 
 struct Store {
   RegLock lock;
@@ -124,14 +152,24 @@ struct Store {
   unsigned long long connection = 0;  // changes whenever `db` is replaced
   std::map<const char*, sqlite3_stmt*> statements;
   std::vector<sqlite3*> inherited;    // connections of a parent process, never touched
-  // Paths already walked, keyed by the start key's id and the folded path.
-  // They hold while no connection has committed since `pathsVersion` was
-  // read: SQLite's data version tells another connection's commits, and this
-  // connection forgets the paths at each of its own commits.
+  // What this process has learnt of the database, as of the commit whose
+  // generation is `tag`: paths walked (keyed by the start key's id and the
+  // folded path), keys seen alive (id to serial) and small values (keyed by
+  // the key's id and the folded name). Every commit stores a new generation
+  // in the database and, before it commits, in `generation`, a word mapped
+  // from a file beside the database and shared by every process of the
+  // root. A call uses what is learnt only while that word still holds `tag`.
+  long long* generation = nullptr;  // null: nothing is kept
+  bool changes = false;             // the database has its table of changes
+  long long tag = -1;
   std::unordered_map<std::u16string, CachedKey> paths;
-  long long pathsVersion = -1;
-  unsigned long long calls = 0;        // registry calls so far; each checks the paths once
-  unsigned long long checkedCall = 0;  // the call that last checked them
+  std::unordered_map<Id, Id> alive;
+  std::unordered_map<std::u16string, CachedValue> values;
+  // Buffers that each call fills again, so that a call that finds what it
+  // needs kept allocates nothing here.
+  KeyPath walk;            // the path the call was given
+  KeyPath rootWalk;        // the path of HKEY_CURRENT_USER or HKEY_CLASSES_ROOT
+  std::u16string valueKey; // a value's name in the cache
 };
 
 Store& TheStore() {
@@ -140,16 +178,24 @@ Store& TheStore() {
   return *store;
 }
 
-void ForgetPaths(Store& s) {
+void ForgetCaches(Store& s) {
   s.paths.clear();
-  s.pathsVersion = -1;
-  s.checkedCall = 0;
+  s.alive.clear();
+  s.values.clear();
+  s.tag = -1;
+}
+
+void UnmapGeneration(Store& s) {
+  if (s.generation) munmap(s.generation, kGenerationBytes);
+  s.generation = nullptr;
 }
 
 void Close(Store& s) {
   for (auto& entry : s.statements) sqlite3_finalize(entry.second);
   s.statements.clear();
-  ForgetPaths(s);
+  ForgetCaches(s);
+  UnmapGeneration(s);
+  s.changes = false;
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
   s.depth = 0;
@@ -162,7 +208,9 @@ void Abandon(Store& s) {
   if (s.db) s.inherited.push_back(s.db);
   s.db = nullptr;
   s.statements.clear();
-  ForgetPaths(s);
+  ForgetCaches(s);
+  UnmapGeneration(s);
+  s.changes = false;
   s.depth = 0;
   ++s.connection;
 }
@@ -284,7 +332,9 @@ const char kSchema[] =
     " name BLOB NOT NULL,"
     " type INTEGER NOT NULL,"
     " data BLOB NOT NULL);"
-    "CREATE UNIQUE INDEX IF NOT EXISTS vals_by_name ON vals(key, fold);";
+    "CREATE UNIQUE INDEX IF NOT EXISTS vals_by_name ON vals(key, fold);"
+    "CREATE TABLE IF NOT EXISTS changes(id INTEGER PRIMARY KEY, generation INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO changes VALUES(1, 0);";
 
 Id Now() { return static_cast<Id>(NowFileTime()); }
 
@@ -300,6 +350,39 @@ void CreateSchema(Store& s) {
         .Run();
   }
   Exec(s.db, "PRAGMA user_version = 1");
+}
+
+// Maps the shared generation word, `<database>.gen`. Without it (or without
+// the table of changes, in a database that could not take it) the registry
+// works as well, only without keeping anything between calls.
+void MapGeneration(Store& s, const std::string& database) {
+  const std::string file = database + ".gen";
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat st {};
+  void* word = MAP_FAILED;
+  if (fstat(fd, &st) == 0 &&
+      (st.st_size >= static_cast<off_t>(kGenerationBytes) || ftruncate(fd, kGenerationBytes) == 0))
+    word = mmap(nullptr, kGenerationBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  if (word != MAP_FAILED) s.generation = static_cast<long long*>(word);
+}
+
+// A database made before the table of changes existed gets it, if it can be
+// written.
+bool EnsureChangesTable(sqlite3* db) {
+  const char* kHas = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'changes'";
+  if (QueryText(db, kHas) == "1") return true;
+  if (sqlite3_exec(db,
+                   "BEGIN IMMEDIATE;"
+                   "CREATE TABLE IF NOT EXISTS changes(id INTEGER PRIMARY KEY, generation INTEGER NOT NULL);"
+                   "INSERT OR IGNORE INTO changes VALUES(1, 0);"
+                   "COMMIT",
+                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
 }
 
 void Open(Store& s, const std::string& path) {
@@ -338,6 +421,8 @@ void Open(Store& s, const std::string& path) {
         throw;
       }
     }
+    s.changes = EnsureChangesTable(db);
+    if (s.changes) MapGeneration(s, path);
   } catch (...) {
     Close(s);
     throw;
@@ -365,10 +450,29 @@ int BeginWrite(Store& s) {
   return level;
 }
 
+// Gives the write about to be committed a generation above every one
+// before it, in the database and in the shared word. Writers hold the write
+// lock here, so they do this one at a time; the word changes before the
+// commit, so no process keeps what it learnt before the commit once the
+// commit is done. A writer that dies before its commit only leaves the word
+// ahead of the database, and then nothing is kept until the next commit.
+void StampGeneration(Store& s) {
+  if (!s.changes) return;
+  long long stored = 0;
+  {
+    Stmt st(s, "SELECT generation FROM changes WHERE id = 1");
+    if (st.Step()) stored = st.ColInt(0);
+  }
+  long long next = stored + 1;
+  if (s.generation) next = std::max(std::atomic_ref<long long>(*s.generation).load(std::memory_order_acquire), stored) + 1;
+  Stmt(s, "INSERT OR REPLACE INTO changes(id, generation) VALUES(1, ?1)").Int(1, next).Run();
+  if (s.generation) std::atomic_ref<long long>(*s.generation).store(next, std::memory_order_seq_cst);
+}
+
 void CommitWrite(Store& s, int level) {
   if (level == 1) {
-    // This connection's own commits leave SQLite's data version alone.
-    ForgetPaths(s);
+    ForgetCaches(s);
+    StampGeneration(s);
     Do(s, "COMMIT");
   } else
     Exec(s.db, ("RELEASE w" + std::to_string(level)).c_str());
@@ -378,7 +482,7 @@ void CommitWrite(Store& s, int level) {
 void RollbackWrite(Store& s, int level) noexcept {
   if (!s.db) return;
   if (level == 1) {
-    ForgetPaths(s);
+    ForgetCaches(s);
     TryDo(s, "ROLLBACK");
   } else {
     std::string name = "w" + std::to_string(level);
@@ -509,17 +613,6 @@ size_t Length(LPCWSTR text) {
   return n;
 }
 
-// A relative key path: its components as written, each followed by one
-// backslash, and `key`: room for the id of the key the path starts from, then
-// the components folded. `key` names the path in the cache of paths.
-constexpr size_t kIdUnits = sizeof(Id) / sizeof(char16_t);
-
-struct KeyPath {
-  std::u16string name;
-  std::u16string key;
-  bool empty() const { return name.empty(); }
-};
-
 void FoldPath(KeyPath& path) {
   path.key.reserve(kIdUnits + path.name.size());
   path.key.assign(kIdUnits, u'\0');
@@ -529,8 +622,8 @@ void FoldPath(KeyPath& path) {
 
 // Splits a relative key path. Runs of backslashes count as one and a
 // trailing one is allowed; a leading one is a bad path, as for the platform.
-KeyPath ParsePath(LPCWSTR text) {
-  KeyPath path;
+KeyPath& ParsePath(LPCWSTR text, KeyPath& path) {
+  path.name.clear();
   if (text && *text) {
     if (text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
     const std::u16string_view all(text, Length(text));
@@ -551,9 +644,10 @@ KeyPath ParsePath(LPCWSTR text) {
   return path;
 }
 
+KeyPath& ParsePath(Store& s, LPCWSTR text) { return ParsePath(text, s.walk); }
+
 // A path of one component, whatever it holds.
-KeyPath OneName(std::u16string_view name) {
-  KeyPath path;
+KeyPath& OneName(std::u16string_view name, KeyPath& path) {
   path.name.assign(name);
   path.name.push_back(u'\\');
   FoldPath(path);
@@ -583,30 +677,31 @@ Id Walk(Store& s, Id start, const KeyPath& path) {
   return cur;
 }
 
-// --- The cache of paths ---------------------------------------------------------
+// --- What a process keeps between calls --------------------------------------------
 
-constexpr size_t kMaxCachedPaths = 4096;
+// Whether what is kept describes the database as it is now: no transaction
+// of this process is open (its changes are not kept) and no commit has
+// happened since.
+bool CachesCurrent(const Store& s) {
+  return s.depth == 0 && s.generation && s.tag >= 0 &&
+         std::atomic_ref<long long>(*s.generation).load(std::memory_order_acquire) == s.tag;
+}
 
-// Whether the cache of paths may serve this call. Not inside a transaction,
-// whose own changes it does not follow; otherwise SQLite's data version
-// tells whether another connection, of this process or another, has
-// committed since the paths were found, and then they are dropped. The check
-// starts a read of its own, so a commit that ended before the call is seen.
-bool PathsUsable(Store& s) {
-  if (s.depth != 0) return false;
-  if (s.checkedCall == s.calls) return true;
-  long long version = 0;
-  {
-    Stmt st(s, "PRAGMA data_version");
-    if (!st.Step()) return false;
-    version = st.ColInt(0);
-  }
-  if (version != s.pathsVersion) {
-    s.paths.clear();
-    s.pathsVersion = version;
-  }
-  s.checkedCall = s.calls;
-  return true;
+// Whether a read that is about to start may keep what it finds: outside
+// every transaction of this process.
+bool MayKeep(const Store& s) { return s.depth == 0 && s.generation; }
+
+// Called with the generation stored in the state a read has just seen,
+// before it keeps anything of it: what was kept of another state goes.
+void Retag(Store& s, long long generation) {
+  if (generation == s.tag) return;
+  ForgetCaches(s);
+  s.tag = generation;
+}
+
+long long StoredGeneration(Store& s) {
+  Stmt st(s, "SELECT generation FROM changes WHERE id = 1");
+  return st.Step() ? st.ColInt(0) : -1;
 }
 
 bool FindCached(Store& s, const KeyRef& base, KeyPath& path, Id* id, Id* serial) {
@@ -619,7 +714,7 @@ bool FindCached(Store& s, const KeyRef& base, KeyPath& path, Id* id, Id* serial)
 }
 
 void RememberPath(Store& s, const KeyRef& base, KeyPath& path, Id id, Id serial) {
-  if (s.paths.size() >= kMaxCachedPaths) s.paths.clear();
+  if (s.paths.size() >= kMaxCachedEntries) s.paths.clear();
   std::memcpy(path.key.data(), &base.id, sizeof(Id));
   s.paths.insert_or_assign(path.key, CachedKey{id, serial, base.serial});
 }
@@ -627,21 +722,25 @@ void RememberPath(Store& s, const KeyRef& base, KeyPath& path, Id id, Id serial)
 // The key at `path` below `base`, with its serial; 0 when there is none.
 // Fails with ERROR_KEY_DELETED when `base` is gone.
 Id FindKey(Store& s, const KeyRef& base, KeyPath& path, Id* serial) {
-  const bool cached = PathsUsable(s);
   Id id = 0;
-  if (cached && FindCached(s, base, path, &id, serial)) return id;
+  if (CachesCurrent(s) && FindCached(s, base, path, &id, serial)) return id;
+  const bool keep = MayKeep(s);
   ReadScope read(s);
+  const long long generation = keep ? StoredGeneration(s) : -1;
   RequireKey(s, base);
   id = Walk(s, base.id, path);
   if (!id) return 0;
   *serial = SerialOf(s, id);
-  if (cached) RememberPath(s, base, path, id, *serial);
+  if (keep && generation >= 0) {
+    Retag(s, generation);
+    RememberPath(s, base, path, id, *serial);
+  }
   return id;
 }
 
 // Keys that exist on every system and hold one another: the predefined keys
 // make their own keys on first use.
-Id EnsureKeys(Store& s, Id start, KeyPath path) {
+Id EnsureKeys(Store& s, Id start, KeyPath& path) {
   const KeyRef root{start, 0, KEY_ALL_ACCESS, true};
   Id serial = 0;
   if (Id id = FindKey(s, root, path, &serial)) return id;
@@ -664,9 +763,9 @@ KeyRef Resolve(Store& s, HKEY h) {
     else if (h == HKEY_USERS)
       id = kUsersId;
     else if (h == HKEY_CURRENT_USER)
-      id = EnsureKeys(s, kUsersId, OneName(UserName()));
+      id = EnsureKeys(s, kUsersId, OneName(UserName(), s.rootWalk));
     else if (h == HKEY_CLASSES_ROOT)
-      id = EnsureKeys(s, kMachineId, ParsePath(u"SOFTWARE\\Classes"));
+      id = EnsureKeys(s, kMachineId, ParsePath(u"SOFTWARE\\Classes", s.rootWalk));
     else
       Fail(ERROR_INVALID_HANDLE);
     return {id, 0, KEY_ALL_ACCESS, true};
@@ -698,7 +797,6 @@ LSTATUS Run(F&& body) {
   std::lock_guard<RegLock> guard(s.lock);
   try {
     EnsureOpen(s);
-    ++s.calls;
     return body(s);
   } catch (const RegError& e) {
     return e.code;
@@ -755,7 +853,7 @@ void DeleteLeaf(Store& s, Id id) {
 LSTATUS DeleteKey(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
     WriteScope write(s);
     RequireKey(s, base);
@@ -774,22 +872,57 @@ struct Value {
   std::string data;
 };
 
-// Reads a value of a key and checks the key in one statement, which needs no
-// transaction of its own. Calls use(type, bytes, size) while the bytes are
-// valid and returns true; false when the key has no such value. Fails with
-// ERROR_KEY_DELETED when the key is gone (or is another key of that id).
+// Reads a value of a key and checks the key, from what is kept or in one
+// statement, which needs no transaction of its own. Calls use(type, bytes,
+// size) while the bytes are valid and returns true; false when the key has
+// no such value. Fails with ERROR_KEY_DELETED when the key is gone (or is
+// another key of that id).
 template <class F>
 bool WithValue(Store& s, Id key, Id serial, LPCWSTR name, F&& use) {
-  std::u16string folded(name ? std::u16string_view(name, Length(name)) : std::u16string_view());
-  FoldRegistryUnits(folded.data(), folded.size());
-  Stmt st(s,
-          "SELECT k.serial, v.type, v.data FROM keys AS k"
-          " LEFT JOIN vals AS v ON v.key = k.id AND v.fold = ?2 WHERE k.id = ?1");
+  const size_t length = Length(name);
+  // The id of the key, then the folded name: the value's name in the cache.
+  std::u16string& entry = s.valueKey;
+  entry.assign(kIdUnits + length, u'\0');
+  std::memcpy(entry.data(), &key, sizeof(Id));
+  if (length) std::memcpy(entry.data() + kIdUnits, name, length * sizeof(char16_t));
+  FoldRegistryUnits(entry.data() + kIdUnits, length);
+  if (CachesCurrent(s)) {
+    auto known = s.alive.find(key);
+    if (known != s.alive.end()) {
+      if (serial && known->second != serial) Fail(ERROR_KEY_DELETED);
+      auto it = s.values.find(entry);
+      if (it != s.values.end()) {
+        if (!it->second.present) return false;
+        use(it->second.type, it->second.data.data(), it->second.data.size());
+        return true;
+      }
+    }
+  }
+  const bool keep = MayKeep(s);
+  Stmt st(s, keep ? "SELECT k.serial, v.type, v.data, (SELECT generation FROM changes WHERE id = 1) FROM keys AS k"
+                    " LEFT JOIN vals AS v ON v.key = k.id AND v.fold = ?2 WHERE k.id = ?1"
+                  : "SELECT k.serial, v.type, v.data FROM keys AS k"
+                    " LEFT JOIN vals AS v ON v.key = k.id AND v.fold = ?2 WHERE k.id = ?1");
+  const std::u16string_view folded = std::u16string_view(entry).substr(kIdUnits);
   if (!st.Int(1, key).Name(2, folded).Step() || (serial && st.ColInt(0) != serial)) Fail(ERROR_KEY_DELETED);
-  if (st.ColNull(1)) return false;
-  const DWORD type = static_cast<DWORD>(st.ColInt(1));
+  const bool present = !st.ColNull(1);
+  DWORD type = 0;
   size_t size = 0;
-  const void* data = st.ColData(2, &size);
+  const void* data = nullptr;
+  if (present) {
+    type = static_cast<DWORD>(st.ColInt(1));
+    data = st.ColData(2, &size);
+  }
+  if (keep && !st.ColNull(3) && size <= kMaxCachedValueBytes) {
+    Retag(s, st.ColInt(3));
+    if (s.alive.size() >= kMaxCachedEntries) s.alive.clear();
+    if (s.values.size() >= kMaxCachedEntries) s.values.clear();
+    s.alive.insert_or_assign(key, st.ColInt(0));
+    CachedValue value{present, type, std::string()};
+    if (size) value.data.assign(static_cast<const char*>(data), size);
+    s.values.insert_or_assign(entry, std::move(value));
+  }
+  if (!present) return false;
   use(type, data, size);
   return true;
 }
@@ -935,7 +1068,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpCl
   const bool isVolatile = (dwOptions & REG_OPTION_VOLATILE) != 0;
   const std::u16string cls = lpClass ? std::u16string(lpClass, Length(lpClass)) : std::u16string();
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
     Id serial = 0;
     Id id = FindKey(s, base, parts, &serial);
@@ -985,7 +1118,7 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
   *phkResult = nullptr;
   if (ulOptions & ~REG_OPTION_OPEN_LINK) return ERROR_INVALID_PARAMETER;
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
     Id serial = 0;
     const Id id = FindKey(s, base, parts, &serial);
@@ -1033,7 +1166,7 @@ LSTATUS RegDeleteKeyExW(HKEY hKey, LPCWSTR lpSubKey, REGSAM /*samDesired*/, DWOR
 
 LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
     WriteScope write(s);
     RequireKey(s, base);
@@ -1058,7 +1191,7 @@ LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
 
 LSTATUS SHDeleteKeyW(HKEY hkey, LPCWSTR pszSubKey) {
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(pszSubKey);
+    KeyPath& parts = ParsePath(s, pszSubKey);
     KeyRef base = Resolve(s, hkey);
     WriteScope write(s);
     RequireKey(s, base);
@@ -1186,7 +1319,7 @@ LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags
     return ERROR_INVALID_PARAMETER;
   const DWORD bufferSize = pcbData ? *pcbData : 0;
   LSTATUS rc = Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef key = Resolve(s, hkey);
     if (parts.empty()) Require(key, KEY_QUERY_VALUE);
     Value value;

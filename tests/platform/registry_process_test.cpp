@@ -302,6 +302,15 @@ TEST_F(RegistryProcessTest, KeysKnownHereFollowAnotherProcessAtOnce) {
       [&] { return CreateWithValue(kLeaf, 2); },
       [] { return CreateWithValue(u"SOFTWARE\\Peer\\New", 3); },
       [] { return SHDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Peer"); },
+      [&] { return CreateWithValue(kLeaf, 7); },
+      [&] {
+        HKEY key = nullptr;
+        LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kLeaf, 0, KEY_ALL_ACCESS, &key);
+        if (rc != ERROR_SUCCESS) return rc;
+        rc = RegDeleteValueW(key, u"v");
+        RegCloseKey(key);
+        return rc;
+      },
   });
   ASSERT_TRUE(peer.Started());
 
@@ -331,6 +340,17 @@ TEST_F(RegistryProcessTest, KeysKnownHereFollowAnotherProcessAtOnce) {
   EXPECT_EQ(GetValueAt(kLeaf), 2u);
   EXPECT_EQ(RegQueryValueExW(leaf, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
   EXPECT_EQ(OpenAndClose(a, u"B"), ERROR_KEY_DELETED);
+
+  // Values read here, written and deleted there.
+  EXPECT_EQ(GetDword(again, u"v"), 2u);
+  ASSERT_EQ(peer.Run(4), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(again, u"v"), 7u);
+  EXPECT_EQ(GetValueAt(kLeaf), 7u);
+  ASSERT_EQ(peer.Run(5), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(again, u"v"), 0xFFFFFFFFu);
+  EXPECT_EQ(GetValueAt(kLeaf), 0xFFFF0000u | ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(peer.Run(4), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(again, u"v"), 7u);
 
   // A key that was missing here is found once it is made there.
   ASSERT_EQ(peer.Run(2), ERROR_SUCCESS);
