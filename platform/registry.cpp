@@ -121,7 +121,12 @@ constexpr size_t kIdUnits = sizeof(Id) / sizeof(char16_t);
 struct KeyPath {
   std::u16string name;
   std::u16string key;
+  // One component that may hold backslashes of its own (a user's hive is
+  // named as the user is); such a path is never kept, since its key could
+  // name a path of several components.
+  bool whole = false;
   bool empty() const { return name.empty(); }
+  bool Keepable() const { return !whole || name.find(u'\\') + 1 == name.size(); }
 };
 
 // A key found by its path, as of one state of the database.
@@ -624,6 +629,7 @@ void FoldPath(KeyPath& path) {
 // trailing one is allowed; a leading one is a bad path, as for the platform.
 KeyPath& ParsePath(LPCWSTR text, KeyPath& path) {
   path.name.clear();
+  path.whole = false;
   if (text && *text) {
     if (text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
     const std::u16string_view all(text, Length(text));
@@ -650,6 +656,7 @@ KeyPath& ParsePath(Store& s, LPCWSTR text) { return ParsePath(text, s.walk); }
 KeyPath& OneName(std::u16string_view name, KeyPath& path) {
   path.name.assign(name);
   path.name.push_back(u'\\');
+  path.whole = true;
   FoldPath(path);
   return path;
 }
@@ -659,6 +666,10 @@ template <class F>
 void ForEachPart(const KeyPath& path, F&& part) {
   const std::u16string_view name(path.name);
   const std::u16string_view folded = std::u16string_view(path.key).substr(kIdUnits);
+  if (path.whole) {
+    part(name.substr(0, name.size() - 1), folded.substr(0, folded.size() - 1), true);
+    return;
+  }
   size_t at = 0;
   while (at < name.size()) {
     // Each component is followed by a backslash, so its end is found.
@@ -723,8 +734,8 @@ void RememberPath(Store& s, const KeyRef& base, KeyPath& path, Id id, Id serial)
 // Fails with ERROR_KEY_DELETED when `base` is gone.
 Id FindKey(Store& s, const KeyRef& base, KeyPath& path, Id* serial) {
   Id id = 0;
-  if (CachesCurrent(s) && FindCached(s, base, path, &id, serial)) return id;
-  const bool keep = MayKeep(s);
+  if (CachesCurrent(s) && path.Keepable() && FindCached(s, base, path, &id, serial)) return id;
+  const bool keep = MayKeep(s) && path.Keepable();
   ReadScope read(s);
   const long long generation = keep ? StoredGeneration(s) : -1;
   RequireKey(s, base);
