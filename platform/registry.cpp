@@ -18,13 +18,20 @@
 // connection serves every thread under a recursive lock; the connection is
 // opened lazily, reopened when the system root changes, closed before a fork
 // and never used by a child, which opens its own.
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,6 +113,41 @@ class RegLock {
   pthread_mutex_t mutex_;
 };
 
+// A relative key path: its components as written, each followed by one
+// backslash, and `key`: room for the id of the key the path starts from, then
+// the components folded. `key` names the path in the cache of paths.
+constexpr size_t kIdUnits = sizeof(Id) / sizeof(char16_t);
+
+struct KeyPath {
+  std::u16string name;
+  std::u16string key;
+  // One component that may hold backslashes of its own (a user's hive is
+  // named as the user is); such a path is never kept, since its key could
+  // name a path of several components.
+  bool whole = false;
+  bool empty() const { return name.empty(); }
+  bool Keepable() const { return !whole || name.find(u'\\') + 1 == name.size(); }
+};
+
+// A key found by its path, as of one state of the database.
+struct CachedKey {
+  Id id;
+  Id serial;
+  Id baseSerial;  // serial of the key the path starts from (0 for a predefined key)
+};
+
+// A value as of one state of the database, or the fact that there is none.
+struct CachedValue {
+  bool present;
+  DWORD type;
+  std::string data;
+};
+
+constexpr size_t kMaxCachedEntries = 4096;
+constexpr size_t kMaxCachedValueBytes = 256;
+constexpr size_t kGenerationBytes = sizeof(long long);
+static_assert(std::atomic_ref<long long>::is_always_lock_free, "the shared generation needs a lock-free word");
+
 struct Store {
   RegLock lock;
   sqlite3* db = nullptr;
@@ -115,6 +157,24 @@ struct Store {
   unsigned long long connection = 0;  // changes whenever `db` is replaced
   std::map<const char*, sqlite3_stmt*> statements;
   std::vector<sqlite3*> inherited;    // connections of a parent process, never touched
+  // What this process has learnt of the database, as of the commit whose
+  // generation is `tag`: paths walked (keyed by the start key's id and the
+  // folded path), keys seen alive (id to serial) and small values (keyed by
+  // the key's id and the folded name). Every commit stores a new generation
+  // in the database and, before it commits, in `generation`, a word mapped
+  // from a file beside the database and shared by every process of the
+  // root. A call uses what is learnt only while that word still holds `tag`.
+  long long* generation = nullptr;  // null: nothing is kept
+  bool changes = false;             // the database has its table of changes
+  long long tag = -1;
+  std::unordered_map<std::u16string, CachedKey> paths;
+  std::unordered_map<Id, Id> alive;
+  std::unordered_map<std::u16string, CachedValue> values;
+  // Buffers that each call fills again, so that a call that finds what it
+  // needs kept allocates nothing here.
+  KeyPath walk;            // the path the call was given
+  KeyPath rootWalk;        // the path of HKEY_CURRENT_USER or HKEY_CLASSES_ROOT
+  std::u16string valueKey; // a value's name in the cache
 };
 
 Store& TheStore() {
@@ -123,9 +183,24 @@ Store& TheStore() {
   return *store;
 }
 
+void ForgetCaches(Store& s) {
+  s.paths.clear();
+  s.alive.clear();
+  s.values.clear();
+  s.tag = -1;
+}
+
+void UnmapGeneration(Store& s) {
+  if (s.generation) munmap(s.generation, kGenerationBytes);
+  s.generation = nullptr;
+}
+
 void Close(Store& s) {
   for (auto& entry : s.statements) sqlite3_finalize(entry.second);
   s.statements.clear();
+  ForgetCaches(s);
+  UnmapGeneration(s);
+  s.changes = false;
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
   s.depth = 0;
@@ -138,6 +213,9 @@ void Abandon(Store& s) {
   if (s.db) s.inherited.push_back(s.db);
   s.db = nullptr;
   s.statements.clear();
+  ForgetCaches(s);
+  UnmapGeneration(s);
+  s.changes = false;
   s.depth = 0;
   ++s.connection;
 }
@@ -193,7 +271,7 @@ class Stmt {
     Check(sqlite3_bind_blob64(st_, index, size ? data : &kEmpty, size, SQLITE_STATIC));
     return *this;
   }
-  Stmt& Name(int index, const std::u16string& name) { return Blob(index, name.data(), name.size() * sizeof(char16_t)); }
+  Stmt& Name(int index, std::u16string_view name) { return Blob(index, name.data(), name.size() * sizeof(char16_t)); }
 
   // True while there is a row.
   bool Step() {
@@ -205,6 +283,14 @@ class Stmt {
   void Run() { Step(); }
 
   Id ColInt(int col) { return sqlite3_column_int64(st_, col); }
+  bool ColNull(int col) { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+  // The column's bytes, valid until the statement steps or resets.
+  const void* ColData(int col, size_t* size) {
+    const void* p = sqlite3_column_blob(st_, col);
+    int n = sqlite3_column_bytes(st_, col);
+    *size = p && n > 0 ? static_cast<size_t>(n) : 0;
+    return p;
+  }
   std::string ColBytes(int col) {
     const void* p = sqlite3_column_blob(st_, col);
     int n = sqlite3_column_bytes(st_, col);
@@ -221,6 +307,17 @@ class Stmt {
  private:
   sqlite3_stmt* st_;
 };
+
+// Statements without results, prepared once per connection like the others:
+// the transaction statements run on almost every call.
+void Do(Store& s, const char* sql) { Stmt(s, sql).Run(); }
+
+void TryDo(Store& s, const char* sql) noexcept {
+  try {
+    Stmt(s, sql).Run();
+  } catch (...) {
+  }
+}
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -240,7 +337,9 @@ const char kSchema[] =
     " name BLOB NOT NULL,"
     " type INTEGER NOT NULL,"
     " data BLOB NOT NULL);"
-    "CREATE UNIQUE INDEX IF NOT EXISTS vals_by_name ON vals(key, fold);";
+    "CREATE UNIQUE INDEX IF NOT EXISTS vals_by_name ON vals(key, fold);"
+    "CREATE TABLE IF NOT EXISTS changes(id INTEGER PRIMARY KEY, generation INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO changes VALUES(1, 0);";
 
 Id Now() { return static_cast<Id>(NowFileTime()); }
 
@@ -256,6 +355,39 @@ void CreateSchema(Store& s) {
         .Run();
   }
   Exec(s.db, "PRAGMA user_version = 1");
+}
+
+// Maps the shared generation word, `<database>.gen`. Without it (or without
+// the table of changes, in a database that could not take it) the registry
+// works as well, only without keeping anything between calls.
+void MapGeneration(Store& s, const std::string& database) {
+  const std::string file = database + ".gen";
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat st {};
+  void* word = MAP_FAILED;
+  if (fstat(fd, &st) == 0 &&
+      (st.st_size >= static_cast<off_t>(kGenerationBytes) || ftruncate(fd, kGenerationBytes) == 0))
+    word = mmap(nullptr, kGenerationBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  if (word != MAP_FAILED) s.generation = static_cast<long long*>(word);
+}
+
+// A database made before the table of changes existed gets it, if it can be
+// written.
+bool EnsureChangesTable(sqlite3* db) {
+  const char* kHas = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'changes'";
+  if (QueryText(db, kHas) == "1") return true;
+  if (sqlite3_exec(db,
+                   "BEGIN IMMEDIATE;"
+                   "CREATE TABLE IF NOT EXISTS changes(id INTEGER PRIMARY KEY, generation INTEGER NOT NULL);"
+                   "INSERT OR IGNORE INTO changes VALUES(1, 0);"
+                   "COMMIT",
+                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
 }
 
 void Open(Store& s, const std::string& path) {
@@ -294,6 +426,8 @@ void Open(Store& s, const std::string& path) {
         throw;
       }
     }
+    s.changes = EnsureChangesTable(db);
+    if (s.changes) MapGeneration(s, path);
   } catch (...) {
     Close(s);
     throw;
@@ -314,17 +448,38 @@ void EnsureOpen(Store& s) {
 int BeginWrite(Store& s) {
   int level = s.depth + 1;
   if (level == 1)
-    Exec(s.db, "BEGIN IMMEDIATE");
+    Do(s, "BEGIN IMMEDIATE");
   else
     Exec(s.db, ("SAVEPOINT w" + std::to_string(level)).c_str());
   s.depth = level;
   return level;
 }
 
+// Gives the write about to be committed a generation above every one
+// before it, in the database and in the shared word. Writers hold the write
+// lock here, so they do this one at a time; the word changes before the
+// commit, so no process keeps what it learnt before the commit once the
+// commit is done. A writer that dies before its commit only leaves the word
+// ahead of the database, and then nothing is kept until the next commit.
+void StampGeneration(Store& s) {
+  if (!s.changes) return;
+  long long stored = 0;
+  {
+    Stmt st(s, "SELECT generation FROM changes WHERE id = 1");
+    if (st.Step()) stored = st.ColInt(0);
+  }
+  long long next = stored + 1;
+  if (s.generation) next = std::max(std::atomic_ref<long long>(*s.generation).load(std::memory_order_acquire), stored) + 1;
+  Stmt(s, "INSERT OR REPLACE INTO changes(id, generation) VALUES(1, ?1)").Int(1, next).Run();
+  if (s.generation) std::atomic_ref<long long>(*s.generation).store(next, std::memory_order_seq_cst);
+}
+
 void CommitWrite(Store& s, int level) {
-  if (level == 1)
-    Exec(s.db, "COMMIT");
-  else
+  if (level == 1) {
+    ForgetCaches(s);
+    StampGeneration(s);
+    Do(s, "COMMIT");
+  } else
     Exec(s.db, ("RELEASE w" + std::to_string(level)).c_str());
   s.depth = level - 1;
 }
@@ -332,7 +487,8 @@ void CommitWrite(Store& s, int level) {
 void RollbackWrite(Store& s, int level) noexcept {
   if (!s.db) return;
   if (level == 1) {
-    sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    ForgetCaches(s);
+    TryDo(s, "ROLLBACK");
   } else {
     std::string name = "w" + std::to_string(level);
     sqlite3_exec(s.db, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
@@ -363,13 +519,17 @@ class WriteScope {
 class ReadScope {
  public:
   explicit ReadScope(Store& s) : s_(s), outer_(s.depth == 0) {
-    if (outer_) Exec(s.db, "BEGIN");
+    if (outer_) Do(s, "BEGIN");
     ++s_.depth;
   }
   ~ReadScope() {
     --s_.depth;
-    if (outer_ && sqlite3_exec(s_.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-      sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!outer_) return;
+    try {
+      Do(s_, "COMMIT");
+    } catch (...) {
+      TryDo(s_, "ROLLBACK");
+    }
   }
 
  private:
@@ -422,7 +582,7 @@ void RequireKey(Store& s, const KeyRef& key) {
   if (!st.Int(1, key.id).Step() || (key.serial && st.ColInt(0) != key.serial)) Fail(ERROR_KEY_DELETED);
 }
 
-Id FindChild(Store& s, Id parent, const std::u16string& folded) {
+Id FindChild(Store& s, Id parent, std::u16string_view folded) {
   Stmt st(s, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
   return st.Int(1, parent).Name(2, folded).Step() ? st.ColInt(0) : 0;
 }
@@ -434,8 +594,8 @@ bool IsVolatile(Store& s, Id id) {
 
 void Touch(Store& s, Id id) { Stmt(s, "UPDATE keys SET written = ?2 WHERE id = ?1").Int(1, id).Int(2, Now()).Run(); }
 
-Id InsertKey(Store& s, Id parent, const std::u16string& name, const std::u16string& cls, bool isVolatile) {
-  std::u16string folded = FoldRegistryName(name);
+Id InsertKey(Store& s, Id parent, std::u16string_view name, std::u16string_view folded, std::u16string_view cls,
+             bool isVolatile) {
   Stmt(s, "INSERT INTO keys(parent, fold, name, class, volatile, written) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
       .Int(1, parent)
       .Name(2, folded)
@@ -449,29 +609,161 @@ Id InsertKey(Store& s, Id parent, const std::u16string& name, const std::u16stri
   return id;
 }
 
+// --- Paths ------------------------------------------------------------------
+
+size_t Length(LPCWSTR text) {
+  size_t n = 0;
+  if (text)
+    while (text[n]) ++n;
+  return n;
+}
+
+void FoldPath(KeyPath& path) {
+  path.key.reserve(kIdUnits + path.name.size());
+  path.key.assign(kIdUnits, u'\0');
+  path.key += path.name;
+  FoldRegistryUnits(path.key.data() + kIdUnits, path.name.size());
+}
+
+// Splits a relative key path. Runs of backslashes count as one and a
+// trailing one is allowed; a leading one is a bad path, as for the platform.
+KeyPath& ParsePath(LPCWSTR text, KeyPath& path) {
+  path.name.clear();
+  path.whole = false;
+  if (text && *text) {
+    if (text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
+    const std::u16string_view all(text, Length(text));
+    path.name.reserve(all.size() + 1);
+    size_t at = 0;
+    while (at < all.size()) {
+      size_t end = all.find(u'\\', at);
+      if (end == std::u16string_view::npos) end = all.size();
+      if (end > at) {
+        if (end - at > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
+        path.name.append(all.substr(at, end - at));
+        path.name.push_back(u'\\');
+      }
+      at = end + 1;
+    }
+  }
+  FoldPath(path);
+  return path;
+}
+
+KeyPath& ParsePath(Store& s, LPCWSTR text) { return ParsePath(text, s.walk); }
+
+// A path of one component, whatever it holds.
+KeyPath& OneName(std::u16string_view name, KeyPath& path) {
+  path.name.assign(name);
+  path.name.push_back(u'\\');
+  path.whole = true;
+  FoldPath(path);
+  return path;
+}
+
+// Calls part(name, folded, last) for each component while it returns true.
+template <class F>
+void ForEachPart(const KeyPath& path, F&& part) {
+  const std::u16string_view name(path.name);
+  const std::u16string_view folded = std::u16string_view(path.key).substr(kIdUnits);
+  if (path.whole) {
+    part(name.substr(0, name.size() - 1), folded.substr(0, folded.size() - 1), true);
+    return;
+  }
+  size_t at = 0;
+  while (at < name.size()) {
+    // Each component is followed by a backslash, so its end is found.
+    const size_t end = name.find(u'\\', at);
+    if (!part(name.substr(at, end - at), folded.substr(at, end - at), end + 1 == name.size())) return;
+    at = end + 1;
+  }
+}
+
+Id Walk(Store& s, Id start, const KeyPath& path) {
+  Id cur = start;
+  ForEachPart(path, [&](std::u16string_view, std::u16string_view folded, bool) {
+    cur = FindChild(s, cur, folded);
+    return cur != 0;
+  });
+  return cur;
+}
+
+// --- What a process keeps between calls --------------------------------------------
+
+// Whether what is kept describes the database as it is now: no transaction
+// of this process is open (its changes are not kept) and no commit has
+// happened since.
+bool CachesCurrent(const Store& s) {
+  return s.depth == 0 && s.generation && s.tag >= 0 &&
+         std::atomic_ref<long long>(*s.generation).load(std::memory_order_acquire) == s.tag;
+}
+
+// Whether a read that is about to start may keep what it finds: outside
+// every transaction of this process.
+bool MayKeep(const Store& s) { return s.depth == 0 && s.generation; }
+
+// Called with the generation stored in the state a read has just seen,
+// before it keeps anything of it: what was kept of another state goes.
+void Retag(Store& s, long long generation) {
+  if (generation == s.tag) return;
+  ForgetCaches(s);
+  s.tag = generation;
+}
+
+long long StoredGeneration(Store& s) {
+  Stmt st(s, "SELECT generation FROM changes WHERE id = 1");
+  return st.Step() ? st.ColInt(0) : -1;
+}
+
+bool FindCached(Store& s, const KeyRef& base, KeyPath& path, Id* id, Id* serial) {
+  std::memcpy(path.key.data(), &base.id, sizeof(Id));
+  auto it = s.paths.find(path.key);
+  if (it == s.paths.end() || it->second.baseSerial != base.serial) return false;
+  *id = it->second.id;
+  *serial = it->second.serial;
+  return true;
+}
+
+void RememberPath(Store& s, const KeyRef& base, KeyPath& path, Id id, Id serial) {
+  if (s.paths.size() >= kMaxCachedEntries) s.paths.clear();
+  std::memcpy(path.key.data(), &base.id, sizeof(Id));
+  s.paths.insert_or_assign(path.key, CachedKey{id, serial, base.serial});
+}
+
+// The key at `path` below `base`, with its serial; 0 when there is none.
+// Fails with ERROR_KEY_DELETED when `base` is gone.
+Id FindKey(Store& s, const KeyRef& base, KeyPath& path, Id* serial) {
+  Id id = 0;
+  if (CachesCurrent(s) && path.Keepable() && FindCached(s, base, path, &id, serial)) return id;
+  const bool keep = MayKeep(s) && path.Keepable();
+  ReadScope read(s);
+  const long long generation = keep ? StoredGeneration(s) : -1;
+  RequireKey(s, base);
+  id = Walk(s, base.id, path);
+  if (!id) return 0;
+  *serial = SerialOf(s, id);
+  if (keep && generation >= 0) {
+    Retag(s, generation);
+    RememberPath(s, base, path, id, *serial);
+  }
+  return id;
+}
+
 // Keys that exist on every system and hold one another: the predefined keys
 // make their own keys on first use.
-Id EnsureKeys(Store& s, Id start, const std::vector<std::u16string>& names) {
-  auto walk = [&](bool create) {
-    Id cur = start;
-    for (const auto& name : names) {
-      Id child = FindChild(s, cur, FoldRegistryName(name));
-      if (!child) {
-        if (!create) return Id{0};
-        child = InsertKey(s, cur, name, u"", false);
-      }
-      cur = child;
-    }
-    return cur;
-  };
-  {
-    ReadScope read(s);
-    if (Id id = walk(false)) return id;
-  }
+Id EnsureKeys(Store& s, Id start, KeyPath& path) {
+  const KeyRef root{start, 0, KEY_ALL_ACCESS, true};
+  Id serial = 0;
+  if (Id id = FindKey(s, root, path, &serial)) return id;
   WriteScope write(s);
-  Id id = walk(true);
+  Id cur = start;
+  ForEachPart(path, [&](std::u16string_view name, std::u16string_view folded, bool) {
+    Id child = FindChild(s, cur, folded);
+    cur = child ? child : InsertKey(s, cur, name, folded, u"", false);
+    return true;
+  });
   write.Commit();
-  return id;
+  return cur;
 }
 
 KeyRef Resolve(Store& s, HKEY h) {
@@ -482,9 +774,9 @@ KeyRef Resolve(Store& s, HKEY h) {
     else if (h == HKEY_USERS)
       id = kUsersId;
     else if (h == HKEY_CURRENT_USER)
-      id = EnsureKeys(s, kUsersId, {UserName()});
+      id = EnsureKeys(s, kUsersId, OneName(UserName(), s.rootWalk));
     else if (h == HKEY_CLASSES_ROOT)
-      id = EnsureKeys(s, kMachineId, {u"SOFTWARE", u"Classes"});
+      id = EnsureKeys(s, kMachineId, ParsePath(u"SOFTWARE\\Classes", s.rootWalk));
     else
       Fail(ERROR_INVALID_HANDLE);
     return {id, 0, KEY_ALL_ACCESS, true};
@@ -505,44 +797,6 @@ HKEY NewHandle(Store& s, Id id, Id serial, REGSAM access) {
 }
 
 // --- Names -------------------------------------------------------------------
-
-size_t Length(LPCWSTR text) {
-  size_t n = 0;
-  if (text)
-    while (text[n]) ++n;
-  return n;
-}
-
-// Splits a relative key path. Runs of backslashes count as one and a
-// trailing one is allowed; a leading one is a bad path, as for the platform.
-std::vector<std::u16string> ParsePath(LPCWSTR path) {
-  std::vector<std::u16string> parts;
-  if (!path || !*path) return parts;
-  if (path[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
-  std::u16string part;
-  for (LPCWSTR p = path;; ++p) {
-    if (*p == u'\\' || *p == u'\0') {
-      if (!part.empty()) {
-        if (part.size() > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
-        parts.push_back(std::move(part));
-        part.clear();
-      }
-      if (!*p) break;
-    } else {
-      part.push_back(*p);
-    }
-  }
-  return parts;
-}
-
-Id Walk(Store& s, Id start, const std::vector<std::u16string>& parts) {
-  Id cur = start;
-  for (const auto& part : parts) {
-    cur = FindChild(s, cur, FoldRegistryName(part));
-    if (!cur) return 0;
-  }
-  return cur;
-}
 
 std::u16string ValueName(LPCWSTR name) { return name ? std::u16string(name, Length(name)) : std::u16string(); }
 
@@ -610,7 +864,7 @@ void DeleteLeaf(Store& s, Id id) {
 LSTATUS DeleteKey(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
     WriteScope write(s);
     RequireKey(s, base);
@@ -629,12 +883,58 @@ struct Value {
   std::string data;
 };
 
-bool ReadValue(Store& s, Id key, const std::u16string& name, Value* value) {
-  Stmt st(s, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
-  std::u16string folded = FoldRegistryName(name);
-  if (!st.Int(1, key).Name(2, folded).Step()) return false;
-  value->type = static_cast<DWORD>(st.ColInt(0));
-  value->data = st.ColBytes(1);
+// Reads a value of a key and checks the key, from what is kept or in one
+// statement, which needs no transaction of its own. Calls use(type, bytes,
+// size) while the bytes are valid and returns true; false when the key has
+// no such value. Fails with ERROR_KEY_DELETED when the key is gone (or is
+// another key of that id).
+template <class F>
+bool WithValue(Store& s, Id key, Id serial, LPCWSTR name, F&& use) {
+  const size_t length = Length(name);
+  // The id of the key, then the folded name: the value's name in the cache.
+  std::u16string& entry = s.valueKey;
+  entry.assign(kIdUnits + length, u'\0');
+  std::memcpy(entry.data(), &key, sizeof(Id));
+  if (length) std::memcpy(entry.data() + kIdUnits, name, length * sizeof(char16_t));
+  FoldRegistryUnits(entry.data() + kIdUnits, length);
+  if (CachesCurrent(s)) {
+    auto known = s.alive.find(key);
+    if (known != s.alive.end()) {
+      if (serial && known->second != serial) Fail(ERROR_KEY_DELETED);
+      auto it = s.values.find(entry);
+      if (it != s.values.end()) {
+        if (!it->second.present) return false;
+        use(it->second.type, it->second.data.data(), it->second.data.size());
+        return true;
+      }
+    }
+  }
+  const bool keep = MayKeep(s);
+  Stmt st(s, keep ? "SELECT k.serial, v.type, v.data, (SELECT generation FROM changes WHERE id = 1) FROM keys AS k"
+                    " LEFT JOIN vals AS v ON v.key = k.id AND v.fold = ?2 WHERE k.id = ?1"
+                  : "SELECT k.serial, v.type, v.data FROM keys AS k"
+                    " LEFT JOIN vals AS v ON v.key = k.id AND v.fold = ?2 WHERE k.id = ?1");
+  const std::u16string_view folded = std::u16string_view(entry).substr(kIdUnits);
+  if (!st.Int(1, key).Name(2, folded).Step() || (serial && st.ColInt(0) != serial)) Fail(ERROR_KEY_DELETED);
+  const bool present = !st.ColNull(1);
+  DWORD type = 0;
+  size_t size = 0;
+  const void* data = nullptr;
+  if (present) {
+    type = static_cast<DWORD>(st.ColInt(1));
+    data = st.ColData(2, &size);
+  }
+  if (keep && !st.ColNull(3) && size <= kMaxCachedValueBytes) {
+    Retag(s, st.ColInt(3));
+    if (s.alive.size() >= kMaxCachedEntries) s.alive.clear();
+    if (s.values.size() >= kMaxCachedEntries) s.values.clear();
+    s.alive.insert_or_assign(key, st.ColInt(0));
+    CachedValue value{present, type, std::string()};
+    if (size) value.data.assign(static_cast<const char*>(data), size);
+    s.values.insert_or_assign(entry, std::move(value));
+  }
+  if (!present) return false;
+  use(type, data, size);
   return true;
 }
 
@@ -779,34 +1079,30 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpCl
   const bool isVolatile = (dwOptions & REG_OPTION_VOLATILE) != 0;
   const std::u16string cls = lpClass ? std::u16string(lpClass, Length(lpClass)) : std::u16string();
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
-    Id id = 0, serial = 0;
+    Id serial = 0;
+    Id id = FindKey(s, base, parts, &serial);
     DWORD disposition = REG_OPENED_EXISTING_KEY;
-    {
-      ReadScope read(s);
-      RequireKey(s, base);
-      id = Walk(s, base.id, parts);
-      if (id) serial = SerialOf(s, id);
-    }
     if (!id) {
       WriteScope write(s);
       RequireKey(s, base);
       Id cur = base.id;
       bool curVolatile = IsVolatile(s, cur);
       bool created = false;
-      for (size_t i = 0; i < parts.size(); ++i) {
-        Id child = FindChild(s, cur, FoldRegistryName(parts[i]));
+      ForEachPart(parts, [&](std::u16string_view name, std::u16string_view folded, bool last) {
+        Id child = FindChild(s, cur, folded);
         created = !child;
         if (!child) {
           if (curVolatile && !isVolatile) Fail(ERROR_CHILD_MUST_BE_VOLATILE);
-          child = InsertKey(s, cur, parts[i], i + 1 == parts.size() ? cls : std::u16string(), isVolatile);
+          child = InsertKey(s, cur, name, folded, last ? std::u16string_view(cls) : std::u16string_view(), isVolatile);
           curVolatile = isVolatile;
         } else {
           curVolatile = IsVolatile(s, child);
         }
         cur = child;
-      }
+        return true;
+      });
       serial = SerialOf(s, cur);
       write.Commit();
       id = cur;
@@ -833,16 +1129,11 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
   *phkResult = nullptr;
   if (ulOptions & ~REG_OPTION_OPEN_LINK) return ERROR_INVALID_PARAMETER;
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
-    Id id = 0, serial = 0;
-    {
-      ReadScope read(s);
-      RequireKey(s, base);
-      id = Walk(s, base.id, parts);
-      if (!id) Fail(ERROR_FILE_NOT_FOUND);
-      serial = SerialOf(s, id);
-    }
+    Id serial = 0;
+    const Id id = FindKey(s, base, parts, &serial);
+    if (!id) Fail(ERROR_FILE_NOT_FOUND);
     *phkResult = NewHandle(s, id, serial, samDesired);
     return ERROR_SUCCESS;
   });
@@ -886,7 +1177,7 @@ LSTATUS RegDeleteKeyExW(HKEY hKey, LPCWSTR lpSubKey, REGSAM /*samDesired*/, DWOR
 
 LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef base = Resolve(s, hKey);
     WriteScope write(s);
     RequireKey(s, base);
@@ -911,7 +1202,7 @@ LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
 
 LSTATUS SHDeleteKeyW(HKEY hkey, LPCWSTR pszSubKey) {
   return Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(pszSubKey);
+    KeyPath& parts = ParsePath(s, pszSubKey);
     KeyRef base = Resolve(s, hkey);
     WriteScope write(s);
     RequireKey(s, base);
@@ -1011,23 +1302,23 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPD
   return Run([&](Store& s) -> LSTATUS {
     KeyRef key = Resolve(s, hKey);
     Require(key, KEY_QUERY_VALUE);
-    Value value;
-    {
-      ReadScope read(s);
-      RequireKey(s, key);
-      if (!ReadValue(s, key.id, ValueName(lpValueName), &value)) Fail(ERROR_FILE_NOT_FOUND);
-    }
-    const DWORD size = static_cast<DWORD>(value.data.size());
-    if (lpType) *lpType = value.type;
-    if (lpData) {
-      if (*lpcbData < size) {
-        *lpcbData = size;
-        return static_cast<LSTATUS>(ERROR_MORE_DATA);
+    LSTATUS rc = ERROR_SUCCESS;
+    // The bytes go straight from the row to the caller's buffer.
+    const bool found = WithValue(s, key.id, key.serial, lpValueName, [&](DWORD type, const void* bytes, size_t n) {
+      const DWORD size = static_cast<DWORD>(n);
+      if (lpType) *lpType = type;
+      if (lpData) {
+        if (*lpcbData < size) {
+          *lpcbData = size;
+          rc = ERROR_MORE_DATA;
+          return;
+        }
+        if (size) std::memcpy(lpData, bytes, size);
       }
-      if (size) std::memcpy(lpData, value.data.data(), size);
-    }
-    if (lpcbData) *lpcbData = size;
-    return static_cast<LSTATUS>(ERROR_SUCCESS);
+      if (lpcbData) *lpcbData = size;
+    });
+    if (!found) Fail(ERROR_FILE_NOT_FOUND);
+    return rc;
   });
 }
 
@@ -1039,16 +1330,25 @@ LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags
     return ERROR_INVALID_PARAMETER;
   const DWORD bufferSize = pcbData ? *pcbData : 0;
   LSTATUS rc = Run([&](Store& s) -> LSTATUS {
-    auto parts = ParsePath(lpSubKey);
+    KeyPath& parts = ParsePath(s, lpSubKey);
     KeyRef key = Resolve(s, hkey);
     if (parts.empty()) Require(key, KEY_QUERY_VALUE);
     Value value;
-    {
-      ReadScope read(s);
-      RequireKey(s, key);
-      Id id = Walk(s, key.id, parts);
+    Id id = key.id, serial = key.serial;
+    if (!parts.empty()) {
+      id = FindKey(s, key, parts, &serial);
       if (!id) Fail(ERROR_FILE_NOT_FOUND);
-      if (!ReadValue(s, id, ValueName(lpValue), &value)) Fail(ERROR_FILE_NOT_FOUND);
+    }
+    auto keep = [&](DWORD type, const void* bytes, size_t size) {
+      value.type = type;
+      if (size) value.data.assign(static_cast<const char*>(bytes), size);
+    };
+    try {
+      if (!WithValue(s, id, serial, lpValue, keep)) Fail(ERROR_FILE_NOT_FOUND);
+    } catch (const RegError& e) {
+      // A sub-key deleted since it was found is a sub-key not found.
+      if (e.code == ERROR_KEY_DELETED && !parts.empty()) Fail(ERROR_FILE_NOT_FOUND);
+      throw;
     }
     if (value.type == REG_EXPAND_SZ && !(dwFlags & RRF_NOEXPAND)) Expand(value);
     if (allowed != RRF_RT_ANY) {

@@ -228,8 +228,12 @@ char16_t UpperUnit(char16_t c) {
 
 std::u16string FoldRegistryName(std::u16string_view name) {
   std::u16string folded(name);
-  for (auto& c : folded) c = UpperUnit(c);
+  FoldRegistryUnits(folded.data(), folded.size());
   return folded;
+}
+
+void FoldRegistryUnits(char16_t* units, size_t count) {
+  for (size_t i = 0; i < count; ++i) units[i] = UpperUnit(units[i]);
 }
 
 }  // namespace qvplat

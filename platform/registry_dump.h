@@ -64,5 +64,7 @@ std::string RegistryDatabasePath();
 // Case folding of key and value names: every UTF-16 unit mapped to its simple
 // upper-case form, as the registry compares names.
 std::u16string FoldRegistryName(std::u16string_view name);
+// The same folding in place, unit by unit (a fold never changes the length).
+void FoldRegistryUnits(char16_t* units, size_t count);
 
 }  // namespace qvplat

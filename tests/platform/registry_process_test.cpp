@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,6 +224,202 @@ TEST_F(RegistryProcessTest, ConcurrentWritersLoseNothing) {
   EXPECT_EQ(subKeys, 1u);
   RegCloseKey(common);
   RegCloseKey(key);
+}
+
+// Another process that runs its steps on request, one at a time, while this
+// one keeps its own connection (and what it has learnt of the keys) open.
+class Peer {
+ public:
+  explicit Peer(std::vector<std::function<LONG()>> steps) {
+    int ask[2], answer[2];
+    if (pipe(ask) != 0 || pipe(answer) != 0) return;
+    pid_ = Spawn([&] {
+      close(ask[1]);
+      close(answer[0]);
+      unsigned char step = 0;
+      while (read(ask[0], &step, 1) == 1) {
+        LONG rc = step < steps.size() ? steps[step]() : -1;
+        if (write(answer[1], &rc, sizeof(rc)) != sizeof(rc)) return 1;
+      }
+      return 0;
+    });
+    close(ask[0]);
+    close(answer[1]);
+    ask_ = ask[1];
+    answer_ = answer[0];
+  }
+  ~Peer() { Stop(); }
+  bool Started() const { return pid_ > 0; }
+  LONG Run(unsigned char step) {
+    LONG rc = -2;
+    if (write(ask_, &step, 1) != 1 || read(answer_, &rc, sizeof(rc)) != sizeof(rc)) return -3;
+    return rc;
+  }
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    close(ask_);
+    close(answer_);
+    int code = Wait(pid_);
+    pid_ = 0;
+    return code;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int ask_ = -1, answer_ = -1;
+};
+
+LONG CreateWithValue(const char16_t* path, DWORD value) {
+  HKEY key = nullptr;
+  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = SetDword(key, u"v", value);
+  RegCloseKey(key);
+  return rc;
+}
+
+LONG OpenAndClose(HKEY base, const char16_t* path) {
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyExW(base, path, 0, KEY_READ, &key);
+  if (rc == ERROR_SUCCESS) RegCloseKey(key);
+  return rc;
+}
+
+DWORD GetValueAt(const char16_t* path) {
+  DWORD value = 0, size = sizeof(value);
+  LONG rc = RegGetValueW(HKEY_LOCAL_MACHINE, path, u"v", RRF_RT_REG_DWORD, nullptr, &value, &size);
+  return rc == ERROR_SUCCESS ? value : 0xFFFF0000u | static_cast<DWORD>(rc);
+}
+
+// Keys this process has opened, and so knows the way to, are deleted, made
+// again and made new by another process: every open, read and handle here
+// follows at once.
+TEST_F(RegistryProcessTest, KeysKnownHereFollowAnotherProcessAtOnce) {
+  const char16_t* kLeaf = u"SOFTWARE\\Peer\\A\\B";
+  ASSERT_EQ(CreateWithValue(kLeaf, 1), ERROR_SUCCESS);
+  Peer peer({
+      [] { return RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Peer\\A"); },
+      [&] { return CreateWithValue(kLeaf, 2); },
+      [] { return CreateWithValue(u"SOFTWARE\\Peer\\New", 3); },
+      [] { return SHDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Peer"); },
+      [&] { return CreateWithValue(kLeaf, 7); },
+      [&] {
+        HKEY key = nullptr;
+        LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kLeaf, 0, KEY_ALL_ACCESS, &key);
+        if (rc != ERROR_SUCCESS) return rc;
+        rc = RegDeleteValueW(key, u"v");
+        RegCloseKey(key);
+        return rc;
+      },
+  });
+  ASSERT_TRUE(peer.Started());
+
+  // Learn the way, twice, and keep handles.
+  HKEY leaf = nullptr, a = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kLeaf, 0, KEY_READ, &leaf), ERROR_SUCCESS);
+  ASSERT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"software\\peer\\a\\b"), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Peer\\A", 0, KEY_READ, &a), ERROR_SUCCESS);
+  ASSERT_EQ(OpenAndClose(a, u"B"), ERROR_SUCCESS);
+  EXPECT_EQ(GetValueAt(kLeaf), 1u);
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Peer\\New"), ERROR_FILE_NOT_FOUND);
+
+  // Deleted there: gone here, and the handles tell their keys are gone.
+  ASSERT_EQ(peer.Run(0), ERROR_SUCCESS);
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, kLeaf), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(OpenAndClose(a, u"B"), ERROR_KEY_DELETED);
+  EXPECT_EQ(GetDword(leaf, u"v"), 0xFFFFFFFFu);
+  EXPECT_EQ(RegQueryValueExW(leaf, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+  EXPECT_EQ(GetValueAt(kLeaf), 0xFFFF0000u | ERROR_FILE_NOT_FOUND);
+
+  // Made again there under the same names: the new key here, the old handles
+  // still of the deleted one.
+  ASSERT_EQ(peer.Run(1), ERROR_SUCCESS);
+  HKEY again = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kLeaf, 0, KEY_READ, &again), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(again, u"v"), 2u);
+  EXPECT_EQ(GetValueAt(kLeaf), 2u);
+  EXPECT_EQ(RegQueryValueExW(leaf, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+  EXPECT_EQ(OpenAndClose(a, u"B"), ERROR_KEY_DELETED);
+
+  // Values read here, written and deleted there.
+  EXPECT_EQ(GetDword(again, u"v"), 2u);
+  ASSERT_EQ(peer.Run(4), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(again, u"v"), 7u);
+  EXPECT_EQ(GetValueAt(kLeaf), 7u);
+  ASSERT_EQ(peer.Run(5), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(again, u"v"), 0xFFFFFFFFu);
+  EXPECT_EQ(GetValueAt(kLeaf), 0xFFFF0000u | ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(peer.Run(4), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(again, u"v"), 7u);
+
+  // A key that was missing here is found once it is made there.
+  ASSERT_EQ(peer.Run(2), ERROR_SUCCESS);
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Peer\\New"), ERROR_SUCCESS);
+
+  // The whole tree deleted there: creating here makes it anew.
+  ASSERT_EQ(peer.Run(3), ERROR_SUCCESS);
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Peer"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExW(again, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+  HKEY made = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kLeaf, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  EXPECT_EQ(GetDword(made, u"v"), 0xFFFFFFFFu);
+
+  RegCloseKey(made);
+  RegCloseKey(again);
+  RegCloseKey(a);
+  RegCloseKey(leaf);
+  EXPECT_EQ(peer.Stop(), 0);
+}
+
+// The current user's hive deleted and made again by another process (as a
+// fresh profile would be): HKEY_CURRENT_USER here finds the new one.
+TEST_F(RegistryProcessTest, TheCurrentUsersKeysFollowAnotherProcess) {
+  ASSERT_EQ(SetDword(HKEY_CURRENT_USER, u"here", 1), ERROR_SUCCESS);
+  Peer peer({
+      [] { return RegDeleteTreeW(HKEY_CURRENT_USER, nullptr); },
+      [] {
+        HKEY key = nullptr;
+        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, u"Printers\\Fresh", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr);
+        if (rc == ERROR_SUCCESS) RegCloseKey(key);
+        return rc;
+      },
+  });
+  ASSERT_TRUE(peer.Started());
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, u"here"), 1u);
+  ASSERT_EQ(SetDword(HKEY_CURRENT_USER, u"gone soon", 1), ERROR_SUCCESS);
+  EXPECT_EQ(OpenAndClose(HKEY_CURRENT_USER, u"Printers\\Fresh"), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(peer.Run(0), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, u"here"), 0xFFFFFFFFu);
+  ASSERT_EQ(peer.Run(1), ERROR_SUCCESS);
+  EXPECT_EQ(OpenAndClose(HKEY_CURRENT_USER, u"Printers\\Fresh"), ERROR_SUCCESS);
+  EXPECT_EQ(peer.Stop(), 0);
+}
+
+// Inside a transaction this process's own changes count, and a rolled-back
+// deletion leaves the key where it was.
+TEST_F(RegistryProcessTest, KeysKnownHereFollowThisProcesssTransactions) {
+  ASSERT_EQ(CreateWithValue(u"SOFTWARE\\Own\\Leaf", 5), ERROR_SUCCESS);
+  ASSERT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\Leaf"), ERROR_SUCCESS);
+  {
+    qvplat::RegistryTransaction tx;
+    ASSERT_EQ(tx.Status(), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\Leaf"), ERROR_SUCCESS);
+    EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\Leaf"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\Leaf"), 0xFFFF0000u | ERROR_FILE_NOT_FOUND);
+  }  // rolled back
+  EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\Leaf"), 5u);
+  {
+    qvplat::RegistryTransaction tx;
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\Leaf"), ERROR_SUCCESS);
+    ASSERT_EQ(tx.Commit(), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\Leaf"), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(CreateWithValue(u"SOFTWARE\\Own\\Leaf", 6), ERROR_SUCCESS);
+  EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\Leaf"), 6u);
 }
 
 }  // namespace

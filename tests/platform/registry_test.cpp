@@ -612,6 +612,13 @@ TEST_F(RegistryTest, EachUserHasAHiveOfTheirOwn) {
   EXPECT_EQ(Get(alice, u"Color").bytes, Text(u"red", true));
   EXPECT_EQ(Get(Open(HKEY_CURRENT_USER, u"Software\\Prefs", KEY_READ), u"Color").bytes, Text(u"blue", true));
   EXPECT_EQ(RegDeleteTreeW(HKEY_USERS, u"bob"), ERROR_ACCESS_DENIED);
+
+  // A user name with a backslash is still the name of one hive key.
+  qvplat::test::SetUserName(u"corp\\carol");
+  HKEY carol = Create(HKEY_CURRENT_USER, u"Software\\Prefs");
+  ASSERT_EQ(Set(carol, u"Color", REG_SZ, Text(u"green", true)), ERROR_SUCCESS);
+  EXPECT_EQ(Get(Open(HKEY_CURRENT_USER, u"Software\\Prefs", KEY_READ), u"Color").bytes, Text(u"green", true));
+  EXPECT_FALSE(Exists(HKEY_USERS, u"corp"));
 }
 
 TEST_F(RegistryTest, ClassesRootIsTheMachinesClassesKey) {
