@@ -143,12 +143,8 @@ bool CXDriverPS::DrawImage(const DrawingTarget*, const RECT* rect, const ImageRe
   char* p = reinterpret_cast<char*>(room);
   std::memcpy(p, head.data(), head.size());
   p += head.size();
-  std::string row(static_cast<size_t>(rowBytes), '\0');
-  auto* reversed = reinterpret_cast<uint8_t*>(row.data());
   for (uint64_t r = height; r-- > 0;) {
-    const BYTE* source = image->bits + r * stride;
-    for (uint64_t k = 0; k < rowBytes; ++k) reversed[k] = source[rowBytes - 1 - k];
-    p += Ascii85Encode(reversed, static_cast<size_t>(rowBytes), p);
+    p += Ascii85EncodeReversed(image->bits + r * stride, static_cast<size_t>(rowBytes), p);
     *p++ = '~';
     *p++ = '>';
   }
