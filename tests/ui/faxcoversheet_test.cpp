@@ -2,10 +2,12 @@
 // PostScript page rendered by Ghostscript.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,33 @@ TEST_F(FaxCoverSheetTest, PageOfARecord) {
   EXPECT_NEAR(left, 300, 15);
   EXPECT_NEAR(top, 900, 30);
   EXPECT_GE(left, 300);
+
+  // The recipient list "A", "B", "C" is one line "A B C": the fifth filled
+  // path (after the sender title, two sender lines and the recipient title)
+  // stays within one 16-pixel line, 100 device pixels at 600 dpi.
+  {
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) start = text.find("fill\r\n", start) + 6;
+    const std::string list = text.substr(start, text.find("fill\r\n", start) - start);
+    int high = 1 << 30, low = -(1 << 30);
+    std::istringstream tokens(list);
+    std::vector<int> numbers;
+    for (std::string token; tokens >> token;) {
+      if (token == "moveto" || token == "lineto" || token == "curveto") {
+        for (size_t k = 1; k < numbers.size(); k += 2) {
+          high = std::min(high, numbers[k]);
+          low = std::max(low, numbers[k]);
+        }
+        numbers.clear();
+      } else if (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-') {
+        numbers.push_back(std::atoi(token.c_str()));
+      } else {
+        numbers.clear();
+      }
+    }
+    EXPECT_LT(low - high, 100);
+    EXPECT_GT(low - high, 30);
+  }
 
   // The sender flag without sender strings draws no sender section.
   record.senderLine1 = record.senderLine2 = nullptr;
