@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "platform/internal.h"
 
 #include "platform/wingdi.h"
 #include "tests/support/platform_fixture.h"
@@ -95,6 +99,72 @@ TEST_F(GdiDrawingTest, DrawTextInAPathRecordsGlyphOutlinesWhereTheyWouldBeDrawn)
   EXPECT_EQ(GetPixel(dc, 6, 10), RGB(255, 255, 255));
   SelectObject(dc, previous);
   DeleteObject(handle);
+}
+
+TEST_F(GdiDrawingTest, BmpFilesOfEveryHeaderSizeLoadAndReadBackAs24Bits) {
+  // A 12-byte core header: 2 x 2, 24 bits, rows of 8 bytes.
+  std::vector<unsigned char> core(14 + 12 + 16, 0);
+  core[0] = 'B';
+  core[1] = 'M';
+  core[10] = 26;
+  core[14] = 12;
+  core[18] = 2;
+  core[20] = 2;
+  core[22] = 1;
+  core[24] = 24;
+  core[26] = 0x10;  // bottom-left pixel blue 0x10
+  const std::string corePath = Root() + "/core.bmp";
+  std::ofstream(corePath, std::ios::binary).write(reinterpret_cast<const char*>(core.data()),
+                                                  static_cast<std::streamsize>(core.size()));
+  const std::pair<std::string, int> files[] = {{corePath, 2},
+                                               {prntest::SourceRoot() + "/tests/ui/fixtures/mark_pal8_v5.bmp", 7},
+                                               {prntest::SourceRoot() + "/tests/ui/fixtures/mark_rgb24_v4.bmp", 9},
+                                               {prntest::SourceRoot() + "/tests/ui/fixtures/mark_mono.bmp", 13}};
+  for (const auto& [path, width] : files) {
+    SCOPED_TRACE(path);
+    const std::u16string name = qvplat::WindowsPath(path);
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(name.c_str()), IMAGE_BITMAP,
+                                                     0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_NE(bitmap, nullptr) << GetLastError();
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, width, 0, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAP bm{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, width);
+    info.bmiHeader.biHeight = bm.bmHeight;
+    ASSERT_NE(GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), nullptr, &info, DIB_RGB_COLORS), 0);
+    const size_t stride = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
+    EXPECT_EQ(info.bmiHeader.biSizeImage, stride * bm.bmHeight);
+    std::vector<unsigned char> rows(info.bmiHeader.biSizeImage);
+    EXPECT_EQ(GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), rows.data(), &info, DIB_RGB_COLORS),
+              bm.bmHeight);
+    if (width == 2) {
+      EXPECT_EQ(rows[0], 0x10);
+    }
+    DeleteObject(bitmap);
+  }
+}
+
+TEST_F(GdiDrawingTest, StretchDibitsAndCombinesWithSrcand) {
+  std::vector<unsigned char> block(44 + 4, 0);
+  BITMAPINFOHEADER header{40, 1, 1, 1, 24, BI_RGB, 4, 0, 0, 0, 0};
+  std::memcpy(block.data(), &header, 40);
+  block[44] = 0x00;  // blue
+  block[45] = 0xFF;  // green
+  block[46] = 0xFF;  // red: yellow
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(block.data());
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  RECT left{0, 0, 16, 32};
+  FillRect(dc, &left, blue);
+  DeleteObject(blue);
+  // Yellow AND white is yellow; yellow AND blue is black.
+  ASSERT_NE(StretchDIBits(dc, 0, 0, 32, 32, 0, 0, 1, 1, block.data() + 44, info, DIB_RGB_COLORS, SRCAND),
+            static_cast<int>(GDI_ERROR));
+  EXPECT_EQ(GetPixel(dc, 24, 8), RGB(255, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 0, 0));
+  ASSERT_NE(StretchDIBits(dc, 0, 0, 8, 8, 0, 0, 1, 1, block.data() + 44, info, DIB_RGB_COLORS, SRCCOPY),
+            static_cast<int>(GDI_ERROR));
+  EXPECT_EQ(GetPixel(dc, 4, 4), RGB(255, 255, 0));
 }
 
 TEST(GdiMulDiv, RoundsHalfAwayFromZeroAndRefusesOverflow) {
