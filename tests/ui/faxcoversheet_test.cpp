@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gditest.h"
+#include "platform/gdi/printerdriver.h"
 #include "platform/wingdi.h"
 #include "tests/framework/message/message_fake_datamgr.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/sample_printer.h"
 #include "ui/drawing/faxcoversheet.h"
 
 namespace {
@@ -244,6 +247,92 @@ TEST_F(FaxCoverSheetTest, GhostscriptRendersThePage) {
   EXPECT_NEAR(top, 108, 6);
   EXPECT_LE(right, 36 + 504);
   EXPECT_LT(bottom, 842 / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A printer driver that only enables: the printer DC the generator makes
+// and deletes at once.
+class EnablingDriver : public qvplat::PrinterDriverProvider {
+ public:
+  int enabled = 0;
+  DHPDEV EnablePdev(std::u16string_view, HANDLE, const DEVMODEW*, bool, DEVINFO*) override {
+    ++enabled;
+    return &pdev_;
+  }
+  BOOL ResetPdev(DHPDEV, DHPDEV) override { return TRUE; }
+  void DisablePdev(DHPDEV) override {}
+  BOOL DeviceCaps(DHPDEV, GDIINFO* info) override {
+    info->ulLogPixelsX = info->ulLogPixelsY = 600;
+    info->ulHorzRes = 4800;
+    info->ulVertRes = 6600;
+    info->cBitsPixel = 24;
+    info->cPlanes = 1;
+    info->ulTechnology = DT_RASPRINTER;
+    return TRUE;
+  }
+  BOOL StartDoc(SURFOBJ*, std::u16string_view, DWORD) override { return TRUE; }
+  BOOL StartPage(SURFOBJ*) override { return TRUE; }
+  BOOL SendPage(SURFOBJ*) override { return TRUE; }
+  BOOL EndDoc(SURFOBJ*, bool) override { return TRUE; }
+  int Escape(SURFOBJ*, int, ULONG, PVOID, ULONG, PVOID) override { return 0; }
+  BOOL TextOut(SURFOBJ*, int, int, std::u16string_view, const LOGFONTW&, COLORREF, COLORREF, int) override {
+    return TRUE;
+  }
+  BOOL Rectangle(SURFOBJ*, const RECT&, const LOGBRUSH*, const LOGPEN*) override { return TRUE; }
+  BOOL Line(SURFOBJ*, POINT, POINT, const LOGPEN&) override { return TRUE; }
+
+ private:
+  int pdev_ = 0;
+};
+
+class FaxCoverSheetPrinterTest : public prntest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    qvplat::RegisterPrinterDriverProvider(&driver);
+  }
+  void TearDown() override {
+    qvplat::RegisterPrinterDriverProvider(nullptr);
+    SamplePrinterTest::TearDown();
+  }
+  EnablingDriver driver;
+};
+
+TEST_F(FaxCoverSheetPrinterTest, GenerateMakesThePageOverThePrintersDc) {
+  CoverFacade facade;
+  facade.manager.options["PDLKind"] = "PS";
+  facade.manager.optionAttributes[{"PaperSize", "Letter", "PaperDimension"}] = {"215900", "279400"};
+  facade.strings = {{22548, u"To"}};
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  devmode.dmSpecVersion = DM_SPECVERSION;
+  devmode.dmPrintQuality = 300;
+  Qvpf::FaxJobRecord record{};
+  record.coverSheet = 1;
+  record.paper = 1;
+  record.recipientKind = 2;
+  record.singleRecipient = u"Front desk";
+  const size_t objects = qvplat::test::GdiObjectCount();
+  ByteBuffer* page = nullptr;
+  Qvpf::CFaxCoverSheetJobGenerator<Qvpf::CDeviceModelMgr> generator;
+  ASSERT_EQ(generator.Generate(page, &facade, Printer(), &record, &devmode), page);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(driver.enabled, 1);
+  const std::string text = Text(page);
+  EXPECT_EQ(text.rfind("%%DFax Cover Sheet\r\nsave\r\n<</PageSize [612 792]>>setpagedevice\r\n0 792 translate\r\n"
+                       "1.00 -1.00 scale\r\n0.24 0.24 scale\r\n",
+                       0),
+            0u);
+  size_t fills = 0;
+  for (size_t at = text.find("fill\r\n"); at != std::string::npos; at = text.find("fill\r\n", at + 1)) ++fills;
+  EXPECT_EQ(fills, 2u);
+  // The whole block travels: header, data and the 0 after it.
+  EXPECT_EQ(page->BlockSize(), page->capacity + 12u);
+  ByteBuffer::Free(page);
+  EXPECT_EQ(qvplat::test::GdiObjectCount(), objects);
 }
 
 }  // namespace
