@@ -12,6 +12,7 @@
 
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
+#include "platform/internal.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -92,14 +93,27 @@ std::u16string CopySampleModelTo(const std::u16string& driverFolder) {
   return dependent;
 }
 
-HANDLE InstallSamplePrinter() {
+HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error) {
   const std::u16string driverFolder = qvplat::DriverFolder();
+  fs::create_directories(qvplat::HostPath(driverFolder));
   std::u16string dependent = CopySampleModelTo(driverFolder);
-  for (const char16_t* plugin : {u"prnui.dll", u"prnrender.dll"})
-    CopyFileW(u"C:\\sample\\qvc4510.ppd", (driverFolder + u"\\" + plugin).c_str(), FALSE);
+  const struct {
+    const char16_t* file;
+    const char* module;
+    unsigned built;
+  } kPlugins[] = {{u"prnui.dll", "prnui.so", kBuiltUi}, {u"prnrender.dll", "prnrender.so", kBuiltRender}};
+  for (const auto& plugin : kPlugins) {
+    const std::u16string target = driverFolder + u"\\" + plugin.file;
+    if ((builtPlugins & plugin.built) == 0) {
+      CopyFileW(u"C:\\sample\\qvc4510.ppd", target.c_str(), FALSE);
+      continue;
+    }
+    std::ifstream module(fs::path(PRN_PLUGIN_DIR) / plugin.module, std::ios::binary);
+    WriteFile(target, std::string((std::istreambuf_iterator<char>(module)), std::istreambuf_iterator<char>()));
+  }
   DRIVER_INFO_3W driver = {};
   driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"QV Color MFP C4510 PS");
+  driver.pName = const_cast<LPWSTR>(kSamplePrinter);
   driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
   driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
   driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
@@ -111,8 +125,23 @@ HANDLE InstallSamplePrinter() {
   info.pPortName = const_cast<LPWSTR>(u"USB001");
   info.pDriverName = driver.pName;
   info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) std::abort();
-  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) {
+    error = "the sample driver cannot be added (error " + std::to_string(GetLastError()) + ")";
+    return nullptr;
+  }
+  if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(added);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(kSamplePrinter, &printer, &defaults)) {
+    error = "the sample printer cannot be opened";
+    return nullptr;
+  }
+  return printer;
+}
+
+HANDLE InstallSamplePrinter() {
+  std::string error;
+  HANDLE printer = InstallSamplePrinter(kStandInPlugins, error);
   if (printer == nullptr) std::abort();
   return printer;
 }

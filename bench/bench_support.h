@@ -51,9 +51,20 @@ std::vector<std::u16string> CopySampleModel(size_t* descriptionBytes = nullptr);
 // every file but the PPD, each ended by a zero, the list by one more.
 std::u16string CopySampleModelTo(const std::u16string& driverFolder);
 
+// The sample printer's name.
+inline constexpr char16_t kSamplePrinter[] = u"QV Color MFP C4510 PS";
+
+// Which of the sample driver's plug-ins are the built modules. The others
+// are stand-in files (the description under their names), for benchmarks
+// that never load them.
+enum SamplePlugins : unsigned { kStandInPlugins = 0, kBuiltUi = 1, kBuiltRender = 2 };
+
 // The sample printer installed in the system root as the installer leaves
-// it: the model's files in the driver folder, the port and the printer
-// "QV Color MFP C4510 PS". Returns the printer opened, or aborts.
+// it: the model's files in the driver folder, the port USB001 and the
+// printer kSamplePrinter. Returns the printer opened with all access, or
+// null with `error` set.
+HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error);
+// The same with stand-in plug-ins; aborts on failure.
 HANDLE InstallSamplePrinter();
 
 }  // namespace benchsupport

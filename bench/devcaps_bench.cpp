@@ -32,7 +32,7 @@ namespace {
 using prnhost::core::CoreDriver;
 using prnhost::core::UiPlugin;
 
-constexpr char16_t kCapsPrinter[] = u"QV Color MFP C4510 PS";
+constexpr const char16_t* kCapsPrinter = benchsupport::kSamplePrinter;
 
 struct DevCapsBenchPrinter {
   benchsupport::BenchRoot root{"devcaps-bench"};
@@ -44,37 +44,9 @@ struct DevCapsBenchPrinter {
   std::string error;
 
   DevCapsBenchPrinter() {
+    printer = benchsupport::InstallSamplePrinter(benchsupport::kBuiltUi, error);
+    if (printer == nullptr) return;
     const std::u16string folder = qvplat::DriverFolder();
-    std::filesystem::create_directories(qvplat::HostPath(folder));
-    std::u16string dependent = benchsupport::CopySampleModelTo(folder);
-    CopyFileW((folder + u"\\qvc4510.ppd").c_str(), (folder + u"\\prnrender.dll").c_str(), FALSE);
-    std::ifstream module(std::filesystem::path(PRN_PLUGIN_DIR) / "prnui.so", std::ios::binary);
-    benchsupport::WriteFile(folder + u"\\prnui.dll",
-                            std::string((std::istreambuf_iterator<char>(module)), std::istreambuf_iterator<char>()));
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kCapsPrinter);
-    driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
-    driver.pDependentFiles = dependent.data();
-    qvplat::SpoolerPort port;
-    port.name = u"USB001";
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(kCapsPrinter);
-    info.pPortName = const_cast<LPWSTR>(u"USB001");
-    info.pDriverName = const_cast<LPWSTR>(kCapsPrinter);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) {
-      error = "the sample driver cannot be added";
-      return;
-    }
-    if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(added);
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(kCapsPrinter, &printer, &defaults)) {
-      error = "the sample printer cannot be opened";
-      return;
-    }
     core = CoreDriver::OpenPostScript(qvplat::HostPath(folder + u"\\qvc4510.ppd"), error);
     if (core == nullptr) return;
     plugin = UiPlugin::Load(printer, error);

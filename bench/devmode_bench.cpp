@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 using prnhost::core::CoreDriver;
 using prnhost::core::UiPlugin;
 
-constexpr char16_t kBenchPrinter[] = u"QV Color MFP C4510 PS";
+constexpr const char16_t* kBenchPrinter = benchsupport::kSamplePrinter;
 
 // The sample printer installed with the built plug-in as its configuration
 // file, the plug-in started over the PostScript core, a default built and
@@ -49,41 +49,13 @@ struct DevmodeBenchPrinter {
   std::string error;
 
   DevmodeBenchPrinter() {
+    printer = benchsupport::InstallSamplePrinter(benchsupport::kBuiltUi, error);
+    if (printer == nullptr) return;
     const std::u16string folder = qvplat::DriverFolder();
-    fs::create_directories(qvplat::HostPath(folder));
-    std::u16string dependent = benchsupport::CopySampleModelTo(folder);
-    // The rendering plug-in is not loaded here: any file stands for it.
-    CopyFileW((folder + u"\\qvc4510.ppd").c_str(), (folder + u"\\prnrender.dll").c_str(), FALSE);
-    std::ifstream module(fs::path(PRN_PLUGIN_DIR) / "prnui.so", std::ios::binary);
-    benchsupport::WriteFile(folder + u"\\prnui.dll",
-                            std::string((std::istreambuf_iterator<char>(module)), std::istreambuf_iterator<char>()));
-
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kBenchPrinter);
-    driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
-    driver.pDependentFiles = dependent.data();
-    qvplat::SpoolerPort port;
-    port.name = u"USB001";
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(kBenchPrinter);
-    info.pPortName = const_cast<LPWSTR>(u"USB001");
-    info.pDriverName = const_cast<LPWSTR>(kBenchPrinter);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) {
-      error = "the sample driver cannot be added (error " + std::to_string(GetLastError()) + ")";
-      return;
-    }
-    if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(added);
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(kBenchPrinter, &printer, &defaults)) {
-      error = "the sample printer cannot be opened";
-      return;
-    }
     core = CoreDriver::OpenPostScript(qvplat::HostPath(folder + u"\\qvc4510.ppd"), error);
     if (core == nullptr) return;
+    // Nobody reads the core's call log here.
+    core->RecordCalls(false);
     plugin = UiPlugin::Load(printer, error);
     if (plugin == nullptr) return;
     std::vector<BYTE> fresh;

@@ -42,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char16_t kRenderBenchPrinter[] = u"QV Color MFP C4510 PS";
+constexpr const char16_t* kRenderBenchPrinter = benchsupport::kSamplePrinter;
 constexpr size_t kRenderChunk = 4096;
 constexpr size_t kRenderChunks = 1023;  // 4,190,208 bytes: the most that stays held
 
@@ -70,37 +70,9 @@ struct RenderBenchPrinter {
   std::string error;
 
   RenderBenchPrinter() {
+    printer = benchsupport::InstallSamplePrinter(benchsupport::kBuiltRender, error);
+    if (printer == nullptr) return;
     const std::u16string folder = qvplat::DriverFolder();
-    fs::create_directories(qvplat::HostPath(folder));
-    std::u16string dependent = benchsupport::CopySampleModelTo(folder);
-    CopyFileW((folder + u"\\qvc4510.ppd").c_str(), (folder + u"\\prnui.dll").c_str(), FALSE);
-    std::ifstream built(fs::path(PRN_PLUGIN_DIR) / "prnrender.so", std::ios::binary);
-    benchsupport::WriteFile(folder + u"\\prnrender.dll",
-                            std::string((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>()));
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kRenderBenchPrinter);
-    driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
-    driver.pDependentFiles = dependent.data();
-    qvplat::SpoolerPort port;
-    port.name = u"USB001";
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(kRenderBenchPrinter);
-    info.pPortName = const_cast<LPWSTR>(u"USB001");
-    info.pDriverName = const_cast<LPWSTR>(kRenderBenchPrinter);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) {
-      error = "the sample driver cannot be added";
-      return;
-    }
-    if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(added);
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(kRenderBenchPrinter, &printer, &defaults)) {
-      error = "the sample printer cannot be opened";
-      return;
-    }
     module = LoadLibraryW((folder + u"\\prnrender.dll").c_str());
     auto getClassObject =
         module ? reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject")) : nullptr;

@@ -8,7 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcups2-dev
   binutils-mingw-w64-x86-64
-  ghostscript
+  ghostscript libxml2-utils
   snmpd snmp libsnmp-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
 )

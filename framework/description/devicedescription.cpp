@@ -188,7 +188,7 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNode(const NodeHandle* node, NodeHand
       }
       m_featureIndexBuilt = true;
     }
-    auto it = m_featureIndex.find(value);
+    auto it = m_featureIndex.find(std::string_view(value));
     if (it == m_featureIndex.end()) return E_FAIL;
     found->reserved = nullptr;
     found->index = it->second;

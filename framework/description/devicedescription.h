@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -105,7 +106,12 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
 
   std::unique_ptr<CompiledDescription> m_compiled;
   std::map<std::string, CachedArray> m_valueArrays;
-  std::unordered_map<std::string, DWORD> m_featureIndex;
+  // Looked up by the caller's C string without a copy of it.
+  struct FeatureNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>> m_featureIndex;
   bool m_featureIndexBuilt = false;
   CCriticalSection2 m_lock;
 };

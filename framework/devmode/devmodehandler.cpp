@@ -198,6 +198,8 @@ bool CDevmodeHandler::IsDefaultStaleForLocale(const BYTE* section, HANDLE reques
 }
 
 bool CDevmodeHandler::RefreshDefaultCache() {
+  // Printer initialisation: the printer data the merges keep is read anew.
+  if (m_lite != nullptr) m_lite->ForgetPrinterDataValues();
   if (ReadPrinterDataDefault()) {
     m_cacheValid = true;
     return true;
@@ -441,6 +443,9 @@ CDMLiteAccess* CDevmodeHandler::BindLiteAccess(DEVMODEW* publicDevmode, BYTE* se
     m_lite = std::make_unique<CDMLiteAccess>(m_printer, m_description, publicDevmode, section, coreHelper,
                                              sectionBytes);
     m_lite->LoadLayout();
+    // Every merge runs the rules over this access: what they read of
+    // printer data is kept for a short while rather than read each time.
+    m_lite->KeepPrinterDataValues(kMergePrinterDataFreshness);
   } else {
     m_lite->SetDevmodes(publicDevmode, section, sectionBytes, coreHelper);
   }

@@ -38,6 +38,13 @@ class IDeviceModelMgr;
 inline constexpr char16_t kDefaultOemDevmodeValue[] = u"Default OEM Devmode";
 inline constexpr char16_t kDefaultOemDevmodeReadValue[] = u"Default OEM DevMode";
 inline constexpr char16_t kDefaultFileExtension[] = u".kwlm";
+// How long the handler's light access keeps the printer-data values the
+// merge rules read (the installed hard disk and RAM disk, the paper
+// handling) before it reads them again, in milliseconds: the freshness of
+// the capability cache, whose answers follow the same installable options.
+// A change of those options (the device settings, the automatic
+// configuration) reaches the merges at the latest that much later.
+inline constexpr DWORD kMergePrinterDataFreshness = 10000;
 // The largest cached default section, and the least one taken.
 inline constexpr DWORD kDefaultCacheCapacity = 65536;
 inline constexpr DWORD kDefaultCacheMinimum = 29;

@@ -25,6 +25,30 @@ constexpr char kCustomizedDefaultKeyword[] = "*CustomizedDefault:";
 constexpr char kDdmMap[] = "*DdmMap:";
 constexpr char kPublicDataType[] = "PUBDM";
 
+// A name handed over as a view, ended by a zero for the interfaces that take
+// C strings; only a name of 64 bytes or more is copied to the heap.
+class LiteCString {
+ public:
+  explicit LiteCString(std::string_view text) {
+    if (text.size() < sizeof(m_buffer)) {
+      std::memcpy(m_buffer, text.data(), text.size());
+      m_buffer[text.size()] = '\0';
+      m_text = m_buffer;
+    } else {
+      m_long.assign(text);
+      m_text = m_long.c_str();
+    }
+  }
+  LiteCString(const LiteCString&) = delete;
+  LiteCString& operator=(const LiteCString&) = delete;
+  const char* c_str() const { return m_text; }
+
+ private:
+  char m_buffer[64];
+  std::string m_long;
+  const char* m_text;
+};
+
 std::string NodeText(CDeviceDescription_PlugIn* description, DWORD index) {
   if (index == 0) return std::string();
   const NodeHandle node{nullptr, index};
@@ -68,6 +92,13 @@ void CDMLiteAccess::SetDevmodes(DEVMODEW* publicDevmode, BYTE* privateDevmode, D
   m_privateDevmodeSize = privateDevmodeSize;
   m_coreHelper = coreHelper;
 }
+
+void CDMLiteAccess::KeepPrinterDataValues(DWORD milliseconds) {
+  m_printerDataFreshness = milliseconds;
+  m_keptPrinterData.clear();
+}
+
+void CDMLiteAccess::ForgetPrinterDataValues() { m_keptPrinterData.clear(); }
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -115,6 +146,7 @@ bool CDMLiteAccess::LoadLayout() {
   m_publicList.clear();
   m_devmodeFromCache = false;
   m_printerDataFromCache = false;
+  m_keptPrinterData.clear();
   if (m_description == nullptr) return true;
 
   // The cache values the storage engine writes for these two categories.
@@ -153,15 +185,16 @@ bool CDMLiteAccess::LoadLayout() {
 }
 
 const LiteLayoutRecord* CDMLiteAccess::FindRecord(const std::vector<LiteLayoutRecord>& list,
-                                                  const std::string& name) const {
+                                                  std::string_view name) const {
   for (const LiteLayoutRecord& record : list)
     if (record.name == name) return &record;
   return nullptr;
 }
 
-bool CDMLiteAccess::FindFeatureNode(const std::string& feature, NodeHandle& node) {
+bool CDMLiteAccess::FindFeatureNode(std::string_view feature, NodeHandle& node) {
   if (m_description == nullptr) return false;
-  return m_description->FindNode(nullptr, &node, kFeatureKeyword, feature.c_str()) == S_OK && node.index != 0;
+  const LiteCString name(feature);
+  return m_description->FindNode(nullptr, &node, kFeatureKeyword, name.c_str()) == S_OK && node.index != 0;
 }
 
 bool CDMLiteAccess::FeatureArea(BYTE*& area, DWORD& size) const {
@@ -207,8 +240,9 @@ bool CDMLiteAccess::GetLockedDefault(const std::string& feature, std::string& op
   return true;
 }
 
-bool CDMLiteAccess::IsChangeAllowed(const std::string& feature, const std::string& option) {
+bool CDMLiteAccess::IsChangeAllowed(std::string_view featureName, const std::string& option) {
   if (!IsCustomizedDriver()) return true;
+  const std::string feature(featureName);
   std::string locked;
   bool haveDefault = false;
   if (!GetLockedDefault(feature, locked, haveDefault)) return true;
@@ -224,11 +258,11 @@ bool CDMLiteAccess::IsChangeAllowed(const std::string& feature, const std::strin
 // ---------------------------------------------------------------------------
 // Reading values
 
-HRESULT CDMLiteAccess::GetOptionMapped(const std::string& feature, std::string& option) {
+HRESULT CDMLiteAccess::GetOptionMapped(std::string_view feature, std::string& option) {
   if (IsCustomizedDriver()) {
     std::string locked;
     bool haveDefault = false;
-    if (GetLockedDefault(feature, locked, haveDefault)) {
+    if (GetLockedDefault(std::string(feature), locked, haveDefault)) {
       if (!haveDefault) return E_FAIL;
       option = locked;
       return S_OK;
@@ -267,19 +301,15 @@ HRESULT CDMLiteAccess::GetOptionMapped(const std::string& feature, std::string& 
 
   if (FindRecord(m_printerDataList, feature) != nullptr) return ReadPrinterDataOption(feature, option);
 
-  std::string text;
-  if (GetPublicOption(feature, text) == S_OK) {
-    option = text;
-    return S_OK;
-  }
+  if (GetPublicOption(feature, option) == S_OK) return S_OK;
   return GetOptionFromCore(feature, option);
 }
 
-HRESULT CDMLiteAccess::GetOption(const std::string& feature, int32_t& value) {
+HRESULT CDMLiteAccess::GetOption(std::string_view feature, int32_t& value) {
   if (IsCustomizedDriver()) {
     std::string locked;
     bool haveDefault = false;
-    if (GetLockedDefault(feature, locked, haveDefault)) {
+    if (GetLockedDefault(std::string(feature), locked, haveDefault)) {
       if (!haveDefault) return E_FAIL;
       value = ReadLeadingInteger(locked);
       return S_OK;
@@ -291,9 +321,29 @@ HRESULT CDMLiteAccess::GetOption(const std::string& feature, int32_t& value) {
   return S_OK;
 }
 
-HRESULT CDMLiteAccess::ReadPrinterDataOption(const std::string& feature, std::string& option) {
+HRESULT CDMLiteAccess::ReadPrinterDataOption(std::string_view feature, std::string& option) {
+  if (m_printerDataFreshness == 0) return ReadPrinterDataValue(feature, option);
+  const ULONGLONG now = GetTickCount64();
+  KeptPrinterDataValue* kept = nullptr;
+  for (KeptPrinterDataValue& candidate : m_keptPrinterData)
+    if (candidate.feature == feature) kept = &candidate;
+  if (kept == nullptr) {
+    kept = &m_keptPrinterData.emplace_back();
+    kept->feature.assign(feature);
+  } else if (now - kept->readAt < m_printerDataFreshness) {
+    if (kept->result == S_OK) option = kept->option;
+    return kept->result;
+  }
+  kept->result = ReadPrinterDataValue(feature, kept->option);
+  kept->readAt = now;
+  if (kept->result == S_OK) option = kept->option;
+  return kept->result;
+}
+
+HRESULT CDMLiteAccess::ReadPrinterDataValue(std::string_view feature, std::string& option) {
   std::u16string text;
-  if (m_printer != nullptr && GetPrinterDataString(m_printer, kDriverSettingsKey, Utf8ToWide(feature), text)) {
+  if (m_printer != nullptr &&
+      GetPrinterDataString(m_printer, kDriverSettingsKey, Utf8ToWide(std::string(feature)), text)) {
     option = WideToUtf8(text);
     return S_OK;
   }
@@ -305,11 +355,12 @@ HRESULT CDMLiteAccess::ReadPrinterDataOption(const std::string& feature, std::st
   return S_OK;
 }
 
-HRESULT CDMLiteAccess::GetPublicOption(const std::string& feature, std::string& option) {
+HRESULT CDMLiteAccess::GetPublicOption(std::string_view feature, std::string& option) {
   if (m_publicDevmode == nullptr) return E_FAIL;
   CDeviceModel_public model(m_publicDevmode);
+  const LiteCString name(feature);
   const char* text = nullptr;
-  const HRESULT hr = model.GetOptionFromDevmode(m_publicDevmode, 0, feature.c_str(), &text);
+  const HRESULT hr = model.GetOptionFromDevmode(m_publicDevmode, 0, name.c_str(), &text);
   // A success without a text is no answer.
   if (hr != S_OK || text == nullptr) return E_FAIL;
   option = text;
@@ -340,8 +391,12 @@ HRESULT CDMLiteAccess::GetCoreOptionKeyword(const std::string& feature, const st
   return S_OK;
 }
 
-HRESULT CDMLiteAccess::GetOptionFromCore(const std::string& feature, std::string& option) {
+HRESULT CDMLiteAccess::GetOptionFromCore(std::string_view featureName, std::string& option) {
   if (m_coreHelper == nullptr) return E_FAIL;
+  // Only a feature of the description is mapped to a keyword of the core.
+  NodeHandle node;
+  if (!FindFeatureNode(featureName, node)) return E_FAIL;
+  const std::string feature(featureName);
   std::string coreFeature;
   if (GetCoreFeatureKeyword(feature, coreFeature) != S_OK) return E_FAIL;
   if (m_publicDevmode == nullptr) return E_FAIL;
@@ -370,16 +425,17 @@ HRESULT CDMLiteAccess::GetOptionFromCore(const std::string& feature, std::string
 // ---------------------------------------------------------------------------
 // Writing values
 
-HRESULT CDMLiteAccess::SetOption(const std::string& feature, const std::string& option) {
+HRESULT CDMLiteAccess::SetOption(std::string_view feature, const std::string& option) {
   if (!IsChangeAllowed(feature, option)) return S_FALSE;
   if (m_publicDevmode != nullptr) {
     CDeviceModel_public model(m_publicDevmode);
-    const PRINT_FEATURE_OPTION pair{feature.c_str(), option.c_str()};
+    const LiteCString name(feature);
+    const PRINT_FEATURE_OPTION pair{name.c_str(), option.c_str()};
     DWORD result = 0;
     const HRESULT hr = model.SetOptionInDevmode(m_publicDevmode, 0, &pair, &result);
     if (SUCCEEDED(hr)) return hr;
   }
-  return SetOptionToCore(feature, option);
+  return SetOptionToCore(std::string(feature), option);
 }
 
 HRESULT CDMLiteAccess::SetOptionToCore(const std::string& feature, const std::string& option) {
@@ -399,7 +455,7 @@ HRESULT CDMLiteAccess::SetOptionToCore(const std::string& feature, const std::st
   }
 }
 
-HRESULT CDMLiteAccess::SetOptionInt(const std::string& feature, int32_t value) {
+HRESULT CDMLiteAccess::SetOptionInt(std::string_view feature, int32_t value) {
   const std::string text = std::to_string(value);
   if (!IsChangeAllowed(feature, text)) return S_FALSE;
   const HRESULT hr = SetOption(feature, text);

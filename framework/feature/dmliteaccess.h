@@ -30,10 +30,16 @@
 // An accessor lives for one operation of its user; it owns only its lists.
 // The description, the DEVMODEs, the printer handle and the core helper
 // belong to the caller and must outlive it. No locks.
+//
+// Printer data is read on every call unless the owner asks the accessor to
+// keep what it read (KeepPrinterDataValues): the devmode handler does, so
+// that the rules it runs after every merge do not read the registry each
+// time. A kept value answers for the time given and is then read again.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/description/devicedescription.h"
@@ -73,15 +79,15 @@ class CDMLiteAccess {
   virtual bool LoadLayout();
   // The value as a number: a locked feature's customized default, else the
   // public DEVMODE's answer, each read as a leading decimal integer.
-  virtual HRESULT GetOption(const std::string& feature, int32_t& value);
+  virtual HRESULT GetOption(std::string_view feature, int32_t& value);
   // The option text from the first source that knows the feature.
-  virtual HRESULT GetOptionMapped(const std::string& feature, std::string& option);
+  virtual HRESULT GetOptionMapped(std::string_view feature, std::string& option);
   // Through SetOption with the decimal text; when that fails, into the
   // private devmode's feature area. 1 when the lock refuses.
-  virtual HRESULT SetOptionInt(const std::string& feature, int32_t value);
+  virtual HRESULT SetOptionInt(std::string_view feature, int32_t value);
   // Into the public DEVMODE, else through the core helper. 1 when refused.
   // Never writes the private devmode or printer data.
-  virtual HRESULT SetOption(const std::string& feature, const std::string& option);
+  virtual HRESULT SetOption(std::string_view feature, const std::string& option);
   virtual HRESULT GetOptionNames(const std::string& feature, std::vector<std::string>& options);
   // GetFeatureKeywordValues, with "*DefaultOption:" answered by
   // "*CustomizedDefault:" first on a customized driver.
@@ -97,6 +103,15 @@ class CDMLiteAccess {
   // printer and description; the lists stay as loaded.
   void SetDevmodes(DEVMODEW* publicDevmode, BYTE* privateDevmode, DWORD privateDevmodeSize,
                    IPrintCoreHelper* coreHelper);
+  // Keeps each printer-data value read (or the "*DefaultOption:" answered
+  // when printer data holds none) for `milliseconds`: later reads of the
+  // feature within that time answer what was read, without the registry.
+  // 0, the default, reads printer data on every call. Changing it forgets
+  // what was kept.
+  void KeepPrinterDataValues(DWORD milliseconds);
+  // Forgets the kept values: the next read of each goes to printer data.
+  void ForgetPrinterDataValues();
+
   // A non-empty "*PDCTID:" or "*CustomizedDriver: True"; computed once.
   virtual bool IsCustomizedDriver();
   // "*DefaultOption:", "*CustomizeFlag:", "*GPDKeywordMap:",
@@ -116,8 +131,8 @@ class CDMLiteAccess {
  private:
   bool ReadLayoutCache(const char16_t* valueName, std::vector<LiteLayoutRecord>& list);
   void FillFromLayout(int32_t category, std::vector<LiteLayoutRecord>& list);
-  const LiteLayoutRecord* FindRecord(const std::vector<LiteLayoutRecord>& list, const std::string& name) const;
-  bool FindFeatureNode(const std::string& feature, NodeHandle& node);
+  const LiteLayoutRecord* FindRecord(const std::vector<LiteLayoutRecord>& list, std::string_view name) const;
+  bool FindFeatureNode(std::string_view feature, NodeHandle& node);
   // The bytes of the private devmode's feature area that may be read and
   // written; false when there is no usable section.
   bool FeatureArea(BYTE*& area, DWORD& size) const;
@@ -126,10 +141,12 @@ class CDMLiteAccess {
   // Whether the feature is locked; its customized default in `option`, and
   // in `haveDefault` whether that default could be read.
   bool GetLockedDefault(const std::string& feature, std::string& option, bool& haveDefault);
-  bool IsChangeAllowed(const std::string& feature, const std::string& option);
-  HRESULT ReadPrinterDataOption(const std::string& feature, std::string& option);
-  HRESULT GetPublicOption(const std::string& feature, std::string& option);
-  HRESULT GetOptionFromCore(const std::string& feature, std::string& option);
+  bool IsChangeAllowed(std::string_view feature, const std::string& option);
+  // The printer-data value, kept or read (ReadPrinterDataValue).
+  HRESULT ReadPrinterDataOption(std::string_view feature, std::string& option);
+  HRESULT ReadPrinterDataValue(std::string_view feature, std::string& option);
+  HRESULT GetPublicOption(std::string_view feature, std::string& option);
+  HRESULT GetOptionFromCore(std::string_view feature, std::string& option);
   HRESULT SetOptionToCore(const std::string& feature, const std::string& option);
   HRESULT GetCoreFeatureKeyword(const std::string& feature, std::string& keyword);
   HRESULT GetCoreOptionKeyword(const std::string& feature, const std::string& option, std::string& keyword);
@@ -151,6 +168,17 @@ class CDMLiteAccess {
   bool m_printerDataFromCache = false;
   bool m_customized = false;
   bool m_customizedKnown = false;
+
+  // A printer-data value kept, with the answer it gave and when it was read
+  // (GetTickCount64).
+  struct KeptPrinterDataValue {
+    std::string feature;
+    std::string option;
+    HRESULT result = E_FAIL;
+    ULONGLONG readAt = 0;
+  };
+  std::vector<KeptPrinterDataValue> m_keptPrinterData;
+  DWORD m_printerDataFreshness = 0;
 };
 
 // Leading decimal integer of a text: blanks, an optional sign, digits up to

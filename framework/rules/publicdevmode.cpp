@@ -18,33 +18,33 @@ constexpr DWORD kPublicRulePaperListSelector = 23;
 
 // The option text, or empty when it cannot be read (a failed read counts as
 // another value).
-std::string PublicRuleOptionOrEmpty(CModifyDevmode& context, const char* feature) {
+std::string PublicRuleOptionOrEmpty(CModifyDevmode& context, std::string_view feature) {
   std::string option;
   return GetFeatureValueDual(context, feature, option) == S_OK ? option : std::string();
 }
 
 }  // namespace
 
-HRESULT GetFeatureValueDual(CModifyDevmode& context, const std::string& feature, std::string& option) {
-  if (context.Manager() != nullptr) return context.Manager()->GetOptionString(feature, option);
+HRESULT GetFeatureValueDual(CModifyDevmode& context, std::string_view feature, std::string& option) {
+  if (context.Manager() != nullptr) return context.Manager()->GetOptionString(std::string(feature), option);
   if (context.Access() != nullptr) return context.Access()->GetOptionMapped(feature, option);
   return E_FAIL;
 }
 
-HRESULT GetFeatureIntDual(CModifyDevmode& context, const std::string& feature, int32_t& value) {
-  if (context.Manager() != nullptr) return context.Manager()->GetOptionInt(feature, value);
+HRESULT GetFeatureIntDual(CModifyDevmode& context, std::string_view feature, int32_t& value) {
+  if (context.Manager() != nullptr) return context.Manager()->GetOptionInt(std::string(feature), value);
   if (context.Access() != nullptr) return context.Access()->GetOption(feature, value);
   return E_FAIL;
 }
 
-HRESULT SetFeatureValueDual(CModifyDevmode& context, const std::string& feature, const std::string& option) {
-  if (context.Manager() != nullptr) return context.Manager()->SetOptionString(feature, option);
+HRESULT SetFeatureValueDual(CModifyDevmode& context, std::string_view feature, const std::string& option) {
+  if (context.Manager() != nullptr) return context.Manager()->SetOptionString(std::string(feature), option);
   if (context.Access() != nullptr) return context.Access()->SetOption(feature, option);
   return E_FAIL;
 }
 
-HRESULT SetFeatureIntDual(CModifyDevmode& context, const std::string& feature, int32_t value) {
-  if (context.Manager() != nullptr) return context.Manager()->SetOptionInt(feature, value);
+HRESULT SetFeatureIntDual(CModifyDevmode& context, std::string_view feature, int32_t value) {
+  if (context.Manager() != nullptr) return context.Manager()->SetOptionInt(std::string(feature), value);
   if (context.Access() != nullptr) return context.Access()->SetOptionInt(feature, value);
   return E_FAIL;
 }

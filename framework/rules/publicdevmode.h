@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/prcomoem.h"
 #include "platform/win32.h"
@@ -38,11 +39,12 @@ class CModifyDevmode {
 };
 
 // The four accesses: the manager when there is one, else the light access,
-// else E_FAIL.
-HRESULT GetFeatureValueDual(CModifyDevmode& context, const std::string& feature, std::string& option);
-HRESULT GetFeatureIntDual(CModifyDevmode& context, const std::string& feature, int32_t& value);
-HRESULT SetFeatureValueDual(CModifyDevmode& context, const std::string& feature, const std::string& option);
-HRESULT SetFeatureIntDual(CModifyDevmode& context, const std::string& feature, int32_t value);
+// else E_FAIL. The names pass as views: the light access, which the merge
+// path uses, reads them without copying.
+HRESULT GetFeatureValueDual(CModifyDevmode& context, std::string_view feature, std::string& option);
+HRESULT GetFeatureIntDual(CModifyDevmode& context, std::string_view feature, int32_t& value);
+HRESULT SetFeatureValueDual(CModifyDevmode& context, std::string_view feature, const std::string& option);
+HRESULT SetFeatureIntDual(CModifyDevmode& context, std::string_view feature, int32_t value);
 
 // The rules.
 bool NormalizeTrueTypeOption(CModifyDevmode& context, const std::string& name);

@@ -80,6 +80,7 @@ void CoreDriver::EndUISession() { state_->EndSession(); }
 void CoreDriver::SetSpoolWriter(SpoolWriter writer) { state_->SetSpoolWriter(std::move(writer)); }
 std::vector<std::string> CoreDriver::CallLog() const { return state_->Log(); }
 void CoreDriver::ClearCallLog() { state_->ClearLog(); }
+void CoreDriver::RecordCalls(bool on) { state_->SetRecording(on); }
 std::vector<std::string> CoreDriver::QueryLog() const { return state_->Queries(); }
 void CoreDriver::ClearQueryLog() { state_->ClearQueries(); }
 

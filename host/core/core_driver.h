@@ -99,6 +99,10 @@ class CoreDriver {
   // example "SetOptions(devmode,resolve=1,PageSize=A4)"), in call order.
   std::vector<std::string> CallLog() const;
   void ClearCallLog();
+  // Whether the calls are recorded (from the start they are). A caller that
+  // never reads the log turns it off, and the helpers then answer without
+  // writing a line per call.
+  void RecordCalls(bool on);
   // Beside it, every QueryInterface one of the core's objects answered, by
   // the interface's name ("IPrintCoreHelperPS", "IPrintCoreUI2", ...;
   // "other" for one the core does not know), in call order.

@@ -103,10 +103,10 @@ void SetFormName(DEVMODEW* dm, std::u16string_view name) {
   std::memcpy(dm->dmFormName, name.data(), n * sizeof(char16_t));
 }
 
-std::u16string FormNameOf(const DEVMODEW* dm) {
-  std::u16string name;
-  for (int i = 0; i < CCHFORMNAME && dm->dmFormName[i] != 0; ++i) name.push_back(dm->dmFormName[i]);
-  return name;
+std::u16string_view FormNameOf(const DEVMODEW* dm) {
+  size_t n = 0;
+  while (n < CCHFORMNAME && dm->dmFormName[n] != 0) ++n;
+  return std::u16string_view(dm->dmFormName, n);
 }
 
 // The DEVMODEW fields a feature's mirror needs, as byte offsets past dmSize
@@ -147,16 +147,26 @@ WORD CorePrivateSize(const CoreModel& model) {
 
 DWORD SizeWordOffset(CoreKind kind) { return kind == CoreKind::PostScript ? kPsSizeWordOffset : kUniSizeWordOffset; }
 
-CoreSettings DefaultSettings(const CoreModel& model) {
-  CoreSettings s;
-  for (const auto& f : model.features) s.values.push_back(DefaultValue(f));
+namespace {
+
+CustomPageSizeValue DefaultCustomSize(const CoreModel& model) {
+  CustomPageSizeValue custom;
   if (model.customSize.supported) {
     // The smallest sheet the device takes, short edge first.
-    s.custom.width = static_cast<LONG>(std::lround(model.customSize.params[CUSTOMPARAM_WIDTH].lMinVal * 72.0 / 25.4));
-    s.custom.height =
-        static_cast<LONG>(std::lround(model.customSize.params[CUSTOMPARAM_HEIGHT].lMinVal * 72.0 / 25.4));
-    s.custom.feed = 1;
+    custom.width = static_cast<LONG>(std::lround(model.customSize.params[CUSTOMPARAM_WIDTH].lMinVal * 72.0 / 25.4));
+    custom.height = static_cast<LONG>(std::lround(model.customSize.params[CUSTOMPARAM_HEIGHT].lMinVal * 72.0 / 25.4));
+    custom.feed = 1;
   }
+  return custom;
+}
+
+}  // namespace
+
+CoreSettings DefaultSettings(const CoreModel& model) {
+  CoreSettings s;
+  s.values.reserve(model.features.size());
+  for (const auto& f : model.features) s.values.push_back(DefaultValue(f));
+  s.custom = DefaultCustomSize(model);
   return s;
 }
 
@@ -174,19 +184,21 @@ bool ReadPrivatePart(const CoreModel& model, const DEVMODEW* devmode, DWORD cbSi
   if (Load<WORD>(base + (ps ? 116 : 10)) != n) return false;
   if (Load<DWORD>(base + (ps ? 8 : 12)) != model.Identity()) return false;
 
-  CoreSettings out = DefaultSettings(model);
+  // Filled in place: every value the part holds, the default for one it
+  // holds no valid value of.
+  settings.values.resize(n);
   const BYTE* values = base + (ps ? kPsPrivateHeader : kUniPrivateHeader);
   for (DWORD i = 0; i < n; ++i) {
     LONG v = Load<LONG>(values + 4 * i);
-    if (ValueValid(model.features[i], v)) out.values[i] = v;
+    settings.values[i] = ValueValid(model.features[i], v) ? v : DefaultValue(model.features[i]);
   }
+  settings.custom = DefaultCustomSize(model);
   if (ps) {
     CustomPageSizeValue c{Load<LONG>(base + 12), Load<LONG>(base + 16), Load<LONG>(base + 20), Load<LONG>(base + 24),
                           Load<LONG>(base + 28)};
     if (c.width > 0 && c.height > 0 && c.widthOffset >= 0 && c.heightOffset >= 0 && c.feed >= 0 && c.feed <= 3)
-      out.custom = c;
+      settings.custom = c;
   }
-  settings = std::move(out);
   return true;
 }
 
@@ -227,9 +239,9 @@ void ReadPublicFields(const CoreModel& model, const DEVMODEW* dm, CoreSettings& 
           found = OptionWithCode(f, dm->dmPaperSize, value);
         } else if (HasField(dm, offsetof(DEVMODEW, dmFormName) + sizeof(dm->dmFormName)) &&
                    (dm->dmFields & DM_FORMNAME)) {
-          std::u16string name = FormNameOf(dm);
+          const std::u16string_view name = FormNameOf(dm);
           for (size_t o = 0; o < f.options.size() && !name.empty(); ++o)
-            if (f.options[o].displayText.substr(0, CCHFORMNAME - 1) == name) {
+            if (std::u16string_view(f.options[o].displayText).substr(0, CCHFORMNAME - 1) == name) {
               found = static_cast<int>(o);
               break;
             }
@@ -346,6 +358,13 @@ std::string ValueText(const CoreModel& model, const CoreSettings& settings, int 
     }
   }
   return {};
+}
+
+std::string_view OptionKeyword(const CoreModel& model, const CoreSettings& settings, int feature) {
+  const auto& f = model.features[feature];
+  const LONG v = settings.values[feature];
+  if (f.kind != ValueKind::PickOne || v < 0 || v >= static_cast<LONG>(f.options.size())) return {};
+  return f.options[v].keyword;
 }
 
 HRESULT ParseValueText(const CoreModel& model, int feature, std::string_view text, LONG& value,

@@ -66,8 +66,10 @@ DWORD SizeWordOffset(CoreKind kind);
 CoreSettings DefaultSettings(const CoreModel& model);
 
 // Reads the document settings of the core's private part of `devmode`
-// (`cbSize` bytes available). False when the devmode is too short or its
+// (`cbSize` bytes available): every valid value, the model's default in
+// place of an invalid one. False when the devmode is too short or its
 // private part is not this model's; `settings` is then left as it was.
+// Settings that already hold the model's features are filled in place.
 bool ReadPrivatePart(const CoreModel& model, const DEVMODEW* devmode, DWORD cbSize, CoreSettings& settings);
 // Writes the private part; the caller has checked that it fits.
 void WritePrivatePart(const CoreModel& model, const CoreSettings& settings, DEVMODEW* devmode);
@@ -84,6 +86,9 @@ void WritePublicFields(const CoreModel& model, const CoreSettings& settings, con
 // custom page size text. Empty when the value cannot be expressed (an option
 // index out of range).
 std::string ValueText(const CoreModel& model, const CoreSettings& settings, int feature);
+// The option keyword of a pick-one feature's value, kept by the model; empty
+// for an index out of range and for a feature given by a number or a text.
+std::string_view OptionKeyword(const CoreModel& model, const CoreSettings& settings, int feature);
 // Parses a value text for a feature. E_INVALIDARG for an unknown option, a
 // number out of range or a malformed custom page size.
 HRESULT ParseValueText(const CoreModel& model, int feature, std::string_view text, LONG& value,

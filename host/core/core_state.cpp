@@ -36,7 +36,11 @@ void Put(std::vector<BYTE>& out, T v) {
 
 CoreState::CoreState(CoreModel model)
     : helperPS(*this), helperUni(*this), coreUI(*this), corePS2(*this), model_(std::move(model)) {
-  printer_ = DefaultSettings(model_);
+  defaults_ = DefaultSettings(model_);
+  printer_ = defaults_;
+  work_ = defaults_;
+  set_.reserve(8);
+  changed_.reserve(8);
   for (const auto& f : model_.features) {
     featureList_.push_back(f.keyword.c_str());
     std::vector<const char*> options;
@@ -117,7 +121,13 @@ HRESULT CoreState::Target(const DEVMODEW* in, DWORD cbSize, const DEVMODEW*& dev
 }
 
 CoreSettings CoreState::LoadSettings(const DEVMODEW* devmode, DWORD size) const {
-  CoreSettings s = DefaultSettings(model_);
+  CoreSettings s;
+  LoadSettingsInto(devmode, size, s);
+  return s;
+}
+
+void CoreState::LoadSettingsInto(const DEVMODEW* devmode, DWORD size, CoreSettings& s) const {
+  s = defaults_;
   ReadPrivatePart(model_, devmode, size, s);
   ReadPublicFields(model_, devmode, s);
   for (size_t i = 0; i < model_.features.size(); ++i)
@@ -125,10 +135,9 @@ CoreSettings CoreState::LoadSettings(const DEVMODEW* devmode, DWORD size) const 
   // The page region follows the page size.
   int size_ = model_.FindFeature("PageSize"), region = model_.FindFeature("PageRegion");
   if (size_ >= 0 && region >= 0) {
-    int o = model_.FindOption(region, ValueText(model_, s, size_));
+    int o = model_.FindOption(region, OptionKeyword(model_, s, size_));
     if (o >= 0) s.values[region] = o;
   }
-  return s;
 }
 
 void CoreState::StoreSettings(DEVMODEW* devmode, const CoreSettings& settings, const std::vector<int>& changed) {
@@ -140,18 +149,27 @@ void CoreState::StoreSettings(DEVMODEW* devmode, const CoreSettings& settings, c
 
 HRESULT CoreState::GetOption(const DEVMODEW* devmode, DWORD cbSize, PCSTR feature, PCSTR* option) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  Record(std::string("GetOption(") + (devmode ? "devmode," : "current,") + (feature ? feature : "(null)") + ")");
+  if (recording_)
+    Record(std::string("GetOption(") + (devmode ? "devmode," : "current,") + (feature ? feature : "(null)") + ")");
   if (feature == nullptr || option == nullptr) return E_INVALIDARG;
   const DEVMODEW* dm = nullptr;
   DWORD size = 0;
   if (HRESULT hr = Target(devmode, cbSize, dm, size); FAILED(hr)) return hr;
   int f = model_.FindFeature(feature);
   if (f < 0) return E_INVALIDARG;
-  CoreSettings s = LoadSettings(dm, size);
+  CoreSettings& s = work_;
+  LoadSettingsInto(dm, size, s);
   if (model_.features[f].kind == ValueKind::CustomSize) {
     // Readable only while the devmode holds a custom page size.
     int page = model_.FindFeature("PageSize");
-    if (page < 0 || ValueText(model_, s, page) != "CustomPageSize") return E_FAIL;
+    if (page < 0 || OptionKeyword(model_, s, page) != "CustomPageSize") return E_FAIL;
+  }
+  if (model_.features[f].kind == ValueKind::PickOne) {
+    // An option's keyword lives as long as the model.
+    const std::string_view keyword = OptionKeyword(model_, s, f);
+    if (keyword.empty()) return E_FAIL;
+    *option = keyword.data();
+    return S_OK;
   }
   std::string text = ValueText(model_, s, f);
   if (text.empty()) return E_FAIL;
@@ -167,12 +185,14 @@ HRESULT CoreState::SetOptions(PDEVMODEW devmode, DWORD cbSize, BOOL resolve, con
 
 HRESULT CoreState::SetOptionsLocked(PDEVMODEW devmode, DWORD cbSize, bool resolve, const PRINT_FEATURE_OPTION* pairs,
                                     DWORD count, PDWORD written, PDWORD result, const char* caller) {
-  std::string line = std::string(caller) + "(" + (devmode ? "devmode" : "current") + ",resolve=" +
-                     (resolve ? "1" : "0");
-  for (DWORD i = 0; pairs != nullptr && i < count; ++i)
-    line += std::string(",") + (pairs[i].pszFeature ? pairs[i].pszFeature : "(null)") + "=" +
-            (pairs[i].pszOption ? pairs[i].pszOption : "(null)");
-  Record(line + ")");
+  if (recording_) {
+    std::string line = std::string(caller) + "(" + (devmode ? "devmode" : "current") + ",resolve=" +
+                       (resolve ? "1" : "0");
+    for (DWORD i = 0; pairs != nullptr && i < count; ++i)
+      line += std::string(",") + (pairs[i].pszFeature ? pairs[i].pszFeature : "(null)") + "=" +
+              (pairs[i].pszOption ? pairs[i].pszOption : "(null)");
+    Record(line + ")");
+  }
   if (pairs == nullptr || count == 0) return E_INVALIDARG;
   const DEVMODEW* target = nullptr;
   DWORD size = 0;
@@ -180,9 +200,11 @@ HRESULT CoreState::SetOptionsLocked(PDEVMODEW devmode, DWORD cbSize, bool resolv
   if (target->dmDriverExtra < PrivateSize()) return E_INVALIDARG;
   DEVMODEW* dm = const_cast<DEVMODEW*>(target);  // the caller's or the current devmode
 
-  CoreSettings s = LoadSettings(dm, size);
+  CoreSettings& s = work_;
+  LoadSettingsInto(dm, size, s);
   const int pageSize = model_.FindFeature("PageSize"), pageRegion = model_.FindFeature("PageRegion");
-  std::vector<int> set;
+  std::vector<int>& set = set_;
+  set.clear();
   DWORD done = 0;
   HRESULT hr = S_OK;
   for (DWORD i = 0; i < count; ++i) {
@@ -208,13 +230,14 @@ HRESULT CoreState::SetOptionsLocked(PDEVMODEW devmode, DWORD cbSize, bool resolv
       }
     }
     if (pageSize >= 0 && pageRegion >= 0 && (f == pageSize || model_.features[f].kind == ValueKind::CustomSize)) {
-      int o = model_.FindOption(pageRegion, ValueText(model_, s, pageSize));
+      int o = model_.FindOption(pageRegion, OptionKeyword(model_, s, pageSize));
       if (o >= 0) s.values[pageRegion] = o;
     }
     ++done;
   }
 
-  std::vector<int> changed = set;
+  std::vector<int>& changed = changed_;
+  changed.assign(set.begin(), set.end());
   DWORD outcome = SETOPTIONS_RESULT_NO_CONFLICT;
   if (resolve) {
     std::vector<int> resolved;
@@ -698,6 +721,11 @@ void CoreState::ClearQueries() {
 }
 
 const char* CoreState::Intern(const std::string& text) { return interned_.insert(text).first->c_str(); }
+
+void CoreState::SetRecording(bool on) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  recording_ = on;
+}
 
 void CoreState::Record(std::string line) {
   log_.push_back(std::move(line));

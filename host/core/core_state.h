@@ -84,6 +84,8 @@ class CoreState {
   void SetSpoolWriter(CoreDriver::SpoolWriter writer);
   std::vector<std::string> Log() const;
   void ClearLog();
+  // Whether helper calls are written to the call log (on from the start).
+  void SetRecording(bool on);
   std::vector<std::string> Queries() const;
   void ClearQueries();
 
@@ -96,6 +98,8 @@ class CoreState {
   // Unlocked helpers.
   HRESULT Target(const DEVMODEW* in, DWORD cbSize, const DEVMODEW*& devmode, DWORD& size) const;
   CoreSettings LoadSettings(const DEVMODEW* devmode, DWORD size) const;
+  // The same into `settings`, whose storage is reused.
+  void LoadSettingsInto(const DEVMODEW* devmode, DWORD size, CoreSettings& settings) const;
   void StoreSettings(DEVMODEW* devmode, const CoreSettings& settings, const std::vector<int>& changed);
   HRESULT SetOptionsLocked(PDEVMODEW devmode, DWORD cbSize, bool resolve, const PRINT_FEATURE_OPTION* pairs,
                            DWORD count, PDWORD written, PDWORD result, const char* caller);
@@ -107,7 +111,15 @@ class CoreState {
 
   mutable std::recursive_mutex lock_;
   CoreModel model_;
-  CoreSettings printer_;  // the printer settings' values (other slots unused)
+  CoreSettings defaults_;  // the model's defaults, computed once
+  CoreSettings printer_;   // the printer settings' values (other slots unused)
+  // The settings GetOption and SetOptions work on, and the features a
+  // SetOptions call sets and changes: kept between calls so that a call
+  // needs no storage of its own (used under the lock, never nested).
+  CoreSettings work_;
+  std::vector<int> set_;
+  std::vector<int> changed_;
+  bool recording_ = true;
   DWORD pluginSize_ = 0;
   std::vector<BYTE> current_;
   std::vector<const char*> featureList_;

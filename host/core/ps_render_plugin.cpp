@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/core/plugin_module.h"
 #include "host/core/ui_plugin.h"
 #include "platform/winspool.h"
 
@@ -14,32 +15,17 @@ std::string PsHex(DWORD value) {
   return text;
 }
 
-namespace {
-
-std::string PsLoadErrorText(const char* what, DWORD error) {
-  return std::string(what) + " (error " + std::to_string(error) + ")";
-}
-
-DWORD PsDevmodeBytes(const std::vector<BYTE>& devmode) {
-  if (devmode.size() < offsetof(DEVMODEW, dmFields)) return 0;
-  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
-  const size_t total = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
-  return total <= devmode.size() ? static_cast<DWORD>(total) : 0;
-}
-
-}  // namespace
-
 PsRenderPlugin::LoadResult PsRenderPlugin::Load(HANDLE printer, const PsTrace& trace,
                                                 std::unique_ptr<PsRenderPlugin>& plugin, std::string& error) {
   DWORD needed = 0;
   GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
   if (needed < sizeof(DRIVER_INFO_3W)) {
-    error = PsLoadErrorText("the printer's driver cannot be read", GetLastError());
+    error = PluginErrorText("the printer's driver cannot be read", GetLastError());
     return LoadResult::Failed;
   }
   std::vector<BYTE> info(needed);
   if (!GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed)) {
-    error = PsLoadErrorText("the printer's driver cannot be read", GetLastError());
+    error = PluginErrorText("the printer's driver cannot be read", GetLastError());
     return LoadResult::Failed;
   }
   const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.data());
@@ -48,7 +34,7 @@ PsRenderPlugin::LoadResult PsRenderPlugin::Load(HANDLE printer, const PsTrace& t
   if (module == nullptr) {
     const DWORD code = GetLastError();
     if (code == ERROR_BAD_EXE_FORMAT) return LoadResult::NoPlugin;
-    error = PsLoadErrorText("the printer's driver file cannot be loaded", code);
+    error = PluginErrorText("the printer's driver file cannot be loaded", code);
     return LoadResult::Failed;
   }
   auto entry = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject"));
@@ -146,7 +132,7 @@ HRESULT PsRenderPlugin::Request(DWORD mode, CoreDriver& core, HANDLE printer, st
   parameters.cbSize = sizeof(parameters);
   parameters.hPrinter = printer;
   parameters.hModule = module_;
-  parameters.pPublicDMIn = PsDevmodeBytes(input) != 0 ? reinterpret_cast<DEVMODEW*>(input.data()) : nullptr;
+  parameters.pPublicDMIn = DevmodeBytes(input) != 0 ? reinterpret_cast<DEVMODEW*>(input.data()) : nullptr;
   parameters.pOEMDMIn = parameters.pPublicDMIn != nullptr ? UiPlugin::SectionOf(core, input, 0) : nullptr;
   parameters.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
   parameters.pOEMDMOut = UiPlugin::SectionOf(core, output, core.PluginPrivateSize());

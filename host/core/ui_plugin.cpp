@@ -3,36 +3,22 @@
 #include <cstring>
 
 #include "host/core/core_settings.h"
+#include "host/core/plugin_module.h"
 #include "platform/compstui.h"
 #include "platform/winspool.h"
 
 namespace prnhost::core {
 
-namespace {
-
-std::string UiPluginErrorText(const char* what, DWORD error) {
-  return std::string(what) + " (error " + std::to_string(error) + ")";
-}
-
-DWORD UiPluginDevmodeBytes(const std::vector<BYTE>& devmode) {
-  if (devmode.size() < offsetof(DEVMODEW, dmFields)) return 0;
-  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
-  const size_t total = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
-  return total <= devmode.size() ? static_cast<DWORD>(total) : 0;
-}
-
-}  // namespace
-
 std::unique_ptr<UiPlugin> UiPlugin::Load(HANDLE printer, std::string& error) {
   DWORD needed = 0;
   GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
   if (needed < sizeof(DRIVER_INFO_3W)) {
-    error = UiPluginErrorText("the printer's driver cannot be read", GetLastError());
+    error = PluginErrorText("the printer's driver cannot be read", GetLastError());
     return nullptr;
   }
   std::vector<BYTE> info(needed);
   if (!GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed)) {
-    error = UiPluginErrorText("the printer's driver cannot be read", GetLastError());
+    error = PluginErrorText("the printer's driver cannot be read", GetLastError());
     return nullptr;
   }
   const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(info.data());
@@ -43,7 +29,7 @@ std::unique_ptr<UiPlugin> UiPlugin::Load(HANDLE printer, std::string& error) {
   std::unique_ptr<UiPlugin> plugin(new UiPlugin());
   plugin->module_ = LoadLibraryW(driver->pConfigFile);
   if (plugin->module_ == nullptr) {
-    error = UiPluginErrorText("the configuration file cannot be loaded", GetLastError());
+    error = PluginErrorText("the configuration file cannot be loaded", GetLastError());
     return nullptr;
   }
   plugin->getClassObject_ = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(plugin->module_, "DllGetClassObject"));
@@ -139,7 +125,7 @@ HRESULT UiPlugin::Start(CoreDriver& core) {
 }
 
 BYTE* UiPlugin::SectionOf(CoreDriver& core, std::vector<BYTE>& devmode, DWORD sectionSize) {
-  const DWORD total = UiPluginDevmodeBytes(devmode);
+  const DWORD total = DevmodeBytes(devmode);
   if (total == 0) return nullptr;
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   const DWORD wordOffset = SizeWordOffset(core.Kind());
@@ -188,7 +174,7 @@ HRESULT UiPlugin::Request(DWORD mode, CoreDriver& core, HANDLE printer, std::vec
   parameters.cbSize = sizeof(parameters);
   parameters.hPrinter = printer;
   parameters.hModule = module_;
-  parameters.pPublicDMIn = UiPluginDevmodeBytes(input) != 0 ? reinterpret_cast<DEVMODEW*>(input.data()) : nullptr;
+  parameters.pPublicDMIn = DevmodeBytes(input) != 0 ? reinterpret_cast<DEVMODEW*>(input.data()) : nullptr;
   parameters.pOEMDMIn = parameters.pPublicDMIn != nullptr ? SectionOf(core, input, 0) : nullptr;
   parameters.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
   parameters.pOEMDMOut = SectionOf(core, output, core.PluginPrivateSize());

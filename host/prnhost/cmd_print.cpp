@@ -3,6 +3,7 @@
 // the printer's (or the user's) with the --set values applied under the
 // constraints and nothing saved; the document is the host's small page
 // format; the output is the spooler's job, copied to --out.
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -281,8 +282,9 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   return categories;
 }
 
-// FEATURE=VALUE of a feature that holds bytes: the hexadecimal text padded
-// with zero bytes to the field's size.
+// FEATURE=VALUE of a feature that holds bytes: the hexadecimal text in the
+// lower-case form `prnhost options` prints, padded with zero bytes to the
+// field's size.
 std::string PrintPaddedBytes(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value) {
   std::vector<std::string> types;
   if (manager.GetFeatureAttributeList(feature, "*DataType:", types) != S_OK || types.empty()) return value;
@@ -293,7 +295,9 @@ std::string PrintPaddedBytes(Qvpf::CDeviceModelMgr& manager, const std::string& 
   if (value.size() % 2 != 0 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
       value.size() > 2 * static_cast<size_t>(size))
     throw UsageError{feature + " holds " + std::to_string(size) + " bytes, given as hexadecimal digits"};
-  return value + std::string(2 * static_cast<size_t>(size) - value.size(), '0');
+  std::string digits = value;
+  for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return digits + std::string(2 * static_cast<size_t>(size) - digits.size(), '0');
 }
 
 // The job's DEVMODE with a page's paper and orientation, as an application

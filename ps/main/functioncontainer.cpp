@@ -2,8 +2,11 @@
 
 #include <new>
 
+#include "ps/main/finalpagereplacer.h"
 #include "ps/main/jclhandler.h"
+#include "ps/main/kwlinvocation.h"
 #include "ps/main/laterfunctions.h"
+#include "ps/main/psprocserver.h"
 
 namespace Qvps {
 

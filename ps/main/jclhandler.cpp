@@ -5,6 +5,7 @@
 
 #include "jobheader/jclmaker.h"
 #include "ps/main/devicemodelmgrps.h"
+#include "ps/main/zpifmaker.h"
 
 namespace Qvps {
 
@@ -24,8 +25,8 @@ HRESULT JclHandler::OnBeginStreamLate() {
   const HRESULT hr = Attach(m_system);
   if (hr != S_OK) return hr;
   std::string text;
-  // The special-pages ticket in front of the header comes with its own
-  // maker; this printer family's header maker follows.
+  // The special-pages ticket goes in front of the header.
+  if (Qvpf::SupportsSpecialPagesTicket(m_deviceModel)) Qvpf::CZPIFMaker(m_deviceModel, m_jobInfo).MakeHeader(text);
   Qvpf::CJclMaker maker(m_deviceModel, m_jobInfo, Qvpf::kJclDialectPjlAttributes);
   maker.ReadPdlKind();
   maker.MakeHeader(text);

@@ -1,16 +1,12 @@
-// The rendering functions whose work comes with later parts of the plug-in
-// (the final-page replacement, the description's invocations, the
-// procedure-set server and the fax cover sheet). Until then each answers
-// every event with the base's S_OK.
+// The rendering function whose work comes with a later part of the
+// plug-in (the fax cover sheet). Until then it answers every event with
+// the base's S_OK.
 #pragma once
 
 #include "ps/main/renderingfunction.h"
 
 namespace Qvps {
 
-class CFinalPageReplacer : public RenderingFunction {};
-class KWLInvocation : public RenderingFunction {};
-class RFPSProcServer : public RenderingFunction {};
 class CDFaxCoverSheet : public RenderingFunction {};
 
 }  // namespace Qvps

@@ -69,8 +69,10 @@ TEST_F(ManagerHostTest, SampleOverThePostScriptCore) {
   ASSERT_EQ(manager.CoreStartIndex(), static_cast<int32_t>(declared.size()));
   const std::vector<std::string> coreNames(names.begin() + manager.CoreStartIndex(), names.end());
   EXPECT_TRUE(Contains(coreNames, "OptionalTrays"));
-  EXPECT_TRUE(Contains(coreNames, "PageRegion"));
-  for (const char* mapped : {"PageSize", "InputSlot", "MediaType", "ColorModel", "Resolution", "Duplex"})
+  // PageRegion and Collate are mapped by the description's own invocation
+  // features.
+  for (const char* mapped :
+       {"PageSize", "PageRegion", "InputSlot", "MediaType", "ColorModel", "Resolution", "Duplex", "Collate"})
     EXPECT_FALSE(Contains(coreNames, mapped)) << mapped;
   for (const std::string& name : coreNames) EXPECT_NE(name[0], '%') << name;
 
@@ -115,8 +117,9 @@ TEST_F(HostCommandsTest, SetIsKeptAcrossProcessesPerOccasion) {
   EXPECT_NE(listing.find("OptionalTrays (core)"), std::string::npos);
 
   const std::string set = RunOk("set " + printer_ + " PaperSize=A4 Copies=3 OptionalTrays=TwoTrays");
-  EXPECT_NE(set.find("PaperSize=A4: applied\n  PageRegion: Letter -> A4\n  PaperSize: Letter -> A4\n"),
-            std::string::npos)
+  EXPECT_NE(set.find("PaperSize=A4: applied\n  PaperSize: Letter -> A4\n"), std::string::npos) << set;
+  // The description's own invocation features follow the core's page size.
+  EXPECT_NE(set.find("  kwlPageRegion: Letter -> A4\n  kwlPageSize: Letter -> A4\n"), std::string::npos)
       << set;
   EXPECT_NE(set.find("\nPaperSize=A4\nCopies=3\nOptionalTrays=TwoTrays\n"), std::string::npos) << set;
   EXPECT_EQ(RunOk("get " + printer_ + " PaperSize Copies OptionalTrays PageSize"),

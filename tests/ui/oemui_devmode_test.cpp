@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/devmode/devmodehandler.h"
 #include "framework/devmode/privatedevmode.h"
+#include "framework/feature/dmliteaccess.h"
 #include "framework/util/printerdata.h"
 #include "platform/internal.h"
 #include "platform/testhooks.h"
@@ -136,6 +138,36 @@ TEST_F(PluginDevmodeTest, OnlyTheFirstMergeOfADefaultSetsThePaper) {
   core_->ClearCallLog();
   ASSERT_EQ(Merge(merged, later), S_OK);
   EXPECT_FALSE(CoreLogHas("PageSize"));
+}
+
+// The installed disks that decide whether a merge keeps the collation come
+// from printer data, kept by the plug-in's handler for the freshness of its
+// merges and then read again.
+TEST_F(PluginDevmodeTest, MergesKeepTheInstalledDisksForAWhile) {
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 10, 0, 0, 0});
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"False"));
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"RamDisk", u"False"));
+  Start();
+  Size();
+  std::vector<BYTE> fresh;
+  ASSERT_EQ(Default(fresh), S_OK);
+  std::vector<BYTE> merged = fresh;
+  ASSERT_EQ(Merge(fresh, merged), S_OK);
+  auto keepsCollation = [&] {
+    std::vector<BYTE> input = merged;
+    prntest::Dm(input)->dmFields |= DM_COLLATE;
+    prntest::Dm(input)->dmCollate = DMCOLLATE_TRUE;
+    std::vector<BYTE> output = input;
+    EXPECT_EQ(Merge(input, output), S_OK);
+    return (prntest::Dm(output)->dmFields & DM_COLLATE) != 0;
+  };
+  EXPECT_FALSE(keepsCollation());
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"True"));
+  qvplat::test::AdvanceTestClock(Qvpf::kMergePrinterDataFreshness - 1);
+  EXPECT_FALSE(keepsCollation());
+  qvplat::test::AdvanceTestClock(1);
+  EXPECT_TRUE(keepsCollation());
+  qvplat::test::UseRealClock();
 }
 
 TEST_F(PluginDevmodeTest, InitializeStoresTheUserPathAndTheCustomizationState) {

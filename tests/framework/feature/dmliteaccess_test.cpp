@@ -15,6 +15,7 @@
 #include "framework/storage/preservationstores.h"
 #include "framework/storage/storagetypes.h"
 #include "framework/util/printerdata.h"
+#include "platform/testhooks.h"
 #include "platform/wingdi.h"
 #include "tests/framework/feature/feature_test_support.h"
 #include "tests/support/sample_printer.h"
@@ -334,6 +335,50 @@ TEST_F(DMLiteAccessTest, PrinterDataValuesAndDefaults) {
   std::u16string stored;
   ASSERT_TRUE(Qvpf::GetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", stored));
   EXPECT_EQ(stored, u"False");
+}
+
+// An access told to keep printer data answers what it read until the time
+// given has passed or it is told to forget; the default it answered for a
+// missing value is kept the same way, and another feature is read on its own.
+TEST_F(DMLiteAccessTest, KeptPrinterDataValues) {
+  CDMLiteAccess access(Printer(), Description(), nullptr, nullptr, nullptr);
+  access.LoadLayout();
+  access.KeepPrinterDataValues(60000);
+  std::string option;
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  EXPECT_EQ(option, "True");  // no value yet: "*DefaultOption:"
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"False"));
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  EXPECT_EQ(option, "True");
+  access.ForgetPrinterDataValues();
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  EXPECT_EQ(option, "False");
+
+  // A new layout starts afresh too.
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"True"));
+  access.LoadLayout();
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  EXPECT_EQ(option, "True");
+
+  // A kept value holds for the time given, to the millisecond, and is then
+  // read again.
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 10, 0, 0, 0});
+  access.KeepPrinterDataValues(10000);
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"False"));
+  qvplat::test::AdvanceTestClock(9999);
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  EXPECT_EQ(option, "True");
+  qvplat::test::AdvanceTestClock(1);
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  EXPECT_EQ(option, "False");
+  qvplat::test::UseRealClock();
+
+  // Without keeping, every read goes to printer data.
+  access.KeepPrinterDataValues(0);
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"True"));
+  ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
+  EXPECT_EQ(option, "True");
 }
 
 TEST_F(DMLiteAccessTest, PublicDevmodeValues) {

@@ -24,11 +24,12 @@ TEST_F(ManagerTest, SampleFeatureArrayListsDescriptionThenUnmappedCoreFeatures) 
 
   // Description part: every "*Feature:" of the description in its order,
   // except InputBin, MediaType and Finisher, whose core keywords (InputSlot,
-  // MediaType, FinisherUnit) this core does not have: they are left out
-  // entirely.
+  // MediaType, FinisherUnit) this core does not have, and the description's
+  // own invocation features of PageRegion, InputSlot and MediaType: they are
+  // left out entirely.
   std::vector<std::string> declared;
   Description()->GetValueStrings(nullptr, declared, "*Feature:", false);
-  for (const char* dropped : {"InputBin", "MediaType", "Finisher"}) {
+  for (const char* dropped : {"InputBin", "MediaType", "Finisher", "kwlPageRegion", "kwlInputSlot", "kwlMediaType"}) {
     ASSERT_TRUE(Contains(declared, dropped));
     declared.erase(std::find(declared.begin(), declared.end(), dropped));
   }
