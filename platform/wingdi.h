@@ -1225,3 +1225,7 @@ struct LOGPALETTE {
   PALETTEENTRY palPalEntry[1];
 };
 HPALETTE CreatePalette(const LOGPALETTE* plpal);
+
+// nNumber x nNumerator / nDenominator in 64 bits, rounded half away from
+// zero; -1 for a zero denominator or a result outside 32 bits.
+int MulDiv(int nNumber, int nNumerator, int nDenominator);

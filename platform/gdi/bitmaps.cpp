@@ -247,6 +247,8 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMA
     memcpy(lpbmi->bmiColors, table.data(), table.size() * sizeof(RGBQUAD));
     f->palette = table;
   }
+  // The size of the rows in the asked format, as a size query needs it.
+  if (h.biCompression == BI_RGB) h.biSizeImage = static_cast<DWORD>(f->stride * static_cast<uint64_t>(f->height));
   if (lpvBits == nullptr) return static_cast<int>(std::min<UINT>(cLines, static_cast<UINT>(f->height)));
   const UINT lines = std::min<UINT>(cLines, start < static_cast<UINT>(f->height) ? f->height - start : 0);
   std::lock_guard<std::recursive_mutex> guard(g::Lock());

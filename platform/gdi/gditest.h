@@ -51,3 +51,12 @@ bool WritePng(HDC dc, const std::string& path);
 bool WritePng(HBITMAP bitmap, const std::string& path);
 
 }  // namespace qvplat::test
+
+namespace qvplat::test {
+
+// The checks and conversion of LoadImageW(LR_LOADFROMFILE) over a file's
+// bytes in memory (`fuLoad` as LoadImageW's); true when a bitmap results,
+// which is freed at once. For the fuzz targets.
+bool ReadBmpFileBytes(const BYTE* data, size_t size, UINT fuLoad);
+
+}  // namespace qvplat::test

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gditest.h"
 #include "platform/internal.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
@@ -100,6 +101,21 @@ std::shared_ptr<BitmapObject> LoadBitmapData(const BYTE* data, size_t size, size
   }
   // A device-dependent bitmap: mono stays mono, colour takes the screen's format.
   return Convert(*dib, dib->bpp == 1 ? 1 : 32, w, h);
+}
+
+// A .bmp file's bytes: the file header checked, then the packed DIB.
+std::shared_ptr<BitmapObject> LoadBmpFile(const BYTE* data, size_t size, int cx, int cy, UINT fuLoad) {
+  BITMAPFILEHEADER fh;
+  if (size < sizeof(fh)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  memcpy(&fh, data, sizeof(fh));
+  if (fh.bfType != 0x4D42 || fh.bfOffBits < sizeof(fh) || fh.bfOffBits > size) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return LoadBitmapData(data + sizeof(fh), size - sizeof(fh), fh.bfOffBits - sizeof(fh), cx, cy, fuLoad);
 }
 
 std::vector<BYTE> ReadFile(LPCWSTR name) {
@@ -250,18 +266,11 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
     std::shared_ptr<g::BitmapObject> b;
     if (fuLoad & LR_LOADFROMFILE) {
       std::vector<BYTE> file = g::ReadFile(name);
-      BITMAPFILEHEADER fh;
-      if (file.size() < sizeof(fh)) {
-        SetLastError(file.empty() ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_DATA);
+      if (file.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
       }
-      memcpy(&fh, file.data(), sizeof(fh));
-      if (fh.bfType != 0x4D42 || fh.bfOffBits < sizeof(fh) || fh.bfOffBits > file.size()) {
-        SetLastError(ERROR_INVALID_DATA);
-        return nullptr;
-      }
-      b = g::LoadBitmapData(file.data() + sizeof(fh), file.size() - sizeof(fh), fh.bfOffBits - sizeof(fh), cx, cy,
-                            fuLoad);
+      b = g::LoadBmpFile(file.data(), file.size(), cx, cy, fuLoad);
     } else {
       auto [data, size] = g::ResourceBytes(hInst, name, RT_BITMAP);
       if (data == nullptr) return nullptr;
@@ -378,3 +387,11 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 }
 
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon) { return DrawIconEx(hDC, X, Y, hIcon, 0, 0, 0, nullptr, DI_NORMAL); }
+
+namespace qvplat::test {
+
+bool ReadBmpFileBytes(const BYTE* data, size_t size, UINT fuLoad) {
+  return qvplat::gdi::LoadBmpFile(data, size, 0, 0, fuLoad) != nullptr;
+}
+
+}  // namespace qvplat::test

@@ -192,9 +192,11 @@ void PlotPixel(DeviceContext& dc, const Target& t, int x, int y, COLORREF color)
   const int bx = x + t.origin.x, by = y + t.origin.y;
   const DWORD p = ValueOf(b, color);
   const DWORD d = GetValue(b, bx, by);
-  // ROP2 code r (1..16) is the ROP3 whose pattern half repeats r - 1.
+  // ROP2 code r (1..16): bit P<<1 | D of r - 1 is the result for pen P and
+  // destination D; as a ROP3 it holds for either source bit.
   const int r2 = std::clamp(dc.attr.rop2, 1, 16) - 1;
-  const BYTE rop3 = static_cast<BYTE>((r2 << 4) | r2);
+  const BYTE rop3 = static_cast<BYTE>(((r2 & 1) ? 0x05 : 0) | ((r2 & 2) ? 0x0A : 0) | ((r2 & 4) ? 0x50 : 0) |
+                                      ((r2 & 8) ? 0xA0 : 0));
   SetValue(b, bx, by, Rop3(rop3, p, 0, d) & ValueMask(b));
 }
 

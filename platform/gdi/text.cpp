@@ -502,7 +502,20 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
   else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) y = box.bottom - textHeight;
   g::Target t = g::TargetOf(dc);
   const RECT clip = (format & DT_NOCLIP) ? g::kNoClip : box;
-  if (t.bitmap) {
+  if (g::PathOpen(dc)) {
+    // Inside a path bracket the lines become their glyph outlines, each at
+    // the place it would be drawn (the box does not clip a path).
+    const UINT align = std::exchange(dc.attr.textAlign, 0u);
+    for (const Line& l : lines) {
+      const int w = g::Width(font, l.text, extra);
+      int x = box.left;
+      if (format & DT_CENTER) x = box.left + (boxWidth - w) / 2;
+      else if (format & DT_RIGHT) x = box.right - w;
+      g::PathText(dc, lprc->left + g::ToLogical(dc, x - box.left), lprc->top + g::ToLogical(dc, y - box.top), l.text);
+      y += lineHeight;
+    }
+    dc.attr.textAlign = align;
+  } else if (t.bitmap) {
     for (const Line& l : lines) {
       const int w = g::Width(font, l.text, extra);
       int x = box.left;

@@ -1,0 +1,104 @@
+// The fax cover sheet: one page in the printer's language (PostScript or
+// PCL XL), drawn with the drawing layer from the fax helper's cover-sheet
+// record and wrapped in its page framing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/win32.h"
+#include "platform/wingdi.h"
+#include "ui/drawing/bytebuffer.h"
+#include "ui/drawing/gdiinfo.h"
+
+namespace Qvpf {
+
+class CDeviceModelMgr;
+class IDataMgr;
+
+// The cover-sheet record as the fax helper fills it. A null pointer or an
+// empty string is absent. The recipient list holds strings each ended by
+// a 0 character, the list ended by an empty string.
+struct FaxJobRecord {
+  uint32_t coverSheet;  // a cover sheet only when not 0
+  uint8_t paper;        // 0 A4, 1 Letter
+  uint8_t recipientKind;  // 0 none, 1 list, 2 single
+  uint8_t senderWanted;
+  uint8_t padding;
+  const char16_t* recipientList;
+  const char16_t* singleRecipient;
+  const char16_t* comment;
+  const char16_t* senderLine1;
+  const char16_t* senderLine2;
+  const char16_t* senderItemB;
+  const char16_t* senderItemA;
+  const char16_t* senderLine3;
+};
+static_assert(sizeof(FaxJobRecord) == 72 && offsetof(FaxJobRecord, recipientList) == 8 &&
+              offsetof(FaxJobRecord, senderLine3) == 64);
+
+// The labels' string ids in the model's resource DLL.
+constexpr UINT kFaxSenderTitle = 22547;
+constexpr UINT kFaxRecipientTitle = 22548;
+constexpr UINT kFaxCommentTitle = 22549;
+constexpr UINT kFaxSenderItemAPrefix = 22550;
+constexpr UINT kFaxSenderItemBPrefix = 22551;
+
+// The most characters taken from one string of a record, and from the
+// whole recipient list.
+constexpr size_t kFaxMostStringChars = 4096;
+constexpr size_t kFaxMostListChars = 32768;
+
+class IDFaxCoverSheetInjection {
+ public:
+  virtual ~IDFaxCoverSheetInjection() = default;
+  // The framing start for the paper (size in micrometres) at the output
+  // resolution; false when the buffer cannot grow.
+  virtual bool Begin(const std::string& paperName, int32_t widthUm, int32_t heightUm, int32_t resX, int32_t resY,
+                     ByteBuffer*& buffer) = 0;
+  virtual bool End(ByteBuffer*& buffer) = 0;
+};
+
+class CDFaxCoverSheetInjection_PS : public IDFaxCoverSheetInjection {
+ public:
+  bool Begin(const std::string& paperName, int32_t widthUm, int32_t heightUm, int32_t resX, int32_t resY,
+             ByteBuffer*& buffer) override;
+  bool End(ByteBuffer*& buffer) override;
+  // A length in points: trunc(um / 1000 / 25.4 x 72 + 0.5), the divisions in
+  // single precision.
+  static int32_t Points(int32_t micrometres);
+};
+
+class CDFaxCoverSheetInjection_PCL : public IDFaxCoverSheetInjection {
+ public:
+  bool Begin(const std::string& paperName, int32_t widthUm, int32_t heightUm, int32_t resX, int32_t resY,
+             ByteBuffer*& buffer) override;
+  bool End(ByteBuffer*& buffer) override;
+};
+
+template <class TManager>
+class CFaxCoverSheetJobGenerator {
+ public:
+  // `screen` is the screen resolution the layout is made in.
+  explicit CFaxCoverSheetJobGenerator(std::unique_ptr<GDIInfo> screen = std::make_unique<GDIInfo>())
+      : m_screen(std::move(screen)) {}
+  virtual ~CFaxCoverSheetJobGenerator() = default;
+
+  // The whole page in a new buffer, stored in `out` and returned: empty
+  // (used 0) without a suitable manager, printer, devmode or printer
+  // information, for a paper other than A4 or Letter, or a "PDLKind"
+  // without framing. Null only when no buffer can be had.
+  ByteBuffer* Generate(ByteBuffer*& out, IDataMgr* facade, HANDLE printer, const FaxJobRecord* record,
+                       DEVMODEW* devmode);
+  // The same over a memory DC already made compatible with the printer's.
+  ByteBuffer* GenerateOnDC(ByteBuffer*& out, IDataMgr* facade, HDC memoryDc, const FaxJobRecord* record,
+                           DEVMODEW* devmode);
+
+ private:
+  std::unique_ptr<GDIInfo> m_screen;
+};
+
+extern template class CFaxCoverSheetJobGenerator<CDeviceModelMgr>;
+
+}  // namespace Qvpf
