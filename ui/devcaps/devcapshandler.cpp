@@ -1,6 +1,7 @@
 #include "ui/devcaps/devcapshandler.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "framework/devmode/privatedevmode.h"
 #include "ui/devcaps/devcapclasses.h"
@@ -68,21 +69,53 @@ bool CDevCaps_Handler::Answer(int pass, WORD code, PVOID output, DWORD coreAnswe
   return capability->GetCapability(code, pass, output, coreAnswer, result);
 }
 
-DWORD CDevCaps_Handler::SettingsIdentity(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize) {
-  DWORD crc = 0;
-  if (section != nullptr && sectionSize > kOemPrivateHeaderSize)
-    crc = DevCapsCrc32(section + kOemPrivateHeaderSize, sectionSize - kOemPrivateHeaderSize, crc);
-  if (publicDevmode != nullptr) {
-    const auto* bytes = reinterpret_cast<const BYTE*>(publicDevmode);
-    const size_t from = offsetof(DEVMODEW, dmFields);
-    const size_t to = offsetof(DEVMODEW, dmFormName);
-    if (publicDevmode->dmSize >= to) crc = DevCapsCrc32(bytes + from, to - from, crc);
+namespace {
+
+// The two spans the settings' identity covers.
+struct IdentitySpans {
+  const BYTE* section = nullptr;
+  size_t sectionBytes = 0;
+  const BYTE* fields = nullptr;
+  size_t fieldBytes = 0;
+};
+
+IdentitySpans SettingsSpans(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize) {
+  IdentitySpans spans;
+  if (section != nullptr && sectionSize > kOemPrivateHeaderSize) {
+    spans.section = section + kOemPrivateHeaderSize;
+    spans.sectionBytes = sectionSize - kOemPrivateHeaderSize;
   }
+  const size_t from = offsetof(DEVMODEW, dmFields);
+  const size_t to = offsetof(DEVMODEW, dmFormName);
+  if (publicDevmode != nullptr && publicDevmode->dmSize >= to) {
+    spans.fields = reinterpret_cast<const BYTE*>(publicDevmode) + from;
+    spans.fieldBytes = to - from;
+  }
+  return spans;
+}
+
+bool SameBytes(const std::vector<BYTE>& kept, const BYTE* data, size_t size) {
+  return kept.size() == size && (size == 0 || std::memcmp(kept.data(), data, size) == 0);
+}
+
+}  // namespace
+
+DWORD CDevCaps_Handler::SettingsIdentity(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize) {
+  const IdentitySpans spans = SettingsSpans(publicDevmode, section, sectionSize);
+  DWORD crc = 0;
+  if (spans.section != nullptr) crc = DevCapsCrc32(spans.section, spans.sectionBytes, crc);
+  if (spans.fields != nullptr) crc = DevCapsCrc32(spans.fields, spans.fieldBytes, crc);
   return crc;
 }
 
 void CDevCaps_Handler::SetQuerySettings(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize) {
-  m_identity = SettingsIdentity(publicDevmode, section, sectionSize);
+  const IdentitySpans spans = SettingsSpans(publicDevmode, section, sectionSize);
+  if (!SameBytes(m_identitySection, spans.section, spans.sectionBytes) ||
+      !SameBytes(m_identityPublic, spans.fields, spans.fieldBytes)) {
+    m_identity = SettingsIdentity(publicDevmode, section, sectionSize);
+    m_identitySection.assign(spans.section, spans.section + spans.sectionBytes);
+    m_identityPublic.assign(spans.fields, spans.fields + spans.fieldBytes);
+  }
   m_cache->SetSettingsIdentity(m_identity);
   for (const auto& capability : m_capabilities) capability->SetSettingsIdentity(m_identity);
 }

@@ -29,7 +29,8 @@ class CDevCaps_Handler {
 
   // The identity of the query's settings: the private section's feature
   // area and the public fields the answers read, as a CRC-32. Objects and
-  // cache entries made for another identity are not used.
+  // cache entries made for another identity are not used. Settings that
+  // equal the last query's keep its identity without a new sum.
   void SetQuerySettings(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize);
   static DWORD SettingsIdentity(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize);
 
@@ -42,6 +43,10 @@ class CDevCaps_Handler {
   HANDLE m_printer;
   std::unique_ptr<CDevCapsCache> m_cache;
   DWORD m_identity = 0;
+  // The bytes the identity was summed over: the section's feature area,
+  // then the public fields.
+  std::vector<BYTE> m_identitySection;
+  std::vector<BYTE> m_identityPublic;
 };
 
 }  // namespace Qvpf
