@@ -163,6 +163,17 @@ class ModalBox {
   bool disabledOwner_ = false;
 };
 
+// Pop-up menus: the next user action when it chooses a menu item (`menu:ID`),
+// taken from the script or the callback. Any other action is left for the
+// loop around the menu, which the menu leaves as dismissed.
+struct MenuChoice {
+  std::optional<test::InputAction> action;
+  test::EndingSource source = test::EndingSource::Default;
+};
+MenuChoice TakeMenuChoice(HWND owner);
+void RecordMenuEnding(HWND owner, UINT chosen, test::EndingSource source);
+void RecordInputFailure(const test::InputAction& action, const std::string& reason);
+
 // Dialog metrics.
 void DialogUnitsToPixels(const Window& dialog, RECT* rect);
 // Dialog creation from a checked template of `bytes`.
