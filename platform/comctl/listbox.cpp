@@ -223,8 +223,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETTEXTLENGTH:
       return 0;
+    case WM_CREATE:
+      // An owner-drawn list measures its items as it is made.
+      if (style & LBS_OWNERDRAWFIXED) ItemHeight(hwnd, s, style);
+      return 0;
     case WM_SETFONT:
-      s->itemHeight = 0;
+      if (!(style & LBS_OWNERDRAWFIXED)) s->itemHeight = 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
