@@ -171,7 +171,7 @@ UINT ListMessageOf(UINT msg) {
 LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ComboState* s = StateOf<ComboState>(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const DWORD style = StyleOf(s);
   const DWORD type = TypeOf(style);
   if (UINT twin = ListMessageOf(msg); twin != 0) {
     if (s->list == nullptr) return CB_ERR;

@@ -19,6 +19,12 @@ constexpr UINT kListItemPoint = WM_USER + 0x7E01;  // to a list: the client poin
 // or to the control's parent when `to` is NULL.
 LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to = nullptr);
 
+// Cheap forms for a control's own procedure, through the window that owns
+// its state: its style, marking it for painting, and WM_NOTIFY to its parent.
+DWORD StyleOf(const ControlState* s);
+void Dirty(const ControlState* s);
+LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code);
+
 // The height of a line of text in the control's font (tmHeight).
 int FontHeightOf(HWND hwnd);
 

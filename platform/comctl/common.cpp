@@ -14,6 +14,29 @@ LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to) {
   return SendMessageW(to, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
 }
 
+DWORD StyleOf(const ControlState* s) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  return s->self->style;
+}
+
+void Dirty(const ControlState* s) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  s->self->needsPaint = true;
+}
+
+LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code) {
+  HWND parent = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    parent = s->self->parent;
+    hdr->idFrom = static_cast<UINT_PTR>(s->self->id);
+  }
+  if (parent == nullptr) return 0;
+  hdr->hwndFrom = control;
+  hdr->code = code;
+  return SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+}
+
 int FontHeightOf(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   if (dc == nullptr) return 13;

@@ -124,7 +124,7 @@ LRESULT Insert(HWND hwnd, ListBoxState* s, DWORD style, int at, LPARAM lParam, b
   if (style & LBS_OWNERDRAWVARIABLE) item.height = Measure(hwnd, s, static_cast<UINT>(at), item.data);
   s->items.insert(s->items.begin() + at, std::move(item));
   if (s->current >= at) ++s->current;
-  InvalidateRect(hwnd, nullptr, TRUE);
+  Dirty(s);
   return at;
 }
 
@@ -206,7 +206,7 @@ void Paint(HWND hwnd, ListBoxState* s, DWORD style) {
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListBoxState* s = StateOf<ListBoxState>(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const DWORD style = StyleOf(s);
   const int index = static_cast<int>(wParam);
   switch (msg) {
     case WM_NCCREATE: {

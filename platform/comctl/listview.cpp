@@ -15,7 +15,8 @@ namespace {
 constexpr int kCheckBoxSize = 13;
 
 struct LvItem {
-  std::vector<std::u16string> texts;  // the item and its sub-items
+  std::u16string text;                // the item's own
+  std::vector<std::u16string> subs;   // sub-items 1, 2, ...
   UINT state = 0;
   int image = 0;
   LPARAM param = 0;
@@ -157,13 +158,22 @@ size_t CopyText(const std::u16string& text, LPWSTR out, int size) {
 
 const std::u16string& TextOf(const LvItem& item, int sub) {
   static const std::u16string kEmpty;
-  return sub >= 0 && static_cast<size_t>(sub) < item.texts.size() ? item.texts[sub] : kEmpty;
+  if (sub == 0) return item.text;
+  return sub > 0 && static_cast<size_t>(sub) <= item.subs.size() ? item.subs[static_cast<size_t>(sub) - 1] : kEmpty;
 }
 
 void SetText(LvItem& item, int sub, LPCWSTR text) {
   if (sub < 0) return;
-  if (item.texts.size() <= static_cast<size_t>(sub)) item.texts.resize(static_cast<size_t>(sub) + 1);
-  item.texts[sub] = text != nullptr && text != LPSTR_TEXTCALLBACKW ? std::u16string(text) : std::u16string();
+  std::u16string* to = &item.text;
+  if (sub > 0) {
+    if (item.subs.size() < static_cast<size_t>(sub)) item.subs.resize(static_cast<size_t>(sub));
+    to = &item.subs[static_cast<size_t>(sub) - 1];
+  }
+  if (text != nullptr && text != LPSTR_TEXTCALLBACKW) {
+    *to = text;
+  } else {
+    to->clear();
+  }
 }
 
 bool ValidSub(const ListViewState* s, int sub) {
@@ -179,7 +189,7 @@ LRESULT InsertItem(HWND hwnd, ListViewState* s, const LVITEMW* item) {
   if (item->mask & LVIF_INDENT) row.indent = item->iIndent;
   if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask;
   int at = std::clamp(item->iItem, 0, CountOf(s));
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const DWORD style = StyleOf(s);
   if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
     const bool down = (style & LVS_SORTDESCENDING) != 0;
     at = 0;
@@ -191,8 +201,10 @@ LRESULT InsertItem(HWND hwnd, ListViewState* s, const LVITEMW* item) {
   }
   s->items.insert(s->items.begin() + at, std::move(row));
   if (s->mark >= at) ++s->mark;
-  InvalidateRect(hwnd, nullptr, TRUE);
-  Notify(hwnd, at, LVN_INSERTITEM, 0, 0, 0, 0, nullptr);
+  Dirty(s);
+  NMLISTVIEW nm{};
+  nm.iItem = at;
+  NotifyFrom(s, hwnd, &nm.hdr, LVN_INSERTITEM);
   return at;
 }
 
@@ -439,7 +451,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (index < 0 || static_cast<size_t>(index) >= s->columns.size()) return FALSE;
       s->columns.erase(s->columns.begin() + index);
       for (LvItem& item : s->items)
-        if (static_cast<size_t>(index) < item.texts.size() && index > 0) item.texts.erase(item.texts.begin() + index);
+        if (index > 0 && static_cast<size_t>(index) <= item.subs.size()) item.subs.erase(item.subs.begin() + (index - 1));
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     case LVM_GETCOLUMNWIDTH:
