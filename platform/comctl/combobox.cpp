@@ -184,7 +184,9 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Create(hwnd, s, reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return s->list != nullptr ? 0 : -1;
     case WM_DESTROY:
-      if (s->list != nullptr && type != CBS_SIMPLE) DestroyWindow(s->list);
+      // The dropped list is no child: it goes with its combo box (unless the
+      // dialog that owns it took it first).
+      if (s->list != nullptr && type != CBS_SIMPLE && FindQuiet(s->list)) DestroyWindow(s->list);
       s->list = nullptr;
       return 0;
     case WM_SETFONT:

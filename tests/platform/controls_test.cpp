@@ -303,6 +303,29 @@ TEST_F(CommonControlsTest, EveryControlDrawsItselfIntoThePicture) {
   HDC dc = GetDC(view);
   EXPECT_EQ(GetPixel(dc, r.left + 1, r.top + 1), GetSysColor(COLOR_HIGHLIGHT));
   ReleaseDC(view, dc);
+  // A small image list draws its picture at the start of each row.
+  HDC screen = GetDC(nullptr);
+  HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, red);
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT all{0, 0, 16, 16};
+  FillRect(memory, &all, brush);
+  SelectObject(memory, old);
+  DeleteObject(brush);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+  ASSERT_EQ(ImageList_Add(images, red, nullptr), 0);
+  DeleteObject(red);
+  EXPECT_EQ(SendMessageW(view, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)), 0);
+  RECT icon{};
+  icon.left = LVIR_ICON;
+  ASSERT_TRUE(SendMessageW(view, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&icon)));
+  RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  dc = GetDC(view);
+  EXPECT_EQ(GetPixel(dc, icon.left + 10, (icon.top + icon.bottom) / 2), RGB(255, 0, 0));
+  ReleaseDC(view, dc);
   // Owner-drawn items are drawn by the dialog, one message per item shown.
   EXPECT_TRUE(InOrder(journal_.log, {"DRAW 2005 0", "DRAW 2005 1", "DRAW 2005 2"}));
   DestroyWindow(dlg);
