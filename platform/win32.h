@@ -16,6 +16,7 @@
 #include "platform/winspool.h"
 #include "platform/winsplp.h"
 #include "platform/winuser.h"
+#include "platform/commctrl.h"
 #include "platform/prcomoem.h"
 #include "platform/compstui.h"
 #include "platform/winshell.h"

@@ -621,14 +621,21 @@ namespace qvplat::test {
 
 // One user action, in the text form that scripts and the host tool use:
 //   click:ID  rclick:ID  check:ID  type:ID=TEXT  key:NAME  wait:MS
+//   select:ID=N|TEXT  spin:ID=+N|-N  slide:ID=N  hover:ID  menu:ID
 // ID is a control id of the innermost modal window (the window a modeless
-// Perform names). Key names: Tab, Shift+Tab, Enter, Escape, Space, F1, Up,
+// Perform names); for menu it is the command id of an item of the pop-up
+// menu being shown. Key names: Tab, Shift+Tab, Enter, Escape, Space, F1, Up,
 // Down, Left, Right, Home, End, Delete, Back, Alt+X (a mnemonic).
+// select picks an item of a combo box (drop-down, choice, close-up), list
+// box, list view or tree view by its text, else by its index; spin presses
+// an up-down's arrow N times; slide drags a trackbar's thumb to N; hover
+// rests the mouse on a control, so that its tooltip shows.
 struct InputAction {
-  std::string verb;      // click, rclick, check, type, key, wait
-  int id = 0;            // the control (click, rclick, check, type)
-  std::u16string text;   // type: the characters; key: the key name
+  std::string verb;      // click, rclick, check, type, key, wait, select, spin, slide, hover, menu
+  int id = 0;            // the control (the menu item for menu)
+  std::u16string text;   // type: the characters; key: the key name; select: the item
   DWORD milliseconds = 0;
+  int amount = 0;        // spin: the presses (negative: down); slide: the position
   std::string source;    // the text form, as given
 };
 // Reads one action; nullopt (with the reason in `error`) for a malformed one.

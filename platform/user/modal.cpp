@@ -6,9 +6,11 @@
 // hit-tested button press and release, a key goes through the dialog
 // keyboard, typing is one WM_CHAR per character, waiting moves the clock.
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 
+#include "platform/comctl/comctl_internal.h"
 #include "platform/internal.h"
 #include "platform/user/user_internal.h"
 #include "platform/winstring.h"
@@ -178,10 +180,15 @@ HWND DialogForKeys(HWND window) {
   return w && w->isDialog ? window : nullptr;
 }
 
-void Mouse(HWND window, HWND target, UINT down, UINT up, int vk) {
+POINT CentreOf(HWND hwnd) {
   RECT r{};
-  GetWindowRect(target, &r);
-  const POINT screen{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  GetWindowRect(hwnd, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A press and release of a mouse button at a screen point over `target`'s
+// top-level window.
+void MouseAt(HWND window, HWND target, POINT screen, UINT down, UINT up, int vk) {
   HWND root = GetAncestor(target, GA_ROOT);
   HWND hit = HitTestBelow(root, screen);
   if (hit == nullptr) hit = root;
@@ -193,6 +200,13 @@ void Mouse(HWND window, HWND target, UINT down, UINT up, int vk) {
   HWND release = GetCapture() != nullptr ? GetCapture() : hit;
   if (IsWindow(release)) PostInput(release, up, 0, ClientPoint(release, screen));
   PumpUntilIdle(DialogForKeys(window));
+}
+
+void Mouse(HWND window, HWND target, UINT down, UINT up, int vk) { MouseAt(window, target, CentreOf(target), down, up, vk); }
+
+void ClickAtClient(HWND window, HWND control, POINT client) {
+  ClientToScreen(control, &client);
+  MouseAt(window, control, client, WM_LBUTTONDOWN, WM_LBUTTONUP, VK_LBUTTON);
 }
 
 void Key(HWND window, const KeyStroke& k) {
@@ -210,6 +224,204 @@ void Key(HWND window, const KeyStroke& k) {
   if (k.shift) SetKeyDown(VK_SHIFT, false);
 }
 
+std::u16string ClassOfWindow(HWND hwnd) {
+  WindowPtr w = FindQuiet(hwnd);
+  return w ? w->cls->name : std::u16string();
+}
+
+// The index an item of `count` is named by: its text first (`find` gives
+// the index of that text or a negative value), else a number below `count`.
+int ItemIndex(const std::u16string& text, int count, int found) {
+  if (found >= 0) return found;
+  if (text.empty() || text.size() > 9) return -1;
+  int n = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return -1;
+    n = n * 10 + (c - u'0');
+  }
+  return n < count ? n : -1;
+}
+
+bool SelectInList(HWND window, HWND list, const InputAction& a) {
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  const int found = static_cast<int>(SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(a.text.c_str())));
+  const int index = ItemIndex(a.text, count, found);
+  if (index < 0) return false;
+  const LRESULT point = SendMessageW(list, kListItemPoint, static_cast<WPARAM>(index), 0);
+  if (point == -1) return false;
+  ClickAtClient(window, list, POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)});
+  return true;
+}
+
+bool SelectInCombo(HWND window, HWND combo, const InputAction& a) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetComboBoxInfo(combo, &info) || info.hwndList == nullptr) return false;
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  const int found = static_cast<int>(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(a.text.c_str())));
+  if (ItemIndex(a.text, count, found) < 0) return false;
+  const bool simple = (GetWindowLongPtrW(combo, GWL_STYLE) & CBS_TYPEMASK) == CBS_SIMPLE;
+  if (!simple) {
+    // Drop the list with its button.
+    const POINT button{(info.rcButton.left + info.rcButton.right) / 2, (info.rcButton.top + info.rcButton.bottom) / 2};
+    ClickAtClient(window, combo, button);
+    if (!IsWindow(combo) || !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
+  }
+  // The choice, whose release closes a dropped list.
+  return SelectInList(window, info.hwndList, a);
+}
+
+bool SelectInListView(HWND window, HWND view, const InputAction& a) {
+  const int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
+  LVFINDINFOW find{};
+  find.flags = LVFI_STRING;
+  find.psz = a.text.c_str();
+  const int found = static_cast<int>(SendMessageW(view, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+  const int index = ItemIndex(a.text, count, found);
+  if (index < 0) return false;
+  SendMessageW(view, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+  RECT r{};
+  r.left = LVIR_LABEL;
+  if (!SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) return false;
+  ClickAtClient(window, view, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  return true;
+}
+
+// The tree item with the text (or the text before ": "), depth first.
+HTREEITEM FindTreeItem(HWND tree, HTREEITEM from, const std::u16string& text) {
+  for (HTREEITEM h = from; h != nullptr;
+       h = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h)))) {
+    WCHAR buffer[520] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = h;
+    item.pszText = buffer;
+    item.cchTextMax = 520;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    const std::u16string have = buffer;
+    if (have == text || have.substr(0, have.find(u": ")) == text) return h;
+    HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h)));
+    if (HTREEITEM inner = FindTreeItem(tree, child, text)) return inner;
+  }
+  return nullptr;
+}
+
+bool SelectInTree(HWND window, HWND tree, const InputAction& a) {
+  HTREEITEM h = FindTreeItem(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), a.text);
+  if (h == nullptr) return false;
+  // Open the branches above it, outermost first, as a user would.
+  std::vector<HTREEITEM> above;
+  for (HTREEITEM p = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(h)));
+       p != nullptr; p = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(p)))) {
+    above.insert(above.begin(), p);
+  }
+  for (HTREEITEM p : above) {
+    if (!(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(p), TVIS_EXPANDED) & TVIS_EXPANDED)) {
+      SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(p));
+    }
+  }
+  RECT r{};
+  std::memcpy(&r, &h, sizeof h);  // TVM_GETITEMRECT takes the item in the rectangle
+  if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return false;
+  ClickAtClient(window, tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  return true;
+}
+
+bool Select(HWND window, HWND target, const InputAction& a) {
+  const std::u16string cls = ClassOfWindow(target);
+  if (IsComboBox(target)) return SelectInCombo(window, target, a);
+  if (cls == u"ListBox") return SelectInList(window, target, a);
+  if (cls == WC_LISTVIEWW) return SelectInListView(window, target, a);
+  if (cls == WC_TREEVIEWW) return SelectInTree(window, target, a);
+  return false;
+}
+
+// The up-down control an action names: itself, or the one whose buddy it is.
+HWND UpDownFor(HWND target) {
+  if (ClassOfWindow(target) == UPDOWN_CLASSW) return target;
+  HWND parent = GetParent(target);
+  for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (ClassOfWindow(c) == UPDOWN_CLASSW && reinterpret_cast<HWND>(SendMessageW(c, UDM_GETBUDDY, 0, 0)) == target) return c;
+  }
+  return nullptr;
+}
+
+bool Spin(HWND window, HWND target, int presses) {
+  HWND updown = UpDownFor(target);
+  if (updown == nullptr) return false;
+  RECT c{};
+  GetClientRect(updown, &c);
+  const bool horizontal = (GetWindowLongPtrW(updown, GWL_STYLE) & UDS_HORZ) != 0;
+  POINT up{c.right / 2, c.bottom / 4}, down{c.right / 2, c.bottom * 3 / 4};
+  if (horizontal) {
+    up = POINT{c.right * 3 / 4, c.bottom / 2};
+    down = POINT{c.right / 4, c.bottom / 2};
+  }
+  for (int i = 0; i < std::abs(presses) && IsWindow(updown); ++i) ClickAtClient(window, updown, presses > 0 ? up : down);
+  return true;
+}
+
+bool Slide(HWND window, HWND bar, int pos) {
+  if (ClassOfWindow(bar) != TRACKBAR_CLASSW) return false;
+  RECT thumb{};
+  SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  POINT press{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+  const POINT to = TrackbarPointOf(bar, pos);
+  POINT screen = press;
+  ClientToScreen(bar, &screen);
+  HWND root = GetAncestor(bar, GA_ROOT);
+  HWND hit = HitTestBelow(root, screen);
+  if (hit == nullptr) hit = root;
+  SetKeyDown(VK_LBUTTON, true);
+  PostInput(hit, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(hit, screen));
+  PumpUntilIdle(DialogForKeys(window));
+  POINT toScreen = to;
+  ClientToScreen(bar, &toScreen);
+  HWND moving = GetCapture() != nullptr ? GetCapture() : hit;
+  if (IsWindow(moving)) PostInput(moving, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(moving, toScreen));
+  PumpUntilIdle(DialogForKeys(window));
+  SetKeyDown(VK_LBUTTON, false);
+  HWND release = GetCapture() != nullptr ? GetCapture() : moving;
+  if (IsWindow(release)) PostInput(release, WM_LBUTTONUP, 0, ClientPoint(release, toScreen));
+  PumpUntilIdle(DialogForKeys(window));
+  // Positions the mouse cannot reach on a short channel: the arrow keys.
+  if (!IsWindow(bar)) return true;
+  const auto line = static_cast<int>(SendMessageW(bar, TBM_GETLINESIZE, 0, 0));
+  for (int guard = 0; guard < 1000 && IsWindow(bar) && line == 1; ++guard) {
+    const auto now = static_cast<int>(SendMessageW(bar, TBM_GETPOS, 0, 0));
+    const int target = std::clamp(pos, static_cast<int>(SendMessageW(bar, TBM_GETRANGEMIN, 0, 0)),
+                                  static_cast<int>(SendMessageW(bar, TBM_GETRANGEMAX, 0, 0)));
+    if (now == target) break;
+    if (GetFocus() != bar) SetFocus(bar);
+    Key(window, KeyStroke{now < target ? static_cast<UINT>(VK_RIGHT) : static_cast<UINT>(VK_LEFT), false, false});
+  }
+  return true;
+}
+
+void Hover(HWND window, HWND target) {
+  const POINT screen = CentreOf(target);
+  HWND root = GetAncestor(target, GA_ROOT);
+  HWND hit = HitTestBelow(root, screen);
+  if (hit == nullptr) hit = root;
+  const LPARAM at = ClientPoint(hit, screen);
+  PostInput(hit, WM_MOUSEMOVE, 0, at);
+  PumpUntilIdle(DialogForKeys(window));
+  // What the subclassing of TTF_SUBCLASS tools passes on.
+  MSG m{};
+  m.hwnd = hit;
+  m.message = WM_MOUSEMOVE;
+  m.lParam = at;
+  m.pt = screen;
+  for (HWND tip : TooltipsWatching(hit)) SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  // The mouse rests there for the initial delay.
+  DWORD rest = 0;
+  for (HWND tip : AllTooltips()) rest = std::max(rest, static_cast<DWORD>(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0)));
+  if (rest > 0) Sleep(rest + 1);
+  PumpUntilIdle(DialogForKeys(window));
+}
+
 // Carries out one action on the controls of `window`; false (recorded) when
 // a user could not do it.
 bool DoAction(HWND window, const InputAction& a) {
@@ -223,6 +435,10 @@ bool DoAction(HWND window, const InputAction& a) {
     Key(window, *k);
     return true;
   }
+  if (a.verb == "menu") {
+    RecordFailure(a, "no menu is open");
+    return false;
+  }
   HWND target = FindControlById(window, a.id);
   if (target == nullptr) {
     RecordFailure(a, "missing: no control " + std::to_string(a.id));
@@ -231,6 +447,10 @@ bool DoAction(HWND window, const InputAction& a) {
   if (!IsWindowVisible(target)) {
     RecordFailure(a, "hidden: " + test::Inspect(target));
     return false;
+  }
+  if (a.verb == "hover") {
+    Hover(window, target);  // a disabled control still shows its tip
+    return true;
   }
   for (HWND h = target; h != nullptr && h != GetParent(window); h = GetParent(h)) {
     if (!IsWindowEnabled(h)) {
@@ -246,6 +466,21 @@ bool DoAction(HWND window, const InputAction& a) {
   } else if (a.verb == "check") {
     if (SendMessageW(target, BM_GETCHECK, 0, 0) != BST_CHECKED) {
       Mouse(window, target, WM_LBUTTONDOWN, WM_LBUTTONUP, VK_LBUTTON);
+    }
+  } else if (a.verb == "select") {
+    if (!Select(window, target, a)) {
+      RecordFailure(a, "no item \"" + ToUtf8(a.text) + "\": " + test::Inspect(target));
+      return false;
+    }
+  } else if (a.verb == "spin") {
+    if (!Spin(window, target, a.amount)) {
+      RecordFailure(a, "not an up-down: " + test::Inspect(target));
+      return false;
+    }
+  } else if (a.verb == "slide") {
+    if (!Slide(window, target, a.amount)) {
+      RecordFailure(a, "not a trackbar: " + test::Inspect(target));
+      return false;
     }
   } else if (a.verb == "type") {
     SetFocus(target);
@@ -343,6 +578,57 @@ void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bo
   d.endings.push_back(std::move(e));
 }
 
+MenuChoice TakeMenuChoice(HWND owner) {
+  MenuChoice out;
+  InputDriver& d = TheDriver();
+  test::InputCallback callback;
+  {
+    std::lock_guard<std::mutex> guard(d.lock);
+    if (!d.script.empty()) {
+      if (d.script.front().verb == "menu") {
+        out.action = d.script.front();
+        out.source = EndingSource::Script;
+        d.script.pop_front();
+      }
+      return out;
+    }
+    callback = d.callback;
+  }
+  if (!callback) return out;
+  std::optional<std::string> text = callback(owner);
+  if (!text) return out;
+  std::string error;
+  std::optional<InputAction> a = test::ParseInputAction(*text, &error);
+  if (!a) {
+    InputAction bad;
+    bad.source = *text;
+    RecordFailure(bad, error);
+    return out;
+  }
+  if (a->verb == "menu") {
+    out.action = std::move(a);
+    out.source = EndingSource::Callback;
+  } else {
+    // Not for the menu: the menu is dismissed and the loop around it does it.
+    std::lock_guard<std::mutex> guard(d.lock);
+    d.script.push_front(std::move(*a));
+  }
+  return out;
+}
+
+void RecordMenuEnding(HWND owner, UINT chosen, EndingSource source) {
+  test::ModalEnding e;
+  e.window = owner;
+  e.className = u"#32768";
+  e.result = static_cast<INT_PTR>(chosen);
+  e.source = source;
+  InputDriver& d = TheDriver();
+  std::lock_guard<std::mutex> guard(d.lock);
+  d.endings.push_back(std::move(e));
+}
+
+void RecordInputFailure(const InputAction& action, const std::string& reason) { RecordFailure(action, reason); }
+
 }  // namespace qvplat::user
 
 namespace qvplat::test {
@@ -358,7 +644,7 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
   a.source = text;
   a.verb = text.substr(0, colon);
   const std::string argument = text.substr(colon + 1);
-  if (a.verb == "click" || a.verb == "rclick" || a.verb == "check") {
+  if (a.verb == "click" || a.verb == "rclick" || a.verb == "check" || a.verb == "hover" || a.verb == "menu") {
     if (!user::ParseActionId(argument, &a.id)) return fail("\"" + argument + "\" is no control id");
     return a;
   }
@@ -368,6 +654,25 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
       return fail("type takes ID=TEXT");
     }
     a.text = FromUtf8(argument.substr(eq + 1));
+    return a;
+  }
+  if (a.verb == "select" || a.verb == "spin" || a.verb == "slide") {
+    const size_t eq = argument.find('=');
+    if (eq == std::string::npos || !user::ParseActionId(argument.substr(0, eq), &a.id)) {
+      return fail(a.verb + " takes ID=" + (a.verb == "select" ? "N|TEXT" : a.verb == "spin" ? "+N|-N" : "N"));
+    }
+    std::string value = argument.substr(eq + 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (a.verb == "select") {
+      if (value.empty()) return fail("select takes ID=N|TEXT");
+      a.text = FromUtf8(value);
+      return a;
+    }
+    if (a.verb == "spin" && (value.empty() || (value[0] != '+' && value[0] != '-'))) return fail("spin takes ID=+N|-N");
+    const std::string digits = a.verb == "spin" && value[0] == '+' ? value.substr(1) : value;
+    if (!user::ParseActionId(digits, &a.amount) || (a.verb == "spin" && (a.amount > 10000 || a.amount < -10000))) {
+      return fail("\"" + value + "\" is no number");
+    }
     return a;
   }
   if (a.verb == "key") {

@@ -68,6 +68,9 @@ void AppendTree(HWND hwnd, int depth, std::string* out) {
 }
 
 }  // namespace
+
+std::string QuotedDumpText(const std::u16string& text) { return QuotedTreeText(text); }
+
 }  // namespace qvplat::user
 
 std::string qvplat::test::WindowTree(HWND root) {

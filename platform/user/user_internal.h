@@ -18,8 +18,10 @@ namespace qvplat::user {
 
 // The state a control keeps for itself (text, check, selection, undo...).
 // Each control class derives its own; only the class's procedure reads it.
+struct Window;
 struct ControlState {
   virtual ~ControlState() = default;
+  Window* self = nullptr;  // the window that owns the state (set by StateOf)
 };
 
 struct WindowClass {
@@ -96,7 +98,10 @@ T* StateOf(HWND hwnd) {
   WindowPtr w = FindQuiet(hwnd);
   if (!w) return nullptr;
   std::lock_guard<std::recursive_mutex> guard(TableLock());
-  if (!w->control) w->control = std::make_unique<T>();
+  if (!w->control) {
+    w->control = std::make_unique<T>();
+    w->control->self = w.get();
+  }
   return dynamic_cast<T*>(w->control.get());
 }
 
@@ -162,6 +167,17 @@ class ModalBox {
   HWND previousFocus_ = nullptr;
   bool disabledOwner_ = false;
 };
+
+// Pop-up menus: the next user action when it chooses a menu item (`menu:ID`),
+// taken from the script or the callback. Any other action is left for the
+// loop around the menu, which the menu leaves as dismissed.
+struct MenuChoice {
+  std::optional<test::InputAction> action;
+  test::EndingSource source = test::EndingSource::Default;
+};
+MenuChoice TakeMenuChoice(HWND owner);
+void RecordMenuEnding(HWND owner, UINT chosen, test::EndingSource source);
+void RecordInputFailure(const test::InputAction& action, const std::string& reason);
 
 // Dialog metrics.
 void DialogUnitsToPixels(const Window& dialog, RECT* rect);

@@ -1,6 +1,8 @@
 # Test fixtures of the module loader, built next to the test program:
 #   fixtures/qvmodres.dll   a PE resource DLL (strings, dialogs, bitmap, icon,
 #                           version) compiled from fixtures/qvmodres.rc
+#   fixtures/qvctlres.dll   a PE resource DLL with one dialog of every
+#                           common control, from fixtures/qvctlres.rc
 #   fixtures/qvmodfix.so    an ELF module with an entry point and exports that
 #                           carries the resources of qvmodres.dll
 #   fixtures/qvmodfail.so   the same module without resources whose entry
@@ -20,6 +22,10 @@ qv_add_resource_dll(qvmodres
   OUTPUT ${QV_FIXTURE_OUT}/qvmodres.dll
   INCLUDE_DIRS ${QV_FIXTURE_OUT}
   DEPENDS ${QV_FIXTURE_OUT}/qvmodres.bmp ${QV_FIXTURE_OUT}/qvmodres.ico)
+
+qv_add_resource_dll(qvctlres
+  RC ${QV_FIXTURE_SRC}/qvctlres.rc
+  OUTPUT ${QV_FIXTURE_OUT}/qvctlres.dll)
 
 add_custom_command(OUTPUT ${QV_FIXTURE_OUT}/qvmodres_embed.cpp
   COMMAND ${CMAKE_COMMAND} -DINPUT=${QV_FIXTURE_OUT}/qvmodres.dll -DOUTPUT=${QV_FIXTURE_OUT}/qvmodres_embed.cpp
@@ -41,7 +47,7 @@ add_dependencies(qvmodfix qvmodres)
 if(TARGET platform_tests)
   # The fixtures call back into the test program by name.
   set_property(TARGET platform_tests PROPERTY ENABLE_EXPORTS ON)
-  add_dependencies(platform_tests qvmodfix qvmodfail qvmodres)
+  add_dependencies(platform_tests qvmodfix qvmodfail qvmodres qvctlres)
   if(TARGET qvc4510_model)
     add_dependencies(platform_tests qvc4510_model)
   endif()

@@ -1,0 +1,70 @@
+// What the common controls share: WM_NOTIFY to the parent, the flat drawing
+// helpers and the text height of a control's font. Only platform/comctl
+// includes this header.
+#pragma once
+
+#include <string>
+
+#include "platform/commctrl.h"
+#include "platform/user/user_internal.h"
+
+namespace qvplat::user {
+
+// Messages between a combo box and its list, in the range no class of the
+// platform answers (below WM_APP).
+constexpr UINT kListChosen = WM_USER + 0x7E00;   // to the combo: a click on an item ended (wParam TRUE)
+constexpr UINT kListItemPoint = WM_USER + 0x7E01;  // to a list: the client point of item wParam (scrolled in)
+
+// Sends WM_NOTIFY with `hdr` (its first three fields filled here) to `to`,
+// or to the control's parent when `to` is NULL.
+LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to = nullptr);
+
+// Cheap forms for a control's own procedure, through the window that owns
+// its state: its style, marking it for painting, and WM_NOTIFY to its parent.
+DWORD StyleOf(const ControlState* s);
+void Dirty(const ControlState* s);
+LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code);
+
+// The height of a line of text in the control's font (tmHeight).
+int FontHeightOf(HWND hwnd);
+
+// BeginPaint with the control's font selected, SetBkMode TRANSPARENT, and
+// EndPaint when it goes.
+class ControlPaint {
+ public:
+  explicit ControlPaint(HWND hwnd);
+  ~ControlPaint();
+  ControlPaint(const ControlPaint&) = delete;
+  ControlPaint& operator=(const ControlPaint&) = delete;
+  HDC Dc() const { return ps_.hdc; }
+  const RECT& Client() const { return client_; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT ps_{};
+  RECT client_{};
+  HGDIOBJ oldFont_ = nullptr;
+};
+
+void FillSolid(HDC dc, const RECT& r, COLORREF color);
+void FrameSolid(HDC dc, const RECT& r, COLORREF color);
+void DrawLabel(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF color);
+// A small filled triangle pointing down (or up), centred in `r`.
+void DrawArrow(HDC dc, const RECT& r, bool up, COLORREF color);
+
+bool IsComboBox(HWND hwnd);
+// The client point of a trackbar's thumb at `pos`.
+POINT TrackbarPointOf(HWND hwnd, int pos);
+
+// Tooltips of the calling thread whose TTF_SUBCLASS tools watch `window`
+// (the mouse over it is relayed to them), and all of the thread's tooltips.
+std::vector<HWND> TooltipsWatching(HWND window);
+std::vector<HWND> AllTooltips();
+
+// Text for a line of the tree dump: quoted and escaped as window texts are.
+std::string QuotedDumpText(const std::u16string& text);
+// A list of quoted texts for the dump, the chosen ones marked with '*'
+// (at most `limit` shown, then the number left out).
+std::string DumpItems(const std::vector<std::u16string>& texts, const std::vector<bool>& chosen, size_t limit = 40);
+
+}  // namespace qvplat::user
