@@ -1,9 +1,15 @@
 #include "host/core/ps_provider.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace prnhost::core {
 
 PsDriverProvider::~PsDriverProvider() {
   if (qvplat::RegisteredPrinterDriverProvider() == this) qvplat::RegisterPrinterDriverProvider(nullptr);
+  // The devices go before the plug-ins whose objects they may still reach.
+  devices_.clear();
+  sinks_.clear();
 }
 
 PsDevice* PsDriverProvider::DeviceOf(DHPDEV pdev) {
@@ -23,10 +29,93 @@ PsDevice* PsDriverProvider::DeviceOfSurface(SURFOBJ* surface) {
   return device;
 }
 
-int PsDriverProvider::DocumentEvent(HANDLE, HDC, int iEsc, ULONG, PVOID, ULONG, PVOID) {
-  // No event filter: every event is raised, and the core lets each go on.
-  if (iEsc == DOCUMENTEVENT_QUERYFILTER) return DOCUMENTEVENT_UNSUPPORTED;
-  return DOCUMENTEVENT_SUCCESS;
+namespace {
+
+const char* PsEventName(int event) {
+  switch (event) {
+    case DOCUMENTEVENT_CREATEDCPRE: return "CREATEDCPRE";
+    case DOCUMENTEVENT_CREATEDCPOST: return "CREATEDCPOST";
+    case DOCUMENTEVENT_RESETDCPRE: return "RESETDCPRE";
+    case DOCUMENTEVENT_RESETDCPOST: return "RESETDCPOST";
+    case DOCUMENTEVENT_STARTDOC: return "STARTDOC";
+    case DOCUMENTEVENT_STARTPAGE: return "STARTPAGE";
+    case DOCUMENTEVENT_ENDPAGE: return "ENDPAGE";
+    case DOCUMENTEVENT_ENDDOC: return "ENDDOC";
+    case DOCUMENTEVENT_ABORTDOC: return "ABORTDOC";
+    case DOCUMENTEVENT_DELETEDC: return "DELETEDC";
+    case DOCUMENTEVENT_ESCAPE: return "ESCAPE";
+    case DOCUMENTEVENT_ENDDOCPOST: return "ENDDOCPOST";
+    case DOCUMENTEVENT_STARTDOCPOST: return "STARTDOCPOST";
+    case DOCUMENTEVENT_QUERYFILTER: return "QUERYFILTER";
+    default: return "EVENT";
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PsDriverProvider::EventSink> PsDriverProvider::OpenEventSink(HANDLE printer) {
+  auto sink = std::make_unique<EventSink>();
+  std::string error;
+  sink->core = opener_(printer, error);
+  if (sink->core == nullptr) {
+    trace_.Line("calls", "no document events: the core cannot be opened: " + error);
+    return nullptr;
+  }
+  sink->plugin = UiPlugin::Load(printer, error);
+  if (sink->plugin == nullptr) {
+    trace_.Line("calls", "no document events: " + error);
+    return nullptr;
+  }
+  const HRESULT hr = sink->plugin->Start(*sink->core);
+  if (FAILED(hr) || sink->plugin->Object() == nullptr) {
+    trace_.Line("calls", "no document events: the plug-in object cannot be made (" + PsHex(static_cast<DWORD>(hr)) +
+                             ")");
+    return nullptr;
+  }
+  return sink;
+}
+
+int PsDriverProvider::DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                    PVOID pvOut) {
+  EventSink* sink = nullptr;
+  if (iEsc == DOCUMENTEVENT_QUERYFILTER) {
+    // The device context's first event: its plug-in is loaded now.
+    std::unique_ptr<EventSink> opened = OpenEventSink(hPrinter);
+    std::lock_guard<std::mutex> guard(lock_);
+    if (opened != nullptr) sinks_[hPrinter] = std::move(opened);
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = sinks_.find(hPrinter);
+    if (it != sinks_.end()) sink = it->second.get();
+  }
+  // Without a plug-in there is no filter and every event goes on.
+  if (sink == nullptr) return iEsc == DOCUMENTEVENT_QUERYFILTER ? DOCUMENTEVENT_UNSUPPORTED : DOCUMENTEVENT_SUCCESS;
+  INT result = DOCUMENTEVENT_UNSUPPORTED;
+  if (FAILED(sink->plugin->Object()->DocumentEvent(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut, &result)))
+    result = DOCUMENTEVENT_UNSUPPORTED;
+  std::string line = std::string(PsEventName(iEsc)) + " -> " + std::to_string(result);
+  if (iEsc == DOCUMENTEVENT_QUERYFILTER && result == DOCUMENTEVENT_SUCCESS && pvOut != nullptr &&
+      cbOut >= offsetof(DOCEVENT_FILTER, aDocEventCall)) {
+    const auto* filter = static_cast<const DOCEVENT_FILTER*>(pvOut);
+    const UINT fits = static_cast<UINT>((cbOut - offsetof(DOCEVENT_FILTER, aDocEventCall)) / sizeof(DWORD));
+    const UINT n = std::min(filter->cElementsReturned, fits);
+    line += " events ";
+    for (UINT i = 0; i < n; ++i) line += (i > 0 ? "," : "") + std::to_string(filter->aDocEventCall[i]);
+  }
+  trace_.Line("events", line);
+  if (iEsc == DOCUMENTEVENT_DELETEDC) {
+    std::unique_ptr<EventSink> gone;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      auto it = sinks_.find(hPrinter);
+      if (it != sinks_.end()) {
+        gone = std::move(it->second);
+        sinks_.erase(it);
+      }
+    }
+  }
+  return result;
 }
 
 DHPDEV PsDriverProvider::EnablePdev(std::u16string_view printerName, HANDLE hPrinter, const DEVMODEW* devmode,
@@ -127,7 +216,10 @@ BOOL PsDriverProvider::EndDoc(SURFOBJ* surface, bool aborted) {
 int PsDriverProvider::Escape(SURFOBJ* surface, int iEscape, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   PsDevice* device = DeviceOfSurface(surface);
   if (device == nullptr) return -1;
-  return static_cast<int>(device->Escape(static_cast<ULONG>(iEscape), cjIn, pvIn, cjOut, pvOut));
+  const int result = static_cast<int>(device->Escape(static_cast<ULONG>(iEscape), cjIn, pvIn, cjOut, pvOut));
+  trace_.Line("escapes", PsHex(static_cast<DWORD>(iEscape)) + " in " + std::to_string(cjIn) + " out " +
+                             std::to_string(cjOut) + " -> " + std::to_string(result));
+  return result;
 }
 
 BOOL PsDriverProvider::TextOut(SURFOBJ* surface, int x, int y, std::u16string_view text, const LOGFONTW& font,

@@ -2,8 +2,11 @@
 // device context of a PostScript printer gets a PsDevice (the PostScript
 // core with the printer's rendering plug-in, when it has one), enabled at
 // CreateDCW and disabled with its last PDEV at DeleteDC. The document
-// events are answered by the core itself (go on) until the user-interface
-// plug-in's document events are connected.
+// events go, as the core's DrvDocumentEvent sends them, to the printer's
+// user-interface plug-in: its configuration file is loaded for each device
+// context at the event-filter query (DllGetClassObject(CLSID_OEMUI),
+// IPrintOemUI2, the core's helper published) and released after DELETEDC.
+// Without a plug-in every event goes on.
 #pragma once
 
 #include <functional>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "host/core/ps_device.h"
+#include "host/core/ui_plugin.h"
 #include "platform/gdi/printerdriver.h"
 
 namespace prnhost::core {
@@ -47,6 +51,14 @@ class PsDriverProvider final : public qvplat::PrinterDriverProvider {
 
  private:
   PsDevice* DeviceOfSurface(SURFOBJ* surface);
+  // The user-interface plug-in of one device context, with the core whose
+  // helper it was given.
+  struct EventSink {
+    std::unique_ptr<CoreDriver> core;
+    std::unique_ptr<UiPlugin> plugin;
+  };
+  std::unique_ptr<EventSink> OpenEventSink(HANDLE printer);
+  std::map<HANDLE, std::unique_ptr<EventSink>> sinks_;
 
   CoreOpener opener_;
   const PsTrace& trace_;

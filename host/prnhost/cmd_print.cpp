@@ -274,10 +274,10 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   std::stringstream words(*list);
   std::string word;
   while (std::getline(words, word, ',')) {
-    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks and writes, not " + word};
+    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files and jobs, not " + word};
     categories.insert(word);
   }
-  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks and writes"};
+  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files and jobs"};
   return categories;
 }
 
