@@ -459,10 +459,11 @@ int EndDoc(HDC hdc) {
   const BOOL ended = g::Provider()->EndDoc(&link.surface, false);
   BOOL closed;
   {
-    // The spooler closes the job either way; a failed driver keeps its error.
+    // A driver that fails its end abandons the job: the spooler deletes it.
+    // A failed driver keeps its error.
     std::optional<g::KeptError> kept;
     if (!ended) kept.emplace();
-    closed = EndDocPrinter(link.hPrinter);
+    closed = ended ? EndDocPrinter(link.hPrinter) : AbortPrinter(link.hPrinter);
   }
   link.jobId = 0;
   g::RaiseEvent(link, hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr);
