@@ -14,8 +14,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/core/ps_device.h"
+#include "host/core/ps_filewatch.h"
 #include "host/core/ui_plugin.h"
 #include "platform/gdi/printerdriver.h"
 
@@ -27,11 +29,19 @@ class PsDriverProvider final : public qvplat::PrinterDriverProvider {
   // the host keeps); null with the reason in `error`.
   using CoreOpener = std::function<std::unique_ptr<CoreDriver>(HANDLE printer, std::string& error)>;
 
-  PsDriverProvider(CoreOpener opener, const PsTrace& trace) : opener_(std::move(opener)), trace_(trace) {}
+  PsDriverProvider(CoreOpener opener, const PsTrace& trace)
+      : opener_(std::move(opener)), trace_(trace), files_(trace) {}
   ~PsDriverProvider() override;
 
   // The device of a DC's PDEV (tests, the host tool); null for another.
   PsDevice* DeviceOf(DHPDEV pdev);
+
+  // Deferred rendering, as a print processor despools a job: a document's
+  // pages (and the escapes made within them, as a spool file of records
+  // keeps them) are recorded, and after EndDoc a fresh core and rendering
+  // plug-in render them for the same job. The device context's own PDEV
+  // never starts the document; its escapes still reach it.
+  void SetDeferred(bool deferred) { deferred_ = deferred; }
 
   int DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) override;
   DHPDEV EnablePdev(std::u16string_view printerName, HANDLE hPrinter, const DEVMODEW* devmode, bool infoOnly,
@@ -60,8 +70,25 @@ class PsDriverProvider final : public qvplat::PrinterDriverProvider {
   std::unique_ptr<EventSink> OpenEventSink(HANDLE printer);
   std::map<HANDLE, std::unique_ptr<EventSink>> sinks_;
 
+  // A document recorded for its deferred rendering, by the DC's printer
+  // handle.
+  struct Recording {
+    std::u16string name;
+    DWORD jobId = 0;
+    bool inPage = false;
+    std::vector<std::function<bool(PsDevice&)>> ops;
+  };
+  PsDevice* DeferredDevice(SURFOBJ* surface, HANDLE& printer);
+  bool Record(SURFOBJ* surface, std::function<bool(PsDevice&)> op);
+  BOOL RenderRecording(HANDLE printer, Recording& recording);
+  bool deferred_ = false;
+  std::map<HANDLE, Recording> recordings_;
+  std::map<HANDLE, std::vector<BYTE>> devmodes_;
+  std::map<HANDLE, std::u16string> names_;
+
   CoreOpener opener_;
   const PsTrace& trace_;
+  PsFileWatch files_;
   std::mutex lock_;
   // One device per device context, by the DC's printer handle.
   std::map<HANDLE, std::unique_ptr<PsDevice>> devices_;

@@ -23,10 +23,14 @@
 #include "host/prnhost/session.h"
 #include "platform/gdi/printerdriver.h"
 #include "platform/internal.h"
+#include "platform/testhooks.h"
+#include "platform/winsync.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
 
 namespace prnhost {
+
+std::string JobStatusText(DWORD status);
 namespace {
 
 namespace fs = std::filesystem;
@@ -317,8 +321,53 @@ std::vector<BYTE> PrintPageDevmode(std::vector<BYTE> devmode, Qvpf::CDeviceModel
   return devmode;
 }
 
+// Holds the stand-ins of one print run and puts them back at its end.
+class PrintStandIns {
+ public:
+  ~PrintStandIns() {
+    for (HANDLE mutex : mutexes_) CloseHandle(mutex);
+    if (shared_) qvplat::test::SetReportedPrinterAttributes(0);
+    qvplat::test::SetJobObserver(nullptr);
+  }
+  void Host32() { qvplat::test::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192"); }
+  void SharedNetwork() {
+    shared_ = true;
+    qvplat::test::SetReportedPrinterAttributes(PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK);
+  }
+  void Mutex(const std::string& name) {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) throw CommandError{"--app-mutex " + name + " cannot be created"};
+    mutexes_.push_back(mutex);
+  }
+  void TraceJobs(const core::PsTrace& trace) {
+    if (!trace.On("jobs")) return;
+    qvplat::test::SetJobObserver([&trace](const qvplat::test::JobEvent& event) {
+      switch (event.kind) {
+        case qvplat::test::JobEvent::kStarted:
+          trace.Line("jobs", "started " + std::to_string(event.jobId) + " \"" + qvplat::ToUtf8(event.document) +
+                                 "\" priority " + std::to_string(event.priority));
+          break;
+        case qvplat::test::JobEvent::kPriority:
+          trace.Line("jobs", "priority " + std::to_string(event.jobId) + " " + std::to_string(event.priority));
+          break;
+        case qvplat::test::JobEvent::kEnded:
+          trace.Line("jobs", "ended " + std::to_string(event.jobId) + " " + JobStatusText(event.status));
+          break;
+      }
+    });
+  }
+
+ private:
+  bool shared_ = false;
+  std::vector<HANDLE> mutexes_;
+};
+
 int RunPrint(const Args& args) {
   const std::string printerName = args.Require("--printer");
+  const bool host32 = args.Flag("--host32");
+  const bool deferred = args.Flag("--deferred");
+  const bool sharedNetwork = args.Flag("--shared-network");
+  const std::vector<std::string> appMutexes = args.OptionValues("--app-mutex");
   const bool user = args.Flag("--user");
   const std::vector<std::string> sets = args.OptionValues("--set");
   const auto out = args.Option("--out");
@@ -326,7 +375,8 @@ int RunPrint(const Args& args) {
   const DWORD spoolFail = PrintCount(args, "--spool-fail", 1);
   const std::set<std::string> categories = PrintTraceCategories(args);
   const std::vector<std::string> positional =
-      args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail"});
+      args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail",
+                       "--app-mutex"});
   if (positional.size() > 1) throw UsageError{"print takes one DOCUMENT"};
   const std::optional<std::string> document = positional.empty() ? std::nullopt : std::optional(positional[0]);
   std::string title = args.Option("--title").value_or("");
@@ -376,6 +426,12 @@ int RunPrint(const Args& args) {
       },
       trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
+  PrintStandIns standIns;
+  if (host32) standIns.Host32();
+  if (sharedNetwork) standIns.SharedNetwork();
+  for (const std::string& name : appMutexes) standIns.Mutex(name);
+  provider.SetDeferred(deferred);
+  standIns.TraceJobs(trace);
   if (trace.On("writes")) {
     qvplat::test::SetWritePrinterObserver([&trace](HANDLE, DWORD asked, DWORD written, BOOL result) {
       if (!result) return;
@@ -445,7 +501,8 @@ int RunPrint(const Args& args) {
 const RegisterCommand kPrint(
     {"print", "print a document as an application does",
      "--printer NAME [--user] [--set FEATURE=VALUE]... [--title TEXT] [--out FILE] [--trace LIST]\n"
-     "                [--spool-limit BYTES] [--spool-fail N] [DOCUMENT]\n\n"
+     "                [--spool-limit BYTES] [--spool-fail N] [--host32] [--deferred]\n"
+     "                [--shared-network] [--app-mutex NAME]... [DOCUMENT]\n\n"
      "Plays an application that prints DOCUMENT on the printer: the job's DEVMODE\n"
      "is the printer's (--user: the user's) with each --set applied under the\n"
      "constraints (nothing is saved; a feature that holds bytes takes hexadecimal\n"
@@ -460,9 +517,20 @@ const RegisterCommand kPrint(
      "  --trace LIST       lines on standard error, categories separated by commas:\n"
      "                     calls (the rendering plug-in's calls), inject (its\n"
      "                     injection points), hooks (its hooks' results), writes\n"
-     "                     (its WritePrinter and the spooler's writes)\n"
+     "                     (its WritePrinter and the spooler's writes), events\n"
+     "                     (the document events and their results), escapes\n"
+     "                     (each ExtEscape), files (files of the temporary folder\n"
+     "                     created and deleted), jobs (spool jobs started, their\n"
+     "                     priority changed, ended)\n"
      "  --spool-limit N    every spooler write of the job takes at most N bytes\n"
-     "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n\n"
+     "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n"
+     "  --host32           the document events run as in the 32-bit application\n"
+     "                     print host (the process's image is splwow64.exe)\n"
+     "  --deferred         the job is rendered after EndDoc by a separate rendering\n"
+     "                     pass, as a print processor despools it\n"
+     "  --shared-network   the printer reports itself shared and a network printer\n"
+     "  --app-mutex NAME   a named mutex created before CreateDCW, as an application\n"
+     "                     of the settings interface does (may be repeated)\n\n"
      "DOCUMENT has one statement a line; # starts a comment (TEXT runs to the\n"
      "end of its line). Lengths in points from the top left corner of the\n"
      "printable area. Statements before the first page belong to page 1.\n"
@@ -475,7 +543,7 @@ const RegisterCommand kPrint(
      "printable area and the line \"Page N of 2\".\n",
      RunPrint,
      std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--trace=", "--spool-limit=",
-                              "--spool-fail="}});
+                              "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex="}});
 
 }  // namespace
 }  // namespace prnhost

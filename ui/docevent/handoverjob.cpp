@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/description/kwlsingleton.h"
-#include "framework/feature/dmliteaccess.h"
+#include "framework/model/devicemodel_plugin.h"
 #include "framework/util/spoolerinfo.h"
 #include "platform/wingdi.h"
 #include "platform/winspool.h"
@@ -51,10 +51,20 @@ HRESULT MarkHandOverDevmode(HANDLE printer, std::vector<BYTE>& devmode, int kind
     return E_FAIL;
   }
   if (description == nullptr) return E_FAIL;
-  CDMLiteAccess access(printer, description, reinterpret_cast<DEVMODEW*>(devmode.data()), section, nullptr,
-                       available);
-  if (!access.LoadLayout()) return E_FAIL;
-  return access.SetOptionInt("DocEventCreateJobType", 1);
+  // The section's own model writes the option where every reader of the
+  // section (the document events' model, the renderer's) finds it.
+  DWORD declared = 0;
+  std::memcpy(&declared, section, sizeof(declared));
+  if (declared > available) return E_FAIL;
+  CDeviceModel_PlugIn model(description, section, printer);
+  const PRINT_FEATURE_OPTION pair{"DocEventCreateJobType", "1"};
+  DWORD result = 0;
+  if (model.SetOption(&pair, &result) != S_OK) return E_FAIL;
+  const char* option = nullptr;
+  return model.GetOption("DocEventCreateJobType", &option) == S_OK && option != nullptr &&
+                 std::string(option) == "1"
+             ? S_OK
+             : E_FAIL;
 }
 
 HDC CreateHandOverDC(HANDLE printer, const std::vector<BYTE>& devmode, int kind) {
@@ -109,6 +119,14 @@ HRESULT SendHandOverEscapes(HANDLE printer, HDC hdc, DWORD mainJobId, DWORD size
 
 HRESULT RunHandOverJob(const HandOverRequest& request, DWORD size, const BYTE* data) {
   if (data == nullptr) return E_FAIL;
+  // The hand-over job's own events never start another one, even when its
+  // devmode lost the mark on the way.
+  static thread_local bool running = false;
+  if (running) return E_FAIL;
+  running = true;
+  struct Done {
+    ~Done() { running = false; }
+  } done;
   HDC hdc = CreateHandOverDC(request.printer, request.devmode, request.kind);
   if (hdc == nullptr) return E_FAIL;
   const HRESULT r = SendHandOverEscapes(request.printer, hdc, request.mainJobId, size, data);
