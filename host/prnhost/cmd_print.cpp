@@ -196,6 +196,7 @@ class PrintDc {
     for (HGDIOBJ object : objects_) DeleteObject(object);
   }
   int Caps(int index) const { return GetDeviceCaps(dc_, index); }
+  HDC Handle() const { return dc_; }
   void Reset(const DEVMODEW* devmode) {
     if (ResetDCW(dc_, devmode) == nullptr) throw PrintFailed{"ResetDCW", GetLastError()};
   }
@@ -545,5 +546,127 @@ const RegisterCommand kPrint(
      std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--trace=", "--spool-limit=",
                               "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex="}});
 
+
+// ---------------------------------------------------------------------------
+// prnhost escape
+
+struct EscapeCall {
+  DWORD code = 0;
+  std::vector<BYTE> input;
+  std::optional<DWORD> outSize;
+};
+
+EscapeCall ParseEscapeCall(const std::string& text) {
+  EscapeCall call;
+  const size_t first = text.find(':');
+  const std::string code = text.substr(0, first);
+  bool ok = false;
+  if (code.size() > 2 && (code.rfind("0x", 0) == 0 || code.rfind("0X", 0) == 0)) {
+    const auto [end, ec] = std::from_chars(code.data() + 2, code.data() + code.size(), call.code, 16);
+    ok = ec == std::errc() && end == code.data() + code.size();
+  } else if (!code.empty()) {
+    ok = Qvpf::ParseUnsigned(code.c_str(), call.code);
+  }
+  if (!ok) throw UsageError{"escape CODE is decimal or 0x-prefixed hexadecimal, not " + code};
+  if (first == std::string::npos) return call;
+  const size_t second = text.find(':', first + 1);
+  const std::string hex = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    throw UsageError{"escape INHEX is pairs of hexadecimal digits, not " + hex};
+  for (size_t i = 0; i < hex.size(); i += 2) call.input.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  if (second != std::string::npos) {
+    DWORD size = 0;
+    if (!Qvpf::ParseUnsigned(text.substr(second + 1).c_str(), size) || size > 0x1000000)
+      throw UsageError{"escape OUTSIZE is a byte count, not " + text.substr(second + 1)};
+    call.outSize = size;
+  }
+  return call;
+}
+
+int RunEscape(const Args& args) {
+  const std::string printerName = args.Require("--printer");
+  const std::vector<std::string> sets = args.OptionValues("--set");
+  const bool document = args.Flag("--document");
+  const std::vector<std::string> positional = args.Positional({"--printer", "--set"});
+  if (positional.empty()) throw UsageError{"escape takes at least one CODE[:INHEX[:OUTSIZE]]"};
+  std::vector<EscapeCall> calls;
+  for (const std::string& text : positional) calls.push_back(ParseEscapeCall(text));
+
+  ManagerSession session(printerName, 1, false);
+  Qvpf::CDeviceModelMgr& manager = session.Manager();
+  if (!sets.empty()) {
+    std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
+    for (auto& [feature, option] : pairs) {
+      CheckOption(manager, feature, option);
+      option = PrintPaddedBytes(manager, feature, option);
+    }
+    ConstraintSession constraints(manager);
+    for (const auto& [feature, option] : pairs) {
+      const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
+      if (!outcome.applied || Current(manager, feature) != option)
+        throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints"};
+    }
+  }
+  std::vector<BYTE> devmode = session.Devmode();
+  const core::PsTrace trace;
+  core::PsDriverProvider provider(
+      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
+        try {
+          return OpenPrinterCore(printer);
+        } catch (const CommandError& e) {
+          error = e.message;
+          return nullptr;
+        }
+      },
+      trace);
+  qvplat::RegisterPrinterDriverProvider(&provider);
+  try {
+    PrintDc dc(qvplat::FromUtf8(printerName), reinterpret_cast<DEVMODEW*>(devmode.data()));
+    if (document) {
+      dc.StartDoc(u"prnhost escape", std::nullopt);
+      dc.StartPage();
+    }
+    for (const EscapeCall& call : calls) {
+      std::vector<BYTE> output(call.outSize.value_or(0));
+      const int result = ExtEscape(dc.Handle(), static_cast<int>(call.code), static_cast<int>(call.input.size()),
+                                   call.input.empty() ? nullptr : reinterpret_cast<LPCSTR>(call.input.data()),
+                                   static_cast<int>(output.size()),
+                                   output.empty() ? nullptr : reinterpret_cast<LPSTR>(output.data()));
+      std::string line = core::PsHex(call.code) + " = " + std::to_string(result);
+      if (call.outSize) {
+        line += " ";
+        static const char kDigits[] = "0123456789abcdef";
+        for (BYTE b : output) {
+          line += kDigits[b >> 4];
+          line += kDigits[b & 0x0F];
+        }
+      }
+      std::printf("%s\n", line.c_str());
+    }
+    if (document) {
+      dc.EndPage();
+      dc.EndDoc();
+    }
+  } catch (const PrintFailed& failed) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s failed: error %u\n", failed.call.c_str(), failed.error);
+    qvplat::RegisterPrinterDriverProvider(nullptr);
+    return 1;
+  }
+  qvplat::RegisterPrinterDriverProvider(nullptr);
+  return 0;
+}
+
+const RegisterCommand kEscape(
+    {"escape", "run escapes on a printer's device context",
+     "--printer NAME [--set FEATURE=VALUE]... [--document] CODE[:INHEX[:OUTSIZE]]...\n\n"
+     "Makes a device context of the printer (its DEVMODE the printer's with each\n"
+     "--set applied under the constraints), runs ExtEscape for each CODE in order\n"
+     "(inside a started document and page with --document) and ends it. CODE is\n"
+     "decimal or 0x-prefixed hexadecimal, INHEX the input bytes in hexadecimal\n"
+     "(none when empty), OUTSIZE the size of an output buffer. One line an\n"
+     "escape on standard output:\n"
+     "  0xCODE = RESULT [OUTPUT IN HEXADECIMAL]\n",
+     RunEscape, std::vector<std::string>{"--printer=", "--set=", "--document"}});
 }  // namespace
 }  // namespace prnhost
