@@ -28,6 +28,9 @@ class DocumentInfoBase {
   // Records 0x2004 to 0x2008; other types are skipped.
   virtual bool OtherRecord(DWORD type, const BYTE* data, DWORD size);
 
+  // A fax cover sheet (record 0x2003, the block's first buffer) waits to be
+  // written; the buffer counts as empty once it has been.
+  BYTE coverSheetPending = 0;
   // What records 0x2007 and 0x2008 brought (nothing here uses them).
   DWORD pairRecord[2] = {0, 0};
   std::vector<BYTE> bytesRecord;

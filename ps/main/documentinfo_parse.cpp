@@ -53,7 +53,12 @@ DWORD DocumentInfoBase::Parse(IDeviceModelMgr* model, DWORD size, const BYTE* bl
         if (!ApplyDevmodeFeatures(model, length, data)) failed = true;
         break;
       case kRecordFaxCoverSheet:
-        if (length != 0 && !m_jobInfo->AttachBuffer(0, length, data)) failed = true;
+        if (length != 0) {
+          if (m_jobInfo->AttachBuffer(0, length, data))
+            coverSheetPending = 1;
+          else
+            failed = true;
+        }
         break;
       default:
         if (!OtherRecord(type, data, length)) failed = true;

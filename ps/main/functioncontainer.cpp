@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ps/main/jclhandler.h"
+#include "ps/main/faxcoversheet.h"
 #include "ps/main/laterfunctions.h"
 
 namespace Qvps {

@@ -1,6 +1,6 @@
 // The rendering functions whose work comes with later parts of the plug-in
 // (the final-page replacement, the description's invocations, the
-// procedure-set server and the fax cover sheet). Until then each answers
+// procedure-set server). Until then each answers
 // every event with the base's S_OK.
 #pragma once
 
@@ -11,6 +11,5 @@ namespace Qvps {
 class CFinalPageReplacer : public RenderingFunction {};
 class KWLInvocation : public RenderingFunction {};
 class RFPSProcServer : public RenderingFunction {};
-class CDFaxCoverSheet : public RenderingFunction {};
 
 }  // namespace Qvps

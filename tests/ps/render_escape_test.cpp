@@ -299,3 +299,27 @@ TEST_F(RenderEscapeTest, AMalformedFileIsDeletedAllTheSame) {
 
 }  // namespace
 }  // namespace pstest
+
+namespace pstest {
+namespace {
+
+TEST_F(RenderEscapeTest, FaxCoverSheetGoesRawBetweenTheHeaderAndThePostScript) {
+  Ready();
+  ASSERT_TRUE(StartDoc());
+  std::vector<BYTE> cover(8, 0);
+  const std::string text = "%%CoverSheet: to the desk";
+  cover.insert(cover.end(), text.begin(), text.end());
+  cover.push_back(0);
+  cover.insert(cover.end(), {'n', 'o', 't', ' ', 's', 'e', 'n', 't'});
+  ASSERT_EQ(Escape(Qvpf::kRenderDataEscape, Blob({{Qvpf::kRecordFaxCoverSheet, cover}})), 1u);
+  WriteJob({"(one) show\n"});
+  const std::string spool = Spool();
+  const size_t at = spool.find(text);
+  ASSERT_NE(at, std::string::npos) << spool.substr(0, 400);
+  EXPECT_EQ(spool.find("not sent"), std::string::npos);
+  EXPECT_LT(spool.find("@PJL"), at);
+  EXPECT_LT(at, spool.find("%!PS-Adobe-3.0"));
+}
+
+}  // namespace
+}  // namespace pstest
