@@ -216,3 +216,23 @@ TEST(DocEventPS, KeepingThePrivatePartTakesTheOldDriverExtraOnlyWhenItsSizeMatch
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DocEventPS, EveryDocumentStartsItsPagesAgain) {
+  HANDLE printer = reinterpret_cast<HANDLE>(0x5152);
+  DOCEVENT_CREATEDCPRE dc{nullptr, nullptr, nullptr, FALSE};
+  ASSERT_EQ(
+      DispatchDocumentEvent(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof(dc), &dc, 0, nullptr, nullptr, 1), 1);
+  auto* events = dynamic_cast<Qvpf::CDocEventPS*>(Qvpf::FindDocEvent(printer));
+  ASSERT_NE(events, nullptr);
+  for (int page = 0; page < 2; ++page)
+    EXPECT_EQ(DispatchDocumentEvent(printer, nullptr, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr, nullptr, 1), 1);
+  EXPECT_EQ(events->PageIndex(), 2);
+  DispatchDocumentEvent(printer, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr, nullptr, 1);
+  EXPECT_EQ(events->PageIndex(), 0);
+  EXPECT_EQ(events->Mode(), Qvpf::RendererMode::kNoticeSent);
+  EXPECT_EQ(DispatchDocumentEvent(printer, nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr, nullptr, 1), 1);
+}
+
+}  // namespace

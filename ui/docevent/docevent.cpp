@@ -147,7 +147,14 @@ int DispatchDocumentEvent(HANDLE printer, HDC hdc, int escape, ULONG inputSize, 
     object = Qvpf::FindDocEvent(printer);
   }
   if (object == nullptr) return 0;
-  const int result = object->Dispatch(escape, hdc, inputSize, input, outputSize, output, coreHelper);
+  int result = 0;
+  try {
+    result = object->Dispatch(escape, hdc, inputSize, input, outputSize, output, coreHelper);
+  } catch (const std::exception&) {
+    // Nothing of a failure inside the plug-in leaves it: the event is
+    // answered as not handled.
+    result = 0;
+  }
   if (escape == DOCUMENTEVENT_DELETEDC) {
     Qvpf::RemoveDocEvent(printer);
     return result == 0 ? 1 : result;

@@ -233,7 +233,11 @@ int CDocEvent::OnStartDocPre(ULONG, PVOID, ULONG, PVOID) {
   featureRecordApplied_ = false;
   devmodeSynchronised_ = true;
   refreshPending_ = false;
-  CDocPropFile(printer_).SweepStale();
+  try {
+    CDocPropFile(printer_).SweepStale();
+  } catch (const std::exception&) {
+    // A printer whose key cannot be named has nothing to sweep.
+  }
   const DWORD notice[2] = {1, 0};
   Escape(kStartDocNoticeEscape, sizeof(notice), notice, 0, nullptr);
   rendererMode_ = RendererMode::kNoticeSent;
@@ -301,7 +305,13 @@ bool CDocEvent::SetJobType() {
 bool CDocEvent::DetermineJobType(std::string& jobType) {
   jobTypeFixed_ = false;
   std::string enforced;
-  if (CPreConfigInfo(printer_, nullptr).GetEnforcedOption("JobType", enforced)) {
+  bool isEnforced = false;
+  try {
+    isEnforced = CPreConfigInfo(printer_, nullptr).GetEnforcedOption("JobType", enforced);
+  } catch (const std::exception&) {
+    isEnforced = false;  // no readable pre-configuration
+  }
+  if (isEnforced) {
     jobType = enforced;
     jobTypeFixed_ = true;
     return true;
