@@ -89,6 +89,8 @@ int CDocEvent::SetDevmodeCopy(const DEVMODEW* devmode, bool keepPrivatePart, ULO
   if (available != 0 && size > available) return 0;
   if (size < offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD)) return 0;
   std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(devmode), reinterpret_cast<const BYTE*>(devmode) + size);
+  // A short public part still gives the model a whole DEVMODEW to read.
+  if (copy.size() < sizeof(DEVMODEW)) copy.resize(sizeof(DEVMODEW), 0);
   if (!devmodeCopy_.empty()) {
     const auto* old = reinterpret_cast<const DEVMODEW*>(devmodeCopy_.data());
     const auto* fresh = reinterpret_cast<const DEVMODEW*>(copy.data());
