@@ -105,6 +105,17 @@ TEST_F(DocEventHostTest, EventsAndEscapesOfOneJob) {
   EXPECT_EQ(Lines(withMutex, "events").front(), "QUERYFILTER -> 1 events 1,2,4,5,6,10,11,13,14") << withMutex;
 }
 
+TEST_F(DocEventHostTest, ResetDuringTheDocumentIsFollowed) {
+  std::ofstream(Root() + "/doc.txt") << "page\ntext 72 72 24 One\npage paper=A5\ntext 72 72 24 Two\n";
+  const std::string out = Print("--trace events '" + Root() + "/doc.txt'");
+  EXPECT_EQ(Lines(out, "events"),
+            (std::vector<std::string>{"QUERYFILTER -> 1 events 1,2,4,5,6,10,13,14", "CREATEDCPRE -> 1",
+                                      "CREATEDCPOST -> 1", "STARTDOC -> 1", "STARTDOCPOST -> 1", "STARTPAGE -> 1",
+                                      "RESETDCPOST -> 1", "STARTPAGE -> 1", "DELETEDC -> 1"}))
+      << out;
+  EXPECT_TRUE(RendersInGhostscript());
+}
+
 TEST_F(DocEventHostTest, HostedDeferredJobTakesItsDataFromTheJobInformationFile) {
   const std::string out = Print("--host32 --deferred --trace files,jobs");
   const std::vector<std::string> files = Lines(out, "files");
