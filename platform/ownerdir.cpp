@@ -80,4 +80,28 @@ BOOL CreateOwnerOnlyDirectoryW(LPCWSTR lpPathName) {
   return TRUE;
 }
 
+BOOL CreateOwnerOnlyFileW(LPCWSTR lpFileName) {
+  if (lpFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (*lpFileName == 0) return Fail(ERROR_PATH_NOT_FOUND);
+  const std::string host = HostPath(lpFileName);
+  if (host.empty()) return Fail(ERROR_INVALID_NAME);
+  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ELOOP) return Fail(ERROR_ACCESS_DENIED);
+    return Fail(ErrorOf(err));
+  }
+  struct stat st;
+  BOOL ok = TRUE;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    ok = FALSE;
+  } else if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
+    ok = FALSE;
+  }
+  close(fd);
+  if (!ok) return Fail(ERROR_ACCESS_DENIED);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
 }  // namespace qvplat

@@ -10,12 +10,40 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/spooler_internal.h"
 #include "platform/win32.h"
 
 namespace qvplat::spooler {
 namespace {
+
+std::mutex& JobObserverLock() {
+  static std::mutex lock;
+  return lock;
+}
+qvplat::test::JobObserver& JobObserverSlot() {
+  static qvplat::test::JobObserver observer;
+  return observer;
+}
+
+void ObserveJob(qvplat::test::JobEvent::Kind kind, DWORD id, const std::u16string& document, DWORD priority,
+                DWORD status) {
+  qvplat::test::JobObserver observer;
+  {
+    std::lock_guard<std::mutex> guard(JobObserverLock());
+    observer = JobObserverSlot();
+  }
+  if (!observer) return;
+  qvplat::test::JobEvent event;
+  event.kind = kind;
+  event.jobId = id;
+  event.document = document;
+  event.priority = priority;
+  event.status = status;
+  observer(event);
+}
+
 
 BOOL Fail(DWORD error) {
   SetLastError(error);
@@ -365,6 +393,8 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   job->fd = fd;
   if (doc->pOutputFile) job->outputFile = doc->pOutputFile;
   handle->job = std::move(job);
+  ObserveJob(qvplat::test::JobEvent::kStarted, id, doc->pDocName ? std::u16string(doc->pDocName) : std::u16string(),
+             DEF_PRIORITY, JOB_STATUS_SPOOLING);
   return id;
 }
 
@@ -474,6 +504,7 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
   if (status & JOB_STATUS_DELETING) {
     // Cancelled while it was written: the job goes away now.
     RemoveJob(job->id);
+    ObserveJob(qvplat::test::JobEvent::kEnded, job->id, {}, 0, JOB_STATUS_DELETED);
     return TRUE;
   }
   if (!job->outputFile.empty()) {
@@ -484,12 +515,14 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
     if (target.empty() ||
         !std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec)) {
       UpdateJob(job->id, JOB_STATUS_ERROR, JOB_STATUS_SPOOLING, job.get());
+      ObserveJob(qvplat::test::JobEvent::kEnded, job->id, {}, 0, CurrentStatus(job->id));
       return Fail(ERROR_ACCESS_DENIED);
     }
   }
   // The document is complete; its spool file stays with the job.
   UpdateJob(job->id, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, JOB_STATUS_SPOOLING, job.get());
   if (Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(job->id), true)) key.SetDword(u"PagesPrinted", job->pages);
+  ObserveJob(qvplat::test::JobEvent::kEnded, job->id, {}, 0, CurrentStatus(job->id));
   return TRUE;
 }
 
@@ -506,6 +539,7 @@ BOOL AbortPrinter(HANDLE hPrinter) {
   if (!path.empty()) ::unlink(path.c_str());
   // The record stays, marked deleted, so that the job's end can be seen.
   UpdateJob(job->id, JOB_STATUS_DELETED, JOB_STATUS_SPOOLING | JOB_STATUS_DELETING, job.get());
+  ObserveJob(qvplat::test::JobEvent::kEnded, job->id, {}, 0, CurrentStatus(job->id));
   return TRUE;
 }
 
@@ -572,6 +606,7 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
     }
     if (priority < MIN_PRIORITY || priority > MAX_PRIORITY) return Fail(ERROR_INVALID_PRIORITY);
     key.SetDword(u"Priority", priority);
+    ObserveJob(qvplat::test::JobEvent::kPriority, JobId, {}, priority, 0);
     if (document) key.SetString(u"Document", document);
     key.SetString(u"StatusText", statusText ? std::u16string(statusText) : std::u16string());
   }
@@ -640,3 +675,12 @@ bool qvplat::spooler::ReadJobSummary(DWORD id, JobSummary* summary) {
 }
 
 void qvplat::spooler::RemoveJobRecord(DWORD id) { RemoveJob(id); }
+
+namespace qvplat::test {
+
+void SetJobObserver(JobObserver observer) {
+  std::lock_guard<std::mutex> guard(qvplat::spooler::JobObserverLock());
+  qvplat::spooler::JobObserverSlot() = std::move(observer);
+}
+
+}  // namespace qvplat::test

@@ -1,5 +1,6 @@
 // Printers: opening and closing handles, the PRINTER_INFO levels, the
 // enumeration, adding and deleting printers, and the devmodes they keep.
+#include <atomic>
 #include <algorithm>
 
 #include "platform/spooler_internal.h"
@@ -15,6 +16,14 @@ constexpr ACCESS_MASK kAdminRights = PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_A
 constexpr ACCESS_MASK kDeleteRight = 0x00010000;
 
 namespace {
+
+std::atomic<DWORD>& ReportedAttributesSlot() {
+  static std::atomic<DWORD> attributes{0};
+  return attributes;
+}
+
+DWORD ReportedAttributes() { return ReportedAttributesSlot().load(); }
+
 
 // The generic rights map onto the printer's specific rights.
 ACCESS_MASK MapGeneric(ACCESS_MASK access, bool server) {
@@ -140,7 +149,7 @@ void PackRecord(Packer& packer, size_t base, DWORD level, const PrinterRecord& r
     }
     case 2: {
       PRINTER_INFO_2W info = {};
-      info.Attributes = r.attributes;
+      info.Attributes = r.attributes | ReportedAttributes();
       info.Priority = r.priority;
       info.DefaultPriority = r.defaultPriority;
       info.StartTime = r.startTime;
@@ -165,14 +174,14 @@ void PackRecord(Packer& packer, size_t base, DWORD level, const PrinterRecord& r
     }
     case 4: {
       PRINTER_INFO_4W info = {};
-      info.Attributes = r.attributes;
+      info.Attributes = r.attributes | ReportedAttributes();
       packer.PutFixed(base, info);
       packer.String(base + offsetof(PRINTER_INFO_4W, pPrinterName), r.name);
       break;
     }
     case 5: {
       PRINTER_INFO_5W info = {};
-      info.Attributes = r.attributes;
+      info.Attributes = r.attributes | ReportedAttributes();
       info.DeviceNotSelectedTimeout = r.dnsTimeout;
       info.TransmissionRetryTimeout = r.txTimeout;
       packer.PutFixed(base, info);
@@ -558,3 +567,9 @@ BOOL DeletePrinter(HANDLE hPrinter) {
   LONG rc = DeleteTree(HKEY_LOCAL_MACHINE, PrinterKeyPath(handle->printerName));
   return rc == ERROR_SUCCESS ? TRUE : Fail(static_cast<DWORD>(rc));
 }
+
+namespace qvplat::test {
+
+void SetReportedPrinterAttributes(DWORD attributes) { qvplat::spooler::ReportedAttributesSlot() = attributes; }
+
+}  // namespace qvplat::test

@@ -567,4 +567,24 @@ void SetEndPagePrinterFault(DWORD error);
 using WritePrinterObserver = std::function<void(HANDLE printer, DWORD asked, DWORD written, BOOL result)>;
 void SetWritePrinterObserver(WritePrinterObserver observer);
 
+// Attributes that every printer reports in addition to its own in
+// GetPrinterW (PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK makes it
+// a shared network printer for one run); nothing is stored. 0 (the
+// default) reports the printers as they are.
+void SetReportedPrinterAttributes(DWORD attributes);
+
+// Called as spool jobs start (StartDocPrinterW, with the job's document and
+// priority), change priority (SetJobW levels 1 and 2) and end (EndDocPrinter
+// and AbortPrinter, with the job's status bits). An empty function removes
+// it (the default).
+struct JobEvent {
+  enum Kind { kStarted, kPriority, kEnded } kind = kStarted;
+  DWORD jobId = 0;
+  std::u16string document;
+  DWORD priority = 0;
+  DWORD status = 0;
+};
+using JobObserver = std::function<void(const JobEvent& event)>;
+void SetJobObserver(JobObserver observer);
+
 }  // namespace qvplat::test

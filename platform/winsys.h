@@ -481,3 +481,16 @@ namespace qvplat {
 BOOL CreateOwnerOnlyDirectoryW(LPCWSTR lpPathName);
 
 }  // namespace qvplat
+
+namespace qvplat {
+
+// Creates `lpFileName` (or empties an existing one) as a regular file that
+// only its owner can read and write (host mode 0600), never through a
+// symbolic link as its last component; an existing file must be the
+// process user's own. The file is closed again: open it with CreateFileW
+// (TRUNCATE_EXISTING or OPEN_EXISTING) to write it. ERROR_ACCESS_DENIED for
+// a link or a file of another user, ERROR_PATH_NOT_FOUND for a missing
+// folder.
+BOOL CreateOwnerOnlyFileW(LPCWSTR lpFileName);
+
+}  // namespace qvplat

@@ -59,3 +59,18 @@ echo
 $prnhost job-header --printer "$printer" --document Report --set JobType=SecurePrint \
   --set SecurePrintUserID=ann --body samples/documents/hello.ps --out build/sample-job.prn
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- build/sample-job.prn
+echo
+# The document events of one print: what the user-interface plug-in is told,
+# and the private escapes it sends the rendering plug-in.
+$prnhost print --printer "$printer" --trace events,escapes
+echo
+# As in the 32-bit application print host with the job rendered later: the
+# render data goes through the job-information file, which the renderer
+# reads and deletes.
+$prnhost print --printer "$printer" --host32 --deferred --trace files,jobs
+echo
+# The escapes answered by the rendering plug-in: the support query, a
+# refused start-of-document notice, a query of the wrong size and the
+# devmode's size.
+$prnhost escape --printer "$printer" 8:6F525A4B 8:34120000 0x4B5A526C:0200000000000000 \
+  0x4B5A526D:020000000000000000000000 0x4B5A526D:0400000000000000

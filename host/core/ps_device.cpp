@@ -725,9 +725,15 @@ ULONG PsDevice::Escape(ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOI
   return CoreEscape(*pdev_, escape, inSize, in, outSize, out);
 }
 
-ULONG PsDevice::CoreEscape(PsPdev&, ULONG, ULONG, PVOID, ULONG, PVOID) {
+ULONG PsDevice::CoreEscape(PsPdev&, ULONG escape, ULONG inSize, PVOID in, ULONG, PVOID) {
   coreCalled_ = true;
-  return 0;  // the core supports no escape of its own
+  // The core's only escape of its own is the support query, for itself.
+  if (escape == QUERYESCSUPPORT && in != nullptr && inSize >= sizeof(DWORD)) {
+    DWORD asked = 0;
+    std::memcpy(&asked, in, sizeof(asked));
+    return asked == QUERYESCSUPPORT ? 1 : 0;
+  }
+  return 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,11 @@
 // device context of a PostScript printer gets a PsDevice (the PostScript
 // core with the printer's rendering plug-in, when it has one), enabled at
 // CreateDCW and disabled with its last PDEV at DeleteDC. The document
-// events are answered by the core itself (go on) until the user-interface
-// plug-in's document events are connected.
+// events go, as the core's DrvDocumentEvent sends them, to the printer's
+// user-interface plug-in: its configuration file is loaded for each device
+// context at the event-filter query (DllGetClassObject(CLSID_OEMUI),
+// IPrintOemUI2, the core's helper published) and released after DELETEDC.
+// Without a plug-in every event goes on.
 #pragma once
 
 #include <functional>
@@ -11,8 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/core/ps_device.h"
+#include "host/core/ps_filewatch.h"
+#include "host/core/ui_plugin.h"
 #include "platform/gdi/printerdriver.h"
 
 namespace prnhost::core {
@@ -23,11 +29,19 @@ class PsDriverProvider final : public qvplat::PrinterDriverProvider {
   // the host keeps); null with the reason in `error`.
   using CoreOpener = std::function<std::unique_ptr<CoreDriver>(HANDLE printer, std::string& error)>;
 
-  PsDriverProvider(CoreOpener opener, const PsTrace& trace) : opener_(std::move(opener)), trace_(trace) {}
+  PsDriverProvider(CoreOpener opener, const PsTrace& trace)
+      : opener_(std::move(opener)), trace_(trace), files_(trace) {}
   ~PsDriverProvider() override;
 
   // The device of a DC's PDEV (tests, the host tool); null for another.
   PsDevice* DeviceOf(DHPDEV pdev);
+
+  // Deferred rendering, as a print processor despools a job: a document's
+  // pages (and the escapes made within them, as a spool file of records
+  // keeps them) are recorded, and after EndDoc a fresh core and rendering
+  // plug-in render them for the same job. The device context's own PDEV
+  // never starts the document; its escapes still reach it.
+  void SetDeferred(bool deferred) { deferred_ = deferred; }
 
   int DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) override;
   DHPDEV EnablePdev(std::u16string_view printerName, HANDLE hPrinter, const DEVMODEW* devmode, bool infoOnly,
@@ -47,9 +61,34 @@ class PsDriverProvider final : public qvplat::PrinterDriverProvider {
 
  private:
   PsDevice* DeviceOfSurface(SURFOBJ* surface);
+  // The user-interface plug-in of one device context, with the core whose
+  // helper it was given.
+  struct EventSink {
+    std::unique_ptr<CoreDriver> core;
+    std::unique_ptr<UiPlugin> plugin;
+  };
+  std::unique_ptr<EventSink> OpenEventSink(HANDLE printer);
+  std::map<HANDLE, std::unique_ptr<EventSink>> sinks_;
+
+  // A document recorded for its deferred rendering, by the DC's printer
+  // handle.
+  struct Recording {
+    std::u16string name;
+    DWORD jobId = 0;
+    bool inPage = false;
+    std::vector<std::function<bool(PsDevice&)>> ops;
+  };
+  PsDevice* DeferredDevice(SURFOBJ* surface, HANDLE& printer);
+  bool Record(SURFOBJ* surface, std::function<bool(PsDevice&)> op);
+  BOOL RenderRecording(HANDLE printer, Recording& recording);
+  bool deferred_ = false;
+  std::map<HANDLE, Recording> recordings_;
+  std::map<HANDLE, std::vector<BYTE>> devmodes_;
+  std::map<HANDLE, std::u16string> names_;
 
   CoreOpener opener_;
   const PsTrace& trace_;
+  PsFileWatch files_;
   std::mutex lock_;
   // One device per device context, by the DC's printer handle.
   std::map<HANDLE, std::unique_ptr<PsDevice>> devices_;

@@ -1,5 +1,6 @@
 // The event lines of the PostScript core's rendering side, by category
-// ("calls", "inject", "hooks", "writes"): one line per event, handed to a
+// ("calls", "inject", "hooks", "writes", and for the document events
+// "events", "escapes", "files", "jobs"): one line per event, handed to a
 // sink as it happens (prnhost print writes them to standard error).
 #pragma once
 
@@ -26,7 +27,8 @@ class PsTrace {
 
   // The categories prnhost print knows.
   static const std::set<std::string>& Known() {
-    static const std::set<std::string> known = {"calls", "inject", "hooks", "writes"};
+    static const std::set<std::string> known = {"calls",  "inject",  "hooks", "writes",
+                                                "events", "escapes", "files", "jobs"};
     return known;
   }
 

@@ -40,6 +40,17 @@ std::vector<std::string> JobStatusWords(DWORD status) {
   return words;
 }
 
+}  // namespace
+
+// The status words separated by commas, "-" for none.
+std::string JobStatusText(DWORD status) {
+  std::string text;
+  for (const auto& word : JobStatusWords(status)) text += (text.empty() ? "" : ",") + word;
+  return text.empty() ? "-" : text;
+}
+
+namespace {
+
 std::string JsonText(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -98,13 +109,10 @@ int RunJobs(const Args& args) {
                ", \"size\": " + std::to_string(job.Size) + ", \"pagesPrinted\": " + std::to_string(job.PagesPrinted) +
                ", \"statusText\": " + JsonText(JobsNarrow(job.pStatus)) + "}";
       } else {
-        std::string status;
-        for (const auto& word : words) status += (status.empty() ? "" : ",") + word;
-        char line[128];
-        std::snprintf(line, sizeof(line), "%5u  %-28s %10u  ", job.JobId, status.empty() ? "-" : status.c_str(),
-                      job.Size);
-        out += line + JobsNarrow(job.pDocument);
-        if (job.pStatus && *job.pStatus) out += "  (" + JobsNarrow(job.pStatus) + ")";
+        out += std::to_string(job.JobId) + " \"" + JobsNarrow(job.pDocument) + "\" " + JobStatusText(job.Status) +
+               " pages " + std::to_string(job.TotalPages) + " bytes " +
+               std::to_string(job.Size) + " priority " + std::to_string(job.Priority);
+        if (job.pStatus && *job.pStatus) out += " (" + JobsNarrow(job.pStatus) + ")";
         out += "\n";
       }
       first = false;
@@ -118,8 +126,9 @@ int RunJobs(const Args& args) {
 const RegisterCommand kJobs({"jobs", "list the spooler's jobs with their status",
                              "[--printer NAME] [--json]\n\n"
                              "Lists the jobs of the printer NAME (default: every printer), one line a job:\n"
-                             "its number, its status words (the JOB_STATUS_ bits: printed, error,\n"
-                             "deleting ...), its size in bytes, its document name and its status text.\n"
+                             "  ID \"DOCUMENT\" STATUS pages N bytes B priority P [(STATUS TEXT)]\n"
+                             "STATUS is its status words (the JOB_STATUS_ bits: printed, error,\n"
+                             "deleting ...) separated by commas, or \"-\".\n"
                              "--json gives an array of objects with the keys \"id\", \"status\" (a list of\n"
                              "the words), \"document\", \"size\", \"pagesPrinted\" and \"statusText\".",
                              RunJobs});

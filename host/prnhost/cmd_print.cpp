@@ -24,10 +24,14 @@
 #include "host/prnhost/session.h"
 #include "platform/gdi/printerdriver.h"
 #include "platform/internal.h"
+#include "platform/testhooks.h"
+#include "platform/winsync.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
 
 namespace prnhost {
+
+std::string JobStatusText(DWORD status);
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,6 +197,7 @@ class PrintDc {
     for (HGDIOBJ object : objects_) DeleteObject(object);
   }
   int Caps(int index) const { return GetDeviceCaps(dc_, index); }
+  HDC Handle() const { return dc_; }
   void Reset(const DEVMODEW* devmode) {
     if (ResetDCW(dc_, devmode) == nullptr) throw PrintFailed{"ResetDCW", GetLastError()};
   }
@@ -275,10 +280,10 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   std::stringstream words(*list);
   std::string word;
   while (std::getline(words, word, ',')) {
-    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks and writes, not " + word};
+    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files and jobs, not " + word};
     categories.insert(word);
   }
-  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks and writes"};
+  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files and jobs"};
   return categories;
 }
 
@@ -321,8 +326,53 @@ std::vector<BYTE> PrintPageDevmode(std::vector<BYTE> devmode, Qvpf::CDeviceModel
   return devmode;
 }
 
+// Holds the stand-ins of one print run and puts them back at its end.
+class PrintStandIns {
+ public:
+  ~PrintStandIns() {
+    for (HANDLE mutex : mutexes_) CloseHandle(mutex);
+    if (shared_) qvplat::test::SetReportedPrinterAttributes(0);
+    qvplat::test::SetJobObserver(nullptr);
+  }
+  void Host32() { qvplat::test::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192"); }
+  void SharedNetwork() {
+    shared_ = true;
+    qvplat::test::SetReportedPrinterAttributes(PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK);
+  }
+  void Mutex(const std::string& name) {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) throw CommandError{"--app-mutex " + name + " cannot be created"};
+    mutexes_.push_back(mutex);
+  }
+  void TraceJobs(const core::PsTrace& trace) {
+    if (!trace.On("jobs")) return;
+    qvplat::test::SetJobObserver([&trace](const qvplat::test::JobEvent& event) {
+      switch (event.kind) {
+        case qvplat::test::JobEvent::kStarted:
+          trace.Line("jobs", "started " + std::to_string(event.jobId) + " \"" + qvplat::ToUtf8(event.document) +
+                                 "\" priority " + std::to_string(event.priority));
+          break;
+        case qvplat::test::JobEvent::kPriority:
+          trace.Line("jobs", "priority " + std::to_string(event.jobId) + " " + std::to_string(event.priority));
+          break;
+        case qvplat::test::JobEvent::kEnded:
+          trace.Line("jobs", "ended " + std::to_string(event.jobId) + " " + JobStatusText(event.status));
+          break;
+      }
+    });
+  }
+
+ private:
+  bool shared_ = false;
+  std::vector<HANDLE> mutexes_;
+};
+
 int RunPrint(const Args& args) {
   const std::string printerName = args.Require("--printer");
+  const bool host32 = args.Flag("--host32");
+  const bool deferred = args.Flag("--deferred");
+  const bool sharedNetwork = args.Flag("--shared-network");
+  const std::vector<std::string> appMutexes = args.OptionValues("--app-mutex");
   const bool user = args.Flag("--user");
   const std::vector<std::string> sets = args.OptionValues("--set");
   const auto out = args.Option("--out");
@@ -330,7 +380,8 @@ int RunPrint(const Args& args) {
   const DWORD spoolFail = PrintCount(args, "--spool-fail", 1);
   const std::set<std::string> categories = PrintTraceCategories(args);
   const std::vector<std::string> positional =
-      args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail"});
+      args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail",
+                       "--app-mutex"});
   if (positional.size() > 1) throw UsageError{"print takes one DOCUMENT"};
   const std::optional<std::string> document = positional.empty() ? std::nullopt : std::optional(positional[0]);
   std::string title = args.Option("--title").value_or("");
@@ -380,6 +431,12 @@ int RunPrint(const Args& args) {
       },
       trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
+  PrintStandIns standIns;
+  if (host32) standIns.Host32();
+  if (sharedNetwork) standIns.SharedNetwork();
+  for (const std::string& name : appMutexes) standIns.Mutex(name);
+  provider.SetDeferred(deferred);
+  standIns.TraceJobs(trace);
   if (trace.On("writes")) {
     qvplat::test::SetWritePrinterObserver([&trace](HANDLE, DWORD asked, DWORD written, BOOL result) {
       if (!result) return;
@@ -449,7 +506,8 @@ int RunPrint(const Args& args) {
 const RegisterCommand kPrint(
     {"print", "print a document as an application does",
      "--printer NAME [--user] [--set FEATURE=VALUE]... [--title TEXT] [--out FILE] [--trace LIST]\n"
-     "                [--spool-limit BYTES] [--spool-fail N] [DOCUMENT]\n\n"
+     "                [--spool-limit BYTES] [--spool-fail N] [--host32] [--deferred]\n"
+     "                [--shared-network] [--app-mutex NAME]... [DOCUMENT]\n\n"
      "Plays an application that prints DOCUMENT on the printer: the job's DEVMODE\n"
      "is the printer's (--user: the user's) with each --set applied under the\n"
      "constraints (nothing is saved; a feature that holds bytes takes hexadecimal\n"
@@ -464,9 +522,20 @@ const RegisterCommand kPrint(
      "  --trace LIST       lines on standard error, categories separated by commas:\n"
      "                     calls (the rendering plug-in's calls), inject (its\n"
      "                     injection points), hooks (its hooks' results), writes\n"
-     "                     (its WritePrinter and the spooler's writes)\n"
+     "                     (its WritePrinter and the spooler's writes), events\n"
+     "                     (the document events and their results), escapes\n"
+     "                     (each ExtEscape), files (files of the temporary folder\n"
+     "                     created and deleted), jobs (spool jobs started, their\n"
+     "                     priority changed, ended)\n"
      "  --spool-limit N    every spooler write of the job takes at most N bytes\n"
-     "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n\n"
+     "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n"
+     "  --host32           the document events run as in the 32-bit application\n"
+     "                     print host (the process's image is splwow64.exe)\n"
+     "  --deferred         the job is rendered after EndDoc by a separate rendering\n"
+     "                     pass, as a print processor despools it\n"
+     "  --shared-network   the printer reports itself shared and a network printer\n"
+     "  --app-mutex NAME   a named mutex created before CreateDCW, as an application\n"
+     "                     of the settings interface does (may be repeated)\n\n"
      "DOCUMENT has one statement a line; # starts a comment (TEXT runs to the\n"
      "end of its line). Lengths in points from the top left corner of the\n"
      "printable area. Statements before the first page belong to page 1.\n"
@@ -479,7 +548,129 @@ const RegisterCommand kPrint(
      "printable area and the line \"Page N of 2\".\n",
      RunPrint,
      std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--trace=", "--spool-limit=",
-                              "--spool-fail="}});
+                              "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex="}});
 
+
+// ---------------------------------------------------------------------------
+// prnhost escape
+
+struct EscapeCall {
+  DWORD code = 0;
+  std::vector<BYTE> input;
+  std::optional<DWORD> outSize;
+};
+
+EscapeCall ParseEscapeCall(const std::string& text) {
+  EscapeCall call;
+  const size_t first = text.find(':');
+  const std::string code = text.substr(0, first);
+  bool ok = false;
+  if (code.size() > 2 && (code.rfind("0x", 0) == 0 || code.rfind("0X", 0) == 0)) {
+    const auto [end, ec] = std::from_chars(code.data() + 2, code.data() + code.size(), call.code, 16);
+    ok = ec == std::errc() && end == code.data() + code.size();
+  } else if (!code.empty()) {
+    ok = Qvpf::ParseUnsigned(code.c_str(), call.code);
+  }
+  if (!ok) throw UsageError{"escape CODE is decimal or 0x-prefixed hexadecimal, not " + code};
+  if (first == std::string::npos) return call;
+  const size_t second = text.find(':', first + 1);
+  const std::string hex = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    throw UsageError{"escape INHEX is pairs of hexadecimal digits, not " + hex};
+  for (size_t i = 0; i < hex.size(); i += 2) call.input.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  if (second != std::string::npos) {
+    DWORD size = 0;
+    if (!Qvpf::ParseUnsigned(text.substr(second + 1).c_str(), size) || size > 0x1000000)
+      throw UsageError{"escape OUTSIZE is a byte count, not " + text.substr(second + 1)};
+    call.outSize = size;
+  }
+  return call;
+}
+
+int RunEscape(const Args& args) {
+  const std::string printerName = args.Require("--printer");
+  const std::vector<std::string> sets = args.OptionValues("--set");
+  const bool document = args.Flag("--document");
+  const std::vector<std::string> positional = args.Positional({"--printer", "--set"});
+  if (positional.empty()) throw UsageError{"escape takes at least one CODE[:INHEX[:OUTSIZE]]"};
+  std::vector<EscapeCall> calls;
+  for (const std::string& text : positional) calls.push_back(ParseEscapeCall(text));
+
+  ManagerSession session(printerName, 1, false);
+  Qvpf::CDeviceModelMgr& manager = session.Manager();
+  if (!sets.empty()) {
+    std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
+    for (auto& [feature, option] : pairs) {
+      CheckOption(manager, feature, option);
+      option = PrintPaddedBytes(manager, feature, option);
+    }
+    ConstraintSession constraints(manager);
+    for (const auto& [feature, option] : pairs) {
+      const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
+      if (!outcome.applied || Current(manager, feature) != option)
+        throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints"};
+    }
+  }
+  std::vector<BYTE> devmode = session.Devmode();
+  const core::PsTrace trace;
+  core::PsDriverProvider provider(
+      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
+        try {
+          return OpenPrinterCore(printer);
+        } catch (const CommandError& e) {
+          error = e.message;
+          return nullptr;
+        }
+      },
+      trace);
+  qvplat::RegisterPrinterDriverProvider(&provider);
+  try {
+    PrintDc dc(qvplat::FromUtf8(printerName), reinterpret_cast<DEVMODEW*>(devmode.data()));
+    if (document) {
+      dc.StartDoc(u"prnhost escape", std::nullopt);
+      dc.StartPage();
+    }
+    for (const EscapeCall& call : calls) {
+      std::vector<BYTE> output(call.outSize.value_or(0));
+      const int result = ExtEscape(dc.Handle(), static_cast<int>(call.code), static_cast<int>(call.input.size()),
+                                   call.input.empty() ? nullptr : reinterpret_cast<LPCSTR>(call.input.data()),
+                                   static_cast<int>(output.size()),
+                                   output.empty() ? nullptr : reinterpret_cast<LPSTR>(output.data()));
+      std::string line = core::PsHex(call.code) + " = " + std::to_string(result);
+      if (call.outSize) {
+        line += " ";
+        static const char kDigits[] = "0123456789abcdef";
+        for (BYTE b : output) {
+          line += kDigits[b >> 4];
+          line += kDigits[b & 0x0F];
+        }
+      }
+      std::printf("%s\n", line.c_str());
+    }
+    if (document) {
+      dc.EndPage();
+      dc.EndDoc();
+    }
+  } catch (const PrintFailed& failed) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s failed: error %u\n", failed.call.c_str(), failed.error);
+    qvplat::RegisterPrinterDriverProvider(nullptr);
+    return 1;
+  }
+  qvplat::RegisterPrinterDriverProvider(nullptr);
+  return 0;
+}
+
+const RegisterCommand kEscape(
+    {"escape", "run escapes on a printer's device context",
+     "--printer NAME [--set FEATURE=VALUE]... [--document] CODE[:INHEX[:OUTSIZE]]...\n\n"
+     "Makes a device context of the printer (its DEVMODE the printer's with each\n"
+     "--set applied under the constraints), runs ExtEscape for each CODE in order\n"
+     "(inside a started document and page with --document) and ends it. CODE is\n"
+     "decimal or 0x-prefixed hexadecimal, INHEX the input bytes in hexadecimal\n"
+     "(none when empty), OUTSIZE the size of an output buffer. One line an\n"
+     "escape on standard output:\n"
+     "  0xCODE = RESULT [OUTPUT IN HEXADECIMAL]\n",
+     RunEscape, std::vector<std::string>{"--printer=", "--set=", "--document"}});
 }  // namespace
 }  // namespace prnhost

@@ -390,8 +390,17 @@ int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
   if (g::RaiseEvent(link, hdc, DOCUMENTEVENT_STARTDOC, sizeof(info), &info) == DOCUMENTEVENT_FAILURE)
     return g::Failure(ERROR_PRINT_CANCELLED);
 
+  // "emf" asks GDI to record the job as an enhanced metafile: the spooler
+  // is given the metafile's own data type.
+  LPCWSTR datatype = lpdi->lpszDatatype;
+  if (datatype != nullptr) {
+    std::u16string lower(datatype);
+    for (char16_t& c : lower)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (lower == u"emf") datatype = u"NT EMF 1.008";
+  }
   DOC_INFO_1W doc{const_cast<LPWSTR>(lpdi->lpszDocName), const_cast<LPWSTR>(lpdi->lpszOutput),
-                  const_cast<LPWSTR>(lpdi->lpszDatatype)};
+                  const_cast<LPWSTR>(datatype)};
   const DWORD job = StartDocPrinterW(link.hPrinter, 1, reinterpret_cast<LPBYTE>(&doc));
   if (job == 0) return SP_ERROR;
   link.jobId = job;
@@ -459,10 +468,11 @@ int EndDoc(HDC hdc) {
   const BOOL ended = g::Provider()->EndDoc(&link.surface, false);
   BOOL closed;
   {
-    // The spooler closes the job either way; a failed driver keeps its error.
+    // A driver that fails its end abandons the job: the spooler deletes it.
+    // A failed driver keeps its error.
     std::optional<g::KeptError> kept;
     if (!ended) kept.emplace();
-    closed = EndDocPrinter(link.hPrinter);
+    closed = ended ? EndDocPrinter(link.hPrinter) : AbortPrinter(link.hPrinter);
   }
   link.jobId = 0;
   g::RaiseEvent(link, hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr);

@@ -6,9 +6,6 @@ DocumentInfoBase::DocumentInfoBase() : m_jobInfo(std::make_unique<CJobInfo>(null
 
 DocumentInfoBase::~DocumentInfoBase() = default;
 
-bool DocumentInfoBase::Parse(const BYTE*, DWORD) { return false; }
-bool DocumentInfoBase::ApplyDevmodeFeatures() { return false; }
-bool DocumentInfoBase::OtherRecord(DWORD, const BYTE*, DWORD) { return true; }
 
 void DocumentInfoBase::SetDeviceModel(std::unique_ptr<CDeviceModelMgrPS> model) {
   m_deviceModel = std::move(model);

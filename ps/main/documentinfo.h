@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "jobheader/jobinfo.h"
 #include "ps/common/qvpsbuffer.h"
@@ -17,11 +18,22 @@ class DocumentInfoBase {
   DocumentInfoBase(const DocumentInfoBase&) = delete;
   DocumentInfoBase& operator=(const DocumentInfoBase&) = delete;
 
-  // Render data arrives with the private escapes; until they are built no
-  // blob is taken.
-  virtual bool Parse(const BYTE* data, DWORD size);
-  virtual bool ApplyDevmodeFeatures();
+  // Takes a render-data blob: the size on success, 0xFFFFFFFF when the blob
+  // is malformed or a record fails (the records behind a failed one are
+  // still taken). Nothing is read past `size`.
+  virtual DWORD Parse(IDeviceModelMgr* model, DWORD size, const BYTE* blob);
+  // Record 0x2001: the pairs set on the model, a copy kept as the block's
+  // second buffer.
+  virtual bool ApplyDevmodeFeatures(IDeviceModelMgr* model, DWORD size, const BYTE* data);
+  // Records 0x2004 to 0x2008; other types are skipped.
   virtual bool OtherRecord(DWORD type, const BYTE* data, DWORD size);
+
+  // A fax cover sheet (record 0x2003, the block's first buffer) waits to be
+  // written; the buffer counts as empty once it has been.
+  BYTE coverSheetPending = 0;
+  // What records 0x2007 and 0x2008 brought (nothing here uses them).
+  DWORD pairRecord[2] = {0, 0};
+  std::vector<BYTE> bytesRecord;
 
   // Replaces (and deletes) the model; the block is filled from it.
   void SetDeviceModel(std::unique_ptr<CDeviceModelMgrPS> model);

@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "ps/main/faxcoversheet.h"
 #include "ps/main/finalpagereplacer.h"
 #include "ps/main/jclhandler.h"
 #include "ps/main/kwlinvocation.h"
-#include "ps/main/laterfunctions.h"
 #include "ps/main/psprocserver.h"
 
 namespace Qvps {

@@ -1,5 +1,6 @@
 #include "ps/main/hooks.h"
 
+#include "ps/main/escape.h"
 #include "ps/main/functioncontainer.h"
 #include "ps/main/renderingsystem.h"
 
@@ -37,7 +38,9 @@ BOOL HookDrvSendPage(SURFOBJ* surface) {
 ULONG HookDrvEscape(SURFOBJ* surface, ULONG escape, ULONG inputSize, PVOID input, ULONG outputSize, PVOID output) {
   COemPDEVPS* pdev = PluginPdevOf(DevObjOfSurface(surface));
   if (pdev == nullptr) return 0;
-  // The plug-in's private escapes come later; every code goes to the core.
+  Qvpf::CEscapePS handler;
+  if (const ULONG answer = handler.Dispatch(surface, escape, inputSize, input, outputSize, output); answer != 0)
+    return answer;
   return pdev->m_coreEscape != nullptr ? pdev->m_coreEscape(surface, escape, inputSize, input, outputSize, output)
                                        : 0;
 }
@@ -46,7 +49,7 @@ BOOL HookDrvEndDoc(SURFOBJ* surface, FLONG flags) {
   PDEVOBJ devobj = DevObjOfSurface(surface);
   COemPDEVPS* pdev = PluginPdevOf(devobj);
   if (pdev == nullptr || pdev->m_system == nullptr) return FALSE;
-  pdev->m_handOverWriter = nullptr;
+  pdev->m_handOverWriter.reset();
   DocumentInfoPS* document = pdev->GetDocumentInfo();
   // The hand-over job writes nothing, and ends here.
   if (document == nullptr || pdev->m_handOver == 1) return FALSE;

@@ -76,6 +76,7 @@ bool COemPDEVBase::TakeOverDocument(COemPDEVBase* old) {
   }
   m_noticeState = old->m_noticeState;
   m_handOver = old->m_handOver;
+  m_handOverWriter = std::move(old->m_handOverWriter);
   return true;
 }
 

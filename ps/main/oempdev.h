@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ps/main/documentinfo.h"
+#include "ps/main/handoverwriter.h"
 #include "ps/main/hooks.h"
 #include "ps/main/renderinginterfaces.h"
 
@@ -43,7 +44,7 @@ class COemPDEVBase {
   virtual CDeviceModelMgrPS* GetDeviceModel() = 0;
 
   std::unique_ptr<Qvps::DocumentInfoPS> m_document;
-  void* m_handOverWriter = nullptr;
+  std::unique_ptr<Qvps::HandOverFileWriter> m_handOverWriter;
   DWORD m_noticeState = Qvps::kNoticeNone;
   DWORD m_handOver = 0;
   HANDLE m_printer = nullptr;

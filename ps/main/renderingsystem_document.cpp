@@ -11,6 +11,7 @@
 #include "ps/common/psmodulecontext.h"
 #include "ps/common/pstrace.h"
 #include "ps/common/qvpspdvalue.h"
+#include "ps/main/escapestreamdata.h"
 #include "ps/main/functioncontainer.h"
 #include "ps/main/renderingsystem.h"
 
@@ -135,9 +136,8 @@ BOOL PluginRenderingSystem::OEMStartDoc(PDEVOBJ devobj, const char16_t* document
     int32_t jobType = 0;
     if (model != nullptr && SUCCEEDED(model->GetOptionInt("DocEventCreateJobType", jobType)) && jobType == 1)
       pdev->m_handOver = 1;
-    // The job-information file of the job is read with the private
-    // escapes; until then the notice state is only kept.
-    pdev->m_noticeState = pdev->m_noticeState == kNoticeArrived ? kNoticeStarted : kStartedWithoutNotice;
+    const bool announced = pdev->m_noticeState == kNoticeArrived;
+    pdev->m_noticeState = announced ? kNoticeStarted : kStartedWithoutNotice;
     Qvpf::CJobInfo& jobInfo = document->JobInfo();
     jobInfo.SetDeviceModel(model);
     FillJobAttributes(devobj, jobInfo);
@@ -146,6 +146,9 @@ BOOL PluginRenderingSystem::OEMStartDoc(PDEVOBJ devobj, const char16_t* document
     std::string option;
     if (DocumentOption(model, "QVTabMarginShiftEx", option) && option == "True")
       jobInfo.SetShort(Qvpf::kTabMarginShift, 1);
+    // A job whose document events did not reach this renderer left its
+    // render data in the job-information file.
+    if (!announced && pdev->m_handOver != 1) Qvpf::CEscapeStreamData().Receive(devobj, *document, jobId);
   }
 
   if (pdev->m_functions == nullptr) {
@@ -172,6 +175,8 @@ BOOL PluginRenderingSystem::FlushHeldStream(PDEVOBJ devobj) {
   COemPDEVPS* pdev = PluginPdevOf(devobj);
   DocumentInfoPS* document = pdev != nullptr ? pdev->GetDocumentInfo() : nullptr;
   if (document == nullptr || document->outputOpen) return TRUE;
+  if (!document->jobInfoComplete && pdev->m_handOver != 1)
+    Qvpf::CEscapeStreamData().Receive(devobj, *document, document->JobInfo().GetDword(Qvpf::kJobId));
   if (!document->jobInfoComplete && pdev->m_handOver != 1) CompleteJobInformation(devobj, *document);
   document->outputOpen = 1;
   if (pdev->m_handOver == 1) return TRUE;

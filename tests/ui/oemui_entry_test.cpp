@@ -158,7 +158,7 @@ TEST_F(PluginObjectTest, UnsupportedCallsAndCapabilityFilter) {
             E_NOTIMPL);
   INT eventResult = 0;
   EXPECT_EQ(object_->DocumentEvent(Printer(), nullptr, 1, 0, nullptr, 0, nullptr, &eventResult), S_OK);
-  EXPECT_EQ(eventResult, -1);
+  EXPECT_EQ(eventResult, 0);
 }
 
 TEST(PluginEntry, EntryCallbackWritesTheDebuggerLines) {

@@ -1,0 +1,32 @@
+// The document-event object of a printer on the PostScript core: the
+// private section behind the core's private part, the devmode query of the
+// PostScript layout, and the per-page work at STARTPAGE.
+#pragma once
+
+#include <memory>
+
+#include "ui/docevent/doceventobject.h"
+
+namespace Qvpf {
+
+class CDocEventPS : public CDocEvent {
+ public:
+  explicit CDocEventPS(HANDLE printer) : CDocEvent(printer, 1) {}
+  ~CDocEventPS() override = default;
+
+  int OnStartDocPre(ULONG inSize, PVOID in, ULONG outSize, PVOID out) override;
+  int OnStartPage(ULONG inSize, PVOID in, ULONG outSize, PVOID out) override;
+  void FindOemDevmode() override;
+  WORD GetOemDevmodeOffset(const DEVMODEW* devmode) override;
+  int GetDevmodeQuerySelector() override { return 4; }
+
+  // The page's watermark PostScript; nothing while no watermark is set.
+  void SendWatermarkJob(WORD pageIndex);
+  WORD PageIndex() const { return pageIndex_; }
+
+ private:
+  WORD pageIndex_ = 0;
+  std::unique_ptr<BYTE[]> watermarkBuffer_;
+};
+
+}  // namespace Qvpf
