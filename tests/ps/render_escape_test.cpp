@@ -44,7 +44,7 @@ std::vector<BYTE> Blob(const std::vector<std::pair<DWORD, std::vector<BYTE>>>& r
   return out;
 }
 
-std::vector<BYTE> Bytes(const char* text, size_t size) { return std::vector<BYTE>(text, text + size); }
+std::vector<BYTE> TextBytes(const char* text, size_t size) { return std::vector<BYTE>(text, text + size); }
 
 std::vector<BYTE> Query(DWORD selector) {
   std::vector<BYTE> q(8, 0);
@@ -149,7 +149,7 @@ TEST_F(RenderEscapeTest, RenderDataParseAcceptsWellFormedBlobsOnly) {
   // Without a document nothing is parsed.
   EXPECT_EQ(Escape(Qvpf::kRenderDataEscape, {1, 2, 3}), 1u);
   ASSERT_TRUE(StartDoc());
-  const std::vector<BYTE> pairs = Bytes("Collate\0True\0\0", 14);
+  const std::vector<BYTE> pairs = TextBytes("Collate\0True\0\0", 14);
   std::vector<BYTE> headerEight = Blob({});
   headerEight[4] = 8;
   std::vector<BYTE> pastEnd = Blob({{Qvpf::kRecordDevmodeFeatures, pairs}});
@@ -249,7 +249,7 @@ TEST_F(RenderEscapeTest, HandOverJobWritesOnlyAValidNameOwnerOnly) {
   const std::u16string second = folder + SampleName(u'2');
   EXPECT_EQ(Escape(Qvpf::kJobInfoFileNameEscape, WideName(SampleName(u'2'))), 1u);
   EXPECT_FALSE(std::filesystem::exists(qvplat::HostPath(first)));
-  const std::vector<BYTE> blob = Blob({{Qvpf::kRecordDevmodeFeatures, Bytes("Collate\0True\0\0", 14)}});
+  const std::vector<BYTE> blob = Blob({{Qvpf::kRecordDevmodeFeatures, TextBytes("Collate\0True\0\0", 14)}});
   EXPECT_EQ(Escape(Qvpf::kRenderDataEscape, blob), 1u);
   EXPECT_EQ(Oem()->m_handOverWriter, nullptr);
   struct stat st{};
@@ -274,7 +274,7 @@ TEST_F(RenderEscapeTest, StartDocReadsAndDeletesTheJobsFile) {
   ASSERT_NE(jobId_, 0u);
   std::u16string path;
   ASSERT_TRUE(Qvpf::BuildJobInfoFilePath(spoolPrinter_, jobId_, path));
-  const std::vector<BYTE> pairs = Bytes("Collate\0True\0\0", 14);
+  const std::vector<BYTE> pairs = TextBytes("Collate\0True\0\0", 14);
   const std::vector<BYTE> blob = Blob({{Qvpf::kRecordDevmodeFeatures, pairs}});
   {
     std::ofstream file(qvplat::HostPath(path), std::ios::binary);
