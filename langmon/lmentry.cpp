@@ -5,6 +5,7 @@
 
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
+#include "langmon/lmsnmp.h"
 #include "platform/winsock.h"
 
 namespace qvlm {
@@ -154,6 +155,8 @@ BOOL FreePortRecord(PortRecord* port) {
   HeapFreeIfAny(port->responseCarry);
   FreePjlParseState(&port->pjl);
   HeapFreeIfAny(port->address);
+  FreeSnmpClient(port->snmpClient);
+  port->snmpClient = nullptr;
   HeapFreeIfAny(port->sniffCopy);
   HeapFreeIfAny(port->retiredThreads);
   if (port->ioMutex) CloseHandle(port->ioMutex);

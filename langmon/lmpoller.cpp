@@ -119,8 +119,8 @@ int PollOnce(PortRecord* port) {
   if (!recent) {
     port->lastHeaderTick = -1;
     if (port->kind & PortTcp) {
-      // The network job table is walked by the SNMP client.
-      UpdatePrinterStatus(port);
+      // A network printer's jobs are followed in its job table.
+      if (UpdatePrinterStatus(port) && port->jobsHead) ReadNetworkJobTable(port);
       return 1;
     }
     if (port->kind & PortBidi) {

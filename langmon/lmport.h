@@ -139,6 +139,8 @@ struct JobNode {
   JobNode* next;
 };
 
+struct SnmpClient;
+
 struct PortRecord {
   DWORD tag;
   DWORD recordSize;
@@ -251,6 +253,9 @@ struct PortRecord {
   DWORD jobInfoHeld;
   DWORD pageBaseline;
   DWORD statusBlockSeen;  // the device's identifier carries a status block
+  // Standard TCP/IP ports: the SNMP client and the community it uses.
+  SnmpClient* snmpClient;
+  char community[257];
 };
 
 // Monitor-wide state.
@@ -303,6 +308,23 @@ bool IsWindowsVistaOrLater();
 // draining of what a device sent before a job.
 char* GetTcpPortAddress(PortRecord* port);
 void DrainDeviceInput(PortRecord* port);
+// The raw port number of a Standard TCP/IP port (0 when it gives none).
+WORD GetTcpRawPort(PortRecord* port);
+
+// Network printers by SNMP (Standard TCP/IP ports).
+inline constexpr const char* kSnmpIdentifierObject = "1.3.6.1.4.1.32473.8.64.4.2.1.7.2.28110202";
+inline constexpr const char* kSnmpJobNameColumn = "1.3.6.1.4.1.32473.8.59.6.1.1.3";
+inline constexpr const char* kSnmpDisplayLanguage = "1.3.6.1.2.1.43.5.1.1.10";
+// Brings the port's SNMP client in line with its address and the
+// community settings (under the port lock); false without a client.
+bool SyncSnmpClient(PortRecord* port);
+// The printer's identifier by SNMP, with the community fallbacks; false
+// when the printer does not answer.
+bool ReadNetworkIdentifier(PortRecord* port, char* out, size_t outSize);
+// Walks the printer's job table and reports the jobs it has finished.
+void ReadNetworkJobTable(PortRecord* port);
+// The display language by SNMP: ERROR_SUCCESS or 1906 (no integer read).
+DWORD ReadDisplayLangBySnmp(PortRecord* port, DWORD* language);
 
 // Lower calls.
 BOOL LowerStartDocPort(PortRecord* port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
