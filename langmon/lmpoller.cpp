@@ -44,8 +44,10 @@ BOOL StartStatusPoller(PortRecord* port) {
   if (!(port->kind & (PortUsb | PortCom | PortTcp))) return FALSE;
   port->jobMark = 1;
   // Only a device whose identifier carries the status block is followed
-  // by a poller; the network job table comes with the SNMP client.
-  if (!(port->kind & PortUsb) || !port->statusBlockSeen) return TRUE;
+  // by a poller: on USB through its messages, on the network through its
+  // job table by SNMP.
+  if (!port->statusBlockSeen) return TRUE;
+  if (!(port->kind & PortUsb) && !((port->kind & PortTcp) && port->snmpClient)) return TRUE;
   EnterMonitorLock(port);
   if (port->state & (PollerThread | Closing)) {
     LeaveMonitorLock(port);
