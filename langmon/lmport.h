@@ -256,6 +256,9 @@ struct PortRecord {
   // Standard TCP/IP ports: the SNMP client and the community it uses.
   SnmpClient* snmpClient;
   char community[257];
+  // Results of the last "LM_AssetPlate" and "LM_DisplayLang" requests.
+  DWORD assetPlateStatus;
+  DWORD displayLangStatus;
 };
 
 // Monitor-wide state.
@@ -310,6 +313,13 @@ char* GetTcpPortAddress(PortRecord* port);
 void DrainDeviceInput(PortRecord* port);
 // The raw port number of a Standard TCP/IP port (0 when it gives none).
 WORD GetTcpRawPort(PortRecord* port);
+
+// The named requests of GetPrinterDataFromPort (control code 0): the
+// control words, the "LM_" values and the PJL pass-through.
+inline constexpr DWORD kIsWakeupAnswer = 0x514C4D31;  // "1MLQ": the status tools know it
+BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD outSize, DWORD* returned);
+// A "GetPJL:" text the monitor passes to the device: PJL query lines only.
+bool IsPjlQueryText(const char* text, size_t length);
 
 // Network printers by SNMP (Standard TCP/IP ports).
 inline constexpr const char* kSnmpIdentifierObject = "1.3.6.1.4.1.32473.8.64.4.2.1.7.2.28110202";
