@@ -49,13 +49,6 @@ bool ReadAsciiSetting(const WCHAR* name, char* out, size_t outSize) {
   return true;
 }
 
-bool IsCommunityKey(const char* key) {
-  if (!key || std::strlen(key) != kCommunityKeyLength) return false;
-  for (const char* p = key; *p; ++p)
-    if (!((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || *p == ' ')) return false;
-  return true;
-}
-
 void Copy(char* out, size_t size, const char* text) {
   if (!out || !size) return;
   const size_t n = text ? std::min(size - 1, std::strlen(text)) : 0;
@@ -139,29 +132,6 @@ bool UnderObject(const char* id, const char* root) {
 std::atomic<int>& SnmpMode() {
   static std::atomic<int> mode{-1};
   return mode;
-}
-
-bool ScrambleCommunity(const char* community, const char* key, char* out, size_t outSize) {
-  if (!community || !IsCommunityKey(key) || std::strlen(community) + 1 > outSize) return false;
-  size_t i = 0;
-  for (; community[i]; ++i)
-    out[i] = static_cast<char>(static_cast<unsigned char>(community[i]) +
-                               static_cast<unsigned char>(key[i % kCommunityKeyLength]));
-  out[i] = 0;
-  return true;
-}
-
-bool UnscrambleCommunity(const char* stored, const char* key, char* out, size_t outSize) {
-  if (!stored || !IsCommunityKey(key) || std::strlen(stored) + 1 > outSize) return false;
-  size_t i = 0;
-  for (; stored[i]; ++i) {
-    const auto byte = static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) -
-                                                 static_cast<unsigned char>(key[i % kCommunityKeyLength]));
-    if (byte < 0x20 || byte > 0x7E) return false;
-    out[i] = static_cast<char>(byte);
-  }
-  out[i] = 0;
-  return true;
 }
 
 char* ReadSnmpCommunity() {

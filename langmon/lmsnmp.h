@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "langmon/lmcommunity.h"
 #include "platform/win32.h"
 
 struct QvSnmpTarget;
@@ -69,12 +70,5 @@ int SnmpNextResult(SnmpClient* client, char* text, LONG* integer, LONG* integer2
 void SnmpClearResults(SnmpClient* client);
 // The community of the settings (heap copy), or none.
 char* ReadSnmpCommunity();
-
-// The community's scrambling: each stored byte is the community's byte plus
-// the key's byte at the same position (the key of 32 letters and spaces is
-// the "CommunityKey" setting). Only an obfuscation.
-inline constexpr size_t kCommunityKeyLength = 32;
-bool ScrambleCommunity(const char* community, const char* key, char* out, size_t outSize);
-bool UnscrambleCommunity(const char* stored, const char* key, char* out, size_t outSize);
 
 }  // namespace qvlm
