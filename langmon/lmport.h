@@ -419,6 +419,9 @@ BOOL OpenStatusJob(PortRecord* port);
 BOOL SendStatusOff(PortRecord* port);
 DWORD CountWaitingJobs(PortRecord* port);
 DWORD StatusPollerThread(LPVOID parameter);
+DWORD JobWatcherThread(LPVOID parameter);
+// Starts one of the two status threads (they share their marks and events).
+BOOL StartStatusThread(PortRecord* port, DWORD (*routine)(LPVOID));
 // Ends the poller within a bound (ClosePort).
 void StopStatusPoller(PortRecord* port);
 

@@ -283,8 +283,6 @@ bool CurrentJobExists(PortRecord* port) {
   return needed != 0;
 }
 
-// The job watcher comes with the network job table: no thread yet.
-BOOL StartJobWatcher(PortRecord* port) { return (port->kind & (PortUsb | PortCom | PortTcp)) ? TRUE : FALSE; }
 
 
 int SetJobStatusBits(PortRecord* port, DWORD bits, bool set) {
