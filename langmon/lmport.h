@@ -320,6 +320,10 @@ inline constexpr DWORD kIsWakeupAnswer = 0x514C4D31;  // "1MLQ": the status tool
 BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD outSize, DWORD* returned);
 // A "GetPJL:" text the monitor passes to the device: PJL query lines only.
 bool IsPjlQueryText(const char* text, size_t length);
+// "Refresh:" for the printer named: the records the tool listed in the
+// manager's "RefreshStatus" refreshed from the device; a result code (0,
+// -19 not done, -37 silent, -38 busy, -80 another model).
+LONG RefreshStatusByPjl(const char* printer, PortRecord* port);
 
 // Network printers by SNMP (Standard TCP/IP ports).
 inline constexpr const char* kSnmpIdentifierObject = "1.3.6.1.4.1.32473.8.64.4.2.1.7.2.28110202";

@@ -265,8 +265,12 @@ BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD out
   const bool keepsManagerMark = name == "Stop Polling" || name == "Suspend" || Begins(name, "TrelvixUstatusStart");
   if (!keepsManagerMark) port->state &= ~ManagerChanged;
   if (Begins(name, "Refresh:")) {
-    if (name.size() == 8) return Refuse(returned);
-    return AnswerWord(out, outSize, returned, JobUnderWay(port) ? kJobRunning : kNotDone);
+    // The printer's name follows, compared exactly.
+    if (name.size() == 8 || name.size() > 8 + 260) return Refuse(returned);
+    if (!out || outSize < 4) return AnswerWord(out, outSize, returned, 0);
+    if (JobUnderWay(port)) return AnswerWord(out, outSize, returned, kJobRunning);
+    SetExtStatusFromKind(port);
+    return AnswerWord(out, outSize, returned, static_cast<DWORD>(RefreshStatusByPjl(name.c_str() + 8, port)));
   }
   if (name == "Wake Up") {
     if (!out || outSize < 4) return AnswerWord(out, outSize, returned, 0);

@@ -270,11 +270,13 @@ std::string LmValueText(const LmValueRead& read, bool json) {
 }
 
 int RunStatus(const Args& args) {
-  if (!args.Positional({"--printer"}).empty()) throw UsageError{"status takes options only"};
+  if (!args.Positional({"--printer", "--refresh"}).empty()) throw UsageError{"status takes options only"};
   const auto name = args.Option("--printer");
   if (!name) throw UsageError{"status needs --printer NAME"};
   const bool json = args.Flag("--json");
   const bool withValues = args.Flag("--values");
+  const auto refresh = args.Option("--refresh");
+  if (refresh && (refresh->empty() || refresh->size() > 1024)) throw UsageError{"--refresh takes record names"};
   const std::u16string printer = qvplat::FromUtf8(*name);
   HANDLE handle = nullptr;
   if (!OpenPrinterW(printer.c_str(), &handle, nullptr))
@@ -287,20 +289,41 @@ int RunStatus(const Args& args) {
     const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
     if (p2->pPortName) port = p2->pPortName;
   }
+  std::u16string keyName = printer;
+  for (auto& c : keyName)
+    if (c == u'\\') c = u',';
+  const std::u16string recordsKey = std::u16string(qvlm::kStatusMonitorKey) + u"\\Records\\" + keyName;
   std::vector<LmValueRead> values;
-  if (withValues) {
-    qvplat::UseMonitorDataRouter();
-    values = ReadLmValues(handle);
+  if (withValues || refresh) qvplat::UseMonitorDataRouter();
+  if (withValues) values = ReadLmValues(handle);
+  std::string refreshAnswer;
+  if (refresh) {
+    // The tool's side of the manager: the names to refresh, then the
+    // request to the monitor; the refreshed records are read below.
+    HKEY tool = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, recordsKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tool,
+                        nullptr) == ERROR_SUCCESS) {
+      RegSetValueExW(tool, u"RefreshStatus", 0, REG_BINARY, reinterpret_cast<const BYTE*>(refresh->c_str()),
+                     static_cast<DWORD>(refresh->size() + 1));
+      RegCloseKey(tool);
+    }
+    const std::string request = "Refresh:" + *name;
+    BYTE answer[4] = {};
+    DWORD type = 0, needed = 0;
+    const DWORD error = GetPrinterDataA(handle, const_cast<char*>(request.c_str()), &type, answer, 4, &needed);
+    if (error == ERROR_INVALID_PARAMETER && needed == 4) {
+      LONG code = 0;
+      std::memcpy(&code, answer, 4);
+      refreshAnswer = std::to_string(code);
+    } else {
+      refreshAnswer = "null";
+    }
   }
   ClosePrinter(handle);
   qvplat::SpoolerPortStatus portStatus;
   qvplat::GetSpoolerPortStatus(port, &portStatus);
 
   // The manager stand-in's records of the printer and their times.
-  std::u16string keyName = printer;
-  for (auto& c : keyName)
-    if (c == u'\\') c = u',';
-  const std::u16string recordsKey = std::u16string(qvlm::kStatusMonitorKey) + u"\\Records\\" + keyName;
   std::vector<StatusRecordValue> records;
   FILETIME published{};
   HKEY key = nullptr;
@@ -337,6 +360,7 @@ int RunStatus(const Args& args) {
     for (size_t i = 0; i < records.size(); ++i)
       out += std::string(i ? ", " : "") + "\n  " + StatusJsonText(records[i].name) + ": " + DecodeRecord(records[i], true);
     out += records.empty() ? "}" : "\n}";
+    if (refresh) out += ", \"refresh\": " + refreshAnswer;
     if (withValues) {
       out += ", \"values\": {";
       for (size_t i = 0; i < values.size(); ++i)
@@ -351,6 +375,7 @@ int RunStatus(const Args& args) {
           ")\nport status: " + PortStatusName(portStatus.status) + ", severity " + SeverityName(portStatus.severity) +
           "\npublished: " + FileTimeText(published) + "\n";
     for (const auto& record : records) out += "  " + EscapedText(record.name) + ": " + DecodeRecord(record, false) + "\n";
+    if (refresh) out += "refresh: " + refreshAnswer + "\n";
     if (withValues) {
       out += "values (through the language monitor):\n";
       for (const auto& value : values)
@@ -362,7 +387,7 @@ int RunStatus(const Args& args) {
 }
 
 const RegisterCommand kStatus({"status", "show what the status monitor knows of a printer",
-                               "--printer NAME [--values] [--json]\n\n"
+                               "--printer NAME [--values] [--refresh \"NAME;NAME...\"] [--json]\n\n"
                                "Shows the printer, its port and port kind, the spooler's port status and\n"
                                "severity as the language monitor set them, the time of the last publication\n"
                                "and every record the status-monitor manager holds for the printer, decoded.\n"
@@ -372,7 +397,9 @@ const RegisterCommand kStatus({"status", "show what the status monitor knows of 
                                "--values adds the \"LM_\" values read through GetPrinterDataA as the\n"
                                "user interface reads them (the port's language monitor is loaded in this\n"
                                "process and refreshes them itself), each with the size it reported; in JSON\n"
-                               "\"values\" maps each name to {\"size\", \"error\", \"value\"}.",
+                               "\"values\" maps each name to {\"size\", \"error\", \"value\"}. --refresh writes the record\n"
+                               "names into \"RefreshStatus\", sends \"Refresh:\" and shows its answer (\"refresh\")\n"
+                               "before the records, which then hold what the refresh brought.",
                                RunStatus});
 
 }  // namespace

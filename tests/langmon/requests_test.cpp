@@ -118,6 +118,30 @@ TEST_F(RequestsTest, AssetPlateDisplayLanguageAndPjlFromTheDevice) {
   EXPECT_EQ(device_->Connections().size(), before);
 }
 
+TEST_F(RequestsTest, RefreshOfTheRecordsAToolNames) {
+  const std::u16string records = u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, records.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const char names[] = "DisplayLang;AssetPlate";
+  RegSetValueExW(key, u"RefreshStatus", 0, REG_BINARY, reinterpret_cast<const BYTE*>(names), sizeof(names));
+  RegCloseKey(key);
+  EXPECT_EQ(Word("Refresh:QV USB"), 0u);
+  BYTE language[8] = {};
+  DWORD size = sizeof(language);
+  ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, records.c_str(), u"DisplayLang", RRF_RT_ANY, nullptr, language, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(language[0], 1);  // English
+  BYTE plate[512] = {};
+  size = sizeof(plate);
+  ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, records.c_str(), u"AssetPlate", RRF_RT_ANY, nullptr, plate, &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(reinterpret_cast<const char*>(plate), "QV04510");
+  // Another printer's name, or none: not done, refused.
+  EXPECT_EQ(Word("Refresh:QV US"), 0xFFFFFFEDu);
+  EXPECT_EQ(Get("Refresh:", 4).error, DWORD{ERROR_FILE_NOT_FOUND});
+}
+
 TEST(PjlQueryText, OnlyQueryLinesPass) {
   struct Case {
     std::string text;
