@@ -206,13 +206,15 @@ BOOL PjlPassThrough(PortRecord* port, const std::string& text, BYTE* out, DWORD 
   if (port->state & DeviceBusy) {
     // A busy device gets no request.
   } else if (port->kind & PortTcp) {
+    // The printer's raw port, on a connection of its own.
     DWORD received = 0;
     char* address = GetTcpPortAddress(port);
-    if (address) {
-      TcpSendAndReceive(address, GetTcpRawPort(port), reinterpret_cast<const BYTE*>(text.data()),
-                        static_cast<DWORD>(text.size()), out, room, &received);
-      HeapFreeIfAny(address);
-    }
+    TcpClient* client = nullptr;
+    if (address && TcpOpen(&client, address, GetTcpRawPort(port), false) == 1 &&
+        TcpSend(client, reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size())))
+      TcpReceive(client, out, room, &received);
+    TcpClose(client);
+    HeapFreeIfAny(address);
   } else {
     const bool openedHere = !(port->state & LowerJobOpen);
     if (!openedHere || OpenOwnLowerJob(port)) {

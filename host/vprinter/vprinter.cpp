@@ -187,10 +187,25 @@ void VirtualPrinter::ServeRaw(int fd) {
   }
   bool reset = false;
   std::string jobId;
+  // PJL queries on the raw port are answered on the same connection, which
+  // stays open after the reply; the keep-alive lines ("@PJL" alone) are
+  // ignored.
+  PjlResponder pjl;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    pjl.SetFault(options_.replyFault);
+  }
   for (;;) {
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
     if (n <= 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    pjl.Take(buffer, static_cast<size_t>(n));
+    const std::string reply = pjl.Give(size_t{1} << 20);
+    for (size_t sent = 0; sent < reply.size();) {
+      const ssize_t m = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+      if (m <= 0) break;
+      sent += static_cast<size_t>(m);
+    }
     if (jobId.empty() && bytes.size() < (1u << 20)) {
       jobId = JobAttributeId(bytes);
       if (!jobId.empty()) {

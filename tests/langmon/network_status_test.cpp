@@ -82,6 +82,18 @@ TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSay
   for (int i = 0; i < 200 && !(JobStatus(id) & JOB_STATUS_PRINTED); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(JobStatus(id) & JOB_STATUS_PRINTED);
+
+  // A PJL query goes to the printer's raw port on a connection of its own.
+  qvplat::UseMonitorDataRouter();
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+  std::string name = "GetPJL:\x1B%-12345X@PJL INFO ASSETPLATE\r\n\x1B%-12345X";
+  char reply[8192] = {};
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataA(printer, name.data(), &type, reinterpret_cast<BYTE*>(reply), sizeof(reply), &needed),
+            DWORD{ERROR_INVALID_PARAMETER});
+  EXPECT_NE(std::string(reply).find("QV04510"), std::string::npos) << reply;
+  ClosePrinter(printer);
 }
 
 }  // namespace
