@@ -6,6 +6,7 @@
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
 #include "langmon/lmsnmp.h"
+#include "langmon/lmtcp.h"
 #include "platform/winsock.h"
 
 namespace qvlm {
@@ -157,6 +158,8 @@ BOOL FreePortRecord(PortRecord* port) {
   HeapFreeIfAny(port->address);
   FreeSnmpClient(port->snmpClient);
   port->snmpClient = nullptr;
+  TcpClose(port->tcpClient);
+  port->tcpClient = nullptr;
   HeapFreeIfAny(port->sniffCopy);
   HeapFreeIfAny(port->retiredThreads);
   if (port->ioMutex) CloseHandle(port->ioMutex);

@@ -140,6 +140,7 @@ struct JobNode {
 };
 
 struct SnmpClient;
+struct TcpClient;
 
 struct PortRecord {
   DWORD tag;
@@ -259,6 +260,8 @@ struct PortRecord {
   // Results of the last "LM_AssetPlate" and "LM_DisplayLang" requests.
   DWORD assetPlateStatus;
   DWORD displayLangStatus;
+  // The TCP connection of a running tool-box exchange.
+  TcpClient* tcpClient;
 };
 
 // Monitor-wide state.
@@ -324,6 +327,14 @@ bool IsPjlQueryText(const char* text, size_t length);
 // manager's "RefreshStatus" refreshed from the device; a result code (0,
 // -19 not done, -37 silent, -38 busy, -80 another model).
 LONG RefreshStatusByPjl(const char* printer, PortRecord* port);
+// The tool-box exchanges: the data comes from the manager's "QxValue",
+// "QxValue2" and "TrelvixUstatusRead" records (which only the status tools
+// write, at most 8 KiB), the answer goes to "QxValue" and the result to
+// "RWResult". A non-zero preset result is only reported.
+LONG TrelvixRequest(const char* printer, PortRecord* port, bool firstForm, LONG preset);
+LONG TrelvixOpenExchange(const char* printer, PortRecord* port, LONG preset, bool machineCheck);
+LONG TrelvixReadExchange(const char* printer, PortRecord* port, LONG preset);
+LONG TrelvixEndExchange(const char* printer, PortRecord* port);
 
 // Network printers by SNMP (Standard TCP/IP ports).
 inline constexpr const char* kSnmpIdentifierObject = "1.3.6.1.4.1.32473.8.64.4.2.1.7.2.28110202";

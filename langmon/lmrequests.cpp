@@ -326,6 +326,47 @@ BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD out
     }
     return Answer(returned, 4);
   }
+  // The tool-box exchanges; the printer's name follows the prefix.
+  struct Start {
+    const char* prefix;
+    bool machineCheck;
+  };
+  for (const Start& start : {Start{"TrelvixUstatusStart_MachineCheck:", true}, Start{"TrelvixUstatusStart_Send:", false},
+                             Start{"TrelvixUstatusStart:", true}}) {
+    if (!Begins(name, start.prefix)) continue;
+    const std::string printer = name.substr(std::strlen(start.prefix));
+    if (printer.empty() || printer.size() > 260) return Refuse(returned);
+    const LONG preset = JobUnderWay(port) ? -38 : 0;
+    const LONG result = TrelvixOpenExchange(printer.c_str(), port, preset, start.machineCheck);
+    if (result == 0) port->docOpen = 1;
+    else SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (Begins(name, "TrelvixUstatusRead:") || Begins(name, "TrelvixUstatusEnd:")) {
+    const bool read = Begins(name, "TrelvixUstatusRead:");
+    const std::string printer = name.substr(read ? 19 : 18);
+    if (printer.empty() || printer.size() > 260) return Refuse(returned);
+    if (!read) {
+      TrelvixEndExchange(printer.c_str(), port);
+      port->docOpen = 0;
+      return TRUE;
+    }
+    const LONG result = TrelvixReadExchange(printer.c_str(), port, port->docOpen ? 0 : ERROR_INVALID_PARAMETER);
+    if (result != 0) SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (Begins(name, "Trelvix2:") || Begins(name, "Trelvix:")) {
+    const bool second = Begins(name, "Trelvix2:");
+    const std::string printer = name.substr(second ? 9 : 8);
+    if (printer.empty() || printer.size() > 260) return Refuse(returned);
+    LONG preset = 0;
+    if (!out || outSize < 4) preset = ERROR_INSUFFICIENT_BUFFER;
+    else if (JobUnderWay(port)) preset = -38;
+    const LONG result = TrelvixRequest(printer.c_str(), port, !second, preset);
+    // The answer only goes into an output that holds it.
+    if (out && outSize >= 4) std::memcpy(out, &result, 4);
+    return Answer(returned, out && outSize >= 4 ? 4 : 0);
+  }
   if (Begins(name, "GetPJL:")) {
     if (name.size() == 7) return Refuse(returned);
     return PjlPassThrough(port, name.substr(7), out, outSize, returned);

@@ -142,6 +142,54 @@ TEST_F(RequestsTest, RefreshOfTheRecordsAToolNames) {
   EXPECT_EQ(Get("Refresh:", 4).error, DWORD{ERROR_FILE_NOT_FOUND});
 }
 
+TEST_F(RequestsTest, ToolBoxExchangesThroughTheManagersRecords) {
+  const std::u16string records = u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB";
+  auto put = [&](const WCHAR* name, const std::string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, records.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+  };
+  auto record = [&](const WCHAR* name) {
+    std::string value(9000, '\0');
+    DWORD size = static_cast<DWORD>(value.size());
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, records.c_str(), name, RRF_RT_ANY, nullptr, value.data(), &size) != 0)
+      return std::string();
+    value.resize(size);
+    return value;
+  };
+  auto result = [&] {
+    const std::string value = record(u"RWResult");
+    LONG code = 12345;
+    if (value.size() == 4) std::memcpy(&code, value.data(), 4);
+    return code;
+  };
+  const std::string uel = "\x1B%-12345X";
+  put(u"QxValue", uel + "@PJL INFO ASSETPLATE\r\n" + uel);
+  EXPECT_EQ(Word("Trelvix:QV USB"), 0u);
+  EXPECT_EQ(result(), 0);
+  EXPECT_NE(record(u"QxValue").find("QV04510"), std::string::npos);
+  // Only into an output that holds the answer.
+  EXPECT_NE(Get("Trelvix:QV USB", 2).needed, 4u);
+
+  // A session: start, a text to send, "GetResponse" for the answer, end.
+  Get("TrelvixUstatusStart:QV USB", 4);
+  EXPECT_EQ(result(), 0);
+  put(u"TrelvixUstatusRead", "@PJL ECHO SESSION1\r\n");
+  Get("TrelvixUstatusRead:QV USB", 4);
+  EXPECT_EQ(result(), 0);
+  put(u"TrelvixUstatusRead", "GetResponse");
+  Get("TrelvixUstatusRead:QV USB", 4);
+  EXPECT_EQ(result(), 0);
+  EXPECT_NE(record(u"QxValue").find("@PJL ECHO SESSION1"), std::string::npos);
+  Get("TrelvixUstatusEnd:QV USB", 4);
+  EXPECT_EQ(result(), 0);
+  // Another printer's name: not done.
+  EXPECT_EQ(Word("Trelvix:QV USB2"), 0xFFFFFFEDu);
+}
+
 TEST(PjlQueryText, OnlyQueryLinesPass) {
   struct Case {
     std::string text;
