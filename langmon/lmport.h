@@ -229,6 +229,7 @@ struct PortRecord {
   // Kept by the status block's application.
   LmValueBlock lmValues;
   DWORD lmGetTime;
+  DWORD lmValuesRead;  // lmGetTime holds the time of the last refresh
   DWORD readyFlag;
   DWORD idlePaperOut;
   BYTE drumState;

@@ -61,12 +61,12 @@ bool JobUnderWay(PortRecord* port) { return (port->state & JobStarted) || port->
 
 // Refreshes the "LM_" values when they are older than a second.
 void RefreshLmValues(PortRecord* port) {
-  if (port->lmGetTime && GetTickCount() - port->lmGetTime < kLmValueAgeMs) return;
+  if (port->lmValuesRead && GetTickCount() - port->lmGetTime < kLmValueAgeMs) return;
   if (!WaitIoMutex(port)) return;
   SyncPrinterNodes(port);
   UpdatePrinterStatus(port);
   port->lmGetTime = GetTickCount();
-  if (!port->lmGetTime) port->lmGetTime = 1;
+  port->lmValuesRead = 1;
   ReleaseIoMutex(port);
 }
 

@@ -319,10 +319,17 @@ void qvplat::ShutdownMonitors() { CloseMonitorsOfProcess(); }
 
 void qvplat::UseMonitorDataRouter() {
   SetPrinterDataRouter([](const PortDataRequest& request, PortDataAnswer* answer) {
-    PrinterFacts facts;
-    if (!ReadPrinterFacts(request.printerName, &facts) || !facts.bidi || facts.monitorName.empty()) return false;
     OpenPortStack* stack = nullptr;
     {
+      MonitorState& state = Monitors();
+      std::lock_guard<std::recursive_mutex> guard(state.lock);
+      // A port already open in this process answers at once (the spooler
+      // has checked the printer's bidirectional support).
+      if (auto it = state.ports.find(FoldCase(request.portName)); it != state.ports.end()) stack = it->second.get();
+    }
+    if (!stack) {
+      PrinterFacts facts;
+      if (!ReadPrinterFacts(request.printerName, &facts) || !facts.bidi || facts.monitorName.empty()) return false;
       MonitorState& state = Monitors();
       std::lock_guard<std::recursive_mutex> guard(state.lock);
       std::u16string shown;

@@ -1,7 +1,7 @@
 // QVSNMP.DLL: the SNMP message library of the language monitor, over the
-// project's net-snmp requests. Every call opens its own session (the
-// monitor's threads call it at the same time), with the time-out and the
-// retries the caller asks for.
+// project's net-snmp requests, with the time-out and the retries the caller
+// asks for. The monitor's threads call it at the same time: each thread
+// has a session of its own.
 #include "host/makerlibs/snmp/qvsnmp.h"
 
 #include <algorithm>
@@ -106,7 +106,9 @@ int Run(const QvSnmpTarget* target, const char* objectId, QvSnmpAnswer* answer, 
   if (answer == nullptr || objectId == nullptr || !MakePeer(target, peer)) return kQvSnmpBadRequest;
   const ObjectId object = qvzadc::ParseObjectId(objectId);
   if (object.empty()) return kQvSnmpBadRequest;
-  qvzadc::SnmpChannel channel;
+  // One session a thread, kept while the thread asks the same peer in the
+  // same form (the channel opens another when they change).
+  thread_local qvzadc::SnmpChannel channel;
   return request(channel, peer, object);
 }
 
