@@ -3,6 +3,9 @@
 // keeps (it does not load the language monitor, so it can watch a job that
 // prnhost send has under way in another shell).
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -269,61 +272,9 @@ std::string LmValueText(const LmValueRead& read, bool json) {
   return std::to_string(WordOf(read.data, 0, read.size == 2 ? 2 : 4));
 }
 
-int RunStatus(const Args& args) {
-  if (!args.Positional({"--printer", "--refresh"}).empty()) throw UsageError{"status takes options only"};
-  const auto name = args.Option("--printer");
-  if (!name) throw UsageError{"status needs --printer NAME"};
-  const bool json = args.Flag("--json");
-  const bool withValues = args.Flag("--values");
-  const auto refresh = args.Option("--refresh");
-  if (refresh && (refresh->empty() || refresh->size() > 1024)) throw UsageError{"--refresh takes record names"};
-  const std::u16string printer = qvplat::FromUtf8(*name);
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(printer.c_str(), &handle, nullptr))
-    throw CommandError{"cannot open printer '" + *name + "': " + SpoolerErrorText(GetLastError())};
-  DWORD needed = 0;
-  GetPrinterW(handle, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  std::u16string port;
-  if (needed && GetPrinterW(handle, 2, info.data(), needed, &needed)) {
-    const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    if (p2->pPortName) port = p2->pPortName;
-  }
-  std::u16string keyName = printer;
-  for (auto& c : keyName)
-    if (c == u'\\') c = u',';
-  const std::u16string recordsKey = std::u16string(qvlm::kStatusMonitorKey) + u"\\Records\\" + keyName;
-  std::vector<LmValueRead> values;
-  if (withValues || refresh) qvplat::UseMonitorDataRouter();
-  if (withValues) values = ReadLmValues(handle);
-  std::string refreshAnswer;
-  if (refresh) {
-    // The tool's side of the manager: the names to refresh, then the
-    // request to the monitor; the refreshed records are read below.
-    HKEY tool = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, recordsKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tool,
-                        nullptr) == ERROR_SUCCESS) {
-      RegSetValueExW(tool, u"RefreshStatus", 0, REG_BINARY, reinterpret_cast<const BYTE*>(refresh->c_str()),
-                     static_cast<DWORD>(refresh->size() + 1));
-      RegCloseKey(tool);
-    }
-    const std::string request = "Refresh:" + *name;
-    BYTE answer[4] = {};
-    DWORD type = 0, needed = 0;
-    const DWORD error = GetPrinterDataA(handle, const_cast<char*>(request.c_str()), &type, answer, 4, &needed);
-    if (error == ERROR_INVALID_PARAMETER && needed == 4) {
-      LONG code = 0;
-      std::memcpy(&code, answer, 4);
-      refreshAnswer = std::to_string(code);
-    } else {
-      refreshAnswer = "null";
-    }
-  }
-  ClosePrinter(handle);
-  qvplat::SpoolerPortStatus portStatus;
-  qvplat::GetSpoolerPortStatus(port, &portStatus);
-
-  // The manager stand-in's records of the printer and their times.
+// Every record the manager stand-in holds for the printer, with the time
+// of the last publication.
+std::vector<StatusRecordValue> ReadRecords(const std::u16string& recordsKey, FILETIME* publishedOut) {
   std::vector<StatusRecordValue> records;
   FILETIME published{};
   HKEY key = nullptr;
@@ -350,6 +301,111 @@ int RunStatus(const Args& args) {
     RegCloseKey(key);
   }
 
+  *publishedOut = published;
+  return records;
+}
+
+// A control word's u32 answer through the monitor ("null" without one).
+std::string ControlWord(HANDLE printer, const char* word) {
+  BYTE answer[4] = {};
+  DWORD type = 0, needed = 0;
+  if (GetPrinterDataA(printer, const_cast<char*>(word), &type, answer, 4, &needed) != ERROR_INVALID_PARAMETER ||
+      needed != 4)
+    return "null";
+  LONG code = 0;
+  std::memcpy(&code, answer, 4);
+  return std::to_string(code);
+}
+
+int RunStatus(const Args& args) {
+  if (!args.Positional({"--printer", "--refresh", "--watch"}).empty()) throw UsageError{"status takes options only"};
+  const auto name = args.Option("--printer");
+  if (!name) throw UsageError{"status needs --printer NAME"};
+  const bool json = args.Flag("--json");
+  const bool withValues = args.Flag("--values");
+  const auto refresh = args.Option("--refresh");
+  const auto watchText = args.Option("--watch");
+  long watchSeconds = 0;
+  if (watchText) {
+    char* end = nullptr;
+    watchSeconds = std::strtol(watchText->c_str(), &end, 10);
+    if (watchText->empty() || *end || watchSeconds < 1 || watchSeconds > 3600)
+      throw UsageError{"--watch takes 1 to 3600 seconds"};
+  }
+  if (refresh && (refresh->empty() || refresh->size() > 1024)) throw UsageError{"--refresh takes record names"};
+  const std::u16string printer = qvplat::FromUtf8(*name);
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &handle, nullptr))
+    throw CommandError{"cannot open printer '" + *name + "': " + SpoolerErrorText(GetLastError())};
+  DWORD needed = 0;
+  GetPrinterW(handle, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  std::u16string port;
+  if (needed && GetPrinterW(handle, 2, info.data(), needed, &needed)) {
+    const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+    if (p2->pPortName) port = p2->pPortName;
+  }
+  std::u16string keyName = printer;
+  for (auto& c : keyName)
+    if (c == u'\\') c = u',';
+  const std::u16string recordsKey = std::u16string(qvlm::kStatusMonitorKey) + u"\\Records\\" + keyName;
+  std::vector<LmValueRead> values;
+  if (withValues || refresh || watchText) qvplat::UseMonitorDataRouter();
+  if (withValues) values = ReadLmValues(handle);
+  std::string refreshAnswer;
+  if (refresh) {
+    // The tool's side of the manager: the names to refresh, then the
+    // request to the monitor; the refreshed records are read below.
+    HKEY tool = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, recordsKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tool,
+                        nullptr) == ERROR_SUCCESS) {
+      RegSetValueExW(tool, u"RefreshStatus", 0, REG_BINARY, reinterpret_cast<const BYTE*>(refresh->c_str()),
+                     static_cast<DWORD>(refresh->size() + 1));
+      RegCloseKey(tool);
+    }
+    const std::string request = "Refresh:" + *name;
+    BYTE answer[4] = {};
+    DWORD type = 0, needed = 0;
+    const DWORD error = GetPrinterDataA(handle, const_cast<char*>(request.c_str()), &type, answer, 4, &needed);
+    if (error == ERROR_INVALID_PARAMETER && needed == 4) {
+      LONG code = 0;
+      std::memcpy(&code, answer, 4);
+      refreshAnswer = std::to_string(code);
+    } else {
+      refreshAnswer = "null";
+    }
+  }
+  std::string wakeAnswer, stopAnswer;
+  if (watchText) {
+    // The poller of this process runs while the command watches.
+    wakeAnswer = ControlWord(handle, "Wake Up");
+    if (!json) std::printf("watch: \"Wake Up\" answered %s\n", wakeAnswer.c_str());
+    FILETIME when{};
+    std::vector<StatusRecordValue> before = ReadRecords(recordsKey, &when);
+    for (long second = 1; second <= watchSeconds; ++second) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::vector<StatusRecordValue> now = ReadRecords(recordsKey, &when);
+      for (const auto& record : now) {
+        bool same = false;
+        for (const auto& old : before)
+          if (old.name == record.name) same = old.data == record.data;
+        if (!same && !json)
+          std::printf("  [%lds] %s: %s\n", second, EscapedText(record.name).c_str(), DecodeRecord(record, false).c_str());
+      }
+      std::fflush(stdout);
+      before = std::move(now);
+    }
+    stopAnswer = ControlWord(handle, "Stop Polling");
+    if (!json) std::printf("watch: \"Stop Polling\" answered %s\n", stopAnswer.c_str());
+  }
+  ClosePrinter(handle);
+  qvplat::SpoolerPortStatus portStatus;
+  qvplat::GetSpoolerPortStatus(port, &portStatus);
+
+  // The manager stand-in's records of the printer and their times.
+  FILETIME published{};
+  const std::vector<StatusRecordValue> records = ReadRecords(recordsKey, &published);
+
   std::string out;
   const std::string portText = qvplat::ToUtf8(port);
   if (json) {
@@ -361,6 +417,7 @@ int RunStatus(const Args& args) {
       out += std::string(i ? ", " : "") + "\n  " + StatusJsonText(records[i].name) + ": " + DecodeRecord(records[i], true);
     out += records.empty() ? "}" : "\n}";
     if (refresh) out += ", \"refresh\": " + refreshAnswer;
+    if (watchText) out += ", \"watch\": {\"wakeUp\": " + wakeAnswer + ", \"stopPolling\": " + stopAnswer + "}";
     if (withValues) {
       out += ", \"values\": {";
       for (size_t i = 0; i < values.size(); ++i)
@@ -387,7 +444,7 @@ int RunStatus(const Args& args) {
 }
 
 const RegisterCommand kStatus({"status", "show what the status monitor knows of a printer",
-                               "--printer NAME [--values] [--refresh \"NAME;NAME...\"] [--json]\n\n"
+                               "--printer NAME [--values] [--refresh \"NAME;NAME...\"] [--watch SECONDS] [--json]\n\n"
                                "Shows the printer, its port and port kind, the spooler's port status and\n"
                                "severity as the language monitor set them, the time of the last publication\n"
                                "and every record the status-monitor manager holds for the printer, decoded.\n"
@@ -399,7 +456,9 @@ const RegisterCommand kStatus({"status", "show what the status monitor knows of 
                                "process and refreshes them itself), each with the size it reported; in JSON\n"
                                "\"values\" maps each name to {\"size\", \"error\", \"value\"}. --refresh writes the record\n"
                                "names into \"RefreshStatus\", sends \"Refresh:\" and shows its answer (\"refresh\")\n"
-                               "before the records, which then hold what the refresh brought.",
+                               "before the records, which then hold what the refresh brought. --watch sends\n"
+                               "\"Wake Up\", shows the records as the poller of this process changes them, a\n"
+                               "second at a time, and ends with \"Stop Polling\" (in JSON: \"watch\" with both answers).",
                                RunStatus});
 
 }  // namespace
