@@ -45,6 +45,24 @@ bool ReferenceGet() {
   return ok;
 }
 
+bool ReferenceGetObject(const std::string& objectId) {
+  oid name[MAX_OID_LEN];
+  size_t length = 0;
+  for (size_t start = 0; start < objectId.size() && length < MAX_OID_LEN;) {
+    size_t end = objectId.find('.', start);
+    if (end == std::string::npos) end = objectId.size();
+    name[length++] = std::stoul(objectId.substr(start, end - start));
+    start = end + 1;
+  }
+  netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GET);
+  snmp_add_null_var(pdu, name, length);
+  netsnmp_pdu* response = nullptr;
+  const bool ok = snmp_sess_synch_response(g_session, pdu, &response) == STAT_SUCCESS && response != nullptr &&
+                  response->errstat == SNMP_ERR_NOERROR;
+  if (response != nullptr) snmp_free_pdu(response);
+  return ok;
+}
+
 void CloseReferenceSession() {
   if (g_session != nullptr) snmp_sess_close(g_session);
   g_session = nullptr;

@@ -11,6 +11,8 @@ namespace adcbench {
 bool OpenReferenceSession(unsigned port, const std::string& community);
 // One GET of sysObjectID.0 through it; false without an answer.
 bool ReferenceGet();
+// One GET of the object ("1.3.6.1...") through it; false without an answer.
+bool ReferenceGetObject(const std::string& objectId);
 void CloseReferenceSession();
 
 }  // namespace adcbench

@@ -84,8 +84,9 @@ BOOL LmGetPrinterDataFromPort(HANDLE hPort, DWORD ControlID, LPWSTR pValueName, 
     LeaveMonitorLock(port);
     return ok;
   }
-  // Named requests: the "Wake Up" of a changed extended status is refused
-  // after the manager mark is cleared.
+  if (ControlID == 0 && pValueName)
+    return NamedRequest(port, pValueName, reinterpret_cast<BYTE*>(lpOutBuffer), lpOutBuffer ? cbOutBuffer : 0,
+                        lpcbReturned);
   port->state &= ~ManagerChanged;
   SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;

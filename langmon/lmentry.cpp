@@ -5,6 +5,8 @@
 
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
+#include "langmon/lmsnmp.h"
+#include "langmon/lmtcp.h"
 #include "platform/winsock.h"
 
 namespace qvlm {
@@ -154,6 +156,10 @@ BOOL FreePortRecord(PortRecord* port) {
   HeapFreeIfAny(port->responseCarry);
   FreePjlParseState(&port->pjl);
   HeapFreeIfAny(port->address);
+  FreeSnmpClient(port->snmpClient);
+  port->snmpClient = nullptr;
+  TcpClose(port->tcpClient);
+  port->tcpClient = nullptr;
   HeapFreeIfAny(port->sniffCopy);
   HeapFreeIfAny(port->retiredThreads);
   if (port->ioMutex) CloseHandle(port->ioMutex);

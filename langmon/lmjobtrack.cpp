@@ -55,7 +55,10 @@ void PublishJobInfo(PortRecord* port) {
 }  // namespace
 
 bool PollerFollowsJobs(const PortRecord* port) {
-  return (port->kind & PortUsb) && port->statusBlockSeen && (port->state & PollerThread);
+  if (!(port->state & PollerThread)) return false;
+  if (port->kind & PortUsb) return port->statusBlockSeen != 0;
+  // A network printer's job table, read by SNMP.
+  return (port->kind & PortTcp) && port->snmpClient && port->statusBlockSeen;
 }
 
 void JobStartLine(PortRecord* port) {

@@ -40,12 +40,9 @@ void SetExtStatusThreadBit(PortRecord* port, bool on) {
 
 }  // namespace
 
-BOOL StartStatusPoller(PortRecord* port) {
-  if (!(port->kind & (PortUsb | PortCom | PortTcp))) return FALSE;
-  port->jobMark = 1;
-  // Only a device whose identifier carries the status block is followed
-  // by a poller; the network job table comes with the SNMP client.
-  if (!(port->kind & PortUsb) || !port->statusBlockSeen) return TRUE;
+// Starts the poller or the job watcher: they share the thread handle, the
+// running marks and the wake event.
+BOOL StartStatusThread(PortRecord* port, DWORD (*routine)(LPVOID)) {
   EnterMonitorLock(port);
   if (port->state & (PollerThread | Closing)) {
     LeaveMonitorLock(port);
@@ -65,7 +62,7 @@ BOOL StartStatusPoller(PortRecord* port) {
     ResetEvent(port->pollerIdleEvent);
     port->state |= PollerRunning | PollerThread;
     DWORD id = 0;
-    port->pollerThread = CreateThread(nullptr, 16384, StatusPollerThread, port, 0, &id);
+    port->pollerThread = CreateThread(nullptr, 16384, routine, port, 0, &id);
     started = port->pollerThread != nullptr;
     if (!started) {
       port->state &= ~(PollerRunning | PollerThread);
@@ -74,6 +71,22 @@ BOOL StartStatusPoller(PortRecord* port) {
   }
   LeaveMonitorLock(port);
   return started;
+}
+
+BOOL StartStatusPoller(PortRecord* port) {
+  if (!(port->kind & (PortUsb | PortCom | PortTcp))) return FALSE;
+  port->jobMark = 1;
+  // Only a device whose identifier carries the status block is followed
+  // by a poller: on USB through its messages, on the network through its
+  // job table by SNMP.
+  if (!port->statusBlockSeen) return TRUE;
+  if (!(port->kind & PortUsb) && !((port->kind & PortTcp) && port->snmpClient)) return TRUE;
+  return StartStatusThread(port, StatusPollerThread);
+}
+
+BOOL StartJobWatcher(PortRecord* port) {
+  if (!(port->kind & (PortUsb | PortCom | PortTcp))) return FALSE;
+  return StartStatusThread(port, JobWatcherThread);
 }
 
 void StopStatusPoller(PortRecord* port) {
@@ -119,8 +132,8 @@ int PollOnce(PortRecord* port) {
   if (!recent) {
     port->lastHeaderTick = -1;
     if (port->kind & PortTcp) {
-      // The network job table is walked by the SNMP client.
-      UpdatePrinterStatus(port);
+      // A network printer's jobs are followed in its job table.
+      if (UpdatePrinterStatus(port) && port->jobsHead) ReadNetworkJobTable(port);
       return 1;
     }
     if (port->kind & PortBidi) {
@@ -280,6 +293,82 @@ DWORD StatusPollerThread(LPVOID parameter) {
   SetEvent(port->pollerIdleEvent);
   LeaveMonitorLock(port);
   if (haveMutex) ReleaseIoMutex(port);
+  return 0;
+}
+
+namespace {
+
+// Whether a spooler job of the port's printers waits to be printed.
+bool JobsWaiting(PortRecord* port) {
+  bool waiting = false;
+  for (PrinterNode* node = port->printers; node && !waiting; node = node->next) {
+    if (!node->printer && node->printerName) OpenPrinterW(node->printerName, &node->printer, nullptr);
+    if (!node->printer) continue;
+    DWORD needed = 0, count = 0;
+    EnumJobsW(node->printer, 0, 0xFFFFFFFF, 1, nullptr, 0, &needed, &count);
+    if (!needed) continue;
+    auto* buffer = static_cast<BYTE*>(HeapAllocCleared(needed));
+    if (!buffer) continue;
+    if (EnumJobsW(node->printer, 0, 0xFFFFFFFF, 1, buffer, needed, &needed, &count)) {
+      const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer);
+      for (DWORD i = 0; i < count; ++i)
+        if (!(jobs[i].Status & Monitor().jobActiveMask)) waiting = true;
+    }
+    HeapFreeIfAny(buffer);
+  }
+  return waiting;
+}
+
+}  // namespace
+
+// Refreshes the device's status while spooler jobs wait for the port, so
+// that the status tools see the printer before the job starts.
+DWORD JobWatcherThread(LPVOID parameter) {
+  auto* port = static_cast<PortRecord*>(parameter);
+  port->jobWatcherActive = 1;
+  if (port->statusTable) {
+    SyncPrinterNodes(port);
+    SetExtStatusThreadBit(port, true);
+  }
+  bool haveMutex = false;
+  for (;;) {
+    WaitForSingleObject(port->pollerWakeEvent, kPollJobCycleMs);
+    if (port->suspendRequest && (port->state & JobStarted)) {
+      port->suspendRequest = 0;
+      port->statusOffRequest = 0;
+      break;
+    }
+    if (!(port->state & PollerRunning) || (port->state & (JobStarted | Closing))) break;
+    if (!JobsWaiting(port)) break;
+    if (port->kind & PortShared) {
+      UpdatePrinterStatus(port);
+      continue;
+    }
+    HANDLE handles[2] = {port->ioMutex, port->pollerWakeEvent};
+    const DWORD waited = WaitForMultipleObjects(2, handles, FALSE, kIoMutexWaitMs);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED_0) continue;
+    if (!(port->state & PollerRunning) || (port->state & JobStarted)) {
+      haveMutex = true;
+      break;
+    }
+    ConnectStatusManagers(port);
+    UpdatePrinterStatus(port);
+    ReleaseIoMutex(port);
+  }
+  if (!haveMutex && !(port->state & Closing)) haveMutex = WaitIoMutex(port);
+  EnterMonitorLock(port);
+  port->state &= ~(PollerRunning | PollerThread);
+  port->suspendRequest = 0;
+  LeaveMonitorLock(port);
+  if (port->statusTable) {
+    if (!(port->state & Closing)) SyncPrinterNodes(port);
+    SetExtStatusThreadBit(port, false);
+  }
+  EnterMonitorLock(port);
+  port->jobWatcherActive = 0;
+  SetEvent(port->pollerIdleEvent);
+  LeaveMonitorLock(port);
+  if (haveMutex && !(port->kind & PortShared)) ReleaseIoMutex(port);
   return 0;
 }
 

@@ -139,6 +139,9 @@ struct JobNode {
   JobNode* next;
 };
 
+struct SnmpClient;
+struct TcpClient;
+
 struct PortRecord {
   DWORD tag;
   DWORD recordSize;
@@ -226,6 +229,7 @@ struct PortRecord {
   // Kept by the status block's application.
   LmValueBlock lmValues;
   DWORD lmGetTime;
+  DWORD lmValuesRead;  // lmGetTime holds the time of the last refresh
   DWORD readyFlag;
   DWORD idlePaperOut;
   BYTE drumState;
@@ -251,6 +255,14 @@ struct PortRecord {
   DWORD jobInfoHeld;
   DWORD pageBaseline;
   DWORD statusBlockSeen;  // the device's identifier carries a status block
+  // Standard TCP/IP ports: the SNMP client and the community it uses.
+  SnmpClient* snmpClient;
+  char community[257];
+  // Results of the last "LM_AssetPlate" and "LM_DisplayLang" requests.
+  DWORD assetPlateStatus;
+  DWORD displayLangStatus;
+  // The TCP connection of a running tool-box exchange.
+  TcpClient* tcpClient;
 };
 
 // Monitor-wide state.
@@ -303,6 +315,42 @@ bool IsWindowsVistaOrLater();
 // draining of what a device sent before a job.
 char* GetTcpPortAddress(PortRecord* port);
 void DrainDeviceInput(PortRecord* port);
+// The raw port number of a Standard TCP/IP port (0 when it gives none).
+WORD GetTcpRawPort(PortRecord* port);
+
+// The named requests of GetPrinterDataFromPort (control code 0): the
+// control words, the "LM_" values and the PJL pass-through.
+inline constexpr DWORD kIsWakeupAnswer = 0x514C4D31;  // "1MLQ": the status tools know it
+BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD outSize, DWORD* returned);
+// A "GetPJL:" text the monitor passes to the device: PJL query lines only.
+bool IsPjlQueryText(const char* text, size_t length);
+// "Refresh:" for the printer named: the records the tool listed in the
+// manager's "RefreshStatus" refreshed from the device; a result code (0,
+// -19 not done, -37 silent, -38 busy, -80 another model).
+LONG RefreshStatusByPjl(const char* printer, PortRecord* port);
+// The tool-box exchanges: the data comes from the manager's "QxValue",
+// "QxValue2" and "TrelvixUstatusRead" records (which only the status tools
+// write, at most 8 KiB), the answer goes to "QxValue" and the result to
+// "RWResult". A non-zero preset result is only reported.
+LONG TrelvixRequest(const char* printer, PortRecord* port, bool firstForm, LONG preset);
+LONG TrelvixOpenExchange(const char* printer, PortRecord* port, LONG preset, bool machineCheck);
+LONG TrelvixReadExchange(const char* printer, PortRecord* port, LONG preset);
+LONG TrelvixEndExchange(const char* printer, PortRecord* port);
+
+// Network printers by SNMP (Standard TCP/IP ports).
+inline constexpr const char* kSnmpIdentifierObject = "1.3.6.1.4.1.32473.8.64.4.2.1.7.2.28110202";
+inline constexpr const char* kSnmpJobNameColumn = "1.3.6.1.4.1.32473.8.59.6.1.1.3";
+inline constexpr const char* kSnmpDisplayLanguage = "1.3.6.1.2.1.43.5.1.1.10";
+// Brings the port's SNMP client in line with its address and the
+// community settings (under the port lock); false without a client.
+bool SyncSnmpClient(PortRecord* port);
+// The printer's identifier by SNMP, with the community fallbacks; false
+// when the printer does not answer.
+bool ReadNetworkIdentifier(PortRecord* port, char* out, size_t outSize);
+// Walks the printer's job table and reports the jobs it has finished.
+void ReadNetworkJobTable(PortRecord* port);
+// The display language by SNMP: ERROR_SUCCESS or 1906 (no integer read).
+DWORD ReadDisplayLangBySnmp(PortRecord* port, DWORD* language);
 
 // Lower calls.
 BOOL LowerStartDocPort(PortRecord* port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
@@ -387,6 +435,9 @@ BOOL OpenStatusJob(PortRecord* port);
 BOOL SendStatusOff(PortRecord* port);
 DWORD CountWaitingJobs(PortRecord* port);
 DWORD StatusPollerThread(LPVOID parameter);
+DWORD JobWatcherThread(LPVOID parameter);
+// Starts one of the two status threads (they share their marks and events).
+BOOL StartStatusThread(PortRecord* port, DWORD (*routine)(LPVOID));
 // Ends the poller within a bound (ClosePort).
 void StopStatusPoller(PortRecord* port);
 

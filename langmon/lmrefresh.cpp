@@ -1,6 +1,7 @@
 // The status refresh (the device identifier on USB ports, the network form
 // on Standard TCP/IP ports), the seeding of the error and supply records,
 // and the job-status records the data path keeps.
+#include <algorithm>
 #include <cstring>
 
 #include "langmon/lmnames.h"
@@ -140,9 +141,16 @@ int UpdatePrinterStatus(PortRecord* port) {
   return result;
 }
 
-// Until the SNMP client exists a network printer does not answer, so its
-// jobs go through unwrapped.
+// A network printer is asked by SNMP for its identifier object, which
+// carries the same fields and status block as its USB identifier.
 int QueryNetworkPrinterStatus(PortRecord* port) {
+  char identifier[kDeviceIdBuffer + 1] = {};
+  if (ReadNetworkIdentifier(port, identifier, sizeof(identifier))) {
+    size_t end = std::strlen(identifier);
+    while (end > 0 && (identifier[end - 1] == ' ' || identifier[end - 1] == '\r' || identifier[end - 1] == '\n'))
+      --end;
+    if (end > 0 && identifier[end - 1] == ';') return HandleIdentifier(port, identifier, false);
+  }
   if (port->statusExchange != 2) {
     HeapFreeIfAny(port->pendingData);
     port->pendingData = nullptr;
@@ -275,8 +283,6 @@ bool CurrentJobExists(PortRecord* port) {
   return needed != 0;
 }
 
-// The job watcher comes with the network job table: no thread yet.
-BOOL StartJobWatcher(PortRecord* port) { return (port->kind & (PortUsb | PortCom | PortTcp)) ? TRUE : FALSE; }
 
 
 int SetJobStatusBits(PortRecord* port, DWORD bits, bool set) {

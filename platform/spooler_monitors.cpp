@@ -317,6 +317,40 @@ BOOL EnumMonitorsW(LPCWSTR pName, DWORD Level, LPBYTE pMonitors, DWORD cbBuf, LP
 
 void qvplat::ShutdownMonitors() { CloseMonitorsOfProcess(); }
 
+void qvplat::UseMonitorDataRouter() {
+  SetPrinterDataRouter([](const PortDataRequest& request, PortDataAnswer* answer) {
+    OpenPortStack* stack = nullptr;
+    {
+      MonitorState& state = Monitors();
+      std::lock_guard<std::recursive_mutex> guard(state.lock);
+      // A port already open in this process answers at once (the spooler
+      // has checked the printer's bidirectional support).
+      if (auto it = state.ports.find(FoldCase(request.portName)); it != state.ports.end()) stack = it->second.get();
+    }
+    if (!stack) {
+      PrinterFacts facts;
+      if (!ReadPrinterFacts(request.printerName, &facts) || !facts.bidi || facts.monitorName.empty()) return false;
+      MonitorState& state = Monitors();
+      std::lock_guard<std::recursive_mutex> guard(state.lock);
+      std::u16string shown;
+      stack = OpenStack(request.printerName, facts, &shown);
+    }
+    if (!stack || !stack->language || !stack->language->table.pfnGetPrinterDataFromPort) return false;
+    std::u16string name = request.valueName;
+    DWORD returned = 0;
+    SetLastError(ERROR_SUCCESS);
+    const BOOL ok = stack->language->table.pfnGetPrinterDataFromPort(
+        stack->port, 0, name.data(), nullptr, 0, reinterpret_cast<LPWSTR>(request.data), request.data ? request.size : 0,
+        &returned);
+    const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+    if (!ok && error == ERROR_INVALID_PARAMETER && returned == 0) return false;
+    answer->error = error;
+    answer->type = REG_BINARY;
+    answer->returned = returned;
+    return true;
+  });
+}
+
 bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const DespoolOptions& options,
                         DespoolResult* result) {
   DespoolResult local;

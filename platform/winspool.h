@@ -497,6 +497,13 @@ struct PortDataAnswer {
 // the registry answer.
 using PrinterDataRouter = std::function<bool(const PortDataRequest& request, PortDataAnswer* answer)>;
 void SetPrinterDataRouter(PrinterDataRouter router);
+// Installs the language-monitor host's router: the printer's port is opened
+// through its stack in this process on the first request (as DespoolJob
+// opens it, kept until ShutdownMonitors) and the read goes to the language
+// monitor's GetPrinterDataFromPort with control code 0. A monitor that
+// writes nothing and fails with ERROR_INVALID_PARAMETER does not know the
+// name: the registry answers.
+void UseMonitorDataRouter();
 
 // Despooling, explicit only (EndDocPrinter never sends a job to its port):
 // the job's port is opened through its stack (the printer driver's language

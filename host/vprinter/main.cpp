@@ -25,6 +25,8 @@ bool ParsePort(const char* text, int* port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // snmpd's pass_persist program: prnvprinter snmp-agent STATEFILE.
+  if (argc == 3 && std::string(argv[1]) == "snmp-agent") return qvhost::RunSnmpAgent(argv[2], stdin, stdout);
   qvhost::VirtualPrinterOptions options;
   long limitSeconds = 3600;
   for (int i = 1; i < argc; ++i) {
@@ -70,13 +72,17 @@ int main(int argc, char** argv) {
       else if (fault == "silent") options.replyFault = qvhost::ReplyFault::Silent;
       else if (fault == "one-byte") options.replyFault = qvhost::ReplyFault::OneByte;
       else return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent or one-byte\n"), 2;
+    } else if (arg == "--snmp-state") {
+      options.snmpStateFile = need();
     } else if (arg == "--time-limit") {
       limitSeconds = std::atol(need());
     } else {
       std::fprintf(stderr,
                    "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--render DIR]\n"
                    "       [--model MDL] [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
-                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte] [--time-limit S]\n");
+                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte] [--time-limit S]\n"
+                   "       [--snmp-state FILE]\n"
+                   "       prnvprinter snmp-agent FILE   (snmpd's pass_persist program over the SNMP state FILE)\n");
       return 2;
     }
   }

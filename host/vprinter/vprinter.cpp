@@ -122,6 +122,10 @@ bool VirtualPrinter::Start(std::string* error) {
     }
     threads_.emplace_back([this] { AcceptLoop(usbListener_, true); });
   }
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    WriteSnmpState();
+  }
   if (options_.rawPort >= 0) {
     rawListener_ = ListenLoopback(options_.rawPort, &rawPort_);
     if (rawListener_ < 0) {
@@ -182,10 +186,34 @@ void VirtualPrinter::ServeRaw(int fd) {
     options_.resetAfterBytes = -1;
   }
   bool reset = false;
+  std::string jobId;
+  // PJL queries on the raw port are answered on the same connection, which
+  // stays open after the reply; the keep-alive lines ("@PJL" alone) are
+  // ignored.
+  PjlResponder pjl;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    pjl.SetFault(options_.replyFault);
+  }
   for (;;) {
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
     if (n <= 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    pjl.Take(buffer, static_cast<size_t>(n));
+    const std::string reply = pjl.Give(size_t{1} << 20);
+    for (size_t sent = 0; sent < reply.size();) {
+      const ssize_t m = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+      if (m <= 0) break;
+      sent += static_cast<size_t>(m);
+    }
+    if (jobId.empty() && bytes.size() < (1u << 20)) {
+      jobId = JobAttributeId(bytes);
+      if (!jobId.empty()) {
+        std::lock_guard<std::mutex> guard(lock_);
+        snmpJobs_.emplace_back(jobId, 3);
+        WriteSnmpState();
+      }
+    }
     if (resetAfter >= 0 && static_cast<long long>(bytes.size()) >= resetAfter) {
       reset = true;
       break;
@@ -197,6 +225,12 @@ void VirtualPrinter::ServeRaw(int fd) {
   }
   if (reset) ResetConnection(fd);
   else ::close(fd);
+  if (!jobId.empty()) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& row : snmpJobs_)
+      if (row.first == jobId && !holdJobEnd_) row.second = 17;
+    WriteSnmpState();
+  }
   Finish("raw", std::move(bytes));
 }
 
@@ -293,10 +327,39 @@ std::vector<VirtualJob> VirtualPrinter::Jobs() {
 void VirtualPrinter::SetState(const DeviceState& state) {
   std::lock_guard<std::mutex> guard(lock_);
   options_.state = state;
+  WriteSnmpState();
+}
+
+void VirtualPrinter::WriteSnmpState() {
+  if (options_.snmpStateFile.empty()) return;
+  std::string id = options_.noIdentifier ? std::string() : options_.identifier;
+  if (!options_.noIdentifier && options_.statusBlock) id += StatusBlockField(options_.state) + ";";
+  const std::string temporary = options_.snmpStateFile + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << "id " << id << "\n";
+    for (const auto& row : snmpJobs_) out << "job " << row.second << " " << row.first << "\n";
+  }
+  std::rename(temporary.c_str(), options_.snmpStateFile.c_str());
+}
+
+std::string JobAttributeId(const std::string& bytes) {
+  const size_t at = bytes.find("@JCID=");
+  if (at == std::string::npos) return "";
+  const size_t start = at + 6;
+  const size_t end = bytes.find('"', start);
+  if (end == std::string::npos || end - start > 64) return "";
+  return bytes.substr(start, end - start);
 }
 void VirtualPrinter::HoldJobEnd(bool hold) {
   std::lock_guard<std::mutex> guard(lock_);
   responder_.HoldJobEnd(hold);
+  // The job table's jobs stay printing while the end is held.
+  holdJobEnd_ = hold;
+  if (!hold) {
+    for (auto& row : snmpJobs_) row.second = 17;
+    WriteSnmpState();
+  }
 }
 void VirtualPrinter::QueueReplies(const std::string& text) {
   std::lock_guard<std::mutex> guard(lock_);

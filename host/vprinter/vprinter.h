@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,6 +32,9 @@ struct VirtualPrinterOptions {
   bool statusBlock = false;
   DeviceState state;
   ReplyFault replyFault = ReplyFault::None;
+  // The SNMP state (identifier object and job table) is kept in this file
+  // for the `snmp-agent` mode (empty: none).
+  std::string snmpStateFile;
 };
 
 // What the printer saw of one job.
@@ -69,6 +73,8 @@ class VirtualPrinter {
   void ServeUsb(int fd);
   void Finish(const std::string& channel, std::string bytes);
   void LogLine(const std::string& line);
+  // Under lock_: writes the SNMP state file.
+  void WriteSnmpState();
 
   VirtualPrinterOptions options_;
   std::mutex lock_;
@@ -81,7 +87,18 @@ class VirtualPrinter {
   std::vector<VirtualJob> jobs_;
   std::vector<std::string> log_;
   PjlResponder responder_;
+  bool holdJobEnd_ = false;
+  // The job table: the job's JOBATTR identifier and its state (3 printing,
+  // 17 done).
+  std::vector<std::pair<std::string, int>> snmpJobs_;
 };
+
+// The `snmp-agent` mode: snmpd's pass_persist protocol on `in` and `out`,
+// answering get and getnext from the SNMP state file. Ends at the end of
+// the input.
+int RunSnmpAgent(const std::string& stateFile, std::FILE* in, std::FILE* out);
+// The JOBATTR identifier of a job's bytes ("@JCID=..."), or empty.
+std::string JobAttributeId(const std::string& bytes);
 
 // Splits a job's bytes into what the printer logs: the PJL lines, the job
 // and end-of-job names and the language entered.

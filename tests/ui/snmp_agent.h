@@ -46,6 +46,15 @@ class SnmpAgent {
   void Override(const std::string& oid, const std::string& type, const std::string& value) {
     lines_.push_back("override " + oid + " " + type + " " + value);
   }
+  // Adds a configuration line as it stands.
+  void Line(const std::string& line) { lines_.push_back(line); }
+  // An SNMPv3 user (authPriv, SHA, AES); with an empty community at Start
+  // the agent answers only this user.
+  void Version3User(const std::string& user, const std::string& auth, const std::string& privacy) {
+    lines_.push_back("createUser " + user + " SHA \"" + auth + "\" AES \"" + privacy + "\"");
+    lines_.push_back("rouser " + user + " priv");
+    probe_ = {"-v3", "-l", "authPriv", "-u", user, "-a", "SHA", "-A", auth, "-x", "AES", "-X", privacy};
+  }
   void Tray(int row, int unit, int width, int length, const std::string& type, const std::string& color) {
     Override(InputObject(3, row), "integer", std::to_string(unit));
     Override(InputObject(4, row), "integer", std::to_string(width));
@@ -63,7 +72,7 @@ class SnmpAgent {
     community_ = community;
     std::ofstream config(folder_ / "snmpd.conf");
     config << "agentaddress udp:127.0.0.1:" << port_ << "\n";
-    config << "rocommunity " << community << " 127.0.0.1\n";
+    if (!community.empty()) config << "rocommunity " << community << " 127.0.0.1\n";
     for (const std::string& line : lines_) config << line << "\n";
     config.close();
     const std::string persistent = "SNMP_PERSISTENT_DIR=" + folder_.string();
@@ -78,10 +87,12 @@ class SnmpAgent {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-      const pid_t get = Spawn(Find("snmpget"),
-                              {"snmpget", "-v2c", "-c", community, "-t", "0.3", "-r", "0", "-On",
-                               "127.0.0.1:" + std::to_string(port_), "1.3.6.1.2.1.1.3.0"},
-                              {"MIBS=", "MIBDIRS=" + folder_.string()});
+      std::vector<std::string> probe = {"snmpget"};
+      if (community.empty()) probe.insert(probe.end(), probe_.begin(), probe_.end());
+      else probe.insert(probe.end(), {"-v2c", "-c", community});
+      probe.insert(probe.end(), {"-t", "0.3", "-r", "0", "-On", "127.0.0.1:" + std::to_string(port_), "1.3.6.1.2.1.1.3.0"});
+      const pid_t get = Spawn(Find("snmpget"), probe, {"MIBS=", "MIBDIRS=" + folder_.string(),
+                                                       "SNMP_PERSISTENT_DIR=" + (folder_ / "client").string()});
       int status = 0;
       if (get > 0 && waitpid(get, &status, 0) == get && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
       int agent = 0;
@@ -151,6 +162,7 @@ class SnmpAgent {
 
   std::filesystem::path folder_;
   std::vector<std::string> lines_;
+  std::vector<std::string> probe_;
   std::string community_;
   int port_ = 0;
   pid_t pid_ = 0;

@@ -1,5 +1,5 @@
-// net-snmp's single-session API: one session per request, 1 s time-out and
-// one retry, no configuration or persistent files read or written.
+// net-snmp's single-session API: the time-out and retries of the peer, no
+// configuration or persistent files read or written.
 #include "host/makerlibs/adc/snmpclient.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -12,9 +12,6 @@
 
 namespace qvzadc {
 namespace {
-
-constexpr long kTimeoutMicroseconds = 1000000;
-constexpr int kRetries = 1;
 
 void InitOnce() {
   static std::once_flag once;
@@ -89,6 +86,8 @@ bool Request(void* session, int command, const std::vector<ObjectId>& objects, T
 
 }  // namespace
 
+void InitNetSnmp() { InitOnce(); }
+
 void SnmpChannel::Close() {
   if (session_ != nullptr) snmp_sess_close(session_);
   session_ = nullptr;
@@ -97,18 +96,40 @@ void SnmpChannel::Close() {
 
 void* SnmpChannel::Session(const SnmpPeer& peer) {
   const std::string name = PeerName(peer);
-  const std::string key = name + '\n' + peer.community;
+  const std::string key = name + '\n' + peer.community + '\n' + (peer.version3 ? "3" : "2") + '\n' + peer.user + '\n' +
+                          peer.authPassword + '\n' + peer.privacyPassword + '\n' +
+                          std::to_string(peer.timeoutMicroseconds) + '\n' + std::to_string(peer.retries);
   if (session_ != nullptr && key == key_) return session_;
   Close();
   InitOnce();
   netsnmp_session settings;
   snmp_sess_init(&settings);
   settings.peername = const_cast<char*>(name.c_str());
-  settings.version = SNMP_VERSION_2c;
-  settings.community = reinterpret_cast<u_char*>(const_cast<char*>(peer.community.c_str()));
-  settings.community_len = peer.community.size();
-  settings.timeout = kTimeoutMicroseconds;
-  settings.retries = kRetries;
+  if (peer.version3) {
+    settings.version = SNMP_VERSION_3;
+    settings.securityName = const_cast<char*>(peer.user.c_str());
+    settings.securityNameLen = peer.user.size();
+    settings.securityLevel = SNMP_SEC_LEVEL_AUTHPRIV;
+    settings.securityAuthProto = usmHMACSHA1AuthProtocol;
+    settings.securityAuthProtoLen = USM_AUTH_PROTO_SHA_LEN;
+    settings.securityAuthKeyLen = USM_AUTH_KU_LEN;
+    settings.securityPrivProto = usmAESPrivProtocol;
+    settings.securityPrivProtoLen = USM_PRIV_PROTO_AES_LEN;
+    settings.securityPrivKeyLen = USM_PRIV_KU_LEN;
+    if (generate_Ku(settings.securityAuthProto, static_cast<u_int>(settings.securityAuthProtoLen),
+                    reinterpret_cast<const u_char*>(peer.authPassword.data()), peer.authPassword.size(),
+                    settings.securityAuthKey, &settings.securityAuthKeyLen) != SNMPERR_SUCCESS ||
+        generate_Ku(settings.securityAuthProto, static_cast<u_int>(settings.securityAuthProtoLen),
+                    reinterpret_cast<const u_char*>(peer.privacyPassword.data()), peer.privacyPassword.size(),
+                    settings.securityPrivKey, &settings.securityPrivKeyLen) != SNMPERR_SUCCESS)
+      return nullptr;
+  } else {
+    settings.version = SNMP_VERSION_2c;
+    settings.community = reinterpret_cast<u_char*>(const_cast<char*>(peer.community.c_str()));
+    settings.community_len = peer.community.size();
+  }
+  settings.timeout = peer.timeoutMicroseconds;
+  settings.retries = peer.retries;
   session_ = snmp_sess_open(&settings);
   if (session_ != nullptr) key_ = key;
   return session_;

@@ -1,4 +1,5 @@
-// The SNMPv2c requests of the device-configuration library, over net-snmp.
+// The SNMP requests of the project's SNMP clients (the device-configuration
+// library and the SNMP message library), over net-snmp.
 // Plain C++: this side includes none of the platform's headers, whose names
 // clash with net-snmp's.
 #pragma once
@@ -7,6 +8,9 @@
 #include <vector>
 
 namespace qvzadc {
+
+// The same net-snmp start-up for every module of a process that uses it.
+void InitNetSnmp();
 
 using ObjectId = std::vector<unsigned long>;
 
@@ -23,6 +27,13 @@ struct SnmpPeer {
   std::string address;  // numeric IPv4 or IPv6, or a host name
   unsigned port = 161;
   std::string community;
+  // Version 3 (authPriv, SHA, AES) with this user when `version3` is set.
+  bool version3 = false;
+  std::string user = {};
+  std::string authPassword = {};
+  std::string privacyPassword = {};
+  long timeoutMicroseconds = 1000000;
+  int retries = 1;
 };
 
 // One net-snmp session to a peer, opened at the first request and opened

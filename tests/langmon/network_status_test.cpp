@@ -1,0 +1,99 @@
+// A network printer end to end: snmpd answers for the virtual printer (its
+// identifier object and job table through the `snmp-agent` mode), the
+// monitor wraps the job in its JOBATTR header, and the job is reported
+// printed once the printer's job table says so. The printer's agent takes
+// only "public" while the settings name another community. (snmpd's
+// helpers include the host's socket headers: this file is built on its
+// own.)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "langmon/lmsnmp.h"
+#include "tests/langmon/monitored_printer.h"
+#include "tests/ui/snmp_agent.h"
+
+namespace {
+
+class NetworkStatusTest : public prntest::MonitoredPrinterTest {
+ protected:
+  void TearDown() override {
+    MonitoredPrinterTest::TearDown();
+    agent_.Stop();
+    unsetenv("QV_SNMP_PORT");
+  }
+  static void SetMonitorString(const WCHAR* name, const std::u16string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QV\\Status Monitor", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * 2));
+    RegCloseKey(key);
+  }
+  adctest::SnmpAgent agent_;
+};
+
+TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSaysSo) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  namespace fs = std::filesystem;
+  const std::string folder = qvplat::HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
+  fs::create_directories(folder);
+  fs::copy_file(QV_SNMP_MODULE, folder + "/QVSNMP.DLL", fs::copy_options::overwrite_existing);
+  // The settings name a community the printer does not take.
+  const char* key = "Abc Defgh Ijklmn Opqrs Tuvw Xyz ";
+  char scrambled[64] = {};
+  ASSERT_TRUE(qvlm::ScrambleCommunity("office", key, scrambled, sizeof(scrambled)));
+  std::u16string stored;
+  for (const char* p = scrambled; *p; ++p) stored += static_cast<char16_t>(static_cast<unsigned char>(*p));
+  SetMonitorString(u"CommunityKey", qvplat::FromUtf8(key));
+  SetMonitorString(u"SelectCN", u"ChangeCN00");
+  SetMonitorString(u"ChangeCN00", stored);
+
+  const std::string state = (fs::path(Root()) / "snmp-state").string();
+  agent_.Line("pass_persist .1.3.6.1.4.1.32473.8 " + std::string(QV_VPRINTER_PROGRAM) + " snmp-agent " + state);
+  qvhost::VirtualPrinterOptions options;
+  options.statusBlock = true;
+  options.snmpStateFile = state;
+  Install(u"IP_127.0.0.1", options);
+  std::string error;
+  ASSERT_TRUE(agent_.Start(fs::path(Root()) / "snmpd", "public", error)) << error;
+  setenv("QV_SNMP_PORT", std::to_string(agent_.Port()).c_str(), 1);
+
+  const std::string data = "%!PS\nshowpage\n";
+  const DWORD id = Spool(data);
+  device_->HoldJobEnd(true);
+  qvplat::DespoolResult result;
+  ASSERT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, &result)) << result.error;
+  // All the data has gone out, but the printer is still printing.
+  EXPECT_FALSE(result.printed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  EXPECT_FALSE(JobStatus(id) & JOB_STATUS_PRINTED);
+  device_->HoldJobEnd(false);
+  ASSERT_EQ(WaitForConnections(1).size(), 1u);
+  const std::regex header("\x1B%-12345X@PJL SET JOBATTR=\"@JCID=[0-9A-F]{32}\"\r\n%!PS\nshowpage\n");
+  EXPECT_TRUE(std::regex_match(device_->Connections()[0], header)) << device_->Connections()[0];
+  // The poller reads the job table every few seconds.
+  for (int i = 0; i < 200 && !(JobStatus(id) & JOB_STATUS_PRINTED); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(JobStatus(id) & JOB_STATUS_PRINTED);
+
+  // A PJL query goes to the printer's raw port on a connection of its own.
+  qvplat::UseMonitorDataRouter();
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+  std::string name = "GetPJL:\x1B%-12345X@PJL INFO ASSETPLATE\r\n\x1B%-12345X";
+  char reply[8192] = {};
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataA(printer, name.data(), &type, reinterpret_cast<BYTE*>(reply), sizeof(reply), &needed),
+            DWORD{ERROR_INVALID_PARAMETER});
+  EXPECT_NE(std::string(reply).find("QV04510"), std::string::npos) << reply;
+  ClosePrinter(printer);
+}
+
+}  // namespace
