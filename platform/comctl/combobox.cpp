@@ -2,9 +2,9 @@
 // its "ComboLBox" list below an "Edit"; a drop-down keeps the Edit and drops
 // a separate pop-up list; a drop-down list shows the chosen item in the field
 // itself. The items live in the list, which the CB_ messages reach. Choosing
-// with the mouse tells the parent, in this order: CBN_DROPDOWN, CBN_SELCHANGE,
-// CBN_SELENDOK, CBN_CLOSEUP (CBN_SELENDCANCEL when the list is closed without
-// a choice).
+// with the mouse tells the parent, in this order: CBN_DROPDOWN, CBN_SELENDOK,
+// CBN_CLOSEUP, CBN_SELCHANGE (CBN_SELENDCANCEL when the list is closed without
+// a choice), as the platform does.
 #include <algorithm>
 
 #include "platform/comctl/comctl_internal.h"
@@ -319,7 +319,10 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETCOMBOBOXINFO:
       return GetComboBoxInfo(hwnd, reinterpret_cast<PCOMBOBOXINFO>(lParam));
     case kListChosen:
+      // lParam: the click moved the list's selection.
+      if (lParam != 0) ShowSelection(hwnd, s);
       RollUp(hwnd, s, wParam != 0);
+      if (lParam != 0 && IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELCHANGE);
       return 0;
     case WM_COMMAND: {
       const auto from = reinterpret_cast<HWND>(lParam);

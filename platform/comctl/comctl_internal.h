@@ -12,7 +12,7 @@ namespace qvplat::user {
 
 // Messages between a combo box and its list, in the range no class of the
 // platform answers (below WM_APP).
-constexpr UINT kListChosen = WM_USER + 0x7E00;   // to the combo: a click on an item ended (wParam TRUE)
+constexpr UINT kListChosen = WM_USER + 0x7E00;   // to the combo: a click on an item ended (wParam TRUE; lParam 1: it moved the selection)
 constexpr UINT kListItemPoint = WM_USER + 0x7E01;  // to a list: the client point of item wParam (scrolled in)
 
 // Sends WM_NOTIFY with `hdr` (its first three fields filled here) to `to`,

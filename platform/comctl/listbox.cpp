@@ -26,6 +26,7 @@ struct ListBoxState : ControlState {
   int itemHeight = 0;  // 0 until measured
   HWND combo = nullptr;  // the combo box of a "ComboLBox"
   bool pressed = false;
+  bool pressChanged = false;  // a combo box's list: the press moved the selection
 };
 
 bool OwnerDrawn(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
@@ -379,14 +380,21 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Notify(hwnd, s, style, LBN_SELCHANGE);
       } else if (at != s->current) {
         SetCurrent(hwnd, s, style, at);
-        Notify(hwnd, s, style, LBN_SELCHANGE);
+        // A combo box tells its parent of a choice made with the mouse only
+        // once its list has closed.
+        if (s->combo != nullptr)
+          s->pressChanged = true;
+        else
+          Notify(hwnd, s, style, LBN_SELCHANGE);
       }
       return 0;
     }
     case WM_LBUTTONUP:
       if (s->pressed && s->combo != nullptr) {
         s->pressed = false;
-        SendMessageW(s->combo, kListChosen, TRUE, 0);
+        const bool changed = s->pressChanged;
+        s->pressChanged = false;
+        SendMessageW(s->combo, kListChosen, TRUE, changed ? 1 : 0);
       }
       s->pressed = false;
       return 0;

@@ -256,7 +256,7 @@ TEST_F(CommonControlsTest, ScriptedRunShowsEachNotificationInThePlatformsOrder) 
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(qvplat::test::PendingInput(), 0u);
   const auto& log = journal_.log;
-  EXPECT_TRUE(InOrder(log, {"MEASURE 2005", "2001:CBN_DROPDOWN", "2001:CBN_SELCHANGE", "2001:CBN_SELENDOK", "2001:CBN_CLOSEUP",
+  EXPECT_TRUE(InOrder(log, {"MEASURE 2005", "2001:CBN_DROPDOWN", "2001:CBN_SELENDOK", "2001:CBN_CLOSEUP", "2001:CBN_SELCHANGE",
                             "2004:LBN_SELCHANGE", "2009:UDN_DELTAPOS", "2009:UDN_DELTAPOS", "2010:TB_THUMBTRACK",
                             "2010:TB_THUMBPOSITION", "2010:TB_ENDTRACK", "2006:LVN_ITEMCHANGED", "2006:NM_CLICK",
                             "2007:NM_CLICK", "2007:TVN_SELCHANGING", "2007:TVN_SELCHANGED", "2011:DTN_DATETIMECHANGE",

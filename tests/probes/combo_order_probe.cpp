@@ -2,8 +2,8 @@
 // list is chosen with the mouse, and of the tree view's order of NM_CLICK
 // and the selection. Built with the mingw compiler and run under wine64 as a
 // black box (neither is part of the build):
-//   x86_64-w64-mingw32-g++ -O1 -o combo_order_probe.exe combo_order_probe.cpp -mwindows -static -lcomctl32
-//   xvfb-run wine64 combo_order_probe.exe
+//   x86_64-w64-mingw32-g++ -O1 -municode -o combo_order_probe.exe combo_order_probe.cpp -mwindows -static -lcomctl32
+//   xvfb-run -a /usr/lib/wine/wine64 combo_order_probe.exe
 // It prints one line per finding; docs/platform.md ("Common controls")
 // lists the results.
 #include <windows.h>
@@ -55,7 +55,7 @@ void Pump() {
   }
 }
 
-void ClickAt(HWND hwnd, POINT client) {
+void ClickAt(HWND hwnd, POINT client, bool together = false) {
   POINT screen = client;
   ClientToScreen(hwnd, &screen);
   SetCursorPos(screen.x, screen.y);
@@ -63,10 +63,14 @@ void ClickAt(HWND hwnd, POINT client) {
   input[0].type = input[1].type = INPUT_MOUSE;
   input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input[0], sizeof(INPUT));
+  // Both halves at once: a tree view's press runs its own drag-detection
+  // loop until the button is released.
+  SendInput(together ? 2 : 1, &input[0], sizeof(INPUT));
   Pump();
-  SendInput(1, &input[1], sizeof(INPUT));
-  Pump();
+  if (!together) {
+    SendInput(1, &input[1], sizeof(INPUT));
+    Pump();
+  }
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   *reinterpret_cast<HTREEITEM*>(&r) = h;
   SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
   Pump();
-  ClickAt(tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  ClickAt(tree, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, true);
   std::printf("tree view click: %s\n", g_log.c_str());
   DestroyWindow(parent);
   return 0;
