@@ -240,4 +240,21 @@ DWORD ParseNumberAutoBase(const std::string& text) {
   return negative ? 0u - u : u;
 }
 
+std::u16string QuoteCommandLineArgument(const std::u16string& text) {
+  std::u16string quoted = u"\"";
+  size_t backslashes = 0;
+  for (char16_t c : text) {
+    if (c == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+    backslashes = 0;
+    quoted.push_back(c);
+  }
+  quoted.append(backslashes * 2, u'\\');
+  quoted.push_back(u'"');
+  return quoted;
+}
+
 }  // namespace Qvpf

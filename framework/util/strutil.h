@@ -36,6 +36,11 @@ bool ParseHex(const char* text, DWORD& value);
 // Decimal text of a signed value ("-" for negative values, no padding).
 std::string IntToString(LONG value);
 
+// One command-line argument that CommandLineToArgvW gives back unchanged:
+// quoted, each quote escaped, and the backslashes before a quote or before
+// the closing quote doubled.
+std::u16string QuoteCommandLineArgument(const std::u16string& text);
+
 // Upper-cases a-z only; every other byte is copied as it is.
 std::string ToUpperAscii(const std::string& text);
 

@@ -24,29 +24,6 @@ bool IsLocalPortName(const std::u16string& port) {
   return port == u"LPT1:" || port == u"LPT2:" || port == u"LPT3:" || port.compare(0, 3, u"USB") == 0;
 }
 
-// One argument that CommandLineToArgvW gives back unchanged: quoted, each
-// quote escaped, and the backslashes before a quote or the closing quote
-// doubled.
-std::u16string QuotedArgument(const std::u16string& text) {
-  std::u16string quoted = u"\"";
-  size_t backslashes = 0;
-  for (char16_t c : text) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == u'"') {
-      quoted.append(backslashes * 2 + 1, u'\\');
-    } else {
-      quoted.append(backslashes, u'\\');
-    }
-    backslashes = 0;
-    quoted.push_back(c);
-  }
-  quoted.append(backslashes * 2, u'\\');
-  quoted.push_back(u'"');
-  return quoted;
-}
 
 bool ReadRegistryText(HKEY key, const std::u16string& name, std::u16string& text) {
   DWORD type = 0;
@@ -132,7 +109,7 @@ bool CADCInfomationControl::LaunchLocalWebMonitor() {
   if (!read || program.find(u'"') != std::u16string::npos) return false;
 
   // The printer name is one argument, whatever blanks or quotes it holds.
-  std::u16string commandLine = u"\"" + program + u"\" /L:" + QuotedArgument(printerName);
+  std::u16string commandLine = u"\"" + program + u"\" /L:" + QuoteCommandLineArgument(printerName);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;

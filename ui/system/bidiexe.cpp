@@ -53,26 +53,8 @@ std::u16string SubKeyPath(const PrinterUserSubKey& key) {
 }  // namespace
 
 std::u16string CBidiExe::BuildParameters(const std::u16string& printerName, bool update) {
-  // Quoted so that the command-line splitting gives the name back whole:
-  // backslashes before a quote (and before the closing quote) doubled, the
-  // quote itself escaped.
-  std::u16string parameters = u"\"";
-  size_t backslashes = 0;
-  for (char16_t c : printerName) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == u'"') {
-      parameters.append(backslashes * 2 + 1, u'\\');
-    } else {
-      parameters.append(backslashes, u'\\');
-    }
-    backslashes = 0;
-    parameters.push_back(c);
-  }
-  parameters.append(backslashes * 2, u'\\');
-  parameters.push_back(u'"');
+  // Quoted so that the command-line splitting gives the name back whole.
+  std::u16string parameters = QuoteCommandLineArgument(printerName);
   if (update) parameters += u" -u";
   return parameters;
 }
