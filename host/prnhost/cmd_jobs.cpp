@@ -51,23 +51,6 @@ std::string JobStatusText(DWORD status) {
 
 namespace {
 
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof(escape), "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string JobsNarrow(const WCHAR* text) { return qvplat::ToUtf8(text ? std::u16string(text) : std::u16string()); }
 
 std::vector<std::u16string> PrintersToList(const Args& args) {
@@ -103,11 +86,11 @@ int RunJobs(const Args& args) {
       const auto words = JobStatusWords(job.Status);
       if (json) {
         std::string list;
-        for (const auto& word : words) list += (list.empty() ? "" : ", ") + JsonText(word);
+        for (const auto& word : words) list += (list.empty() ? "" : ", ") + JsonQuoted(word);
         out += std::string(first ? "\n" : ",\n") + "  {\"id\": " + std::to_string(job.JobId) + ", \"status\": [" +
-               list + "], \"document\": " + JsonText(JobsNarrow(job.pDocument)) +
+               list + "], \"document\": " + JsonQuoted(JobsNarrow(job.pDocument)) +
                ", \"size\": " + std::to_string(job.Size) + ", \"pagesPrinted\": " + std::to_string(job.PagesPrinted) +
-               ", \"statusText\": " + JsonText(JobsNarrow(job.pStatus)) + "}";
+               ", \"statusText\": " + JsonQuoted(JobsNarrow(job.pStatus)) + "}";
       } else {
         out += std::to_string(job.JobId) + " \"" + JobsNarrow(job.pDocument) + "\" " + JobStatusText(job.Status) +
                " pages " + std::to_string(job.TotalPages) + " bytes " +

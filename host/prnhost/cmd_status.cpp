@@ -45,23 +45,6 @@ struct StatusRecordValue {
   std::vector<BYTE> data;
 };
 
-std::string StatusJsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof(escape), "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 DWORD WordAt(const std::vector<BYTE>& data, size_t at) {
   DWORD value = 0;
   if (data.size() >= at + 4) std::memcpy(&value, data.data() + at, 4);
@@ -114,10 +97,10 @@ std::string DecodeRecord(const StatusRecordValue& r, bool json) {
   };
   if (r.name == "PrinterStatus") return numbers({WordAt(d, 0), WordAt(d, 4), WordAt(d, 8)}, true);
   if (IsFourLevels(r.name) && d.size() >= 4) return numbers({d[0], d[1], d[2], d[3]}, false);
-  if (r.name == "PrinterDisplay") return json ? StatusJsonText(DisplayText(d)) : "\"" + EscapedText(DisplayText(d)) + "\"";
+  if (r.name == "PrinterDisplay") return json ? JsonQuoted(DisplayText(d)) : "\"" + EscapedText(DisplayText(d)) + "\"";
   if (r.name == "PrinterManufacturer" || r.name == "PrinterModel") {
     const std::string text = NarrowAt(d, 0, d.size());
-    return json ? StatusJsonText(text) : "\"" + EscapedText(text) + "\"";
+    return json ? JsonQuoted(text) : "\"" + EscapedText(text) + "\"";
   }
   if (r.name == "PrintingJobInfo2") {
     const DWORD job = WordAt(d, 288), pages = WordAt(d, 292);
@@ -127,8 +110,8 @@ std::string DecodeRecord(const StatusRecordValue& r, bool json) {
   if (r.name == "SendingJobInfo") {
     const std::string document = NarrowAt(d, 0, 256), user = NarrowAt(d, 256, 32);
     const DWORD job = WordAt(d, 288);
-    return json ? "{\"job\": " + std::to_string(job) + ", \"document\": " + StatusJsonText(document) +
-                      ", \"user\": " + StatusJsonText(user) + "}"
+    return json ? "{\"job\": " + std::to_string(job) + ", \"document\": " + JsonQuoted(document) +
+                      ", \"user\": " + JsonQuoted(user) + "}"
                 : "job " + std::to_string(job) + " \"" + EscapedText(document) + "\" by \"" + EscapedText(user) + "\"";
   }
   if (r.name == "PrinterOptConfig") {
@@ -251,7 +234,7 @@ std::string LmValueText(const LmValueRead& read, bool json) {
   if (read.name == "LM_SysName") {
     std::string text(reinterpret_cast<const char*>(read.data.data()), read.data.size());
     text = text.substr(0, text.find('\0'));
-    return json ? StatusJsonText(text) : "\"" + EscapedText(text) + "\"";
+    return json ? JsonQuoted(text) : "\"" + EscapedText(text) + "\"";
   }
   if (read.name == "LM_InputTray") {
     const DWORD count = WordOf(read.data, 0, 4);
@@ -409,19 +392,19 @@ int RunStatus(const Args& args) {
   std::string out;
   const std::string portText = qvplat::ToUtf8(port);
   if (json) {
-    out = "{\"printer\": " + StatusJsonText(*name) + ", \"port\": " + StatusJsonText(portText) +
-          ", \"portKind\": " + StatusJsonText(PortKindOf(port)) + ", \"portStatus\": {\"status\": " +
+    out = "{\"printer\": " + JsonQuoted(*name) + ", \"port\": " + JsonQuoted(portText) +
+          ", \"portKind\": " + JsonQuoted(PortKindOf(port)) + ", \"portStatus\": {\"status\": " +
           std::to_string(portStatus.status) + ", \"severity\": " + std::to_string(portStatus.severity) +
-          "}, \"published\": " + StatusJsonText(FileTimeText(published)) + ", \"records\": {";
+          "}, \"published\": " + JsonQuoted(FileTimeText(published)) + ", \"records\": {";
     for (size_t i = 0; i < records.size(); ++i)
-      out += std::string(i ? ", " : "") + "\n  " + StatusJsonText(records[i].name) + ": " + DecodeRecord(records[i], true);
+      out += std::string(i ? ", " : "") + "\n  " + JsonQuoted(records[i].name) + ": " + DecodeRecord(records[i], true);
     out += records.empty() ? "}" : "\n}";
     if (refresh) out += ", \"refresh\": " + refreshAnswer;
     if (watchText) out += ", \"watch\": {\"wakeUp\": " + wakeAnswer + ", \"stopPolling\": " + stopAnswer + "}";
     if (withValues) {
       out += ", \"values\": {";
       for (size_t i = 0; i < values.size(); ++i)
-        out += std::string(i ? ", " : "") + "\n  " + StatusJsonText(values[i].name) + ": {\"size\": " +
+        out += std::string(i ? ", " : "") + "\n  " + JsonQuoted(values[i].name) + ": {\"size\": " +
                std::to_string(values[i].size) + ", \"error\": " + std::to_string(values[i].error) +
                ", \"value\": " + LmValueText(values[i], true) + "}";
       out += "\n}";

@@ -9,6 +9,10 @@
 
 namespace prnhost {
 
+// The text as a JSON string: in double quotes, with quotes, backslashes and
+// control bytes escaped.
+std::string JsonQuoted(const std::string& text);
+
 // The command line after the command's name: options ("--name value" or
 // "--name=value"), flags ("--name") and positional arguments.
 class Args {

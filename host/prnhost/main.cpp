@@ -19,6 +19,23 @@ std::map<std::string, Command>& Commands() {
   return commands;
 }
 
+std::string JsonQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof(escape), "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
 std::optional<std::string> Args::Option(const std::string& name) const {
   const std::string prefix = name + "=";
   for (size_t i = 0; i < words_.size(); ++i) {
