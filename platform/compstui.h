@@ -10,6 +10,7 @@
 
 #include "platform/wintypes.h"
 #include "platform/winuser.h"
+#include "platform/prsht.h"
 
 using PFNCOMPROPSHEET = LONG_PTR (*)(HANDLE hComPropSheet, UINT Function, LPARAM lParam1, LPARAM lParam2);
 
@@ -68,40 +69,6 @@ struct SETRESULT_INFO {
 };
 using PSETRESULT_INFO = SETRESULT_INFO*;
 
-// One page of a property sheet (the fourth version of the structure).
-struct PROPSHEETPAGEW;
-using LPFNPSPCALLBACKW = UINT (*)(HWND hwnd, UINT uMsg, PROPSHEETPAGEW* ppsp);
-struct PROPSHEETPAGEW {
-  DWORD dwSize;
-  DWORD dwFlags;
-  HINSTANCE hInstance;
-  union {
-    LPCWSTR pszTemplate;
-    const void* pResource;
-  };
-  union {
-    HICON hIcon;
-    LPCWSTR pszIcon;
-  };
-  LPCWSTR pszTitle;
-  DLGPROC pfnDlgProc;
-  LPARAM lParam;
-  LPFNPSPCALLBACKW pfnCallback;
-  UINT* pcRefParent;
-  LPCWSTR pszHeaderTitle;
-  LPCWSTR pszHeaderSubTitle;
-  HANDLE hActCtx;
-  union {
-    HBITMAP hbmHeader;
-    LPCWSTR pszbmHeader;
-  };
-};
-using LPPROPSHEETPAGEW = PROPSHEETPAGEW*;
-using LPCPROPSHEETPAGEW = const PROPSHEETPAGEW*;
-
-#define PSP_DEFAULT 0x00000000
-#define PSP_DLGINDIRECT 0x00000001
-#define PSP_USETITLE 0x00000008
 
 static_assert(sizeof(PROPSHEETUI_INFO) == 48);
 static_assert(offsetof(PROPSHEETUI_INFO, Version) == 2 && offsetof(PROPSHEETUI_INFO, Reason) == 6 &&
@@ -113,8 +80,3 @@ static_assert(offsetof(PROPSHEETUI_INFO_HEADER, pTitle) == 8 && offsetof(PROPSHE
               offsetof(PROPSHEETUI_INFO_HEADER, hInst) == 24 && offsetof(PROPSHEETUI_INFO_HEADER, hIcon) == 32);
 static_assert(sizeof(SETRESULT_INFO) == 24);
 static_assert(offsetof(SETRESULT_INFO, hSetResult) == 8 && offsetof(SETRESULT_INFO, Result) == 16);
-static_assert(sizeof(PROPSHEETPAGEW) == 104);
-static_assert(offsetof(PROPSHEETPAGEW, hInstance) == 8 && offsetof(PROPSHEETPAGEW, pszTemplate) == 16 &&
-              offsetof(PROPSHEETPAGEW, pszTitle) == 32 && offsetof(PROPSHEETPAGEW, pfnDlgProc) == 40 &&
-              offsetof(PROPSHEETPAGEW, lParam) == 48 && offsetof(PROPSHEETPAGEW, pcRefParent) == 64 &&
-              offsetof(PROPSHEETPAGEW, hActCtx) == 88 && offsetof(PROPSHEETPAGEW, hbmHeader) == 96);
