@@ -626,7 +626,7 @@ namespace qvplat::test {
 // Perform names); for menu it is the command id of an item of the pop-up
 // menu being shown. Key names: Tab, Shift+Tab, Enter, Escape, Space, F1, Up,
 // Down, Left, Right, Home, End, Delete, Back, Alt+X (a mnemonic).
-// select picks an item of a combo box (drop-down, choice, close-up), list
+// page clicks tab N (from 1) of a property sheet; select picks an item of a combo box (drop-down, choice, close-up), list
 // box, list view or tree view by its text, else by its index; spin presses
 // an up-down's arrow N times; slide drags a trackbar's thumb to N; hover
 // rests the mouse on a control, so that its tooltip shows.

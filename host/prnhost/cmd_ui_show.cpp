@@ -126,7 +126,9 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   }
   for (const std::string& a : actions) {
     std::string error;
-    if (!qvplat::test::ParseInputAction(a, &error)) throw UsageError{"bad action \"" + a + "\": " + error};
+    const size_t eq = a.find('=');
+    const bool byName = a.rfind("select:", 0) == 0 && eq != std::string::npos && !IsNumber(a.substr(7, eq - 7));
+    if (!byName && !qvplat::test::ParseInputAction(a, &error)) throw UsageError{"bad action \"" + a + "\": " + error};
     run.actions.push_back(a);
   }
   run.png = args.Option("--png").value_or("");
@@ -172,6 +174,18 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   }
   std::printf("sheet %s\n", shown == CPSUI_OK ? "ok" : "cancelled");
   if (shown == CPSUI_OK && sheet.Merged()) {
+    // Storing the printer's settings takes a handle that may administer it.
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (caller != "preferences" && !OpenPrinterW(driver.Name().c_str(), &admin, &all))
+      throw CommandError{"the printer cannot be opened to store its settings (error " + std::to_string(GetLastError()) + ")"};
+    if (admin != nullptr) printer = admin;
+    struct Closer {
+      HANDLE h;
+      ~Closer() {
+        if (h != nullptr) ClosePrinter(h);
+      }
+    } closer{admin};
     if (device) {
       const std::vector<BYTE> settings = core.SavePrinterSettings();
       const DWORD rc = SetPrinterDataExW(printer, kShowSettingsKey, kShowSettingsValue, REG_BINARY,

@@ -441,7 +441,7 @@ bool DoAction(HWND window, const InputAction& a) {
     return false;
   }
   if (a.verb == "page") {
-    // A click on the tab of a property sheet.
+    // A click on tab N (from 1) of a property sheet.
     HWND tabs = nullptr;
     for (HWND h : Descendants(window)) {
       if (ClassOfWindow(h) == WC_TABCONTROLW && IsWindowVisible(h)) {
@@ -450,7 +450,7 @@ bool DoAction(HWND window, const InputAction& a) {
       }
     }
     RECT r{};
-    if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(a.amount), reinterpret_cast<LPARAM>(&r))) {
+    if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(a.amount - 1), reinterpret_cast<LPARAM>(&r))) {
       RecordFailure(a, tabs == nullptr ? "missing: no tab strip" : "no tab " + std::to_string(a.amount) + ": " + test::Inspect(tabs));
       return false;
     }
@@ -667,7 +667,7 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
     return a;
   }
   if (a.verb == "page") {
-    if (!user::ParseActionId(argument, &a.amount) || a.amount < 0) return fail("page takes N, a tab of the sheet");
+    if (!user::ParseActionId(argument, &a.amount) || a.amount < 1) return fail("page takes N, a tab of the sheet (the first is 1)");
     return a;
   }
   if (a.verb == "type") {

@@ -173,7 +173,7 @@ class PropertySheetTest : public prntest::PlatformTest {
 };
 
 TEST_F(PropertySheetTest, PagesAreMadeOnFirstShowAndOkAppliesEveryMadePage) {
-  EXPECT_EQ(Run({"page:1", "click:1"}), 1);
+  EXPECT_EQ(Run({"page:2", "click:1"}), 1);
   const std::vector<std::string> expected{"0 init",       "0 setactive", "0 killactive", "1 init",
                                           "1 setactive",  "1 killactive", "0 apply(ok)", "1 apply(ok)"};
   EXPECT_EQ(log_, expected);
@@ -183,7 +183,7 @@ TEST_F(PropertySheetTest, OnlyMadePagesHearOkAndCancelWithoutApplyReturnsZero) {
   EXPECT_EQ(Run({"click:1"}), 1);
   EXPECT_EQ(log_, (std::vector<std::string>{"0 init", "0 setactive", "0 killactive", "0 apply(ok)"}));
   log_.clear();
-  EXPECT_EQ(Run({"page:1", "click:2"}), 0);
+  EXPECT_EQ(Run({"page:2", "click:2"}), 0);
   EXPECT_EQ(log_, (std::vector<std::string>{"0 init", "0 setactive", "0 killactive", "1 init", "1 setactive",
                                             "1 querycancel", "0 reset", "1 reset"}));
 }
@@ -197,7 +197,7 @@ TEST_F(PropertySheetTest, KillActiveAnswerKeepsThePageAndQueryCancelKeepsTheShee
     scripts_[0].queryCancel = FALSE;
     return std::nullopt;
   });
-  EXPECT_EQ(Run({"page:1", "click:2"}), 0);
+  EXPECT_EQ(Run({"page:2", "click:2"}), 0);
   const std::vector<std::string> expected{"0 init", "0 setactive", "0 killactive", "0 querycancel",
                                           "0 querycancel", "0 reset"};
   EXPECT_EQ(log_, expected);
@@ -206,7 +206,7 @@ TEST_F(PropertySheetTest, KillActiveAnswerKeepsThePageAndQueryCancelKeepsTheShee
 TEST_F(PropertySheetTest, InvalidApplyReturnsToThatPage) {
   scripts_[0].invalidApplies = 1;
   qvplat::test::ScriptInput({});
-  EXPECT_EQ(Run({"page:1", "click:1", "click:1"}), 1);
+  EXPECT_EQ(Run({"page:2", "click:1", "click:1"}), 1);
   const std::vector<std::string> expected{"0 init",      "0 setactive",  "0 killactive", "1 init",
                                           "1 setactive", "1 killactive", "0 apply(ok)",  "0 setactive",
                                           "0 killactive", "0 apply(ok)", "1 apply(ok)"};
@@ -309,7 +309,7 @@ TEST_F(PropertySheetTest, BadHeadersAndPagesFailWithEveryPageFreed) {
 
 TEST_F(PropertySheetTest, PageThatDestroysTheSheetWhileItAnswersEndsItSafely) {
   scripts_[0].destroySheetOnApply = true;
-  EXPECT_EQ(Run({"page:1", "click:1"}), 0);
+  EXPECT_EQ(Run({"page:2", "click:1"}), 0);
   EXPECT_EQ(log_.back(), "0 apply(ok)");
   qvplat::test::ClearModalEndings();
 }
