@@ -88,4 +88,19 @@ TEST_F(UiShowCommandTest, ImpossibleActionsExitThreeAndCancelKeepsTheSettings) {
   EXPECT_NE(out.find("kwlPageSize \"Page Size\" = Letter"), std::string::npos) << out;
 }
 
+TEST_F(UiShowCommandTest, DeviceSheetShowsTheInstallableOptionsAndScriptsRunInOrder) {
+  const std::string tree = Root() + "/device.txt";
+  const std::string script = Root() + "/actions.txt";
+  std::ofstream(script) << "# the duplex unit, then a control that is not there\nselect:\"Duplex Unit\"=Not Installed\n"
+                           "click:4242\n";
+  auto [rc, out] = Run("ui show " + printer_ + " --device --no-plugin --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(dump.find("\"Duplex Unit: Installed\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("Page Size"), std::string::npos) << dump;
+  std::tie(rc, out) = Run("ui script " + printer_ + " --device --no-plugin '" + script + "'");
+  EXPECT_EQ(rc, 3) << out;
+  EXPECT_NE(out.find("click:4242: missing"), std::string::npos) << out;
+}
+
 }  // namespace
