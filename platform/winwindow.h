@@ -621,12 +621,12 @@ namespace qvplat::test {
 
 // One user action, in the text form that scripts and the host tool use:
 //   click:ID  rclick:ID  check:ID  type:ID=TEXT  key:NAME  wait:MS
-//   select:ID=N|TEXT  spin:ID=+N|-N  slide:ID=N  hover:ID  menu:ID
+//   select:ID=N|TEXT  spin:ID=+N|-N  slide:ID=N  hover:ID  menu:ID  page:N
 // ID is a control id of the innermost modal window (the window a modeless
 // Perform names); for menu it is the command id of an item of the pop-up
 // menu being shown. Key names: Tab, Shift+Tab, Enter, Escape, Space, F1, Up,
 // Down, Left, Right, Home, End, Delete, Back, Alt+X (a mnemonic).
-// select picks an item of a combo box (drop-down, choice, close-up), list
+// page clicks tab N (from 1) of a property sheet; select picks an item of a combo box (drop-down, choice, close-up), list
 // box, list view or tree view by its text, else by its index; spin presses
 // an up-down's arrow N times; slide drags a trackbar's thumb to N; hover
 // rests the mouse on a control, so that its tooltip shows.

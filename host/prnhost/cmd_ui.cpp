@@ -94,8 +94,9 @@ const RegisterCommand kRegisterUi{
      "The plug-in is loaded from the printer's configuration file and reached\n"
      "through its class factory. Subcommands (\"prnhost ui\" alone lists them\n"
      "with their arguments): info, devmode, printer-event,\n"
-     "job-attributes; and dialog, which opens a dialog of a resource DLL\n"
-     "without a screen.",
+     "job-attributes; dialog, which opens a dialog of a resource DLL\n"
+     "without a screen; and show (with click, select, type and script), which\n"
+     "opens the printer's property sheet through the core driver's sheet.",
      RunUi}};
 
 }  // namespace

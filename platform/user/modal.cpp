@@ -12,6 +12,7 @@
 
 #include "platform/comctl/comctl_internal.h"
 #include "platform/internal.h"
+#include "platform/prsht.h"
 #include "platform/user/user_internal.h"
 #include "platform/winstring.h"
 #include "platform/winsync.h"
@@ -439,6 +440,23 @@ bool DoAction(HWND window, const InputAction& a) {
     RecordFailure(a, "no menu is open");
     return false;
   }
+  if (a.verb == "page") {
+    // A click on tab N (from 1) of a property sheet.
+    HWND tabs = nullptr;
+    for (HWND h : Descendants(window)) {
+      if (ClassOfWindow(h) == WC_TABCONTROLW && IsWindowVisible(h)) {
+        tabs = h;
+        break;
+      }
+    }
+    RECT r{};
+    if (tabs == nullptr || !SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(a.amount - 1), reinterpret_cast<LPARAM>(&r))) {
+      RecordFailure(a, tabs == nullptr ? "missing: no tab strip" : "no tab " + std::to_string(a.amount) + ": " + test::Inspect(tabs));
+      return false;
+    }
+    ClickAtClient(window, tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return true;
+  }
   HWND target = FindControlById(window, a.id);
   if (target == nullptr) {
     RecordFailure(a, "missing: no control " + std::to_string(a.id));
@@ -646,6 +664,10 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
   const std::string argument = text.substr(colon + 1);
   if (a.verb == "click" || a.verb == "rclick" || a.verb == "check" || a.verb == "hover" || a.verb == "menu") {
     if (!user::ParseActionId(argument, &a.id)) return fail("\"" + argument + "\" is no control id");
+    return a;
+  }
+  if (a.verb == "page") {
+    if (!user::ParseActionId(argument, &a.amount) || a.amount < 1) return fail("page takes N, a tab of the sheet (the first is 1)");
     return a;
   }
   if (a.verb == "type") {

@@ -1,0 +1,513 @@
+// The common property-sheet UI: CommonPropertySheetUIW calls the caller's
+// PFNPROPSHEETUI (INIT, GET_INFO_HEADER, DESTROY; SET_RESULT when a page
+// passes a result), serves the sheet callback through which pages are
+// added, and shows one PropertySheetW of them. A COMPROPSHEETUI added with
+// CPSFUNC_ADD_PCOMPROPSHEETUIW becomes the standard tree-view page: one
+// tree line "name: selection" an item, a list of the current item's
+// choices and a push button, each change told to the caller's callback,
+// whose answer decides which lines are read again.
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/commctrl.h"
+#include "platform/compstui.h"
+#include "platform/winerror.h"
+
+namespace {
+
+constexpr WORD kMostItems = 4096;
+constexpr UINT kMostPages = 64;
+
+// The built-in template of the tree-view page (252 x 218 dialog units).
+std::vector<BYTE> BuildTreePageTemplate() {
+  std::vector<BYTE> b;
+  auto word = [&b](WORD w) {
+    b.push_back(static_cast<BYTE>(w));
+    b.push_back(static_cast<BYTE>(w >> 8));
+  };
+  auto dword = [&word](DWORD d) {
+    word(static_cast<WORD>(d));
+    word(static_cast<WORD>(d >> 16));
+  };
+  auto sz = [&word](const std::u16string& s) {
+    for (char16_t c : s) word(c);
+    word(0);
+  };
+  auto item = [&](DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy, DWORD id, const std::u16string& cls,
+                  const std::u16string& title) {
+    while (b.size() % 4 != 0) b.push_back(0);
+    dword(0);
+    dword(0);
+    dword(style | WS_CHILD | WS_VISIBLE);
+    word(static_cast<WORD>(x));
+    word(static_cast<WORD>(y));
+    word(static_cast<WORD>(cx));
+    word(static_cast<WORD>(cy));
+    dword(id);
+    sz(cls);
+    sz(title);
+    word(0);
+  };
+  word(1);
+  word(0xFFFF);
+  dword(0);
+  dword(0);
+  dword(WS_CHILD | DS_SETFONT | DS_CONTROL);
+  word(3);
+  word(0);
+  word(0);
+  word(252);
+  word(218);
+  word(0);
+  word(0);
+  sz(u"Advanced");
+  word(8);
+  word(400);
+  b.push_back(0);
+  b.push_back(1);
+  sz(u"MS Shell Dlg");
+  item(WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 7, 7, 238, 176,
+       IDD_TREEVIEW_TREE, WC_TREEVIEWW, u"");
+  item(WS_TABSTOP | CBS_DROPDOWNLIST, 7, 190, 170, 100, IDD_TREEVIEW_SELECTION, WC_COMBOBOXW, u"");
+  item(WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 185, 189, 60, 14, IDD_TREEVIEW_BUTTON, u"Button", u"&Properties...");
+  return b;
+}
+
+const std::vector<BYTE>& TreePageTemplate() {
+  static const std::vector<BYTE> bytes = BuildTreePageTemplate();
+  return bytes;
+}
+
+struct ComSheet;
+
+// One tree-view page: the caller's record and the tree lines of its items.
+struct TreePage {
+  COMPROPSHEETUI ui{};
+  ComSheet* owner = nullptr;
+  HWND page = nullptr;
+  std::vector<HTREEITEM> lines;  // one an item; NULL for a hidden one
+  int current = -1;
+};
+
+struct ComSheet {
+  PFNPROPSHEETUI fn = nullptr;
+  LPARAM lParam = 0;
+  PROPSHEETUI_INFO info{};
+  ComSheet* parent = nullptr;
+  std::vector<std::unique_ptr<ComSheet>> children;
+  std::vector<std::unique_ptr<TreePage>> trees;
+  bool initialized = false;
+};
+
+// The root of the sheet being shown: its pages and every live handle.
+struct Session {
+  std::vector<HPROPSHEETPAGE> pages;
+  std::set<const void*> handles;
+};
+Session* g_session = nullptr;
+
+LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+
+LONG CallSheet(ComSheet* s, WORD reason, LPARAM lParam) {
+  s->info.cbSize = sizeof(PROPSHEETUI_INFO);
+  s->info.Version = PROPSHEETUI_INFO_VERSION;
+  s->info.Flags = PSUIINFO_UNICODE;
+  s->info.Reason = reason;
+  s->info.hComPropSheet = reinterpret_cast<HANDLE>(s);
+  s->info.pfnComPropSheet = &SheetFunction;
+  s->info.lParamInit = s->lParam;
+  return s->fn != nullptr ? s->fn(&s->info, lParam) : 0;
+}
+
+void DestroyTree(ComSheet* s, LPARAM result) {
+  for (auto& child : s->children) DestroyTree(child.get(), result);
+  if (s->initialized) CallSheet(s, PROPSHEETUI_REASON_DESTROY, result);
+  s->initialized = false;
+}
+
+// The text of an item's selection; empty when it has none to show.
+std::u16string SelectionText(const OPTITEM& item) {
+  const OPTTYPE* type = item.pOptType;
+  if (type == nullptr || type->pOptParam == nullptr) return {};
+  const auto text = [](const OPTPARAM& p) { return p.pData != nullptr && !IS_INTRESOURCE(p.pData) ? std::u16string(p.pData) : u""; };
+  switch (type->Type) {
+    case TVOT_UDARROW:
+    case TVOT_TRACKBAR:
+    case TVOT_SCROLLBAR: {
+      std::u16string out;
+      for (char c : std::to_string(item.Sel)) out += static_cast<char16_t>(c);
+      const std::u16string unit = type->Count > 0 ? text(type->pOptParam[0]) : u"";
+      return unit.empty() ? out : out + u" " + unit;
+    }
+    case TVOT_2STATES:
+    case TVOT_3STATES:
+    case TVOT_LISTBOX:
+    case TVOT_COMBOBOX:
+      if (item.Sel < 0 || item.Sel >= type->Count) return u"";
+      return text(type->pOptParam[item.Sel]);
+    case TVOT_EDITBOX:
+      return item.pSel != nullptr && !IS_INTRESOURCE(item.pSel) ? std::u16string(item.pSel) : u"";
+    default:
+      return {};
+  }
+}
+
+std::u16string LineText(const OPTITEM& item) {
+  std::u16string name = item.pName != nullptr && !IS_INTRESOURCE(item.pName) ? std::u16string(item.pName) : u"";
+  const std::u16string sel = SelectionText(item);
+  return sel.empty() ? name : name + u": " + sel;
+}
+
+void SetLine(HWND tree, HTREEITEM line, const OPTITEM& item) {
+  std::u16string text = LineText(item);
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = line;
+  tv.pszText = text.data();
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+}
+
+// Builds the tree from the items: an item's level places it under the
+// nearest earlier item of a lower level.
+void FillTree(TreePage* t) {
+  HWND tree = GetDlgItem(t->page, IDD_TREEVIEW_TREE);
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  t->lines.assign(t->ui.cOptItem, nullptr);
+  std::vector<std::pair<int, HTREEITEM>> parents;
+  for (WORD i = 0; i < t->ui.cOptItem; ++i) {
+    const OPTITEM& item = t->ui.pOptItem[i];
+    while (!parents.empty() && parents.back().first >= item.Level) parents.pop_back();
+    if (item.Flags & OPTIF_HIDE) continue;
+    std::u16string text = LineText(item);
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parents.empty() ? TVI_ROOT : parents.back().second;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+    ins.item.pszText = text.data();
+    ins.item.lParam = i;
+    HTREEITEM line = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+    t->lines[i] = line;
+    parents.emplace_back(item.Level, line);
+  }
+  for (WORD i = 0; i < t->ui.cOptItem; ++i) {
+    if (t->lines[i] != nullptr && !(t->ui.pOptItem[i].Flags & OPTIF_COLLAPSE)) {
+      SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t->lines[i]));
+    }
+  }
+}
+
+// The choices of the current item in the selection list.
+void ShowChoices(TreePage* t) {
+  HWND list = GetDlgItem(t->page, IDD_TREEVIEW_SELECTION);
+  HWND button = GetDlgItem(t->page, IDD_TREEVIEW_BUTTON);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  EnableWindow(button, FALSE);
+  if (t->current < 0) return;
+  const OPTITEM& item = t->ui.pOptItem[t->current];
+  const OPTTYPE* type = item.pOptType;
+  const bool disabled = (item.Flags & OPTIF_DISABLED) != 0;
+  if (type == nullptr || type->pOptParam == nullptr) {
+    EnableWindow(list, FALSE);
+    return;
+  }
+  if (type->Type == TVOT_PUSHBUTTON) {
+    EnableWindow(button, !disabled);
+    EnableWindow(list, FALSE);
+    return;
+  }
+  if (type->Type == TVOT_COMBOBOX || type->Type == TVOT_LISTBOX || type->Type == TVOT_2STATES || type->Type == TVOT_3STATES) {
+    for (WORD i = 0; i < type->Count; ++i) {
+      const OPTPARAM& p = type->pOptParam[i];
+      if (p.Flags & OPTPF_HIDE) continue;
+      const std::u16string text = p.pData != nullptr && !IS_INTRESOURCE(p.pData) ? std::u16string(p.pData) : u"";
+      const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), i);
+      if (i == item.Sel) SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+  }
+  EnableWindow(list, !disabled);
+}
+
+LONG Callback(TreePage* t, WORD reason, LONG oldSel) {
+  if (t->ui.pfnCallBack == nullptr) return CPSUICB_ACTION_NONE;
+  if (t->current >= 0 && !(t->ui.pOptItem[t->current].Flags & OPTIF_CALLBACK) &&
+      reason != CPSUICB_REASON_SETACTIVE && reason != CPSUICB_REASON_KILLACTIVE && reason != CPSUICB_REASON_APPLYNOW) {
+    return CPSUICB_ACTION_NONE;
+  }
+  CPSUICBPARAM p{};
+  p.cbSize = sizeof p;
+  p.Reason = reason;
+  p.hDlg = t->page;
+  p.pOptItem = t->ui.pOptItem;
+  p.cOptItem = t->ui.cOptItem;
+  p.pCurItem = t->current >= 0 ? &t->ui.pOptItem[t->current] : t->ui.pOptItem;
+  p.OldSel = oldSel;
+  p.UserData = t->ui.UserData;
+  return t->ui.pfnCallBack(&p);
+}
+
+// Acts on the callback's answer: reads the marked items (or all) again.
+void Reread(TreePage* t, LONG action) {
+  if (!IsWindow(t->page)) return;
+  HWND tree = GetDlgItem(t->page, IDD_TREEVIEW_TREE);
+  if (action == CPSUICB_ACTION_REINIT_ITEMS) {
+    const int keep = t->current;
+    FillTree(t);
+    t->current = keep;
+    if (keep >= 0 && t->lines[keep] != nullptr) {
+      SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t->lines[keep]));
+    }
+    ShowChoices(t);
+    return;
+  }
+  if (action != CPSUICB_ACTION_OPTIF_CHANGED) return;
+  for (WORD i = 0; i < t->ui.cOptItem; ++i) {
+    OPTITEM& item = t->ui.pOptItem[i];
+    if (!(item.Flags & OPTIF_CHANGED)) continue;
+    item.Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
+    if (t->lines[i] != nullptr) SetLine(tree, t->lines[i], item);
+  }
+  ShowChoices(t);
+}
+
+INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* t = reinterpret_cast<TreePage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(t));
+    t->page = hwnd;
+    FillTree(t);
+    ShowChoices(t);
+    return TRUE;
+  }
+  auto* t = reinterpret_cast<TreePage*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (t == nullptr) return FALSE;
+  switch (msg) {
+    case WM_NOTIFY: {
+      const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+      if (nm->code == TVN_SELCHANGEDW) {
+        const auto* tv = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+        const LPARAM index = tv->itemNew.lParam;
+        t->current = index >= 0 && index < t->ui.cOptItem ? static_cast<int>(index) : -1;
+        ShowChoices(t);
+        if (t->current >= 0) Reread(t, Callback(t, CPSUICB_REASON_OPTITEM_SETFOCUS, t->ui.pOptItem[t->current].Sel));
+        return TRUE;
+      }
+      LRESULT answer = 0;
+      if (nm->code == PSN_SETACTIVE) {
+        Reread(t, Callback(t, CPSUICB_REASON_SETACTIVE, 0));
+      } else if (nm->code == PSN_KILLACTIVE) {
+        Callback(t, CPSUICB_REASON_KILLACTIVE, 0);
+      } else if (nm->code == PSN_APPLY) {
+        const LONG action = Callback(t, CPSUICB_REASON_APPLYNOW, 0);
+        if (!IsWindow(hwnd)) return TRUE;
+        if (action == CPSUICB_ACTION_NO_APPLY_EXIT) {
+          answer = PSNRET_INVALID_NOCHANGEPAGE;
+        } else {
+          Reread(t, action);
+        }
+      } else {
+        return FALSE;
+      }
+      if (IsWindow(hwnd)) SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, answer);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDD_TREEVIEW_SELECTION && HIWORD(wParam) == CBN_SELCHANGE && t->current >= 0) {
+        HWND list = GetDlgItem(hwnd, IDD_TREEVIEW_SELECTION);
+        const LRESULT at = SendMessageW(list, CB_GETCURSEL, 0, 0);
+        if (at < 0) return TRUE;
+        OPTITEM& item = t->ui.pOptItem[t->current];
+        const LONG chosen = static_cast<LONG>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+        if (item.pOptType == nullptr || chosen < 0 || chosen >= item.pOptType->Count || chosen == item.Sel) return TRUE;
+        const LONG old = item.Sel;
+        item.Sel = chosen;
+        item.Flags |= OPTIF_CHANGEONCE;
+        SetLine(GetDlgItem(hwnd, IDD_TREEVIEW_TREE), t->lines[t->current], item);
+        SendMessageW(GetParent(hwnd), PSM_CHANGED, reinterpret_cast<WPARAM>(hwnd), 0);
+        Reread(t, Callback(t, CPSUICB_REASON_SEL_CHANGED, old));
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDD_TREEVIEW_BUTTON && HIWORD(wParam) == BN_CLICKED && t->current >= 0) {
+        Reread(t, Callback(t, CPSUICB_REASON_PUSHBUTTON, t->ui.pOptItem[t->current].Sel));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+bool ItemsUsable(const COMPROPSHEETUI& ui) {
+  if (ui.cOptItem > kMostItems || (ui.cOptItem > 0 && ui.pOptItem == nullptr)) return false;
+  for (WORD i = 0; i < ui.cOptItem; ++i) {
+    const OPTTYPE* type = ui.pOptItem[i].pOptType;
+    if (type != nullptr && type->Count > 0 && type->pOptParam == nullptr) return false;
+  }
+  return true;
+}
+
+ComSheet* SheetOf(HANDLE h) {
+  if (g_session == nullptr || h == nullptr || !g_session->handles.count(h)) return nullptr;
+  return reinterpret_cast<ComSheet*>(h);
+}
+
+LONG_PTR AddPage(ComSheet*, LPCPROPSHEETPAGEW page) {
+  if (g_session->pages.size() >= kMostPages) return 0;
+  HPROPSHEETPAGE h = CreatePropertySheetPageW(page);
+  if (h == nullptr) return 0;
+  g_session->pages.push_back(h);
+  g_session->handles.insert(h);
+  return reinterpret_cast<LONG_PTR>(h);
+}
+
+LONG_PTR AddComPropSheetUi(ComSheet* s, const COMPROPSHEETUI* ui, DWORD* added) {
+  if (added != nullptr) *added = 0;
+  if (ui == nullptr || ui->cbSize < sizeof(COMPROPSHEETUI) || !ItemsUsable(*ui)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const WORD count = ui->pDlgPage == nullptr ? 1 : ui->cDlgPage;
+  if (count == 0 || count > kMostPages) return 0;
+  DWORD made = 0;
+  for (WORD i = 0; i < count; ++i) {
+    const DLGPAGE* dp = ui->pDlgPage != nullptr ? &ui->pDlgPage[i] : nullptr;
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof p;
+    if (dp == nullptr || dp->DlgTemplateID == DP_STD_TREEVIEWPAGE) {
+      auto tree = std::make_unique<TreePage>();
+      tree->ui = *ui;
+      tree->owner = s;
+      p.dwFlags = PSP_DLGINDIRECT;
+      p.pResource = TreePageTemplate().data();
+      p.pfnDlgProc = &TreePageProc;
+      p.lParam = reinterpret_cast<LPARAM>(tree.get());
+      s->trees.push_back(std::move(tree));
+    } else {
+      p.hInstance = ui->hInstCaller;
+      p.pszTemplate = MAKEINTRESOURCEW(dp->DlgTemplateID);
+      p.pfnDlgProc = dp->DlgProc;
+      p.lParam = static_cast<LPARAM>(ui->UserData);
+    }
+    if (dp != nullptr && dp->pTabName != nullptr) {
+      p.dwFlags |= PSP_USETITLE;
+      p.pszTitle = dp->pTabName;
+    }
+    if (AddPage(s, &p) == 0) break;
+    ++made;
+  }
+  if (added != nullptr) *added = made;
+  if (made == 0) return 0;
+  return reinterpret_cast<LONG_PTR>(s->trees.empty() ? reinterpret_cast<void*>(g_session->pages.back())
+                                                     : static_cast<void*>(s->trees.back().get()));
+}
+
+LONG_PTR AddPfnPropSheetUi(ComSheet* s, PFNPROPSHEETUI fn, LPARAM lParam) {
+  if (fn == nullptr) return 0;
+  auto child = std::make_unique<ComSheet>();
+  child->fn = fn;
+  child->lParam = lParam;
+  child->parent = s;
+  ComSheet* c = child.get();
+  s->children.push_back(std::move(child));
+  g_session->handles.insert(c);
+  if (CallSheet(c, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
+    CallSheet(c, PROPSHEETUI_REASON_DESTROY, 0);
+    return 0;
+  }
+  c->initialized = true;
+  return reinterpret_cast<LONG_PTR>(c);
+}
+
+LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2) {
+  ComSheet* s = SheetOf(hComPropSheet);
+  if (s == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  switch (function) {
+    case CPSFUNC_ADD_HPROPSHEETPAGE:
+      if (lParam1 == 0 || g_session->pages.size() >= kMostPages) return 0;
+      g_session->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+      g_session->handles.insert(reinterpret_cast<void*>(lParam1));
+      return lParam1;
+    case CPSFUNC_ADD_PROPSHEETPAGEW:
+      return AddPage(s, reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
+    case CPSFUNC_ADD_PCOMPROPSHEETUIW:
+      return AddComPropSheetUi(s, reinterpret_cast<const COMPROPSHEETUI*>(lParam1), reinterpret_cast<DWORD*>(lParam2));
+    case CPSFUNC_ADD_PFNPROPSHEETUIW:
+      return AddPfnPropSheetUi(s, reinterpret_cast<PFNPROPSHEETUI>(lParam1), lParam2);
+    case CPSFUNC_GET_PAGECOUNT:
+      return static_cast<LONG_PTR>(g_session->pages.size());
+    case CPSFUNC_SET_RESULT: {
+      // The result goes to the function that added the page (or sheet).
+      SETRESULT_INFO r{};
+      r.cbSize = sizeof r;
+      r.hSetResult = reinterpret_cast<HANDLE>(lParam1);
+      r.Result = lParam2;
+      ComSheet* to = s->parent != nullptr ? s->parent : s;
+      return CallSheet(to, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&r));
+    }
+    default:
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return 0;
+  }
+}
+
+std::mutex& SessionLock() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult) {
+  if (pResult != nullptr) *pResult = CPSUI_CANCEL;
+  if (pfnPropSheetUI == nullptr) return ERR_CPSUI_INVALID_PDATA;
+  // One sheet at a time: the window system runs on one thread.
+  std::unique_lock<std::mutex> busy(SessionLock(), std::try_to_lock);
+  if (!busy.owns_lock() || g_session != nullptr) return ERR_CPSUI_GETLASTERROR;
+  Session session;
+  g_session = &session;
+  ComSheet root;
+  root.fn = pfnPropSheetUI;
+  root.lParam = lParam;
+  session.handles.insert(&root);
+  const auto finish = [&](LONG answer, LPARAM destroyResult) {
+    DestroyTree(&root, destroyResult);
+    for (HPROPSHEETPAGE p : session.pages) DestroyPropertySheetPage(p);
+    session.pages.clear();
+    g_session = nullptr;
+    return answer;
+  };
+  if (CallSheet(&root, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
+    CallSheet(&root, PROPSHEETUI_REASON_DESTROY, 0);
+    return finish(ERR_CPSUI_GETLASTERROR, 0);
+  }
+  root.initialized = true;
+  PROPSHEETUI_INFO_HEADER header{};
+  header.cbSize = sizeof header;
+  header.hWndParent = hWndOwner;
+  CallSheet(&root, PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&header));
+  if (session.pages.empty()) return finish(ERR_CPSUI_NO_PROPSHEETPAGE, 0);
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.hwndParent = header.hWndParent;
+  h.hInstance = header.hInst;
+  h.pszCaption = header.pTitle;
+  h.nPages = static_cast<UINT>(session.pages.size());
+  std::vector<HPROPSHEETPAGE> pages = session.pages;
+  // The sheet owns the pages from here on.
+  session.pages.clear();
+  h.phpage = pages.data();
+  const INT_PTR shown = PropertySheetW(&h);
+  if (shown < 0) return finish(ERR_CPSUI_CREATEPROPPAGE_FAILED, 0);
+  const LONG answer = shown > 0 ? CPSUI_OK : CPSUI_CANCEL;
+  const ULONG_PTR result = root.info.Result;
+  finish(answer, shown > 0 ? 1 : 0);
+  if (pResult != nullptr) *pResult = static_cast<DWORD>(result != 0 ? result : static_cast<ULONG_PTR>(answer));
+  return answer;
+}

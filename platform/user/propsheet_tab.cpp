@@ -1,0 +1,155 @@
+// The tab strip of a property sheet ("SysTabControl32"): one tab a page,
+// laid out left to right along the top edge, one of them current. A click
+// on another tab asks the parent first (TCN_SELCHANGING; a non-zero answer
+// keeps the current tab), then moves and says so (TCN_SELCHANGE).
+// TCM_SETCURSEL moves without telling the parent.
+#include <algorithm>
+
+#include "platform/comctl/comctl_internal.h"
+#include "platform/prsht.h"
+
+namespace qvplat::user {
+namespace {
+
+struct TabState : ControlState {
+  std::vector<std::u16string> texts;
+  std::vector<LPARAM> params;
+  int current = -1;
+};
+
+constexpr int kTabHeight = 21;  // pixels: 14 dialog units of the 8-point font
+
+// The header of tab `index`, in client pixels: each tab is as wide as its
+// text plus a margin.
+RECT TabRect(HWND hwnd, const TabState* s, int index) {
+  int x = 2;
+  const int charWidth = 6;
+  for (int i = 0; i < static_cast<int>(s->texts.size()); ++i) {
+    const int width = static_cast<int>(s->texts[i].size()) * charWidth + 12;
+    if (i == index) return RECT{x, 0, x + width, kTabHeight};
+    x += width;
+  }
+  (void)hwnd;
+  return RECT{0, 0, 0, 0};
+}
+
+void PaintTabs(HWND hwnd, TabState* s) {
+  ControlPaint paint(hwnd);
+  RECT body = paint.Client();
+  body.top = kTabHeight - 1;
+  FillSolid(paint.Dc(), paint.Client(), RGB(240, 240, 240));
+  FillSolid(paint.Dc(), body, RGB(255, 255, 255));
+  FrameSolid(paint.Dc(), body, RGB(160, 160, 160));
+  for (int i = 0; i < static_cast<int>(s->texts.size()); ++i) {
+    RECT r = TabRect(hwnd, s, i);
+    if (i == s->current) r.bottom += 1;
+    FillSolid(paint.Dc(), r, i == s->current ? RGB(255, 255, 255) : RGB(240, 240, 240));
+    FrameSolid(paint.Dc(), r, RGB(160, 160, 160));
+    DrawLabel(paint.Dc(), s->texts[i], r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, RGB(0, 0, 0));
+  }
+}
+
+LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TabState* s = StateOf<TabState>(hwnd);
+  if (s == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  const int count = static_cast<int>(s->texts.size());
+  switch (msg) {
+    case TCM_GETITEMCOUNT:
+      return count;
+    case TCM_INSERTITEMW: {
+      const auto* item = reinterpret_cast<const TCITEMW*>(lParam);
+      if (item == nullptr) return -1;
+      const int at = std::clamp(static_cast<int>(wParam), 0, count);
+      std::u16string text = (item->mask & TCIF_TEXT) && item->pszText != nullptr ? std::u16string(item->pszText) : u"";
+      s->texts.insert(s->texts.begin() + at, std::move(text));
+      s->params.insert(s->params.begin() + at, (item->mask & TCIF_PARAM) ? item->lParam : 0);
+      if (s->current >= at) ++s->current;
+      if (s->current < 0) s->current = 0;
+      Dirty(s);
+      return at;
+    }
+    case TCM_DELETEITEM: {
+      const int at = static_cast<int>(wParam);
+      if (at < 0 || at >= count) return FALSE;
+      s->texts.erase(s->texts.begin() + at);
+      s->params.erase(s->params.begin() + at);
+      if (s->current >= static_cast<int>(s->texts.size())) s->current = static_cast<int>(s->texts.size()) - 1;
+      Dirty(s);
+      return TRUE;
+    }
+    case TCM_DELETEALLITEMS:
+      s->texts.clear();
+      s->params.clear();
+      s->current = -1;
+      Dirty(s);
+      return TRUE;
+    case TCM_GETITEMRECT: {
+      const int at = static_cast<int>(wParam);
+      if (at < 0 || at >= count || lParam == 0) return FALSE;
+      *reinterpret_cast<RECT*>(lParam) = TabRect(hwnd, s, at);
+      return TRUE;
+    }
+    case TCM_GETCURSEL:
+      return s->current;
+    case TCM_SETCURSEL: {
+      const int at = static_cast<int>(wParam);
+      if (at < 0 || at >= count) return -1;
+      const int old = s->current;
+      s->current = at;
+      Dirty(s);
+      return old;
+    }
+    case TCM_GETITEMW: {
+      const int at = static_cast<int>(wParam);
+      auto* item = reinterpret_cast<TCITEMW*>(lParam);
+      if (at < 0 || at >= count || item == nullptr) return FALSE;
+      if ((item->mask & TCIF_TEXT) && item->pszText != nullptr && item->cchTextMax > 0) {
+        const size_t n = std::min(s->texts[at].size(), static_cast<size_t>(item->cchTextMax - 1));
+        std::copy_n(s->texts[at].data(), n, item->pszText);
+        item->pszText[n] = 0;
+      }
+      if (item->mask & TCIF_PARAM) item->lParam = s->params[at];
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN: {
+      const POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      for (int i = 0; i < count; ++i) {
+        const RECT r = TabRect(hwnd, s, i);
+        if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) continue;
+        if (i == s->current) return 0;
+        NMHDR nm{};
+        if (SendNotify(hwnd, &nm, TCN_SELCHANGING) != 0) return 0;
+        TabState* again = StateOf<TabState>(hwnd);
+        if (again == nullptr || i >= static_cast<int>(again->texts.size())) return 0;
+        again->current = i;
+        Dirty(again);
+        NMHDR changed{};
+        SendNotify(hwnd, &changed, TCN_SELCHANGE);
+        return 0;
+      }
+      return 0;
+    }
+    case WM_PAINT:
+      PaintTabs(hwnd, s);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+std::string DescribeTabs(HWND hwnd) {
+  TabState* s = StateOf<TabState>(hwnd);
+  if (s == nullptr || s->texts.empty()) return {};
+  std::vector<bool> chosen(s->texts.size(), false);
+  if (s->current >= 0) chosen[static_cast<size_t>(s->current)] = true;
+  return "sel=" + std::to_string(s->current) + " " + DumpItems(s->texts, chosen);
+}
+
+[[maybe_unused]] const bool kTabRegistered = [] {
+  RegisterSystemClass(WC_TABCONTROLW, &TabProc, 0, 0);
+  RegisterTreeDescriber(WC_TABCONTROLW, &DescribeTabs);
+  return true;
+}();
+
+}  // namespace
+}  // namespace qvplat::user

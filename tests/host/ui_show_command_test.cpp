@@ -1,0 +1,106 @@
+// prnhost ui show over the installed sample printer: the core's tree page
+// as a picture and a tree dump, a choice stored with OK, and an action a
+// user could not do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "tests/support/platform_fixture.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+class UiShowCommandTest : public prntest::PlatformTest {
+ protected:
+  void SetUp() override {
+    prntest::PlatformTest::SetUp();
+    build_ = prntest::TestProgramFolder().parent_path();
+    tool_ = (build_ / "host" / "prnhost").string();
+    if (!std::filesystem::exists(tool_) || !std::filesystem::exists(build_ / "plugins" / "prnui.so"))
+      GTEST_SKIP() << "prnhost or prnui is not built";
+    ASSERT_EQ(Run("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
+                  (build_ / "plugins").string() + "'").first, 0);
+  }
+  std::pair<int, std::string> Run(const std::string& arguments) {
+    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "<cannot run>"};
+    std::string out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    const int rc = pclose(pipe);
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static unsigned BigEndian(const std::string& bytes, size_t at) {
+    unsigned v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  }
+
+  std::filesystem::path build_;
+  std::string tool_;
+  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
+};
+
+TEST_F(UiShowCommandTest, TreePageShowsThePageSizesAndOkStoresTheChoice) {
+  const std::string png = Root() + "/p.png";
+  const std::string tree = Root() + "/t.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --no-plugin --page 1 --png '" + png + "' --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string picture = Slurp(png);
+  ASSERT_GE(picture.size(), 24u);
+  EXPECT_EQ(BigEndian(picture, 16), 417u);
+  EXPECT_EQ(BigEndian(picture, 20), 476u);
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(dump.find("SysTreeView32"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"Page Size: Letter\""), std::string::npos) << dump;
+
+  std::tie(rc, out) = Run("ui show " + printer_ + " --no-plugin --do 'select:\"Page Size\"=A4' --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  std::tie(rc, out) = Run("options " + printer_);
+  EXPECT_NE(out.find("kwlPageSize \"Page Size\" = A4"), std::string::npos) << out;
+}
+
+TEST_F(UiShowCommandTest, ImpossibleActionsExitThreeAndCancelKeepsTheSettings) {
+  auto [rc, out] = Run("ui show " + printer_ + " --no-plugin --do click:99999");
+  EXPECT_EQ(rc, 3) << out;
+  EXPECT_NE(out.find("missing: no control 99999"), std::string::npos) << out;
+  std::tie(rc, out) = Run("ui select " + printer_ + " --no-plugin '\"No Such Item\"=A4'");
+  EXPECT_EQ(rc, 3) << out;
+  std::tie(rc, out) = Run("ui show " + printer_ + " --no-plugin --do 'select:\"Page Size\"=A4'");
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+  std::tie(rc, out) = Run("options " + printer_);
+  EXPECT_NE(out.find("kwlPageSize \"Page Size\" = Letter"), std::string::npos) << out;
+}
+
+TEST_F(UiShowCommandTest, DeviceSheetShowsTheInstallableOptionsAndScriptsRunInOrder) {
+  const std::string tree = Root() + "/device.txt";
+  const std::string script = Root() + "/actions.txt";
+  std::ofstream(script) << "# the duplex unit, then a control that is not there\nselect:\"Duplex Unit\"=Not Installed\n"
+                           "click:4242\n";
+  auto [rc, out] = Run("ui show " + printer_ + " --device --no-plugin --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(dump.find("\"Duplex Unit: Installed\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("Page Size"), std::string::npos) << dump;
+  std::tie(rc, out) = Run("ui script " + printer_ + " --device --no-plugin '" + script + "'");
+  EXPECT_EQ(rc, 3) << out;
+  EXPECT_NE(out.find("click:4242: missing"), std::string::npos) << out;
+}
+
+}  // namespace
