@@ -44,6 +44,28 @@ class OverlayFile {
   HANDLE handle_;
 };
 
+// The same reads over bytes in memory.
+class OverlayBytes {
+ public:
+  OverlayBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Read(void* buffer, uint32_t bytes) {
+    if (data_ == nullptr || bytes > size_ - at_) return false;
+    std::memcpy(buffer, data_ + at_, bytes);
+    at_ += bytes;
+    return true;
+  }
+  bool Seek(uint64_t offset) {
+    if (offset > size_) return false;
+    at_ = static_cast<size_t>(offset);
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
 class LockedGlobal {
  public:
   explicit LockedGlobal(HGLOBAL block) : block_(block), data_(static_cast<BYTE*>(GlobalLock(block))) {}
@@ -70,7 +92,8 @@ void LightenAndGrey(BYTE& red, BYTE& green, BYTE& blue, bool mono, int16_t densi
   if (!greyFirst) grey();
 }
 
-HGLOBAL LoadOverlayBitmapInto(OverlayFile& file, uint64_t fileSize, bool mono, int16_t density) {
+template <typename Source>
+HGLOBAL LoadOverlayBitmapInto(Source& file, uint64_t fileSize, bool mono, int16_t density) {
   uint8_t fileHeader[14];
   uint8_t info[40] = {};
   if (!file.Read(fileHeader, 14) || OvU16(fileHeader) != 0x4D42 || !file.Read(info, 12)) return nullptr;
@@ -184,6 +207,15 @@ HGLOBAL LoadOverlayBitmap(const std::u16string& path, bool mono, int16_t density
   uint64_t size = 0;
   if (!file.IsOpen() || !file.Size(size)) return nullptr;
   return LoadOverlayBitmapInto(file, size, mono, density);
+}
+
+}  // namespace Qvpf
+
+namespace Qvpf {
+
+HGLOBAL LoadOverlayBitmapFromBytes(const uint8_t* data, size_t size, bool mono, int16_t density) {
+  OverlayBytes bytes(data, size);
+  return LoadOverlayBitmapInto(bytes, size, mono, density);
 }
 
 }  // namespace Qvpf

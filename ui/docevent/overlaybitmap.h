@@ -21,6 +21,9 @@ inline constexpr uint32_t kOverlayBitmapReadPiece = 32768;
 // (percent) lightens them, 100 leaving them unchanged.
 HGLOBAL LoadOverlayBitmap(const std::u16string& path, bool mono, int16_t density);
 
+// The same over a file's bytes in memory (for checks of the reader).
+HGLOBAL LoadOverlayBitmapFromBytes(const uint8_t* data, size_t size, bool mono, int16_t density);
+
 // The grey of a colour and the density's lightening of one component.
 BYTE OverlayGrey(BYTE red, BYTE green, BYTE blue);
 BYTE OverlayLighten(BYTE value, int16_t density);
