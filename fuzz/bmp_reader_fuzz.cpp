@@ -1,6 +1,6 @@
-// Fuzzing of the two readers of BMP files: the platform's LoadImageW file
-// reader (in memory, through its test hook) and the drawing layer's header
-// reader of CBitmap.
+// Fuzzing of the readers of BMP files: the platform's LoadImageW file
+// reader (in memory, through its test hook), the drawing layer's header
+// reader of CBitmap and the sequential loader of a bitmap watermark.
 //
 // Built as a libFuzzer target with clang (QV_LIBFUZZER) and always as a seed
 // driver over seed files and a fixed series of their mutations:
@@ -13,6 +13,7 @@
 #include "fuzz/seed_driver.h"
 #include "platform/gdi/gditest.h"
 #include "platform/wingdi.h"
+#include "ui/docevent/overlaybitmap.h"
 #include "ui/drawing/bitmap.h"
 
 namespace {
@@ -28,6 +29,8 @@ void Exercise(const uint8_t* data, size_t size) {
         info.palette.size() > 256)
       __builtin_trap();
   }
+  // The watermark's sequential loader, with both of its passes.
+  if (HGLOBAL block = Qvpf::LoadOverlayBitmapFromBytes(data, size, true, 30)) GlobalFree(block);
 }
 
 }  // namespace
