@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/manager/idevicemodelmgr.h"
 #include "platform/win32.h"
+#include "platform/wingdi.h"
+#include "ui/watermark/wmjobgenerator.h"
 
 namespace Qvpf {
 
@@ -28,7 +31,10 @@ struct WatermarkSize {
   int32_t length = 0;
 };
 
+struct WatermarkData;
+
 struct WatermarkPageInfo {
+  std::unique_ptr<CWMJobGenerator<CDeviceModelMgr>> generator;
   uint16_t pagesPerSheet = 1;
   int32_t resolution = 0;  // dots per inch, from dmPrintQuality
   IDeviceModelMgr* manager = nullptr;
@@ -39,6 +45,9 @@ struct WatermarkPageInfo {
   WatermarkBox imageableArea;  // micrometres
   HANDLE printer = nullptr;
   uint16_t pageIndex = 0;
+  // When set, drawings are made on this memory DC instead of one
+  // compatible with the printer's.
+  HDC drawingDc = nullptr;
 
   // Fills the devmode fields from `dm` and the pages per sheet from the
   // manager.
@@ -85,7 +94,23 @@ struct WatermarkPageInfo {
   bool MakeTransformChain(std::string& out) const;
   bool MakeImageTransforms(std::string& out) const;
 
+  // The watermark blocks; each appends to `out` and appends nothing when
+  // the page gets no drawing there.
+  void MakePageSetupBlock(std::string& out) const;
+  void MakeShowPageBlock(std::string& out) const;
+  void MakeProcedureBlock(std::string& out) const;
+  void MakeStandardBlock(std::string& out) const;
+  void MakeSinglePageForegroundBlock(std::string& out) const;
+  void MakeFittedBlock(std::string& out) const;
+  void MakeTextBody(std::string& out) const;
+  void MakeBitmapBody(std::string& out) const;
+
  private:
+  bool WatermarkExists() const;
+  bool LoadWatermark(WatermarkData& data) const;
+  std::string MakeDrawing(const WatermarkSize& paper, const WatermarkBox& box) const;
+  std::string SheetDrawing() const;
+  void MakeBody(int32_t type, std::string& out) const;
   DWORD DevmodeSize() const;
   bool ReadDevmodeOption(const char* feature, std::string& option) const;
   bool OutputOption(std::string& option) const;
