@@ -11,14 +11,9 @@
 #include "ps/common/privateescapes.h"
 #include "ui/docevent/doceventps.h"
 #include "ui/watermark/watermarkpageinfo.h"
+#include "ui/watermark/watermarkrecords.h"
 
 namespace Qvpf {
-
-namespace {
-
-constexpr uint32_t kWatermarkChunkText = kWatermarkChunkSize - kWatermarkTextOffset - 1;  // 65,535
-
-}  // namespace
 
 bool CDocEventPS::GetPaperImageableArea(int32_t box[4]) {
   if (devmodeCopy_.empty()) return false;
@@ -42,22 +37,9 @@ bool CDocEventPS::GetPaperImageableArea(int32_t box[4]) {
 
 void CDocEventPS::SendWatermarkBlock(WORD injectionPoint, const std::string& block, WORD pageIndex) {
   if (!watermarkBuffer_) watermarkBuffer_ = std::make_unique<BYTE[]>(kWatermarkChunkSize);
-  BYTE* record = watermarkBuffer_.get();
-  const uint32_t length = static_cast<uint32_t>(block.size());
-  const uint32_t full = length / kWatermarkChunkText;
-  const uint32_t rest = length % kWatermarkChunkText;
-  auto send = [&](uint32_t continuation, uint32_t offset, uint32_t count) {
-    std::memset(record, 0, kWatermarkChunkSize);
-    const uint32_t area = kWatermarkTextArea;
-    std::memcpy(record, &continuation, 4);
-    std::memcpy(record + 4, &area, 4);
-    std::memcpy(record + 8, &injectionPoint, 2);
-    std::memcpy(record + 10, &pageIndex, 2);
-    if (count > 0) std::memcpy(record + kWatermarkTextOffset, block.data() + offset, count);
+  CutWatermarkBlock(watermarkBuffer_.get(), injectionPoint, block, pageIndex, [this](const BYTE* record) {
     Escape(kWatermarkPostScriptEscape, kWatermarkChunkSize, record, 0, nullptr);
-  };
-  for (uint32_t i = 0; i < full; ++i) send(i == 0 ? 0 : 1, i * kWatermarkChunkText, kWatermarkChunkText);
-  if (length == 0 || rest != 0) send(full > 0 ? 1 : 0, full * kWatermarkChunkText, rest);
+  });
 }
 
 bool CDocEventPS::SendWatermarkJob(WORD pageIndex) {
