@@ -214,7 +214,13 @@ ULONG CEscapePS::OnWatermarkPostScript(Qvps::COemPDEVPS& pdev, ULONG inSize, con
     default:
       return 1;
   }
-  if (EscapeWord(in, 0) == 0) target->clear();
+  const WORD point = EscapeShort(in, 8);
+  if (EscapeWord(in, 0) == 0) {
+    target->clear();
+    pdev.m_watermarkOpenPoint = point;
+  } else if (pdev.m_watermarkOpenPoint != point) {
+    return 1;
+  }
   target->append(reinterpret_cast<const char*>(text), static_cast<const BYTE*>(end) - text);
   return 1;
 }

@@ -75,6 +75,9 @@ class COemPDEVPS : public Qvpf::COemPDEVBase {
   std::string m_showPageSnippet;
   std::string m_endPageSetupSnippet;
   std::string m_endSetupSnippet;
+  // The injection point whose block the latest first chunk opened (0:
+  // none); its continuations are appended, any other is ignored.
+  WORD m_watermarkOpenPoint = 0;
   RECTL m_margins = {};
 };
 

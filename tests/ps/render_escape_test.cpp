@@ -207,6 +207,12 @@ TEST_F(RenderEscapeTest, WatermarkChunksBuildTheSnippetsAndBadChunksFail) {
   EXPECT_EQ(Oem()->m_showPageSnippet, "page");
   EXPECT_EQ(Escape(Qvpf::kWatermarkPostScriptEscape, chunk(0, 102, "third")), 1u);
   EXPECT_EQ(Oem()->m_endPageSetupSnippet, "third");
+  // A continuation belongs to the block its point's first chunk opened.
+  EXPECT_EQ(Escape(Qvpf::kWatermarkPostScriptEscape, chunk(1, 105, "stray")), 1u);
+  EXPECT_EQ(Oem()->m_showPageSnippet, "page");
+  EXPECT_EQ(Escape(Qvpf::kWatermarkPostScriptEscape, chunk(1, 102, " more")), 1u);
+  EXPECT_EQ(Oem()->m_endPageSetupSnippet, "third more");
+  Oem()->m_endPageSetupSnippet = "third";
 
   std::vector<BYTE> unterminated = chunk(1, 102, "");
   std::fill(unterminated.begin() + 12, unterminated.end(), 'x');

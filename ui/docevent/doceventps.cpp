@@ -58,8 +58,4 @@ int CDocEventPS::OnStartPage(ULONG, PVOID, ULONG, PVOID) {
   return 1;
 }
 
-void CDocEventPS::SendWatermarkJob(WORD) {
-  // No watermark can be set yet: nothing to send.
-}
-
 }  // namespace Qvpf

@@ -3,7 +3,9 @@
 // PostScript layout, and the per-page work at STARTPAGE.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ui/docevent/doceventobject.h"
 
@@ -20,8 +22,14 @@ class CDocEventPS : public CDocEvent {
   WORD GetOemDevmodeOffset(const DEVMODEW* devmode) override;
   int GetDevmodeQuerySelector() override { return 4; }
 
-  // The page's watermark PostScript; nothing while no watermark is set.
-  void SendWatermarkJob(WORD pageIndex);
+  // The page's watermark blocks, each sent to the renderer at its
+  // injection point; false when nothing was sent.
+  bool SendWatermarkJob(WORD pageIndex);
+  // One block in escape records of 65,535 text bytes each.
+  void SendWatermarkBlock(WORD injectionPoint, const std::string& block, WORD pageIndex);
+  // The devmode paper's imageable area in micrometres (left, lower, right,
+  // upper).
+  bool GetPaperImageableArea(int32_t box[4]);
   WORD PageIndex() const { return pageIndex_; }
 
  private:

@@ -1,0 +1,142 @@
+#include "ui/watermark/watermarkinfo.h"
+
+#include <clocale>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <string>
+
+namespace Qvpf {
+
+namespace {
+
+const char* const kWatermarkPositions[] = {"LeftTop",    "Top",    "RightTop",    "Left",       "Center",
+                                           "Right",      "LeftBottom", "Bottom", "RightBottom"};
+
+struct TimeFormatEntry {
+  const char* name;
+  const wchar_t* pattern;
+};
+
+const TimeFormatEntry kTimeFormats[] = {
+    {"DateAndTime", L"%x %X"},
+    {"Date", L"%x"},
+    {"Time", L"%X"},
+    {"WeekdayDateAndTime", L"%a %x %X"},
+    {"WeekdayAndDate", L"%a %x"},
+    {"WeekdayDateTimeAndTimeZone", L"%a %x %X %Z"},
+    {"DateTimeAndTimeZone", L"%x %X %Z"},
+    {"TimeAndTimeZone", L"%X %Z"},
+};
+
+template <size_t N>
+int32_t IndexOf(const char* const (&names)[N], const std::string& text) {
+  for (size_t i = 0; i < N; ++i) {
+    if (text == names[i]) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool CWatermarkInfo::ReadText(const char* feature, char16_t* target, size_t units) {
+  std::u16string value;
+  if (m_source->GetOptionWide(feature, value) != S_OK) return false;
+  std::memset(target, 0, units * sizeof(char16_t));
+  size_t n = value.size() < units - 1 ? value.size() : units - 1;
+  std::memcpy(target, value.data(), n * sizeof(char16_t));
+  return true;
+}
+
+bool CWatermarkInfo::ReadInt(const char* feature, int32_t& value) {
+  return m_source->GetOptionInt(feature, value) == S_OK;
+}
+
+bool CWatermarkInfo::FormatTimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return false;
+  std::setlocale(LC_ALL, "");
+  wchar_t stamp[65];
+  size_t n = std::wcsftime(stamp, 65, kTimeFormats[m_data.timeFormat].pattern, &local);
+  std::memset(m_data.text, 0, sizeof m_data.text);
+  // The text field holds UTF-16; characters beyond it do not occur in the
+  // locale's date and time names the stamp is made of.
+  size_t out = 0;
+  for (size_t i = 0; i < n && out < 64; ++i) {
+    uint32_t c = static_cast<uint32_t>(stamp[i]);
+    m_data.text[out++] = c <= 0xFFFF ? static_cast<char16_t>(c) : u'?';
+  }
+  return true;
+}
+
+bool CWatermarkInfo::Load() {
+  if (m_source == nullptr) return false;
+  std::string text;
+  if (m_source->GetOptionString("wmType", text) != S_OK) return false;
+  if (text == "Text") {
+    m_data.type = kWatermarkText;
+  } else if (text == "Bitmap") {
+    m_data.type = kWatermarkBitmap;
+  } else if (text == "TimeStamp") {
+    m_data.type = kWatermarkTimeStamp;
+  } else {
+    return false;
+  }
+  if (m_data.type == kWatermarkTimeStamp) {
+    if (m_source->GetOptionString("wmTimeFormat", text) != S_OK) return false;
+    int32_t index = -1;
+    for (size_t i = 0; i < sizeof kTimeFormats / sizeof kTimeFormats[0]; ++i) {
+      if (text == kTimeFormats[i].name) index = static_cast<int32_t>(i);
+    }
+    if (index < 0) return false;
+    m_data.timeFormat = index;
+    if (!FormatTimeStamp()) return false;
+  } else if (!ReadText("wmText", m_data.text, 65)) {
+    return false;
+  }
+  if (!ReadText("wmBitmap", m_data.bitmap, 261)) return false;
+  DWORD size = sizeof(LOGFONTW);
+  if (m_source->GetValue("wmLogfont", reinterpret_cast<BYTE*>(&m_data.logfont), &size) != S_OK) return false;
+  int32_t value = 0;
+  if (!ReadInt("wmColor", value)) return false;
+  m_data.color = static_cast<COLORREF>(value);
+  if (!ReadInt("wmAngle", value)) return false;
+  m_data.angle = static_cast<int16_t>(value);
+  if (!ReadInt("wmScale", value)) return false;
+  m_data.scale = static_cast<int16_t>(value);
+  if (!ReadInt("wmDensity", value)) return false;
+  m_data.density = static_cast<int16_t>(value);
+  if (m_source->GetOptionString("wmPosition", text) != S_OK) return false;
+  int32_t position = IndexOf(kWatermarkPositions, text);
+  if (position < 0) return false;
+  m_data.position = position;
+  if (!ReadInt("wmHorizontal", m_data.horizontal) || !ReadInt("wmVertical", m_data.vertical)) return false;
+  if (m_source->GetOptionString("wmBorder", text) != S_OK) return false;
+  if (text == "Off") {
+    m_data.border = kWatermarkBorderOff;
+  } else if (text == "Circle") {
+    m_data.border = kWatermarkBorderCircle;
+  } else if (text == "Square") {
+    m_data.border = kWatermarkBorderSquare;
+  } else {
+    return false;
+  }
+  if (m_source->GetOptionString("wmRepeatOnWholePage", text) != S_OK) return false;
+  if (text == "Off" || text == "False") {
+    m_data.repeatOnWholePage = 0;
+  } else if (text == "On" || text == "True") {
+    m_data.repeatOnWholePage = 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool CWatermarkInfo::GetWatermarkData(WatermarkData& out) {
+  if (!Load()) return false;
+  std::memcpy(&out, &m_data, sizeof(WatermarkData));
+  return true;
+}
+
+}  // namespace Qvpf
