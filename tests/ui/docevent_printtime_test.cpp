@@ -1,0 +1,147 @@
+// The STARTDOC checks of the document events on the sample printer: the
+// messages they show, what the answers do, and the cancel code.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/winerror.h"
+#include "platform/winuser.h"
+#include "ps/common/privateescapes.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/docevent/doceventps.h"
+#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/docevent/printtimefacade.h"
+#include "ui/docevent/rendersenddata.h"
+
+namespace uitest {
+namespace {
+
+class PrintTimeCheckTest : public PluginObjectTest {
+ protected:
+  void SetUp() override {
+    PluginObjectTest::SetUp();
+    Start();
+    Size();
+    ASSERT_EQ(Default(devmode_), S_OK);
+    event_ = std::make_unique<Qvpf::CDocEventPS>(Printer());
+    ASSERT_GT(event_->SetDevmodeCopy(reinterpret_cast<const DEVMODEW*>(devmode_.data()), false), 0);
+    // The core's helper binds the model.
+    event_->Dispatch(DOCUMENTEVENT_CREATEDCPOST, nullptr, 0, nullptr, 0, nullptr, core_->Helper());
+    ASSERT_NE(event_->PrivateSection(), nullptr);
+    ASSERT_EQ(event_->BindDeviceModel(), 1);
+    ASSERT_TRUE(event_->Model().IsInitialized());
+    std::string type;
+    ASSERT_EQ(event_->Model().GetOptionString("JobType", type), S_OK);
+    event_->JobInfo().SetDeviceModel(&event_->Model());
+    qvplat::test::ClearMessageBoxes();
+  }
+  void TearDown() override {
+    event_.reset();
+    PluginObjectTest::TearDown();
+  }
+  void Job(const std::string& jobType, const std::vector<std::pair<const char*, const char*>>& options) {
+    for (const auto& [feature, option] : options)
+      ASSERT_EQ(event_->Model().SetOptionString(feature, option), S_OK) << feature;
+    event_->JobInfo().SetStringA(Qvpf::kJobTypeName, jobType);
+  }
+  // The captions and texts of the boxes shown since the last call.
+  std::vector<std::u16string> Boxes() {
+    std::vector<std::u16string> shown;
+    for (const auto& record : qvplat::test::RecordedMessageBoxes())
+      shown.push_back(record.request.caption + u"|" + record.request.text);
+    qvplat::test::ClearMessageBoxes();
+    return shown;
+  }
+
+  std::vector<BYTE> devmode_;
+  std::unique_ptr<Qvpf::CDocEventPS> event_;
+};
+
+TEST_F(PrintTimeCheckTest, ShortPasscodeAsksAndCancelFailsWithTheCancelCode) {
+  Job("SecurePrint", {{"SecurePrintUserID", "alice"}, {"SecurePrintPasscode", "123"}, {"MinDigitPasscode", "4"}});
+  qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDCANCEL});
+  SetLastError(0);
+  EXPECT_EQ(event_->ConfirmUserDetails(), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  const std::vector<std::u16string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].substr(0, 9), u"Held Job|");
+  // OK: the job goes on as a normal print.
+  qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDOK});
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kJobTypeName), "NormalPrint");
+  EXPECT_EQ(Boxes().size(), 1u);
+  // Long enough, or no minimum: no box.
+  Job("SecurePrint", {{"SecurePrintPasscode", "1234"}});
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  Job("SecurePrint", {{"SecurePrintPasscode", ""}, {"MinDigitPasscode", "0"}});
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PrintTimeCheckTest, SecureAndSampleJobsNeedAUserId) {
+  for (const char* type : {"SamplePrint", "SecurePrint"}) {
+    Job(type, {{"SecurePrintUserID", ""}});
+    EXPECT_EQ(event_->ConfirmUserDetails(), -1) << type;
+    EXPECT_EQ(Boxes().size(), 1u) << type;
+  }
+  // A normal job is not asked.
+  Job("NormalPrint", {});
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PrintTimeCheckTest, MailboxZeroFailsAndTheDefaultsPass) {
+  Job("SaveToMailBox", {{"MailboxNumber", "0"}});
+  EXPECT_EQ(event_->RunPrintTimeChecks(), -1);
+  EXPECT_EQ(Boxes().size(), 1u);
+  Job("SaveToMailBox", {{"MailboxNumber", "3"}});
+  EXPECT_EQ(event_->RunPrintTimeChecks(), 1);
+  Job("NormalPrint", {});
+  EXPECT_EQ(event_->RunPrintTimeChecks(), 1);
+  EXPECT_TRUE(Boxes().empty());
+  // An account selection that needs an owner name, without one.
+  Job("NormalPrint", {{"SelectAccountingID", "UserID"}});
+  EXPECT_EQ(event_->RunPrintTimeChecks(), -1);
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(PrintTimeCheckTest, CoverSheetRecordGoesWithThePage) {
+  Qvpf::CRenderSendData none;
+  EXPECT_EQ(event_->AddFaxCoverSheetRecord(none), -1);
+  Qvpf::FaxJobRecord head{};
+  head.coverSheet = 1;
+  head.recipientKind = 2;
+  head.singleRecipient = u"Front desk";
+  std::vector<BYTE> block(Qvpf::FaxJobRecordPackedSize(head));
+  ASSERT_TRUE(Qvpf::PackFaxJobRecord(head, block.data(), static_cast<uint32_t>(block.size())));
+  event_->SetCoverSheetData(std::move(block));
+  Qvpf::CRenderSendData builder;
+  EXPECT_EQ(event_->AddFaxCoverSheetRecord(builder), 1);
+  DWORD size = 0;
+  const BYTE* blob = nullptr;
+  ASSERT_NE(builder.GetBlob(&size, &blob), 0u);
+  const std::string bytes(reinterpret_cast<const char*>(blob), size);
+  const uint32_t type = Qvpf::kRecordFaxCoverSheet;
+  const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&type), 4));
+  ASSERT_NE(at, std::string::npos);
+  // The record holds the whole page block: used count, capacity, then the
+  // capacity and 4 bytes more. (This process has no printer device
+  // contexts, so the page itself is empty here.)
+  uint32_t size2 = 0, used = 0, capacity = 0;
+  std::memcpy(&size2, bytes.data() + at + 4, 4);
+  std::memcpy(&used, bytes.data() + at + 8, 4);
+  std::memcpy(&capacity, bytes.data() + at + 12, 4);
+  EXPECT_EQ(size2, capacity + 12);
+  EXPECT_EQ(used, 0u);
+  // A record whose first word is 0 asks for no cover sheet.
+  std::vector<BYTE> off(sizeof(Qvpf::FaxJobRecord), 0);
+  event_->SetCoverSheetData(std::move(off));
+  Qvpf::CRenderSendData second;
+  EXPECT_EQ(event_->AddFaxCoverSheetRecord(second), -1);
+}
+
+}  // namespace
+}  // namespace uitest
