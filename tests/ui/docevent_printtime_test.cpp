@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/winerror.h"
+#include "platform/winshell.h"
 #include "platform/winuser.h"
 #include "ps/common/privateescapes.h"
 #include "tests/ui/ui_test_support.h"
@@ -14,6 +15,7 @@
 #include "ui/docevent/faxjobrecordpack.h"
 #include "ui/docevent/printtimefacade.h"
 #include "ui/docevent/rendersenddata.h"
+#include "ui/docevent/webbrowser.h"
 
 namespace uitest {
 namespace {
@@ -141,6 +143,36 @@ TEST_F(PrintTimeCheckTest, CoverSheetRecordGoesWithThePage) {
   event_->SetCoverSheetData(std::move(off));
   Qvpf::CRenderSendData second;
   EXPECT_EQ(event_->AddFaxCoverSheetRecord(second), -1);
+}
+
+TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened) {
+  struct Case {
+    const char* url;
+    bool openable;
+  } cases[] = {{"https://accounts.example/u", true}, {"HTTP://host", true},          {"http://", false},
+               {"https:///path", false},             {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+               {"https://a.example/x y", false},     {"https://a.example/\t", false}, {"calc.exe", false},
+               {"", false},                          {"https://a.example/\x7f", false}};
+  for (const Case& c : cases) EXPECT_EQ(Qvpf::IsOpenableWebAddress(c.url), c.openable) << c.url;
+}
+
+TEST_F(PrintTimeCheckTest, WebPageOpensWithTheEncodedUserOrIsRefused) {
+  qvplat::test::ClearShellExecuteCalls();
+  Job("NormalPrint", {{"SpecifyURL", "https://accounts.example/u"}});
+  event_->JobInfo().SetStringA(Qvpf::kUserName, "bob smith");
+  event_->LaunchWebBrowser();
+  auto calls = qvplat::test::ShellExecuteCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].verb, u"open");
+  EXPECT_EQ(calls[0].file, u"https://accounts.example/u?qvid=bob+smith");
+  // An unknown user, or an address that is not a web address: nothing.
+  qvplat::test::ClearShellExecuteCalls();
+  event_->JobInfo().SetStringA(Qvpf::kUserName, "UnknownUser");
+  EXPECT_FALSE(event_->LaunchWebBrowser());
+  event_->JobInfo().SetStringA(Qvpf::kUserName, "bob");
+  Job("NormalPrint", {{"SpecifyURL", "file:///bin/sh"}});
+  EXPECT_FALSE(event_->LaunchWebBrowser());
+  EXPECT_TRUE(qvplat::test::ShellExecuteCalls().empty());
 }
 
 }  // namespace

@@ -349,7 +349,6 @@ void CDocEvent::FillJobInfo(DWORD jobId) {
   jobInfo_.Fill(printer_);
 }
 void CDocEvent::RunPageguard() {}
-void CDocEvent::LaunchWebBrowser() {}
 
 int CDocEvent::SendRenderData() {
   CRenderSendData builder;

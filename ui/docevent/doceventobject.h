@@ -95,7 +95,7 @@ class CDocEvent {
   bool IsFormJobOnSharedNetworkQueue();
   void FillJobInfo(DWORD jobId);
   void RunPageguard();
-  void LaunchWebBrowser();
+  bool LaunchWebBrowser();
   bool CheckMailboxStorage();
   bool CheckJobStorage();
   bool CheckFaxOption();
