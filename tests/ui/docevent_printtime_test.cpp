@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "platform/winerror.h"
+#include "platform/winfile.h"
+#include "platform/winsync.h"
+#include "framework/util/strutil.h"
 #include "platform/winshell.h"
 #include "platform/winuser.h"
 #include "ps/common/privateescapes.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/docevent/doceventps.h"
 #include "ui/docevent/faxjobrecordpack.h"
+#include "ui/docevent/onetimefax.h"
 #include "ui/docevent/printtimefacade.h"
 #include "ui/docevent/rendersenddata.h"
 #include "ui/docevent/webbrowser.h"
@@ -143,6 +147,52 @@ TEST_F(PrintTimeCheckTest, CoverSheetRecordGoesWithThePage) {
   event_->SetCoverSheetData(std::move(off));
   Qvpf::CRenderSendData second;
   EXPECT_EQ(event_->AddFaxCoverSheetRecord(second), -1);
+}
+
+std::u16string TempFolder() {
+  char16_t buffer[512] = {};
+  const DWORD n = GetTempPathW(512, reinterpret_cast<LPWSTR>(buffer));
+  return std::u16string(buffer, n);
+}
+
+bool WriteText(const std::u16string& path, const std::string& text) {
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == text.size();
+}
+
+bool Exists(const std::u16string& path) {
+  return GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.c_str())) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST_F(PrintTimeCheckTest, OneTimeFaxFileIsUsedOnlyInsideTheTemporaryFolder) {
+  const std::u16string temp = TempFolder();
+  ASSERT_FALSE(temp.empty());
+  const std::u16string inside = temp + u"onetime.fax";
+  ASSERT_TRUE(WriteText(inside, "0123456\nBob\n"));
+  const std::string insideUtf8 = Qvpf::WideToUtf8(inside);
+  Job("Fax", {{"FileNameOneTime", insideUtf8.c_str()}});
+  EXPECT_TRUE(event_->ReadOneTimeFaxFile());
+  EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kFaxLines), "0123456\nBob\n");
+  EXPECT_FALSE(Exists(inside));
+  // Outside the folder, through "..", an empty file or a folder: left alone.
+  const std::u16string outside = u"C:\\onetime.fax";
+  ASSERT_TRUE(WriteText(outside, "x"));
+  const std::u16string empty = temp + u"empty.fax";
+  ASSERT_TRUE(WriteText(empty, ""));
+  for (const std::u16string& path : {outside, temp + u"..\\onetime.fax", empty, temp + u"."}) {
+    const std::string utf8 = Qvpf::WideToUtf8(path);
+    Job("Fax", {{"FileNameOneTime", utf8.c_str()}});
+    EXPECT_FALSE(event_->ReadOneTimeFaxFile()) << utf8;
+  }
+  EXPECT_TRUE(Exists(outside));
+  EXPECT_TRUE(Exists(empty));
+  EXPECT_TRUE(Qvpf::IsPathInsideFolder(temp + u"A\\b.txt", temp));
+  EXPECT_FALSE(Qvpf::IsPathInsideFolder(temp, temp));
 }
 
 TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened) {

@@ -91,6 +91,9 @@ class CDocEvent {
   bool IsBillingPasswordTooShort();
   int GetMinDigitPasscode();
   bool IsUserDetailsPopupNeeded();
+  // The one-time fax file as entry 22 (read and deleted); false when there
+  // is none to use.
+  bool ReadOneTimeFaxFile();
   bool CheckFormJobOnSharedQueue();
   bool IsFormJobOnSharedNetworkQueue();
   void FillJobInfo(DWORD jobId);

@@ -82,6 +82,9 @@ int CDocEvent::ConfirmUserDetails() {
   CPrintTimeFacade facade(description_, model_);
   HWND owner = GetActiveWindow();
   int result = 1;
+  // A fax job takes its destinations from a one-time file when one is
+  // left; the fax helper's own dialog is not part of this build.
+  if (jobInfo_.GetStringA(kJobTypeName) == "Fax") ReadOneTimeFaxFile();
   if (!CheckSecureJobDetails(facade, owner)) result = -1;
   if (result == 1) {
     bool read = false;
