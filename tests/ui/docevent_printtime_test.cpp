@@ -13,6 +13,7 @@
 #include "platform/winshell.h"
 #include "platform/winuser.h"
 #include "ps/common/privateescapes.h"
+#include "tests/ui/pageguard_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/docevent/doceventps.h"
 #include "ui/docevent/faxjobrecordpack.h"
@@ -193,6 +194,22 @@ TEST_F(PrintTimeCheckTest, OneTimeFaxFileIsUsedOnlyInsideTheTemporaryFolder) {
   EXPECT_TRUE(Exists(empty));
   EXPECT_TRUE(Qvpf::IsPathInsideFolder(temp + u"A\\b.txt", temp));
   EXPECT_FALSE(Qvpf::IsPathInsideFolder(temp, temp));
+}
+
+TEST_F(PrintTimeCheckTest, DocumentMonitorIsProbedThenGivenTheJob) {
+  // Not installed: nothing happens and the job goes on.
+  event_->RunPageguard();
+  PageguardLibrary library;
+  library.Install();
+  library.Configure("client-1", "job-1");
+  Job("NormalPrint", {{"UseDocumentMonitor", "Off"}});
+  event_->RunPageguard();
+  EXPECT_EQ(library.Log(), "init(0);uninit;");
+  Job("NormalPrint", {{"UseDocumentMonitor", "On"}});
+  event_->RunPageguard();
+  const std::string log = library.Log();
+  EXPECT_EQ(log.rfind("init(0);uninit;init(0);", 0), 0u) << log;
+  EXPECT_NE(log.find("exec;uninit;"), std::string::npos) << log;
 }
 
 TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened) {

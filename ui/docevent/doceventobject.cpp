@@ -348,7 +348,6 @@ void CDocEvent::FillJobInfo(DWORD jobId) {
   jobInfo_.SetDword(kJobId, jobId);
   jobInfo_.Fill(printer_);
 }
-void CDocEvent::RunPageguard() {}
 
 int CDocEvent::SendRenderData() {
   CRenderSendData builder;

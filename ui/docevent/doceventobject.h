@@ -98,6 +98,8 @@ class CDocEvent {
   bool IsFormJobOnSharedNetworkQueue();
   void FillJobInfo(DWORD jobId);
   void RunPageguard();
+  // False only for a "Form" job whose page description is PCL.
+  bool IsPageguardAllowed();
   bool LaunchWebBrowser();
   bool CheckMailboxStorage();
   bool CheckJobStorage();
