@@ -58,7 +58,7 @@ TEST(FaxJobRecordPack, StringsWithoutAnEndAreCutAtTheLimit) {
   head.comment = comment.data();
   head.recipientList = list.data();
   const uint32_t size = Qvpf::FaxJobRecordPackedSize(head);
-  const uint32_t listBytes = 2 * 10 + 2 + 2 * (Qvpf::kFaxMostStringChars - 10) + 2 + 2;
+  const uint32_t listBytes = 2 * 10 + 2 + 2 * (Qvpf::kFaxMostStringChars - 11) + 2 + 2;
   EXPECT_EQ(size, 72u + listBytes + 2 * Qvpf::kFaxMostStringChars + 2);
   std::vector<uint8_t> block(size);
   ASSERT_TRUE(Qvpf::PackFaxJobRecord(head, block.data(), size));
@@ -68,7 +68,7 @@ TEST(FaxJobRecordPack, StringsWithoutAnEndAreCutAtTheLimit) {
   const std::vector<std::u16string> recipients = Qvpf::GetFaxRecipients(packed);
   ASSERT_EQ(recipients.size(), 2u);
   EXPECT_EQ(recipients[0], std::u16string(10, u'y'));
-  EXPECT_EQ(recipients[1].size(), Qvpf::kFaxMostStringChars - 10);
+  EXPECT_EQ(recipients[1].size(), Qvpf::kFaxMostStringChars - 11);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ size_t BoundedLength(const char16_t* text, size_t limit) {
 }
 
 // The recipient list's strings as they are taken: each cut to the budget
-// that is left, the walk ended by an empty string or a spent budget.
+// that is left, the walk ended by an empty string or a spent budget, so
+// that no more than the limit's characters of the list are ever read.
 std::vector<std::u16string_view> RecipientViews(const char16_t* list) {
   std::vector<std::u16string_view> views;
   if (list == nullptr) return views;
@@ -23,8 +24,8 @@ std::vector<std::u16string_view> RecipientViews(const char16_t* list) {
     const size_t n = BoundedLength(at, budget);
     if (n == 0) break;
     views.emplace_back(at, n);
-    budget -= n;
-    if (at[n] != 0) break;  // cut: the rest is not read
+    if (n == budget) break;  // cut: the rest is not read
+    budget -= n + 1;         // the budget counts each string's end too
     at += n + 1;
   }
   return views;

@@ -1,8 +1,8 @@
 // The fax helper's cover-sheet record kept packed in one block: the 72-byte
 // head followed by its strings, the head's pointers pointing into the same
 // block. The helper's strings are outside data: each is measured with the
-// drawing layer's limit (kFaxMostStringChars; the whole recipient list
-// shares one such budget) and a longer one is cut there.
+// drawing layer's limit (kFaxMostStringChars; the whole recipient list,
+// its strings' ends included, shares one such budget) and a longer one is cut there.
 #pragma once
 
 #include <cstdint>
