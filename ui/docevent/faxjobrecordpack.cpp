@@ -63,7 +63,7 @@ bool PackFaxJobRecord(const FaxJobRecord& head, uint8_t* block, uint32_t blockSi
   packed.senderWanted = head.senderWanted;
   size_t at = sizeof(FaxJobRecord);
   const auto put = [&](std::u16string_view text) {
-    std::memcpy(block + at, text.data(), 2 * text.size());
+    if (!text.empty()) std::memcpy(block + at, text.data(), 2 * text.size());
     at += 2 * text.size();
     std::memset(block + at, 0, 2);
     at += 2;
