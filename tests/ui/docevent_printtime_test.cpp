@@ -9,6 +9,7 @@
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winsync.h"
+#include "framework/description/resourcehandler.h"
 #include "framework/util/strutil.h"
 #include "platform/winshell.h"
 #include "platform/winuser.h"
@@ -29,6 +30,8 @@ class PrintTimeCheckTest : public PluginObjectTest {
  protected:
   void SetUp() override {
     PluginObjectTest::SetUp();
+    // Modules loaded before this test's platform reset are gone.
+    Qvpf::CResourceAccess::ReleaseShared();
     Start();
     Size();
     ASSERT_EQ(Default(devmode_), S_OK);
@@ -46,6 +49,7 @@ class PrintTimeCheckTest : public PluginObjectTest {
   }
   void TearDown() override {
     event_.reset();
+    Qvpf::CResourceAccess::ReleaseShared();
     PluginObjectTest::TearDown();
   }
   void Job(const std::string& jobType, const std::vector<std::pair<const char*, const char*>>& options) {
