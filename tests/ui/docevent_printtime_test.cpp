@@ -216,6 +216,13 @@ TEST_F(PrintTimeCheckTest, DocumentMonitorIsProbedThenGivenTheJob) {
   EXPECT_NE(log.find("exec;uninit;"), std::string::npos) << log;
 }
 
+TEST_F(PrintTimeCheckTest, FormJobOnALocalQueueGoesOnWithoutAsking) {
+  Job("Form", {});
+  EXPECT_FALSE(event_->IsFormJobOnSharedNetworkQueue());
+  EXPECT_TRUE(event_->CheckFormJobOnSharedQueue());
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened) {
   struct Case {
     const char* url;

@@ -342,8 +342,6 @@ bool CDocEvent::CheckMailboxStorage() { return OptionIsTrue("HardDisk"); }
 bool CDocEvent::CheckJobStorage() { return OptionIsTrue("HardDisk") || OptionIsTrue("RamDisk"); }
 bool CDocEvent::CheckFaxOption() { return OptionIsTrue("FaxModule") || OptionIsTrue("FaxKit2"); }
 
-bool CDocEvent::CheckFormJobOnSharedQueue() { return true; }
-bool CDocEvent::IsFormJobOnSharedNetworkQueue() { return false; }
 void CDocEvent::FillJobInfo(DWORD jobId) {
   jobInfo_.SetDword(kJobId, jobId);
   jobInfo_.Fill(printer_);

@@ -5,14 +5,19 @@
 
 #include "framework/message/cstmessages_limits.h"
 #include "framework/message/cstmessages_plain.h"
+#include "framework/util/spoolerinfo.h"
 #include "framework/util/strutil.h"
 #include "platform/winerror.h"
+#include "platform/winspool.h"
 #include "platform/winwindow.h"
 #include "ui/docevent/doceventobject.h"
 #include "ui/docevent/printtimefacade.h"
 
 namespace Qvpf {
 namespace {
+
+// The core driver's escape that lets a form job through a shared queue.
+constexpr uint32_t kFormOnSharedQueueEscape = 0x502B;
 
 std::string ReadOption(CDeviceModelMgr& model, const char* feature, bool* read = nullptr) {
   std::string option;
@@ -168,6 +173,33 @@ int CDocEvent::RunPrintTimeChecks() {
     }
   }
   return 1;
+}
+
+bool CDocEvent::IsFormJobOnSharedNetworkQueue() {
+  if (jobInfo_.GetStringA(kJobTypeName) != "Form" || rendererMode_ != RendererMode::kRenderedElsewhere) return false;
+  PrinterInfoBuffer info;
+  info.printer = printer_;
+  info.level = 5;
+  if (!LoadPrinterInfo(info)) return false;
+  const DWORD attributes = reinterpret_cast<const PRINTER_INFO_5W*>(info.buffer.get())->Attributes;
+  FreeInfoBuffer(info);
+  const DWORD both = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
+  return (attributes & both) == both;
+}
+
+bool CDocEvent::CheckFormJobOnSharedQueue() {
+  if (!IsFormJobOnSharedNetworkQueue()) return true;
+  CPrintTimeFacade facade(description_, model_);
+  HWND owner = GetActiveWindow();
+  std::string pdl;
+  if (FAILED(model_.GetOptionString("PDLKind", pdl))) return false;
+  if (pdl != "PCL") {
+    if (CCstMessage_44(facade.DataMgr(), facade.StringModule(), owner).Show() == IDCANCEL) return false;
+    const DWORD on = 1;
+    return Escape(kFormOnSharedQueueEscape, sizeof(on), &on, 0, nullptr) > 0;
+  }
+  CCstMessage_104(facade.DataMgr(), facade.StringModule(), owner).Show();
+  return false;
 }
 
 }  // namespace Qvpf
