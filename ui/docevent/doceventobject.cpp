@@ -17,7 +17,10 @@
 #include "ps/common/jobinfofilename.h"
 #include "ps/common/privateescapes.h"
 #include "ui/docevent/handoverjob.h"
+#include "ui/docevent/printtimefacade.h"
 #include "ui/docevent/rendersenddata.h"
+#include "ui/drawing/bytebuffer.h"
+#include "ui/drawing/faxcoversheet.h"
 #include "ui/propsheet/docpropfile.h"
 
 namespace Qvpf {
@@ -339,16 +342,10 @@ bool CDocEvent::CheckMailboxStorage() { return OptionIsTrue("HardDisk"); }
 bool CDocEvent::CheckJobStorage() { return OptionIsTrue("HardDisk") || OptionIsTrue("RamDisk"); }
 bool CDocEvent::CheckFaxOption() { return OptionIsTrue("FaxModule") || OptionIsTrue("FaxKit2"); }
 
-int CDocEvent::ConfirmUserDetails() { return 1; }
-int CDocEvent::RunPrintTimeChecks() { return 1; }
-bool CDocEvent::CheckFormJobOnSharedQueue() { return true; }
-bool CDocEvent::IsFormJobOnSharedNetworkQueue() { return false; }
 void CDocEvent::FillJobInfo(DWORD jobId) {
   jobInfo_.SetDword(kJobId, jobId);
   jobInfo_.Fill(printer_);
 }
-void CDocEvent::RunPageguard() {}
-void CDocEvent::LaunchWebBrowser() {}
 
 int CDocEvent::SendRenderData() {
   CRenderSendData builder;
@@ -402,10 +399,20 @@ int CDocEvent::AddDevmodeRecord(CRenderSendData& builder) {
   return 1;
 }
 
-int CDocEvent::AddFaxCoverSheetRecord(CRenderSendData&) {
-  // The cover-sheet page is drawn by the cover-sheet generator, which does
-  // not exist yet: no record.
-  return -1;
+int CDocEvent::AddFaxCoverSheetRecord(CRenderSendData& builder) {
+  if (coverSheet_.size() < sizeof(FaxJobRecord)) return -1;
+  uint32_t wanted = 0;
+  std::memcpy(&wanted, coverSheet_.data(), sizeof(wanted));
+  if (wanted == 0) return -1;
+  CPrintTimeFacade facade(description_, model_);
+  ByteBuffer* out = nullptr;
+  DEVMODEW* devmode = devmodeCopy_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmodeCopy_.data());
+  CFaxCoverSheetJobGenerator<CDeviceModelMgr>().Generate(
+      out, facade.DataMgr(), printer_, reinterpret_cast<const FaxJobRecord*>(coverSheet_.data()), devmode);
+  if (out == nullptr) return -1;
+  builder.AddRecord(kRecordFaxCoverSheet, static_cast<DWORD>(out->BlockSize()), reinterpret_cast<const BYTE*>(out));
+  ByteBuffer::Free(out);
+  return 1;
 }
 
 int CDocEvent::DeliverRenderData(CRenderSendData& builder) {

@@ -21,6 +21,8 @@
 namespace Qvpf {
 
 class CRenderSendData;
+class CPrintTimeFacade;
+class IDataMgr;
 class CDeviceDescription_PlugIn;
 
 // Where the rendering plug-in renders this document.
@@ -83,11 +85,22 @@ class CDocEvent {
 
   // The print-time checks and job information of the next stage.
   int RunPrintTimeChecks();
+  // A secure, sample or mailbox job's user ID and passcode; a pop-up
+  // cancelled by the user leaves ERROR_PRINT_CANCELLED as the last error.
+  bool CheckSecureJobDetails(CPrintTimeFacade& facade, HWND owner);
+  bool IsBillingPasswordTooShort();
+  int GetMinDigitPasscode();
+  bool IsUserDetailsPopupNeeded();
+  // The one-time fax file as entry 22 (read and deleted); false when there
+  // is none to use.
+  bool ReadOneTimeFaxFile();
   bool CheckFormJobOnSharedQueue();
   bool IsFormJobOnSharedNetworkQueue();
   void FillJobInfo(DWORD jobId);
   void RunPageguard();
-  void LaunchWebBrowser();
+  // False only for a "Form" job whose page description is PCL.
+  bool IsPageguardAllowed();
+  bool LaunchWebBrowser();
   bool CheckMailboxStorage();
   bool CheckJobStorage();
   bool CheckFaxOption();
@@ -141,5 +154,16 @@ class CDocEvent {
 
 // Whether the description's keyword "*" + name + ":" reads "True".
 bool HasDescriptionFlag(IDeviceModelMgr* deviceModel, const std::string& name);
+// Whether a job of `jobType` asks the user's details in a pop-up: the
+// account mode's pop-up option on, and an account selection that asks
+// anything.
+bool NeedsUserDetailsPopup(CDeviceModelMgr& deviceModel, const std::string& jobType);
+// The user-details dialog over `facade`: 1 OK, 2 Cancel. Without a dialog
+// object it shows that the details cannot be asked, which counts as
+// Cancel.
+int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, HWND owner);
+// "MinDigitPasscode" as a number: its leading digits, 0 when it cannot be
+// read.
+int GetMinPasscodeDigits(CDeviceModelMgr& deviceModel);
 
 }  // namespace Qvpf

@@ -1,0 +1,50 @@
+// prnhost print over the installed sample model: the STARTDOC checks show
+// their boxes, and a cancelled one fails the document with the cancel code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/host_tool_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintTimeHostTest : public prntest::HostToolTest {
+ protected:
+  void SetUp() override {
+    HostToolTest::SetUp();
+    if (IsSkipped()) return;
+    const fs::path build = prntest::TestProgramFolder().parent_path();
+    if (!fs::exists(build / "plugins" / "prnui.so") || !fs::exists(build / "plugins" / "prnrender.so"))
+      GTEST_SKIP() << "the plug-ins are not built";
+    RunOk("install --model '" + (build / "samples" / "qvc4510").string() + "' --plugins '" +
+          (build / "plugins").string() + "'");
+  }
+  std::string Print(const std::string& options, int expected) {
+    int status = 0;
+    const std::string out =
+        Run("print " + printer_ + " --out '" + Root() + "/job.prn' " + options, &status);
+    EXPECT_EQ(status, expected) << options << "\n" << out;
+    return out;
+  }
+};
+
+TEST_F(PrintTimeHostTest, ShortPasscodeAsksAndCancelFailsTheDocument) {
+  const std::string secure =
+      "--set JobType=SecurePrint --set SecurePrintUserID=alice --set SecurePrintPasscode=123 "
+      "--set MinDigitPasscode=4 ";
+  const std::string cancelled = Print(secure + "--answer cancel", 1);
+  EXPECT_NE(cancelled.find("Held Job"), std::string::npos) << cancelled;
+  EXPECT_NE(cancelled.find("StartDocW failed: error 63"), std::string::npos) << cancelled;
+  const std::string printed = Print(secure + "--answer ok", 0);
+  EXPECT_NE(printed.find("Held Job"), std::string::npos) << printed;
+}
+
+TEST_F(PrintTimeHostTest, SampleJobWithoutAUserIdFails) {
+  const std::string out = Print("--set Copies=2 --set JobType=SamplePrint --answer ok", 1);
+  EXPECT_NE(out.find("StartDocW failed"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// The one-time fax file: fax destinations that another program left for
+// the next job. The path comes from a setting, so only a regular file (not
+// a link) inside the user's temporary folder is read and deleted.
+#pragma once
+
+#include <string>
+
+namespace Qvpf {
+
+// Whether `path` (a full path) lies inside `folder` (a full path, with or
+// without its closing backslash): compared without case, after making both
+// full, and never through a ".." component.
+bool IsPathInsideFolder(const std::u16string& path, const std::u16string& folder);
+
+}  // namespace Qvpf

@@ -1,0 +1,37 @@
+// The data-manager facade that the print-time checks and the cover-sheet
+// page are built on: a data manager set up on the spot over a document
+// event's device model, with a layout handler over the device description
+// and a resource handler for the description's folder. It lives as long as
+// one check.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/datamgr/datamgr.h"
+
+namespace Qvpf {
+
+class CDeviceDescription_PlugIn;
+class CDeviceModelMgr;
+class ILayoutHandler;
+class IResourceHandler;
+
+class CPrintTimeFacade {
+ public:
+  CPrintTimeFacade(CDeviceDescription_PlugIn* description, CDeviceModelMgr& model);
+  ~CPrintTimeFacade();
+  CPrintTimeFacade(const CPrintTimeFacade&) = delete;
+  CPrintTimeFacade& operator=(const CPrintTimeFacade&) = delete;
+
+  IDataMgr* DataMgr() { return &m_dataMgr; }
+  // The name of the string library, empty when the layout does not give it.
+  std::u16string StringModule();
+
+ private:
+  CDataMgr m_dataMgr;
+  std::unique_ptr<ILayoutHandler> m_layout;
+  std::unique_ptr<IResourceHandler> m_resources;
+};
+
+}  // namespace Qvpf
