@@ -54,10 +54,7 @@ std::string StatusBlockField(const DeviceState& s) {
     put16(17 + 2 * i, static_cast<uint16_t>(s.toner[i] << 8));
     put16(25 + 2 * i, static_cast<uint16_t>(s.drum[i] << 8));
   }
-  // The multipurpose tray (A4, plain paper) and tray 1 (Letter), both
-  // holding paper; tray 2 is not installed.
-  put16(42, static_cast<uint16_t>(0x4000 | (1 << 7) | 2));
-  put16(48, static_cast<uint16_t>(0x8000 | 0x3000 | (1 << 7) | 6));
+  for (int i = 0; i < 3; ++i) put16(42 + 6 * i, s.trays[i]);
   put16(66, static_cast<uint16_t>(1 << 13));
   put16(68, s.options);
   put32(70, s.jamBits);

@@ -20,6 +20,11 @@ struct DeviceState {
   uint32_t jamBits = 0;
   uint16_t coverBits = 0x010F;  // every cover closed
   uint8_t creditUnitKb = 0, creditFree = 0;
+  // The multipurpose tray, tray 1 and tray 2: the kind (bits 14-15, 0 not
+  // installed), the paper level (12-13), the media code (7-11) and the
+  // paper code (0-5). By default the multipurpose tray holds A4 plain
+  // paper and tray 1 Letter; tray 2 is not installed.
+  uint16_t trays[3] = {0x4000 | (1 << 7) | 2, 0x8000 | 0x3000 | (1 << 7) | 6, 0};
 };
 
 // "STS:<Base64>" of a 95-byte status block.
