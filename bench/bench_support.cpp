@@ -146,4 +146,38 @@ HANDLE InstallSamplePrinter() {
   return printer;
 }
 
+bool LoadRenderPlugin(HANDLE printer, HMODULE& module, std::unique_ptr<prnhost::core::CoreDriver>& core,
+                      IPrintOemPS2*& object, std::string& error) {
+  const std::u16string folder = qvplat::DriverFolder();
+  module = LoadLibraryW((folder + u"\\prnrender.dll").c_str());
+  auto getClassObject =
+      module ? reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
+  if (getClassObject == nullptr) {
+    error = "the rendering plug-in cannot be loaded";
+    return false;
+  }
+  core = prnhost::core::CoreDriver::OpenPostScript(qvplat::HostPath(folder + u"\\qvc4510.ppd"), error);
+  if (core == nullptr) return false;
+  core->SetSpoolWriter([&object](PDEVOBJ devobj, const void* data, DWORD size, DWORD* written) {
+    return object->WritePrinter(devobj, const_cast<void*>(data), size, written);
+  });
+  IClassFactory* factory = nullptr;
+  void* made = nullptr;
+  if (getClassObject(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK ||
+      factory->CreateInstance(nullptr, IID_IPrintOemPS2, &made) != S_OK) {
+    error = "the rendering object cannot be made";
+    return false;
+  }
+  factory->Release();
+  object = static_cast<IPrintOemPS2*>(made);
+  object->PublishDriverInterface(core->Published());
+  object->PublishDriverInterface(core->Published());
+  OEMDMPARAM p{};
+  p.cbSize = sizeof(p);
+  p.hPrinter = printer;
+  object->DevMode(OEMDM_SIZE, &p);
+  core->SetPluginPrivateSize(p.cbBufSize);
+  return true;
+}
+
 }  // namespace benchsupport

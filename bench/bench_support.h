@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/core/core_driver.h"
+#include "platform/prcomoem.h"
 #include "platform/win32.h"
 
 namespace benchsupport {
@@ -66,5 +69,13 @@ enum SamplePlugins : unsigned { kStandInPlugins = 0, kBuiltUi = 1, kBuiltRender 
 HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error);
 // The same with stand-in plug-ins; aborts on failure.
 HANDLE InstallSamplePrinter();
+
+// The built rendering plug-in of the sample printer's driver folder, loaded
+// over a host PostScript core whose spooler writes go to the plug-in's
+// WritePrinter (through `object`, which the caller keeps): the object made
+// and published twice, the core told the plug-in's private size. False with
+// `error` set when a step fails.
+bool LoadRenderPlugin(HANDLE printer, HMODULE& module, std::unique_ptr<prnhost::core::CoreDriver>& core,
+                      IPrintOemPS2*& object, std::string& error);
 
 }  // namespace benchsupport

@@ -12,8 +12,6 @@
 
 #include <ctime>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>

@@ -14,8 +14,6 @@
 #include <ctime>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -30,7 +28,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using prnhost::core::CoreDriver;
 using prnhost::core::UiPlugin;
 

@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +39,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-constexpr char16_t kInjectionBenchPrinter[] = u"QV Color MFP C4510 PS";
+constexpr const char16_t* kInjectionBenchPrinter = benchsupport::kSamplePrinter;
 constexpr int kInjectionBenchPages = 200;
 
 using InjectionStartDocHook = BOOL (*)(SURFOBJ*, LPWSTR, DWORD);
@@ -79,65 +77,8 @@ struct InjectionBenchPrinter {
   std::string error;
 
   InjectionBenchPrinter() {
-    const std::u16string folder = qvplat::DriverFolder();
-    fs::create_directories(qvplat::HostPath(folder));
-    std::u16string dependent = benchsupport::CopySampleModelTo(folder);
-    CopyFileW((folder + u"\\qvc4510.ppd").c_str(), (folder + u"\\prnui.dll").c_str(), FALSE);
-    std::ifstream built(fs::path(PRN_PLUGIN_DIR) / "prnrender.so", std::ios::binary);
-    benchsupport::WriteFile(folder + u"\\prnrender.dll",
-                            std::string((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>()));
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kInjectionBenchPrinter);
-    driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
-    driver.pDependentFiles = dependent.data();
-    qvplat::SpoolerPort port;
-    port.name = u"USB001";
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(kInjectionBenchPrinter);
-    info.pPortName = const_cast<LPWSTR>(u"USB001");
-    info.pDriverName = const_cast<LPWSTR>(kInjectionBenchPrinter);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !qvplat::AddSpoolerPort(port)) {
-      error = "the sample driver cannot be added";
-      return;
-    }
-    if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(added);
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(kInjectionBenchPrinter, &printer, &defaults)) {
-      error = "the sample printer cannot be opened";
-      return;
-    }
-    module = LoadLibraryW((folder + u"\\prnrender.dll").c_str());
-    auto getClassObject =
-        module ? reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
-    if (getClassObject == nullptr) {
-      error = "the rendering plug-in cannot be loaded";
-      return;
-    }
-    core = prnhost::core::CoreDriver::OpenPostScript(qvplat::HostPath(folder + u"\\qvc4510.ppd"), error);
-    if (core == nullptr) return;
-    core->SetSpoolWriter([this](PDEVOBJ devobj, const void* data, DWORD size, DWORD* written) {
-      return object->WritePrinter(devobj, const_cast<void*>(data), size, written);
-    });
-    IClassFactory* factory = nullptr;
-    void* made = nullptr;
-    if (getClassObject(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK ||
-        factory->CreateInstance(nullptr, IID_IPrintOemPS2, &made) != S_OK) {
-      error = "the rendering object cannot be made";
-      return;
-    }
-    factory->Release();
-    object = static_cast<IPrintOemPS2*>(made);
-    object->PublishDriverInterface(core->Published());
-    object->PublishDriverInterface(core->Published());
-    OEMDMPARAM p{};
-    p.cbSize = sizeof(p);
-    p.hPrinter = printer;
-    object->DevMode(OEMDM_SIZE, &p);
-    core->SetPluginPrivateSize(p.cbBufSize);
+    printer = benchsupport::InstallSamplePrinter(benchsupport::kBuiltRender, error);
+    if (printer == nullptr || !benchsupport::LoadRenderPlugin(printer, module, core, object, error)) return;
     plain = MakeDevmode();
     everything = MakeDevmode();
     Qvpf::CDeviceDescription_PlugIn* description = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer);
@@ -249,7 +190,7 @@ bool InjectionBenchDocument(InjectionBenchPrinter& bench, std::vector<BYTE>& dev
   if (jobId != 0) {
     EndDocPrinter(bench.printer);
     std::error_code failed;
-    *bytes = static_cast<size_t>(fs::file_size(qvplat::HostPath(qvplat::SpoolFilePath(jobId)), failed));
+    *bytes = static_cast<size_t>(std::filesystem::file_size(qvplat::HostPath(qvplat::SpoolFilePath(jobId)), failed));
     SetJobW(bench.printer, jobId, 0, nullptr, JOB_CONTROL_DELETE);
   }
   return ok;

@@ -25,8 +25,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +38,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr const char16_t* kRenderBenchPrinter = benchsupport::kSamplePrinter;
 constexpr size_t kRenderChunk = 4096;
@@ -71,36 +68,7 @@ struct RenderBenchPrinter {
 
   RenderBenchPrinter() {
     printer = benchsupport::InstallSamplePrinter(benchsupport::kBuiltRender, error);
-    if (printer == nullptr) return;
-    const std::u16string folder = qvplat::DriverFolder();
-    module = LoadLibraryW((folder + u"\\prnrender.dll").c_str());
-    auto getClassObject =
-        module ? reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
-    if (getClassObject == nullptr) {
-      error = "the rendering plug-in cannot be loaded";
-      return;
-    }
-    core = prnhost::core::CoreDriver::OpenPostScript(qvplat::HostPath(folder + u"\\qvc4510.ppd"), error);
-    if (core == nullptr) return;
-    core->SetSpoolWriter([this](PDEVOBJ devobj, const void* data, DWORD size, DWORD* written) {
-      return object->WritePrinter(devobj, const_cast<void*>(data), size, written);
-    });
-    IClassFactory* factory = nullptr;
-    void* made = nullptr;
-    if (getClassObject(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK ||
-        factory->CreateInstance(nullptr, IID_IPrintOemPS2, &made) != S_OK) {
-      error = "the rendering object cannot be made";
-      return;
-    }
-    factory->Release();
-    object = static_cast<IPrintOemPS2*>(made);
-    object->PublishDriverInterface(core->Published());
-    object->PublishDriverInterface(core->Published());
-    OEMDMPARAM p{};
-    p.cbSize = sizeof(p);
-    p.hPrinter = printer;
-    object->DevMode(OEMDM_SIZE, &p);
-    core->SetPluginPrivateSize(p.cbBufSize);
+    if (printer == nullptr || !benchsupport::LoadRenderPlugin(printer, module, core, object, error)) return;
     devmode = core->DefaultDevmode(kRenderBenchPrinter);
     core->SetCurrentDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()), static_cast<DWORD>(devmode.size()));
     if (object->EnableDriver(0x00030000, sizeof(hooks), &hooks) != S_OK) error = "EnableDriver fails";
