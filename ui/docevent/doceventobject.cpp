@@ -5,6 +5,7 @@
 
 #include "framework/description/kwlsingleton.h"
 #include "framework/description/preconfig.h"
+#include "framework/devmode/privatedevmode.h"
 #include "framework/feature/customizeinfo.h"
 #include "framework/rules/settingsqueries.h"
 #include "framework/storage/vsbinfo.h"
@@ -460,6 +461,22 @@ bool HasDescriptionFlag(IDeviceModelMgr* deviceModel, const std::string& name) {
   if (deviceModel == nullptr) return false;
   std::string value;
   return SUCCEEDED(deviceModel->GetGlobalAttributeString("*" + name + ":", value)) && value == "True";
+}
+
+void CDocEvent::LocateOemDevmode() {
+  constexpr DWORD kSectionHeader = 8;  // the section's size and signature
+  privateSection_ = nullptr;
+  if (devmodeCopy_.empty()) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmodeCopy_.data());
+  const DWORD extra = dm->dmDriverExtra;
+  const DWORD offset = GetOemDevmodeOffset(dm);
+  if (offset + kSectionHeader > extra) return;
+  BYTE* section = devmodeCopy_.data() + dm->dmSize + offset;
+  DWORD size = 0, signature = 0;
+  std::memcpy(&size, section, 4);
+  std::memcpy(&signature, section + 4, 4);
+  if (signature != kOemPrivateSignature || size > extra - offset) return;
+  privateSection_ = section;
 }
 
 }  // namespace Qvpf

@@ -128,6 +128,11 @@ class CDocEvent {
   // The model's integer option, 0 when it cannot be read.
   int32_t CreateJobTypeOr0();
   bool OptionIsTrue(const char* feature);
+  // Sets privateSection_ to the section at GetOemDevmodeOffset of the
+  // devmode copy, when its header lies within the driver extra, it has the
+  // private signature and its own size claims no more than what remains of
+  // the driver extra; null otherwise.
+  void LocateOemDevmode();
 
   BYTE* privateSection_ = nullptr;
   std::vector<BYTE> devmodeCopy_;

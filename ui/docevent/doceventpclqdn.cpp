@@ -2,15 +2,12 @@
 
 #include <cstring>
 
-#include "framework/devmode/privatedevmode.h"
-
 namespace Qvpf {
 
 namespace {
 
 constexpr WORD kUniCoreSizeWordAt = 8;
 constexpr WORD kUniCoreSizeWordNeeds = 10;
-constexpr DWORD kUniSectionHeader = 8;
 
 }  // namespace
 
@@ -21,19 +18,6 @@ WORD CDocEventPCLQDN::GetOemDevmodeOffset(const DEVMODEW* devmode) {
   return offset;
 }
 
-void CDocEventPCLQDN::FindOemDevmode() {
-  privateSection_ = nullptr;
-  if (devmodeCopy_.empty()) return;
-  auto* dm = reinterpret_cast<DEVMODEW*>(devmodeCopy_.data());
-  const DWORD extra = dm->dmDriverExtra;
-  const DWORD offset = GetOemDevmodeOffset(dm);
-  if (offset + kUniSectionHeader > extra) return;
-  BYTE* section = devmodeCopy_.data() + dm->dmSize + offset;
-  DWORD size = 0, signature = 0;
-  std::memcpy(&size, section, 4);
-  std::memcpy(&signature, section + 4, 4);
-  if (signature != kOemPrivateSignature || size > extra - offset) return;
-  privateSection_ = section;
-}
+void CDocEventPCLQDN::FindOemDevmode() { LocateOemDevmode(); }
 
 }  // namespace Qvpf

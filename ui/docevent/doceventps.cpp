@@ -2,16 +2,12 @@
 
 #include <cstring>
 
-#include "framework/devmode/privatedevmode.h"
-
 namespace Qvpf {
 
 namespace {
 
 constexpr WORD kPsCoreSizeWordAt = 114;
 constexpr WORD kPsCoreSizeWordNeeds = 116;
-// The section's size and signature.
-constexpr DWORD kPsSectionHeader = 8;
 
 }  // namespace
 
@@ -22,22 +18,7 @@ WORD CDocEventPS::GetOemDevmodeOffset(const DEVMODEW* devmode) {
   return offset;
 }
 
-void CDocEventPS::FindOemDevmode() {
-  privateSection_ = nullptr;
-  if (devmodeCopy_.empty()) return;
-  auto* dm = reinterpret_cast<DEVMODEW*>(devmodeCopy_.data());
-  const DWORD extra = dm->dmDriverExtra;
-  const DWORD offset = GetOemDevmodeOffset(dm);
-  // The section's header lies within the driver extra, and its own size
-  // claims no more than what remains of it.
-  if (offset + kPsSectionHeader > extra) return;
-  BYTE* section = devmodeCopy_.data() + dm->dmSize + offset;
-  DWORD size = 0, signature = 0;
-  std::memcpy(&size, section, 4);
-  std::memcpy(&signature, section + 4, 4);
-  if (signature != kOemPrivateSignature || size > extra - offset) return;
-  privateSection_ = section;
-}
+void CDocEventPS::FindOemDevmode() { LocateOemDevmode(); }
 
 int CDocEventPS::OnStartDocPre(ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
   // Each document starts its pages again, so that its first page sends
