@@ -61,13 +61,15 @@ $prnhost job-header --printer "$printer" --document Report --set JobType=SecureP
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- build/sample-job.prn
 echo
 # The document events of one print: what the user-interface plug-in is told,
-# and the private escapes it sends the rendering plug-in.
-$prnhost print --printer "$printer" --trace events,escapes
+# and the private escapes it sends the rendering plug-in. (The printer keeps
+# the secure job type set above, which the print-time checks refuse without
+# a user ID and a passcode: these prints are normal ones.)
+$prnhost print --printer "$printer" --set JobType=NormalPrint --trace events,escapes
 echo
 # As in the 32-bit application print host with the job rendered later: the
 # render data goes through the job-information file, which the renderer
 # reads and deletes.
-$prnhost print --printer "$printer" --host32 --deferred --trace files,jobs
+$prnhost print --printer "$printer" --set JobType=NormalPrint --host32 --deferred --trace files,jobs
 echo
 # The escapes answered by the rendering plug-in: the support query, a
 # refused start-of-document notice, a query of the wrong size and the
