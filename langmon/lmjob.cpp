@@ -693,7 +693,16 @@ BOOL LmEndDocPort(HANDLE hPort) {
   }
   JobNode* last = LastJobNode(port);
   const bool lost = port->dataLost != 0;
-  if (last && !lost) last->flags |= 0x20;
+  if (last && !lost) {
+    EnterMonitorLock(port);
+    last->flags |= 0x20;
+    // The device finished the job while its last data was on the way.
+    if ((last->flags & 0x40) && !(last->flags & 0x10)) {
+      ReportJobPrinted(port, last->printer ? last->printer : port->currentPrinter, last->jobId, 1);
+      last->flags |= 0x10;
+    }
+    LeaveMonitorLock(port);
+  }
   if (port->deleteCount && !lost) {
     ReportJobPrinted(port, last ? last->printer : port->currentPrinter, port->jobId, 1);
     if (last) last->flags |= 0x10;

@@ -19,8 +19,15 @@ JobNode* JobNodeById(PortRecord* port, DWORD jobId) {
 }
 
 // A job the device has finished: reported printed once, when all its data
-// reached the port, and taken off the list.
-void FinishJobNode(PortRecord* port, JobNode* node) {
+// reached the port, and taken off the list. With `awaitEnd`, a job whose
+// data has not all reached the port yet (the device can finish a job before
+// the port's end of document) stays on the list, marked, and the end of
+// document reports it.
+void FinishJobNode(PortRecord* port, JobNode* node, bool awaitEnd = false) {
+  if (awaitEnd && !(node->flags & 0x20)) {
+    node->flags |= 0x40;
+    return;
+  }
   if ((node->flags & 0x20) && !(node->flags & 0x10)) {
     ReportJobPrinted(port, node->printer ? node->printer : port->currentPrinter, node->jobId, 1);
     node->flags |= 0x10;
@@ -125,7 +132,7 @@ bool JobNameLine(PortRecord* port, const char* value, const char* end) {
       // The device has finished the job.
       port->jobInfoHeld = 0;
       port->jobInfoValueMarks = 0;
-      if (node) FinishJobNode(port, node);
+      if (node) FinishJobNode(port, node, true);
     }
   }
   LeaveMonitorLock(port);

@@ -135,7 +135,8 @@ struct JobNode {
   char headerName[kJobNameLength + 1];
   char trailerName[kJobNameLength + 1];
   PrinterNode* printer;
-  DWORD flags;  // 0x10: reported printed by the monitor itself
+  DWORD flags;  // 0x10: reported printed by the monitor itself; 0x20: all its data reached the port;
+                // 0x40: the device has finished it (before its data all had)
   JobNode* next;
 };
 

@@ -95,6 +95,19 @@ TEST_F(JobTrackingTest, StartPagesAndEndOfAJobOfTheList) {
   EXPECT_EQ(sent[1], 0u);
 }
 
+// The device can finish a job before the port's end of document has marked
+// all its data sent: the job then stays on the list, marked, for the end of
+// document to report, instead of leaving it unreported.
+TEST_F(JobTrackingTest, EndBeforeAllDataReachedThePortKeepsTheJob) {
+  qvlm::JobNode* node = AddJob(8, kName);
+  node->flags = 0;
+  Feed(JobMessage("START\r\nNAME=\"" + std::string(kName) + "\"\r\n"));
+  Feed(JobMessage("END\r\nNAME=\"" + std::string(kName) + "\"\r\nPAGES=1\r\n"));
+  ASSERT_EQ(port_->jobsHead, node);
+  EXPECT_EQ(node->flags & 0x50, 0x40u);  // finished by the device, not reported yet
+  EXPECT_FALSE(port_->jobInfoHeld);
+}
+
 TEST_F(JobTrackingTest, NameLines) {
   // A spooler job number needs no job of the list.
   Feed(JobMessage("START\r\nNAME=\"MSJOB 42\"\r\n"));
