@@ -28,6 +28,25 @@ std::unique_ptr<CBrush> MakeBrush(bool transparent, COLORREF colour) {
   return std::make_unique<CSolidBrush>(colour);
 }
 
+// The border ring's two edges around a bw x bh box: half a margin (h2)
+// inside and half a margin outside, rounded.
+void BorderEdges(float bw, float bh, float h2, RECT& inner, RECT& outer) {
+  inner = RECT{static_cast<LONG>(h2 + 0.5f), static_cast<LONG>(h2 + 0.5f), static_cast<LONG>(bw - h2 + 0.5f),
+               static_cast<LONG>(bh - h2 + 0.5f)};
+  outer = RECT{static_cast<LONG>(0.5f - h2), static_cast<LONG>(0.5f - h2), static_cast<LONG>(bw + h2 + 0.5f),
+               static_cast<LONG>(bh + h2 + 0.5f)};
+}
+
+// A ring: the first edge, reversed, then the second, as rectangles or as
+// ellipses.
+void AddRing(CPath& path, bool square, const RECT& first, const RECT& second) {
+  if (square) path.AddRectangle(first);
+  else path.AddEllipse(first);
+  path.Reverse();
+  if (square) path.AddRectangle(second);
+  else path.AddEllipse(second);
+}
+
 }  // namespace
 
 CWatermarkPainter::CWatermarkPainter(CGraphics& graphics, HDC measuringDc, SIZE output, RECT area, RECT margins)
@@ -197,21 +216,15 @@ bool CWatermarkPainter::DrawText() {
   float th = static_cast<float>(extent.cy);
   CFont font(ScaledFont());
   std::unique_ptr<CBrush> brush = MakeBrush(transparent, Colour());
-  RECT inner{static_cast<LONG>(h2 + 0.5f), static_cast<LONG>(h2 + 0.5f), static_cast<LONG>(bw - h2 + 0.5f),
-             static_cast<LONG>(bh - h2 + 0.5f)};
-  RECT outer{static_cast<LONG>(0.5f - h2), static_cast<LONG>(0.5f - h2), static_cast<LONG>(bw + h2 + 0.5f),
-             static_cast<LONG>(bh + h2 + 0.5f)};
+  RECT inner{}, outer{};
+  BorderEdges(bw, bh, h2, inner, outer);
   CPath border;
   POINT origin{0, 0};
   if (data.border == kWatermarkBorderSquare) {
-    border.AddRectangle(outer);
-    border.Reverse();
-    border.AddRectangle(inner);
+    AddRing(border, true, outer, inner);
     origin = {static_cast<LONG>(0.1f * tw + m + 0.5f), static_cast<LONG>(0.1f * th + m + 0.5f)};
   } else if (data.border != kWatermarkBorderOff) {
-    border.AddEllipse(outer);
-    border.Reverse();
-    border.AddEllipse(inner);
+    AddRing(border, false, outer, inner);
     origin = {static_cast<LONG>((bw - tw) / 2.0f + h2 + 0.5f), static_cast<LONG>((bh - th) / 2.0f + h2 + 0.5f)};
   }
   CPath textPath;
@@ -237,21 +250,15 @@ bool CWatermarkPainter::DrawTextTiled() {
   float th = static_cast<float>(extent.cy);
   CFont font(ScaledFont());
   std::unique_ptr<CBrush> brush = MakeBrush(transparent, Colour());
-  RECT inner{static_cast<LONG>(h2 + 0.5f), static_cast<LONG>(h2 + 0.5f), static_cast<LONG>(bw - h2 + 0.5f),
-             static_cast<LONG>(bh - h2 + 0.5f)};
-  RECT outer{static_cast<LONG>(0.5f - h2), static_cast<LONG>(0.5f - h2), static_cast<LONG>(bw + h2 + 0.5f),
-             static_cast<LONG>(bh + h2 + 0.5f)};
+  RECT inner{}, outer{};
+  BorderEdges(bw, bh, h2, inner, outer);
   CPath border;
   POINT origin{0, 0};
   if (data.border == kWatermarkBorderSquare) {
-    border.AddRectangle(inner);
-    border.Reverse();
-    border.AddRectangle(outer);
+    AddRing(border, true, inner, outer);
     origin = {static_cast<LONG>(0.1f * tw + m), static_cast<LONG>(0.1f * th + m)};
   } else if (data.border != kWatermarkBorderOff) {
-    border.AddEllipse(inner);
-    border.Reverse();
-    border.AddEllipse(outer);
+    AddRing(border, false, inner, outer);
     origin = {static_cast<LONG>((bw - tw) / 2.0f + h2 + 0.5f), static_cast<LONG>((bh - th) / 2.0f + h2 + 0.5f)};
   }
   CPath textPath;
