@@ -83,6 +83,7 @@ const std::vector<BYTE>& TreePageTemplate() {
 }
 
 struct ComSheet;
+struct Session;
 
 // One tree-view page: the caller's record and the tree lines of its items.
 struct TreePage {
@@ -94,6 +95,7 @@ struct TreePage {
 };
 
 struct ComSheet {
+  Session* session = nullptr;
   PFNPROPSHEETUI fn = nullptr;
   LPARAM lParam = 0;
   PROPSHEETUI_INFO info{};
@@ -103,12 +105,24 @@ struct ComSheet {
   bool initialized = false;
 };
 
-// The root of the sheet being shown: its pages and every live handle.
+// The root of a sheet being shown: its pages and the handles of its sheet
+// functions. A
+// sheet may open another while it is shown (a page's button, say), so
+// several sessions can be live, the innermost last.
 struct Session {
   std::vector<HPROPSHEETPAGE> pages;
   std::set<const void*> handles;
+  size_t shownPages = 0;  // pages handed to the property sheet
 };
-Session* g_session = nullptr;
+
+std::mutex& SessionLock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<Session*>& LiveSessions() {
+  static std::vector<Session*> sessions;
+  return sessions;
+}
 
 LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2);
 
@@ -350,17 +364,25 @@ bool ItemsUsable(const COMPROPSHEETUI& ui) {
   return true;
 }
 
+// The sheet of a handle that the sheet function handed out, in any live
+// session; null for anything else.
 ComSheet* SheetOf(HANDLE h) {
-  if (g_session == nullptr || h == nullptr || !g_session->handles.count(h)) return nullptr;
-  return reinterpret_cast<ComSheet*>(h);
+  if (h == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(SessionLock());
+  for (Session* session : LiveSessions()) {
+    if (session->handles.count(h)) {
+      return reinterpret_cast<ComSheet*>(h);
+    }
+  }
+  return nullptr;
 }
 
-LONG_PTR AddPage(ComSheet*, LPCPROPSHEETPAGEW page) {
-  if (g_session->pages.size() >= kMostPages) return 0;
+LONG_PTR AddPage(ComSheet* s, LPCPROPSHEETPAGEW page) {
+  if (s->session->pages.size() >= kMostPages) return 0;
   HPROPSHEETPAGE h = CreatePropertySheetPageW(page);
   if (h == nullptr) return 0;
-  g_session->pages.push_back(h);
-  g_session->handles.insert(h);
+  std::lock_guard<std::mutex> guard(SessionLock());
+  s->session->pages.push_back(h);
   return reinterpret_cast<LONG_PTR>(h);
 }
 
@@ -401,7 +423,7 @@ LONG_PTR AddComPropSheetUi(ComSheet* s, const COMPROPSHEETUI* ui, DWORD* added) 
   }
   if (added != nullptr) *added = made;
   if (made == 0) return 0;
-  return reinterpret_cast<LONG_PTR>(s->trees.empty() ? reinterpret_cast<void*>(g_session->pages.back())
+  return reinterpret_cast<LONG_PTR>(s->trees.empty() ? reinterpret_cast<void*>(s->session->pages.back())
                                                      : static_cast<void*>(s->trees.back().get()));
 }
 
@@ -411,9 +433,13 @@ LONG_PTR AddPfnPropSheetUi(ComSheet* s, PFNPROPSHEETUI fn, LPARAM lParam) {
   child->fn = fn;
   child->lParam = lParam;
   child->parent = s;
+  child->session = s->session;
   ComSheet* c = child.get();
   s->children.push_back(std::move(child));
-  g_session->handles.insert(c);
+  {
+    std::lock_guard<std::mutex> guard(SessionLock());
+    s->session->handles.insert(c);
+  }
   if (CallSheet(c, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
     CallSheet(c, PROPSHEETUI_REASON_DESTROY, 0);
     return 0;
@@ -429,11 +455,12 @@ LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPAR
     return 0;
   }
   switch (function) {
-    case CPSFUNC_ADD_HPROPSHEETPAGE:
-      if (lParam1 == 0 || g_session->pages.size() >= kMostPages) return 0;
-      g_session->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
-      g_session->handles.insert(reinterpret_cast<void*>(lParam1));
+    case CPSFUNC_ADD_HPROPSHEETPAGE: {
+      if (lParam1 == 0 || s->session->pages.size() >= kMostPages) return 0;
+      std::lock_guard<std::mutex> guard(SessionLock());
+      s->session->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
       return lParam1;
+    }
     case CPSFUNC_ADD_PROPSHEETPAGEW:
       return AddPage(s, reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
     case CPSFUNC_ADD_PCOMPROPSHEETUIW:
@@ -441,7 +468,7 @@ LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPAR
     case CPSFUNC_ADD_PFNPROPSHEETUIW:
       return AddPfnPropSheetUi(s, reinterpret_cast<PFNPROPSHEETUI>(lParam1), lParam2);
     case CPSFUNC_GET_PAGECOUNT:
-      return static_cast<LONG_PTR>(g_session->pages.size());
+      return static_cast<LONG_PTR>(s->session->pages.size() + s->session->shownPages);
     case CPSFUNC_SET_RESULT: {
       // The result goes to the function that added the page (or sheet).
       SETRESULT_INFO r{};
@@ -457,30 +484,31 @@ LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPAR
   }
 }
 
-std::mutex& SessionLock() {
-  static std::mutex m;
-  return m;
-}
-
 }  // namespace
 
 LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult) {
   if (pResult != nullptr) *pResult = CPSUI_CANCEL;
   if (pfnPropSheetUI == nullptr) return ERR_CPSUI_INVALID_PDATA;
-  // One sheet at a time: the window system runs on one thread.
-  std::unique_lock<std::mutex> busy(SessionLock(), std::try_to_lock);
-  if (!busy.owns_lock() || g_session != nullptr) return ERR_CPSUI_GETLASTERROR;
   Session session;
-  g_session = &session;
   ComSheet root;
+  root.session = &session;
   root.fn = pfnPropSheetUI;
   root.lParam = lParam;
-  session.handles.insert(&root);
+  {
+    std::lock_guard<std::mutex> guard(SessionLock());
+    session.handles.insert(&root);
+    LiveSessions().push_back(&session);
+  }
   const auto finish = [&](LONG answer, LPARAM destroyResult) {
     DestroyTree(&root, destroyResult);
-    for (HPROPSHEETPAGE p : session.pages) DestroyPropertySheetPage(p);
-    session.pages.clear();
-    g_session = nullptr;
+    std::vector<HPROPSHEETPAGE> left;
+    {
+      std::lock_guard<std::mutex> guard(SessionLock());
+      left.swap(session.pages);
+      auto& live = LiveSessions();
+      live.erase(std::remove(live.begin(), live.end(), &session), live.end());
+    }
+    for (HPROPSHEETPAGE p : left) DestroyPropertySheetPage(p);
     return answer;
   };
   if (CallSheet(&root, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
@@ -499,9 +527,13 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
   h.hInstance = header.hInst;
   h.pszCaption = header.pTitle;
   h.nPages = static_cast<UINT>(session.pages.size());
-  std::vector<HPROPSHEETPAGE> pages = session.pages;
-  // The sheet owns the pages from here on.
-  session.pages.clear();
+  std::vector<HPROPSHEETPAGE> pages;
+  {
+    // The sheet owns the pages from here on.
+    std::lock_guard<std::mutex> guard(SessionLock());
+    pages.swap(session.pages);
+    session.shownPages = pages.size();
+  }
   h.phpage = pages.data();
   const INT_PTR shown = PropertySheetW(&h);
   if (shown < 0) return finish(ERR_CPSUI_CREATEPROPPAGE_FAILED, 0);
