@@ -106,6 +106,7 @@ struct Sheet {
   int current = -1;
   bool applied = false;
   bool failed = false;  // a page could not be made: the sheet ends with -1
+  bool ended = false;   // its last page was removed: it ends as cancelled, unheard
   INT_PTR restart = 0;  // PSM_RESTARTWINDOWS / PSM_REBOOTSYSTEM
   DWORD flags = 0;
 
@@ -243,6 +244,7 @@ struct Sheet {
     if (index == current) {
       if (pages.size() == 1) {
         current = -1;
+        ended = true;
         EndDialog(frame, 0);
         return;
       }
@@ -287,6 +289,7 @@ INT_PTR SheetProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (s == nullptr) return FALSE;
   switch (msg) {
     case WM_COMMAND:
+      if (s->ended) return TRUE;
       switch (LOWORD(wParam)) {
         case IDOK:
           if (s->Apply(true) && s->Alive()) EndDialog(frame, 1);
