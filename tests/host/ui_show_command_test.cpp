@@ -125,4 +125,16 @@ TEST_F(UiShowCommandTest, PicturesOfOneControlAtEveryStepAndWhereTheScriptAsks) 
   EXPECT_NE(out.find("--crop 4242: no control 4242"), std::string::npos) << out;
 }
 
+TEST_F(UiShowCommandTest, WithThePluginWithoutPagesTheTreePageStandsIn) {
+  // The sample's plug-in hides the standard pages and has none of its own
+  // yet: the sheet still opens, on the tree page, and OK stores through it.
+  const std::string tree = Root() + "/plugin.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --tree '" + tree + "' --do 'select:\"Page Size\"=A4' --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  EXPECT_NE(Slurp(tree).find("\"Page Size: A4\""), std::string::npos);
+  std::tie(rc, out) = Run("options " + printer_);
+  EXPECT_NE(out.find("kwlPageSize \"Page Size\" = A4"), std::string::npos) << out;
+}
+
 }  // namespace
