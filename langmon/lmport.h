@@ -219,6 +219,8 @@ struct PortRecord {
   // of the current job failed to reach the port, and the error kept then.
   DWORD dataLost;
   DWORD dataLostError;
+  // The current job is wrapped (managed), whether or not its header went out.
+  DWORD jobManaged;
   // The blanked copy of a buffer whose empty "@JCID=" went out blanked.
   BYTE* sniffCopy;
   DWORD sniffCopyLength;
