@@ -96,4 +96,53 @@ TEST_F(ManagerLockTest, ReaderInsideARegistryTransactionWhileTheNotificationThre
   close_(tool);
 }
 
+TEST_F(ManagerLockTest, NodeRemovedWhileItsThreadIsInAManagerCallIsFreedByThatThread) {
+  // A second printer of the driver on the port has a node and a thread too.
+  PRINTER_INFO_2W info = {};
+  info.pPrinterName = const_cast<LPWSTR>(u"QV USB 2");
+  info.pPortName = const_cast<LPWSTR>(u"USB001");
+  info.pDriverName = const_cast<LPWSTR>(kDriver);
+  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  info.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(added, nullptr) << GetLastError();
+  qvplat::SpoolerPort other;
+  other.name = u"USB009";
+  ASSERT_TRUE(qvplat::AddSpoolerPort(other));
+  EXPECT_EQ(TrayCount(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  HANDLE tool = nullptr;
+  ASSERT_EQ(open_(kPrinter, u"test", 1, &tool), 0);
+
+  auto run = std::async(std::launch::async, [&] {
+    qvplat::RegistryTransaction transaction;
+    // Both threads go to the manager for "Port" and wait for the registry.
+    const wchar_t unused = 0;
+    update_(tool, "Port", reinterpret_cast<const BYTE*>(&unused), sizeof(unused));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // The second printer moves to another port: the next read's look at the
+    // spooler's printers removes its node while its thread is in the call.
+    BYTE buffer[4096];
+    DWORD needed = 0;
+    if (!GetPrinterW(added, 2, buffer, sizeof(buffer), &needed)) return false;
+    auto* moved = reinterpret_cast<PRINTER_INFO_2W*>(buffer);
+    moved->pPortName = const_cast<LPWSTR>(u"USB009");
+    if (!SetPrinterW(added, 2, buffer, 0)) return false;
+    const bool read = TrayCount() == 2;
+    transaction.Commit();
+    return read;
+  });
+  if (run.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    std::fprintf(stderr, "the reader and the notification threads deadlocked\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  EXPECT_TRUE(run.get());
+  // The removed node's thread ends and frees it; the port's own node stays.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(TrayCount(), 2u);
+  close_(tool);
+  ClosePrinter(added);
+}
+
 }  // namespace
