@@ -194,6 +194,34 @@ void NoteLostData(PortRecord* port, DWORD error) {
   port->dataLost = 1;
 }
 
+// "PrintingPriority" of the monitor's own key (through the spooler's
+// registry callbacks) becomes the calling spooler thread's priority for the
+// job; the thread's own priority comes back at the job's end.
+void RaiseJobThreadPriority(PortRecord* port) {
+  const MONITORINIT* init = Monitor().init;
+  if (!init || !init->pMonitorReg || !init->hckRegistryRoot || port->priorityThreadId) return;
+  const MONITORREG& reg = *init->pMonitorReg;
+  if (!reg.fpOpenKey || !reg.fpQueryValue || !reg.fpCloseKey) return;
+  HANDLE key = nullptr;
+  if (reg.fpOpenKey(init->hckRegistryRoot, u"", KEY_READ, &key, init->hSpooler) != ERROR_SUCCESS || !key) return;
+  DWORD type = 0, value = 0, size = sizeof(value);
+  const LONG rc = reg.fpQueryValue(key, u"PrintingPriority", &type, reinterpret_cast<BYTE*>(&value), &size,
+                                   init->hSpooler);
+  reg.fpCloseKey(key, init->hSpooler);
+  if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value)) return;
+  const int previous = GetThreadPriority(GetCurrentThread());
+  if (previous == THREAD_PRIORITY_ERROR_RETURN) return;
+  if (!SetThreadPriority(GetCurrentThread(), static_cast<int>(value))) return;
+  port->savedThreadPriority = previous;
+  port->priorityThreadId = GetCurrentThreadId();
+}
+
+void RestoreJobThreadPriority(PortRecord* port) {
+  if (!port->priorityThreadId || port->priorityThreadId != GetCurrentThreadId()) return;
+  SetThreadPriority(GetCurrentThread(), static_cast<int>(port->savedThreadPriority));
+  port->priorityThreadId = 0;
+}
+
 }  // namespace
 
 bool WaitIoMutex(PortRecord* port) {
@@ -391,6 +419,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     else CreateHostJobName(port->jobName, sizeof(port->jobName));
     PublishSendingJobInfo(port, true);
     SetJobStatusBits(port, 1, true);
+    RaiseJobThreadPriority(port);
   }
   LeaveMonitorLock(port);
   if (haveMutex) ReleaseIoMutex(port);
@@ -713,6 +742,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
     const bool lost = port->dataLost != 0;
     const DWORD lostError = port->dataLostError;
     if (!lost) ReportJobPrinted(port, nullptr, port->jobId, 1);
+    RestoreJobThreadPriority(port);
     port->docOpen = 0;
     HeapFreeIfAny(port->docInfo);
     port->docInfo = nullptr;
@@ -831,6 +861,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
   port->statusExchange = 0;
   port->portMode &= ~DWORD{2};
   port->jobEnded = 1;
+  RestoreJobThreadPriority(port);
   if (lost) {
     SetLastError(port->dataLostError);
     return FALSE;

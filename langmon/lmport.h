@@ -221,6 +221,8 @@ struct PortRecord {
   DWORD dataLostError;
   // The current job is wrapped (managed), whether or not its header went out.
   DWORD jobManaged;
+  // The spooler thread whose priority StartDocPort raised (its id; 0: none).
+  DWORD priorityThreadId;
   // The blanked copy of a buffer whose empty "@JCID=" went out blanked.
   BYTE* sniffCopy;
   DWORD sniffCopyLength;

@@ -145,5 +145,50 @@ TEST_F(BusyDeviceTest, DeviceSilentDuringAJobGetsItWholeOnceItAnswersAgain) {
   EXPECT_TRUE(std::regex_match(connections[0], std::regex(wrapped + wrapped))) << connections[0];
 }
 
+TEST_F(BusyDeviceTest, PrintingPriorityRaisesTheSpoolerThreadForTheJob) {
+  Install(u"USB002");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                          (std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\") + kMonitor).c_str(),
+                          0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  const DWORD raised = THREAD_PRIORITY_HIGHEST;
+  ASSERT_EQ(RegSetValueExW(key, u"PrintingPriority", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&raised), 4),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  // The device takes nothing for a while: the job's spooler thread is seen
+  // with the raised priority, and has its own back after the job.
+  qvhost::VirtualPrinterOptions stalled;
+  stalled.takeNothing = true;
+  device_->SetOptions(stalled);
+  struct Run {
+    DWORD id;
+    int after = 99;
+    bool printed = false;
+  } run{Spool(kReportsUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\nshowpage\n")};
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID parameter) -> DWORD {
+        auto* r = static_cast<Run*>(parameter);
+        qvplat::DespoolResult result;
+        r->printed = qvplat::DespoolJob(kPrinter, r->id, {}, &result) && result.printed;
+        r->after = GetThreadPriority(GetCurrentThread());
+        return 0;
+      },
+      &run, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  bool seen = false;
+  for (int i = 0; i < 1000 && !seen; ++i) {
+    seen = GetThreadPriority(thread) == THREAD_PRIORITY_HIGHEST;
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(seen);
+  device_->SetOptions(qvhost::VirtualPrinterOptions{});
+  EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_TRUE(run.printed);
+  EXPECT_EQ(run.after, THREAD_PRIORITY_NORMAL);
+}
+
 }  // namespace
 }  // namespace prntest
