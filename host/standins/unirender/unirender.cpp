@@ -103,8 +103,9 @@ std::vector<std::string> Words(const std::string& value) {
 
 std::optional<long long> Number(const std::string& word) {
   if (word.empty()) return std::nullopt;
+  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
   char* end = nullptr;
-  const long long value = std::strtoll(word.c_str(), &end, 0);
+  const long long value = std::strtoll(word.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
   if (end == nullptr || *end != 0) return std::nullopt;
   return value;
 }
