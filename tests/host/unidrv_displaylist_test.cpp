@@ -2,7 +2,10 @@
 // bounds that keep a page of repeated overlays from growing without end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/core/unidrv_displaylist.h"
 #include "tests/support/platform_fixture.h"
@@ -85,7 +88,53 @@ TEST(UniDisplayListTest, ItemsAndImagePixelsBeyondThePageBoundsAreCountedNotKept
   EXPECT_EQ(images.Dropped(), 1u);
 }
 
-class UniDisplayListPictureTest : public prntest::PlatformTest {};
+class UniDisplayListPictureTest : public prntest::PlatformTest {
+ protected:
+  // Dark pixels of a rectangle of a PNG (read through pngtopnm), -1 when it
+  // cannot be read.
+  static int DarkIn(const std::string& png, int left, int top, int right, int bottom) {
+    FILE* pipe = popen(("pngtopnm '" + png + "' 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    std::string data;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) data.append(buffer, n);
+    pclose(pipe);
+    std::istringstream in(data);
+    std::string magic;
+    int width = 0, height = 0, maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    in.get();
+    const size_t at = static_cast<size_t>(in.tellg());
+    if (magic != "P6" || data.size() < at + static_cast<size_t>(width) * height * 3) return -1;
+    int dark = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+      for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&data[at + (static_cast<size_t>(y) * width + x) * 3]);
+        if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
+      }
+    return dark;
+  }
+};
+
+TEST_F(UniDisplayListPictureTest, TurnedTextIsDrawnAlongItsEscapement) {
+  UniDisplayList page(A4At600());
+  UniItem text;
+  text.kind = UniItem::Text;
+  text.points = {{2000, 3000}};
+  text.text = u"WWWW";
+  text.font.lfHeight = -200;
+  text.font.lfEscapement = 900;  // upwards
+  page.Add(text);
+  EXPECT_NE(page.Record(1).find("\"WWWW\" turned 900\n"), std::string::npos);
+  const std::string png = Root() + "/turned.png";
+  ASSERT_TRUE(page.WritePng(png, 75));
+  // The origin lies at ((2000 + 118) / 8, (3000 + 118) / 8) = (265, 390):
+  // the text runs up from there, one line high to its right.
+  EXPECT_GT(DarkIn(png, 262, 290, 300, 392), 100);
+  EXPECT_EQ(DarkIn(png, 310, 370, 500, 420), 0);
+  EXPECT_EQ(DarkIn(png, 262, 395, 300, 500), 0);
+}
 
 TEST_F(UniDisplayListPictureTest, APictureNeedsAResolutionAndAPaper) {
   UniDisplayList page(A4At600());
