@@ -1,0 +1,2 @@
+# The accounting component's in-process COM server and the document
+# monitor's library.
