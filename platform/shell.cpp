@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +28,7 @@ struct ShellState {
   std::mutex lock;
   std::condition_variable ended;
   std::vector<test::ShellExecuteCall> calls;
+  std::function<void(const test::ShellExecuteCall&)> observer;
   int running = 0;
 };
 ShellState& Shell() {
@@ -99,6 +101,7 @@ pid_t SpawnShellProgram(const std::string& program, const std::vector<std::strin
     ShellState& state = Shell();
     std::lock_guard<std::mutex> guard(state.lock);
     state.calls.clear();
+    state.observer = nullptr;
   });
   return true;
 }();
@@ -111,6 +114,12 @@ std::vector<ShellExecuteCall> ShellExecuteCalls() {
   ShellState& state = Shell();
   std::lock_guard<std::mutex> guard(state.lock);
   return state.calls;
+}
+
+void SetShellExecuteObserver(std::function<void(const ShellExecuteCall&)> observer) {
+  ShellState& state = Shell();
+  std::lock_guard<std::mutex> guard(state.lock);
+  state.observer = std::move(observer);
 }
 
 void ClearShellExecuteCalls() {
@@ -154,11 +163,14 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
       }
     }
   }
+  std::function<void(const qvplat::test::ShellExecuteCall&)> observer;
   {
     qvplat::ShellState& state = qvplat::Shell();
     std::lock_guard<std::mutex> guard(state.lock);
     state.calls.push_back(call);
+    observer = state.observer;
   }
+  if (observer) observer(call);
   if (call.answer <= 32) SetLastError(ERROR_NO_ASSOCIATION);
   return reinterpret_cast<HINSTANCE>(call.answer);
 }

@@ -3,6 +3,7 @@
 // SHCreateDirectoryExW.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct ShellExecuteCall {
   int processId = 0;     // its host process id
   INT_PTR answer = 0;
 };
+
+// Called with each ShellExecuteW call as it is recorded (after its answer
+// is known), on the caller's thread; an empty function removes it, and so
+// does the reset.
+void SetShellExecuteObserver(std::function<void(const ShellExecuteCall&)> observer);
 
 // The calls since the last reset or clear, in order.
 std::vector<ShellExecuteCall> ShellExecuteCalls();
