@@ -23,6 +23,15 @@ const std::set<std::string> kWatermarkSettings = {
     "wmAngle",    "wmScale",      "wmDensity",    "wmPosition", "wmHorizontal",       "wmVertical",
     "wmBorder",   "wmRepeatOnWholePage", "WatermarkOptions", "WatermarkFirstPageOnly"};
 
+// The print-time job settings that came into the devmode with the watermark
+// settings, placed after the same earlier layout.
+const std::set<std::string> kJobSettings = {"SpecifyURL", "UseDocumentMonitor", "MailboxNumber",
+                                            "LaunchWebBrowser", "FormName"};
+
+bool IsLaterSetting(const std::string& name) {
+  return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0;
+}
+
 class WatermarkSettingsTest : public uitest::PluginObjectTest {
  protected:
   std::vector<Qvpf::FeatureLayoutRecord> DevmodeLayout(DWORD* area) {
@@ -35,13 +44,13 @@ class WatermarkSettingsTest : public uitest::PluginObjectTest {
     const char* name = Description()->GetValueAt(record.featureNode);
     return name ? name : "";
   }
-  // The area size of the layout before the watermark settings: where the
-  // first of them starts.
+  // The area size of the layout before the watermark and job settings: where
+  // the first of them starts.
   DWORD EarlierArea() {
     DWORD area = 0;
     DWORD first = 0xFFFFFFFF;
     for (const auto& record : DevmodeLayout(&area))
-      if (kWatermarkSettings.count(Name(record))) first = std::min<DWORD>(first, record.offset);
+      if (IsLaterSetting(Name(record))) first = std::min<DWORD>(first, record.offset);
     return first;
   }
 
@@ -56,7 +65,7 @@ class WatermarkSettingsTest : public uitest::PluginObjectTest {
   }
 };
 
-// The watermark settings are devmode values placed after every value of the
+// The watermark and job settings are devmode values placed after every value of the
 // layout before them, so that no earlier value moves.
 TEST_F(WatermarkSettingsTest, SettingsFollowEveryEarlierDevmodeValue) {
   DWORD area = 0;
@@ -64,18 +73,22 @@ TEST_F(WatermarkSettingsTest, SettingsFollowEveryEarlierDevmodeValue) {
   const DWORD earlier = EarlierArea();
   std::set<std::string> found;
   DWORD watermarkBytes = 0;
+  DWORD laterBytes = 0;
   for (const auto& record : records) {
     const std::string name = Name(record);
-    if (kWatermarkSettings.count(name)) {
-      found.insert(name);
-      watermarkBytes += record.ByteSize();
+    if (IsLaterSetting(name)) {
+      if (kWatermarkSettings.count(name)) {
+        found.insert(name);
+        watermarkBytes += record.ByteSize();
+      }
+      laterBytes += record.ByteSize();
       EXPECT_GE(record.offset, earlier) << name;
     } else {
       EXPECT_LE(record.offset + record.ByteSize(), earlier) << name;
     }
   }
   EXPECT_EQ(found, kWatermarkSettings);
-  EXPECT_EQ(area, earlier + watermarkBytes);
+  EXPECT_EQ(area, earlier + laterBytes);
   // Two 65-unit texts, one of 261, seven one-byte choices and six numbers.
   EXPECT_EQ(watermarkBytes, 130u + 130u + 522u + 7u + 6u * 4u);
 }
