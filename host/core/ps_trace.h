@@ -28,7 +28,7 @@ class PsTrace {
   // The categories prnhost print knows.
   static const std::set<std::string>& Known() {
     static const std::set<std::string> known = {"calls",  "inject",  "hooks", "writes",
-                                                "events", "escapes", "files", "jobs"};
+                                                "events", "escapes", "files", "jobs", "shell"};
     return known;
   }
 

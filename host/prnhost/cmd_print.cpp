@@ -280,10 +280,10 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   std::stringstream words(*list);
   std::string word;
   while (std::getline(words, word, ',')) {
-    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files and jobs, not " + word};
+    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files, jobs and shell, not " + word};
     categories.insert(word);
   }
-  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files and jobs"};
+  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files, jobs and shell"};
   return categories;
 }
 
@@ -437,6 +437,12 @@ int RunPrint(const Args& args) {
   for (const std::string& name : appMutexes) standIns.Mutex(name);
   provider.SetDeferred(deferred);
   standIns.TraceJobs(trace);
+  if (trace.On("shell")) {
+    qvplat::test::SetShellExecuteObserver([&trace](const qvplat::test::ShellExecuteCall& call) {
+      trace.Line("shell", (call.verb.empty() ? std::string("open") : qvplat::ToUtf8(call.verb)) + " " +
+                              qvplat::ToUtf8(call.file));
+    });
+  }
   if (trace.On("writes")) {
     qvplat::test::SetWritePrinterObserver([&trace](HANDLE, DWORD asked, DWORD written, BOOL result) {
       if (!result) return;
@@ -526,7 +532,8 @@ const RegisterCommand kPrint(
      "                     (the document events and their results), escapes\n"
      "                     (each ExtEscape), files (files of the temporary folder\n"
      "                     created and deleted), jobs (spool jobs started, their\n"
-     "                     priority changed, ended)\n"
+     "                     priority changed, ended), shell (each ShellExecuteW:\n"
+     "                     \"shell: VERB FILE\")\n"
      "  --spool-limit N    every spooler write of the job takes at most N bytes\n"
      "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n"
      "  --host32           the document events run as in the 32-bit application\n"

@@ -55,8 +55,7 @@ class FaxHostTest : public prntest::HostToolTest {
       GTEST_SKIP() << "the plug-ins or the fax helper stand-in are not built";
     RunOk("install --model '" + (build / "samples" / "qvc4510").string() + "' --plugins '" +
           (build / "plugins").string() + "'");
-    fs::copy_file(helper_, fs::path(qvplat::HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3")) / "QVDFAX.DLL",
-                  fs::copy_options::overwrite_existing);
+    RunOk("stand-in install fax-helper --from '" + helper_.parent_path().string() + "'");
     // The fax kit the job type needs.
     RunOk("set " + printer_ + " FaxKit2=True");
     log_ = Root() + "/standin.log";

@@ -18,6 +18,7 @@
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winmodule.h"
+#include "platform/winshell.h"
 #include "tests/ui/adc_test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/docevent/doceventps.h"
@@ -292,6 +293,13 @@ TEST_F(FaxProxyTest, NoHelpFileOrNoDataFolderStopsTheCalls) {
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[2], "fax: StartDocFax flags 0x30 key ");
   fs::remove(blocker);
+  // A folder that cannot be made counts as none; one that is there already
+  // is used.
+  qvplat::test::SetShCreateDirectoryFailure(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(proxy.PrepareDataFolder(), u"");
+  qvplat::test::SetShCreateDirectoryFailure(ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(proxy.PrepareDataFolder(), kFaxKey);
+  qvplat::test::SetShCreateDirectoryFailure(0);
 }
 
 }  // namespace

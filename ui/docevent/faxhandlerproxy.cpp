@@ -11,6 +11,7 @@
 #include "platform/winerror.h"
 #include "platform/winfile.h"
 #include "platform/winmodule.h"
+#include "platform/winshell.h"
 #include "ui/docevent/faxjobrecordpack.h"
 #include "ui/entry/module.h"
 #include "ui/system/systemuiinfo.h"
@@ -34,16 +35,6 @@ std::vector<BYTE> MakeExchangeBuffer(const std::u16string& keyPath) {
   const size_t n = keyPath.size() < most ? keyPath.size() : most;
   if (n != 0) std::memcpy(buffer.data(), keyPath.data(), n * sizeof(char16_t));
   return buffer;
-}
-
-// Creates the folder with its missing parents: ERROR_SUCCESS, or the error.
-int CreateFolderWithParents(const std::u16string& folder) {
-  for (size_t at = folder.find_first_of(u"\\/", 3); ; at = folder.find_first_of(u"\\/", at + 1)) {
-    const std::u16string part = at == std::u16string::npos ? folder : folder.substr(0, at);
-    if (!CreateDirectoryW(reinterpret_cast<LPCWSTR>(part.c_str()), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-      return static_cast<int>(GetLastError());
-    if (at == std::u16string::npos) return ERROR_SUCCESS;
-  }
 }
 
 bool ReadsOption(IDataMgr* facade, const char* feature, const char* option) {
@@ -118,7 +109,7 @@ std::u16string CDFaxHandlerProxy::PrepareDataFolder() {
   std::u16string folder;
   GetDefaultDataFolder(resources, folder);
   if (!folder.empty() &&
-      CreateFolderWithParents(folder) != ERROR_SUCCESS &&
+      SHCreateDirectoryExW(nullptr, reinterpret_cast<LPCWSTR>(folder.c_str()), nullptr) != ERROR_SUCCESS &&
       GetLastError() != ERROR_ALREADY_EXISTS)
     folder.clear();
   if (folder.empty()) return std::u16string();

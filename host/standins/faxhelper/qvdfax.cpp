@@ -13,14 +13,15 @@
 //                   the cover-sheet record's number and bytes (extended call)
 //   recipients=A,B  the recipient list; recipient= the single recipient
 //   comment= sender1= sender2= sender3= itemA= itemB=
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "host/standins/common/standinio.h"
+#include "platform/internal.h"
 #include "platform/win32.h"
-#include "platform/winprofile.h"
 
 #define QV_FAXHELPER_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -46,65 +47,8 @@ static_assert(sizeof(CoverSheetHead) == 72 && offsetof(CoverSheetHead, senderLin
 
 constexpr size_t kExchangeSize = 25712;
 
-std::string Utf8(const std::u16string& text) {
-  if (text.empty()) return std::string();
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-  if (bytes <= 0) return std::string();
-  std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), bytes, nullptr, nullptr);
-  return out;
-}
-
-std::u16string Wide(const std::string& text) {
-  if (text.empty()) return std::u16string();
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-  if (units <= 0) return std::u16string();
-  std::u16string out(static_cast<size_t>(units), u'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), reinterpret_cast<LPWSTR>(out.data()),
-                      units);
-  return out;
-}
-
-void Log(const std::string& line) {
-  const char* path = std::getenv("QV_STANDIN_LOG");
-  if (path == nullptr || *path == '\0') return;
-  if (FILE* file = std::fopen(path, "a")) {
-    std::fprintf(file, "%s\n", line.c_str());
-    std::fclose(file);
-  }
-}
-
-// The script's path in the platform's form: a host path becomes a Z: path.
-std::u16string ScriptPath() {
-  const char* path = std::getenv("QV_STANDIN_SCRIPT");
-  if (path == nullptr || *path == '\0') return std::u16string();
-  std::string text = path;
-  if (text[0] == '/') {
-    for (char& c : text)
-      if (c == '/') c = '\\';
-    text = "Z:" + text;
-  }
-  return Wide(text);
-}
-
-std::u16string Value(const char16_t* key, const char16_t* fallback = u"") {
-  const std::u16string script = ScriptPath();
-  if (script.empty()) return fallback;
-  char16_t buffer[4096] = {};
-  GetPrivateProfileStringW(reinterpret_cast<LPCWSTR>(u"fax"), reinterpret_cast<LPCWSTR>(key),
-                           reinterpret_cast<LPCWSTR>(fallback), reinterpret_cast<LPWSTR>(buffer), 4096,
-                           reinterpret_cast<LPCWSTR>(script.c_str()));
-  return buffer;
-}
-
-long Number(const char16_t* key, long fallback) {
-  const std::string text = Utf8(Value(key));
-  if (text.empty()) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 0);
-  return end != nullptr && *end == '\0' ? value : fallback;
-}
+// The script's value of the [fax] section, as UTF-16 for the record.
+std::u16string Value(const char* key) { return qvplat::FromUtf8(standin::ScriptValue("fax", key)); }
 
 // A new string of the helper's own (null for an empty value).
 char16_t* Allocate(const std::u16string& text) {
@@ -146,14 +90,14 @@ std::string KeyOf(const BYTE* exchange) {
   const auto* units = reinterpret_cast<const char16_t*>(exchange);
   size_t n = 0;
   while (n < kExchangeSize / 2 && units[n] != 0) ++n;
-  return Utf8(std::u16string(units, n));
+  return qvplat::ToUtf8(std::u16string(units, n));
 }
 
 // The answer, with the result text written into the buffer on 1.
 int32_t Answer(BYTE* exchange) {
-  const int32_t answer = static_cast<int32_t>(Number(u"answer", 1));
+  const int32_t answer = static_cast<int32_t>(standin::ScriptNumber("fax", "answer", 1));
   if (answer != 1 || exchange == nullptr) return answer;
-  std::string text = Utf8(Value(u"text"));
+  std::string text = standin::ScriptValue("fax", "text");
   for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
   std::memset(exchange, 0, kExchangeSize);
   std::memcpy(exchange, text.data(), text.size() < kExchangeSize - 1 ? text.size() : kExchangeSize - 1);
@@ -165,42 +109,42 @@ int32_t Answer(BYTE* exchange) {
 QV_FAXHELPER_EXPORT BOOL DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 QV_FAXHELPER_EXPORT int32_t SetHelpFax(const char16_t* helpFile) {
-  Log("fax: SetHelpFax " + Utf8(helpFile != nullptr ? std::u16string(helpFile) : std::u16string()));
+  standin::Log("fax: SetHelpFax " + qvplat::ToUtf8(helpFile != nullptr ? std::u16string(helpFile) : std::u16string()));
   return 1;
 }
 
 QV_FAXHELPER_EXPORT int32_t uiPhonebook(HWND, const char16_t* keyPath) {
-  Log("fax: uiPhonebook key " + Utf8(keyPath != nullptr ? std::u16string(keyPath) : std::u16string()));
+  standin::Log("fax: uiPhonebook key " + qvplat::ToUtf8(keyPath != nullptr ? std::u16string(keyPath) : std::u16string()));
   return 1;
 }
 
 QV_FAXHELPER_EXPORT int32_t StartDocFax(int32_t, HWND, BYTE* exchange, uint32_t flags) {
-  Log("fax: StartDocFax flags " + Hex(flags) + " key " + (exchange != nullptr ? KeyOf(exchange) : std::string()));
+  standin::Log("fax: StartDocFax flags " + Hex(flags) + " key " + (exchange != nullptr ? KeyOf(exchange) : std::string()));
   return Answer(exchange);
 }
 
 QV_FAXHELPER_EXPORT int32_t StartDocFaxEx(int32_t, HWND, BYTE* exchange, uint32_t flags, HANDLE,
                                           CoverSheetHead* record) {
-  Log("fax: StartDocFaxEx flags " + Hex(flags) + " key " + (exchange != nullptr ? KeyOf(exchange) : std::string()));
+  standin::Log("fax: StartDocFaxEx flags " + Hex(flags) + " key " + (exchange != nullptr ? KeyOf(exchange) : std::string()));
   const int32_t answer = Answer(exchange);
   if (answer != 1 || record == nullptr) return answer;
-  record->coverSheet = static_cast<uint32_t>(Number(u"cover", 0));
-  record->paper = static_cast<uint8_t>(Number(u"paper", 0));
-  record->recipientKind = static_cast<uint8_t>(Number(u"recipientKind", 0));
-  record->senderWanted = static_cast<uint8_t>(Number(u"senderBlock", 0));
-  record->recipientList = AllocateList(Value(u"recipients"));
-  record->singleRecipient = Allocate(Value(u"recipient"));
-  record->comment = Allocate(Value(u"comment"));
-  record->senderLine1 = Allocate(Value(u"sender1"));
-  record->senderLine2 = Allocate(Value(u"sender2"));
-  record->senderLine3 = Allocate(Value(u"sender3"));
-  record->senderItemA = Allocate(Value(u"itemA"));
-  record->senderItemB = Allocate(Value(u"itemB"));
+  record->coverSheet = static_cast<uint32_t>(standin::ScriptNumber("fax", "cover", 0));
+  record->paper = static_cast<uint8_t>(standin::ScriptNumber("fax", "paper", 0));
+  record->recipientKind = static_cast<uint8_t>(standin::ScriptNumber("fax", "recipientKind", 0));
+  record->senderWanted = static_cast<uint8_t>(standin::ScriptNumber("fax", "senderBlock", 0));
+  record->recipientList = AllocateList(Value("recipients"));
+  record->singleRecipient = Allocate(Value("recipient"));
+  record->comment = Allocate(Value("comment"));
+  record->senderLine1 = Allocate(Value("sender1"));
+  record->senderLine2 = Allocate(Value("sender2"));
+  record->senderLine3 = Allocate(Value("sender3"));
+  record->senderItemA = Allocate(Value("itemA"));
+  record->senderItemB = Allocate(Value("itemB"));
   return answer;
 }
 
 QV_FAXHELPER_EXPORT void FreeAllocatedMemory_Fax(CoverSheetHead* record) {
-  Log("fax: free");
+  standin::Log("fax: free");
   if (record == nullptr) return;
   char16_t** strings[8] = {&record->recipientList, &record->singleRecipient, &record->comment,
                            &record->senderLine1,   &record->senderLine2,     &record->senderItemB,
