@@ -230,6 +230,26 @@ TEST_F(FaxProxyTest, OneTimeFaxFileIsUsedWithoutTheHelper) {
   EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kFaxLines), "0399999999");
   EXPECT_FALSE(fs::exists(qvplat::HostPath(path)));
   EXPECT_TRUE(Log().empty());
+  // The largest file entry 22 holds is used; one byte more is not (and the
+  // helper's dialog runs instead).
+  std::ofstream(qvplat::HostPath(path)) << std::string(25711, 'a');
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kFaxLines).size(), 25711u);
+  EXPECT_TRUE(Log().empty());
+  std::ofstream(qvplat::HostPath(path)) << std::string(25712, 'a');
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_TRUE(fs::exists(qvplat::HostPath(path)));
+  EXPECT_EQ(Log().size(), 3u);
+  // A file in the model's fax data folder is taken too.
+  char16_t common[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, reinterpret_cast<LPWSTR>(common))));
+  const std::u16string inFolder = std::u16string(common) + u"\\QV Color MFP C4510\\Fax\\once.txt";
+  fs::create_directories(fs::path(qvplat::HostPath(inFolder)).parent_path());
+  std::ofstream(qvplat::HostPath(inFolder)) << "0388888888";
+  ASSERT_EQ(event_->Model().SetOptionString("FileNameOneTime", Qvpf::WideToUtf8(inFolder)), S_OK);
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kFaxLines), "0388888888");
+  EXPECT_FALSE(fs::exists(qvplat::HostPath(inFolder)));
 }
 
 TEST_F(FaxProxyTest, HelperIsLoadedOnlyBesideThePlugIn) {

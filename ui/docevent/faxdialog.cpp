@@ -3,25 +3,15 @@
 // and the destination text it returns, split into the job information's
 // fax entries.
 #include <string>
+#include <utility>
 
 #include "ui/docevent/doceventobject.h"
+#include "ui/docevent/faxexchange.h"
 #include "ui/docevent/faxhandlerproxy.h"
 #include "ui/docevent/printtimefacade.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {
-namespace {
-
-// The text up to the first line feed, taken off `text` with the line feed
-// (the whole text when there is none).
-std::string TakeFaxLine(std::string& text) {
-  const size_t end = text.find('\n');
-  std::string line = text.substr(0, end);
-  text.erase(0, end == std::string::npos ? std::string::npos : end + 1);
-  return line;
-}
-
-}  // namespace
 
 bool CDocEvent::RunFaxDialog(CPrintTimeFacade& facade, HWND owner, CJobInfo& jobInfo, bool& cancelled) {
   CPrintingUIInfo uiInfo(printer_);
@@ -33,11 +23,7 @@ bool CDocEvent::RunFaxDialog(CPrintTimeFacade& facade, HWND owner, CJobInfo& job
   else
     result = proxy.RunStartDocFax(owner, text, cancelled);
   if (result != 1) return false;
-  if (HasDescriptionFlag(&model_, "CapSupport_PAGEWATCH")) {
-    jobInfo.SetStringA(kFaxLine1, TakeFaxLine(text));
-    jobInfo.SetStringA(kFaxLine2, TakeFaxLine(text));
-  }
-  jobInfo.SetStringA(kFaxLines, text);
+  StoreFaxDestinations(jobInfo, std::move(text), HasDescriptionFlag(&model_, "CapSupport_PAGEWATCH"));
   return true;
 }
 

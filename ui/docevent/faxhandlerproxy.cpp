@@ -75,13 +75,6 @@ bool FaxHelperBinding::Load(IDeviceModelMgr* model) {
   return true;
 }
 
-std::string ReadFaxExchangeText(const BYTE* exchange, size_t size) {
-  if (exchange == nullptr || size == 0) return std::string();
-  const void* end = std::memchr(exchange, 0, size);
-  const size_t n = end != nullptr ? static_cast<size_t>(static_cast<const BYTE*>(end) - exchange) : size - 1;
-  return std::string(reinterpret_cast<const char*>(exchange), n);
-}
-
 CDFaxHandlerProxy::CDFaxHandlerProxy(CSystemUIInfo* uiInfo, IDataMgr* facade)
     : m_uiInfo(uiInfo), m_facade(facade), m_binding(new (std::nothrow) FaxHelperBinding{}) {
   if (m_binding != nullptr && m_facade != nullptr) m_binding->Load(m_facade->GetDeviceModelMgr());

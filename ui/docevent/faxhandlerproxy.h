@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "ui/docevent/faxexchange.h"
 #include "ui/drawing/faxcoversheet.h"
 
 namespace Qvpf {
@@ -28,10 +29,6 @@ using StartDocFaxFn = int32_t (*)(int32_t reserved, HWND owner, BYTE* exchange, 
 using StartDocFaxExFn = int32_t (*)(int32_t reserved, HWND owner, BYTE* exchange, uint32_t flags, HANDLE printer,
                                     FaxJobRecord* record);
 using FreeAllocatedMemoryFaxFn = void (*)(FaxJobRecord* record);
-
-// The exchange buffer: the registry key path (UTF-16) on entry, the
-// helper's result text (narrow, 0-ended) on a successful return.
-inline constexpr size_t kFaxExchangeSize = 25712;
 
 // The model strings: the per-user key the data folder is written to, and
 // the data folder's name.
@@ -61,10 +58,6 @@ struct FaxHelperBinding {
   bool Load(IDeviceModelMgr* model);
 };
 static_assert(sizeof(FaxHelperBinding) == 56 && offsetof(FaxHelperBinding, setHelpFax) == 16);
-
-// The result text of the exchange buffer: up to its first 0 byte, and an
-// unended text up to the buffer's last byte, which stands for its end.
-std::string ReadFaxExchangeText(const BYTE* exchange, size_t size);
 
 class CDFaxHandlerProxy {
  public:
