@@ -195,6 +195,9 @@ TEST_F(FaxProxyTest, ExtendedDialogPacksTheRecordAndKeepsOnlyTheLast) {
   EXPECT_EQ(std::u16string(head->singleRecipient), u"Front desk");
   EXPECT_FALSE(cancelled);
   Log();
+  // The phone book over the same key.
+  EXPECT_TRUE(proxy.ShowPhonebook(nullptr));
+  EXPECT_EQ(Log().back(), "fax: uiPhonebook key Software\\QV Print Driver\\QV Color MFP C4510\\Fax");
   // The plain call, with its flags and the same key.
   ASSERT_EQ(proxy.RunStartDocFax(nullptr, text, cancelled), 1);
   const std::vector<std::string> log = Log();
@@ -294,6 +297,7 @@ TEST_F(FaxProxyTest, NoHelpFileOrNoDataFolderStopsTheCalls) {
     EXPECT_EQ(proxy.SetHelpFile(), 0);
     EXPECT_EQ(proxy.RunStartDocFax(nullptr, text, cancelled), 0);
     EXPECT_EQ(proxy.RunStartDocFaxEx(nullptr, text, record, cancelled), 0);
+    EXPECT_FALSE(proxy.ShowPhonebook(nullptr));
     EXPECT_TRUE(Log().empty());
   }
   // A file where the model's data folder should be: no folder, no key.

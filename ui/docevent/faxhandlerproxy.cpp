@@ -112,6 +112,15 @@ std::u16string CDFaxHandlerProxy::PrepareDataFolder() {
   return keyPath;
 }
 
+bool CDFaxHandlerProxy::ShowPhonebook(HWND owner) {
+  if (m_binding == nullptr || m_binding->bound == 0 || SetHelpFile() == 0) return false;
+  const std::u16string keyPath = PrepareDataFolder();
+  if (keyPath.empty() || m_binding->uiPhonebook == nullptr) return false;
+  const std::u16string copy = keyPath;
+  m_binding->uiPhonebook(owner, copy.c_str());
+  return true;
+}
+
 uint32_t CDFaxHandlerProxy::GetFaxFlags() {
   uint32_t flags = kFaxFlagAlways;
   if (ReadsOption(m_facade, "PDLKind", "PS")) flags |= kFaxFlagPostScript;

@@ -79,6 +79,10 @@ class CDFaxHandlerProxy {
   // The same with the cover-sheet record: on 1 `record` holds the packed
   // record (the previous one released), or nothing when it packed to 0.
   int32_t RunStartDocFaxEx(HWND owner, std::string& text, std::vector<BYTE>& record, bool& cancelled);
+  // The fax tab's phone-book button: with a binding and a help file, the
+  // helper's phone book over the data folder's key (nothing without a key).
+  // False when nothing was called.
+  bool ShowPhonebook(HWND owner);
   uint32_t GetFaxFlags();
   uint32_t GetFaxFlagsEx();
 
