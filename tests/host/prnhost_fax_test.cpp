@@ -65,6 +65,7 @@ class FaxHostTest : public prntest::HostToolTest {
     Script("answer=1\ntext=0311112222\n");
   }
   void TearDown() override {
+    unsetenv("QV_LOCALE_LANGID");
     unsetenv("QV_STANDIN_LOG");
     unsetenv("QV_STANDIN_SCRIPT");
     HostToolTest::TearDown();
@@ -89,15 +90,22 @@ class FaxHostTest : public prntest::HostToolTest {
 };
 
 TEST_F(FaxHostTest, FaxJobCallsTheExtendedDialogWithItsFlags) {
+  // PostScript and the extended call; the default paper is the locale's:
+  // A4 in Germany, Letter in the United States.
+  setenv("QV_LOCALE_LANGID", "de-DE", 1);
   Print("--set JobType=Fax", 0);
-  // PostScript, extended call, and Letter (the sample's default paper).
   const std::string key = " key Software\\QV Print Driver\\QV Color MFP C4510\\Fax";
   std::vector<std::string> log = Log();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0], "fax: SetHelpFax C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvc4510.chm");
-  EXPECT_EQ(log[1], "fax: StartDocFaxEx flags 0x3C" + key);
+  EXPECT_EQ(log[1], "fax: StartDocFaxEx flags 0x34" + key);
   EXPECT_EQ(log[2], "fax: free");
   RunOk("set " + printer_ + " PhonebookExpansion=True");
+  Print("--set JobType=Fax", 0);
+  log = Log();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "fax: StartDocFaxEx flags 0x36" + key);
+  unsetenv("QV_LOCALE_LANGID");
   Print("--set JobType=Fax", 0);
   log = Log();
   ASSERT_EQ(log.size(), 3u);

@@ -123,7 +123,7 @@ TEST(FaxFlagsTest, FlagsFollowTheTable) {
     adctest::FakeDataMgr data;
     if (c.pdl != nullptr) data.current["PDLKind"] = c.pdl;
     if (c.phonebook != nullptr) data.current["PhonebookExpansion"] = c.phonebook;
-    if (c.defaultPaper != nullptr) data.featureAttributes[{"PaperSize", "*DefaultOption:"}] = {c.defaultPaper};
+    if (c.defaultPaper != nullptr) data.featureAttributes[{"PaperSize", "DefaultOption"}] = {c.defaultPaper};
     Qvpf::CDFaxHandlerProxy proxy(nullptr, &data);
     EXPECT_EQ(proxy.GetFaxFlags(), c.plain) << (c.pdl ? c.pdl : "-");
     EXPECT_EQ(proxy.GetFaxFlagsEx(), c.extended) << (c.pdl ? c.pdl : "-");
@@ -152,7 +152,7 @@ TEST_F(FaxProxyTest, FaxJobRunsTheExtendedDialogAndKeepsItsResult) {
   const std::vector<std::string> log = Log();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0], "fax: SetHelpFax C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvc4510.chm");
-  // PostScript, extended, and the sample's default paper (its PPD's) is Letter.
+  // PostScript, extended, and Letter (the en-US locale's default paper).
   EXPECT_EQ(log[1], "fax: StartDocFaxEx flags 0x3C key Software\\QV Print Driver\\QV Color MFP C4510\\Fax");
   EXPECT_EQ(log[2], "fax: free");
   // The model watches pages: the first two lines go to the monitor's entries.

@@ -131,7 +131,7 @@ uint32_t CDFaxHandlerProxy::GetFaxFlags() {
 uint32_t CDFaxHandlerProxy::GetFaxFlagsEx() {
   uint32_t flags = GetFaxFlags() | kFaxFlagExtended;
   std::vector<std::string> defaults;
-  if (m_facade != nullptr && SUCCEEDED(m_facade->GetFeatureAttributeList("PaperSize", "*DefaultOption:", defaults)) &&
+  if (m_facade != nullptr && SUCCEEDED(m_facade->GetFeatureAttributeList("PaperSize", "DefaultOption", defaults)) &&
       !defaults.empty() && defaults.front() == "Letter")
     flags |= kFaxFlagLetter;
   return flags;
