@@ -10,11 +10,7 @@ bash scripts/deps.sh
 source scripts/configure.sh
 prn_configure "${1:-}"
 if [[ "${1:-}" == "--sanitize" ]]; then
-  # intercept_tls_get_addr=0: GCC 12's sanitizer runtime takes a dynamic TLS
-  # block whose address happens to lie 16 bytes into a page for one with an
-  # old glibc header and reads garbage bounds from before it; the leak
-  # check's tracer then dies with signal 11 at exit, reporting no leak.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake --build "$builddir" -j "$jobs"

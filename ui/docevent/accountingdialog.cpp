@@ -1,7 +1,6 @@
 #include "ui/docevent/accountingdialog.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "framework/feature/derived/accountingsystem.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win32.h"
+#include "ui/docevent/accountingcomponent.h"
 
 namespace Qvpf {
 
@@ -17,22 +18,6 @@ struct UserDetailsRecord {
   char16_t userId[33];
   char16_t password[17];  // scrambled and Base64-encoded when asked
   char16_t accountId[33];
-};
-
-// The component's interface. Its operations are numbered by their place in
-// the table of entry points (the three of IUnknown being 0 to 2); the
-// fourth is not called here.
-struct IQvAccountingComponent : IUnknown {
-  // 3: the language number of the printer plug-in library.
-  virtual LONG STDMETHODCALLTYPE SetLanguageNumber(LONG number) = 0;
-  // 4.
-  virtual LONG STDMETHODCALLTYPE Reserved() = 0;
-  // 5: how one field may be filled (a double-NUL list); 0 accepted.
-  virtual LONG STDMETHODCALLTYPE SetFieldSpecification(const char* field, const char* specification) = 0;
-  // 6: runs the dialog for the fields (a double-NUL list) and writes the
-  // "field=value" answer as a double-NUL list into `answer`; 0 done, 1
-  // cancelled by the user.
-  virtual LONG STDMETHODCALLTYPE ShowDialog(HWND owner, const char* fields, char* answer, LONG answerSize) = 0;
 };
 
 struct AccountingDialogRequest {

@@ -9,6 +9,7 @@
 
 #include "host/standins/common/standinio.h"
 #include "platform/win32.h"
+#include "ui/docevent/accountingcomponent.h"
 
 #define QV_STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -28,15 +29,7 @@ std::string JoinList(const char* list, const char* separator) {
   return out;
 }
 
-// The component's table of entry points: IUnknown, then operations 3 to 6.
-struct AccountingInterface : IUnknown {
-  virtual LONG STDMETHODCALLTYPE SetLanguageNumber(LONG number) = 0;
-  virtual LONG STDMETHODCALLTYPE Reserved() = 0;
-  virtual LONG STDMETHODCALLTYPE SetFieldSpecification(const char* field, const char* specification) = 0;
-  virtual LONG STDMETHODCALLTYPE ShowDialog(HWND owner, const char* fields, char* answer, LONG answerSize) = 0;
-};
-
-class AccountingComponent : public AccountingInterface {
+class AccountingComponent : public Qvpf::IQvAccountingComponent {
  public:
   virtual ~AccountingComponent() = default;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
@@ -45,7 +38,7 @@ class AccountingComponent : public AccountingInterface {
       *ppv = nullptr;
       return E_NOINTERFACE;
     }
-    *ppv = static_cast<AccountingInterface*>(this);
+    *ppv = static_cast<Qvpf::IQvAccountingComponent*>(this);
     AddRef();
     return S_OK;
   }

@@ -212,9 +212,9 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
             (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet",
                                       "FormBrowseFilter", "PJLInfo", "pfsst_DeviceType", "RetrieveDocType",
                                       "RetrieveDocName", "JobID",
-                                      "EMailAddress", "VeilStamping", "NumberInSequence", "UseDocumentMonitor",
+                                      "EMailAddress", "VeilStamping", "NumberInSequence",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
-                                      "FaxCoverPage", "Sender", "SenderName"}));
+                                      "FaxCoverPage", "Sender", "SenderName", "SpecifyJobOwnerName_User"}));
   // The device configuration's three come after the job header's.
   for (const char* name : {"InstallableOptionList", "PaperType", "PaperColor"})
     EXPECT_NE(std::find(temporaryNames.begin() + 21, temporaryNames.end(), name), temporaryNames.end()) << name;
