@@ -95,6 +95,10 @@ class CDocEvent {
   // The one-time fax file as entry 22 (read and deleted); false when there
   // is none to use.
   bool ReadOneTimeFaxFile();
+  // The fax helper's destination dialog: entries 22 to 24 of `jobInfo`
+  // and, with cover sheets, the cover-sheet record; false when it did not
+  // proceed (`cancelled` set when the user cancelled).
+  bool RunFaxDialog(CPrintTimeFacade& facade, HWND owner, CJobInfo& jobInfo, bool& cancelled);
   bool CheckFormJobOnSharedQueue();
   bool IsFormJobOnSharedNetworkQueue();
   void FillJobInfo(DWORD jobId);

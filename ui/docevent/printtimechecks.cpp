@@ -89,8 +89,14 @@ int CDocEvent::ConfirmUserDetails() {
   HWND owner = GetActiveWindow();
   int result = 1;
   // A fax job takes its destinations from a one-time file when one is
-  // left; the fax helper's own dialog is not part of this build.
-  if (jobInfo_.GetStringA(kJobTypeName) == "Fax") ReadOneTimeFaxFile();
+  // left, else from the fax helper's dialog.
+  if (jobInfo_.GetStringA(kJobTypeName) == "Fax" && !ReadOneTimeFaxFile()) {
+    bool cancelled = false;
+    if (!RunFaxDialog(facade, owner, jobInfo_, cancelled)) {
+      if (cancelled) SetLastError(ERROR_PRINT_CANCELLED);
+      result = -1;
+    }
+  }
   if (!CheckSecureJobDetails(facade, owner)) result = -1;
   if (result == 1) {
     bool read = false;
