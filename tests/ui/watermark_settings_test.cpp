@@ -25,7 +25,7 @@ const std::set<std::string> kWatermarkSettings = {
 
 // The print-time job settings that came into the devmode with the watermark
 // settings, placed after the same earlier layout.
-const std::set<std::string> kJobSettings = {"SpecifyURL", "UseDocumentMonitor", "MailboxNumber",
+const std::set<std::string> kJobSettings = {"SpecifyURL", "UseDocumentMonitor", "MailboxNumber", "FileNameOneTime",
                                             "LaunchWebBrowser", "FormName"};
 
 bool IsLaterSetting(const std::string& name) {
