@@ -18,7 +18,7 @@
 #include "tests/ui/pageguard_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/docevent/doceventps.h"
-#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/drawing/faxcoversheet.h"
 #include "ui/docevent/onetimefax.h"
 #include "ui/docevent/printtimefacade.h"
 #include "ui/docevent/rendersenddata.h"
@@ -127,8 +127,8 @@ TEST_F(PrintTimeCheckTest, CoverSheetRecordGoesWithThePage) {
   head.coverSheet = 1;
   head.recipientKind = 2;
   head.singleRecipient = u"Front desk";
-  std::vector<BYTE> block(Qvpf::FaxJobRecordPackedSize(head));
-  ASSERT_TRUE(Qvpf::PackFaxJobRecord(head, block.data(), static_cast<uint32_t>(block.size())));
+  std::vector<BYTE> block(Qvpf::FaxJobRecord::PackedSize(head));
+  ASSERT_TRUE(Qvpf::FaxJobRecord::Pack(head, block.data(), static_cast<uint32_t>(block.size())));
   event_->SetCoverSheetData(std::move(block));
   Qvpf::CRenderSendData builder;
   EXPECT_EQ(event_->AddFaxCoverSheetRecord(builder), 1);

@@ -23,7 +23,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/docevent/doceventps.h"
 #include "ui/docevent/faxhandlerproxy.h"
-#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/drawing/faxcoversheet.h"
 #include "ui/docevent/printtimefacade.h"
 #include "ui/entry/module.h"
 #include "ui/system/systemuiinfo.h"
@@ -185,13 +185,13 @@ TEST_F(FaxProxyTest, ExtendedDialogPacksTheRecordAndKeepsOnlyTheLast) {
   // 72 + (4 + 6 + 2), every other pointer null.
   ASSERT_EQ(record.size(), 84u);
   const auto* head = reinterpret_cast<const Qvpf::FaxJobRecord*>(record.data());
-  EXPECT_EQ(Qvpf::GetFaxRecipients(*head), (std::vector<std::u16string>{u"A", u"BC"}));
+  EXPECT_EQ(Qvpf::FaxJobRecord::GetRecipients(*head), (std::vector<std::u16string>{u"A", u"BC"}));
   EXPECT_EQ(head->comment, nullptr);
   Script("answer=1\ntext=second\ncover=2\nrecipientKind=2\nrecipient=Front desk\n");
   ASSERT_EQ(proxy.RunStartDocFaxEx(nullptr, text, record, cancelled), 1);
   head = reinterpret_cast<const Qvpf::FaxJobRecord*>(record.data());
   EXPECT_EQ(head->coverSheet, 2u);
-  EXPECT_TRUE(Qvpf::GetFaxRecipients(*head).empty());
+  EXPECT_TRUE(Qvpf::FaxJobRecord::GetRecipients(*head).empty());
   EXPECT_EQ(std::u16string(head->singleRecipient), u"Front desk");
   EXPECT_FALSE(cancelled);
   Log();

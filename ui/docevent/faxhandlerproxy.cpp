@@ -12,7 +12,7 @@
 #include "platform/winfile.h"
 #include "platform/winmodule.h"
 #include "platform/winshell.h"
-#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/drawing/faxcoversheet.h"
 #include "ui/entry/module.h"
 #include "ui/system/systemuiinfo.h"
 
@@ -160,10 +160,10 @@ int32_t CDFaxHandlerProxy::RunStartDocFaxEx(HWND owner, std::string& text, std::
   if (result == 0) cancelled = true;
   if (result == 1) {
     record.clear();
-    const uint32_t size = FaxJobRecordPackedSize(head);
+    const uint32_t size = FaxJobRecord::PackedSize(head);
     if (size != 0) {
       std::vector<BYTE> block(size, 0);
-      if (PackFaxJobRecord(head, block.data(), size)) record = std::move(block);
+      if (FaxJobRecord::Pack(head, block.data(), size)) record = std::move(block);
     }
     if (m_binding->freeAllocatedMemory != nullptr) m_binding->freeAllocatedMemory(&head);
     text = ReadFaxExchangeText(exchange.data(), exchange.size());
