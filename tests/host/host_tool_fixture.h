@@ -29,15 +29,7 @@ class HostToolTest : public SamplePrinterTest {
   }
   // Runs the tool with the arguments; its output (both streams) and exit code.
   std::string Run(const std::string& arguments, int* status) const {
-    FILE* pipe = popen((Command(arguments) + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return prntest::RunShell(Command(arguments) + " 2>&1", status);
   }
   std::string RunOk(const std::string& arguments) const {
     int status = 0;

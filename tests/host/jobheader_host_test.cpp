@@ -46,15 +46,7 @@ class JobHeaderHostTest : public prntest::SamplePrinterTest {
                                 "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' " + command_ +
                                 (printer.empty() ? std::string(" ") : " --printer '" + printer + "' ") + arguments +
                                 " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string text;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return text;
+    return prntest::RunShell(command, status);
   }
 
   std::string tool_;
@@ -97,13 +89,9 @@ TEST_F(JobHeaderHostTest, SecureJobAroundTheSampleDocumentPrintsThroughGhostscri
 
   if (std::system("command -v gs > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
   const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" + out_ + "' 2>&1";
-  FILE* pipe = popen(gs.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
-  EXPECT_EQ(pclose(pipe), 0) << text;
+  int gsStatus = -1;
+  const std::string text = prntest::RunShell(gs, &gsStatus);
+  EXPECT_EQ(gsStatus, 0) << text;
   EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
 }
 
@@ -250,13 +238,9 @@ TEST_F(JobHeaderHostTest, SecurePrintHoldsTheJobUnderItsStoredPasscodeAndGhostsc
 
   if (std::system("command -v gs > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
   const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" + out_ + "' 2>&1";
-  FILE* pipe = popen(gs.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
-  EXPECT_EQ(pclose(pipe), 0) << text;
+  int gsStatus = -1;
+  const std::string text = prntest::RunShell(gs, &gsStatus);
+  EXPECT_EQ(gsStatus, 0) << text;
   EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
 }
 

@@ -205,15 +205,7 @@ TEST_F(PaperFeatureHostPsTest, PaperCommandListsSizesAndAreas) {
   Printer();  // the sample printer is installed
   auto run = [&](const std::string& arguments, int& status) {
     const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool + "' paper " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return prntest::RunShell(command, &status);
   };
   AddFormForCommand(u"Photo 10x15", 100000, 150000);
   int status = -1;

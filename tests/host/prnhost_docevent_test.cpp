@@ -36,14 +36,9 @@ class DocEventHostTest : public prntest::PlatformTest {
 
   std::string Tool(const std::string& arguments, int expected = 0) {
     const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, expected) << arguments << "\n" << out;
+    int rc = 0;
+    std::string out = prntest::RunShell(command, &rc);
+    EXPECT_EQ(rc, expected) << arguments << "\n" << out;
     return out;
   }
   std::string Print(const std::string& options) {
@@ -60,12 +55,8 @@ class DocEventHostTest : public prntest::PlatformTest {
   bool RendersInGhostscript() {
     const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Root() +
                                 "/job.prn' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while (pipe != nullptr && (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pipe != nullptr ? pclose(pipe) : -1;
+    int rc = 0;
+    const std::string out = prntest::RunShell(command, &rc);
     return rc == 0 && out.find("Error") == std::string::npos && out.find("%%HiResBoundingBox") != std::string::npos;
   }
   // The .rbq files in a folder given by its Windows path.

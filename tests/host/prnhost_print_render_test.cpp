@@ -35,15 +35,7 @@ class PrnhostRenderTest : public prntest::PlatformTest {
   }
 
   std::string Run(const std::string& command, int* status) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return prntest::RunShell(command + " 2>&1", status);
   }
   std::string RunOk(const std::string& arguments) {
     int status = 0;

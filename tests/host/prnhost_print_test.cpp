@@ -38,12 +38,8 @@ TEST_F(PrnhostPrintTest, DefaultDocumentPrintsTwoPagesToTheOutputFile) {
   EXPECT_NE(job.find("(Page 2 of 2) qvtext"), std::string::npos);
   EXPECT_NE(job.find("rectstroke"), std::string::npos);
   EXPECT_NE(out.find(std::to_string(job.size()) + " bytes"), std::string::npos) << out;
-  FILE* pipe = popen(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Out() + "' 2>&1").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string gs;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) gs += buffer;
-  pclose(pipe);
+  const std::string gs =
+      prntest::RunShell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Out() + "' 2>&1");
   size_t sheets = 0;
   for (size_t at = gs.find("%%HiResBoundingBox"); at != std::string::npos; at = gs.find("%%HiResBoundingBox", at + 1))
     ++sheets;

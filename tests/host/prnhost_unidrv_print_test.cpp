@@ -43,13 +43,7 @@ struct UnidrvPicture {
 
 UnidrvPicture ReadPicture(const std::string& png) {
   UnidrvPicture picture;
-  FILE* pipe = popen(("pngtopnm '" + png + "' 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return picture;
-  std::string data;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) data.append(buffer, n);
-  pclose(pipe);
+  std::string data = prntest::RunShell("pngtopnm '" + png + "' 2>/dev/null");
   std::istringstream in(data);
   std::string magic;
   int maxval = 0;
@@ -87,15 +81,7 @@ class PrnhostUnidrvPrintTest : public prntest::HostToolTest {
     return out;
   }
   std::string Run(const std::string& arguments, int* status, const std::string& environment) {
-    FILE* pipe = popen((environment + Command(arguments) + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
-    const int rc = pclose(pipe);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return prntest::RunShell(environment + Command(arguments) + " 2>&1", status);
   }
   void Script(const std::string& text) { std::ofstream(script_, std::ios::binary) << "[other]\nphase0=1 1 1\n[unidrv]\n" << text; }
   std::string Log() const { return ReadUnidrvFile(log_); }

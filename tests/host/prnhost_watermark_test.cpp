@@ -72,14 +72,9 @@ class WatermarkPrintTest : public prntest::PlatformTest {
 
   // Runs a shell command on this root; its output (both streams).
   std::string Run(const std::string& command, int expected = 0) {
-    FILE* pipe = popen(("QV_SYSTEM_ROOT='" + Root() + "' " + command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, expected) << command << "\n" << out;
+    int rc = 0;
+    std::string out = prntest::RunShell("QV_SYSTEM_ROOT='" + Root() + "' " + command + " 2>&1", &rc);
+    EXPECT_EQ(rc, expected) << command << "\n" << out;
     return out;
   }
   // A document of A4 pages, each with its number near the top left corner.

@@ -25,14 +25,7 @@ using prnhost::core::PsDevice;
 using prnhost::core::PsTrace;
 
 std::string PsJobRun(const std::string& command) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return "<cannot run>";
-  std::string out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
+  return prntest::RunShell(command + " 2>&1");
 }
 
 size_t PsJobCount(const std::string& text, const std::string& what) {

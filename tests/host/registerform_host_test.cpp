@@ -26,15 +26,7 @@ std::string ReadFormHostFile(const std::string& path) {
 }
 
 std::string RunFormShell(const std::string& command, int* status) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return "<cannot run>";
-  std::string text;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
-  const int rc = pclose(pipe);
-  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return text;
+  return prntest::RunShell(command + " 2>&1", status);
 }
 
 class RegisterFormHostTest : public prntest::SamplePrinterTest {

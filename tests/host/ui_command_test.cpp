@@ -39,15 +39,7 @@ class UiCommandTest : public prntest::PlatformTest {
 
   std::string Run(const std::string& arguments, int* status = nullptr) {
     const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return prntest::RunShell(command, status);
   }
   std::string RunOk(const std::string& arguments) {
     int status = 0;
@@ -77,13 +69,9 @@ class UiCommandTest : public prntest::PlatformTest {
 
 TEST_F(UiCommandTest, ModuleExportsItsThreeEntryPointsOnly) {
   const std::string module = (build_ / "plugins" / "prnui.so").string();
-  FILE* pipe = popen(("nm -D --defined-only '" + module + "' 2>/dev/null").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  if (pclose(pipe) != 0) GTEST_SKIP() << "nm is not available";
+  int status = 0;
+  const std::string out = prntest::RunShell("nm -D --defined-only '" + module + "' 2>/dev/null", &status);
+  if (status != 0) GTEST_SKIP() << "nm is not available";
   std::vector<std::string> names;
   for (const std::string& line : Lines(out)) names.push_back(line.substr(line.rfind(' ') + 1));
   EXPECT_EQ(names, (std::vector<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllMain"}));

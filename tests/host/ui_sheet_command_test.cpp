@@ -30,14 +30,9 @@ class UiSheetCommandTest : public prntest::PlatformTest {
   }
   std::string RunOk(const std::string& arguments) {
     const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << arguments << "\n" << out;
+    int rc = 0;
+    std::string out = prntest::RunShell(command, &rc);
+    EXPECT_EQ(rc, 0) << arguments << "\n" << out;
     return out;
   }
 

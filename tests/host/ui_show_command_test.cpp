@@ -31,14 +31,9 @@ class UiShowCommandTest : public prntest::PlatformTest {
   }
   std::pair<int, std::string> Run(const std::string& arguments) {
     const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "<cannot run>"};
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+    int rc = 0;
+    std::string out = prntest::RunShell(command, &rc);
+    return {rc, out};
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -93,13 +93,7 @@ class UniDisplayListPictureTest : public prntest::PlatformTest {
   // Dark pixels of a rectangle of a PNG (read through pngtopnm), -1 when it
   // cannot be read.
   static int DarkIn(const std::string& png, int left, int top, int right, int bottom) {
-    FILE* pipe = popen(("pngtopnm '" + png + "' 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    std::string data;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) data.append(buffer, n);
-    pclose(pipe);
+    std::string data = prntest::RunShell("pngtopnm '" + png + "' 2>/dev/null");
     std::istringstream in(data);
     std::string magic;
     int width = 0, height = 0, maxval = 0;

@@ -33,15 +33,7 @@ class RenderPostScriptTest : public prntest::PlatformTest {
   }
 
   std::string Run(const std::string& command, int* status = nullptr) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return "<cannot run>";
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return prntest::RunShell(command + " 2>&1", status);
   }
   std::string Tool(const std::string& arguments) {
     int status = 0;

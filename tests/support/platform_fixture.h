@@ -36,6 +36,11 @@ std::string SourceRoot();
 // platform reset has dropped it.
 HWND OwnerWindow();
 
+// Runs a shell command and gives what it wrote to its standard output (a
+// command that wants its errors too ends with 2>&1); `status`, when given,
+// gets its exit code, -1 when it could not run or did not exit.
+std::string RunShell(const std::string& command, int* status = nullptr);
+
 // A wide text as UTF-8, for failure messages.
 std::string Narrow(std::u16string_view text);
 

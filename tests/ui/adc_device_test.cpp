@@ -36,14 +36,7 @@ class AdcDeviceTest : public prntest::HostToolTest {
   }
   // The tool within a time limit: a run that hangs fails.
   std::string RunBounded(const std::string& arguments, int* status) const {
-    FILE* pipe = popen(("timeout -k 5 60 env " + Command(arguments) + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while (pipe && (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int rc = pipe ? pclose(pipe) : -1;
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return prntest::RunShell("timeout -k 5 60 env " + Command(arguments) + " 2>&1", status);
   }
   static bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
 
