@@ -236,21 +236,32 @@ BOOL PrinterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text) {
   return Provider() != nullptr && Provider()->TextOut(&link.surface, x, y, text, font, text_color, bk_color, mode);
 }
 
+namespace {
+
+// The brush and pen selected into a printer DC, taken under the object lock.
+struct ShapeTools {
+  std::optional<LOGBRUSH> brush;
+  std::optional<LOGPEN> pen;
+  const LOGBRUSH* Brush() const { return brush ? &*brush : nullptr; }
+  const LOGPEN* Pen() const { return pen ? &*pen : nullptr; }
+};
+
+ShapeTools ShapeToolsOf(const DeviceContext& dc) {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  return ShapeTools{SelectedBrush(dc), SelectedPen(dc)};
+}
+
+}  // namespace
+
 BOOL PrinterPolygon(const DcPtr& dc, const std::vector<POINT>& points) {
   PrinterLink& link = *dc->printer;
   if (link.infoOnly) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::optional<LOGBRUSH> brush;
-  std::optional<LOGPEN> pen;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    brush = SelectedBrush(*dc);
-    pen = SelectedPen(*dc);
-  }
+  const ShapeTools tools = ShapeToolsOf(*dc);
   return Provider() != nullptr &&
-         Provider()->Polygon(&link.surface, points, brush ? &*brush : nullptr, pen ? &*pen : nullptr);
+         Provider()->Polygon(&link.surface, points, tools.Brush(), tools.Pen());
 }
 
 BOOL PrinterEllipse(const DcPtr& dc, const RECT& box, const std::vector<POINT>& outline) {
@@ -259,15 +270,9 @@ BOOL PrinterEllipse(const DcPtr& dc, const RECT& box, const std::vector<POINT>& 
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::optional<LOGBRUSH> brush;
-  std::optional<LOGPEN> pen;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    brush = SelectedBrush(*dc);
-    pen = SelectedPen(*dc);
-  }
+  const ShapeTools tools = ShapeToolsOf(*dc);
   return Provider() != nullptr &&
-         Provider()->Ellipse(&link.surface, box, outline, brush ? &*brush : nullptr, pen ? &*pen : nullptr);
+         Provider()->Ellipse(&link.surface, box, outline, tools.Brush(), tools.Pen());
 }
 
 BOOL PrinterStretchDib(const DcPtr& dc, const RECT& dest, const BitmapObject& source, int xs, int ys, int ws, int hs,
@@ -331,15 +336,9 @@ BOOL PrinterRectangle(const DcPtr& dc, const RECT& rect) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::optional<LOGBRUSH> brush;
-  std::optional<LOGPEN> pen;
-  {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    brush = SelectedBrush(*dc);
-    pen = SelectedPen(*dc);
-  }
+  const ShapeTools tools = ShapeToolsOf(*dc);
   return Provider() != nullptr &&
-         Provider()->Rectangle(&link.surface, rect, brush ? &*brush : nullptr, pen ? &*pen : nullptr);
+         Provider()->Rectangle(&link.surface, rect, tools.Brush(), tools.Pen());
 }
 
 BOOL PrinterLine(const DcPtr& dc, POINT from, POINT to) {
