@@ -106,6 +106,8 @@ bool CreditAllowsWrite(PortRecord* port) {
   return true;
 }
 
+}  // namespace
+
 // One lower write with the credit check of credit-counted mode.
 BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* written) {
   port->lastWriteError = 0;
@@ -129,6 +131,8 @@ BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* writte
   SetLastError(error);
   return ok;
 }
+
+namespace {
 
 void KeepTail(PortRecord* port, const BYTE* data, DWORD length) {
   const DWORD window = length > 4096 ? 4096 : length;

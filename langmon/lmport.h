@@ -323,6 +323,9 @@ WORD GetTcpRawPort(PortRecord* port);
 // control words, the "LM_" values and the PJL pass-through.
 inline constexpr DWORD kIsWakeupAnswer = 0x514C4D31;  // "1MLQ": the status tools know it
 BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD outSize, DWORD* returned);
+// The control requests of GetPrinterDataFromPort (a non-zero control code).
+BOOL ControlRequest(PortRecord* port, DWORD control, LPWSTR valueName, LPWSTR in, DWORD inSize, LPWSTR out,
+                    DWORD outSize, DWORD* returned);
 // A "GetPJL:" text the monitor passes to the device: PJL query lines only.
 bool IsPjlQueryText(const char* text, size_t length);
 // "Refresh:" for the printer named: the records the tool listed in the
@@ -361,6 +364,9 @@ BOOL OpenOwnLowerJob(PortRecord* port);
 BOOL OpenLowerJobForDevice(PortRecord* port);
 BOOL WritePortData(PortRecord* port, const BYTE* data, DWORD length, DWORD* written, bool keepUnwritten,
                    bool onlyWhenReady);
+// One lower write (with the credit check of credit-counted mode); keeps
+// `writeFailed` and `lastWriteError`.
+BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* written);
 BOOL ReadDeviceResponses(PortRecord* port, DWORD mode);
 BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent);
 void ReportJobPrinted(PortRecord* port, PrinterNode* printer, DWORD jobId, int times);

@@ -71,7 +71,13 @@ int main(int argc, char** argv) {
       else if (fault == "long-display") options.replyFault = qvhost::ReplyFault::LongDisplay;
       else if (fault == "silent") options.replyFault = qvhost::ReplyFault::Silent;
       else if (fault == "one-byte") options.replyFault = qvhost::ReplyFault::OneByte;
-      else return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent or one-byte\n"), 2;
+      else if (fault == "huge") options.replyFault = qvhost::ReplyFault::Huge;
+      else if (fault == "cut") options.replyFault = qvhost::ReplyFault::Cut;
+      else if (fault == "close-early") options.replyFault = qvhost::ReplyFault::CloseEarly;
+      else
+        return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent, one-byte, huge, cut "
+                                    "or close-early\n"),
+               2;
     } else if (arg == "--snmp-state") {
       options.snmpStateFile = need();
     } else if (arg == "--time-limit") {
@@ -80,7 +86,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--render DIR]\n"
                    "       [--model MDL] [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
-                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte] [--time-limit S]\n"
+                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte|huge|cut|close-early] [--time-limit S]\n"
                    "       [--snmp-state FILE]\n"
                    "       prnvprinter snmp-agent FILE   (snmpd's pass_persist program over the SNMP state FILE)\n");
       return 2;

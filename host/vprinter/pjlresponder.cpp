@@ -114,6 +114,10 @@ RenderResult RunGhostscript(const std::string& postscript, const std::string& re
 }
 
 void PjlResponder::Queue(const std::string& reply) {
+  if (fault_ == ReplyFault::Huge) {
+    Send(reply + std::string(size_t{1} << 20, 'x') + "\r\n\f");
+    return;
+  }
   Send(fault_ == ReplyFault::NoFormFeed ? reply : reply + "\f");
 }
 

@@ -38,6 +38,10 @@ enum class ReplyFault {
   LongDisplay,  // INFO STATUS with a 100 KiB DISPLAY line
   Silent,       // no replies at all
   OneByte,      // replies handed over one byte a read
+  // On the raw port:
+  Huge,         // each reply followed by 1 MiB of text before its form feed
+  Cut,          // half of the first reply, then the connection closes
+  CloseEarly,   // the connection closes when a reply is due, with none sent
 };
 
 // What Ghostscript made of a job's PostScript: its pages, whether it

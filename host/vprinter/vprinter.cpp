@@ -191,21 +191,29 @@ void VirtualPrinter::ServeRaw(int fd) {
   // stays open after the reply; the keep-alive lines ("@PJL" alone) are
   // ignored.
   PjlResponder pjl;
+  ReplyFault fault;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    pjl.SetFault(options_.replyFault);
+    fault = options_.replyFault;
+    pjl.SetFault(fault);
   }
   for (;;) {
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
     if (n <= 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
     pjl.Take(buffer, static_cast<size_t>(n));
-    const std::string reply = pjl.Give(size_t{1} << 20);
+    std::string reply = pjl.Give(size_t{2} << 20);
+    // Reply faults of the raw port: a reply cut short or none, and the
+    // connection closed.
+    const bool closeNow = !reply.empty() && (fault == ReplyFault::Cut || fault == ReplyFault::CloseEarly);
+    if (fault == ReplyFault::Cut) reply.resize(reply.size() / 2);
+    if (fault == ReplyFault::CloseEarly) reply.clear();
     for (size_t sent = 0; sent < reply.size();) {
       const ssize_t m = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
       if (m <= 0) break;
       sent += static_cast<size_t>(m);
     }
+    if (closeNow) break;
     if (jobId.empty() && bytes.size() < (1u << 20)) {
       jobId = JobAttributeId(bytes);
       if (!jobId.empty()) {
@@ -250,6 +258,15 @@ void VirtualPrinter::ServeUsb(int fd) {
       now = options_;
     }
     if (head[0] == 'W') {
+      bool refuse = false;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (options_.refuseWrites > 0) {
+          --options_.refuseWrites;
+          refuse = true;
+        }
+      }
+      if (refuse) break;
       const uint32_t took = now.takeNothing ? 0 : length;
       bytes.append(payload.data(), took);
       {

@@ -28,6 +28,8 @@ struct VirtualPrinterOptions {
   bool refuse = false;
   bool takeNothing = false;
   bool noIdentifier = false;
+  // USB: the next this many writes are not answered (the link drops).
+  int refuseWrites = 0;
   // The identifier carries the status block of `state`.
   bool statusBlock = false;
   DeviceState state;
