@@ -545,6 +545,7 @@ BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent) {
     }
     port->jobInfoHeld = 0;
     port->jobInfoValueMarks = 0;
+    port->jobInfoQueued = 0;
     PublishStatusRecords(port);
     PublishPrinterStatus(port);
     port->state |= JobsReleased;

@@ -142,11 +142,19 @@ bool PjlJobName(const char* text, const char* end, const char** next, PjlParseSt
   return JobNameLine(port, text + 1, stop);
 }
 
+bool PjlJobResult(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  const char* stop = PjlContentEnd(text, end);
+  const char* value = text < stop && *text == '=' ? text + 1 : stop;
+  JobResultLine(port, value, stop);
+  return true;
+}
+
 constexpr PjlLineRow kStatusLines[] = {{"CODE", PjlSkipLine}, {"DISPLAY", PjlDisplayLine}, {"ONLINE", PjlSkipLine}};
 constexpr PjlLineRow kEndOfJobLines[] = {{"END", PjlSkipLine}, {"NAME", PjlJobName}, {"PAGE", PjlSkipLine}};
 constexpr PjlLineRow kJobLines[] = {{"START", PjlJobStart}, {"END", PjlJobEnd},          {"NAME", PjlJobName},
-                                    {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlSkipLine},
-                                    {"RESULT", PjlSkipLine}};
+                                    {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlJobResult},
+                                    {"RESULT", PjlJobResult}};
 
 // Tables A to C: the first key that begins each line; no key, or a line
 // a handler does not take, ends the walk short of the reply's end.

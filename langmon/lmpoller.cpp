@@ -202,6 +202,8 @@ void ResetPortStatus(PortRecord* port) {
   SeedSupplyRecords(port, true);
   ResetPjlParseState(port, &port->pjl, true);
   port->jobInfoPending = port->jobInfoHeld = 0;
+  port->jobInfoQueued = 0;
+  port->dropNextJobName = 0;
   while (port->jobsHead) {
     JobNode* next = port->jobsHead->next;
     HeapFreeIfAny(port->jobsHead);

@@ -143,6 +143,8 @@ struct JobNode {
 struct SnmpClient;
 struct TcpClient;
 
+inline constexpr DWORD kJobInfoQueueLength = 8;
+
 struct PortRecord {
   DWORD tag;
   DWORD recordSize;
@@ -255,6 +257,16 @@ struct PortRecord {
   DWORD jobInfoValueMarks;
   DWORD jobInfoHeld;
   DWORD pageBaseline;
+  // Job information queued behind the value held: a later job's start
+  // while the device still prints an earlier one (first in, first out).
+  BYTE jobInfoQueue[kJobInfoQueueLength][320];
+  DWORD jobInfoQueueMarks[kJobInfoQueueLength];
+  DWORD jobInfoQueued;
+  // A CANCELED or RESULT line without value in a PostScript job: the next
+  // NAME line is dropped.
+  DWORD dropNextJobName;
+  // The device reported a job's end the job path waits for (a host cancel).
+  DWORD jobEndReported;
   DWORD statusBlockSeen;  // the device's identifier carries a status block
   // Standard TCP/IP ports: the SNMP client and the community it uses.
   SnmpClient* snmpClient;
@@ -457,6 +469,9 @@ void JobEndLine(PortRecord* port);
 // A NAME line's value (after "="); false when it ends the message walk.
 bool JobNameLine(PortRecord* port, const char* value, const char* end);
 void JobPageCount(PortRecord* port, DWORD pages);
+// A CANCELED or RESULT line of a job message: its value (after "="), empty
+// when it has none.
+void JobResultLine(PortRecord* port, const char* value, const char* end);
 void FinishTrackedJobs(PortRecord* port);
 // Whether the poller follows the jobs to the device's end of them.
 bool PollerFollowsJobs(const PortRecord* port);
