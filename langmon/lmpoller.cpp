@@ -141,6 +141,22 @@ int PollOnce(PortRecord* port) {
       UpdatePrinterStatus(port);
     }
   }
+  // Output a job left pending goes out between jobs; a USB device is
+  // treated as ready for it.
+  if (port->pendingLength && !(port->state & JobStarted)) {
+    OpenStatusJob(port);
+    const bool lend = (port->kind & PortUsb) && !(port->portMode & 2);
+    if (lend) {
+      port->portMode |= 2;
+      port->deviceReady = 1;
+    }
+    DWORD written = 0;
+    WritePortData(port, nullptr, 0, &written, false, false);
+    if (lend) {
+      port->portMode &= ~DWORD{2};
+      port->deviceReady = 0;
+    }
+  }
   if (port->jobsHead || (port->state & JobStarted)) {
     if (port->kind & PortBidi) OpenStatusJob(port);
     ReadDeviceResponses(port, 0);
