@@ -62,20 +62,59 @@ bool PjlMatchWord(const char* p, const char* end, const PjlWord* words, size_t c
   return false;
 }
 
+// The record a reply stores into (with its data), found once per name: the
+// names are the handlers' own texts, compared by address, and the table
+// lives as long as the port.
+StatusRecord* PjlRecordFor(PortRecord* port, const char* name) {
+  PjlParseState& state = port->pjl;
+  if (state.rowCacheTable != port->statusTable || state.rowCacheMask != port->deviceModelMask) {
+    state.rowCacheTable = port->statusTable;
+    state.rowCacheMask = port->deviceModelMask;
+    state.rowCacheCount = 0;
+  }
+  StatusRecord* row = nullptr;
+  bool cached = false;
+  for (DWORD i = 0; i < state.rowCacheCount && !cached; ++i) {
+    if (state.rowCacheName[i] != name) continue;
+    row = static_cast<StatusRecord*>(state.rowCacheRow[i]);
+    cached = true;
+  }
+  if (!cached) {
+    // (A name the table does not hold for this model is kept as such.)
+    row = FindStatusRecordForMask(name, port->statusTable, port->deviceModelMask);
+    if (state.rowCacheCount < kPjlRowCacheSize) {
+      state.rowCacheName[state.rowCacheCount] = name;
+      state.rowCacheRow[state.rowCacheCount] = row;
+      ++state.rowCacheCount;
+    }
+  }
+  if (!row || row->data) return row;
+  // A record without a value gets a cleared one.
+  return FindStatusRecord(name, port->statusTable, port, true);
+}
+
+// The port lock around a store, unless the parse holds it already.
+void PjlEnterStore(PortRecord* port) {
+  if (!port->pjl.lockHeld) EnterMonitorLock(port);
+}
+void PjlLeaveStore(PortRecord* port) {
+  if (!port->pjl.lockHeld) LeaveMonitorLock(port);
+}
+
 // Stores a 32-bit value into a record, created when needed; a record the
 // database does not hold changes nothing.
 void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
-  EnterMonitorLock(port);
-  StatusRecord* row = FindStatusRecord(name, port->statusTable, port, true);
+  PjlEnterStore(port);
+  StatusRecord* row = PjlRecordFor(port, name);
   if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) row->changed = 1;
-  LeaveMonitorLock(port);
+  PjlLeaveStore(port);
 }
 
 void PjlStoreBytes(PortRecord* port, const char* name, const void* value, DWORD size) {
-  EnterMonitorLock(port);
-  StatusRecord* row = FindStatusRecord(name, port->statusTable, port, true);
+  PjlEnterStore(port);
+  StatusRecord* row = PjlRecordFor(port, name);
   if (row && row->size == size && StoreStatusValue(row, value, false)) row->changed = 1;
-  LeaveMonitorLock(port);
+  PjlLeaveStore(port);
 }
 
 // ---- line handlers: (text after the key, reply end, next-line cursor) ----
@@ -108,6 +147,16 @@ bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlPar
   if (stop == start || stop[-1] != '"') return true;
   // Enough bytes for 32 characters in any code page.
   const int bytes = static_cast<int>(stop - 1 - start > 256 ? 256 : stop - 1 - start);
+  // A text converted lately gives the value made of it then.
+  PjlParseState& state = port->pjl;
+  const DWORD codePage = GetACP();
+  for (const PjlParseState::DisplayMemo& memo : state.displayMemo) {
+    if (memo.length != static_cast<DWORD>(bytes) + 1 || memo.codePage != codePage ||
+        std::memcmp(memo.text, start, static_cast<size_t>(bytes)) != 0)
+      continue;
+    PjlStoreBytes(port, "PrinterDisplay", memo.value, sizeof(memo.value));
+    return true;
+  }
   WCHAR wide[260] = {};
   int count = bytes ? MultiByteToWideChar(CP_ACP, 0, start, bytes, wide, 260) : 0;
   if (count < 0) count = 0;
@@ -121,6 +170,12 @@ bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlPar
     for (int i = 23; i <= 31; ++i) panel[i] = u' ';
   std::memcpy(value + 4, panel, sizeof(panel));
   PjlStoreBytes(port, "PrinterDisplay", value, sizeof(value));
+  PjlParseState::DisplayMemo& memo = state.displayMemo[state.displayMemoNext++ % kPjlDisplayMemoSize];
+  static_assert(sizeof(value) == sizeof(memo.value));
+  std::memcpy(memo.text, start, static_cast<size_t>(bytes));
+  std::memcpy(memo.value, value, sizeof(value));
+  memo.length = static_cast<DWORD>(bytes) + 1;
+  memo.codePage = codePage;
   return true;
 }
 
@@ -470,11 +525,27 @@ constexpr PjlReplyRow kReplyTable[] = {
 };
 constexpr int kReplyRows = static_cast<int>(sizeof(kReplyTable) / sizeof(kReplyTable[0]));
 
+constexpr size_t kReplyPrefixLength[kReplyRows] = {
+    std::char_traits<char>::length(kReplyTable[0].prefix),  std::char_traits<char>::length(kReplyTable[1].prefix),
+    std::char_traits<char>::length(kReplyTable[2].prefix),  std::char_traits<char>::length(kReplyTable[3].prefix),
+    std::char_traits<char>::length(kReplyTable[4].prefix),  std::char_traits<char>::length(kReplyTable[5].prefix),
+    std::char_traits<char>::length(kReplyTable[6].prefix),  std::char_traits<char>::length(kReplyTable[7].prefix),
+    std::char_traits<char>::length(kReplyTable[8].prefix),  std::char_traits<char>::length(kReplyTable[9].prefix),
+    std::char_traits<char>::length(kReplyTable[10].prefix),
+};
+
+static_assert(kReplyRows == 11);
+
 int PjlFindReplyRow(const char* text, const char* end) {
   // Every reply of the table begins with "@PJL " or "@PJL D".
-  if (end - text < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
-  for (int i = 0; i < kReplyRows; ++i)
-    if (kReplyTable[i].prefix[5] == text[5] && PjlBegins(text + 5, end, kReplyTable[i].prefix + 5)) return i;
+  const size_t available = static_cast<size_t>(end - text);
+  if (available < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
+  for (int i = 0; i < kReplyRows; ++i) {
+    const size_t length = kReplyPrefixLength[i];
+    if (kReplyTable[i].prefix[5] == text[5] && length <= available &&
+        std::memcmp(text + 6, kReplyTable[i].prefix + 6, length - 6) == 0)
+      return i;
+  }
   return -1;
 }
 
@@ -561,6 +632,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
   if (!port || !cursor || *cursor > length || (length && !text)) return PjlFailed;
   PjlParseState* state = &port->pjl;
   EnterMonitorLock(port);
+  ++state->lockHeld;
   const char* p = text + *cursor;
   const size_t rest = length - *cursor;
   const char* ff = rest ? static_cast<const char*>(std::memchr(p, '\f', rest)) : nullptr;
@@ -596,6 +668,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
     ResetPjlParseState(port, state, publish);
     result = PjlConsumed;
     if (dispatched == PjlComplete && publish) {
+      --state->lockHeld;
       LeaveMonitorLock(port);
       PublishStatusRecords(port);
       SeedErrorRecords(port, true);
@@ -623,6 +696,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
         } else if (row < 0 && (*begin != '@' || lineDone || ff)) {
           // A reply without handler.
           result = PjlDrop(port, state, ff, text, length, cursor);
+          --state->lockHeld;
           LeaveMonitorLock(port);
           return result;
         }
@@ -643,6 +717,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
         ResetPjlParseState(port, state, publish);
         result = PjlConsumed;
         if (dispatched == PjlComplete && publish) {
+          --state->lockHeld;
           LeaveMonitorLock(port);
           PublishStatusRecords(port);
           SeedErrorRecords(port, true);
@@ -652,6 +727,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
       }
     }
   }
+  --state->lockHeld;
   LeaveMonitorLock(port);
   return result;
 }
