@@ -660,12 +660,21 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
       result = PjlIncomplete;
     }
   } else if (!state->pendingMark && ff && static_cast<size_t>(ff - p) <= kPjlReplyLimit) {
-    // A whole reply within the piece: read where it stands.
-    *cursor = static_cast<size_t>(ff + 1 - text);
-    DWORD flags = readerFlags ? *readerFlags : 0;
-    const int dispatched = DispatchPjlResponse(p, static_cast<size_t>(ff - p), state, port, &flags);
-    if (readerFlags) *readerFlags = flags;
-    ResetPjlParseState(port, state, publish);
+    // A whole reply within the piece: read where it stands. Without
+    // publication the whole replies after it in the piece are read in the
+    // same call.
+    int dispatched = PjlComplete;
+    for (;;) {
+      *cursor = static_cast<size_t>(ff + 1 - text);
+      DWORD flags = readerFlags ? *readerFlags : 0;
+      dispatched = DispatchPjlResponse(p, static_cast<size_t>(ff - p), state, port, &flags);
+      if (readerFlags) *readerFlags = flags;
+      ResetPjlParseState(port, state, publish);
+      if (publish || state->pendingMark || state->skipMark || *cursor >= length) break;
+      p = text + *cursor;
+      ff = static_cast<const char*>(std::memchr(p, '\f', length - *cursor));
+      if (!ff || static_cast<size_t>(ff - p) > kPjlReplyLimit) break;
+    }
     result = PjlConsumed;
     if (dispatched == PjlComplete && publish) {
       --state->lockHeld;
