@@ -231,9 +231,9 @@ int PjlWalkLines(const PjlLineRow* table, size_t count, const char* p, const cha
 
 // The value of a variable line: after the line's first "=", or in an
 // INQUIRE reply the line after the key's. Null when there is none.
-const char* PjlVariableValue(const char* text, const char* end, const PjlParseState* state, const char** valueEnd) {
-  const char* lf = PjlLineFeed(text, end);
-  if (!lf) return nullptr;
+// (`lf` is the line feed of the variable's line.)
+const char* PjlVariableValue(const char* text, const char* lf, const char* end, const PjlParseState* state,
+                             const char** valueEnd) {
   const char* value = nullptr;
   if (state->optionMode & 1) {
     value = lf + 1;
@@ -256,9 +256,10 @@ constexpr PjlWord kOnOff[] = {{"ON", 1}, {"OFF", 0}};
 
 bool PjlWordVariable(const char* text, const char* end, PjlParseState* state, PortRecord* port, const char* record,
                      const PjlWord* words, size_t count) {
-  if (!PjlVariableComplete(text, end)) return false;
+  const char* lf = PjlLineFeed(text, end);
+  if (!lf) return false;
   const char* valueEnd = nullptr;
-  const char* value = PjlVariableValue(text, end, state, &valueEnd);
+  const char* value = PjlVariableValue(text, lf, end, state, &valueEnd);
   DWORD number = 0;
   if (value && PjlMatchWord(value, valueEnd, words, count, &number)) PjlStoreWord(port, record, number);
   return true;
@@ -266,9 +267,10 @@ bool PjlWordVariable(const char* text, const char* end, PjlParseState* state, Po
 
 bool PjlDecimalVariable(const char* text, const char* end, PjlParseState* state, PortRecord* port, const char* record,
                         DWORD low, DWORD high) {
-  if (!PjlVariableComplete(text, end)) return false;
+  const char* lf = PjlLineFeed(text, end);
+  if (!lf) return false;
   const char* valueEnd = nullptr;
-  const char* value = PjlVariableValue(text, end, state, &valueEnd);
+  const char* value = PjlVariableValue(text, lf, end, state, &valueEnd);
   DWORD number = 0;
   if (value && PjlDecimal(value, valueEnd, &number) && number >= low && number <= high)
     PjlStoreWord(port, record, number);
