@@ -169,6 +169,7 @@ void ClearPerJobFields(PortRecord* port) {
   port->dataLostError = 0;
   port->jobNameFromData = 0;
   port->deleteCheckTick = 0;
+  port->jobEndMarkTick = 0;
 }
 
 // Errors after which retrying a write cannot help.
@@ -721,6 +722,11 @@ BOOL LmEndDocPort(HANDLE hPort) {
   port->state &= ~(JobCancelled | JobCancelMark);
   port->statusExchange = 0;
   port->portMode &= ~DWORD{2};
+  // The status side finishes the jobs of a device that goes idle without
+  // reporting their end.
+  const DWORD now = GetTickCount();
+  port->jobEndMarkTick = now ? now : 1;
+  port->reportsSinceJobEnd = 0;
   port->jobEnded = 1;
   if (lost) {
     SetLastError(port->dataLostError);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr DWORD kJobInfoPauseMs = 150;
 constexpr DWORD kJobInfoCommitPauseMs = 100;
+constexpr DWORD kJobEndIdleMs = 3000;
 
 StatusRecord* JobInfoRecord(PortRecord* port) {
   return FindStatusRecord("PrintingJobInfo2", port->statusTable, port, false);
@@ -292,7 +293,36 @@ void FinishTrackedJobs(PortRecord* port) {
   LeaveMonitorLock(port);
 }
 
-void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE) {
+void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE mode) {
+  // An idle device: the job's end is reported; jobs the end of document
+  // left to the status side are finished once the device has been idle
+  // for a while after it (not at the first report), and jobs still listed
+  // after three idle reports between jobs are released.
+  const bool idle = status == 49 || status == 50 || status == 55 || status == 56 || status == 58;
+  const bool started = (port->state & JobStarted) != 0;
+  if (idle && !started) {
+    port->jobEndReported = 1;
+    if (port->jobEndMarkTick) {
+      ++port->reportsSinceJobEnd;
+      if (!port->pollerWakeEvent ||
+          (port->reportsSinceJobEnd > 1 && GetTickCount() - port->jobEndMarkTick >= kJobEndIdleMs)) {
+        port->jobEndMarkTick = 0;
+        FinishTrackedJobs(port);
+      }
+    }
+  }
+  if (idle && port->jobsHead && !started) {
+    if (++port->idleReports >= 3) {
+      port->idleReports = 0;
+      EnterMonitorLock(port);
+      ReleaseJobs(port, false);
+      LeaveMonitorLock(port);
+    }
+  } else {
+    port->idleReports = 0;
+  }
+  // The device says the job is over.
+  if (status == 7 || (mode == 2 && status != 46 && !port->jobsHead)) port->jobEndReported = 1;
   // Status 4: the device holds the job; any other lifts that unless the
   // job's end is still awaited.
   if (status == 4) SetJobStatusBits(port, 4, true);

@@ -265,8 +265,15 @@ struct PortRecord {
   // A CANCELED or RESULT line without value in a PostScript job: the next
   // NAME line is dropped.
   DWORD dropNextJobName;
-  // The device reported a job's end the job path waits for (a host cancel).
+  // The device reported a job's end the job path waits for (a host cancel,
+  // an idle device).
   DWORD jobEndReported;
+  // The end of document's mark of a job end for the status side (its tick
+  // count, never 0), the idle reports since, and the idle reports counted
+  // while jobs are listed.
+  DWORD jobEndMarkTick;
+  DWORD reportsSinceJobEnd;
+  DWORD idleReports;
   DWORD statusBlockSeen;  // the device's identifier carries a status block
   // Standard TCP/IP ports: the SNMP client and the community it uses.
   SnmpClient* snmpClient;

@@ -129,6 +129,7 @@ void PjlResponder::Send(const std::string& text) {
 
 void PjlResponder::HoldJobEnd(bool hold) {
   hold_ = hold;
+  if (!hold) busy_ = false;
   if (!hold && !heldEnd_.empty()) {
     Send(heldEnd_);
     heldEnd_.clear();
@@ -192,6 +193,7 @@ void PjlResponder::Line(const std::string& raw) {
     Queue(line + "\r\n");
   } else if (line.rfind("@PJL JOB", 0) == 0) {
     jobName_ = Quoted(line, "NAME");
+    busy_ = true;
     pages_ = 0;
     jobData_.clear();
     if (jobOn_) Queue("@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + jobName_ + "\"\r\n");
@@ -215,6 +217,7 @@ void PjlResponder::Line(const std::string& raw) {
       if (hold_) heldEnd_ += end;
       else Send(end);
     }
+    if (!hold_) busy_ = false;
   }
 }
 

@@ -64,6 +64,8 @@ class PjlResponder {
   // The job's END message waits while held.
   void HoldJobEnd(bool hold);
   int StatusOffCount() const { return statusOff_; }
+  // A job is on the device: from its job line until its end is reported.
+  bool Busy() const { return busy_; }
   // Replies the device has for the host as if it had sent them.
   void Inject(const std::string& text) { out_ += text; }
 
@@ -73,7 +75,7 @@ class PjlResponder {
   void Send(const std::string& text);
 
   std::string partial_, out_, heldEnd_;
-  bool jobOn_ = false, pageOn_ = false, deviceOn_ = false, hold_ = false;
+  bool jobOn_ = false, pageOn_ = false, deviceOn_ = false, hold_ = false, busy_ = false;
   std::string jobName_;
   std::string jobData_;  // the job's PostScript, for Ghostscript
   std::string renderFolder_;

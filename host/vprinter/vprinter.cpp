@@ -15,6 +15,10 @@
 namespace qvhost {
 namespace {
 
+// The device codes of a ready printer and of one printing.
+constexpr uint32_t kReadyCode = 246;
+constexpr uint32_t kPrintingCode = 175;
+
 int ListenLoopback(int port, int* chosen) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
@@ -293,6 +297,11 @@ void VirtualPrinter::ServeUsb(int fd) {
       if (!SendMessage(fd, 'D', answer.data(), static_cast<uint32_t>(answer.size()))) break;
     } else if (head[0] == 'I') {
       std::string id = now.noIdentifier ? std::string() : now.identifier;
+      {
+        // A ready printer reports that it is printing while a job is on it.
+        std::lock_guard<std::mutex> guard(lock_);
+        if (responder_.Busy() && now.state.deviceCode == kReadyCode) now.state.deviceCode = kPrintingCode;
+      }
       if (!now.noIdentifier && now.statusBlock) id += StatusBlockField(now.state) + ";";
       if (!SendMessage(fd, 'I', id.data(), static_cast<uint32_t>(id.size()))) break;
     } else {
@@ -350,7 +359,10 @@ void VirtualPrinter::SetState(const DeviceState& state) {
 void VirtualPrinter::WriteSnmpState() {
   if (options_.snmpStateFile.empty()) return;
   std::string id = options_.noIdentifier ? std::string() : options_.identifier;
-  if (!options_.noIdentifier && options_.statusBlock) id += StatusBlockField(options_.state) + ";";
+  DeviceState state = options_.state;
+  for (const auto& row : snmpJobs_)
+    if (row.second == 3 && state.deviceCode == kReadyCode) state.deviceCode = kPrintingCode;
+  if (!options_.noIdentifier && options_.statusBlock) id += StatusBlockField(state) + ";";
   const std::string temporary = options_.snmpStateFile + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

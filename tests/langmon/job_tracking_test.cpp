@@ -264,5 +264,65 @@ TEST_F(JobTrackingTest, CanceledAndResultLines) {
   EXPECT_FALSE(port_->jobInfoHeld);
 }
 
+TEST_F(JobTrackingTest, IdleDeviceReportsFinishAndReleaseTheJobs) {
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
+  // Without a poller the jobs the end of document left are finished at the
+  // first idle report.
+  HANDLE kept = port_->pollerWakeEvent;
+  port_->pollerWakeEvent = nullptr;
+  qvplat::test::AdvanceTestClock(1000);  // (a mark is never 0)
+  AddJob(1, kName);
+  port_->jobEndMarkTick = GetTickCount();
+  qvlm::ApplyDeviceStatusRules(port_, 58, 0);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+  EXPECT_EQ(port_->jobEndMarkTick, 0u);
+  EXPECT_EQ(port_->jobEndReported, 1u);
+
+  // With a poller: not at the first report after the end, nor before 3 s.
+  HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  port_->pollerWakeEvent = wake;
+  AddJob(2, kName);
+  port_->jobEndMarkTick = GetTickCount();
+  port_->reportsSinceJobEnd = 0;
+  qvplat::test::AdvanceTestClock(5000);
+  qvlm::ApplyDeviceStatusRules(port_, 58, 0);
+  EXPECT_NE(port_->jobsHead, nullptr);
+  port_->jobEndMarkTick = GetTickCount();
+  qvplat::test::AdvanceTestClock(1000);
+  qvlm::ApplyDeviceStatusRules(port_, 49, 0);
+  EXPECT_NE(port_->jobsHead, nullptr);
+  qvplat::test::AdvanceTestClock(2000);
+  qvlm::ApplyDeviceStatusRules(port_, 55, 0);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+
+  // Jobs still listed between jobs are released at the third idle report in
+  // a row; a printing report starts the count again.
+  port_->jobEndMarkTick = 0;
+  AddJob(3, kName);
+  for (DWORD status : {58u, 58u, 46u, 58u, 58u}) qvlm::ApplyDeviceStatusRules(port_, status, 0);
+  EXPECT_NE(port_->jobsHead, nullptr);
+  qvlm::ApplyDeviceStatusRules(port_, 56, 0);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+
+  // During a job an idle report changes nothing; status 7 and device mode 2
+  // (unless printing) report the job's end.
+  struct Case {
+    DWORD status;
+    BYTE mode;
+    DWORD started;
+    DWORD reported;
+  };
+  for (const Case& c : {Case{58, 0, qvlm::JobStarted, 0}, Case{7, 0, qvlm::JobStarted, 1}, Case{10, 2, 0, 1},
+                        Case{46, 2, 0, 0}}) {
+    port_->jobEndReported = 0;
+    port_->state = c.started;
+    qvlm::ApplyDeviceStatusRules(port_, c.status, c.mode);
+    EXPECT_EQ(port_->jobEndReported, c.reported) << c.status;
+  }
+  port_->state = 0;
+  port_->pollerWakeEvent = kept;
+  CloseHandle(wake);
+}
+
 }  // namespace
 }  // namespace prntest
