@@ -544,7 +544,10 @@ int PjlFindReplyRow(const char* text, const char* end) {
   if (available < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
   for (int i = 0; i < kReplyRows; ++i) {
     const size_t length = kReplyPrefixLength[i];
+    // (The sixth and the last character tell the rows apart before the
+    // rest is compared.)
     if (kReplyTable[i].prefix[5] == text[5] && length <= available &&
+        kReplyTable[i].prefix[length - 1] == text[length - 1] &&
         std::memcmp(text + 6, kReplyTable[i].prefix + 6, length - 6) == 0)
       return i;
   }
