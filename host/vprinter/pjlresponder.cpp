@@ -63,6 +63,29 @@ std::string StatusBlockField(const DeviceState& s) {
   return "STS:" + Base64(b, sizeof(b));
 }
 
+bool NamedDeviceState(const std::string& name, DeviceState* state) {
+  struct Named {
+    const char* name;
+    uint32_t code;
+  };
+  // Device codes of the monitor's status map: 246 ready, 175 printing, 100
+  // paper jam, 168 a cover open, 222 toner low (ready), 171 out of paper, 95 off
+  // line, 211 warming up.
+  static const Named kNamed[] = {{"ready", 246},     {"printing", 175},  {"paper-jam", 100}, {"cover-open", 168},
+                                 {"toner-low", 222}, {"paper-out", 171}, {"offline", 95},    {"warming-up", 211}};
+  for (const Named& named : kNamed) {
+    if (name != named.name) continue;
+    *state = DeviceState();
+    state->deviceCode = named.code;
+    if (name == "paper-jam") state->jamBits = 1;
+    if (name == "cover-open") state->coverBits = 0x010E;
+    if (name == "toner-low") state->toner[0] = 5;
+    if (name == "paper-out") state->trays[1] &= static_cast<uint16_t>(~0x3000);
+    return true;
+  }
+  return false;
+}
+
 RenderResult RunGhostscript(const std::string& postscript, const std::string& renderFolder, const std::string& name) {
   RenderResult result;
   char path[] = "/tmp/prnvprinter-job-XXXXXX";
@@ -211,6 +234,7 @@ void PjlResponder::Line(const std::string& raw) {
     jobData_.clear();
     if (pageOn_)
       for (int page = 1; page <= pages_; ++page) Queue("@PJL USTATUS PAGE\r\n" + std::to_string(page) + "\r\n");
+    if (pages_) lastPage_ = pages_;
     const std::string end = "@PJL USTATUS JOB\r\nEND\r\n" + std::string(failed ? "RESULT=POSTSCRIPT ERROR\r\n" : "") +
                             "NAME=\"" + Quoted(line, "NAME") + "\"\r\nPAGES=" + std::to_string(pages_) + "\r\n\f";
     if (jobOn_) {

@@ -30,6 +30,12 @@ struct DeviceState {
 // "STS:<Base64>" of a 95-byte status block.
 std::string StatusBlockField(const DeviceState& state);
 
+// The states a test or a person names: "ready", "printing", "paper-jam",
+// "cover-open", "toner-low", "paper-out", "offline" and "warming-up", each
+// the default state with the device code (and the bits) that report it.
+// False for another name.
+bool NamedDeviceState(const std::string& name, DeviceState* state);
+
 // Faults of the replies, on request.
 enum class ReplyFault {
   None,
@@ -64,6 +70,8 @@ class PjlResponder {
   // The job's END message waits while held.
   void HoldJobEnd(bool hold);
   int StatusOffCount() const { return statusOff_; }
+  // The last page the device reported printed (of any job).
+  int LastPage() const { return lastPage_; }
   // A job is on the device: from its job line until its end is reported.
   bool Busy() const { return busy_; }
   // Replies the device has for the host as if it had sent them.
@@ -80,6 +88,7 @@ class PjlResponder {
   std::string jobData_;  // the job's PostScript, for Ghostscript
   std::string renderFolder_;
   int pages_ = 0;
+  int lastPage_ = 0;
   int statusOff_ = 0;
   ReplyFault fault_ = ReplyFault::None;
 };

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -300,6 +301,7 @@ void VirtualPrinter::ServeUsb(int fd) {
       {
         // A ready printer reports that it is printing while a job is on it.
         std::lock_guard<std::mutex> guard(lock_);
+        now.state = CurrentState();
         if (responder_.Busy() && now.state.deviceCode == kReadyCode) now.state.deviceCode = kPrintingCode;
       }
       if (!now.noIdentifier && now.statusBlock) id += StatusBlockField(now.state) + ";";
@@ -354,6 +356,37 @@ void VirtualPrinter::SetState(const DeviceState& state) {
   std::lock_guard<std::mutex> guard(lock_);
   options_.state = state;
   WriteSnmpState();
+}
+
+DeviceState VirtualPrinter::CurrentState() {
+  if (!timed_) return options_.state;
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  if (!timedSince_ && responder_.LastPage() >= timedAfterPage_) timedSince_ = now ? now : 1;
+  if (!timedSince_) return options_.state;
+  if (now - timedSince_ < timedMs_) return timedState_;
+  timed_ = false;
+  return options_.state;
+}
+
+bool VirtualPrinter::SetNamedState(const std::string& name) {
+  DeviceState state;
+  if (!NamedDeviceState(name, &state)) return false;
+  SetState(state);
+  return true;
+}
+
+bool VirtualPrinter::ScheduleState(const std::string& name, int afterPage, int milliseconds) {
+  DeviceState state;
+  if (!NamedDeviceState(name, &state)) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  timed_ = true;
+  timedState_ = state;
+  timedAfterPage_ = afterPage;
+  timedMs_ = milliseconds;
+  timedSince_ = 0;
+  return true;
 }
 
 void VirtualPrinter::WriteSnmpState() {
