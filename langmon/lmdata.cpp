@@ -64,26 +64,8 @@ BOOL LmGetPrinterDataFromPort(HANDLE hPort, DWORD ControlID, LPWSTR pValueName, 
     return FALSE;
   }
   *lpcbReturned = 0;
-  if (ControlID == 7 || ControlID == IOCTL_PAR_SET_INFORMATION) {
-    if ((port->state & JobStarted)) SetJobStatusBits(port, 4, true);
-    port->state |= JobCancelled;
-    // Not passed on: the job list is released with cancellation.
-    EnterMonitorLock(port);
-    ReleaseJobs(port, true);
-    LeaveMonitorLock(port);
-    if (ControlID == IOCTL_PAR_SET_INFORMATION && (port->kind & PortUsb) && lpInBuffer && cbInBuffer >= 1 &&
-        reinterpret_cast<const BYTE*>(lpInBuffer)[0] == 1)
-      port->deviceInitialised = 1;
-    return FALSE;
-  }
-  if (ControlID == IOCTL_PAR_QUERY_DEVICE_ID) {
-    EnterMonitorLock(port);
-    const BOOL ok = port->lowerMonitor.pfnGetPrinterDataFromPort &&
-                    port->lowerMonitor.pfnGetPrinterDataFromPort(port->lowerPort, ControlID, pValueName, lpInBuffer,
-                                                                 cbInBuffer, lpOutBuffer, cbOutBuffer, lpcbReturned);
-    LeaveMonitorLock(port);
-    return ok;
-  }
+  if (ControlID != 0) return ControlRequest(port, ControlID, pValueName, lpInBuffer, cbInBuffer, lpOutBuffer,
+                                            cbOutBuffer, lpcbReturned);
   if (ControlID == 0 && pValueName)
     return NamedRequest(port, pValueName, reinterpret_cast<BYTE*>(lpOutBuffer), lpOutBuffer ? cbOutBuffer : 0,
                         lpcbReturned);

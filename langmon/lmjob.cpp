@@ -113,6 +113,8 @@ bool CreditAllowsWrite(PortRecord* port) {
   return true;
 }
 
+}  // namespace
+
 // One lower write with the credit check of credit-counted mode.
 BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* written) {
   port->lastWriteError = 0;
@@ -144,6 +146,8 @@ BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* writte
   SetLastError(error);
   return ok;
 }
+
+namespace {
 
 void KeepTail(PortRecord* port, const BYTE* data, DWORD length) {
   const DWORD window = length > 4096 ? 4096 : length;
@@ -181,6 +185,7 @@ void ClearPerJobFields(PortRecord* port) {
   port->jobManaged = 0;
   port->jobNameFromData = 0;
   port->deleteCheckTick = 0;
+  port->jobEndMarkTick = 0;
 }
 
 // Errors after which retrying a write cannot help.
@@ -636,6 +641,7 @@ BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent) {
     }
     port->jobInfoHeld = 0;
     port->jobInfoValueMarks = 0;
+    port->jobInfoQueued = 0;
     PublishStatusRecords(port);
     PublishPrinterStatus(port);
     port->state |= JobsReleased;
@@ -860,6 +866,11 @@ BOOL LmEndDocPort(HANDLE hPort) {
   port->state &= ~(JobCancelled | JobCancelMark);
   port->statusExchange = 0;
   port->portMode &= ~DWORD{2};
+  // The status side finishes the jobs of a device that goes idle without
+  // reporting their end.
+  const DWORD now = GetTickCount();
+  port->jobEndMarkTick = now ? now : 1;
+  port->reportsSinceJobEnd = 0;
   port->jobEnded = 1;
   RestoreJobThreadPriority(port);
   if (lost) {

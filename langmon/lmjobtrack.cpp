@@ -8,6 +8,10 @@
 namespace qvlm {
 namespace {
 
+constexpr DWORD kJobInfoPauseMs = 150;
+constexpr DWORD kJobInfoCommitPauseMs = 100;
+constexpr DWORD kJobEndIdleMs = 3000;
+
 StatusRecord* JobInfoRecord(PortRecord* port) {
   return FindStatusRecord("PrintingJobInfo2", port->statusTable, port, false);
 }
@@ -52,11 +56,92 @@ void PublishJobInfo(PortRecord* port) {
   if (!row) return;
   BYTE value[320];
   std::memcpy(value, port->jobInfoValue, sizeof(value));
-  if (port->jobInfoValueMarks & JobInfoEnded) std::memset(value + 288, 0, 8);
+  // An ended value goes out without its job (and, when it also started,
+  // without its pages).
+  if (port->jobInfoValueMarks & JobInfoEnded) {
+    std::memset(value + 288, 0, 4);
+    if (port->jobInfoValueMarks & JobInfoStarted) std::memset(value + 292, 0, 4);
+  }
   StoreStatusValue(row, value, true);
-  row->flags = (row->flags & ~(JobInfoStarted | JobInfoEnded | JobInfoQueued)) | port->jobInfoValueMarks;
+  const DWORD queued = port->jobInfoQueued ? JobInfoQueued : 0;
+  row->flags = (row->flags & ~(JobInfoStarted | JobInfoEnded | JobInfoQueued)) | port->jobInfoValueMarks | queued;
   row->changed = 1;
   PublishStatusRecords(port);
+}
+
+// A value of the job-information record for one job (zero but for its
+// identifier) published to the manager as it is.
+void PublishJobValue(PortRecord* port, DWORD jobId) {
+  StatusRecord* row = JobInfoRecord(port);
+  if (!row) return;
+  BYTE value[320] = {};
+  std::memcpy(value + 288, &jobId, 4);
+  StoreStatusValue(row, value, true);
+  row->changed = 1;
+  PublishStatusRecords(port);
+}
+
+// The jobs of the list before `node`, which the device has finished without
+// saying so: each is published as printing and then as done, and taken off
+// the list (reported printed).
+void CatchUpJobsBefore(PortRecord* port, JobNode* node, bool ended) {
+  bool first = true;
+  bool any = false;
+  while (port->jobsHead && port->jobsHead != node) {
+    JobNode* earlier = port->jobsHead;
+    const bool suspended = earlier->printer && (earlier->printer->flags & NodePublishSuspended);
+    const bool onlyEnd = suspended || (first && (ended || (earlier->flags & 0x1)));
+    if (!onlyEnd) PublishJobValue(port, earlier->jobId);
+    PublishJobValue(port, 0);
+    first = false;
+    any = true;
+    FinishJobNode(port, earlier, true);
+    // A job kept for its end of document stays: the catch-up ends there.
+    if (port->jobsHead == earlier) break;
+  }
+  if (ended && any) PublishJobValue(port, node->jobId);
+}
+
+// Publishes the value held (kind 2): the jobs before its job are caught up,
+// an ended value that had started moves the queue on, and a job the device
+// finished leaves the list.
+void PublishHeldJobInfo(PortRecord* port) {
+  for (;;) {
+    DWORD jobId = 0;
+    std::memcpy(&jobId, port->jobInfoValue + 288, 4);
+    JobNode* node = JobNodeById(port, jobId);
+    if (!node) return;
+    const DWORD marks = port->jobInfoValueMarks;
+    const bool started = (marks & JobInfoStarted) != 0, ended = (marks & JobInfoEnded) != 0;
+    if (started && node != port->jobsHead) CatchUpJobsBefore(port, node, ended);
+    if (started && ended) Sleep(kJobInfoPauseMs);
+    PublishJobInfo(port);
+    if (started) node->flags |= 0x1;
+    if (!ended) return;
+    if (!started) {
+      port->jobInfoValueMarks &= ~JobInfoEnded;
+      return;
+    }
+    port->jobInfoValueMarks = 0;
+    port->jobInfoHeld = 0;
+    // The device has finished the job: the head leaves the list, on a USB
+    // port with the nodes of the same job after it.
+    if (node == port->jobsHead) {
+      const bool usb = (port->kind & PortUsb) != 0;
+      FinishJobNode(port, node, true);
+      while (usb && port->jobsHead && port->jobsHead->jobId == jobId && !(port->jobsHead->flags & 0x40))
+        FinishJobNode(port, port->jobsHead, true);
+    }
+    if (!port->jobInfoQueued) return;
+    // The job queued behind it is published at once.
+    std::memcpy(port->jobInfoValue, port->jobInfoQueue[0], sizeof(port->jobInfoValue));
+    port->jobInfoValueMarks = port->jobInfoQueueMarks[0];
+    port->jobInfoHeld = 1;
+    --port->jobInfoQueued;
+    std::memmove(port->jobInfoQueue[0], port->jobInfoQueue[1], sizeof(port->jobInfoQueue[0]) * port->jobInfoQueued);
+    std::memmove(port->jobInfoQueueMarks, port->jobInfoQueueMarks + 1, sizeof(DWORD) * port->jobInfoQueued);
+    Sleep(kJobInfoPauseMs);
+  }
 }
 
 }  // namespace
@@ -104,6 +189,11 @@ bool JobNameLine(PortRecord* port, const char* value, const char* end) {
     found = true;
     node = JobNodeById(port, jobId);
   } else {
+    // A job cancelled or failed on the device names its job once more.
+    if (port->dropNextJobName) {
+      port->dropNextJobName = 0;
+      return true;
+    }
     if (value >= end || (*value != '"' && !(end - value >= 2 && value[0] == '0' && value[1] == '3'))) return false;
     const char* p = *value == '"' ? value + 1 : value;
     char name[25] = {};
@@ -122,17 +212,32 @@ bool JobNameLine(PortRecord* port, const char* value, const char* end) {
   EnterMonitorLock(port);
   if (found && port->jobInfoPending) {
     std::memcpy(port->jobInfo + 288, &jobId, 4);
-    std::memcpy(port->jobInfoValue, port->jobInfo, sizeof(port->jobInfoValue));
-    port->jobInfoValueMarks = port->jobInfoMarks;
-    port->jobInfoHeld = 1;
-    PublishJobInfo(port);
+    const DWORD marks = port->jobInfoMarks;
+    const DWORD held = port->jobInfoHeld ? port->jobInfoValueMarks : 0;
+    const bool opens = (marks & JobInfoStarted) && !(marks & JobInfoEnded);
+    DWORD heldJob = 0;
+    std::memcpy(&heldJob, port->jobInfoValue + 288, 4);
+    // (A held job no longer on the list holds nothing up.)
+    const bool printing =
+        port->jobInfoHeld && (held & JobInfoStarted) && !(held & JobInfoEnded) && JobNodeById(port, heldJob);
     port->jobInfoPending = 0;
     port->pageBaseline = 0;
-    if (ended) {
-      // The device has finished the job.
-      port->jobInfoHeld = 0;
-      port->jobInfoValueMarks = 0;
-      if (node) FinishJobNode(port, node, true);
+    if (opens && printing) {
+      // A later job starts while the device prints an earlier one: it waits
+      // behind it (a full queue keeps what it has).
+      if (port->jobInfoQueued < kJobInfoQueueLength) {
+        std::memcpy(port->jobInfoQueue[port->jobInfoQueued], port->jobInfo, sizeof(port->jobInfo));
+        port->jobInfoQueueMarks[port->jobInfoQueued] = marks;
+        ++port->jobInfoQueued;
+      }
+    } else {
+      const bool endsHeld = port->jobInfoHeld && (marks & JobInfoEnded);
+      if (!endsHeld) port->jobInfoQueued = 0;
+      std::memcpy(port->jobInfoValue, port->jobInfo, sizeof(port->jobInfoValue));
+      port->jobInfoValueMarks = marks;
+      port->jobInfoHeld = 1;
+      if (endsHeld) Sleep(kJobInfoCommitPauseMs);
+      PublishHeldJobInfo(port);
     }
   }
   LeaveMonitorLock(port);
@@ -157,6 +262,22 @@ void JobPageCount(PortRecord* port, DWORD pages) {
   LeaveMonitorLock(port);
 }
 
+void JobResultLine(PortRecord* port, const char* value, const char* end) {
+  static const char kHostCancelled[] = "HOST_CANCELED";
+  const size_t length = sizeof(kHostCancelled) - 1;
+  if (value >= end) {
+    if (port->postScriptJob) port->dropNextJobName = 1;
+    return;
+  }
+  if (static_cast<size_t>(end - value) < length || std::memcmp(value, kHostCancelled, length) != 0) return;
+  // The host cancelled the job: its end is reported, and the jobs are
+  // released with the current one cancelled.
+  EnterMonitorLock(port);
+  port->jobEndReported = 1;
+  ReleaseJobs(port, true);
+  LeaveMonitorLock(port);
+}
+
 void FinishTrackedJobs(PortRecord* port) {
   EnterMonitorLock(port);
   const DWORD head = port->jobsHead ? port->jobsHead->jobId : 0;
@@ -172,7 +293,36 @@ void FinishTrackedJobs(PortRecord* port) {
   LeaveMonitorLock(port);
 }
 
-void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE) {
+void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE mode) {
+  // An idle device: the job's end is reported; jobs the end of document
+  // left to the status side are finished once the device has been idle
+  // for a while after it (not at the first report), and jobs still listed
+  // after three idle reports between jobs are released.
+  const bool idle = status == 49 || status == 50 || status == 55 || status == 56 || status == 58;
+  const bool started = (port->state & JobStarted) != 0;
+  if (idle && !started) {
+    port->jobEndReported = 1;
+    if (port->jobEndMarkTick) {
+      ++port->reportsSinceJobEnd;
+      if (!port->pollerWakeEvent ||
+          (port->reportsSinceJobEnd > 1 && GetTickCount() - port->jobEndMarkTick >= kJobEndIdleMs)) {
+        port->jobEndMarkTick = 0;
+        FinishTrackedJobs(port);
+      }
+    }
+  }
+  if (idle && port->jobsHead && !started) {
+    if (++port->idleReports >= 3) {
+      port->idleReports = 0;
+      EnterMonitorLock(port);
+      ReleaseJobs(port, false);
+      LeaveMonitorLock(port);
+    }
+  } else {
+    port->idleReports = 0;
+  }
+  // The device says the job is over.
+  if (status == 7 || (mode == 2 && status != 46 && !port->jobsHead)) port->jobEndReported = 1;
   // Status 4: the device holds the job; any other lifts that unless the
   // job's end is still awaited.
   if (status == 4) SetJobStatusBits(port, 4, true);

@@ -62,20 +62,59 @@ bool PjlMatchWord(const char* p, const char* end, const PjlWord* words, size_t c
   return false;
 }
 
+// The record a reply stores into (with its data), found once per name: the
+// names are the handlers' own texts, compared by address, and the table
+// lives as long as the port.
+StatusRecord* PjlRecordFor(PortRecord* port, const char* name) {
+  PjlParseState& state = port->pjl;
+  if (state.rowCacheTable != port->statusTable || state.rowCacheMask != port->deviceModelMask) {
+    state.rowCacheTable = port->statusTable;
+    state.rowCacheMask = port->deviceModelMask;
+    state.rowCacheCount = 0;
+  }
+  StatusRecord* row = nullptr;
+  bool cached = false;
+  for (DWORD i = 0; i < state.rowCacheCount && !cached; ++i) {
+    if (state.rowCacheName[i] != name) continue;
+    row = static_cast<StatusRecord*>(state.rowCacheRow[i]);
+    cached = true;
+  }
+  if (!cached) {
+    // (A name the table does not hold for this model is kept as such.)
+    row = FindStatusRecordForMask(name, port->statusTable, port->deviceModelMask);
+    if (state.rowCacheCount < kPjlRowCacheSize) {
+      state.rowCacheName[state.rowCacheCount] = name;
+      state.rowCacheRow[state.rowCacheCount] = row;
+      ++state.rowCacheCount;
+    }
+  }
+  if (!row || row->data) return row;
+  // A record without a value gets a cleared one.
+  return FindStatusRecord(name, port->statusTable, port, true);
+}
+
+// The port lock around a store, unless the parse holds it already.
+void PjlEnterStore(PortRecord* port) {
+  if (!port->pjl.lockHeld) EnterMonitorLock(port);
+}
+void PjlLeaveStore(PortRecord* port) {
+  if (!port->pjl.lockHeld) LeaveMonitorLock(port);
+}
+
 // Stores a 32-bit value into a record, created when needed; a record the
 // database does not hold changes nothing.
 void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
-  EnterMonitorLock(port);
-  StatusRecord* row = FindStatusRecord(name, port->statusTable, port, true);
+  PjlEnterStore(port);
+  StatusRecord* row = PjlRecordFor(port, name);
   if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) row->changed = 1;
-  LeaveMonitorLock(port);
+  PjlLeaveStore(port);
 }
 
 void PjlStoreBytes(PortRecord* port, const char* name, const void* value, DWORD size) {
-  EnterMonitorLock(port);
-  StatusRecord* row = FindStatusRecord(name, port->statusTable, port, true);
+  PjlEnterStore(port);
+  StatusRecord* row = PjlRecordFor(port, name);
   if (row && row->size == size && StoreStatusValue(row, value, false)) row->changed = 1;
-  LeaveMonitorLock(port);
+  PjlLeaveStore(port);
 }
 
 // ---- line handlers: (text after the key, reply end, next-line cursor) ----
@@ -108,6 +147,16 @@ bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlPar
   if (stop == start || stop[-1] != '"') return true;
   // Enough bytes for 32 characters in any code page.
   const int bytes = static_cast<int>(stop - 1 - start > 256 ? 256 : stop - 1 - start);
+  // A text converted lately gives the value made of it then.
+  PjlParseState& state = port->pjl;
+  const DWORD codePage = GetACP();
+  for (const PjlParseState::DisplayMemo& memo : state.displayMemo) {
+    if (memo.length != static_cast<DWORD>(bytes) + 1 || memo.codePage != codePage ||
+        std::memcmp(memo.text, start, static_cast<size_t>(bytes)) != 0)
+      continue;
+    PjlStoreBytes(port, "PrinterDisplay", memo.value, sizeof(memo.value));
+    return true;
+  }
   WCHAR wide[260] = {};
   int count = bytes ? MultiByteToWideChar(CP_ACP, 0, start, bytes, wide, 260) : 0;
   if (count < 0) count = 0;
@@ -121,6 +170,12 @@ bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlPar
     for (int i = 23; i <= 31; ++i) panel[i] = u' ';
   std::memcpy(value + 4, panel, sizeof(panel));
   PjlStoreBytes(port, "PrinterDisplay", value, sizeof(value));
+  PjlParseState::DisplayMemo& memo = state.displayMemo[state.displayMemoNext++ % kPjlDisplayMemoSize];
+  static_assert(sizeof(value) == sizeof(memo.value));
+  std::memcpy(memo.text, start, static_cast<size_t>(bytes));
+  std::memcpy(memo.value, value, sizeof(value));
+  memo.length = static_cast<DWORD>(bytes) + 1;
+  memo.codePage = codePage;
   return true;
 }
 
@@ -142,11 +197,19 @@ bool PjlJobName(const char* text, const char* end, const char** next, PjlParseSt
   return JobNameLine(port, text + 1, stop);
 }
 
+bool PjlJobResult(const char* text, const char* end, const char** next, PjlParseState* state, PortRecord* port) {
+  if (!PjlSkipLine(text, end, next, state, port)) return false;
+  const char* stop = PjlContentEnd(text, end);
+  const char* value = text < stop && *text == '=' ? text + 1 : stop;
+  JobResultLine(port, value, stop);
+  return true;
+}
+
 constexpr PjlLineRow kStatusLines[] = {{"CODE", PjlSkipLine}, {"DISPLAY", PjlDisplayLine}, {"ONLINE", PjlSkipLine}};
 constexpr PjlLineRow kEndOfJobLines[] = {{"END", PjlSkipLine}, {"NAME", PjlJobName}, {"PAGE", PjlSkipLine}};
 constexpr PjlLineRow kJobLines[] = {{"START", PjlJobStart}, {"END", PjlJobEnd},          {"NAME", PjlJobName},
-                                    {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlSkipLine},
-                                    {"RESULT", PjlSkipLine}};
+                                    {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlJobResult},
+                                    {"RESULT", PjlJobResult}};
 
 // Tables A to C: the first key that begins each line; no key, or a line
 // a handler does not take, ends the walk short of the reply's end.
@@ -168,9 +231,9 @@ int PjlWalkLines(const PjlLineRow* table, size_t count, const char* p, const cha
 
 // The value of a variable line: after the line's first "=", or in an
 // INQUIRE reply the line after the key's. Null when there is none.
-const char* PjlVariableValue(const char* text, const char* end, const PjlParseState* state, const char** valueEnd) {
-  const char* lf = PjlLineFeed(text, end);
-  if (!lf) return nullptr;
+// (`lf` is the line feed of the variable's line.)
+const char* PjlVariableValue(const char* text, const char* lf, const char* end, const PjlParseState* state,
+                             const char** valueEnd) {
   const char* value = nullptr;
   if (state->optionMode & 1) {
     value = lf + 1;
@@ -193,9 +256,10 @@ constexpr PjlWord kOnOff[] = {{"ON", 1}, {"OFF", 0}};
 
 bool PjlWordVariable(const char* text, const char* end, PjlParseState* state, PortRecord* port, const char* record,
                      const PjlWord* words, size_t count) {
-  if (!PjlVariableComplete(text, end)) return false;
+  const char* lf = PjlLineFeed(text, end);
+  if (!lf) return false;
   const char* valueEnd = nullptr;
-  const char* value = PjlVariableValue(text, end, state, &valueEnd);
+  const char* value = PjlVariableValue(text, lf, end, state, &valueEnd);
   DWORD number = 0;
   if (value && PjlMatchWord(value, valueEnd, words, count, &number)) PjlStoreWord(port, record, number);
   return true;
@@ -203,9 +267,10 @@ bool PjlWordVariable(const char* text, const char* end, PjlParseState* state, Po
 
 bool PjlDecimalVariable(const char* text, const char* end, PjlParseState* state, PortRecord* port, const char* record,
                         DWORD low, DWORD high) {
-  if (!PjlVariableComplete(text, end)) return false;
+  const char* lf = PjlLineFeed(text, end);
+  if (!lf) return false;
   const char* valueEnd = nullptr;
-  const char* value = PjlVariableValue(text, end, state, &valueEnd);
+  const char* value = PjlVariableValue(text, lf, end, state, &valueEnd);
   DWORD number = 0;
   if (value && PjlDecimal(value, valueEnd, &number) && number >= low && number <= high)
     PjlStoreWord(port, record, number);
@@ -462,11 +527,30 @@ constexpr PjlReplyRow kReplyTable[] = {
 };
 constexpr int kReplyRows = static_cast<int>(sizeof(kReplyTable) / sizeof(kReplyTable[0]));
 
+constexpr size_t kReplyPrefixLength[kReplyRows] = {
+    std::char_traits<char>::length(kReplyTable[0].prefix),  std::char_traits<char>::length(kReplyTable[1].prefix),
+    std::char_traits<char>::length(kReplyTable[2].prefix),  std::char_traits<char>::length(kReplyTable[3].prefix),
+    std::char_traits<char>::length(kReplyTable[4].prefix),  std::char_traits<char>::length(kReplyTable[5].prefix),
+    std::char_traits<char>::length(kReplyTable[6].prefix),  std::char_traits<char>::length(kReplyTable[7].prefix),
+    std::char_traits<char>::length(kReplyTable[8].prefix),  std::char_traits<char>::length(kReplyTable[9].prefix),
+    std::char_traits<char>::length(kReplyTable[10].prefix),
+};
+
+static_assert(kReplyRows == 11);
+
 int PjlFindReplyRow(const char* text, const char* end) {
   // Every reply of the table begins with "@PJL " or "@PJL D".
-  if (end - text < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
-  for (int i = 0; i < kReplyRows; ++i)
-    if (kReplyTable[i].prefix[5] == text[5] && PjlBegins(text + 5, end, kReplyTable[i].prefix + 5)) return i;
+  const size_t available = static_cast<size_t>(end - text);
+  if (available < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
+  for (int i = 0; i < kReplyRows; ++i) {
+    const size_t length = kReplyPrefixLength[i];
+    // (The sixth and the last character tell the rows apart before the
+    // rest is compared.)
+    if (kReplyTable[i].prefix[5] == text[5] && length <= available &&
+        kReplyTable[i].prefix[length - 1] == text[length - 1] &&
+        std::memcmp(text + 6, kReplyTable[i].prefix + 6, length - 6) == 0)
+      return i;
+  }
   return -1;
 }
 
@@ -553,6 +637,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
   if (!port || !cursor || *cursor > length || (length && !text)) return PjlFailed;
   PjlParseState* state = &port->pjl;
   EnterMonitorLock(port);
+  ++state->lockHeld;
   const char* p = text + *cursor;
   const size_t rest = length - *cursor;
   const char* ff = rest ? static_cast<const char*>(std::memchr(p, '\f', rest)) : nullptr;
@@ -580,14 +665,24 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
       result = PjlIncomplete;
     }
   } else if (!state->pendingMark && ff && static_cast<size_t>(ff - p) <= kPjlReplyLimit) {
-    // A whole reply within the piece: read where it stands.
-    *cursor = static_cast<size_t>(ff + 1 - text);
-    DWORD flags = readerFlags ? *readerFlags : 0;
-    const int dispatched = DispatchPjlResponse(p, static_cast<size_t>(ff - p), state, port, &flags);
-    if (readerFlags) *readerFlags = flags;
-    ResetPjlParseState(port, state, publish);
+    // A whole reply within the piece: read where it stands. Without
+    // publication the whole replies after it in the piece are read in the
+    // same call.
+    int dispatched = PjlComplete;
+    for (;;) {
+      *cursor = static_cast<size_t>(ff + 1 - text);
+      DWORD flags = readerFlags ? *readerFlags : 0;
+      dispatched = DispatchPjlResponse(p, static_cast<size_t>(ff - p), state, port, &flags);
+      if (readerFlags) *readerFlags = flags;
+      ResetPjlParseState(port, state, publish);
+      if (publish || state->pendingMark || state->skipMark || *cursor >= length) break;
+      p = text + *cursor;
+      ff = static_cast<const char*>(std::memchr(p, '\f', length - *cursor));
+      if (!ff || static_cast<size_t>(ff - p) > kPjlReplyLimit) break;
+    }
     result = PjlConsumed;
     if (dispatched == PjlComplete && publish) {
+      --state->lockHeld;
       LeaveMonitorLock(port);
       PublishStatusRecords(port);
       SeedErrorRecords(port, true);
@@ -615,6 +710,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
         } else if (row < 0 && (*begin != '@' || lineDone || ff)) {
           // A reply without handler.
           result = PjlDrop(port, state, ff, text, length, cursor);
+          --state->lockHeld;
           LeaveMonitorLock(port);
           return result;
         }
@@ -635,6 +731,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
         ResetPjlParseState(port, state, publish);
         result = PjlConsumed;
         if (dispatched == PjlComplete && publish) {
+          --state->lockHeld;
           LeaveMonitorLock(port);
           PublishStatusRecords(port);
           SeedErrorRecords(port, true);
@@ -644,6 +741,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
       }
     }
   }
+  --state->lockHeld;
   LeaveMonitorLock(port);
   return result;
 }

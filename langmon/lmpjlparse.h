@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/wintypes.h"
 
@@ -25,6 +26,9 @@ inline constexpr int PjlSkipping = 6;  // text is dropped up to the next form fe
 inline constexpr int PjlComplete = 5;
 inline constexpr int PjlPartial = 6;
 
+inline constexpr size_t kPjlRowCacheSize = 16;
+inline constexpr size_t kPjlDisplayMemoSize = 4;
+
 // Set in the reader flags once a whole INFO VARIABLES reply was read.
 inline constexpr DWORD PjlVariablesRead = 0x80000000u;
 
@@ -41,6 +45,25 @@ struct PjlParseState {
   DWORD repeatMark;
   DWORD lineCounter;
   DWORD addedSinceLast;  // bytes kept since the previous call
+  // Set while ParsePjlResponses holds the port lock: the stores of the
+  // replies it reads take it no further.
+  DWORD lockHeld;
+  // The status records the replies store into, found once by their names
+  // (kept for the table and device model they were found in).
+  const void* rowCacheTable;
+  std::uint64_t rowCacheMask;
+  DWORD rowCacheCount;
+  const char* rowCacheName[kPjlRowCacheSize];
+  void* rowCacheRow[kPjlRowCacheSize];
+  // DISPLAY texts converted lately (their bytes and code page) with the
+  // values made of them: the same text again gives the same value.
+  struct DisplayMemo {
+    DWORD length;  // bytes + 1; 0 for an empty slot
+    DWORD codePage;
+    char text[256];
+    BYTE value[132];
+  } displayMemo[kPjlDisplayMemoSize];
+  DWORD displayMemoNext;
 };
 
 // Feeds one piece of what the device sent. The piece need not hold a whole

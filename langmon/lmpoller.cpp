@@ -141,6 +141,22 @@ int PollOnce(PortRecord* port) {
       UpdatePrinterStatus(port);
     }
   }
+  // Output a job left pending goes out between jobs; a USB device is
+  // treated as ready for it.
+  if (port->pendingLength && !(port->state & JobStarted)) {
+    OpenStatusJob(port);
+    const bool lend = (port->kind & PortUsb) && !(port->portMode & 2);
+    if (lend) {
+      port->portMode |= 2;
+      port->deviceReady = 1;
+    }
+    DWORD written = 0;
+    WritePortData(port, nullptr, 0, &written, false, false);
+    if (lend) {
+      port->portMode &= ~DWORD{2};
+      port->deviceReady = 0;
+    }
+  }
   if (port->jobsHead || (port->state & JobStarted)) {
     if (port->kind & PortBidi) OpenStatusJob(port);
     ReadDeviceResponses(port, 0);
@@ -202,6 +218,8 @@ void ResetPortStatus(PortRecord* port) {
   SeedSupplyRecords(port, true);
   ResetPjlParseState(port, &port->pjl, true);
   port->jobInfoPending = port->jobInfoHeld = 0;
+  port->jobInfoQueued = 0;
+  port->dropNextJobName = 0;
   while (port->jobsHead) {
     JobNode* next = port->jobsHead->next;
     HeapFreeIfAny(port->jobsHead);

@@ -150,6 +150,8 @@ struct JobNode {
 struct SnmpClient;
 struct TcpClient;
 
+inline constexpr DWORD kJobInfoQueueLength = 8;
+
 struct PortRecord {
   DWORD tag;
   DWORD recordSize;
@@ -266,6 +268,23 @@ struct PortRecord {
   DWORD jobInfoValueMarks;
   DWORD jobInfoHeld;
   DWORD pageBaseline;
+  // Job information queued behind the value held: a later job's start
+  // while the device still prints an earlier one (first in, first out).
+  BYTE jobInfoQueue[kJobInfoQueueLength][320];
+  DWORD jobInfoQueueMarks[kJobInfoQueueLength];
+  DWORD jobInfoQueued;
+  // A CANCELED or RESULT line without value in a PostScript job: the next
+  // NAME line is dropped.
+  DWORD dropNextJobName;
+  // The device reported a job's end the job path waits for (a host cancel,
+  // an idle device).
+  DWORD jobEndReported;
+  // The end of document's mark of a job end for the status side (its tick
+  // count, never 0), the idle reports since, and the idle reports counted
+  // while jobs are listed.
+  DWORD jobEndMarkTick;
+  DWORD reportsSinceJobEnd;
+  DWORD idleReports;
   DWORD statusBlockSeen;  // the device's identifier carries a status block
   // Standard TCP/IP ports: the SNMP client and the community it uses.
   SnmpClient* snmpClient;
@@ -334,6 +353,9 @@ WORD GetTcpRawPort(PortRecord* port);
 // control words, the "LM_" values and the PJL pass-through.
 inline constexpr DWORD kIsWakeupAnswer = 0x514C4D31;  // "1MLQ": the status tools know it
 BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD outSize, DWORD* returned);
+// The control requests of GetPrinterDataFromPort (a non-zero control code).
+BOOL ControlRequest(PortRecord* port, DWORD control, LPWSTR valueName, LPWSTR in, DWORD inSize, LPWSTR out,
+                    DWORD outSize, DWORD* returned);
 // A "GetPJL:" text the monitor passes to the device: PJL query lines only.
 bool IsPjlQueryText(const char* text, size_t length);
 // "Refresh:" for the printer named: the records the tool listed in the
@@ -372,6 +394,9 @@ BOOL OpenOwnLowerJob(PortRecord* port);
 BOOL OpenLowerJobForDevice(PortRecord* port);
 BOOL WritePortData(PortRecord* port, const BYTE* data, DWORD length, DWORD* written, bool keepUnwritten,
                    bool onlyWhenReady);
+// One lower write (with the credit check of credit-counted mode); keeps
+// `writeFailed` and `lastWriteError`.
+BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* written);
 BOOL ReadDeviceResponses(PortRecord* port, DWORD mode);
 BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent);
 void ReportJobPrinted(PortRecord* port, PrinterNode* printer, DWORD jobId, int times);
@@ -466,6 +491,9 @@ void JobEndLine(PortRecord* port);
 // A NAME line's value (after "="); false when it ends the message walk.
 bool JobNameLine(PortRecord* port, const char* value, const char* end);
 void JobPageCount(PortRecord* port, DWORD pages);
+// A CANCELED or RESULT line of a job message: its value (after "="), empty
+// when it has none.
+void JobResultLine(PortRecord* port, const char* value, const char* end);
 void FinishTrackedJobs(PortRecord* port);
 // Whether the poller follows the jobs to the device's end of them.
 bool PollerFollowsJobs(const PortRecord* port);

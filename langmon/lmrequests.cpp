@@ -278,6 +278,12 @@ BOOL NamedRequest(PortRecord* port, const WCHAR* valueName, BYTE* out, DWORD out
     if (!out || outSize < 4) return AnswerWord(out, outSize, returned, 0);
     if (port->wakeRequest) return AnswerWord(out, outSize, returned, kNotDone);
     port->wakeRequest = 1;
+    // A poller follows a device whose identifier carries the status block:
+    // one not read yet is read first.
+    if (!port->statusBlockSeen && !(port->state & PollerThread) && WaitIoMutex(port)) {
+      UpdatePrinterStatus(port);
+      ReleaseIoMutex(port);
+    }
     if (!(port->state & PollerThread)) StartStatusPoller(port);
     if (port->kind & PortPlain) {
       SyncPrinterNodes(port);

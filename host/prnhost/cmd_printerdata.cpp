@@ -25,6 +25,9 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
 
+// The output a monitor's answer is read into when it names no size.
+constexpr size_t kMonitorAnswerBytes = 8192;
+
 // An open printer that closes itself.
 class Printer {
  public:
@@ -175,14 +178,27 @@ int RunPrinterData(const Args& args) {
     need(2);
     Printer printer(printerName, false);
     const std::u16string name = qvplat::FromUtf8(words[1]);
+    // Reads under "PrinterDriverData" of a printer with bidirectional
+    // support reach its port's language monitor first, as the spooler
+    // routes them.
+    qvplat::UseMonitorDataRouter();
     DWORD type = 0, needed = 0;
     DWORD rc = GetPrinterDataExW(printer.get(), key.c_str(), name.c_str(), &type, nullptr, 0, &needed);
-    std::vector<BYTE> data(needed);
-    if (rc == ERROR_MORE_DATA)
-      rc = GetPrinterDataExW(printer.get(), key.c_str(), name.c_str(), &type, data.data(), needed, &needed);
-    if (rc != ERROR_SUCCESS)
+    // A monitor gives the size it needs, or none for its fixed answers
+    // (which fit in the buffer of a PJL reply).
+    const bool monitorSize = rc == ERROR_INSUFFICIENT_BUFFER;
+    std::vector<BYTE> data(monitorSize && needed == 0 ? kMonitorAnswerBytes : needed);
+    if (rc == ERROR_MORE_DATA || monitorSize)
+      rc = GetPrinterDataExW(printer.get(), key.c_str(), name.c_str(), &type, data.data(),
+                             static_cast<DWORD>(data.size()), &needed);
+    // The monitor's convention: the answer is written and the call fails
+    // with ERROR_INVALID_PARAMETER.
+    const bool monitorAnswer = rc == ERROR_INVALID_PARAMETER && needed > 0 && needed <= data.size();
+    qvplat::ShutdownMonitors();
+    if (rc != ERROR_SUCCESS && !monitorAnswer)
       throw CommandError{"cannot read '" + words[1] + "' under '" + Narrow(key) + "': " + SpoolerErrorText(rc)};
-    std::printf("%s %s %s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), needed).c_str());
+    std::printf("%s %s %s%s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), needed).c_str(),
+                monitorAnswer ? " (the monitor answered)" : "");
     return 0;
   }
   if (action == "set") {
@@ -219,7 +235,9 @@ const RegisterCommand kPrinterData(
      "\"PrinterDriverData\" (the default) or one of its sub-keys such as\n"
      "\"PrinterDriverData\\DriverSettings\".\n"
      "  list            every value of KEY with its type and contents, then KEY's sub-keys\n"
-     "  get VALUE       one value\n"
+     "  get VALUE       one value; a printer's language monitor may answer a value of\n"
+     "                  \"PrinterDriverData\" (\"LM_...\" values, \"GetPJL:...\"), shown as binary\n"
+     "                  with \"(the monitor answered)\"\n"
      "  set VALUE DATA  writes VALUE: sz is text (stored with its terminating NUL), dword a\n"
      "                  number (decimal or 0x...), binary hexadecimal bytes (\"01 02 ff\")\n"
      "  delete VALUE    removes VALUE\n"

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "snmp-agent") return qvhost::RunSnmpAgent(argv[2], stdin, stdout);
   qvhost::VirtualPrinterOptions options;
   long limitSeconds = 3600;
+  std::string timedName;
+  int timedSeconds = 0, timedAfterPage = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -71,7 +73,32 @@ int main(int argc, char** argv) {
       else if (fault == "long-display") options.replyFault = qvhost::ReplyFault::LongDisplay;
       else if (fault == "silent") options.replyFault = qvhost::ReplyFault::Silent;
       else if (fault == "one-byte") options.replyFault = qvhost::ReplyFault::OneByte;
-      else return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent or one-byte\n"), 2;
+      else if (fault == "huge") options.replyFault = qvhost::ReplyFault::Huge;
+      else if (fault == "cut") options.replyFault = qvhost::ReplyFault::Cut;
+      else if (fault == "close-early") options.replyFault = qvhost::ReplyFault::CloseEarly;
+      else
+        return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent, one-byte, huge, cut "
+                                    "or close-early\n"),
+               2;
+    } else if (arg == "--state") {
+      if (!qvhost::NamedDeviceState(need(), &options.state))
+        return std::fprintf(stderr, "--state takes ready, printing, paper-jam, cover-open, toner-low, paper-out, "
+                                    "offline or warming-up\n"),
+               2;
+      options.statusBlock = true;
+    } else if (arg == "--state-for") {
+      // NAME:SECONDS[:AFTERPAGE]
+      const std::string text = need();
+      const size_t colon = text.find(':');
+      timedName = text.substr(0, colon);
+      const std::string rest = colon == std::string::npos ? "" : text.substr(colon + 1);
+      timedSeconds = std::atoi(rest.c_str());
+      const size_t second = rest.find(':');
+      timedAfterPage = second == std::string::npos ? 0 : std::atoi(rest.c_str() + second + 1);
+      qvhost::DeviceState probe;
+      if (!qvhost::NamedDeviceState(timedName, &probe) || timedSeconds <= 0 || timedAfterPage < 0)
+        return std::fprintf(stderr, "--state-for takes NAME:SECONDS[:AFTERPAGE] with a named state\n"), 2;
+      options.statusBlock = true;
     } else if (arg == "--snmp-state") {
       options.snmpStateFile = need();
     } else if (arg == "--time-limit") {
@@ -80,8 +107,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--render DIR]\n"
                    "       [--model MDL] [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
-                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte] [--time-limit S]\n"
-                   "       [--snmp-state FILE]\n"
+                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte|huge|cut|close-early] [--time-limit S]\n"
+                   "       [--snmp-state FILE] [--state NAME] [--state-for NAME:SECONDS[:AFTERPAGE]]\n"
+                   "       (states: ready, printing, paper-jam, cover-open, toner-low, paper-out, offline, warming-up)\n"
                    "       prnvprinter snmp-agent FILE   (snmpd's pass_persist program over the SNMP state FILE)\n");
       return 2;
     }
@@ -90,6 +118,7 @@ int main(int argc, char** argv) {
   qvhost::VirtualPrinter printer(options);
   std::string error;
   if (!printer.Start(&error)) return std::fprintf(stderr, "prnvprinter: %s\n", error.c_str()), 1;
+  if (!timedName.empty()) printer.ScheduleState(timedName, timedAfterPage, timedSeconds * 1000);
   if (options.usbPort >= 0) std::printf("usb 127.0.0.1:%d\n", printer.UsbPort());
   if (options.rawPort >= 0) std::printf("raw 127.0.0.1:%d\n", printer.RawPort());
   std::fflush(stdout);

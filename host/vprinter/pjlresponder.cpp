@@ -63,6 +63,29 @@ std::string StatusBlockField(const DeviceState& s) {
   return "STS:" + Base64(b, sizeof(b));
 }
 
+bool NamedDeviceState(const std::string& name, DeviceState* state) {
+  struct Named {
+    const char* name;
+    uint32_t code;
+  };
+  // Device codes of the monitor's status map: 246 ready, 175 printing, 100
+  // paper jam, 168 a cover open, 222 toner low (ready), 171 out of paper, 95 off
+  // line, 211 warming up.
+  static const Named kNamed[] = {{"ready", 246},     {"printing", 175},  {"paper-jam", 100}, {"cover-open", 168},
+                                 {"toner-low", 222}, {"paper-out", 171}, {"offline", 95},    {"warming-up", 211}};
+  for (const Named& named : kNamed) {
+    if (name != named.name) continue;
+    *state = DeviceState();
+    state->deviceCode = named.code;
+    if (name == "paper-jam") state->jamBits = 1;
+    if (name == "cover-open") state->coverBits = 0x010E;
+    if (name == "toner-low") state->toner[0] = 5;
+    if (name == "paper-out") state->trays[1] &= static_cast<uint16_t>(~0x3000);
+    return true;
+  }
+  return false;
+}
+
 RenderResult RunGhostscript(const std::string& postscript, const std::string& renderFolder, const std::string& name) {
   RenderResult result;
   char path[] = "/tmp/prnvprinter-job-XXXXXX";
@@ -114,6 +137,10 @@ RenderResult RunGhostscript(const std::string& postscript, const std::string& re
 }
 
 void PjlResponder::Queue(const std::string& reply) {
+  if (fault_ == ReplyFault::Huge) {
+    Send(reply + std::string(size_t{1} << 20, 'x') + "\r\n\f");
+    return;
+  }
   Send(fault_ == ReplyFault::NoFormFeed ? reply : reply + "\f");
 }
 
@@ -125,6 +152,7 @@ void PjlResponder::Send(const std::string& text) {
 
 void PjlResponder::HoldJobEnd(bool hold) {
   hold_ = hold;
+  if (!hold) busy_ = false;
   if (!hold && !heldEnd_.empty()) {
     Send(heldEnd_);
     heldEnd_.clear();
@@ -188,6 +216,7 @@ void PjlResponder::Line(const std::string& raw) {
     Queue(line + "\r\n");
   } else if (line.rfind("@PJL JOB", 0) == 0) {
     jobName_ = Quoted(line, "NAME");
+    busy_ = true;
     pages_ = 0;
     jobData_.clear();
     if (jobOn_) Queue("@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + jobName_ + "\"\r\n");
@@ -205,12 +234,14 @@ void PjlResponder::Line(const std::string& raw) {
     jobData_.clear();
     if (pageOn_)
       for (int page = 1; page <= pages_; ++page) Queue("@PJL USTATUS PAGE\r\n" + std::to_string(page) + "\r\n");
+    if (pages_) lastPage_ = pages_;
     const std::string end = "@PJL USTATUS JOB\r\nEND\r\n" + std::string(failed ? "RESULT=POSTSCRIPT ERROR\r\n" : "") +
                             "NAME=\"" + Quoted(line, "NAME") + "\"\r\nPAGES=" + std::to_string(pages_) + "\r\n\f";
     if (jobOn_) {
       if (hold_) heldEnd_ += end;
       else Send(end);
     }
+    if (!hold_) busy_ = false;
   }
 }
 

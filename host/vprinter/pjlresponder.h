@@ -30,6 +30,12 @@ struct DeviceState {
 // "STS:<Base64>" of a 95-byte status block.
 std::string StatusBlockField(const DeviceState& state);
 
+// The states a test or a person names: "ready", "printing", "paper-jam",
+// "cover-open", "toner-low", "paper-out", "offline" and "warming-up", each
+// the default state with the device code (and the bits) that report it.
+// False for another name.
+bool NamedDeviceState(const std::string& name, DeviceState* state);
+
 // Faults of the replies, on request.
 enum class ReplyFault {
   None,
@@ -38,6 +44,10 @@ enum class ReplyFault {
   LongDisplay,  // INFO STATUS with a 100 KiB DISPLAY line
   Silent,       // no replies at all
   OneByte,      // replies handed over one byte a read
+  // On the raw port:
+  Huge,         // each reply followed by 1 MiB of text before its form feed
+  Cut,          // half of the first reply, then the connection closes
+  CloseEarly,   // the connection closes when a reply is due, with none sent
 };
 
 // What Ghostscript made of a job's PostScript: its pages, whether it
@@ -60,6 +70,10 @@ class PjlResponder {
   // The job's END message waits while held.
   void HoldJobEnd(bool hold);
   int StatusOffCount() const { return statusOff_; }
+  // The last page the device reported printed (of any job).
+  int LastPage() const { return lastPage_; }
+  // A job is on the device: from its job line until its end is reported.
+  bool Busy() const { return busy_; }
   // Replies the device has for the host as if it had sent them.
   void Inject(const std::string& text) { out_ += text; }
 
@@ -69,11 +83,12 @@ class PjlResponder {
   void Send(const std::string& text);
 
   std::string partial_, out_, heldEnd_;
-  bool jobOn_ = false, pageOn_ = false, deviceOn_ = false, hold_ = false;
+  bool jobOn_ = false, pageOn_ = false, deviceOn_ = false, hold_ = false, busy_ = false;
   std::string jobName_;
   std::string jobData_;  // the job's PostScript, for Ghostscript
   std::string renderFolder_;
   int pages_ = 0;
+  int lastPage_ = 0;
   int statusOff_ = 0;
   ReplyFault fault_ = ReplyFault::None;
 };

@@ -8,12 +8,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 namespace qvhost {
 namespace {
+
+// The device codes of a ready printer and of one printing.
+constexpr uint32_t kReadyCode = 246;
+constexpr uint32_t kPrintingCode = 175;
 
 int ListenLoopback(int port, int* chosen) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -191,21 +196,29 @@ void VirtualPrinter::ServeRaw(int fd) {
   // stays open after the reply; the keep-alive lines ("@PJL" alone) are
   // ignored.
   PjlResponder pjl;
+  ReplyFault fault;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    pjl.SetFault(options_.replyFault);
+    fault = options_.replyFault;
+    pjl.SetFault(fault);
   }
   for (;;) {
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
     if (n <= 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
     pjl.Take(buffer, static_cast<size_t>(n));
-    const std::string reply = pjl.Give(size_t{1} << 20);
+    std::string reply = pjl.Give(size_t{2} << 20);
+    // Reply faults of the raw port: a reply cut short or none, and the
+    // connection closed.
+    const bool closeNow = !reply.empty() && (fault == ReplyFault::Cut || fault == ReplyFault::CloseEarly);
+    if (fault == ReplyFault::Cut) reply.resize(reply.size() / 2);
+    if (fault == ReplyFault::CloseEarly) reply.clear();
     for (size_t sent = 0; sent < reply.size();) {
       const ssize_t m = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
       if (m <= 0) break;
       sent += static_cast<size_t>(m);
     }
+    if (closeNow) break;
     if (jobId.empty() && bytes.size() < (1u << 20)) {
       jobId = JobAttributeId(bytes);
       if (!jobId.empty()) {
@@ -250,6 +263,15 @@ void VirtualPrinter::ServeUsb(int fd) {
       now = options_;
     }
     if (head[0] == 'W') {
+      bool refuse = false;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (options_.refuseWrites > 0) {
+          --options_.refuseWrites;
+          refuse = true;
+        }
+      }
+      if (refuse) break;
       const uint32_t took = now.takeNothing ? 0 : length;
       bytes.append(payload.data(), took);
       {
@@ -276,6 +298,12 @@ void VirtualPrinter::ServeUsb(int fd) {
       if (!SendMessage(fd, 'D', answer.data(), static_cast<uint32_t>(answer.size()))) break;
     } else if (head[0] == 'I') {
       std::string id = now.noIdentifier ? std::string() : now.identifier;
+      {
+        // A ready printer reports that it is printing while a job is on it.
+        std::lock_guard<std::mutex> guard(lock_);
+        now.state = CurrentState();
+        if (responder_.Busy() && now.state.deviceCode == kReadyCode) now.state.deviceCode = kPrintingCode;
+      }
       if (!now.noIdentifier && now.statusBlock) id += StatusBlockField(now.state) + ";";
       if (!SendMessage(fd, 'I', id.data(), static_cast<uint32_t>(id.size()))) break;
     } else {
@@ -330,10 +358,44 @@ void VirtualPrinter::SetState(const DeviceState& state) {
   WriteSnmpState();
 }
 
+DeviceState VirtualPrinter::CurrentState() {
+  if (!timed_) return options_.state;
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  if (!timedSince_ && responder_.LastPage() >= timedAfterPage_) timedSince_ = now ? now : 1;
+  if (!timedSince_) return options_.state;
+  if (now - timedSince_ < timedMs_) return timedState_;
+  timed_ = false;
+  return options_.state;
+}
+
+bool VirtualPrinter::SetNamedState(const std::string& name) {
+  DeviceState state;
+  if (!NamedDeviceState(name, &state)) return false;
+  SetState(state);
+  return true;
+}
+
+bool VirtualPrinter::ScheduleState(const std::string& name, int afterPage, int milliseconds) {
+  DeviceState state;
+  if (!NamedDeviceState(name, &state)) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  timed_ = true;
+  timedState_ = state;
+  timedAfterPage_ = afterPage;
+  timedMs_ = milliseconds;
+  timedSince_ = 0;
+  return true;
+}
+
 void VirtualPrinter::WriteSnmpState() {
   if (options_.snmpStateFile.empty()) return;
   std::string id = options_.noIdentifier ? std::string() : options_.identifier;
-  if (!options_.noIdentifier && options_.statusBlock) id += StatusBlockField(options_.state) + ";";
+  DeviceState state = options_.state;
+  for (const auto& row : snmpJobs_)
+    if (row.second == 3 && state.deviceCode == kReadyCode) state.deviceCode = kPrintingCode;
+  if (!options_.noIdentifier && options_.statusBlock) id += StatusBlockField(state) + ";";
   const std::string temporary = options_.snmpStateFile + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

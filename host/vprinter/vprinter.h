@@ -28,6 +28,8 @@ struct VirtualPrinterOptions {
   bool refuse = false;
   bool takeNothing = false;
   bool noIdentifier = false;
+  // USB: the next this many writes are not answered (the link drops).
+  int refuseWrites = 0;
   // The identifier carries the status block of `state`.
   bool statusBlock = false;
   DeviceState state;
@@ -60,6 +62,12 @@ class VirtualPrinter {
   std::vector<std::string> Log();
   // The device's state of the moment, which the status block reports.
   void SetState(const DeviceState& state);
+  // One of the named states of NamedDeviceState; false for another name.
+  bool SetNamedState(const std::string& name);
+  // A timed state: from the moment the device has reported page
+  // `afterPage` printed (0: at once) it is in the named state for
+  // `milliseconds`, then back in its own. False for an unknown name.
+  bool ScheduleState(const std::string& name, int afterPage, int milliseconds);
   // Holds the job's END message back until released.
   void HoldJobEnd(bool hold);
   // How often the host switched the status messages off.
@@ -75,6 +83,8 @@ class VirtualPrinter {
   void LogLine(const std::string& line);
   // Under lock_: writes the SNMP state file.
   void WriteSnmpState();
+  // Under lock_: the state the device reports now.
+  DeviceState CurrentState();
 
   VirtualPrinterOptions options_;
   std::mutex lock_;
@@ -88,6 +98,11 @@ class VirtualPrinter {
   std::vector<std::string> log_;
   PjlResponder responder_;
   bool holdJobEnd_ = false;
+  // The timed state and when it began (0: not yet).
+  bool timed_ = false;
+  DeviceState timedState_;
+  int timedAfterPage_ = 0, timedMs_ = 0;
+  long long timedSince_ = 0;
   // The job table: the job's JOBATTR identifier and its state (3 printing,
   // 17 done).
   std::vector<std::pair<std::string, int>> snmpJobs_;

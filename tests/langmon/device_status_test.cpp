@@ -119,16 +119,16 @@ TEST_F(DeviceStatusTest, ClosingThePortEndsABusyPollerWithoutSwitchingTheMessage
 }
 
 TEST_F(DeviceStatusTest, RepliesThatMisbehave) {
+  // Each job is reported printed while the port is open: by the device's
+  // end of the job, or, when its replies never come, by its idle status a
+  // while after the end of document.
   struct Case {
     qvhost::ReplyFault fault;
-    bool printedByTheDevice;  // else only when the port closes
-    const char* display;      // null: no panel text
+    const char* display;  // null: no panel text
   } cases[] = {
-      {qvhost::ReplyFault::OneByte, true, "Ready"},
-      {qvhost::ReplyFault::Garbage, true, "Ready"},
-      {qvhost::ReplyFault::LongDisplay, true, nullptr},
-      {qvhost::ReplyFault::NoFormFeed, false, nullptr},
-      {qvhost::ReplyFault::Silent, false, nullptr},
+      {qvhost::ReplyFault::OneByte, "Ready"},   {qvhost::ReplyFault::Garbage, "Ready"},
+      {qvhost::ReplyFault::LongDisplay, nullptr}, {qvhost::ReplyFault::NoFormFeed, nullptr},
+      {qvhost::ReplyFault::Silent, nullptr},
   };
   qvhost::VirtualPrinterOptions options;
   options.statusBlock = true;
@@ -141,12 +141,7 @@ TEST_F(DeviceStatusTest, RepliesThatMisbehave) {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB");
     const DWORD id = Spool(kStatusUel + "%!PS\nshowpage\nshowpage\n");
     ASSERT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, nullptr)) << fault;
-    if (c.printedByTheDevice) {
-      EXPECT_TRUE(Eventually([&] { return (JobStatus(id) & JOB_STATUS_PRINTED) != 0; })) << fault;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      EXPECT_FALSE(JobStatus(id) & JOB_STATUS_PRINTED) << fault;
-    }
+    EXPECT_TRUE(Eventually([&] { return (JobStatus(id) & JOB_STATUS_PRINTED) != 0; })) << fault;
     qvplat::ShutdownMonitors();
     EXPECT_TRUE(JobStatus(id) & JOB_STATUS_PRINTED) << fault;
     const std::vector<BYTE> display = Record(u"PrinterDisplay");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "langmon/lmport.h"
+#include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"
 
@@ -188,6 +189,139 @@ TEST_F(JobTrackingTest, PollerStopRuleAndStatusReset) {
   EXPECT_EQ(port_->state, qvlm::PollerRunning | qvlm::PollerThread | qvlm::LowerJobOpen | qvlm::ManagerChanged |
                               qvlm::Closing);
   EXPECT_EQ(port_->jobsHead, nullptr);
+}
+
+const char* kSecondName = "03564D00000095FF000BA4CA";
+const char* kThirdName = "03564D00000095FF000BA4CB";
+
+DWORD PublishedJob(qvlm::PortRecord* port) {
+  qvlm::StatusRecord* row = qvlm::FindStatusRecord("PrintingJobInfo2", port->statusTable, port, false);
+  DWORD job = 0xFFFFFFFF;
+  if (row && row->data) std::memcpy(&job, row->data + 288, 4);
+  return job;
+}
+
+TEST_F(JobTrackingTest, ALaterJobWaitsBehindTheOneThePrinterPrintsAndFollowsItsEnd) {
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
+  AddJob(7, kName);
+  AddJob(8, kSecondName);
+  Feed(JobMessage("START\r\nNAME=\"" + std::string(kName) + "\"\r\n"));
+  Feed(JobMessage("START\r\nNAME=\"" + std::string(kSecondName) + "\"\r\n"));
+  // The second start waits; the first job is still the one shown.
+  EXPECT_EQ(HeldJob(), 7u);
+  EXPECT_EQ(port_->jobInfoQueued, 1u);
+  EXPECT_EQ(PublishedJob(port_), 7u);
+  const DWORD before = GetTickCount();
+  Feed(JobMessage("END\r\nNAME=\"" + std::string(kName) + "\"\r\nPAGES=1\r\n"));
+  // The first job is done; the second is published at once after it, with
+  // the pauses between the values (100 ms, 150 ms before the ended value,
+  // 150 ms before the next).
+  EXPECT_GE(GetTickCount() - before, 400u);
+  ASSERT_NE(port_->jobsHead, nullptr);
+  EXPECT_EQ(port_->jobsHead->jobId, 8u);
+  EXPECT_EQ(port_->jobsHead->flags & 0x1, 0x1u);
+  EXPECT_EQ(HeldJob(), 8u);
+  EXPECT_EQ(port_->jobInfoQueued, 0u);
+  EXPECT_EQ(PublishedJob(port_), 8u);
+  Feed(JobMessage("END\r\nNAME=\"" + std::string(kSecondName) + "\"\r\nPAGES=1\r\n"));
+  EXPECT_EQ(port_->jobsHead, nullptr);
+  EXPECT_EQ(PublishedJob(port_), 0u);
+}
+
+TEST_F(JobTrackingTest, AStartFurtherDownTheListCatchesUpTheJobsBeforeIt) {
+  AddJob(1, kName);
+  AddJob(2, kSecondName);
+  qvlm::JobNode* third = AddJob(3, kThirdName);
+  Feed(JobMessage("START\r\nNAME=\"" + std::string(kThirdName) + "\"\r\n"));
+  // The device has finished the first two without saying so.
+  EXPECT_EQ(port_->jobsHead, third);
+  EXPECT_EQ(third->flags & 0x1, 0x1u);
+  EXPECT_EQ(PublishedJob(port_), 3u);
+}
+
+TEST_F(JobTrackingTest, CanceledAndResultLines) {
+  // In a PostScript job a CANCELED without value drops the job's next name.
+  AddJob(4, kName);
+  port_->postScriptJob = 1;
+  Feed(JobMessage("START\r\nNAME=\"" + std::string(kName) + "\"\r\n"));
+  Feed(JobMessage("END\r\nCANCELED\r\nNAME=\"" + std::string(kName) + "\"\r\nPAGES=0\r\n"));
+  ASSERT_NE(port_->jobsHead, nullptr);
+  EXPECT_TRUE(port_->jobInfoHeld);
+  EXPECT_EQ(port_->dropNextJobName, 0u);
+  // Its next name ends it.
+  Feed(JobMessage("END\r\nNAME=\"" + std::string(kName) + "\"\r\nPAGES=0\r\n"));
+  EXPECT_EQ(port_->jobsHead, nullptr);
+  // Another job's RESULT with a value drops nothing; a host cancel reports
+  // the end and releases the jobs.
+  port_->postScriptJob = 0;
+  AddJob(5, kSecondName);
+  Feed(JobMessage("START\r\nRESULT=POSTSCRIPT ERROR\r\nNAME=\"" + std::string(kSecondName) + "\"\r\n"));
+  EXPECT_EQ(HeldJob(), 5u);
+  EXPECT_EQ(port_->jobEndReported, 0u);
+  Feed(JobMessage("END\r\nRESULT=HOST_CANCELED\r\nNAME=\"" + std::string(kSecondName) + "\"\r\n"));
+  EXPECT_EQ(port_->jobEndReported, 1u);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+  EXPECT_FALSE(port_->jobInfoHeld);
+}
+
+TEST_F(JobTrackingTest, IdleDeviceReportsFinishAndReleaseTheJobs) {
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
+  // Without a poller the jobs the end of document left are finished at the
+  // first idle report.
+  HANDLE kept = port_->pollerWakeEvent;
+  port_->pollerWakeEvent = nullptr;
+  qvplat::test::AdvanceTestClock(1000);  // (a mark is never 0)
+  AddJob(1, kName);
+  port_->jobEndMarkTick = GetTickCount();
+  qvlm::ApplyDeviceStatusRules(port_, 58, 0);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+  EXPECT_EQ(port_->jobEndMarkTick, 0u);
+  EXPECT_EQ(port_->jobEndReported, 1u);
+
+  // With a poller: not at the first report after the end, nor before 3 s.
+  HANDLE wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  port_->pollerWakeEvent = wake;
+  AddJob(2, kName);
+  port_->jobEndMarkTick = GetTickCount();
+  port_->reportsSinceJobEnd = 0;
+  qvplat::test::AdvanceTestClock(5000);
+  qvlm::ApplyDeviceStatusRules(port_, 58, 0);
+  EXPECT_NE(port_->jobsHead, nullptr);
+  port_->jobEndMarkTick = GetTickCount();
+  qvplat::test::AdvanceTestClock(1000);
+  qvlm::ApplyDeviceStatusRules(port_, 49, 0);
+  EXPECT_NE(port_->jobsHead, nullptr);
+  qvplat::test::AdvanceTestClock(2000);
+  qvlm::ApplyDeviceStatusRules(port_, 55, 0);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+
+  // Jobs still listed between jobs are released at the third idle report in
+  // a row; a printing report starts the count again.
+  port_->jobEndMarkTick = 0;
+  AddJob(3, kName);
+  for (DWORD status : {58u, 58u, 46u, 58u, 58u}) qvlm::ApplyDeviceStatusRules(port_, status, 0);
+  EXPECT_NE(port_->jobsHead, nullptr);
+  qvlm::ApplyDeviceStatusRules(port_, 56, 0);
+  EXPECT_EQ(port_->jobsHead, nullptr);
+
+  // During a job an idle report changes nothing; status 7 and device mode 2
+  // (unless printing) report the job's end.
+  struct Case {
+    DWORD status;
+    BYTE mode;
+    DWORD started;
+    DWORD reported;
+  };
+  for (const Case& c : {Case{58, 0, qvlm::JobStarted, 0}, Case{7, 0, qvlm::JobStarted, 1}, Case{10, 2, 0, 1},
+                        Case{46, 2, 0, 0}}) {
+    port_->jobEndReported = 0;
+    port_->state = c.started;
+    qvlm::ApplyDeviceStatusRules(port_, c.status, c.mode);
+    EXPECT_EQ(port_->jobEndReported, c.reported) << c.status;
+  }
+  port_->state = 0;
+  port_->pollerWakeEvent = kept;
+  CloseHandle(wake);
 }
 
 }  // namespace

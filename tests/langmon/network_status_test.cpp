@@ -13,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "langmon/lmsnmp.h"
 #include "tests/langmon/monitored_printer.h"
@@ -36,34 +37,44 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
                    static_cast<DWORD>((value.size() + 1) * 2));
     RegCloseKey(key);
   }
+  // The virtual printer on an IP_ port with snmpd answering for it.
+  void InstallNetworkPrinter() {
+    namespace fs = std::filesystem;
+    const std::string folder = qvplat::HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
+    fs::create_directories(folder);
+    fs::copy_file(QV_SNMP_MODULE, folder + "/QVSNMP.DLL", fs::copy_options::overwrite_existing);
+    // The settings name a community the printer does not take.
+    const char* key = "Abc Defgh Ijklmn Opqrs Tuvw Xyz ";
+    char scrambled[64] = {};
+    ASSERT_TRUE(qvlm::ScrambleCommunity("office", key, scrambled, sizeof(scrambled)));
+    std::u16string stored;
+    for (const char* p = scrambled; *p; ++p) stored += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    SetMonitorString(u"CommunityKey", qvplat::FromUtf8(key));
+    SetMonitorString(u"SelectCN", u"ChangeCN00");
+    SetMonitorString(u"ChangeCN00", stored);
+
+    const std::string state = (fs::path(Root()) / "snmp-state").string();
+    agent_.Line("pass_persist .1.3.6.1.4.1.32473.8 " + std::string(QV_VPRINTER_PROGRAM) + " snmp-agent " + state);
+    options_.statusBlock = true;
+    options_.snmpStateFile = state;
+    Install(u"IP_127.0.0.1", options_);
+    std::string error;
+    ASSERT_TRUE(agent_.Start(fs::path(Root()) / "snmpd", "public", error)) << error;
+    setenv("QV_SNMP_PORT", std::to_string(agent_.Port()).c_str(), 1);
+  }
+  // A value read through the spooler as the user interface reads it.
+  DWORD Read(HANDLE printer, std::string name, char* out, DWORD size, DWORD* needed) {
+    DWORD type = 0;
+    return GetPrinterDataA(printer, name.data(), &type, reinterpret_cast<BYTE*>(out), size, needed);
+  }
   adctest::SnmpAgent agent_;
+  qvhost::VirtualPrinterOptions options_;
 };
 
 TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSaysSo) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
-  namespace fs = std::filesystem;
-  const std::string folder = qvplat::HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
-  fs::create_directories(folder);
-  fs::copy_file(QV_SNMP_MODULE, folder + "/QVSNMP.DLL", fs::copy_options::overwrite_existing);
-  // The settings name a community the printer does not take.
-  const char* key = "Abc Defgh Ijklmn Opqrs Tuvw Xyz ";
-  char scrambled[64] = {};
-  ASSERT_TRUE(qvlm::ScrambleCommunity("office", key, scrambled, sizeof(scrambled)));
-  std::u16string stored;
-  for (const char* p = scrambled; *p; ++p) stored += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  SetMonitorString(u"CommunityKey", qvplat::FromUtf8(key));
-  SetMonitorString(u"SelectCN", u"ChangeCN00");
-  SetMonitorString(u"ChangeCN00", stored);
-
-  const std::string state = (fs::path(Root()) / "snmp-state").string();
-  agent_.Line("pass_persist .1.3.6.1.4.1.32473.8 " + std::string(QV_VPRINTER_PROGRAM) + " snmp-agent " + state);
-  qvhost::VirtualPrinterOptions options;
-  options.statusBlock = true;
-  options.snmpStateFile = state;
-  Install(u"IP_127.0.0.1", options);
-  std::string error;
-  ASSERT_TRUE(agent_.Start(fs::path(Root()) / "snmpd", "public", error)) << error;
-  setenv("QV_SNMP_PORT", std::to_string(agent_.Port()).c_str(), 1);
+  InstallNetworkPrinter();
+  if (HasFatalFailure()) return;
 
   const std::string data = "%!PS\nshowpage\n";
   const DWORD id = Spool(data);
@@ -93,6 +104,55 @@ TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSay
   EXPECT_EQ(GetPrinterDataA(printer, name.data(), &type, reinterpret_cast<BYTE*>(reply), sizeof(reply), &needed),
             DWORD{ERROR_INVALID_PARAMETER});
   EXPECT_NE(std::string(reply).find("QV04510"), std::string::npos) << reply;
+  ClosePrinter(printer);
+}
+
+TEST_F(NetworkStatusTest, RawPortRepliesCutFloodedOrMissingGiveWhatCameAndLeaveTheMonitorSound) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  InstallNetworkPrinter();
+  if (HasFatalFailure()) return;
+  qvplat::UseMonitorDataRouter();
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+  DWORD needed = 0;
+  char model[33] = {};
+  ASSERT_EQ(Read(printer, "LM_SysName", model, 32, &needed), DWORD{ERROR_INVALID_PARAMETER});
+  ASSERT_NE(model[0], 0);
+
+  const std::string full = "@PJL INFO ASSETPLATE\r\nQV04510\r\n\f";
+  const std::string garbage("\x01\x02\x7Fjunk\r\n\f", 10);
+  struct Case {
+    qvhost::ReplyFault fault;
+    std::string reply;  // the whole reply, or its beginning when `cut`
+    size_t length;
+  };
+  const Case cases[] = {
+      {qvhost::ReplyFault::None, full, full.size()},
+      {qvhost::ReplyFault::Garbage, garbage + full, garbage.size() + full.size()},
+      {qvhost::ReplyFault::Cut, full.substr(0, full.size() / 2), full.size() / 2},
+      {qvhost::ReplyFault::CloseEarly, "", 0},
+      {qvhost::ReplyFault::Silent, "", 0},
+      // 1 MiB: the reply stops at the output (one byte kept for the
+      // terminator), the rest is dropped.
+      {qvhost::ReplyFault::Huge, "@PJL INFO ASSETPLATE\r\nQV04510\r\nxxxx", 8191},
+      {qvhost::ReplyFault::None, full, full.size()},
+  };
+  for (const Case& c : cases) {
+    options_.replyFault = c.fault;
+    device_->SetOptions(options_);
+    std::vector<char> reply(8192, 0);
+    needed = 0;
+    EXPECT_EQ(Read(printer, "GetPJL:@PJL INFO ASSETPLATE\r\n", reply.data(), 8192, &needed),
+              DWORD{ERROR_INVALID_PARAMETER});
+    EXPECT_EQ(needed, 4u);
+    const std::string got(reply.data());
+    EXPECT_EQ(got.size(), c.length) << static_cast<int>(c.fault);
+    EXPECT_EQ(got.substr(0, c.reply.size()), c.reply) << static_cast<int>(c.fault);
+  }
+  // The values the monitor keeps are as they were.
+  char after[33] = {};
+  EXPECT_EQ(Read(printer, "LM_SysName", after, 32, &needed), DWORD{ERROR_INVALID_PARAMETER});
+  EXPECT_STREQ(after, model);
   ClosePrinter(printer);
 }
 

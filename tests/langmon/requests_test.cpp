@@ -5,8 +5,10 @@
 // texts the pass-through lets through.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "langmon/lmport.h"
@@ -100,6 +102,22 @@ TEST_F(RequestsTest, ControlWords) {
   EXPECT_EQ(Word("Suspend"), 0u);
   // Without an output the answer does not fit.
   EXPECT_EQ(Get("IsWakeup", 0).error, DWORD{ERROR_INSUFFICIENT_BUFFER});
+
+  // "Wake Up" starts the poller, which marks "PrinterExtStatus" (0x10)
+  // while it runs; "Suspend" ends it before it answers.
+  auto extStatus = [] {
+    DWORD value = 0, type = 0, size = sizeof(value);
+    RegGetValueW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB", u"PrinterExtStatus",
+                 RRF_RT_ANY, &type, &value, &size);
+    return value;
+  };
+  EXPECT_EQ(Word("Wake Up"), 0u);
+  for (int i = 0; i < 500 && !(extStatus() & 0x10); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(extStatus() & 0x10);
+  EXPECT_EQ(Word("Suspend"), 0u);
+  EXPECT_FALSE(extStatus() & 0x10);
+  // The wake request went with the poller.
+  EXPECT_EQ(Word("Stop Polling"), 0xFFFFFFEDu);
 }
 
 TEST_F(RequestsTest, AssetPlateDisplayLanguageAndPjlFromTheDevice) {

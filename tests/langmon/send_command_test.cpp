@@ -114,5 +114,31 @@ TEST_F(SendCommandTest, StatusShowsWhatTheMonitorPublishedOfAFollowedJob) {
   EXPECT_NE(out.find("  PrinterStatus: 0x"), std::string::npos) << out;
 }
 
+TEST_F(SendCommandTest, PrinterDataGetShowsTheMonitorsAnswerAsAValue) {
+  qvhost::VirtualPrinterOptions options;
+  options.usbPort = 0;
+  options.statusBlock = true;
+  device_->SetOptions(options);
+  int status = 0;
+  const std::string folder = BuildFolder().string();
+  std::string out = Run("install --model '" + folder + "/samples/qvc4510' --plugins '" + folder +
+                            "/plugins' --name 'QV USB' --port USB002 --device 127.0.0.1:" +
+                            std::to_string(device_->UsbPort()),
+                        &status);
+  ASSERT_EQ(status, 0) << out;
+  // 256 MB of memory in the device's status block, as the user interface
+  // reads it.
+  out = Run("printer-data --printer 'QV USB' get LM_MemorySizeInMByte", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "LM_MemorySizeInMByte binary 00 01 00 00 (the monitor answered)\n");
+  // A control word and a value the monitor does not know.
+  out = Run("printer-data --printer 'QV USB' get IsWakeup", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("(the monitor answered)"), std::string::npos) << out;
+  out = Run("printer-data --printer 'QV USB' get LM_Nothing", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(out.find("monitor answered"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace prntest
