@@ -209,7 +209,7 @@ void ResetPortStatus(PortRecord* port) {
   }
   port->jobsTail = nullptr;
   if (!port->refreshRequested)
-    for (PrinterNode* node = port->printers; node; node = node->next) PublishNodePortStatus(port, node, nullptr);
+    for (PrinterNode* node = port->printers; node; node = node->next) QueueNodePortStatus(port, node, nullptr);
   port->docOpen = 0;
   LeaveMonitorLock(port);
 }
