@@ -346,6 +346,11 @@ DWORD JobWatcherThread(LPVOID parameter) {
     }
     HANDLE handles[2] = {port->ioMutex, port->pollerWakeEvent};
     const DWORD waited = WaitForMultipleObjects(2, handles, FALSE, kIoMutexWaitMs);
+    // Woken to end (a starting job hands itself the port): the wake is used up.
+    if (!(port->state & PollerRunning) || (port->state & (JobStarted | Closing))) {
+      if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED_0) haveMutex = true;
+      break;
+    }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED_0) continue;
     if (!(port->state & PollerRunning) || (port->state & JobStarted)) {
       haveMutex = true;

@@ -449,6 +449,10 @@ int UpdateJobPausedBit(PortRecord* port);
 bool CurrentJobExists(PortRecord* port);
 BOOL StartStatusPoller(PortRecord* port);
 BOOL StartJobWatcher(PortRecord* port);
+// StartDocPort while the job watcher runs: the watcher is asked to end and
+// given up to 4,000 ms, then the device's mutex is waited for again (the
+// result: whether it is held).
+bool HandOverFromJobWatcher(PortRecord* port, bool haveMutex);
 // Fields of the device identifier: true when a status block was applied;
 // a block of another format gives 0xFFFF in *statusWord.
 bool ParseDeviceId(PortRecord* port, const char* deviceId, DWORD* statusWord = nullptr);
