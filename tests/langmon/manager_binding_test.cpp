@@ -32,6 +32,18 @@ class ManagerBindingTest : public ScriptedMonitorTest {
 
   qvlm::PortRecord* Record() { return static_cast<qvlm::PortRecord*>(port_); }
 
+  // Waits until the port's queued publications have been sent (a thread
+  // that lets the lock go while another sends leaves them to that one).
+  void Settled() {
+    auto idle = [&] {
+      qvlm::EnterMonitorLock(Record());
+      const bool done = !Record()->outboxHead && !Record()->outboxFlusher;
+      qvlm::LeaveMonitorLock(Record());
+      return done;
+    };
+    for (int i = 0; i < 5000 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
   // Runs one job, which binds the printer's node.
   void RunJob() {
     const DWORD id = Queue("%!PS\n");
@@ -151,6 +163,7 @@ TEST_F(ManagerBindingTest, RefusedRecordIsSentAgainAndRecordsWithoutKeepAreFreed
     qvlm::EnterMonitorLock(port);
     qvlm::PublishStatusRecords(port);
     qvlm::LeaveMonitorLock(port);
+    Settled();
   };
   refuse_("PrinterStatus");
   qvlm::StorePrinterStatus(port, 0, 0x800, 0x8);
@@ -193,6 +206,7 @@ TEST_F(ManagerBindingTest, QueueSignalGoesToThePrintersOfQueuedJobsAndIsFreedOnc
   EXPECT_EQ(qvlm::PublishStatusRecords(port), 1);
   EXPECT_EQ(qvlm::FindStatusRecord("PrinterQueue", port->statusTable, port, false)->data, nullptr);
   qvlm::LeaveMonitorLock(port);
+  Settled();
   EXPECT_EQ(StoredRecord(u"PrinterQueue").size(), 4u);
   // Refused, it is given back its value and sent again at the next
   // publication.
@@ -202,11 +216,13 @@ TEST_F(ManagerBindingTest, QueueSignalGoesToThePrintersOfQueuedJobsAndIsFreedOnc
   qvlm::SetStatusValue(port, "PrinterQueue", &one, 4);
   qvlm::PublishStatusRecords(port);
   qvlm::LeaveMonitorLock(port);
+  Settled();
   qvlm::StatusRecord* row = qvlm::FindStatusRecord("PrinterQueue", port->statusTable, port, false);
   ASSERT_NE(row->data, nullptr);
   EXPECT_EQ(row->changed, 1);
   refuse_(nullptr);
   qvlm::PublishStatusRecords(port);
+  Settled();
   EXPECT_EQ(row->data, nullptr);
   const std::vector<BYTE> again = StoredRecord(u"PrinterQueue");
   ASSERT_EQ(again.size(), 4u);

@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
 
 #include "langmon/lmsnmp.h"
+#include "platform/spooler_internal.h"
 #include "tests/langmon/monitored_printer.h"
 #include "tests/ui/snmp_agent.h"
 
@@ -36,34 +38,59 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
                    static_cast<DWORD>((value.size() + 1) * 2));
     RegCloseKey(key);
   }
+  // The network printer: the virtual printer on a Standard TCP/IP port and
+  // snmpd answering for it through its snmp-agent mode.
+  void StartNetworkPrinter() {
+    namespace fs = std::filesystem;
+    const std::string folder = qvplat::HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
+    fs::create_directories(folder);
+    fs::copy_file(QV_SNMP_MODULE, folder + "/QVSNMP.DLL", fs::copy_options::overwrite_existing);
+    // The settings name a community the printer does not take.
+    const char* key = "Abc Defgh Ijklmn Opqrs Tuvw Xyz ";
+    char scrambled[64] = {};
+    ASSERT_TRUE(qvlm::ScrambleCommunity("office", key, scrambled, sizeof(scrambled)));
+    std::u16string stored;
+    for (const char* p = scrambled; *p; ++p) stored += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    SetMonitorString(u"CommunityKey", qvplat::FromUtf8(key));
+    SetMonitorString(u"SelectCN", u"ChangeCN00");
+    SetMonitorString(u"ChangeCN00", stored);
+
+    const std::string state = (fs::path(Root()) / "snmp-state").string();
+    agent_.Line("pass_persist .1.3.6.1.4.1.32473.8 " + std::string(QV_VPRINTER_PROGRAM) + " snmp-agent " + state);
+    qvhost::VirtualPrinterOptions options;
+    options.statusBlock = true;
+    options.snmpStateFile = state;
+    Install(u"IP_127.0.0.1", options);
+    std::string error;
+    ASSERT_TRUE(agent_.Start(fs::path(Root()) / "snmpd", "public", error)) << error;
+    setenv("QV_SNMP_PORT", std::to_string(agent_.Port()).c_str(), 1);
+  }
+
+  // The "PrinterExtStatus" the monitor last published (0 when none).
+  static DWORD PublishedExtStatus() {
+    const std::u16string key = u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB";
+    DWORD value = 0, type = 0, size = sizeof(value);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), u"PrinterExtStatus", RRF_RT_ANY, &type, &value, &size) !=
+        ERROR_SUCCESS)
+      return 0;
+    return value;
+  }
+  static bool WaitFor(const std::function<bool()>& done, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
+
   adctest::SnmpAgent agent_;
 };
 
 TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSaysSo) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
-  namespace fs = std::filesystem;
-  const std::string folder = qvplat::HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
-  fs::create_directories(folder);
-  fs::copy_file(QV_SNMP_MODULE, folder + "/QVSNMP.DLL", fs::copy_options::overwrite_existing);
-  // The settings name a community the printer does not take.
-  const char* key = "Abc Defgh Ijklmn Opqrs Tuvw Xyz ";
-  char scrambled[64] = {};
-  ASSERT_TRUE(qvlm::ScrambleCommunity("office", key, scrambled, sizeof(scrambled)));
-  std::u16string stored;
-  for (const char* p = scrambled; *p; ++p) stored += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  SetMonitorString(u"CommunityKey", qvplat::FromUtf8(key));
-  SetMonitorString(u"SelectCN", u"ChangeCN00");
-  SetMonitorString(u"ChangeCN00", stored);
-
-  const std::string state = (fs::path(Root()) / "snmp-state").string();
-  agent_.Line("pass_persist .1.3.6.1.4.1.32473.8 " + std::string(QV_VPRINTER_PROGRAM) + " snmp-agent " + state);
-  qvhost::VirtualPrinterOptions options;
-  options.statusBlock = true;
-  options.snmpStateFile = state;
-  Install(u"IP_127.0.0.1", options);
-  std::string error;
-  ASSERT_TRUE(agent_.Start(fs::path(Root()) / "snmpd", "public", error)) << error;
-  setenv("QV_SNMP_PORT", std::to_string(agent_.Port()).c_str(), 1);
+  StartNetworkPrinter();
+  if (HasFatalFailure()) return;
 
   const std::string data = "%!PS\nshowpage\n";
   const DWORD id = Spool(data);
@@ -94,6 +121,49 @@ TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSay
             DWORD{ERROR_INVALID_PARAMETER});
   EXPECT_NE(std::string(reply).find("QV04510"), std::string::npos) << reply;
   ClosePrinter(printer);
+}
+
+TEST_F(NetworkStatusTest, AJobStartingWhileTheJobWatcherRunsIsFollowedByItsOwnPoller) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  StartNetworkPrinter();
+  if (HasFatalFailure()) return;
+  const std::string data = "%!PS\nshowpage\n";
+  // A first job binds the printer's node.
+  const DWORD first = Spool(data);
+  qvplat::DespoolResult result;
+  ASSERT_TRUE(qvplat::DespoolJob(kPrinter, first, {}, &result)) << result.error;
+  ASSERT_TRUE(WaitFor([&] { return (JobStatus(first) & JOB_STATUS_PRINTED) != 0; }, 20));
+
+  // A job waits for the port; the status tools' job event starts the job
+  // watcher once the first job's poller has ended (bit 0x10 of
+  // "PrinterExtStatus": a status thread runs).
+  const DWORD second = Spool(data);
+  qvplat::spooler::SetJobState(second, 0, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, nullptr);
+  HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, "Global\\QVSM:JOBEVENT:QV USB");
+  ASSERT_NE(event, nullptr);
+  const bool watching = WaitFor(
+      [&] {
+        SetEvent(event);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return (PublishedExtStatus() & 0x10) != 0;
+      },
+      40);
+  CloseHandle(event);
+  ASSERT_TRUE(watching);
+
+  // The job takes the port from the watcher and is followed by its own
+  // poller: held at the printer, it is not reported printed at the end of
+  // its data, and is once the printer's job table says so.
+  device_->HoldJobEnd(true);
+  ASSERT_TRUE(qvplat::DespoolJob(kPrinter, second, {}, &result)) << result.error;
+  EXPECT_FALSE(result.printed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  EXPECT_FALSE(JobStatus(second) & JOB_STATUS_PRINTED);
+  device_->HoldJobEnd(false);
+  EXPECT_TRUE(WaitFor([&] { return (JobStatus(second) & JOB_STATUS_PRINTED) != 0; }, 20));
+  ASSERT_EQ(WaitForConnections(2).size(), 2u);
+  const std::regex header("\x1B%-12345X@PJL SET JOBATTR=\"@JCID=[0-9A-F]{32}\"\r\n%!PS\nshowpage\n");
+  EXPECT_TRUE(std::regex_match(device_->Connections()[1], header)) << device_->Connections()[1];
 }
 
 }  // namespace

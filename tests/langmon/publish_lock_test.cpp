@@ -28,6 +28,18 @@ class PublishLockTest : public ScriptedMonitorTest {
  protected:
   qvlm::PortRecord* Record() { return static_cast<qvlm::PortRecord*>(port_); }
 
+  // Waits until the port's queued publications have been sent (a thread
+  // that lets the lock go while another sends leaves them to that one).
+  void Settled() {
+    auto idle = [&] {
+      qvlm::EnterMonitorLock(Record());
+      const bool done = !Record()->outboxHead && !Record()->outboxFlusher;
+      qvlm::LeaveMonitorLock(Record());
+      return done;
+    };
+    for (int i = 0; i < 5000 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
   // Runs one job, which binds the printer's node to the manager.
   void RunJob() {
     const DWORD id = Queue("%!PS\n");
@@ -110,6 +122,7 @@ TEST_F(PublishLockTest, StatusRoutinesPublishAfterTheLockIsLetGo) {
     qvlm::LeaveMonitorLock(port);
     RunUnderTransaction(c.routine);
     // Nothing is left queued and the record reached the manager.
+    Settled();
     qvlm::EnterMonitorLock(port);
     EXPECT_EQ(port->outboxHead, nullptr);
     EXPECT_EQ(port->outboxFlusher, 0u);
@@ -131,6 +144,7 @@ TEST_F(PublishLockTest, PublicationsKeepTheirOrderAndAreNotSentToARemovedNode) {
   }
   EXPECT_NE(port->outboxHead, nullptr);  // held until the lock is let go
   qvlm::LeaveMonitorLock(port);
+  Settled();
   std::vector<BYTE> stored = StoredRecord(u"JobStatus");
   ASSERT_EQ(stored.size(), 4u);
   DWORD value = 0;
@@ -146,6 +160,7 @@ TEST_F(PublishLockTest, PublicationsKeepTheirOrderAndAreNotSentToARemovedNode) {
   qvlm::RemovePrinterNode(node, port);
   EXPECT_EQ(port->outboxHead, nullptr);
   qvlm::LeaveMonitorLock(port);
+  Settled();
   stored = StoredRecord(u"JobStatus");
   ASSERT_EQ(stored.size(), 4u);
   std::memcpy(&value, stored.data(), 4);
