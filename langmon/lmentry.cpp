@@ -47,8 +47,11 @@ void EnterMonitorLock(PortRecord* port) {
 void LeaveMonitorLock(PortRecord* port) {
   if (port) {
     if (!port->lock) return;
-    --port->lockDepth;
+    // The last release sends what was queued for publication under the
+    // lock (unless a thread is sending already: it takes these too).
+    const bool send = --port->lockDepth == 0 && port->outboxHead && !port->outboxFlusher;
     LeaveCriticalSection(port->lock);
+    if (send) FlushStatusOutbox(port);
     return;
   }
   --Monitor().lockDepth;
@@ -142,6 +145,7 @@ BOOL FreePortRecord(PortRecord* port) {
   // Every thread that uses the record has been joined by now.
   StopStatusPoller(port);
   StopNotificationThreads(port);
+  FinishStatusOutbox(port);
   while (port->printers) RemovePrinterNode(port->printers, port);
   while (port->jobsHead) {
     JobNode* next = port->jobsHead->next;

@@ -365,7 +365,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     takePrinterName();
     return TRUE;
   }
-  const bool haveMutex = WaitIoMutex(port);
+  bool haveMutex = WaitIoMutex(port);
   port->docOpen = 1;
   takePrinterName();
   if (port->state & JobStarted) {
@@ -380,6 +380,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     LowerEndDocPort(port);
     port->state &= ~LowerJobOpen;
   }
+  if (port->jobWatcherActive) haveMutex = HandOverFromJobWatcher(port, haveMutex);
   port->jobId = JobId;
   if (LowerStartDocPort(port, pPrinterName, JobId, Level, pDocInfo)) {
     if (!(port->kind & PortUsb)) SetUsbTimeouts(port, false);

@@ -97,6 +97,7 @@ void AppendNode(PortRecord* port, PrinterNode* node) {
 }  // namespace
 
 void FreePrinterNode(PrinterNode* node) {
+  if (node->managerToClose && node->CloseManager) node->CloseManager(node->managerToClose);
   if (node->manager && node->CloseManager) node->CloseManager(node->manager);
   if (node->managerModule) FreeLibrary(node->managerModule);
   if (node->printer) ClosePrinter(node->printer);
@@ -188,9 +189,12 @@ BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port) {
     if (port->currentPrinter == node) port->currentPrinter = nullptr;
     for (JobNode* job = port->jobsHead; job; job = job->next)
       if (job->printer == node) job->printer = nullptr;
+    // Nothing more is published to a removed node.
+    DropStatusOutboxEntries(port, node);
     // A running notification thread may be inside a manager call with the
-    // node's entry points: it frees the node itself on its way out.
-    if (node->threadLive) node->flags |= NodeRetired;
+    // node's entry points: it frees the node itself on its way out; so does
+    // a thread publishing to it now, once the notification thread is gone.
+    if (node->threadLive || NodeInPublication(port, node)) node->flags |= NodeRetired;
     else FreePrinterNode(node);
     return TRUE;
   }

@@ -146,8 +146,10 @@ DWORD PortNotificationThread(LPVOID parameter) {
     HANDLE closedManager = nullptr;
     if (!retired && index == kWaitManagerEnding) port->state |= ManagerChanged;
     if (!retired && index == kWaitStartStatus) {
-      // The status tools restarted: the node lets go of its manager.
-      closedManager = node->manager;
+      // The status tools restarted: the node lets go of its manager (closed
+      // by the thread publishing to it, when one is in a call with it).
+      if (NodeInPublication(port, node)) node->managerToClose = node->manager;
+      else closedManager = node->manager;
       node->manager = nullptr;
     }
     LeaveMonitorLock(port);
@@ -195,7 +197,8 @@ DWORD PortNotificationThread(LPVOID parameter) {
   // below without the lock.
   if (removeNode && !(node->flags & NodeRetired)) RemovePrinterNode(node, port);
   node->threadLive = 0;
-  const bool freeNode = (node->flags & NodeRetired) != 0;
+  // A node being published to is freed by the publishing thread.
+  const bool freeNode = (node->flags & NodeRetired) != 0 && !NodeInPublication(port, node);
   LeaveMonitorLock(port);
   if (freeNode) FreePrinterNode(node);
   return 0;

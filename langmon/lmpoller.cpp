@@ -227,7 +227,7 @@ void ResetPortStatus(PortRecord* port) {
   }
   port->jobsTail = nullptr;
   if (!port->refreshRequested)
-    for (PrinterNode* node = port->printers; node; node = node->next) PublishNodePortStatus(port, node, nullptr);
+    for (PrinterNode* node = port->printers; node; node = node->next) QueueNodePortStatus(port, node, nullptr);
   port->docOpen = 0;
   LeaveMonitorLock(port);
 }
@@ -364,6 +364,11 @@ DWORD JobWatcherThread(LPVOID parameter) {
     }
     HANDLE handles[2] = {port->ioMutex, port->pollerWakeEvent};
     const DWORD waited = WaitForMultipleObjects(2, handles, FALSE, kIoMutexWaitMs);
+    // Woken to end (a starting job hands itself the port): the wake is used up.
+    if (!(port->state & PollerRunning) || (port->state & (JobStarted | Closing))) {
+      if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED_0) haveMutex = true;
+      break;
+    }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED_0) continue;
     if (!(port->state & PollerRunning) || (port->state & JobStarted)) {
       haveMutex = true;

@@ -131,6 +131,9 @@ struct PrinterNode {
   // While the node's notification thread runs it owns the node's freeing
   // once the node is removed (it may be inside a manager call then).
   DWORD threadLive;
+  // A manager handle let go of while a publication to it was under way:
+  // the publishing thread closes it after its call.
+  HANDLE managerToClose;
 };
 inline constexpr DWORD NodePublishSuspended = 0x2;
 inline constexpr DWORD NodeSeen = 0x10000;
@@ -149,6 +152,7 @@ struct JobNode {
 
 struct SnmpClient;
 struct TcpClient;
+struct StatusOutboxEntry;
 
 inline constexpr DWORD kJobInfoQueueLength = 8;
 
@@ -294,6 +298,11 @@ struct PortRecord {
   DWORD displayLangStatus;
   // The TCP connection of a running tool-box exchange.
   TcpClient* tcpClient;
+  // Publications built under the lock, sent once it is let go.
+  StatusOutboxEntry* outboxHead;
+  StatusOutboxEntry* outboxTail;
+  DWORD outboxFlusher;      // the thread sending the queue (0: none)
+  PrinterNode* outboxNode;  // the node that thread is publishing to
 };
 
 // Monitor-wide state.
@@ -429,6 +438,22 @@ DWORD PortNotificationThread(LPVOID parameter);
 // Frees a node that is no longer in its port's list (without the lock).
 void FreePrinterNode(PrinterNode* node);
 
+// The publication queue. Records and port status are queued under the
+// monitor lock and sent, in order, by the thread that lets the lock go
+// (LeaveMonitorLock at depth 0): the manager and SetPortW may wait for the
+// registry, which a thread waiting for the lock may hold. A refused record
+// is marked changed again. Entries of a removed node are dropped, and a
+// node being published to when it is removed is only marked retired (the
+// publishing thread frees it when its notification thread has ended).
+bool QueueStatusRecord(PortRecord* port, PrinterNode* node, StatusRecord* row, const char* name, const BYTE* data,
+                       DWORD size);
+bool QueueNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words);
+void FlushStatusOutbox(PortRecord* port);
+void DropStatusOutboxEntries(PortRecord* port, PrinterNode* node);  // every entry when node is null
+bool NodeInPublication(const PortRecord* port, const PrinterNode* node);
+// Waits (bounded) for another thread's sending to end and drops the rest.
+void FinishStatusOutbox(PortRecord* port);
+
 // Installed options and trays.
 inline constexpr DWORD kMaxPrinterOptions = 64;
 bool AddPrinterOption(WORD id, WORD value, DWORD flag, PortRecord* port);
@@ -449,6 +474,10 @@ int UpdateJobPausedBit(PortRecord* port);
 bool CurrentJobExists(PortRecord* port);
 BOOL StartStatusPoller(PortRecord* port);
 BOOL StartJobWatcher(PortRecord* port);
+// StartDocPort while the job watcher runs: the watcher is asked to end and
+// given up to 4,000 ms, then the device's mutex is waited for again (the
+// result: whether it is held).
+bool HandOverFromJobWatcher(PortRecord* port, bool haveMutex);
 // Fields of the device identifier: true when a status block was applied;
 // a block of another format gives 0xFFFF in *statusWord.
 bool ParseDeviceId(PortRecord* port, const char* deviceId, DWORD* statusWord = nullptr);
@@ -513,6 +542,13 @@ struct PortStatusRow {
 const PortStatusRow* PortStatusTable();  // ends with a row whose bit is 0
 DWORD PrinterStatusBitsOf(const DWORD words[3]);
 BOOL SetPortStatus(PortRecord* port, const DWORD words[3]);
+// A node's port status in two steps: prepared under the lock, set without.
+struct PreparedPortStatus {
+  PORT_INFO_3W info;
+  DWORD bits;
+};
+bool PrepareNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words, PreparedPortStatus* out);
+BOOL ApplyPortStatus(PortRecord* port, const PreparedPortStatus* prepared);
 BOOL PublishNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words);
 int PublishPrinterStatusAll(PortRecord* port);
 void PublishPrinterStatus(PortRecord* port);

@@ -104,7 +104,9 @@ DWORD PrinterStatusBitsOf(const DWORD words[3]) {
   return bits;
 }
 
-BOOL SetPortStatus(PortRecord* port, const DWORD words[3]) {
+namespace {
+
+PORT_INFO_3W PortInfoOf(const PortRecord* port, const DWORD words[3]) {
   PORT_INFO_3W info{};
   if (port->printers && ModelMeetsPort(port->printers, port)) {
     for (const PortStatusRow* row = kPortStatusRows; row->bit; ++row) {
@@ -114,22 +116,34 @@ BOOL SetPortStatus(PortRecord* port, const DWORD words[3]) {
       break;
     }
   }
+  return info;
+}
+
+}  // namespace
+
+BOOL SetPortStatus(PortRecord* port, const DWORD words[3]) {
+  PORT_INFO_3W info = PortInfoOf(port, words);
   port->portSeverity = info.dwSeverity;
   return SetPortW(nullptr, port->portName, 3, reinterpret_cast<LPBYTE>(&info));
 }
 
-BOOL PublishNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words) {
-  if (!port || !node || !node->printer || !node->manager) return FALSE;
+bool PrepareNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words, PreparedPortStatus* out) {
+  if (!port || !node || !node->printer || !node->manager || !out) return false;
   DWORD copy[3] = {0, 0, 0};
   if (words) {
-    if (words[0] & 0x80000) return FALSE;
+    if (words[0] & 0x80000) return false;
     std::memcpy(copy, words, sizeof(copy));
     if ((copy[2] & (0x2 | 0x20000)) && !port->readyFlag) copy[2] = 0x800;
     else if ((copy[2] & 0x4000) && !port->readyFlag) copy[2] = 0x80000;
     if ((copy[2] & 0x4000000) && port->idlePaperOut) copy[2] = 0x800000;
   }
-  DWORD bits = PrinterStatusBitsOf(copy);
-  if (words && !(copy[1] & 0xF00) && !ModelMeetsPort(node, port)) bits = kPsNotAvailable;
+  out->bits = PrinterStatusBitsOf(copy);
+  if (words && !(copy[1] & 0xF00) && !ModelMeetsPort(node, port)) out->bits = kPsNotAvailable;
+  out->info = PortInfoOf(port, copy);
+  return true;
+}
+
+BOOL ApplyPortStatus(PortRecord* port, const PreparedPortStatus* prepared) {
   // Tried, never waited for: a holder elsewhere keeps this change out and
   // the node keeps its bits until the next publication.
   HANDLE mutex = CreateMutexA(nullptr, FALSE, kOpenPrinterMutex);
@@ -137,12 +151,21 @@ BOOL PublishNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* wor
   BOOL set = FALSE;
   const DWORD wait = WaitForSingleObject(mutex, 0);
   if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
-    set = SetPortStatus(port, copy);
+    PORT_INFO_3W info = prepared->info;
+    set = SetPortW(nullptr, port->portName, 3, reinterpret_cast<LPBYTE>(&info));
     ReleaseMutex(mutex);
   }
   CloseHandle(mutex);
-  if (set) node->printerStatusBits = bits;
   return set;
+}
+
+BOOL PublishNodePortStatus(PortRecord* port, PrinterNode* node, const DWORD* words) {
+  PreparedPortStatus prepared{};
+  if (!PrepareNodePortStatus(port, node, words, &prepared)) return FALSE;
+  if (!ApplyPortStatus(port, &prepared)) return FALSE;
+  port->portSeverity = prepared.info.dwSeverity;
+  node->printerStatusBits = prepared.bits;
+  return TRUE;
 }
 
 int PublishPrinterStatusAll(PortRecord* port) {
@@ -154,8 +177,9 @@ int PublishPrinterStatusAll(PortRecord* port) {
     DWORD words[3];
     std::memcpy(words, row->data, sizeof(words));
     ok = 1;
+    // Set once the lock is let go (SetPortW reaches the registry).
     for (PrinterNode* node = port->printers; node; node = node->next)
-      if (!PublishNodePortStatus(port, node, words)) ok = 0;
+      if (!QueueNodePortStatus(port, node, words)) ok = 0;
   }
   LeaveMonitorLock(port);
   return ok;

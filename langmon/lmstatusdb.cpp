@@ -87,27 +87,36 @@ bool NodeMeetsPort(const PrinterNode* node, const PortRecord* port) {
   return (node->modelMask & port->deviceModelMask) != 0;
 }
 
-// One call of a node's manager; a node whose printer has bidirectional
-// support switched off accepts without a call.
-bool SendToNode(PrinterNode* node, const char* name, const BYTE* data, DWORD size) {
+// Queues one record for a node's manager (sent once the lock is let go);
+// a node whose printer has bidirectional support switched off accepts
+// without a call. False when the node cannot take it.
+bool SendToNode(PortRecord* port, PrinterNode* node, StatusRecord* row, const BYTE* data, DWORD size) {
   if (node->flags & NodePublishSuspended) return true;
   if (!node->manager || !node->UpdatePrinterStatusA) return false;
-  return node->UpdatePrinterStatusA(node->manager, name, data, size) == 0;
+  return QueueStatusRecord(port, node, row, row->name, data, size);
 }
 
-bool SendPrinterStatusToNode(PortRecord* port, PrinterNode* node, const StatusRecord& row, DWORD size) {
+bool SendPrinterStatusToNode(PortRecord* port, PrinterNode* node, StatusRecord& row, DWORD size, bool retry) {
+  StatusRecord* mark = retry ? &row : nullptr;
   // A printer of another model reads the status as not available, unless
   // word 1 says why the device cannot be read.
   if (!NodeMeetsPort(node, port)) {
     const DWORD word1 = size >= 8 ? reinterpret_cast<const DWORD*>(row.data)[1] : 0;
     if (!(word1 & 0x11F00)) {
       const DWORD substitute[3] = {0, 0x200, 0};
-      return SendToNode(node, row.name, reinterpret_cast<const BYTE*>(substitute), size >= 12 ? 12 : size);
+      if (node->flags & NodePublishSuspended) return true;
+      if (!node->manager || !node->UpdatePrinterStatusA) return false;
+      return QueueStatusRecord(port, node, mark, row.name, reinterpret_cast<const BYTE*>(substitute),
+                               size >= 12 ? 12 : size);
     }
   }
-  return SendToNode(node, row.name, row.data, size);
+  if (node->flags & NodePublishSuspended) return true;
+  if (!node->manager || !node->UpdatePrinterStatusA) return false;
+  return QueueStatusRecord(port, node, mark, row.name, row.data, size);
 }
 
+// Queues a record for the printers it goes to; false leaves it changed for
+// the next publication.
 bool PublishRow(PortRecord* port, StatusRecord& row) {
   const DWORD size = StatusRecordSize(&row);
   switch (row.kind) {
@@ -115,33 +124,31 @@ bool PublishRow(PortRecord* port, StatusRecord& row) {
     case 8:
     case 9: {
       if (!port->printers) return false;
+      bool ok = true;
       for (PrinterNode* node = port->printers; node; node = node->next) {
         if (row.kind == 9 && !NodeMeetsPort(node, port)) continue;
-        const bool ok = row.kind == 8 ? SendPrinterStatusToNode(port, node, row, size)
-                                      : SendToNode(node, row.name, row.data, size);
-        if (!ok) return false;
+        const bool sent = row.kind == 8 ? SendPrinterStatusToNode(port, node, row, size, true)
+                                        : SendToNode(port, node, &row, row.data, size);
+        ok = ok && sent;
       }
-      return true;
+      return ok;
     }
     case 5: {
+      for (JobNode* job = port->jobsHead; job; job = job->next)
+        if (!job->printer) return false;
       bool ok = true;
       for (JobNode* job = port->jobsHead; job && ok; job = job->next) {
-        if (!job->printer) {
-          ok = false;
-          break;
-        }
         if (job->printer->flags & NodePassMark) continue;
         job->printer->flags |= NodePassMark;
-        ok = SendToNode(job->printer, row.name, row.data, size);
+        ok = SendToNode(port, job->printer, &row, row.data, size);
       }
       for (PrinterNode* node = port->printers; node; node = node->next) node->flags &= ~NodePassMark;
       return ok;
     }
     case 6:
-      return port->currentPrinter && SendToNode(port->currentPrinter, row.name, row.data, size);
     case 2:
       // Job information goes to the job's printer.
-      return port->currentPrinter && SendToNode(port->currentPrinter, row.name, row.data, size);
+      return port->currentPrinter && SendToNode(port, port->currentPrinter, &row, row.data, size);
     default:
       return false;
   }
@@ -223,6 +230,8 @@ bool SetStatusValue(PortRecord* port, const char* name, const void* value, DWORD
   return true;
 }
 
+// The records are queued under the lock and reach the managers once it is
+// let go (a caller holding the lock sends them when it lets go).
 int PublishStatusRecords(PortRecord* port) {
   if (!port || !port->statusTable) return 0;
   EnterMonitorLock(port);
@@ -230,7 +239,7 @@ int PublishStatusRecords(PortRecord* port) {
   for (StatusRecord* row = port->statusTable; row->name; ++row) {
     if (!row->changed || !row->data || row->size == 0) continue;
     if (row->kind == 0 || row->kind == 4 || row->kind == 7) continue;
-    if (!PublishRow(port, *row)) continue;  // tried again at the next publication
+    if (!PublishRow(port, *row)) continue;  // tried again at the next publication (also when refused)
     row->changed = 0;
     if (!(row->flags & StatusKeep)) {
       HeapFreeIfAny(row->data);
@@ -244,17 +253,23 @@ int PublishStatusRecords(PortRecord* port) {
 
 int SendStatusSnapshot(PortRecord* port, PrinterNode* node) {
   if (!port || !port->statusTable || !node) return -1;
+  EnterMonitorLock(port);
   int accepted = 0;
   for (StatusRecord* row = port->statusTable; row->name; ++row) {
     if (!(row->flags & StatusSnapshot) || !row->data || row->size == 0) continue;
     if (std::strcmp(row->name, "SpooledFileInfo") == 0) continue;
     const DWORD size = StatusRecordSize(row);
     bool ok = false;
-    if (row->kind == 1 || row->kind == 6) ok = SendToNode(node, row->name, row->data, size);
-    else if (row->kind == 8) ok = SendPrinterStatusToNode(port, node, *row, size);
-    else if (row->kind == 9 && NodeMeetsPort(node, port)) ok = SendToNode(node, row->name, row->data, size);
+    // A snapshot record the manager refuses is not sent again.
+    if (node->flags & NodePublishSuspended) ok = true;
+    else if (!node->manager || !node->UpdatePrinterStatusA) ok = false;
+    else if (row->kind == 1 || row->kind == 6) ok = QueueStatusRecord(port, node, nullptr, row->name, row->data, size);
+    else if (row->kind == 8) ok = SendPrinterStatusToNode(port, node, *row, size, false);
+    else if (row->kind == 9 && NodeMeetsPort(node, port))
+      ok = QueueStatusRecord(port, node, nullptr, row->name, row->data, size);
     if (ok) ++accepted;
   }
+  LeaveMonitorLock(port);
   return accepted;
 }
 

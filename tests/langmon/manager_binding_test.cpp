@@ -32,6 +32,18 @@ class ManagerBindingTest : public ScriptedMonitorTest {
 
   qvlm::PortRecord* Record() { return static_cast<qvlm::PortRecord*>(port_); }
 
+  // Waits until the port's queued publications have been sent (a thread
+  // that lets the lock go while another sends leaves them to that one).
+  void Settled() {
+    auto idle = [&] {
+      qvlm::EnterMonitorLock(Record());
+      const bool done = !Record()->outboxHead && !Record()->outboxFlusher;
+      qvlm::LeaveMonitorLock(Record());
+      return done;
+    };
+    for (int i = 0; i < 5000 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
   // Runs one job, which binds the printer's node.
   void RunJob() {
     const DWORD id = Queue("%!PS\n");
@@ -146,14 +158,20 @@ TEST_F(ManagerBindingTest, RefusedRecordIsSentAgainAndRecordsWithoutKeepAreFreed
   RunJob();
   ASSERT_TRUE(HasNode());
   qvlm::PortRecord* port = Record();
-  qvlm::EnterMonitorLock(port);
+  // Records reach the manager once the lock is let go.
+  auto publish = [&] {
+    qvlm::EnterMonitorLock(port);
+    qvlm::PublishStatusRecords(port);
+    qvlm::LeaveMonitorLock(port);
+    Settled();
+  };
   refuse_("PrinterStatus");
   qvlm::StorePrinterStatus(port, 0, 0x800, 0x8);
   qvlm::StatusRecord* status = qvlm::FindStatusRecord("PrinterStatus", port->statusTable, port, false);
-  qvlm::PublishStatusRecords(port);
+  publish();
   EXPECT_EQ(status->changed, 1);
   refuse_(nullptr);
-  qvlm::PublishStatusRecords(port);
+  publish();
   EXPECT_EQ(status->changed, 0);
   const std::vector<BYTE> stored = StoredRecord(u"PrinterStatus");
   ASSERT_EQ(stored.size(), 12u);
@@ -164,18 +182,18 @@ TEST_F(ManagerBindingTest, RefusedRecordIsSentAgainAndRecordsWithoutKeepAreFreed
   // A printer of another model reads the status as not available.
   port->printers->modelMask = 0x0002000000000000ull;
   qvlm::StorePrinterStatus(port, 5, 0, 8);
-  qvlm::PublishStatusRecords(port);
+  publish();
   std::memcpy(words, StoredRecord(u"PrinterStatus").data(), 12);
   EXPECT_EQ(words[0], 0u);
   EXPECT_EQ(words[1], 0x200u);
   EXPECT_EQ(words[2], 0u);
   // Unless word 1 says why the device cannot be read.
   qvlm::StorePrinterStatus(port, 0, 0x100, 0);
-  qvlm::PublishStatusRecords(port);
+  publish();
   std::memcpy(words, StoredRecord(u"PrinterStatus").data(), 12);
   EXPECT_EQ(words[1], 0x100u);
   EXPECT_GT(qvlm::SendStatusSnapshot(port, port->printers), 0);
-  qvlm::LeaveMonitorLock(port);
+
 }
 
 TEST_F(ManagerBindingTest, QueueSignalGoesToThePrintersOfQueuedJobsAndIsFreedOncePublished) {
@@ -188,7 +206,27 @@ TEST_F(ManagerBindingTest, QueueSignalGoesToThePrintersOfQueuedJobsAndIsFreedOnc
   EXPECT_EQ(qvlm::PublishStatusRecords(port), 1);
   EXPECT_EQ(qvlm::FindStatusRecord("PrinterQueue", port->statusTable, port, false)->data, nullptr);
   qvlm::LeaveMonitorLock(port);
+  Settled();
   EXPECT_EQ(StoredRecord(u"PrinterQueue").size(), 4u);
+  // Refused, it is given back its value and sent again at the next
+  // publication.
+  refuse_("PrinterQueue");
+  const DWORD one = 1;
+  qvlm::EnterMonitorLock(port);
+  qvlm::SetStatusValue(port, "PrinterQueue", &one, 4);
+  qvlm::PublishStatusRecords(port);
+  qvlm::LeaveMonitorLock(port);
+  Settled();
+  qvlm::StatusRecord* row = qvlm::FindStatusRecord("PrinterQueue", port->statusTable, port, false);
+  ASSERT_NE(row->data, nullptr);
+  EXPECT_EQ(row->changed, 1);
+  refuse_(nullptr);
+  qvlm::PublishStatusRecords(port);
+  Settled();
+  EXPECT_EQ(row->data, nullptr);
+  const std::vector<BYTE> again = StoredRecord(u"PrinterQueue");
+  ASSERT_EQ(again.size(), 4u);
+  EXPECT_EQ(again[0], 1);
   ASSERT_TRUE(WriteAll("%!PS\n"));
   ASSERT_TRUE(qvlm::LmEndDocPort(port_));
 }

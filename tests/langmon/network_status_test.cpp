@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "langmon/lmsnmp.h"
+#include "platform/spooler_internal.h"
 #include "tests/langmon/monitored_printer.h"
 #include "tests/ui/snmp_agent.h"
 
@@ -67,6 +69,25 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
     DWORD type = 0;
     return GetPrinterDataA(printer, name.data(), &type, reinterpret_cast<BYTE*>(out), size, needed);
   }
+
+  // The "PrinterExtStatus" the monitor last published (0 when none).
+  static DWORD PublishedExtStatus() {
+    const std::u16string key = u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB";
+    DWORD value = 0, type = 0, size = sizeof(value);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), u"PrinterExtStatus", RRF_RT_ANY, &type, &value, &size) !=
+        ERROR_SUCCESS)
+      return 0;
+    return value;
+  }
+  static bool WaitFor(const std::function<bool()>& done, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
+
   adctest::SnmpAgent agent_;
   qvhost::VirtualPrinterOptions options_;
 };
@@ -154,6 +175,49 @@ TEST_F(NetworkStatusTest, RawPortRepliesCutFloodedOrMissingGiveWhatCameAndLeaveT
   EXPECT_EQ(Read(printer, "LM_SysName", after, 32, &needed), DWORD{ERROR_INVALID_PARAMETER});
   EXPECT_STREQ(after, model);
   ClosePrinter(printer);
+}
+
+TEST_F(NetworkStatusTest, AJobStartingWhileTheJobWatcherRunsIsFollowedByItsOwnPoller) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  InstallNetworkPrinter();
+  if (HasFatalFailure()) return;
+  const std::string data = "%!PS\nshowpage\n";
+  // A first job binds the printer's node.
+  const DWORD first = Spool(data);
+  qvplat::DespoolResult result;
+  ASSERT_TRUE(qvplat::DespoolJob(kPrinter, first, {}, &result)) << result.error;
+  ASSERT_TRUE(WaitFor([&] { return (JobStatus(first) & JOB_STATUS_PRINTED) != 0; }, 20));
+
+  // A job waits for the port; the status tools' job event starts the job
+  // watcher once the first job's poller has ended (bit 0x10 of
+  // "PrinterExtStatus": a status thread runs).
+  const DWORD second = Spool(data);
+  qvplat::spooler::SetJobState(second, 0, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, nullptr);
+  HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, "Global\\QVSM:JOBEVENT:QV USB");
+  ASSERT_NE(event, nullptr);
+  const bool watching = WaitFor(
+      [&] {
+        SetEvent(event);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return (PublishedExtStatus() & 0x10) != 0;
+      },
+      40);
+  CloseHandle(event);
+  ASSERT_TRUE(watching);
+
+  // The job takes the port from the watcher and is followed by its own
+  // poller: held at the printer, it is not reported printed at the end of
+  // its data, and is once the printer's job table says so.
+  device_->HoldJobEnd(true);
+  ASSERT_TRUE(qvplat::DespoolJob(kPrinter, second, {}, &result)) << result.error;
+  EXPECT_FALSE(result.printed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  EXPECT_FALSE(JobStatus(second) & JOB_STATUS_PRINTED);
+  device_->HoldJobEnd(false);
+  EXPECT_TRUE(WaitFor([&] { return (JobStatus(second) & JOB_STATUS_PRINTED) != 0; }, 20));
+  ASSERT_EQ(WaitForConnections(2).size(), 2u);
+  const std::regex header("\x1B%-12345X@PJL SET JOBATTR=\"@JCID=[0-9A-F]{32}\"\r\n%!PS\nshowpage\n");
+  EXPECT_TRUE(std::regex_match(device_->Connections()[1], header)) << device_->Connections()[1];
 }
 
 }  // namespace

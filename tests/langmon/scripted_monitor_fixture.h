@@ -23,6 +23,9 @@ class ScriptedMonitorTest : public MonitoredPrinterTest {
     ASSERT_TRUE(qvplat::AddSpoolerPort(record));
     AddPrinterOn(u"USB001");
     qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
+    // The port is opened without the spooler's initialisation: no earlier
+    // test's (long gone) initialisation block may be used.
+    qvlm::Monitor().init = nullptr;
     std::u16string port = u"USB001", printer = kPrinter;
     ASSERT_TRUE(qvlm::LmOpenPortEx(nullptr, nullptr, port.data(), printer.data(), &port_, ScriptedMonitor()));
   }
