@@ -11,6 +11,7 @@ PACKAGES=(
   ghostscript libxml2-utils
   snmpd snmp libsnmp-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
+  netpbm
 )
 
 missing=()

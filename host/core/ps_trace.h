@@ -1,6 +1,7 @@
 // The event lines of the PostScript core's rendering side, by category
 // ("calls", "inject", "hooks", "writes", and for the document events
-// "events", "escapes", "files", "jobs"): one line per event, handed to a
+// "events", "escapes", "files", "jobs", and "gdi" for the plug-in's GDI calls
+// on a Unidrv printer's DC): one line per event, handed to a
 // sink as it happens (prnhost print writes them to standard error).
 #pragma once
 
@@ -28,7 +29,7 @@ class PsTrace {
   // The categories prnhost print knows.
   static const std::set<std::string>& Known() {
     static const std::set<std::string> known = {"calls",  "inject",  "hooks", "writes",
-                                                "events", "escapes", "files", "jobs"};
+                                                "events", "escapes", "files", "jobs", "gdi"};
     return known;
   }
 

@@ -17,6 +17,7 @@
 
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/strutil.h"
+#include "host/core/core_provider.h"
 #include "host/core/ps_provider.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/constraints.h"
@@ -280,10 +281,12 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   std::stringstream words(*list);
   std::string word;
   while (std::getline(words, word, ',')) {
-    if (!core::PsTrace::Known().count(word)) throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files and jobs, not " + word};
+    if (!core::PsTrace::Known().count(word))
+      throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files, jobs and gdi, not " + word};
     categories.insert(word);
   }
-  if (categories.empty()) throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files and jobs"};
+  if (categories.empty())
+    throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files, jobs and gdi"};
   return categories;
 }
 
@@ -379,9 +382,13 @@ int RunPrint(const Args& args) {
   const DWORD spoolLimit = PrintCount(args, "--spool-limit", 1);
   const DWORD spoolFail = PrintCount(args, "--spool-fail", 1);
   const std::set<std::string> categories = PrintTraceCategories(args);
+  const auto pictures = args.Option("--png");
+  const DWORD pictureDpi = args.Option("--png-dpi") ? PrintCount(args, "--png-dpi", 1) : 75;
+  if (pictureDpi > 1200) throw UsageError{"--png-dpi takes a whole number from 1 to 1200"};
+  if (pictures && pictures->empty()) throw UsageError{"--png takes a folder"};
   const std::vector<std::string> positional =
       args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail",
-                       "--app-mutex"});
+                       "--app-mutex", "--png", "--png-dpi"});
   if (positional.size() > 1) throw UsageError{"print takes one DOCUMENT"};
   const std::optional<std::string> document = positional.empty() ? std::nullopt : std::optional(positional[0]);
   std::string title = args.Option("--title").value_or("");
@@ -419,8 +426,13 @@ int RunPrint(const Args& args) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   });
+  if (pictures) {
+    std::error_code made;
+    fs::create_directories(*pictures, made);
+    if (made) throw CommandError{"--png " + *pictures + ": the folder cannot be made (" + made.message() + ")"};
+  }
   // The host's core answers for the printer's device contexts.
-  core::PsDriverProvider provider(
+  core::CoreDriverProvider provider(
       [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
         try {
           return OpenPrinterCore(printer);
@@ -431,6 +443,7 @@ int RunPrint(const Args& args) {
       },
       trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
+  if (pictures) provider.SetPictures(*pictures, static_cast<int>(pictureDpi));
   PrintStandIns standIns;
   if (host32) standIns.Host32();
   if (sharedNetwork) standIns.SharedNetwork();
@@ -507,7 +520,8 @@ const RegisterCommand kPrint(
     {"print", "print a document as an application does",
      "--printer NAME [--user] [--set FEATURE=VALUE]... [--title TEXT] [--out FILE] [--trace LIST]\n"
      "                [--spool-limit BYTES] [--spool-fail N] [--host32] [--deferred]\n"
-     "                [--shared-network] [--app-mutex NAME]... [DOCUMENT]\n\n"
+     "                [--shared-network] [--app-mutex NAME]... [--png DIR [--png-dpi N]]\n"
+     "                [DOCUMENT]\n\n"
      "Plays an application that prints DOCUMENT on the printer: the job's DEVMODE\n"
      "is the printer's (--user: the user's) with each --set applied under the\n"
      "constraints (nothing is saved; a feature that holds bytes takes hexadecimal\n"
@@ -526,7 +540,9 @@ const RegisterCommand kPrint(
      "                     (the document events and their results), escapes\n"
      "                     (each ExtEscape), files (files of the temporary folder\n"
      "                     created and deleted), jobs (spool jobs started, their\n"
-     "                     priority changed, ended)\n"
+     "                     priority changed, ended), gdi (each GDI call the\n"
+     "                     plug-in makes on a Unidrv printer's DC while a document\n"
+     "                     event runs: \"gdi: CALL ARGS\")\n"
      "  --spool-limit N    every spooler write of the job takes at most N bytes\n"
      "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n"
      "  --host32           the document events run as in the 32-bit application\n"
@@ -535,7 +551,9 @@ const RegisterCommand kPrint(
      "                     pass, as a print processor despools it\n"
      "  --shared-network   the printer reports itself shared and a network printer\n"
      "  --app-mutex NAME   a named mutex created before CreateDCW, as an application\n"
-     "                     of the settings interface does (may be repeated)\n\n"
+     "                     of the settings interface does (may be repeated)\n"
+     "  --png DIR          a Unidrv printer's pages are also drawn as DIR/page-N.png\n"
+     "  --png-dpi N        their resolution (default 75)\n\n"
      "DOCUMENT has one statement a line; # starts a comment (TEXT runs to the\n"
      "end of its line). Lengths in points from the top left corner of the\n"
      "printable area. Statements before the first page belong to page 1.\n"
@@ -548,7 +566,8 @@ const RegisterCommand kPrint(
      "printable area and the line \"Page N of 2\".\n",
      RunPrint,
      std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--trace=", "--spool-limit=",
-                              "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex="}});
+                              "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex=",
+                              "--png=", "--png-dpi="}});
 
 
 // ---------------------------------------------------------------------------
@@ -613,7 +632,7 @@ int RunEscape(const Args& args) {
   }
   std::vector<BYTE> devmode = session.Devmode();
   const core::PsTrace trace;
-  core::PsDriverProvider provider(
+  core::CoreDriverProvider provider(
       [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
         try {
           return OpenPrinterCore(printer);

@@ -282,6 +282,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  g::NotePrinterCall(*dc, [&] {
+    return "StretchDIBits " + std::to_string(xDest) + "," + std::to_string(yDest) + "," + std::to_string(DestWidth) +
+           "," + std::to_string(DestHeight) + " " + g::RopName(rop);
+  });
   auto view = g::View(*f, const_cast<BYTE*>(static_cast<const BYTE*>(lpBits)));
   RECT rd;
   {
@@ -291,6 +295,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   }
   // Source coordinates of a bottom-up DIB count from its bottom row.
   const int sy = f->bottomUp ? f->height - ySrc - SrcHeight : ySrc;
+  if (dc->printer) {
+    if (!g::PrinterStretchDib(dc, rd, *view, xSrc, sy, SrcWidth, SrcHeight, rop)) return 0;
+    return SrcHeight < 0 ? -SrcHeight : SrcHeight;
+  }
   if (!g::BlitBitmap(dc, rd.left, rd.top, rd.right - rd.left, rd.bottom - rd.top, view, xSrc, sy, SrcWidth, SrcHeight,
                      rop))
     return 0;

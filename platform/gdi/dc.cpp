@@ -3,6 +3,7 @@
 // made in printerdc.cpp; the drawing calls pass printer DCs on to the driver.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "platform/gdi/gdi_internal.h"
@@ -152,7 +153,14 @@ T Exchange(HDC hdc, T failed, F&& change) {
 }  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  return Exchange(hdc, CLR_INVALID, [&](g::DeviceContext& dc) { return std::exchange(dc.attr.textColor, color); });
+  return Exchange(hdc, CLR_INVALID, [&](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [&] {
+      char text[32];
+      std::snprintf(text, sizeof(text), "SetTextColor 0x%06X", static_cast<unsigned>(color));
+      return std::string(text);
+    });
+    return std::exchange(dc.attr.textColor, color);
+  });
 }
 COLORREF GetTextColor(HDC hdc) {
   return Exchange(hdc, CLR_INVALID, [&](g::DeviceContext& dc) { return dc.attr.textColor; });
@@ -168,7 +176,10 @@ int SetBkMode(HDC hdc, int mode) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return Exchange(hdc, 0, [&](g::DeviceContext& dc) { return std::exchange(dc.attr.bkMode, mode); });
+  return Exchange(hdc, 0, [&](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [&] { return "SetBkMode " + std::to_string(mode); });
+    return std::exchange(dc.attr.bkMode, mode);
+  });
 }
 int GetBkMode(HDC hdc) {
   return Exchange(hdc, 0, [&](g::DeviceContext& dc) { return dc.attr.bkMode; });

@@ -53,6 +53,7 @@ namespace g = qvplat::gdi;
 
 int SaveDC(HDC hdc) {
   return g::WithDc(hdc, 0, [](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [] { return std::string("SaveDC"); });
     dc.saved.push_back(dc.attr);
     for (HGDIOBJ h : {dc.attr.pen, dc.attr.brush, dc.attr.font, dc.attr.bitmap}) g::Hold(h, 1);
     return static_cast<int>(dc.saved.size());
@@ -61,6 +62,7 @@ int SaveDC(HDC hdc) {
 
 BOOL RestoreDC(HDC hdc, int nSavedDC) {
   return g::WithDc(hdc, FALSE, [&](g::DeviceContext& dc) -> BOOL {
+    g::NotePrinterCall(dc, [&] { return "RestoreDC " + std::to_string(nSavedDC); });
     const int depth = static_cast<int>(dc.saved.size());
     const int level = nSavedDC < 0 ? depth + nSavedDC + 1 : nSavedDC;
     if (level < 1 || level > depth) {
@@ -82,6 +84,7 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
 
 int SetMapMode(HDC hdc, int iMode) {
   return g::WithDc(hdc, 0, [&](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [&] { return "SetMapMode " + std::to_string(iMode); });
     if (iMode < MM_TEXT || iMode > MM_ANISOTROPIC) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
@@ -163,6 +166,8 @@ BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return SetPoint(hdc, &g::DcAttributes::windowOrg, x, y, lppt, false);
 }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  if (g::DcPtr dc = g::FindDc(hdc))
+    g::NotePrinterCall(*dc, [&] { return "SetViewportOrgEx " + std::to_string(x) + "," + std::to_string(y); });
   return SetPoint(hdc, &g::DcAttributes::viewportOrg, x, y, lppt, false);
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
@@ -178,6 +183,7 @@ BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) { return SetExtent(hdc, 
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) { return SetExtent(hdc, false, x, y, lpsz); }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint) {
   return g::WithDc(hdc, FALSE, [&](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [] { return std::string("GetWindowOrgEx"); });
     if (lppoint) *lppoint = dc.attr.windowOrg;
     return TRUE;
   });
@@ -314,6 +320,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 int SelectClipRgn(HDC hdc, HRGN hrgn) {
   return g::WithDc(hdc, ERROR, [&](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [&] { return std::string(hrgn == nullptr ? "SelectClipRgn NULL" : "SelectClipRgn region"); });
     if (hrgn != nullptr) {
       SetLastError(ERROR_NOT_SUPPORTED);  // no regions are kept
       return ERROR;
@@ -341,6 +348,7 @@ int GetClipBox(HDC hdc, LPRECT lprect) {
 
 int SetROP2(HDC hdc, int rop2) {
   return g::WithDc(hdc, 0, [&](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [&] { return "SetROP2 " + std::to_string(rop2); });
     if (rop2 < R2_BLACK || rop2 > R2_WHITE) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;

@@ -189,6 +189,26 @@ BOOL PrinterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text);
 BOOL PrinterRectangle(const DcPtr& dc, const RECT& rect);
 BOOL PrinterLine(const DcPtr& dc, POINT from, POINT to);
 int PrinterDeviceCaps(const DeviceContext& dc, int index);
+// Filled shapes and DIBs on a printer DC (device pixels); the pen and brush
+// are the DC's.
+BOOL PrinterPolygon(const DcPtr& dc, const std::vector<POINT>& points);
+BOOL PrinterEllipse(const DcPtr& dc, const RECT& box, const std::vector<POINT>& outline);
+BOOL PrinterStretchDib(const DcPtr& dc, const RECT& dest, const BitmapObject& source, int xs, int ys, int ws, int hs,
+                       DWORD rop);
+// Tells a printer DC's driver of a GDI call when it traces them; `line`
+// formats the call only then. Nothing for other DCs.
+template <class F>
+void NotePrinterCall(const DeviceContext& dc, F&& line);
+bool PrinterTracesCalls(const DeviceContext& dc);
+void PrinterCallLine(const DeviceContext& dc, const std::string& line);
+template <class F>
+void NotePrinterCall(const DeviceContext& dc, F&& line) {
+  if (dc.printer && PrinterTracesCalls(dc)) PrinterCallLine(dc, line());
+}
+// "CALL X,Y \"TEXT\"" for the text calls' lines (the text as UTF-8).
+std::string TextCallLine(const char* call, int x, int y, std::u16string_view text);
+// The name of a raster operation for those lines ("SRCCOPY", or 0x%08X).
+std::string RopName(DWORD rop);
 // DeleteDC of a printer DC: the document abandoned, DELETEDC, the PDEV
 // disabled and the printer closed.
 void ClosePrinterDc(const DcPtr& dc);

@@ -5,6 +5,7 @@
 // with StartDocPrinterW on the DC's own printer handle, the same handle the
 // driver got at enabling. Each call raises its document events.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -218,8 +219,110 @@ BOOL PrinterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text) {
     text_color = dc->attr.textColor;
     bk_color = dc->attr.bkColor;
     mode = dc->attr.bkMode;
+    // The driver places the top left of the text: the alignment is resolved
+    // with the font's metrics, as the raster DCs do.
+    const UINT align = dc->attr.textAlign;
+    if ((align & (TA_CENTER | TA_RIGHT | TA_BASELINE | TA_BOTTOM)) != 0) {
+      const RealFont& real = Realize(font);
+      int width = 0;
+      if ((align & TA_CENTER) != 0 || (align & TA_RIGHT) != 0)
+        for (char16_t c : text) width += real.Advance(c);
+      if ((align & TA_CENTER) == TA_CENTER) x -= width / 2;
+      else if (align & TA_RIGHT) x -= width;
+      if ((align & TA_BASELINE) == TA_BASELINE) y -= real.ascent;
+      else if (align & TA_BOTTOM) y -= real.Height();
+    }
   }
   return Provider() != nullptr && Provider()->TextOut(&link.surface, x, y, text, font, text_color, bk_color, mode);
+}
+
+BOOL PrinterPolygon(const DcPtr& dc, const std::vector<POINT>& points) {
+  PrinterLink& link = *dc->printer;
+  if (link.infoOnly) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::optional<LOGBRUSH> brush;
+  std::optional<LOGPEN> pen;
+  {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    brush = SelectedBrush(*dc);
+    pen = SelectedPen(*dc);
+  }
+  return Provider() != nullptr &&
+         Provider()->Polygon(&link.surface, points, brush ? &*brush : nullptr, pen ? &*pen : nullptr);
+}
+
+BOOL PrinterEllipse(const DcPtr& dc, const RECT& box, const std::vector<POINT>& outline) {
+  PrinterLink& link = *dc->printer;
+  if (link.infoOnly) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::optional<LOGBRUSH> brush;
+  std::optional<LOGPEN> pen;
+  {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    brush = SelectedBrush(*dc);
+    pen = SelectedPen(*dc);
+  }
+  return Provider() != nullptr &&
+         Provider()->Ellipse(&link.surface, box, outline, brush ? &*brush : nullptr, pen ? &*pen : nullptr);
+}
+
+BOOL PrinterStretchDib(const DcPtr& dc, const RECT& dest, const BitmapObject& source, int xs, int ys, int ws, int hs,
+                       DWORD rop) {
+  PrinterLink& link = *dc->printer;
+  if (link.infoOnly) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // A mirrored source (negative size) is taken as it stands.
+  if (ws < 0) xs += ws, ws = -ws;
+  if (hs < 0) ys += hs, hs = -hs;
+  const int x0 = std::max(xs, 0), y0 = std::max(ys, 0);
+  const int x1 = std::min(xs + ws, source.width), y1 = std::min(ys + hs, source.height);
+  if (x1 <= x0 || y1 <= y0 || dest.right == dest.left || dest.bottom == dest.top) return TRUE;
+  const int w = x1 - x0, h = y1 - y0;
+  std::vector<DWORD> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = ColorOf(source, GetValue(source, x0 + x, y0 + y));
+      pixels[static_cast<size_t>(y) * w + x] = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    }
+  return Provider() != nullptr && Provider()->StretchDib(&link.surface, dest, w, h, pixels, rop);
+}
+
+bool PrinterTracesCalls(const DeviceContext& dc) {
+  return Provider() != nullptr && !dc.printer->infoOnly && Provider()->TracesGdiCalls(&dc.printer->surface);
+}
+
+void PrinterCallLine(const DeviceContext& dc, const std::string& line) {
+  if (Provider() != nullptr) Provider()->GdiCall(&dc.printer->surface, line);
+}
+
+std::string TextCallLine(const char* call, int x, int y, std::u16string_view text) {
+  return std::string(call) + " " + std::to_string(x) + "," + std::to_string(y) + " \"" + ToUtf8(std::u16string(text)) +
+         "\"";
+}
+
+std::string RopName(DWORD rop) {
+  switch (rop) {
+    case SRCCOPY: return "SRCCOPY";
+    case SRCAND: return "SRCAND";
+    case SRCPAINT: return "SRCPAINT";
+    case SRCINVERT: return "SRCINVERT";
+    case NOTSRCCOPY: return "NOTSRCCOPY";
+    case MERGEPAINT: return "MERGEPAINT";
+    case PATCOPY: return "PATCOPY";
+    case WHITENESS: return "WHITENESS";
+    case BLACKNESS: return "BLACKNESS";
+    default: {
+      char text[16];
+      std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(rop));
+      return text;
+    }
+  }
 }
 
 BOOL PrinterRectangle(const DcPtr& dc, const RECT& rect) {
@@ -426,6 +529,7 @@ int StartPage(HDC hdc) {
   if (!dc) return SP_ERROR;
   g::PrinterLink& link = *dc->printer;
   if (!link.inDocument || link.inPage) return g::Failure(ERROR_INVALID_PARAMETER);
+  g::NotePrinterCall(*dc, [] { return std::string("StartPage"); });
   if (g::RaiseEvent(link, hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr) == DOCUMENTEVENT_FAILURE)
     return g::Failure(ERROR_PRINT_CANCELLED);
   StartPagePrinter(link.hPrinter);
@@ -444,6 +548,7 @@ int EndPage(HDC hdc) {
   if (!dc) return SP_ERROR;
   g::PrinterLink& link = *dc->printer;
   if (!link.inPage) return g::Failure(ERROR_INVALID_PARAMETER);
+  g::NotePrinterCall(*dc, [] { return std::string("EndPage"); });
   if (g::RaiseEvent(link, hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr) == DOCUMENTEVENT_FAILURE)
     return g::Failure(ERROR_PRINT_CANCELLED);
   link.inPage = false;

@@ -76,6 +76,43 @@ class PrinterDriverProvider {
   virtual BOOL Rectangle(SURFOBJ* surface, const RECT& rect, const LOGBRUSH* brush, const LOGPEN* pen) = 0;
   virtual BOOL Line(SURFOBJ* surface, POINT from, POINT to, const LOGPEN& pen) = 0;
 
+  // Filled shapes, in device pixels, with the pen and brush selected (null:
+  // the NULL ones). By default the outline goes on as lines, as a driver
+  // without the filled shapes takes them.
+  virtual BOOL Polygon(SURFOBJ* surface, const std::vector<POINT>& points, const LOGBRUSH* brush, const LOGPEN* pen) {
+    (void)brush;
+    if (pen == nullptr || points.size() < 2) return TRUE;
+    for (size_t i = 0; i < points.size(); ++i)
+      if (!Line(surface, points[i], points[(i + 1) % points.size()], *pen)) return FALSE;
+    return TRUE;
+  }
+  // The ellipse inside `box` (right and bottom exclusive), drawn by default
+  // as the polygon `outline` GDI computed for it.
+  virtual BOOL Ellipse(SURFOBJ* surface, const RECT& box, const std::vector<POINT>& outline, const LOGBRUSH* brush,
+                       const LOGPEN* pen) {
+    (void)box;
+    return Polygon(surface, outline, brush, pen);
+  }
+  // StretchDIBits: the source rectangle of a DIB, as 0x00RRGGBB pixels row by
+  // row from the top (`width` x `height`), stretched into the device
+  // rectangle `dest` with the raster operation `rop`. Nothing is drawn by
+  // default.
+  virtual BOOL StretchDib(SURFOBJ* surface, const RECT& dest, int width, int height, const std::vector<DWORD>& pixels,
+                          DWORD rop) {
+    (void)surface, (void)dest, (void)width, (void)height, (void)pixels, (void)rop;
+    return TRUE;
+  }
+
+  // The GDI calls made on a printer DC, one line each ("TextOutW 10,20
+  // \"text\"", "SetMapMode 1", ...) with the arguments as the caller gave
+  // them, for a driver that traces them. GDI formats a line only while
+  // TracesGdiCalls answers true.
+  virtual bool TracesGdiCalls(SURFOBJ* surface) {
+    (void)surface;
+    return false;
+  }
+  virtual void GdiCall(SURFOBJ* surface, const std::string& line) { (void)surface, (void)line; }
+
   // The device's own fonts, which EnumFontFamiliesExW reports on the DC (an
   // IC too); none by default, and then the screen's families are reported.
   virtual std::vector<std::u16string> DeviceFonts(DHPDEV pdev) {

@@ -157,7 +157,8 @@ BOOL DrawPolygon(HDC hdc, const POINT* apt, int cpt, bool closed, bool fill) {
     return TRUE;
   }
   if (dc->printer) {
-    // A printer's driver takes lines.
+    if (closed && fill) return PrinterPolygon(dc, pts);
+    // A polyline goes to the driver as lines.
     for (size_t i = 0; i + 1 < pts.size(); ++i) PrinterLine(dc, pts[i], pts[i + 1]);
     if (closed) PrinterLine(dc, pts.back(), pts.front());
     return TRUE;
@@ -200,6 +201,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return FALSE;
+  g::NotePrinterCall(*dc, [&] {
+    return "Rectangle " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+           std::to_string(bottom);
+  });
   RECT rect;
   {
     std::lock_guard<std::recursive_mutex> guard(g::Lock());
@@ -225,6 +230,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
     at = g::ToDevice(*dc, x, y);
   }
   std::u16string_view text(lpString != nullptr ? lpString : u"", static_cast<size_t>(c));
+  g::NotePrinterCall(*dc, [&] { return g::TextCallLine("TextOutW", x, y, text); });
   if (g::PathOpen(*dc)) {
     std::lock_guard<std::recursive_mutex> guard(g::Lock());
     g::PathText(*dc, x, y, text);
@@ -233,15 +239,29 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   return dc->printer ? g::PrinterTextOut(dc, at.x, at.y, text) : g::RasterTextOut(dc, at.x, at.y, text);
 }
 
-BOOL Polygon(HDC hdc, const POINT* apt, int cpt) { return g::DrawPolygon(hdc, apt, cpt, true, true); }
+BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+  if (g::DcPtr dc = g::FindDc(hdc)) {
+    g::NotePrinterCall(*dc, [&] {
+      std::string line = "Polygon " + std::to_string(cpt);
+      for (int i = 0; apt != nullptr && i < cpt; ++i)
+        line += " " + std::to_string(apt[i].x) + "," + std::to_string(apt[i].y);
+      return line;
+    });
+  }
+  return g::DrawPolygon(hdc, apt, cpt, true, true);
+}
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt) { return g::DrawPolygon(hdc, apt, cpt, false, false); }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return FALSE;
+  g::NotePrinterCall(*dc, [&] {
+    return "Ellipse " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+           std::to_string(bottom);
+  });
   std::vector<POINT> pts;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::unique_lock<std::recursive_mutex> guard(g::Lock());
     const RECT r = g::RectToDevice(*dc, left, top, right, bottom);
     if (g::PathOpen(*dc)) {
       g::PathEllipse(*dc, r);
@@ -249,6 +269,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     }
     // Right and bottom exclusive: the ellipse's box is one pixel smaller.
     pts = g::EllipsePoints(RECT{r.left, r.top, r.right - 1, r.bottom - 1});
+    if (dc->printer) {
+      guard.unlock();
+      return g::PrinterEllipse(dc, r, pts);
+    }
     // Back to logical points for the polygon (device == logical under MM_TEXT).
     const auto& a = dc->attr;
     if (a.mapMode != 1 || a.xform[0] != 1 || a.xform[3] != 1 || a.xform[1] != 0 || a.xform[2] != 0) {

@@ -274,7 +274,10 @@ int GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
 }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
-  return WithDcText(hdc, GDI_ERROR, [&](g::DeviceContext& dc) { return std::exchange(dc.attr.textAlign, align); });
+  return WithDcText(hdc, GDI_ERROR, [&](g::DeviceContext& dc) {
+    g::NotePrinterCall(dc, [&] { return "SetTextAlign " + std::to_string(align); });
+    return std::exchange(dc.attr.textAlign, align);
+  });
 }
 UINT GetTextAlign(HDC hdc) {
   return WithDcText(hdc, GDI_ERROR, [](g::DeviceContext& dc) { return dc.attr.textAlign; });
@@ -291,6 +294,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
     return FALSE;
   }
   std::u16string_view text(lpString != nullptr ? lpString : u"", c);
+  g::NotePrinterCall(*dcp, [&] { return g::TextCallLine("ExtTextOutW", x, y, text); });
   if (dcp->printer) {
     POINT at;
     {

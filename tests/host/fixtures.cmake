@@ -7,6 +7,6 @@ target_link_libraries(psrecorder PRIVATE platform)
 set_target_properties(psrecorder PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${QV_HOST_FIXTURE_OUT})
 if(TARGET host_tests)
   # The print tests install the sample model with the built plug-ins.
-  add_dependencies(host_tests psrecorder prnrender prnui qvjobown qvc4510_model)
+  add_dependencies(host_tests psrecorder prnrender prnui qvjobown qvc4510_model qvp4510_model qvunirender)
   target_compile_definitions(host_tests PRIVATE QV_PSRECORDER_MODULE="${QV_HOST_FIXTURE_OUT}/psrecorder.so")
 endif()
