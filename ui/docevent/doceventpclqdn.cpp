@@ -70,6 +70,10 @@ int CDocEventPCLQDN::OnResetDCPost(ULONG inSize, PVOID in, ULONG outSize, PVOID 
 }
 
 int CDocEventPCLQDN::OnStartDocPre(ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+  // A renderer that does not answer the devmode query leaves the copy taken
+  // at the creation of the device context: its private section is the
+  // job's.
+  if (privateSection_ == nullptr && !devmodeCopy_.empty()) FindOemDevmode();
   const int answer = CDocEvent::OnStartDocPre(inSize, in, outSize, out);
   if (HeaderFooterContext* context = MakeHeaderFooter()) {
     std::u16string name;
