@@ -235,4 +235,63 @@ TEST_F(PrnhostUnidrvPrintTest, PagesAreDrawnAsPngAtTheAskedResolution) {
   EXPECT_EQ(status, 2) << printed;
 }
 
+// A plug-in of the tests' own draws inside the page and document events:
+// its calls are traced, land on the pages (an extra one too) and in the
+// pictures, and the escapes around them reach the stand-in.
+TEST_F(PrnhostUnidrvPrintTest, WhatThePluginDrawsInItsEventsIsTracedAndPrinted) {
+  const fs::path build = prntest::TestProgramFolder().parent_path();
+  const fs::path model = fs::path(Root()) / "drawmodel";
+  fs::copy(build / "samples" / "qvp4510", model, fs::copy_options::recursive);
+  std::string manifest = ReadUnidrvFile((model / "model.ini").string());
+  auto replace = [&manifest](const std::string& from, const std::string& to) {
+    const size_t at = manifest.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    manifest.replace(at, from.size(), to);
+  };
+  replace("DriverName=QV Mono Laser P4510 PCL", "DriverName=QV Unidrv Drawing");
+  replace("PrinterName=QV Mono Laser P4510 PCL", "PrinterName=QV Unidrv Drawing");
+  replace("ConfigFile=prnui.dll", "ConfigFile=UNIDRAW.DLL");
+  replace("prnui.dll=prnui.so libprnui.so", "UNIDRAW.DLL=unidrawer.so");
+  std::ofstream((model / "model.ini").string(), std::ios::binary) << manifest;
+  ToolOk("install --model '" + model.string() + "' --plugins '" + (build / "plugins").string() + ":" +
+         QV_HOST_FIXTURE_FOLDER + "'");
+
+  const std::string out = Root() + "/drawn.prn", pages = Root() + "/drawn";
+  const std::string printed = ToolOk("print --printer 'QV Unidrv Drawing' --trace escapes,gdi --png '" + pages +
+                                     "' --out '" + out + "'");
+  EXPECT_NE(Log().find("unidrawer: published IPrintCoreHelperUni\n"), std::string::npos) << Log();
+  // Per page: 0x5001 with phase 0, then the text.
+  const size_t query = printed.find("escapes: 0x00005001 in 4 out 44 -> 1 input 00000000\n");
+  const size_t text = printed.find("gdi: TextOutW 1900,3200 \"alice\"\n");
+  ASSERT_NE(query, std::string::npos) << printed;
+  ASSERT_NE(text, std::string::npos) << printed;
+  EXPECT_LT(query, text);
+  EXPECT_NE(printed.find("gdi: SaveDC\ngdi: SetTextAlign 0\ngdi: TextOutW 1900,3200 \"alice\"\ngdi: RestoreDC 1\n"),
+            std::string::npos)
+      << printed;
+  // The extra page at the end of the document, between 0x5044 1 and 0 (its
+  // own ENDPAGE draws on it as on every page).
+  const size_t extra = printed.find("gdi: StartPage\nescapes: 0x00005044 in 4 out 0 -> 1 input 01000000\n"
+                                    "gdi: StretchDIBits 0,0,480,320 SRCAND\ngdi: EndPage\n");
+  ASSERT_NE(extra, std::string::npos) << printed;
+  EXPECT_GT(printed.find("escapes: 0x00005044 in 4 out 0 -> 1 input 00000000\n"), extra) << printed;
+  const std::string log = Log();
+  EXPECT_LT(log.find("unirender: escape 0x5044 01000000\n"), log.find("unirender: escape 0x5044 00000000\n")) << log;
+
+  const std::string job = ReadUnidrvFile(out);
+  EXPECT_NE(job.find("text 1900,3200 -200 \"Arial\" #000000 \"alice\"\n%QV-UNIDRV-PAGE 2 "), std::string::npos) << job;
+  EXPECT_NE(job.find("%QV-UNIDRV-PAGE 3 5100x6600 600dpi 2 items\nimage 0,0 480,320 1x1 SRCAND\n"
+                     "text 1900,3200 -200 \"Arial\" #000000 \"alice\"\n%QV-UNIDRV-END 3 pages\n"),
+            std::string::npos)
+      << job;
+
+  // At 75 dpi the text starts at ((1900 + 100) / 8, (3200 + 100) / 8); the
+  // block covers (12, 12) to (72, 52) of the extra page.
+  const UnidrvPicture first = ReadPicture(pages + "/page-1.png");
+  EXPECT_GT(first.Dark(245, 405, 330, 440), 100);
+  const UnidrvPicture third = ReadPicture(pages + "/page-3.png");
+  EXPECT_EQ(third.Dark(14, 14, 70, 50), 56 * 36);
+  EXPECT_EQ(third.Dark(80, 60, 600, 380), 0);
+}
+
 }  // namespace
