@@ -194,6 +194,19 @@ TEST_F(PrnhostUnidrvOverlayTest, WatermarkAndTheEndOfDocumentExtraPage) {
   EXPECT_FALSE(fs::exists(plain + "/page-3.png"));  // no extra page without overlays
 }
 
+TEST_F(PrnhostUnidrvOverlayTest, BothWatermarkAnswersAtTheEndOfAPageDrawItTwice) {
+  Script("phase0=1 1 0\nphase1=0 0 0\n");
+  int status = -1;
+  const std::string printed = Print("--set wmName=Secret --trace gdi,escapes", &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::vector<std::string> lines = OverlayLines(printed);
+  EXPECT_EQ(OverlayCount(lines, "escapes: 0x00005003 in 4 out 4 -> 1 input 01000000"), 4u) << printed;
+  size_t marks = 0;
+  for (const std::string& line : lines) marks += line.find("\"CONFIDENTIAL\"") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(marks, 4u) << printed;
+  EXPECT_EQ(OverlayFind(lines, "gdi: StartPage"), -1) << "no extra page within the document\n" << printed;
+}
+
 TEST_F(PrnhostUnidrvOverlayTest, ThirtyTwoBitPrintHostRefusesOverlaysItCannotDraw) {
   int status = -1;
   std::string printed = Print("--set wmName=Secret --host32", &status);
