@@ -117,6 +117,19 @@ TEST_F(HeaderFooterContextTest, RenderDataBlockFollowsTheSettings) {
   context.BuildForRenderData();
   EXPECT_EQ(HfcField(block.userName, 64), std::u16string(63, u'n'));
 
+  // Running as SYSTEM, the job's own user is named, never the machine's
+  // default user.
+  qvplat::test::SetUserName(u"erin");
+  const DWORD job = StartJob(u"Notes.txt");
+  qvplat::test::SetUserName(u"SYSTEM");
+  context.BuildForRenderData();
+  EXPECT_EQ(HfcField(block.userName, 64), u"");  // no job known yet: no name found
+  context.Refresh(&manager, nullptr, &devmode, Printer(), job);
+  context.BuildForRenderData();
+  EXPECT_EQ(HfcField(block.userName, 64), u"erin");
+  EXPECT_EQ(HfcField(block.userId, 32), u"erin\\DESK7");
+  EndDocPrinter(Printer());
+
   // Items off: their fields are emptied, nothing to print.
   manager.options = {{"HFUserNameToPrint", "Off"}, {"HFUserIDToPrint", "Off"}, {"HFDocNameToPrint", "Off"}};
   context.BuildForRenderData();

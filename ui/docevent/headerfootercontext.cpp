@@ -137,9 +137,13 @@ const HeaderFooterJob* HeaderFooterContext::Job() {
 bool HeaderFooterContext::GetLoginUserName(std::u16string& out) {
   // A process running for another person (SYSTEM) names the job's user:
   // the record is read only then.
-  WCHAR own[256] = {};
-  DWORD size = 256;
-  const bool isOwn = GetUserNameW(own, &size) && std::u16string(reinterpret_cast<const char16_t*>(own)) != u"SYSTEM";
+  std::vector<WCHAR> own(1024, 0);
+  DWORD size = static_cast<DWORD>(own.size());
+  bool isOwn = GetUserNameW(own.data(), &size) != FALSE;
+  if (isOwn) {
+    own.back() = 0;
+    isOwn = std::u16string(own.data()) != u"SYSTEM";
+  }
   const HeaderFooterJob* job = isOwn ? nullptr : Job();
   const std::u16string jobUser = job != nullptr ? job->userName : std::u16string();
   return GetHeaderFooterLoginName(job != nullptr ? &jobUser : nullptr, out);
