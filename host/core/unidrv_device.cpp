@@ -225,7 +225,8 @@ bool UniDevice::StartDoc(const std::u16string& name, DWORD jobId) {
   inDocument_ = true;
   inPage_ = false;
   jobId_ = jobId;
-  pages_.clear();
+  page_.reset();
+  pageCount_ = 0;
   if (startDoc_ != nullptr) startDoc_(renderer_, jobId);
   trace_.Line("calls", "Unidrv StartDoc job " + std::to_string(jobId) + " \"" + qvplat::ToUtf8(name) + "\"");
   return true;
@@ -236,33 +237,36 @@ bool UniDevice::StartPage() {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  pages_.emplace_back(pdev_->page);
+  page_.emplace(pdev_->page);
+  ++pageCount_;
   inPage_ = true;
   if (startPage_ != nullptr) startPage_(renderer_);
   return true;
 }
 
 bool UniDevice::EndPage() {
-  if (!inPage_ || pages_.empty()) {
+  if (!inPage_ || !page_) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
   inPage_ = false;
-  const int number = static_cast<int>(pages_.size());
-  const UniDisplayList& page = pages_.back();
+  const UniDisplayList page = std::move(*page_);
+  page_.reset();
   if (!pictures_.empty()) {
-    const std::string path = (std::filesystem::path(pictures_) / ("page-" + std::to_string(number) + ".png")).string();
+    const std::string path =
+        (std::filesystem::path(pictures_) / ("page-" + std::to_string(pageCount_) + ".png")).string();
     if (!page.WritePng(path, pictureDpi_)) trace_.Line("calls", "the picture " + path + " cannot be written");
   }
-  return Spool(page.Record(number));
+  return Spool(page.Record(pageCount_));
 }
 
 bool UniDevice::EndDoc(bool aborted) {
   const bool wasOpen = inDocument_;
   inDocument_ = false;
   inPage_ = false;
+  page_.reset();
   if (aborted || !wasOpen) return true;
-  return Spool("%QV-UNIDRV-END " + std::to_string(pages_.size()) + " pages\n");
+  return Spool("%QV-UNIDRV-END " + std::to_string(pageCount_) + " pages\n");
 }
 
 int UniDevice::Escape(ULONG code, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
@@ -276,8 +280,8 @@ int UniDevice::Escape(ULONG code, ULONG inSize, PVOID in, ULONG outSize, PVOID o
 }
 
 void UniDevice::Draw(UniItem item) {
-  if (!inPage_ || pages_.empty()) return;
-  pages_.back().Add(std::move(item));
+  if (!inPage_ || !page_) return;
+  page_->Add(std::move(item));
 }
 
 }  // namespace prnhost::core

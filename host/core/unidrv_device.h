@@ -72,8 +72,8 @@ class UniDevice {
   // Drawing on the current page (ignored outside a page).
   void Draw(UniItem item);
 
-  // The pages of the current (or last) document, extra pages included.
-  const std::vector<UniDisplayList>& Pages() const { return pages_; }
+  // Pages started in the current (or last) document, extra pages included.
+  int PageCount() const { return pageCount_; }
 
  private:
   UniDevice(HANDLE printer, std::u16string printerName, std::unique_ptr<CoreDriver> core, const PsTrace& trace);
@@ -99,7 +99,10 @@ class UniDevice {
   bool inDocument_ = false;
   bool inPage_ = false;
   DWORD jobId_ = 0;
-  std::vector<UniDisplayList> pages_;
+  // The page being drawn; a page is let go once it is spooled, so a long
+  // document holds one page at a time.
+  std::optional<UniDisplayList> page_;
+  int pageCount_ = 0;
   std::string pictures_;
   int pictureDpi_ = 75;
 };

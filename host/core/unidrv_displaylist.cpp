@@ -129,7 +129,9 @@ std::string UniDisplayList::Record(int number) const {
         const size_t n = std::find(name, name + LF_FACESIZE, u'\0') - name;
         const std::string face = qvplat::ToUtf8(std::u16string_view(name, n));
         record += "text" + UniPoints(item.points) + " " + std::to_string(item.font.lfHeight) + " \"" + face + "\" " +
-                  UniColor(item.textColor) + " \"" + qvplat::ToUtf8(item.text) + "\"\n";
+                  UniColor(item.textColor) + " \"" + qvplat::ToUtf8(item.text) + "\"";
+        if (item.font.lfEscapement != 0) record += " turned " + std::to_string(item.font.lfEscapement);
+        record += "\n";
         break;
       }
       case UniItem::Rectangle: record += "rect" + UniPoints(item.points) + UniPaint(item) + "\n"; break;
@@ -166,13 +168,38 @@ bool UniDisplayList::WritePng(const std::string& path, int dpi) const {
         const double h = std::lround(font.lfHeight * scale);
         font.lfHeight = static_cast<LONG>(h == 0 ? (font.lfHeight < 0 ? -1 : 1) : h);
         font.lfWidth = static_cast<LONG>(std::lround(font.lfWidth * scale));
+        const LONG escapement = item.font.lfEscapement;
         font.lfEscapement = font.lfOrientation = 0;
         HFONT handle = CreateFontIndirectW(&font);
         if (handle == nullptr) break;
         HGDIOBJ old = SelectObject(dc, handle);
         SetTextColor(dc, item.textColor);
         SetTextAlign(dc, TA_LEFT | TA_TOP);
-        TextOutW(dc, px(p[0].x), py(p[0].y), item.text.c_str(), static_cast<int>(item.text.size()));
+        const int length = static_cast<int>(item.text.size());
+        if (escapement % 3600 == 0) {
+          TextOutW(dc, px(p[0].x), py(p[0].y), item.text.c_str(), length);
+        } else {
+          // Turned text (tenths of a degree, counter-clockwise): the glyphs'
+          // outlines under a rotation about the text's origin, filled.
+          const double angle = escapement / 10.0 * 3.14159265358979 / 180.0;
+          const XFORM turn{static_cast<float>(std::cos(angle)), static_cast<float>(-std::sin(angle)),
+                           static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle)),
+                           static_cast<float>(px(p[0].x)), static_cast<float>(py(p[0].y))};
+          SetGraphicsMode(dc, GM_ADVANCED);
+          SetWorldTransform(dc, &turn);
+          BeginPath(dc);
+          TextOutW(dc, 0, 0, item.text.c_str(), length);
+          EndPath(dc);
+          ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+          SetGraphicsMode(dc, GM_COMPATIBLE);
+          HBRUSH fill = CreateSolidBrush(item.textColor);
+          HGDIOBJ oldBrush = SelectObject(dc, fill);
+          HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+          FillPath(dc);
+          SelectObject(dc, oldBrush);
+          SelectObject(dc, oldPen);
+          DeleteObject(fill);
+        }
         SelectObject(dc, old);
         DeleteObject(handle);
         break;

@@ -169,8 +169,9 @@ TEST_F(PrnhostUnidrvPrintTest, TheStandInAnswersFromItsScriptAndLogsEachEscape) 
 }
 
 TEST_F(PrnhostUnidrvPrintTest, RenderDataRecordsAreLoggedAndTheFeaturesPlaceTheItems) {
-  // Records 0x2001 (HFUserNamePosition=LeftTop), 0x2004 (768 bytes, first
-  // int32 1, places 0 and -1) and 0x2008 (12 bytes).
+  // Records 0x2001 (HFUserNamePosition=LeftTop, HFDocNameToPrint=Off, padded
+  // to four bytes), 0x2004 (768 bytes, first int32 1, places 0 and -1) and
+  // 0x2008 (12 bytes).
   auto le = [](uint32_t v) {
     char text[9];
     std::snprintf(text, sizeof(text), "%02x%02x%02x%02x", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
@@ -185,23 +186,26 @@ TEST_F(PrnhostUnidrvPrintTest, RenderDataRecordsAreLoggedAndTheFeaturesPlaceTheI
     }
     return text;
   };
-  const std::string features = std::string("HFUserNamePosition\0LeftTop\0\0", 28);
+  const std::string features = std::string("HFUserNamePosition\0LeftTop\0HFDocNameToPrint\0Off\0\0", 49);
   std::string block = le(1) + "0000" "ffff" "0000" "ffff" "ffff" "ffff";
   block += std::string(2 * 768 - block.size(), '0');
-  std::string records = le(0x2001) + le(28) + hexText(features) + le(0x2004) + le(768) + block + le(0x2008) + le(12) +
+  std::string records = le(0x2001) + le(49) + hexText(features) + "000000" + le(0x2004) + le(768) + block + le(0x2008) + le(12) +
                         "0102030405060708090a0b0c";
-  const uint32_t recordBytes = (8 + 28) + (8 + 768) + (8 + 12);
+  const uint32_t recordBytes = (8 + 52) + (8 + 768) + (8 + 12);
   const std::string blob = le(0xFFFFFFFE) + le(12) + le(0x10000) + le(3) + le(recordBytes) + records + le(0xFFFFFFFF) + le(0);
   const std::string out = ToolOk("escape " + pcl_ + " 0x4B5A526A:" + blob + " 0x5006::768");
   EXPECT_NE(out.find("0x4B5A526A = 1\n"), std::string::npos) << out;
-  // The user name's place comes from its feature; the items left out stay -1.
-  EXPECT_NE(out.find("0x00005006 = 1 01000000" "0101" "ffff" "0000" "ffff"), std::string::npos) << out;
+  // The user name's place comes from its feature, the document name is
+  // turned off, the items left out stay -1.
+  EXPECT_NE(out.find("0x00005006 = 1 01000000" "0101" "ffff" "ffff" "ffff"), std::string::npos) << out;
   const std::string log = Log();
   auto upper = [](std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
   };
-  EXPECT_NE(log.find("unirender: record 0x2001 28 bytes " + upper(hexText(features)) + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("unirender: record 0x2001 49 bytes " + upper(hexText(features.substr(0, 32))) + "\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("unirender: record 0x2004 768 bytes " + upper(block.substr(0, 64)) + "\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("unirender: record 0x2008 12 bytes 0102030405060708090A0B0C\n"), std::string::npos) << log;

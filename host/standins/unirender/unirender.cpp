@@ -11,7 +11,8 @@
 //   positions=C1 ... C6            place codes written into the header/footer
 //                                  block that 0x5006 answers (default: the
 //                                  places the job's HF...Position features
-//                                  name, for the items the block prints)
+//                                  name for the items printed, -1 for those
+//                                  its HF...ToPrint features turn off)
 //   page=N  job=N                  the answers to 0x500D and 0x5043 (default
 //                                  the pages started so far, the spool job)
 //   blocks=HEX[,HEX,HEX]           the bytes of 0x5028, 0x502E and 0x5034
@@ -103,8 +104,9 @@ std::vector<std::string> Words(const std::string& value) {
 
 std::optional<long long> Number(const std::string& word) {
   if (word.empty()) return std::nullopt;
+  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
   char* end = nullptr;
-  const long long value = std::strtoll(word.c_str(), &end, 0);
+  const long long value = std::strtoll(word.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
   if (end == nullptr || *end != 0) return std::nullopt;
   return value;
 }
@@ -222,9 +224,14 @@ bool FilledBlock(Renderer& r, uint8_t* out) {
     std::memcpy(&place, out + kPlacesAt + 2 * i, 2);
     if (r.positions) {
       place = (*r.positions)[i];
-    } else if (place != -1) {
+    } else {
+      // The job's settings, where the render data carries them: an item
+      // turned off is not printed, one turned on goes to its place.
+      const auto shown = r.features.find(std::string(kItems[i]) + "ToPrint");
+      if (shown != r.features.end() && shown->second == "Off") place = -1;
+      const bool on = shown == r.features.end() ? place != -1 : shown->second == "On";
       const auto it = r.features.find(std::string(kItems[i]) + "Position");
-      if (it != r.features.end())
+      if (on && it != r.features.end())
         if (auto p = PlaceOf(it->second)) place = *p;
     }
     std::memcpy(out + kPlacesAt + 2 * i, &place, 2);
