@@ -78,14 +78,17 @@ class PrnhostUnidrvOverlayTest : public prntest::HostToolTest {
     log_ = Root() + "/standin.log";
     script_ = Root() + "/standin.ini";
     setenv("QV_STANDIN_LOG", log_.c_str(), 1);
+    Script("");
   }
   void TearDown() override {
     unsetenv("QV_STANDIN_LOG");
     unsetenv("QV_STANDIN_SCRIPT");
     prntest::HostToolTest::TearDown();
   }
+  // The renderer's answers; its three blocks are never empty here.
   void Script(const std::string& unidrv) {
-    std::ofstream(script_, std::ios::binary) << "[unidrv]\n" << unidrv;
+    const bool blocks = unidrv.find("blocks=") != std::string::npos;
+    std::ofstream(script_, std::ios::binary) << "[unidrv]\n" << (blocks ? "" : "blocks=00\n") << unidrv;
     setenv("QV_STANDIN_SCRIPT", script_.c_str(), 1);
   }
   std::string Log() const {
@@ -133,12 +136,40 @@ TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEve
   EXPECT_GE(OverlayFind(lines, "escapes: 0x00005001 in 4 out 44 -> 1 input 01000000", at), 0) << printed;
   EXPECT_EQ(OverlayFind(lines, "gdi: StartPage"), -1) << printed;
 
-  // The render data: the block with its text on, and the renderer's own
-  // 12 bytes; no security-marking record.
+  // The render data: the block with its text on, the renderer's own 12
+  // bytes and its start data, in this order; no security-marking record.
   const std::string log = Log();
   EXPECT_NE(log.find("unirender: record 0x2004 768 bytes 01000000"), std::string::npos) << log;
+  std::vector<std::string> records;
+  for (const std::string& line : OverlayLines(log))
+    if (line.rfind("unirender: record ", 0) == 0) records.push_back(line.substr(18, 6));
+  EXPECT_EQ(records, (std::vector<std::string>{"0x1002", "0x2001", "0x2004", "0x2008", "0x2009"})) << log;
   EXPECT_NE(log.find("unirender: record 0x2008 12 bytes 000000000000000000000000\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("unirender: record 0x2009 "), std::string::npos) << log;
+}
+
+TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {
+  // The places are settings of their own, which reach the renderer in the
+  // feature record: the printer's default document settings move the page
+  // number to the right top.
+  RunOk("set --printer 'QV Mono Laser P4510 PCL' --occasion 1 HFPageNumberPosition=RightTop");
+  int status = -1;
+  const std::string printed = Print("--set HFPageNumberToPrint=On --trace gdi,escapes", &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::vector<std::string> lines = OverlayLines(printed);
+  const long number = OverlayFind(lines, "gdi: TextOutW 0,0 \"Page 1");
+  ASSERT_GT(number, 0) << printed;
+  const std::string offset = lines[static_cast<size_t>(number) - 1];
+  ASSERT_EQ(offset.rfind("escapes: 0x00005004 in 8 out 0 -> 1 input ", 0), 0u) << printed;
+  const std::string hex = offset.substr(offset.size() - 16);
+  const auto word = [&hex](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<uint32_t>(std::stoul(hex.substr(at + 2 * i, 2), nullptr, 16));
+    return v;
+  };
+  EXPECT_GT(word(0), 4000u) << offset;  // A4 at 600 dpi is 4,960 wide
+  EXPECT_EQ(word(8), 0u) << offset;
+  const std::string log = Log();
+  EXPECT_NE(log.find("unirender: record 0x2001 "), std::string::npos) << log;
 }
 
 TEST_F(PrnhostUnidrvOverlayTest, WatermarkAndTheEndOfDocumentExtraPage) {
@@ -186,7 +217,7 @@ TEST_F(PrnhostUnidrvOverlayTest, WatermarkAndTheEndOfDocumentExtraPage) {
   ASSERT_TRUE(fs::exists(pages + "/page-3.png")) << printed;
   for (const char* page : {"/page-1.png", "/page-3.png"})
     EXPECT_GT(OverlayMarkedPixels(pages + page, 100, 380, 540, 500), 500) << page;
-  unsetenv("QV_STANDIN_SCRIPT");
+  Script("");
   const std::string plain = Root() + "/plain";
   const std::string plainRun = Print("--png '" + plain + "'", &status);
   ASSERT_EQ(status, 0) << plainRun;
