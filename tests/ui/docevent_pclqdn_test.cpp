@@ -4,7 +4,11 @@
 // each document, the page routine's answers and the reset's block.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,9 +16,14 @@
 #include <vector>
 
 #include "framework/devmode/privatedevmode.h"
+#include "host/core/core_driver.h"
 #include "platform/gdi/printerdriver.h"
+#include "platform/testhooks.h"
 #include "platform/wingdi.h"
+#include "platform/winspool.h"
+#include "platform/winuser.h"
 #include "ps/common/privateescapes.h"
+#include "tests/host/core_test_support.h"
 #include "tests/support/sample_printer.h"
 #include "ui/docevent/doceventpclqdn.h"
 
@@ -31,6 +40,7 @@ class PclRendererDriver : public qvplat::PrinterDriverProvider {
   size_t document = 0;
   std::map<int32_t, Qvpf::PageOverlayReply> replies;  // by phase
   std::vector<BYTE> renderData;
+  bool renderedElsewhere = false;  // the query of a pending notice answers 2
 
   std::vector<int> Codes() const {
     std::vector<int> codes;
@@ -66,8 +76,16 @@ class PclRendererDriver : public qvplat::PrinterDriverProvider {
     if (fail.count(code) != 0) return 0;
     auto* out = static_cast<BYTE*>(pvOut);
     switch (static_cast<uint32_t>(code)) {
-      case Qvpf::kQueryEscape:
+      case Qvpf::kQueryEscape: {
+        DWORD selector = 0;
+        if (in != nullptr && cjIn >= 4) std::memcpy(&selector, in, 4);
+        if (renderedElsewhere && selector == Qvpf::kQueryNoticePending && cjOut >= 4) {
+          const DWORD two = 2;
+          std::memcpy(out, &two, 4);
+          return 1;
+        }
         return 0;  // no devmode of its own
+      }
       case Qvpf::kRenderDataEscape:
         renderData.assign(in, in + cjIn);
         return 1;
@@ -254,6 +272,68 @@ TEST_F(DocEventPclTest, PageRoutineAnswersAndTheExtraPage) {
   EXPECT_TRUE(sent);
   driver.fail = {static_cast<int>(Qvpf::kHeaderFooterBlockEscape)};
   EXPECT_EQ(Event(DOCUMENTEVENT_RESETDCPOST), -1);
+}
+
+// The PCL model's printer, installed by the host tool into the test's root.
+class DocEventPclModelTest : public DocEventPclTest {
+ protected:
+  void SetUp() override {
+    DocEventPclTest::SetUp();
+    const std::filesystem::path build = prntest::TestProgramFolder().parent_path();
+    const std::string tool = "QV_SYSTEM_ROOT='" + Root() + "' '" + (build / "host" / "prnhost").string() + "' ";
+    const std::string file = Root() + "/pcl-default.devmode";
+    ASSERT_EQ(std::system((tool + "install --model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+                           (build / "plugins").string() + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    // The printer's default devmode, as the core and the plug-in make it.
+    ASSERT_EQ(std::system((tool + "ui devmode --printer 'QV Mono Laser P4510 PCL' default --out '" + file +
+                           "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), sizeof(DEVMODEW));
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QV Mono Laser P4510 PCL"), &pcl, &defaults));
+    const auto* devmode = reinterpret_cast<const DEVMODEW*>(bytes.data());
+    qvplat::test::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192");
+    events = std::make_unique<CDocEventPCLQDN>(pcl);
+    ASSERT_GT(events->SetDevmodeCopy(devmode, false, static_cast<ULONG>(bytes.size())), 0);
+    ASSERT_NE(events->PrivateSection(), nullptr);
+    // The Unidrv core's helper answers for the features the GPD holds.
+    std::string error;
+    core = prnhost::core::CoreDriver::OpenUnidrv(prntest::SampleGpd(), error);
+    ASSERT_NE(core, nullptr) << error;
+    events->Dispatch(DOCUMENTEVENT_RESETDCPRE, hdc, 0, nullptr, 0, nullptr, core->Helper());
+    ASSERT_EQ(events->BindDeviceModel(), 1);
+  }
+  void TearDown() override {
+    events.reset();
+    core.reset();
+    if (pcl != nullptr) ClosePrinter(pcl);
+    DocEventPclTest::TearDown();
+  }
+  HANDLE pcl = nullptr;
+  std::unique_ptr<prnhost::core::CoreDriver> core;
+};
+
+TEST_F(DocEventPclModelTest, PrintHostFailsAWatermarkUnlessTheRendererRunsElsewhere) {
+  ASSERT_EQ(events->Model().SetOptionWide("wmName", u"Secret"), S_OK);
+  qvplat::test::ClearMessageBoxes();
+  const DWORD job = 9;
+  EXPECT_EQ(events->Dispatch(DOCUMENTEVENT_STARTDOCPOST, hdc, sizeof(job), const_cast<DWORD*>(&job), 0, nullptr,
+                             core->Helper()),
+            -1);
+  ASSERT_EQ(qvplat::test::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(qvplat::test::RecordedMessageBoxes()[0].request.caption, u"Print");
+  // Rendered later elsewhere (renderer mode 3): the document starts.
+  qvplat::test::ClearMessageBoxes();
+  driver.renderedElsewhere = true;
+  EXPECT_EQ(events->Dispatch(DOCUMENTEVENT_STARTDOCPOST, hdc, sizeof(job), const_cast<DWORD*>(&job), 0, nullptr,
+                             core->Helper()),
+            1);
+  EXPECT_TRUE(qvplat::test::RecordedMessageBoxes().empty());
 }
 
 }  // namespace
