@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/description/resourcehandler.h"
 #include "framework/devmode/privatedevmode.h"
 #include "host/core/core_driver.h"
 #include "platform/gdi/printerdriver.h"
@@ -279,6 +280,8 @@ class DocEventPclModelTest : public DocEventPclTest {
  protected:
   void SetUp() override {
     DocEventPclTest::SetUp();
+    // Modules loaded before this test's platform reset are gone.
+    Qvpf::CResourceAccess::ReleaseShared();
     const std::filesystem::path build = prntest::TestProgramFolder().parent_path();
     const std::string tool = "QV_SYSTEM_ROOT='" + Root() + "' '" + (build / "host" / "prnhost").string() + "' ";
     const std::string file = Root() + "/pcl-default.devmode";
@@ -311,6 +314,7 @@ class DocEventPclModelTest : public DocEventPclTest {
   void TearDown() override {
     events.reset();
     core.reset();
+    Qvpf::CResourceAccess::ReleaseShared();
     if (pcl != nullptr) ClosePrinter(pcl);
     DocEventPclTest::TearDown();
   }
