@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/seed_driver.h"
-#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/drawing/faxcoversheet.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ void ExerciseFaxRecord(const uint8_t* data, size_t size) {
                                 &head.senderLine2,   &head.senderItemB,     &head.senderItemA, &head.senderLine3};
   for (int i = 0; i < 8; ++i)
     if (present & (1u << i)) *fields[i] = strings[i].data();
-  const uint32_t packedSize = Qvpf::FaxJobRecordPackedSize(head);
+  const uint32_t packedSize = Qvpf::FaxJobRecord::PackedSize(head);
   std::vector<uint8_t> block(packedSize);
-  if (!Qvpf::PackFaxJobRecord(head, block.data(), packedSize)) __builtin_trap();
+  if (!Qvpf::FaxJobRecord::Pack(head, block.data(), packedSize)) __builtin_trap();
   Qvpf::FaxJobRecord packed;
   std::memcpy(&packed, block.data(), sizeof packed);
-  if (Qvpf::FaxJobRecordPackedSize(packed) != packedSize) __builtin_trap();
-  if (Qvpf::GetFaxRecipients(packed).size() != Qvpf::GetFaxRecipients(head).size()) __builtin_trap();
-  if (packedSize > sizeof(Qvpf::FaxJobRecord) && Qvpf::PackFaxJobRecord(head, block.data(), packedSize - 1))
+  if (Qvpf::FaxJobRecord::PackedSize(packed) != packedSize) __builtin_trap();
+  if (Qvpf::FaxJobRecord::GetRecipients(packed).size() != Qvpf::FaxJobRecord::GetRecipients(head).size()) __builtin_trap();
+  if (packedSize > sizeof(Qvpf::FaxJobRecord) && Qvpf::FaxJobRecord::Pack(head, block.data(), packedSize - 1))
     __builtin_trap();
 }
 

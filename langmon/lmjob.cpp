@@ -15,6 +15,13 @@ constexpr DWORD kWriteAttempts = 50;
 constexpr DWORD kWriteAttemptPauseMs = 1000;
 constexpr DWORD kJobEndWaitLimitMs = 60000;
 constexpr DWORD kDeleteCheckIntervalMs = 250;
+// The pauses of a device that takes nothing yet: the spooler writes again.
+constexpr DWORD kBusyDevicePauseMs = 4000;
+constexpr DWORD kBusyDeviceRetryMs = 10000;
+constexpr DWORD kBusyEndedPauseMs = 2000;
+constexpr DWORD kHeldOutputPauseMs = 1000;
+constexpr DWORD kWriteTimeoutPauseMs = 1000;
+constexpr DWORD kHeaderExchangeAgeMs = 20000;
 constexpr char kJobUel[] = "\x1B%-12345X";
 
 void SetUsbTimeouts(PortRecord* port, bool usb) {
@@ -121,6 +128,14 @@ BOOL WriteToPort(PortRecord* port, const BYTE* data, DWORD length, DWORD* writte
   if (!ok) {
     port->writeFailed = 1;
     port->lastWriteError = error;
+    // The device cancelled what it was printing: the jobs sent before this
+    // one are released.
+    if ((port->kind & PortUsb) && error == ERROR_CANCELLED && (port->state & JobStarted) &&
+        !(port->state & DeviceBusy) && IsNewerThanWindows2000()) {
+      EnterMonitorLock(port);
+      ReleaseJobs(port, false);
+      LeaveMonitorLock(port);
+    }
   }
   if ((port->portMode & 2) && (port->state & JobStarted) && (*written || error == ERROR_TIMEOUT))
     port->deviceReady = 1;
@@ -163,6 +178,7 @@ void ClearPerJobFields(PortRecord* port) {
   port->deviceIdCached = 0;
   port->dataLost = 0;
   port->dataLostError = 0;
+  port->jobManaged = 0;
   port->jobNameFromData = 0;
   port->deleteCheckTick = 0;
 }
@@ -176,6 +192,34 @@ bool IsLostConnection(DWORD error) {
 void NoteLostData(PortRecord* port, DWORD error) {
   if (!port->dataLost) port->dataLostError = error ? error : ERROR_GEN_FAILURE;
   port->dataLost = 1;
+}
+
+// "PrintingPriority" of the monitor's own key (through the spooler's
+// registry callbacks) becomes the calling spooler thread's priority for the
+// job; the thread's own priority comes back at the job's end.
+void RaiseJobThreadPriority(PortRecord* port) {
+  const MONITORINIT* init = Monitor().init;
+  if (!init || !init->pMonitorReg || !init->hckRegistryRoot || port->priorityThreadId) return;
+  const MONITORREG& reg = *init->pMonitorReg;
+  if (!reg.fpOpenKey || !reg.fpQueryValue || !reg.fpCloseKey) return;
+  HANDLE key = nullptr;
+  if (reg.fpOpenKey(init->hckRegistryRoot, u"", KEY_READ, &key, init->hSpooler) != ERROR_SUCCESS || !key) return;
+  DWORD type = 0, value = 0, size = sizeof(value);
+  const LONG rc = reg.fpQueryValue(key, u"PrintingPriority", &type, reinterpret_cast<BYTE*>(&value), &size,
+                                   init->hSpooler);
+  reg.fpCloseKey(key, init->hSpooler);
+  if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value)) return;
+  const int previous = GetThreadPriority(GetCurrentThread());
+  if (previous == THREAD_PRIORITY_ERROR_RETURN) return;
+  if (!SetThreadPriority(GetCurrentThread(), static_cast<int>(value))) return;
+  port->savedThreadPriority = previous;
+  port->priorityThreadId = GetCurrentThreadId();
+}
+
+void RestoreJobThreadPriority(PortRecord* port) {
+  if (!port->priorityThreadId || port->priorityThreadId != GetCurrentThreadId()) return;
+  SetThreadPriority(GetCurrentThread(), static_cast<int>(port->savedThreadPriority));
+  port->priorityThreadId = 0;
 }
 
 }  // namespace
@@ -364,6 +408,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
   if (!node) node = CreatePrinterNode(port->printerName, port, true);
   port->currentPrinter = node;
   if (JobIsManaged(port)) {
+    port->jobManaged = 1;
     port->statusExchange = 0;
     port->state |= HeaderPending;
     if ((port->kind & PortUsb) && !port->jobsHead) DrainDeviceInput(port);
@@ -374,6 +419,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     else CreateHostJobName(port->jobName, sizeof(port->jobName));
     PublishSendingJobInfo(port, true);
     SetJobStatusBits(port, 1, true);
+    RaiseJobThreadPriority(port);
   }
   LeaveMonitorLock(port);
   if (haveMutex) ReleaseIoMutex(port);
@@ -392,6 +438,7 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
   *pcbWritten = 0;
   if (!(port->state & HeaderPending) && !(port->state & HeaderSent)) {
     // Unmanaged: the data passes byte for byte.
+    port->writeStarted = 1;
     if (!(port->state & LowerJobOpen) && !StartSavedLowerJob(port)) return FALSE;
     const BOOL ok = WriteToPort(port, pBuffer, cbBuf, pcbWritten);
     if (!ok) NoteLostData(port, GetLastError());
@@ -409,6 +456,16 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
     if (JobStatusAtSpooler(port) & JOB_STATUS_DELETING) port->state |= DiscardData;
   }
   port->carryPending = 0;
+  if ((port->kind & PortUsb) && (port->state & DeviceBusy) && !(port->state & DiscardData)) {
+    // A busy USB device: its status is read again after a pause, and the
+    // spooler writes again after a longer one.
+    Sleep(kBusyDevicePauseMs);
+    UpdatePrinterStatus(port);
+    ReleaseIoMutex(port);
+    Sleep(kBusyDeviceRetryMs);
+    SetLastError(0);
+    return TRUE;
+  }
   if ((port->kind & PortUsb) && !(port->state & LowerJobOpen) && !StartSavedLowerJob(port)) {
     ReleaseIoMutex(port);
     Sleep(4000);
@@ -420,8 +477,30 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
     SetLastJobNodeName(port, port->jobName, 1);
   }
   if (port->state & HeaderPending) {
-    if (!(port->state & HeaderSent)) UpdatePrinterStatus(port);
+    const bool busyBefore = (port->state & DeviceBusy) != 0;
+    if (!(port->state & HeaderSent) || port->lastHeaderTick == -1 ||
+        GetTickCount() - static_cast<DWORD>(port->lastHeaderTick) >= kHeaderExchangeAgeMs) {
+      UpdatePrinterStatus(port);
+      port->lastHeaderTick = -1;
+    }
+    if (busyBefore && !(port->state & DeviceBusy)) {
+      ReleaseIoMutex(port);
+      Sleep(kBusyEndedPauseMs);
+      SetLastError(0);
+      return TRUE;
+    }
     if (port->state & DeviceReady) {
+      if ((port->state & HeaderSent) && port->pendingLength) {
+        // The rest of a header taken in part goes out before any data.
+        DWORD none = 0;
+        WritePortData(port, nullptr, 0, &none, false, false);
+        if (port->pendingLength) {
+          ReleaseIoMutex(port);
+          if (port->holdOutput == 1) Sleep(kHeldOutputPauseMs);
+          SetLastError(0);
+          return TRUE;
+        }
+      }
       if (!(port->state & HeaderSent)) {
         PjlHeaderOptions options;
         FillHeaderOptions(port, &options, (port->kind & PortUsb) != 0);
@@ -434,6 +513,7 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
             length ? WritePortData(port, reinterpret_cast<BYTE*>(header), length, &written, false, false) : TRUE;
         if (!ok && written < length && port->pendingLength) {
           ReleaseIoMutex(port);
+          if (port->holdOutput == 1) Sleep(kHeldOutputPauseMs);
           SetLastError(0);
           return TRUE;
         }
@@ -442,6 +522,15 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
         if (!ok && written == 0) NoteLostData(port, port->lastWriteError ? port->lastWriteError : GetLastError());
         port->state |= HeaderSent;
         port->state &= ~JobsReleased;
+        if (port->portMode & 2) port->deviceReady = 1;
+        port->lastHeaderTick = written == 1 && length > 1 ? static_cast<LONG>(GetTickCount()) : -1;
+        if (ok && written && written < length) {
+          // Only part of the header went out: its rest is pending and
+          // goes first at the next call.
+          ReleaseIoMutex(port);
+          SetLastError(0);
+          return TRUE;
+        }
       }
       port->state &= ~HeaderPending;
     } else if (!(port->state & DeviceBusy)) {
@@ -480,7 +569,13 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
     port->sniffCopyLength = 0;
   }
   KeepTail(port, pBuffer, cbBuf);
+  const DWORD keptError = port->lastWriteError;
+  const bool refused = port->writeFailed != 0;
   ReleaseIoMutex(port);
+  // A device that is slow to take data is given a second.
+  if (keptError == ERROR_TIMEOUT && ((port->kind & PortUsb) || (credit && port->deviceReady)))
+    Sleep(kWriteTimeoutPauseMs);
+  if (credit && refused) Sleep(kWriteTimeoutPauseMs);
   if (!ok) {
     if (IsLostConnection(error)) {
       NoteLostData(port, error);
@@ -570,6 +665,48 @@ BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent) {
   return cancelled ? TRUE : FALSE;
 }
 
+namespace {
+
+// Whether the device's messages follow the job to its end, so that the job
+// is reported printed when the device says it has finished it.
+bool JobFollowedByStatus(const PortRecord* port) {
+  return port->printers && (port->kind & PortBidi) && !(port->kind & PortShared) && port->writeStarted &&
+         (port->state & HeaderSent) && (port->state & DeviceReady) && PollerFollowsJobs(port);
+}
+
+// The job list at the end of a managed job whose header did not go out, or
+// of one the spooler wrote nothing of (under the port lock). Nothing of such
+// a job is followed at the device: the monitor reports it itself
+// (deleteCount) once its data has all gone out. The jobs queued before an
+// empty one are reported printed when all their data reached the port.
+void SettleJobList(PortRecord* port, bool headerSent) {
+  const bool nothingWritten = !port->writeStarted;
+  if (headerSent && !nothingWritten) return;
+  const DWORD zero = 0;
+  SetStatusValue(port, "PrinterQueue", &zero, 4);
+  PublishStatusRecords(port);
+  if (nothingWritten) {
+    JobNode* last = LastJobNode(port);
+    while (port->jobsHead && port->jobsHead != last) {
+      JobNode* node = port->jobsHead;
+      if ((node->flags & 0x20) && !(node->flags & 0x10)) ReportJobPrinted(port, node->printer, node->jobId, 1);
+      DropJobNode(port, node);
+    }
+    if (last) DropJobNode(port, last);
+    port->deleteCount += 255;
+    SetPrinterStatusJobBit(port, false);
+  }
+  if (((port->state & JobsReleased) || !headerSent) && !(port->kind & PortTcp)) {
+    if (!(port->state & JobsReleased)) ReleaseJobs(port, false);
+    SetPrinterStatusJobBit(port, false);
+  }
+  port->state &= ~JobsReleased;
+  if (!headerSent && !(port->kind & PortTcp))
+    while (port->jobsHead) DropJobNode(port, port->jobsHead);
+}
+
+}  // namespace
+
 BOOL LmEndDocPort(HANDLE hPort) {
   auto* port = static_cast<PortRecord*>(hPort);
   if (!port) {
@@ -580,7 +717,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
     port->state &= ~DocumentProbe;
     return TRUE;
   }
-  const bool managed = (port->state & (HeaderSent | HeaderPending)) != 0;
+  const bool managed = port->jobManaged || (port->state & (HeaderSent | HeaderPending)) != 0;
   if (!managed) {
     BOOL ended = TRUE;
     DWORD error = 0;
@@ -605,6 +742,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
     const bool lost = port->dataLost != 0;
     const DWORD lostError = port->dataLostError;
     if (!lost) ReportJobPrinted(port, nullptr, port->jobId, 1);
+    RestoreJobThreadPriority(port);
     port->docOpen = 0;
     HeapFreeIfAny(port->docInfo);
     port->docInfo = nullptr;
@@ -627,7 +765,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
     Sleep(1000);
     port->state |= JobCancelled | JobCancelMark;
     NoteLostData(port, ERROR_PRINT_CANCELLED);
-  } else if (!PollerFollowsJobs(port)) {
+  } else if (!JobFollowedByStatus(port)) {
     // Nothing follows the job on the device here: the monitor reports the
     // job printed itself once it has all gone out. A job the poller follows
     // is reported when the device says it has finished.
@@ -635,7 +773,9 @@ BOOL LmEndDocPort(HANDLE hPort) {
   }
   if (!port->jobEnded) {
     const bool known = port->emulation == 1 || port->emulation == 2 || port->emulation == -1;
-    if (!(port->state & JobCancelled) && (((port->state & HeaderSent) && !(port->state & DeviceBusy)) || known)) {
+    // (A job whose device turned out another model goes without any PJL.)
+    if (!(port->state & JobCancelled) &&
+        (((port->state & HeaderSent) && !(port->state & DeviceBusy)) || (known && port->supportedModel))) {
       if (port->kind & PortTcp) {
         SetLastJobNodeName(port, port->jobName, 2);
       } else {
@@ -646,8 +786,9 @@ BOOL LmEndDocPort(HANDLE hPort) {
         char trailer[1024];
         const DWORD length = BuildPjlJobTrailer(trailer, options, port);
         DWORD written = 0;
-        if (!WritePortData(port, reinterpret_cast<BYTE*>(trailer), length, &written, true, false) ||
-            port->pendingLength)
+        // A rest that stays pending goes out below, within its bound.
+        if (!WritePortData(port, reinterpret_cast<BYTE*>(trailer), length, &written, true, false) &&
+            !port->pendingLength)
           NoteLostData(port, port->lastWriteError ? port->lastWriteError : ERROR_TIMEOUT);
         SetLastJobNodeName(port, port->trailerName, 2);
       }
@@ -674,6 +815,9 @@ BOOL LmEndDocPort(HANDLE hPort) {
   port->docInfoLevel = 0;
   if (!(port->state & JobsReleased)) PublishSendingJobInfo(port, false);
   SetJobStatusBits(port, 0x11000107, false);
+  EnterMonitorLock(port);
+  SettleJobList(port, (port->state & HeaderSent) != 0);
+  LeaveMonitorLock(port);
   port->lastJobEndTick = GetTickCount();
   port->state &= ~(JobStarted | HeaderSent | HeaderPending);
   if (haveMutex) ReleaseIoMutex(port);
@@ -717,6 +861,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
   port->statusExchange = 0;
   port->portMode &= ~DWORD{2};
   port->jobEnded = 1;
+  RestoreJobThreadPriority(port);
   if (lost) {
     SetLastError(port->dataLostError);
     return FALSE;

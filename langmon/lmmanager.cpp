@@ -88,7 +88,15 @@ void OpenNodePrinter(PrinterNode* node) {
   if (node->openPrinterEvent) SetEvent(node->openPrinterEvent);
 }
 
-void FreeNode(PrinterNode* node) {
+void AppendNode(PortRecord* port, PrinterNode* node) {
+  PrinterNode** tail = &port->printers;
+  while (*tail) tail = &(*tail)->next;
+  *tail = node;
+}
+
+}  // namespace
+
+void FreePrinterNode(PrinterNode* node) {
   if (node->manager && node->CloseManager) node->CloseManager(node->manager);
   if (node->managerModule) FreeLibrary(node->managerModule);
   if (node->printer) ClosePrinter(node->printer);
@@ -97,14 +105,6 @@ void FreeNode(PrinterNode* node) {
   HeapFreeIfAny(node->printerName);
   HeapFreeIfAny(node);
 }
-
-void AppendNode(PortRecord* port, PrinterNode* node) {
-  PrinterNode** tail = &port->printers;
-  while (*tail) tail = &(*tail)->next;
-  *tail = node;
-}
-
-}  // namespace
 
 PrinterNode* FindPrinterNode(const WCHAR* printerName, PortRecord* port) {
   if (!printerName) return nullptr;
@@ -120,6 +120,7 @@ PrinterNode* CreatePrinterNode(const WCHAR* printerName, PortRecord* port, bool 
   auto* node = static_cast<PrinterNode*>(HeapAllocCleared(sizeof(PrinterNode)));
   if (!node) return nullptr;
   node->modelMask = mask;
+  node->port = port;
   node->printerName = HeapCopyWideString(printerName);
   if (IsPrinterRegistered(printerName)) BindManager(node, true);
   HANDLE manager = nullptr;
@@ -132,7 +133,7 @@ PrinterNode* CreatePrinterNode(const WCHAR* printerName, PortRecord* port, bool 
   }
   node->manager = manager;
   if (!ManagerServesPort(node, port)) {
-    FreeNode(node);
+    FreePrinterNode(node);
     return nullptr;
   }
   AppendNode(port, node);
@@ -178,17 +179,19 @@ BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port) {
     *link = node->next;
     if (node->stopEvent) SetEvent(node->stopEvent);
     if (node->thread) {
-      // The node's own thread lets go of itself; another thread's is joined
-      // when the port closes.
-      if (node->threadId == GetCurrentThreadId()) CloseHandle(node->thread);
-      else AppendBytes(&port->retiredThreads, &port->retiredThreadsLength, reinterpret_cast<const BYTE*>(&node->thread),
-                       sizeof(HANDLE));
+      // Joined when the port closes (also when the node's own thread is the
+      // caller: it still uses the port's lock on its way out).
+      AppendBytes(&port->retiredThreads, &port->retiredThreadsLength, reinterpret_cast<const BYTE*>(&node->thread),
+                  sizeof(HANDLE));
       node->thread = nullptr;
     }
     if (port->currentPrinter == node) port->currentPrinter = nullptr;
     for (JobNode* job = port->jobsHead; job; job = job->next)
       if (job->printer == node) job->printer = nullptr;
-    FreeNode(node);
+    // A running notification thread may be inside a manager call with the
+    // node's entry points: it frees the node itself on its way out.
+    if (node->threadLive) node->flags |= NodeRetired;
+    else FreePrinterNode(node);
     return TRUE;
   }
   return FALSE;
@@ -219,10 +222,12 @@ void StopNotificationThreads(PortRecord* port) {
 
 void StartNotificationThread(PortRecord* port, PrinterNode* node) {
   DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 16384, PortNotificationThread, port, CREATE_SUSPENDED, &id);
+  node->port = port;
+  HANDLE thread = CreateThread(nullptr, 16384, PortNotificationThread, node, CREATE_SUSPENDED, &id);
   if (!thread) return;
   node->threadId = id;
   node->thread = thread;
+  node->threadLive = 1;
   ResumeThread(thread);
 }
 

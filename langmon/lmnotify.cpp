@@ -25,13 +25,6 @@ enum NotifyIndex {
   kNotifyHandleCount
 };
 
-PrinterNode* NodeOfThread(PortRecord* port) {
-  const DWORD id = GetCurrentThreadId();
-  for (PrinterNode* node = port->printers; node; node = node->next)
-    if (node->threadId == id) return node;
-  return nullptr;
-}
-
 // A named event built from a prefix and the printer name. A name that does
 // not fit is skipped, never cut into another printer's; so is a name held
 // by an object of another type. A skipped event is an unnamed one that no
@@ -48,15 +41,28 @@ HANDLE NamedPrinterEvent(const char* prefix, const char* printer, bool openFirst
   return event ? event : CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
+bool SamePortName(const WCHAR* a, const WCHAR* b) {
+  for (;; ++a, ++b) {
+    WCHAR x = *a, y = *b;
+    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - 32);
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
+// Called without the monitor lock: the manager may reach the spooler and
+// the registry, which other threads may hold while they wait for the lock.
 bool ReadManagerPort(PrinterNode* node, PortRecord* port, bool* same) {
   BYTE buffer[516] = {};
   DWORD needed = 0;
   if (node->GetPrinterStatusW(node->manager, u"Port", buffer, sizeof(buffer), &needed) != 0) return false;
   DWORD named = 0;
   std::memcpy(&named, buffer, 4);
-  const auto* name = reinterpret_cast<const WCHAR*>(buffer + 4);
+  auto* name = reinterpret_cast<WCHAR*>(buffer + 4);
+  name[255] = 0;
   // The name is compared with this port's without regard to case.
-  *same = !named || !name[0] || FindPortByName(port, name) == port;
+  *same = !named || !name[0] || SamePortName(name, port->portName);
   return true;
 }
 
@@ -82,57 +88,70 @@ void HandleJobEvent(PortRecord* port, HANDLE printer) {
 
 }  // namespace
 
+// The node stays allocated while this thread runs (a removed node is only
+// marked retired and left to it), so its entry points and manager handle
+// can be used between the locked steps. Every manager call and every entry
+// of the monitor is made without the monitor lock.
 DWORD PortNotificationThread(LPVOID parameter) {
-  auto* port = static_cast<PortRecord*>(parameter);
-  if (port->kind & PortShared) return 0;
-  EnterMonitorLock(port);
-  PrinterNode* node = NodeOfThread(port);
-  if (!node || !node->SetNotificationEventExA || !node->GetPrinterStatusA || !node->KillNotificationEvent ||
-      !node->GetPrinterStatusW) {
-    LeaveMonitorLock(port);
-    return 0;
-  }
-  char* printer = WideToAnsi(node->printerName);
+  auto* node = static_cast<PrinterNode*>(parameter);
+  PortRecord* port = node->port;
   HANDLE events[kNotifyHandleCount] = {};
-  events[kWaitClosing] = port->closingEvent;
-  for (int i : {kWaitPortChanged, kWaitNameChanged, kWaitManagerEnding, kWaitExtChanged})
-    events[i] = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  events[kWaitDeletePrinter] = NamedPrinterEvent(kDeletePrinterEvent, printer, false);
-  events[kWaitStartStatus] = NamedPrinterEvent(kStartStatusEvent, "", true);
-  events[kWaitJobEvent] = NamedPrinterEvent(kJobEvent, printer, true);
-  events[kWaitStop] = node->stopEvent;
-  HeapFreeIfAny(printer);
-  HANDLE registered[4] = {events[kWaitPortChanged], events[kWaitNameChanged], events[kWaitManagerEnding], events[kWaitExtChanged]};
   ULONGLONG registration = 0;
-  bool ok = true;
-  for (HANDLE event : events) ok = ok && event;
-  ok = ok && node->SetNotificationEventExA(node->manager, 4, "Port;PrinterName;TerminateManager;PrinterExtStatus",
-                                           registered, &registration) == 0;
-  bool same = true;
-  DWORD terminate = 0, needed = 0;
-  if (ok) ok = ReadManagerPort(node, port, &same);
-  if (ok && !same) SetEvent(events[kWaitPortChanged]);
-  if (ok)
-    ok = node->GetPrinterStatusA(node->manager, "TerminateManager", reinterpret_cast<BYTE*>(&terminate), 4,
-                                 &needed) == 0;
-  if (ok && terminate) {
-    port->state |= ManagerChanged;
-    SetEvent(events[kWaitManagerEnding]);
+  bool ok = false, removeNode = false, registrationLive = false;
+
+  EnterMonitorLock(port);
+  const bool usable = !(node->flags & NodeRetired) && !(port->kind & PortShared) && node->manager &&
+                      node->SetNotificationEventExA && node->GetPrinterStatusA && node->KillNotificationEvent &&
+                      node->GetPrinterStatusW;
+  if (usable) {
+    char* printer = WideToAnsi(node->printerName);
+    events[kWaitClosing] = port->closingEvent;
+    for (int i : {kWaitPortChanged, kWaitNameChanged, kWaitManagerEnding, kWaitExtChanged})
+      events[i] = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    events[kWaitDeletePrinter] = NamedPrinterEvent(kDeletePrinterEvent, printer, false);
+    events[kWaitStartStatus] = NamedPrinterEvent(kStartStatusEvent, "", true);
+    events[kWaitJobEvent] = NamedPrinterEvent(kJobEvent, printer, true);
+    events[kWaitStop] = node->stopEvent;
+    HeapFreeIfAny(printer);
+    ok = true;
+    for (HANDLE event : events) ok = ok && event;
   }
   LeaveMonitorLock(port);
 
-  bool removeNode = false, registrationLive = ok;
+  HANDLE registered[4] = {events[kWaitPortChanged], events[kWaitNameChanged], events[kWaitManagerEnding],
+                          events[kWaitExtChanged]};
+  ok = ok && node->SetNotificationEventExA(node->manager, 4, "Port;PrinterName;TerminateManager;PrinterExtStatus",
+                                           registered, &registration) == 0;
+  registrationLive = ok;
+  bool same = true;
+  DWORD terminate = 0, needed = 0;
+  if (ok) ok = ReadManagerPort(node, port, &same);
+  if (ok) ok = node->GetPrinterStatusA(node->manager, "TerminateManager", reinterpret_cast<BYTE*>(&terminate), 4,
+                                       &needed) == 0;
+  if (ok && !same) SetEvent(events[kWaitPortChanged]);
+  if (ok && terminate) {
+    EnterMonitorLock(port);
+    port->state |= ManagerChanged;
+    LeaveMonitorLock(port);
+    SetEvent(events[kWaitManagerEnding]);
+  }
+
   while (ok) {
     const DWORD result = WaitForMultipleObjects(kNotifyHandleCount, events, FALSE, INFINITE);
     const DWORD index = result - WAIT_OBJECT_0;
     if (index == kWaitClosing || index == kWaitStop || index >= kNotifyHandleCount) break;
     EnterMonitorLock(port);
-    node = NodeOfThread(port);
-    if (!node) {  // removed meanwhile
-      LeaveMonitorLock(port);
-      registrationLive = false;
-      break;
+    const bool retired = (node->flags & NodeRetired) != 0;
+    HANDLE printerHandle = node->printer;
+    HANDLE closedManager = nullptr;
+    if (!retired && index == kWaitManagerEnding) port->state |= ManagerChanged;
+    if (!retired && index == kWaitStartStatus) {
+      // The status tools restarted: the node lets go of its manager.
+      closedManager = node->manager;
+      node->manager = nullptr;
     }
+    LeaveMonitorLock(port);
+    if (retired) break;
     bool end = false;
     switch (index) {
       case kWaitPortChanged:
@@ -142,25 +161,17 @@ DWORD PortNotificationThread(LPVOID parameter) {
       case kWaitNameChanged:
         break;  // the node keeps the spooler's name
       case kWaitManagerEnding:
-        port->state |= ManagerChanged;
-        end = removeNode = true;
-        break;
       case kWaitDeletePrinter:
         end = removeNode = true;
         break;
       case kWaitStartStatus:
-        if (node->CloseManager && node->manager) node->CloseManager(node->manager);
-        node->manager = nullptr;
+        if (closedManager && node->CloseManager) node->CloseManager(closedManager);
         registrationLive = false;
         end = removeNode = true;
         break;
-      case kWaitJobEvent: {
-        HANDLE printerHandle = node->printer;
-        LeaveMonitorLock(port);
+      case kWaitJobEvent:
         HandleJobEvent(port, printerHandle);
-        EnterMonitorLock(port);
         break;
-      }
       case kWaitExtChanged: {
         DWORD returned = 0;
         std::u16string wake = u"Wake Up";
@@ -170,19 +181,23 @@ DWORD PortNotificationThread(LPVOID parameter) {
       default:
         break;
     }
-    LeaveMonitorLock(port);
     if (end) break;
   }
 
-  EnterMonitorLock(port);
-  node = NodeOfThread(port);
-  if (node && registrationLive && node->manager && node->KillNotificationEvent)
-    node->KillNotificationEvent(node->manager, registration);
+  // The manager handle is only closed by this thread or, once the thread
+  // has ended, by the node's freeing, so it is still open here.
+  if (registrationLive && node->manager) node->KillNotificationEvent(node->manager, registration);
   for (int i : {kWaitPortChanged, kWaitNameChanged, kWaitManagerEnding, kWaitExtChanged, kWaitDeletePrinter,
                 kWaitStartStatus, kWaitJobEvent})
     if (events[i]) CloseHandle(events[i]);
-  if (removeNode && node) RemovePrinterNode(node, port);
+  EnterMonitorLock(port);
+  // Unlinked here (the node is still live, so only marked retired), freed
+  // below without the lock.
+  if (removeNode && !(node->flags & NodeRetired)) RemovePrinterNode(node, port);
+  node->threadLive = 0;
+  const bool freeNode = (node->flags & NodeRetired) != 0;
   LeaveMonitorLock(port);
+  if (freeNode) FreePrinterNode(node);
   return 0;
 }
 

@@ -99,6 +99,8 @@ struct StatusBlock {
   BYTE creditFree;
 };
 
+struct PortRecord;
+
 struct PrinterNode {
   WCHAR* printerName;
   HMODULE managerModule;
@@ -125,10 +127,15 @@ struct PrinterNode {
   std::uint64_t modelMask;
   HANDLE thread;  // joined before the node is freed
   PrinterNode* next;
+  PortRecord* port;
+  // While the node's notification thread runs it owns the node's freeing
+  // once the node is removed (it may be inside a manager call then).
+  DWORD threadLive;
 };
 inline constexpr DWORD NodePublishSuspended = 0x2;
 inline constexpr DWORD NodeSeen = 0x10000;
 inline constexpr DWORD NodePassMark = 0x20000;
+inline constexpr DWORD NodeRetired = 0x40000;  // removed; its thread frees it
 
 struct JobNode {
   DWORD jobId;
@@ -212,6 +219,10 @@ struct PortRecord {
   // of the current job failed to reach the port, and the error kept then.
   DWORD dataLost;
   DWORD dataLostError;
+  // The current job is wrapped (managed), whether or not its header went out.
+  DWORD jobManaged;
+  // The spooler thread whose priority StartDocPort raised (its id; 0: none).
+  DWORD priorityThreadId;
   // The blanked copy of a buffer whose empty "@JCID=" went out blanked.
   BYTE* sniffCopy;
   DWORD sniffCopyLength;
@@ -387,7 +398,11 @@ void ConnectStatusManagers(PortRecord* port);
 BOOL RemovePrinterNode(PrinterNode* node, PortRecord* port);
 void StopNotificationThreads(PortRecord* port);
 void StartNotificationThread(PortRecord* port, PrinterNode* node);
+// The thread of one printer node (its parameter); it calls the manager
+// without the monitor lock.
 DWORD PortNotificationThread(LPVOID parameter);
+// Frees a node that is no longer in its port's list (without the lock).
+void FreePrinterNode(PrinterNode* node);
 
 // Installed options and trays.
 inline constexpr DWORD kMaxPrinterOptions = 64;

@@ -7,8 +7,10 @@
 // choices and a push button, each change told to the caller's callback,
 // whose answer decides which lines are read again.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ std::vector<BYTE> BuildTreePageTemplate() {
     while (b.size() % 4 != 0) b.push_back(0);
     dword(0);
     dword(0);
-    dword(style | WS_CHILD | WS_VISIBLE);
+    dword(style | WS_CHILD);
     word(static_cast<WORD>(x));
     word(static_cast<WORD>(y));
     word(static_cast<WORD>(cx));
@@ -57,7 +59,7 @@ std::vector<BYTE> BuildTreePageTemplate() {
   dword(0);
   dword(0);
   dword(WS_CHILD | DS_SETFONT | DS_CONTROL);
-  word(3);
+  word(6);
   word(0);
   word(0);
   word(252);
@@ -70,10 +72,16 @@ std::vector<BYTE> BuildTreePageTemplate() {
   b.push_back(0);
   b.push_back(1);
   sz(u"MS Shell Dlg");
-  item(WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 7, 7, 238, 176,
-       IDD_TREEVIEW_TREE, WC_TREEVIEWW, u"");
-  item(WS_TABSTOP | CBS_DROPDOWNLIST, 7, 190, 170, 100, IDD_TREEVIEW_SELECTION, WC_COMBOBOXW, u"");
-  item(WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 185, 189, 60, 14, IDD_TREEVIEW_BUTTON, u"Button", u"&Properties...");
+  item(WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 7,
+       7, 238, 176, IDD_TREEVIEW_TREE, WC_TREEVIEWW, u"");
+  item(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 7, 190, 170, 100, IDD_TREEVIEW_SELECTION, WC_COMBOBOXW, u"");
+  item(WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 185, 189, 60, 14, IDD_TREEVIEW_BUTTON, u"Button",
+       u"&Properties...");
+  // The editors, hidden until an item of their kind is chosen.
+  item(WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 7, 190, 170, 14, IDD_TREEVIEW_EDIT, u"Edit", u"");
+  item(UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 167, 190, 10, 14, IDD_TREEVIEW_UPDOWN,
+       UPDOWN_CLASSW, u"");
+  item(WS_TABSTOP | TBS_HORZ, 7, 188, 170, 18, IDD_TREEVIEW_TRACKBAR, TRACKBAR_CLASSW, u"");
   return b;
 }
 
@@ -83,6 +91,7 @@ const std::vector<BYTE>& TreePageTemplate() {
 }
 
 struct ComSheet;
+struct Session;
 
 // One tree-view page: the caller's record and the tree lines of its items.
 struct TreePage {
@@ -91,9 +100,12 @@ struct TreePage {
   HWND page = nullptr;
   std::vector<HTREEITEM> lines;  // one an item; NULL for a hidden one
   int current = -1;
+  bool filling = false;     // the editors are being given the current item's value
+  std::u16string oldText;   // an edit-box item's text before its last change
 };
 
 struct ComSheet {
+  Session* session = nullptr;
   PFNPROPSHEETUI fn = nullptr;
   LPARAM lParam = 0;
   PROPSHEETUI_INFO info{};
@@ -103,12 +115,24 @@ struct ComSheet {
   bool initialized = false;
 };
 
-// The root of the sheet being shown: its pages and every live handle.
+// The root of a sheet being shown: its pages and the handles of its sheet
+// functions. A
+// sheet may open another while it is shown (a page's button, say), so
+// several sessions can be live, the innermost last.
 struct Session {
   std::vector<HPROPSHEETPAGE> pages;
   std::set<const void*> handles;
+  size_t shownPages = 0;  // pages handed to the property sheet
 };
-Session* g_session = nullptr;
+
+std::mutex& SessionLock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<Session*>& LiveSessions() {
+  static std::vector<Session*> sessions;
+  return sessions;
+}
 
 LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2);
 
@@ -129,6 +153,35 @@ void DestroyTree(ComSheet* s, LPARAM result) {
   s->initialized = false;
 }
 
+// A number item's range: the 16-bit signed ends of OPTPARAM[1].
+bool NumberRange(const OPTTYPE& type, LONG* low, LONG* high) {
+  if (type.pOptParam == nullptr || type.Count < (type.Type == TVOT_UDARROW ? 2 : 3)) return false;
+  const LONG a = static_cast<SHORT>(static_cast<WORD>(type.pOptParam[1].IconID));
+  const LONG b = static_cast<SHORT>(static_cast<WORD>(type.pOptParam[1].lParam));
+  *low = std::min(a, b);
+  *high = std::max(a, b);
+  return true;
+}
+
+// The characters an edit-box item's buffer holds, its terminator included:
+// OPTPARAM[1].IconID gives the buffer's size in bytes. 0 for no buffer.
+size_t EditCapacity(const OPTITEM& item) {
+  const OPTTYPE* type = item.pOptType;
+  if (type == nullptr || type->pOptParam == nullptr || type->Count < 2 || item.pSel == nullptr ||
+      IS_INTRESOURCE(item.pSel))
+    return 0;
+  return std::min<ULONG_PTR>(type->pOptParam[1].IconID / sizeof(WCHAR), 0x8000);
+}
+
+// An edit-box item's text, read no further than its buffer.
+std::u16string EditText(const OPTITEM& item) {
+  const size_t capacity = EditCapacity(item);
+  if (capacity == 0) return {};
+  size_t n = 0;
+  while (n < capacity && item.pSel[n] != 0) ++n;
+  return std::u16string(item.pSel, std::min(n, capacity - 1));
+}
+
 // The text of an item's selection; empty when it has none to show.
 std::u16string SelectionText(const OPTITEM& item) {
   const OPTTYPE* type = item.pOptType;
@@ -138,8 +191,12 @@ std::u16string SelectionText(const OPTITEM& item) {
     case TVOT_UDARROW:
     case TVOT_TRACKBAR:
     case TVOT_SCROLLBAR: {
+      // A trackbar shows its position times its multiplier.
+      long long value = item.Sel;
+      if (type->Type != TVOT_UDARROW && type->Count >= 3 && type->pOptParam[2].IconID != 0)
+        value *= static_cast<LONG>(type->pOptParam[2].IconID);
       std::u16string out;
-      for (char c : std::to_string(item.Sel)) out += static_cast<char16_t>(c);
+      for (char c : std::to_string(value)) out += static_cast<char16_t>(c);
       const std::u16string unit = type->Count > 0 ? text(type->pOptParam[0]) : u"";
       return unit.empty() ? out : out + u" " + unit;
     }
@@ -150,7 +207,7 @@ std::u16string SelectionText(const OPTITEM& item) {
       if (item.Sel < 0 || item.Sel >= type->Count) return u"";
       return text(type->pOptParam[item.Sel]);
     case TVOT_EDITBOX:
-      return item.pSel != nullptr && !IS_INTRESOURCE(item.pSel) ? std::u16string(item.pSel) : u"";
+      return EditText(item);
     default:
       return {};
   }
@@ -200,15 +257,29 @@ void FillTree(TreePage* t) {
   }
 }
 
-// The choices of the current item in the selection list.
+// Shows the editor that fits the current item's type, the selection list
+// for list types (and when no item is current), and gives it the item's
+// value.
 void ShowChoices(TreePage* t) {
   HWND list = GetDlgItem(t->page, IDD_TREEVIEW_SELECTION);
   HWND button = GetDlgItem(t->page, IDD_TREEVIEW_BUTTON);
+  HWND edit = GetDlgItem(t->page, IDD_TREEVIEW_EDIT);
+  HWND updown = GetDlgItem(t->page, IDD_TREEVIEW_UPDOWN);
+  HWND trackbar = GetDlgItem(t->page, IDD_TREEVIEW_TRACKBAR);
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
   EnableWindow(button, FALSE);
-  if (t->current < 0) return;
-  const OPTITEM& item = t->ui.pOptItem[t->current];
-  const OPTTYPE* type = item.pOptType;
+  const OPTITEM* current = t->current >= 0 ? &t->ui.pOptItem[t->current] : nullptr;
+  const OPTTYPE* type = current != nullptr ? current->pOptType : nullptr;
+  const BYTE kind = type != nullptr && type->pOptParam != nullptr ? type->Type : TVOT_COMBOBOX;
+  const bool number = kind == TVOT_UDARROW;
+  const bool track = kind == TVOT_TRACKBAR || kind == TVOT_SCROLLBAR;
+  const bool text = kind == TVOT_EDITBOX;
+  ShowWindow(list, number || track || text ? SW_HIDE : SW_SHOW);
+  ShowWindow(edit, number || text ? SW_SHOW : SW_HIDE);
+  ShowWindow(updown, number ? SW_SHOW : SW_HIDE);
+  ShowWindow(trackbar, track ? SW_SHOW : SW_HIDE);
+  if (current == nullptr) return;
+  const OPTITEM& item = *current;
   const bool disabled = (item.Flags & OPTIF_DISABLED) != 0;
   if (type == nullptr || type->pOptParam == nullptr) {
     EnableWindow(list, FALSE);
@@ -219,6 +290,36 @@ void ShowChoices(TreePage* t) {
     EnableWindow(list, FALSE);
     return;
   }
+  LONG low = 0, high = 0;
+  t->filling = true;
+  if (number) {
+    const bool usable = NumberRange(*type, &low, &high);
+    SendMessageW(updown, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
+    SendMessageW(updown, UDM_SETPOS32, 0, std::clamp(item.Sel, low, high));
+    std::u16string value;
+    for (char c : std::to_string(item.Sel)) value += static_cast<char16_t>(c);
+    SendMessageW(edit, EM_LIMITTEXT, 11, 0);
+    SetWindowTextW(edit, value.c_str());
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    EnableWindow(edit, usable && !disabled);
+    EnableWindow(updown, usable && !disabled);
+  } else if (track) {
+    const bool usable = NumberRange(*type, &low, &high);
+    // The minimum once more: it is refused while above the old maximum.
+    SendMessageW(trackbar, TBM_SETRANGEMIN, TRUE, low);
+    SendMessageW(trackbar, TBM_SETRANGEMAX, TRUE, high);
+    SendMessageW(trackbar, TBM_SETRANGEMIN, TRUE, low);
+    SendMessageW(trackbar, TBM_SETPOS, TRUE, item.Sel);
+    EnableWindow(trackbar, usable && !disabled);
+  } else if (text) {
+    const size_t capacity = EditCapacity(item);
+    SendMessageW(edit, EM_LIMITTEXT, capacity > 1 ? capacity - 1 : 1, 0);
+    SetWindowTextW(edit, EditText(item).c_str());
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    EnableWindow(edit, capacity > 1 && !disabled);
+  }
+  t->filling = false;
+  if (number || track || text) return;
   if (type->Type == TVOT_COMBOBOX || type->Type == TVOT_LISTBOX || type->Type == TVOT_2STATES || type->Type == TVOT_3STATES) {
     for (WORD i = 0; i < type->Count; ++i) {
       const OPTPARAM& p = type->pOptParam[i];
@@ -232,7 +333,7 @@ void ShowChoices(TreePage* t) {
   EnableWindow(list, !disabled);
 }
 
-LONG Callback(TreePage* t, WORD reason, LONG oldSel) {
+LONG Callback(TreePage* t, WORD reason, LONG oldSel, LPWSTR oldText = nullptr) {
   if (t->ui.pfnCallBack == nullptr) return CPSUICB_ACTION_NONE;
   if (t->current >= 0 && !(t->ui.pOptItem[t->current].Flags & OPTIF_CALLBACK) &&
       reason != CPSUICB_REASON_SETACTIVE && reason != CPSUICB_REASON_KILLACTIVE && reason != CPSUICB_REASON_APPLYNOW) {
@@ -245,7 +346,11 @@ LONG Callback(TreePage* t, WORD reason, LONG oldSel) {
   p.pOptItem = t->ui.pOptItem;
   p.cOptItem = t->ui.cOptItem;
   p.pCurItem = t->current >= 0 ? &t->ui.pOptItem[t->current] : t->ui.pOptItem;
-  p.OldSel = oldSel;
+  if (oldText != nullptr) {
+    p.pOldSel = oldText;
+  } else {
+    p.OldSel = oldSel;
+  }
   p.UserData = t->ui.UserData;
   return t->ui.pfnCallBack(&p);
 }
@@ -265,13 +370,83 @@ void Reread(TreePage* t, LONG action) {
     return;
   }
   if (action != CPSUICB_ACTION_OPTIF_CHANGED) return;
+  bool currentChanged = t->current < 0;
   for (WORD i = 0; i < t->ui.cOptItem; ++i) {
     OPTITEM& item = t->ui.pOptItem[i];
     if (!(item.Flags & OPTIF_CHANGED)) continue;
     item.Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
     if (t->lines[i] != nullptr) SetLine(tree, t->lines[i], item);
+    if (i == t->current) currentChanged = true;
   }
-  ShowChoices(t);
+  // The editor is given the value again only when its item changed, so
+  // that typing into it goes on undisturbed.
+  if (currentChanged) ShowChoices(t);
+}
+
+// A user's change of the current item: its line shown again, the sheet
+// told, then the caller's callback.
+void ItemChanged(TreePage* t, LONG oldSel, LPWSTR oldText) {
+  OPTITEM& item = t->ui.pOptItem[t->current];
+  item.Flags |= OPTIF_CHANGEONCE;
+  if (t->lines[t->current] != nullptr) SetLine(GetDlgItem(t->page, IDD_TREEVIEW_TREE), t->lines[t->current], item);
+  SendMessageW(GetParent(t->page), PSM_CHANGED, reinterpret_cast<WPARAM>(t->page), 0);
+  Reread(t, Callback(t, CPSUICB_REASON_SEL_CHANGED, oldSel, oldText));
+}
+
+// A number the user gave the current number item (typed, spun or slid):
+// taken when it lies in the item's range and differs from its value.
+void NumberChosen(TreePage* t, LONG value) {
+  OPTITEM& item = t->ui.pOptItem[t->current];
+  LONG low = 0, high = 0;
+  if (item.pOptType == nullptr || !NumberRange(*item.pOptType, &low, &high) || value < low || value > high ||
+      value == item.Sel)
+    return;
+  const LONG old = item.Sel;
+  item.Sel = value;
+  ItemChanged(t, old, nullptr);
+}
+
+// The whole decimal number of a text, if it is one that fits a LONG.
+std::optional<LONG> DecimalOf(const std::u16string& text) {
+  if (text.empty() || text.size() > 11) return std::nullopt;
+  size_t i = text[0] == u'-' ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+    value = value * 10 + (text[i] - u'0');
+  }
+  if (text[0] == u'-') value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<LONG>(value);
+}
+
+std::u16string WindowText(HWND window) {
+  std::u16string text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(window))) + 1, u'\0');
+  text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(window, text.data(), static_cast<int>(text.size())))));
+  return text;
+}
+
+// The edit box changed: a number item takes the number, an edit-box item
+// the text, copied into the caller's buffer within its size.
+void EditChanged(TreePage* t) {
+  OPTITEM& item = t->ui.pOptItem[t->current];
+  if (item.pOptType == nullptr) return;
+  const std::u16string text = WindowText(GetDlgItem(t->page, IDD_TREEVIEW_EDIT));
+  if (item.pOptType->Type == TVOT_UDARROW) {
+    if (const std::optional<LONG> value = DecimalOf(text)) NumberChosen(t, *value);
+    return;
+  }
+  if (item.pOptType->Type != TVOT_EDITBOX) return;
+  const size_t capacity = EditCapacity(item);
+  if (capacity < 2) return;
+  const std::u16string before = EditText(item);
+  const size_t n = std::min(text.size(), capacity - 1);
+  if (before == text.substr(0, n)) return;
+  t->oldText = before;
+  std::copy_n(text.data(), n, item.pSel);
+  item.pSel[n] = 0;
+  ItemChanged(t, 0, t->oldText.data());
 }
 
 INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -279,6 +454,8 @@ INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* t = reinterpret_cast<TreePage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(t));
     t->page = hwnd;
+    SendDlgItemMessageW(hwnd, IDD_TREEVIEW_UPDOWN, UDM_SETBUDDY,
+                        reinterpret_cast<WPARAM>(GetDlgItem(hwnd, IDD_TREEVIEW_EDIT)), 0);
     FillTree(t);
     ShowChoices(t);
     return TRUE;
@@ -331,11 +508,30 @@ INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Reread(t, Callback(t, CPSUICB_REASON_SEL_CHANGED, old));
         return TRUE;
       }
+      if (LOWORD(wParam) == IDD_TREEVIEW_EDIT && HIWORD(wParam) == EN_CHANGE && t->current >= 0 && !t->filling) {
+        EditChanged(t);
+        return TRUE;
+      }
       if (LOWORD(wParam) == IDD_TREEVIEW_BUTTON && HIWORD(wParam) == BN_CLICKED && t->current >= 0) {
         Reread(t, Callback(t, CPSUICB_REASON_PUSHBUTTON, t->ui.pOptItem[t->current].Sel));
         return TRUE;
       }
       return FALSE;
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      // A spin of the up-down or a move of the trackbar.
+      if (t->current < 0 || t->filling) return FALSE;
+      const auto from = reinterpret_cast<HWND>(lParam);
+      if (from == GetDlgItem(hwnd, IDD_TREEVIEW_UPDOWN) && LOWORD(wParam) == SB_THUMBPOSITION) {
+        NumberChosen(t, static_cast<LONG>(SendMessageW(from, UDM_GETPOS32, 0, 0)));
+        return TRUE;
+      }
+      if (from == GetDlgItem(hwnd, IDD_TREEVIEW_TRACKBAR)) {
+        NumberChosen(t, static_cast<LONG>(SendMessageW(from, TBM_GETPOS, 0, 0)));
+        return TRUE;
+      }
+      return FALSE;
+    }
     default:
       return FALSE;
   }
@@ -350,17 +546,25 @@ bool ItemsUsable(const COMPROPSHEETUI& ui) {
   return true;
 }
 
+// The sheet of a handle that the sheet function handed out, in any live
+// session; null for anything else.
 ComSheet* SheetOf(HANDLE h) {
-  if (g_session == nullptr || h == nullptr || !g_session->handles.count(h)) return nullptr;
-  return reinterpret_cast<ComSheet*>(h);
+  if (h == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(SessionLock());
+  for (Session* session : LiveSessions()) {
+    if (session->handles.count(h)) {
+      return reinterpret_cast<ComSheet*>(h);
+    }
+  }
+  return nullptr;
 }
 
-LONG_PTR AddPage(ComSheet*, LPCPROPSHEETPAGEW page) {
-  if (g_session->pages.size() >= kMostPages) return 0;
+LONG_PTR AddPage(ComSheet* s, LPCPROPSHEETPAGEW page) {
+  if (s->session->pages.size() >= kMostPages) return 0;
   HPROPSHEETPAGE h = CreatePropertySheetPageW(page);
   if (h == nullptr) return 0;
-  g_session->pages.push_back(h);
-  g_session->handles.insert(h);
+  std::lock_guard<std::mutex> guard(SessionLock());
+  s->session->pages.push_back(h);
   return reinterpret_cast<LONG_PTR>(h);
 }
 
@@ -401,7 +605,7 @@ LONG_PTR AddComPropSheetUi(ComSheet* s, const COMPROPSHEETUI* ui, DWORD* added) 
   }
   if (added != nullptr) *added = made;
   if (made == 0) return 0;
-  return reinterpret_cast<LONG_PTR>(s->trees.empty() ? reinterpret_cast<void*>(g_session->pages.back())
+  return reinterpret_cast<LONG_PTR>(s->trees.empty() ? reinterpret_cast<void*>(s->session->pages.back())
                                                      : static_cast<void*>(s->trees.back().get()));
 }
 
@@ -411,9 +615,13 @@ LONG_PTR AddPfnPropSheetUi(ComSheet* s, PFNPROPSHEETUI fn, LPARAM lParam) {
   child->fn = fn;
   child->lParam = lParam;
   child->parent = s;
+  child->session = s->session;
   ComSheet* c = child.get();
   s->children.push_back(std::move(child));
-  g_session->handles.insert(c);
+  {
+    std::lock_guard<std::mutex> guard(SessionLock());
+    s->session->handles.insert(c);
+  }
   if (CallSheet(c, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
     CallSheet(c, PROPSHEETUI_REASON_DESTROY, 0);
     return 0;
@@ -429,11 +637,12 @@ LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPAR
     return 0;
   }
   switch (function) {
-    case CPSFUNC_ADD_HPROPSHEETPAGE:
-      if (lParam1 == 0 || g_session->pages.size() >= kMostPages) return 0;
-      g_session->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
-      g_session->handles.insert(reinterpret_cast<void*>(lParam1));
+    case CPSFUNC_ADD_HPROPSHEETPAGE: {
+      if (lParam1 == 0 || s->session->pages.size() >= kMostPages) return 0;
+      std::lock_guard<std::mutex> guard(SessionLock());
+      s->session->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
       return lParam1;
+    }
     case CPSFUNC_ADD_PROPSHEETPAGEW:
       return AddPage(s, reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
     case CPSFUNC_ADD_PCOMPROPSHEETUIW:
@@ -441,7 +650,7 @@ LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPAR
     case CPSFUNC_ADD_PFNPROPSHEETUIW:
       return AddPfnPropSheetUi(s, reinterpret_cast<PFNPROPSHEETUI>(lParam1), lParam2);
     case CPSFUNC_GET_PAGECOUNT:
-      return static_cast<LONG_PTR>(g_session->pages.size());
+      return static_cast<LONG_PTR>(s->session->pages.size() + s->session->shownPages);
     case CPSFUNC_SET_RESULT: {
       // The result goes to the function that added the page (or sheet).
       SETRESULT_INFO r{};
@@ -457,30 +666,31 @@ LONG_PTR SheetFunction(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPAR
   }
 }
 
-std::mutex& SessionLock() {
-  static std::mutex m;
-  return m;
-}
-
 }  // namespace
 
 LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult) {
   if (pResult != nullptr) *pResult = CPSUI_CANCEL;
   if (pfnPropSheetUI == nullptr) return ERR_CPSUI_INVALID_PDATA;
-  // One sheet at a time: the window system runs on one thread.
-  std::unique_lock<std::mutex> busy(SessionLock(), std::try_to_lock);
-  if (!busy.owns_lock() || g_session != nullptr) return ERR_CPSUI_GETLASTERROR;
   Session session;
-  g_session = &session;
   ComSheet root;
+  root.session = &session;
   root.fn = pfnPropSheetUI;
   root.lParam = lParam;
-  session.handles.insert(&root);
+  {
+    std::lock_guard<std::mutex> guard(SessionLock());
+    session.handles.insert(&root);
+    LiveSessions().push_back(&session);
+  }
   const auto finish = [&](LONG answer, LPARAM destroyResult) {
     DestroyTree(&root, destroyResult);
-    for (HPROPSHEETPAGE p : session.pages) DestroyPropertySheetPage(p);
-    session.pages.clear();
-    g_session = nullptr;
+    std::vector<HPROPSHEETPAGE> left;
+    {
+      std::lock_guard<std::mutex> guard(SessionLock());
+      left.swap(session.pages);
+      auto& live = LiveSessions();
+      live.erase(std::remove(live.begin(), live.end(), &session), live.end());
+    }
+    for (HPROPSHEETPAGE p : left) DestroyPropertySheetPage(p);
     return answer;
   };
   if (CallSheet(&root, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
@@ -499,9 +709,13 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
   h.hInstance = header.hInst;
   h.pszCaption = header.pTitle;
   h.nPages = static_cast<UINT>(session.pages.size());
-  std::vector<HPROPSHEETPAGE> pages = session.pages;
-  // The sheet owns the pages from here on.
-  session.pages.clear();
+  std::vector<HPROPSHEETPAGE> pages;
+  {
+    // The sheet owns the pages from here on.
+    std::lock_guard<std::mutex> guard(SessionLock());
+    pages.swap(session.pages);
+    session.shownPages = pages.size();
+  }
   h.phpage = pages.data();
   const INT_PTR shown = PropertySheetW(&h);
   if (shown < 0) return finish(ERR_CPSUI_CREATEPROPPAGE_FAILED, 0);

@@ -294,6 +294,12 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
 #define IDD_TREEVIEW_TREE 1101
 #define IDD_TREEVIEW_SELECTION 1102
 #define IDD_TREEVIEW_BUTTON 1103
+// The editors of numeric and text items, shown in place of the selection
+// list: the value's edit box with its up-down (TVOT_UDARROW; the edit box
+// alone for TVOT_EDITBOX) and the trackbar (TVOT_TRACKBAR, TVOT_SCROLLBAR).
+#define IDD_TREEVIEW_EDIT 1104
+#define IDD_TREEVIEW_UPDOWN 1105
+#define IDD_TREEVIEW_TRACKBAR 1106
 
 static_assert(sizeof(OPTPARAM) == 48 && offsetof(OPTPARAM, pData) == 8 && offsetof(OPTPARAM, lParam) == 24);
 static_assert(sizeof(OPTTYPE) == 48 && offsetof(OPTTYPE, Count) == 4 && offsetof(OPTTYPE, pOptParam) == 8);

@@ -699,6 +699,10 @@ BOOL FreeLibrary(HMODULE hLibModule) {
   return TRUE;
 }
 
+// The optional export of a module that tells entries it does not offer now
+// (non-zero: "not found").
+constexpr char kHidesExportSymbol[] = "QvHidesExport";
+
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   ModulePtr m = qvplat::Lookup(hModule);
   if (!m) {
@@ -719,6 +723,11 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     return it == m->exports.end() ? notFound() : it->second;
   }
   if (m->view != qvplat::View::Image) return notFound();
+  // A stand-in module may leave entries out while it runs.
+  using HidesExport = int (*)(const char*);
+  if (auto hides = reinterpret_cast<HidesExport>(qvplat::OwnSymbol(*m, kHidesExportSymbol));
+      hides != nullptr && hides(lpProcName) != 0)
+    return notFound();
   void* symbol = qvplat::OwnSymbol(*m, lpProcName);
   return symbol == nullptr ? notFound() : reinterpret_cast<FARPROC>(symbol);
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 #include "platform/winuser.h"
@@ -210,4 +212,16 @@ static_assert(sizeof(PSHNOTIFY) == 32);
 namespace qvplat::test {
 // Pages made by CreatePropertySheetPageW (or a sheet) and not yet destroyed.
 size_t LivePropertySheetPages();
+
+// The pages of the property sheet whose frame is `frame`, in tab order: the
+// tab's text, the module and template id of the page's description (0 for a
+// template in memory), and its window (null until first shown). Empty for a
+// window that is no sheet's frame.
+struct SheetPage {
+  std::u16string title;
+  HINSTANCE instance = nullptr;
+  ULONG_PTR templateId = 0;
+  HWND window = nullptr;
+};
+std::vector<SheetPage> PropertySheetPages(HWND frame);
 }  // namespace qvplat::test

@@ -1,6 +1,7 @@
 // ShellExecuteW over the host: programs named by a path are spawned with
-// their parameters split as the platform's command line is split; nothing
-// else is opened. Every call is recorded for the tests.
+// their parameters split as the platform's command line is split; a web
+// address is answered as opened without starting anything; nothing else is
+// opened. Every call is recorded for the tests.
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +28,7 @@ struct ShellState {
   std::mutex lock;
   std::condition_variable ended;
   std::vector<test::ShellExecuteCall> calls;
+  std::function<void(const test::ShellExecuteCall&)> observer;
   int running = 0;
 };
 ShellState& Shell() {
@@ -44,6 +47,15 @@ bool SplitShellParameters(const std::u16string& parameters, std::vector<std::str
   for (int i = 1; i < count; ++i) arguments.push_back(ToUtf8(argv[i]));
   LocalFree(argv);
   return true;
+}
+
+// "http://..." or "https://...", the addresses a browser would open.
+bool IsWebAddress(const std::u16string& file) {
+  for (std::u16string_view scheme : {std::u16string_view(u"http://"), std::u16string_view(u"https://")}) {
+    if (file.size() > scheme.size() && WideEqualNoCase(std::u16string_view(file).substr(0, scheme.size()), scheme))
+      return true;
+  }
+  return false;
 }
 
 bool IsRunnableHostFile(const std::string& hostPath) {
@@ -89,6 +101,7 @@ pid_t SpawnShellProgram(const std::string& program, const std::vector<std::strin
     ShellState& state = Shell();
     std::lock_guard<std::mutex> guard(state.lock);
     state.calls.clear();
+    state.observer = nullptr;
   });
   return true;
 }();
@@ -101,6 +114,12 @@ std::vector<ShellExecuteCall> ShellExecuteCalls() {
   ShellState& state = Shell();
   std::lock_guard<std::mutex> guard(state.lock);
   return state.calls;
+}
+
+void SetShellExecuteObserver(std::function<void(const ShellExecuteCall&)> observer) {
+  ShellState& state = Shell();
+  std::lock_guard<std::mutex> guard(state.lock);
+  state.observer = std::move(observer);
 }
 
 void ClearShellExecuteCalls() {
@@ -128,7 +147,9 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
   call.show = nShowCmd;
   call.answer = SE_ERR_NOASSOC;
   const bool defaultVerb = call.verb.empty() || qvplat::WideEqualNoCase(call.verb, u"open");
-  if (defaultVerb && !call.file.empty()) {
+  if (defaultVerb && qvplat::IsWebAddress(call.file)) {
+    call.answer = 42;  // the browser is not started: the call is only recorded
+  } else if (defaultVerb && !call.file.empty()) {
     const std::string program = qvplat::HostPath(call.file);
     if (qvplat::IsRunnableHostFile(program)) {
       std::vector<std::string> arguments;
@@ -142,11 +163,14 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
       }
     }
   }
+  std::function<void(const qvplat::test::ShellExecuteCall&)> observer;
   {
     qvplat::ShellState& state = qvplat::Shell();
     std::lock_guard<std::mutex> guard(state.lock);
     state.calls.push_back(call);
+    observer = state.observer;
   }
+  if (observer) observer(call);
   if (call.answer <= 32) SetLastError(ERROR_NO_ASSOCIATION);
   return reinterpret_cast<HINSTANCE>(call.answer);
 }

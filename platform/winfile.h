@@ -3,6 +3,9 @@
 // working on the virtual drives below the system root.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/winerror.h"
 
 // Access rights. The generic and standard rights are shared with the other
@@ -186,6 +189,27 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
 BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 BOOL RemoveDirectoryW(LPCWSTR lpPathName);
 
+// OpenFile: only its existence test. With OF_EXIST the ANSI path (the ANSI
+// code page) is opened for reading and closed again: the answer is 1 and
+// szPathName holds the full path (cut at 127 bytes); a missing file, a
+// folder or any other style answers HFILE_ERROR with nErrCode and the last
+// error set. cBytes is set to the structure's size.
+using HFILE = int;
+#define HFILE_ERROR (-1)
+#define OFS_MAXPATHNAME 128
+#define OF_EXIST 0x00004000
+struct OFSTRUCT {
+  BYTE cBytes;
+  BYTE fFixedDisk;
+  WORD nErrCode;
+  WORD Reserved1;
+  WORD Reserved2;
+  CHAR szPathName[OFS_MAXPATHNAME];
+};
+static_assert(sizeof(OFSTRUCT) == 136);
+using LPOFSTRUCT = OFSTRUCT*;
+HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle);
+
 // Folders and paths.
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
@@ -202,3 +226,11 @@ DWORD GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize);
 BOOL SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 DWORD ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
 BOOL ExpandEnvironmentStringsForUserW(HANDLE hToken, LPCWSTR lpSrc, LPWSTR lpDest, DWORD dwSize);
+
+namespace qvplat::test {
+
+// The paths OpenFile was asked about since the last reset, in order, as
+// the ANSI text given.
+std::vector<std::string> OpenFileCalls();
+
+}  // namespace qvplat::test

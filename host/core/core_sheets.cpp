@@ -98,6 +98,8 @@ void CoreSheet::BuildItems() {
   page_.DlgTemplateID = DP_STD_TREEVIEWPAGE;
   ui_.cbSize = sizeof(COMPROPSHEETUI);
   ui_.Flags = CPSUIF_UPDATE_PERMISSION;
+  ui_.pfnCallBack = &TreeCallback;
+  ui_.UserData = reinterpret_cast<ULONG_PTR>(this);
   ui_.pOptItem = optItems_.data();
   ui_.cOptItem = static_cast<WORD>(optItems_.size());
   ui_.pDlgPage = &page_;
@@ -106,15 +108,32 @@ void CoreSheet::BuildItems() {
   ui_.OptItemVersion = 0x0100;
 }
 
+IPrintOemUI2* CoreSheet::PluginObject() const {
+  if (object_ != nullptr) return object_;
+  return plugin_ != nullptr ? plugin_->Object() : nullptr;
+}
+
+// OK on the tree page: the core passes the sheet's result on, which reaches
+// the plug-in as SET_RESULT.
+LONG CoreSheet::TreeCallback(PCPSUICBPARAM param) {
+  if (param == nullptr || param->UserData == 0) return CPSUICB_ACTION_NONE;
+  auto* self = reinterpret_cast<CoreSheet*>(param->UserData);
+  if (param->Reason != CPSUICB_REASON_APPLYNOW || self->sheetFunction_ == nullptr) return CPSUICB_ACTION_NONE;
+  self->sheetFunction_(self->sheetHandle_, CPSFUNC_SET_RESULT, self->treeHandle_, CPSUI_OK);
+  return CPSUICB_ACTION_ITEMS_APPLIED;
+}
+
 LONG CoreSheet::ForwardToPlugin(PPROPSHEETUI_INFO info, LPARAM lParam) {
-  if (plugin_ == nullptr || plugin_->Object() == nullptr) return 1;
+  IPrintOemUI2* object = PluginObject();
+  if (object == nullptr) return 1;
   if (info->Reason == PROPSHEETUI_REASON_INIT) {
     parameters_.cbSize = sizeof(OEMUIPSPARAM);
-    parameters_.poemuiobj = core_.BeginUISession(reinterpret_cast<PDEVMODEW>(devmode_.data()),
-                                                 static_cast<DWORD>(devmode_.size()));
+    parameters_.poemuiobj = session_ != nullptr ? session_
+                                                : core_.BeginUISession(reinterpret_cast<PDEVMODEW>(devmode_.data()),
+                                                                       static_cast<DWORD>(devmode_.size()));
     parameters_.hPrinter = printer_;
     parameters_.pPrinterName = printerName_.data();
-    parameters_.hModule = plugin_->Module();
+    parameters_.hModule = plugin_ != nullptr ? plugin_->Module() : nullptr;
     parameters_.pPublicDM = reinterpret_cast<PDEVMODEW>(devmode_.data());
     parameters_.pOEMDM = UiPlugin::SectionOf(core_, devmode_, core_.PluginPrivateSize());
     parameters_.dwFlags = flags_;
@@ -123,15 +142,24 @@ LONG CoreSheet::ForwardToPlugin(PPROPSHEETUI_INFO info, LPARAM lParam) {
     pluginStarted_ = true;
   }
   if (!pluginStarted_) return 1;
+  if (info->Reason == PROPSHEETUI_REASON_DESTROY && !forwardDestroy_) {
+    if (session_ == nullptr) core_.EndUISession();
+    pluginStarted_ = false;
+    return 1;
+  }
   pluginInfo_.Reason = info->Reason;
-  IPrintOemUI2* object = plugin_->Object();
   const HRESULT hr = device_ ? object->DevicePropertySheets(&pluginInfo_, lParam)
                              : object->DocumentPropertySheets(&pluginInfo_, lParam);
   pluginLog_.push_back(std::to_string(info->Reason) + " " + std::to_string(static_cast<long>(hr)));
   if (info->Reason == PROPSHEETUI_REASON_DESTROY) {
-    core_.EndUISession();
+    if (session_ == nullptr) core_.EndUISession();
     pluginStarted_ = false;
   }
+  if (info->Reason == PROPSHEETUI_REASON_INIT) {
+    const auto count = static_cast<DWORD>(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_GET_PAGECOUNT, 0, 0));
+    pluginPages_ = count > corePages_ ? count - corePages_ : 0;
+  }
+  if (observer_) observer_(info->Reason, static_cast<LONG>(hr), lParam);
   return static_cast<LONG>(hr);
 }
 
@@ -155,18 +183,25 @@ LONG CoreSheet::Dispatch(PPROPSHEETUI_INFO info, LPARAM lParam) {
   switch (info->Reason) {
     case PROPSHEETUI_REASON_INIT: {
       bool hidden = false;
-      if (plugin_ != nullptr && plugin_->Object() != nullptr) {
-        hidden = plugin_->Object()->HideStandardUI(device_ ? OEMCUIP_PRNPROP : OEMCUIP_DOCPROP) == S_OK;
+      if (IPrintOemUI2* object = PluginObject()) {
+        hidden = object->HideStandardUI(device_ ? OEMCUIP_PRNPROP : OEMCUIP_DOCPROP) == S_OK;
       }
-      if (!hidden) {
+      sheetFunction_ = info->pfnComPropSheet;
+      sheetHandle_ = info->hComPropSheet;
+      const auto addTree = [this, info] {
         BuildItems();
         DWORD added = 0;
-        if (info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PCOMPROPSHEETUIW, reinterpret_cast<LPARAM>(&ui_),
-                                  reinterpret_cast<LPARAM>(&added)) == 0) {
-          return -1;
-        }
-      }
+        treeHandle_ = info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PCOMPROPSHEETUIW,
+                                            reinterpret_cast<LPARAM>(&ui_), reinterpret_cast<LPARAM>(&added));
+        return treeHandle_ != 0;
+      };
+      if (!hidden && !addTree()) return -1;
+      corePages_ = static_cast<DWORD>(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_GET_PAGECOUNT, 0, 0));
       ForwardToPlugin(info, lParam);
+      // A plug-in that hides the standard pages and adds none of its own
+      // would leave a sheet that cannot open: the tree page stands in.
+      if (hidden && info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_GET_PAGECOUNT, 0, 0) == 0 && !addTree())
+        return -1;
       info->Result = CPSUI_CANCEL;
       return 1;
     }

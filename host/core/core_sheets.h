@@ -7,6 +7,7 @@
 // or the printer's settings (device sheets).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +41,34 @@ class CoreSheet {
   bool Merged() const { return merged_; }
   const std::vector<std::string>& PluginLog() const { return pluginLog_; }
 
+  // Told of each call of the plug-in as it returns: the reason, the
+  // plug-in's answer and the call's lParam.
+  using PluginObserver = std::function<void(WORD reason, LONG result, LPARAM lParam)>;
+  void ObservePlugin(PluginObserver observer) { observer_ = std::move(observer); }
+  // The plug-in object to call in place of the plug-in's first one (a
+  // further object, as each sheet of an application may have its own).
+  void UsePluginObject(IPrintOemUI2* object) { object_ = object; }
+  // A user-interface session the caller keeps open over several sheets:
+  // the sheet then neither begins nor ends one.
+  void UseSession(POEMUIOBJ session) { session_ = session; }
+  // Whether DESTROY is passed on to the plug-in (the core always acts on
+  // it). Without it the plug-in's sheet ends with its object's last release.
+  void ForwardDestroy(bool forward) { forwardDestroy_ = forward; }
+  // The pages the core added (its tree page) and those the plug-in added
+  // at INIT, in the sheet's order: the core's first.
+  DWORD CorePages() const { return corePages_; }
+  DWORD PluginPages() const { return pluginPages_; }
+  // The Result the plug-in left after its last call.
+  ULONG_PTR PluginResult() const { return pluginInfo_.Result; }
+
  private:
   struct Item;
   LONG Dispatch(PPROPSHEETUI_INFO info, LPARAM lParam);
   void BuildItems();
   LONG ForwardToPlugin(PPROPSHEETUI_INFO info, LPARAM lParam);
   void Merge();
+  IPrintOemUI2* PluginObject() const;
+  static LONG TreeCallback(PCPSUICBPARAM param);
 
   CoreDriver& core_;
   UiPlugin* plugin_;
@@ -66,6 +89,16 @@ class CoreSheet {
   DLGPAGE page_{};
   COMPROPSHEETUI ui_{};
   std::u16string tabName_;
+  PluginObserver observer_;
+  IPrintOemUI2* object_ = nullptr;
+  POEMUIOBJ session_ = nullptr;
+  bool forwardDestroy_ = true;
+  DWORD corePages_ = 0;
+  DWORD pluginPages_ = 0;
+  // The sheet function and handle of the common UI, and the tree page's.
+  PFNCOMPROPSHEET sheetFunction_ = nullptr;
+  HANDLE sheetHandle_ = nullptr;
+  LONG_PTR treeHandle_ = 0;
 };
 
 }  // namespace prnhost::core

@@ -29,7 +29,8 @@ class PsTrace {
   // The categories prnhost print knows.
   static const std::set<std::string>& Known() {
     static const std::set<std::string> known = {"calls",  "inject",  "hooks", "writes",
-                                                "events", "escapes", "files", "jobs", "gdi"};
+                                                "events", "escapes", "files", "jobs", "gdi",
+                                                "shell"};
     return known;
   }
 

@@ -19,6 +19,7 @@
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/session.h"
+#include "platform/winspool.h"
 #include "ui/adc/adcinfocontrol.h"
 
 namespace prnhost {
@@ -47,6 +48,7 @@ int RunAdc(const Args& args) {
   const std::string printerName = args.Require("--printer");
   const bool report = args.Flag("--report");
   const bool webMonitor = args.Flag("--web-monitor");
+  const bool fromMonitor = args.Flag("--monitor");
   const auto modeText = args.Option("--mode");
   if (!args.Positional({"--printer", "--mode", "--set"}).empty()) throw UsageError{"adc takes no arguments"};
   if ((report ? 1 : 0) + (webMonitor ? 1 : 0) + (modeText ? 1 : 0) > 1)
@@ -57,6 +59,17 @@ int RunAdc(const Args& args) {
     mode = static_cast<WORD>(std::stoi(*modeText));
   }
   const std::vector<std::string> sets = args.OptionValues("--set");
+  // The "LM_" values come from the language monitor at the printer's port,
+  // as the spooler hands a bidirectional printer's reads to it. The ports
+  // opened for them close once the session below has ended (its registry
+  // transaction would hold up the monitor's threads on their way out).
+  struct MonitorsAtEnd {
+    bool used;
+    ~MonitorsAtEnd() {
+      if (used) qvplat::ShutdownMonitors();
+    }
+  } monitorsAtEnd{fromMonitor};
+  if (fromMonitor) qvplat::UseMonitorDataRouter();
 
   ManagerSession session(printerName, 0, true);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
@@ -104,7 +117,7 @@ int RunAdc(const Args& args) {
 
 const RegisterCommand kAdc(
     {"adc", "read the printer's installed options and tray papers into its settings",
-     "--printer NAME [--mode 1|2|3 | --report | --web-monitor] [--set FEATURE=OPTION]...\n\n"
+     "--printer NAME [--mode 1|2|3 | --report | --web-monitor] [--monitor] [--set FEATURE=OPTION]...\n\n"
      "Runs automatic device configuration over the printer's settings, after each\n"
      "--set: --mode 3 (the default) as a page initialising its data, 1 and 2 as the\n"
      "modes that read the printer's address back, --report as the configuration\n"
@@ -113,9 +126,12 @@ const RegisterCommand kAdc(
      "network through the model's device-configuration library), every option the\n"
      "run sets as 'set FEATURE = OPTION', the run's result and the address text,\n"
      "and saves the device settings when anything was set. --web-monitor starts\n"
-     "the model's local status program for the printer instead. The library's\n"
-     "SNMP port is QV_SNMP_PORT (default 161).",
-     RunAdc, std::vector<std::string>{"--printer=", "--mode=", "--report", "--web-monitor", "--set="}});
+     "the model's local status program for the printer instead. With --monitor\n"
+     "the local interface's \"LM_\" values are read from the language monitor at\n"
+     "the printer's port (its device), as the spooler passes a bidirectional\n"
+     "printer's reads on; without it they come from the printer's data. The\n"
+     "library's SNMP port is QV_SNMP_PORT (default 161).",
+     RunAdc, std::vector<std::string>{"--printer=", "--mode=", "--report", "--web-monitor", "--monitor", "--set="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -282,11 +282,11 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   std::string word;
   while (std::getline(words, word, ',')) {
     if (!core::PsTrace::Known().count(word))
-      throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files, jobs and gdi, not " + word};
+      throw UsageError{"--trace knows calls, inject, hooks, writes, events, escapes, files, jobs, gdi and shell, not " + word};
     categories.insert(word);
   }
   if (categories.empty())
-    throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files, jobs and gdi"};
+    throw UsageError{"--trace names at least one of calls, inject, hooks, writes, events, escapes, files, jobs, gdi and shell"};
   return categories;
 }
 
@@ -450,6 +450,12 @@ int RunPrint(const Args& args) {
   for (const std::string& name : appMutexes) standIns.Mutex(name);
   provider.SetDeferred(deferred);
   standIns.TraceJobs(trace);
+  if (trace.On("shell")) {
+    qvplat::test::SetShellExecuteObserver([&trace](const qvplat::test::ShellExecuteCall& call) {
+      trace.Line("shell", (call.verb.empty() ? std::string("open") : qvplat::ToUtf8(call.verb)) + " " +
+                              qvplat::ToUtf8(call.file));
+    });
+  }
   if (trace.On("writes")) {
     qvplat::test::SetWritePrinterObserver([&trace](HANDLE, DWORD asked, DWORD written, BOOL result) {
       if (!result) return;
@@ -542,7 +548,8 @@ const RegisterCommand kPrint(
      "                     created and deleted), jobs (spool jobs started, their\n"
      "                     priority changed, ended), gdi (each GDI call the\n"
      "                     plug-in makes on a Unidrv printer's DC while a document\n"
-     "                     event runs: \"gdi: CALL ARGS\")\n"
+     "                     event runs: \"gdi: CALL ARGS\"), shell (each\n"
+     "                     ShellExecuteW: \"shell: VERB FILE\")\n"
      "  --spool-limit N    every spooler write of the job takes at most N bytes\n"
      "  --spool-fail N     the Nth spooler write of the job fails (ERROR_WRITE_FAULT)\n"
      "  --host32           the document events run as in the 32-bit application\n"

@@ -5,14 +5,20 @@
 // which stores what it changed).
 //
 // An action `select:"NAME"=CHOICE` (NAME not a number) picks the tree line
-// of the item NAME on the current page, then CHOICE in its list.
+// of the item NAME on the current page, then CHOICE in its list; `snap:FILE`
+// writes the picture at that point. --crop ID narrows every picture to one
+// control of the innermost window; --snap-each DIR writes one picture
+// before the first action and one after each (00.png, 01.png, ...).
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/util/strutil.h"
@@ -59,16 +65,50 @@ std::u16string FindTreeLine(HWND tree, HTREEITEM item, const std::u16string& nam
   return {};
 }
 
+// A visible control with that id below `window`, depth first (pages of a
+// sheet that are not shown may hold the same ids); else any with it.
+HWND FindControl(HWND window, int id) {
+  HWND hidden = nullptr;
+  std::vector<HWND> pending{window};
+  while (!pending.empty()) {
+    HWND at = pending.back();
+    pending.pop_back();
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(at, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    if (at == window || GetDlgCtrlID(at) != id) continue;
+    if (IsWindowVisible(at)) return at;
+    if (hidden == nullptr) hidden = at;
+  }
+  return hidden;
+}
+
 struct ShowRun {
   std::deque<std::string> actions;
-  std::string png, tree;
+  std::string png, tree, snapEach;
+  std::optional<int> crop;
   bool ok = false;
   bool written = false;
+  int snaps = 0;
+  bool halfway = false;
   std::string failure;
+
+  // The picture of the innermost window, or of its control `crop`.
+  void Picture(HWND window, const std::string& path) {
+    HWND target = window;
+    if (crop) {
+      target = FindControl(window, *crop);
+      if (target == nullptr) {
+        failure = "--crop " + std::to_string(*crop) + ": no control " + std::to_string(*crop) + " in the window";
+        return;
+      }
+    }
+    if (!qvplat::test::WritePng(target, path)) failure = "cannot write " + path;
+  }
 
   void Write(HWND window) {
     written = true;
-    if (!png.empty() && !qvplat::test::WritePng(window, png)) failure = "cannot write " + png;
+    if (!png.empty()) Picture(window, png);
     if (!tree.empty()) {
       std::ofstream out(tree, std::ios::trunc);
       out << qvplat::test::WindowTree(window);
@@ -79,6 +119,19 @@ struct ShowRun {
   // The next action for the innermost modal window.
   std::optional<std::string> Next(HWND modal) {
     if (!failure.empty() || !qvplat::test::InputFailures().empty()) return std::nullopt;
+    // With --snap-each: 00.png as the window opened, NN.png after action NN.
+    if (!snapEach.empty() && !std::exchange(halfway, false)) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d.png", snaps++);
+      Picture(modal, (std::filesystem::path(snapEach) / name).string());
+      if (!failure.empty()) return std::nullopt;
+    }
+    // snap:FILE takes the picture now and is no user action.
+    while (!actions.empty() && actions.front().rfind("snap:", 0) == 0) {
+      Picture(modal, actions.front().substr(5));
+      actions.pop_front();
+      if (!failure.empty()) return std::nullopt;
+    }
     if (actions.empty()) {
       if (!written) Write(modal);
       if (ok) {
@@ -108,6 +161,7 @@ struct ShowRun {
       return std::nullopt;
     }
     actions.push_front("select:" + std::to_string(IDD_TREEVIEW_SELECTION) + "=" + action.substr(eq + 1));
+    halfway = true;  // one action of the user's, done in two
     return "select:" + std::to_string(IDD_TREEVIEW_TREE) + "=" + Qvpf::WideToUtf8(line);
   }
 };
@@ -126,6 +180,11 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   }
   for (const std::string& a : actions) {
     std::string error;
+    if (a.rfind("snap:", 0) == 0) {
+      if (a.size() == 5) throw UsageError{"bad action \"" + a + "\": snap takes a FILE"};
+      run.actions.push_back(a);
+      continue;
+    }
     const size_t eq = a.find('=');
     const bool byName = a.rfind("select:", 0) == 0 && eq != std::string::npos && !IsNumber(a.substr(7, eq - 7));
     if (!byName && !qvplat::test::ParseInputAction(a, &error)) throw UsageError{"bad action \"" + a + "\": " + error};
@@ -134,6 +193,17 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   run.png = args.Option("--png").value_or("");
   run.tree = args.Option("--tree").value_or("");
   run.ok = args.Flag("--ok");
+  run.snapEach = args.Option("--snap-each").value_or("");
+  if (const auto crop = args.Option("--crop")) {
+    DWORD id = 0;
+    if (!Qvpf::ParseUnsigned(crop->c_str(), id) || id > 0xFFFF) throw UsageError{"--crop takes a control id"};
+    run.crop = static_cast<int>(id);
+  }
+  if (!run.snapEach.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(run.snapEach, made);
+    if (made) throw CommandError{"cannot make " + run.snapEach + ": " + made.message()};
+  }
 
   std::vector<BYTE> devmode = driver.StoredDevmode(caller == "preferences");
   core::CoreDriver& core = driver.Core();
@@ -201,10 +271,13 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   return 0;
 }
 
+const std::vector<std::string> kShowValueOptions{"--printer", "--caller", "--page", "--png",
+                                                 "--crop",    "--tree",   "--snap-each", "--do"};
+
 int RunShow(const Args& args) { return RunShowWith(args, args.OptionValues("--do")); }
 
 int RunOneAction(const Args& args, const std::string& verb) {
-  const auto words = args.Positional({"--printer", "--caller", "--page", "--png", "--tree", "--do"});
+  const auto words = args.Positional(kShowValueOptions);
   if (words.size() != 1) throw UsageError{verb + " takes one argument (" + (verb == "click" ? "ID" : "ID=VALUE") + ")"};
   std::vector<std::string> actions = args.OptionValues("--do");
   actions.push_back(verb + ":" + words.front());
@@ -216,7 +289,7 @@ int RunSelect(const Args& args) { return RunOneAction(args, "select"); }
 int RunType(const Args& args) { return RunOneAction(args, "type"); }
 
 int RunScript(const Args& args) {
-  const auto words = args.Positional({"--printer", "--caller", "--page", "--png", "--tree", "--do"});
+  const auto words = args.Positional(kShowValueOptions);
   if (words.size() != 1) throw UsageError{"script takes one FILE"};
   std::ifstream in(words.front());
   if (!in) throw CommandError{"cannot read " + words.front()};
@@ -231,7 +304,7 @@ int RunScript(const Args& args) {
 
 const std::string kShowOptions =
     "--printer NAME [--device] [--caller defaults|preferences|application] [--page N] [--do ACTION]... "
-    "[--png FILE] [--tree FILE] [--ok] [--no-plugin]";
+    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-plugin]";
 
 const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow}};
 const RegisterUiSubcommand kRegisterUiClick{{"click", kShowOptions + " ID", RunClick}};

@@ -91,11 +91,15 @@ std::u16string Wide(const char* text) {
 
 QVSTMGR_EXPORT BOOL DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
+// The lock guards the state only: the spooler and the registry are called
+// without it, as a caller may hold them while it waits for another entry.
 QVSTMGR_EXPORT LONG OpenManagerExW(LPCWSTR printer, LPCWSTR, DWORD, HANDLE* handle) {
   if (!printer || !handle) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> guard(State().lock);
   auto* h = new ManagerHandle{printer};
-  State().handles.insert(h);
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().handles.insert(h);
+  }
   *handle = h;
   // The records every manager keeps of its printer.
   HKEY key = nullptr;
@@ -125,13 +129,16 @@ QVSTMGR_EXPORT LONG CloseManager(HANDLE handle) {
 }
 
 QVSTMGR_EXPORT LONG GetPrinterStatusW(HANDLE handle, LPCWSTR name, BYTE* buffer, DWORD size, DWORD* needed) {
-  std::lock_guard<std::mutex> guard(State().lock);
+  std::unique_lock<std::mutex> guard(State().lock);
   ManagerHandle* h = Find(handle);
   if (!h || !name) return ERROR_INVALID_PARAMETER;
   const std::u16string record(name);
+  const std::u16string printer = h->printer;
   if (record == u"Port") {
     BYTE answer[516] = {};
-    const std::u16string port = State().portOverride.empty() ? PrinterPort(h->printer) : State().portOverride;
+    std::u16string port = State().portOverride;
+    guard.unlock();
+    if (port.empty()) port = PrinterPort(printer);
     const DWORD named = port.empty() ? 0 : 1;
     std::memcpy(answer, &named, 4);
     std::memcpy(answer + 4, port.c_str(), std::min<size_t>(port.size(), 255) * 2);
@@ -139,7 +146,7 @@ QVSTMGR_EXPORT LONG GetPrinterStatusW(HANDLE handle, LPCWSTR name, BYTE* buffer,
   }
   if (record == u"PrinterName") {
     BYTE answer[520] = {};
-    std::memcpy(answer, h->printer.c_str(), std::min<size_t>(h->printer.size(), 259) * 2);
+    std::memcpy(answer, printer.c_str(), std::min<size_t>(printer.size(), 259) * 2);
     return Answer(answer, sizeof(answer), buffer, size, needed);
   }
   return ERROR_FILE_NOT_FOUND;

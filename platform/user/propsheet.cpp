@@ -106,6 +106,7 @@ struct Sheet {
   int current = -1;
   bool applied = false;
   bool failed = false;  // a page could not be made: the sheet ends with -1
+  bool ended = false;   // its last page was removed: it ends as cancelled, unheard
   INT_PTR restart = 0;  // PSM_RESTARTWINDOWS / PSM_REBOOTSYSTEM
   DWORD flags = 0;
 
@@ -210,6 +211,60 @@ struct Sheet {
     if (Alive()) EndDialog(frame, 0);
   }
 
+  // A page handed to the shown sheet: added at the end, made when first
+  // shown. The sheet keeps its size. False (the page left to the caller)
+  // when its template cannot be loaded.
+  bool AddPage(HPROPSHEETPAGE handle) {
+    if (handle == nullptr || pages.size() >= 1000) return false;
+    PageTemplate t;
+    if (!LoadPageTemplate(*CopyOf(handle)->Page(), &t)) return false;
+    PROPSHEETPAGEW* page = CopyOf(handle)->Page();
+    std::u16string title = (page->dwFlags & PSP_USETITLE) ? ResourceText(page->hInstance, page->pszTitle) : t.info.title;
+    pages.push_back(handle);
+    templates.push_back(t);
+    windows.push_back(nullptr);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = title.data();
+    SendMessageW(tab, TCM_INSERTITEMW, pages.size() - 1, reinterpret_cast<LPARAM>(&item));
+    return true;
+  }
+
+  // Takes a page out of the shown sheet and destroys it. The current page
+  // gives way to the one before it (the one after, for the first) without
+  // being asked; without another page the sheet ends as cancelled.
+  void RemovePage(int index, HPROPSHEETPAGE handle) {
+    if (handle != nullptr) {
+      index = -1;
+      for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i] == handle) index = static_cast<int>(i);
+      }
+    }
+    if (index < 0 || index >= static_cast<int>(pages.size())) return;
+    if (index == current) {
+      if (pages.size() == 1) {
+        current = -1;
+        ended = true;
+        EndDialog(frame, 0);
+        return;
+      }
+      if (!Show(index > 0 ? index - 1 : index + 1) || !Alive()) return;
+    }
+    const auto at = static_cast<size_t>(index);
+    // The page may have been removed while it was told it was leaving.
+    if (at >= pages.size()) return;
+    HWND window = windows[at];
+    HPROPSHEETPAGE removed = pages[at];
+    pages.erase(pages.begin() + index);
+    templates.erase(templates.begin() + index);
+    windows.erase(windows.begin() + index);
+    if (index < current) --current;
+    SendMessageW(tab, TCM_DELETEITEM, at, 0);
+    if (current >= 0) SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(current), 0);
+    if (window != nullptr && IsWindow(window)) DestroyWindow(window);
+    DestroyPropertySheetPage(removed);
+  }
+
   int IndexOf(HWND page) const {
     for (size_t i = 0; i < windows.size(); ++i) {
       if (windows[i] == page) return static_cast<int>(i);
@@ -234,6 +289,7 @@ INT_PTR SheetProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (s == nullptr) return FALSE;
   switch (msg) {
     case WM_COMMAND:
+      if (s->ended) return TRUE;
       switch (LOWORD(wParam)) {
         case IDOK:
           if (s->Apply(true) && s->Alive()) EndDialog(frame, 1);
@@ -279,6 +335,11 @@ INT_PTR SheetProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case PSM_APPLY:
       return Answer(frame, s->Apply(false) ? TRUE : FALSE);
+    case PSM_ADDPAGE:
+      return Answer(frame, s->AddPage(reinterpret_cast<HPROPSHEETPAGE>(lParam)) ? TRUE : FALSE);
+    case PSM_REMOVEPAGE:
+      s->RemovePage(static_cast<int>(wParam), reinterpret_cast<HPROPSHEETPAGE>(lParam));
+      return Answer(frame, 0);
     case PSM_PRESSBUTTON: {
       const int id = wParam == PSBTN_OK ? IDOK : wParam == PSBTN_CANCEL ? IDCANCEL
                      : wParam == PSBTN_APPLYNOW ? ID_APPLY_NOW : wParam == PSBTN_HELP ? IDHELP : 0;
@@ -523,3 +584,27 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
 }
 
 size_t qvplat::test::LivePropertySheetPages() { return g_livePages.load(); }
+
+std::vector<qvplat::test::SheetPage> qvplat::test::PropertySheetPages(HWND frame) {
+  std::vector<SheetPage> out;
+  if (!IsWindow(frame) || GetWindowLongPtrW(frame, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&SheetProc)) return out;
+  const Sheet* s = SheetOf(frame);
+  if (s == nullptr) return out;
+  for (size_t i = 0; i < s->pages.size(); ++i) {
+    const PROPSHEETPAGEW* page = CopyOf(s->pages[i])->Page();
+    SheetPage p;
+    WCHAR buffer[256] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = buffer;
+    item.cchTextMax = 256;
+    SendMessageW(s->tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    p.title = buffer;
+    p.instance = page->hInstance;
+    if (!(page->dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(page->pszTemplate))
+      p.templateId = reinterpret_cast<ULONG_PTR>(page->pszTemplate);
+    p.window = s->windows[i];
+    out.push_back(std::move(p));
+  }
+  return out;
+}

@@ -53,8 +53,16 @@ TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
   EXPECT_NE(out.find("sheet 1 INIT: 0 pages 0\nReferenceCounter 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("sheet 2 INIT: 0 pages 0\nReferenceCounter 2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\""), std::string::npos) << out;
-  EXPECT_NE(out.find("sheet 2 SET_RESULT: 0 result 0x00000000"), std::string::npos) << out;
-  EXPECT_NE(out.find("sheet 2 DESTROY: 0\nReferenceCounter 0\nReferenceCounter 0\n"), std::string::npos) << out;
+  // The second sheet opens over the first one's window and closes before
+  // it. The plug-in has no pages yet: the core's tree page stands in.
+  EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\"\nsheet 1 shown: 1 tabs\nsheet 2 INIT"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("sheet 2 SET_RESULT: 0 result 0x00000000\nsheet 2 DESTROY: 0\nReferenceCounter 1\n"
+                     "sheet 1 SET_RESULT"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("sheet 1 DESTROY: 0\nReferenceCounter 0\nReferenceCounter 0\n"), std::string::npos) << out;
 }
 
 TEST_F(UiSheetCommandTest, ApplicationSheetKeepsItsOwnTemporaryFile) {

@@ -103,4 +103,38 @@ TEST_F(UiShowCommandTest, DeviceSheetShowsTheInstallableOptionsAndScriptsRunInOr
   EXPECT_NE(out.find("click:4242: missing"), std::string::npos) << out;
 }
 
+TEST_F(UiShowCommandTest, PicturesOfOneControlAtEveryStepAndWhereTheScriptAsks) {
+  const std::string png = Root() + "/tree.png", mid = Root() + "/mid.png", steps = Root() + "/steps";
+  auto [rc, out] = Run("ui show " + printer_ + " --no-plugin --crop 1101 --png '" + png + "' --snap-each '" + steps +
+                       "' --do 'select:\"Page Size\"=A4' --do 'snap:" + mid + "' --do page:1");
+  ASSERT_EQ(rc, 0) << out;
+  // The tree view alone: 238 x 176 dialog units in the 6 x 13 font.
+  for (const std::string& path : {png, mid, steps + "/00.png", steps + "/02.png"}) {
+    const std::string picture = Slurp(path);
+    ASSERT_GE(picture.size(), 24u) << path;
+    EXPECT_EQ(BigEndian(picture, 16), 357u) << path;
+    EXPECT_EQ(BigEndian(picture, 20), 286u) << path;
+  }
+  // One picture as the sheet opened and one after each of the two actions
+  // (snap: is none).
+  EXPECT_FALSE(std::filesystem::exists(steps + "/03.png"));
+  // The tree changed between the first and the last picture.
+  EXPECT_NE(Slurp(steps + "/00.png"), Slurp(steps + "/01.png"));
+  std::tie(rc, out) = Run("ui show " + printer_ + " --no-plugin --crop 4242 --png '" + png + "'");
+  EXPECT_EQ(rc, 3) << out;
+  EXPECT_NE(out.find("--crop 4242: no control 4242"), std::string::npos) << out;
+}
+
+TEST_F(UiShowCommandTest, WithThePluginWithoutPagesTheTreePageStandsIn) {
+  // The sample's plug-in hides the standard pages and has none of its own
+  // yet: the sheet still opens, on the tree page, and OK stores through it.
+  const std::string tree = Root() + "/plugin.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --tree '" + tree + "' --do 'select:\"Page Size\"=A4' --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  EXPECT_NE(Slurp(tree).find("\"Page Size: A4\""), std::string::npos);
+  std::tie(rc, out) = Run("options " + printer_);
+  EXPECT_NE(out.find("kwlPageSize \"Page Size\" = A4"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 // The common property-sheet UI: the caller's function through INIT,
 // GET_INFO_HEADER and DESTROY, the standard tree-view page with its
 // "name: selection" lines, the item callback's reasons and the lines it
-// has read again, SET_RESULT, and callers that fail or add nothing.
+// has read again, SET_RESULT, callers that fail or add nothing, and number,
+// trackbar and text items edited on the tree page.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testhooks.h"
@@ -160,6 +163,108 @@ TEST_F(CommonSheetTest, CallersThatFailOrAddNoPageEndWithAnError) {
   record_.addNothing = true;
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, &CommonSheetFunction, 0, &result), ERR_CPSUI_NO_PROPSHEETPAGE);
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, nullptr, 0, &result), ERR_CPSUI_INVALID_PDATA);
+}
+
+// Items edited in place: copies (up-down, 1 to 99), darkness (trackbar, 0
+// to 10 shown times 10) and a job name in a buffer of 8 characters.
+struct EditedItems {
+  OPTPARAM copies[2]{};
+  OPTPARAM darkness[3]{};
+  OPTPARAM name[2]{};
+  OPTTYPE copiesType{}, darknessType{}, nameType{};
+  WCHAR nameBuffer[8] = u"abc";
+  OPTITEM items[3]{};
+  DLGPAGE page{};
+  COMPROPSHEETUI ui{};
+  std::vector<std::string> changes;  // item: old value
+  std::string tree;
+};
+EditedItems* g_edited = nullptr;
+
+LONG EditedItemCallback(PCPSUICBPARAM p) {
+  EditedItems* e = g_edited;
+  if (p->Reason == CPSUICB_REASON_APPLYNOW) e->tree = qvplat::test::WindowTree(p->hDlg);
+  if (p->Reason != CPSUICB_REASON_SEL_CHANGED) return CPSUICB_ACTION_NONE;
+  const std::string old = p->pCurItem == &e->items[2] ? prntest::Narrow(p->pOldSel) : std::to_string(p->OldSel);
+  e->changes.push_back(prntest::Narrow(p->pCurItem->pName) + ": " + old);
+  // Darkness 100 % allows one copy only.
+  if (p->pCurItem == &e->items[1] && p->pCurItem->Sel == 10) {
+    e->items[0].Sel = 1;
+    e->items[0].Flags |= OPTIF_CHANGED;
+    return CPSUICB_ACTION_OPTIF_CHANGED;
+  }
+  return CPSUICB_ACTION_NONE;
+}
+
+LONG EditedSheetFunction(PPROPSHEETUI_INFO info, LPARAM) {
+  EditedItems* e = g_edited;
+  if (info->Reason != PROPSHEETUI_REASON_INIT) return 1;
+  e->copies[0] = OPTPARAM{sizeof(OPTPARAM), 0, 0, const_cast<LPWSTR>(u"copies"), 0, 0, {}};
+  e->copies[1] = OPTPARAM{sizeof(OPTPARAM), 0, 0, nullptr, 1, 99, {}};
+  e->darkness[0] = OPTPARAM{sizeof(OPTPARAM), 0, 0, const_cast<LPWSTR>(u"%"), 0, 0, {}};
+  e->darkness[1] = OPTPARAM{sizeof(OPTPARAM), 0, 0, nullptr, 0, 10, {}};
+  e->darkness[2] = OPTPARAM{sizeof(OPTPARAM), 0, 0, nullptr, 10, 1, {}};
+  e->name[1] = OPTPARAM{sizeof(OPTPARAM), 0, 0, nullptr, sizeof(e->nameBuffer), 0, {}};
+  e->copiesType = OPTTYPE{sizeof(OPTTYPE), TVOT_UDARROW, 0, 2, 0, e->copies, 0, {}, {}};
+  e->darknessType = OPTTYPE{sizeof(OPTTYPE), TVOT_TRACKBAR, 0, 3, 0, e->darkness, 0, {}, {}};
+  e->nameType = OPTTYPE{sizeof(OPTTYPE), TVOT_EDITBOX, 0, 2, 0, e->name, 0, {}, {}};
+  const std::pair<const char16_t*, OPTTYPE*> kinds[3]{
+      {u"Copies", &e->copiesType}, {u"Darkness", &e->darknessType}, {u"Job Name", &e->nameType}};
+  for (int i = 0; i < 3; ++i) {
+    e->items[i].cbSize = sizeof(OPTITEM);
+    e->items[i].Flags = OPTIF_CALLBACK;
+    e->items[i].pName = const_cast<LPWSTR>(kinds[i].first);
+    e->items[i].pOptType = kinds[i].second;
+  }
+  e->items[0].Sel = 2;
+  e->items[1].Sel = 5;
+  e->items[2].pSel = e->nameBuffer;
+  e->page = DLGPAGE{sizeof(DLGPAGE), 0, nullptr, const_cast<LPWSTR>(u"Advanced"), 0, {DP_STD_TREEVIEWPAGE}};
+  e->ui.cbSize = sizeof(COMPROPSHEETUI);
+  e->ui.pfnCallBack = &EditedItemCallback;
+  e->ui.pOptItem = e->items;
+  e->ui.cOptItem = 3;
+  e->ui.pDlgPage = &e->page;
+  e->ui.cDlgPage = 1;
+  DWORD added = 0;
+  return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PCOMPROPSHEETUIW, reinterpret_cast<LPARAM>(&e->ui),
+                               reinterpret_cast<LPARAM>(&added)) != 0
+             ? 1
+             : -1;
+}
+
+TEST_F(CommonSheetTest, NumberTrackbarAndTextItemsAreEditedInPlace) {
+  EditedItems edited;
+  g_edited = &edited;
+  std::vector<std::string> dumps;
+  const auto dump = [&dumps](HWND sheet) -> std::optional<std::string> {
+    dumps.push_back(qvplat::test::WindowTree(sheet));
+    return std::nullopt;
+  };
+  qvplat::test::ScriptInput({"select:1101=Copies: 2 copies", "spin:1105=+2", "select:1101=Darkness: 50 %",
+                             "slide:1106=10", "select:1101=Copies: 1 copies", "type:1104=120",
+                             "select:1101=Job Name: abc", "type:1104=defghijkl"});
+  qvplat::test::SetInputCallback(dump);
+  DWORD result = 0;
+  // Nothing left to do: the sheet is cancelled, and the items keep what was
+  // edited (the caller's own records).
+  EXPECT_EQ(CommonPropertySheetUIW(prntest::OwnerWindow(), &EditedSheetFunction, 0, &result), CPSUI_CANCEL);
+  g_edited = nullptr;
+  // Each spin press and typed character is a change; "120" is out of range
+  // and the buffer holds seven characters and the terminator.
+  const std::vector<std::string> changes{"Copies: 2",     "Copies: 3",      "Darkness: 5",     "Copies: 1",
+                                         "Job Name: abc", "Job Name: d",    "Job Name: de",    "Job Name: def",
+                                         "Job Name: defg", "Job Name: defgh", "Job Name: defghi"};
+  EXPECT_EQ(edited.changes, changes);
+  EXPECT_EQ(edited.items[0].Sel, 12);
+  EXPECT_EQ(edited.items[1].Sel, 10);
+  EXPECT_EQ(std::u16string(edited.nameBuffer), u"defghij");
+  for (const OPTITEM& item : edited.items) EXPECT_TRUE(item.Flags & OPTIF_CHANGEONCE);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_NE(dumps[0].find("\"Copies: 12 copies\",\"Darkness: 100 %\",*\"Job Name: defghij\""), std::string::npos)
+      << dumps[0];
+  // The text item's editor is the edit box alone.
+  EXPECT_NE(dumps[0].find("Edit #1104 \"defghij\""), std::string::npos) << dumps[0];
 }
 
 }  // namespace

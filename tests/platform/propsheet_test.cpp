@@ -1,8 +1,8 @@
 // Property sheets: pages made on first show, the PSN_* order of page
 // changes, OK, Apply and Cancel, answers that keep a page or send the user
 // back to one, PSM_CHANGED and the Apply button, the frame's size, the
-// start page, bad headers and pages, and a page that destroys its sheet
-// while it answers.
+// start page, bad headers and pages, a page that destroys its sheet while
+// it answers, and pages added and removed while the sheet is shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -312,6 +312,62 @@ TEST_F(PropertySheetTest, PageThatDestroysTheSheetWhileItAnswersEndsItSafely) {
   EXPECT_EQ(Run({"page:2", "click:1"}), 0);
   EXPECT_EQ(log_.back(), "0 apply(ok)");
   qvplat::test::ClearModalEndings();
+}
+
+TEST_F(PropertySheetTest, PagesAddedAndRemovedWhileShown) {
+  SheetPageBytes thirdTemplate(100, 50, u"Third");
+  PageScript third;
+  third.index = 2;
+  third.log = &log_;
+  std::vector<std::string> steps;
+  qvplat::test::SetInputCallback([&](HWND sheet) -> std::optional<std::string> {
+    if (!steps.empty()) return std::nullopt;
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    const auto state = [&](const char* what, LRESULT answer) {
+      HWND current = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      auto* script = current != nullptr ? reinterpret_cast<PageScript*>(GetWindowLongPtrW(current, DWLP_USER)) : nullptr;
+      std::string line = std::string(what) + " " + std::to_string(answer) + " tabs " +
+                         std::to_string(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) + " sel " +
+                         std::to_string(SendMessageW(tab, TCM_GETCURSEL, 0, 0)) + " current " +
+                         (script != nullptr ? std::to_string(script->index) : "none") + ":";
+      for (const std::string& entry : log_) line += " " + entry;
+      log_.clear();
+      steps.push_back(line);
+    };
+    log_.clear();
+    state("setcursel", SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+    // The current page goes without being asked; the one before it shows.
+    state("remove 1", SendMessageW(sheet, PSM_REMOVEPAGE, 1, 0));
+    PROPSHEETPAGEW p = Page(0);
+    p.pResource = thirdTemplate.bytes.data();
+    p.lParam = reinterpret_cast<LPARAM>(&third);
+    HPROPSHEETPAGE added = CreatePropertySheetPageW(&p);
+    // An added page is made when first shown.
+    state("add", SendMessageW(sheet, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(added)));
+    state("add null", SendMessageW(sheet, PSM_ADDPAGE, 0, 0));
+    // The first page gives way to the one after it.
+    state("remove 0", SendMessageW(sheet, PSM_REMOVEPAGE, 0, 0));
+    state("remove 7", SendMessageW(sheet, PSM_REMOVEPAGE, 7, 0));
+    // A handle names the page whatever the index says: not one of the sheet's
+    // is no page at all.
+    state("remove other", SendMessageW(sheet, PSM_REMOVEPAGE, 0, reinterpret_cast<LPARAM>(&third)));
+    state("remove by handle", SendMessageW(sheet, PSM_REMOVEPAGE, 5, reinterpret_cast<LPARAM>(added)));
+    return std::nullopt;
+  });
+  EXPECT_EQ(Run({}), 0);
+  const std::vector<std::string> expected{
+      "setcursel 1 tabs 2 sel 1 current 1: 0 killactive 1 init 1 setactive",
+      "remove 1 0 tabs 1 sel 0 current 0: 0 setactive",
+      "add 1 tabs 2 sel 0 current 0:",
+      "add null 0 tabs 2 sel 0 current 0:",
+      "remove 0 0 tabs 1 sel 0 current 2: 2 init 2 setactive",
+      "remove 7 0 tabs 1 sel 0 current 2:",
+      "remove other 0 tabs 1 sel 0 current 2:",
+      "remove by handle 0 tabs 1 sel 0 current none:",
+  };
+  EXPECT_EQ(steps, expected);
+  // Removing the last page ended the sheet as cancelled: no page heard of it.
+  EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace

@@ -14,10 +14,11 @@
 #include "platform/winshell.h"
 #include "platform/winuser.h"
 #include "ps/common/privateescapes.h"
+#include "tests/ui/accounting_support.h"
 #include "tests/ui/pageguard_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/docevent/doceventps.h"
-#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/drawing/faxcoversheet.h"
 #include "ui/docevent/onetimefax.h"
 #include "ui/docevent/printtimefacade.h"
 #include "ui/docevent/rendersenddata.h"
@@ -126,8 +127,8 @@ TEST_F(PrintTimeCheckTest, CoverSheetRecordGoesWithThePage) {
   head.coverSheet = 1;
   head.recipientKind = 2;
   head.singleRecipient = u"Front desk";
-  std::vector<BYTE> block(Qvpf::FaxJobRecordPackedSize(head));
-  ASSERT_TRUE(Qvpf::PackFaxJobRecord(head, block.data(), static_cast<uint32_t>(block.size())));
+  std::vector<BYTE> block(Qvpf::FaxJobRecord::PackedSize(head));
+  ASSERT_TRUE(Qvpf::FaxJobRecord::Pack(head, block.data(), static_cast<uint32_t>(block.size())));
   event_->SetCoverSheetData(std::move(block));
   Qvpf::CRenderSendData builder;
   EXPECT_EQ(event_->AddFaxCoverSheetRecord(builder), 1);
@@ -251,6 +252,88 @@ TEST_F(PrintTimeCheckTest, WebPageOpensWithTheEncodedUserOrIsRefused) {
   Job("NormalPrint", {{"SpecifyURL", "file:///bin/sh"}});
   EXPECT_FALSE(event_->LaunchWebBrowser());
   EXPECT_TRUE(qvplat::test::ShellExecuteCalls().empty());
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The accounting component's dialog at STARTDOC and what the job
+// information takes from it at STARTDOCPOST.
+class AccountingPrintTimeTest : public PrintTimeCheckTest {
+ protected:
+  FakeAccountingComponent component_;
+};
+
+TEST_F(AccountingPrintTimeTest, DialogDetailsBecomeTheJobsAccountAndWebUser) {
+  component_.Reply({"UserID=bob", "Password=pass", "AccountID=A-7"});
+  Job("NormalPrint", {{"AccountingSystem", "UseTool"}, {"SpecifyURL", "https://accounts.example/u"}});
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_TRUE(event_->AccountingAccepted());
+  EXPECT_EQ(std::u16string(event_->UserDetails().userId), u"bob");
+  ASSERT_EQ(component_.calls.size(), 5u);
+  event_->FillJobInfo(7);
+  EXPECT_EQ(event_->JobInfo().GetDword(Qvpf::kJobId), 7u);
+  Qvpf::JobAccountRecord record{};
+  ASSERT_TRUE(event_->JobInfo().GetAccountRecord(record));
+  EXPECT_NE(record.flags & Qvpf::kAccountFromTool, 0u);
+  EXPECT_EQ(std::u16string(record.ownerName), u"bob");
+  EXPECT_EQ(std::u16string(record.accountId), u"A-7");
+  EXPECT_EQ(std::u16string(record.ownerPassword), std::u16string(event_->UserDetails().password));
+  EXPECT_EQ(record.billingId[0], 0);
+  qvplat::test::ClearShellExecuteCalls();
+  EXPECT_TRUE(event_->LaunchWebBrowser());
+  const auto calls = qvplat::test::ShellExecuteCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].file, u"https://accounts.example/u?qvid=bob");
+}
+
+TEST_F(AccountingPrintTimeTest, CancelFailsWithTheCancelCodeAndComIsLeftAsFound) {
+  Job("NormalPrint", {{"AccountingSystem", "UseTool"}});
+  component_.dialogAnswer = 1;
+  SetLastError(0);
+  EXPECT_EQ(event_->ConfirmUserDetails(), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  EXPECT_FALSE(event_->AccountingAccepted());
+  // A refusal that is not a cancel leaves no cancel code.
+  component_.dialogAnswer = 3;
+  SetLastError(0);
+  EXPECT_EQ(event_->ConfirmUserDetails(), -1);
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  // A thread in the multithreaded apartment uses COM as it is and keeps it.
+  component_.dialogAnswer = 0;
+  component_.Reply({"UserID=mt"});
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_EQ(std::u16string(event_->UserDetails().userId), u"mt");
+  void* object = nullptr;
+  EXPECT_EQ(CoCreateInstance(Qvpf::kAccountingComponentClass, nullptr, CLSCTX_INPROC_SERVER,
+                             Qvpf::kAccountingComponentInterface, &object),
+            S_OK);
+  static_cast<IUnknown*>(object)->Release();
+  CoUninitialize();
+  // Not installed: the step is skipped.
+  component_.installed = false;
+  component_.calls.clear();
+  EXPECT_EQ(event_->ConfirmUserDetails(), 1);
+  EXPECT_TRUE(component_.calls.empty());
+}
+
+TEST_F(PrintTimeCheckTest, OutputDestinationNamesTheMailboxFormOrOutput) {
+  Job("SaveToMailBox", {{"MailboxNumber", "3"}});
+  EXPECT_TRUE(event_->FillOutputDestination());
+  EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kDestinationName), "Mailbox Number No. 3");
+  Job("Form", {{"FormName", "Invoice"}});
+  EXPECT_TRUE(event_->FillOutputDestination());
+  EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kDestinationName), "Invoice");
+  Job("NormalPrint", {{"OutputMethod", "FaceUp"}});
+  EXPECT_TRUE(event_->FillOutputDestination());
+  EXPECT_EQ(event_->JobInfo().GetStringA(Qvpf::kDestinationName), "Face Up");
+  // Without the user's own default settings there is no mailbox method.
+  EXPECT_FALSE(event_->ApplyUserMailboxMethod());
+  EXPECT_FALSE(event_->JobInfo().IsSet(Qvpf::kOutputMethod));
 }
 
 }  // namespace

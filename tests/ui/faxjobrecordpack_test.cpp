@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/drawing/faxcoversheet.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ TEST(FaxJobRecordPack, PacksTheHeadAndTheStringsIntoTheBlock) {
   head.comment = u"Call";
   head.senderLine3 = u"";
   // 72 + list (8 + 6 + 2) + comment 10 + empty line 2.
-  const uint32_t size = Qvpf::FaxJobRecordPackedSize(head);
+  const uint32_t size = Qvpf::FaxJobRecord::PackedSize(head);
   EXPECT_EQ(size, 72u + 16u + 10u + 2u);
   std::vector<uint8_t> block(size, 0xCC);
-  EXPECT_FALSE(Qvpf::PackFaxJobRecord(head, block.data(), size - 1));
-  ASSERT_TRUE(Qvpf::PackFaxJobRecord(head, block.data(), size));
+  EXPECT_FALSE(Qvpf::FaxJobRecord::Pack(head, block.data(), size - 1));
+  ASSERT_TRUE(Qvpf::FaxJobRecord::Pack(head, block.data(), size));
   FaxJobRecord packed;
   std::memcpy(&packed, block.data(), sizeof packed);
   EXPECT_EQ(packed.coverSheet, 1u);
@@ -39,12 +39,12 @@ TEST(FaxJobRecordPack, PacksTheHeadAndTheStringsIntoTheBlock) {
   EXPECT_EQ(std::u16string(packed.comment), u"Call");
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(packed.comment), block.data() + 88);
   EXPECT_EQ(std::u16string(packed.senderLine3), u"");
-  EXPECT_EQ(Qvpf::GetFaxRecipients(packed), (std::vector<std::u16string>{u"Ann", u"Bo"}));
+  EXPECT_EQ(Qvpf::FaxJobRecord::GetRecipients(packed), (std::vector<std::u16string>{u"Ann", u"Bo"}));
   // Absent list: no recipients and nothing counted for it.
   FaxJobRecord bare{};
-  EXPECT_EQ(Qvpf::FaxJobRecordPackedSize(bare), 72u);
-  EXPECT_TRUE(Qvpf::GetFaxRecipients(bare).empty());
-  EXPECT_FALSE(Qvpf::PackFaxJobRecord(bare, nullptr, 72));
+  EXPECT_EQ(Qvpf::FaxJobRecord::PackedSize(bare), 72u);
+  EXPECT_TRUE(Qvpf::FaxJobRecord::GetRecipients(bare).empty());
+  EXPECT_FALSE(Qvpf::FaxJobRecord::Pack(bare, nullptr, 72));
 }
 
 TEST(FaxJobRecordPack, StringsWithoutAnEndAreCutAtTheLimit) {
@@ -57,15 +57,15 @@ TEST(FaxJobRecordPack, StringsWithoutAnEndAreCutAtTheLimit) {
   head.coverSheet = 1;
   head.comment = comment.data();
   head.recipientList = list.data();
-  const uint32_t size = Qvpf::FaxJobRecordPackedSize(head);
+  const uint32_t size = Qvpf::FaxJobRecord::PackedSize(head);
   const uint32_t listBytes = 2 * 10 + 2 + 2 * (Qvpf::kFaxMostStringChars - 11) + 2 + 2;
   EXPECT_EQ(size, 72u + listBytes + 2 * Qvpf::kFaxMostStringChars + 2);
   std::vector<uint8_t> block(size);
-  ASSERT_TRUE(Qvpf::PackFaxJobRecord(head, block.data(), size));
+  ASSERT_TRUE(Qvpf::FaxJobRecord::Pack(head, block.data(), size));
   FaxJobRecord packed;
   std::memcpy(&packed, block.data(), sizeof packed);
   EXPECT_EQ(std::u16string(packed.comment).size(), Qvpf::kFaxMostStringChars);
-  const std::vector<std::u16string> recipients = Qvpf::GetFaxRecipients(packed);
+  const std::vector<std::u16string> recipients = Qvpf::FaxJobRecord::GetRecipients(packed);
   ASSERT_EQ(recipients.size(), 2u);
   EXPECT_EQ(recipients[0], std::u16string(10, u'y'));
   EXPECT_EQ(recipients[1].size(), Qvpf::kFaxMostStringChars - 11);

@@ -145,7 +145,7 @@ TEST_F(SystemHelpersTest, ShellExecuteStartsProgramsAndRecordsTheRest) {
   std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(args, "[Office \"A\"][-u]");
   EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", u"https://example.invalid/", u"", u"", SW_SHOW)),
-            SE_ERR_NOASSOC);
+            42);
   EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"print", u"C:\\qvstatus.sh", nullptr, nullptr, SW_SHOW)),
             SE_ERR_NOASSOC);
   const auto calls = qvplat::test::ShellExecuteCalls();

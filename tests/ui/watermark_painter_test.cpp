@@ -3,9 +3,13 @@
 // filled from the settings.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/wingdi.h"
@@ -315,6 +319,118 @@ TEST(WatermarkInfoTest, LoadsTheRecordAndKeepsItOnFailure) {
     settings.options[feature] = saved;
     EXPECT_EQ(std::memcmp(&data, &kept, sizeof data), 0) << feature;
   }
+}
+
+// Records every write of Save in order, as text; the features named in
+// `refused` fail.
+class WmWrites : public rulestest::MapManager {
+ public:
+  std::vector<std::string> writes;
+  std::set<std::string> refused;
+  HRESULT Note(const std::string& feature, const std::string& value) {
+    if (refused.count(feature)) return E_FAIL;
+    writes.push_back(feature + "=" + value);
+    return S_OK;
+  }
+  HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
+    return Note(feature, option);
+  }
+  HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) override {
+    return Note(feature, prntest::Narrow(option));
+  }
+  HRESULT SetOptionInt(const std::string& feature, int32_t value) override {
+    return Note(feature, std::to_string(value));
+  }
+  HRESULT SetValue(const std::string& feature, const BYTE* data, DWORD size) override {
+    LOGFONTW font{};
+    if (size != sizeof font) return E_FAIL;
+    std::memcpy(&font, data, size);
+    return Note(feature, std::to_string(size) + ":" + std::to_string(font.lfHeight));
+  }
+};
+
+TEST(WatermarkInfoTest, SaveWritesEverySettingOnItsOwn) {
+  Qvpf::WatermarkData record{};
+  record.type = Qvpf::kWatermarkTimeStamp;
+  record.timeFormat = 1;
+  const std::u16string stamp = u"12/15/26";
+  std::copy(stamp.begin(), stamp.end(), record.text);
+  // A bitmap path filling its whole field without a terminator.
+  std::fill(std::begin(record.bitmap), std::end(record.bitmap), u'b');
+  record.logfont.lfHeight = 48;
+  record.color = 0x00FF8040;
+  record.angle = -45;
+  record.scale = 100;
+  record.density = 70;
+  record.position = 4;
+  record.horizontal = -20;
+  record.vertical = 15;
+  record.border = Qvpf::kWatermarkBorderCircle;
+  record.repeatOnWholePage = 2;
+
+  WmWrites settings;
+  Qvpf::CWatermarkInfo info(&settings);
+  info.SetWatermarkData(record);
+  ASSERT_TRUE(info.Save());
+  EXPECT_EQ(settings.writes,
+            (std::vector<std::string>{"wmType=TimeStamp", "wmText=12/15/26", "wmTimeFormat=Date",
+                                      "wmBitmap=" + std::string(261, 'b'), "wmLogfont=92:48",
+                                      "wmColor=16744512", "wmAngle=-45", "wmScale=100", "wmDensity=70",
+                                      "wmPosition=Center", "wmHorizontal=-20", "wmVertical=15", "wmBorder=Circle",
+                                      "wmRepeatOnWholePage=On"}));
+
+  // Values outside their tables: type, position and border are not written,
+  // the time format is written empty; the rest still is, and Save succeeds.
+  record.type = 3;
+  record.timeFormat = 8;
+  record.position = 9;
+  record.border = 3;
+  record.repeatOnWholePage = 0;
+  settings.writes.clear();
+  info.SetWatermarkData(record);
+  ASSERT_TRUE(info.Save());
+  ASSERT_EQ(settings.writes.size(), 11u);
+  EXPECT_EQ(settings.writes[1], "wmTimeFormat=");
+  EXPECT_EQ(settings.writes.back(), "wmRepeatOnWholePage=Off");
+  for (const std::string& write : settings.writes) {
+    EXPECT_NE(write.rfind("wmType=", 0), 0u);
+    EXPECT_NE(write.rfind("wmPosition=", 0), 0u);
+    EXPECT_NE(write.rfind("wmBorder=", 0), 0u);
+  }
+
+  // Only a failure when no write succeeds.
+  settings.writes.clear();
+  for (const char* feature : {"wmType", "wmText", "wmTimeFormat", "wmBitmap", "wmLogfont", "wmColor", "wmAngle",
+                              "wmScale", "wmDensity", "wmPosition", "wmHorizontal", "wmVertical", "wmBorder"})
+    settings.refused.insert(feature);
+  EXPECT_TRUE(info.Save());
+  settings.refused.insert("wmRepeatOnWholePage");
+  EXPECT_FALSE(info.Save());
+}
+
+// A time stamp is the locale's date of the moment of Load; formatting it
+// leaves the process's locale as it was.
+TEST(WatermarkInfoTest, TimeStampLeavesTheProcessLocale) {
+  WmSettings settings;
+  settings.options = {{"wmType", "TimeStamp"}, {"wmTimeFormat", "Date"},      {"wmPosition", "Center"},
+                      {"wmBorder", "Off"},     {"wmRepeatOnWholePage", "Off"}};
+  settings.wideOptions = {{"wmText", u"ignored"}, {"wmBitmap", u""}};
+  settings.ints = {{"wmColor", 0}, {"wmAngle", 0}, {"wmScale", 100}, {"wmDensity", 100},
+                   {"wmHorizontal", 0}, {"wmVertical", 0}};
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  Qvpf::CWatermarkInfo info(&settings);
+  Qvpf::WatermarkData data{};
+  ASSERT_TRUE(info.GetWatermarkData(data));
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+  EXPECT_EQ(data.timeFormat, 1);
+  const std::u16string stamp(data.text);
+  ASSERT_FALSE(stamp.empty());
+  EXPECT_NE(stamp, u"ignored");
+  // A time format outside the table fails a time stamp only.
+  settings.options["wmTimeFormat"] = "Week";
+  EXPECT_FALSE(info.Load());
+  settings.options["wmType"] = "Text";
+  EXPECT_TRUE(info.Load());
 }
 
 }  // namespace

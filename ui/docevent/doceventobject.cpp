@@ -343,11 +343,6 @@ bool CDocEvent::CheckMailboxStorage() { return OptionIsTrue("HardDisk"); }
 bool CDocEvent::CheckJobStorage() { return OptionIsTrue("HardDisk") || OptionIsTrue("RamDisk"); }
 bool CDocEvent::CheckFaxOption() { return OptionIsTrue("FaxModule") || OptionIsTrue("FaxKit2"); }
 
-void CDocEvent::FillJobInfo(DWORD jobId) {
-  jobInfo_.SetDword(kJobId, jobId);
-  jobInfo_.Fill(printer_);
-}
-
 int CDocEvent::SendRenderData() {
   CRenderSendData builder;
   AddJobInfoRecord(builder);

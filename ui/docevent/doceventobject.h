@@ -16,6 +16,7 @@
 #include "jobheader/jobinfo.h"
 #include "platform/prcomoem.h"
 #include "platform/win32.h"
+#include "ui/docevent/accountingdialog.h"
 #include "ui/docevent/ddmsession.h"
 
 namespace Qvpf {
@@ -94,9 +95,18 @@ class CDocEvent {
   // The one-time fax file as entry 22 (read and deleted); false when there
   // is none to use.
   bool ReadOneTimeFaxFile();
+  // The fax helper's destination dialog: entries 22 to 24 of `jobInfo`
+  // and, with cover sheets, the cover-sheet record; false when it did not
+  // proceed (`cancelled` set when the user cancelled).
+  bool RunFaxDialog(CPrintTimeFacade& facade, HWND owner, CJobInfo& jobInfo, bool& cancelled);
   bool CheckFormJobOnSharedQueue();
   bool IsFormJobOnSharedNetworkQueue();
   void FillJobInfo(DWORD jobId);
+  // Entry 11: where the job's output goes, as the user reads it.
+  bool FillOutputDestination();
+  // Entry 25 and the mailbox output bin from the user's own default
+  // settings.
+  bool ApplyUserMailboxMethod();
   void RunPageguard();
   // False only for a "Form" job whose page description is PCL.
   bool IsPageguardAllowed();
@@ -117,6 +127,8 @@ class CDocEvent {
   HANDLE Printer() const { return printer_; }
   int Kind() const { return kind_; }
   CDdmSession* Session() const { return session_.get(); }
+  const UserDetailsRecord& UserDetails() const { return userDetails_; }
+  bool AccountingAccepted() const { return accountingAccepted_; }
   // The fax helper's cover-sheet description (set by the print-time
   // checks; its first 32-bit word 0 means none).
   void SetCoverSheetData(std::vector<BYTE> data) { coverSheet_ = std::move(data); }
@@ -149,6 +161,7 @@ class CDocEvent {
   BYTE splwow64State_ = 0;
   int kind_;
   CJobInfo jobInfo_;
+  UserDetailsRecord userDetails_{};
   bool accountingAccepted_ = false;
   std::vector<BYTE> coverSheet_;
   DWORD jobId_ = 0;

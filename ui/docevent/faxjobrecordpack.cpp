@@ -1,4 +1,4 @@
-#include "ui/docevent/faxjobrecordpack.h"
+#include "ui/drawing/faxcoversheet.h"
 
 #include <cstring>
 
@@ -40,7 +40,7 @@ const char16_t* const* StringField(const FaxJobRecord& head, int index) {
 
 }  // namespace
 
-uint32_t FaxJobRecordPackedSize(const FaxJobRecord& head) {
+uint32_t FaxJobRecord::PackedSize(const FaxJobRecord& head) {
   size_t size = sizeof(FaxJobRecord);
   if (head.recipientList != nullptr) {
     for (const std::u16string_view& view : RecipientViews(head.recipientList)) size += 2 * view.size() + 2;
@@ -54,8 +54,8 @@ uint32_t FaxJobRecordPackedSize(const FaxJobRecord& head) {
   return static_cast<uint32_t>(size);
 }
 
-bool PackFaxJobRecord(const FaxJobRecord& head, uint8_t* block, uint32_t blockSize) {
-  if (block == nullptr || blockSize < sizeof(FaxJobRecord) || FaxJobRecordPackedSize(head) > blockSize) return false;
+bool FaxJobRecord::Pack(const FaxJobRecord& head, uint8_t* block, uint32_t blockSize) {
+  if (block == nullptr || blockSize < sizeof(FaxJobRecord) || FaxJobRecord::PackedSize(head) > blockSize) return false;
   FaxJobRecord packed{};
   packed.coverSheet = head.coverSheet;
   packed.paper = head.paper;
@@ -86,7 +86,7 @@ bool PackFaxJobRecord(const FaxJobRecord& head, uint8_t* block, uint32_t blockSi
   return true;
 }
 
-std::vector<std::u16string> GetFaxRecipients(const FaxJobRecord& record) {
+std::vector<std::u16string> FaxJobRecord::GetRecipients(const FaxJobRecord& record) {
   std::vector<std::u16string> recipients;
   for (const std::u16string_view& view : RecipientViews(record.recipientList)) recipients.emplace_back(view);
   return recipients;

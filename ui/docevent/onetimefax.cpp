@@ -2,16 +2,18 @@
 
 #include <vector>
 
+#include "framework/feature/descriptionresources.h"
 #include "framework/util/strutil.h"
 #include "platform/winfile.h"
 #include "platform/winsync.h"
 #include "ui/docevent/doceventobject.h"
+#include "ui/docevent/faxhandlerproxy.h"
 
 namespace Qvpf {
 namespace {
 
-// The most bytes of fax destination data a job carries (entry 22 with its
-// terminator).
+// The most bytes of a one-time fax file: entry 22 holds them with its
+// terminator.
 constexpr DWORD kOneTimeFaxMost = 25711;
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
@@ -53,13 +55,21 @@ bool CDocEvent::ReadOneTimeFaxFile() {
   std::string option;
   if (FAILED(model_.GetOptionString("FileNameOneTime", option)) || option.empty()) return false;
   const std::u16string path = Utf8ToWide(option);
-  // Only a file the user's temporary folder holds, and never a link or a
-  // folder: any other path is left alone, as when there is no file.
+  // Only a file the user's temporary folder or the model's fax data folder
+  // holds, and never a link or a folder: any other path is left alone, as
+  // when there is no file.
   std::vector<char16_t> temp(1024);
   const DWORD tempLength =
       GetTempPathW(static_cast<DWORD>(temp.size()), reinterpret_cast<LPWSTR>(temp.data()));
-  if (tempLength == 0 || tempLength >= temp.size()) return false;
-  if (!IsPathInsideFolder(path, std::u16string(temp.data(), tempLength))) return false;
+  bool inside = tempLength != 0 && tempLength < temp.size() &&
+                IsPathInsideFolder(path, std::u16string(temp.data(), tempLength));
+  if (!inside) {
+    DescriptionResources resources(model_.GetDeviceDescription(), kFaxFolderNameString);
+    std::u16string faxFolder;
+    GetDefaultDataFolder(resources, faxFolder);
+    inside = IsPathInsideFolder(path, faxFolder);
+  }
+  if (!inside) return false;
   const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.c_str()));
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
@@ -70,7 +80,7 @@ bool CDocEvent::ReadOneTimeFaxFile() {
   DWORD high = 0;
   const DWORD size = GetFileSize(file, &high);
   bool used = false;
-  if (high == 0 && size != INVALID_FILE_SIZE && size >= 1 && size < kOneTimeFaxMost) {
+  if (high == 0 && size != INVALID_FILE_SIZE && size >= 1 && size <= kOneTimeFaxMost) {
     std::string text(size, '\0');
     DWORD read = 0;
     if (ReadFile(file, text.data(), size, &read, nullptr) && read == size) {

@@ -1,6 +1,7 @@
 // The one-time fax file: fax destinations that another program left for
 // the next job. The path comes from a setting, so only a regular file (not
-// a link) inside the user's temporary folder is read and deleted.
+// a link) inside the user's temporary folder or the model's fax data folder
+// is read and deleted.
 #pragma once
 
 #include <string>

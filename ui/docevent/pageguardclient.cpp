@@ -116,8 +116,8 @@ bool PgdFindInstalledLibrary(std::string& library) {
   std::string installed;
   bool found = ReadPgdText(key, nullptr, kPgdInstalledFileMax, installed);
   if (found) {
-    const DWORD attributes = GetFileAttributesW(AnsiToWide(installed).c_str());
-    found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    OFSTRUCT opened{};
+    found = OpenFile(installed.c_str(), &opened, OF_EXIST) != HFILE_ERROR;
   }
   if (found) found = ReadPgdText(key, kPageguardApiValue, kPgdApiPathMax, library);
   RegCloseKey(key);

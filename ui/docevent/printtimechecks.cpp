@@ -3,6 +3,7 @@
 // application's active window and built on a print-time facade.
 #include <string>
 
+#include "framework/feature/derived/accountingsystem.h"
 #include "framework/message/cstmessages_limits.h"
 #include "framework/message/cstmessages_plain.h"
 #include "framework/util/spoolerinfo.h"
@@ -88,13 +89,35 @@ int CDocEvent::ConfirmUserDetails() {
   HWND owner = GetActiveWindow();
   int result = 1;
   // A fax job takes its destinations from a one-time file when one is
-  // left; the fax helper's own dialog is not part of this build.
-  if (jobInfo_.GetStringA(kJobTypeName) == "Fax") ReadOneTimeFaxFile();
+  // left, else from the fax helper's dialog.
+  if (jobInfo_.GetStringA(kJobTypeName) == "Fax" && !ReadOneTimeFaxFile()) {
+    bool cancelled = false;
+    if (!RunFaxDialog(facade, owner, jobInfo_, cancelled)) {
+      if (cancelled) SetLastError(ERROR_PRINT_CANCELLED);
+      result = -1;
+    }
+  }
   if (!CheckSecureJobDetails(facade, owner)) result = -1;
   if (result == 1) {
     bool read = false;
     const std::string system = ReadOption(model_, "AccountingSystem", &read);
-    if (read && system == "Standard" && IsUserDetailsPopupNeeded()) {
+    if (read && system == "UseTool" && IsAccountingComponentInstalled()) {
+      // A thread already in the other apartment model uses COM as it is.
+      const HRESULT com = CoInitialize(nullptr);
+      bool cancelled = false;
+      accountingAccepted_ = false;
+      if (SUCCEEDED(com) || com == RPC_E_CHANGED_MODE) {
+        AccountingDialogRequest request;
+        request.scramblePassword = true;
+        request.record = &userDetails_;
+        request.uninitialiseCom = SUCCEEDED(com);
+        accountingAccepted_ = ShowAccountingComDialog(request, owner, cancelled);
+      }
+      if (!accountingAccepted_) {
+        if (cancelled) SetLastError(ERROR_PRINT_CANCELLED);
+        result = -1;
+      }
+    } else if (read && system == "Standard" && IsUserDetailsPopupNeeded()) {
       if (ShowUserDetailsDialog(facade.DataMgr(), facade.StringModule(), owner) == 2) {
         SetLastError(ERROR_PRINT_CANCELLED);
         result = -1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 #include "platform/wingdi.h"
@@ -34,6 +35,23 @@ struct FaxJobRecord {
   const char16_t* senderItemB;
   const char16_t* senderItemA;
   const char16_t* senderLine3;
+
+  // The record kept packed in one block (ui/docevent/faxjobrecordpack.cpp):
+  // the 72-byte head followed by its strings, the head's pointers pointing
+  // into the same block. The helper's strings are outside data: each is
+  // measured with kFaxMostStringChars (the whole recipient list, its
+  // strings' ends included, shares one such budget) and a longer one is cut.
+  //
+  // 72, plus 2 x length + 2 for each present string, plus for the recipient
+  // list its strings and 2 for its closing empty string.
+  static uint32_t PackedSize(const FaxJobRecord& head);
+  // Copies the head's number and three bytes, then the eight strings in the
+  // record's order from offset 72, setting the block's pointers to them
+  // (null for an absent one). False when they do not fit `blockSize`.
+  static bool Pack(const FaxJobRecord& head, uint8_t* block, uint32_t blockSize);
+  // The recipient list of a record split at its 0 characters, up to its
+  // closing empty string (within the same limit).
+  static std::vector<std::u16string> GetRecipients(const FaxJobRecord& record);
 };
 static_assert(sizeof(FaxJobRecord) == 72 && offsetof(FaxJobRecord, recipientList) == 8 &&
               offsetof(FaxJobRecord, senderLine3) == 64);

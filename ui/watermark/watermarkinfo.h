@@ -1,5 +1,5 @@
 // The record of one watermark and the object that fills it from the
-// fourteen "wm" settings of the device model.
+// fourteen "wm" settings of the device model and writes it back into them.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +50,13 @@ class CWatermarkInfo {
   bool Load();
   // Load, then the whole record to `out`; `out` is untouched on failure.
   bool GetWatermarkData(WatermarkData& out);
+  // The whole record, for Save.
+  void SetWatermarkData(const WatermarkData& in);
+  // Writes the record into the fourteen settings, each write on its own;
+  // true when at least one succeeded. A type, position or border outside its
+  // table writes nothing for that setting, a time format outside its table
+  // an empty option text.
+  bool Save();
 
  private:
   bool ReadText(const char* feature, char16_t* target, size_t units);

@@ -82,7 +82,7 @@ TEST_F(SampleFeatureTest, CoreMappedFeatureOfTheSample) {
 TEST_F(SampleFeatureTest, OwnFeaturesOfTheSample) {
   auto job = Make("JobType");
   EXPECT_TRUE(job->GetCoreKeyword().empty());
-  EXPECT_EQ(Options(*job).size(), 6u);
+  EXPECT_EQ(Options(*job).size(), 9u);
   EXPECT_EQ(job->GetInputType(), 6);
   EXPECT_EQ(job->GetPropertyKind(), 1);
   EXPECT_EQ(Make("HardDisk")->GetPropertyKind(), 2);

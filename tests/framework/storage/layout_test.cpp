@@ -199,9 +199,10 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
   // "Finisher" is the core's "FinisherUnit": the core keeps it.
-  EXPECT_EQ(printerData.size(), 44u);
-  // AccountingSystem BYTE, FormFolder STR(260), ten mailbox permissions BOOL
-  EXPECT_EQ(area, 33u + 1u + 520u + 10u);
+  EXPECT_EQ(printerData.size(), 45u);
+  // AccountingSystem BYTE, FormFolder STR(260), ten mailbox permissions BOOL,
+  // the fax unit BOOL
+  EXPECT_EQ(area, 33u + 1u + 520u + 10u + 1u);
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   // The job header's own block of settings follows these.
@@ -211,9 +212,9 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
             (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet",
                                       "FormBrowseFilter", "PJLInfo", "pfsst_DeviceType", "RetrieveDocType",
                                       "RetrieveDocName", "JobID",
-                                      "EMailAddress", "VeilStamping", "NumberInSequence", "UseDocumentMonitor",
+                                      "EMailAddress", "VeilStamping", "NumberInSequence",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
-                                      "FaxCoverPage", "Sender", "SenderName"}));
+                                      "FaxCoverPage", "Sender", "SenderName", "SpecifyJobOwnerName_User"}));
   // The device configuration's three come after the job header's.
   for (const char* name : {"InstallableOptionList", "PaperType", "PaperColor"})
     EXPECT_NE(std::find(temporaryNames.begin() + 21, temporaryNames.end(), name), temporaryNames.end()) << name;
