@@ -1,0 +1,256 @@
+// The page overlays of the PCL sample model through prnhost print on the
+// Unidrv core: the header and footer drawing with its escapes, the render
+// data the renderer stand-in logs, the watermark with the extra page at the
+// end of the document, and the 32-bit print host's refusal.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/host_tool_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> OverlayLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+size_t OverlayCount(const std::vector<std::string>& lines, const std::string& line) {
+  size_t n = 0;
+  for (const std::string& l : lines) n += l == line ? 1 : 0;
+  return n;
+}
+
+// Index of the first line at or after `from` that starts with `prefix`; -1
+// when none does.
+long OverlayFind(const std::vector<std::string>& lines, const std::string& prefix, long from = 0) {
+  for (size_t i = static_cast<size_t>(std::max(from, 0L)); i < lines.size(); ++i)
+    if (lines[i].rfind(prefix, 0) == 0) return static_cast<long>(i);
+  return -1;
+}
+
+// Pixels of a PNG page in a rectangle that are not white (the watermark is
+// grey), read through pngtopnm.
+long OverlayMarkedPixels(const std::string& png, int left, int top, int right, int bottom) {
+  FILE* pipe = popen(("pngtopnm '" + png + "' 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string data;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) data.append(buffer, n);
+  pclose(pipe);
+  std::istringstream in(data);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();
+  const size_t at = static_cast<size_t>(in.tellg());
+  if (magic != "P6" || maxval != 255 || data.size() < at + static_cast<size_t>(width) * height * 3) return -1;
+  long dark = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at + (static_cast<size_t>(y) * width + x) * 3);
+      if (p[0] + p[1] + p[2] < 3 * 200) ++dark;
+    }
+  return dark;
+}
+
+class PrnhostUnidrvOverlayTest : public prntest::HostToolTest {
+ protected:
+  void SetUp() override {
+    prntest::HostToolTest::SetUp();
+    if (IsSkipped()) return;
+    const fs::path build = prntest::TestProgramFolder().parent_path();
+    RunOk("install --model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+          (build / "plugins").string() + "'");
+    log_ = Root() + "/standin.log";
+    script_ = Root() + "/standin.ini";
+    setenv("QV_STANDIN_LOG", log_.c_str(), 1);
+    Script("");
+  }
+  void TearDown() override {
+    unsetenv("QV_STANDIN_LOG");
+    unsetenv("QV_STANDIN_SCRIPT");
+    prntest::HostToolTest::TearDown();
+  }
+  // The renderer's answers; its three blocks are never empty here.
+  void Script(const std::string& unidrv) {
+    const bool blocks = unidrv.find("blocks=") != std::string::npos;
+    std::ofstream(script_, std::ios::binary) << "[unidrv]\n" << (blocks ? "" : "blocks=00\n") << unidrv;
+    setenv("QV_STANDIN_SCRIPT", script_.c_str(), 1);
+  }
+  std::string Log() const {
+    std::ifstream in(log_, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::string Print(const std::string& arguments, int* status) {
+    return Run("print --printer 'QV Mono Laser P4510 PCL' " + arguments, status);
+  }
+
+  std::string log_, script_;
+};
+
+TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEveryPage) {
+  int status = -1;
+  const std::string printed = Print(
+      "--set HFUserNameToPrint=On --set HFUserNamePosition=LeftTop --set HFPageNumberToPrint=On "
+      "--set HFPageNumberPosition=Bottom --trace gdi,escapes",
+      &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::vector<std::string> lines = OverlayLines(printed);
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  long at = 0;
+  for (int page = 1; page <= 2; ++page) {
+    // Phase 0 at the end of the page, then the bracket around the items.
+    at = OverlayFind(lines, "escapes: 0x00005001 in 4 out 44 -> 1 input 00000000", at);
+    ASSERT_GE(at, 0) << "page " << page << "\n" << printed;
+    const long open = OverlayFind(lines, "escapes: 0x00005008 in 4 out 4 -> 1 input 01000000", at);
+    const long name = OverlayFind(lines, std::string("gdi: TextOutW 0,0 \"") + user->pw_name + "\"", at);
+    const long number = OverlayFind(lines, "gdi: TextOutW 0,0 \"Page " + std::to_string(page) + "\"", at);
+    const long close = OverlayFind(lines, "escapes: 0x00005008 in 4 out 4 -> 1 input 00000000", at);
+    ASSERT_GE(open, 0) << printed;
+    EXPECT_GT(name, open) << printed;
+    EXPECT_GT(number, name) << printed;
+    EXPECT_GT(close, number) << printed;
+    // The renderer is told where the page number goes: the bottom centre of
+    // A4 at 600 dpi.
+    EXPECT_EQ(lines[static_cast<size_t>(number) - 1], "escapes: 0x00005004 in 8 out 0 -> 1 input 24090000081B0000");
+    at = close;
+  }
+  // The end of the document asks phase 1; the stand-in wants nothing there.
+  EXPECT_GE(OverlayFind(lines, "escapes: 0x00005001 in 4 out 44 -> 1 input 01000000", at), 0) << printed;
+  EXPECT_EQ(OverlayFind(lines, "gdi: StartPage"), -1) << printed;
+
+  // The render data: the block with its text on, the renderer's own 12
+  // bytes and its start data, in this order; no security-marking record.
+  const std::string log = Log();
+  EXPECT_NE(log.find("unirender: record 0x2004 768 bytes 01000000"), std::string::npos) << log;
+  std::vector<std::string> records;
+  for (const std::string& line : OverlayLines(log))
+    if (line.rfind("unirender: record ", 0) == 0) records.push_back(line.substr(18, 6));
+  EXPECT_EQ(records, (std::vector<std::string>{"0x1002", "0x2001", "0x2004", "0x2008", "0x2009"})) << log;
+  EXPECT_NE(log.find("unirender: record 0x2008 12 bytes 000000000000000000000000\n"), std::string::npos) << log;
+}
+
+TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {
+  // The places are settings of their own, which reach the renderer in the
+  // feature record: the printer's default document settings move the page
+  // number to the right top.
+  RunOk("set --printer 'QV Mono Laser P4510 PCL' --occasion 1 HFPageNumberPosition=RightTop");
+  int status = -1;
+  const std::string printed = Print("--set HFPageNumberToPrint=On --trace gdi,escapes", &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::vector<std::string> lines = OverlayLines(printed);
+  const long number = OverlayFind(lines, "gdi: TextOutW 0,0 \"Page 1");
+  ASSERT_GT(number, 0) << printed;
+  const std::string offset = lines[static_cast<size_t>(number) - 1];
+  ASSERT_EQ(offset.rfind("escapes: 0x00005004 in 8 out 0 -> 1 input ", 0), 0u) << printed;
+  const std::string hex = offset.substr(offset.size() - 16);
+  const auto word = [&hex](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<uint32_t>(std::stoul(hex.substr(at + 2 * i, 2), nullptr, 16));
+    return v;
+  };
+  EXPECT_GT(word(0), 4000u) << offset;  // A4 at 600 dpi is 4,960 wide
+  EXPECT_EQ(word(8), 0u) << offset;
+  const std::string log = Log();
+  EXPECT_NE(log.find("unirender: record 0x2001 "), std::string::npos) << log;
+}
+
+TEST_F(PrnhostUnidrvOverlayTest, WatermarkAndTheEndOfDocumentExtraPage) {
+  // The renderer's blocks come back in the render data.
+  Script("phase0=0 1 0\nphase1=1 0 1\nblocks=A1A2A3A4A5A6A7A8A9AAABAC,0506,C1C2C3\n");
+  const std::string pages = Root() + "/pages";
+  int status = -1;
+  const std::string printed =
+      Print("--set wmName=Secret --set HFPageNumberToPrint=On --trace gdi,escapes --png '" + pages + "'", &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::vector<std::string> lines = OverlayLines(printed);
+  // Each page's watermark between its brackets.
+  EXPECT_EQ(OverlayCount(lines, "escapes: 0x00005003 in 4 out 4 -> 1 input 01000000"), 3u) << printed;
+  const long mark = OverlayFind(lines, "gdi: TextOutW ");
+  ASSERT_GT(mark, 0) << printed;
+  EXPECT_NE(lines[static_cast<size_t>(mark)].find("\"CONFIDENTIAL\""), std::string::npos) << printed;
+  EXPECT_LT(OverlayFind(lines, "escapes: 0x00005003 in 4 out 4 -> 1 input 01000000"), mark) << printed;
+  EXPECT_GT(OverlayFind(lines, "escapes: 0x00005003 in 4 out 4 -> 1 input 00000000"), mark) << printed;
+
+  // Exactly one extra page at the end, with the watermark and the page
+  // number on it, between ExtraPageEscape 1 and 0.
+  EXPECT_EQ(OverlayCount(lines, "gdi: StartPage"), 1u) << printed;
+  EXPECT_EQ(OverlayCount(lines, "gdi: EndPage"), 1u) << printed;
+  const long phase1 = OverlayFind(lines, "escapes: 0x00005001 in 4 out 44 -> 1 input 01000000");
+  const long start = OverlayFind(lines, "gdi: StartPage", phase1);
+  const long begin = OverlayFind(lines, "escapes: 0x00005044 in 4 out 0 -> 1 input 01000000", start);
+  const long watermark = OverlayFind(lines, "gdi: TextOutW 514,", begin);
+  const long number = OverlayFind(lines, "gdi: TextOutW 0,0 \"Page 3\"", begin);
+  const long end = OverlayFind(lines, "gdi: EndPage", begin);
+  const long finish = OverlayFind(lines, "escapes: 0x00005044 in 4 out 0 -> 1 input 00000000", end);
+  ASSERT_GT(start, phase1) << printed;
+  EXPECT_EQ(begin, start + 1) << printed;
+  EXPECT_GT(watermark, begin) << printed;
+  EXPECT_GT(number, watermark) << printed;
+  EXPECT_GT(end, number) << printed;
+  EXPECT_GT(finish, end) << printed;
+
+  // Record 0x2008 hands the 12-byte block back; 0x2009 the start data.
+  const std::string log = Log();
+  EXPECT_NE(log.find("unirender: record 0x2008 12 bytes A1A2A3A4A5A6A7A8A9AAABAC\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("unirender: record 0x2009 3 bytes C1C2C3\n"), std::string::npos) << log;
+
+  // The pages: the watermark darkens the middle of every page, the extra
+  // page included; a job without it leaves the middle white.
+  ASSERT_TRUE(fs::exists(pages + "/page-3.png")) << printed;
+  for (const char* page : {"/page-1.png", "/page-3.png"})
+    EXPECT_GT(OverlayMarkedPixels(pages + page, 100, 380, 540, 500), 500) << page;
+  Script("");
+  const std::string plain = Root() + "/plain";
+  const std::string plainRun = Print("--png '" + plain + "'", &status);
+  ASSERT_EQ(status, 0) << plainRun;
+  EXPECT_EQ(OverlayMarkedPixels(plain + "/page-1.png", 100, 380, 540, 500), 0);
+  EXPECT_FALSE(fs::exists(plain + "/page-3.png"));  // no extra page without overlays
+}
+
+TEST_F(PrnhostUnidrvOverlayTest, BothWatermarkAnswersAtTheEndOfAPageDrawItTwice) {
+  Script("phase0=1 1 0\nphase1=0 0 0\n");
+  int status = -1;
+  const std::string printed = Print("--set wmName=Secret --trace gdi,escapes", &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::vector<std::string> lines = OverlayLines(printed);
+  EXPECT_EQ(OverlayCount(lines, "escapes: 0x00005003 in 4 out 4 -> 1 input 01000000"), 4u) << printed;
+  size_t marks = 0;
+  for (const std::string& line : lines) marks += line.find("\"CONFIDENTIAL\"") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(marks, 4u) << printed;
+  EXPECT_EQ(OverlayFind(lines, "gdi: StartPage"), -1) << "no extra page within the document\n" << printed;
+}
+
+TEST_F(PrnhostUnidrvOverlayTest, ThirtyTwoBitPrintHostRefusesOverlaysItCannotDraw) {
+  int status = -1;
+  std::string printed = Print("--set wmName=Secret --host32", &status);
+  EXPECT_NE(printed.find("message box \"Print\": \"Headers, footers and watermarks cannot be printed"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("StartDocW failed: error 63"), std::string::npos) << printed;
+  printed = Print("--set HFDateToPrint=On --host32", &status);
+  EXPECT_NE(printed.find("StartDocW failed: error 63"), std::string::npos) << printed;
+  // Without overlays the same host prints.
+  printed = Print("--host32", &status);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_EQ(printed.find("message box"), std::string::npos) << printed;
+}
+
+}  // namespace
