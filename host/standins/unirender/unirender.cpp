@@ -292,7 +292,8 @@ int Answer(Renderer& r, ULONG code, ULONG inSize, const uint8_t* in, ULONG outSi
     }
     case 0x5028: {
       uint8_t block[12] = {};
-      std::memcpy(block, r.blocks[0].data(), std::min<size_t>(r.blocks[0].size(), sizeof(block)));
+      if (!r.blocks[0].empty())
+        std::memcpy(block, r.blocks[0].data(), std::min<size_t>(r.blocks[0].size(), sizeof(block)));
       return put(block, sizeof(block));
     }
     case 0x502E:
