@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/host/host_tool_fixture.h"
+#include "tests/host/png_picture.h"
 
 namespace {
 
@@ -40,31 +41,6 @@ long OverlayFind(const std::vector<std::string>& lines, const std::string& prefi
   for (size_t i = static_cast<size_t>(std::max(from, 0L)); i < lines.size(); ++i)
     if (lines[i].rfind(prefix, 0) == 0) return static_cast<long>(i);
   return -1;
-}
-
-// Pixels of a PNG page in a rectangle that are not white (the watermark is
-// grey), read through pngtopnm.
-long OverlayMarkedPixels(const std::string& png, int left, int top, int right, int bottom) {
-  FILE* pipe = popen(("pngtopnm '" + png + "' 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::string data;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) data.append(buffer, n);
-  pclose(pipe);
-  std::istringstream in(data);
-  std::string magic;
-  int width = 0, height = 0, maxval = 0;
-  in >> magic >> width >> height >> maxval;
-  in.get();
-  const size_t at = static_cast<size_t>(in.tellg());
-  if (magic != "P6" || maxval != 255 || data.size() < at + static_cast<size_t>(width) * height * 3) return -1;
-  long dark = 0;
-  for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
-    for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at + (static_cast<size_t>(y) * width + x) * 3);
-      if (p[0] + p[1] + p[2] < 3 * 200) ++dark;
-    }
-  return dark;
 }
 
 class PrnhostUnidrvOverlayTest : public prntest::HostToolTest {
@@ -216,12 +192,14 @@ TEST_F(PrnhostUnidrvOverlayTest, WatermarkAndTheEndOfDocumentExtraPage) {
   // page included; a job without it leaves the middle white.
   ASSERT_TRUE(fs::exists(pages + "/page-3.png")) << printed;
   for (const char* page : {"/page-1.png", "/page-3.png"})
-    EXPECT_GT(OverlayMarkedPixels(pages + page, 100, 380, 540, 500), 500) << page;
+    EXPECT_GT(prntest::PngPicture::Read(pages + page).Darker(100, 380, 540, 500, 200), 500) << page;
   Script("");
   const std::string plain = Root() + "/plain";
   const std::string plainRun = Print("--png '" + plain + "'", &status);
   ASSERT_EQ(status, 0) << plainRun;
-  EXPECT_EQ(OverlayMarkedPixels(plain + "/page-1.png", 100, 380, 540, 500), 0);
+  const prntest::PngPicture plainPage = prntest::PngPicture::Read(plain + "/page-1.png");
+  ASSERT_FALSE(plainPage.Empty());
+  EXPECT_EQ(plainPage.Darker(100, 380, 540, 500, 200), 0);
   EXPECT_FALSE(fs::exists(plain + "/page-3.png"));  // no extra page without overlays
 }
 

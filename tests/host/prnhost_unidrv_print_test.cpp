@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/host/host_tool_fixture.h"
+#include "tests/host/png_picture.h"
 
 namespace {
 
@@ -22,39 +23,6 @@ std::string ReadUnidrvFile(const std::string& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-// A picture read through pngtopnm as 8-bit RGB.
-struct UnidrvPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-  // Pixels darker than mid grey in the rectangle (clipped to the picture).
-  int Dark(int left, int top, int right, int bottom) const {
-    int count = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
-      for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
-        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        if (p[0] + p[1] + p[2] < 3 * 128) ++count;
-      }
-    return count;
-  }
-};
-
-UnidrvPicture ReadPicture(const std::string& png) {
-  UnidrvPicture picture;
-  std::string data = prntest::RunShell("pngtopnm '" + png + "' 2>/dev/null");
-  std::istringstream in(data);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> picture.width >> picture.height >> maxval;
-  in.get();
-  if (magic != "P6" || maxval != 255) return UnidrvPicture{};
-  const size_t size = static_cast<size_t>(picture.width) * picture.height * 3;
-  const size_t at = static_cast<size_t>(in.tellg());
-  if (data.size() < at + size) return UnidrvPicture{};
-  picture.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + size));
-  return picture;
 }
 
 class PrnhostUnidrvPrintTest : public prntest::HostToolTest {
@@ -205,18 +173,18 @@ TEST_F(PrnhostUnidrvPrintTest, PagesAreDrawnAsPngAtTheAskedResolution) {
   EXPECT_NE(printed.find(": 2 pages"), std::string::npos) << printed;
   ASSERT_TRUE(fs::exists(pages + "/page-1.png")) << printed;
   ASSERT_TRUE(fs::exists(pages + "/page-2.png"));
-  const UnidrvPicture page = ReadPicture(pages + "/page-1.png");
+  const prntest::PngPicture page = prntest::PngPicture::Read(pages + "/page-1.png");
   // Letter at 75 dpi; the printable area starts 1/6 inch in.
   ASSERT_EQ(page.width, 638);
   ASSERT_EQ(page.height, 825);
   // The text at (36, 36) points from the printable area's corner: about
   // 50 pixels in; the rectangle at (300, 600) points, 100 by 50.
-  EXPECT_GT(page.Dark(45, 45, 140, 85), 50);
-  EXPECT_GT(page.Dark(330, 640, 410, 675), 0.9 * 80 * 35);
-  EXPECT_EQ(page.Dark(200, 200, 300, 500), 0);
+  EXPECT_GT(page.Darker(45, 45, 140, 85), 50);
+  EXPECT_GT(page.Darker(330, 640, 410, 675), 0.9 * 80 * 35);
+  EXPECT_EQ(page.Darker(200, 200, 300, 500), 0);
 
   printed = ToolOk("print " + pcl_ + " --png '" + pages + "' --png-dpi 150 '" + doc + "'");
-  const UnidrvPicture fine = ReadPicture(pages + "/page-2.png");
+  const prntest::PngPicture fine = prntest::PngPicture::Read(pages + "/page-2.png");
   EXPECT_EQ(fine.width, 1275);
   EXPECT_EQ(fine.height, 1650);
 
@@ -277,11 +245,11 @@ TEST_F(PrnhostUnidrvPrintTest, WhatThePluginDrawsInItsEventsIsTracedAndPrinted) 
 
   // At 75 dpi the text starts at ((1900 + 100) / 8, (3200 + 100) / 8); the
   // block covers (12, 12) to (72, 52) of the extra page.
-  const UnidrvPicture first = ReadPicture(pages + "/page-1.png");
-  EXPECT_GT(first.Dark(245, 405, 330, 440), 100);
-  const UnidrvPicture third = ReadPicture(pages + "/page-3.png");
-  EXPECT_EQ(third.Dark(14, 14, 70, 50), 56 * 36);
-  EXPECT_EQ(third.Dark(80, 60, 600, 380), 0);
+  const prntest::PngPicture first = prntest::PngPicture::Read(pages + "/page-1.png");
+  EXPECT_GT(first.Darker(245, 405, 330, 440), 100);
+  const prntest::PngPicture third = prntest::PngPicture::Read(pages + "/page-3.png");
+  EXPECT_EQ(third.Darker(14, 14, 70, 50), 56 * 36);
+  EXPECT_EQ(third.Darker(80, 60, 600, 380), 0);
 }
 
 }  // namespace

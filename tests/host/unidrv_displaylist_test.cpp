@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/unidrv_displaylist.h"
+#include "tests/host/png_picture.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -88,28 +89,7 @@ TEST(UniDisplayListTest, ItemsAndImagePixelsBeyondThePageBoundsAreCountedNotKept
   EXPECT_EQ(images.Dropped(), 1u);
 }
 
-class UniDisplayListPictureTest : public prntest::PlatformTest {
- protected:
-  // Dark pixels of a rectangle of a PNG (read through pngtopnm), -1 when it
-  // cannot be read.
-  static int DarkIn(const std::string& png, int left, int top, int right, int bottom) {
-    std::string data = prntest::RunShell("pngtopnm '" + png + "' 2>/dev/null");
-    std::istringstream in(data);
-    std::string magic;
-    int width = 0, height = 0, maxval = 0;
-    in >> magic >> width >> height >> maxval;
-    in.get();
-    const size_t at = static_cast<size_t>(in.tellg());
-    if (magic != "P6" || data.size() < at + static_cast<size_t>(width) * height * 3) return -1;
-    int dark = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
-      for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
-        const auto* p = reinterpret_cast<const unsigned char*>(&data[at + (static_cast<size_t>(y) * width + x) * 3]);
-        if (p[0] + p[1] + p[2] < 3 * 128) ++dark;
-      }
-    return dark;
-  }
-};
+using UniDisplayListPictureTest = prntest::PlatformTest;
 
 TEST_F(UniDisplayListPictureTest, TurnedTextIsDrawnAlongItsEscapement) {
   UniDisplayList page(A4At600());
@@ -125,9 +105,11 @@ TEST_F(UniDisplayListPictureTest, TurnedTextIsDrawnAlongItsEscapement) {
   ASSERT_TRUE(page.WritePng(png, 75));
   // The origin lies at ((2000 + 118) / 8, (3000 + 118) / 8) = (265, 390):
   // the text runs up from there, one line high to its right.
-  EXPECT_GT(DarkIn(png, 262, 290, 300, 392), 100);
-  EXPECT_EQ(DarkIn(png, 310, 370, 500, 420), 0);
-  EXPECT_EQ(DarkIn(png, 262, 395, 300, 500), 0);
+  const prntest::PngPicture picture = prntest::PngPicture::Read(png);
+  ASSERT_FALSE(picture.Empty());
+  EXPECT_GT(picture.Darker(262, 290, 300, 392), 100);
+  EXPECT_EQ(picture.Darker(310, 370, 500, 420), 0);
+  EXPECT_EQ(picture.Darker(262, 395, 300, 500), 0);
 }
 
 TEST_F(UniDisplayListPictureTest, APictureNeedsAResolutionAndAPaper) {
