@@ -30,20 +30,6 @@ class ManagerBindingTest : public ScriptedMonitorTest {
     FreeLibrary(manager_);
   }
 
-  qvlm::PortRecord* Record() { return static_cast<qvlm::PortRecord*>(port_); }
-
-  // Waits until the port's queued publications have been sent (a thread
-  // that lets the lock go while another sends leaves them to that one).
-  void Settled() {
-    auto idle = [&] {
-      qvlm::EnterMonitorLock(Record());
-      const bool done = !Record()->outboxHead && !Record()->outboxFlusher;
-      qvlm::LeaveMonitorLock(Record());
-      return done;
-    };
-    for (int i = 0; i < 5000 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-
   // Runs one job, which binds the printer's node.
   void RunJob() {
     const DWORD id = Queue("%!PS\n");
@@ -62,9 +48,9 @@ class ManagerBindingTest : public ScriptedMonitorTest {
   }
 
   bool HasNode() {
-    qvlm::EnterMonitorLock(Record());
-    const bool has = Record()->printers != nullptr;
-    qvlm::LeaveMonitorLock(Record());
+    qvlm::EnterMonitorLock(PortState());
+    const bool has = PortState()->printers != nullptr;
+    qvlm::LeaveMonitorLock(PortState());
     return has;
   }
 
@@ -88,22 +74,22 @@ class ManagerBindingTest : public ScriptedMonitorTest {
 TEST_F(ManagerBindingTest, NodeIsBoundAtTheFirstJobAndRefusedForAnotherPortOrAnEndingManager) {
   RunJob();
   ASSERT_TRUE(HasNode());
-  EXPECT_NE(Record()->printers->manager, nullptr);
-  EXPECT_NE(Record()->printers->thread, nullptr);
+  EXPECT_NE(PortState()->printers->manager, nullptr);
+  EXPECT_NE(PortState()->printers->thread, nullptr);
 
-  qvlm::EnterMonitorLock(Record());
-  qvlm::RemovePrinterNode(Record()->printers, Record());
+  qvlm::EnterMonitorLock(PortState());
+  qvlm::RemovePrinterNode(PortState()->printers, PortState());
   port_hook_(u"USB009");
-  EXPECT_EQ(qvlm::CreatePrinterNode(kPrinter, Record(), false), nullptr);
+  EXPECT_EQ(qvlm::CreatePrinterNode(kPrinter, PortState(), false), nullptr);
   port_hook_(u"usb001");  // the same port in another letter case
-  qvlm::PrinterNode* node = qvlm::CreatePrinterNode(kPrinter, Record(), false);
+  qvlm::PrinterNode* node = qvlm::CreatePrinterNode(kPrinter, PortState(), false);
   EXPECT_NE(node, nullptr);
-  qvlm::RemovePrinterNode(node, Record());
+  qvlm::RemovePrinterNode(node, PortState());
   port_hook_(nullptr);
   ending_(TRUE);
-  EXPECT_EQ(qvlm::CreatePrinterNode(kPrinter, Record(), false), nullptr);
-  EXPECT_TRUE(Record()->state & qvlm::ManagerChanged);
-  qvlm::LeaveMonitorLock(Record());
+  EXPECT_EQ(qvlm::CreatePrinterNode(kPrinter, PortState(), false), nullptr);
+  EXPECT_TRUE(PortState()->state & qvlm::ManagerChanged);
+  qvlm::LeaveMonitorLock(PortState());
 }
 
 TEST_F(ManagerBindingTest, DeletionAndStatusRestartEventsRemoveTheNodeAndTheNextJobBindsItAgain) {
@@ -124,18 +110,18 @@ TEST_F(ManagerBindingTest, DeletionAndStatusRestartEventsRemoveTheNodeAndTheNext
 TEST_F(ManagerBindingTest, AChangedExtendedStatusIsPassedOnAsWakeUp) {
   RunJob();
   ASSERT_TRUE(HasNode());
-  qvlm::EnterMonitorLock(Record());
-  Record()->state |= qvlm::ManagerChanged;
-  qvlm::PrinterNode* node = Record()->printers;
+  qvlm::EnterMonitorLock(PortState());
+  PortState()->state |= qvlm::ManagerChanged;
+  qvlm::PrinterNode* node = PortState()->printers;
   auto update = node->UpdatePrinterStatusA;
   HANDLE manager = node->manager;
-  qvlm::LeaveMonitorLock(Record());
+  qvlm::LeaveMonitorLock(PortState());
   // Stored again until the node's thread, which registers its events when
   // it starts, has passed it on.
   const DWORD ext = 7;
   EXPECT_TRUE(Eventually([&] {
     update(manager, "PrinterExtStatus", reinterpret_cast<const BYTE*>(&ext), 4);
-    return !(Record()->state & qvlm::ManagerChanged);
+    return !(PortState()->state & qvlm::ManagerChanged);
   }));
 }
 
@@ -157,7 +143,7 @@ TEST_F(ManagerBindingTest, JobEventOfAWaitingJobStartsARefresh) {
 TEST_F(ManagerBindingTest, RefusedRecordIsSentAgainAndRecordsWithoutKeepAreFreed) {
   RunJob();
   ASSERT_TRUE(HasNode());
-  qvlm::PortRecord* port = Record();
+  qvlm::PortRecord* port = PortState();
   // Records reach the manager once the lock is let go.
   auto publish = [&] {
     qvlm::EnterMonitorLock(port);
@@ -199,7 +185,7 @@ TEST_F(ManagerBindingTest, RefusedRecordIsSentAgainAndRecordsWithoutKeepAreFreed
 TEST_F(ManagerBindingTest, QueueSignalGoesToThePrintersOfQueuedJobsAndIsFreedOncePublished) {
   const DWORD id = Queue("%!PS\n");
   ASSERT_TRUE(StartDoc(id));
-  qvlm::PortRecord* port = Record();
+  qvlm::PortRecord* port = PortState();
   qvlm::EnterMonitorLock(port);
   const DWORD zero = 0;
   qvlm::SetStatusValue(port, "PrinterQueue", &zero, 4);
@@ -269,15 +255,15 @@ TEST_F(ManagerBindingTest, SyncFollowsThePrintersOfThePortWithTheReferenceMonito
     ASSERT_NE(added, nullptr);
     ClosePrinter(added);
   }
-  qvlm::SyncPrinterNodes(Record());
-  qvlm::EnterMonitorLock(Record());
+  qvlm::SyncPrinterNodes(PortState());
+  qvlm::EnterMonitorLock(PortState());
   std::vector<std::u16string> names;
-  for (qvlm::PrinterNode* node = Record()->printers; node; node = node->next) names.push_back(node->printerName);
+  for (qvlm::PrinterNode* node = PortState()->printers; node; node = node->next) names.push_back(node->printerName);
   // The second printer has bidirectional support off: its publishing waits.
-  qvlm::PrinterNode* second = qvlm::FindPrinterNode(u"QV USB 2", Record());
+  qvlm::PrinterNode* second = qvlm::FindPrinterNode(u"QV USB 2", PortState());
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->flags & qvlm::NodePublishSuspended);
-  qvlm::LeaveMonitorLock(Record());
+  qvlm::LeaveMonitorLock(PortState());
   EXPECT_EQ(names, (std::vector<std::u16string>{u"QV USB", u"QV USB 2"}));
 
   HANDLE printer = nullptr;
@@ -285,9 +271,9 @@ TEST_F(ManagerBindingTest, SyncFollowsThePrintersOfThePortWithTheReferenceMonito
   ASSERT_TRUE(OpenPrinterW(u"QV USB 2", &printer, &all));
   ASSERT_TRUE(DeletePrinter(printer));
   ClosePrinter(printer);
-  qvlm::SyncPrinterNodes(Record());
-  EXPECT_EQ(qvlm::FindPrinterNode(u"QV USB 2", Record()), nullptr);
-  EXPECT_NE(qvlm::FindPrinterNode(kPrinter, Record()), nullptr);
+  qvlm::SyncPrinterNodes(PortState());
+  EXPECT_EQ(qvlm::FindPrinterNode(u"QV USB 2", PortState()), nullptr);
+  EXPECT_NE(qvlm::FindPrinterNode(kPrinter, PortState()), nullptr);
 }
 
 }  // namespace

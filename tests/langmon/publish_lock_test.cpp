@@ -26,28 +26,14 @@ using UpdateFn = LONG (*)(HANDLE, LPCSTR, const BYTE*, DWORD);
 
 class PublishLockTest : public ScriptedMonitorTest {
  protected:
-  qvlm::PortRecord* Record() { return static_cast<qvlm::PortRecord*>(port_); }
-
-  // Waits until the port's queued publications have been sent (a thread
-  // that lets the lock go while another sends leaves them to that one).
-  void Settled() {
-    auto idle = [&] {
-      qvlm::EnterMonitorLock(Record());
-      const bool done = !Record()->outboxHead && !Record()->outboxFlusher;
-      qvlm::LeaveMonitorLock(Record());
-      return done;
-    };
-    for (int i = 0; i < 5000 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-
   // Runs one job, which binds the printer's node to the manager.
   void RunJob() {
     const DWORD id = Queue("%!PS\n");
     ASSERT_TRUE(StartDoc(id));
     ASSERT_TRUE(WriteAll("%!PS\n"));
     ASSERT_TRUE(qvlm::LmEndDocPort(port_));
-    ASSERT_NE(Record()->printers, nullptr);
-    ASSERT_NE(Record()->printers->manager, nullptr);
+    ASSERT_NE(PortState()->printers, nullptr);
+    ASSERT_NE(PortState()->printers->manager, nullptr);
   }
 
   std::vector<BYTE> StoredRecord(const char16_t* name) {
@@ -72,9 +58,9 @@ class PublishLockTest : public ScriptedMonitorTest {
         status = std::thread(routine);
         // Long enough for the routine to reach its publication.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        qvlm::EnterMonitorLock(Record());
-        bound = Record()->printers != nullptr;
-        qvlm::LeaveMonitorLock(Record());
+        qvlm::EnterMonitorLock(PortState());
+        bound = PortState()->printers != nullptr;
+        qvlm::LeaveMonitorLock(PortState());
         transaction.Commit();
       }
       status.join();
@@ -93,7 +79,7 @@ class PublishLockTest : public ScriptedMonitorTest {
 
 TEST_F(PublishLockTest, StatusRoutinesPublishAfterTheLockIsLetGo) {
   RunJob();
-  qvlm::PortRecord* port = Record();
+  qvlm::PortRecord* port = PortState();
   struct Case {
     const char* name;
     std::function<void()> routine;
@@ -133,7 +119,7 @@ TEST_F(PublishLockTest, StatusRoutinesPublishAfterTheLockIsLetGo) {
 
 TEST_F(PublishLockTest, PublicationsKeepTheirOrderAndAreNotSentToARemovedNode) {
   RunJob();
-  qvlm::PortRecord* port = Record();
+  qvlm::PortRecord* port = PortState();
   // Three values of one record queued under one hold of the lock arrive in
   // that order: the last one stands.
   qvlm::EnterMonitorLock(port);

@@ -2,7 +2,9 @@
 // a USB port of the monitored printer, with the test clock.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "langmon/lmport.h"
 #include "platform/spooler_internal.h"
@@ -32,6 +34,20 @@ class ScriptedMonitorTest : public MonitoredPrinterTest {
   void TearDown() override {
     qvlm::LmClosePort(port_);
     MonitoredPrinterTest::TearDown();
+  }
+
+  qvlm::PortRecord* PortState() { return static_cast<qvlm::PortRecord*>(port_); }
+
+  // Waits until the port's queued publications have been sent (a thread
+  // that lets the lock go while another sends leaves them to that one).
+  void Settled() {
+    auto idle = [&] {
+      qvlm::EnterMonitorLock(PortState());
+      const bool done = !PortState()->outboxHead && !PortState()->outboxFlusher;
+      qvlm::LeaveMonitorLock(PortState());
+      return done;
+    };
+    for (int i = 0; i < 5000 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   BOOL StartDoc(DWORD id, const WCHAR* document = u"Report") {
