@@ -180,6 +180,10 @@ void PjlResponder::Line(const std::string& raw) {
   std::string line = raw;
   for (size_t exit; (exit = line.find(kExit)) != std::string::npos;) line.erase(exit, kExit.size());
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  // A PostScript end of job (control-D) before the universal exit ends the
+  // language, not the PJL line after it.
+  if (line.size() > 4 && line[0] == '\x04' && line.find("@PJL", 1) == line.find_first_not_of('\x04'))
+    line.erase(0, line.find_first_not_of('\x04'));
   // PJL lines are read wherever they stand at a line's start.
   if (line.rfind("@PJL", 0) != 0) {
     // The job's data, printed at its end.
