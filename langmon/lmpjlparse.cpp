@@ -106,7 +106,17 @@ void PjlLeaveStore(PortRecord* port) {
 void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
   PjlEnterStore(port);
   StatusRecord* row = PjlRecordFor(port, name);
-  if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) row->changed = 1;
+  if (row && row->size == 4 && row->data && !(row->flags & StatusAlways)) {
+    // A word compared in place: an unchanged value changes nothing.
+    DWORD held = 0;
+    std::memcpy(&held, row->data, 4);
+    if (held != value) {
+      std::memcpy(row->data, &value, 4);
+      row->changed = 1;
+    }
+  } else if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) {
+    row->changed = 1;
+  }
   PjlLeaveStore(port);
 }
 
@@ -126,6 +136,7 @@ struct PjlLineRow {
   const char* key;
   PjlLineHandler handler;
   size_t length = std::char_traits<char>::length(key);
+  char first = key[0];  // looked at before the key is compared
 };
 
 bool PjlSkipLine(const char* text, const char* end, const char** next, PjlParseState*, PortRecord*) {
@@ -218,7 +229,7 @@ int PjlWalkLines(const PjlLineRow* table, size_t count, const char* p, const cha
   while (p < end) {
     const PjlLineRow* row = nullptr;
     for (size_t i = 0; i < count && !row; ++i)
-      if (table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) row = &table[i];
+      if (table[i].first == *p && PjlBegins(p, end, table[i].key)) row = &table[i];
     if (!row) return PjlPartial;
     const char* next = nullptr;
     if (!row->handler(p + row->length, end, &next, state, port) || next <= p) return PjlPartial;
@@ -240,7 +251,9 @@ const char* PjlVariableValue(const char* text, const char* lf, const char* end, 
     const char* next = PjlLineFeed(value, end);
     *valueEnd = PjlContentEnd(value, next ? next : end);
   } else {
-    value = static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(lf - text)));
+    // (The "=" most often follows the key at once.)
+    value = text < lf && *text == '=' ? text
+                                      : static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(lf - text)));
     if (!value) return nullptr;
     ++value;
     *valueEnd = PjlContentEnd(value, lf);
@@ -396,15 +409,17 @@ int PjlWalkEntries(const PjlLineRow* table, size_t count, const char* p, const c
     size_t best = 0;
     for (size_t i = 0; i < count; ++i) {
       const size_t n = table[i].length;
-      if (n > best && table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) {
+      if (table[i].first == *p && n > best && PjlBegins(p, end, table[i].key)) {
         row = &table[i];
         best = n;
       }
     }
-    const char* next = nullptr;
-    if (row && !row->handler(p + best, end, &next, state, port)) return PjlPartial;
+    // The entry's line is found once; its handler reads within it.
     const char* lf = PjlLineFeed(p, end);
-    p = lf ? lf + 1 : end;
+    const char* lineEnd = lf ? lf + 1 : end;
+    const char* next = nullptr;
+    if (row && !row->handler(p + best, lineEnd, &next, state, port)) return PjlPartial;
+    p = lineEnd;
     while (p < end && *p == '\t') {
       lf = PjlLineFeed(p, end);
       p = lf ? lf + 1 : end;
@@ -527,13 +542,22 @@ constexpr PjlReplyRow kReplyTable[] = {
 };
 constexpr int kReplyRows = static_cast<int>(sizeof(kReplyTable) / sizeof(kReplyTable[0]));
 
-constexpr size_t kReplyPrefixLength[kReplyRows] = {
-    std::char_traits<char>::length(kReplyTable[0].prefix),  std::char_traits<char>::length(kReplyTable[1].prefix),
-    std::char_traits<char>::length(kReplyTable[2].prefix),  std::char_traits<char>::length(kReplyTable[3].prefix),
-    std::char_traits<char>::length(kReplyTable[4].prefix),  std::char_traits<char>::length(kReplyTable[5].prefix),
-    std::char_traits<char>::length(kReplyTable[6].prefix),  std::char_traits<char>::length(kReplyTable[7].prefix),
-    std::char_traits<char>::length(kReplyTable[8].prefix),  std::char_traits<char>::length(kReplyTable[9].prefix),
-    std::char_traits<char>::length(kReplyTable[10].prefix),
+// Each row's prefix length and the two characters that tell the rows
+// apart (the sixth and the last), kept side by side so that a reply's row
+// is found without reading every prefix.
+struct PjlReplyKey {
+  size_t length;
+  char sixth, last;
+};
+constexpr PjlReplyKey PjlKeyOf(const char* prefix) {
+  const size_t length = std::char_traits<char>::length(prefix);
+  return {length, prefix[5], prefix[length - 1]};
+}
+constexpr PjlReplyKey kReplyKeys[kReplyRows] = {
+    PjlKeyOf(kReplyTable[0].prefix), PjlKeyOf(kReplyTable[1].prefix), PjlKeyOf(kReplyTable[2].prefix),
+    PjlKeyOf(kReplyTable[3].prefix), PjlKeyOf(kReplyTable[4].prefix), PjlKeyOf(kReplyTable[5].prefix),
+    PjlKeyOf(kReplyTable[6].prefix), PjlKeyOf(kReplyTable[7].prefix), PjlKeyOf(kReplyTable[8].prefix),
+    PjlKeyOf(kReplyTable[9].prefix), PjlKeyOf(kReplyTable[10].prefix),
 };
 
 static_assert(kReplyRows == 11);
@@ -542,13 +566,11 @@ int PjlFindReplyRow(const char* text, const char* end) {
   // Every reply of the table begins with "@PJL " or "@PJL D".
   const size_t available = static_cast<size_t>(end - text);
   if (available < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
+  const char sixth = text[5];
   for (int i = 0; i < kReplyRows; ++i) {
-    const size_t length = kReplyPrefixLength[i];
-    // (The sixth and the last character tell the rows apart before the
-    // rest is compared.)
-    if (kReplyTable[i].prefix[5] == text[5] && length <= available &&
-        kReplyTable[i].prefix[length - 1] == text[length - 1] &&
-        std::memcmp(text + 6, kReplyTable[i].prefix + 6, length - 6) == 0)
+    const PjlReplyKey& key = kReplyKeys[i];
+    if (key.sixth == sixth && key.length <= available && key.last == text[key.length - 1] &&
+        std::memcmp(text + 6, kReplyTable[i].prefix + 6, key.length - 6) == 0)
       return i;
   }
   return -1;
