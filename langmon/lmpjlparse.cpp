@@ -562,16 +562,41 @@ constexpr PjlReplyKey kReplyKeys[kReplyRows] = {
 
 static_assert(kReplyRows == 11);
 
+// The rows by their sixth character, each list in the table's order and
+// ended by -1; every row is in the list of its own character.
+constexpr int kReplyRowsByI[] = {0, 5, 6, 7, 8, 9, -1};
+constexpr int kReplyRowsByU[] = {1, 2, 3, 4, -1};
+constexpr int kReplyRowsByD[] = {10, -1};
+constexpr bool PjlRowsListed() {
+  for (int i = 0; i < kReplyRows; ++i) {
+    const int* list = kReplyKeys[i].sixth == 'I'   ? kReplyRowsByI
+                      : kReplyKeys[i].sixth == 'U' ? kReplyRowsByU
+                      : kReplyKeys[i].sixth == 'D' ? kReplyRowsByD
+                                                   : nullptr;
+    if (!list) return false;
+    bool found = false;
+    for (; *list >= 0; ++list) found |= *list == i;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(PjlRowsListed());
+
 int PjlFindReplyRow(const char* text, const char* end) {
   // Every reply of the table begins with "@PJL " or "@PJL D".
   const size_t available = static_cast<size_t>(end - text);
   if (available < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
   const char sixth = text[5];
-  for (int i = 0; i < kReplyRows; ++i) {
-    const PjlReplyKey& key = kReplyKeys[i];
-    if (key.sixth == sixth && key.length <= available && key.last == text[key.length - 1] &&
-        std::memcmp(text + 6, kReplyTable[i].prefix + 6, key.length - 6) == 0)
-      return i;
+  // Only the rows whose sixth character it has, in the table's order.
+  const int* rows = kReplyRowsByI;
+  if (sixth == 'U') rows = kReplyRowsByU;
+  else if (sixth == 'D') rows = kReplyRowsByD;
+  else if (sixth != 'I') return -1;
+  for (; *rows >= 0; ++rows) {
+    const PjlReplyKey& key = kReplyKeys[*rows];
+    if (key.length <= available && key.last == text[key.length - 1] &&
+        std::memcmp(text + 6, kReplyTable[*rows].prefix + 6, key.length - 6) == 0)
+      return *rows;
   }
   return -1;
 }
