@@ -256,7 +256,9 @@ const char* PjlVariableValue(const char* text, const char* lf, const char* end, 
                                       : static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(lf - text)));
     if (!value) return nullptr;
     ++value;
-    *valueEnd = PjlContentEnd(value, lf);
+    // (Its readers stop at the first byte that is not theirs, a carriage
+    // return among them: the line feed bounds it.)
+    *valueEnd = lf;
   }
   return value;
 }
