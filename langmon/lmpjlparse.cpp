@@ -402,18 +402,36 @@ constexpr PjlLineRow kConfigLines[] = {{"OUT TRAYS", PjlConfigOutTrays}, {"LANGU
                                        {"DUPLEX", PjlConfigDuplex},      {"MEMORY", PjlConfigSkip},
                                        {"PAPER", PjlConfigSkip}};
 
+// The rows of a table of entries by the first character of their keys
+// (a bit per row), so that a line is compared only with the keys that can
+// begin it.
+struct PjlKeyIndex {
+  DWORD rows[128] = {};
+};
+template <size_t N>
+constexpr PjlKeyIndex PjlIndexOf(const PjlLineRow (&table)[N]) {
+  static_assert(N <= 32);
+  PjlKeyIndex index;
+  for (size_t i = 0; i < N; ++i) index.rows[static_cast<unsigned char>(table[i].first) & 0x7F] |= DWORD{1} << i;
+  return index;
+}
+constexpr PjlKeyIndex kVariableIndex = PjlIndexOf(kVariableLines);
+constexpr PjlKeyIndex kConfigIndex = PjlIndexOf(kConfigLines);
+
 // Tables D and E: a line and the tab-indented lines after it form one
-// entry; a line without key is passed over.
-int PjlWalkEntries(const PjlLineRow* table, size_t count, const char* p, const char* end, PjlParseState* state,
-                   PortRecord* port) {
+// entry; a line without key is passed over. The longest key that begins
+// the line takes it (the first of the table among keys as long).
+int PjlWalkEntries(const PjlLineRow* table, const PjlKeyIndex& index, const char* p, const char* end,
+                   PjlParseState* state, PortRecord* port) {
   while (p < end) {
     const PjlLineRow* row = nullptr;
     size_t best = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const size_t n = table[i].length;
-      if (table[i].first == *p && n > best && PjlBegins(p, end, table[i].key)) {
-        row = &table[i];
-        best = n;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    for (DWORD rows = c < 0x80 ? index.rows[c] : 0; rows; rows &= rows - 1) {
+      const PjlLineRow& candidate = table[__builtin_ctz(rows)];
+      if (candidate.length > best && PjlBegins(p, end, candidate.key)) {
+        row = &candidate;
+        best = candidate.length;
       }
     }
     // The entry's line is found once; its handler reads within it.
@@ -465,7 +483,7 @@ int PjlPageCountReply(const char* b, const char* e, PjlParseState*, PortRecord* 
 }
 
 int PjlVariablesReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD* flags) {
-  const int result = PjlWalkEntries(kVariableLines, sizeof(kVariableLines) / sizeof(kVariableLines[0]), b, e, s, p);
+  const int result = PjlWalkEntries(kVariableLines, kVariableIndex, b, e, s, p);
   if (result == PjlComplete && flags) *flags |= PjlVariablesRead;
   return result;
 }
@@ -493,7 +511,7 @@ int PjlInquireReply(const char* b, const char* e, PjlParseState* s, PortRecord* 
 int PjlConfigReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
   RemovePrinterOption(1001, 1001, p);
   RemovePrinterOption(1, 1, p);
-  return PjlWalkEntries(kConfigLines, sizeof(kConfigLines) / sizeof(kConfigLines[0]), b, e, s, p);
+  return PjlWalkEntries(kConfigLines, kConfigIndex, b, e, s, p);
 }
 
 int PjlAssetPlateReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
