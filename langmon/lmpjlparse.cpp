@@ -139,6 +139,19 @@ struct PjlLineRow {
   char first = key[0];  // looked at before the key is compared
 };
 
+// The rows of a table of lines by the first character of their keys (a
+// bit per row), so that a line is compared only with the keys that can
+// begin it.
+struct PjlKeyIndex {
+  DWORD rows[128] = {};
+};
+template <size_t N>
+constexpr PjlKeyIndex PjlIndexOf(const PjlLineRow (&table)[N]) {
+  static_assert(N <= 32);
+  PjlKeyIndex index;
+  for (size_t i = 0; i < N; ++i) index.rows[static_cast<unsigned char>(table[i].first) & 0x7F] |= DWORD{1} << i;
+  return index;
+}
 bool PjlSkipLine(const char* text, const char* end, const char** next, PjlParseState*, PortRecord*) {
   const char* lf = PjlLineFeed(text, end);
   if (!lf) return false;
@@ -221,15 +234,21 @@ constexpr PjlLineRow kEndOfJobLines[] = {{"END", PjlSkipLine}, {"NAME", PjlJobNa
 constexpr PjlLineRow kJobLines[] = {{"START", PjlJobStart}, {"END", PjlJobEnd},          {"NAME", PjlJobName},
                                     {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlJobResult},
                                     {"RESULT", PjlJobResult}};
+constexpr PjlKeyIndex kStatusIndex = PjlIndexOf(kStatusLines);
+constexpr PjlKeyIndex kEndOfJobIndex = PjlIndexOf(kEndOfJobLines);
+constexpr PjlKeyIndex kJobIndex = PjlIndexOf(kJobLines);
 
 // Tables A to C: the first key that begins each line; no key, or a line
 // a handler does not take, ends the walk short of the reply's end.
-int PjlWalkLines(const PjlLineRow* table, size_t count, const char* p, const char* end, PjlParseState* state,
-                 PortRecord* port) {
+int PjlWalkLines(const PjlLineRow* table, const PjlKeyIndex& index, const char* p, const char* end,
+                 PjlParseState* state, PortRecord* port) {
   while (p < end) {
     const PjlLineRow* row = nullptr;
-    for (size_t i = 0; i < count && !row; ++i)
-      if (table[i].first == *p && PjlBegins(p, end, table[i].key)) row = &table[i];
+    const unsigned char c = static_cast<unsigned char>(*p);
+    for (DWORD rows = c < 0x80 ? index.rows[c] : 0; rows && !row; rows &= rows - 1) {
+      const PjlLineRow& candidate = table[__builtin_ctz(rows)];
+      if (PjlBegins(p, end, candidate.key)) row = &candidate;
+    }
     if (!row) return PjlPartial;
     const char* next = nullptr;
     if (!row->handler(p + row->length, end, &next, state, port) || next <= p) return PjlPartial;
@@ -402,19 +421,6 @@ constexpr PjlLineRow kConfigLines[] = {{"OUT TRAYS", PjlConfigOutTrays}, {"LANGU
                                        {"DUPLEX", PjlConfigDuplex},      {"MEMORY", PjlConfigSkip},
                                        {"PAPER", PjlConfigSkip}};
 
-// The rows of a table of entries by the first character of their keys
-// (a bit per row), so that a line is compared only with the keys that can
-// begin it.
-struct PjlKeyIndex {
-  DWORD rows[128] = {};
-};
-template <size_t N>
-constexpr PjlKeyIndex PjlIndexOf(const PjlLineRow (&table)[N]) {
-  static_assert(N <= 32);
-  PjlKeyIndex index;
-  for (size_t i = 0; i < N; ++i) index.rows[static_cast<unsigned char>(table[i].first) & 0x7F] |= DWORD{1} << i;
-  return index;
-}
 constexpr PjlKeyIndex kVariableIndex = PjlIndexOf(kVariableLines);
 constexpr PjlKeyIndex kConfigIndex = PjlIndexOf(kConfigLines);
 
@@ -454,13 +460,13 @@ using PjlReplyHandler = int (*)(const char* body, const char* end, PjlParseState
                                 DWORD* readerFlags);
 
 int PjlStatusReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
-  return PjlWalkLines(kStatusLines, sizeof(kStatusLines) / sizeof(kStatusLines[0]), b, e, s, p);
+  return PjlWalkLines(kStatusLines, kStatusIndex, b, e, s, p);
 }
 int PjlEndOfJobReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
-  return PjlWalkLines(kEndOfJobLines, sizeof(kEndOfJobLines) / sizeof(kEndOfJobLines[0]), b, e, s, p);
+  return PjlWalkLines(kEndOfJobLines, kEndOfJobIndex, b, e, s, p);
 }
 int PjlJobReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
-  return PjlWalkLines(kJobLines, sizeof(kJobLines) / sizeof(kJobLines[0]), b, e, s, p);
+  return PjlWalkLines(kJobLines, kJobIndex, b, e, s, p);
 }
 // The page count of the job being printed: one non-zero number followed by
 // the form feed.
