@@ -761,7 +761,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
     return TRUE;
   }
 
-  const bool haveMutex = WaitIoMutex(port);
+  bool haveMutex = WaitIoMutex(port);
   if (!(port->state & LowerJobOpen)) OpenOwnLowerJob(port);
   if (JobStatusAtSpooler(port) & JOB_STATUS_DELETING) {
     SetJobStatusBits(port, 4, true);
@@ -772,6 +772,7 @@ BOOL LmEndDocPort(HANDLE hPort) {
     Sleep(1000);
     port->state |= JobCancelled | JobCancelMark;
     NoteLostData(port, ERROR_PRINT_CANCELLED);
+    AwaitCancelledJobEnd(port, &haveMutex);
   } else if (!JobFollowedByStatus(port)) {
     // Nothing follows the job on the device here: the monitor reports the
     // job printed itself once it has all gone out. A job the poller follows

@@ -300,8 +300,10 @@ void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE mode) {
   // after three idle reports between jobs are released.
   const bool idle = status == 49 || status == 50 || status == 55 || status == 56 || status == 58;
   const bool started = (port->state & JobStarted) != 0;
+  // During a job only the end of document's wait for a cancelled job's end
+  // takes the report.
+  if (idle && (!started || (port->state & EndDocWaiting))) port->jobEndReported = 1;
   if (idle && !started) {
-    port->jobEndReported = 1;
     if (port->jobEndMarkTick) {
       ++port->reportsSinceJobEnd;
       if (!port->pollerWakeEvent ||

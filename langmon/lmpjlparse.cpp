@@ -106,7 +106,17 @@ void PjlLeaveStore(PortRecord* port) {
 void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
   PjlEnterStore(port);
   StatusRecord* row = PjlRecordFor(port, name);
-  if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) row->changed = 1;
+  if (row && row->size == 4 && row->data && !(row->flags & StatusAlways)) {
+    // A word compared in place: an unchanged value changes nothing.
+    DWORD held = 0;
+    std::memcpy(&held, row->data, 4);
+    if (held != value) {
+      std::memcpy(row->data, &value, 4);
+      row->changed = 1;
+    }
+  } else if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) {
+    row->changed = 1;
+  }
   PjlLeaveStore(port);
 }
 
@@ -126,8 +136,22 @@ struct PjlLineRow {
   const char* key;
   PjlLineHandler handler;
   size_t length = std::char_traits<char>::length(key);
+  char first = key[0];  // looked at before the key is compared
 };
 
+// The rows of a table of lines by the first character of their keys (a
+// bit per row), so that a line is compared only with the keys that can
+// begin it.
+struct PjlKeyIndex {
+  DWORD rows[128] = {};
+};
+template <size_t N>
+constexpr PjlKeyIndex PjlIndexOf(const PjlLineRow (&table)[N]) {
+  static_assert(N <= 32);
+  PjlKeyIndex index;
+  for (size_t i = 0; i < N; ++i) index.rows[static_cast<unsigned char>(table[i].first) & 0x7F] |= DWORD{1} << i;
+  return index;
+}
 bool PjlSkipLine(const char* text, const char* end, const char** next, PjlParseState*, PortRecord*) {
   const char* lf = PjlLineFeed(text, end);
   if (!lf) return false;
@@ -210,15 +234,21 @@ constexpr PjlLineRow kEndOfJobLines[] = {{"END", PjlSkipLine}, {"NAME", PjlJobNa
 constexpr PjlLineRow kJobLines[] = {{"START", PjlJobStart}, {"END", PjlJobEnd},          {"NAME", PjlJobName},
                                     {"PAGE", PjlSkipLine},  {"DISPLAY", PjlDisplayLine}, {"CANCELED", PjlJobResult},
                                     {"RESULT", PjlJobResult}};
+constexpr PjlKeyIndex kStatusIndex = PjlIndexOf(kStatusLines);
+constexpr PjlKeyIndex kEndOfJobIndex = PjlIndexOf(kEndOfJobLines);
+constexpr PjlKeyIndex kJobIndex = PjlIndexOf(kJobLines);
 
 // Tables A to C: the first key that begins each line; no key, or a line
 // a handler does not take, ends the walk short of the reply's end.
-int PjlWalkLines(const PjlLineRow* table, size_t count, const char* p, const char* end, PjlParseState* state,
-                 PortRecord* port) {
+int PjlWalkLines(const PjlLineRow* table, const PjlKeyIndex& index, const char* p, const char* end,
+                 PjlParseState* state, PortRecord* port) {
   while (p < end) {
     const PjlLineRow* row = nullptr;
-    for (size_t i = 0; i < count && !row; ++i)
-      if (table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) row = &table[i];
+    const unsigned char c = static_cast<unsigned char>(*p);
+    for (DWORD rows = c < 0x80 ? index.rows[c] : 0; rows && !row; rows &= rows - 1) {
+      const PjlLineRow& candidate = table[__builtin_ctz(rows)];
+      if (PjlBegins(p, end, candidate.key)) row = &candidate;
+    }
     if (!row) return PjlPartial;
     const char* next = nullptr;
     if (!row->handler(p + row->length, end, &next, state, port) || next <= p) return PjlPartial;
@@ -240,10 +270,14 @@ const char* PjlVariableValue(const char* text, const char* lf, const char* end, 
     const char* next = PjlLineFeed(value, end);
     *valueEnd = PjlContentEnd(value, next ? next : end);
   } else {
-    value = static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(lf - text)));
+    // (The "=" most often follows the key at once.)
+    value = text < lf && *text == '=' ? text
+                                      : static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(lf - text)));
     if (!value) return nullptr;
     ++value;
-    *valueEnd = PjlContentEnd(value, lf);
+    // (Its readers stop at the first byte that is not theirs, a carriage
+    // return among them: the line feed bounds it.)
+    *valueEnd = lf;
   }
   return value;
 }
@@ -387,24 +421,31 @@ constexpr PjlLineRow kConfigLines[] = {{"OUT TRAYS", PjlConfigOutTrays}, {"LANGU
                                        {"DUPLEX", PjlConfigDuplex},      {"MEMORY", PjlConfigSkip},
                                        {"PAPER", PjlConfigSkip}};
 
+constexpr PjlKeyIndex kVariableIndex = PjlIndexOf(kVariableLines);
+constexpr PjlKeyIndex kConfigIndex = PjlIndexOf(kConfigLines);
+
 // Tables D and E: a line and the tab-indented lines after it form one
-// entry; a line without key is passed over.
-int PjlWalkEntries(const PjlLineRow* table, size_t count, const char* p, const char* end, PjlParseState* state,
-                   PortRecord* port) {
+// entry; a line without key is passed over. The longest key that begins
+// the line takes it (the first of the table among keys as long).
+int PjlWalkEntries(const PjlLineRow* table, const PjlKeyIndex& index, const char* p, const char* end,
+                   PjlParseState* state, PortRecord* port) {
   while (p < end) {
     const PjlLineRow* row = nullptr;
     size_t best = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const size_t n = table[i].length;
-      if (n > best && table[i].key[0] == *p && PjlBegins(p, end, table[i].key)) {
-        row = &table[i];
-        best = n;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    for (DWORD rows = c < 0x80 ? index.rows[c] : 0; rows; rows &= rows - 1) {
+      const PjlLineRow& candidate = table[__builtin_ctz(rows)];
+      if (candidate.length > best && PjlBegins(p, end, candidate.key)) {
+        row = &candidate;
+        best = candidate.length;
       }
     }
-    const char* next = nullptr;
-    if (row && !row->handler(p + best, end, &next, state, port)) return PjlPartial;
+    // The entry's line is found once; its handler reads within it.
     const char* lf = PjlLineFeed(p, end);
-    p = lf ? lf + 1 : end;
+    const char* lineEnd = lf ? lf + 1 : end;
+    const char* next = nullptr;
+    if (row && !row->handler(p + best, lineEnd, &next, state, port)) return PjlPartial;
+    p = lineEnd;
     while (p < end && *p == '\t') {
       lf = PjlLineFeed(p, end);
       p = lf ? lf + 1 : end;
@@ -419,13 +460,13 @@ using PjlReplyHandler = int (*)(const char* body, const char* end, PjlParseState
                                 DWORD* readerFlags);
 
 int PjlStatusReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
-  return PjlWalkLines(kStatusLines, sizeof(kStatusLines) / sizeof(kStatusLines[0]), b, e, s, p);
+  return PjlWalkLines(kStatusLines, kStatusIndex, b, e, s, p);
 }
 int PjlEndOfJobReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
-  return PjlWalkLines(kEndOfJobLines, sizeof(kEndOfJobLines) / sizeof(kEndOfJobLines[0]), b, e, s, p);
+  return PjlWalkLines(kEndOfJobLines, kEndOfJobIndex, b, e, s, p);
 }
 int PjlJobReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
-  return PjlWalkLines(kJobLines, sizeof(kJobLines) / sizeof(kJobLines[0]), b, e, s, p);
+  return PjlWalkLines(kJobLines, kJobIndex, b, e, s, p);
 }
 // The page count of the job being printed: one non-zero number followed by
 // the form feed.
@@ -448,7 +489,7 @@ int PjlPageCountReply(const char* b, const char* e, PjlParseState*, PortRecord* 
 }
 
 int PjlVariablesReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD* flags) {
-  const int result = PjlWalkEntries(kVariableLines, sizeof(kVariableLines) / sizeof(kVariableLines[0]), b, e, s, p);
+  const int result = PjlWalkEntries(kVariableLines, kVariableIndex, b, e, s, p);
   if (result == PjlComplete && flags) *flags |= PjlVariablesRead;
   return result;
 }
@@ -476,7 +517,7 @@ int PjlInquireReply(const char* b, const char* e, PjlParseState* s, PortRecord* 
 int PjlConfigReply(const char* b, const char* e, PjlParseState* s, PortRecord* p, DWORD*) {
   RemovePrinterOption(1001, 1001, p);
   RemovePrinterOption(1, 1, p);
-  return PjlWalkEntries(kConfigLines, sizeof(kConfigLines) / sizeof(kConfigLines[0]), b, e, s, p);
+  return PjlWalkEntries(kConfigLines, kConfigIndex, b, e, s, p);
 }
 
 int PjlAssetPlateReply(const char* b, const char* e, PjlParseState*, PortRecord* p, DWORD*) {
@@ -527,29 +568,61 @@ constexpr PjlReplyRow kReplyTable[] = {
 };
 constexpr int kReplyRows = static_cast<int>(sizeof(kReplyTable) / sizeof(kReplyTable[0]));
 
-constexpr size_t kReplyPrefixLength[kReplyRows] = {
-    std::char_traits<char>::length(kReplyTable[0].prefix),  std::char_traits<char>::length(kReplyTable[1].prefix),
-    std::char_traits<char>::length(kReplyTable[2].prefix),  std::char_traits<char>::length(kReplyTable[3].prefix),
-    std::char_traits<char>::length(kReplyTable[4].prefix),  std::char_traits<char>::length(kReplyTable[5].prefix),
-    std::char_traits<char>::length(kReplyTable[6].prefix),  std::char_traits<char>::length(kReplyTable[7].prefix),
-    std::char_traits<char>::length(kReplyTable[8].prefix),  std::char_traits<char>::length(kReplyTable[9].prefix),
-    std::char_traits<char>::length(kReplyTable[10].prefix),
+// Each row's prefix length and the two characters that tell the rows
+// apart (the sixth and the last), kept side by side so that a reply's row
+// is found without reading every prefix.
+struct PjlReplyKey {
+  size_t length;
+  char sixth, last;
+};
+constexpr PjlReplyKey PjlKeyOf(const char* prefix) {
+  const size_t length = std::char_traits<char>::length(prefix);
+  return {length, prefix[5], prefix[length - 1]};
+}
+constexpr PjlReplyKey kReplyKeys[kReplyRows] = {
+    PjlKeyOf(kReplyTable[0].prefix), PjlKeyOf(kReplyTable[1].prefix), PjlKeyOf(kReplyTable[2].prefix),
+    PjlKeyOf(kReplyTable[3].prefix), PjlKeyOf(kReplyTable[4].prefix), PjlKeyOf(kReplyTable[5].prefix),
+    PjlKeyOf(kReplyTable[6].prefix), PjlKeyOf(kReplyTable[7].prefix), PjlKeyOf(kReplyTable[8].prefix),
+    PjlKeyOf(kReplyTable[9].prefix), PjlKeyOf(kReplyTable[10].prefix),
 };
 
 static_assert(kReplyRows == 11);
+
+// The rows by their sixth character, each list in the table's order and
+// ended by -1; every row is in the list of its own character.
+constexpr int kReplyRowsByI[] = {0, 5, 6, 7, 8, 9, -1};
+constexpr int kReplyRowsByU[] = {1, 2, 3, 4, -1};
+constexpr int kReplyRowsByD[] = {10, -1};
+constexpr bool PjlRowsListed() {
+  for (int i = 0; i < kReplyRows; ++i) {
+    const int* list = kReplyKeys[i].sixth == 'I'   ? kReplyRowsByI
+                      : kReplyKeys[i].sixth == 'U' ? kReplyRowsByU
+                      : kReplyKeys[i].sixth == 'D' ? kReplyRowsByD
+                                                   : nullptr;
+    if (!list) return false;
+    bool found = false;
+    for (; *list >= 0; ++list) found |= *list == i;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(PjlRowsListed());
 
 int PjlFindReplyRow(const char* text, const char* end) {
   // Every reply of the table begins with "@PJL " or "@PJL D".
   const size_t available = static_cast<size_t>(end - text);
   if (available < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
-  for (int i = 0; i < kReplyRows; ++i) {
-    const size_t length = kReplyPrefixLength[i];
-    // (The sixth and the last character tell the rows apart before the
-    // rest is compared.)
-    if (kReplyTable[i].prefix[5] == text[5] && length <= available &&
-        kReplyTable[i].prefix[length - 1] == text[length - 1] &&
-        std::memcmp(text + 6, kReplyTable[i].prefix + 6, length - 6) == 0)
-      return i;
+  const char sixth = text[5];
+  // Only the rows whose sixth character it has, in the table's order.
+  const int* rows = kReplyRowsByI;
+  if (sixth == 'U') rows = kReplyRowsByU;
+  else if (sixth == 'D') rows = kReplyRowsByD;
+  else if (sixth != 'I') return -1;
+  for (; *rows >= 0; ++rows) {
+    const PjlReplyKey& key = kReplyKeys[*rows];
+    if (key.length <= available && key.last == text[key.length - 1] &&
+        std::memcmp(text + 6, kReplyTable[*rows].prefix + 6, key.length - 6) == 0)
+      return *rows;
   }
   return -1;
 }

@@ -141,9 +141,9 @@ int PollOnce(PortRecord* port) {
       UpdatePrinterStatus(port);
     }
   }
-  // Output a job left pending goes out between jobs; a USB device is
-  // treated as ready for it.
-  if (port->pendingLength && !(port->state & JobStarted)) {
+  // Output a job left pending goes out between jobs (not while the end of
+  // document waits for a job's end); a USB device is treated as ready for it.
+  if (port->pendingLength && !(port->state & (JobStarted | EndDocWaiting))) {
     OpenStatusJob(port);
     const bool lend = (port->kind & PortUsb) && !(port->portMode & 2);
     if (lend) {

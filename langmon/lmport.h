@@ -39,6 +39,8 @@ inline constexpr DWORD JobCancelMark = 0x00001000;
 inline constexpr DWORD JobEndMark = 0x00002000;
 inline constexpr DWORD ManagerChanged = 0x00004000;
 inline constexpr DWORD Closing = 0x00008000;
+// The end of document waits for the device to end a cancelled job.
+inline constexpr DWORD EndDocWaiting = 0x00010000;
 
 inline constexpr DWORD kPortRecordTag = 0x4F50;
 inline constexpr DWORD kIoMutexWaitMs = 30000;
@@ -411,6 +413,11 @@ BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent);
 void ReportJobPrinted(PortRecord* port, PrinterNode* printer, DWORD jobId, int times);
 bool WaitIoMutex(PortRecord* port);
 void ReleaseIoMutex(PortRecord* port);
+// The end of document's wait for the device to end a job deleted at the
+// spooler: in rounds of 4 s, the I/O mutex released during each, until the
+// status side reports the job's end, the device is busy, the poller stops
+// or the port closes, and 60 s at most. `haveMutex` follows the mutex.
+void AwaitCancelledJobEnd(PortRecord* port, bool* haveMutex);
 bool JobIsManaged(PortRecord* port);
 
 // PJL around jobs.

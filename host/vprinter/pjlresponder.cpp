@@ -180,6 +180,10 @@ void PjlResponder::Line(const std::string& raw) {
   std::string line = raw;
   for (size_t exit; (exit = line.find(kExit)) != std::string::npos;) line.erase(exit, kExit.size());
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  // A PostScript end of job (control-D) before the universal exit ends the
+  // language, not the PJL line after it.
+  if (line.size() > 4 && line[0] == '\x04' && line.find("@PJL", 1) == line.find_first_not_of('\x04'))
+    line.erase(0, line.find_first_not_of('\x04'));
   // PJL lines are read wherever they stand at a line's start.
   if (line.rfind("@PJL", 0) != 0) {
     // The job's data, printed at its end.
@@ -221,17 +225,8 @@ void PjlResponder::Line(const std::string& raw) {
     jobData_.clear();
     if (jobOn_) Queue("@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + jobName_ + "\"\r\n");
   } else if (line.rfind("@PJL EOJ", 0) == 0) {
-    // The job's PostScript goes through Ghostscript, which counts its
-    // pages; without Ghostscript each "showpage" is a page.
     bool failed = false;
-    const RenderResult render = RunGhostscript(jobData_, renderFolder_, jobName_);
-    if (render.ran) {
-      pages_ = render.pages;
-      failed = render.error;
-    } else {
-      for (size_t p = jobData_.find("showpage"); p != std::string::npos; p = jobData_.find("showpage", p + 8)) ++pages_;
-    }
-    jobData_.clear();
+    pages_ = CountJobPages(&failed);
     if (pageOn_)
       for (int page = 1; page <= pages_; ++page) Queue("@PJL USTATUS PAGE\r\n" + std::to_string(page) + "\r\n");
     if (pages_) lastPage_ = pages_;
@@ -243,6 +238,34 @@ void PjlResponder::Line(const std::string& raw) {
     }
     if (!hold_) busy_ = false;
   }
+}
+
+int PjlResponder::CountJobPages(bool* failed) {
+  // The job's PostScript goes through Ghostscript, which counts its pages;
+  // without Ghostscript each "showpage" is a page.
+  int pages = 0;
+  *failed = false;
+  const RenderResult render = RunGhostscript(jobData_, renderFolder_, jobName_);
+  if (render.ran) {
+    pages = render.pages;
+    *failed = render.error;
+  } else {
+    for (size_t p = jobData_.find("showpage"); p != std::string::npos; p = jobData_.find("showpage", p + 8)) ++pages;
+  }
+  jobData_.clear();
+  return pages;
+}
+
+int PjlResponder::PrintJobData() {
+  // Only PostScript is printed (a connection of PJL queries prints nothing).
+  if (jobData_.find("%!") == std::string::npos) {
+    jobData_.clear();
+    return 0;
+  }
+  bool failed = false;
+  const int pages = CountJobPages(&failed);
+  if (pages) lastPage_ = pages;
+  return pages;
 }
 
 }  // namespace qvhost

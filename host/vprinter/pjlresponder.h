@@ -76,8 +76,14 @@ class PjlResponder {
   bool Busy() const { return busy_; }
   // Replies the device has for the host as if it had sent them.
   void Inject(const std::string& text) { out_ += text; }
+  // The end of a job that carries no end-of-job line (a network job ends
+  // with its connection): its pages are printed; their count, 0 for none.
+  int PrintJobData();
 
  private:
+  // Counts the pages of the job's data and lets it go; `failed` tells of a
+  // PostScript error.
+  int CountJobPages(bool* failed);
   void Line(const std::string& line);
   void Queue(const std::string& reply);
   void Send(const std::string& text);

@@ -3,6 +3,8 @@
 // from the state file the printer keeps. The file is read again for every
 // request, so the job table follows the printer.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -55,6 +57,17 @@ std::vector<AgentObject> LoadObjects(const std::string& file) {
   while (std::getline(in, line)) {
     if (line.rfind("id ", 0) == 0) {
       objects.push_back({kIdentifier, false, line.substr(3), 0});
+    } else if (line.rfind("until ", 0) == 0) {
+      // A timed state: from the time given on, the identifier after it.
+      const size_t space = line.find(' ', 6);
+      if (space == std::string::npos) continue;
+      const long long until = std::atoll(line.substr(6, space - 6).c_str());
+      const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+      if (now < until) continue;
+      for (AgentObject& object : objects)
+        if (object.oid == kIdentifier) object.text = line.substr(space + 1);
     } else if (line.rfind("job ", 0) == 0) {
       const size_t space = line.find(' ', 4);
       if (space == std::string::npos) continue;

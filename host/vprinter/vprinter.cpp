@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -238,8 +239,11 @@ void VirtualPrinter::ServeRaw(int fd) {
   }
   if (reset) ResetConnection(fd);
   else ::close(fd);
-  if (!jobId.empty()) {
+  // A network job ends with its connection: its pages are printed then.
+  const int pages = reset ? 0 : pjl.PrintJobData();
+  if (!jobId.empty() || pages) {
     std::lock_guard<std::mutex> guard(lock_);
+    if (pages) rawLastPage_ = pages;
     for (auto& row : snmpJobs_)
       if (row.first == jobId && !holdJobEnd_) row.second = 17;
     WriteSnmpState();
@@ -363,7 +367,7 @@ DeviceState VirtualPrinter::CurrentState() {
   const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-  if (!timedSince_ && responder_.LastPage() >= timedAfterPage_) timedSince_ = now ? now : 1;
+  if (!timedSince_ && std::max(responder_.LastPage(), rawLastPage_) >= timedAfterPage_) timedSince_ = now ? now : 1;
   if (!timedSince_) return options_.state;
   if (now - timedSince_ < timedMs_) return timedState_;
   timed_ = false;
@@ -386,20 +390,37 @@ bool VirtualPrinter::ScheduleState(const std::string& name, int afterPage, int m
   timedAfterPage_ = afterPage;
   timedMs_ = milliseconds;
   timedSince_ = 0;
+  WriteSnmpState();
   return true;
+}
+
+std::string VirtualPrinter::SnmpIdentifier(DeviceState state) {
+  if (options_.noIdentifier) return "";
+  for (const auto& row : snmpJobs_)
+    if (row.second == 3 && state.deviceCode == kReadyCode) state.deviceCode = kPrintingCode;
+  std::string id = options_.identifier;
+  if (options_.statusBlock) id += StatusBlockField(state) + ";";
+  return id;
 }
 
 void VirtualPrinter::WriteSnmpState() {
   if (options_.snmpStateFile.empty()) return;
-  std::string id = options_.noIdentifier ? std::string() : options_.identifier;
-  DeviceState state = options_.state;
-  for (const auto& row : snmpJobs_)
-    if (row.second == 3 && state.deviceCode == kReadyCode) state.deviceCode = kPrintingCode;
-  if (!options_.noIdentifier && options_.statusBlock) id += StatusBlockField(state) + ";";
+  const std::string id = SnmpIdentifier(CurrentState());
   const std::string temporary = options_.snmpStateFile + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << "id " << id << "\n";
+    if (timed_ && timedSince_) {
+      // The agent runs in another process: it is told when the timed state
+      // ends (milliseconds of the system clock) and what comes after.
+      const long long steady = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+      const long long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+      out << "until " << wall + (timedSince_ + timedMs_ - steady) << " " << SnmpIdentifier(options_.state) << "\n";
+    }
     for (const auto& row : snmpJobs_) out << "job " << row.second << " " << row.first << "\n";
   }
   std::rename(temporary.c_str(), options_.snmpStateFile.c_str());

@@ -81,8 +81,12 @@ class VirtualPrinter {
   void ServeUsb(int fd);
   void Finish(const std::string& channel, std::string bytes);
   void LogLine(const std::string& line);
-  // Under lock_: writes the SNMP state file.
+  // Under lock_: writes the SNMP state file: the identifier of the state
+  // the device is in now and, during a timed state, the one it returns to
+  // and when.
   void WriteSnmpState();
+  // Under lock_: the identifier the SNMP agent gives for `state`.
+  std::string SnmpIdentifier(DeviceState state);
   // Under lock_: the state the device reports now.
   DeviceState CurrentState();
 
@@ -103,6 +107,8 @@ class VirtualPrinter {
   DeviceState timedState_;
   int timedAfterPage_ = 0, timedMs_ = 0;
   long long timedSince_ = 0;
+  // The pages of the last network job that had any.
+  int rawLastPage_ = 0;
   // The job table: the job's JOBATTR identifier and its state (3 printing,
   // 17 done).
   std::vector<std::pair<std::string, int>> snmpJobs_;

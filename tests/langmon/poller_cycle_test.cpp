@@ -1,5 +1,6 @@
 // One polling cycle over a scripted port monitor: output a job's end left
-// pending goes out between jobs, and waits while a job is under way.
+// pending goes out between jobs, and waits while a job is under way or
+// its end of document waits for the device.
 #include <cstring>
 #include <string>
 
@@ -18,7 +19,7 @@ TEST_F(PollerCycleTest, PendingOutputGoesOutBetweenJobs) {
     DWORD state;
     bool written;
   };
-  for (const Case& c : {Case{qvlm::JobStarted, false}, Case{0, true}}) {
+  for (const Case& c : {Case{qvlm::JobStarted, false}, Case{qvlm::EndDocWaiting, false}, Case{0, true}}) {
     Scripted().written.clear();
     port->state |= c.state;
     if (!port->pendingLength) {
