@@ -11,30 +11,19 @@
 #include "platform/win32.h"
 #include "platform/winspool.h"
 #include "tests/langmon/monitored_printer.h"
+#include "tests/langmon/port_record_fixture.h"
 #include "tests/support/platform_fixture.h"
 
 namespace prntest {
 namespace {
 
-class DeviceStatesTest : public PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    port_ = qvlm::CreatePortRecord(u"USB009", u"P");
-    ASSERT_NE(port_, nullptr);
-    port_->deviceModelMask = 0x0001000000000000ull;
-  }
-  void TearDown() override {
-    qvlm::FreePortRecord(port_);
-    PlatformTest::TearDown();
-  }
-  // The status words the monitor makes of the device's identifier.
+class DeviceStatesTest : public PortRecordTest {
+ protected:  // The status words the monitor makes of the device's identifier.
   qvlm::PrinterStatusWords Read(const qvhost::DeviceState& state) {
     const std::string id = "MFG:QV;MDL:Color MFP C4510;CMD:PJL;" + qvhost::StatusBlockField(state) + ";";
     qvlm::ParseDeviceId(port_, id.c_str());
     return qvlm::ReadPrinterStatus(port_);
   }
-  qvlm::PortRecord* port_ = nullptr;
 };
 
 TEST_F(DeviceStatesTest, EachNamedStateReportsItsStatus) {

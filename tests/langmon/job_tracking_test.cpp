@@ -8,24 +8,14 @@
 #include "langmon/lmport.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
+#include "tests/langmon/port_record_fixture.h"
 #include "tests/support/platform_fixture.h"
 
 namespace prntest {
 namespace {
 
-class JobTrackingTest : public PlatformTest {
+class JobTrackingTest : public PortRecordTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    port_ = qvlm::CreatePortRecord(u"USB009", u"P");
-    ASSERT_NE(port_, nullptr);
-    port_->deviceModelMask = 0x0001000000000000ull;
-  }
-  void TearDown() override {
-    qvlm::FreePortRecord(port_);
-    PlatformTest::TearDown();
-  }
-
   qvlm::JobNode* AddJob(DWORD id, const char* name) {
     auto* node = static_cast<qvlm::JobNode*>(qvlm::HeapAllocCleared(sizeof(qvlm::JobNode)));
     node->jobId = id;
@@ -58,7 +48,6 @@ class JobTrackingTest : public PlatformTest {
     return v;
   }
 
-  qvlm::PortRecord* port_ = nullptr;
 };
 
 const char* kName = "03564D00000095FF000BA4C9";

@@ -10,24 +10,14 @@
 #include "langmon/lmport.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
+#include "tests/langmon/port_record_fixture.h"
 #include "tests/support/platform_fixture.h"
 
 namespace prntest {
 namespace {
 
-class PjlParseTest : public PlatformTest {
+class PjlParseTest : public PortRecordTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    port_ = qvlm::CreatePortRecord(u"USB009", u"P");
-    ASSERT_NE(port_, nullptr);
-    port_->deviceModelMask = 0x0001000000000000ull;
-  }
-  void TearDown() override {
-    qvlm::FreePortRecord(port_);
-    PlatformTest::TearDown();
-  }
-
   // Hands each piece over as the port's reader does: again while a whole
   // reply was taken and text is left.
   void Feed(const std::vector<std::string>& pieces) {
@@ -78,7 +68,6 @@ class PjlParseTest : public PlatformTest {
     return out;
   }
 
-  qvlm::PortRecord* port_ = nullptr;
   DWORD flags_ = 0;
 };
 
