@@ -147,6 +147,34 @@ TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEve
   EXPECT_NE(log.find("unirender: record 0x2008 12 bytes 000000000000000000000000\n"), std::string::npos) << log;
 }
 
+TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRendererIsTold) {
+  // The plug-in draws each item at (0, 0) after telling the renderer its
+  // place; the picture shows the user name at the top left and the page
+  // number at the bottom centre. The renderer's frames are the printable
+  // area of the model's Letter paper (4,900 by 6,400 at 600 dpi); the
+  // picture at 75 dpi is 638 by 825 pixels.
+  Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\n");
+  const std::string pages = Root() + "/pages";
+  int status = -1;
+  const std::string printed = Print(
+      "--set HFUserNameToPrint=On --set HFUserNamePosition=LeftTop --set HFPageNumberToPrint=On "
+      "--set HFPageNumberPosition=Bottom --png '" + pages + "'",
+      &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::string plain = Root() + "/plain";
+  const std::string plainRun = Print("--png '" + plain + "'", &status);
+  ASSERT_EQ(status, 0) << plainRun;
+  struct Region {
+    const char* name;
+    int left, top, right, bottom;
+  };
+  // Inside the frame the application draws at 13 pixels from the edges.
+  for (const Region& r : {Region{"top left", 14, 14, 200, 45}, Region{"bottom centre", 210, 780, 430, 812}}) {
+    EXPECT_GT(OverlayMarkedPixels(pages + "/page-1.png", r.left, r.top, r.right, r.bottom), 10) << r.name;
+    EXPECT_EQ(OverlayMarkedPixels(plain + "/page-1.png", r.left, r.top, r.right, r.bottom), 0) << r.name;
+  }
+}
+
 TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {
   // The places are settings of their own, which reach the renderer in the
   // feature record: the printer's default document settings move the page
