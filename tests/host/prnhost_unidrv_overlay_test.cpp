@@ -132,6 +132,13 @@ TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEve
     EXPECT_EQ(lines[static_cast<size_t>(number) - 1], "escapes: 0x00005004 in 8 out 0 -> 1 input 24090000081B0000");
     at = close;
   }
+  // Items that are off have empty texts in the block and are left out: no
+  // empty text and no separator between two of them.
+  for (const std::string& line : lines)
+    if (line.rfind("gdi: TextOutW ", 0) == 0) {
+      EXPECT_EQ(line.find("\"\""), std::string::npos) << line;
+      EXPECT_EQ(line.find("\" : \""), std::string::npos) << line;
+    }
   // The end of the document asks phase 1; the stand-in wants nothing there.
   EXPECT_GE(OverlayFind(lines, "escapes: 0x00005001 in 4 out 44 -> 1 input 01000000", at), 0) << printed;
   EXPECT_EQ(OverlayFind(lines, "gdi: StartPage"), -1) << printed;
