@@ -180,6 +180,14 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
     EXPECT_GT(OverlayMarkedPixels(pages + "/page-1.png", r.left, r.top, r.right, r.bottom), 10) << r.name;
     EXPECT_EQ(OverlayMarkedPixels(plain + "/page-1.png", r.left, r.top, r.right, r.bottom), 0) << r.name;
   }
+  // A renderer that refuses the offset leaves the drawing where it was drawn.
+  Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\nfail=0x5004\n");
+  const std::string refused = Root() + "/refused";
+  const std::string refusedRun = Print(
+      "--set HFPageNumberToPrint=On --set HFPageNumberPosition=Bottom --png '" + refused + "'", &status);
+  ASSERT_EQ(status, 0) << refusedRun;
+  EXPECT_EQ(OverlayMarkedPixels(refused + "/page-1.png", 210, 780, 430, 812), 0);
+  EXPECT_GT(OverlayMarkedPixels(refused + "/page-1.png", 14, 14, 200, 45), 10);
 }
 
 TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {
