@@ -80,7 +80,11 @@ int CoreDriverProvider::DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG 
   }
   const int result = ps_.DocumentEvent(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut);
   std::lock_guard<std::mutex> guard(lock_);
-  if (--inEvent_[hPrinter] <= 0) inEvent_.erase(hPrinter);
+  if (--inEvent_[hPrinter] <= 0) {
+    inEvent_.erase(hPrinter);
+    // An overlay offset lasts no longer than the event that sent it.
+    if (auto it = devices_.find(hPrinter); it != devices_.end()) it->second->EndOverlay();
+  }
   return result;
 }
 

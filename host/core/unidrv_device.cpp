@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -30,6 +31,13 @@ std::optional<SIZE> UniSizeAttribute(const CoreModel& model, const std::string& 
 
 // Escapes the core answers itself.
 constexpr ULONG kUniQueryEscSupport = 8;
+// Overlay escapes of the rendering plug-in that move or bracket what is drawn.
+constexpr ULONG kUniWatermarkBracket = 0x5003;
+constexpr ULONG kUniOverlayOffset = 0x5004;
+constexpr ULONG kUniHeaderFooterBracket = 0x5008;
+// An offset beyond this many device units (an 8-metre page at 4,800 dpi) is
+// taken as it comes but clamped, so moved points stay far from overflow.
+constexpr LONG kUniMaxOffset = 1 << 20;
 
 }  // namespace
 
@@ -227,6 +235,7 @@ bool UniDevice::StartDoc(const std::u16string& name, DWORD jobId) {
   jobId_ = jobId;
   page_.reset();
   pageCount_ = 0;
+  overlayOffset_ = POINT{0, 0};
   if (startDoc_ != nullptr) startDoc_(renderer_, jobId);
   trace_.Line("calls", "Unidrv StartDoc job " + std::to_string(jobId) + " \"" + qvplat::ToUtf8(name) + "\"");
   return true;
@@ -240,6 +249,7 @@ bool UniDevice::StartPage() {
   page_.emplace(pdev_->page);
   ++pageCount_;
   inPage_ = true;
+  overlayOffset_ = POINT{0, 0};
   if (startPage_ != nullptr) startPage_(renderer_);
   return true;
 }
@@ -250,6 +260,7 @@ bool UniDevice::EndPage() {
     return false;
   }
   inPage_ = false;
+  overlayOffset_ = POINT{0, 0};
   const UniDisplayList page = std::move(*page_);
   page_.reset();
   if (!pictures_.empty()) {
@@ -276,11 +287,26 @@ int UniDevice::Escape(ULONG code, ULONG inSize, PVOID in, ULONG outSize, PVOID o
     if (asked == kUniQueryEscSupport) return 1;
   }
   if (escape_ == nullptr) return 0;
-  return escape_(renderer_, code, in != nullptr ? inSize : 0, in, out != nullptr ? outSize : 0, out);
+  const int result = escape_(renderer_, code, in != nullptr ? inSize : 0, in, out != nullptr ? outSize : 0, out);
+  if (code == kUniWatermarkBracket || code == kUniHeaderFooterBracket) {
+    overlayOffset_ = POINT{0, 0};
+  } else if (code == kUniOverlayOffset && result > 0 && in != nullptr && inSize >= 2 * sizeof(int32_t)) {
+    int32_t d[2];
+    std::memcpy(d, in, sizeof(d));
+    overlayOffset_ = POINT{std::clamp<LONG>(d[0], -kUniMaxOffset, kUniMaxOffset),
+                           std::clamp<LONG>(d[1], -kUniMaxOffset, kUniMaxOffset)};
+  }
+  return result;
 }
 
 void UniDevice::Draw(UniItem item) {
   if (!inPage_ || !page_) return;
+  if (overlayOffset_.x != 0 || overlayOffset_.y != 0) {
+    for (POINT& p : item.points) {
+      p.x = static_cast<LONG>(std::clamp<int64_t>(int64_t{p.x} + overlayOffset_.x, INT32_MIN, INT32_MAX));
+      p.y = static_cast<LONG>(std::clamp<int64_t>(int64_t{p.y} + overlayOffset_.y, INT32_MIN, INT32_MAX));
+    }
+  }
   page_->Add(std::move(item));
 }
 

@@ -69,8 +69,14 @@ class UniDevice {
   bool EndDoc(bool aborted);
   int Escape(ULONG code, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
 
-  // Drawing on the current page (ignored outside a page).
+  // Drawing on the current page (ignored outside a page). After a
+  // successful overlay offset escape (0x5004) everything drawn is moved by
+  // its (dx, dy), as the device's renderer places an overlay's copies, until
+  // the next offset, an overlay bracket (0x5003, 0x5008), a page boundary or
+  // the end of the document event (EndOverlay).
   void Draw(UniItem item);
+  void EndOverlay() { overlayOffset_ = POINT{0, 0}; }
+  POINT OverlayOffset() const { return overlayOffset_; }
 
   // Pages started in the current (or last) document, extra pages included.
   int PageCount() const { return pageCount_; }
@@ -103,6 +109,7 @@ class UniDevice {
   // document holds one page at a time.
   std::optional<UniDisplayList> page_;
   int pageCount_ = 0;
+  POINT overlayOffset_{0, 0};
   std::string pictures_;
   int pictureDpi_ = 75;
 };

@@ -108,6 +108,13 @@ TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEve
     EXPECT_EQ(lines[static_cast<size_t>(number) - 1], "escapes: 0x00005004 in 8 out 0 -> 1 input 24090000081B0000");
     at = close;
   }
+  // Items that are off have empty texts in the block and are left out: no
+  // empty text and no separator between two of them.
+  for (const std::string& line : lines)
+    if (line.rfind("gdi: TextOutW ", 0) == 0) {
+      EXPECT_EQ(line.find("\"\""), std::string::npos) << line;
+      EXPECT_EQ(line.find("\" : \""), std::string::npos) << line;
+    }
   // The end of the document asks phase 1; the stand-in wants nothing there.
   EXPECT_GE(OverlayFind(lines, "escapes: 0x00005001 in 4 out 44 -> 1 input 01000000", at), 0) << printed;
   EXPECT_EQ(OverlayFind(lines, "gdi: StartPage"), -1) << printed;
@@ -121,6 +128,42 @@ TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEve
     if (line.rfind("unirender: record ", 0) == 0) records.push_back(line.substr(18, 6));
   EXPECT_EQ(records, (std::vector<std::string>{"0x1002", "0x2001", "0x2004", "0x2008", "0x2009"})) << log;
   EXPECT_NE(log.find("unirender: record 0x2008 12 bytes 000000000000000000000000\n"), std::string::npos) << log;
+}
+
+TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRendererIsTold) {
+  // The plug-in draws each item at (0, 0) after telling the renderer its
+  // place; the picture shows the user name at the top left and the page
+  // number at the bottom centre. The renderer's frames are the printable
+  // area of the model's Letter paper (4,900 by 6,400 at 600 dpi); the
+  // picture at 75 dpi is 638 by 825 pixels.
+  Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\n");
+  const std::string pages = Root() + "/pages";
+  int status = -1;
+  const std::string printed = Print(
+      "--set HFUserNameToPrint=On --set HFUserNamePosition=LeftTop --set HFPageNumberToPrint=On "
+      "--set HFPageNumberPosition=Bottom --png '" + pages + "'",
+      &status);
+  ASSERT_EQ(status, 0) << printed;
+  const std::string plain = Root() + "/plain";
+  const std::string plainRun = Print("--png '" + plain + "'", &status);
+  ASSERT_EQ(status, 0) << plainRun;
+  struct Region {
+    const char* name;
+    int left, top, right, bottom;
+  };
+  // Inside the frame the application draws at 13 pixels from the edges.
+  for (const Region& r : {Region{"top left", 14, 14, 200, 45}, Region{"bottom centre", 210, 780, 430, 812}}) {
+    EXPECT_GT(OverlayMarkedPixels(pages + "/page-1.png", r.left, r.top, r.right, r.bottom), 10) << r.name;
+    EXPECT_EQ(OverlayMarkedPixels(plain + "/page-1.png", r.left, r.top, r.right, r.bottom), 0) << r.name;
+  }
+  // A renderer that refuses the offset leaves the drawing where it was drawn.
+  Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\nfail=0x5004\n");
+  const std::string refused = Root() + "/refused";
+  const std::string refusedRun = Print(
+      "--set HFPageNumberToPrint=On --set HFPageNumberPosition=Bottom --png '" + refused + "'", &status);
+  ASSERT_EQ(status, 0) << refusedRun;
+  EXPECT_EQ(OverlayMarkedPixels(refused + "/page-1.png", 210, 780, 430, 812), 0);
+  EXPECT_GT(OverlayMarkedPixels(refused + "/page-1.png", 14, 14, 200, 45), 10);
 }
 
 TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {

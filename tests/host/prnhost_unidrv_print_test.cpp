@@ -141,7 +141,8 @@ TEST_F(PrnhostUnidrvPrintTest, RenderDataRecordsAreLoggedAndTheFeaturesPlaceTheI
     return text;
   };
   const std::string features = std::string("HFUserNamePosition\0LeftTop\0HFDocNameToPrint\0Off\0\0", 49);
-  std::string block = le(1) + "0000" "ffff" "0000" "ffff" "ffff" "ffff";
+  // The user name "al" has its text; the page number has none of its own.
+  std::string block = le(1) + "0000" "ffff" "0000" "ffff" "ffff" "ffff" "61006c00";
   block += std::string(2 * 768 - block.size(), '0');
   std::string records = le(0x2001) + le(49) + hexText(features) + "000000" + le(0x2004) + le(768) + block + le(0x2008) + le(12) +
                         "0102030405060708090a0b0c";

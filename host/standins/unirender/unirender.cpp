@@ -219,6 +219,8 @@ bool FilledBlock(Renderer& r, uint8_t* out) {
   if (!r.block) return false;
   std::memcpy(out, r.block->data(), kBlockSize);
   static const char* const kItems[6] = {"HFUserName", "HFUserID", "HFDocName", "HFPageNumber", "HFDate", "HFTime"};
+  // Where each item's text begins in the block (0: the page number, a number).
+  static const size_t kTextAt[6] = {16, 144, 208, 0, 732, 754};
   for (size_t i = 0; i < 6; ++i) {
     int16_t place;
     std::memcpy(&place, out + kPlacesAt + 2 * i, 2);
@@ -233,6 +235,10 @@ bool FilledBlock(Renderer& r, uint8_t* out) {
       const auto it = r.features.find(std::string(kItems[i]) + "Position");
       if (on && it != r.features.end())
         if (auto p = PlaceOf(it->second)) place = *p;
+      // The switches live in the devmode, which the render data does not
+      // carry; the block empties the text of an item that is off, so an
+      // empty text is not printed. The page number has no text of its own.
+      if (kTextAt[i] != 0 && out[kTextAt[i]] == 0 && out[kTextAt[i] + 1] == 0) place = -1;
     }
     std::memcpy(out + kPlacesAt + 2 * i, &place, 2);
   }
