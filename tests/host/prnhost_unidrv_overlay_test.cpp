@@ -152,9 +152,13 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
     int left, top, right, bottom;
   };
   // Inside the frame the application draws at 13 pixels from the edges.
+  const prntest::PngPicture page = prntest::PngPicture::Read(pages + "/page-1.png");
+  const prntest::PngPicture plainPage = prntest::PngPicture::Read(plain + "/page-1.png");
+  ASSERT_FALSE(page.Empty());
+  ASSERT_FALSE(plainPage.Empty());
   for (const Region& r : {Region{"top left", 14, 14, 200, 45}, Region{"bottom centre", 210, 780, 430, 812}}) {
-    EXPECT_GT(OverlayMarkedPixels(pages + "/page-1.png", r.left, r.top, r.right, r.bottom), 10) << r.name;
-    EXPECT_EQ(OverlayMarkedPixels(plain + "/page-1.png", r.left, r.top, r.right, r.bottom), 0) << r.name;
+    EXPECT_GT(page.Darker(r.left, r.top, r.right, r.bottom, 200), 10) << r.name;
+    EXPECT_EQ(plainPage.Darker(r.left, r.top, r.right, r.bottom, 200), 0) << r.name;
   }
   // A renderer that refuses the offset leaves the drawing where it was drawn.
   Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\nfail=0x5004\n");
@@ -162,8 +166,10 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
   const std::string refusedRun = Print(
       "--set HFPageNumberToPrint=On --set HFPageNumberPosition=Bottom --png '" + refused + "'", &status);
   ASSERT_EQ(status, 0) << refusedRun;
-  EXPECT_EQ(OverlayMarkedPixels(refused + "/page-1.png", 210, 780, 430, 812), 0);
-  EXPECT_GT(OverlayMarkedPixels(refused + "/page-1.png", 14, 14, 200, 45), 10);
+  const prntest::PngPicture refusedPage = prntest::PngPicture::Read(refused + "/page-1.png");
+  ASSERT_FALSE(refusedPage.Empty());
+  EXPECT_EQ(refusedPage.Darker(210, 780, 430, 812, 200), 0);
+  EXPECT_GT(refusedPage.Darker(14, 14, 200, 45, 200), 10);
 }
 
 TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {
