@@ -163,6 +163,10 @@ PrinterNode* PreparePrinterNode(const WCHAR* printerName, PortRecord* port, Mana
   node->modelMask = mask;
   node->port = port;
   node->printerName = HeapCopyWideString(printerName);
+  if (!node->printerName) {
+    HeapFreeIfAny(node);
+    return nullptr;
+  }
   if (IsPrinterRegistered(printerName)) BindManager(node, true);
   HANDLE manager = nullptr;
   if (node->OpenManagerExW && node->OpenManagerExW(printerName, kManagerClient, 1, &manager) == 0 && manager) {
