@@ -1,0 +1,90 @@
+// Printer nodes made while another thread of the process holds the
+// registry: a thread inside a registry transaction (as prnhost's settings
+// sessions are) that then needs the monitor's lock must get it while nodes
+// are being bound to the manager, and threads that bind the same printer at
+// once leave one node on the port.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "platform/registry_dump.h"
+#include "tests/langmon/scripted_monitor_fixture.h"
+
+namespace prntest {
+namespace {
+
+class NodeBindingLockTest : public ScriptedMonitorTest {
+ protected:
+  qvlm::PortRecord* Record() { return static_cast<qvlm::PortRecord*>(port_); }
+
+  int NodesOf(const char16_t* printer) {
+    qvlm::EnterMonitorLock(Record());
+    int count = 0;
+    for (qvlm::PrinterNode* node = Record()->printers; node; node = node->next)
+      if (std::u16string_view(node->printerName) == printer) ++count;
+    qvlm::LeaveMonitorLock(Record());
+    return count;
+  }
+
+  // Ends the process when a thread does not finish in time: the threads are
+  // stuck on each other's locks, and the fixture could not close the port.
+  template <class T>
+  static void FinishedOrExit(std::future<T>& run, const char* what) {
+    if (run.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return;
+    std::fprintf(stderr, "%s deadlocked\n", what);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+};
+
+TEST_F(NodeBindingLockTest, RegistryHolderTakesTheLockWhileTwoThreadsBindTheSamePrinter) {
+  ASSERT_EQ(NodesOf(kPrinter), 0);
+
+  // Two looks at the spooler's printers find the printer without a node;
+  // they wait for the monitor's lock, which this thread holds.
+  qvlm::EnterMonitorLock(Record());
+  auto first = std::async(std::launch::async, [&] { qvlm::SyncPrinterNodes(Record()); });
+  auto second = std::async(std::launch::async, [&] { qvlm::SyncPrinterNodes(Record()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+  std::promise<void> opened;
+  auto holder = std::async(std::launch::async, [&] {
+    qvplat::RegistryTransaction transaction;
+    if (transaction.Status() != ERROR_SUCCESS) {
+      opened.set_value();
+      return false;
+    }
+    opened.set_value();
+    // Meanwhile the node is being made, which reaches the registry; then
+    // this thread needs the monitor's lock, as a status read does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    qvlm::EnterMonitorLock(Record());
+    qvlm::LeaveMonitorLock(Record());
+    transaction.Commit();
+    return true;
+  });
+  opened.get_future().wait();
+  qvlm::LeaveMonitorLock(Record());
+
+  FinishedOrExit(holder, "the registry holder and a thread making a printer node");
+  EXPECT_TRUE(holder.get());
+  FinishedOrExit(first, "a thread making a printer node");
+  FinishedOrExit(second, "a thread making a printer node");
+
+  // One node, bound to the manager, with its notification thread; the
+  // other thread's node was freed (AddressSanitizer sees a leak otherwise).
+  EXPECT_EQ(NodesOf(kPrinter), 1);
+  qvlm::EnterMonitorLock(Record());
+  qvlm::PrinterNode* node = qvlm::FindPrinterNode(kPrinter, Record());
+  ASSERT_NE(node, nullptr);
+  EXPECT_NE(node->manager, nullptr);
+  EXPECT_NE(node->thread, nullptr);
+  qvlm::LeaveMonitorLock(Record());
+}
+
+}  // namespace
+}  // namespace prntest
