@@ -19,14 +19,13 @@ namespace {
 
 class NodeBindingLockTest : public ScriptedMonitorTest {
  protected:
-  qvlm::PortRecord* Record() { return static_cast<qvlm::PortRecord*>(port_); }
 
   int NodesOf(const char16_t* printer) {
-    qvlm::EnterMonitorLock(Record());
+    qvlm::EnterMonitorLock(PortState());
     int count = 0;
-    for (qvlm::PrinterNode* node = Record()->printers; node; node = node->next)
+    for (qvlm::PrinterNode* node = PortState()->printers; node; node = node->next)
       if (std::u16string_view(node->printerName) == printer) ++count;
-    qvlm::LeaveMonitorLock(Record());
+    qvlm::LeaveMonitorLock(PortState());
     return count;
   }
 
@@ -46,9 +45,9 @@ TEST_F(NodeBindingLockTest, RegistryHolderTakesTheLockWhileTwoThreadsBindTheSame
 
   // Two looks at the spooler's printers find the printer without a node;
   // they wait for the monitor's lock, which this thread holds.
-  qvlm::EnterMonitorLock(Record());
-  auto first = std::async(std::launch::async, [&] { qvlm::SyncPrinterNodes(Record()); });
-  auto second = std::async(std::launch::async, [&] { qvlm::SyncPrinterNodes(Record()); });
+  qvlm::EnterMonitorLock(PortState());
+  auto first = std::async(std::launch::async, [&] { qvlm::SyncPrinterNodes(PortState()); });
+  auto second = std::async(std::launch::async, [&] { qvlm::SyncPrinterNodes(PortState()); });
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
   std::promise<void> opened;
@@ -62,13 +61,13 @@ TEST_F(NodeBindingLockTest, RegistryHolderTakesTheLockWhileTwoThreadsBindTheSame
     // Meanwhile the node is being made, which reaches the registry; then
     // this thread needs the monitor's lock, as a status read does.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    qvlm::EnterMonitorLock(Record());
-    qvlm::LeaveMonitorLock(Record());
+    qvlm::EnterMonitorLock(PortState());
+    qvlm::LeaveMonitorLock(PortState());
     transaction.Commit();
     return true;
   });
   opened.get_future().wait();
-  qvlm::LeaveMonitorLock(Record());
+  qvlm::LeaveMonitorLock(PortState());
 
   FinishedOrExit(holder, "the registry holder and a thread making a printer node");
   EXPECT_TRUE(holder.get());
@@ -78,12 +77,12 @@ TEST_F(NodeBindingLockTest, RegistryHolderTakesTheLockWhileTwoThreadsBindTheSame
   // One node, bound to the manager, with its notification thread; the
   // other thread's node was freed (AddressSanitizer sees a leak otherwise).
   EXPECT_EQ(NodesOf(kPrinter), 1);
-  qvlm::EnterMonitorLock(Record());
-  qvlm::PrinterNode* node = qvlm::FindPrinterNode(kPrinter, Record());
+  qvlm::EnterMonitorLock(PortState());
+  qvlm::PrinterNode* node = qvlm::FindPrinterNode(kPrinter, PortState());
   ASSERT_NE(node, nullptr);
   EXPECT_NE(node->manager, nullptr);
   EXPECT_NE(node->thread, nullptr);
-  qvlm::LeaveMonitorLock(Record());
+  qvlm::LeaveMonitorLock(PortState());
 }
 
 }  // namespace
