@@ -19,7 +19,6 @@ namespace {
 
 class NodeBindingLockTest : public ScriptedMonitorTest {
  protected:
-
   int NodesOf(const char16_t* printer) {
     qvlm::EnterMonitorLock(PortState());
     int count = 0;
