@@ -60,16 +60,6 @@ void LeaveMonitorLock(PortRecord* port) {
 
 namespace {
 
-bool WideEqualNoCase(const WCHAR* a, const WCHAR* b) {
-  for (;; ++a, ++b) {
-    WCHAR x = *a, y = *b;
-    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - 32);
-    if (x != y) return false;
-    if (!x) return true;
-  }
-}
-
 size_t WideLength(const WCHAR* text) {
   size_t n = 0;
   while (text && text[n]) ++n;
@@ -81,6 +71,16 @@ constexpr size_t kMaxPortNameLength = 255;
 constexpr size_t kMaxPrinterNameLength = 220;
 
 }  // namespace
+
+bool WideEqualNoCase(const WCHAR* a, const WCHAR* b) {
+  for (;; ++a, ++b) {
+    WCHAR x = *a, y = *b;
+    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - 32);
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
 
 PortRecord* FindPortByName(PortRecord* list, const WCHAR* name) {
   for (PortRecord* port = list; port; port = port->next)

@@ -41,16 +41,6 @@ HANDLE NamedPrinterEvent(const char* prefix, const char* printer, bool openFirst
   return event ? event : CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
-bool SamePortName(const WCHAR* a, const WCHAR* b) {
-  for (;; ++a, ++b) {
-    WCHAR x = *a, y = *b;
-    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - 32);
-    if (x != y) return false;
-    if (!x) return true;
-  }
-}
-
 // Called without the monitor lock: the manager may reach the spooler and
 // the registry, which other threads may hold while they wait for the lock.
 bool ReadManagerPort(PrinterNode* node, PortRecord* port, bool* same) {
@@ -62,7 +52,7 @@ bool ReadManagerPort(PrinterNode* node, PortRecord* port, bool* same) {
   auto* name = reinterpret_cast<WCHAR*>(buffer + 4);
   name[255] = 0;
   // The name is compared with this port's without regard to case.
-  *same = !named || !name[0] || SamePortName(name, port->portName);
+  *same = !named || !name[0] || WideEqualNoCase(name, port->portName);
   return true;
 }
 

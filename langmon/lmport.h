@@ -324,6 +324,8 @@ void DestroyMonitorState();
 
 void EnterMonitorLock(PortRecord* port);
 void LeaveMonitorLock(PortRecord* port);
+// Port names compare without regard to ASCII case.
+bool WideEqualNoCase(const WCHAR* a, const WCHAR* b);
 PortRecord* FindPortByName(PortRecord* list, const WCHAR* name);
 bool IsListedPort(PortRecord* port);
 
