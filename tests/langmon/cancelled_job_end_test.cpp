@@ -86,30 +86,7 @@ TEST_F(CancelledJobEndScriptedTest, TheWaitEndsAtItsBoundOrAtOnceWhenNothingCanR
 // Against the virtual printer on a USB port, with its poller. The real
 // clock: under the test clock the rounds would pass before the poller has
 // exchanged a message with the device.
-class CancelledJobEndDeviceTest : public MonitoredPrinterTest {
- protected:
-  void SetUp() override {
-    MonitoredPrinterTest::SetUp();
-    qvhost::VirtualPrinterOptions options;
-    options.statusBlock = true;
-    Install(u"USB001", options);
-    HMODULE usb = LoadLibraryW(qvplat::kUsbMonitorName);
-    ASSERT_NE(usb, nullptr);
-    auto init = reinterpret_cast<InitializePrintMonitor2Fn>(GetProcAddress(usb, "InitializePrintMonitor2"));
-    ASSERT_NE(init, nullptr);
-    lower_ = init(nullptr, &lowerHandle_);
-    std::u16string port = u"USB001", printer = kPrinter;
-    ASSERT_TRUE(qvlm::LmOpenPortEx(nullptr, lowerHandle_, port.data(), printer.data(), &port_, lower_));
-  }
-  void TearDown() override {
-    if (port_) qvlm::LmClosePort(port_);
-    MonitoredPrinterTest::TearDown();
-  }
-  qvlm::PortRecord* Port() { return static_cast<qvlm::PortRecord*>(port_); }
-  MONITOR2* lower_ = nullptr;
-  HANDLE lowerHandle_ = nullptr;
-  HANDLE port_ = nullptr;
-};
+using CancelledJobEndDeviceTest = UsbMonitoredPortTest;
 
 TEST_F(CancelledJobEndDeviceTest, AHostCancelFromTheDeviceEndsTheWait) {
   const std::string uel = "\x1B%-12345X";

@@ -177,28 +177,8 @@ TEST_F(ControlPathTest, Code7WritesTheLastBytesAgainWhileTheDeviceRefusesThem) {
 
 // The same against the virtual printer on a USB port, through the USB
 // port monitor (a round of the resend takes its 4 s here).
-class DeviceControlPathTest : public MonitoredPrinterTest {
+class DeviceControlPathTest : public UsbMonitoredPortTest {
  protected:
-  void SetUp() override {
-    MonitoredPrinterTest::SetUp();
-    qvhost::VirtualPrinterOptions options;
-    options.statusBlock = true;
-    Install(u"USB001", options);
-    HMODULE usb = LoadLibraryW(qvplat::kUsbMonitorName);
-    ASSERT_NE(usb, nullptr);
-    auto init = reinterpret_cast<InitializePrintMonitor2Fn>(GetProcAddress(usb, "InitializePrintMonitor2"));
-    ASSERT_NE(init, nullptr);
-    lower_ = init(nullptr, &lowerHandle_);
-    // The real clock: the poller's exchanges with the device overlap the
-    // test's, and a wait for the port's I/O mutex must not run out at once.
-    std::u16string port = u"USB001", printer = kPrinter;
-    ASSERT_TRUE(qvlm::LmOpenPortEx(nullptr, lowerHandle_, port.data(), printer.data(), &port_, lower_));
-  }
-  void TearDown() override {
-    if (port_) qvlm::LmClosePort(port_);
-    MonitoredPrinterTest::TearDown();
-  }
-  qvlm::PortRecord* Port() { return static_cast<qvlm::PortRecord*>(port_); }
   DWORD StartJob(const std::string& body) {
     const DWORD id = Spool(kControlUel + body);
     qvplat::spooler::SetJobState(id, JOB_STATUS_PRINTING, JOB_STATUS_PRINTED, nullptr);
@@ -230,9 +210,6 @@ class DeviceControlPathTest : public MonitoredPrinterTest {
     for (const std::string& bytes : device_->Connections()) all += bytes;
     return all;
   }
-  MONITOR2* lower_ = nullptr;
-  HANDLE lowerHandle_ = nullptr;
-  HANDLE port_ = nullptr;
 };
 
 TEST_F(DeviceControlPathTest, ResetTrailerOfAPostScriptJobReachesTheDevice) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/vprinter/vprinter.h"
+#include "langmon/lmport.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -124,6 +125,35 @@ class MonitoredPrinterTest : public PlatformTest {
   }
 
   std::unique_ptr<qvhost::VirtualPrinter> device_;
+};
+
+// The monitor's port USB001 opened over the USB port monitor, on the
+// virtual printer with its status block, so that the poller runs. The real
+// clock: the poller's exchanges with the device overlap the test's.
+class UsbMonitoredPortTest : public MonitoredPrinterTest {
+ protected:
+  void SetUp() override {
+    MonitoredPrinterTest::SetUp();
+    qvhost::VirtualPrinterOptions options;
+    options.statusBlock = true;
+    Install(u"USB001", options);
+    HMODULE usb = LoadLibraryW(qvplat::kUsbMonitorName);
+    ASSERT_NE(usb, nullptr);
+    auto init = reinterpret_cast<InitializePrintMonitor2Fn>(GetProcAddress(usb, "InitializePrintMonitor2"));
+    ASSERT_NE(init, nullptr);
+    lower_ = init(nullptr, &lowerHandle_);
+    std::u16string port = u"USB001", printer = kPrinter;
+    ASSERT_TRUE(qvlm::LmOpenPortEx(nullptr, lowerHandle_, port.data(), printer.data(), &port_, lower_));
+  }
+  void TearDown() override {
+    if (port_) qvlm::LmClosePort(port_);
+    MonitoredPrinterTest::TearDown();
+  }
+  qvlm::PortRecord* Port() { return static_cast<qvlm::PortRecord*>(port_); }
+
+  MONITOR2* lower_ = nullptr;
+  HANDLE lowerHandle_ = nullptr;
+  HANDLE port_ = nullptr;
 };
 
 }  // namespace prntest
