@@ -77,7 +77,7 @@ TEST_F(PrnhostUnidrvFaxTest, FaxJobHandsTheCoverSheetToTheRendererAsPclXl) {
   Script("answer=1\ntext=0311112222\ncover=1\npaper=0\nrecipientKind=1\nrecipients=A,B\n"
          "comment=Please call back\n");
   int status = -1;
-  std::string printed = Print("--set JobType=Fax", &status);
+  std::string printed = Print("--set JobType=Fax --set PaperSize=A4", &status);
   ASSERT_EQ(status, 0) << printed;
   std::vector<std::string> log = Log();
   EXPECT_EQ(Record(log, "fax: SetHelpFax "), "fax: SetHelpFax C:\\Windows\\System32\\spool\\drivers\\x64\\3\\qvp4510.chm");
@@ -109,6 +109,15 @@ TEST_F(PrnhostUnidrvFaxTest, FaxJobHandsTheCoverSheetToTheRendererAsPclXl) {
   log = Log();
   EXPECT_TRUE(Record(log, "fax: ").empty());
   EXPECT_TRUE(Record(log, "unirender: record 0x2003 ").empty());
+}
+
+TEST_F(PrnhostUnidrvFaxTest, DocumentPaperFollowsItsForm) {
+  // The paper of one job is taken as asked, whatever the stored paper.
+  for (const char* paper : {"A4", "Legal", "Letter"}) {
+    int status = -1;
+    const std::string printed = Print(std::string("--set PaperSize=") + paper, &status);
+    EXPECT_EQ(status, 0) << paper << "\n" << printed;
+  }
 }
 
 TEST_F(PrnhostUnidrvFaxTest, WithoutTheFaxKitTheJobPrintsNormally) {
