@@ -1,5 +1,6 @@
 // The special-pages list and its stored value ("SpecialPagesSummary"): the
 // code maps from the description, writing the records and reading them back.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -163,16 +164,19 @@ const BYTE* CSP_ListViewDisplayInfo::Serialize(DWORD* size) {
 }
 
 bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
-  std::vector<BYTE> value(kSpecialPagesValueSize, 0);
+  // Read into a kept buffer: a page that opens again with the same settings
+  // costs one read and one compare.
+  m_scratch.resize(kSpecialPagesValueSize);
   DWORD size = kSpecialPagesValueSize;
-  if (dataMgr != nullptr) dataMgr->GetValue(kSummaryFeature, value.data(), &size);
-  value.resize(std::min<size_t>(size, kSpecialPagesValueSize));
+  if (dataMgr == nullptr || dataMgr->GetValue(kSummaryFeature, m_scratch.data(), &size) != S_OK)
+    std::fill(m_scratch.begin(), m_scratch.end(), 0);  // an empty list
+  size = std::min<DWORD>(size, kSpecialPagesValueSize);
   // The same value under another printer's description still needs that
   // description's codes.
   IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
-  if (manager != nullptr && m_mapsDescription != manager->GetDeviceDescription())
-    BuildCodeMaps(dataMgr);
-  if (!Deserialize(dataMgr, std::move(value))) return true;
+  if (manager != nullptr && m_mapsDescription != manager->GetDeviceDescription()) BuildCodeMaps(dataMgr);
+  if (m_hasValue && size == m_value.size() && std::memcmp(m_scratch.data(), m_value.data(), size) == 0) return true;
+  Deserialize(dataMgr, std::vector<BYTE>(m_scratch.begin(), m_scratch.begin() + size));
   if (m_records.records > 0 && !m_elements.empty()) {
     Select(0);
     SyncCoverOptions(dataMgr);

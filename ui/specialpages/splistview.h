@@ -134,6 +134,7 @@ class CSP_ListViewDisplayInfo {
   Elements m_undo;
   std::vector<BYTE> m_value;
   bool m_hasValue = false;
+  std::vector<BYTE> m_scratch;  // what LoadFromSettings reads into
   SpecialPageRecordList m_records;
   OptionCodeMap m_maps[kFamilies];
   // The description the maps were built from.
