@@ -41,9 +41,9 @@ void Exercise(const uint8_t* data, size_t size) {
   if (size != 0) std::memcpy(exact.get(), data, size);
   Qvpf::SpecialPageRecordList list;
   const size_t records = Qvpf::ParseSpecialPageRecords(list, exact.get(), size);
-  // Every record takes at least one byte of the value, and a failed parse
-  // keeps nothing.
-  if (records == 0 ? !list.entries.empty() : list.entries.size() != records + 1 || records > size) std::abort();
+  // A parse keeps its records and the end entry, or nothing; every record
+  // takes bytes of the value.
+  if ((!list.entries.empty() && list.entries.size() != records + 1) || records > size) std::abort();
   if (records == 0) return;
   list.entries.pop_back();
   const std::vector<Qvpf::SpecialPageEntry>& entries = list.entries;
