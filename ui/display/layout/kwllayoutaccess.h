@@ -3,6 +3,7 @@
 // handles or as names (grouped by table row, or in document order).
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 
 namespace Qvpf {
 
+class CDeviceDescription_PlugIn_bin;
+
 class CKWLLayoutAccess : public CKWLAccess {
  public:
-  explicit CKWLLayoutAccess(CDeviceDescription_PlugIn* description) : CKWLAccess(description) {}
+  explicit CKWLLayoutAccess(CDeviceDescription_PlugIn* description);
 
   // For every table row whose level equals `level` (or, with `deeper`,
   // exceeds it), in row order, the child entries of that row's keyword
@@ -24,12 +27,32 @@ class CKWLLayoutAccess : public CKWLAccess {
   virtual bool EnumChildren(const NodeHandle* node, int level, std::list<std::string>& names, bool deeper,
                             bool documentOrder);
 
-  // The child entries of the keyword under `node` (null: the top level),
-  // each once, without empty handles. Children are found by their value,
-  // so two entries of one keyword and value give the first entry twice;
-  // walking it twice would double its subtree at every level where that
-  // repeats, and a small description would then fill the memory.
+  // One child entry of a layout keyword and the table row it matched.
+  struct LayoutChild {
+    NodeHandle node;
+    size_t row;
+  };
+  // The child entries under `node` (null: the top level) of the rows whose
+  // level lies in [minLevel, maxLevel], grouped by row in table order and
+  // in document order within a row. Children are found by their value, so
+  // of two entries with one keyword and value only the first counts; it is
+  // listed once (walking it twice would double its subtree at every level
+  // where that repeats, and a small description would fill the memory).
+  std::vector<LayoutChild> LayoutChildren(const NodeHandle* node, int minLevel, int maxLevel);
+  // The child entries of one keyword, each value once, without empty
+  // handles.
   std::vector<NodeHandle> FindDistinctNodes(const NodeHandle* node, const char* keyword);
+
+ private:
+  std::vector<LayoutChild> CompiledLayoutChildren(const NodeHandle* node, int minLevel, int maxLevel);
+  // The rows (a bit each) a keyword text of the compiled description
+  // matches, found once per text.
+  uint64_t RowsOfKeyword(uint16_t keyword);
+
+  // The compiled form, read list by list; null for another kind of
+  // description, which is read keyword by keyword.
+  CDeviceDescription_PlugIn_bin* m_compiled = nullptr;
+  std::vector<uint64_t> m_keywordRows;  // per text index; bit 63: not yet known
 };
 
 }  // namespace Qvpf

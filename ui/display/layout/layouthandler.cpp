@@ -31,16 +31,13 @@ bool CLayoutHandler::Initialize(CDeviceDescription_PlugIn* description, IDeviceM
 // a name in this order is the one the map keeps.
 void CLayoutHandler::BuildNodeMap() {
   std::vector<int> depths;  // per node: its nesting, so that it stays bounded
+  const auto& table = LayoutTypeTable();
   auto collect = [&](const CLayoutInfo* parent, int depth, int level) {
-    for (const LayoutTypeRow& row : LayoutTypeTable()) {
-      if (row.level != level) continue;
-      for (const NodeHandle& handle :
-           m_access->FindDistinctNodes(parent ? &parent->GetNode() : nullptr, row.keyword)) {
-        std::string name;
-        m_access->GetNodeValue(&handle, name);
-        m_nodes.push_back(std::make_unique<CLayoutInfo>(handle, parent, row, std::move(name)));
-        depths.push_back(depth);
-      }
+    for (const auto& child : m_access->LayoutChildren(parent ? &parent->GetNode() : nullptr, level, level)) {
+      std::string name;
+      m_access->GetNodeValue(&child.node, name);
+      m_nodes.push_back(std::make_unique<CLayoutInfo>(child.node, parent, table[child.row], std::move(name)));
+      depths.push_back(depth);
     }
   };
   collect(nullptr, 1, 1);
