@@ -15,7 +15,7 @@
 #include "framework/util/strutil.h"
 #include "host/prnhost/constraints.h"
 #include "host/prnhost/session.h"
-#include "host/prnhost/ui_command.h"
+#include "host/prnhost/ui/ui_command.h"
 #include "ui/display/createdspinfo.h"
 #include "ui/display/dspinfo_select.h"
 #include "ui/display/dspinfo_selecttext.h"
