@@ -487,6 +487,11 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 #define RDW_ALLCHILDREN 0x0080
 #define RDW_UPDATENOW 0x0100
 
+#define CWP_ALL 0x0000
+#define CWP_SKIPINVISIBLE 0x0001
+#define CWP_SKIPDISABLED 0x0002
+#define CWP_SKIPTRANSPARENT 0x0004
+
 #define CW_USEDEFAULT (static_cast<int>(0x80000000))
 #define HWND_DESKTOP (static_cast<HWND>(nullptr))
 #define HWND_MESSAGE (reinterpret_cast<HWND>(static_cast<LONG_PTR>(-3)))
@@ -547,6 +552,11 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent);
 HWND GetWindow(HWND hWnd, UINT uCmd);
 HWND GetAncestor(HWND hwnd, UINT gaFlags);
 BOOL IsChild(HWND hWndParent, HWND hWnd);
+// The first direct child (in z-order) whose rectangle holds the point (in
+// the parent's client coordinates) and that the flags do not skip; the
+// parent itself when none does; NULL when the point lies outside the
+// parent's client area.
+HWND ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags);
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 HWND GetDesktopWindow();
 

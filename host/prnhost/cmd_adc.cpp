@@ -13,7 +13,6 @@
 
 #include "framework/constraint/csthandler.h"
 #include "framework/datamgr/datamgr.h"
-#include "framework/datamgr/layouthandler_stub.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/strutil.h"
@@ -21,6 +20,7 @@
 #include "host/prnhost/session.h"
 #include "platform/winspool.h"
 #include "ui/adc/adcinfocontrol.h"
+#include "ui/display/layout/layouthandler.h"
 
 namespace prnhost {
 namespace {
@@ -80,7 +80,7 @@ int RunAdc(const Args& args) {
   }
   Qvpf::CDeviceDescription_PlugIn* description = manager.GetDeviceDescription();
   if (description == nullptr) throw CommandError{"the printer's device description could not be loaded"};
-  Qvpf::CLayoutHandlerStub layout;
+  Qvpf::CLayoutHandler layout;
   layout.Initialize(description, &manager);
   Qvpf::CResourceHandler resources(description->GetBaseDirectory());
   std::unique_ptr<Qvpf::ICstHandler> handler(Qvpf::CreateConstraintHandler(description, &manager));

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
-#include "framework/datamgr/layouthandler_stub.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/manager/devicemodelmgr.h"
+#include "ui/display/layout/layouthandler.h"
 
 namespace prnhost {
 
@@ -42,7 +42,7 @@ class ConstraintSession {
 
  private:
   Qvpf::CDeviceModelMgr& manager_;
-  Qvpf::CLayoutHandlerStub layout_;
+  Qvpf::CLayoutHandler layout_;
   std::unique_ptr<Qvpf::CResourceHandler> resources_;
   Qvpf::ICstHandler* handler_ = nullptr;
   Qvpf::CDataMgr facade_;

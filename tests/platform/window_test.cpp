@@ -284,3 +284,32 @@ TEST_F(RecordingWindowTest, AProcedureThatDestroysItsWindowRunsOnSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// The direct child under a point in z-order, hidden or disabled children
+// skipped as the flags say; the parent for a point over no child, nothing
+// outside the client area.
+TEST_F(RecordingWindowTest, ChildWindowFromPointSkipsWhatTheFlagsName) {
+  HWND top = Top(WS_VISIBLE);
+  HWND hidden = Child(top, 1, 0);
+  HWND disabled = Child(top, 2, WS_VISIBLE | WS_DISABLED);
+  HWND visible = Child(top, 3);
+  HWND grandchild = Child(visible, 4);
+  MoveWindow(hidden, 0, 0, 100, 50, FALSE);
+  MoveWindow(disabled, 0, 0, 100, 50, FALSE);
+  MoveWindow(visible, 0, 0, 150, 60, FALSE);
+  MoveWindow(grandchild, 0, 0, 10, 10, FALSE);
+  const POINT over{20, 20};
+  EXPECT_EQ(ChildWindowFromPointEx(top, over, CWP_ALL), hidden);
+  EXPECT_EQ(ChildWindowFromPointEx(top, over, CWP_SKIPINVISIBLE), disabled);
+  EXPECT_EQ(ChildWindowFromPointEx(top, over, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED), visible);
+  EXPECT_EQ(ChildWindowFromPointEx(top, POINT{120, 55}, CWP_SKIPINVISIBLE), visible);
+  EXPECT_EQ(ChildWindowFromPointEx(top, POINT{180, 90}, CWP_SKIPINVISIBLE), top);
+  EXPECT_EQ(ChildWindowFromPointEx(top, POINT{-1, 5}, CWP_ALL), nullptr);
+  EXPECT_EQ(ChildWindowFromPointEx(top, POINT{5, 500}, CWP_ALL), nullptr);
+  DestroyWindow(top);
+  EXPECT_EQ(ChildWindowFromPointEx(top, over, CWP_ALL), nullptr);
+}
+
+}  // namespace

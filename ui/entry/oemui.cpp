@@ -5,18 +5,18 @@
 #include <new>
 
 #include "framework/constraint/csthandler.h"
-#include "framework/datamgr/layouthandler_stub.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/devmode/devmodehandler.h"
 #include "framework/devmode/privatedevmode.h"
 #include "framework/rules/settingsqueries.h"
 #include "framework/storage/storagetypes.h"
-#include "framework/util/critsec.h"
 #include "framework/storage/userregistry.h"
+#include "framework/util/critsec.h"
 #include "framework/util/log.h"
 #include "platform/winsync.h"
 #include "ui/devcaps/devcapshandler.h"
+#include "ui/display/layout/layouthandler.h"
 #include "ui/docevent/core/docevent.h"
 #include "ui/entry/module.h"
 #include "ui/tabs/propsheet.h"
@@ -163,7 +163,7 @@ HRESULT IOemUI::SetUpModel(Qvpf::PrivateDevmode* section) {
 void IOemUI::EnsureHelpers() {
   try {
     if (m_layout == nullptr) {
-      auto layout = std::make_unique<Qvpf::CLayoutHandlerStub>();
+      auto layout = std::make_unique<Qvpf::CLayoutHandler>();
       layout->Initialize(m_description, &m_manager);
       m_layout = std::move(layout);
     }

@@ -94,7 +94,8 @@ const RegisterCommand kRegisterUi{
      "The plug-in is loaded from the printer's configuration file and reached\n"
      "through its class factory. Subcommands (\"prnhost ui\" alone lists them\n"
      "with their arguments): info, devmode, printer-event,\n"
-     "job-attributes; dialog, which opens a dialog of a resource DLL\n"
+     "job-attributes; layout, which prints how the plug-in reads the layout\n"
+     "section; dialog, which opens a dialog of a resource DLL\n"
      "without a screen; and show (with click, select, type and script), which\n"
      "opens the printer's property sheet through the core driver's sheet.",
      RunUi}};

@@ -12,7 +12,7 @@
 #include "framework/datamgr/cstinterface.h"
 #include "framework/datamgr/datamgr.h"
 #include "framework/datamgr/datamgrparts.h"
-#include "framework/datamgr/layouthandler_stub.h"
+#include "framework/datamgr/layouthandler.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/description/resourcestrings.h"
 #include "tests/framework/datamgr/fake_cst_handler.h"
@@ -74,6 +74,72 @@ class FakeCoreUI : public IPrintCoreUI2 {
   HRESULT STDMETHODCALLTYPE QuerySimulationSupport(HANDLE, DWORD, PBYTE, DWORD, PDWORD) override { return E_NOTIMPL; }
 };
 
+// A layout that answers every operation with the name it was asked and
+// throws for the name "NoSuchNode", as the layout handler does for a name
+// that is no node.
+class FakeLayout : public Qvpf::ILayoutHandler {
+ public:
+  std::vector<std::string> calls;
+
+  bool Initialize(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*) override { return true; }
+  bool GetResourceDll(std::list<std::u16string>& names) override {
+    names.push_back(u"R.DLL");
+    return Called("GetResourceDll");
+  }
+  bool QueryResourceOption(const std::string& kind, std::u16string& name) override {
+    name = u"QVC4510R.DLL";
+    return Called("QueryResourceOption:" + kind);
+  }
+  bool EnumTopLevels(const std::string& hierarchy, std::list<std::string>& names) override {
+    names.push_back("TOP");
+    return Called("EnumTopLevels:" + hierarchy);
+  }
+  bool EnumTabs(const std::string& hierarchy, std::list<std::string>& names) override {
+    if (hierarchy != "DOCPROP") throw std::invalid_argument("CRootInterpreter::EnumTabs");
+    names = {"TAB_T013_Basic"};
+    return Called("EnumTabs:" + hierarchy);
+  }
+  bool EnumHierarchy(const std::string& name, std::list<std::string>&, bool sort) override {
+    return Called("EnumHierarchy:" + name + (sort ? ",sorted" : ""));
+  }
+  bool EnumLayout(const std::string& name, std::list<std::string>&, bool documentOrder) override {
+    return Called("EnumLayout:" + Checked(name) + (documentOrder ? ",document" : ""));
+  }
+  bool GetResource(const std::string& name, const std::string& attribute, std::u16string&, UINT& id) override {
+    id = 1001;
+    return Called("GetResource:" + Checked(name) + "," + attribute);
+  }
+  bool GetFeature(const std::string& name, std::string& feature) override {
+    feature = "PaperSize";
+    return Called("GetFeature:" + Checked(name));
+  }
+  bool GetFeatureList(const std::string& name, std::vector<std::string>&) override {
+    return Called("GetFeatureList:" + Checked(name));
+  }
+  int32_t GetLayoutTypeID(const std::string& name) override {
+    Called("GetLayoutTypeID:" + Checked(name));
+    return 9;
+  }
+  std::string GetLayoutAttrID(const std::string& keyword, const std::string& name) override {
+    Called("GetLayoutAttrID:" + keyword + "," + Checked(name));
+    return "topic";
+  }
+  int32_t GetLayoutLevel(const std::string& name) override {
+    Called("GetLayoutLevel:" + Checked(name));
+    return 2;
+  }
+
+ private:
+  bool Called(const std::string& call) {
+    calls.push_back(call);
+    return true;
+  }
+  static const std::string& Checked(const std::string& name) {
+    if (name == "NoSuchNode") throw std::invalid_argument("CLayoutHandler::GetInterpreter()");
+    return name;
+  }
+};
+
 // What the default message creator was made with.
 struct CreatorRecord {
   Qvpf::IDataMgr* dataMgr = nullptr;
@@ -103,7 +169,6 @@ class DataMgrTest : public mgrtest::ManagerTest {
     manager_.SetPrivateDevmode(nullptr);
     ASSERT_EQ(manager_.Initialize(true), S_OK);
     manager_.LoadSettings(Printer(), 0, true);
-    layout_.Initialize(Description(), &manager_);
     facade_.SetDeviceModelMgr(&manager_);
     facade_.SetLayoutHandler(&layout_);
     facade_.SetCstHandler(&handler_);
@@ -123,7 +188,7 @@ class DataMgrTest : public mgrtest::ManagerTest {
   }
 
   Qvpf::CDeviceModelMgr manager_;
-  Qvpf::CLayoutHandlerStub layout_;
+  FakeLayout layout_;
   FakeCstHandler handler_;
   FakeCoreUI coreUI_;
   int uiObject_ = 0;
@@ -228,19 +293,40 @@ TEST_F(DataMgrTest, LongMemoryValueArrivesWhole) {
   EXPECT_EQ(facade_.SetOptionString("UsedPSMemory", "4096"), E_FAIL);
 }
 
+// Every layout operation goes to the layout with its arguments unchanged,
+// and its exceptions reach the caller.
 TEST_F(DataMgrTest, ForwardsToTheLayoutAndLetsItsExceptionsThrough) {
-  std::list<std::string> tabs;
-  EXPECT_TRUE(facade_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (std::list<std::string>{"TAB_T013_Basic", "TAB_T014_Layout", "TAB_T015_Finishing"}));
+  std::list<std::string> names;
+  std::list<std::u16string> dlls;
+  std::u16string dll;
+  UINT id = 0;
   std::string feature;
+  std::vector<std::string> features;
+  EXPECT_TRUE(facade_.GetResourceDll(dlls));
+  EXPECT_TRUE(facade_.QueryResourceOption("String", dll));
+  EXPECT_EQ(dll, u"QVC4510R.DLL");
+  EXPECT_TRUE(facade_.EnumTopLevels("DEVPROP", names));
+  EXPECT_TRUE(facade_.EnumTabs("DOCPROP", names));
+  EXPECT_TRUE(facade_.EnumHierarchy("Root", names, true));
+  EXPECT_TRUE(facade_.EnumLayout("TAB_T013_Basic", names, true));
+  EXPECT_TRUE(facade_.GetResource("CMB_T013_PaperSize", "Title", dll, id));
+  EXPECT_EQ(id, 1001u);
   EXPECT_TRUE(facade_.GetFeature("CMB_T013_PaperSize", feature));
   EXPECT_EQ(feature, "PaperSize");
-  EXPECT_EQ(facade_.GetLayoutTypeID("TAB_T013_Basic"), 1);
-  std::u16string module;
-  EXPECT_TRUE(facade_.QueryResourceOption("String", module));
-  EXPECT_EQ(module, u"QVC4510R.DLL");
+  EXPECT_TRUE(facade_.GetFeatureList("CMB_T013_PaperSize", features));
+  EXPECT_EQ(facade_.GetLayoutTypeID("CMB_T013_PaperSize"), 9);
+  EXPECT_EQ(facade_.GetLayoutAttrID("*HelpTopic:", "TAB_T013_Basic"), "topic");
+  EXPECT_EQ(facade_.GetLayoutLevel("CMB_T013_PaperSize"), 2);
+  EXPECT_EQ(layout_.calls,
+            (std::vector<std::string>{"GetResourceDll", "QueryResourceOption:String", "EnumTopLevels:DEVPROP",
+                                      "EnumTabs:DOCPROP", "EnumHierarchy:Root,sorted",
+                                      "EnumLayout:TAB_T013_Basic,document", "GetResource:CMB_T013_PaperSize,Title",
+                                      "GetFeature:CMB_T013_PaperSize", "GetFeatureList:CMB_T013_PaperSize",
+                                      "GetLayoutTypeID:CMB_T013_PaperSize",
+                                      "GetLayoutAttrID:*HelpTopic:,TAB_T013_Basic",
+                                      "GetLayoutLevel:CMB_T013_PaperSize"}));
   EXPECT_THROW(facade_.GetLayoutLevel("NoSuchNode"), std::invalid_argument);
-  EXPECT_THROW(facade_.EnumTabs("docprop", tabs), std::invalid_argument);
+  EXPECT_THROW(facade_.EnumTabs("docprop", names), std::invalid_argument);
 }
 
 TEST_F(DataMgrTest, ForwardsToTheConstraintHandler) {

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "framework/datamgr/layouthandler_stub.h"
 #include "framework/description/devicedescription.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/manager/devicemodelmgr.h"
+#include "ui/display/layout/layouthandler.h"
 
 namespace Qvpf {
 
@@ -13,7 +13,7 @@ CPrintTimeFacade::CPrintTimeFacade(CDeviceDescription_PlugIn* description, CDevi
   m_dataMgr.SetDeviceModelMgr(&model);
   if (description == nullptr) return;
   try {
-    auto layout = std::make_unique<CLayoutHandlerStub>();
+    auto layout = std::make_unique<CLayoutHandler>();
     layout->Initialize(description, &model);
     m_layout = std::move(layout);
     m_resources = std::make_unique<CResourceHandler>(description->GetBaseDirectory());

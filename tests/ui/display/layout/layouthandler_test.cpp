@@ -1,7 +1,7 @@
 // The layout handler over the description's layout section: the sample's
 // hierarchies, tabs and controls, and the rules on small layouts (row
 // order, levels, switch blocks, resource references, duplicate names,
-// unknown names).
+// unknown names, layouts that nest or repeat without end).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "framework/datamgr/layouthandler_stub.h"
 #include "tests/framework/manager/manager_fixture.h"
+#include "ui/display/layout/layouthandler.h"
 
 namespace {
 
-using Qvpf::CLayoutHandlerStub;
+using Qvpf::CLayoutHandler;
 using Names = std::list<std::string>;
 
-class LayoutStubTest : public mgrtest::ManagerTest {
+class LayoutHandlerTest : public mgrtest::ManagerTest {
  protected:
   // The layout of `text`; its switch blocks read a manager over the same
   // description.
-  CLayoutHandlerStub& Load(const std::string& text) {
+  CLayoutHandler& Load(const std::string& text) {
     description_ = Describe(text);
     HandOver(manager_, description_.get());
     EXPECT_EQ(manager_.Initialize(true), S_OK);
@@ -40,11 +40,11 @@ class LayoutStubTest : public mgrtest::ManagerTest {
 
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   Qvpf::CDeviceModelMgr manager_;
-  CLayoutHandlerStub layout_;
+  CLayoutHandler layout_;
 };
 
-TEST_F(LayoutStubTest, SampleLayout) {
-  CLayoutHandlerStub layout;
+TEST_F(LayoutHandlerTest, SampleLayout) {
+  CLayoutHandler layout;
   Qvpf::CDeviceModelMgr manager;
   HandOver(manager);
   ASSERT_EQ(manager.Initialize(true), S_OK);
@@ -102,7 +102,7 @@ TEST_F(LayoutStubTest, SampleLayout) {
   EXPECT_FALSE(layout.QueryResourceOption("Other", module));
 }
 
-TEST_F(LayoutStubTest, UnknownNamesAndAttributesThrow) {
+TEST_F(LayoutHandlerTest, UnknownNamesAndAttributesThrow) {
   auto& layout = Load("*Tab: TAB_T001_A\n{\n *CheckBox: CHK_T001_B\n {\n  *Feature: X\n }\n}\n");
   Names names;
   std::string feature;
@@ -131,7 +131,7 @@ TEST_F(LayoutStubTest, UnknownNamesAndAttributesThrow) {
 // Controls found under displays and containers at any depth, with their
 // levels; a name defined twice keeps the definition found first (displays,
 // then containers, then single controls).
-TEST_F(LayoutStubTest, NodesLevelsAndRowOrder) {
+TEST_F(LayoutHandlerTest, NodesLevelsAndRowOrder) {
   auto& layout = Load(
       "*Tab: TAB_T001_A\n{\n"
       " *EditBox: EDT_T001_E\n {\n  *Feature: E\n }\n"
@@ -155,7 +155,7 @@ TEST_F(LayoutStubTest, NodesLevelsAndRowOrder) {
   EXPECT_EQ(layout.GetLayoutTypeID("TWICE"), 2);
 }
 
-TEST_F(LayoutStubTest, SwitchBlocksFollowTheCurrentOption) {
+TEST_F(LayoutHandlerTest, SwitchBlocksFollowTheCurrentOption) {
   auto& layout = Load(
       "*Feature: Orientation\n{\n *OEMDataType: TEMPORARY\n *InputType: PickOne\n *DefaultOption: Portrait\n"
       " *Option: Portrait\n {\n }\n *Option: Landscape\n {\n }\n *Option: Other\n {\n }\n}\n"
@@ -186,10 +186,11 @@ TEST_F(LayoutStubTest, SwitchBlocksFollowTheCurrentOption) {
   EXPECT_EQ(features, (std::vector<std::string>{"AnyPaper", "LandscapePaper", "PortraitPaper"}));
 }
 
-TEST_F(LayoutStubTest, ResourceReferences) {
+TEST_F(LayoutHandlerTest, ResourceReferences) {
   auto& layout = Load(
       "*Feature: RESDLL\n{\n *Option: StringRes\n {\n  *Name: STR.DLL\n }\n *Option: NoName\n {\n }\n}\n"
       "*Tab: TAB_T001_A\n{\n}\n");
+  Qvpf::CKWLInterpreter& interpreter = *layout.GetRootInterpreter();
   struct Case {
     const char* value;
     bool ok;
@@ -204,7 +205,7 @@ TEST_F(LayoutStubTest, ResourceReferences) {
                         Case{"RESDLL.StringRes.4294967295", true, 4294967295u, u"STR.DLL"}}) {
     std::u16string dll;
     UINT id = 0;
-    EXPECT_EQ(layout.ResolveResourceReference(c.value, dll, id), c.ok) << c.value;
+    EXPECT_EQ(interpreter.ResolveResourceDll(c.value, dll, id), c.ok) << c.value;
     if (c.ok) {
       EXPECT_EQ(id, c.id) << c.value;
     }
@@ -214,7 +215,7 @@ TEST_F(LayoutStubTest, ResourceReferences) {
 
 // A hierarchy that nests a display inside itself: the walk does not enter
 // a display again below itself, so it ends.
-TEST_F(LayoutStubTest, SelfNestedHierarchyEnds) {
+TEST_F(LayoutHandlerTest, SelfNestedHierarchyEnds) {
   auto& layout = Load(
       "*LayoutHierarchy: DOCPROP\n{\n *Tab: A\n {\n  *Dialog: B\n  {\n   *Tab: A\n  }\n }\n}\n"
       "*Tab: A\n{\n}\n*Dialog: B\n{\n}\n");
@@ -227,6 +228,67 @@ TEST_F(LayoutStubTest, SelfNestedHierarchyEnds) {
   names.clear();
   EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
   EXPECT_EQ(names, (Names{"A", "B"}));
+}
+
+// GetResource answers false with the id 0 for a reference that does not
+// resolve, never a wrapped number.
+TEST_F(LayoutHandlerTest, UnresolvedResourceGivesIdZero) {
+  auto& layout = Load(
+      "*Feature: RESDLL\n{\n *Option: Res\n {\n  *Name: R.DLL\n }\n}\n"
+      "*Tab: TAB_T001_A\n{\n *Resource: RESDLL.Res.4294967297\n *Title: RESDLL.Res.12a\n"
+      " *rcNameID: RESDLL.Missing.3\n *SubResource: RESDLL.Res.77\n}\n");
+  std::u16string dll;
+  for (const char* attribute : {"Resource", "Title", "Name", "FavoriteName"}) {
+    UINT id = 99;
+    EXPECT_FALSE(layout.GetResource("TAB_T001_A", attribute, dll, id)) << attribute;
+    EXPECT_EQ(id, 0u) << attribute;
+  }
+  UINT id = 0;
+  EXPECT_TRUE(layout.GetResource("TAB_T001_A", "SubResource", dll, id));
+  EXPECT_EQ(id, 77u);
+  EXPECT_EQ(dll, u"R.DLL");
+}
+
+// A display defined twice: the controls found under the later definition
+// keep a live parent (their level counts it), though the name reaches the
+// first definition only.
+TEST_F(LayoutHandlerTest, ControlsUnderAShadowedDisplay) {
+  auto& layout = Load(
+      "*Tab: SAME\n{\n *CheckBox: CHK_A\n {\n  *Feature: A\n }\n}\n"
+      "*Dialog: SAME\n{\n *RadioButtons: RBN_B\n {\n  *RadioButton: RB_B1\n  {\n   *Feature: B\n  }\n }\n}\n");
+  EXPECT_EQ(layout.GetLayoutTypeID("SAME"), 1);
+  EXPECT_EQ(layout.GetLayoutLevel("RB_B1"), 3);
+  EXPECT_EQ(layout.GetLayoutLevel("RBN_B"), 2);
+  Names names;
+  EXPECT_TRUE(layout.EnumLayout("SAME", names, false));
+  EXPECT_EQ(names, (Names{"CHK_A"}));
+}
+
+// Layout text is outside input: entries repeated at every level (found by
+// value, so the first one again and again) are walked once, and a
+// hierarchy nested to the compiler's depth is followed whole, so that a
+// small description cannot make the handler's work or memory explode.
+TEST_F(LayoutHandlerTest, RepeatedAndDeepNestingStaysBounded) {
+  std::string text = "*Tab: TAB_R\n{\n";
+  for (int i = 0; i < 15; ++i) text += " *Menu: MN_R\n {\n  *Switch: Orientation\n  {\n   *Default: x\n   {\n";
+  for (int i = 0; i < 15; ++i) text += "   }\n  }\n }\n *Menu: MN_R\n {\n }\n";
+  text += "}\n*LayoutHierarchy: DOCPROP\n{\n";
+  for (int i = 0; i < 50; ++i) text += "*Tab: T" + std::to_string(i) + "\n{\n*Tab: T" + std::to_string(i) + "\n{\n}\n";
+  for (int i = 0; i < 50; ++i) text += "}\n";
+  text += "}\n";
+  auto& layout = Load(text);
+  EXPECT_EQ(layout.GetLayoutLevel("MN_R"), 2);
+  std::vector<std::string> features;
+  EXPECT_TRUE(layout.GetFeatureList("MN_R", features));
+  EXPECT_TRUE(features.empty());
+  std::string feature;
+  EXPECT_FALSE(layout.GetFeature("MN_R", feature));
+  Names names;
+  EXPECT_TRUE(layout.EnumHierarchy("Root", names, true));
+  EXPECT_EQ(names.size(), 50u);
+  names.clear();
+  EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
+  EXPECT_EQ(names.size(), 50u);
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+#include "ui/display/layout/kwlinterpreter.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "framework/manager/idevicemodelmgr.h"
+#include "framework/util/strutil.h"
+
+namespace Qvpf {
+namespace {
+
+// The attribute names a node's resources are asked by, and their keywords.
+const char* ResourceKeyword(const std::string& attribute) {
+  static const struct {
+    const char* attribute;
+    const char* keyword;
+  } kKeywords[] = {{"Resource", "*Resource:"},
+                   {"Title", "*Title:"},
+                   {"Name", "*rcNameID:"},
+                   {"SubResource", "*SubResource:"},
+                   {"FavoriteName", "*FavoriteName:"}};
+  for (const auto& entry : kKeywords) {
+    if (attribute == entry.attribute) return entry.keyword;
+  }
+  return nullptr;
+}
+
+// Only the digits 0 to 9, and no wrap past 32 bits: a wrapped number would
+// name another dialog item.
+bool ParseResourceId(const std::string& text, UINT& id) {
+  uint64_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+    if (number > 0xFFFFFFFFull) return false;
+  }
+  id = static_cast<UINT>(number);
+  return true;
+}
+
+}  // namespace
+
+std::vector<NodeHandle> CKWLInterpreter::DistinctChildren(const NodeHandle& node, const char* keyword) {
+  return m_access->FindDistinctNodes(&node, keyword);
+}
+
+bool CKWLInterpreter::EnumChildren(const CLayoutInfo& node, std::list<std::string>& names, bool documentOrder) {
+  return m_access->EnumChildren(&node.GetNode(), 2, names, true, documentOrder);
+}
+
+bool CKWLInterpreter::ResolveResourceDll(const std::string& value, std::u16string& dll, UINT& id) {
+  static const std::string kPrefix = "RESDLL.";
+  const size_t start = value.find(kPrefix);
+  if (start == std::string::npos) return false;
+  const size_t optionStart = start + kPrefix.size();
+  const size_t dot = value.find('.', optionStart);
+  if (dot == std::string::npos) return false;
+  NodeHandle resdll, option;
+  if (!m_access->FindNode(nullptr, "*Feature:", "RESDLL", resdll) || resdll.index == 0) return false;
+  if (!m_access->FindNode(&resdll, "*Option:", value.substr(optionStart, dot - optionStart), option) ||
+      option.index == 0)
+    return false;
+  std::vector<std::string> names;
+  m_access->GetValueStrings(&option, "*Name:", names);
+  if (!names.empty()) dll = Utf8ToWide(names.front());
+  return ParseResourceId(value.substr(dot + 1), id);
+}
+
+bool CKWLInterpreter::GetResource(const CLayoutInfo& node, const std::string& attribute, std::u16string& dll,
+                                  UINT& id) {
+  const char* keyword = ResourceKeyword(attribute);
+  if (keyword == nullptr) throw std::invalid_argument("CKWLInterpreter::GetResource");
+  id = 0;
+  std::vector<std::string> values;
+  m_access->GetValueStrings(&node.GetNode(), keyword, values);
+  if (values.empty()) return false;
+  UINT parsed = 0;
+  if (!ResolveResourceDll(values.front(), dll, parsed)) return false;
+  id = parsed;
+  return true;
+}
+
+// A switch matches nothing, not even its default, when its feature or the
+// feature's current option cannot be read: a control must not bind the
+// default's feature only because the manager failed.
+bool CKWLInterpreter::MatchCase(const NodeHandle& switchNode, NodeHandle& caseNode) {
+  std::string feature;
+  if (!m_access->GetNodeValue(&switchNode, feature) || m_manager == nullptr) return false;
+  std::string option;
+  if (m_manager->GetOptionString(feature, option) != S_OK) return false;
+  if (m_access->FindNode(&switchNode, "*Case:", option, caseNode) && caseNode.index != 0) return true;
+  const std::vector<NodeHandle> defaults = DistinctChildren(switchNode, "*Default:");
+  if (defaults.empty()) return false;
+  caseNode = defaults.front();
+  return true;
+}
+
+bool CKWLInterpreter::FindAttribute(const NodeHandle& node, const std::string& keyword, std::string& value,
+                                    int depth) {
+  std::vector<std::string> own;
+  m_access->GetValueStrings(&node, keyword, own);
+  if (!own.empty()) {
+    value = own.front();
+    return true;
+  }
+  if (depth >= kMaxLayoutDepth) return false;
+  for (const NodeHandle& switchNode : DistinctChildren(node, "*Switch:")) {
+    NodeHandle caseNode;
+    if (MatchCase(switchNode, caseNode) &&
+        FindAttribute(caseNode, keyword, value, depth + 1))
+      return true;
+  }
+  return false;
+}
+
+void CKWLInterpreter::CollectAttribute(const NodeHandle& node, const std::string& keyword,
+                                       std::vector<std::string>& values, int depth) {
+  const size_t before = values.size();
+  m_access->GetValueStrings(&node, keyword, values);
+  if (values.size() != before || depth >= kMaxLayoutDepth) return;
+  for (const NodeHandle& switchNode : DistinctChildren(node, "*Switch:")) {
+    for (const char* branch : {"*Case:", "*Default:"}) {
+      for (const NodeHandle& caseNode : DistinctChildren(switchNode, branch))
+        CollectAttribute(caseNode, keyword, values, depth + 1);
+    }
+  }
+}
+
+bool CKWLInterpreter::GetFeature(const CLayoutInfo& node, std::string& feature) {
+  return FindAttribute(node.GetNode(), "*Feature:", feature, 0);
+}
+
+bool CKWLInterpreter::GetFeatureList(const CLayoutInfo& node, std::vector<std::string>& features) {
+  std::vector<std::string> found;
+  CollectAttribute(node.GetNode(), "*Feature:", found, 0);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  features.insert(features.end(), found.begin(), found.end());
+  return true;
+}
+
+std::string CKWLInterpreter::GetAttributeString(const std::string& keyword, const CLayoutInfo& node) {
+  std::string value;
+  if (!FindAttribute(node.GetNode(), keyword, value, 0)) return std::string();
+  return value;
+}
+
+bool CKWLInterpreter::Accepts(const CLayoutInfo&) { return false; }
+
+unsigned CKWLInterpreter::CountLevel(const CLayoutInfo& node) {
+  unsigned level = 0;
+  for (const CLayoutInfo* at = &node; at != nullptr; at = at->GetParent()) ++level;
+  return level;
+}
+
+}  // namespace Qvpf
