@@ -42,7 +42,7 @@ class JobHeaderHostTest : public prntest::SamplePrinterTest {
 
   std::string Run(const std::string& arguments, int* status,
                   const std::string& printer = "QV Color MFP C4510 PS", const std::string& command_ = "job-header") {
-    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' QV_USER=ann QV_COMPUTERNAME=DESK7 " +
+    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' QV_USER=ann QV_COMPUTERNAME='" + computer_ + "' " +
                                 "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' " + command_ +
                                 (printer.empty() ? std::string(" ") : " --printer '" + printer + "' ") + arguments +
                                 " 2>&1";
@@ -51,6 +51,7 @@ class JobHeaderHostTest : public prntest::SamplePrinterTest {
 
   std::string tool_;
   std::string out_;
+  std::string computer_ = "DESK7";
 };
 
 TEST_F(JobHeaderHostTest, SecureJobAroundTheSampleDocumentPrintsThroughGhostscript) {
@@ -93,6 +94,23 @@ TEST_F(JobHeaderHostTest, SecureJobAroundTheSampleDocumentPrintsThroughGhostscri
   const std::string text = prntest::RunShell(gs, &gsStatus);
   EXPECT_EQ(gsStatus, 0) << text;
   EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
+}
+
+TEST_F(JobHeaderHostTest, HostNameOutsideTheSamplesCharacterRangeIsUnknown) {
+  // The sample's host-name range is printable ASCII without the space.
+  const struct {
+    const char* computer;
+    const char* written;
+  } cases[] = {{"PC 1", "UnknownHost"}, {"PC~1", "PC~1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.computer);
+    computer_ = c.computer;
+    int status = -1;
+    const std::string printed = Run("", &status);
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_NE(printed.find(std::string("| @PJL SET JOBATTR=\"@CNAM=") + c.written + "\"\n"), std::string::npos)
+        << printed;
+  }
 }
 
 TEST_F(JobHeaderHostTest, SettingsAreForThisJobOnlyAndARefusedOneIsAnError) {
