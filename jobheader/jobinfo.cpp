@@ -313,13 +313,18 @@ void CJobInfo::SetHelperEntries() {
 
 bool CJobInfo::Fill(HANDLE printer) {
   if (!block_) return true;
+  // The spool job's own user, when the spooler knows the job.
+  SetStringA(kUserName, "");
   SetPrinterJobData(printer, GetDword(kJobId));
+  std::vector<WCHAR> jobUser(GetEntrySize(kUserName) + 1, 0);
+  if (!GetStringW(kUserName, jobUser.data(), static_cast<DWORD>(jobUser.size()))) jobUser.assign(1, 0);
 
   std::u16string user;
   const bool haveUser = GetCurrentUserName(user);
   if (!haveUser || lstrcmpiW(user.c_str(), u"SYSTEM") == 0) {
-    user.clear();
-    GetWinlogonDefaultUserName(user);
+    // A process running for another person (SYSTEM) names the job's user,
+    // not whoever logs on to the machine by default.
+    user = jobUser.data();
   }
   if (user.empty() || IsBlankUserName(user)) user = u"UnknownUser";
   SetStringW(kUserName, user);

@@ -304,6 +304,27 @@ std::vector<std::pair<std::string, std::string>> PsDevice::FeatureCode(const std
   return code;
 }
 
+std::string PsDevice::CopiesCode(const std::vector<BYTE>& devmode) {
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  auto has = [&](size_t end) { return devmode.size() >= end && dm->dmSize >= end; };
+  LONG copies = 1;
+  if (has(offsetof(DEVMODEW, dmCopies) + sizeof(dm->dmCopies)) && (dm->dmFields & DM_COPIES) && dm->dmCopies > 1)
+    copies = dm->dmCopies;
+  const bool collate = has(offsetof(DEVMODEW, dmCollate) + sizeof(dm->dmCollate)) && (dm->dmFields & DM_COLLATE) &&
+                       dm->dmCollate == DMCOLLATE_TRUE;
+  auto nonPpd = [](const std::string& name, const std::string& code) {
+    return "featurebegin{\n%%BeginNonPPDFeature: " + name + "\n" + code + "\n%%EndNonPPDFeature\n}featurecleanup\n";
+  };
+  std::string text;
+  // The printer collates: a PPD with its own Collate keyword has sent its
+  // code with the other features; without one the device is asked directly.
+  if (copies > 1 && collate && core_->Model().FindFeature("Collate") < 0)
+    text += nonPpd("Collate True", "<</Collate true>>setpagedevice");
+  const std::string n = std::to_string(copies);
+  text += nonPpd("NumCopies " + n, "<</NumCopies " + n + ">>setpagedevice");
+  return text;
+}
+
 std::unique_ptr<PsPdev> PsDevice::MakePdev(std::vector<BYTE> devmode, std::string& error) {
   auto pdev = std::make_unique<PsPdev>();
   pdev->device = this;
@@ -594,6 +615,9 @@ bool PsDevice::WriteBeginning() {
   std::string setup;
   for (const auto& [name, code] : FeatureCode(pdev_->devmode, false))
     if (!document_.Eps()) setup += code;
+  // The copies come from the public devmode as the plug-in left it at the
+  // setup's beginning (a fax job sends one copy).
+  if (!document_.Eps()) setup += CopiesCode(pdev_->devmode);
   if (!Write(setup)) return false;
   if (!Inject(PSINJECT_ENDSETUP)) return false;
   return Write("%%EndSetup\n");
@@ -652,8 +676,8 @@ BOOL PsDevice::CoreSendPage(PsPdev&) {
   coreCalled_ = true;
   const int cell = pagesWritten_ % document_.pagesPerSheet;
   ++pagesWritten_;
-  std::string text = psjob::PageClose(document_);
   const bool lastCell = cell == document_.pagesPerSheet - 1;
+  std::string text = psjob::PageClose(document_, lastCell);
   if (lastCell) text += "showpage\n";
   sheetOpen_ = !lastCell;
   text += "%%PageTrailer\n";
@@ -687,7 +711,7 @@ BOOL PsDevice::CoreEndDoc(PsPdev&, FLONG flags) {
   // A document without pages is still a whole job.
   if (!beginningWritten_ && !WriteBeginning()) return FALSE;
   std::string text;
-  if (sheetOpen_) text += "showpage\n";
+  if (sheetOpen_) text += psjob::SheetClose() + "showpage\n";
   sheetOpen_ = false;
   text += "%%Trailer\n%%DocumentSuppliedResources: " + std::string(psjob::kProcSet) + "\n";
   if (!Write(text)) return FALSE;

@@ -123,6 +123,9 @@ class PsDevice {
   PsPageSettings ReadPage(const std::vector<BYTE>& devmode);
   PsDocumentSettings ReadDocument(const std::vector<BYTE>& devmode);
   std::string Option(const std::vector<BYTE>& devmode, const std::string& feature);
+  // The job's copy count (and collation where the PPD has no keyword for
+  // it) as the setup's page-device request.
+  std::string CopiesCode(const std::vector<BYTE>& devmode);
   // The features whose code goes into the setup (document) or each page.
   std::vector<std::pair<std::string, std::string>> FeatureCode(const std::vector<BYTE>& devmode, bool pageLevel);
 

@@ -119,16 +119,24 @@ std::string CellMatrix(const PsPageSettings& page, int perSheet, int cell) {
 std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& page, int cell) {
   std::string text = "userdict /mysetup " + SetupMatrix(page) + " put\n";
   text += "userdict /nupmatrix " + CellMatrix(page, document.pagesPerSheet, cell) + " put\n";
-  text += "gsave\nstartpage\n";
+  // The sheet's own graphics state: what a plug-in sets up beneath the page
+  // state of the sheet's first page (a turn of the whole sheet) holds for
+  // every page of the sheet.
+  if (cell == 0) text += "gsave\n";
+  text += "startpage\n";
   text += document.Portability() ? "gsave userdict begin /pagesave save def end mysetup concat colspRefresh\n"
                                  : "gsave mysetup concat colspRefresh\n";
   return text;
 }
 
-std::string PageClose(const PsDocumentSettings& document) {
-  return document.Portability() ? "userdict /pagesave get restore\ngrestore\ngrestore\ngrestore\n"
-                                : "grestore\ngrestore\ngrestore\n";
+std::string PageClose(const PsDocumentSettings& document, bool lastCell) {
+  std::string text = document.Portability() ? "userdict /pagesave get restore\ngrestore\ngrestore\n"
+                                            : "grestore\ngrestore\n";
+  if (lastCell) text += SheetClose();
+  return text;
 }
+
+std::string SheetClose() { return "grestore\n"; }
 
 std::string StringLiteral(std::u16string_view text) {
   std::string out = "(";

@@ -57,9 +57,12 @@ std::string SetupMatrix(const PsPageSettings& page);
 // `perSheet` cells (identity for 1).
 std::string CellMatrix(const PsPageSettings& page, int perSheet, int cell);
 // The page's opening after ENDPAGESETUP's text is due, and its closing
-// before showpage (matching graphics-state levels).
+// before showpage (matching graphics-state levels). The first cell of a
+// sheet also opens the sheet's graphics state, which the last cell's
+// closing (or SheetClose, for a sheet the document leaves unfilled) ends.
 std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& page, int cell);
-std::string PageClose(const PsDocumentSettings& document);
+std::string PageClose(const PsDocumentSettings& document, bool lastCell);
+std::string SheetClose();
 
 // A PostScript string literal of a text (Latin-1; other characters '?').
 std::string StringLiteral(std::u16string_view text);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/core_forms.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui/ui_command.h"
@@ -422,10 +423,16 @@ int RunInstall(const Args& args) {
   if (helpFile) std::printf("  help file      %s\n", helpFile->name.c_str());
   for (const auto& file : dependent) std::printf("  dependent      %s\n", file.name.c_str());
   // As the spooler does for a printer it added: the driver's printer event,
-  // through the plug-in. Its failure does not undo the installation.
+  // the core's first (its paper sizes become printer forms), then the
+  // plug-in's. Its failure does not undo the installation.
   if (!updated) {
     try {
       UiDriver driver(printerName);
+      DWORD formError = ERROR_SUCCESS;
+      const std::vector<std::u16string> forms = core::AddPrinterForms(driver.Printer(), driver.Core().Model(), formError);
+      if (!forms.empty()) std::printf("  printer forms  %zu added\n", forms.size());
+      if (formError != ERROR_SUCCESS)
+        std::fprintf(stderr, "prnhost install: a printer form was not added: %s\n", SpoolerErrorText(formError).c_str());
       driver.Start();
       const HRESULT hr = driver.Plugin().PrinterEvent(driver.Name(), PRINTER_EVENT_INITIALIZE);
       std::printf("PrinterEvent INITIALIZE: %s\n", HresultText(hr).c_str());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/manager/devicemodelmgr.h"
+#include "framework/storage/storagetypes.h"
 #include "framework/util/strutil.h"
 #include "host/core/core_provider.h"
 #include "host/core/ps_provider.h"
@@ -290,6 +291,26 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   return categories;
 }
 
+// A job carries its DEVMODE only: a setting the plug-in keeps in another
+// store (printer data, the user's registry key, the document-properties
+// file, or nowhere) would be dropped without effect, so it is refused.
+void RequireJobDevmodeSetting(Qvpf::CDeviceModelMgr& manager, const std::string& feature) {
+  int32_t category = Qvpf::kCategoryNone;
+  if (!manager.GetFeatureCategory(&category, feature) || category == Qvpf::kCategoryDevmode) return;
+  const char* kept = "";
+  switch (category) {
+    case Qvpf::kCategoryPrinterData: kept = "the printer data"; break;
+    case Qvpf::kCategoryDocProperty:
+    case Qvpf::kCategoryPrinterProperty:
+    case Qvpf::kCategoryPopUp: kept = "the user's settings"; break;
+    case Qvpf::kCategoryNonDev: kept = "the document properties"; break;
+    case Qvpf::kCategoryTemporary: kept = "no store (it is not kept)"; break;
+    default: kept = "the user's driver settings"; break;
+  }
+  throw UsageError{"--set " + feature + ": the job's devmode does not carry this setting (it is kept in " + kept +
+                   "); change it with prnhost set"};
+}
+
 // The job's DEVMODE with a page's paper and orientation, as an application
 // changes it.
 std::vector<BYTE> PrintPageDevmode(std::vector<BYTE> devmode, Qvpf::CDeviceModelMgr& manager, const PrintPage& page) {
@@ -388,6 +409,7 @@ int RunPrint(const Args& args) {
   // For this job only: nothing is saved.
   if (!sets.empty()) {
     std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
+    for (const auto& pair : pairs) RequireJobDevmodeSetting(manager, pair.first);
     for (auto& [feature, option] : pairs) {
       CheckOption(manager, feature, option);
       option = BytesOptionText(manager, feature, option);

@@ -42,7 +42,7 @@ class JobHeaderHostTest : public prntest::SamplePrinterTest {
 
   std::string Run(const std::string& arguments, int* status,
                   const std::string& printer = "QV Color MFP C4510 PS", const std::string& command_ = "job-header") {
-    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' QV_USER=ann QV_COMPUTERNAME=DESK7 " +
+    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' QV_USER=ann QV_COMPUTERNAME='" + computer_ + "' " +
                                 "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' " + command_ +
                                 (printer.empty() ? std::string(" ") : " --printer '" + printer + "' ") + arguments +
                                 " 2>&1";
@@ -51,6 +51,7 @@ class JobHeaderHostTest : public prntest::SamplePrinterTest {
 
   std::string tool_;
   std::string out_;
+  std::string computer_ = "DESK7";
 };
 
 TEST_F(JobHeaderHostTest, SecureJobAroundTheSampleDocumentPrintsThroughGhostscript) {
@@ -93,6 +94,23 @@ TEST_F(JobHeaderHostTest, SecureJobAroundTheSampleDocumentPrintsThroughGhostscri
   const std::string text = prntest::RunShell(gs, &gsStatus);
   EXPECT_EQ(gsStatus, 0) << text;
   EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
+}
+
+TEST_F(JobHeaderHostTest, HostNameOutsideTheSamplesCharacterRangeIsUnknown) {
+  // The sample's host-name range is printable ASCII without the space.
+  const struct {
+    const char* computer;
+    const char* written;
+  } cases[] = {{"PC 1", "UnknownHost"}, {"PC~1", "PC~1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.computer);
+    computer_ = c.computer;
+    int status = -1;
+    const std::string printed = Run("", &status);
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_NE(printed.find(std::string("| @PJL SET JOBATTR=\"@CNAM=") + c.written + "\"\n"), std::string::npos)
+        << printed;
+  }
 }
 
 TEST_F(JobHeaderHostTest, SettingsAreForThisJobOnlyAndARefusedOneIsAnError) {
@@ -172,6 +190,80 @@ TEST_F(JobHeaderHostTest, PclOffsetStackingFollowsTheLargeStackMacros) {
   printed = Run(settings + "--set PaperType=Thick1", &status, "QV Mono Laser P4510 PCL");
   ASSERT_EQ(status, 0) << printed;
   EXPECT_NE(printed.find("| @PJL SET JOBOFFSET=OFF\n| @PJL SET JOBATTR=\"@OCSN=0\"\n"), std::string::npos) << printed;
+}
+
+TEST_F(JobHeaderHostTest, PostScriptOffsetStackingOffersTheHeadersOptions) {
+  // The PostScript header writes the per-page and per-set offsets only.
+  const struct {
+    const char* settings;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"--set OffsetStacking=OffsetPerPage --set PageOffset=5", {"@PJL SET JOBOFFSET=PAGES", "@PJL SET JOBATTR=\"@OCSN=5\""}},
+      {"--set OffsetStacking=OffsetPerCollate --set CollateOffset=2",
+       {"@PJL SET JOBOFFSET=COPIES", "@PJL SET JOBATTR=\"@OCSN=2\""}},
+      {"--set OffsetStacking=OffsetPerSet", {}},
+      {"--set OffsetStacking=OffsetPerJob", {}},
+      {"--set OffsetStacking=None", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    int status = -1;
+    const std::string printed = Run(c.settings, &status);
+    ASSERT_EQ(status, 0) << printed;
+    std::vector<std::string> offset;
+    for (const std::string& line : ShownHeaderLines(printed))
+      if (line.find("JOBOFFSET") != std::string::npos || line.find("@OCSN") != std::string::npos) offset.push_back(line);
+    EXPECT_EQ(offset, c.lines) << printed;
+  }
+}
+
+TEST_F(JobHeaderHostTest, PclColourBalanceTakesNegativeStepsAndStopsOutsideThree) {
+  const fs::path build = prntest::TestProgramFolder().parent_path();
+  int status = -1;
+  std::string printed = Run("--model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+                                (build / "plugins").string() + "'",
+                            &status, "", "install");
+  ASSERT_EQ(status, 0) << printed;
+  const struct {
+    const char* settings;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"--set LowDensity_Cyan=-4", {"AJCH=3", "AJCM=3"}},
+      {"--set HighDensity_Cyan=-3 --set MiddleDensity_Cyan=3 --set LowDensity_Black=-5",
+       {"AJCH=0", "AJCM=6", "AJCL=3", "AJMH=3", "AJMM=3", "AJML=3", "AJYH=3", "AJYM=3", "AJYL=3", "AJKH=3",
+        "AJKM=3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    printed = Run(std::string("--set ColorSwitch=Color --set AdjustColorBalance=On ") + c.settings, &status,
+                  "QV Mono Laser P4510 PCL");
+    ASSERT_EQ(status, 0) << printed;
+    std::vector<std::string> codes;
+    for (const std::string& line : ShownHeaderLines(printed))
+      if (line.rfind("@PJL SET JOBATTR=\"@AJ", 0) == 0) codes.push_back(line.substr(19, line.size() - 20));
+    EXPECT_EQ(codes, c.codes) << printed;
+  }
+}
+
+TEST_F(JobHeaderHostTest, BothModelsSelectTheAccountIdentifiersThePrintTimeChecksName) {
+  const fs::path build = prntest::TestProgramFolder().parent_path();
+  int status = -1;
+  std::string printed = Run("--model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
+                                (build / "plugins").string() + "'",
+                            &status, "", "install");
+  ASSERT_EQ(status, 0) << printed;
+  for (const char* printer : {"QV Color MFP C4510 PS", "QV Mono Laser P4510 PCL"}) {
+    SCOPED_TRACE(printer);
+    printed = Run("", &status, printer, "options");
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_NE(printed.find("AccountIDSelection \"Account Identifier\" = UserID_AccountID\n  * UserID_AccountID ?\n"
+                           "    BillingID ?\n    UseAll ?\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("AccountSpecify \"Specify Account\" = JobOwner\n  * JobOwner ?\n    BillingID ?\n"),
+              std::string::npos)
+        << printed;
+  }
 }
 
 TEST_F(JobHeaderHostTest, PclSmoothingIsOffWhileTheConstraintsDimIt) {

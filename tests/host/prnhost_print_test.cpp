@@ -95,6 +95,31 @@ TEST_F(PrnhostPrintTest, UsageErrorsExitWithTwo) {
   }
 }
 
+TEST_F(PrnhostPrintTest, SettingsTheJobDevmodeDoesNotCarryAreRefused) {
+  // Printer data, the user's settings, the document properties, the user's
+  // driver settings and a setting kept nowhere.
+  const std::string before = RunOk("get " + printer_ + " AccountingSystem MailNotify HeaderFooterText");
+  for (const std::string setting : {"AccountingSystem=UseTool", "MailNotify=On", "UseLoginName=Off",
+                                    "HeaderFooterText=mine", "PaperSize_Tray1=A4", "PageOffset=5"}) {
+    SCOPED_TRACE(setting);
+    int status = 0;
+    const std::string out =
+        Run("print " + printer_ + " --set JobType=NormalPrint --set " + setting + " --out '" + Out() + "'", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("--set " + setting.substr(0, setting.find('=')) + ": the job's devmode does not carry"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("prnhost set"), std::string::npos) << out;
+    EXPECT_EQ(out.find("job "), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+  }
+  EXPECT_EQ(RunOk("get " + printer_ + " AccountingSystem MailNotify HeaderFooterText"), before);
+  EXPECT_EQ(RunOk("jobs " + printer_), "") << "no job was spooled";
+  // The devmode's own settings, the public fields and the core's print.
+  const std::string out = RunOk("print " + printer_ + " --set JobType=NormalPrint --set Copies=2 --set Duplex=None");
+  EXPECT_NE(out.find("job 1 "), std::string::npos) << out;
+}
+
 TEST_F(PrnhostPrintTest, TraceAndSpoolerFaults) {
   int status = 0;
   std::string out = Run("print " + printer_ + " --trace writes --spool-limit 100", &status);

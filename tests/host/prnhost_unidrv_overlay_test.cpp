@@ -83,8 +83,8 @@ class PrnhostUnidrvOverlayTest : public prntest::HostToolTest {
 TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEveryPage) {
   int status = -1;
   const std::string printed = Print(
-      "--set HFUserNameToPrint=On --set HFUserNamePosition=LeftTop --set HFPageNumberToPrint=On "
-      "--set HFPageNumberPosition=Bottom --trace gdi,escapes",
+      "--set HFUserNameToPrint=On --set HFPageNumberToPrint=On "
+      "--trace gdi,escapes",
       &status);
   ASSERT_EQ(status, 0) << printed;
   const std::vector<std::string> lines = OverlayLines(printed);
@@ -140,8 +140,8 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
   const std::string pages = Root() + "/pages";
   int status = -1;
   const std::string printed = Print(
-      "--set HFUserNameToPrint=On --set HFUserNamePosition=LeftTop --set HFPageNumberToPrint=On "
-      "--set HFPageNumberPosition=Bottom --png '" + pages + "'",
+      "--set HFUserNameToPrint=On --set HFPageNumberToPrint=On "
+      "--png '" + pages + "'",
       &status);
   ASSERT_EQ(status, 0) << printed;
   const std::string plain = Root() + "/plain";
@@ -164,7 +164,7 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
   Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\nfail=0x5004\n");
   const std::string refused = Root() + "/refused";
   const std::string refusedRun = Print(
-      "--set HFPageNumberToPrint=On --set HFPageNumberPosition=Bottom --png '" + refused + "'", &status);
+      "--set HFPageNumberToPrint=On --png '" + refused + "'", &status);
   ASSERT_EQ(status, 0) << refusedRun;
   const prntest::PngPicture refusedPage = prntest::PngPicture::Read(refused + "/page-1.png");
   ASSERT_FALSE(refusedPage.Empty());

@@ -84,6 +84,37 @@ TEST_F(UiCommandTest, InstallRaisesTheInitializeEvent) {
   EXPECT_TRUE(Has(data, "CustomizedDriver                 dword     0 (0x00000000)"));
 }
 
+TEST_F(UiCommandTest, InstallAddsTheModelsOwnPaperSizesAsPrinterForms) {
+  EXPECT_TRUE(Has(Install("qvc4510"), "  printer forms  20 added\n"));
+  const std::vector<std::string> names = {
+      "QV Postcard",         "QV Double Postcard", "QV Index Card 3 x 5", "QV Index Card 4 x 6", "QV Index Card 5 x 8",
+      "QV Photo 4 x 6",      "QV Photo 5 x 7",     "QV Photo 8 x 10",     "QV Banner 210 x 900", "QV Banner 297 x 1200",
+      "QV Tab Letter",       "QV Tab A4",          "QV Envelope Monarch", "QV Envelope Com-9",   "QV Envelope C6",
+      "QV Envelope B5",      "QV SRA3",            "QV SRA4",             "QV 12 x 18",          "QV 8K"};
+  const std::string forms = RunOk("forms " + ps_);
+  std::vector<std::string> printerForms;
+  for (const std::string& line : Lines(forms)) {
+    if (line.size() < 50 || line.compare(40, 8, "printer ") != 0) continue;
+    std::string name = line.substr(7, 32);
+    name.erase(name.find_last_not_of(' ') + 1);
+    printerForms.push_back(name);
+  }
+  EXPECT_EQ(printerForms, names) << forms;
+  // The sizes the forms database has already stay its own.
+  EXPECT_EQ(Lines(forms, "    9  A4 ").size(), 1u) << forms;
+  EXPECT_TRUE(Has(forms, "  QV Banner 297 x 1200             printer   297000 x 1200000  0, 0, 297000, 1200000\n"))
+      << forms;
+  // The driver's form names make them the printer's common forms.
+  const std::string common = RunOk("custom-forms " + ps_ + " list");
+  EXPECT_TRUE(Has(common, "common forms: 20 of at most 64\n")) << common;
+  EXPECT_TRUE(Has(common, "  QV Postcard                      100 x 148 ")) << common;
+  // A second printer of the model finds them there.
+  const std::string second = RunOk("install --name Second --model '" + (build_ / "samples" / "qvc4510").string() +
+                                   "' --plugins '" + (build_ / "plugins").string() + "'");
+  EXPECT_FALSE(Has(second, "printer forms")) << second;
+  EXPECT_EQ(Lines(RunOk("forms " + ps_), "  ").size(), Lines(forms, "  ").size());
+}
+
 TEST_F(UiCommandTest, InfoShowsTheEntrysAnswers) {
   Install("qvc4510");
   EXPECT_EQ(RunOk("ui info " + ps_),

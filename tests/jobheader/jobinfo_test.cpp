@@ -6,6 +6,7 @@
 
 #include "framework/util/storedpassword.h"
 #include "jobheader/jobinfo.h"
+#include "platform/internal.h"
 #include "platform/winsock.h"
 #include "tests/jobheader/jobheader_fixture.h"
 #include "tests/support/sample_printer.h"
@@ -160,20 +161,12 @@ TEST_F(JobInfoTest, FillTakesTheUserHostAddressAndPagesPerSide) {
   EXPECT_EQ(info_->GetStringA(Qvpf::kJobTypeName), "NormalPrint");
   EXPECT_EQ(info_->GetStringA(Qvpf::kMailAddress), "ann@example.org");
 
-  // SYSTEM gives way to the machine's default log-on user.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
-                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string user = u"bob";
-  RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),
-                 static_cast<DWORD>((user.size() + 1) * 2));
-  RegCloseKey(key);
+  // SYSTEM without a spool job: no user is known.
   qvplat::test::SetUserName(u"system");
   manager_.options = {{"JobType", "SecurePrint"}};
   CJobInfo second(&manager_);
   second.Fill(nullptr);
-  EXPECT_EQ(second.GetStringA(Qvpf::kUserName), "bob");
+  EXPECT_EQ(second.GetStringA(Qvpf::kUserName), "UnknownUser");
   EXPECT_EQ(second.GetShort(Qvpf::kPagesPerSide), 1);
   EXPECT_FALSE(second.IsSet(Qvpf::kVeilAddress));
   EXPECT_EQ(second.GetStringA(Qvpf::kJobTypeName), "SecurePrint");
@@ -218,6 +211,36 @@ TEST_F(JobInfoSpoolerTest, PrinterAndJobDataComeFromTheSpooler) {
   EXPECT_EQ(info.GetDword(Qvpf::kJobId), job);
   EndDocPrinter(Printer());
   EXPECT_FALSE(info.SetPrinterJobData(Printer(), job + 100));
+}
+
+TEST_F(JobInfoSpoolerTest, AProcessRunningAsSystemNamesTheSpoolJobsUser) {
+  // The machine's default log-on user is someone else again.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string logon = u"bob";
+  RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
+                 static_cast<DWORD>((logon.size() + 1) * 2));
+  RegCloseKey(key);
+  qvplat::test::SetUserName(u"carol");
+  DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+  const DWORD job = StartDocPrinterW(Printer(), 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  const struct {
+    const char16_t* process;
+    const char* written;
+  } cases[] = {{u"SYSTEM", "carol"}, {u"system", "carol"}, {u"dave", "dave"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qvplat::ToUtf8(c.process));
+    qvplat::test::SetUserName(c.process);
+    HeaderManager manager;
+    CJobInfo info(&manager);
+    info.SetDword(Qvpf::kJobId, job);
+    EXPECT_TRUE(info.Fill(Printer()));
+    EXPECT_EQ(info.GetStringA(Qvpf::kUserName), c.written);
+  }
+  EndDocPrinter(Printer());
 }
 
 }  // namespace
