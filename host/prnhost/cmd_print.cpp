@@ -290,24 +290,6 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   return categories;
 }
 
-// FEATURE=VALUE of a feature that holds bytes: the hexadecimal text in the
-// lower-case form `prnhost options` prints, padded with zero bytes to the
-// field's size.
-std::string PrintPaddedBytes(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value) {
-  std::vector<std::string> types;
-  if (manager.GetFeatureAttributeList(feature, "*DataType:", types) != S_OK || types.empty()) return value;
-  const std::string& type = types.front();
-  if (type.rfind("BYTE(", 0) != 0 || type.back() != ')') return value;
-  DWORD size = 0;
-  if (!Qvpf::ParseUnsigned(type.substr(5, type.size() - 6).c_str(), size)) return value;
-  if (value.size() % 2 != 0 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-      value.size() > 2 * static_cast<size_t>(size))
-    throw UsageError{feature + " holds " + std::to_string(size) + " bytes, given as hexadecimal digits"};
-  std::string digits = value;
-  for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return digits + std::string(2 * static_cast<size_t>(size) - digits.size(), '0');
-}
-
 // The job's DEVMODE with a page's paper and orientation, as an application
 // changes it.
 std::vector<BYTE> PrintPageDevmode(std::vector<BYTE> devmode, Qvpf::CDeviceModelMgr& manager, const PrintPage& page) {
@@ -404,21 +386,7 @@ int RunPrint(const Args& args) {
   const std::vector<PrintPage> pages = document ? ReadPrintDocument(*document, papers) : DefaultPrintDocument();
 
   // For this job only: nothing is saved.
-  if (!sets.empty()) {
-    std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
-    for (auto& [feature, option] : pairs) {
-      CheckOption(manager, feature, option);
-      option = PrintPaddedBytes(manager, feature, option);
-    }
-    ConstraintSession constraints(manager);
-    for (const auto& [feature, option] : pairs) {
-      const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
-      const std::string now = Current(manager, feature);
-      if (!outcome.applied || now != option)
-        throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints (kept " +
-                           Printable(now) + ")"};
-    }
-  }
+  ChangeForThisJob(manager, sets, true);
   std::vector<BYTE> devmode = session.Devmode();
 
   const core::PsTrace trace(categories, [](const std::string& line) {
@@ -432,16 +400,7 @@ int RunPrint(const Args& args) {
     if (made) throw CommandError{"--png " + *pictures + ": the folder cannot be made (" + made.message() + ")"};
   }
   // The host's core answers for the printer's device contexts.
-  core::CoreDriverProvider provider(
-      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
-        try {
-          return OpenPrinterCore(printer);
-        } catch (const CommandError& e) {
-          error = e.message;
-          return nullptr;
-        }
-      },
-      trace);
+  core::CoreDriverProvider provider(PrinterCoreOpener(), trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
   if (pictures) provider.SetPictures(*pictures, static_cast<int>(pictureDpi));
   PrintStandIns standIns;
@@ -624,31 +583,10 @@ int RunEscape(const Args& args) {
 
   ManagerSession session(printerName, 1, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
-  if (!sets.empty()) {
-    std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
-    for (auto& [feature, option] : pairs) {
-      CheckOption(manager, feature, option);
-      option = PrintPaddedBytes(manager, feature, option);
-    }
-    ConstraintSession constraints(manager);
-    for (const auto& [feature, option] : pairs) {
-      const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
-      if (!outcome.applied || Current(manager, feature) != option)
-        throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints"};
-    }
-  }
+  ChangeForThisJob(manager, sets, false);
   std::vector<BYTE> devmode = session.Devmode();
   const core::PsTrace trace;
-  core::CoreDriverProvider provider(
-      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
-        try {
-          return OpenPrinterCore(printer);
-        } catch (const CommandError& e) {
-          error = e.message;
-          return nullptr;
-        }
-      },
-      trace);
+  core::CoreDriverProvider provider(PrinterCoreOpener(), trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
   try {
     PrintDc dc(qvplat::FromUtf8(printerName), reinterpret_cast<DEVMODEW*>(devmode.data()));

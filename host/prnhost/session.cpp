@@ -19,6 +19,8 @@
 #include "framework/util/driverinfo.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/constraints.h"
+#include "host/prnhost/optioncheck.h"
 #include "platform/internal.h"
 #include "platform/winspool.h"
 
@@ -351,6 +353,63 @@ std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<
     pairs.emplace_back(word.substr(0, equals), word.substr(equals + 1));
   }
   return pairs;
+}
+
+void SetForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets) {
+  if (sets.empty()) return;
+  for (const auto& [feature, option] : SettingPairs(sets))
+    if (manager.SetOptionString(feature, option) != S_OK)
+      throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
+}
+
+namespace {
+
+// FEATURE=VALUE of a feature that holds bytes: the hexadecimal text in the
+// lower-case form `prnhost options` prints, padded with zero bytes to the
+// field's size.
+std::string PaddedBytes(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value) {
+  std::vector<std::string> types;
+  if (manager.GetFeatureAttributeList(feature, "*DataType:", types) != S_OK || types.empty()) return value;
+  const std::string& type = types.front();
+  if (type.rfind("BYTE(", 0) != 0 || type.back() != ')') return value;
+  DWORD size = 0;
+  if (!Qvpf::ParseUnsigned(type.substr(5, type.size() - 6).c_str(), size)) return value;
+  if (value.size() % 2 != 0 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+      value.size() > 2 * static_cast<size_t>(size))
+    throw UsageError{feature + " holds " + std::to_string(size) + " bytes, given as hexadecimal digits"};
+  std::string digits = value;
+  for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return digits + std::string(2 * static_cast<size_t>(size) - digits.size(), '0');
+}
+
+}  // namespace
+
+void ChangeForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets, bool sayKept) {
+  if (sets.empty()) return;
+  std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
+  for (auto& [feature, option] : pairs) {
+    CheckOption(manager, feature, option);
+    option = PaddedBytes(manager, feature, option);
+  }
+  ConstraintSession constraints(manager);
+  for (const auto& [feature, option] : pairs) {
+    const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
+    const std::string now = Current(manager, feature);
+    if (!outcome.applied || now != option)
+      throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints" +
+                         (sayKept ? " (kept " + Printable(now) + ")" : std::string())};
+  }
+}
+
+std::function<std::unique_ptr<core::CoreDriver>(HANDLE printer, std::string& error)> PrinterCoreOpener() {
+  return [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
+    try {
+      return OpenPrinterCore(printer);
+    } catch (const CommandError& e) {
+      error = e.message;
+      return nullptr;
+    }
+  };
 }
 
 std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result) {
