@@ -158,6 +158,11 @@ extern const char kOccasionHelp[];
 // FEATURE=OPTION words as (feature, option) pairs; UsageError for none, or
 // for a word without "=" or with an empty feature.
 std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<std::string>& words);
+// The option text of FEATURE=VALUE: for a feature that holds bytes
+// ("*DataType: BYTE(N)") the hexadecimal digits in lower case, padded with
+// zero bytes to the field's size (UsageError for anything else); other
+// features' values as they are.
+std::string BytesOptionText(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value);
 // --set FEATURE=OPTION of a command, for this job only (nothing is saved):
 // each pair set through the manager as it stands; CommandError at the first
 // it refuses. Nothing to do without words.

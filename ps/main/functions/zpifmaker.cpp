@@ -9,25 +9,6 @@ namespace Qvpf {
 
 namespace {
 
-uint16_t SpecialPagesLe16(const uint8_t* record, size_t at) {
-  return static_cast<uint16_t>(record[at] | (record[at + 1] << 8));
-}
-
-// The record's size as the value lays it out.
-size_t SpecialRecordSize(uint8_t type) {
-  switch (type) {
-    case kSpecialFrontCover:
-    case kSpecialBackCover:
-      return 14;
-    case kSpecialInsert:
-      return 17;
-    case kSpecialException:
-      return 16;
-    default:
-      return 0;
-  }
-}
-
 // A decimal code of "*Value:"; false for anything else.
 bool ParseZpifCode(const std::string& text, int& code) {
   if (text.empty() || text.size() > 9) return false;
@@ -123,21 +104,22 @@ class ZpifTicketWriter {
 
 void WriteTicketMediaCollection(ZpifTicketWriter& writer, const SpecialPageEntry& entry, const ZpifCodeTables& tables) {
   writer.Open("media-col", "collection");
-  const auto inserter = entry.hasTray8 ? tables.tray8.find(entry.tray8) : tables.tray8.end();
+  const auto inserter = entry.media.inserterTray != kNoInserterTray ? tables.tray8.find(entry.media.inserterTray)
+                                                                 : tables.tray8.end();
   if (inserter != tables.tray8.end() && inserter->second == "On") {
     writer.Value("media-type", "name", "interposer");
     writer.Close("media-col");
     return;
   }
-  if (auto type = tables.mediaType.find(entry.mediaType); type != tables.mediaType.end())
+  if (auto type = tables.mediaType.find(entry.media.paperType); type != tables.mediaType.end())
     writer.Value("media-type", type->second.first, type->second.second);
-  if (auto colour = tables.mediaColor.find(entry.mediaColor); colour != tables.mediaColor.end())
+  if (auto colour = tables.mediaColor.find(entry.media.paperColor); colour != tables.mediaColor.end())
     writer.Value("media-color", colour->second.first, colour->second.second);
-  if (auto paper = tables.paperSize.find(entry.paperSize); paper != tables.paperSize.end()) {
+  if (auto paper = tables.paperSize.find(entry.media.paperSize); paper != tables.paperSize.end()) {
     if (paper->second == "SpecifySize") {
       writer.Open("media-size", "collection");
-      writer.Integer("x-dimension", entry.customWidth * 10u);
-      writer.Integer("y-dimension", entry.customLength * 10u);
+      writer.Integer("x-dimension", entry.media.customWidth * 10u);
+      writer.Integer("y-dimension", entry.media.customLength * 10u);
       writer.Close("media-size");
     } else if (auto size = tables.paperDimension.find(paper->second); size != tables.paperDimension.end()) {
       writer.Open("media-size", "collection");
@@ -159,63 +141,6 @@ void WriteTicketRange(ZpifTicketWriter& writer, const char* name, unsigned lower
 }
 
 }  // namespace
-
-bool ParseSpecialPages(const uint8_t* data, size_t size, std::vector<SpecialPageEntry>& entries) {
-  entries.clear();
-  if (data == nullptr || size <= 4) return false;
-  const uint32_t count =
-      static_cast<uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16)) | (static_cast<uint32_t>(data[3]) << 24);
-  size_t at = 4;
-  for (;;) {
-    if (at >= size) return false;  // no end record
-    const uint8_t* record = data + at;
-    if (record[0] == 0) break;
-    const size_t needed = SpecialRecordSize(record[0]);
-    if (needed == 0 || size - at < needed) return false;
-    const size_t length = record[1];
-    if (length < needed || length > size - at) return false;
-    SpecialPageEntry entry;
-    entry.type = record[0];
-    switch (entry.type) {
-      case kSpecialFrontCover:
-      case kSpecialBackCover:
-        entry.paperSize = SpecialPagesLe16(record, 3);
-        entry.mediaColor = record[5];
-        entry.mediaType = record[6];
-        entry.coverType = record[7];
-        entry.tray8 = record[8];
-        entry.hasTray8 = true;
-        entry.customLength = SpecialPagesLe16(record, 10);
-        entry.customWidth = SpecialPagesLe16(record, 12);
-        break;
-      case kSpecialInsert:
-        entry.insertPosition = record[2];
-        entry.paperSize = SpecialPagesLe16(record, 3);
-        entry.mediaColor = record[5];
-        entry.mediaType = record[6];
-        entry.tray8 = record[7];
-        entry.hasTray8 = true;
-        entry.insertCount = SpecialPagesLe16(record, 9);
-        entry.pageNumber = SpecialPagesLe16(record, 11);
-        entry.customLength = SpecialPagesLe16(record, 13);
-        entry.customWidth = SpecialPagesLe16(record, 15);
-        break;
-      default:
-        entry.paperSize = SpecialPagesLe16(record, 2);
-        entry.mediaColor = record[4];
-        entry.mediaType = record[5];
-        entry.sides = record[6];
-        entry.firstPage = SpecialPagesLe16(record, 8);
-        entry.lastPage = SpecialPagesLe16(record, 10);
-        entry.customLength = SpecialPagesLe16(record, 12);
-        entry.customWidth = SpecialPagesLe16(record, 14);
-        break;
-    }
-    entries.push_back(entry);
-    at += length;
-  }
-  return !entries.empty() && entries.size() == count;
-}
 
 void ZpifCodeTables::Build(IDeviceModelMgr* model) {
   if (model == nullptr) return;
@@ -285,12 +210,12 @@ bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const
   for (size_t i = 0; i < entries.size(); ++i) {
     const SpecialPageEntry& entry = entries[i];
     // In a booklet the back cover is the front cover's other half.
-    if (booklet && entry.type == kSpecialBackCover && i > 0) {
+    if (booklet && entry.kind == kSpecialPageBackCover && i > 0) {
       ++handled;
       continue;
     }
-    const char* set = entry.type == kSpecialInsert      ? "insert-sheet"
-                      : entry.type == kSpecialException ? "page-overrides"
+    const char* set = entry.kind == kSpecialPageInsert      ? "insert-sheet"
+                      : entry.kind == kSpecialPageException ? "page-overrides"
                                                         : nullptr;
     if (openSet != nullptr && set != openSet) {
       writer.Close(openSet);
@@ -300,11 +225,11 @@ bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const
       writer.Open(set, "1setOf");
       openSet = set;
     }
-    switch (entry.type) {
-      case kSpecialFrontCover:
-      case kSpecialBackCover: {
-        const char* name = entry.type == kSpecialFrontCover ? "cover-front" : "cover-back";
-        const auto cover = tables.coverType.find(entry.coverType);
+    switch (entry.kind) {
+      case kSpecialPageFrontCover:
+      case kSpecialPageBackCover: {
+        const char* name = entry.kind == kSpecialPageFrontCover ? "cover-front" : "cover-back";
+        const auto cover = tables.coverType.find(entry.printingOptions);
         if (cover == tables.coverType.end()) return false;
         writer.Open(name, "collection");
         writer.Value("cover-type", cover->second.first, cover->second.second);
@@ -312,21 +237,21 @@ bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const
         writer.Close(name);
         break;
       }
-      case kSpecialInsert: {
-        const auto position = tables.insertPosition.find(entry.insertPosition);
+      case kSpecialPageInsert: {
+        const auto position = tables.insertPosition.find(entry.insertOptions);
         const bool before = position != tables.insertPosition.end() && position->second == "Before";
         writer.Open("value", "collection");
-        writer.Integer("insert-after-page-number", before ? 0u : entry.pageNumber);
-        writer.Integer("insert-count", entry.insertCount);
+        writer.Integer("insert-after-page-number", before ? 0u : entry.page);
+        writer.Integer("insert-count", entry.quantity);
         WriteTicketMediaCollection(writer, entry, tables);
         writer.Close("value");
         break;
       }
-      case kSpecialException: {
+      case kSpecialPageException: {
         writer.Open("value", "collection");
         WriteTicketRange(writer, "input-documents", 1, 1);
         WriteTicketRange(writer, "pages", entry.firstPage, entry.lastPage);
-        if (auto sides = tables.sides.find(entry.sides); sides != tables.sides.end())
+        if (auto sides = tables.sides.find(entry.exceptionDuplex); sides != tables.sides.end())
           writer.Value("sides", sides->second.first, sides->second.second);
         WriteTicketMediaCollection(writer, entry, tables);
         writer.Close("value");
@@ -361,8 +286,11 @@ bool CZPIFMaker::MakeHeader(std::string& out) {
   DWORD read = size;
   if (m_deviceModel->GetValue("SpecialPagesSummary", value.data(), &read) != S_OK) return true;
   if (read < size) value.resize(read);
-  std::vector<SpecialPageEntry> entries;
-  if (!ParseSpecialPages(value.data(), value.size(), entries)) return true;
+  // A value of 4 bytes or less, or one without records, has no ticket.
+  SpecialPageRecordList records;
+  if (value.size() <= 4 || ParseSpecialPageRecords(records, value.data(), value.size()) == 0) return true;
+  records.entries.pop_back();  // the end entry
+  const std::vector<SpecialPageEntry>& entries = records.entries;
   std::string option;
   const bool booklet = (m_deviceModel->GetOptionString("BookletLayout", option) == S_OK && option == "On") ||
                        (m_deviceModel->GetOptionString("BookletFinishing", option) == S_OK &&

@@ -9,38 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "framework/plugin/specialpagerecords.h"
 #include "jobheader/jclmaker.h"
 
 namespace Qvpf {
 
 class IDeviceModelMgr;
 class CJobInfo;
-
-inline constexpr uint8_t kSpecialFrontCover = 1, kSpecialBackCover = 2, kSpecialInsert = 3, kSpecialException = 4;
-
-// One record of the special-pages value, its fields by kind.
-struct SpecialPageEntry {
-  uint8_t type = 0;
-  uint16_t paperSize = 0;
-  uint8_t mediaColor = 0;
-  uint8_t mediaType = 0;
-  uint8_t coverType = 0;
-  uint8_t tray8 = 0;
-  bool hasTray8 = false;
-  uint8_t insertPosition = 0;
-  uint16_t insertCount = 0;
-  uint16_t pageNumber = 0;
-  uint16_t firstPage = 0;
-  uint16_t lastPage = 0;
-  uint8_t sides = 0;
-  uint16_t customLength = 0;
-  uint16_t customWidth = 0;
-};
-
-// The records of the value, read within its `size` bytes; false for a
-// value of 4 bytes or less, a record of an unknown type, one that does not
-// fit, a missing end record or a count that differs from the records.
-bool ParseSpecialPages(const uint8_t* data, size_t size, std::vector<SpecialPageEntry>& entries);
 
 // The description's code tables of one ticket.
 struct ZpifCodeTables {
@@ -53,7 +28,7 @@ struct ZpifCodeTables {
   void Build(IDeviceModelMgr* deviceModel);
 };
 
-// The ticket text of the records; false (and `out` untouched) when a
+// The ticket text of the records (without the end entry); false (and `out` untouched) when a
 // record cannot be written.
 bool BuildSpecialPagesTicket(const std::vector<SpecialPageEntry>& entries, const ZpifCodeTables& tables, bool booklet,
                              std::string& out);

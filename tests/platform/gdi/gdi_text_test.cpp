@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,37 @@ TEST_F(GdiTextTest, FontFamiliesComeFromTheTable) {
   seen.clear();
   EnumFontFamiliesW(dc_, u"Arial", &CollectFamily, reinterpret_cast<LPARAM>(&seen));
   EXPECT_TRUE(seen.empty());
+}
+
+int CollectFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM param) {
+  const auto* full = reinterpret_cast<const ENUMLOGFONTEXW*>(lf);
+  reinterpret_cast<std::vector<std::u16string>*>(param)->push_back(std::u16string(lf->lfFaceName) + u"|" +
+                                                                    full->elfFullName);
+  return 1;
+}
+
+TEST_F(GdiTextTest, ScreenFontsFromTheEnvironmentListTheirFaces) {
+  // A family name of 40 characters whose 32nd code unit starts a surrogate
+  // pair: the face name is cut before the pair, never inside it.
+  std::string longName(30, 'L');
+  longName += "\xF0\x9F\x98\x80xxxxxxxx";  // U+1F600 at code units 30 and 31
+  const std::string table = "Arial=Arial,Arial Bold Italic;;=Nameless;Tahoma;" + longName;
+  setenv("QV_SCREEN_FONTS", table.c_str(), 1);
+  std::vector<std::u16string> seen;
+  EnumFontFamiliesW(dc_, nullptr, &CollectFace, reinterpret_cast<LPARAM>(&seen));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], u"Arial|Arial");
+  EXPECT_EQ(seen[1], u"Tahoma|Tahoma");
+  EXPECT_EQ(seen[2].substr(0, 31), std::u16string(30, u'L') + u"|");
+  seen.clear();
+  EnumFontFamiliesW(dc_, u"arial", &CollectFace, reinterpret_cast<LPARAM>(&seen));
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"Arial|Arial", u"Arial|Arial Bold Italic"}));
+  // The test hook wins over the environment.
+  qvplat::test::SetFontFamilies({u"Hooked"});
+  seen.clear();
+  EnumFontFamiliesW(dc_, nullptr, &CollectFace, reinterpret_cast<LPARAM>(&seen));
+  EXPECT_EQ(seen, std::vector<std::u16string>{u"Hooked|Hooked"});
+  unsetenv("QV_SCREEN_FONTS");
 }
 
 }  // namespace
