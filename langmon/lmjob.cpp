@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "langmon/lmnames.h"
+#include "interfaces/statusrecords.h"
 #include "langmon/lmport.h"
 #include "platform/winsock.h"
 
@@ -632,10 +633,10 @@ BOOL ReleaseJobs(PortRecord* port, bool cancelCurrent) {
   // The job the device is printing ends with the release.
   if (port->jobInfoHeld && port->jobsHead) {
     std::memset(port->jobInfoValue, 0, sizeof(port->jobInfoValue));
-    std::memcpy(port->jobInfoValue + 288, &port->jobsHead->jobId, 4);
+    std::memcpy(port->jobInfoValue + qvstatus::kJobId, &port->jobsHead->jobId, 4);
     port->jobInfoValueMarks = JobInfoEnded;
     if (StatusRecord* row = FindStatusRecord("PrintingJobInfo2", port->statusTable, port, false)) {
-      BYTE value[320] = {};
+      BYTE value[qvstatus::kPrintingJobInfoSize] = {};
       StoreStatusValue(row, value, true);
       row->flags = (row->flags & ~(JobInfoStarted | JobInfoQueued)) | JobInfoEnded;
       row->changed = 1;

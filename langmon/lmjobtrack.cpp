@@ -3,6 +3,7 @@
 // a job the device has finished is reported printed to the spooler.
 #include <cstring>
 
+#include "interfaces/statusrecords.h"
 #include "langmon/lmport.h"
 
 namespace qvlm {
@@ -54,13 +55,13 @@ void FinishJobNode(PortRecord* port, JobNode* node, bool awaitEnd = false) {
 void PublishJobInfo(PortRecord* port) {
   StatusRecord* row = JobInfoRecord(port);
   if (!row) return;
-  BYTE value[320];
+  BYTE value[qvstatus::kPrintingJobInfoSize];
   std::memcpy(value, port->jobInfoValue, sizeof(value));
   // An ended value goes out without its job (and, when it also started,
   // without its pages).
   if (port->jobInfoValueMarks & JobInfoEnded) {
-    std::memset(value + 288, 0, 4);
-    if (port->jobInfoValueMarks & JobInfoStarted) std::memset(value + 292, 0, 4);
+    std::memset(value + qvstatus::kJobId, 0, 4);
+    if (port->jobInfoValueMarks & JobInfoStarted) std::memset(value + qvstatus::kJobPages, 0, 4);
   }
   StoreStatusValue(row, value, true);
   const DWORD queued = port->jobInfoQueued ? JobInfoQueued : 0;
@@ -74,8 +75,8 @@ void PublishJobInfo(PortRecord* port) {
 void PublishJobValue(PortRecord* port, DWORD jobId) {
   StatusRecord* row = JobInfoRecord(port);
   if (!row) return;
-  BYTE value[320] = {};
-  std::memcpy(value + 288, &jobId, 4);
+  BYTE value[qvstatus::kPrintingJobInfoSize] = {};
+  std::memcpy(value + qvstatus::kJobId, &jobId, 4);
   StoreStatusValue(row, value, true);
   row->changed = 1;
   PublishStatusRecords(port);
@@ -108,7 +109,7 @@ void CatchUpJobsBefore(PortRecord* port, JobNode* node, bool ended) {
 void PublishHeldJobInfo(PortRecord* port) {
   for (;;) {
     DWORD jobId = 0;
-    std::memcpy(&jobId, port->jobInfoValue + 288, 4);
+    std::memcpy(&jobId, port->jobInfoValue + qvstatus::kJobId, 4);
     JobNode* node = JobNodeById(port, jobId);
     if (!node) return;
     const DWORD marks = port->jobInfoValueMarks;
@@ -211,12 +212,12 @@ bool JobNameLine(PortRecord* port, const char* value, const char* end) {
   }
   EnterMonitorLock(port);
   if (found && port->jobInfoPending) {
-    std::memcpy(port->jobInfo + 288, &jobId, 4);
+    std::memcpy(port->jobInfo + qvstatus::kJobId, &jobId, 4);
     const DWORD marks = port->jobInfoMarks;
     const DWORD held = port->jobInfoHeld ? port->jobInfoValueMarks : 0;
     const bool opens = (marks & JobInfoStarted) && !(marks & JobInfoEnded);
     DWORD heldJob = 0;
-    std::memcpy(&heldJob, port->jobInfoValue + 288, 4);
+    std::memcpy(&heldJob, port->jobInfoValue + qvstatus::kJobId, 4);
     // (A held job no longer on the list holds nothing up.)
     const bool printing =
         port->jobInfoHeld && (held & JobInfoStarted) && !(held & JobInfoEnded) && JobNodeById(port, heldJob);
@@ -248,14 +249,14 @@ void JobPageCount(PortRecord* port, DWORD pages) {
   EnterMonitorLock(port);
   if (port->jobInfoHeld && pages) {
     DWORD field = 0;
-    std::memcpy(&field, port->jobInfoValue + 292, 4);
+    std::memcpy(&field, port->jobInfoValue + qvstatus::kJobPages, 4);
     if (field == 0) port->pageBaseline = 0;
     // A count below the baseline means the device's counter started again.
     if (pages < port->pageBaseline) port->pageBaseline = 0;
     if (pages != port->pageBaseline) {
       field += pages - port->pageBaseline;
       port->pageBaseline = pages;
-      std::memcpy(port->jobInfoValue + 292, &field, 4);
+      std::memcpy(port->jobInfoValue + qvstatus::kJobPages, &field, 4);
     }
     PublishJobInfo(port);
   }
@@ -285,7 +286,7 @@ void FinishTrackedJobs(PortRecord* port) {
   const DWORD zero = 0;
   SetStatusValue(port, "PrinterQueue", &zero, 4);
   std::memset(port->jobInfoValue, 0, sizeof(port->jobInfoValue));
-  std::memcpy(port->jobInfoValue + 288, &head, 4);
+  std::memcpy(port->jobInfoValue + qvstatus::kJobId, &head, 4);
   port->jobInfoValueMarks = JobInfoEnded;
   PublishJobInfo(port);
   port->jobInfoHeld = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "interfaces/statusmanager.h"
+#include "interfaces/statusrecords.h"
 #include "langmon/lmpjlparse.h"
 #include "langmon/lmstatusdb.h"
 #include "langmon/lmutil.h"
@@ -250,18 +251,18 @@ struct PortRecord {
   HANDLE pollerThread;  // joined at ClosePort
   DWORD statusOffSent;
   // Job tracking: the job information being assembled and the page baseline.
-  BYTE jobInfo[320];
+  BYTE jobInfo[qvstatus::kPrintingJobInfoSize];
   DWORD jobInfoMarks;
   DWORD jobInfoPending;
   // The value "PrintingJobInfo2" holds (the record's own block goes once
   // published).
-  BYTE jobInfoValue[320];
+  BYTE jobInfoValue[qvstatus::kPrintingJobInfoSize];
   DWORD jobInfoValueMarks;
   DWORD jobInfoHeld;
   DWORD pageBaseline;
   // Job information queued behind the value held: a later job's start
   // while the device still prints an earlier one (first in, first out).
-  BYTE jobInfoQueue[kJobInfoQueueLength][320];
+  BYTE jobInfoQueue[kJobInfoQueueLength][qvstatus::kPrintingJobInfoSize];
   DWORD jobInfoQueueMarks[kJobInfoQueueLength];
   DWORD jobInfoQueued;
   // A CANCELED or RESULT line without value in a PostScript job: the next

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "langmon/lmnames.h"
+#include "interfaces/statusrecords.h"
 #include "langmon/lmport.h"
 
 namespace qvlm {
@@ -304,7 +305,7 @@ void SetPrinterStatusJobBit(PortRecord* port, bool on) {
 }
 
 void PublishSendingJobInfo(PortRecord* port, bool starting) {
-  BYTE info[292] = {};
+  BYTE info[qvstatus::kSendingJobInfoSize] = {};
   if (starting && port->currentPrinter && port->currentPrinter->printer) {
     DWORD needed = 0;
     GetJobW(port->currentPrinter->printer, port->jobId, 1, nullptr, 0, &needed);
@@ -314,14 +315,14 @@ void PublishSendingJobInfo(PortRecord* port, bool starting) {
       // Cut on whole characters and terminated; never sent to the device.
       char* document = WideToAnsi(job->pDocument);
       char* user = WideToAnsi(job->pUserName);
-      CopyNarrowCut(reinterpret_cast<char*>(info), 255, document);
-      CopyNarrowCut(reinterpret_cast<char*>(info) + 256, 31, user);
+      CopyNarrowCut(reinterpret_cast<char*>(info) + qvstatus::kJobDocument, qvstatus::kJobDocumentSize - 1, document);
+      CopyNarrowCut(reinterpret_cast<char*>(info) + qvstatus::kJobUser, qvstatus::kJobUserSize - 1, user);
       HeapFreeIfAny(document);
       HeapFreeIfAny(user);
     }
     HeapFreeIfAny(buffer);
   }
-  std::memcpy(info + 288, &port->jobId, 4);
+  std::memcpy(info + qvstatus::kJobId, &port->jobId, 4);
   if (StatusRecord* row = FindStatusRecord("SendingJobInfo", port->statusTable, port, false)) {
     row->flags = (row->flags & ~DWORD{0x300}) | (starting ? 0x100 : 0x200);
     if (StoreStatusValue(row, info, true)) row->changed = 1;

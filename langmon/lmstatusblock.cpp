@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "langmon/lmnames.h"
+#include "interfaces/statusrecords.h"
 #include "langmon/lmport.h"
 
 namespace qvlm {
@@ -298,7 +299,7 @@ bool ApplyStatusBlock(const StatusBlock& block, PortRecord* port) {
   const DWORD zone = (jamZone & 0x4000) ? ((jamZone & 0xBFFF) | 0x40000000) : jamZone;
   changed |= ApplyValue(port, "ErrJamZone", &zone, 4, valid, false);
   // 9: the installed trays.
-  BYTE bins[4 + 3 * 12] = {};
+  BYTE bins[qvstatus::kListEntries + 3 * qvstatus::kBinEntrySize] = {};
   DWORD trayCount = 0;
   static constexpr WORD kTrayNumbers[3] = {2001, 1, 2};
   static constexpr WORD kTrayTypes[4] = {0, 2001, 1, 3};
@@ -313,12 +314,12 @@ bool ApplyStatusBlock(const StatusBlock& block, PortRecord* port) {
     const BYTE level = type == 2001 ? kMultiLevels[levelCode] : kOtherLevels[levelCode];
     const PaperRow& paper = PaperRowOf(word & 0x3F);
     const MediaRow& media = MediaRowOf((word >> 7) & 0x1F);
-    BYTE* entry = bins + 4 + trayCount * 12;
+    BYTE* entry = bins + qvstatus::kListEntries + trayCount * qvstatus::kBinEntrySize;
     const WORD fields[3] = {kTrayNumbers[i], type, static_cast<WORD>(paper.paper)};
-    std::memcpy(entry, fields, 6);
-    entry[6] = level;
-    entry[7] = static_cast<BYTE>(media.media);
-    std::memcpy(entry + 8, &paper.feed, 4);
+    std::memcpy(entry + qvstatus::kBinTray, fields, 6);  // tray, type, paper
+    entry[qvstatus::kBinLevel] = level;
+    entry[qvstatus::kBinMedia] = static_cast<BYTE>(media.media);
+    std::memcpy(entry + qvstatus::kBinFeed, &paper.feed, 4);
     port->lmValues.trays[i] = LmTraySlot{static_cast<DWORD>(i + 1), 3, static_cast<DWORD>(i + 1), media.lmCode,
                                           paper.lmCode, paper.second, paper.first, paper.feed};
     ++trayCount;
@@ -326,23 +327,24 @@ bool ApplyStatusBlock(const StatusBlock& block, PortRecord* port) {
   port->lmValues.trays[0].number = 1;
   port->lmValues.trays[0].kind = 5;
   port->lmValues.trayCount = trayCount;
-  std::memcpy(bins, &trayCount, 4);
-  changed |= ApplyValue(port, "PrinterBinConfig", bins, 4 + trayCount * 12, valid, false);
+  std::memcpy(bins + qvstatus::kListCount, &trayCount, 4);
+  changed |= ApplyValue(port, "PrinterBinConfig", bins, qvstatus::kListEntries + trayCount * qvstatus::kBinEntrySize,
+                        valid, false);
   // 10: the feeding tray.
   static constexpr int kFeeders[8] = {2001, 1, 2, -1, 0, 2001, 1, 3};
   const int selected = kFeeders[(block.feed >> 13) & 7];
   const BYTE* feeder = nullptr;
   for (DWORD i = 0; i < trayCount && selected >= 0; ++i) {
     WORD number = 0;
-    std::memcpy(&number, bins + 4 + i * 12, 2);
-    if (number == selected) feeder = bins + 4 + i * 12;
+    std::memcpy(&number, bins + qvstatus::kListEntries + i * qvstatus::kBinEntrySize + qvstatus::kBinTray, 2);
+    if (number == selected) feeder = bins + qvstatus::kListEntries + i * qvstatus::kBinEntrySize;
   }
-  if (!feeder && trayCount) feeder = bins + 4;
+  if (!feeder && trayCount) feeder = bins + qvstatus::kListEntries;
   WORD feederTray = 0;
   BYTE feederLevel = 0xFF;
   if (feeder) {
-    std::memcpy(&feederTray, feeder, 2);
-    feederLevel = feeder[6];
+    std::memcpy(&feederTray, feeder + qvstatus::kBinTray, 2);
+    feederLevel = feeder[qvstatus::kBinLevel];
   }
   if (port->jobsHead) {
     const DWORD current = feederTray;
@@ -350,19 +352,18 @@ bool ApplyStatusBlock(const StatusBlock& block, PortRecord* port) {
   }
   // 11: the empty tray's paper.
   const PaperRow& emptyPaper = PaperRowOf(block.feed & 0x3F);
-  // Tray (16 bits), paper code (16), media code (8), 0 (8), feed bits (16).
-  BYTE noPaper[8] = {};
+  BYTE noPaper[qvstatus::kNoPaperSize] = {};
   const WORD paperCode = block.feed & 0x3F;
   const WORD feedBits = static_cast<WORD>(emptyPaper.feed);
-  std::memcpy(noPaper, &feederTray, 2);
-  std::memcpy(noPaper + 2, &paperCode, 2);
-  noPaper[4] = static_cast<BYTE>((block.feed >> 8) & 0x1F);
-  std::memcpy(noPaper + 6, &feedBits, 2);
+  std::memcpy(noPaper + qvstatus::kNoPaperTray, &feederTray, 2);
+  std::memcpy(noPaper + qvstatus::kNoPaperPaper, &paperCode, 2);
+  noPaper[qvstatus::kNoPaperMedia] = static_cast<BYTE>((block.feed >> 8) & 0x1F);
+  std::memcpy(noPaper + qvstatus::kNoPaperFeed, &feedBits, 2);
   if (status == 28 && feeder && feederLevel == 0) {
     if (port->jobsHead) status = 40;
     else port->idlePaperOut = 1;
   }
-  changed |= ApplyValue(port, "ErrNoPaper2", noPaper, 8, valid, true);
+  changed |= ApplyValue(port, "ErrNoPaper2", noPaper, qvstatus::kNoPaperSize, valid, true);
   // 12: options.
   if (valid) {
     changed |= SetOption(port, 1, 0, (block.options & 0x1) != 0);

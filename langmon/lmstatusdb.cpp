@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/statusrecords.h"
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
 
@@ -36,11 +37,11 @@ const StatusRecord kStatusTemplate[kStatusRecordCount + 1] = {
     Row("ErrPaperJam", 4, 1, 0, SK),
     Row("ErrJamZone", 4, 1, 0, SK),
     Row("ErrPaperSizeError", 4, 1, 0, SK),
-    Row("ErrNoPaper2", 8, 1, 0, SK),
+    Row("ErrNoPaper2", qvstatus::kNoPaperSize, 1, 0, SK),
     Row("ErrCoverOpen", 4, 1, 0x1, SK),
     Row("PowerSaveEnd", 4, 1, 0x2, SK),
     Row("CurrentFeeder", 4, 1, 0x2, SK),
-    Row("PrinterBinConfig", kCountedSize, 1, 0x2, SK, kAllModels, 12),
+    Row("PrinterBinConfig", kCountedSize, 1, 0x2, SK, kAllModels, qvstatus::kBinEntrySize),
     Row("PrinterExtConfig", 4, 1, 0x1, SK),
     Row("PrinterStatus", 12, 8, 0x1, SK),
     Row("FWStatus", 4, 8, 0x1, SK),
@@ -52,8 +53,8 @@ const StatusRecord kStatusTemplate[kStatusRecordCount + 1] = {
     Row("PrinterManufacturer", 32, 1, 0x2, SK),
     Row("PrinterModel", 64, 1, 0x2, SK),
     Row("JobStatus", 4, 6, 0, SK),
-    Row("SendingJobInfo", 292, 2, 0, 0),
-    Row("PrintingJobInfo2", 320, 2, 0, 0),
+    Row("SendingJobInfo", qvstatus::kSendingJobInfoSize, 2, 0, 0),
+    Row("PrintingJobInfo2", qvstatus::kPrintingJobInfoSize, 2, 0, 0),
     Row("PrinterQueue", 4, 5, 0, 0),
     Row("PrinterOptConfig", kCountedSize, 9, 0x2, SK, kAllModels, 8),
     Row("PrinterMemory", 4, 9, 0x2, SK),

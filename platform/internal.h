@@ -61,6 +61,9 @@ std::u16string AnsiToWide(std::string_view text, UINT codePage);
 // UTF-16 <-> UTF-8 without the code-page machinery (for host paths, database
 // keys and messages). Unpaired surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+// Appends `text` as UTF-8; an unpaired surrogate becomes U+FFFD and sets
+// `*invalid` (when given).
+void AppendUtf8(std::u16string_view text, std::string& out, bool* invalid = nullptr);
 std::u16string FromUtf8(std::string_view text);
 
 // The configured user and machine names.

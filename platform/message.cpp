@@ -275,7 +275,7 @@ const char16_t* FindSystemText(DWORD id) {
 // The template: literal text, line breaks and inserts.
 // ---------------------------------------------------------------------------
 
-struct Spec {
+struct Directive {
   std::string flags;
   bool starWidth = false;
   bool starPrecision = false;
@@ -289,58 +289,58 @@ struct Token {
   enum Kind { Text, Break, Insert } kind;
   std::u16string text;  // Text: literal characters (escapes already resolved)
   int index = 0;        // Insert: 1..99
-  Spec spec;
+  Directive directive;
 };
 
 // Parses one "!printf-format!" body (without the marks).
-bool ParseSpec(std::u16string_view body, Spec& spec) {
+bool ParseDirective(std::u16string_view body, Directive& directive) {
   size_t i = 0;
   auto at = [&](size_t k) -> char16_t { return k < body.size() ? body[k] : u'\0'; };
   while (at(i) == u'-' || at(i) == u'+' || at(i) == u' ' || at(i) == u'#' || at(i) == u'0')
-    spec.flags += static_cast<char>(body[i++]);
+    directive.flags += static_cast<char>(body[i++]);
   if (at(i) == u'*') {
-    spec.starWidth = true;
+    directive.starWidth = true;
     ++i;
   } else if (at(i) >= u'0' && at(i) <= u'9') {
-    spec.width = 0;
-    while (at(i) >= u'0' && at(i) <= u'9') spec.width = std::min(spec.width * 10 + (body[i++] - u'0'), 4096);
+    directive.width = 0;
+    while (at(i) >= u'0' && at(i) <= u'9') directive.width = std::min(directive.width * 10 + (body[i++] - u'0'), 4096);
   }
   if (at(i) == u'.') {
     ++i;
     if (at(i) == u'*') {
-      spec.starPrecision = true;
+      directive.starPrecision = true;
       ++i;
     } else {
-      spec.precision = 0;
-      while (at(i) >= u'0' && at(i) <= u'9') spec.precision = std::min(spec.precision * 10 + (body[i++] - u'0'), 4096);
+      directive.precision = 0;
+      while (at(i) >= u'0' && at(i) <= u'9') directive.precision = std::min(directive.precision * 10 + (body[i++] - u'0'), 4096);
     }
   }
   if (at(i) == u'h') {
-    spec.size = Spec::Short;
+    directive.size = Directive::Short;
     ++i;
   } else if (at(i) == u'l' && at(i + 1) == u'l') {
-    spec.size = Spec::LongLong;
+    directive.size = Directive::LongLong;
     i += 2;
   } else if (at(i) == u'l') {
-    spec.size = Spec::Long;
+    directive.size = Directive::Long;
     ++i;
   } else if (at(i) == u'w') {
-    spec.size = Spec::Wide;
+    directive.size = Directive::Wide;
     ++i;
   } else if (at(i) == u'I' && at(i + 1) == u'6' && at(i + 2) == u'4') {
-    spec.size = Spec::LongLong;
+    directive.size = Directive::LongLong;
     i += 3;
   } else if (at(i) == u'I' && at(i + 1) == u'3' && at(i + 2) == u'2') {
-    spec.size = Spec::Long;
+    directive.size = Directive::Long;
     i += 3;
   } else if (at(i) == u'I') {
-    spec.size = Spec::Pointer;
+    directive.size = Directive::Pointer;
     ++i;
   }
   if (i + 1 != body.size()) return false;
   const char16_t c = body[i];
   if (std::u16string_view(u"sScCdiuxXop").find(c) == std::u16string_view::npos) return false;
-  spec.conversion = static_cast<char>(c);
+  directive.conversion = static_cast<char>(c);
   return true;
 }
 
@@ -386,7 +386,7 @@ bool Tokenize(std::u16string_view source, bool ignoreInserts, std::vector<Token>
       if (i < source.size() && source[i] == u'!') {
         const size_t close = source.find(u'!', i + 1);
         if (close != std::u16string_view::npos) {
-          if (!ParseSpec(source.substr(i + 1, close - i - 1), insert.spec)) return false;
+          if (!ParseDirective(source.substr(i + 1, close - i - 1), insert.directive)) return false;
           i = close + 1;
         }
       }
@@ -421,14 +421,14 @@ bool Tokenize(std::u16string_view source, bool ignoreInserts, std::vector<Token>
 
 enum class ArgKind { Unknown, Int32, Int64, Pointer };
 
-ArgKind KindOf(const Spec& spec) {
-  switch (spec.conversion) {
+ArgKind KindOf(const Directive& directive) {
+  switch (directive.conversion) {
     case 's':
     case 'S':
     case 'p':
       return ArgKind::Pointer;
     default:
-      return spec.size == Spec::LongLong || spec.size == Spec::Pointer ? ArgKind::Int64 : ArgKind::Int32;
+      return directive.size == Directive::LongLong || directive.size == Directive::Pointer ? ArgKind::Int64 : ArgKind::Int32;
   }
 }
 
@@ -469,7 +469,7 @@ class ArgumentList {
 };
 
 // The argument slots each insert reads: width and precision stars first.
-int SlotsOf(const Spec& spec) { return 1 + (spec.starWidth ? 1 : 0) + (spec.starPrecision ? 1 : 0); }
+int SlotsOf(const Directive& directive) { return 1 + (directive.starWidth ? 1 : 0) + (directive.starPrecision ? 1 : 0); }
 
 // ---------------------------------------------------------------------------
 // Rendering
@@ -484,30 +484,30 @@ std::u16string Pad(std::u16string body, int width, bool left) {
 }
 
 std::u16string RenderInsert(const Token& token, const ArgumentList& args, bool ansiCall) {
-  const Spec& spec = token.spec;
+  const Directive& directive = token.directive;
   int slot = token.index;
-  int width = spec.width;
-  int precision = spec.precision;
-  bool left = spec.flags.find('-') != std::string::npos;
-  if (spec.starWidth) {
+  int width = directive.width;
+  int precision = directive.precision;
+  bool left = directive.flags.find('-') != std::string::npos;
+  if (directive.starWidth) {
     const int w = static_cast<int>(static_cast<INT>(args.Get(slot++)));
     if (w < 0) left = true;
     width = std::min(w < 0 ? -w : w, 4096);
   }
-  if (spec.starPrecision) {
+  if (directive.starPrecision) {
     const int p = static_cast<int>(static_cast<INT>(args.Get(slot++)));
     precision = p < 0 ? -1 : std::min(p, 4096);
   }
   const DWORD_PTR value = args.Get(slot);
-  const char conversion = spec.conversion;
+  const char conversion = directive.conversion;
 
   if (conversion == 's' || conversion == 'S' || conversion == 'c' || conversion == 'C') {
     // Which width the argument has: the call's own for s/c, the other for S/C,
     // or what h (narrow) and l/w (wide) say.
     bool wide = ansiCall ? false : true;
     if (conversion == 'S' || conversion == 'C') wide = !wide;
-    if (spec.size == Spec::Short) wide = false;
-    if (spec.size == Spec::Long || spec.size == Spec::Wide) wide = true;
+    if (directive.size == Directive::Short) wide = false;
+    if (directive.size == Directive::Long || directive.size == Directive::Wide) wide = true;
     std::u16string body;
     if (conversion == 's' || conversion == 'S') {
       if (value == 0) {
@@ -534,22 +534,22 @@ std::u16string RenderInsert(const Token& token, const ArgumentList& args, bool a
 
   // Numbers go through the C library's formatter with a format rebuilt from
   // the parsed parts only, so that nothing of the template reaches it raw.
-  std::string format = "%" + spec.flags;
+  std::string format = "%" + directive.flags;
   if (width >= 0) format += std::to_string(width);
   if (precision >= 0) format += "." + std::to_string(precision);
   char buffer[4200 + 64];
-  const bool is64 = spec.size == Spec::LongLong || spec.size == Spec::Pointer;
+  const bool is64 = directive.size == Directive::LongLong || directive.size == Directive::Pointer;
   if (conversion == 'p') {
     // A pointer shows all 16 hexadecimal digits unless the format says otherwise.
     if (width < 0 && precision < 0) format += "016";
     std::snprintf(buffer, sizeof(buffer), (format + "llX").c_str(), static_cast<unsigned long long>(value));
   } else if (conversion == 'd' || conversion == 'i') {
     long long number = is64 ? static_cast<long long>(value) : static_cast<long long>(static_cast<INT>(value));
-    if (spec.size == Spec::Short) number = static_cast<SHORT>(value);
+    if (directive.size == Directive::Short) number = static_cast<SHORT>(value);
     std::snprintf(buffer, sizeof(buffer), (format + "lld").c_str(), number);
   } else {
     unsigned long long number = is64 ? value : static_cast<unsigned long long>(static_cast<UINT>(value));
-    if (spec.size == Spec::Short) number = static_cast<WORD>(value);
+    if (directive.size == Directive::Short) number = static_cast<WORD>(value);
     std::snprintf(buffer, sizeof(buffer), (format + "ll" + conversion).c_str(), number);
   }
   return FromUtf8(buffer);
@@ -599,11 +599,11 @@ std::optional<std::u16string> Format(std::u16string_view source, DWORD flags, va
     if (token.kind != Token::Insert) continue;
     anyInsert = true;
     int slot = token.index;
-    const int slots = SlotsOf(token.spec);
+    const int slots = SlotsOf(token.directive);
     if (kinds.size() < static_cast<size_t>(slot + slots)) kinds.resize(static_cast<size_t>(slot + slots), ArgKind::Unknown);
     for (int k = 0; k < slots - 1; ++k, ++slot)
       if (kinds[static_cast<size_t>(slot)] == ArgKind::Unknown) kinds[static_cast<size_t>(slot)] = ArgKind::Int32;
-    if (kinds[static_cast<size_t>(slot)] == ArgKind::Unknown) kinds[static_cast<size_t>(slot)] = KindOf(token.spec);
+    if (kinds[static_cast<size_t>(slot)] == ArgKind::Unknown) kinds[static_cast<size_t>(slot)] = KindOf(token.directive);
   }
   if (anyInsert && !arguments) {
     SetLastError(ERROR_INVALID_PARAMETER);

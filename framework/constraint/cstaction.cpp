@@ -42,6 +42,20 @@ void CConstraintActionBase::WarnOnRefusal(const CFinalSolutionsInfo& solutions, 
   if (message) message->Show();
 }
 
+bool CConstraintActionBase::ResolveConsentApply(const std::string& feature, const std::string& option,
+                                                IDeviceModelMgr* manager, ICstHandler* handler,
+                                                CCstMessageCreator* creator,
+                                                const std::function<bool(const CFinalSolutionsInfo&)>& consent) {
+  CFinalSolutionsInfo solutions;
+  if (!Resolve(feature, option, manager, handler, solutions)) {
+    WarnOnRefusal(solutions, creator);
+    return false;
+  }
+  if (consent && !consent(solutions)) return false;
+  ApplySolutions(manager, solutions.GetSolutions());
+  return true;
+}
+
 bool CConstraintActionBase::ResolveAndApply(const std::string& feature, const std::string& option,
                                             IDeviceModelMgr* manager, ICstHandler* handler) {
   CFinalSolutionsInfo solutions;
@@ -87,13 +101,7 @@ bool CConstraintAction_Normal::ResolveAndApply(const std::string& feature, const
 bool CConstraintAction_SilentChange::Execute(const std::string& feature, const std::string& option,
                                              IDeviceModelMgr* manager, CWhyCstInfo&, ICstHandler* handler,
                                              CCstMessageCreator* creator) {
-  CFinalSolutionsInfo solutions;
-  if (!Resolve(feature, option, manager, handler, solutions)) {
-    WarnOnRefusal(solutions, creator);
-    return false;
-  }
-  ApplySolutions(manager, solutions.GetSolutions());
-  return true;
+  return ResolveConsentApply(feature, option, manager, handler, creator, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -102,18 +110,14 @@ bool CConstraintAction_SilentChange::Execute(const std::string& feature, const s
 bool CConstraintAction_Change::Execute(const std::string& feature, const std::string& option,
                                        IDeviceModelMgr* manager, CWhyCstInfo& why, ICstHandler* handler,
                                        CCstMessageCreator* creator) {
-  CFinalSolutionsInfo solutions;
-  if (!Resolve(feature, option, manager, handler, solutions)) {
-    WarnOnRefusal(solutions, creator);
-    return false;
-  }
   // The dependent changes are only announced; the answer does not matter.
-  if (IsWarningDisplayEnabled(manager)) {
-    if (MessagePtr message = MakeByKind(creator, kCstChange, why))
-      message->ShowCauses(feature, option, solutions.GetSolutions());
-  }
-  ApplySolutions(manager, solutions.GetSolutions());
-  return true;
+  return ResolveConsentApply(feature, option, manager, handler, creator, [&](const CFinalSolutionsInfo& solutions) {
+    if (IsWarningDisplayEnabled(manager)) {
+      if (MessagePtr message = MakeByKind(creator, kCstChange, why))
+        message->ShowCauses(feature, option, solutions.GetSolutions());
+    }
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -122,25 +126,19 @@ bool CConstraintAction_Change::Execute(const std::string& feature, const std::st
 bool CConstraintAction_SelectionChange::Execute(const std::string& feature, const std::string& option,
                                                 IDeviceModelMgr* manager, CWhyCstInfo& why, ICstHandler* handler,
                                                 CCstMessageCreator* creator) {
-  CFinalSolutionsInfo solutions;
   // A refused change is a refusal, whether or not it asks for a warning:
   // the user is not asked about changes that cannot be made, and only the
   // pairs flagged partial (already set by Resolve) reach the device model.
-  if (!Resolve(feature, option, manager, handler, solutions)) {
-    WarnOnRefusal(solutions, creator);
-    return false;
-  }
-  if (IsWarningDisplayEnabled(manager)) {
+  return ResolveConsentApply(feature, option, manager, handler, creator, [&](const CFinalSolutionsInfo& solutions) {
+    if (!IsWarningDisplayEnabled(manager)) return true;
     // Without a question that can be asked (no creator, no message, or a
     // message that is not the question) the changes are not made: the
     // user is never committed to changes nobody asked about.
     MessagePtr message = MakeByKind(creator, kCstSelectionChange, why);
     auto* question = dynamic_cast<CCstMessage_08*>(message.get());
-    if (question == nullptr || !question->ConfirmChanges(feature, option, why.GetCauses(), solutions.GetSolutions()))
-      return false;
-  }
-  ApplySolutions(manager, solutions.GetSolutions());
-  return true;
+    return question != nullptr &&
+           question->ConfirmChanges(feature, option, why.GetCauses(), solutions.GetSolutions());
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -149,18 +147,12 @@ bool CConstraintAction_SelectionChange::Execute(const std::string& feature, cons
 bool CConstraintAction_Selection::Execute(const std::string& feature, const std::string& option,
                                           IDeviceModelMgr* manager, CWhyCstInfo& why, ICstHandler* handler,
                                           CCstMessageCreator* creator) {
-  CFinalSolutionsInfo solutions;
-  if (!Resolve(feature, option, manager, handler, solutions)) {
-    WarnOnRefusal(solutions, creator);
-    return false;
-  }
   // The kind-4 message decides; without one the answer is the standard
   // message's, which accepts without showing anything.
-  if (MessagePtr message = MakeByKind(creator, kCstSelection, why)) {
-    if (!message->ShowCauses(feature, option, solutions.GetSolutions())) return false;
-  }
-  ApplySolutions(manager, solutions.GetSolutions());
-  return true;
+  return ResolveConsentApply(feature, option, manager, handler, creator, [&](const CFinalSolutionsInfo& solutions) {
+    MessagePtr message = MakeByKind(creator, kCstSelection, why);
+    return !message || message->ShowCauses(feature, option, solutions.GetSolutions());
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class CConstraintActionBase : public CConstraintAction {
   // The refusal message ("WARNING_115" when the variant flag is set, else
   // "WARNING_113") when the final set asks for one.
   void WarnOnRefusal(const CFinalSolutionsInfo& solutions, CCstMessageCreator* creator);
+  // The steps of kinds 1 to 4: resolve; a refusal warns and answers false;
+  // otherwise `consent` (the kind's message, none for kind 1) decides
+  // whether the final set is applied.
+  bool ResolveConsentApply(const std::string& feature, const std::string& option, IDeviceModelMgr* manager,
+                           ICstHandler* handler, CCstMessageCreator* creator,
+                           const std::function<bool(const CFinalSolutionsInfo&)>& consent);
 
  private:
   std::vector<ConstraintSolution> m_failed;

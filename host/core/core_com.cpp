@@ -34,42 +34,62 @@ const DEVMODEW* DevmodeOf(PDEVOBJ pdevobj, DWORD& size) {
 HRESULT CoreObjectBase::Query(REFIID riid, void** ppv) { return state_.QueryInterface(riid, ppv); }
 
 // ---------------------------------------------------------------------------
-// IPrintCoreHelperPS
+// IPrintCoreHelper, of both helpers
 
-HRESULT CoreHelperPS::GetOption(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureRequested, PCSTR* ppszOption) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::GetOption(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureRequested,
+                                               PCSTR* ppszOption) {
   return state_.GetOption(pDevmode, cbSize, pszFeatureRequested, ppszOption);
 }
-HRESULT CoreHelperPS::SetOptions(PDEVMODEW pDevmode, DWORD cbSize, BOOL bResolveConflicts,
-                                 const PRINT_FEATURE_OPTION* pFOPairs, DWORD cPairs, PDWORD pcPairsWritten,
-                                 PDWORD pdwResult) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::SetOptions(PDEVMODEW pDevmode, DWORD cbSize, BOOL bResolveConflicts,
+                                                const PRINT_FEATURE_OPTION* pFOPairs, DWORD cPairs,
+                                                PDWORD pcPairsWritten, PDWORD pdwResult) {
   return state_.SetOptions(pDevmode, cbSize, bResolveConflicts, pFOPairs, cPairs, pcPairsWritten, pdwResult);
 }
-HRESULT CoreHelperPS::EnumConstrainedOptions(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureKeyword,
-                                             PCSTR** pConstrainedOptionList, PDWORD pdwNumOptions) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::EnumConstrainedOptions(const DEVMODEW* pDevmode, DWORD cbSize,
+                                                            PCSTR pszFeatureKeyword, PCSTR** pConstrainedOptionList,
+                                                            PDWORD pdwNumOptions) {
   return state_.EnumConstrainedOptions(pDevmode, cbSize, pszFeatureKeyword, pConstrainedOptionList, pdwNumOptions);
 }
-HRESULT CoreHelperPS::WhyConstrained(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureKeyword,
-                                     PCSTR pszOptionKeyword, const PRINT_FEATURE_OPTION** ppFOConstraints,
-                                     PDWORD pdwNumOptions) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::WhyConstrained(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureKeyword,
+                                                    PCSTR pszOptionKeyword,
+                                                    const PRINT_FEATURE_OPTION** ppFOConstraints,
+                                                    PDWORD pdwNumOptions) {
   return state_.WhyConstrained(pDevmode, cbSize, pszFeatureKeyword, pszOptionKeyword, ppFOConstraints,
                                pdwNumOptions);
 }
-HRESULT CoreHelperPS::EnumFeatures(PCSTR** pFeatureList, PDWORD pdwNumFeatures) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::EnumFeatures(PCSTR** pFeatureList, PDWORD pdwNumFeatures) {
   return state_.EnumFeatures(pFeatureList, pdwNumFeatures);
 }
-HRESULT CoreHelperPS::EnumOptions(PCSTR pszFeatureKeyword, PCSTR** pOptionList, PDWORD pdwNumOptions) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::EnumOptions(PCSTR pszFeatureKeyword, PCSTR** pOptionList,
+                                                 PDWORD pdwNumOptions) {
   return state_.EnumOptions(pszFeatureKeyword, pOptionList, pdwNumOptions);
 }
-HRESULT CoreHelperPS::GetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR* ppszDevFontName) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::GetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR* ppszDevFontName) {
   return state_.GetFontSubstitution(pszTrueTypeFontName, ppszDevFontName);
 }
-HRESULT CoreHelperPS::SetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR pszDevFontName) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::SetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR pszDevFontName) {
   return state_.SetFontSubstitution(pszTrueTypeFontName, pszDevFontName);
 }
-HRESULT CoreHelperPS::CreateInstanceOfMSXMLObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) {
+template <class Interface>
+HRESULT CoreHelperCommon<Interface>::CreateInstanceOfMSXMLObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) {
   if (ppv != nullptr) *ppv = nullptr;
   return E_NOTIMPL;
 }
+
+template class CoreHelperCommon<IPrintCoreHelperPS>;
+template class CoreHelperCommon<IPrintCoreHelperUni>;
+
+// ---------------------------------------------------------------------------
+// IPrintCoreHelperPS
+
 HRESULT CoreHelperPS::GetGlobalAttribute(PCSTR pszAttribute, PDWORD pdwDataType, PBYTE* ppbData, PDWORD pcbSize) {
   if (pdwDataType == nullptr || ppbData == nullptr || pcbSize == nullptr) return E_POINTER;
   const AttributeValue* value = nullptr;
@@ -94,41 +114,6 @@ HRESULT CoreHelperPS::GetOptionAttribute(PCSTR pszFeatureKeyword, PCSTR pszOptio
 // ---------------------------------------------------------------------------
 // IPrintCoreHelperUni
 
-HRESULT CoreHelperUni::GetOption(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureRequested,
-                                 PCSTR* ppszOption) {
-  return state_.GetOption(pDevmode, cbSize, pszFeatureRequested, ppszOption);
-}
-HRESULT CoreHelperUni::SetOptions(PDEVMODEW pDevmode, DWORD cbSize, BOOL bResolveConflicts,
-                                  const PRINT_FEATURE_OPTION* pFOPairs, DWORD cPairs, PDWORD pcPairsWritten,
-                                  PDWORD pdwResult) {
-  return state_.SetOptions(pDevmode, cbSize, bResolveConflicts, pFOPairs, cPairs, pcPairsWritten, pdwResult);
-}
-HRESULT CoreHelperUni::EnumConstrainedOptions(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureKeyword,
-                                              PCSTR** pConstrainedOptionList, PDWORD pdwNumOptions) {
-  return state_.EnumConstrainedOptions(pDevmode, cbSize, pszFeatureKeyword, pConstrainedOptionList, pdwNumOptions);
-}
-HRESULT CoreHelperUni::WhyConstrained(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureKeyword,
-                                      PCSTR pszOptionKeyword, const PRINT_FEATURE_OPTION** ppFOConstraints,
-                                      PDWORD pdwNumOptions) {
-  return state_.WhyConstrained(pDevmode, cbSize, pszFeatureKeyword, pszOptionKeyword, ppFOConstraints,
-                               pdwNumOptions);
-}
-HRESULT CoreHelperUni::EnumFeatures(PCSTR** pFeatureList, PDWORD pdwNumFeatures) {
-  return state_.EnumFeatures(pFeatureList, pdwNumFeatures);
-}
-HRESULT CoreHelperUni::EnumOptions(PCSTR pszFeatureKeyword, PCSTR** pOptionList, PDWORD pdwNumOptions) {
-  return state_.EnumOptions(pszFeatureKeyword, pOptionList, pdwNumOptions);
-}
-HRESULT CoreHelperUni::GetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR* ppszDevFontName) {
-  return state_.GetFontSubstitution(pszTrueTypeFontName, ppszDevFontName);
-}
-HRESULT CoreHelperUni::SetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR pszDevFontName) {
-  return state_.SetFontSubstitution(pszTrueTypeFontName, pszDevFontName);
-}
-HRESULT CoreHelperUni::CreateInstanceOfMSXMLObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) {
-  if (ppv != nullptr) *ppv = nullptr;
-  return E_NOTIMPL;
-}
 HRESULT CoreHelperUni::CreateGDLSnapshot(PDEVMODEW, DWORD, DWORD, LPSTREAM* ppSnapshotStream) {
   if (ppSnapshotStream != nullptr) *ppSnapshotStream = nullptr;
   return E_NOTIMPL;

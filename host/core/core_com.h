@@ -24,9 +24,12 @@ class CoreObjectBase {
   std::atomic<ULONG> refs_{1};
 };
 
-class CoreHelperPS final : public IPrintCoreHelperPS, public CoreObjectBase {
+// The calls both core helpers answer alike (IPrintCoreHelper), forwarded to
+// the core's state; instantiated for the PostScript and the Unidrv helper.
+template <class Interface>
+class CoreHelperCommon : public Interface, public CoreObjectBase {
  public:
-  explicit CoreHelperPS(CoreState& state) : CoreObjectBase(state) {}
+  explicit CoreHelperCommon(CoreState& state) : CoreObjectBase(state) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return Query(riid, ppv); }
   ULONG STDMETHODCALLTYPE AddRef() override { return Add(); }
   ULONG STDMETHODCALLTYPE Release() override { return Drop(); }
@@ -45,6 +48,11 @@ class CoreHelperPS final : public IPrintCoreHelperPS, public CoreObjectBase {
   HRESULT STDMETHODCALLTYPE GetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR* ppszDevFontName) override;
   HRESULT STDMETHODCALLTYPE SetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR pszDevFontName) override;
   HRESULT STDMETHODCALLTYPE CreateInstanceOfMSXMLObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) override;
+};
+
+class CoreHelperPS final : public CoreHelperCommon<IPrintCoreHelperPS> {
+ public:
+  using CoreHelperCommon::CoreHelperCommon;
   HRESULT STDMETHODCALLTYPE GetGlobalAttribute(PCSTR pszAttribute, PDWORD pdwDataType, PBYTE* ppbData,
                                                PDWORD pcbSize) override;
   HRESULT STDMETHODCALLTYPE GetFeatureAttribute(PCSTR pszFeatureKeyword, PCSTR pszAttribute, PDWORD pdwDataType,
@@ -53,27 +61,9 @@ class CoreHelperPS final : public IPrintCoreHelperPS, public CoreObjectBase {
                                                PDWORD pdwDataType, PBYTE* ppbData, PDWORD pcbSize) override;
 };
 
-class CoreHelperUni final : public IPrintCoreHelperUni, public CoreObjectBase {
+class CoreHelperUni final : public CoreHelperCommon<IPrintCoreHelperUni> {
  public:
-  explicit CoreHelperUni(CoreState& state) : CoreObjectBase(state) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return Query(riid, ppv); }
-  ULONG STDMETHODCALLTYPE AddRef() override { return Add(); }
-  ULONG STDMETHODCALLTYPE Release() override { return Drop(); }
-  HRESULT STDMETHODCALLTYPE GetOption(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureRequested,
-                                      PCSTR* ppszOption) override;
-  HRESULT STDMETHODCALLTYPE SetOptions(PDEVMODEW pDevmode, DWORD cbSize, BOOL bResolveConflicts,
-                                       const PRINT_FEATURE_OPTION* pFOPairs, DWORD cPairs, PDWORD pcPairsWritten,
-                                       PDWORD pdwResult) override;
-  HRESULT STDMETHODCALLTYPE EnumConstrainedOptions(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureKeyword,
-                                                   PCSTR** pConstrainedOptionList, PDWORD pdwNumOptions) override;
-  HRESULT STDMETHODCALLTYPE WhyConstrained(const DEVMODEW* pDevmode, DWORD cbSize, PCSTR pszFeatureKeyword,
-                                           PCSTR pszOptionKeyword, const PRINT_FEATURE_OPTION** ppFOConstraints,
-                                           PDWORD pdwNumOptions) override;
-  HRESULT STDMETHODCALLTYPE EnumFeatures(PCSTR** pFeatureList, PDWORD pdwNumFeatures) override;
-  HRESULT STDMETHODCALLTYPE EnumOptions(PCSTR pszFeatureKeyword, PCSTR** pOptionList, PDWORD pdwNumOptions) override;
-  HRESULT STDMETHODCALLTYPE GetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR* ppszDevFontName) override;
-  HRESULT STDMETHODCALLTYPE SetFontSubstitution(PCWSTR pszTrueTypeFontName, PCWSTR pszDevFontName) override;
-  HRESULT STDMETHODCALLTYPE CreateInstanceOfMSXMLObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) override;
+  using CoreHelperCommon::CoreHelperCommon;
   HRESULT STDMETHODCALLTYPE CreateGDLSnapshot(PDEVMODEW, DWORD, DWORD, LPSTREAM* ppSnapshotStream) override;
   HRESULT STDMETHODCALLTYPE CreateDefaultGDLSnapshot(DWORD, LPSTREAM* ppSnapshotStream) override;
 };

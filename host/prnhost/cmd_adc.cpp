@@ -73,11 +73,7 @@ int RunAdc(const Args& args) {
 
   ManagerSession session(printerName, 0, true);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
-  if (!sets.empty()) {
-    for (const auto& [feature, option] : SettingPairs(sets))
-      if (manager.SetOptionString(feature, option) != S_OK)
-        throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
-  }
+  SetForThisJob(manager, sets);
   Qvpf::CDeviceDescription_PlugIn* description = manager.GetDeviceDescription();
   if (description == nullptr) throw CommandError{"the printer's device description could not be loaded"};
   Qvpf::CLayoutHandler layout;

@@ -407,22 +407,9 @@ int RunPrint(const Args& args) {
   const std::vector<PrintPage> pages = document ? ReadPrintDocument(*document, papers) : DefaultPrintDocument();
 
   // For this job only: nothing is saved.
-  if (!sets.empty()) {
-    std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
-    for (const auto& pair : pairs) RequireJobDevmodeSetting(manager, pair.first);
-    for (auto& [feature, option] : pairs) {
-      CheckOption(manager, feature, option);
-      option = BytesOptionText(manager, feature, option);
-    }
-    ConstraintSession constraints(manager);
-    for (const auto& [feature, option] : pairs) {
-      const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
-      const std::string now = Current(manager, feature);
-      if (!outcome.applied || now != option)
-        throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints (kept " +
-                           Printable(now) + ")"};
-    }
-  }
+  for (const std::string& pair : sets)
+    RequireJobDevmodeSetting(manager, pair.substr(0, pair.find('=')));
+  ChangeForThisJob(manager, sets, true);
   std::vector<BYTE> devmode = session.Devmode();
 
   const core::PsTrace trace(categories, [](const std::string& line) {
@@ -436,16 +423,7 @@ int RunPrint(const Args& args) {
     if (made) throw CommandError{"--png " + *pictures + ": the folder cannot be made (" + made.message() + ")"};
   }
   // The host's core answers for the printer's device contexts.
-  core::CoreDriverProvider provider(
-      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
-        try {
-          return OpenPrinterCore(printer);
-        } catch (const CommandError& e) {
-          error = e.message;
-          return nullptr;
-        }
-      },
-      trace);
+  core::CoreDriverProvider provider(PrinterCoreOpener(), trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
   if (pictures) provider.SetPictures(*pictures, static_cast<int>(pictureDpi));
   PrintStandIns standIns;
@@ -628,31 +606,10 @@ int RunEscape(const Args& args) {
 
   ManagerSession session(printerName, 1, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
-  if (!sets.empty()) {
-    std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
-    for (auto& [feature, option] : pairs) {
-      CheckOption(manager, feature, option);
-      option = BytesOptionText(manager, feature, option);
-    }
-    ConstraintSession constraints(manager);
-    for (const auto& [feature, option] : pairs) {
-      const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
-      if (!outcome.applied || Current(manager, feature) != option)
-        throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints"};
-    }
-  }
+  ChangeForThisJob(manager, sets, false);
   std::vector<BYTE> devmode = session.Devmode();
   const core::PsTrace trace;
-  core::CoreDriverProvider provider(
-      [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
-        try {
-          return OpenPrinterCore(printer);
-        } catch (const CommandError& e) {
-          error = e.message;
-          return nullptr;
-        }
-      },
-      trace);
+  core::CoreDriverProvider provider(PrinterCoreOpener(), trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
   try {
     PrintDc dc(qvplat::FromUtf8(printerName), reinterpret_cast<DEVMODEW*>(devmode.data()));

@@ -56,11 +56,7 @@ int RunRegisterForm(const Args& args) {
   ManagerSession session(printerName, occasion, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
   // For this job only: nothing is saved.
-  if (!sets.empty()) {
-    for (const auto& [feature, option] : SettingPairs(sets))
-      if (manager.SetOptionString(feature, option) != S_OK)
-        throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
-  }
+  SetForThisJob(manager, sets);
   const HMODULE plugin = LoadUiPlugin(session.Printer());
   Qvpf::CDataMgr facade;
   facade.SetDeviceModelMgr(&manager);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/prnhost/command.h"
+#include "interfaces/statusrecords.h"
 #include "langmon/lmnames.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -63,12 +64,12 @@ std::string NarrowAt(const std::vector<BYTE>& data, size_t at, size_t limit) {
   return text;
 }
 
-// The panel text: 32 UTF-16 characters after the 32-bit kind.
+// The panel text after the 32-bit kind.
 std::string DisplayText(const std::vector<BYTE>& data) {
   std::u16string text;
-  for (size_t i = 0; i < 32 && data.size() >= 4 + 2 * (i + 1); ++i) {
+  for (size_t i = 0; i < qvstatus::kDisplayTextLength && data.size() >= qvstatus::kDisplayText + 2 * (i + 1); ++i) {
     char16_t c = 0;
-    std::memcpy(&c, data.data() + 4 + 2 * i, 2);
+    std::memcpy(&c, data.data() + qvstatus::kDisplayText + 2 * i, 2);
     if (!c) break;
     text += c;
   }
@@ -103,42 +104,48 @@ std::string DecodeRecord(const StatusRecordValue& r, bool json) {
     return json ? JsonQuoted(text) : "\"" + EscapedText(text) + "\"";
   }
   if (r.name == "PrintingJobInfo2") {
-    const DWORD job = WordAt(d, 288), pages = WordAt(d, 292);
+    const DWORD job = WordAt(d, qvstatus::kJobId), pages = WordAt(d, qvstatus::kJobPages);
     return json ? "{\"job\": " + std::to_string(job) + ", \"pages\": " + std::to_string(pages) + "}"
                 : "job " + std::to_string(job) + " pages " + std::to_string(pages);
   }
   if (r.name == "SendingJobInfo") {
-    const std::string document = NarrowAt(d, 0, 256), user = NarrowAt(d, 256, 32);
-    const DWORD job = WordAt(d, 288);
+    const std::string document = NarrowAt(d, qvstatus::kJobDocument, qvstatus::kJobDocumentSize),
+                      user = NarrowAt(d, qvstatus::kJobUser, qvstatus::kJobUserSize);
+    const DWORD job = WordAt(d, qvstatus::kJobId);
     return json ? "{\"job\": " + std::to_string(job) + ", \"document\": " + JsonQuoted(document) +
                       ", \"user\": " + JsonQuoted(user) + "}"
                 : "job " + std::to_string(job) + " \"" + EscapedText(document) + "\" by \"" + EscapedText(user) + "\"";
   }
   if (r.name == "PrinterOptConfig") {
-    const DWORD count = WordAt(d, 0);
+    const DWORD count = WordAt(d, qvstatus::kListCount);
     std::string out = json ? "[" : "";
-    for (DWORD i = 0; i < count && d.size() >= 4 + 8 * (i + 1); ++i) {
-      const std::string id = std::to_string(HalfAt(d, 4 + 8 * i)), value = std::to_string(HalfAt(d, 6 + 8 * i));
+    for (DWORD i = 0; i < count && d.size() >= qvstatus::kListEntries + qvstatus::kOptionEntrySize * (i + 1); ++i) {
+      const size_t at = qvstatus::kListEntries + qvstatus::kOptionEntrySize * i;
+      const std::string id = std::to_string(HalfAt(d, at + qvstatus::kOptionId)),
+                        value = std::to_string(HalfAt(d, at + qvstatus::kOptionValue));
       out += (i ? (json ? ", " : " ") : "") + (json ? "[" + id + ", " + value + "]" : id + "=" + value);
     }
     return out + (json ? "]" : "");
   }
   if (r.name == "PrinterBinConfig") {
-    const DWORD count = WordAt(d, 0);
+    const DWORD count = WordAt(d, qvstatus::kListCount);
     std::string out = json ? "[" : "";
-    for (DWORD i = 0; i < count && d.size() >= 4 + 12 * (i + 1); ++i) {
-      const size_t at = 4 + 12 * i;
+    for (DWORD i = 0; i < count && d.size() >= qvstatus::kListEntries + qvstatus::kBinEntrySize * (i + 1); ++i) {
+      const size_t at = qvstatus::kListEntries + qvstatus::kBinEntrySize * i;
       char text[160];
       std::snprintf(text, sizeof(text),
                     json ? "{\"tray\": %u, \"type\": %u, \"paper\": %u, \"level\": %u, \"media\": %u}"
                          : "tray %u type %u paper %u level %u media %u",
-                    HalfAt(d, at), HalfAt(d, at + 2), HalfAt(d, at + 4), d[at + 6], d[at + 7]);
+                    HalfAt(d, at + qvstatus::kBinTray), HalfAt(d, at + qvstatus::kBinType), HalfAt(d, at + qvstatus::kBinPaper),
+                    d[at + qvstatus::kBinLevel], d[at + qvstatus::kBinMedia]);
       out += (i ? (json ? ", " : "; ") : "") + std::string(text);
     }
     return out + (json ? "]" : "");
   }
-  if (r.name == "ErrNoPaper2" && d.size() >= 8)
-    return numbers({HalfAt(d, 0), HalfAt(d, 2), d[4], HalfAt(d, 6)}, false);
+  if (r.name == "ErrNoPaper2" && d.size() >= qvstatus::kNoPaperSize)
+    return numbers({HalfAt(d, qvstatus::kNoPaperTray), HalfAt(d, qvstatus::kNoPaperPaper), d[qvstatus::kNoPaperMedia],
+                    HalfAt(d, qvstatus::kNoPaperFeed)},
+                   false);
   if (d.size() == 4) return std::to_string(WordAt(d, 0));
   std::string out = json ? "\"" : "";
   for (BYTE b : d) {

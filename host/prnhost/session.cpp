@@ -19,6 +19,8 @@
 #include "framework/util/driverinfo.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
+#include "host/prnhost/constraints.h"
+#include "host/prnhost/optioncheck.h"
 #include "platform/internal.h"
 #include "platform/winspool.h"
 
@@ -367,6 +369,41 @@ std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<
     pairs.emplace_back(word.substr(0, equals), word.substr(equals + 1));
   }
   return pairs;
+}
+
+void SetForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets) {
+  if (sets.empty()) return;
+  for (const auto& [feature, option] : SettingPairs(sets))
+    if (manager.SetOptionString(feature, option) != S_OK)
+      throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
+}
+
+void ChangeForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets, bool sayKept) {
+  if (sets.empty()) return;
+  std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
+  for (auto& [feature, option] : pairs) {
+    CheckOption(manager, feature, option);
+    option = BytesOptionText(manager, feature, option);
+  }
+  ConstraintSession constraints(manager);
+  for (const auto& [feature, option] : pairs) {
+    const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
+    const std::string now = Current(manager, feature);
+    if (!outcome.applied || now != option)
+      throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints" +
+                         (sayKept ? " (kept " + Printable(now) + ")" : std::string())};
+  }
+}
+
+std::function<std::unique_ptr<core::CoreDriver>(HANDLE printer, std::string& error)> PrinterCoreOpener() {
+  return [](HANDLE printer, std::string& error) -> std::unique_ptr<core::CoreDriver> {
+    try {
+      return OpenPrinterCore(printer);
+    } catch (const CommandError& e) {
+      error = e.message;
+      return nullptr;
+    }
+  };
 }
 
 std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result) {

@@ -7,6 +7,7 @@
 // and must be destroyed before it (it keeps the core's helper).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -162,6 +163,20 @@ std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<
 // zero bytes to the field's size (UsageError for anything else); other
 // features' values as they are.
 std::string BytesOptionText(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value);
+// --set FEATURE=OPTION of a command, for this job only (nothing is saved):
+// each pair set through the manager as it stands; CommandError at the first
+// it refuses. Nothing to do without words.
+void SetForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets);
+// --set of a printing command, for this job only: every value checked
+// against its feature (a feature of bytes takes hexadecimal digits, padded
+// to its size), then each changed under the constraints; CommandError when a
+// change is refused or leaves the feature at another option (named in the
+// message when `sayKept`). Nothing to do without words.
+void ChangeForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets, bool sayKept);
+// How the host's core provider opens the core of a printer's device
+// context: OpenPrinterCore, its CommandError as the provider's error text.
+std::function<std::unique_ptr<core::CoreDriver>(HANDLE printer, std::string& error)> PrinterCoreOpener();
+
 // The feature's current option through the manager, empty when it cannot
 // be read (the result code in `result`).
 std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result = nullptr);

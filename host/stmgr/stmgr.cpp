@@ -8,8 +8,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "interfaces/statusmanager.h"
 #include "langmon/lmnames.h"
 #include "platform/win32.h"
 
@@ -229,6 +231,20 @@ QVSTMGR_EXPORT LONG ResSetPrinterStatus(HANDLE, LPCSTR) { return ERROR_NOT_SUPPO
 QVSTMGR_EXPORT LONG SetNotificationEventA(HANDLE, LPCSTR, HANDLE, ULONGLONG*) { return ERROR_NOT_SUPPORTED; }
 QVSTMGR_EXPORT LONG SetNotificationCallbackExA(HANDLE, DWORD, LPCSTR, void*, ULONGLONG*) { return ERROR_NOT_SUPPORTED; }
 QVSTMGR_EXPORT LONG KillNotificationCallback(HANDLE, ULONGLONG) { return ERROR_NOT_SUPPORTED; }
+
+// The exports are the entry points the monitor binds by name.
+static_assert(std::is_same_v<decltype(&OpenManagerExW), qvlm::OpenManagerExWFn>);
+static_assert(std::is_same_v<decltype(&CloseManager), qvlm::CloseManagerFn>);
+static_assert(std::is_same_v<decltype(&GetPrinterStatusW), qvlm::GetPrinterStatusWFn>);
+static_assert(std::is_same_v<decltype(&GetPrinterStatusA), qvlm::GetPrinterStatusAFn>);
+static_assert(std::is_same_v<decltype(&UpdatePrinterStatusA), qvlm::UpdatePrinterStatusAFn>);
+static_assert(std::is_same_v<decltype(&SetNotificationEventExA), qvlm::SetNotificationEventExAFn>);
+static_assert(std::is_same_v<decltype(&KillNotificationEvent), qvlm::KillNotificationEventFn>);
+static_assert(std::is_same_v<decltype(&SetReqPrinterStatusEventA), qvlm::SetReqPrinterStatusEventAFn>);
+static_assert(std::is_same_v<decltype(&ResSetPrinterStatus), qvlm::ResSetPrinterStatusFn>);
+static_assert(std::is_same_v<decltype(&SetNotificationEventA), qvlm::SetNotificationEventAFn>);
+static_assert(std::is_same_v<decltype(&SetNotificationCallbackExA), qvlm::SetNotificationCallbackExAFn>);
+static_assert(std::is_same_v<decltype(&KillNotificationCallback), qvlm::KillNotificationCallbackFn>);
 
 // Test hooks: refuse a record by name (null clears the list), make "Port"
 // name another port (null: the spooler's), and end the manager.

@@ -3,6 +3,7 @@
 // tells the parent (BN_CLICKED on release); an automatic radio button clears
 // the other automatic radio buttons of its group, which ends at the next
 // control with WS_GROUP.
+#include "platform/comctl/comctl_internal.h"
 #include "platform/user/user_internal.h"
 
 namespace qvplat::user {
@@ -153,9 +154,6 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       s->pushed = false;
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
     case WM_PAINT:
       if (type == BS_OWNERDRAW) {
         SendDrawItem(hwnd, ODT_BUTTON, (s->pushed ? ODS_SELECTED : 0) | (GetFocus() == hwnd ? ODS_FOCUS : 0));
@@ -163,6 +161,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNone, nullptr)) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

@@ -3,6 +3,7 @@
 // includes this header.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/commctrl.h"
@@ -24,6 +25,17 @@ LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to = nullptr);
 DWORD StyleOf(const ControlState* s);
 void Dirty(const ControlState* s);
 LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code);
+
+// How a control answers a change of its focus: it leaves it to the default
+// procedure, repaints, or repaints and tells its parent with NM_SETFOCUS or
+// NM_KILLFOCUS.
+enum class FocusNotice { kNone, kRepaint, kNotify };
+
+// What the common controls answer alike, called from a procedure's default
+// case: WM_SETFOCUS and WM_KILLFOCUS as `focus` says, WM_ENABLE repaints, and
+// WM_PAINT runs `paint` (when given). True when the message was answered
+// (with 0).
+bool ControlBasics(HWND hwnd, UINT msg, FocusNotice focus, const std::function<void()>& paint);
 
 // The height of a line of text in the control's font (tmHeight).
 int FontHeightOf(HWND hwnd);

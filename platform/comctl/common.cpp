@@ -37,6 +37,29 @@ LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code) {
   return SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
 }
 
+bool ControlBasics(HWND hwnd, UINT msg, FocusNotice focus, const std::function<void()>& paint) {
+  switch (msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (focus == FocusNotice::kNone) return false;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      if (focus == FocusNotice::kNotify) {
+        NMHDR nm{};
+        SendNotify(hwnd, &nm, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+      }
+      return true;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return true;
+    case WM_PAINT:
+      if (!paint) return false;
+      paint();
+      return true;
+    default:
+      return false;
+  }
+}
+
 int FontHeightOf(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   if (dc == nullptr) return 13;

@@ -130,6 +130,24 @@ void Changed(HWND hwnd, DateTimeState* s) {
   SendNotify(hwnd, &nm.nmhdr, DTN_DATETIMECHANGE);
 }
 
+void Paint(HWND hwnd, const DateTimeState* s) {
+  ControlPaint paint(hwnd);
+  HDC dc = paint.Dc();
+  const RECT c = paint.Client();
+  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  FillSolid(dc, c, GetSysColor(enabled ? COLOR_WINDOW : COLOR_3DFACE));
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  const RECT arrow{c.right - button, 0, c.right, c.bottom};
+  FillSolid(dc, arrow, GetSysColor(COLOR_3DFACE));
+  FrameSolid(dc, arrow, GetSysColor(COLOR_3DSHADOW));
+  DrawArrow(dc, arrow, false, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  if (!s->none) {
+    DrawLabel(dc, Format(s->time, FormatOf(hwnd, s)), RECT{3, 0, arrow.left - 2, c.bottom},
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  }
+  FrameSolid(dc, c, GetSysColor(COLOR_3DSHADOW));
+}
+
 LRESULT DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   DateTimeState* s = StateOf<DateTimeState>(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -214,35 +232,8 @@ LRESULT DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (Order(before) != Order(s->time)) Changed(hwnd, s);
       return 0;
     }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NMHDR nm{};
-      SendNotify(hwnd, &nm, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_PAINT: {
-      ControlPaint paint(hwnd);
-      HDC dc = paint.Dc();
-      const RECT c = paint.Client();
-      const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-      FillSolid(dc, c, GetSysColor(enabled ? COLOR_WINDOW : COLOR_3DFACE));
-      const int button = GetSystemMetrics(SM_CXVSCROLL);
-      const RECT arrow{c.right - button, 0, c.right, c.bottom};
-      FillSolid(dc, arrow, GetSysColor(COLOR_3DFACE));
-      FrameSolid(dc, arrow, GetSysColor(COLOR_3DSHADOW));
-      DrawArrow(dc, arrow, false, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-      if (!s->none) {
-        DrawLabel(dc, Format(s->time, FormatOf(hwnd, s)), RECT{3, 0, arrow.left - 2, c.bottom},
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-      }
-      FrameSolid(dc, c, GetSysColor(COLOR_3DSHADOW));
-      return 0;
-    }
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNotify, [&] { Paint(hwnd, s); })) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

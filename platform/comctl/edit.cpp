@@ -5,6 +5,7 @@
 // EN_UPDATE and then EN_CHANGE.
 #include <algorithm>
 
+#include "platform/comctl/comctl_internal.h"
 #include "platform/user/user_internal.h"
 #include "platform/winstring.h"
 
@@ -248,10 +249,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case EM_GETLINECOUNT:
       return 1 + std::count(s->text.begin(), s->text.end(), u'\n');
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNone, nullptr)) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

@@ -429,13 +429,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       Notify(hwnd, s, style, LBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, s, style);
-      return 0;
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNone, [&] { Paint(hwnd, s, style); })) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

@@ -610,19 +610,6 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NMHDR nm{};
-      SendNotify(hwnd, &nm, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, s);
-      return 0;
     case WM_NCDESTROY:
       if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & LVS_SHAREIMAGELISTS)) {
         for (HIMAGELIST& list : s->images) {
@@ -632,6 +619,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNotify, [&] { Paint(hwnd, s); })) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

@@ -3,6 +3,7 @@
 // makes a click STN_CLICKED. A picture static shows the handle STM_SETIMAGE
 // gives it, or else the picture its template names, which it loads from the
 // template's module on first use and frees when it is destroyed.
+#include "platform/comctl/comctl_internal.h"
 #include "platform/user/user_internal.h"
 #include "platform/wingdi.h"
 
@@ -109,9 +110,6 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       FreeLoaded(s, style);
       return DefWindowProcW(hwnd, msg, wParam, lParam);
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
     case WM_PAINT:
       if ((style & SS_TYPEMASK) == SS_OWNERDRAW) {
         SendDrawItem(hwnd, ODT_STATIC, 0);
@@ -123,6 +121,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNone, nullptr)) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

@@ -265,15 +265,8 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Tell(hwnd, s, TB_ENDTRACK);
       }
       return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, s);
-      return 0;
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kRepaint, [&] { Paint(hwnd, s); })) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

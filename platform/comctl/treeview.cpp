@@ -489,23 +489,11 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (to != nullptr) Select(hwnd, s, to, TVC_BYKEYBOARD);
       return 0;
     }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NMHDR nm{};
-      SendNotify(hwnd, &nm, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd, s);
-      return 0;
     case WM_DESTROY:
       for (HTREEITEM h : std::vector<HTREEITEM>(s->roots)) DeleteTree(hwnd, s, h);
       return 0;
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNotify, [&] { Paint(hwnd, s); })) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

@@ -216,13 +216,8 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       s->pressed = false;
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd);
-      return 0;
     default:
+      if (ControlBasics(hwnd, msg, FocusNotice::kNone, [&] { Paint(hwnd); })) return 0;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

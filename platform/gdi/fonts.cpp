@@ -1,11 +1,11 @@
-// Fonts: the face names the Parts use are mapped to the bundled DejaVu fonts
-// through fontconfig, and FreeType gives the metrics and glyphs. Advances are
-// unhinted and rounded per glyph, with no kerning, so measuring never
-// depends on hinting. The dialog faces are drawn in DejaVu Sans Condensed at
-// an em of 10.5 x P / 8 pixels (P the size in points at 96 DPI), which gives
-// an average width of 6 and a height of 13 at 8 points, as the dialog base
-// units assume. The raster faces (System, Fixedsys, Terminal) report the
-// sizes of their LOGFONTW.
+// Fonts: the face names the plug-ins ask for are mapped to the bundled DejaVu
+// fonts through fontconfig, and FreeType gives the metrics and glyphs. Advances
+// are unhinted and rounded per glyph, with no kerning, so measuring never
+// depends on hinting. The dialog faces are drawn in DejaVu Sans Condensed at an
+// em of 10.5 x P / 8 pixels (P the size in points at 96 DPI), which gives an
+// average width of 6 and a height of 13 at 8 points, as the dialog base units
+// assume. The raster faces (System, Fixedsys, Terminal) report the sizes of
+// their LOGFONTW.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
