@@ -18,7 +18,7 @@
 #include "framework/util/printerid.h"
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
 #include "tests/support/sample_printer.h"
 
