@@ -4,8 +4,9 @@
 // into a loopback sink that discards; and the reference, the same bytes sent
 // with the platform's send on a loopback socket to the same sink. Each run
 // reports its rate (bytes_per_second) and the ratio to the reference
-// measured in the same run ("ratio"); a WritePort that allocates from a heap
-// once the job has started fails the benchmark. Goals: TCP/IP at least 0.9
+// measured in the same run ("ratio"), after one untimed job of each; a
+// WritePort that allocates from a heap once the job has started fails the
+// benchmark. Goals: TCP/IP at least 0.9
 // of the reference with 64 KiB pieces and 0.75 with 4 KiB pieces, USB at
 // least 0.7 with 64 KiB pieces. Run:
 //   prnbench --benchmark_filter=PortPath
@@ -112,6 +113,15 @@ void RunPortPath(benchmark::State& state, bool usb, size_t piece) {
   qvplat::AddSpoolerPort(record);
   std::vector<BYTE> data(kJobBytes);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i * 131);
+  // One untimed job of each kind first: the first transfer of a process
+  // pays for memory and socket buffers touched for the first time (a few
+  // hundred milliseconds on a virtual machine), which would otherwise fall
+  // on whichever of the two is measured first.
+  ReferenceSeconds(reference.Port(), data, piece);
+  if (!MonitorSeconds(usb ? u"USBMON.DLL" : u"TCPMON.DLL", record.name, data, piece).ok) {
+    state.SkipWithError("the job did not go through");
+    return;
+  }
   double path = 0, ref = 0;
   for (auto _ : state) {
     ref += ReferenceSeconds(reference.Port(), data, piece);

@@ -172,6 +172,7 @@ void ClearPerJobFields(PortRecord* port) {
   std::memset(port->trailerName, 0, sizeof(port->trailerName));
   port->enterSeen = 0;
   port->uelSeen = 0;
+  port->headerUelWritten = 0;
   port->postScriptJob = 0;
   port->jobEnded = 0;
   port->writeStarted = 0;
@@ -527,6 +528,8 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
         // A header that could not go out is given up; the job's data then
         // meets the same failure, and the job is not reported printed.
         if (!ok && written == 0) NoteLostData(port, port->lastWriteError ? port->lastWriteError : GetLastError());
+        if (written && length >= 9 && std::memcmp(header, kJobUel, 9) == 0)
+          port->headerUelWritten = 1;
         port->state |= HeaderSent;
         port->state &= ~JobsReleased;
         if (port->portMode & 2) port->deviceReady = 1;
@@ -547,8 +550,11 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
       SetLastError(0);
       return TRUE;
     }
-    if (!(port->state & HeaderPending) && port->uelSeen && cbBuf >= 9 && std::memcmp(pBuffer, kJobUel, 9) == 0) {
-      // The job's own universal exit is replaced by the header's.
+    if (!(port->state & HeaderPending) && port->uelSeen && port->headerUelWritten && cbBuf >= 9 &&
+        std::memcmp(pBuffer, kJobUel, 9) == 0) {
+      // The job's own universal exit is replaced by the header's. Without
+      // such a header (a job that brings its own identifier, a device that
+      // is not ready) the job's bytes pass unchanged.
       *pcbWritten = 9;
       ReleaseIoMutex(port);
       return TRUE;

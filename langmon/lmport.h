@@ -196,6 +196,9 @@ struct PortRecord {
   BYTE carryByte;
   DWORD carryLength;
   DWORD uelSeen;
+  // A header that begins with the universal exit went out for this job: the
+  // job's own universal exit is then left out, as the header's stands for it.
+  DWORD headerUelWritten;
   DWORD trailerWithEot;
   DWORD postScriptJob;
   DWORD deviceIdCached;

@@ -245,6 +245,8 @@ bool CPreservation::LoadStoredValue(int32_t code, const char* name, CFeatureOnDe
 
 void CPreservation::SaveAll(HANDLE printer, int32_t code) {
   SetPrinter(printer);
+  m_saveFailure.clear();
+  m_saveFailurePlace = "";
   for (const auto& [name, feature] : m_features) {
     const char* text = nullptr;
     if (GetValue(nullptr, name.c_str(), &text) != S_OK || text == nullptr) continue;
@@ -349,17 +351,29 @@ bool CPreservation::WriteIniValue(const std::u16string& section, const std::u16s
   CFeatureOnDevmode* feature = FindFeature(WideToUtf8(name).c_str());
   const std::u16string key = WideToHex4(name);
   const std::u16string stored = feature && feature->IsByteString() ? value : WideToHex4(value);
-  return WritePrivateProfileStringW(section.c_str(), key.c_str(), stored.c_str(), path.c_str()) != FALSE;
+  if (WritePrivateProfileStringW(section.c_str(), key.c_str(), stored.c_str(), path.c_str())) return true;
+  NoteFailedWrite(name, "document-properties file");
+  return false;
 }
 
 bool CPreservation::WriteUserValue(const std::u16string& subKey, const std::u16string& name,
                                    const std::u16string& value) {
-  return WritePrinterUserString(m_printer, subKey, name, value);
+  if (WritePrinterUserString(m_printer, subKey, name, value)) return true;
+  NoteFailedWrite(name, "per-user key");
+  return false;
 }
 
 bool CPreservation::WritePrinterDataValue(const std::u16string& subKey, const std::u16string& name,
                                           const std::u16string& value) {
-  return SetPrinterDataString(m_printer, subKey, name, value);
+  if (SetPrinterDataString(m_printer, subKey, name, value)) return true;
+  NoteFailedWrite(name, "printer data");
+  return false;
+}
+
+void CPreservation::NoteFailedWrite(const std::u16string& name, const char* place) {
+  if (!m_saveFailure.empty()) return;
+  m_saveFailure = name.empty() ? u"?" : name;
+  m_saveFailurePlace = place;
 }
 
 void CPreservation::SortLayout(std::vector<FeatureLayoutRecord>&) {}

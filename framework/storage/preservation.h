@@ -70,6 +70,8 @@ class CPreservation {
   // Loads a not-loaded value first (current storage code), then reads it.
   // The text stays valid as long as the feature object.
   virtual HRESULT GetValue(const FeatureArea* area, const char* name, const char** text);
+  // Writes every value; a write that fails does not stop the others, and
+  // the first one is kept for SaveFailure.
   virtual void SaveAll(HANDLE printer, int32_t code);
   virtual void LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion);
   virtual void SetOccasion(SettingsOccasion occasion);
@@ -124,6 +126,11 @@ class CPreservation {
   bool LayoutFromCache() const { return m_layoutFromCache; }
   // The own area (null data until SetAreaBuffer).
   const FeatureArea& OwnArea() const { return m_area; }
+  // The name of the first value whose write failed during the last SaveAll
+  // and where it went ("printer data", "per-user key", ...); empty when
+  // every write went through.
+  const std::u16string& SaveFailure() const { return m_saveFailure; }
+  const char* SaveFailurePlace() const { return m_saveFailurePlace; }
 
  protected:
   // The area to use: `area` when given, else the own one; null when neither
@@ -136,6 +143,8 @@ class CPreservation {
   // feature is marked "Encrypt", or its name is one the store always keeps
   // encoded (the account passwords of the PRINTERDATA store).
   bool IsStoredEncoded(const std::string& name, CFeatureOnDevmode* feature) const;
+  // Keeps the first failed write of a save (see SaveFailure).
+  void NoteFailedWrite(const std::u16string& name, const char* place);
 
   int32_t m_storageCode = kStorageNowhere;
   std::map<std::string, std::unique_ptr<CFeatureOnDevmode>> m_features;
@@ -156,6 +165,8 @@ class CPreservation {
   // their buffers instead of allocating.
   std::u16string m_loadName;
   std::u16string m_loadText;
+  std::u16string m_saveFailure;
+  const char* m_saveFailurePlace = "";
 };
 
 // True when `path` names a file directly in the process's temporary folder

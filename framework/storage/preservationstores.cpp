@@ -109,7 +109,7 @@ CPreservation_PrinterData_PS::~CPreservation_PrinterData_PS() = default;
 
 void CPreservation_PrinterData_PS::SaveAll(HANDLE printer, int32_t code) {
   CPreservation::SaveAll(printer, code);
-  if (code == kStoragePrinterData) m_portal->Save(printer);
+  if (code == kStoragePrinterData && !m_portal->Save(printer)) NoteFailedWrite(u"OEMJobAccountInfo", "printer data");
 }
 
 void CPreservation_PrinterData_PS::LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion) {
@@ -273,8 +273,15 @@ bool CPreservation_UserDriverSettings::WriteStoredValue(int32_t code, const std:
   if (code != kStorageUserDriverSettings) return false;
   if (m_occasion == 0 && m_printerCopyArmed) {
     // Without the right to change the printer's data the rest of the save
-    // writes only the per-user copies.
-    if (!WritePrinterDataValue(m_subKey, name, text)) m_printerCopyArmed = false;
+    // writes only the per-user copies: a printer copy that fails is no
+    // failure of the save.
+    const std::u16string failure = m_saveFailure;
+    const char* place = m_saveFailurePlace;
+    if (!WritePrinterDataValue(m_subKey, name, text)) {
+      m_printerCopyArmed = false;
+      m_saveFailure = failure;
+      m_saveFailurePlace = place;
+    }
   }
   return WriteUserValue(m_subKey, name, text);
 }
@@ -289,7 +296,7 @@ void CPreservation_UserDriverSettings::WriteUpdateTime() {
   std::vector<BYTE> bytes(sizeof(SYSTEMTIME));
   std::memcpy(bytes.data(), &m_updateTime, sizeof(SYSTEMTIME));
   if (m_occasion == 0 && m_printerCopyArmed) SetPrinterDataBinary(m_printer, m_subKey, kUpdateTime, bytes);
-  WritePrinterUserBinary(m_printer, m_subKey, kUpdateTime, bytes);
+  if (!WritePrinterUserBinary(m_printer, m_subKey, kUpdateTime, bytes)) NoteFailedWrite(kUpdateTime, "per-user key");
 }
 
 void CPreservation_UserDriverSettings::LoadAll(HANDLE printer, int32_t code, SettingsOccasion) {

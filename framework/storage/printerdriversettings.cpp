@@ -246,7 +246,15 @@ bool CPrinterDriverSettings::Save(HANDLE printer, SettingsOccasion occasion) {
     if (category >= kCategoryDeviceOptions) store.SetOccasion(occasion);
     store.SaveAll(printer, SaveStorageCode(occasion, category));
   }
-  return true;
+  return SaveFailure().empty();
+}
+
+std::string CPrinterDriverSettings::SaveFailure() const {
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    const CPreservation& store = *m_impl->stores[category];
+    if (!store.SaveFailure().empty()) return WideToUtf8(store.SaveFailure()) + " in the " + store.SaveFailurePlace();
+  }
+  return std::string();
 }
 
 bool CPrinterDriverSettings::Load(HANDLE printer, SettingsOccasion occasion) {

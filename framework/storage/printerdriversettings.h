@@ -72,8 +72,13 @@ class CPrinterDriverSettings {
   virtual HRESULT GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& text);
   virtual HRESULT SetBinaryValue(const char* feature, const BYTE* bytes, DWORD length);
   virtual HRESULT SetValue(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, const std::string& text);
+  // False when a store's write failed (the other values are written all
+  // the same); SaveFailure then names the first such value.
   virtual bool Save(HANDLE printer, SettingsOccasion occasion);
   virtual bool Load(HANDLE printer, SettingsOccasion occasion);
+  // The first value whose write failed in the last Save and where it went,
+  // as "NAME in the printer data"; empty when every write went through.
+  std::string SaveFailure() const;
   // kValueNotLoaded for a category above 8.
   virtual int32_t GetFeatureState(int32_t category, const char* feature);
   // The area a value request of `category` works on. True with an empty

@@ -10,6 +10,7 @@
 
 #include "host/prnhost/command.h"
 #include "platform/internal.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
 
@@ -85,8 +86,9 @@ std::u16string Wide(const BYTE* data, size_t size) {
   return text;
 }
 
-// A value as the user reads it.
-std::string Show(DWORD type, const BYTE* data, size_t size) {
+// A value as the user reads it. Unless `whole`, data shown in hex that is
+// longer than a listing line is cut as "prnhost registry" cuts it.
+std::string Show(DWORD type, const BYTE* data, size_t size, bool whole) {
   switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ: {
@@ -116,6 +118,7 @@ std::string Show(DWORD type, const BYTE* data, size_t size) {
       }
       break;
   }
+  if (!whole && size > qvplat::kListedBinaryBytes) return qvplat::DescribeBinary(data, size, qvplat::kListedBinaryBytes);
   return size ? Hex(data, size) : "(no bytes)";
 }
 
@@ -163,7 +166,7 @@ int RunPrinterData(const Args& args) {
     const auto* values = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(buffer.data());
     for (DWORD i = 0; i < count; ++i)
       std::printf("%-32s %-9s %s\n", Narrow(values[i].pValueName).c_str(), TypeName(values[i].dwType),
-                  Show(values[i].dwType, values[i].pData, values[i].cbData).c_str());
+                  Show(values[i].dwType, values[i].pData, values[i].cbData, false).c_str());
     DWORD keySize = 0;
     rc = EnumPrinterKeyW(printer.get(), key.c_str(), nullptr, 0, &keySize);
     std::vector<WCHAR> keys(keySize / 2 + 1, u'\0');
@@ -197,7 +200,7 @@ int RunPrinterData(const Args& args) {
     qvplat::ShutdownMonitors();
     if (rc != ERROR_SUCCESS && !monitorAnswer)
       throw CommandError{"cannot read '" + words[1] + "' under '" + Narrow(key) + "': " + SpoolerErrorText(rc)};
-    std::printf("%s %s %s%s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), needed).c_str(),
+    std::printf("%s %s %s%s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), needed, true).c_str(),
                 monitorAnswer ? " (the monitor answered)" : "");
     return 0;
   }
@@ -213,7 +216,7 @@ int RunPrinterData(const Args& args) {
         SetPrinterDataExW(printer.get(), key.c_str(), name.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
     if (rc != ERROR_SUCCESS)
       throw CommandError{"cannot write '" + words[1] + "' under '" + Narrow(key) + "': " + SpoolerErrorText(rc)};
-    std::printf("%s %s %s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), data.size()).c_str());
+    std::printf("%s %s %s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), data.size(), true).c_str());
     return 0;
   }
   if (action == "delete") {
@@ -234,8 +237,9 @@ const RegisterCommand kPrinterData(
      "Works on the printer data of printer NAME: the values under KEY, which is\n"
      "\"PrinterDriverData\" (the default) or one of its sub-keys such as\n"
      "\"PrinterDriverData\\DriverSettings\".\n"
-     "  list            every value of KEY with its type and contents, then KEY's sub-keys\n"
-     "  get VALUE       one value; a printer's language monitor may answer a value of\n"
+     "  list            every value of KEY with its type and contents, then KEY's sub-keys;\n"
+     "                  binary data longer than 32 bytes shows its size and first bytes\n"
+     "  get VALUE       one value, whole; a printer's language monitor may answer a value of\n"
      "                  \"PrinterDriverData\" (\"LM_...\" values, \"GetPJL:...\"), shown as binary\n"
      "                  with \"(the monitor answered)\"\n"
      "  set VALUE DATA  writes VALUE: sz is text (stored with its terminating NUL), dword a\n"

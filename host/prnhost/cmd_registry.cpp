@@ -84,7 +84,7 @@ int RunRegistry(const Args& args) {
   }
 
   std::string out;
-  const LONG rc = qvplat::DumpRegistryPath(full, out);
+  const LONG rc = qvplat::DumpRegistryPath(full, out, args.Flag("--whole") ? 0 : qvplat::kListedBinaryBytes);
   std::fputs(out.c_str(), stdout);
   if (rc != ERROR_SUCCESS) {
     throw CommandError{"cannot read '" + qvplat::ToUtf8(full) + "': " + SpoolerErrorText(static_cast<DWORD>(rc))};
@@ -94,17 +94,19 @@ int RunRegistry(const Args& args) {
 
 const RegisterCommand kRegistry(
     {"registry", "print a registry key tree with its values",
-     "[--root HKCU|HKLM|HKCR|HKU] [PATH] [--set NAME --type sz|dword|binary DATA | --delete NAME]\n\n"
+     "[--root HKCU|HKLM|HKCR|HKU] [PATH] [--whole] [--set NAME --type sz|dword|binary DATA | --delete NAME]\n\n"
      "Prints the key PATH below the root (HKCU when --root is not given; a PATH that\n"
      "begins with a root such as HKLM\\SYSTEM names its root itself), its values, and\n"
      "every key below it, depth first. Without PATH the whole root is printed.\n"
      "A printer's per-user settings are under HKCU\\Software\\<its description's\n"
      "*RegSubKey:>\\<its PRNID>; its printer data under HKLM\\SYSTEM\\CurrentControlSet\\\n"
      "Control\\Print\\Printers\\<printer>\\PrinterDriverData.\n"
+     "Binary data longer than 32 bytes shows its size and first bytes; --whole shows\n"
+     "every byte.\n"
      "--set NAME writes the value NAME of the key PATH (created when missing) from DATA:\n"
      "sz text, dword a number (decimal or 0x...), binary hexadecimal bytes; --delete\n"
      "NAME removes it.",
-     RunRegistry, std::vector<std::string>{"--root=", "--set=", "--delete=", "--type="}});
+     RunRegistry, std::vector<std::string>{"--root=", "--set=", "--delete=", "--type=", "--whole"}});
 
 }  // namespace
 }  // namespace prnhost

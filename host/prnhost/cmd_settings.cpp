@@ -178,7 +178,11 @@ int RunSettings(const Args& args) {
     throw Failure("the settings were not saved", "the stored settings could not be loaded first");
   if (save) applySets(false);
   const bool done = save ? settings.Save(session.Printer(), occasion) : settings.Load(session.Printer(), occasion);
-  if (!done) throw Failure(save ? "the settings were not saved" : "the settings were not loaded", "a store failed");
+  if (!done) {
+    const std::string failed = save ? settings.SaveFailure() : std::string();
+    throw Failure(save ? "the settings were not saved" : "the settings were not loaded",
+                  failed.empty() ? "a store failed" : "cannot write " + failed);
+  }
   if (!save) applySets(false);
   if (save) {
     if (!std::equal(sectionAtLoad.begin(), sectionAtLoad.end(), session.Section())) session.SaveDevmode(occasion == 2);

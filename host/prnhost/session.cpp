@@ -16,6 +16,8 @@
 #include "framework/constraint/cstmacro.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/devmode/privatedevmode.h"
+#include "framework/model/devicemodel_plugin.h"
+#include "framework/storage/printerdriversettings.h"
 #include "framework/util/driverinfo.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
@@ -322,8 +324,13 @@ ManagerSession::ManagerSession(const std::string& printerName, Qvpf::SettingsOcc
 }
 
 void ManagerSession::Save() {
-  if (!manager_.SaveSettings(session_.Printer(), occasion_))
-    throw Failure("the settings were not stored", "the settings stores could not be saved");
+  if (!manager_.SaveSettings(session_.Printer(), occasion_)) {
+    // The stores write every value they can; the first that failed is told.
+    const auto* model = dynamic_cast<Qvpf::CDeviceModel_PlugIn*>(manager_.Models().GetModel(Qvpf::kModelPlugIn));
+    const std::string failed = model && model->Settings() ? model->Settings()->SaveFailure() : std::string();
+    throw Failure("the settings were not stored",
+                  failed.empty() ? "the settings stores could not be saved" : "cannot write " + failed);
+  }
   session_.SaveDevmode(occasion_ == 2);
 }
 

@@ -45,11 +45,12 @@ void PortSocket::Close() {
   if (Connected()) closesocket(static_cast<SOCKET>(socket_));
   socket_ = static_cast<ULONG_PTR>(INVALID_SOCKET);
   sendTimeout_ = 0xFFFFFFFF;
+  receiveTimeout_ = 0xFFFFFFFF;
   if (started_) WSACleanup();
   started_ = false;
 }
 
-bool PortSocket::Connect(const std::string& address, DWORD port, DWORD timeoutMs) {
+bool PortSocket::Connect(const std::string& address, DWORD port, DWORD timeoutMs, bool exchanges) {
   if (Connected()) {
     closesocket(static_cast<SOCKET>(socket_));
     socket_ = static_cast<ULONG_PTR>(INVALID_SOCKET);
@@ -57,6 +58,9 @@ bool PortSocket::Connect(const std::string& address, DWORD port, DWORD timeoutMs
   if (!Startup()) return false;
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return false;
+  // A new socket has none of the time-outs set on the one before.
+  sendTimeout_ = 0xFFFFFFFF;
+  receiveTimeout_ = 0xFFFFFFFF;
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<USHORT>(port));
@@ -90,8 +94,10 @@ bool PortSocket::Connect(const std::string& address, DWORD port, DWORD timeoutMs
   }
   nonBlocking = 0;
   ioctlsocket(s, FIONBIO, &nonBlocking);
-  int noDelay = 1;
-  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof(noDelay));
+  if (exchanges) {
+    int noDelay = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof(noDelay));
+  }
   socket_ = static_cast<ULONG_PTR>(s);
   return true;
 }
@@ -136,7 +142,18 @@ DWORD PortSocket::Receive(BYTE* data, DWORD length, DWORD timeoutMs, DWORD* rece
   *closed = false;
   if (!Connected()) return ERROR_DEVICE_NOT_CONNECTED;
   DWORD error = 0;
-  if (!WaitReady(false, timeoutMs, &error)) return error;
+  if (timeoutMs == 0) {
+    // A look at what has come: nothing is waited for.
+    if (!WaitReady(false, 0, &error)) return error;
+  } else if (receiveTimeout_ != timeoutMs) {
+    // A wait bounded by the socket's own receive time-out: one call, where
+    // a wait for readiness first would take two (an answer is awaited for
+    // every request of the USB link).
+    DWORD option = timeoutMs;
+    setsockopt(static_cast<SOCKET>(socket_), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&option),
+               sizeof(option));
+    receiveTimeout_ = timeoutMs;
+  }
   const int n = ::recv(static_cast<SOCKET>(socket_), reinterpret_cast<char*>(data), static_cast<int>(length), 0);
   if (n > 0) {
     *received = static_cast<DWORD>(n);
@@ -146,7 +163,8 @@ DWORD PortSocket::Receive(BYTE* data, DWORD length, DWORD timeoutMs, DWORD* rece
     *closed = true;
     return 0;
   }
-  return PortSocketError();
+  error = PortSocketError();
+  return error == WSAETIMEDOUT || error == WSAEWOULDBLOCK ? 0 : error;
 }
 
 DWORD PortSocket::ReceiveAll(BYTE* data, DWORD length, DWORD timeoutMs) {

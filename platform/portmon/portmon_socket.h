@@ -21,7 +21,10 @@ class PortSocket {
 
   // Connects to address:port within timeoutMs; false with the socket error
   // (WSAECONNREFUSED, WSAETIMEDOUT, WSAEHOSTUNREACH...) as the last error.
-  bool Connect(const std::string& address, DWORD port, DWORD timeoutMs);
+  // `exchanges`: every send is a request whose answer is awaited, so it
+  // goes out at once (no delay); a stream of data instead lets the host
+  // join small writes into full segments.
+  bool Connect(const std::string& address, DWORD port, DWORD timeoutMs, bool exchanges = true);
   bool Connected() const;
   void Close();
 
@@ -45,7 +48,8 @@ class PortSocket {
 
   ULONG_PTR socket_ = ~static_cast<ULONG_PTR>(0);
   bool started_ = false;
-  DWORD sendTimeout_ = 0xFFFFFFFF;  // the SO_SNDTIMEO set last
+  DWORD sendTimeout_ = 0xFFFFFFFF;     // the SO_SNDTIMEO set last
+  DWORD receiveTimeout_ = 0xFFFFFFFF;  // the SO_RCVTIMEO set last
 };
 
 // "host:port" (IPv4 loopback only; the port 1 to 65535).

@@ -52,7 +52,9 @@ BOOL TcpStartDocPort(HANDLE hPort, LPWSTR, DWORD, DWORD, LPBYTE) {
   if (!port) return PortFail(ERROR_INVALID_HANDLE);
   std::lock_guard<std::mutex> guard(port->lock);
   if (port->docOpen) return TRUE;
-  if (!port->socket.Connect(port->address, port->portNumber, kTcpConnectTimeoutMs)) {
+  // A job is a stream: the spooler's small writes travel in full segments
+  // (one segment per write would cost a raw port a third of its rate).
+  if (!port->socket.Connect(port->address, port->portNumber, kTcpConnectTimeoutMs, false)) {
     const int error = WSAGetLastError();
     return PortFail(error ? static_cast<DWORD>(error) : static_cast<DWORD>(WSAECONNREFUSED));
   }

@@ -4,6 +4,8 @@
 // messages of one kind byte, a 32-bit big-endian payload length and the
 // payload (docs/platform.md, "Port monitors"). A port without a device is an
 // unplugged printer.
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/portmon/portmon_socket.h"
 #include "platform/portmon/portmon_table.h"
 #include "platform/spooler/spooler_internal.h"
+#include "platform/winsock.h"
 
 namespace qvplat::portmon {
 namespace {
@@ -57,6 +60,27 @@ bool UsbLinkUp(UsbPort& port) {
   return port.link.Connect(port.address, port.port, kUsbConnectTimeoutMs);
 }
 
+// The answer of a write: the count the device took.
+constexpr DWORD kUsbShortAnswer = 4;
+
+// At least the 5 bytes of an answer's head, and what else has come of it,
+// up to `capacity` bytes, within waitMs.
+DWORD ReceiveHead(PortSocket& link, BYTE* head, DWORD capacity, DWORD waitMs, DWORD* got) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  *got = 0;
+  while (*got < 5) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return ERROR_TIMEOUT;
+    DWORD received = 0;
+    bool closed = false;
+    const DWORD error = link.Receive(head + *got, capacity - *got, static_cast<DWORD>(left.count()), &received, &closed);
+    if (error) return error;
+    if (closed) return WSAECONNRESET;
+    *got += received;
+  }
+  return 0;
+}
+
 // One exchange: the request, then its answer of the expected kind within
 // waitMs. A late or malformed answer drops the link (so that it never pairs
 // with a later request) and gives ERROR_TIMEOUT; a lost link
@@ -71,15 +95,20 @@ DWORD UsbExchange(UsbPort& port, char kind, const BYTE* payload, DWORD length, c
   DWORD sent = 0;
   DWORD error = port.link.Send(port.message.data(), static_cast<DWORD>(port.message.size()), waitMs, &sent);
   if (!error) {
-    BYTE head[5];
-    error = port.link.ReceiveAll(head, 5, waitMs);
+    // The head and, in the same read, the short answer of a write that
+    // follows it: the device sends nothing else before the next request.
+    BYTE head[5 + kUsbShortAnswer];
+    DWORD got = 0;
+    error = ReceiveHead(port.link, head, sizeof(head), waitMs, &got);
     if (!error) {
       const DWORD size = GetBigEndian32(head + 1);
-      if (static_cast<char>(head[0]) != answerKind || size > kUsbLargestAnswer) {
+      if (static_cast<char>(head[0]) != answerKind || size > kUsbLargestAnswer || got - 5 > size) {
         error = ERROR_TIMEOUT;
       } else {
         answer->resize(size);
-        error = size ? port.link.ReceiveAll(answer->data(), size, waitMs) : 0;
+        const DWORD early = got - 5;
+        if (early) std::memcpy(answer->data(), head + 5, early);
+        error = size > early ? port.link.ReceiveAll(answer->data() + early, size - early, waitMs) : 0;
       }
     }
   }

@@ -27,8 +27,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -1059,7 +1061,52 @@ const bool kRegistered = [] {
       });
   return true;
 }();
+
+// The test hook's failing value name (folded; empty: none) and its error.
+struct WriteFault {
+  std::mutex lock;
+  bool fromEnvironment = false;
+  std::u16string folded;
+  LONG error = ERROR_REGISTRY_IO_FAILED;
+};
+
+WriteFault& TheWriteFault() {
+  static WriteFault fault;
+  return fault;
+}
+
+void SetWriteFaultFromEnvironment(WriteFault& fault) {
+  fault.fromEnvironment = true;
+  fault.folded.clear();
+  fault.error = ERROR_REGISTRY_IO_FAILED;
+  if (const char* env = std::getenv("QV_REGISTRY_WRITE_FAULT"); env && *env) fault.folded = FoldRegistryName(FromUtf8(env));
+}
+
+// The error that the hook makes a write of this value fail with; 0 for none.
+LONG InjectedWriteFault(const std::u16string& name) {
+  WriteFault& fault = TheWriteFault();
+  std::lock_guard<std::mutex> guard(fault.lock);
+  if (!fault.fromEnvironment) SetWriteFaultFromEnvironment(fault);
+  return !fault.folded.empty() && FoldRegistryName(name) == fault.folded ? fault.error : 0;
+}
+
+const bool kWriteFaultRegistered = [] {
+  RegisterReset([] {
+    WriteFault& fault = TheWriteFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    SetWriteFaultFromEnvironment(fault);
+  });
+  return true;
+}();
 }  // namespace
+
+void test::SetRegistryWriteFault(const std::u16string& valueName, LONG error) {
+  WriteFault& fault = TheWriteFault();
+  std::lock_guard<std::mutex> guard(fault.lock);
+  fault.fromEnvironment = true;
+  fault.folded = FoldRegistryName(valueName);
+  fault.error = error;
+}
 
 }  // namespace qvplat
 
@@ -1380,6 +1427,7 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, DWORD
   const std::u16string name = ValueName(lpValueName);
   if (name.size() > kMaxValueNameChars) return ERROR_INVALID_PARAMETER;
   if (!lpData && cbData) return ERROR_NOACCESS;
+  if (const LONG fault = InjectedWriteFault(name)) return fault;
   return Run([&](Store& s) -> LSTATUS {
     KeyRef key = Resolve(s, hKey);
     Require(key, KEY_SET_VALUE);

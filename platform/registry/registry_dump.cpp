@@ -76,21 +76,13 @@ const char* TypeName(DWORD type) {
   }
 }
 
-void AppendBytes(std::string& out, const BYTE* data, size_t size) {
-  out += "(" + std::to_string(size) + (size == 1 ? " byte)" : " bytes)");
-  for (size_t i = 0; i < size; ++i) {
-    out += (i % 32 == 0 && i) ? "\n      " : " ";
-    AppendHex(out, data[i], 2);
-  }
-}
-
 std::u16string Units(const BYTE* data, size_t size) {
   std::u16string text(size / 2, u'\0');
   if (!text.empty()) std::memcpy(text.data(), data, text.size() * 2);
   return text;
 }
 
-std::string Describe(DWORD type, const BYTE* data, size_t size) {
+std::string Describe(DWORD type, const BYTE* data, size_t size, size_t shownBytes) {
   std::string out;
   const char* name = TypeName(type);
   if (name) {
@@ -173,7 +165,7 @@ std::string Describe(DWORD type, const BYTE* data, size_t size) {
     default:
       break;
   }
-  AppendBytes(out, data, size);
+  out += DescribeBinary(data, size, shownBytes);
   return out;
 }
 
@@ -185,6 +177,17 @@ std::u16string Join(std::u16string_view path, std::u16string_view name) {
 }
 
 }  // namespace
+
+std::string DescribeBinary(const BYTE* data, size_t size, size_t shownBytes) {
+  std::string out = "(" + std::to_string(size) + (size == 1 ? " byte)" : " bytes)");
+  const size_t shown = shownBytes != 0 && size > shownBytes ? shownBytes : size;
+  for (size_t i = 0; i < shown; ++i) {
+    out += (i % 32 == 0 && i) ? "\n      " : " ";
+    AppendHex(out, data[i], 2);
+  }
+  if (shown < size) out += " ...";
+  return out;
+}
 
 bool SplitRegistryPath(std::u16string_view path, HKEY* root, std::u16string* subKey) {
   size_t sep = path.find(u'\\');
@@ -221,7 +224,7 @@ LONG OpenRegistryPath(std::u16string_view path, REGSAM access, HKEY* result, boo
   return RegOpenKeyExW(root, subKey.c_str(), 0, access, result);
 }
 
-LONG DumpRegistryTree(HKEY key, std::u16string_view path, std::string& out) {
+LONG DumpRegistryTree(HKEY key, std::u16string_view path, std::string& out, size_t shownBytes) {
   out += "[" + ToUtf8(path) + "]\n";
   DWORD maxName = 0, maxData = 0, maxSubKey = 0;
   LONG rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &maxSubKey, nullptr, nullptr, &maxName, &maxData,
@@ -245,7 +248,7 @@ LONG DumpRegistryTree(HKEY key, std::u16string_view path, std::string& out) {
     if (rc != ERROR_SUCCESS) return rc;
     out += "  ";
     out += cch ? Quote(std::u16string_view(name.data(), cch)) : std::string("@");
-    out += " = " + Describe(type, data.data(), cb) + "\n";
+    out += " = " + Describe(type, data.data(), cb, shownBytes) + "\n";
     ++index;
   }
 
@@ -269,20 +272,20 @@ LONG DumpRegistryTree(HKEY key, std::u16string_view path, std::string& out) {
     if (rc == ERROR_FILE_NOT_FOUND) continue;  // deleted meanwhile
     if (rc != ERROR_SUCCESS) return rc;
     out += "\n";
-    rc = DumpRegistryTree(child, Join(path, sub), out);
+    rc = DumpRegistryTree(child, Join(path, sub), out, shownBytes);
     RegCloseKey(child);
     if (rc != ERROR_SUCCESS) return rc;
   }
   return ERROR_SUCCESS;
 }
 
-LONG DumpRegistryPath(std::u16string_view path, std::string& out) {
+LONG DumpRegistryPath(std::u16string_view path, std::string& out, size_t shownBytes) {
   HKEY key = nullptr;
   LONG rc = OpenRegistryPath(path, KEY_READ, &key);
   if (rc != ERROR_SUCCESS) return rc;
   std::u16string shown(path);
   while (!shown.empty() && shown.back() == u'\\') shown.pop_back();
-  rc = DumpRegistryTree(key, shown, out);
+  rc = DumpRegistryTree(key, shown, out, shownBytes);
   RegCloseKey(key);
   return rc;
 }

@@ -4,6 +4,7 @@
 // includes this header.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,19 @@ LONG OpenRegistryPath(std::u16string_view path, REGSAM access, HKEY* result, boo
 //   "<name>" = <type> <readable data>       (the default value is written @)
 // Strings are quoted with C-style escapes and flagged when their stored form
 // lacks the terminator or has an odd byte; numbers are written in hex and
-// decimal; other data as hex bytes. Returns ERROR_SUCCESS or the first error.
-LONG DumpRegistryTree(HKEY key, std::u16string_view path, std::string& out);
+// decimal; other data as DescribeBinary writes it, with `shownBytes`.
+// Returns ERROR_SUCCESS or the first error.
+LONG DumpRegistryTree(HKEY key, std::u16string_view path, std::string& out, size_t shownBytes = 0);
 // The same for a key named by its full path.
-LONG DumpRegistryPath(std::u16string_view path, std::string& out);
+LONG DumpRegistryPath(std::u16string_view path, std::string& out, size_t shownBytes = 0);
+
+// Binary data as a person reads it: "(N bytes)" and the bytes in hex, 32 a
+// line. With `shownBytes` other than 0, longer data shows only its first
+// `shownBytes` bytes, followed by "...", so that a listing of values stays
+// readable (the feature-data caches run to tens of kilobytes).
+std::string DescribeBinary(const BYTE* data, size_t size, size_t shownBytes = 0);
+// The bytes a listing shows of a long binary value: one line's worth.
+inline constexpr size_t kListedBinaryBytes = 32;
 
 // One write transaction over several registry calls of this thread: the
 // calls made while it is alive see each other's changes and become visible
@@ -60,6 +70,15 @@ class RegistryTransaction {
 
 // Host path of the registry database of the current system root.
 std::string RegistryDatabasePath();
+
+namespace test {
+// Makes every write of a value named `valueName` (RegSetValueExW, names
+// compared as the registry compares them) fail with `error`, writing
+// nothing; an empty name removes the fault. The default, which
+// ResetPlatform restores, comes from QV_REGISTRY_WRITE_FAULT=NAME (with
+// ERROR_REGISTRY_IO_FAILED); without it no write fails.
+void SetRegistryWriteFault(const std::u16string& valueName, LONG error = ERROR_REGISTRY_IO_FAILED);
+}  // namespace test
 
 // Case folding of key and value names: every UTF-16 unit mapped to its simple
 // upper-case form, as the registry compares names.

@@ -185,6 +185,59 @@ TEST_F(HostSettingsTest, ListingsAbbreviateBinaryValuesAndExplainUnknownNamesOnc
   }
 }
 
+// The printer's data and the registry list a long binary value (the
+// feature-data caches run to kilobytes) by its size and first bytes, both
+// alike; "printer-data get" and "registry --whole" give it whole.
+TEST_F(HostSettingsTest, LongBinaryValuesAreListedCutAndReadWhole) {
+  std::string hex;
+  for (int i = 0; i < 100; ++i) hex += "0123456789abcdef"[i % 16] + std::string("0");
+  RunOk("printer-data " + printer_ + " set Long --type binary " + hex);
+  RunOk("printer-data " + printer_ + " set Short --type binary 0102");
+  const std::string key =
+      "'HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\QV Color MFP C4510 PS\\PrinterDriverData'";
+  std::string first;
+  for (int i = 0; i < 32; ++i) first += std::string(" ") + "0123456789ABCDEF"[i % 16] + "0";
+  const std::string list = RunOk("printer-data " + printer_ + " list");
+  EXPECT_NE(list.find("Long                             binary    (100 bytes)" + first + " ...\n"), std::string::npos)
+      << list;
+  EXPECT_NE(list.find("Short                            binary    01 02\n"), std::string::npos) << list;
+  EXPECT_NE(RunOk("registry " + key).find("\"Long\" = REG_BINARY (100 bytes)" + first + " ...\n"), std::string::npos);
+  std::string whole;
+  for (size_t i = 0; i < hex.size(); i += 2) whole += (i ? " " : "") + hex.substr(i, 2);
+  EXPECT_EQ(RunOk("printer-data " + printer_ + " get Long"), "Long binary " + whole + "\n");
+  const std::string all = RunOk("registry " + key + " --whole");
+  EXPECT_EQ(all.find(" ..."), std::string::npos) << all;
+  EXPECT_NE(all.find("\"Long\" = REG_BINARY (100 bytes)" + first + "\n"), std::string::npos) << all;
+}
+
+// A store write that fails in the middle of a save fails the command, and
+// its transaction leaves every stored value as it was.
+TEST_F(HostSettingsTest, AStoreWriteThatFailsFailsTheCommandAndChangesNothing) {
+  RunOk("settings " + printer_ + " save --occasion 1 --set JobOwnerName=owner --set HeaderFooterText=hf");
+  auto stored = [&] { return RunOk("registry HKLM --whole") + RunOk("registry HKCU --whole"); };
+  const std::string before = stored();
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"settings " + printer_ + " save --occasion 1 --set JobOwnerName=other --set HeaderFooterText=new",
+       "prnhost settings: the settings were not saved: cannot write HeaderFooterText in the printer data\n"},
+      {"set " + printer_ + " --occasion 1 JobOwnerName=other",
+       "prnhost set: the settings were not stored: cannot write HeaderFooterText in the printer data\n"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    // HeaderFooterText is written between the other values of its store.
+    const std::string out = prntest::RunShell("QV_REGISTRY_WRITE_FAULT=HeaderFooterText " + Command(c.arguments) + " 2>&1", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(stored(), before) << c.arguments;
+  }
+  EXPECT_NE(RunOk("settings " + printer_ + " load --occasion 1 --get JobOwnerName").find("JobOwnerName = owner ("),
+            std::string::npos);
+}
+
 // Eight processes that change eight different features at once: every
 // feature ends at its last value.
 TEST_F(HostSettingsTest, ConcurrentSetsLoseNoUpdate) {

@@ -38,6 +38,22 @@ TEST_F(DataPathTest, ManagedUsbJobGetsHeaderAndTrailerAndIsReportedPrinted) {
   EXPECT_TRUE(JobStatus(id) & JOB_STATUS_PRINTED);
 }
 
+// A device that answers, but no longer as a model the monitor wraps, is not
+// ready: the job goes without a header, and so keeps its own universal exit.
+TEST_F(DataPathTest, JobWithoutHeaderKeepsItsOwnUniversalExit) {
+  const std::string data = kDataPathUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const DWORD id = Queue(data);
+  ASSERT_TRUE(StartDoc(id));
+  Scripted().identifier = "MFG:QV;MDL:Color MFP C4520;";
+  DWORD written = 0;
+  std::string buffer = data;
+  ASSERT_TRUE(qvlm::LmWritePort(port_, reinterpret_cast<LPBYTE>(buffer.data()), static_cast<DWORD>(buffer.size()),
+                                &written));
+  EXPECT_EQ(written, data.size());
+  ASSERT_TRUE(qvlm::LmEndDocPort(port_));
+  EXPECT_EQ(Scripted().written.substr(0, data.size()), data) << Scripted().written;
+}
+
 TEST_F(DataPathTest, NamesWithQuotesAndLineEndsNeverReachTheMonitorsPjl) {
   const std::string body = "@PJL SET JOBATTR=\"@JCID=X\r\n@PJL RESET\"\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
   const DWORD id = Queue(kDataPathUel + body, u"Re\"port\r\n@PJL RESET");

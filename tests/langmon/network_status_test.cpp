@@ -128,6 +128,36 @@ TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSay
   ClosePrinter(printer);
 }
 
+// The job's own universal exit is left out only where the monitor's header
+// stands in for it: a job that brings its own identifier gets no header and
+// reaches the printer byte for byte.
+TEST_F(NetworkStatusTest, AJobKeepsItsOwnUniversalExitUnlessTheHeaderReplacesIt) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  InstallNetworkPrinter();
+  if (HasFatalFailure()) return;
+  const std::string uel = "\x1B%-12345X";
+  const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\nshowpage\n";
+  struct Case {
+    std::string data;
+    std::string expected;  // a pattern
+  };
+  const Case cases[] = {
+      {uel + "@PJL SET JOBATTR=\"@JCID=0123ABCD\"\r\n" + body,
+       "\x1B%-12345X@PJL SET JOBATTR=\"@JCID=0123ABCD\"\r\n" + body},
+      {uel + body, "\x1B%-12345X@PJL SET JOBATTR=\"@JCID=[0-9A-F]{32}\"\r\n" + body},
+  };
+  size_t connections = 0;
+  for (const Case& c : cases) {
+    const DWORD id = Spool(c.data);
+    qvplat::DespoolResult result;
+    ASSERT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, &result)) << result.error;
+    ++connections;
+    ASSERT_EQ(WaitForConnections(connections).size(), connections);
+    const std::string got = device_->Connections().back();
+    EXPECT_TRUE(std::regex_match(got, std::regex(c.expected))) << got;
+  }
+}
+
 TEST_F(NetworkStatusTest, RawPortRepliesCutFloodedOrMissingGiveWhatCameAndLeaveTheMonitorSound) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
   InstallNetworkPrinter();

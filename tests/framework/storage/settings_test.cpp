@@ -18,6 +18,7 @@
 #include "framework/util/printerid.h"
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
 #include "tests/support/sample_printer.h"
 
@@ -217,6 +218,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SaveCase>& info) {
       return info.param.occasion < 0 ? std::string("Negative") : "Occasion" + std::to_string(info.param.occasion);
     });
+
+// A write that fails does not stop the others; the save answers false and
+// names the first one. A printer copy of the user driver settings that
+// fails is no failure (the per-user copy is the one that counts).
+TEST_F(SettingsTest, AFailedWriteFailsTheSaveAndTheOtherValuesAreStillWritten) {
+  MakeCategoryManager();
+  for (const char* feature : kValueFeatures)
+    ASSERT_EQ(settings_->SetValue(nullptr, 0, feature, std::string("v") + (feature + 1)), S_OK) << feature;
+  struct Case {
+    const char16_t* failing;
+    std::string failure;
+    std::set<std::string> written;
+  };
+  // The printer copies of a store stay off for the printer once one failed:
+  // the failing printer copy comes last.
+  const Case cases[] = {
+      {u"", "",
+       {"pd:DriverSettings/F1", "user:UserInfo/F3", "pd:DeviceOptions/F7", "user:DeviceOptions/F7",
+        "pd:DeviceCommunication/F8", "user:DeviceCommunication/F8"}},
+      {u"F1", "F1 in the printer data",
+       {"user:UserInfo/F3", "pd:DeviceOptions/F7", "user:DeviceOptions/F7", "pd:DeviceCommunication/F8",
+        "user:DeviceCommunication/F8"}},
+      {u"F7", "F7 in the per-user key",
+       {"pd:DriverSettings/F1", "user:UserInfo/F3", "pd:DeviceCommunication/F8", "user:DeviceCommunication/F8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    // Nothing of the case before is left.
+    DeletePrinterKeyW(Printer(), u"PrinterDriverData\\DriverSettings");
+    RegDeleteTreeW(HKEY_CURRENT_USER, userKey_.c_str());
+    qvplat::test::SetRegistryWriteFault(c.failing);
+    EXPECT_EQ(settings_->Save(Printer(), 0), c.failure.empty());
+    EXPECT_EQ(settings_->SaveFailure(), c.failure);
+    qvplat::test::SetRegistryWriteFault(u"");
+    EXPECT_EQ(WrittenPlaces(), c.written);
+  }
+}
 
 TEST_F(SettingsTest, EachOccasionLoadsFromItsPlaces) {
   MakeCategoryManager();
