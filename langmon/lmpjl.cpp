@@ -2,6 +2,8 @@
 // first data: its language and a job identifier it brings.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "langmon/lmport.h"
 
@@ -127,6 +129,37 @@ void DetectEmulation(PortRecord* port, const BYTE* data, DWORD length) {
   }
   port->postScriptJob = 0;
   port->emulation = -1;
+}
+
+size_t PjlRepliesExpected(const char* text, size_t length) {
+  if (!text) return 0;
+  std::string body(text, length);
+  for (size_t at; (at = body.find(kUel)) != std::string::npos;) body.erase(at, kUelLength);
+  size_t count = 0;
+  for (size_t start = 0; start < body.size();) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.size() > 5 && line.compare(0, 5, "@PJL ") == 0) ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
+PjlReplyScan ScanPjlReply(const BYTE* data, size_t length, size_t expected) {
+  PjlReplyScan scan;
+  if (!data) return scan;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+  const size_t echo = bytes.find("@PJL");
+  if (echo == std::string_view::npos) return scan;
+  scan.echoFound = true;
+  scan.start = echo;
+  size_t feeds = 0;
+  for (size_t i = echo; i < length; ++i)
+    if (bytes[i] == '\f') ++feeds;
+  scan.whole = feeds >= (expected ? expected : 1);
+  return scan;
 }
 
 }  // namespace qvlm

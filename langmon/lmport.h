@@ -361,6 +361,9 @@ char* GetTcpPortAddress(PortRecord* port);
 void DrainDeviceInput(PortRecord* port);
 // The raw port number of a Standard TCP/IP port (0 when it gives none).
 WORD GetTcpRawPort(PortRecord* port);
+// Whether the printer of a Standard TCP/IP port is asked by SNMP (the
+// port's "SNMP Enabled"; true when the port monitor does not say).
+bool SnmpEnabledForPort(PortRecord* port);
 
 // The named requests of GetPrinterDataFromPort (control code 0): the
 // control words, the "LM_" values and the PJL pass-through.
@@ -371,6 +374,19 @@ BOOL ControlRequest(PortRecord* port, DWORD control, LPWSTR valueName, LPWSTR in
                     DWORD outSize, DWORD* returned);
 // A "GetPJL:" text the monitor passes to the device: PJL query lines only.
 bool IsPjlQueryText(const char* text, size_t length);
+// The replies a PJL query text asks for: one for each query line (a line
+// "@PJL" alone asks for none).
+size_t PjlRepliesExpected(const char* text, size_t length);
+// What has arrived of the replies: where they begin (the echo "@PJL" of the
+// first query; the printer's bytes ahead of it belong to no reply) and
+// whether they are whole (a form feed after the echo for each reply asked
+// for).
+struct PjlReplyScan {
+  bool echoFound = false;
+  size_t start = 0;
+  bool whole = false;
+};
+PjlReplyScan ScanPjlReply(const BYTE* data, size_t length, size_t expected);
 // "Refresh:" for the printer named: the records the tool listed in the
 // manager's "RefreshStatus" refreshed from the device; a result code (0,
 // -19 not done, -37 silent, -38 busy, -80 another model).
