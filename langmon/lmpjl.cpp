@@ -147,19 +147,29 @@ size_t PjlRepliesExpected(const char* text, size_t length) {
   return count;
 }
 
-PjlReplyScan ScanPjlReply(const BYTE* data, size_t length, size_t expected) {
-  PjlReplyScan scan;
-  if (!data) return scan;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), length);
-  const size_t echo = bytes.find("@PJL");
-  if (echo == std::string_view::npos) return scan;
-  scan.echoFound = true;
-  scan.start = echo;
-  size_t feeds = 0;
-  for (size_t i = echo; i < length; ++i)
-    if (bytes[i] == '\f') ++feeds;
-  scan.whole = feeds >= (expected ? expected : 1);
-  return scan;
+size_t TidyPjlReplies(BYTE* data, size_t length, size_t expected, bool* whole) {
+  *whole = false;
+  if (!data) return 0;
+  const size_t wanted = expected ? expected : 1;
+  size_t at = 0, replies = 0;
+  while (at < length && replies < wanted) {
+    const std::string_view rest(reinterpret_cast<const char*>(data) + at, length - at);
+    const size_t echo = rest.find("@PJL");
+    if (echo == std::string_view::npos) break;
+    if (echo) {
+      std::memmove(data + at, data + at + echo, length - at - echo);
+      length -= echo;
+    }
+    const void* feed = std::memchr(data + at, '\f', length - at);
+    if (!feed) break;
+    at = static_cast<size_t>(static_cast<const BYTE*>(feed) - data) + 1;
+    ++replies;
+  }
+  if (replies >= wanted) {
+    *whole = true;
+    length = at;
+  }
+  return length;
 }
 
 }  // namespace qvlm

@@ -377,16 +377,12 @@ bool IsPjlQueryText(const char* text, size_t length);
 // The replies a PJL query text asks for: one for each query line (a line
 // "@PJL" alone asks for none).
 size_t PjlRepliesExpected(const char* text, size_t length);
-// What has arrived of the replies: where they begin (the echo "@PJL" of the
-// first query; the printer's bytes ahead of it belong to no reply) and
-// whether they are whole (a form feed after the echo for each reply asked
-// for).
-struct PjlReplyScan {
-  bool echoFound = false;
-  size_t start = 0;
-  bool whole = false;
-};
-PjlReplyScan ScanPjlReply(const BYTE* data, size_t length, size_t expected);
+// Tidies what has arrived of the replies, in place: the printer's bytes
+// ahead of each reply's echo ("@PJL") belong to no reply and go, and once
+// the replies are whole (a form feed after each echo, one reply for each
+// asked for) so does anything after them. Bytes without any echo stay as
+// they came. The new length; `whole` tells whether the replies are whole.
+size_t TidyPjlReplies(BYTE* data, size_t length, size_t expected, bool* whole);
 // "Refresh:" for the printer named: the records the tool listed in the
 // manager's "RefreshStatus" refreshed from the device; a result code (0,
 // -19 not done, -37 silent, -38 busy, -80 another model).

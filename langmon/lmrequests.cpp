@@ -117,16 +117,14 @@ BOOL LmValue(PortRecord* port, const std::string& name, BYTE* out, DWORD outSize
   return Answer(returned, copied);
 }
 
-// Drops the bytes ahead of the first reply's echo from `out`; true when
-// the replies are whole.
+// Tidies the replies in `out` (see TidyPjlReplies); true when whole. The
+// bytes freed at the end are cleared.
 bool KeepFromEcho(BYTE* out, DWORD* length, size_t expected) {
-  const PjlReplyScan scan = ScanPjlReply(out, *length, expected);
-  if (scan.echoFound && scan.start) {
-    std::memmove(out, out + scan.start, *length - scan.start);
-    std::memset(out + *length - scan.start, 0, scan.start);
-    *length -= static_cast<DWORD>(scan.start);
-  }
-  return scan.whole;
+  bool whole = false;
+  const size_t kept = TidyPjlReplies(out, *length, expected, &whole);
+  std::memset(out + kept, 0, *length - kept);
+  *length = static_cast<DWORD>(kept);
+  return whole;
 }
 
 // Reads what the device sends into `out` (at most `size` bytes, the rest
