@@ -116,7 +116,7 @@ std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vec
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // The platform's conversion prints such bytes as "?"; the user is told.
+    // Such bytes are printed as "?"; the user is told.
     if (!IsUtf8(line)) {
       std::fflush(stdout);
       std::fprintf(stderr, "prnhost print: %s:%d: warning: bytes that are not UTF-8 are printed as ?: %s\n",
@@ -185,6 +185,8 @@ std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vec
     if (pages.empty()) pages.emplace_back();
     pages.back().items.push_back(item);
   }
+  // The stream keeps a failure to read (or to hold a line) to itself.
+  if (in.bad()) throw CommandError{path + ": cannot be read to its end (line " + std::to_string(number + 1) + ")"};
   if (pages.empty()) pages.emplace_back();
   return pages;
 }
@@ -217,10 +219,11 @@ struct PrintFailed {
 // folder refuses the job's file.
 std::string PrintFailureText(const PrintFailed& failed) {
   std::string text = FailedCallText(failed.call, failed.error);
-  if (failed.error == ERROR_ACCESS_DENIED || failed.error == ERROR_DISK_FULL) {
+  if (failed.call == "StartDocW" || failed.error == ERROR_ACCESS_DENIED || failed.error == ERROR_DISK_FULL) {
     const std::string folder = fs::path(qvplat::HostPath(qvplat::SpoolFilePath(1))).parent_path().string();
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) text += ": the spool folder " + folder + " does not exist";
+    if (!fs::exists(folder, ec)) text += ": the spool folder " + folder + " does not exist";
+    else if (!fs::is_directory(folder, ec)) text += ": the spool folder " + folder + " is not a folder";
     else if (::access(folder.c_str(), W_OK) != 0) text += ": the spool folder " + folder + " is not writable";
     else if (failed.error == ERROR_DISK_FULL) text += ": in the spool folder " + folder;
   }
