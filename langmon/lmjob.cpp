@@ -384,6 +384,10 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
   }
   if (port->jobWatcherActive) haveMutex = HandOverFromJobWatcher(port, haveMutex);
   port->jobId = JobId;
+  // A network printer is asked for its state before its data connection
+  // opens, so that no connection stands idle through the SNMP wait.
+  const bool refreshedFirst = (port->kind & PortTcp) && (port->kind & PortBidi);
+  if (refreshedFirst) port->lastRefreshOk = static_cast<DWORD>(UpdatePrinterStatus(port));
   if (LowerStartDocPort(port, pPrinterName, JobId, Level, pDocInfo)) {
     if (!(port->kind & PortUsb)) SetUsbTimeouts(port, false);
     port->state |= LowerJobOpen;
@@ -410,7 +414,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     if (haveMutex) ReleaseIoMutex(port);
     return TRUE;
   }
-  port->lastRefreshOk = static_cast<DWORD>(UpdatePrinterStatus(port));
+  if (!refreshedFirst) port->lastRefreshOk = static_cast<DWORD>(UpdatePrinterStatus(port));
   EnterMonitorLock(port);
   PrinterNode* node = FindPrinterNode(port->printerName, port);
   if (!node) node = CreatePrinterNode(port->printerName, port, true);

@@ -65,6 +65,20 @@ WORD GetTcpRawPort(PortRecord* port) {
   return (read && number > 0 && number < 65536) ? static_cast<WORD>(number) : 0;
 }
 
+bool SnmpEnabledForPort(PortRecord* port) {
+  const std::u16string xcv = u",XcvPort " + std::u16string(port->portName);
+  HANDLE handle = nullptr;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  if (!OpenPrinterW(xcv.c_str(), &handle, &defaults)) return true;
+  DWORD enabled = 1, needed = 0, status = 0;
+  const bool read = XcvDataW(handle, u"SNMPEnabled", nullptr, 0, reinterpret_cast<BYTE*>(&enabled), sizeof(enabled),
+                             &needed, &status) &&
+                    status == ERROR_SUCCESS && needed == sizeof(enabled);
+  ClosePrinter(handle);
+  // A port monitor that does not say asks by SNMP, as before.
+  return !read || enabled != 0;
+}
+
 bool SyncSnmpClient(PortRecord* port) {
   EnterMonitorLock(port);
   char* address = GetTcpPortAddress(port);

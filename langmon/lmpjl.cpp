@@ -2,6 +2,8 @@
 // first data: its language and a job identifier it brings.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "langmon/lmport.h"
 
@@ -127,6 +129,47 @@ void DetectEmulation(PortRecord* port, const BYTE* data, DWORD length) {
   }
   port->postScriptJob = 0;
   port->emulation = -1;
+}
+
+size_t PjlRepliesExpected(const char* text, size_t length) {
+  if (!text) return 0;
+  std::string body(text, length);
+  for (size_t at; (at = body.find(kUel)) != std::string::npos;) body.erase(at, kUelLength);
+  size_t count = 0;
+  for (size_t start = 0; start < body.size();) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.size() > 5 && line.compare(0, 5, "@PJL ") == 0) ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
+size_t TidyPjlReplies(BYTE* data, size_t length, size_t expected, bool* whole) {
+  *whole = false;
+  if (!data) return 0;
+  const size_t wanted = expected ? expected : 1;
+  size_t at = 0, replies = 0;
+  while (at < length && replies < wanted) {
+    const std::string_view rest(reinterpret_cast<const char*>(data) + at, length - at);
+    const size_t echo = rest.find("@PJL");
+    if (echo == std::string_view::npos) break;
+    if (echo) {
+      std::memmove(data + at, data + at + echo, length - at - echo);
+      length -= echo;
+    }
+    const void* feed = std::memchr(data + at, '\f', length - at);
+    if (!feed) break;
+    at = static_cast<size_t>(static_cast<const BYTE*>(feed) - data) + 1;
+    ++replies;
+  }
+  if (replies >= wanted) {
+    *whole = true;
+    length = at;
+  }
+  return length;
 }
 
 }  // namespace qvlm

@@ -350,6 +350,9 @@ char* GetTcpPortAddress(PortRecord* port);
 void DrainDeviceInput(PortRecord* port);
 // The raw port number of a Standard TCP/IP port (0 when it gives none).
 WORD GetTcpRawPort(PortRecord* port);
+// Whether the printer of a Standard TCP/IP port is asked by SNMP (the
+// port's "SNMP Enabled"; true when the port monitor does not say).
+bool SnmpEnabledForPort(PortRecord* port);
 
 // The named requests of GetPrinterDataFromPort (control code 0): the
 // control words, the "LM_" values and the PJL pass-through.
@@ -360,6 +363,15 @@ BOOL ControlRequest(PortRecord* port, DWORD control, LPWSTR valueName, LPWSTR in
                     DWORD outSize, DWORD* returned);
 // A "GetPJL:" text the monitor passes to the device: PJL query lines only.
 bool IsPjlQueryText(const char* text, size_t length);
+// The replies a PJL query text asks for: one for each query line (a line
+// "@PJL" alone asks for none).
+size_t PjlRepliesExpected(const char* text, size_t length);
+// Tidies what has arrived of the replies, in place: the printer's bytes
+// ahead of each reply's echo ("@PJL") belong to no reply and go, and once
+// the replies are whole (a form feed after each echo, one reply for each
+// asked for) so does anything after them. Bytes without any echo stay as
+// they came. The new length; `whole` tells whether the replies are whole.
+size_t TidyPjlReplies(BYTE* data, size_t length, size_t expected, bool* whole);
 // "Refresh:" for the printer named: the records the tool listed in the
 // manager's "RefreshStatus" refreshed from the device; a result code (0,
 // -19 not done, -37 silent, -38 busy, -80 another model).

@@ -145,6 +145,12 @@ int UpdatePrinterStatus(PortRecord* port) {
 // A network printer is asked by SNMP for its identifier object, which
 // carries the same fields and status block as its USB identifier.
 int QueryNetworkPrinterStatus(PortRecord* port) {
+  // A port without SNMP gives no status: the printer is neither busy nor
+  // known to be ready, and nobody waits for an agent that is not asked.
+  if (!SnmpEnabledForPort(port)) {
+    port->state &= ~(DeviceBusy | DeviceReady);
+    return 0;
+  }
   char identifier[kDeviceIdBuffer + 1] = {};
   if (ReadNetworkIdentifier(port, identifier, sizeof(identifier))) {
     size_t end = std::strlen(identifier);

@@ -10,6 +10,7 @@
 #include "langmon/lmport.h"
 #include "langmon/lmstatusdb.h"
 #include "langmon/lmtcp.h"
+#include "platform/winsock.h"
 
 namespace qvlm {
 namespace {
@@ -23,7 +24,9 @@ constexpr DWORD kStatusQueued = 1906;
 constexpr DWORD kStatusOffLine = 1167;
 constexpr DWORD kSuspendWaitMs = 4000;
 constexpr size_t kMaxPjlQuery = 1024;
+// The wait for the replies to a PJL query, on every kind of port.
 constexpr DWORD kPjlReadTotalMs = 5000;
+constexpr DWORD kPjlReadPauseMs = 20;
 constexpr DWORD kNoLanguage = 0xFFFFFFFF;
 constexpr const char* kRequestUel = "\x1B%-12345X";
 
@@ -114,26 +117,36 @@ BOOL LmValue(PortRecord* port, const std::string& name, BYTE* out, DWORD outSize
   return Answer(returned, copied);
 }
 
+// Tidies the replies in `out` (see TidyPjlReplies); true when whole. The
+// bytes freed at the end are cleared.
+bool KeepFromEcho(BYTE* out, DWORD* length, size_t expected) {
+  bool whole = false;
+  const size_t kept = TidyPjlReplies(out, *length, expected, &whole);
+  std::memset(out + kept, 0, *length - kept);
+  *length = static_cast<DWORD>(kept);
+  return whole;
+}
+
 // Reads what the device sends into `out` (at most `size` bytes, the rest
-// read and dropped) within a bound.
-DWORD ReadAllDeviceData(PortRecord* port, BYTE* out, DWORD size) {
+// read and dropped) until the replies `expected` are whole or the wait has
+// passed; bytes ahead of the first reply's echo are dropped.
+DWORD ReadPjlReplies(PortRecord* port, BYTE* out, DWORD size, size_t expected) {
   DWORD total = 0;
   BYTE block[1024];
   const DWORD start = GetTickCount();
-  int empty = 0;
-  while (GetTickCount() - start < kPjlReadTotalMs && empty < 2) {
+  while (GetTickCount() - start < kPjlReadTotalMs) {
     DWORD got = 0;
     if (!port->lowerMonitor.pfnReadPort || !port->lowerMonitor.pfnReadPort(port->lowerPort, block, sizeof(block), &got))
       got = 0;
     if (got > sizeof(block)) got = sizeof(block);
     if (!got) {
-      ++empty;
+      Sleep(kPjlReadPauseMs);
       continue;
     }
-    empty = 0;
     const DWORD take = total < size ? (size - total < got ? size - total : got) : 0;
     if (take) std::memcpy(out + total, block, take);
     total += take;
+    if (KeepFromEcho(out, &total, expected) || total >= size) break;
   }
   return total;
 }
@@ -190,6 +203,45 @@ DWORD DeviceValueRequest(PortRecord* port, bool language) {
   return status;
 }
 
+// Answers no reply: the output stays empty and the last error tells why.
+BOOL NoReply(DWORD* returned, DWORD why) {
+  *returned = 4;
+  SetLastError(why);
+  return FALSE;
+}
+
+// The exchange on the printer's raw port, on a connection of its own: the
+// replies are read until they are whole, the printer closes the
+// connection, or the wait has passed. 0, or why nothing came.
+DWORD TcpPjlExchange(PortRecord* port, const std::string& text, BYTE* out, DWORD room, size_t expected,
+                     DWORD* received) {
+  *received = 0;
+  char* address = GetTcpPortAddress(port);
+  TcpClient* client = nullptr;
+  DWORD why = 0;
+  if (!address || TcpOpen(&client, address, GetTcpRawPort(port), false) != 1) {
+    why = client && TcpLastError(client) ? static_cast<DWORD>(TcpLastError(client)) : WSAEHOSTUNREACH;
+  } else if (!TcpSend(client, reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()))) {
+    why = TcpLastError(client) ? static_cast<DWORD>(TcpLastError(client)) : WSAECONNRESET;
+  } else {
+    const DWORD start = GetTickCount();
+    bool closed = false;
+    for (;;) {
+      const DWORD spent = GetTickCount() - start;
+      if (spent >= kPjlReadTotalMs) break;
+      if (!TcpReceiveWithin(client, out, room, received, kPjlReadTotalMs - spent, &closed)) {
+        why = static_cast<DWORD>(TcpLastError(client));
+        break;
+      }
+      if (KeepFromEcho(out, received, expected) || closed || *received >= room) break;
+    }
+    if (!*received && !why) why = closed ? WSAECONNRESET : WSAETIMEDOUT;
+  }
+  TcpClose(client);
+  HeapFreeIfAny(address);
+  return why;
+}
+
 BOOL PjlPassThrough(PortRecord* port, const std::string& text, BYTE* out, DWORD outSize, DWORD* returned) {
   if (!IsPjlQueryText(text.data(), text.size())) return Refuse(returned);
   if (!out || outSize < 4) {
@@ -198,38 +250,40 @@ BOOL PjlPassThrough(PortRecord* port, const std::string& text, BYTE* out, DWORD 
     return FALSE;
   }
   std::memset(out, 0, outSize);
-  if (!port->statusTable || !(port->kind & PortBidi) || port->jobsHead) return Answer(returned, 4);
-  if (!WaitIoMutex(port)) return Answer(returned, 4);
-  UpdatePrinterStatus(port);
+  if (!port->statusTable || !(port->kind & PortBidi)) return Answer(returned, 4);
+  if (port->jobsHead || !WaitIoMutex(port)) return NoReply(returned, ERROR_BUSY);
+  const size_t expected = PjlRepliesExpected(text.data(), text.size());
   // The reply keeps a terminator.
   const DWORD room = outSize - 1;
-  if (port->state & DeviceBusy) {
-    // A busy device gets no request.
-  } else if (port->kind & PortTcp) {
-    // The printer's raw port, on a connection of its own.
-    DWORD received = 0;
-    char* address = GetTcpPortAddress(port);
-    TcpClient* client = nullptr;
-    if (address && TcpOpen(&client, address, GetTcpRawPort(port), false) == 1 &&
-        TcpSend(client, reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size())))
-      TcpReceive(client, out, room, &received);
-    TcpClose(client);
-    HeapFreeIfAny(address);
+  DWORD received = 0, why = 0;
+  if (port->kind & PortTcp) {
+    // The raw port answers PJL whatever SNMP does; the status is read
+    // first where the port has SNMP.
+    if (SnmpEnabledForPort(port)) UpdatePrinterStatus(port);
+    if (expected) why = TcpPjlExchange(port, text, out, room, expected, &received);
   } else {
-    const bool openedHere = !(port->state & LowerJobOpen);
-    if (!openedHere || OpenOwnLowerJob(port)) {
-      ReadDeviceResponses(port, 0);
-      if (WritePjlRequest(port, text.data(), static_cast<DWORD>(text.size()))) {
-        Sleep(1000);
-        ReadAllDeviceData(port, out, room);
-      }
-      if (openedHere && (port->state & LowerJobOpen)) {
-        LowerEndDocPort(port);
-        port->state &= ~LowerJobOpen;
+    UpdatePrinterStatus(port);
+    if (port->state & DeviceBusy) {
+      // A device whose identifier could not be read gets no request.
+      why = ERROR_NOT_READY;
+    } else {
+      const bool openedHere = !(port->state & LowerJobOpen);
+      if (!openedHere || OpenOwnLowerJob(port)) {
+        ReadDeviceResponses(port, 0);
+        if (!WritePjlRequest(port, text.data(), static_cast<DWORD>(text.size()))) why = ERROR_WRITE_FAULT;
+        else if (expected) received = ReadPjlReplies(port, out, room, expected);
+        if (!received && !why && expected) why = ERROR_TIMEOUT;
+        if (openedHere && (port->state & LowerJobOpen)) {
+          LowerEndDocPort(port);
+          port->state &= ~LowerJobOpen;
+        }
+      } else {
+        why = ERROR_NOT_READY;
       }
     }
   }
   ReleaseIoMutex(port);
+  if (!received && why) return NoReply(returned, why);
   return Answer(returned, 4);
 }
 

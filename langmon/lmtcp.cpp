@@ -209,6 +209,35 @@ BOOL TcpReceiveAll(TcpClient* client, BYTE* buffer, DWORD size, DWORD* received)
   return result;
 }
 
+BOOL TcpReceiveWithin(TcpClient* client, BYTE* buffer, DWORD size, DWORD* received, DWORD waitMs, bool* closed) {
+  if (closed) *closed = false;
+  if (!client || client->socket == INVALID_SOCKET || !received) return FALSE;
+  fd_set readable{}, failed{};
+  FD_SET(client->socket, &readable);
+  FD_SET(client->socket, &failed);
+  timeval limit{static_cast<LONG>(waitMs / 1000), static_cast<LONG>((waitMs % 1000) * 1000)};
+  const int ready = select(0, &readable, nullptr, &failed, &limit);
+  if (ready < 0) {
+    KeepError(client);
+    return FALSE;
+  }
+  if (ready == 0) return TRUE;
+  char block[4096];
+  const int count = recv(client->socket, block, sizeof(block), 0);
+  if (count > 0) {
+    Append(buffer, size, received, block, count);
+    return TRUE;
+  }
+  if (count == 0) {
+    if (closed) *closed = true;
+    return TRUE;
+  }
+  const int error = WSAGetLastError();
+  if (error == WSAEWOULDBLOCK) return TRUE;
+  client->lastError = error;
+  return FALSE;
+}
+
 BOOL TcpSendAndReceive(const char* host, WORD port, const BYTE* data, DWORD length, BYTE* answer, DWORD size,
                        DWORD* received) {
   if (received) *received = 0;

@@ -29,6 +29,11 @@ BOOL TcpSend(TcpClient* client, const BYTE* data, DWORD length);
 BOOL TcpReceive(TcpClient* client, BYTE* buffer, DWORD size, DWORD* received);
 BOOL TcpClose(TcpClient* client);
 
+// Waits up to `waitMs` for bytes and appends what one receive gives (what
+// passes `size` is dropped); `closed` tells that the printer closed the
+// connection. FALSE on a socket error, which the client keeps.
+BOOL TcpReceiveWithin(TcpClient* client, BYTE* buffer, DWORD size, DWORD* received, DWORD waitMs, bool* closed);
+
 // One receive of the client (the rounds of a non-blocking one).
 BOOL TcpReceiveAll(TcpClient* client, BYTE* buffer, DWORD size, DWORD* received);
 int TcpLastError(const TcpClient* client);

@@ -446,6 +446,8 @@ struct SpoolerPort {
   DWORD portNumber = 9100;
   std::u16string device;
   DWORD transmissionTimeoutMs = 0;
+  // A TCP port's "SNMP Enabled": whether the printer is asked by SNMP.
+  bool snmpEnabled = true;
 };
 // Creates the port (ERROR_ALREADY_EXISTS when it exists, ERROR_ACCESS_DENIED
 // without administrator rights, ERROR_INVALID_PARAMETER for a bad name).

@@ -371,6 +371,7 @@ int RunInstall(const Args& args) {
   }
   const auto device = args.Option("--device");
   if (device) port.device = CheckedDevice(*device, portName);
+  port.snmpEnabled = !args.Flag("--no-snmp");
   bool portAdded = qvplat::AddSpoolerPort(port);
   if (!portAdded && GetLastError() != ERROR_ALREADY_EXISTS)
     throw CommandError{"cannot add port '" + portName + "': " + SpoolerErrorText(GetLastError())};
@@ -445,8 +446,8 @@ int RunInstall(const Args& args) {
 
 const RegisterCommand kInstall(
     {"install", "install a printer from a model folder",
-     "--model FOLDER [--name PRINTER] [--port PORT] [--address ADDRESS] [--port-number N] [--device HOST:PORT]\n"
-     "        [--plugins DIRS]\n\n"
+     "--model FOLDER [--name PRINTER] [--port PORT] [--address ADDRESS] [--port-number N] [--no-snmp]\n"
+     "        [--device HOST:PORT] [--plugins DIRS]\n\n"
      "Installs a printer from the model folder FOLDER of the host file system. The\n"
      "folder's manifest model.ini names the driver, the printer's default name and\n"
      "the driver's files: its driver, data (PPD), configuration and help files.\n"
@@ -461,6 +462,8 @@ const RegisterCommand kInstall(
      "                    address), USB001 and the like, or a local port such as\n"
      "                    LPT1:, or a platform path such as C:\\out\\job.prn for a\n"
      "                    file port (default: the manifest's Port, else USB001)\n"
+     "  --no-snmp         a new IP_ port's printer is not asked by SNMP (its\n"
+     "                    \"SNMP Enabled\" is 0): no status, and no SNMP wait\n"
      "  --device HOST:PORT  attaches the virtual USB device at HOST:PORT (127.0.0.1\n"
      "                    only) to the USB port, also to an existing one\n"
      "When the manifest names a language monitor, its module (MonitorModule=,\n"
@@ -471,7 +474,7 @@ const RegisterCommand kInstall(
      "files and keeps the printer's settings. A new printer gets the driver's\n"
      "PRINTER_EVENT_INITIALIZE through the user-interface plug-in.",
      RunInstall, std::vector<std::string>{"--model=", "--name=", "--port=", "--address=", "--port-number=", "--plugins=",
-                                     "--device="}});
+                                     "--device=", "--no-snmp"}});
 
 }  // namespace
 }  // namespace prnhost

@@ -3,6 +3,8 @@
 // the printer's (or the user's) with the --set values applied under the
 // constraints and nothing saved; the document is the host's small page
 // format; the output is the spooler's job, copied to --out.
+#include <unistd.h>
+
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "host/core/ps_provider.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/constraints.h"
+#include "host/prnhost/errortext.h"
 #include "host/prnhost/optioncheck.h"
 #include "host/prnhost/session.h"
 #include "platform/gdi/printerdriver.h"
@@ -78,6 +81,26 @@ std::vector<std::string> PrintWords(const std::string& line, size_t count, std::
   return words;
 }
 
+// Each byte that is not part of a well-formed UTF-8 sequence becomes "?".
+std::string Utf8WithQuestionMarks(const std::string& text) {
+  if (IsUtf8(text)) return text;
+  std::string out;
+  for (size_t at = 0; at < text.size(); ++at) {
+    size_t end = at + 1;
+    // The longest well-formed piece from here, at most four bytes.
+    size_t good = 0;
+    for (; end <= text.size() && end - at <= 4; ++end)
+      if (IsUtf8(text.substr(at, end - at))) good = end - at;
+    if (good == 0) {
+      out += '?';
+    } else {
+      out.append(text, at, good);
+      at += good - 1;
+    }
+  }
+  return out;
+}
+
 // Reads DOCUMENT; UsageError "FILE:LINE: message" for anything it does not
 // take. The paper names are checked against `papers`.
 std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vector<std::string>& papers) {
@@ -87,10 +110,19 @@ std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vec
   std::string line;
   int number = 0;
   bool seenPage = false;
-  auto fail = [&](const std::string& message) { throw UsageError{path + ":" + std::to_string(number) + ": " + message}; };
+  // The line's bytes are quoted escaped: a byte that is not UTF-8 as \xFF.
+  auto fail = [&](const std::string& message) {
+    throw UsageError{path + ":" + std::to_string(number) + ": " + Printable(message)};
+  };
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Such bytes are printed as "?"; the user is told.
+    if (!IsUtf8(line)) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "prnhost print: %s:%d: warning: bytes that are not UTF-8 are printed as ?: %s\n",
+                   path.c_str(), number, Printable(line).c_str());
+    }
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::string rest;
@@ -131,7 +163,7 @@ std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vec
       if (!PrintNumber(words[0], item.x) || !PrintNumber(words[1], item.y)) fail("text: X and Y are lengths in points");
       if (!PrintNumber(words[2], item.size) || item.size <= 0) fail("text: SIZE is a length in points above 0");
       item.kind = PrintItem::Text;
-      item.text = text;
+      item.text = Utf8WithQuestionMarks(text);
     } else if (statement == "rect" || statement == "frame") {
       if (const size_t hash = rest.find('#'); hash != std::string::npos) rest.erase(hash);
       const std::vector<std::string> words = PrintWords(rest, 6, nullptr);
@@ -154,6 +186,8 @@ std::vector<PrintPage> ReadPrintDocument(const std::string& path, const std::vec
     if (pages.empty()) pages.emplace_back();
     pages.back().items.push_back(item);
   }
+  // The stream keeps a failure to read (or to hold a line) to itself.
+  if (in.bad()) throw CommandError{path + ": cannot be read to its end (line " + std::to_string(number + 1) + ")"};
   if (pages.empty()) pages.emplace_back();
   return pages;
 }
@@ -181,6 +215,21 @@ struct PrintFailed {
   std::string call;
   DWORD error;
 };
+
+// "CALL failed: error N (WORDS)", with the folder concerned when the spool
+// folder refuses the job's file.
+std::string PrintFailureText(const PrintFailed& failed) {
+  std::string text = FailedCallText(failed.call, failed.error);
+  if (failed.call == "StartDocW" || failed.error == ERROR_ACCESS_DENIED || failed.error == ERROR_DISK_FULL) {
+    const std::string folder = fs::path(qvplat::HostPath(qvplat::SpoolFilePath(1))).parent_path().string();
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) text += ": the spool folder " + folder + " does not exist";
+    else if (!fs::is_directory(folder, ec)) text += ": the spool folder " + folder + " is not a folder";
+    else if (::access(folder.c_str(), W_OK) != 0) text += ": the spool folder " + folder + " is not writable";
+    else if (failed.error == ERROR_DISK_FULL) text += ": in the spool folder " + folder;
+  }
+  return text;
+}
 
 // The application's printer device context, through the platform's GDI.
 class PrintDc {
@@ -490,7 +539,7 @@ int RunPrint(const Args& args) {
     qvplat::test::SetWritePrinterFault({});
     qvplat::test::SetWritePrinterObserver(nullptr);
     std::fflush(stdout);
-    std::fprintf(stderr, "%s failed: error %u\n", failed.call.c_str(), failed.error);
+    std::fprintf(stderr, "%s\n", PrintFailureText(failed).c_str());
     return 1;
   }
   qvplat::test::SetWritePrinterFault({});
@@ -516,7 +565,7 @@ const RegisterCommand kPrint(
      "digits, padded with zero bytes); then CreateDCW, StartDocW, StartPage and\n"
      "EndPage for each page, EndDoc and DeleteDC. Prints\n"
      "  job ID \"TITLE\": N pages, B bytes [-> FILE]\n"
-     "A call that fails is printed as \"CALL failed: error N\", the job is aborted\n"
+     "A call that fails is printed as \"CALL failed: error N (WHY)\", the job is aborted\n"
      "and the exit code is 1.\n"
      "  --title TEXT       the document's name (default DOCUMENT's file name, or\n"
      "                     \"prnhost test page\")\n"
@@ -640,7 +689,7 @@ int RunEscape(const Args& args) {
     }
   } catch (const PrintFailed& failed) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s failed: error %u\n", failed.call.c_str(), failed.error);
+    std::fprintf(stderr, "%s\n", PrintFailureText(failed).c_str());
     qvplat::RegisterPrinterDriverProvider(nullptr);
     return 1;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/prnhost/command.h"
+#include "host/prnhost/errortext.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
@@ -42,7 +43,7 @@ std::string SpoolerErrorText(DWORD error) {
   };
   for (const auto& entry : kTexts)
     if (entry.code == error) return std::string(entry.text) + " (error " + std::to_string(error) + ")";
-  return "error " + std::to_string(error);
+  return SystemErrorText(error);
 }
 
 namespace {

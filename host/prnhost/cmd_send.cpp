@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/prnhost/command.h"
+#include "host/prnhost/errortext.h"
 #include "langmon/lmnames.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -130,9 +131,8 @@ int RunSend(const Args& args) {
     std::printf("job %u: printed\n", id);
     return 0;
   }
-  std::string reason = sent ? "not reported printed within " + std::to_string(waitSeconds) + " s"
-                            : qvplat::ToUtf8(result.statusText);
-  if (!sent && result.error) reason += " (" + SpoolerErrorText(result.error) + ")";
+  const std::string reason = sent ? "not reported printed within " + std::to_string(waitSeconds) + " s"
+                                  : WithSystemErrorText(qvplat::ToUtf8(result.statusText), result.error);
   std::printf("job %u: not printed: %s\n", id, reason.c_str());
   return 1;
 }

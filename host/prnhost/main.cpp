@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "host/prnhost/answers.h"
 #include "host/prnhost/command.h"
@@ -166,6 +168,14 @@ int RunCommand(const Command& command, std::vector<std::string> words) {
     return 2;
   } catch (const CommandError& e) {
     std::cerr << "prnhost " << command.name << ": " << e.message << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Whatever asked for the memory, the command ends with a word, not an
+    // abort (and the word itself needs none).
+    std::fprintf(stderr, "prnhost %s: not enough memory\n", command.name.c_str());
+    return 1;
+  } catch (const std::length_error&) {
+    std::fprintf(stderr, "prnhost %s: not enough memory\n", command.name.c_str());
     return 1;
   }
 }

@@ -25,8 +25,11 @@ namespace prnhost {
 
 // "0x%08X".
 std::string HresultText(HRESULT hr);
-// A text as one printable line: control bytes written as escapes.
+// A text as one printable line: control bytes and bytes that are not UTF-8
+// written as escapes ("\xFF").
 std::string Printable(const std::string& text);
+// Whether the bytes are well-formed UTF-8.
+bool IsUtf8(const std::string& text);
 // A value as a person reads it: a binary value's long hex text is cut to
 // its first bytes and its length ("0011...eeff... (128 bytes)"); other
 // values are Printable.

@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
       else if (fault == "huge") options.replyFault = qvhost::ReplyFault::Huge;
       else if (fault == "cut") options.replyFault = qvhost::ReplyFault::Cut;
       else if (fault == "close-early") options.replyFault = qvhost::ReplyFault::CloseEarly;
+      else if (fault == "noise") options.replyFault = qvhost::ReplyFault::Noise;
       else
-        return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent, one-byte, huge, cut "
-                                    "or close-early\n"),
+        return std::fprintf(stderr, "--reply-fault takes garbage, no-form-feed, long-display, silent, one-byte, huge, cut, "
+                                    "close-early or noise\n"),
                2;
     } else if (arg == "--state") {
       if (!qvhost::NamedDeviceState(need(), &options.state))
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: prnvprinter [--usb 127.0.0.1:PORT] [--raw 127.0.0.1:PORT] [--capture DIR] [--render DIR]\n"
                    "       [--model MDL] [--reset-after BYTES] [--refuse] [--take-nothing] [--no-identifier] [--status-block]\n"
-                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte|huge|cut|close-early] [--time-limit S]\n"
+                   "       [--jam] [--reply-fault garbage|no-form-feed|long-display|silent|one-byte|huge|cut|close-early|noise] [--time-limit S]\n"
                    "       [--snmp-state FILE] [--state NAME] [--state-for NAME:SECONDS[:AFTERPAGE]]\n"
                    "       (states: ready, printing, paper-jam, cover-open, toner-low, paper-out, offline, warming-up)\n"
                    "       prnvprinter snmp-agent FILE   (snmpd's pass_persist program over the SNMP state FILE)\n");

@@ -141,6 +141,10 @@ void PjlResponder::Queue(const std::string& reply) {
     Send(reply + std::string(size_t{1} << 20, 'x') + "\r\n\f");
     return;
   }
+  if (fault_ == ReplyFault::Noise) {
+    Send(std::string(8192, 'z'));
+    return;
+  }
   Send(fault_ == ReplyFault::NoFormFeed ? reply : reply + "\f");
 }
 
@@ -169,8 +173,8 @@ void PjlResponder::Take(const char* data, size_t length) {
   if (partial_.size() > (1u << 16)) partial_.clear();
 }
 
-std::string PjlResponder::Give(size_t max) {
-  if (fault_ == ReplyFault::OneByte && max > 1) max = 1;
+std::string PjlResponder::Give(size_t max, bool whole) {
+  if (fault_ == ReplyFault::OneByte && max > 1 && !whole) max = 1;
   const std::string piece = out_.substr(0, max);
   out_.erase(0, piece.size());
   return piece;

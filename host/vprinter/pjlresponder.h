@@ -43,11 +43,12 @@ enum class ReplyFault {
   NoFormFeed,   // replies without their form feed
   LongDisplay,  // INFO STATUS with a 100 KiB DISPLAY line
   Silent,       // no replies at all
-  OneByte,      // replies handed over one byte a read
+  OneByte,      // replies handed over one byte a read (on the raw port one byte a send)
   // On the raw port:
   Huge,         // each reply followed by 1 MiB of text before its form feed
   Cut,          // half of the first reply, then the connection closes
   CloseEarly,   // the connection closes when a reply is due, with none sent
+  Noise,        // 8 KiB of text that echoes no query, without form feed, in place of each reply
 };
 
 // What Ghostscript made of a job's PostScript: its pages, whether it
@@ -65,8 +66,9 @@ class PjlResponder {
   void SetRenderFolder(const std::string& folder) { renderFolder_ = folder; }
   // Takes bytes the host wrote; queues the replies they ask for.
   void Take(const char* data, size_t length);
-  // Hands over at most `max` bytes of what the device has for the host.
-  std::string Give(size_t max);
+  // Hands over at most `max` bytes of what the device has for the host
+  // (with `whole`, without the one-byte fault's limit).
+  std::string Give(size_t max, bool whole = false);
   // The job's END message waits while held.
   void HoldJobEnd(bool hold);
   int StatusOffCount() const { return statusOff_; }

@@ -214,8 +214,13 @@ void VirtualPrinter::ServeRaw(int fd) {
     const bool closeNow = !reply.empty() && (fault == ReplyFault::Cut || fault == ReplyFault::CloseEarly);
     if (fault == ReplyFault::Cut) reply.resize(reply.size() / 2);
     if (fault == ReplyFault::CloseEarly) reply.clear();
+    // A one-byte printer hands its reply over a byte at a time, each after
+    // a pause, so that every read of the host gets one byte.
+    const bool oneByte = fault == ReplyFault::OneByte;
+    if (oneByte) reply += pjl.Give(size_t{2} << 20, /*whole=*/true);
     for (size_t sent = 0; sent < reply.size();) {
-      const ssize_t m = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+      if (oneByte) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const ssize_t m = ::send(fd, reply.data() + sent, oneByte ? 1 : reply.size() - sent, MSG_NOSIGNAL);
       if (m <= 0) break;
       sent += static_cast<size_t>(m);
     }

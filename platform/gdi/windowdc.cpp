@@ -79,6 +79,12 @@ std::shared_ptr<BitmapObject> SurfaceOf(HWND root) {
   Surfaces& s = TheSurfaces();
   // Surfaces of destroyed windows go.
   for (auto it = s.byWindow.begin(); it != s.byWindow.end();) it = IsWindow(it->first) ? std::next(it) : s.byWindow.erase(it);
+  // A window too large for a bitmap has no surface: nothing is drawn or
+  // pictured, and the memory stays bounded.
+  if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 > kMaxBitmapBytes) {
+    s.byWindow.erase(root);
+    return nullptr;
+  }
   auto& slot = s.byWindow[root];
   if (!slot || slot->width != w || slot->height != h) {
     auto fresh = std::make_shared<BitmapObject>();

@@ -164,6 +164,7 @@ struct PortRecordInfo {
   DWORD portNumber = 9100;
   std::u16string device;  // a USB port's virtual device, "host:port"
   DWORD transmissionTimeoutMs = 0;
+  DWORD snmpEnabled = 1;  // a TCP port's "SNMP Enabled"
   std::u16string monitorName;  // as EnumPortsW reports it
 };
 bool ReadPortRecord(std::u16string_view name, PortRecordInfo* info);

@@ -493,6 +493,9 @@ BOOL XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE, DWORD, PBYTE pOutputData,
   } else if (name == u"PortNumber") {
     answer.resize(sizeof(DWORD));
     std::memcpy(answer.data(), &info.portNumber, sizeof(DWORD));
+  } else if (name == u"SNMPEnabled") {
+    answer.resize(sizeof(DWORD));
+    std::memcpy(answer.data(), &info.snmpEnabled, sizeof(DWORD));
   } else {
     *pdwStatus = ERROR_INVALID_PARAMETER;
     return TRUE;

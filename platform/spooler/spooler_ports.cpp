@@ -122,7 +122,7 @@ BOOL qvplat::AddSpoolerPort(const SpoolerPort& port) {
     key.SetString(u"HostName", address);
     key.SetString(u"IPAddress", address);
     key.SetDword(u"PortNumber", port.portNumber);
-    key.SetDword(u"SNMP Enabled", 0);
+    key.SetDword(u"SNMP Enabled", port.snmpEnabled ? 1 : 0);
   } else if (kind == PortKind::kUsb) {
     key.SetString(u"Description", Monitor(kind).description);
     if (!port.device.empty()) key.SetString(u"Device", port.device);
@@ -155,6 +155,7 @@ bool qvplat::spooler::ReadPortRecord(std::u16string_view name, PortRecordInfo* i
   info->portNumber = key.Dword(u"PortNumber").value_or(9100);
   info->device = key.String(u"Device").value_or(u"");
   info->transmissionTimeoutMs = key.Dword(u"TransmissionTimeout").value_or(0);
+  info->snmpEnabled = key.Dword(u"SNMP Enabled").value_or(1);
   info->monitorName = Monitor(found->first).monitorName;
   return true;
 }

@@ -36,6 +36,9 @@ void RecordDialogFailure(const std::string& reason) {
   f.list.push_back(reason);
 }
 
+// The largest width or height of a dialog's window, in pixels.
+constexpr LONG kMaxDialogExtent = 32767;
+
 // The platform's MulDiv: the product over the divisor, rounded half away
 // from zero.
 LONG DialogMulDiv(LONG value, LONG numerator, LONG denominator) {
@@ -203,6 +206,19 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
     exStyle |= WS_EX_CONTROLPARENT;
   }
   const bool child = (style & WS_CHILD) != 0;
+  // Window coordinates are 16-bit quantities on the platform: a template
+  // whose size is negative or whose window would pass them is refused
+  // before anything is made (its surface alone would take gigabytes).
+  {
+    const LONG width = DialogMulDiv(info.cx, baseX, 4), height = DialogMulDiv(info.cy, baseY, 8);
+    if (info.cx < 0 || info.cy < 0 || width > kMaxDialogExtent || height > kMaxDialogExtent) {
+      RecordDialogFailure("too large: " + std::to_string(info.cx) + " x " + std::to_string(info.cy) +
+                          " dialog units, " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels (at most " + std::to_string(kMaxDialogExtent) + " pixels each way)");
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+  }
   HWND dialog = CreateWindowExW(exStyle, className.c_str(), info.title.c_str(), style, 0, 0, 0, 0, owner, nullptr,
                                 instance, nullptr);
   if (dialog == nullptr) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ class UiCommandTest : public prntest::PlatformTest {
     return lines;
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    const std::string path = Root() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
 
   fs::path build_;
   std::string tool_;
@@ -276,6 +282,52 @@ TEST_F(UiCommandTest, CallerBringsAHandedDevmodeIntoLine) {
     EXPECT_EQ(Qvpf::ReadOemPrivateHeader(section, size).defaultsPending, 0);
   }
   ClosePrinter(printer);
+}
+
+TEST_F(UiCommandTest, DevmodeInputIsDescribedAsItIs) {
+  Install("qvc4510");
+  int status = 0;
+  // The driver's own devmode: nothing to say.
+  const std::string own = Root() + "/own.dm";
+  std::string out = Run("ui devmode " + ps_ + " default --out '" + own + "'", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = Run("ui devmode " + ps_ + " convert --in '" + own + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(Has(out, "input:")) << out;
+
+  std::string zero(300, '\0');
+  out = Run("ui devmode " + ps_ + " convert --in '" + WriteFile("zero.dm", zero) + "'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(Has(out, "is not a devmode: its dmSize is 0, less than the 72 bytes")) << out;
+
+  // 1 MiB of random bytes whose dmSize happens to pass.
+  std::mt19937 random(48);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  noise[68] = static_cast<char>(220);
+  noise[69] = 0;
+  out = Run("ui devmode " + ps_ + " convert --in '" + WriteFile("noise.dm", noise) + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(Has(out, "input: not a devmode of this driver (")) << out;
+  EXPECT_TRUE(Has(out, "); the defaults were used")) << out;
+}
+
+TEST_F(UiCommandTest, TooLittleMemoryEndsWithAMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#endif
+  Install("qvc4510");
+  // A devmode file far larger than the memory the tool may take (a sparse
+  // file: nothing is written to disk).
+  const std::string huge = Root() + "/huge.dm";
+  { std::ofstream(huge, std::ios::binary) << ""; }
+  fs::resize_file(huge, std::uintmax_t{1} << 28);
+  int status = 0;
+  const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' ui devmode " + ps_ + " convert --in '" +
+                              huge + "' 2>&1";
+  const std::string out = prntest::RunShell("ulimit -v 300000; " + command, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(Has(out, "prnhost ui: not enough memory")) << out;
 }
 
 }  // namespace

@@ -23,6 +23,16 @@
 
 namespace {
 
+// One "GetPJL:" query to the raw port under each reply fault: what the
+// output holds and the error that comes with it (ERROR_INVALID_PARAMETER
+// when answered, else why nothing came); the monitor's values stay.
+struct ReplyCase {
+  qvhost::ReplyFault fault;
+  std::string reply;  // the whole reply, or its beginning
+  size_t length;
+  DWORD error;
+};
+
 class NetworkStatusTest : public prntest::MonitoredPrinterTest {
  protected:
   void TearDown() override {
@@ -87,6 +97,8 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
     }
     return done();
   }
+
+  void RunReplyCases(const std::vector<ReplyCase>& cases);
 
   adctest::SnmpAgent agent_;
   qvhost::VirtualPrinterOptions options_;
@@ -158,10 +170,9 @@ TEST_F(NetworkStatusTest, AJobKeepsItsOwnUniversalExitUnlessTheHeaderReplacesIt)
   }
 }
 
-TEST_F(NetworkStatusTest, RawPortRepliesCutFloodedOrMissingGiveWhatCameAndLeaveTheMonitorSound) {
-  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
-  InstallNetworkPrinter();
-  if (HasFatalFailure()) return;
+const std::string kWholeReply = "@PJL INFO ASSETPLATE\r\nQV04510\r\n\f";
+
+void NetworkStatusTest::RunReplyCases(const std::vector<ReplyCase>& cases) {
   qvplat::UseMonitorDataRouter();
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
@@ -169,42 +180,57 @@ TEST_F(NetworkStatusTest, RawPortRepliesCutFloodedOrMissingGiveWhatCameAndLeaveT
   char model[33] = {};
   ASSERT_EQ(Read(printer, "LM_SysName", model, 32, &needed), DWORD{ERROR_INVALID_PARAMETER});
   ASSERT_NE(model[0], 0);
-
-  const std::string full = "@PJL INFO ASSETPLATE\r\nQV04510\r\n\f";
-  const std::string garbage("\x01\x02\x7Fjunk\r\n\f", 10);
-  struct Case {
-    qvhost::ReplyFault fault;
-    std::string reply;  // the whole reply, or its beginning when `cut`
-    size_t length;
-  };
-  const Case cases[] = {
-      {qvhost::ReplyFault::None, full, full.size()},
-      {qvhost::ReplyFault::Garbage, garbage + full, garbage.size() + full.size()},
-      {qvhost::ReplyFault::Cut, full.substr(0, full.size() / 2), full.size() / 2},
-      {qvhost::ReplyFault::CloseEarly, "", 0},
-      {qvhost::ReplyFault::Silent, "", 0},
-      // 1 MiB: the reply stops at the output (one byte kept for the
-      // terminator), the rest is dropped.
-      {qvhost::ReplyFault::Huge, "@PJL INFO ASSETPLATE\r\nQV04510\r\nxxxx", 8191},
-      {qvhost::ReplyFault::None, full, full.size()},
-  };
-  for (const Case& c : cases) {
+  for (const ReplyCase& c : cases) {
     options_.replyFault = c.fault;
     device_->SetOptions(options_);
     std::vector<char> reply(8192, 0);
     needed = 0;
-    EXPECT_EQ(Read(printer, "GetPJL:@PJL INFO ASSETPLATE\r\n", reply.data(), 8192, &needed),
-              DWORD{ERROR_INVALID_PARAMETER});
+    EXPECT_EQ(Read(printer, "GetPJL:@PJL INFO ASSETPLATE\r\n", reply.data(), 8192, &needed), c.error)
+        << static_cast<int>(c.fault);
     EXPECT_EQ(needed, 4u);
     const std::string got(reply.data());
     EXPECT_EQ(got.size(), c.length) << static_cast<int>(c.fault);
     EXPECT_EQ(got.substr(0, c.reply.size()), c.reply) << static_cast<int>(c.fault);
   }
-  // The values the monitor keeps are as they were.
   char after[33] = {};
   EXPECT_EQ(Read(printer, "LM_SysName", after, 32, &needed), DWORD{ERROR_INVALID_PARAMETER});
   EXPECT_STREQ(after, model);
   ClosePrinter(printer);
+}
+
+TEST_F(NetworkStatusTest, RawPortRepliesAreReadUntilWholeWithoutTheBytesAheadOfTheirEcho) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  InstallNetworkPrinter();
+  if (HasFatalFailure()) return;
+  const std::string& full = kWholeReply;
+  RunReplyCases({
+      {qvhost::ReplyFault::None, full, full.size(), ERROR_INVALID_PARAMETER},
+      // The printer's bytes ahead of the reply are no part of it.
+      {qvhost::ReplyFault::Garbage, full, full.size(), ERROR_INVALID_PARAMETER},
+      // A byte a send: read until the form feed, not just the first byte.
+      {qvhost::ReplyFault::OneByte, full, full.size(), ERROR_INVALID_PARAMETER},
+      // 1 MiB: the reply stops at the output (one byte kept for the
+      // terminator), the rest is dropped.
+      {qvhost::ReplyFault::Huge, "@PJL INFO ASSETPLATE\r\nQV04510\r\nxxxx", 8191, ERROR_INVALID_PARAMETER},
+      {qvhost::ReplyFault::None, full, full.size(), ERROR_INVALID_PARAMETER},
+  });
+}
+
+TEST_F(NetworkStatusTest, RawPortRepliesCutMissingOrForeignGiveWhatCameOrWhyNothingDid) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  InstallNetworkPrinter();
+  if (HasFatalFailure()) return;
+  // The socket code of a closed connection (the platform's socket header
+  // cannot be included beside snmpd's).
+  constexpr DWORD kClosed = 10054;
+  const std::string& full = kWholeReply;
+  RunReplyCases({
+      // Cut and closed: what came, at once.
+      {qvhost::ReplyFault::Cut, full.substr(0, full.size() / 2), full.size() / 2, ERROR_INVALID_PARAMETER},
+      {qvhost::ReplyFault::CloseEarly, "", 0, kClosed},
+      // Bytes that never echo the query are handed over as they came.
+      {qvhost::ReplyFault::Noise, std::string(64, 'z'), 8191, ERROR_INVALID_PARAMETER},
+  });
 }
 
 TEST_F(NetworkStatusTest, AJobStartingWhileTheJobWatcherRunsIsFollowedByItsOwnPoller) {

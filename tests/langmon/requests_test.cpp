@@ -136,6 +136,22 @@ TEST_F(RequestsTest, AssetPlateDisplayLanguageAndPjlFromTheDevice) {
   EXPECT_EQ(device_->Connections().size(), before);
 }
 
+TEST_F(RequestsTest, PjlRepliesComeWholeWithoutTheBytesAheadOfTheirEcho) {
+  for (const qvhost::ReplyFault fault :
+       {qvhost::ReplyFault::Garbage, qvhost::ReplyFault::OneByte, qvhost::ReplyFault::None}) {
+    qvhost::VirtualPrinterOptions options;
+    options.statusBlock = true;
+    options.replyFault = fault;
+    options.usbPort = device_->UsbPort();
+    device_->SetOptions(options);
+    const Read echo = Get("GetPJL:@PJL ECHO QV42\r\n@PJL INFO PAGECOUNT\r\n", 8192);
+    EXPECT_EQ(echo.error, DWORD{ERROR_INVALID_PARAMETER});
+    EXPECT_STREQ(reinterpret_cast<const char*>(echo.data.data()),
+                 "@PJL ECHO QV42\r\n\f@PJL INFO PAGECOUNT\r\nPAGECOUNT=1234\r\n\f")
+        << static_cast<int>(fault);
+  }
+}
+
 TEST_F(RequestsTest, RefreshOfTheRecordsAToolNames) {
   const std::u16string records = u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB";
   HKEY key = nullptr;

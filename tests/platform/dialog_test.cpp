@@ -305,6 +305,33 @@ TEST_F(DialogTest, BadTemplatesFailAndReadNothingPastTheirBytes) {
   EXPECT_TRUE(record_.messages.empty());
 }
 
+TEST_F(DialogTest, TemplatesBeyondTheWindowLimitsAreRefusedBeforeAnythingIsMade) {
+  struct Case {
+    SHORT cx, cy;
+    bool made;
+  };
+  // At 8 points a dialog unit is 1.5 pixels across and 1.625 down.
+  for (const Case& c : {Case{32767, 32767, false}, Case{-32768, -32768, false}, Case{200, -1, false},
+                        Case{21845, 100, false}, Case{21844, 100, true}, Case{300, 200, true}}) {
+    TemplateBytes t(WS_POPUP, c.cx, c.cy, {{0, 5, 5, 40, 8, 9, u"", kStatic, u"x"}});
+    HWND dialog =
+        qvplat::user::CreateDialogFromBytes(nullptr, t.bytes.data(), t.bytes.size(), nullptr, &RecordingDialogProc, 0);
+    EXPECT_EQ(dialog != nullptr, c.made) << c.cx << " x " << c.cy;
+    if (dialog != nullptr) {
+      RECT r{};
+      GetWindowRect(dialog, &r);
+      EXPECT_GE(r.right - r.left, 0);
+      EXPECT_GE(r.bottom - r.top, 0);
+      DestroyWindow(dialog);
+    } else {
+      const auto failures = qvplat::test::DialogCreationFailures();
+      ASSERT_FALSE(failures.empty());
+      EXPECT_EQ(failures.back().rfind("too large: ", 0), 0u) << failures.back();
+      EXPECT_EQ(qvplat::test::LiveWindowCount(), 0u);
+    }
+  }
+}
+
 TEST_F(DialogTest, AnsweredMessagesReturnTheKeptMessageResult) {
   const TemplateBytes t = KeyboardTemplate();
   HWND dialog = Modeless(t);

@@ -54,12 +54,20 @@ std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CommandError{"cannot read " + path};
   std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < offsetof(DEVMODEW, dmFields)) throw CommandError{path + " is too short for a devmode"};
+  constexpr size_t kFixed = offsetof(DEVMODEW, dmFields);
+  if (bytes.size() < kFixed)
+    throw CommandError{path + " is too short for a devmode (" + std::to_string(bytes.size()) + " bytes, at least " +
+                       std::to_string(kFixed) + ")"};
   DEVMODEW head{};
-  std::memcpy(&head, bytes.data(), offsetof(DEVMODEW, dmFields));
+  std::memcpy(&head, bytes.data(), kFixed);
   const size_t total = static_cast<size_t>(head.dmSize) + head.dmDriverExtra;
-  if (head.dmSize < offsetof(DEVMODEW, dmFields) || total > bytes.size())
-    throw CommandError{path + " holds fewer bytes than its dmSize + dmDriverExtra"};
+  if (head.dmSize < kFixed)
+    throw CommandError{path + " is not a devmode: its dmSize is " + std::to_string(head.dmSize) +
+                       ", less than the " + std::to_string(kFixed) + " bytes every devmode begins with"};
+  if (total > bytes.size())
+    throw CommandError{path + " holds " + std::to_string(bytes.size()) + " bytes, fewer than its dmSize (" +
+                       std::to_string(head.dmSize) + ") + dmDriverExtra (" + std::to_string(head.dmDriverExtra) +
+                       ")"};
   bytes.resize(total);
   return bytes;
 }

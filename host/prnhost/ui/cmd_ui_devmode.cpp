@@ -42,6 +42,21 @@ void PrintOutputDevmode(core::CoreDriver& core, std::vector<BYTE>& devmode) {
       static_cast<unsigned>(dm->dmICMIntent), static_cast<unsigned>(dm->dmMediaType));
 }
 
+// Why the input's private section is not the driver's (empty when it is):
+// the output, made by the plug-in, carries the driver's signature.
+std::string ForeignInput(core::CoreDriver& core, std::vector<BYTE>& input, std::vector<BYTE>& output) {
+  const BYTE* mine = core::UiPlugin::SectionOf(core, output, 28);
+  if (mine == nullptr) return std::string();
+  const BYTE* theirs = core::UiPlugin::SectionOf(core, input, 28);
+  if (theirs == nullptr) return "it holds no section of the driver's plug-in";
+  const DWORD signature = UiDevmodeDword(theirs, 4), expected = UiDevmodeDword(mine, 4);
+  if (signature == expected) return std::string();
+  char text[96];
+  std::snprintf(text, sizeof(text), "its section's signature is 0x%08X, not 0x%08X", static_cast<unsigned>(signature),
+                static_cast<unsigned>(expected));
+  return text;
+}
+
 int RunUiDevmode(const Args& args) {
   const std::vector<std::string> actions = args.Positional({"--printer", "--in", "--base", "--out"});
   if (actions.size() != 1) throw UsageError{"name one request: size, default, convert or merge"};
@@ -79,6 +94,11 @@ int RunUiDevmode(const Args& args) {
     hr = action == "convert" ? plugin.RequestConvert(core, driver.Printer(), input, output)
                              : plugin.RequestMerge(core, driver.Printer(), input, output);
     std::printf("%s: %s\n", action == "convert" ? "OEMDM_CONVERT" : "OEMDM_MERGE", HresultText(hr).c_str());
+    // The plug-in takes the settings of its own section only; any other
+    // input leaves it with its defaults, which the user is told.
+    const std::string foreign = inPath ? ForeignInput(core, input, output) : std::string();
+    if (!foreign.empty())
+      std::printf("input: not a devmode of this driver (%s); the defaults were used\n", foreign.c_str());
   }
   PrintOutputDevmode(core, output);
   for (const std::string& call : core.CallLog()) std::printf("core %s\n", Printable(call).c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/prnhost/errortext.h"
 #include "host/prnhost/ui/cmd_ui_dialog.h"
 #include "host/prnhost/ui/ui_command.h"
 #include "platform/gdi/gditest.h"
@@ -88,6 +89,10 @@ HMODULE LoadDialogModule(const std::string& name) {
   std::u16string windowsName = qvplat::FromUtf8(name);
   if (stat(name.c_str(), &st) == 0) windowsName = qvplat::WindowsPath(name);
   if (HMODULE m = LoadLibraryExW(windowsName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return m;
+  // A file that exists and cannot be loaded is reported as it is, not as
+  // the driver folder's missing file of the same name.
+  const DWORD error = GetLastError();
+  if (error != ERROR_MOD_NOT_FOUND && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return nullptr;
   // A file of the installed printer drivers.
   BYTE folder[2 * MAX_PATH] = {};
   DWORD needed = 0;
@@ -96,8 +101,10 @@ HMODULE LoadDialogModule(const std::string& name) {
     for (const std::u16string& sub : {std::u16string(u"\\"), std::u16string(u"\\3\\")}) {
       const std::u16string path = base + sub + windowsName;
       if (HMODULE m = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return m;
+      if (GetLastError() != ERROR_MOD_NOT_FOUND) return nullptr;
     }
   }
+  SetLastError(error);
   return nullptr;
 }
 
@@ -125,7 +132,7 @@ int RunUiDialog(const Args& args) {
   }
 
   HMODULE module = LoadDialogModule(moduleName);
-  if (module == nullptr) throw CommandError{"cannot load " + moduleName + " (error " + std::to_string(GetLastError()) + ")"};
+  if (module == nullptr) throw CommandError{"cannot load " + moduleName + ": " + SystemErrorText(GetLastError())};
 
   // The actions are served one by one, so that the tree can be taken just
   // before each: the last one shows the dialog as the user last saw it.
@@ -146,9 +153,12 @@ int RunUiDialog(const Args& args) {
   FreeLibrary(module);
   if (result == -1) {
     std::string reasons;
-    for (const std::string& r : qvplat::test::DialogCreationFailures()) reasons += "\n  " + r;
-    throw CommandError{"dialog " + idText + " of " + moduleName + " cannot be made (error " +
-                       std::to_string(GetLastError()) + ")" + reasons};
+    for (const std::string& r : qvplat::test::DialogCreationFailures()) {
+      if (r.rfind("too large: ", 0) == 0) throw CommandError{"dialog " + idText + " is too large (" + r.substr(11) + ")"};
+      reasons += "\n  " + r;
+    }
+    throw CommandError{"dialog " + idText + " of " + moduleName + " cannot be made (" +
+                       SystemErrorText(GetLastError()) + ")" + reasons};
   }
 
   const std::vector<qvplat::test::ModalEnding> endings = qvplat::test::ModalEndings();
