@@ -18,7 +18,7 @@
 
 #include "fuzz/fuzz_root.h"
 #include "fuzz/seed_driver.h"
-#include "host/makerlibs/snmp/qvsnmp.h"
+#include "interfaces/qvsnmp.h"
 #include "langmon/lmport.h"
 #include "langmon/lmsnmp.h"
 #include "langmon/lmutil.h"
