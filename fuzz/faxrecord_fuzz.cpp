@@ -48,6 +48,16 @@ void ExerciseFaxRecord(const uint8_t* data, size_t size) {
     __builtin_trap();
 }
 
+}  // namespace
+
+#ifdef QV_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ExerciseFaxRecord(data, size);
+  return 0;
+}
+#else
+namespace {
+
 qvfuzz::Bytes FlipBytes(const qvfuzz::Bytes& seed, qvfuzz::Random& random) {
   qvfuzz::Bytes out = seed;
   const size_t flips = 1 + random.Below(8);
@@ -58,12 +68,6 @@ qvfuzz::Bytes FlipBytes(const qvfuzz::Bytes& seed, qvfuzz::Random& random) {
 
 }  // namespace
 
-#ifdef QV_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ExerciseFaxRecord(data, size);
-  return 0;
-}
-#else
 int main(int argc, char** argv) {
   return qvfuzz::RunSeedDriver(argc, argv, 2000, ExerciseFaxRecord, FlipBytes);
 }

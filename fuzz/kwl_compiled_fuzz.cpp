@@ -30,6 +30,7 @@
 #include "framework/description/devicedescription.h"
 #include "framework/description/kwltree.h"
 #include "framework/util/qvfile.h"
+#include "fuzz/fuzz_root.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 
@@ -40,9 +41,7 @@ const char16_t kFile[] = u"C:\\fuzz\\input.kwlb";
 void EnsureRoot() {
   static bool ready = false;
   if (ready) return;
-  std::string base = std::filesystem::temp_directory_path().string() + "/kwl-compiled-fuzz-XXXXXX";
-  if (mkdtemp(base.data()) == nullptr) std::abort();
-  qvplat::test::ResetPlatform(base);
+  qvfuzz::FuzzRoot("kwl-compiled-fuzz");
   CreateDirectoryW(u"C:\\fuzz", nullptr);
   ready = true;
 }

@@ -31,6 +31,7 @@
 #include "framework/description/compileddescription.h"
 #include "framework/description/kwltree.h"
 #include "framework/util/qvfile.h"
+#include "fuzz/fuzz_root.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 
@@ -44,9 +45,7 @@ const char16_t kBinary[] = u"C:\\fuzz\\round.kwlb";
 void EnsureRoot() {
   static bool ready = false;
   if (ready) return;
-  std::string base = std::filesystem::temp_directory_path().string() + "/kwl-parser-fuzz-XXXXXX";
-  if (mkdtemp(base.data()) == nullptr) std::abort();
-  qvplat::test::ResetPlatform(base);
+  qvfuzz::FuzzRoot("kwl-parser-fuzz");
   CreateDirectoryW(u"C:\\fuzz", nullptr);
   ready = true;
 }

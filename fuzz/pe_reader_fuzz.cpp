@@ -76,7 +76,7 @@ void Exercise(const uint8_t* data, size_t size) {
     std::span<const BYTE> bytes(e.data, e.size);
     Touch(bytes);
     ExerciseFormats(bytes);
-    if (!e.type.isName && e.type.id == 14) {
+    if (!e.type->isName && e.type->id == 14) {
       std::vector<qvplat::GroupIconEntry> icons;
       if (qvplat::ParseGroupIcon(bytes, &icons)) {
         for (const auto& icon : icons) {

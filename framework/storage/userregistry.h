@@ -18,6 +18,8 @@ namespace Qvpf {
 class CCurrentUserRegAccess {
  public:
   explicit CCurrentUserRegAccess(std::u16string keyPath);
+  // Owned through pointers to this class (the form sources' store).
+  virtual ~CCurrentUserRegAccess() = default;
 
   virtual bool WriteDword(const std::u16string& name, DWORD value);
   virtual bool WriteBinary(const std::u16string& name, const BYTE* data, DWORD size);

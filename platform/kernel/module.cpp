@@ -933,8 +933,8 @@ BOOL EnumResourceTypesW(HMODULE hModule, ENUMRESTYPEPROCW lpEnumFunc, LONG_PTR l
   }
   std::vector<const ResourceId*> seen;
   for (const ResourceEntry& e : m->image->Resources()) {
-    if (std::none_of(seen.begin(), seen.end(), [&](const ResourceId* id) { return id->Matches(e.type); })) {
-      seen.push_back(&e.type);
+    if (std::none_of(seen.begin(), seen.end(), [&](const ResourceId* id) { return id->Matches(*e.type); })) {
+      seen.push_back(e.type);
     }
   }
   if (seen.empty()) {
@@ -961,9 +961,9 @@ BOOL EnumResourceNamesW(HMODULE hModule, LPCWSTR lpType, ENUMRESNAMEPROCW lpEnum
   ResourceId type = ResourceId::FromParam(lpType);
   std::vector<const ResourceId*> seen;
   for (const ResourceEntry& e : m->image->Resources()) {
-    if (!e.type.Matches(type)) continue;
-    if (std::none_of(seen.begin(), seen.end(), [&](const ResourceId* id) { return id->Matches(e.name); })) {
-      seen.push_back(&e.name);
+    if (!e.type->Matches(type)) continue;
+    if (std::none_of(seen.begin(), seen.end(), [&](const ResourceId* id) { return id->Matches(*e.name); })) {
+      seen.push_back(e.name);
     }
   }
   if (seen.empty()) {
@@ -993,9 +993,9 @@ BOOL EnumResourceLanguagesW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, ENU
   bool typeSeen = false;
   std::vector<LANGID> languages;
   for (const ResourceEntry& e : m->image->Resources()) {
-    if (!e.type.Matches(type)) continue;
+    if (!e.type->Matches(type)) continue;
     typeSeen = true;
-    if (e.name.Matches(name) && std::find(languages.begin(), languages.end(), e.language) == languages.end()) {
+    if (e.name->Matches(name) && std::find(languages.begin(), languages.end(), e.language) == languages.end()) {
       languages.push_back(e.language);
     }
   }

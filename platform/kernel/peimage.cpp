@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace qvplat {
 namespace {
@@ -101,13 +104,30 @@ struct PeParser {
   static constexpr size_t kMaxNameBytes = 16u << 20;
   static constexpr size_t kMaxPaddedTotal = 64u << 20;
 
+  explicit PeParser(PeImage& target) : image(target) {}
+
   PeImage& image;
   std::vector<Section> sections;
   uint64_t base = 0;
   std::unordered_set<uint32_t> visited;
-  size_t entryBudget = PeImage::kMaxEntries;
-  size_t nameBudget = kMaxNameBytes;
-  size_t paddedBudget = kMaxPaddedTotal;
+  // Set by Budget() from the file's size.
+  size_t entryBudget = 0;
+  size_t nameBudget = 0;
+  size_t paddedBudget = 0;
+  // Names read once, by their offset: every entry naming the same string
+  // shares one id.
+  std::unordered_map<uint32_t, const ResourceId*> names;
+  // Copies of data made once, by address and size.
+  std::map<std::pair<uint64_t, uint64_t>, const BYTE*> copies;
+
+  // Each directory entry takes 8 bytes of the file and each name its own
+  // bytes, so the counts a well-formed file can reach follow from its size;
+  // data copies (unaligned or zero-filled) are held to the file's size.
+  void Budget(size_t fileSize) {
+    entryBudget = std::min(PeImage::kMaxEntries, fileSize / 8);
+    nameBudget = std::min(kMaxNameBytes, fileSize);
+    paddedBudget = std::min(kMaxPaddedTotal, fileSize);
+  }
 
   const Section* SectionOf(uint64_t rva, uint64_t n) const {
     for (const Section& s : sections) {
@@ -132,87 +152,105 @@ struct PeParser {
     return true;
   }
 
+  // The file's own bytes at an address, when all n of them lie in the raw
+  // data of one section. The directory's tables, names and data entries are
+  // read only from there: in the zero-filled tail every entry would read as
+  // a valid one, as many as the tail is long, whatever the file's size.
+  const BYTE* Raw(uint64_t rva, uint64_t n) const {
+    const Section* s = SectionOf(rva, n);
+    if (s == nullptr) return nullptr;
+    uint64_t off = rva - s->va;
+    if (off > s->rawLen || n > s->rawLen - off) return nullptr;
+    return image.file_.data() + s->rawPtr + off;
+  }
+
   // Stable, aligned bytes of one resource's data. The file's own bytes when
   // they lie in the raw data at an address aligned to four; otherwise a copy
-  // (bounded in size).
+  // (bounded in size, and made once for entries that share the data).
   const BYTE* Data(uint64_t rva, uint64_t n) {
     if (n == 0) return kEmpty;
     const Section* s = SectionOf(rva, n);
     if (s == nullptr) return nullptr;
     uint64_t off = rva - s->va;
     if (off + n <= s->rawLen && (s->rawPtr + off) % 4 == 0) return image.file_.data() + s->rawPtr + off;
+    auto known = copies.find({rva, n});
+    if (known != copies.end()) return known->second;
     if (n > PeImage::kMaxPaddedResource || n > paddedBudget) return nullptr;
     paddedBudget -= static_cast<size_t>(n);
     std::vector<BYTE> copy(static_cast<size_t>(n));
     Copy(rva, copy.data(), copy.size());
     image.padded_.push_back(std::move(copy));
-    return image.padded_.back().data();
+    const BYTE* data = image.padded_.back().data();
+    copies.emplace(std::make_pair(rva, n), data);
+    return data;
   }
 
-  bool ReadName(uint32_t offset, ResourceId* id) {
-    BYTE len[2];
-    if (!Copy(base + offset, len, 2)) return false;
+  const ResourceId* ReadName(uint32_t offset) {
+    auto known = names.find(offset);
+    if (known != names.end()) return known->second;
+    const BYTE* len = Raw(base + offset, 2);
+    if (len == nullptr) return nullptr;
     size_t count = U16(len);
-    if (count * 2 > nameBudget) return false;
-    std::vector<BYTE> chars(count * 2);
-    if (!Copy(base + offset + 2, chars.data(), chars.size())) return false;
-    nameBudget -= chars.size();
+    if (count * 2 > nameBudget) return nullptr;
+    const BYTE* chars = Raw(base + offset + 2, count * 2);
+    if (chars == nullptr) return nullptr;
+    nameBudget -= count * 2;
     std::u16string name(count, u'\0');
-    for (size_t i = 0; i < count; ++i) name[i] = static_cast<char16_t>(U16(&chars[i * 2]));
-    *id = ResourceId::Name(name);
-    return true;
+    for (size_t i = 0; i < count; ++i) name[i] = static_cast<char16_t>(U16(chars + i * 2));
+    const ResourceId* id = &image.ids_.emplace_back(ResourceId::Name(name));
+    names.emplace(offset, id);
+    return id;
   }
 
-  // One directory of the three levels (types, names, languages). A
-  // directory is read once: a second reference to it (a loop, or two
-  // entries sharing a subdirectory) is left out.
+  // One directory of the three levels (types, names, languages); an entry
+  // pointing below the languages is refused. A directory is read once: a
+  // second reference to it (a loop, or two entries sharing a subdirectory)
+  // is left out.
   void Walk(uint32_t offset, int level, const ResourceId* type, const ResourceId* name) {
     if (!visited.insert(offset).second) {
       ++image.skipped_;
       return;
     }
-    BYTE header[16];
-    if (!Copy(base + offset, header, sizeof header)) {
+    const BYTE* header = Raw(base + offset, 16);
+    if (header == nullptr) {
       ++image.skipped_;
       return;
     }
     uint32_t count = static_cast<uint32_t>(U16(header + 12)) + U16(header + 14);
     for (uint32_t i = 0; i < count; ++i) {
-      if (entryBudget == 0) {
-        ++image.skipped_;
+      const BYTE* entry = Raw(base + offset + 16 + 8ull * i, 8);
+      if (entryBudget == 0 || entry == nullptr) {
+        image.skipped_ += count - i;
         return;
       }
       --entryBudget;
-      BYTE entry[8];
-      if (!Copy(base + offset + 16 + 8ull * i, entry, sizeof entry)) {
-        ++image.skipped_;
-        return;
-      }
       DWORD nameField = U32(entry);
       DWORD dataField = U32(entry + 4);
-      ResourceId id;
+      const ResourceId* id = nullptr;
+      WORD number = static_cast<WORD>(nameField & 0xFFFF);
       if (nameField & 0x80000000u) {
-        if (level == 3 || !ReadName(nameField & 0x7FFFFFFFu, &id)) {
+        id = level == 3 ? nullptr : ReadName(nameField & 0x7FFFFFFFu);
+        if (id == nullptr) {
           ++image.skipped_;
           continue;
         }
-      } else {
-        id = ResourceId::Int(static_cast<WORD>(nameField & 0xFFFF));
+      } else if (level != 3) {
+        id = &image.ids_.emplace_back(ResourceId::Int(number));
       }
       if (dataField & 0x80000000u) {
         if (level == 3) {
           ++image.skipped_;
           continue;
         }
-        Walk(dataField & 0x7FFFFFFFu, level + 1, level == 1 ? &id : type, level == 2 ? &id : name);
+        Walk(dataField & 0x7FFFFFFFu, level + 1, level == 1 ? id : type, level == 2 ? id : name);
         continue;
       }
       if (level != 3) {
         ++image.skipped_;
         continue;
       }
-      BYTE dataEntry[16];
-      if (!Copy(base + dataField, dataEntry, sizeof dataEntry)) {
+      const BYTE* dataEntry = Raw(base + dataField, 16);
+      if (dataEntry == nullptr) {
         ++image.skipped_;
         continue;
       }
@@ -224,13 +262,13 @@ struct PeParser {
         continue;
       }
       ResourceEntry resource;
-      resource.type = *type;
-      resource.name = *name;
-      resource.language = id.id;
+      resource.type = type;
+      resource.name = name;
+      resource.language = number;
       resource.data = data;
       resource.size = size;
       resource.codePage = U32(dataEntry + 8);
-      image.entries_.push_back(std::move(resource));
+      image.entries_.push_back(resource);
     }
   }
 };
@@ -284,7 +322,8 @@ std::unique_ptr<PeImage> PeImage::Parse(std::vector<BYTE> bytes, DWORD* error) {
   if (sectionCount > kMaxSections) return bad();
   const uint64_t table = opt + optSize;
   if (table + 40ull * sectionCount > size) return bad();
-  PeParser parser{*image, {}, 0, {}};
+  PeParser parser(*image);
+  parser.Budget(image->file_.size());
   uint64_t previousEnd = 0;
   for (unsigned i = 0; i < sectionCount; ++i) {
     const BYTE* s = f + table + 40ull * i;
@@ -301,9 +340,8 @@ std::unique_ptr<PeImage> PeImage::Parse(std::vector<BYTE> bytes, DWORD* error) {
   }
 
   if (resourceRva == 0) return image;
-  BYTE root[16];
   parser.base = resourceRva;
-  if (!parser.Copy(resourceRva, root, sizeof root)) return bad();
+  if (parser.Raw(resourceRva, 16) == nullptr) return bad();
   image->hasResources_ = true;
   parser.Walk(0, 1, nullptr, nullptr);
   return image;
@@ -319,9 +357,9 @@ const ResourceEntry* PeImage::Find(const ResourceId& type, const ResourceId& nam
   bool typeSeen = false;
   std::vector<const ResourceEntry*> found;
   for (const ResourceEntry& e : entries_) {
-    if (!e.type.Matches(type)) continue;
+    if (!e.type->Matches(type)) continue;
     typeSeen = true;
-    if (e.name.Matches(name)) found.push_back(&e);
+    if (e.name->Matches(name)) found.push_back(&e);
   }
   if (found.empty()) return fail(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   const LANGID preferred[] = {language, MAKELANGID(PRIMARYLANGID(language), SUBLANG_NEUTRAL),

@@ -46,9 +46,11 @@ struct ResourceId {
 // ---------------------------------------------------------------------------
 // The PE reader
 
+// The type and name are shared by every entry below the same directory
+// entry, and live as long as the image.
 struct ResourceEntry {
-  ResourceId type;
-  ResourceId name;
+  const ResourceId* type = nullptr;
+  const ResourceId* name = nullptr;
   LANGID language = 0;
   const BYTE* data = nullptr;  // valid while the image lives
   DWORD size = 0;
@@ -59,7 +61,10 @@ class PeImage {
  public:
   // Upper bounds that keep a hostile file from costing unbounded memory or
   // time: the file itself, the resource entries visited, one resource's data
-  // when it lies in the zero-filled tail of a section.
+  // when it lies in the zero-filled tail of a section. Beside these, what the
+  // image holds is bounded by the file's size: each directory entry takes 8
+  // bytes of the file, each name its own bytes, and the copies of unaligned
+  // or zero-filled data together at most the file's size.
   static constexpr size_t kMaxFileSize = 256u << 20;
   static constexpr size_t kMaxEntries = 1u << 20;
   static constexpr size_t kMaxPaddedResource = 16u << 20;
@@ -67,9 +72,11 @@ class PeImage {
 
   // Reads a PE file from its bytes. Headers, section table and the root of
   // the resource directory must be well formed (ERROR_BAD_EXE_FORMAT
-  // otherwise). Entries below the root that point outside the image, loop
-  // back into a directory already read, or sit at the wrong depth are left
-  // out and counted in SkippedEntries; a file with no resource directory is
+  // otherwise). Entries below the root that point outside the file's bytes
+  // (the zero-filled tail of a section included), loop back into a directory
+  // already read, share a directory already read, or sit at the wrong depth
+  // are left out and counted in SkippedEntries; so are the entries past as
+  // many as the file has room for. A file with no resource directory is
   // valid and has no resources.
   static std::unique_ptr<PeImage> Parse(std::vector<BYTE> bytes, DWORD* error);
 
@@ -96,6 +103,7 @@ class PeImage {
   PeImage() = default;
   std::vector<BYTE> file_;
   std::deque<std::vector<BYTE>> padded_;
+  std::deque<ResourceId> ids_;
   std::vector<ResourceEntry> entries_;
   WORD machine_ = 0;
   bool hasResources_ = false;

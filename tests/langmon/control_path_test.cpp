@@ -176,9 +176,16 @@ TEST_F(ControlPathTest, Code7WritesTheLastBytesAgainWhileTheDeviceRefusesThem) {
 }
 
 // The same against the virtual printer on a USB port, through the USB
-// port monitor (a round of the resend takes its 4 s here).
+// port monitor, on the test clock: the monitor's pauses (the resend's
+// rounds, the end of document's wait for a cancelled job's end) pass at
+// once, while the device is reached over its real link.
 class DeviceControlPathTest : public UsbMonitoredPortTest {
  protected:
+  void SetUp() override {
+    UsbMonitoredPortTest::SetUp();
+    // The port is open; its poller starts with the first job.
+    qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
+  }
   DWORD StartJob(const std::string& body) {
     const DWORD id = Spool(kControlUel + body);
     qvplat::spooler::SetJobState(id, JOB_STATUS_PRINTING, JOB_STATUS_PRINTED, nullptr);

@@ -49,16 +49,18 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
                    static_cast<DWORD>((value.size() + 1) * 2));
     RegCloseKey(key);
   }
-  // The virtual printer on an IP_ port with snmpd answering for it.
-  void InstallNetworkPrinter() {
+  // The virtual printer on an IP_ port with snmpd answering for it. With
+  // `refusedCommunity` the settings name a community the printer does not
+  // take: each port then waits out the SNMP time-outs once before it falls
+  // back to "public".
+  void InstallNetworkPrinter(bool refusedCommunity = true) {
     namespace fs = std::filesystem;
     const std::string folder = qvplat::HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
     fs::create_directories(folder);
     fs::copy_file(QV_SNMP_MODULE, folder + "/QVSNMP.DLL", fs::copy_options::overwrite_existing);
-    // The settings name a community the printer does not take.
     const char* key = "Abc Defgh Ijklmn Opqrs Tuvw Xyz ";
     char scrambled[64] = {};
-    ASSERT_TRUE(qvlm::ScrambleCommunity("office", key, scrambled, sizeof(scrambled)));
+    ASSERT_TRUE(qvlm::ScrambleCommunity(refusedCommunity ? "office" : "public", key, scrambled, sizeof(scrambled)));
     std::u16string stored;
     for (const char* p = scrambled; *p; ++p) stored += static_cast<char16_t>(static_cast<unsigned char>(*p));
     SetMonitorString(u"CommunityKey", qvplat::FromUtf8(key));
@@ -145,7 +147,7 @@ TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSay
 // reaches the printer byte for byte.
 TEST_F(NetworkStatusTest, AJobKeepsItsOwnUniversalExitUnlessTheHeaderReplacesIt) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
-  InstallNetworkPrinter();
+  InstallNetworkPrinter(false);
   if (HasFatalFailure()) return;
   const std::string uel = "\x1B%-12345X";
   const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\nshowpage\n";
@@ -235,7 +237,7 @@ TEST_F(NetworkStatusTest, RawPortRepliesCutMissingOrForeignGiveWhatCameOrWhyNoth
 
 TEST_F(NetworkStatusTest, AJobStartingWhileTheJobWatcherRunsIsFollowedByItsOwnPoller) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
-  InstallNetworkPrinter();
+  InstallNetworkPrinter(false);
   if (HasFatalFailure()) return;
   const std::string data = "%!PS\nshowpage\n";
   // A first job binds the printer's node.

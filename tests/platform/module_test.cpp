@@ -2,6 +2,7 @@
 // a name, reference counts, entry points, and the resource and version
 // functions over the fixtures of tests/platform/fixtures.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <filesystem>
@@ -858,6 +859,40 @@ TEST_F(ModuleTest, DamagedResourceEntriesAreLeftOut) {
     ASSERT_TRUE(image) << c.what;
     EXPECT_GT(image->SkippedEntries(), 0u) << c.what;
   }
+}
+
+// A crafted resource DLL of 25,600 bytes (fuzz/seeds/pe_shared_directories.bin):
+// two types under one 6,000-character name share a name directory, which
+// holds a loop back to the root and itself beside its language directory;
+// that one claims 65,535 entries, a fourth level first, then as many of the
+// one data entry as the file has room for, the rest in the section's
+// zero-filled tail. Read naively it held 1.5 GB: every entry a resource,
+// each with its own copies of the long names.
+TEST_F(ModuleTest, SharedDirectoriesCostAtMostASmallMultipleOfTheFile) {
+  const std::vector<BYTE> bytes = ReadBytes(prntest::SourceRoot() + "/fuzz/seeds/pe_shared_directories.bin");
+  ASSERT_EQ(bytes.size(), 25600u);
+
+  const size_t before = mallinfo2().uordblks;
+  DWORD error = 0;
+  auto image = qvplat::PeImage::Parse(bytes, &error);
+  ASSERT_TRUE(image) << error;
+  const size_t held = mallinfo2().uordblks - before;
+  // Zero under the address sanitizer, whose allocator keeps its own counts.
+  EXPECT_LT(held, 8 * bytes.size());
+  EXPECT_LE(image->Resources().size(), bytes.size() / 8);
+  EXPECT_GT(image->SkippedEntries(), 0u);
+  for (const qvplat::ResourceEntry& e : image->Resources()) {
+    ASSERT_EQ(e.type, image->Resources().front().type) << "one id for one name";
+    ASSERT_EQ(e.name, image->Resources().front().name);
+  }
+
+  // Loaded as a module, it holds nothing that a caller asks for.
+  std::u16string path = WriteFile(u"shared.dll", bytes);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << GetLastError();
+  EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(1), RT_DIALOG), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
+  EXPECT_TRUE(FreeLibrary(module));
 }
 
 // ---------------------------------------------------------------------------

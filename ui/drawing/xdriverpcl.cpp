@@ -12,8 +12,11 @@ void PutPoint(std::vector<uint8_t>& out, const PathPoint& p) {
                          static_cast<uint8_t>(y >> 8)});
 }
 
+// Byte by byte: GCC 12 at -O3 takes the inlined insert of a list here for a
+// write past the vector's end (a false -Wstringop-overflow).
 void PutColour(std::vector<uint8_t>& out, COLORREF colour) {
-  out.insert(out.end(), {0xC8, 0xC0, 0x03, GetRValue(colour), GetGValue(colour), GetBValue(colour)});
+  for (uint8_t b : {uint8_t{0xC8}, uint8_t{0xC0}, uint8_t{0x03}, GetRValue(colour), GetGValue(colour), GetBValue(colour)})
+    out.push_back(b);
 }
 
 }  // namespace
