@@ -50,6 +50,64 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CKwlTree
   return Compile(tree.GetRoot());
 }
 
+namespace {
+
+// A text being sorted: eight of its bytes from the depth being sorted on,
+// read as a big-endian number (zeros past its end), so that comparing
+// numbers compares those bytes.
+struct TextSortKey {
+  uint64_t chunk;
+  uint32_t text;
+};
+
+uint64_t ChunkAt(std::string_view text, size_t depth) {
+  uint64_t chunk = 0;
+  for (size_t i = depth; i < depth + 8; ++i) {
+    chunk <<= 8;
+    if (i < text.size()) chunk |= static_cast<unsigned char>(text[i]);
+  }
+  return chunk;
+}
+
+// Sorts texts bytewise, eight bytes at a time: by the chunk at `depth`, then
+// each run of equal chunks by the next eight bytes. In a run, the texts that
+// end within the chunk differ only in their length (trailing zero bytes look
+// like the padding) and come first, shorter first; they are prefixes of the
+// longer ones. Far fewer byte comparisons than comparing whole texts, since
+// most texts of a description share their first bytes with many others.
+void SortTexts(const CParseTreeStore& store, TextSortKey* begin, TextSortKey* end) {
+  struct Range {
+    TextSortKey* begin;
+    TextSortKey* end;
+    size_t depth;
+  };
+  // The ranges still to sort, instead of recursion: texts that share a long
+  // beginning take one step per eight bytes of it.
+  std::vector<Range> work{{begin, end, 0}};
+  while (!work.empty()) {
+    const Range range = work.back();
+    work.pop_back();
+    for (TextSortKey* k = range.begin; k != range.end; ++k) k->chunk = ChunkAt(store.Text(k->text), range.depth);
+    std::sort(range.begin, range.end, [](const TextSortKey& a, const TextSortKey& b) { return a.chunk < b.chunk; });
+    for (TextSortKey* run = range.begin; run != range.end;) {
+      TextSortKey* runEnd = run + 1;
+      while (runEnd != range.end && runEnd->chunk == run->chunk) ++runEnd;
+      if (runEnd - run > 1) {
+        const size_t next = range.depth + 8;
+        TextSortKey* longer =
+            std::partition(run, runEnd, [&](const TextSortKey& k) { return store.Text(k.text).size() <= next; });
+        std::sort(run, longer, [&](const TextSortKey& a, const TextSortKey& b) {
+          return store.Text(a.text).size() < store.Text(b.text).size();
+        });
+        if (runEnd - longer > 1) work.push_back({longer, runEnd, next});
+      }
+      run = runEnd;
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNode* root) {
   std::unique_ptr<CompiledDescription> out(new CompiledDescription());
   const CParseTreeStore* store = root != nullptr ? &root->Store() : nullptr;
@@ -79,14 +137,8 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
   if (count > 0x0FFFFFFFull) throw std::invalid_argument("the description is too large to compile");
 
   // 2. The texts in use get the indexes 1, 2, ... in ascending bytewise
-  //    order (a prefix before the longer text). Sorted by the first eight
-  //    bytes read as a big-endian number (the same order as comparing those
-  //    bytes), the rest compared only on a tie.
-  struct SortKey {
-    uint64_t prefix;
-    uint32_t text;
-  };
-  std::vector<SortKey> keys;
+  //    order (a prefix before the longer text).
+  std::vector<TextSortKey> keys;
   {
     size_t used = 0;
     for (uint16_t mark : rankOf) used += mark;
@@ -97,22 +149,12 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
     keys.reserve(used);
   }
   for (uint32_t t = 0; t < rankOf.size(); ++t) {
-    if (rankOf[t] == 0) continue;
-    const std::string_view text = store->Text(t);
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i) {
-      prefix <<= 8;
-      if (i < text.size()) prefix |= static_cast<unsigned char>(text[i]);
-    }
-    keys.push_back({prefix, t});
+    if (rankOf[t] != 0) keys.push_back({0, t});
   }
-  std::sort(keys.begin(), keys.end(), [store](const SortKey& a, const SortKey& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return store->Text(a.text) < store->Text(b.text);  // string_view compares bytes as unsigned char
-  });
+  SortTexts(*store, keys.data(), keys.data() + keys.size());
   const size_t stringCount = keys.size() + 1;
   size_t poolSize = 0;
-  for (const SortKey& key : keys) poolSize += store->Text(key.text).size() + 1;
+  for (const TextSortKey& key : keys) poolSize += store->Text(key.text).size() + 1;
   if (poolSize > 0xFFFFFFFFull / 2) throw std::invalid_argument("the description is too large to compile");
   out->m_offsetStore.resize(stringCount);
   out->m_offsetStore[0] = static_cast<uint32_t>(stringCount);
@@ -131,7 +173,7 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
     out->m_poolStore[offset++] = '\0';
     hashOf[rank] = DescriptionHash(text.data(), std::min(text.size(), text.find('\0')));
   }
-  std::vector<SortKey>().swap(keys);
+  std::vector<TextSortKey>().swap(keys);
 
   // 3. The node table, breadth-first: each list as consecutive records and
   //    a terminator; a parent's child field points at its list. The lists

@@ -1,6 +1,7 @@
 #include "framework/description/kwltree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string_view>
@@ -37,6 +38,16 @@ struct ClassTable {
   }
 };
 constexpr ClassTable kClasses;
+
+// The bytes that a token takes without anything else happening: class
+// other, and not one of the comment starters '*' and '/'.
+struct PlainTable {
+  bool c[256];
+  constexpr PlainTable() : c() {
+    for (int i = 0; i < 256; ++i) c[i] = kClasses.c[i] == kOther && i != '*' && i != '/';
+  }
+};
+constexpr PlainTable kPlain;
 
 inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF]; }
 
@@ -406,6 +417,102 @@ void CKwlTree::AppendRun(State state) {
   m_file->Skip(n);
 }
 
+// The statements that make up nearly every line of a description (words,
+// quoted texts and braces, no parentheses and no comment) are read straight
+// from the buffer, with the same tokens, line counts and end as the
+// character-by-character reader below. Anything else, and a statement that
+// is not wholly in the buffer, is left to that reader: false, and nothing
+// read.
+bool CKwlTree::ReadBufferedStatement() {
+  if (m_pushback != -1 || !m_file) return false;
+  DWORD available = 0;
+  const BYTE* const begin = m_file->Buffered(&available);
+  const BYTE* const end = begin + available;
+  struct Span {
+    const BYTE* at = nullptr;
+    size_t length = 0;
+  } tokens[3];
+  enum { kWordsBetween, kWordsInToken, kWordsDropping } state = kWordsBetween;
+  int index = 0;
+  size_t lines = 0;
+  bool started = false;
+  size_t firstLine = 0;
+  const BYTE* q = begin;
+  // '*' and '/' are looked at with the byte after them ("*%" and "//" begin
+  // a comment), which must be in the buffer.
+  auto commentOrUnknown = [&](const BYTE* at) {
+    return at + 1 == end || (at[0] == '*' && at[1] == '%') || (at[0] == '/' && at[1] == '/');
+  };
+  for (;;) {
+    if (q == end) return false;
+    const BYTE c = *q;
+    const CharClass cls = kClasses.c[c];
+    if (cls == kLineEnd) {
+      if (c == '\n') ++lines;
+      ++q;
+      break;
+    }
+    if (state == kWordsDropping) {
+      // From the fourth token on everything up to the line end is dropped.
+      if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
+      ++q;
+      continue;
+    }
+    if (!started && cls != kBlank) {
+      started = true;
+      firstLine = lines;
+    }
+    if (cls == kBlank) {
+      if (state == kWordsInToken) state = ++index >= 3 ? kWordsDropping : kWordsBetween;
+      ++q;
+      while (q != end && (*q == ' ' || *q == '\t')) ++q;
+    } else if (cls == kQuote) {
+      if (state == kWordsInToken && ++index >= 3) {
+        state = kWordsDropping;
+        ++q;
+        continue;
+      }
+      const BYTE* close = static_cast<const BYTE*>(std::memchr(q + 1, '"', static_cast<size_t>(end - q - 1)));
+      if (close == nullptr) return false;
+      tokens[index] = {q + 1, static_cast<size_t>(close - q - 1)};
+      lines += static_cast<size_t>(std::count(q + 1, close, '\n'));
+      q = close + 1;
+      state = ++index >= 3 ? kWordsDropping : kWordsBetween;
+    } else if (cls == kBrace) {
+      if (state == kWordsBetween && index == 0) {
+        // The brace alone is the statement.
+        tokens[0] = {q, 1};
+        ++q;
+      } else if (q + 1 == end) {
+        // A brace that ends a statement is read again as the start of the
+        // next one, unless it is the file's last byte; which that is, the
+        // reader below finds out.
+        return false;
+      }
+      break;
+    } else if (cls == kOther) {
+      if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
+      if (state == kWordsBetween) {
+        tokens[index] = {q, 0};
+        state = kWordsInToken;
+      }
+      const BYTE* run = q + 1;
+      while (run != end && kPlain.c[*run]) ++run;
+      tokens[index].length += static_cast<size_t>(run - q);
+      q = run;
+    } else {
+      return false;  // parentheses
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (tokens[i].length > 0) m_tokens[i].assign(reinterpret_cast<const char*>(tokens[i].at), tokens[i].length);
+  }
+  if (started) m_statementLine = m_line + firstLine;
+  m_line += lines;
+  m_file->Skip(static_cast<DWORD>(q - begin));
+  return true;
+}
+
 bool CKwlTree::ReadStatement() {
   m_tokens[0].clear();
   m_tokens[1].clear();
@@ -413,6 +520,7 @@ bool CKwlTree::ReadStatement() {
   m_tokenIndex = 0;
   m_parenDepth = 0;
   if (AtEnd()) return false;
+  if (ReadBufferedStatement()) return true;
   State state = kBetween;
   for (;;) {
     int c = Get();

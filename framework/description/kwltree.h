@@ -143,6 +143,7 @@ class CKwlTree {
   State Handle(State state, int c, int cls);
   bool AtEnd() const;
   void AppendRun(State state);
+  bool ReadBufferedStatement();
   void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
   void IncludeFile(const std::string& name, const std::u16string& includingPath);
   // The value with its macros replaced: the value itself, or a buffer of

@@ -73,12 +73,15 @@ uint32_t CParseTreeStore::Lookup(std::string_view text, uint64_t hash, size_t* s
   const uint32_t tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = m_slots.size() - 1;
   for (size_t i = Home(tag) & mask;; i = (i + 1) & mask) {
-    const uint32_t entry = m_slots[i];
+    const uint64_t entry = m_slots[i];
     if (entry == 0) {
       *slot = i;
       return kNoText;
     }
-    if (m_tags[entry - 1] == tag && Text(entry - 1) == text) return entry - 1;
+    if (static_cast<uint32_t>(entry >> 32) == tag) {
+      const uint32_t number = static_cast<uint32_t>(entry) - 1;
+      if (Text(number) == text) return number;
+    }
   }
 }
 
@@ -120,19 +123,19 @@ uint32_t CParseTreeStore::Intern(std::string_view text) {
 
   const uint32_t number = static_cast<uint32_t>(m_texts.size());
   m_texts.push_back(place);
-  m_tags.push_back(static_cast<uint32_t>(hash >> 32));
-  m_slots[slot] = number + 1;
+  m_slots[slot] = (hash & 0xFFFFFFFF00000000ull) | (number + 1);
   if (m_texts.size() * 4 > m_slots.size() * 3) GrowSlots();
   return number;
 }
 
 void CParseTreeStore::GrowSlots() {
-  std::vector<uint32_t> slots(m_slots.size() * 2, 0);
+  std::vector<uint64_t> slots(m_slots.size() * 2, 0);
   const size_t mask = slots.size() - 1;
-  for (uint32_t number = 0; number < m_texts.size(); ++number) {
-    size_t i = Home(m_tags[number]) & mask;
+  for (const uint64_t entry : m_slots) {
+    if (entry == 0) continue;
+    size_t i = Home(static_cast<uint32_t>(entry >> 32)) & mask;
     while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = number + 1;
+    slots[i] = entry;
   }
   m_slots.swap(slots);
 }

@@ -132,8 +132,9 @@ class CParseTreeStore {
   size_t m_textBlockUsed = kTextBlockBytes;
   size_t m_openBlock = 0;  // the block that takes the short texts
   std::vector<uint32_t> m_texts;  // place of each text
-  std::vector<uint32_t> m_tags;   // high half of each text's hash (its tag)
-  std::vector<uint32_t> m_slots;  // open addressing: text number + 1, 0 when free
+  // Open addressing: the high half of a text's hash (its tag) and its
+  // number + 1; 0 when free.
+  std::vector<uint64_t> m_slots;
 };
 
 inline const CParseTreeStore& CParseNode::Store() const {
