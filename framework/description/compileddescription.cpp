@@ -61,12 +61,11 @@ struct TextSortKey {
 };
 
 uint64_t ChunkAt(std::string_view text, size_t depth) {
-  uint64_t chunk = 0;
-  for (size_t i = depth; i < depth + 8; ++i) {
-    chunk <<= 8;
-    if (i < text.size()) chunk |= static_cast<unsigned char>(text[i]);
-  }
-  return chunk;
+  unsigned char bytes[8] = {};
+  if (depth < text.size()) std::memcpy(bytes, text.data() + depth, std::min<size_t>(8, text.size() - depth));
+  uint64_t chunk;
+  std::memcpy(&chunk, bytes, 8);
+  return __builtin_bswap64(chunk);  // the first byte the most significant (the layout is little-endian)
 }
 
 // Sorts texts bytewise, eight bytes at a time: by the chunk at `depth`, then

@@ -140,6 +140,7 @@ struct CKwlTree::ListIndex {
 };
 
 CKwlTree::CKwlTree(const std::u16string& firstFile) {
+  std::fill(std::begin(m_keywordCache), std::end(m_keywordCache), CParseTreeStore::kNoText);
   m_root = m_store.NewHead();
   m_current = m_root;
   m_lists.push_back({m_root, 0, nullptr});
@@ -253,7 +254,7 @@ void CKwlTree::ParseFile(const std::u16string& path) {
     } else if (IsDefine(t0)) {
       if (m_macros.find(std::string_view(m_tokens[1])) == m_macros.end()) m_macros.emplace(m_tokens[1], m_tokens[2]);
     } else if (IsKeyword(t0)) {
-      Place(m_store.Intern(t0), m_store.Intern(Expand(m_tokens[1])));
+      Place(InternKeyword(t0), m_store.Intern(Expand(m_tokens[1])));
     } else if (IsOpenBrace(t0)) {
       if (m_depth >= kMaxBlockDepth) {
         throw CDescriptionError("blocks are nested more than " + std::to_string(kMaxBlockDepth) + " levels deep",
@@ -627,6 +628,18 @@ bool CKwlTree::IsRepeatableKeyword(std::string_view keyword) const {
 bool CKwlTree::IsBlockKeyword(std::string_view keyword) const {
   return keyword == "*Tab:" || keyword == "*Dialog:" || keyword == "*PropSheet:" || keyword == "*PropPage:" ||
          keyword == "*Menu:" || keyword == "*Constraint:" || keyword == "*MenuSeparator:";
+}
+
+// A description uses few keywords, each on many lines: the recent ones are
+// kept by length and last character, so that most keyword lines need no
+// look-up in the table of all texts.
+uint32_t CKwlTree::InternKeyword(const std::string& keyword) {
+  uint32_t& cached =
+      m_keywordCache[(keyword.size() * 31 + static_cast<unsigned char>(keyword.empty() ? 0 : keyword[keyword.size() / 2])) %
+                     std::size(m_keywordCache)];
+  if (cached != CParseTreeStore::kNoText && m_store.Text(cached) == keyword) return cached;
+  cached = m_store.Intern(keyword);
+  return cached;
 }
 
 void CKwlTree::AddEntry(std::string_view keyword, std::string_view value) {

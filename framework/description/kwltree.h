@@ -149,6 +149,7 @@ class CKwlTree {
   // The value with its macros replaced: the value itself, or a buffer of
   // the tree's, valid until the next call.
   std::string_view Expand(const std::string& value);
+  uint32_t InternKeyword(const std::string& keyword);
   void Place(uint32_t keyword, uint32_t value);
   bool FindSibling(uint32_t keyword, const uint32_t* value);
   bool Matches(uint32_t node, uint32_t keyword, const uint32_t* value) const;
@@ -171,6 +172,7 @@ class CKwlTree {
   std::map<std::string, std::string, std::less<>> m_macros;
   std::string m_expanded;
   CParseTreeStore m_store;
+  uint32_t m_keywordCache[64];
   uint32_t m_root = 0;
   int m_depth = 0;
   uint32_t m_current = 0;
