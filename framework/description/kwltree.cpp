@@ -247,14 +247,14 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   if (!OpenFile(path)) throw CDescriptionError(Narrow(path) + " is not found", path);
 
   while (ReadStatement()) {
-    const std::string& t0 = m_tokens[0];
+    const std::string_view t0 = m_view[0];
     if (IsInclude(t0)) {
-      const std::string name = m_tokens[1];
+      const std::string name(m_view[1]);
       IncludeFile(name, path);
     } else if (IsDefine(t0)) {
-      if (m_macros.find(std::string_view(m_tokens[1])) == m_macros.end()) m_macros.emplace(m_tokens[1], m_tokens[2]);
+      if (m_macros.find(m_view[1]) == m_macros.end()) m_macros.emplace(m_view[1], m_view[2]);
     } else if (IsKeyword(t0)) {
-      Place(InternKeyword(t0), m_store.Intern(Expand(m_tokens[1])));
+      Place(InternKeyword(t0), m_store.Intern(Expand(m_view[1])));
     } else if (IsOpenBrace(t0)) {
       if (m_depth >= kMaxBlockDepth) {
         throw CDescriptionError("blocks are nested more than " + std::to_string(kMaxBlockDepth) + " levels deep",
@@ -506,7 +506,7 @@ bool CKwlTree::ReadBufferedStatement() {
     }
   }
   for (int i = 0; i < 3; ++i) {
-    if (tokens[i].length > 0) m_tokens[i].assign(reinterpret_cast<const char*>(tokens[i].at), tokens[i].length);
+    m_view[i] = std::string_view(reinterpret_cast<const char*>(tokens[i].at), tokens[i].length);
   }
   if (started) m_statementLine = m_line + firstLine;
   m_line += lines;
@@ -548,6 +548,7 @@ bool CKwlTree::ReadStatement() {
     }
     if (AtEnd()) break;
   }
+  for (int i = 0; i < 3; ++i) m_view[i] = m_tokens[i];
   return true;
 }
 
@@ -558,7 +559,7 @@ namespace {
 
 // Replaces every '.'-separated piece of the value that is a macro name, into
 // `out`; false (and `out` untouched) when no piece is one.
-bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, const std::string& value,
+bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, std::string_view value,
                 std::string& out) {
   if (macros.empty()) return false;
   // Piece by piece, without copying anything until a piece is a macro name.
@@ -566,19 +567,19 @@ bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, c
   size_t start = 0;
   for (;;) {
     const size_t dot = value.find('.', start);
-    const size_t end = dot == std::string::npos ? value.size() : dot;
+    const size_t end = dot == std::string_view::npos ? value.size() : dot;
     const std::string_view piece(value.data() + start, end - start);
     auto it = macros.find(piece);
     if (it != macros.end()) {
       if (!replaced) {
-        out.assign(value, 0, start);
+        out.assign(value.substr(0, start));
         replaced = true;
       }
       out += it->second;
     } else if (replaced) {
       out += piece;
     }
-    if (dot == std::string::npos) break;
+    if (dot == std::string_view::npos) break;
     if (replaced) out.push_back('.');
     start = dot + 1;
   }
@@ -592,7 +593,7 @@ std::string CKwlTree::ExpandMacros(const std::string& value) const {
   return ExpandInto(m_macros, value, out) ? out : value;
 }
 
-std::string_view CKwlTree::Expand(const std::string& value) {
+std::string_view CKwlTree::Expand(std::string_view value) {
   return ExpandInto(m_macros, value, m_expanded) ? std::string_view(m_expanded) : std::string_view(value);
 }
 
@@ -621,19 +622,21 @@ bool CKwlTree::IsDotDelimited(const std::string& text, size_t pos, size_t length
 // Entries and blocks
 
 bool CKwlTree::IsRepeatableKeyword(std::string_view keyword) const {
-  return keyword == "*Feature:" || keyword == "*Option:" || keyword == "*MinMaxSb:" || keyword == "*MinMaxDb:" ||
-         keyword == "*InhibitCharsSb:" || keyword == "*InhibitCharsDb:";
+  using namespace std::string_view_literals;
+  return keyword == "*Feature:"sv || keyword == "*Option:"sv || keyword == "*MinMaxSb:"sv || keyword == "*MinMaxDb:"sv ||
+         keyword == "*InhibitCharsSb:"sv || keyword == "*InhibitCharsDb:"sv;
 }
 
 bool CKwlTree::IsBlockKeyword(std::string_view keyword) const {
-  return keyword == "*Tab:" || keyword == "*Dialog:" || keyword == "*PropSheet:" || keyword == "*PropPage:" ||
-         keyword == "*Menu:" || keyword == "*Constraint:" || keyword == "*MenuSeparator:";
+  using namespace std::string_view_literals;
+  return keyword == "*Tab:"sv || keyword == "*Dialog:"sv || keyword == "*PropSheet:"sv || keyword == "*PropPage:"sv ||
+         keyword == "*Menu:"sv || keyword == "*Constraint:"sv || keyword == "*MenuSeparator:"sv;
 }
 
 // A description uses few keywords, each on many lines: the recent ones are
 // kept by length and last character, so that most keyword lines need no
 // look-up in the table of all texts.
-uint32_t CKwlTree::InternKeyword(const std::string& keyword) {
+uint32_t CKwlTree::InternKeyword(std::string_view keyword) {
   uint32_t& cached =
       m_keywordCache[(keyword.size() * 31 + static_cast<unsigned char>(keyword.empty() ? 0 : keyword[keyword.size() / 2])) %
                      std::size(m_keywordCache)];

@@ -86,14 +86,16 @@ class CKwlTree {
   virtual bool SeekKeyword(std::string_view keyword);
   virtual bool IsRepeatableKeyword(std::string_view keyword) const;
   virtual bool IsBlockKeyword(std::string_view keyword) const;
-  virtual bool IsOpenBrace(const std::string& token) const { return token == "{"; }
-  virtual bool IsCloseBrace(const std::string& token) const { return token == "}"; }
-  virtual bool IsKeyword(const std::string& token) const { return !token.empty() && token.back() == ':'; }
+  virtual bool IsOpenBrace(std::string_view token) const { return token == std::string_view("{"); }
+  virtual bool IsCloseBrace(std::string_view token) const { return token == std::string_view("}"); }
+  virtual bool IsKeyword(std::string_view token) const { return !token.empty() && token.back() == ':'; }
   // Reads the next statement into the three tokens; false at the end of
   // the file.
   virtual bool ReadStatement();
-  virtual bool IsInclude(const std::string& token) const { return token == "*INCLUDE:" || token == "#INCLUDE"; }
-  virtual bool IsDefine(const std::string& token) const { return token == "#DEFINE"; }
+  virtual bool IsInclude(std::string_view token) const {
+    return token == std::string_view("*INCLUDE:") || token == std::string_view("#INCLUDE");
+  }
+  virtual bool IsDefine(std::string_view token) const { return token == std::string_view("#DEFINE"); }
   // Replaces every '.'-separated piece of the value that is a macro name.
   virtual std::string ExpandMacros(const std::string& value) const;
   // Whether text[pos, pos + length) is bounded on both sides by '.' or by
@@ -124,8 +126,8 @@ class CKwlTree {
   // The refused binary description files, in the order added.
   const std::vector<RefusedFile>& RefusedFiles() const { return m_refusedFiles; }
 
-  // The tokens of the last statement read (for tests).
-  const std::string& Token(int index) const { return m_tokens[index]; }
+  // The tokens of the last statement read, valid until the next one is read.
+  std::string_view Token(int index) const { return m_view[index]; }
 
  private:
   enum State { kBetween, kInToken, kInParens, kInQuotes, kEnd };
@@ -148,8 +150,8 @@ class CKwlTree {
   void IncludeFile(const std::string& name, const std::u16string& includingPath);
   // The value with its macros replaced: the value itself, or a buffer of
   // the tree's, valid until the next call.
-  std::string_view Expand(const std::string& value);
-  uint32_t InternKeyword(const std::string& keyword);
+  std::string_view Expand(std::string_view value);
+  uint32_t InternKeyword(std::string_view keyword);
   void Place(uint32_t keyword, uint32_t value);
   bool FindSibling(uint32_t keyword, const uint32_t* value);
   bool Matches(uint32_t node, uint32_t keyword, const uint32_t* value) const;
@@ -160,7 +162,10 @@ class CKwlTree {
   ListIndex* IndexOfList(uint32_t head) const;
   void DiscardChildren(uint32_t node);
 
+  // The tokens as the character reader builds them, and the tokens of the
+  // last statement (those, or bytes of the input buffer).
   std::string m_tokens[3];
+  std::string_view m_view[3];
   int m_tokenIndex = 0;
   int m_parenDepth = 0;
   int m_pushback = -1;
