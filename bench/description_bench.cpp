@@ -18,6 +18,7 @@
 // measurement reports an error, the ratio is left out and the others run.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdio>
@@ -110,6 +111,12 @@ struct Fixture {
   size_t ppdSize = 0;
 
   Fixture() {
+    // Freed memory stays with the process: otherwise the C library returns
+    // the memory of a large run to the kernel after it (depending on sizes
+    // its heuristics have seen), and the next run pays for page faults that
+    // a run of another size does not, so that the sizes do not compare.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     CreateDirectoryW(u"C:\\bench", nullptr);
     for (int i = 0; i < 3; ++i) {
       const std::string text = GeneratedDescription((size_t{2} << i) * kMegabyte);

@@ -154,6 +154,7 @@ CKwlTree::~CKwlTree() {
 
 void CKwlTree::AddFile(const std::u16string& path) {
   m_current = m_root;
+  std::fill(std::begin(m_macroStarts), std::end(m_macroStarts), false);
   // Every file starts at the top level (a file that ended inside a block
   // has thrown, and its tree is not used further).
   m_lists.assign(1, OpenList{m_root, 0, IndexOfList(m_root)});
@@ -252,7 +253,10 @@ void CKwlTree::ParseFile(const std::u16string& path) {
       const std::string name(m_view[1]);
       IncludeFile(name, path);
     } else if (IsDefine(t0)) {
-      if (m_macros.find(m_view[1]) == m_macros.end()) m_macros.emplace(m_view[1], m_view[2]);
+      if (m_macros.find(m_view[1]) == m_macros.end()) {
+        m_macros.emplace(m_view[1], m_view[2]);
+        if (!m_view[1].empty()) m_macroStarts[static_cast<unsigned char>(m_view[1][0])] = true;
+      }
     } else if (IsKeyword(t0)) {
       Place(InternKeyword(t0), m_store.Intern(Expand(m_view[1])));
     } else if (IsOpenBrace(t0)) {
@@ -558,9 +562,11 @@ bool CKwlTree::ReadStatement() {
 namespace {
 
 // Replaces every '.'-separated piece of the value that is a macro name, into
-// `out`; false (and `out` untouched) when no piece is one.
-bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, std::string_view value,
-                std::string& out) {
+// `out`; false (and `out` untouched) when no piece is one. `starts` tells
+// the first bytes of the macro names (a piece that starts otherwise is not
+// looked up), null when not known.
+bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, const bool* starts,
+                std::string_view value, std::string& out) {
   if (macros.empty()) return false;
   // Piece by piece, without copying anything until a piece is a macro name.
   bool replaced = false;
@@ -569,7 +575,8 @@ bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, s
     const size_t dot = value.find('.', start);
     const size_t end = dot == std::string_view::npos ? value.size() : dot;
     const std::string_view piece(value.data() + start, end - start);
-    auto it = macros.find(piece);
+    auto it = macros.end();
+    if (starts == nullptr || piece.empty() || starts[static_cast<unsigned char>(piece[0])]) it = macros.find(piece);
     if (it != macros.end()) {
       if (!replaced) {
         out.assign(value.substr(0, start));
@@ -590,11 +597,12 @@ bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, s
 
 std::string CKwlTree::ExpandMacros(const std::string& value) const {
   std::string out;
-  return ExpandInto(m_macros, value, out) ? out : value;
+  return ExpandInto(m_macros, nullptr, value, out) ? out : value;
 }
 
 std::string_view CKwlTree::Expand(std::string_view value) {
-  return ExpandInto(m_macros, value, m_expanded) ? std::string_view(m_expanded) : std::string_view(value);
+  return ExpandInto(m_macros, m_macroStarts, value, m_expanded) ? std::string_view(m_expanded)
+                                                                : std::string_view(value);
 }
 
 std::vector<std::string> CKwlTree::SplitAtDots(const std::string& text) const {
@@ -640,7 +648,7 @@ uint32_t CKwlTree::InternKeyword(std::string_view keyword) {
   uint32_t& cached =
       m_keywordCache[(keyword.size() * 31 + static_cast<unsigned char>(keyword.empty() ? 0 : keyword[keyword.size() / 2])) %
                      std::size(m_keywordCache)];
-  if (cached != CParseTreeStore::kNoText && m_store.Text(cached) == keyword) return cached;
+  if (cached != CParseTreeStore::kNoText && SameText(m_store.Text(cached), keyword)) return cached;
   cached = m_store.Intern(keyword);
   return cached;
 }

@@ -175,6 +175,7 @@ class CKwlTree {
   size_t m_line = 1;
   size_t m_statementLine = 1;
   std::map<std::string, std::string, std::less<>> m_macros;
+  bool m_macroStarts[256] = {};  // the first bytes of the macro names
   std::string m_expanded;
   CParseTreeStore m_store;
   uint32_t m_keywordCache[64];

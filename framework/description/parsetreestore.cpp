@@ -80,7 +80,7 @@ uint32_t CParseTreeStore::Lookup(std::string_view text, uint64_t hash, size_t* s
     }
     if (static_cast<uint32_t>(entry >> 32) == tag) {
       const uint32_t number = static_cast<uint32_t>(entry) - 1;
-      if (Text(number) == text) return number;
+      if (SameText(Text(number), text)) return number;
     }
   }
 }

@@ -19,6 +19,22 @@ namespace Qvpf {
 
 class CParseTreeStore;
 
+// Whether two texts are equal; short ones (most keywords and values) are
+// compared in two words each, without a call.
+inline bool SameText(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8 && n <= 16) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return a0 == b0 && a1 == b1;
+  }
+  return n == 0 || std::memcmp(a.data(), b.data(), n) == 0;
+}
+
 // One entry of the parse tree. Every sibling list starts with an empty head
 // node (no keyword, no value, never content of its own). The root of a tree
 // is the head of the top-level list.
