@@ -1,6 +1,7 @@
 #include "framework/description/compileddescription.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -74,7 +75,38 @@ uint64_t ChunkAt(std::string_view text, size_t depth) {
 // like the padding) and come first, shorter first; they are prefixes of the
 // longer ones. Far fewer byte comparisons than comparing whole texts, since
 // most texts of a description share their first bytes with many others.
+// Sorts by chunk: a long range by its bytes from the least significant on
+// (stable, so the order of the more significant bytes holds), skipping the
+// bytes that all keys share; a short one by comparison.
+void SortByChunk(TextSortKey* begin, TextSortKey* end, std::vector<TextSortKey>& scratch) {
+  const size_t n = static_cast<size_t>(end - begin);
+  if (n < 512) {
+    std::sort(begin, end, [](const TextSortKey& a, const TextSortKey& b) { return a.chunk < b.chunk; });
+    return;
+  }
+  std::vector<std::array<uint32_t, 256>> counts(8);
+  for (const TextSortKey* k = begin; k != end; ++k) {
+    for (int b = 0; b < 8; ++b) ++counts[b][(k->chunk >> (8 * b)) & 0xFF];
+  }
+  scratch.resize(n);
+  TextSortKey* from = begin;
+  TextSortKey* to = scratch.data();
+  for (int b = 0; b < 8; ++b) {
+    if (counts[b][(from->chunk >> (8 * b)) & 0xFF] == n) continue;  // the same byte in every key
+    uint32_t offsets[256];
+    uint32_t sum = 0;
+    for (int d = 0; d < 256; ++d) {
+      offsets[d] = sum;
+      sum += counts[b][d];
+    }
+    for (const TextSortKey* k = from; k != from + n; ++k) to[offsets[(k->chunk >> (8 * b)) & 0xFF]++] = *k;
+    std::swap(from, to);
+  }
+  if (from != begin) std::copy(from, from + n, begin);
+}
+
 void SortTexts(const CParseTreeStore& store, TextSortKey* begin, TextSortKey* end) {
+  std::vector<TextSortKey> scratch;
   struct Range {
     TextSortKey* begin;
     TextSortKey* end;
@@ -87,7 +119,7 @@ void SortTexts(const CParseTreeStore& store, TextSortKey* begin, TextSortKey* en
     const Range range = work.back();
     work.pop_back();
     for (TextSortKey* k = range.begin; k != range.end; ++k) k->chunk = ChunkAt(store.Text(k->text), range.depth);
-    std::sort(range.begin, range.end, [](const TextSortKey& a, const TextSortKey& b) { return a.chunk < b.chunk; });
+    SortByChunk(range.begin, range.end, scratch);
     for (TextSortKey* run = range.begin; run != range.end;) {
       TextSortKey* runEnd = run + 1;
       while (runEnd != range.end && runEnd->chunk == run->chunk) ++runEnd;
