@@ -1,5 +1,6 @@
 #include "framework/description/parsetreestore.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -102,14 +103,17 @@ uint32_t CParseTreeStore::Intern(std::string_view text) {
     throw std::invalid_argument("the description is too large");
   char* at;
   uint32_t place;
-  if (need > kTextBlockBytes / 4) {
+  if (need > kTextBlockBytes / 4 && need > m_textBlockSize - m_textBlockUsed) {
     // A long text gets a block of its own; the open block stays open.
     m_textBlocks.emplace_back(new char[need]);
     at = m_textBlocks.back().get();
     place = static_cast<uint32_t>(m_textBlocks.size() - 1) << 16;
   } else {
-    if (m_textBlockUsed + need > kTextBlockBytes) {
-      m_textBlocks.emplace_back(new char[kTextBlockBytes]);
+    if (m_textBlockUsed + need > m_textBlockSize) {
+      // The blocks grow to 64 KB, so that a small description takes little.
+      m_textBlockSize = m_textBlocks.empty() ? kTextBlockBytes / 8 : std::min(kTextBlockBytes, m_textBlockSize * 2);
+      while (m_textBlockSize < need) m_textBlockSize *= 2;
+      m_textBlocks.emplace_back(new char[m_textBlockSize]);
       m_openBlock = m_textBlocks.size() - 1;
       m_textBlockUsed = 0;
     }

@@ -145,7 +145,8 @@ class CParseTreeStore {
   // block number (high 16 bits) and offset (low 16 bits).
   static constexpr size_t kTextBlockBytes = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> m_textBlocks;
-  size_t m_textBlockUsed = kTextBlockBytes;
+  size_t m_textBlockSize = 0;  // of the open block
+  size_t m_textBlockUsed = 0;
   size_t m_openBlock = 0;  // the block that takes the short texts
   std::vector<uint32_t> m_texts;  // place of each text
   // Open addressing: the high half of a text's hash (its tag) and its
