@@ -1,5 +1,5 @@
-// Fuzzing of the special-pages value as the job ticket reads it: every
-// input is read (within its own size only) and, when it reads, written as
+// Fuzzing of the special-pages value as both plug-ins read it and the job
+// ticket writes it: every input is read (within its own size only) and, when it reads, written as
 // a ticket over fixed code tables; the written ticket must be closed.
 //
 // Built two ways: as a libFuzzer target (with clang, QV_LIBFUZZER defined),
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ps/main/zpifmaker.h"
+#include "ps/main/functions/zpifmaker.h"
 
 namespace {
 
@@ -39,11 +39,14 @@ void Exercise(const uint8_t* data, size_t size) {
   // A copy of exactly the input's size, so that a read past it is caught.
   std::unique_ptr<uint8_t[]> exact(new uint8_t[size == 0 ? 1 : size]);
   if (size != 0) std::memcpy(exact.get(), data, size);
-  std::vector<Qvpf::SpecialPageEntry> entries;
-  if (!Qvpf::ParseSpecialPages(exact.get(), size, entries)) {
-    if (!entries.empty() && entries.size() > size) std::abort();
-    return;
-  }
+  Qvpf::SpecialPageRecordList list;
+  const size_t records = Qvpf::ParseSpecialPageRecords(list, exact.get(), size);
+  // A parse keeps its records and the end entry, or nothing; every record
+  // takes bytes of the value.
+  if ((!list.entries.empty() && list.entries.size() != records + 1) || records > size) std::abort();
+  if (records == 0) return;
+  list.entries.pop_back();
+  const std::vector<Qvpf::SpecialPageEntry>& entries = list.entries;
   for (bool booklet : {false, true}) {
     std::string text;
     if (!Qvpf::BuildSpecialPagesTicket(entries, Tables(), booklet, text)) {

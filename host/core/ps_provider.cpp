@@ -207,6 +207,14 @@ BOOL PsDriverProvider::DeviceCaps(DHPDEV pdev, GDIINFO* gdiInfo) {
   return TRUE;
 }
 
+std::vector<std::u16string> PsDriverProvider::DeviceFonts(DHPDEV pdev) {
+  PsDevice* device = DeviceOf(pdev);
+  if (device == nullptr) return {};
+  std::vector<std::u16string> fonts;
+  for (const std::string& font : device->Core().Model().deviceFonts) fonts.push_back(Utf8ToUtf16(font));
+  return fonts;
+}
+
 PsDevice* PsDriverProvider::DeferredDevice(SURFOBJ* surface, HANDLE& printer) {
   PsDevice* device = DeviceOfSurface(surface);
   if (device == nullptr) return nullptr;

@@ -49,6 +49,8 @@ class PsDriverProvider final : public qvplat::PrinterDriverProvider {
   BOOL ResetPdev(DHPDEV oldPdev, DHPDEV newPdev) override;
   void DisablePdev(DHPDEV pdev) override;
   BOOL DeviceCaps(DHPDEV pdev, GDIINFO* gdiInfo) override;
+  // The PPD's "*Font" entries, in their order.
+  std::vector<std::u16string> DeviceFonts(DHPDEV pdev) override;
   BOOL StartDoc(SURFOBJ* surface, std::u16string_view docName, DWORD jobId) override;
   BOOL StartPage(SURFOBJ* surface) override;
   BOOL SendPage(SURFOBJ* surface) override;

@@ -290,24 +290,6 @@ std::set<std::string> PrintTraceCategories(const Args& args) {
   return categories;
 }
 
-// FEATURE=VALUE of a feature that holds bytes: the hexadecimal text in the
-// lower-case form `prnhost options` prints, padded with zero bytes to the
-// field's size.
-std::string PrintPaddedBytes(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value) {
-  std::vector<std::string> types;
-  if (manager.GetFeatureAttributeList(feature, "*DataType:", types) != S_OK || types.empty()) return value;
-  const std::string& type = types.front();
-  if (type.rfind("BYTE(", 0) != 0 || type.back() != ')') return value;
-  DWORD size = 0;
-  if (!Qvpf::ParseUnsigned(type.substr(5, type.size() - 6).c_str(), size)) return value;
-  if (value.size() % 2 != 0 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-      value.size() > 2 * static_cast<size_t>(size))
-    throw UsageError{feature + " holds " + std::to_string(size) + " bytes, given as hexadecimal digits"};
-  std::string digits = value;
-  for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return digits + std::string(2 * static_cast<size_t>(size) - digits.size(), '0');
-}
-
 // The job's DEVMODE with a page's paper and orientation, as an application
 // changes it.
 std::vector<BYTE> PrintPageDevmode(std::vector<BYTE> devmode, Qvpf::CDeviceModelMgr& manager, const PrintPage& page) {
@@ -408,7 +390,7 @@ int RunPrint(const Args& args) {
     std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
     for (auto& [feature, option] : pairs) {
       CheckOption(manager, feature, option);
-      option = PrintPaddedBytes(manager, feature, option);
+      option = BytesOptionText(manager, feature, option);
     }
     ConstraintSession constraints(manager);
     for (const auto& [feature, option] : pairs) {
@@ -628,7 +610,7 @@ int RunEscape(const Args& args) {
     std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);
     for (auto& [feature, option] : pairs) {
       CheckOption(manager, feature, option);
-      option = PrintPaddedBytes(manager, feature, option);
+      option = BytesOptionText(manager, feature, option);
     }
     ConstraintSession constraints(manager);
     for (const auto& [feature, option] : pairs) {

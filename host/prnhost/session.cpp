@@ -329,6 +329,22 @@ void ManagerSession::Commit() {
   if (transaction_) transaction_->Commit();
 }
 
+// The hexadecimal text in the lower-case form `prnhost options` prints.
+std::string BytesOptionText(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value) {
+  std::vector<std::string> types;
+  if (manager.GetFeatureAttributeList(feature, "*DataType:", types) != S_OK || types.empty()) return value;
+  const std::string& type = types.front();
+  if (type.rfind("BYTE(", 0) != 0 || type.back() != ')') return value;
+  DWORD size = 0;
+  if (!Qvpf::ParseUnsigned(type.substr(5, type.size() - 6).c_str(), size)) return value;
+  if (value.size() % 2 != 0 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+      value.size() > 2 * static_cast<size_t>(size))
+    throw UsageError{feature + " holds " + std::to_string(size) + " bytes, given as hexadecimal digits"};
+  std::string digits = value;
+  for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return digits + std::string(2 * static_cast<size_t>(size) - digits.size(), '0');
+}
+
 Qvpf::SettingsOccasion Occasion(const Args& args) {
   const auto text = args.Option("--occasion");
   if (!text) return 0;

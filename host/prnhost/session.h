@@ -16,7 +16,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/storage/preservation_layout.h"
 #include "host/core/core_driver.h"
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
 #include "platform/wingdi.h"
 
@@ -157,6 +157,11 @@ extern const char kOccasionHelp[];
 // FEATURE=OPTION words as (feature, option) pairs; UsageError for none, or
 // for a word without "=" or with an empty feature.
 std::vector<std::pair<std::string, std::string>> SettingPairs(const std::vector<std::string>& words);
+// The option text of FEATURE=VALUE: for a feature that holds bytes
+// ("*DataType: BYTE(N)") the hexadecimal digits in lower case, padded with
+// zero bytes to the field's size (UsageError for anything else); other
+// features' values as they are.
+std::string BytesOptionText(Qvpf::CDeviceModelMgr& manager, const std::string& feature, const std::string& value);
 // The feature's current option through the manager, empty when it cannot
 // be read (the result code in `result`).
 std::string Current(Qvpf::CDeviceModelMgr& manager, const std::string& feature, HRESULT* result = nullptr);

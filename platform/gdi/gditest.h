@@ -34,7 +34,9 @@ namespace qvplat::test {
 
 // The font families EnumFontFamiliesExW reports on a screen DC, in place of
 // the built-in list (Arial, Courier New, MS Sans Serif, MS Shell Dlg, Segoe
-// UI, Tahoma, Times New Roman, Verdana). The reset restores the list.
+// UI, Tahoma, Times New Roman, Verdana) or the table of the environment
+// variable QV_SCREEN_FONTS; each family has one face of its own name. The
+// reset restores the list.
 void SetFontFamilies(const std::vector<std::u16string>& families);
 
 }  // namespace qvplat::test

@@ -3,7 +3,9 @@
 // flags, and the font families of EnumFontFamiliesExW.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/gdi/gdi_internal.h"
@@ -142,22 +144,79 @@ BOOL RasterTextOut(const DcPtr& dcp, int x, int y, std::u16string_view text) {
   return TRUE;
 }
 
-// The font families EnumFontFamiliesExW reports on a screen DC.
-std::vector<std::u16string>& FamilyTable() {
-  static std::vector<std::u16string>* table = new std::vector<std::u16string>;
-  return *table;
-}
+// A font family and the full names of its faces.
+struct FontFamily {
+  std::u16string name;
+  std::vector<std::u16string> faces;
+};
 
-const std::vector<std::u16string>& DefaultFamilies() {
-  static const std::vector<std::u16string> kFamilies = {u"Arial",     u"Courier New",    u"MS Sans Serif",
-                                                        u"MS Shell Dlg", u"Segoe UI",    u"Tahoma",
-                                                        u"Times New Roman", u"Verdana"};
-  return kFamilies;
+// The font families EnumFontFamiliesExW reports on a screen DC (set by the
+// test hook).
+std::vector<FontFamily>& FamilyTable() {
+  static std::vector<FontFamily>* table = new std::vector<FontFamily>;
+  return *table;
 }
 
 bool& FamiliesSet() {
   static bool set = false;
   return set;
+}
+
+std::vector<FontFamily> OneFaceEach(const std::vector<std::u16string>& names) {
+  std::vector<FontFamily> families;
+  for (const std::u16string& name : names) families.push_back({name, {name}});
+  return families;
+}
+
+const std::vector<FontFamily>& DefaultFamilies() {
+  static const std::vector<FontFamily> kFamilies =
+      OneFaceEach({u"Arial", u"Courier New", u"MS Sans Serif", u"MS Shell Dlg", u"Segoe UI", u"Tahoma",
+                   u"Times New Roman", u"Verdana"});
+  return kFamilies;
+}
+
+// QV_SCREEN_FONTS: "FAMILY;FAMILY=FACE,FACE;...". Empty names are left out;
+// a family without faces has one face of its own name.
+std::vector<FontFamily> ParseScreenFonts(std::string_view text) {
+  std::vector<FontFamily> families;
+  auto split = [](std::string_view list, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= list.size()) {
+      const size_t end = std::min(list.find(separator, start), list.size());
+      if (end > start) parts.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return parts;
+  };
+  for (std::string_view entry : split(text, ';')) {
+    const size_t equals = entry.find('=');
+    FontFamily family{FromUtf8(entry.substr(0, equals)), {}};
+    if (family.name.empty()) continue;
+    if (equals != std::string_view::npos)
+      for (std::string_view face : split(entry.substr(equals + 1), ',')) family.faces.push_back(FromUtf8(face));
+    if (family.faces.empty()) family.faces.push_back(family.name);
+    families.push_back(std::move(family));
+  }
+  return families;
+}
+
+std::vector<FontFamily> ScreenFamilies() {
+  if (FamiliesSet()) return FamilyTable();
+  if (const char* env = std::getenv("QV_SCREEN_FONTS"); env != nullptr && *env != 0) {
+    std::vector<FontFamily> families = ParseScreenFonts(env);
+    if (!families.empty()) return families;
+  }
+  return DefaultFamilies();
+}
+
+// Copies at most `capacity - 1` code units and the terminator, never
+// splitting a surrogate pair.
+void CopyName(const std::u16string& name, WCHAR* out, size_t capacity) {
+  size_t n = std::min(name.size(), capacity - 1);
+  if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;
+  std::copy(name.begin(), name.begin() + static_cast<ptrdiff_t>(n), out);
+  out[n] = 0;
 }
 
 [[maybe_unused]] const bool kTextReset = [] {
@@ -173,7 +232,7 @@ bool& FamiliesSet() {
 namespace qvplat::test {
 
 void SetFontFamilies(const std::vector<std::u16string>& families) {
-  qvplat::gdi::FamilyTable() = families;
+  qvplat::gdi::FamilyTable() = qvplat::gdi::OneFaceEach(families);
   qvplat::gdi::FamiliesSet() = true;
 }
 
@@ -549,47 +608,51 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
 int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD) {
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc || lpProc == nullptr) return 0;
-  std::vector<std::u16string> families;
+  std::vector<g::FontFamily> families;
   DWORD type = TRUETYPE_FONTTYPE;
   qvplat::PrinterDriverProvider* provider = qvplat::RegisteredPrinterDriverProvider();
   if (dc->printer && provider != nullptr) {
-    families = provider->DeviceFonts(dc->printer->pdev);
+    families = g::OneFaceEach(provider->DeviceFonts(dc->printer->pdev));
     type = DEVICE_FONTTYPE;
   }
   if (families.empty()) {
-    families = g::FamiliesSet() ? g::FamilyTable() : g::DefaultFamilies();
+    families = g::ScreenFamilies();
     type = TRUETYPE_FONTTYPE;
   }
   const std::u16string wanted =
       lpLogfont != nullptr ? std::u16string(lpLogfont->lfFaceName, std::char_traits<char16_t>::length(lpLogfont->lfFaceName))
                            : std::u16string();
   int result = 1;
-  for (const std::u16string& family : families) {
-    if (!wanted.empty() && g::Lower(wanted) != g::Lower(family)) continue;
-    ENUMLOGFONTEXW elf{};
-    elf.elfLogFont.lfHeight = 16;
-    elf.elfLogFont.lfWeight = FW_NORMAL;
-    elf.elfLogFont.lfCharSet = lpLogfont != nullptr ? lpLogfont->lfCharSet : DEFAULT_CHARSET;
-    if (elf.elfLogFont.lfCharSet == DEFAULT_CHARSET) elf.elfLogFont.lfCharSet = ANSI_CHARSET;
-    const size_t n = std::min<size_t>(family.size(), LF_FACESIZE - 1);
-    std::copy(family.begin(), family.begin() + static_cast<ptrdiff_t>(n), elf.elfLogFont.lfFaceName);
-    std::copy(family.begin(), family.begin() + static_cast<ptrdiff_t>(std::min<size_t>(family.size(), LF_FULLFACESIZE - 1)),
-              elf.elfFullName);
-    const std::u16string style = u"Regular";
-    std::copy(style.begin(), style.end(), elf.elfStyle);
-    const std::u16string script = u"Western";
-    std::copy(script.begin(), script.end(), elf.elfScript);
-    NEWTEXTMETRICEXW ntm{};
-    const g::RealFont& f = g::Realize(elf.elfLogFont);
-    ntm.ntmTm.tmHeight = f.Height();
-    ntm.ntmTm.tmAscent = f.ascent;
-    ntm.ntmTm.tmDescent = f.descent;
-    ntm.ntmTm.tmAveCharWidth = f.aveCharWidth;
-    ntm.ntmTm.tmMaxCharWidth = f.maxCharWidth;
-    ntm.ntmTm.tmWeight = FW_NORMAL;
-    ntm.ntmTm.tmCharSet = elf.elfLogFont.lfCharSet;
-    ntm.ntmTm.tmPitchAndFamily = f.pitchAndFamily;
-    result = lpProc(&elf.elfLogFont, &ntm.ntmTm, type, lParam);
+  for (const g::FontFamily& family : families) {
+    if (!wanted.empty() && g::Lower(wanted) != g::Lower(family.name)) continue;
+    // Without a family name each family is reported once (by its first
+    // face); with one, every face of that family.
+    const size_t faces = wanted.empty() ? 1 : family.faces.size();
+    for (size_t i = 0; i < faces && result != 0; ++i) {
+      ENUMLOGFONTEXW elf{};
+      elf.elfLogFont.lfHeight = 16;
+      elf.elfLogFont.lfWeight = FW_NORMAL;
+      elf.elfLogFont.lfCharSet = lpLogfont != nullptr ? lpLogfont->lfCharSet : DEFAULT_CHARSET;
+      if (elf.elfLogFont.lfCharSet == DEFAULT_CHARSET) elf.elfLogFont.lfCharSet = ANSI_CHARSET;
+      g::CopyName(family.name, elf.elfLogFont.lfFaceName, LF_FACESIZE);
+      g::CopyName(family.faces[i], elf.elfFullName, LF_FULLFACESIZE);
+      const std::u16string style = u"Regular";
+      std::copy(style.begin(), style.end(), elf.elfStyle);
+      const std::u16string script = u"Western";
+      std::copy(script.begin(), script.end(), elf.elfScript);
+      // ntmFlags stay 0: no face is an OpenType PostScript font.
+      NEWTEXTMETRICEXW ntm{};
+      const g::RealFont& f = g::Realize(elf.elfLogFont);
+      ntm.ntmTm.tmHeight = f.Height();
+      ntm.ntmTm.tmAscent = f.ascent;
+      ntm.ntmTm.tmDescent = f.descent;
+      ntm.ntmTm.tmAveCharWidth = f.aveCharWidth;
+      ntm.ntmTm.tmMaxCharWidth = f.maxCharWidth;
+      ntm.ntmTm.tmWeight = FW_NORMAL;
+      ntm.ntmTm.tmCharSet = elf.elfLogFont.lfCharSet;
+      ntm.ntmTm.tmPitchAndFamily = f.pitchAndFamily;
+      result = lpProc(&elf.elfLogFont, &ntm.ntmTm, type, lParam);
+    }
     if (result == 0) break;
   }
   return result;

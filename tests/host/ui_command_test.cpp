@@ -166,6 +166,57 @@ TEST_F(UiCommandTest, PclModelOnTheUnidrvCore) {
   EXPECT_EQ(RunOk("ui job-attributes " + pcl_), "QueryJobAttributes: 0x80004001 dwDrvNumberOfCopies untouched\n");
 }
 
+TEST_F(UiCommandTest, InitializeStoresTheUnidrvDefaultFontTable) {
+  Install("qvp4510");
+  Install("qvc4510");
+  // Courier New -> COURIER.ZFM, Times New Roman -> CGTIMES.ZFM and Arial ->
+  // SWISS721.ZFM (the later of its two fonts), in name order.
+  auto wide = [](const std::string& text) {
+    std::string hex;
+    char byte[8];
+    for (unsigned char c : text) {
+      std::snprintf(byte, sizeof(byte), " %02x 00", c);
+      hex += byte;
+    }
+    return hex + " 00 00";
+  };
+  const std::string expected = wide("Arial") + wide("SWISS721.ZFM") + wide("Courier New") + wide("COURIER.ZFM") +
+                               wide("Times New Roman") + wide("CGTIMES.ZFM") + " 00 00";
+  EXPECT_EQ(RunOk("printer-data " + pcl_ + " get FontSubTable"), "FontSubTable binary" + expected + "\n");
+  EXPECT_EQ(RunOk("printer-data " + pcl_ + " get FontSubTableSize"),
+            "FontSubTableSize dword " + std::to_string(expected.size() / 3) + " (0x00000090)\n");
+  int status = 0;
+  EXPECT_TRUE(Has(Run("printer-data " + ps_ + " get FontSubTable", &status), "not found"));
+  EXPECT_EQ(status, 1);
+}
+
+TEST_F(UiCommandTest, FontSubstitutionCommandPlaysTheDeviceSettingsList) {
+  Install("qvp4510");
+  Install("qvc4510");
+  RunOk("font-substitution " + pcl_ + " --set 'Tahoma=CG Times' --set \"Arial=Don't Substitute\" --save");
+  const std::string pcl = RunOk("font-substitution " + pcl_);
+  EXPECT_TRUE(Has(pcl, "variant: unidrv\n"
+                       "choices: \"Don't Substitute\" \"Courier\" \"CG Times\" \"Univers\" \"Swiss 721\" "
+                       "\"Letter Gothic\"\n"
+                       "  \"Arial\" -> \"Don't Substitute\"\n"
+                       "  \"Courier New\" -> \"Courier\"\n"));
+  EXPECT_TRUE(Has(pcl, "  \"Tahoma\" -> \"CG Times\"\n"));
+  // The defaults come back; the edit of Tahoma stays, as Load keeps entries.
+  const std::string defaults = RunOk("font-substitution " + pcl_ + " --defaults");
+  EXPECT_TRUE(Has(defaults, "  \"Arial\" -> \"Swiss 721\"\n"));
+  EXPECT_FALSE(Has(defaults, "  \"Tahoma\" -> \"Don't Substitute\"\n"));
+  // The PostScript core's table, with the PPD's fonts as the choices.
+  const std::string ps = RunOk("font-substitution " + ps_ + " --set Tahoma=Courier");
+  EXPECT_TRUE(Has(ps, "variant: postscript\nchoices: \"Don't Substitute\" \"Courier\" \"Courier-Bold\""));
+  EXPECT_TRUE(Has(ps, "\"Times-Roman\"\n"));
+  EXPECT_TRUE(Has(ps, "  \"Tahoma\" -> \"Courier\"\n"));
+  int status = 0;
+  Run("font-substitution " + pcl_ + " --set NoEquals", &status);
+  EXPECT_EQ(status, 2);
+  Run("font-substitution --printer 'No Such Printer'", &status);
+  EXPECT_EQ(status, 1);
+}
+
 // In this process: the host's caller loads the installed module and brings a
 // devmode with a foreign section into line, as the core does with a devmode
 // it is handed.

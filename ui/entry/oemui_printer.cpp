@@ -8,6 +8,7 @@
 #include "framework/storage/storagetypes.h"
 #include "framework/util/printerdata.h"
 #include "framework/util/printerid.h"
+#include "ui/dialogs/fontsubstitute.h"
 #include "ui/entry/oemui.h"
 
 void IOemUI::InitializePrinter(HANDLE printer) {
@@ -32,9 +33,12 @@ void IOemUI::InitializePrinter(HANDLE printer) {
   m_manager.SetPrinterHandle(printer);
   SetUpModel(nullptr);
 
-  // 4. With the Unidrv core the helpers; the font-substitution table joins
-  // here once the feature dialogs are built.
-  if (!m_postScriptCore) EnsureHelpers();
+  // 4. With the Unidrv core the helpers, and the printer's default
+  // font-substitution table (the PostScript core keeps its own).
+  if (!m_postScriptCore) {
+    EnsureHelpers();
+    if (auto table = Qvpf::CFontSubstitute::Create(&m_dataMgr, printer)) table->LoadDefaults();
+  }
 
   // 5. The customization state, and the customized printer properties.
   Qvpf::CDriverCustomizeInfo customize(&m_manager, nullptr, printer);

@@ -1,0 +1,171 @@
+// prnhost special-pages: a document's special pages as the special-pages
+// summary page sees them: the process's list 0 loaded from the printer's
+// settings, its elements' texts and the button states, and the changes the
+// summary's buttons make.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/manager/devicemodelmgr.h"
+#include "framework/util/strutil.h"
+#include "host/prnhost/command.h"
+#include "host/prnhost/constraints.h"
+#include "host/prnhost/session.h"
+#include "ui/specialpages/spconstraintmgr.h"
+#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/spregistry.h"
+
+namespace prnhost {
+namespace {
+
+const char* KindName(const Qvpf::CSPElement& e) {
+  switch (e.GetKind()) {
+    case Qvpf::kSPFrontCover:
+      return "front-cover";
+    case Qvpf::kSPBackCover:
+      return "back-cover";
+    case Qvpf::kSPInsert:
+      return "insert";
+    default:
+      return "exception";
+  }
+}
+
+std::string Text(const std::u16string& text) { return JsonQuoted(Qvpf::WideToUtf8(text)); }
+
+void PrintList(const Qvpf::CSP_ListViewDisplayInfo& list, Qvpf::IDataMgr* facade) {
+  std::printf("list: %zu elements, mode %d\n", list.GetElements().size(), list.GetMode());
+  size_t i = 0;
+  for (const auto& e : list.GetElements())
+    std::printf("  %zu %s%s %s %s %s\n", ++i, KindName(*e), e->IsSelected() ? " selected" : "",
+                Text(e->GetPagesText(facade)).c_str(), Text(e->GetTypeText(facade)).c_str(),
+                Text(e->GetPaperText(facade)).c_str());
+  auto yes = [](bool b) { return b ? "yes" : "no"; };
+  std::printf("state: delete=%s delete-all=%s edit=%s undo=%s up=%s down=%s insert=%s exception=%s\n",
+              yes(list.HasSelection()), yes(list.HasElements()), yes(list.HasSingleKindSelection()),
+              yes(list.CanUndo(facade)), yes(list.CanMoveUp(facade)), yes(list.CanMoveDown(facade)),
+              yes(list.CanAddInsert()), yes(list.CanAddException()));
+}
+
+// The list states of `select=I,J,...` (from 1); false for a malformed list.
+bool Select(Qvpf::CSP_ListViewDisplayInfo& list, const std::string& indices) {
+  std::vector<size_t> chosen;
+  size_t start = 0;
+  while (start < indices.size()) {
+    const size_t comma = std::min(indices.find(',', start), indices.size());
+    DWORD index = 0;
+    if (!Qvpf::ParseUnsigned(indices.substr(start, comma - start).c_str(), index) || index == 0 ||
+        index > list.GetElements().size())
+      return false;
+    chosen.push_back(index - 1);
+    start = comma + 1;
+  }
+  for (const auto& e : list.GetElements()) e->SetListState(0);
+  for (size_t i : chosen) list.GetElements()[i]->SetListState(Qvpf::kSPSelected);
+  return true;
+}
+
+int RunSpecialPages(const Args& args) {
+  const std::string printer = args.Require("--printer");
+  const Qvpf::SettingsOccasion occasion = args.Option("--occasion") ? Occasion(args) : 2;
+  const auto out = args.Option("--out");
+  const bool save = args.Flag("--save");
+  const std::vector<std::string> operations = args.Positional({"--printer", "--occasion", "--set", "--out"});
+  static const char* const kOperations[] = {"covers", "delete", "delete-all", "undo", "up", "down", "refresh"};
+  for (const std::string& op : operations) {
+    bool known = op.rfind("select=", 0) == 0;
+    for (const char* name : kOperations) known = known || op == name;
+    if (!known) throw UsageError{"unknown operation '" + op + "'"};
+  }
+
+  ManagerSession session(printer, occasion, save);
+  Qvpf::CDeviceModelMgr& manager = session.Manager();
+  const std::vector<std::string> sets = args.OptionValues("--set");
+  for (const auto& [feature, value] : sets.empty() ? decltype(SettingPairs(sets)){} : SettingPairs(sets))
+    if (manager.SetOptionString(feature, BytesOptionText(manager, feature, value)) != S_OK)
+      throw UsageError{"the manager refuses " + feature + "=" + Printable(value)};
+  ConstraintSession constraints(manager);
+  Qvpf::CDataMgr& facade = constraints.Facade();
+
+  const int32_t zero = 0;
+  Qvpf::CSP_ListViewDisplayInfo& list =
+      *Qvpf::GetSpecialPagesDisplayInfo(Qvpf::GetSpecialPagesRegistry(), &zero);
+  list.SetModified(false);
+  list.LoadFromSettings(&facade);
+  std::printf("load: %s\n", list.IsModified() ? "changed" : "unchanged");
+  PrintList(list, &facade);
+
+  for (const std::string& op : operations) {
+    bool result = true;
+    int32_t mode = -1;
+    list.SetModified(false);
+    if (op.rfind("select=", 0) == 0) {
+      result = Select(list, op.substr(7));
+      if (!result) throw UsageError{"no such element in '" + op + "'"};
+    } else if (op == "covers") {
+      list.ApplyCoverOptions(&facade);
+      result = list.IsModified();
+      mode = Qvpf::kSPModeCovers;
+    } else if (op == "delete") {
+      result = list.DeleteSelectedAndSync(&facade);
+      mode = Qvpf::kSPModeDeleted;
+    } else if (op == "delete-all") {
+      result = list.DeleteAllAndSync(&facade);
+      mode = Qvpf::kSPModeAllDeleted;
+    } else if (op == "undo") {
+      result = list.Undo(&facade);
+      mode = Qvpf::kSPModeUndone;
+    } else if (op == "up" || op == "down") {
+      const bool up = op == "up";
+      result = up ? list.CanMoveUp(&facade) : list.CanMoveDown(&facade);
+      if (result) up ? list.MoveSelectedUp() : list.MoveSelectedDown();
+      mode = Qvpf::kSPModeMoved;
+    } else {
+      Qvpf::CSPConstraintMgr::GetInstance().Refresh(&facade);
+    }
+    if (result && mode >= 0) list.SetMode(&mode);
+    if (list.IsModified()) {
+      DWORD size = 0;
+      const BYTE* value = list.Serialize(&size);
+      facade.SetValue("SpecialPagesSummary", value, size);
+    }
+    std::printf("%s: %s\n", op.c_str(), result ? "true" : "false");
+    PrintList(list, &facade);
+  }
+
+  if (out) {
+    DWORD size = 0;
+    const BYTE* value = list.Serialize(&size);
+    std::ofstream file(*out, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(value), size);
+    if (!file) throw CommandError{"--out " + *out + ": the file cannot be written"};
+  }
+  if (save) {
+    session.Save();
+    session.Commit();
+  }
+  return 0;
+}
+
+const RegisterCommand kSpecialPages(
+    {"special-pages", "show and change a document's special pages as the summary page does",
+     std::string("--printer NAME [--occasion N] [--set FEATURE=VALUE]... [--out FILE] [--save] [OPERATION]...\n\n"
+                 "Loads the special-pages list from the printer's settings for the occasion (2,\n"
+                 "the user's preferences, unless given), after each --set applied directly (a\n"
+                 "feature that holds bytes, such as SpecialPagesSummary, takes hexadecimal\n"
+                 "digits, padded with zero bytes), and prints whether it changed, its elements\n"
+                 "(position, kind and paper texts) and the summary buttons' states. Each\n"
+                 "OPERATION runs as its button does, then the list is stored and printed:\n"
+                 "  select=I,J,...  the selected elements (from 1; select= clears)\n"
+                 "  covers          the covers as \"CoverOptions\" and the cover features say\n"
+                 "  delete          the selected elements      delete-all  every element\n"
+                 "  undo            the last change            up, down    move the selection\n"
+                 "  refresh         the constraint manager's unavailable options\n"
+                 "--out writes the list's stored value to FILE; --save stores the settings.\n") +
+         kOccasionHelp,
+     RunSpecialPages,
+     std::vector<std::string>{"--printer=", "--occasion=", "--set=", "--out=", "--save"}});
+
+}  // namespace
+}  // namespace prnhost

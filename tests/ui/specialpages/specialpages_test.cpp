@@ -1,0 +1,510 @@
+// The special pages as data: element texts, the stored value written and
+// read back through the shared reader, the list's operations and undo, the
+// registry and the constraint manager, over a data manager answering from
+// maps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/constraint/cstrecords.h"
+#include "framework/datamgr/datamgr.h"
+#include "ui/specialpages/spconstraintmgr.h"
+#include "ui/specialpages/spelement.h"
+#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/spregistry.h"
+
+namespace {
+
+using Qvpf::CSP_CoverElement;
+using Qvpf::CSP_ExceptionElement;
+using Qvpf::CSP_InsertElement;
+using Qvpf::CSP_ListViewDisplayInfo;
+
+class SpecialPagesDataMgr : public Qvpf::CDataMgr {
+ public:
+  SpecialPagesDataMgr() {
+    codes = {{"CoverOptions", {{"None", "0"}, {"FrontOnly", "1"}, {"BackOnly", "2"}, {"Both", "3"}}},
+             {"SPPaperSize", {{"A4", "9"}, {"Letter", "1"}, {"SpecifySize", "256"}, {"Tabloid", "3"}}},
+             {"SPPaperSize2nd", {{"A4", "9"}, {"Legal", "3"}}},
+             {"SPPaperColor", {{"White", "1"}, {"Blue", "2"}}},
+             {"SPPaperType", {{"Plain", "1"}, {"Tab3", "7"}}},
+             {"CoverPrintingOptions", {{"Blank", "0"}, {"Printed", "1"}}},
+             {"InsertOptions", {{"Before", "0"}, {"After", "1"}}},
+             {"ExceptionDuplex", {{"None", "0"}, {"DuplexLongEdge", "1"}}},
+             {"SPTray8Inserter", {{"Off", "0"}, {"On", "1"}}},
+             {"Units", {{"Millimeter", "0"}, {"Inches", "1"}, {"Point", "2"}}}};
+    strings = {{54435, u"Front"}, {54436, u"Back"}, {54437, u"Cover"}, {54438, u"Sheets: "},
+               {54439, u"Insert"}, {54440, u"Exception"}, {54444, u"Custom "}, {54445, u"Custom "}};
+    options = {{"CoverOptions", "None"}, {"DecimalComma", ","}};
+  }
+
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> codes;
+  std::map<UINT, std::u16string> strings;
+  std::map<std::string, std::string> options;
+  std::map<std::string, int32_t> kinds;
+  std::map<std::string, std::vector<Qvpf::ConstrainedOption>> constrained;
+  std::map<std::string, std::vector<std::string>> macros;
+  std::vector<BYTE> summary;
+  std::vector<std::pair<std::string, std::string>> sets;
+
+  HRESULT GetOptionNames(const std::string& feature, std::vector<std::string>& names, DWORD) override {
+    const auto it = codes.find(feature);
+    if (it == codes.end()) return E_FAIL;
+    for (const auto& [option, value] : it->second) names.push_back(option);
+    return S_OK;
+  }
+  HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    for (const auto& [name, value] : codes[feature])
+      if (name == option && keyword == "*Value:") {
+        values.push_back(value);
+        return S_OK;
+      }
+    return E_FAIL;
+  }
+  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
+    const auto it = options.find(feature);
+    if (it == options.end()) return E_FAIL;
+    option = it->second;
+    return S_OK;
+  }
+  HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
+    sets.emplace_back(feature, option);
+    options[feature] = option;
+    return S_OK;
+  }
+  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
+    const auto it = options.find(feature);
+    value = it == options.end() ? 0 : std::stoi(it->second);
+    return it == options.end() ? E_FAIL : S_OK;
+  }
+  HRESULT GetOptionWide(const std::string& feature, std::u16string& text) override {
+    const auto it = options.find(feature);
+    if (it == options.end()) return E_FAIL;
+    text.assign(it->second.begin(), it->second.end());
+    return S_OK;
+  }
+  bool LoadDescriptionString(UINT id, std::u16string& text) override {
+    const auto it = strings.find(id);
+    if (it == strings.end()) return false;
+    text = it->second;
+    return true;
+  }
+  bool GetOptionDisplayNameString(const std::string& feature, const std::string& option,
+                                  std::u16string& name) override {
+    const std::string text = option + "@" + feature;
+    name.assign(text.begin(), text.end());
+    return true;
+  }
+  bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) override {
+    const std::string text = feature == "Parentheses_Left" ? "(" : feature == "Parentheses_Right" ? ")" : feature;
+    name.assign(text.begin(), text.end());
+    return true;
+  }
+  int32_t GetFeatureConstraintKind(const std::string& feature) override { return kinds[feature]; }
+  HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) override {
+    if (feature != "SpecialPagesSummary") return E_FAIL;
+    if (buffer == nullptr || *size < summary.size()) {
+      *size = static_cast<DWORD>(summary.size());
+      return E_FAIL;
+    }
+    std::copy(summary.begin(), summary.end(), buffer);
+    *size = static_cast<DWORD>(summary.size());
+    return S_OK;
+  }
+  bool CollectConstrainedOptions(const void*, int32_t, const std::string& feature,
+                                 Qvpf::CCstOptionsInfo& info) override {
+    for (const auto& option : constrained[feature]) info.AddOption(option.option, option.kind, option.messageName);
+    return true;
+  }
+  bool EvaluateMacroTarget(const std::string& macro, const std::string&, std::vector<std::string>& out) override {
+    const auto it = macros.find(macro);
+    if (it == macros.end()) return false;
+    out = it->second;
+    return true;
+  }
+};
+
+std::unique_ptr<CSP_CoverElement> Cover(int32_t kind, const std::string& options = "FrontOnly",
+                                        const std::string& paper = "A4") {
+  return std::make_unique<CSP_CoverElement>(options, paper, "White", "Plain", "Printed", "Off", "Millimeter", 0, 0,
+                                            kind, 0);
+}
+std::unique_ptr<CSP_InsertElement> Insert(int32_t page, int32_t quantity = 1) {
+  return std::make_unique<CSP_InsertElement>(page == 0 ? "Before" : "After", "Letter", "Blue", "Plain", "Off",
+                                             "Millimeter", quantity, page, 0, 0, 0);
+}
+std::unique_ptr<CSP_ExceptionElement> Exception(int32_t first, int32_t last) {
+  auto e = std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, 0);
+  e->SetExceptionDuplex("None");
+  e->SetFirstPage(first);
+  e->SetLastPage(last);
+  return e;
+}
+
+class SpecialPagesTest : public ::testing::Test {
+ protected:
+  // A list read from the value of the elements (serialised by a list of
+  // their own).
+  template <class... E>
+  void Load(CSP_ListViewDisplayInfo& list, E... elements) {
+    CSP_ListViewDisplayInfo source;
+    source.BuildCodeMaps(&data_);
+    ByHand(source, std::move(elements)...);
+    DWORD size = 0;
+    const BYTE* value = source.Serialize(&size);
+    data_.summary.assign(value, value + size);
+    list.LoadFromSettings(&data_);
+  }
+  template <class... E>
+  static void ByHand(CSP_ListViewDisplayInfo& list, E... elements) {
+    (Append(list, std::move(elements)), ...);
+  }
+  // The add operations of the dialogs read their features; the tests put
+  // elements in place themselves.
+  static void Append(CSP_ListViewDisplayInfo& list, std::unique_ptr<Qvpf::CSPElement> e) {
+    const_cast<CSP_ListViewDisplayInfo::Elements&>(list.GetElements()).push_back(std::move(e));
+  }
+  static std::string Kinds(const CSP_ListViewDisplayInfo& list) {
+    std::string text;
+    for (const auto& e : list.GetElements())
+      text += std::to_string(e->GetKind()) + (e->IsSelected() ? "*" : "") + " ";
+    return text;
+  }
+  static void SelectOnly(CSP_ListViewDisplayInfo& list, std::initializer_list<size_t> indices) {
+    for (const auto& e : list.GetElements()) e->SetListState(0);
+    for (size_t i : indices) list.GetElements()[i]->SetListState(Qvpf::kSPSelected);
+  }
+  SpecialPagesDataMgr data_;
+};
+
+TEST_F(SpecialPagesTest, ElementTexts) {
+  const auto before = Insert(0), after = Insert(12, 3);
+  EXPECT_EQ(before->GetPagesText(&data_), u"Before@InsertOptions");
+  EXPECT_EQ(after->GetPagesText(&data_), u"12");
+  EXPECT_EQ(after->GetPaperText(&data_), u"Sheets: 3; Letter@SPPaperSize, Blue@SPPaperColor, Plain@SPPaperType");
+  EXPECT_EQ(Exception(5, 5)->GetPagesText(&data_), u"5");
+  EXPECT_EQ(Exception(5, 9)->GetPagesText(&data_), u"5-9");
+
+  auto tab = Exception(2, 2);
+  tab->SetExceptionDuplex("DuplexLongEdge");
+  tab->SetPaperType("Tab3");
+  data_.options["NumberInSequence"] = "4";
+  EXPECT_EQ(tab->GetPaperText(&data_),
+            u"DuplexLongEdge@ExceptionDuplex; A4@SPPaperSize, White@SPPaperColor, Tab3@SPPaperType(4)");
+
+  CSP_CoverElement inserter("FrontOnly", "A4", "White", "Plain", "Printed", "On", "Millimeter", 0, 0, 2, 0);
+  EXPECT_EQ(inserter.GetPagesText(&data_), u"Back");
+  EXPECT_EQ(inserter.GetPaperText(&data_), u"Printed@CoverPrintingOptions; SPTray8Inserter");
+  data_.kinds["SPTray8Inserter"] = 9;  // hidden: the media shows
+  EXPECT_EQ(inserter.GetPaperText(&data_),
+            u"Printed@CoverPrintingOptions; A4@SPPaperSize, White@SPPaperColor, Plain@SPPaperType");
+
+  const std::tuple<const char*, std::u16string> sizes[] = {
+      {"Millimeter", u"210,0 x 297,0 mm"}, {"Inches", u"8,27 x 11,69 Inches"}, {"Point", u"595 x 842 Points"},
+      {"Picas", u""}};
+  for (const auto& [units, text] : sizes) EXPECT_EQ(Qvpf::FormatCustomSize(2100, 2970, units, &data_), text) << units;
+  data_.options.erase("DecimalComma");
+  EXPECT_EQ(Qvpf::FormatCustomSize(2100, 2970, "Millimeter", &data_), u"210.0 x 297.0 mm");
+
+  // Equality leaves the list state out; a clone keeps it.
+  auto a = Insert(3), b = Insert(3);
+  b->SetListState(Qvpf::kSPSelected);
+  EXPECT_FALSE(a->IsDifferent(b.get()));
+  EXPECT_TRUE(a->IsDifferent(nullptr));
+  EXPECT_TRUE(a->IsDifferent(Insert(4).get()));
+  EXPECT_TRUE(b->Clone()->IsSelected());
+}
+
+TEST_F(SpecialPagesTest, ValueLayoutAndReadBack) {
+  CSP_ListViewDisplayInfo list;
+  list.BuildCodeMaps(&data_);
+  DWORD size = 0;
+  const BYTE* empty = list.Serialize(&size);
+  ASSERT_EQ(size, 8283u);
+  EXPECT_TRUE(std::all_of(empty, empty + size, [](BYTE b) { return b == 0; }));
+
+  ByHand(list, Cover(1), Insert(3), Insert(3, 2), Exception(5, 7));
+  const BYTE* value = list.Serialize(&size);
+  EXPECT_EQ(value[0], 4);
+  EXPECT_EQ(value[4], 1);
+  EXPECT_EQ(value[5], 14);
+  EXPECT_EQ(value[4 + 14], 3);
+  EXPECT_EQ(value[4 + 14 + 11], 3);  // the page
+  EXPECT_EQ(value[4 + 14 + 17 + 9], 2);  // the second insert's quantity
+  EXPECT_EQ(value[52], 4);
+  EXPECT_EQ(value[52 + 8], 5);
+  EXPECT_EQ(value[52 + 10], 7);
+  EXPECT_EQ(value[68], 0);  // the end byte
+  EXPECT_TRUE(std::all_of(value + 68, value + size, [](BYTE b) { return b == 0; }));
+
+  CSP_ListViewDisplayInfo read;
+  data_.summary.assign(value, value + size);
+  read.LoadFromSettings(&data_);
+  ASSERT_EQ(read.GetElements().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(read.GetElements()[i]->IsDifferent(list.GetElements()[i].get())) << i;
+  EXPECT_TRUE(read.GetElements()[0]->IsSelected());
+  EXPECT_EQ(data_.options["CoverOptions"], "FrontOnly");
+  // The same value again: nothing is rebuilt, the selection stays.
+  SelectOnly(read, {2});
+  read.LoadFromSettings(&data_);
+  EXPECT_EQ(Kinds(read), "1 3 3* 4 ");
+}
+
+TEST_F(SpecialPagesTest, FullListFillsTheValueAndLargerListsAreCut) {
+  CSP_ListViewDisplayInfo list;
+  list.BuildCodeMaps(&data_);
+  Append(list, Cover(1));
+  for (int i = 0; i < 250; ++i) Append(list, Insert(1));
+  for (int i = 0; i < 250; ++i) Append(list, Exception(2, 2));
+  Append(list, Cover(2));
+  DWORD size = 0;
+  const BYTE* value = list.Serialize(&size);
+  EXPECT_EQ(value[8282], 0);
+  EXPECT_EQ(value[8282 - 14], 2);  // the back cover ends the records
+
+  // A stored value of another size with three fronts and 300 inserts reads
+  // as one front and 250 inserts, which fit the value when written again.
+  std::vector<BYTE> big(4, 0);
+  auto put = [&big](std::vector<BYTE> r) { big.insert(big.end(), r.begin(), r.end()); };
+  for (int i = 0; i < 3; ++i) put({1, 14, 1, 9, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 300; ++i) put({3, 17, 1, 1, 0, 2, 1, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0});
+  big.push_back(0);
+  CSP_ListViewDisplayInfo read;
+  EXPECT_TRUE(read.Deserialize(&data_, big));
+  EXPECT_EQ(read.GetElements().size(), 251u);
+  read.Serialize(&size);
+  EXPECT_EQ(size, 8283u);
+}
+
+TEST_F(SpecialPagesTest, MalformedValuesReadAsAnEmptyList) {
+  const std::vector<BYTE> insert = {3, 17, 1, 1, 0, 2, 1, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0};
+  auto value = [&insert](std::vector<BYTE> tail, uint8_t length = 17) {
+    std::vector<BYTE> v = {7, 0, 0, 0};
+    v.insert(v.end(), insert.begin(), insert.end());
+    v[5] = length;
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+    size_t elements;
+  };
+  std::vector<BYTE> longer = value({}, 19);
+  longer.insert(longer.end(), {0xEE, 0xEE, 0});
+  const Case cases[] = {
+      {"the count is not read", value({0}), 1},
+      {"no end byte", value({}), 0},
+      {"an unknown kind", value({5}), 0},
+      {"a cover cut short", value({1, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0},
+      {"a length of 0", value({0}, 0), 0},
+      {"a length under the record", value({0}, 16), 0},
+      {"a longer length skips the extra bytes", longer, 1},
+      {"shorter than 5 bytes", {1, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    CSP_ListViewDisplayInfo list;
+    list.Deserialize(&data_, c.bytes);
+    EXPECT_EQ(list.GetElements().size(), c.elements) << c.what;
+  }
+}
+
+TEST_F(SpecialPagesTest, CodesFollowTheDescription) {
+  // Two options of the two paper-size features with one code: the later
+  // one reads back.
+  data_.codes["SPPaperSize2nd"] = {{"Legal", "9"}};
+  std::vector<BYTE> value = {1, 0, 0, 0, 1, 14, 1, 9, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  CSP_ListViewDisplayInfo read;
+  read.Deserialize(&data_, value);
+  ASSERT_EQ(read.GetElements().size(), 1u);
+  EXPECT_EQ(read.GetElements()[0]->GetPaperSize(), "Legal");
+  // A code no option carries reads as the empty keyword, and a keyword the
+  // description lacks is written as 0.
+  value[7] = 42;
+  CSP_ListViewDisplayInfo unknown;
+  unknown.Deserialize(&data_, value);
+  EXPECT_EQ(unknown.GetElements()[0]->GetPaperSize(), "");
+  DWORD size = 0;
+  EXPECT_EQ(unknown.Serialize(&size)[4 + 3], 0);
+  // Another description's list: the maps are built anew, not merged.
+  CSP_ListViewDisplayInfo list;
+  list.BuildCodeMaps(&data_);
+  ByHand(list, Cover(1, "FrontOnly", "Letter"));
+  EXPECT_EQ(list.Serialize(&size)[4 + 3], 1);
+  data_.codes["SPPaperSize"] = {{"B5", "7"}};
+  list.BuildCodeMaps(&data_);
+  EXPECT_EQ(list.Serialize(&size)[4 + 3], 0);
+}
+
+TEST_F(SpecialPagesTest, DeletesSelectTheNextElement) {
+  struct Case {
+    std::initializer_list<size_t> selected;
+    const char* after;
+  };
+  const Case cases[] = {{{1}, "3 4* "}, {{2}, "3* 4 "}, {{0, 2}, "4* "}};
+  for (const Case& c : cases) {
+    CSP_ListViewDisplayInfo list;
+    ByHand(list, Insert(2), Exception(4, 4), Exception(6, 6));
+    SelectOnly(list, c.selected);
+    EXPECT_TRUE(list.DeleteSelectedAndSync(&data_));
+    EXPECT_EQ(Kinds(list), c.after);
+  }
+  CSP_ListViewDisplayInfo list;
+  ByHand(list, Insert(2));
+  EXPECT_FALSE(list.DeleteSelected());  // nothing selected
+}
+
+TEST_F(SpecialPagesTest, DeleteAllAndUndoBringTheListBack) {
+  CSP_ListViewDisplayInfo list;
+  Load(list, Insert(2), Exception(4, 4), Exception(6, 6));
+  SelectOnly(list, {1});
+  EXPECT_TRUE(list.DeleteAllAndSync(&data_));
+  EXPECT_FALSE(list.HasElements());
+  int32_t mode = Qvpf::kSPModeAllDeleted;
+  list.SetMode(&mode);
+  EXPECT_TRUE(list.CanUndo(&data_));
+  EXPECT_TRUE(list.Undo(&data_));
+  EXPECT_EQ(Kinds(list), "3 4* 4 ");
+  mode = Qvpf::kSPModeUndone;
+  list.SetMode(&mode);
+  EXPECT_FALSE(list.CanUndo(&data_));
+  EXPECT_TRUE(list.GetUndoElements().empty());
+}
+
+TEST_F(SpecialPagesTest, CoversAreLinkedAndSynced) {
+  CSP_ListViewDisplayInfo list;
+  data_.options["CoverOptions"] = "Both";
+  ByHand(list, Cover(1, "Both"), Insert(3), Cover(2, "Both"));
+  SelectOnly(list, {2});
+  list.LinkCoverSelection();
+  EXPECT_EQ(Kinds(list), "1* 3 2* ");
+  list.DeleteSelectedAndSync(&data_);
+  EXPECT_EQ(data_.options["CoverOptions"], "None");
+
+  CSP_ListViewDisplayInfo backOnly;
+  ByHand(backOnly, Insert(3), Insert(5), Cover(2, "BackOnly"));
+  SelectOnly(backOnly, {0});
+  backOnly.DeleteSelectedAndSync(&data_);
+  EXPECT_EQ(data_.options["CoverOptions"], "BackOnly");
+}
+
+TEST_F(SpecialPagesTest, SelectedKindsAndMoves) {
+  CSP_ListViewDisplayInfo list;
+  ByHand(list, Cover(1), Exception(2, 2), Insert(4), Insert(4), Insert(4, 2), Cover(2));
+  int32_t count = 0;
+  SelectOnly(list, {0, 5});
+  EXPECT_EQ(list.GetSelectedKind(&count), 1);
+  EXPECT_EQ(count, 2);
+  SelectOnly(list, {0, 2});
+  EXPECT_EQ(list.GetSelectedKind(&count), Qvpf::kSPMixedKinds);
+  SelectOnly(list, {2, 3});
+  EXPECT_EQ(list.GetSelectedKind(&count), 3);
+  EXPECT_TRUE(list.HasSingleKindSelection());
+
+  SelectOnly(list, {2});  // the first insert after page 4: an exception before it
+  EXPECT_FALSE(list.CanMoveUp(&data_));
+  EXPECT_TRUE(list.CanMoveDown(&data_));
+  SelectOnly(list, {3, 4});
+  EXPECT_TRUE(list.CanMoveUp(&data_));
+  EXPECT_FALSE(list.CanMoveDown(&data_));  // the back cover follows
+  list.MoveSelectedUp();
+  EXPECT_EQ(list.GetElements()[2]->GetInsertQuantity(), 1);
+  EXPECT_TRUE(list.GetElements()[2]->IsSelected());
+  EXPECT_EQ(list.GetElements()[3]->GetInsertQuantity(), 2);
+  EXPECT_FALSE(list.GetElements()[4]->IsSelected());
+  SelectOnly(list, {2});
+  list.MoveSelectedDown();
+  EXPECT_TRUE(list.GetElements()[3]->IsSelected());
+}
+
+TEST_F(SpecialPagesTest, ApplyCoverOptions) {
+  data_.options["CoverOptions"] = "FrontOnly";
+  data_.options["SPPaperSize"] = "A4";
+  data_.options["SPPaperColor"] = "White";
+  data_.options["SPPaperType"] = "Plain";
+  data_.options["CoverPrintingOptions"] = "Printed";
+  data_.options["SPTray8Inserter"] = "Off";
+  data_.options["Units"] = "Millimeter";
+  CSP_ListViewDisplayInfo list;
+  list.ApplyCoverOptions(&data_);
+  EXPECT_EQ(Kinds(list), "1 ");
+  // An equal front cover changes nothing and takes no snapshot.
+  list.SetModified(false);
+  list.ApplyCoverOptions(&data_);
+  EXPECT_FALSE(list.IsModified());
+  EXPECT_TRUE(list.GetUndoElements().empty());
+
+  // Both covers on a list with a "Before" insert and no covers.
+  CSP_ListViewDisplayInfo before;
+  ByHand(before, Insert(0), Insert(4));
+  data_.options["CoverOptions"] = "Both";
+  before.ApplyCoverOptions(&data_);
+  EXPECT_EQ(Kinds(before), "1 3 2 ");
+  EXPECT_EQ(before.GetElements()[0]->GetCoverOptions(), "Both");
+  // An undo after adding selects the element before the first one added.
+  int32_t mode = Qvpf::kSPModeCovers;
+  before.SetMode(&mode);
+  EXPECT_TRUE(before.Undo(&data_));
+  EXPECT_EQ(Kinds(before), "3* 3 ");
+
+  data_.options["CoverOptions"] = "None";
+  before.ApplyCoverOptions(&data_);  // no covers: nothing
+  EXPECT_TRUE(before.GetUndoElements().empty());
+}
+
+TEST_F(SpecialPagesTest, RegistryHandsOutOneListPerId) {
+  Qvpf::SpecialPagesRegistry* registry = Qvpf::GetSpecialPagesRegistry();
+  const int32_t zero = 0, one = 1, two = 2;
+  CSP_ListViewDisplayInfo* list0 = Qvpf::GetSpecialPagesDisplayInfo(registry, &zero);
+  EXPECT_EQ(Qvpf::GetSpecialPagesDisplayInfo(Qvpf::GetSpecialPagesRegistry(), &zero), list0);
+  EXPECT_NE(Qvpf::GetSpecialPagesDisplayInfo(registry, &one), list0);
+  EXPECT_FALSE(Qvpf::GetSpecialPagesDisplayInfo(registry, &two)->HasElements());
+}
+
+TEST_F(SpecialPagesTest, ConstraintManagerAndUndo) {
+  data_.options["IsOpenAddCoversDialog"] = "False";
+  data_.options["IsOpenAddInsertsDialog"] = "True";
+  data_.options["IsOpenAddExceptionsDialog"] = "Odd";
+  data_.constrained["SPPaperSize"] = {{"Letter", 8, ""}, {"A4", 6, ""}};
+  data_.constrained["ExceptionDuplex"] = {{"DuplexLongEdge", 9, ""}};
+  Qvpf::CSPConstraintMgr& manager = Qvpf::CSPConstraintMgr::GetInstance();
+  manager.Refresh(&data_);
+  EXPECT_EQ(data_.options["IsOpenAddCoversDialog"], "False");
+  EXPECT_EQ(data_.options["IsOpenAddInsertsDialog"], "True");
+  EXPECT_EQ(data_.options["IsOpenAddExceptionsDialog"], "Odd");
+  EXPECT_EQ(data_.sets.size(), 6u);
+  EXPECT_EQ(manager.PaperSizes(), std::vector<std::string>{"Letter"});
+  EXPECT_TRUE(manager.IsElementConstrained(Insert(2).get()));  // Letter
+  EXPECT_FALSE(manager.IsElementConstrained(Exception(2, 2).get()));
+  auto duplex = Exception(2, 2);
+  duplex->SetExceptionDuplex("DuplexLongEdge");
+  EXPECT_TRUE(manager.IsElementConstrained(duplex.get()));
+
+  // The undo list holds an insert on a constrained paper: no undo.
+  CSP_ListViewDisplayInfo list;
+  ByHand(list, Insert(2));
+  list.DeleteAll();
+  int32_t mode = Qvpf::kSPModeAllDeleted;
+  list.SetMode(&mode);
+  EXPECT_FALSE(list.CanUndo(&data_));
+  data_.constrained.clear();
+  manager.Refresh(&data_);
+  EXPECT_TRUE(list.CanUndo(&data_));
+  data_.kinds["OpenAddInserts"] = 8;
+  EXPECT_FALSE(list.CanUndo(&data_));
+
+  data_.macros["@CM_PaperSize_Small"] = {"A5"};
+  Qvpf::CSPRuleContext rules(&data_);
+  EXPECT_EQ(rules.Candidates().size(), 48u);
+  EXPECT_TRUE(rules.IsCandidate("@CM_PaperSize_Small", "A5"));
+  EXPECT_TRUE(rules.IsNotCandidate("@CM_PaperSize_Small", "A4"));
+  EXPECT_TRUE(rules.IsNotCandidate("@CM_PaperSize_Big", "A4"));  // a macro the description lacks
+  EXPECT_FALSE(rules.IsCandidate("@CM_PaperSize_Big", "A4"));
+  EXPECT_FALSE(rules.IsNotCandidate("@Unknown", "A4"));
+}
+
+}  // namespace

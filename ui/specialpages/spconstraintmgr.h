@@ -1,0 +1,65 @@
+// What the constraint engine says about the special pages. The
+// process-wide CSPConstraintMgr remembers which options of the special-page
+// features the add dialogs would dim or hide, and answers whether an element
+// uses one of them (the list asks before it offers its undo). The
+// short-lived CSPRuleContext evaluates the description's candidate-paper
+// macros once, for one run of the special-page rules.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/datamgr/idatamgr.h"
+#include "ui/specialpages/spelement.h"
+
+namespace Qvpf {
+
+class CSPConstraintMgr {
+ public:
+  static CSPConstraintMgr& GetInstance();
+
+  virtual bool IsElementConstrained(const CSPElement* element) const;
+  virtual ~CSPConstraintMgr() = default;
+  virtual void CacheCoverOptions(IDataMgr* dataMgr);
+  virtual void CacheInsertOptions(IDataMgr* dataMgr);
+  virtual void CacheExceptionOptions(IDataMgr* dataMgr);
+  virtual void CachePaperOptions(IDataMgr* dataMgr);
+  // Appends the feature's options that the constraints dim or hide.
+  virtual void CollectUnselectableOptions(IDataMgr* dataMgr, const std::string& feature,
+                                          std::vector<std::string>& list);
+
+  // Collects the five lists afresh with the three add dialogs' open flags
+  // raised, then puts the flags back as they were.
+  void Refresh(IDataMgr* dataMgr);
+
+  const std::vector<std::string>& CoverOptions() const { return m_coverOptions; }
+  const std::vector<std::string>& PrintingOptions() const { return m_printingOptions; }
+  const std::vector<std::string>& ExceptionDuplex() const { return m_exceptionDuplex; }
+  const std::vector<std::string>& PaperSizes() const { return m_paperSizes; }
+  const std::vector<std::string>& PaperTypes() const { return m_paperTypes; }
+
+ private:
+  CSPConstraintMgr() = default;
+
+  std::vector<std::string> m_coverOptions, m_printingOptions, m_exceptionDuplex, m_paperSizes, m_paperTypes;
+};
+
+class CSPRuleContext {
+ public:
+  // Evaluates the candidate macros on the current settings.
+  explicit CSPRuleContext(IDataMgr* dataMgr);
+
+  // The macro was evaluated and the option is not among its candidates.
+  bool IsNotCandidate(const std::string& macro, const std::string& option) const;
+  bool IsCandidate(const std::string& macro, const std::string& option) const;
+
+  IDataMgr* DataMgr() const { return m_dataMgr; }
+  const std::map<std::string, std::vector<std::string>>& Candidates() const { return m_candidates; }
+
+ private:
+  IDataMgr* m_dataMgr;
+  std::map<std::string, std::vector<std::string>> m_candidates;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,145 @@
+// A document's special pages as the user interface works on them: the
+// ordered elements (front cover, inserts and exceptions by page, back
+// cover), a one-step undo list, the stored value's buffer, its parsed
+// records and the code maps that turn option keywords into the value's
+// numbers, and the state the summary list, its buttons and the add dialogs
+// share. The lists live in the special-pages registry.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/plugin/specialpagerecords.h"
+#include "ui/specialpages/spelement.h"
+
+namespace Qvpf {
+
+class CDeviceDescription_PlugIn;
+
+// The size of the stored value: count, two covers, 250 inserts, 250
+// exceptions and the end byte.
+inline constexpr DWORD kSpecialPagesValueSize = 4 + 2 * 14 + 250 * 17 + 250 * 16 + 1;
+inline constexpr size_t kMaxInserts = 250, kMaxExceptions = 250;
+
+// The last change, which undo takes back.
+enum SPMode : int32_t {
+  kSPModeNone = 0,
+  kSPModeCovers = 1,
+  kSPModeInsertsAdded = 2,
+  kSPModeExceptionsAdded = 3,
+  kSPModeEdited = 4,
+  kSPModeDeleted = 5,
+  kSPModeAllDeleted = 6,
+  kSPModeUndone = 7,
+  kSPModeMoved = 8,
+};
+// What the add dialog being opened is for.
+enum SPOperation : int32_t { kSPOpNone = 0, kSPOpAddCovers = 1, kSPOpAddInserts = 2, kSPOpAddExceptions = 3,
+                             kSPOpEdit = 4 };
+// GetSelectedKind's answer for nothing selected, or kinds that do not go
+// together.
+inline constexpr int32_t kSPMixedKinds = 5;
+
+// Code -> option keyword of one family of features.
+using OptionCodeMap = std::map<uint16_t, std::string>;
+
+class CSP_ListViewDisplayInfo {
+ public:
+  using Elements = std::vector<std::unique_ptr<CSPElement>>;
+
+  CSP_ListViewDisplayInfo() = default;
+  virtual ~CSP_ListViewDisplayInfo() = default;
+  CSP_ListViewDisplayInfo(const CSP_ListViewDisplayInfo&) = delete;
+  CSP_ListViewDisplayInfo& operator=(const CSP_ListViewDisplayInfo&) = delete;
+
+  virtual int32_t GetMode() const { return m_mode; }
+  virtual void SetMode(const int32_t* mode) { m_mode = *mode; }
+  virtual int32_t GetOperation() const { return m_operation; }
+  virtual void SetOperation(const int32_t* operation) { m_operation = *operation; }
+  virtual bool DeleteSelectedAndSync(IDataMgr* dataMgr);
+  virtual bool DeleteAllAndSync(IDataMgr* dataMgr);
+  virtual bool Undo(IDataMgr* dataMgr);
+  virtual bool MoveSelectedUp();
+  virtual bool MoveSelectedDown();
+  virtual bool HasSingleKindSelection() const;
+  virtual bool CanMoveUp(IDataMgr* dataMgr) const;
+  virtual bool CanMoveDown(IDataMgr* dataMgr) const;
+  virtual bool CanUndo(IDataMgr* dataMgr) const;
+  virtual bool HasSelection() const;
+  virtual bool HasElements() const { return !m_elements.empty(); }
+  virtual bool CanAddInsert() const { return Count(kSPInsert) < kMaxInserts; }
+  virtual bool CanAddException() const { return Count(kSPException) < kMaxExceptions; }
+  virtual int32_t GetSelectedKind(int32_t* count) const;
+  virtual int32_t ApplyCoverOptions(IDataMgr* dataMgr);
+  virtual bool RemoveFrontOnlyCover();
+  virtual void LinkCoverSelection();
+  virtual bool IsModified() const { return m_modified; }
+  virtual bool RefreshNumberInSequence(IDataMgr* dataMgr);
+  virtual void SetModified(bool modified) { m_modified = modified; }
+  // The stored value of the elements: m_value, 8,283 bytes, owned by the
+  // list until it reads or writes a value again.
+  virtual const BYTE* Serialize(DWORD* size);
+  virtual bool LoadFromSettings(IDataMgr* dataMgr);
+  // True when the value differed from the one held and the list was
+  // rebuilt from it.
+  virtual bool Deserialize(IDataMgr* dataMgr, std::vector<BYTE> value);
+  virtual std::string GetExceptionPagesText(const CSPElement* element) const;
+  virtual void Clear();
+  virtual bool DeleteSelected();
+  virtual bool DeleteAll();
+  virtual void SyncCoverOptions(IDataMgr* dataMgr);
+  virtual bool HasConstraintViolation(IDataMgr* dataMgr) const;
+
+  bool IsEditingSeveralEntries() const;
+  const Elements& GetElements() const { return m_elements; }
+  const Elements& GetUndoElements() const { return m_undo; }
+  int32_t GetNumberInSequence() const { return m_numberInSequence; }
+
+  // The value's code maps, filled from the description's "*Value:" numbers.
+  void BuildCodeMaps(IDataMgr* dataMgr);
+  static uint8_t FindByteCode(const OptionCodeMap& map, const std::string& keyword);
+  static uint16_t FindWordCode(const OptionCodeMap& map, const std::string& keyword);
+  static std::string CodeToKeyword(const OptionCodeMap& map, uint16_t code);
+
+ protected:
+  void SnapshotForUndo();
+  bool RemoveCovers();
+  void RemoveBeforeInserts();
+  void ApplyFrontOnly(IDataMgr* dataMgr);
+  void ApplyBackOnly(IDataMgr* dataMgr);
+  void ApplyBoth(IDataMgr* dataMgr);
+
+ private:
+  enum Family { kCoverOptionsMap, kPaperSizeMap, kPaperColorMap, kPaperTypeMap, kPrintingOptionsMap,
+                kInsertOptionsMap, kDuplexMap, kInserterMap, kUnitsMap, kFamilies };
+
+  size_t Count(int32_t kind) const;
+  bool HasFrontCover() const;
+  bool HasBackCover() const;
+  std::unique_ptr<CSP_CoverElement> NewCover(IDataMgr* dataMgr, int32_t kind, const std::string& options) const;
+  void Select(size_t index);
+  bool InsertRun(size_t from, size_t to, const std::u16string& position, IDataMgr* dataMgr) const;
+  void AddCodes(IDataMgr* dataMgr, const char* feature, OptionCodeMap& map, bool word);
+  void ReadEntries();
+  size_t WriteRecord(BYTE* out, const CSPElement& element) const;
+
+  int32_t m_mode = kSPModeNone;
+  int32_t m_operation = kSPOpNone;
+  bool m_modified = false;
+  Elements m_elements;
+  Elements m_undo;
+  std::vector<BYTE> m_value;
+  bool m_hasValue = false;
+  std::vector<BYTE> m_scratch;  // what LoadFromSettings reads into
+  SpecialPageRecordList m_records;
+  OptionCodeMap m_maps[kFamilies];
+  // The description the maps were built from.
+  const CDeviceDescription_PlugIn* m_mapsDescription = nullptr;
+  int32_t m_numberInSequence = 1;
+};
+
+}  // namespace Qvpf
