@@ -1,5 +1,6 @@
 #include "bench/bench_support.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,26 +20,62 @@
 
 namespace {
 std::atomic<size_t> g_benchAllocations{0};
+// The bytes in use through operator new (as the C library counts a block:
+// its usable size), and the most since the last ResetPeakBytes.
+std::atomic<size_t> g_liveBytes{0};
+std::atomic<size_t> g_peakBytes{0};
+
+void* Counted(void* p) {
+  g_benchAllocations.fetch_add(1, std::memory_order_relaxed);
+  const size_t live = g_liveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+  size_t peak = g_peakBytes.load(std::memory_order_relaxed);
+  while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
+  return p;
+}
+
+void Release(void* p) noexcept {
+  if (p == nullptr) return;
+  g_liveBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  std::free(p);
+}
 }  // namespace
 
 // The operators stay out of line, so that the compiler never pairs an
 // inlined malloc with a delete expression.
 #if !defined(__SANITIZE_ADDRESS__)
 [[gnu::noinline]] void* operator new(std::size_t size) {
-  g_benchAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return Counted(p);
   throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { Release(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { Release(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { Release(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
+  const size_t a = std::max(static_cast<size_t>(alignment), sizeof(void*));
+  if (void* p = std::aligned_alloc(a, (std::max<size_t>(size, 1) + a - 1) / a * a)) return Counted(p);
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return operator new(size, alignment);
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 #endif
 
 namespace benchsupport {
 
 size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_relaxed); }
+
+size_t LiveBytes() { return g_liveBytes.load(std::memory_order_relaxed); }
+
+void ResetPeakBytes() { g_peakBytes.store(g_liveBytes.load(std::memory_order_relaxed), std::memory_order_relaxed); }
+
+size_t PeakBytes() { return g_peakBytes.load(std::memory_order_relaxed); }
 
 namespace fs = std::filesystem;
 

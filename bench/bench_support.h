@@ -23,6 +23,11 @@ inline constexpr bool kCountingAllocations = true;
 #endif
 // The allocations so far.
 size_t AllocationCount();
+// The bytes in use through operator new now, and the most in use since
+// ResetPeakBytes (0 when nothing is counted).
+size_t LiveBytes();
+void ResetPeakBytes();
+size_t PeakBytes();
 
 // A fresh temporary folder made the system root (the platform reset to
 // it); removed with everything in it when the object goes. Declare it

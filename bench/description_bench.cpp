@@ -1,17 +1,25 @@
 // Measurements of the device description: the text path (parse and compile)
-// in MB/s, loading from the cache file, and keyword look-ups, on a generated
-// description of about 2 MB and on the sample printer's files; and, for
-// comparison, the CUPS PPD parser on a generated PPD of the same size.
+// in MB/s, loading from the cache file, and keyword look-ups, on generated
+// descriptions of about 2, 4 and 8 MB and on the sample printer's files;
+// and, for comparison, the CUPS PPD parser on a generated PPD of the size of
+// the 2 MB description.
 //
 // The goals: the cache load at least 20 times faster than the text path of
-// the same description, and the text path faster per megabyte than the PPD
-// parser. Run: prnbench --benchmark_filter=Description
+// the same description; the text path at least 3 times as fast per byte as
+// the PPD parser (the counter "vs_cups", both measured in turns within the
+// same benchmark, so that both see the same load of the machine) and linear
+// in the size; at most one allocation per 64 entries of the description
+// ("allocs_per_64_entries"); and at most 3 bytes of memory in use at the
+// peak for each byte of text ("peak_per_text_byte", above what was in use
+// before). Run: taskset -c 0,1 prnbench --benchmark_filter=Description
 //
 // The PPD parser is taken from the CUPS library at run time (libcups.so.2),
 // so that nothing else of the build depends on it; without the library that
-// measurement reports an error and the others run.
+// measurement reports an error, the ratio is left out and the others run.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 #include <fstream>
@@ -31,22 +39,28 @@
 
 namespace {
 
-constexpr size_t kTargetSize = 2 * 1024 * 1024;
+constexpr size_t kMegabyte = 1024 * 1024;
 
-// A generated description of about 2 MB in the shape of the model files:
-// features with options and their attributes, constraint arrays, macros.
-std::string GeneratedDescription() {
+// A generated description of about `size` bytes in the shape of the model
+// files: features with options and their attributes, constraint arrays,
+// macros. A compiled description indexes at most 65,534 distinct texts, so
+// the texts of the options repeat after 1,200 features (the 2 MB
+// description has fewer).
+std::string GeneratedDescription(size_t size) {
+  constexpr int kRepeat = 1200;
   std::string text = "*ModelName: \"Generated Model\"\n*RegSubKey: \"QV\\Generated\"\n#DEFINE STR RESDLL.StringRes\n";
-  for (int f = 0; text.size() < kTargetSize; ++f) {
+  text.reserve(size + 4096);
+  for (int f = 0; text.size() < size; ++f) {
     const std::string name = "Feature" + std::to_string(f);
+    const std::string optionOwner = "Feature" + std::to_string(f % kRepeat);
     text += "*Feature: " + name + "\n{\n  *Name: \"Feature number " + std::to_string(f) + "\"\n";
     text += "  *OEMDataType: OEMDM_MUST\n  *DataType: BYTE\n  *DMOrder: " + std::to_string(f) + "\n";
     text += "  *DefaultOption: Option0\n";
     for (int o = 0; o < 12; ++o) {
       const std::string option = "Option" + std::to_string(o);
-      text += "  *Option: " + option + "\n  {\n    *Name: \"" + name + " " + option + "\"\n";
-      text += "    *rcNameID: STR." + std::to_string(20000 + f * 12 + o) + "\n";
-      text += "    *Value: " + std::to_string(o) + "\n    *PPDKeywordMap: " + name + "_" + option + "\n  }\n";
+      text += "  *Option: " + option + "\n  {\n    *Name: \"" + optionOwner + " " + option + "\"\n";
+      text += "    *rcNameID: STR." + std::to_string(20000 + (f % kRepeat) * 12 + o) + "\n";
+      text += "    *Value: " + std::to_string(o) + "\n    *PPDKeywordMap: " + optionOwner + "_" + option + "\n  }\n";
     }
     text += "}\n";
     if (f % 4 == 3) {
@@ -69,7 +83,7 @@ std::string GeneratedPpd() {
       "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
       "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"12 12 583 830\"\n"
       "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
-  for (int f = 0; text.size() < kTargetSize; ++f) {
+  for (int f = 0; text.size() < 2 * kMegabyte; ++f) {
     const std::string name = "Feature" + std::to_string(f);
     text += "*OpenUI *" + name + "/Feature number " + std::to_string(f) + ": PickOne\n";
     text += "*OrderDependency: 20 AnySetup *" + name + "\n*Default" + name + ": Option0\n";
@@ -87,18 +101,28 @@ std::string GeneratedPpd() {
 // The system root of the measurements, and the files in it.
 struct Fixture {
   benchsupport::BenchRoot root{"description-bench"};
-  std::u16string generated = u"C:\\bench\\generated.kwl";
-  size_t generatedSize = 0;
+  // The generated descriptions of 2, 4 and 8 MB, and their sizes.
+  std::u16string generated[3] = {u"C:\\bench\\generated2.kwl", u"C:\\bench\\generated4.kwl",
+                                 u"C:\\bench\\generated8.kwl"};
+  size_t generatedSize[3] = {};
   std::vector<std::u16string> sampleFiles;  // the sample's dependent files
   size_t sampleSize = 0;
   std::string ppdHostPath;
   size_t ppdSize = 0;
 
   Fixture() {
+    // Freed memory stays with the process: otherwise the C library returns
+    // the memory of a large run to the kernel after it (depending on sizes
+    // its heuristics have seen), and the next run pays for page faults that
+    // a run of another size does not, so that the sizes do not compare.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     CreateDirectoryW(u"C:\\bench", nullptr);
-    const std::string text = GeneratedDescription();
-    generatedSize = text.size();
-    benchsupport::WriteFile(generated, text);
+    for (int i = 0; i < 3; ++i) {
+      const std::string text = GeneratedDescription((size_t{2} << i) * kMegabyte);
+      generatedSize[i] = text.size();
+      benchsupport::WriteFile(generated[i], text);
+    }
     sampleFiles = benchsupport::CopySampleModel(&sampleSize);
     const std::string ppd = GeneratedPpd();
     ppdSize = ppd.size();
@@ -112,18 +136,96 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-Qvpf::CKwlFileInfo GeneratedFiles() { return Qvpf::CKwlFileInfo({TheFixture().generated}, u"Generated Model"); }
+// The generated description of 2 << sizeIndex MB.
+Qvpf::CKwlFileInfo GeneratedFiles(int sizeIndex = 0) {
+  return Qvpf::CKwlFileInfo({TheFixture().generated[sizeIndex]}, u"Generated Model");
+}
 Qvpf::CKwlFileInfo SampleFiles() { return Qvpf::CKwlFileInfo(TheFixture().sampleFiles, u"QV Color MFP C4510 PS"); }
 
+// The CUPS PPD parser, when the library is there.
+struct CupsPpd {
+  using OpenFile = void* (*)(const char*);
+  using Close = void (*)(void*);
+  OpenFile open = nullptr;
+  Close close = nullptr;
+
+  CupsPpd() {
+    void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    open = cups ? reinterpret_cast<OpenFile>(dlsym(cups, "ppdOpenFile")) : nullptr;
+    close = cups ? reinterpret_cast<Close>(dlsym(cups, "ppdClose")) : nullptr;
+  }
+  bool Present() const { return open != nullptr && close != nullptr; }
+  // Parses the generated PPD once; false when the parser refused it.
+  bool Parse() const {
+    void* ppd = open(TheFixture().ppdHostPath.c_str());
+    if (ppd == nullptr) return false;
+    close(ppd);
+    return true;
+  }
+};
+
+const CupsPpd& Cups() {
+  static const CupsPpd cups;
+  return cups;
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The text path: every description file parsed into one tree and compiled.
-void TextPath(benchmark::State& state, const Qvpf::CKwlFileInfo& files, size_t bytes) {
+// Counts the allocations and the memory in use at the peak of the first
+// run; with `compare`, a run of the PPD parser follows each run (outside
+// the measured time) and "vs_cups" is the ratio of the two speeds per byte,
+// by the thread's processor time.
+void TextPath(benchmark::State& state, const Qvpf::CKwlFileInfo& files, size_t bytes, bool compare = false) {
+  size_t allocations = 0;
+  size_t peak = 0;
+  size_t entries = 0;
+  double ownSeconds = 0;
+  double cupsSeconds = 0;
+  bool first = true;
+  compare = compare && Cups().Present();
   for (auto _ : state) {
-    Qvpf::CKwlTree tree(files.GetFileName(0));
-    for (int i = 1; i < files.GetFileCount(); ++i) tree.AddFile(files.GetFileName(i));
-    auto compiled = Qvpf::CompiledDescription::Compile(tree);
-    benchmark::DoNotOptimize(compiled->NodeCount());
+    const double start = ThreadSeconds();
+    const size_t allocationsBefore = benchsupport::AllocationCount();
+    const size_t liveBefore = benchsupport::LiveBytes();
+    if (first) benchsupport::ResetPeakBytes();
+    {
+      Qvpf::CKwlTree tree(files.GetFileName(0));
+      for (int i = 1; i < files.GetFileCount(); ++i) tree.AddFile(files.GetFileName(i));
+      auto compiled = Qvpf::CompiledDescription::Compile(tree);
+      benchmark::DoNotOptimize(compiled->NodeCount());
+      if (first) {
+        for (DWORD i = 1; i < compiled->NodeCount(); ++i) entries += compiled->Node(i).keyword != 0 ? 1 : 0;
+        allocations = benchsupport::AllocationCount() - allocationsBefore;
+        peak = benchsupport::PeakBytes() - liveBefore;
+      }
+    }
+    ownSeconds += ThreadSeconds() - start;
+    first = false;
+    if (compare) {
+      state.PauseTiming();
+      const double cupsStart = ThreadSeconds();
+      if (!Cups().Parse()) {
+        state.SkipWithError("ppdOpenFile refused the generated PPD");
+        break;
+      }
+      cupsSeconds += ThreadSeconds() - cupsStart;
+      state.ResumeTiming();
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  if (benchsupport::kCountingAllocations && entries > 0) {
+    state.counters["allocs_per_64_entries"] = static_cast<double>(allocations) * 64.0 / static_cast<double>(entries);
+    state.counters["peak_per_text_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
+  }
+  if (compare && ownSeconds > 0 && cupsSeconds > 0) {
+    state.counters["vs_cups"] = (static_cast<double>(bytes) / ownSeconds) /
+                                (static_cast<double>(TheFixture().ppdSize) / cupsSeconds);
+  }
 }
 
 // The loader with a current cache file: identity hash, cache read and
@@ -138,8 +240,11 @@ void CacheLoad(benchmark::State& state, const Qvpf::CKwlFileInfo& files) {
   }
 }
 
+// The generated description of 2 MB (with the PPD parser in turns), 4 MB
+// and 8 MB: the argument is the size in MB.
 void BM_DescriptionTextPathGenerated(benchmark::State& state) {
-  TextPath(state, GeneratedFiles(), TheFixture().generatedSize);
+  const int index = state.range(0) == 8 ? 2 : state.range(0) == 4 ? 1 : 0;
+  TextPath(state, GeneratedFiles(index), TheFixture().generatedSize[index], index == 0);
 }
 void BM_DescriptionTextPathSample(benchmark::State& state) {
   TextPath(state, SampleFiles(), TheFixture().sampleSize);
@@ -175,28 +280,21 @@ void BM_DescriptionLookups1000(benchmark::State& state) {
 
 // The CUPS PPD parser over the generated PPD.
 void BM_DescriptionCupsPpdGenerated(benchmark::State& state) {
-  using OpenFile = void* (*)(const char*);
-  using Close = void (*)(void*);
-  void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-  OpenFile open = cups ? reinterpret_cast<OpenFile>(dlsym(cups, "ppdOpenFile")) : nullptr;
-  Close close = cups ? reinterpret_cast<Close>(dlsym(cups, "ppdClose")) : nullptr;
-  if (open == nullptr || close == nullptr) {
+  if (!Cups().Present()) {
     state.SkipWithError("libcups.so.2 with ppdOpenFile is not installed");
     return;
   }
-  const std::string path = TheFixture().ppdHostPath;
+  TheFixture();
   for (auto _ : state) {
-    void* ppd = open(path.c_str());
-    if (ppd == nullptr) {
+    if (!Cups().Parse()) {
       state.SkipWithError("ppdOpenFile refused the generated PPD");
       break;
     }
-    close(ppd);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFixture().ppdSize));
 }
 
-BENCHMARK(BM_DescriptionTextPathGenerated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescriptionTextPathSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DescriptionCacheLoadGenerated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescriptionCacheLoadSample)->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,8 @@
 #include "framework/description/compileddescription.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -53,221 +53,189 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CKwlTree
 
 namespace {
 
-// The distinct texts of a tree, each given a number in the order first
-// seen: an open-addressing table whose slots hold a text's number and part
-// of its hash, so that most probes compare no text. Each distinct text is
-// copied once into blocks of its own; the texts that recur (keywords, common
-// values) stay together in the cache instead of being read from wherever
-// their first node lies.
-class TextTable {
- public:
-  // Room for about `expected` texts without growing.
-  explicit TextTable(size_t expected) {
-    size_t capacity = 1024;
-    while (capacity < expected * 2) capacity *= 2;
-    m_slots.assign(capacity, 0);
-    m_texts.reserve(expected);
-    m_tags.reserve(expected);
-  }
-
-  uint32_t Intern(std::string_view text) {
-    const uint64_t hash = Hash(text);
-    const uint32_t tag = static_cast<uint32_t>(hash >> 32);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
-      const uint32_t slot = m_slots[i];
-      if (slot == 0) {
-        const uint32_t id = static_cast<uint32_t>(m_texts.size());
-        m_texts.push_back(Store(text));
-        m_tags.push_back(tag);
-        m_slots[i] = id + 1;
-        if (m_texts.size() * 2 > m_slots.size()) Grow();
-        return id;
-      }
-      if (m_tags[slot - 1] == tag && m_texts[slot - 1] == text) return slot - 1;
-    }
-  }
-
-  const std::vector<std::string_view>& Texts() const { return m_texts; }
-
- private:
-  static constexpr size_t kBlockSize = 64 * 1024;
-
-  static uint64_t Hash(std::string_view text) {
-    // Eight bytes at a time, mixed by multiplication.
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
-    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 29);
-  }
-
-  std::string_view Store(std::string_view text) {
-    if (text.size() > kBlockSize / 4) {
-      m_large.emplace_back(text);
-      return m_large.back();
-    }
-    if (m_blocks.empty() || m_blockUsed + text.size() > kBlockSize) {
-      m_blocks.emplace_back(new char[kBlockSize]);
-      m_blockUsed = 0;
-    }
-    char* at = m_blocks.back().get() + m_blockUsed;
-    std::memcpy(at, text.data(), text.size());
-    m_blockUsed += text.size();
-    return std::string_view(at, text.size());
-  }
-
-  void Grow() {
-    std::vector<uint32_t> slots(m_slots.size() * 2, 0);
-    const size_t mask = slots.size() - 1;
-    for (uint32_t id = 0; id < m_texts.size(); ++id) {
-      size_t i = static_cast<size_t>(Hash(m_texts[id])) & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = id + 1;
-    }
-    m_slots.swap(slots);
-  }
-
-  std::vector<uint32_t> m_slots;      // text number + 1, 0 for a free slot
-  std::vector<std::string_view> m_texts;
-  std::vector<uint32_t> m_tags;       // the high half of each text's hash
-  std::vector<std::unique_ptr<char[]>> m_blocks;
-  size_t m_blockUsed = 0;
-  std::deque<std::string> m_large;    // texts too long for a block
+// A text being sorted: eight of its bytes from the depth being sorted on,
+// read as a big-endian number (zeros past its end), so that comparing
+// numbers compares those bytes.
+struct TextSortKey {
+  uint64_t chunk;
+  uint32_t text;
 };
+
+uint64_t ChunkAt(std::string_view text, size_t depth) {
+  unsigned char bytes[8] = {};
+  if (depth < text.size()) std::memcpy(bytes, text.data() + depth, std::min<size_t>(8, text.size() - depth));
+  uint64_t chunk;
+  std::memcpy(&chunk, bytes, 8);
+  return __builtin_bswap64(chunk);  // the first byte the most significant (the layout is little-endian)
+}
+
+// Sorts texts bytewise, eight bytes at a time: by the chunk at `depth`, then
+// each run of equal chunks by the next eight bytes. In a run, the texts that
+// end within the chunk differ only in their length (trailing zero bytes look
+// like the padding) and come first, shorter first; they are prefixes of the
+// longer ones. Far fewer byte comparisons than comparing whole texts, since
+// most texts of a description share their first bytes with many others.
+// Sorts by chunk: a long range by its bytes from the least significant on
+// (stable, so the order of the more significant bytes holds), skipping the
+// bytes that all keys share; a short one by comparison.
+void SortByChunk(TextSortKey* begin, TextSortKey* end, std::vector<TextSortKey>& scratch) {
+  const size_t n = static_cast<size_t>(end - begin);
+  if (n < 512) {
+    std::sort(begin, end, [](const TextSortKey& a, const TextSortKey& b) { return a.chunk < b.chunk; });
+    return;
+  }
+  std::vector<std::array<uint32_t, 256>> counts(8);
+  for (const TextSortKey* k = begin; k != end; ++k) {
+    for (int b = 0; b < 8; ++b) ++counts[b][(k->chunk >> (8 * b)) & 0xFF];
+  }
+  scratch.resize(n);
+  TextSortKey* from = begin;
+  TextSortKey* to = scratch.data();
+  for (int b = 0; b < 8; ++b) {
+    if (counts[b][(from->chunk >> (8 * b)) & 0xFF] == n) continue;  // the same byte in every key
+    uint32_t offsets[256];
+    uint32_t sum = 0;
+    for (int d = 0; d < 256; ++d) {
+      offsets[d] = sum;
+      sum += counts[b][d];
+    }
+    for (const TextSortKey* k = from; k != from + n; ++k) to[offsets[(k->chunk >> (8 * b)) & 0xFF]++] = *k;
+    std::swap(from, to);
+  }
+  if (from != begin) std::copy(from, from + n, begin);
+}
+
+void SortTexts(const CParseTreeStore& store, TextSortKey* begin, TextSortKey* end) {
+  std::vector<TextSortKey> scratch;
+  struct Range {
+    TextSortKey* begin;
+    TextSortKey* end;
+    size_t depth;
+  };
+  // The ranges still to sort, instead of recursion: texts that share a long
+  // beginning take one step per eight bytes of it.
+  std::vector<Range> work{{begin, end, 0}};
+  while (!work.empty()) {
+    const Range range = work.back();
+    work.pop_back();
+    for (TextSortKey* k = range.begin; k != range.end; ++k) k->chunk = ChunkAt(store.Text(k->text), range.depth);
+    SortByChunk(range.begin, range.end, scratch);
+    for (TextSortKey* run = range.begin; run != range.end;) {
+      TextSortKey* runEnd = run + 1;
+      while (runEnd != range.end && runEnd->chunk == run->chunk) ++runEnd;
+      if (runEnd - run > 1) {
+        const size_t next = range.depth + 8;
+        TextSortKey* longer =
+            std::partition(run, runEnd, [&](const TextSortKey& k) { return store.Text(k.text).size() <= next; });
+        std::sort(run, longer, [&](const TextSortKey& a, const TextSortKey& b) {
+          return store.Text(a.text).size() < store.Text(b.text).size();
+        });
+        if (runEnd - longer > 1) work.push_back({longer, runEnd, next});
+      }
+      run = runEnd;
+    }
+  }
+}
 
 }  // namespace
 
 std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNode* root) {
   std::unique_ptr<CompiledDescription> out(new CompiledDescription());
-  const CParseNode* firstTop = root ? root->GetNext() : nullptr;
+  const CParseTreeStore* store = root != nullptr ? &root->Store() : nullptr;
+  const uint32_t firstTop = store != nullptr ? store->Node(store->IndexOf(root)).m_next : 0;
 
-  // 1. The node table, breadth-first: each list as consecutive records and a
-  //    terminator; a parent's child field points at its list. Head nodes,
-  //    and what hangs below them, are skipped. The texts are numbered in the
-  //    order first seen for now (keyword and value fields hold those
-  //    numbers until step 3).
-  std::vector<DescriptionNodeRecord>& nodes = out->m_nodeStore;
+  // 1. The size of the node table, and which texts it uses: each list's
+  //    entries and a terminator, node 0; head nodes, and what hangs below
+  //    them, are skipped. rankOf[text] is 1 for a text in use for now.
+  std::vector<uint16_t> rankOf(store != nullptr ? store->TextCount() : 0, 0);
+  size_t count = 1;
   {
-    // The node count first, so that the tables are allocated once.
-    size_t count = 1;
-    std::vector<const CParseNode*> lists{firstTop};
+    std::vector<uint32_t> lists{firstTop};
     while (!lists.empty()) {
-      const CParseNode* n = lists.back();
+      uint32_t n = lists.back();
       lists.pop_back();
-      for (; n != nullptr; n = n->GetNext()) {
+      for (; n != 0;) {
+        const CParseNode& node = store->Node(n);
         ++count;
-        if (n->GetChild() != nullptr) lists.push_back(n->GetChild()->GetNext());
+        rankOf[node.m_keyword] = 1;
+        rankOf[node.m_value] = 1;
+        if (node.m_child != 0) lists.push_back(store->Node(node.m_child).m_next);
+        n = node.m_next;
       }
       ++count;
     }
-    nodes.reserve(count);
   }
-  // Most descriptions repeat their texts: about one distinct text for two
-  // nodes.
-  TextTable table(nodes.capacity() / 2);
-  auto intern = [&](std::string_view text) {
-    const uint32_t id = table.Intern(text) + 1;
-    if (id > kMaxTexts) {
+  if (count > 0x0FFFFFFFull) throw std::invalid_argument("the description is too large to compile");
+
+  // 2. The texts in use get the indexes 1, 2, ... in ascending bytewise
+  //    order (a prefix before the longer text).
+  std::vector<TextSortKey> keys;
+  {
+    size_t used = 0;
+    for (uint16_t mark : rankOf) used += mark;
+    if (used > kMaxTexts) {
       throw std::invalid_argument("the description holds more than the " + std::to_string(kMaxTexts) +
                                   " distinct keywords and values that a compiled description can index");
     }
-    return static_cast<uint16_t>(id);
-  };
-  nodes.push_back(DescriptionNodeRecord{});
-  std::deque<std::pair<size_t, const CParseNode*>> queue;
-  queue.emplace_back(0, firstTop);
-  while (!queue.empty()) {
-    auto [parent, first] = queue.front();
-    queue.pop_front();
-    nodes[parent].child = static_cast<uint32_t>(nodes.size());
-    for (const CParseNode* n = first; n != nullptr; n = n->GetNext()) {
-      const std::string_view keyword = n->GetKeyword();
-      const std::string_view value = n->GetValue();
-      DescriptionNodeRecord record{};
-      // The texts' numbers in the order first seen for now; step 3 turns
-      // them into string indexes.
-      record.keyword = intern(keyword);
-      record.value = intern(value);
-      const size_t index = nodes.size();
-      nodes.push_back(record);
-      if (n->GetChild() != nullptr) queue.emplace_back(index, n->GetChild()->GetNext());
-    }
-    nodes.push_back(DescriptionNodeRecord{});
-    if (nodes.size() > 0x0FFFFFFFull) throw std::invalid_argument("the description is too large to compile");
+    keys.reserve(used);
   }
-  nodes[0].child = static_cast<uint32_t>(nodes.size());
-
-  // 2. The distinct texts get the indexes 1, 2, ... in ascending bytewise
-  //    order (a prefix before the longer text).
-  const std::vector<std::string_view>& texts = table.Texts();
-  // Sorted by the first sixteen bytes read as big-endian numbers (the same
-  // order as comparing those bytes), the rest compared only on a tie.
-  struct SortKey {
-    uint64_t high;
-    uint64_t low;
-    uint32_t id;
-  };
-  auto prefix = [](std::string_view text, size_t from) {
-    uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) {
-      key <<= 8;
-      if (from + i < text.size()) key |= static_cast<unsigned char>(text[from + i]);
-    }
-    return key;
-  };
-  std::vector<SortKey> keys(texts.size());
-  for (uint32_t i = 0; i < keys.size(); ++i) keys[i] = {prefix(texts[i], 0), prefix(texts[i], 8), i};
-  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return texts[a.id] < texts[b.id];  // string_view compares bytes as unsigned char
-  });
-  std::vector<uint32_t> order(texts.size());
-  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].id;
-  std::vector<uint16_t> indexOf(texts.size() + 1, 0);
-  const size_t stringCount = texts.size() + 1;
+  for (uint32_t t = 0; t < rankOf.size(); ++t) {
+    if (rankOf[t] != 0) keys.push_back({0, t});
+  }
+  SortTexts(*store, keys.data(), keys.data() + keys.size());
+  const size_t stringCount = keys.size() + 1;
+  size_t poolSize = 0;
+  for (const TextSortKey& key : keys) poolSize += store->Text(key.text).size() + 1;
+  if (poolSize > 0xFFFFFFFFull / 2) throw std::invalid_argument("the description is too large to compile");
   out->m_offsetStore.resize(stringCount);
   out->m_offsetStore[0] = static_cast<uint32_t>(stringCount);
-  size_t poolSize = 0;
-  for (size_t rank = 0; rank < order.size(); ++rank) {
-    indexOf[order[rank] + 1] = static_cast<uint16_t>(rank + 1);
-    poolSize += texts[order[rank]].size() + 1;
-  }
-  if (poolSize > 0xFFFFFFFFull / 2) throw std::invalid_argument("the description is too large to compile");
   out->m_poolStore.resize(poolSize);
+  // The hashes are those of the texts as they are read back: up to a zero
+  // byte that a text may hold.
+  std::vector<uint16_t> hashOf(stringCount, 0);
   size_t offset = 0;
-  for (size_t rank = 0; rank < order.size(); ++rank) {
-    const std::string_view text = texts[order[rank]];
-    out->m_offsetStore[rank + 1] = static_cast<uint32_t>(offset);
-    std::memcpy(out->m_poolStore.data() + offset, text.data(), text.size());
+  for (size_t rank = 1; rank < stringCount; ++rank) {
+    const uint32_t t = keys[rank - 1].text;
+    const std::string_view text = store->Text(t);
+    rankOf[t] = static_cast<uint16_t>(rank);
+    out->m_offsetStore[rank] = static_cast<uint32_t>(offset);
+    if (!text.empty()) std::memcpy(out->m_poolStore.data() + offset, text.data(), text.size());
     offset += text.size();
     out->m_poolStore[offset++] = '\0';
+    hashOf[rank] = DescriptionHash(text.data(), std::min(text.size(), text.find('\0')));
   }
+  std::vector<TextSortKey>().swap(keys);
 
-  // 3. The string indexes of the records.
-  //    The hashes are those of the texts as they are read back: up to a
-  //    zero byte that a text may hold; each distinct text is hashed once.
-  std::vector<uint16_t> hashOf(texts.size() + 1, 0);
-  for (size_t id = 0; id < texts.size(); ++id) {
-    const std::string_view text = texts[id];
-    hashOf[id + 1] = DescriptionHash(text.data(), std::min(text.size(), text.find('\0')));
-  }
+  // 3. The node table, breadth-first: each list as consecutive records and
+  //    a terminator; a parent's child field points at its list. The lists
+  //    are written in the order of their parents in the table, so the table
+  //    itself is the queue: while a record waits for its list, its child
+  //    field holds the tree's head of that list.
+  std::vector<DescriptionNodeRecord>& nodes = out->m_nodeStore;
+  nodes.reserve(count);
+  nodes.push_back(DescriptionNodeRecord{});
+  auto writeList = [&](uint32_t n) {
+    for (; n != 0;) {
+      const CParseNode& node = store->Node(n);
+      DescriptionNodeRecord record;
+      record.keyword = rankOf[node.m_keyword];
+      record.value = rankOf[node.m_value];
+      record.keywordHash = hashOf[record.keyword];
+      record.valueHash = hashOf[record.value];
+      record.child = node.m_child;
+      nodes.push_back(record);
+      n = node.m_next;
+    }
+    nodes.push_back(DescriptionNodeRecord{});
+  };
+  writeList(firstTop);
   for (size_t i = 1; i < nodes.size(); ++i) {
-    DescriptionNodeRecord& record = nodes[i];
-    if (record.keyword == 0) continue;  // a terminator
-    record.keywordHash = hashOf[record.keyword];
-    record.valueHash = hashOf[record.value];
-    record.keyword = indexOf[record.keyword];
-    record.value = indexOf[record.value];
+    if (nodes[i].keyword == 0 || nodes[i].child == 0) continue;
+    const uint32_t head = nodes[i].child;
+    nodes[i].child = static_cast<uint32_t>(nodes.size());
+    writeList(store->Node(head).m_next);
   }
+  nodes[0].child = static_cast<uint32_t>(nodes.size());
 
   // 4. The header.
   CompiledDescriptionHeader& h = out->m_header;

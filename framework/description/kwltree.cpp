@@ -1,6 +1,7 @@
 #include "framework/description/kwltree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string_view>
@@ -14,26 +15,10 @@
 
 namespace Qvpf {
 
-// Search index of one long sibling list: the entries by keyword and by
-// keyword and value (hash keys; the texts are compared on every hit), each
-// vector in list order. In the tree's memory.
-struct CParseNode::ListIndex {
-  using Map = std::pmr::unordered_map<size_t, std::pmr::vector<CParseNode*>>;
-  explicit ListIndex(std::pmr::memory_resource* memory) : byKeyword(memory), byEntry(memory) {}
-  Map byKeyword;
-  Map byEntry;
-};
-
 namespace {
 
 // Lists shorter than this are searched by walking them.
 constexpr uint32_t kIndexThreshold = 24;
-
-size_t KeywordKey(std::string_view keyword) { return std::hash<std::string_view>()(keyword); }
-size_t EntryKey(std::string_view keyword, std::string_view value) {
-  const size_t k = std::hash<std::string_view>()(keyword);
-  return k ^ (std::hash<std::string_view>()(value) + 0x9e3779b97f4a7c15ull + (k << 6) + (k >> 2));
-}
 
 enum CharClass : uint8_t { kQuote, kOpenParen, kCloseParen, kBrace, kBlank, kLineEnd, kOther };
 
@@ -53,6 +38,16 @@ struct ClassTable {
   }
 };
 constexpr ClassTable kClasses;
+
+// The bytes that a token takes without anything else happening: class
+// other, and not one of the comment starters '*' and '/'.
+struct PlainTable {
+  bool c[256];
+  constexpr PlainTable() : c() {
+    for (int i = 0; i < 256; ++i) c[i] = kClasses.c[i] == kOther && i != '*' && i != '/';
+  }
+};
+constexpr PlainTable kPlain;
 
 inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF]; }
 
@@ -75,99 +70,95 @@ std::u16string NormalisedPath(const std::u16string& path) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// CTreeMemory
+// CKwlTree
 
-CTreeMemory::~CTreeMemory() {
-  for (void* block : m_blocks) ::operator delete(block);
-}
+// Search index of one long sibling list: for each keyword, and for each
+// keyword and value, the first and the last entry of the list that has it
+// and how many do. Entries of a list are numbered in list order (a node made
+// later has a higher number), so these answer the sibling search at once
+// whenever the current node does not lie between the first and the last
+// match; otherwise the list is walked.
+struct CKwlTree::ListIndex {
+  struct Slot {
+    uint64_t key = kFree;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    uint32_t count = 0;
+  };
+  static constexpr uint64_t kFree = ~0ull;
+  static uint64_t KeywordKey(uint32_t keyword) { return (uint64_t{keyword} << 32) | 0xFFFFFFFFu; }
+  static uint64_t EntryKey(uint32_t keyword, uint32_t value) { return (uint64_t{keyword} << 32) | value; }
+  static size_t Home(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
 
-void* CTreeMemory::do_allocate(size_t bytes, size_t alignment) {
-  if (bytes > kBlockSize / 4) {
-    // A large piece gets a block of its own.
-    void* block = ::operator new(bytes);
-    m_blocks.push_back(block);
-    return block;
+  std::vector<Slot> slots = std::vector<Slot>(64);
+  size_t used = 0;
+
+  const Slot* Find(uint64_t key) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t i = Home(key) & mask;; i = (i + 1) & mask) {
+      if (slots[i].key == key) return &slots[i];
+      if (slots[i].key == kFree) return nullptr;
+    }
   }
-  size_t pad = (alignment - reinterpret_cast<uintptr_t>(m_next) % alignment) % alignment;
-  if (m_next == nullptr || pad + bytes > m_left) {
-    void* block = ::operator new(kBlockSize);
-    m_blocks.push_back(block);
-    m_next = static_cast<char*>(block);
-    m_left = kBlockSize;
-    pad = 0;
+  Slot& Get(uint64_t key) {
+    if ((used + 1) * 4 > slots.size() * 3) Grow();
+    const size_t mask = slots.size() - 1;
+    for (size_t i = Home(key) & mask;; i = (i + 1) & mask) {
+      if (slots[i].key == key) return slots[i];
+      if (slots[i].key == kFree) {
+        ++used;
+        slots[i].key = key;
+        return slots[i];
+      }
+    }
   }
-  void* at = m_next + pad;
-  m_next += pad + bytes;
-  m_left -= pad + bytes;
-  return at;
-}
-
-// ---------------------------------------------------------------------------
-// CParseNode
-
-CParseNode* CParseNode::Create(std::pmr::memory_resource* memory) {
-  void* place = memory->allocate(sizeof(CParseNode), alignof(CParseNode));
-  return new (place) CParseNode(memory);
-}
-
-void CParseNode::operator delete(CParseNode* node, std::destroying_delete_t) {
-  // The memory belongs to the tree's resource, which releases it.
-  node->~CParseNode();
-}
-
-CParseNode::~CParseNode() {
-  if (m_head == this && m_parent != nullptr && m_parent->m_child == this) m_parent->m_child = nullptr;
-  if (m_index != nullptr) {
-    m_index->~ListIndex();
-    m_index = nullptr;
+  void Grow() {
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const Slot& s : old) {
+      if (s.key == kFree) continue;
+      size_t i = Home(s.key) & mask;
+      while (slots[i].key != kFree) i = (i + 1) & mask;
+      slots[i] = s;
+    }
   }
-  std::vector<CParseNode*> work;
-  if (m_child != nullptr) work.push_back(m_child);
-  if (m_head == this && m_next != nullptr) work.push_back(m_next);
-  m_child = nullptr;
-  m_next = nullptr;
-  while (!work.empty()) {
-    CParseNode* node = work.back();
-    work.pop_back();
-    if (node->m_child != nullptr) work.push_back(node->m_child);
-    if (node->m_next != nullptr) work.push_back(node->m_next);
-    // Unlinked, so its own destructor has nothing left to walk.
-    node->m_child = nullptr;
-    node->m_next = nullptr;
-    node->m_parent = nullptr;
-    delete node;
+  void Add(uint64_t key, uint32_t node) {
+    Slot& s = Get(key);
+    if (s.count == 0) {
+      s.first = s.last = node;
+    } else {
+      s.first = std::min(s.first, node);
+      s.last = std::max(s.last, node);
+    }
+    ++s.count;
   }
-}
-
-// ---------------------------------------------------------------------------
-// CKwlTree: construction, files
+  void Add(uint32_t node, uint32_t keyword, uint32_t value) {
+    Add(KeywordKey(keyword), node);
+    Add(EntryKey(keyword, value), node);
+  }
+};
 
 CKwlTree::CKwlTree(const std::u16string& firstFile) {
-  // The nodes live in the tree's memory, so that a parse error thrown out of
-  // the constructor frees the nodes made so far with it.
-  m_root = NewHead(nullptr);
+  std::fill(std::begin(m_keywordCache), std::end(m_keywordCache), CParseTreeStore::kNoText);
+  m_root = m_store.NewHead();
   m_current = m_root;
+  m_lists.push_back({m_root, 0, nullptr});
   AddFile(firstFile);
 }
 
 CKwlTree::~CKwlTree() {
-  // Every node, text and index is in the tree's memory, which its resource
-  // releases at once; the nodes need no walk of their own.
   CloseFile();
-  m_root = nullptr;
   m_macros.clear();
-}
-
-CParseNode* CKwlTree::NewHead(CParseNode* parent) {
-  CParseNode* head = CParseNode::Create(&m_memory);
-  head->m_head = head;
-  head->m_parent = parent;
-  head->m_tail = head;
-  return head;
 }
 
 void CKwlTree::AddFile(const std::u16string& path) {
   m_current = m_root;
+  std::fill(std::begin(m_macroStarts), std::end(m_macroStarts), false);
+  // Every file starts at the top level (a file that ended inside a block
+  // has thrown, and its tree is not used further).
+  m_lists.assign(1, OpenList{m_root, 0, IndexOfList(m_root)});
+  m_depth = 0;
   m_macros.clear();
   if (IsBinaryFile(path)) {
     std::unique_ptr<CompiledDescription> compiled = CompiledDescription::ReadCacheFile(path);
@@ -257,14 +248,17 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   if (!OpenFile(path)) throw CDescriptionError(Narrow(path) + " is not found", path);
 
   while (ReadStatement()) {
-    const std::string& t0 = m_tokens[0];
+    const std::string_view t0 = m_view[0];
     if (IsInclude(t0)) {
-      const std::string name = m_tokens[1];
+      const std::string name(m_view[1]);
       IncludeFile(name, path);
     } else if (IsDefine(t0)) {
-      if (m_macros.find(std::string_view(m_tokens[1])) == m_macros.end()) m_macros.emplace(m_tokens[1], m_tokens[2]);
+      if (m_macros.find(m_view[1]) == m_macros.end()) {
+        m_macros.emplace(m_view[1], m_view[2]);
+        if (!m_view[1].empty()) m_macroStarts[static_cast<unsigned char>(m_view[1][0])] = true;
+      }
     } else if (IsKeyword(t0)) {
-      AddEntry(t0, ExpandMacros(m_tokens[1]));
+      Place(InternKeyword(t0), m_store.Intern(Expand(m_view[1])));
     } else if (IsOpenBrace(t0)) {
       if (m_depth >= kMaxBlockDepth) {
         throw CDescriptionError("blocks are nested more than " + std::to_string(kMaxBlockDepth) + " levels deep",
@@ -428,6 +422,102 @@ void CKwlTree::AppendRun(State state) {
   m_file->Skip(n);
 }
 
+// The statements that make up nearly every line of a description (words,
+// quoted texts and braces, no parentheses and no comment) are read straight
+// from the buffer, with the same tokens, line counts and end as the
+// character-by-character reader below. Anything else, and a statement that
+// is not wholly in the buffer, is left to that reader: false, and nothing
+// read.
+bool CKwlTree::ReadBufferedStatement() {
+  if (m_pushback != -1 || !m_file) return false;
+  DWORD available = 0;
+  const BYTE* const begin = m_file->Buffered(&available);
+  const BYTE* const end = begin + available;
+  struct Span {
+    const BYTE* at = nullptr;
+    size_t length = 0;
+  } tokens[3];
+  enum { kWordsBetween, kWordsInToken, kWordsDropping } state = kWordsBetween;
+  int index = 0;
+  size_t lines = 0;
+  bool started = false;
+  size_t firstLine = 0;
+  const BYTE* q = begin;
+  // '*' and '/' are looked at with the byte after them ("*%" and "//" begin
+  // a comment), which must be in the buffer.
+  auto commentOrUnknown = [&](const BYTE* at) {
+    return at + 1 == end || (at[0] == '*' && at[1] == '%') || (at[0] == '/' && at[1] == '/');
+  };
+  for (;;) {
+    if (q == end) return false;
+    const BYTE c = *q;
+    const CharClass cls = kClasses.c[c];
+    if (cls == kLineEnd) {
+      if (c == '\n') ++lines;
+      ++q;
+      break;
+    }
+    if (state == kWordsDropping) {
+      // From the fourth token on everything up to the line end is dropped.
+      if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
+      ++q;
+      continue;
+    }
+    if (!started && cls != kBlank) {
+      started = true;
+      firstLine = lines;
+    }
+    if (cls == kBlank) {
+      if (state == kWordsInToken) state = ++index >= 3 ? kWordsDropping : kWordsBetween;
+      ++q;
+      while (q != end && (*q == ' ' || *q == '\t')) ++q;
+    } else if (cls == kQuote) {
+      if (state == kWordsInToken && ++index >= 3) {
+        state = kWordsDropping;
+        ++q;
+        continue;
+      }
+      const BYTE* close = static_cast<const BYTE*>(std::memchr(q + 1, '"', static_cast<size_t>(end - q - 1)));
+      if (close == nullptr) return false;
+      tokens[index] = {q + 1, static_cast<size_t>(close - q - 1)};
+      lines += static_cast<size_t>(std::count(q + 1, close, '\n'));
+      q = close + 1;
+      state = ++index >= 3 ? kWordsDropping : kWordsBetween;
+    } else if (cls == kBrace) {
+      if (state == kWordsBetween && index == 0) {
+        // The brace alone is the statement.
+        tokens[0] = {q, 1};
+        ++q;
+      } else if (q + 1 == end) {
+        // A brace that ends a statement is read again as the start of the
+        // next one, unless it is the file's last byte; which that is, the
+        // reader below finds out.
+        return false;
+      }
+      break;
+    } else if (cls == kOther) {
+      if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
+      if (state == kWordsBetween) {
+        tokens[index] = {q, 0};
+        state = kWordsInToken;
+      }
+      const BYTE* run = q + 1;
+      while (run != end && kPlain.c[*run]) ++run;
+      tokens[index].length += static_cast<size_t>(run - q);
+      q = run;
+    } else {
+      return false;  // parentheses
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    m_view[i] = std::string_view(reinterpret_cast<const char*>(tokens[i].at), tokens[i].length);
+  }
+  if (started) m_statementLine = m_line + firstLine;
+  m_line += lines;
+  m_file->Skip(static_cast<DWORD>(q - begin));
+  return true;
+}
+
 bool CKwlTree::ReadStatement() {
   m_tokens[0].clear();
   m_tokens[1].clear();
@@ -435,6 +525,7 @@ bool CKwlTree::ReadStatement() {
   m_tokenIndex = 0;
   m_parenDepth = 0;
   if (AtEnd()) return false;
+  if (ReadBufferedStatement()) return true;
   State state = kBetween;
   for (;;) {
     int c = Get();
@@ -461,37 +552,57 @@ bool CKwlTree::ReadStatement() {
     }
     if (AtEnd()) break;
   }
+  for (int i = 0; i < 3; ++i) m_view[i] = m_tokens[i];
   return true;
 }
 
 // ---------------------------------------------------------------------------
 // Macros
 
-std::string CKwlTree::ExpandMacros(const std::string& value) const {
-  if (m_macros.empty()) return value;
+namespace {
+
+// Replaces every '.'-separated piece of the value that is a macro name, into
+// `out`; false (and `out` untouched) when no piece is one. `starts` tells
+// the first bytes of the macro names (a piece that starts otherwise is not
+// looked up), null when not known.
+bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, const bool* starts,
+                std::string_view value, std::string& out) {
+  if (macros.empty()) return false;
   // Piece by piece, without copying anything until a piece is a macro name.
-  std::string out;
   bool replaced = false;
   size_t start = 0;
   for (;;) {
     const size_t dot = value.find('.', start);
-    const size_t end = dot == std::string::npos ? value.size() : dot;
+    const size_t end = dot == std::string_view::npos ? value.size() : dot;
     const std::string_view piece(value.data() + start, end - start);
-    auto it = m_macros.find(piece);
-    if (it != m_macros.end()) {
+    auto it = macros.end();
+    if (starts == nullptr || piece.empty() || starts[static_cast<unsigned char>(piece[0])]) it = macros.find(piece);
+    if (it != macros.end()) {
       if (!replaced) {
-        out.assign(value, 0, start);
+        out.assign(value.substr(0, start));
         replaced = true;
       }
       out += it->second;
     } else if (replaced) {
       out += piece;
     }
-    if (dot == std::string::npos) break;
+    if (dot == std::string_view::npos) break;
     if (replaced) out.push_back('.');
     start = dot + 1;
   }
-  return replaced ? out : value;
+  return replaced;
+}
+
+}  // namespace
+
+std::string CKwlTree::ExpandMacros(const std::string& value) const {
+  std::string out;
+  return ExpandInto(m_macros, nullptr, value, out) ? out : value;
+}
+
+std::string_view CKwlTree::Expand(std::string_view value) {
+  return ExpandInto(m_macros, m_macroStarts, value, m_expanded) ? std::string_view(m_expanded)
+                                                                : std::string_view(value);
 }
 
 std::vector<std::string> CKwlTree::SplitAtDots(const std::string& text) const {
@@ -519,172 +630,241 @@ bool CKwlTree::IsDotDelimited(const std::string& text, size_t pos, size_t length
 // Entries and blocks
 
 bool CKwlTree::IsRepeatableKeyword(std::string_view keyword) const {
-  return keyword == "*Feature:" || keyword == "*Option:" || keyword == "*MinMaxSb:" || keyword == "*MinMaxDb:" ||
-         keyword == "*InhibitCharsSb:" || keyword == "*InhibitCharsDb:";
+  using namespace std::string_view_literals;
+  return keyword == "*Feature:"sv || keyword == "*Option:"sv || keyword == "*MinMaxSb:"sv || keyword == "*MinMaxDb:"sv ||
+         keyword == "*InhibitCharsSb:"sv || keyword == "*InhibitCharsDb:"sv;
 }
 
 bool CKwlTree::IsBlockKeyword(std::string_view keyword) const {
-  return keyword == "*Tab:" || keyword == "*Dialog:" || keyword == "*PropSheet:" || keyword == "*PropPage:" ||
-         keyword == "*Menu:" || keyword == "*Constraint:" || keyword == "*MenuSeparator:";
+  using namespace std::string_view_literals;
+  return keyword == "*Tab:"sv || keyword == "*Dialog:"sv || keyword == "*PropSheet:"sv || keyword == "*PropPage:"sv ||
+         keyword == "*Menu:"sv || keyword == "*Constraint:"sv || keyword == "*MenuSeparator:"sv;
+}
+
+// A description uses few keywords, each on many lines: the recent ones are
+// kept by length and last character, so that most keyword lines need no
+// look-up in the table of all texts.
+uint32_t CKwlTree::InternKeyword(std::string_view keyword) {
+  uint32_t& cached =
+      m_keywordCache[(keyword.size() * 31 + static_cast<unsigned char>(keyword.empty() ? 0 : keyword[keyword.size() / 2])) %
+                     std::size(m_keywordCache)];
+  if (cached != CParseTreeStore::kNoText && SameText(m_store.Text(cached), keyword)) return cached;
+  cached = m_store.Intern(keyword);
+  return cached;
 }
 
 void CKwlTree::AddEntry(std::string_view keyword, std::string_view value) {
-  if (IsRepeatableKeyword(keyword)) {
-    if (SeekEntry(keyword, value)) return;
-  } else if (SeekKeyword(keyword)) {
-    if (m_current->m_child == nullptr && !IsBlockKeyword(keyword)) {
-      ReplaceValue(value);
+  Place(m_store.Intern(keyword), m_store.Intern(value));
+}
+
+void CKwlTree::Place(uint32_t keyword, uint32_t value) {
+  const std::string_view text = m_store.Text(keyword);
+  if (IsRepeatableKeyword(text)) {
+    if (FindSibling(keyword, &value)) return;
+  } else if (FindSibling(keyword, nullptr)) {
+    if (m_store.Node(m_current).m_child == 0 && !IsBlockKeyword(text)) {
+      SetValue(m_current, value);
       return;
     }
-    if (SeekEntry(keyword, value)) {
+    if (FindSibling(keyword, &value)) {
       DiscardChildren(m_current);
       return;
     }
   }
-  AppendNode();
-  SetKeywordAndValue(keyword, value);
+  AppendEntry(keyword, value);
 }
 
-void CKwlTree::DiscardChildren(CParseNode* node) {
-  if (node->m_child == nullptr) return;
-  delete node->m_child;  // clears node->m_child; the memory stays with the tree
-  node->m_child = nullptr;
+void CKwlTree::DiscardChildren(uint32_t node) {
+  // The nodes stay in the tree's store until the tree goes; nothing reaches
+  // them any more.
+  m_store.Node(node).m_child = 0;
 }
 
-bool CKwlTree::SeekKeyword(std::string_view keyword) { return FindSibling(keyword, nullptr); }
+bool CKwlTree::SeekKeyword(std::string_view keyword) {
+  const uint32_t k = m_store.Find(keyword);
+  return k != CParseTreeStore::kNoText && FindSibling(k, nullptr);
+}
 
-bool CKwlTree::SeekEntry(std::string_view keyword, std::string_view value) { return FindSibling(keyword, &value); }
+bool CKwlTree::SeekEntry(std::string_view keyword, std::string_view value) {
+  const uint32_t k = m_store.Find(keyword);
+  const uint32_t v = m_store.Find(value);
+  return k != CParseTreeStore::kNoText && v != CParseTreeStore::kNoText && FindSibling(k, &v);
+}
 
-// From the current node backwards to the head of its list, then forwards
-// from the node after the current one; the first match becomes current.
-bool CKwlTree::FindSibling(std::string_view keyword, const std::string_view* value) {
-  auto matches = [&](const CParseNode* n) {
-    return std::string_view(n->m_keyword) == keyword && (value == nullptr || std::string_view(n->m_value) == *value);
-  };
-  CParseNode* head = m_current->m_head;
-  if (head->m_index == nullptr && head->m_count >= kIndexThreshold) BuildIndex(head);
-  if (head->m_index == nullptr) {
-    for (CParseNode* n = m_current; n != nullptr; n = n->m_prev) {
-      if (matches(n)) {
-        m_current = n;
-        return true;
-      }
-    }
-    for (CParseNode* n = m_current->m_next; n != nullptr; n = n->m_next) {
-      if (matches(n)) {
-        m_current = n;
-        return true;
-      }
-    }
-    return false;
+uint32_t CKwlTree::HeadValue(uint32_t head) const {
+  for (const auto& [h, v] : m_headValues) {
+    if (h == head) return v;
   }
-  auto& map = value == nullptr ? head->m_index->byKeyword : head->m_index->byEntry;
-  auto it = map.find(value == nullptr ? KeywordKey(keyword) : EntryKey(keyword, *value));
-  if (it == map.end()) return false;
-  const std::pmr::vector<CParseNode*>& nodes = it->second;
-  const uint32_t seq = m_current->m_seq;
-  auto pos = std::upper_bound(nodes.begin(), nodes.end(), seq,
-                              [](uint32_t s, const CParseNode* n) { return s < n->m_seq; });
-  for (auto back = pos; back != nodes.begin();) {
-    --back;
-    if (matches(*back)) {
-      m_current = *back;
+  return CParseTreeStore::kEmptyText;
+}
+
+bool CKwlTree::Matches(uint32_t node, uint32_t keyword, const uint32_t* value) const {
+  const CParseNode& n = m_store.Node(node);
+  if (n.IsHead()) {
+    // A head has the empty keyword, and the empty value unless it was given one.
+    return keyword == CParseTreeStore::kEmptyText && (value == nullptr || *value == HeadValue(node));
+  }
+  return n.m_keyword == keyword && (value == nullptr || n.m_value == *value);
+}
+
+// The search runs from the current node backwards to the head of its list,
+// then forwards from the node after the current one; the first match
+// becomes current. Nodes of a list are numbered in list order, so that is
+// the last match up to the current node, else the first one after it.
+bool CKwlTree::FindSibling(uint32_t keyword, const uint32_t* value) {
+  OpenList& list = m_lists.back();
+  const uint32_t current = m_current;
+  // The index knows the entries, not the head, which has the empty keyword.
+  if (list.index != nullptr && keyword != CParseTreeStore::kEmptyText) {
+    const ListIndex::Slot* slot = list.index->Find(value == nullptr ? ListIndex::KeywordKey(keyword)
+                                                                    : ListIndex::EntryKey(keyword, *value));
+    if (slot == nullptr || slot->count == 0) return false;
+    if (slot->last <= current) {
+      m_current = slot->last;
+      return true;
+    }
+    if (slot->first > current) {
+      m_current = slot->first;
       return true;
     }
   }
-  for (auto fwd = pos; fwd != nodes.end(); ++fwd) {
-    if (matches(*fwd)) {
-      m_current = *fwd;
-      return true;
+  uint32_t found = 0;
+  uint32_t steps = 0;
+  for (uint32_t n = list.head; n != 0; n = m_store.Node(n).m_next, ++steps) {
+    if (n <= current) {
+      if (Matches(n, keyword, value)) found = n;
+    } else {
+      if (found != 0) break;
+      if (Matches(n, keyword, value)) {
+        found = n;
+        break;
+      }
     }
   }
-  return false;
+  if (list.index == nullptr && steps >= kIndexThreshold) BuildIndex(list);
+  if (found == 0) return false;
+  m_current = found;
+  return true;
 }
 
-void CKwlTree::BuildIndex(CParseNode* head) {
-  void* place = m_memory.allocate(sizeof(CParseNode::ListIndex), alignof(CParseNode::ListIndex));
-  head->m_index = new (place) CParseNode::ListIndex(&m_memory);
-  for (CParseNode* n = head->m_next; n != nullptr; n = n->m_next) IndexInsert(n);
+CKwlTree::ListIndex* CKwlTree::IndexOfList(uint32_t head) const {
+  for (const auto& [h, index] : m_indexes) {
+    if (h == head) return index.get();
+  }
+  return nullptr;
 }
 
-namespace {
+void CKwlTree::BuildIndex(OpenList& list) {
+  auto index = std::make_unique<ListIndex>();
+  for (uint32_t n = m_store.Node(list.head).m_next; n != 0; n = m_store.Node(n).m_next) {
+    const CParseNode& node = m_store.Node(n);
+    index->Add(n, node.m_keyword, node.m_value);
+  }
+  list.index = index.get();
+  m_indexes.emplace_back(list.head, std::move(index));
+}
 
-void InsertInOrder(std::pmr::vector<CParseNode*>& nodes, CParseNode* node, uint32_t seq,
-                   uint32_t (*seqOf)(const CParseNode*)) {
-  if (nodes.empty() || seqOf(nodes.back()) < seq) {
-    nodes.push_back(node);
+void CKwlTree::SetValue(uint32_t node, uint32_t value) {
+  CParseNode& n = m_store.Node(node);
+  if (n.IsHead()) {
+    for (auto& [h, v] : m_headValues) {
+      if (h == node) {
+        v = value;
+        return;
+      }
+    }
+    m_headValues.emplace_back(node, value);
     return;
   }
-  auto pos = std::upper_bound(nodes.begin(), nodes.end(), seq,
-                              [seqOf](uint32_t s, const CParseNode* n) { return s < seqOf(n); });
-  nodes.insert(pos, node);
+  ListIndex* index = m_lists.back().index;
+  if (index != nullptr && n.m_value != value) {
+    // The entry moves from its old keyword-and-value key to the new one;
+    // when it bounded the old key's range, the range is taken anew.
+    ListIndex::Slot& old = index->Get(ListIndex::EntryKey(n.m_keyword, n.m_value));
+    --old.count;
+    if (old.count > 0 && (old.first == node || old.last == node)) {
+      old.count = 0;
+      for (uint32_t m = m_store.Node(m_lists.back().head).m_next; m != 0; m = m_store.Node(m).m_next) {
+        const CParseNode& other = m_store.Node(m);
+        if (m == node || other.m_keyword != n.m_keyword || other.m_value != n.m_value) continue;
+        if (old.count++ == 0) old.first = m;
+        old.last = m;
+      }
+    }
+    index->Add(ListIndex::EntryKey(n.m_keyword, value), node);
+  }
+  n.m_value = value;
 }
 
-void EraseNode(std::pmr::unordered_map<size_t, std::pmr::vector<CParseNode*>>& map, size_t key, CParseNode* node) {
-  auto it = map.find(key);
-  if (it == map.end()) return;
-  auto& nodes = it->second;
-  nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
-  if (nodes.empty()) map.erase(it);
-}
-
-}  // namespace
-
-void CKwlTree::IndexInsert(CParseNode* node) {
-  CParseNode::ListIndex* index = node->m_head->m_index;
-  if (index == nullptr) return;
-  auto seqOf = [](const CParseNode* n) { return n->m_seq; };
-  InsertInOrder(index->byKeyword[KeywordKey(node->m_keyword)], node, node->m_seq, seqOf);
-  InsertInOrder(index->byEntry[EntryKey(node->m_keyword, node->m_value)], node, node->m_seq, seqOf);
-  node->m_indexed = true;
-}
-
-void CKwlTree::IndexRemove(CParseNode* node) {
-  CParseNode::ListIndex* index = node->m_head->m_index;
-  if (index == nullptr || !node->m_indexed) return;
-  EraseNode(index->byKeyword, KeywordKey(node->m_keyword), node);
-  EraseNode(index->byEntry, EntryKey(node->m_keyword, node->m_value), node);
-  node->m_indexed = false;
-}
-
-void CKwlTree::AppendNode() {
-  CParseNode* head = m_current->m_head;
-  CParseNode* node = CParseNode::Create(&m_memory);
-  node->m_head = head;
-  node->m_seq = ++head->m_count;
-  node->m_prev = head->m_tail;
-  head->m_tail->m_next = node;
-  head->m_tail = node;
+void CKwlTree::AppendEntry(uint32_t keyword, uint32_t value) {
+  OpenList& list = m_lists.back();
+  const uint32_t node = m_store.NewEntry(keyword, value);
+  CParseNode& head = m_store.Node(list.head);
+  m_store.Node(head.m_value).m_next = node;
+  head.m_value = node;
+  if (list.index != nullptr) list.index->Add(node, keyword, value);
   m_current = node;
 }
 
+void CKwlTree::AppendNode() { AppendEntry(CParseTreeStore::kEmptyText, CParseTreeStore::kEmptyText); }
+
 void CKwlTree::SetKeywordAndValue(std::string_view keyword, std::string_view value) {
-  IndexRemove(m_current);
-  m_current->m_keyword = keyword;
-  m_current->m_value = value;
-  if (!m_current->IsHead()) IndexInsert(m_current);
+  const uint32_t k = m_store.Intern(keyword);
+  const uint32_t v = m_store.Intern(value);
+  CParseNode& n = m_store.Node(m_current);
+  if (n.IsHead() || n.m_keyword == k) {
+    SetValue(m_current, v);
+    return;
+  }
+  // Another keyword: the entry leaves its old keys of the index.
+  if (ListIndex* index = m_lists.back().index) {
+    const uint32_t node = m_current;
+    const uint32_t oldKeyword = n.m_keyword;
+    const uint32_t oldValue = n.m_value;
+    for (uint64_t key : {ListIndex::KeywordKey(oldKeyword), ListIndex::EntryKey(oldKeyword, oldValue)}) {
+      ListIndex::Slot& slot = index->Get(key);
+      --slot.count;
+      if (slot.count > 0 && (slot.first == node || slot.last == node)) {
+        slot.count = 0;
+        for (uint32_t m = m_store.Node(m_lists.back().head).m_next; m != 0; m = m_store.Node(m).m_next) {
+          const CParseNode& other = m_store.Node(m);
+          const bool same = key == ListIndex::KeywordKey(oldKeyword)
+                                ? other.m_keyword == oldKeyword
+                                : other.m_keyword == oldKeyword && other.m_value == oldValue;
+          if (m == node || !same) continue;
+          if (slot.count++ == 0) slot.first = m;
+          slot.last = m;
+        }
+      }
+    }
+    index->Add(node, k, v);
+  }
+  n.m_keyword = k;
+  n.m_value = v;
 }
 
-void CKwlTree::ReplaceValue(std::string_view value) {
-  IndexRemove(m_current);
-  m_current->m_value = value;
-  if (!m_current->IsHead()) IndexInsert(m_current);
-}
+void CKwlTree::ReplaceValue(std::string_view value) { SetValue(m_current, m_store.Intern(value)); }
 
 void CKwlTree::OpenBlock() {
-  CParseNode* node = m_current;
-  if (node->m_child != nullptr) {
-    m_current = node->m_child->m_tail;
+  const uint32_t owner = m_current;
+  OpenList list{0, owner, nullptr};
+  if (m_store.Node(owner).m_child != 0) {
+    list.head = m_store.Node(owner).m_child;
+    m_current = m_store.Node(list.head).m_value;  // the last child (the head of an empty list)
+    list.index = m_indexes.empty() ? nullptr : IndexOfList(list.head);
   } else {
-    node->m_child = NewHead(node);
-    m_current = node->m_child;
+    list.head = m_store.NewHead();
+    m_store.Node(owner).m_child = list.head;
+    m_current = list.head;
   }
+  m_lists.push_back(list);
   ++m_depth;
 }
 
 bool CKwlTree::CloseBlock() {
-  if (m_depth == 0) return false;
-  m_current = m_current->m_head->m_parent;
+  if (m_depth == 0 || m_lists.size() < 2) return false;
+  m_current = m_lists.back().owner;
+  m_lists.pop_back();
   --m_depth;
   return true;
 }

@@ -13,45 +13,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <memory_resource>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "framework/description/parsetreestore.h"
 #include "platform/win32.h"
 
 namespace Qvpf {
 
 class CompiledDescription;
 class CQvBufferedFile;
-
-// The memory of one parse tree: blocks filled one after the other and
-// released together when the tree goes. Nothing is returned earlier.
-// Blocks are kept below the size the C library maps on its own, so that a
-// process that parses more than once reuses the same memory.
-class CTreeMemory : public std::pmr::memory_resource {
- public:
-  static constexpr size_t kBlockSize = 120 * 1024;
-
-  CTreeMemory() = default;
-  CTreeMemory(const CTreeMemory&) = delete;
-  CTreeMemory& operator=(const CTreeMemory&) = delete;
-  ~CTreeMemory() override;
-
- private:
-  void* do_allocate(size_t bytes, size_t alignment) override;
-  void do_deallocate(void*, size_t, size_t) override {}
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
-  std::vector<void*> m_blocks;
-  char* m_next = nullptr;
-  size_t m_left = 0;
-};
 
 // The error a description file gives: the standard invalid-argument
 // exception with the message text, and the path of the file that was being
@@ -70,65 +45,6 @@ class CDescriptionError : public std::invalid_argument {
   size_t m_line;
 };
 
-// One entry of the parse tree. Every sibling list starts with an empty head
-// node (no keyword, no value, never content of its own); the parent link is
-// set on the head of each list only. The root of a tree is the head of the
-// top-level list.
-//
-// Nodes, their texts and the search indexes of long lists live in the
-// memory of their tree, which releases it all at once when the tree is
-// destroyed; a node deleted before (the children of an entry that is filled
-// anew) runs its destructor, and its memory returns with the tree's.
-class CParseNode {
- public:
-  CParseNode(const CParseNode&) = delete;
-  CParseNode& operator=(const CParseNode&) = delete;
-
-  // A node in the given memory (the tree's).
-  static CParseNode* Create(std::pmr::memory_resource* memory);
-  // Deletes a node made by Create: runs the destructor only.
-  void operator delete(CParseNode* node, std::destroying_delete_t);
-
-  // Deletes the node's child list and, for the head of a list, every node
-  // that follows it in the list; clears the parent's first-child link.
-  // Works without recursion, so deep trees are safe to delete.
-  virtual ~CParseNode();
-  virtual CParseNode* GetChild() const { return m_child; }
-  virtual CParseNode* GetNext() const { return m_next; }
-  virtual std::string_view GetKeyword() const { return m_keyword; }
-  virtual std::string_view GetValue() const { return m_value; }
-
-  CParseNode* GetPrev() const { return m_prev; }
-  // The parent of the node's list (through the list's head).
-  CParseNode* GetParent() const { return m_head ? m_head->m_parent : nullptr; }
-  bool IsHead() const { return m_head == this; }
-
- private:
-  friend class CKwlTree;
-  struct ListIndex;
-
-  explicit CParseNode(std::pmr::memory_resource* memory) : m_value(memory), m_keyword(memory) {}
-
-  CParseNode* m_parent = nullptr;  // heads only
-  CParseNode* m_child = nullptr;   // head of the child list
-  CParseNode* m_prev = nullptr;
-  CParseNode* m_next = nullptr;
-  std::pmr::string m_value;
-  std::pmr::string m_keyword;
-
-  // Book-keeping of the list the node belongs to, so that appending and
-  // sibling searches do not walk long lists: the head, the node's position
-  // in its list (0 for the head), and on heads the tail, the entry count and
-  // a search index built once a list grows long. The results are exactly
-  // those of the linear searches.
-  CParseNode* m_head = nullptr;
-  uint32_t m_seq = 0;
-  bool m_indexed = false;
-  CParseNode* m_tail = nullptr;  // heads only
-  uint32_t m_count = 0;          // heads only: entries, the head not counted
-  ListIndex* m_index = nullptr;  // heads only, in the tree's memory
-};
-
 class CKwlTree {
  public:
   // Includes nested deeper than this (the first file counting as level 0)
@@ -145,7 +61,9 @@ class CKwlTree {
   // Closes an open input file, deletes every node, empties the macro table.
   virtual ~CKwlTree();
 
-  virtual CParseNode* GetRoot() const { return m_root; }
+  virtual CParseNode* GetRoot() const { return m_store.NodePointer(m_root); }
+  // The nodes and texts of the tree.
+  const CParseTreeStore& Store() const { return m_store; }
   // Visits every node depth-first with its level; nothing in this class.
   virtual void VisitNodes() {}
   // Parses one text file into the tree at the current node.
@@ -168,14 +86,16 @@ class CKwlTree {
   virtual bool SeekKeyword(std::string_view keyword);
   virtual bool IsRepeatableKeyword(std::string_view keyword) const;
   virtual bool IsBlockKeyword(std::string_view keyword) const;
-  virtual bool IsOpenBrace(const std::string& token) const { return token == "{"; }
-  virtual bool IsCloseBrace(const std::string& token) const { return token == "}"; }
-  virtual bool IsKeyword(const std::string& token) const { return !token.empty() && token.back() == ':'; }
+  virtual bool IsOpenBrace(std::string_view token) const { return token == std::string_view("{"); }
+  virtual bool IsCloseBrace(std::string_view token) const { return token == std::string_view("}"); }
+  virtual bool IsKeyword(std::string_view token) const { return !token.empty() && token.back() == ':'; }
   // Reads the next statement into the three tokens; false at the end of
   // the file.
   virtual bool ReadStatement();
-  virtual bool IsInclude(const std::string& token) const { return token == "*INCLUDE:" || token == "#INCLUDE"; }
-  virtual bool IsDefine(const std::string& token) const { return token == "#DEFINE"; }
+  virtual bool IsInclude(std::string_view token) const {
+    return token == std::string_view("*INCLUDE:") || token == std::string_view("#INCLUDE");
+  }
+  virtual bool IsDefine(std::string_view token) const { return token == std::string_view("#DEFINE"); }
   // Replaces every '.'-separated piece of the value that is a macro name.
   virtual std::string ExpandMacros(const std::string& value) const;
   // Whether text[pos, pos + length) is bounded on both sides by '.' or by
@@ -206,27 +126,46 @@ class CKwlTree {
   // The refused binary description files, in the order added.
   const std::vector<RefusedFile>& RefusedFiles() const { return m_refusedFiles; }
 
-  // The tokens of the last statement read (for tests).
-  const std::string& Token(int index) const { return m_tokens[index]; }
+  // The tokens of the last statement read, valid until the next one is read.
+  std::string_view Token(int index) const { return m_view[index]; }
 
  private:
   enum State { kBetween, kInToken, kInParens, kInQuotes, kEnd };
+  struct ListIndex;
+  // A list that is open: its head, and the entry whose block it is (0 for
+  // the top-level list and for a list below a head).
+  struct OpenList {
+    uint32_t head;
+    uint32_t owner;
+    ListIndex* index;  // null until the list grows long
+  };
 
   int Get();
   int FilterComment(int c);
   State Handle(State state, int c, int cls);
   bool AtEnd() const;
   void AppendRun(State state);
+  bool ReadBufferedStatement();
   void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
   void IncludeFile(const std::string& name, const std::u16string& includingPath);
-  bool FindSibling(std::string_view keyword, const std::string_view* value);
-  CParseNode* NewHead(CParseNode* parent);
-  void IndexInsert(CParseNode* node);
-  void IndexRemove(CParseNode* node);
-  void BuildIndex(CParseNode* head);
-  void DiscardChildren(CParseNode* node);
+  // The value with its macros replaced: the value itself, or a buffer of
+  // the tree's, valid until the next call.
+  std::string_view Expand(std::string_view value);
+  uint32_t InternKeyword(std::string_view keyword);
+  void Place(uint32_t keyword, uint32_t value);
+  bool FindSibling(uint32_t keyword, const uint32_t* value);
+  bool Matches(uint32_t node, uint32_t keyword, const uint32_t* value) const;
+  uint32_t HeadValue(uint32_t head) const;
+  void SetValue(uint32_t node, uint32_t value);
+  void AppendEntry(uint32_t keyword, uint32_t value);
+  void BuildIndex(OpenList& list);
+  ListIndex* IndexOfList(uint32_t head) const;
+  void DiscardChildren(uint32_t node);
 
+  // The tokens as the character reader builds them, and the tokens of the
+  // last statement (those, or bytes of the input buffer).
   std::string m_tokens[3];
+  std::string_view m_view[3];
   int m_tokenIndex = 0;
   int m_parenDepth = 0;
   int m_pushback = -1;
@@ -236,11 +175,21 @@ class CKwlTree {
   size_t m_line = 1;
   size_t m_statementLine = 1;
   std::map<std::string, std::string, std::less<>> m_macros;
-  // The memory of every node (declared before the root, so it outlives it).
-  CTreeMemory m_memory;
-  CParseNode* m_root = nullptr;
+  bool m_macroStarts[256] = {};  // the first bytes of the macro names
+  std::string m_expanded;
+  CParseTreeStore m_store;
+  uint32_t m_keywordCache[64];
+  uint32_t m_root = 0;
   int m_depth = 0;
-  CParseNode* m_current = nullptr;
+  uint32_t m_current = 0;
+  // The open lists, the top-level list first; the current node is in the
+  // last one.
+  std::vector<OpenList> m_lists;
+  // The search indexes of long lists, by head.
+  std::vector<std::pair<uint32_t, std::unique_ptr<ListIndex>>> m_indexes;
+  // Values given to heads (by an entry with an empty keyword from a binary
+  // description, which finds the head of its list); never compiled.
+  std::vector<std::pair<uint32_t, uint32_t>> m_headValues;
   // Normalised paths of the files being parsed, outermost first.
   std::vector<std::u16string> m_openFiles;
   std::vector<RefusedFile> m_refusedFiles;

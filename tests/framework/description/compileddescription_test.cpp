@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -109,6 +110,42 @@ TEST_F(CompiledDescriptionTest, HashTakesHighBytesAsNegative) {
   // 0xE9 counts as -23: 0 * 137 - 23 = 0xFFE9.
   EXPECT_EQ(DescriptionHash("\xE9"), 0xFFE9u);
   EXPECT_EQ(DescriptionHash("a\xE9"), static_cast<uint16_t>(97 * 137 - 23));
+}
+
+// The string pool holds every text once in ascending bytewise order, also
+// for many texts that share long beginnings, hold zero bytes or bytes from
+// 0x80 on, or are prefixes of one another; and only the texts that reach the
+// compiled description (not a value that was replaced).
+TEST_F(CompiledDescriptionTest, TextsAreSortedBytewise) {
+  std::vector<std::string> values;
+  for (int i = 0; i < 700; ++i) {
+    const std::string n = std::to_string(i * 7919 % 1000);
+    values.push_back("Feature number " + n);
+    values.push_back("Feature number " + n + " and more text after it");
+    values.push_back(std::string("x\0", 2) + n);
+    values.push_back("\xE9" + n);
+    values.push_back(n);
+  }
+  values.push_back("Feature number ");
+  values.push_back(std::string("x\0", 2));
+  values.push_back("x");
+  std::string text = "*Replaced: gone\n";
+  for (const std::string& v : values) text += "*Option: \"" + v + "\"\n";
+  text += "*Replaced: kept\n";
+  auto compiled = CompileText(text);
+
+  std::vector<std::string> expected = values;
+  expected.push_back("*Option:");
+  expected.push_back("*Replaced:");
+  expected.push_back("kept");
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  ASSERT_EQ(compiled->StringCount(), expected.size() + 1);
+  const uint32_t* offsets = compiled->StringOffsets();
+  for (DWORD i = 1; i < compiled->StringCount(); ++i) {
+    const uint32_t end = i + 1 < compiled->StringCount() ? offsets[i + 1] : compiled->Header().poolSize;
+    EXPECT_EQ(std::string(compiled->Pool() + offsets[i], end - offsets[i] - 1), expected[i - 1]) << i;
+  }
 }
 
 TEST_F(CompiledDescriptionTest, TooManyTextsIsAnError) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "framework/description/bufferedfile.h"
 #include "framework/description/compileddescription.h"
 #include "tests/framework/description/description_test_util.h"
 
@@ -25,8 +27,8 @@ struct ParseCase {
 
 // The statement reader, comments, macros and the merge rules, each case a
 // whole file and the tree it gives.
-TEST_F(KwlTreeTest, StatementsCommentsAndMerges) {
-  const ParseCase cases[] = {
+const std::vector<ParseCase>& StatementCases() {
+  static const std::vector<ParseCase> cases = {
       {"keyword without blank is ignored", "*A:value\n*B: b\n", "*B:=b"},
       {"keyword alone has an empty value", "*A:\n", "*A:="},
       {"only the first word is kept", "*A: one two three\n", "*A:=one"},
@@ -65,10 +67,55 @@ TEST_F(KwlTreeTest, StatementsCommentsAndMerges) {
       {"comment at the end without line end", "*A: v // c", "*A:=v"},
       {"comment right after a value at the end", "*A: v//c", "*A:=v"},
       {"comment right after a keyword at the end", "*A:*% c", "*A:="},
+      // The current node is not the last of its list, and two entries have
+      // the same keyword and value.
+      {"merges from an earlier entry", "*X: 1\n{\n*A: 1\n}\n*X: 3\n{\n*A: 1\n}\n*X: 1\n*X: 3\n*X: 5\n*X: 3\n{\n*B: 2\n}\n",
+       "*X:=3{*B:=2};*X:=3{*A:=1}"},
+      {"feature merged between others", "*Feature: A\n*Feature: B\n*Feature: A\n{\n*O: 1\n}\n*K: 1\n*Feature: C\n*K: 2\n",
+       "*Feature:=A{*O:=1};*Feature:=B;*K:=2;*Feature:=C"},
   };
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST_F(KwlTreeTest, StatementsCommentsAndMerges) {
+  for (const auto& c : StatementCases()) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ParseDump(c.text), c.tree);
+  }
+}
+
+// Long sibling lists are searched through an index: every case gives the
+// same tree behind forty other entries as it does alone.
+TEST_F(KwlTreeTest, LongListsMergeAsShortOnes) {
+  std::string padding;
+  std::string paddingTree;
+  for (int i = 0; i < 40; ++i) {
+    padding += "*Pad" + std::to_string(i) + ": p\n";
+    paddingTree += "*Pad" + std::to_string(i) + ":=p;";
+  }
+  for (const auto& c : StatementCases()) {
+    if (c.tree.empty() || c.tree[0] == '^') continue;  // a block below the head stays in front
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseDump(padding + c.text), paddingTree + c.tree);
+  }
+}
+
+// Statements are read straight from the input buffer when they lie wholly
+// in it, and character by character otherwise: a statement that crosses the
+// end of a buffer block gives the same tree wherever it is cut.
+TEST_F(KwlTreeTest, StatementsAcrossBufferBlocks) {
+  const std::string tail =
+      "*A: \"quoted\nvalue\" two three four\n*Feature: F {\n*B: x*y // the comment takes the next line\n*Lost: 1\n"
+      "*C: (a, b)\n}\n*D: v*\n*E: w/\n";
+  const std::string expected = "*A:=quoted\nvalue;*Feature:=F{*B:=x*y;*C:=(a,b)};*D:=v*;*E:=w/";
+  for (size_t cut = 0; cut < tail.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    // The padding entry ends so that the block boundary falls `cut` bytes
+    // into the tail.
+    const std::string pad = "*Pad: " + std::string(Qvpf::CQvBufferedFile::kBlockSize - 7 - cut, 'x') + "\n";
+    ASSERT_EQ(pad.size() + cut, Qvpf::CQvBufferedFile::kBlockSize);
+    const std::string tree = ParseDump(pad + tail);
+    EXPECT_EQ(tree.substr(tree.find(';') + 1), expected);
   }
 }
 
