@@ -2,91 +2,26 @@
 // 127.0.0.1: only whole jobs go out, one despooler a job and one job a port
 // across processes, the jobs of a process that died are settled, and the
 // despool's time limit bounds a printer that stops reading.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "platform/spooler_internal.h"
 #include "tests/platform/spooler_fixture.h"
+#include "tests/support/loopback_printer.h"
 
 namespace prntest {
 namespace {
-
-// A printer on an ephemeral port: it counts connections and either reads
-// each job to its end and closes, or takes the connection and reads nothing.
-class TestPrinter {
- public:
-  explicit TestPrinter(bool reads) : reads_(reads) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    ::listen(listener_, 8);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~TestPrinter() {
-    stop_ = true;
-    ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-    for (int fd : open_) ::close(fd);
-  }
-  int Port() const { return port_; }
-  int Connections() const { return connections_; }
-  size_t BytesRead() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return bytes_;
-  }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      const int fd = ::accept(listener_, nullptr, nullptr);
-      if (fd < 0) return;
-      ++connections_;
-      if (!reads_) {
-        open_.push_back(fd);
-        continue;
-      }
-      char buffer[65536];
-      ssize_t n;
-      while ((n = ::read(fd, buffer, sizeof(buffer))) > 0) {
-        std::lock_guard<std::mutex> guard(lock_);
-        bytes_ += static_cast<size_t>(n);
-      }
-      ::close(fd);
-    }
-  }
-
-  bool reads_;
-  int listener_ = -1, port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> connections_{0};
-  std::mutex lock_;
-  size_t bytes_ = 0;
-  std::vector<int> open_;
-  std::thread thread_;
-};
 
 class DespoolTest : public SpoolerTest {
  public:
   static constexpr const WCHAR* kLocalPrinter = u"Loopback Printer";
 
   // A printer whose raw TCP port leads to `printer`.
-  void UsePrinter(const TestPrinter& printer) {
+  void UsePrinter(const LoopbackPrinter& printer) {
     qvplat::SpoolerPort port;
     port.name = u"IP_127.0.0.1_" + qvplat::FromUtf8(std::to_string(printer.Port()));
     port.address = u"127.0.0.1";
@@ -159,7 +94,7 @@ class DespoolTest : public SpoolerTest {
 };
 
 TEST_F(DespoolTest, OnlyAWholeJobIsSent) {
-  TestPrinter printer(true);
+  LoopbackPrinter printer(true);
   UsePrinter(printer);
   if (HasFatalFailure()) return;
   struct Case {
@@ -210,7 +145,7 @@ TEST_F(DespoolTest, OnlyAWholeJobIsSent) {
 }
 
 TEST_F(DespoolTest, AJobWhoseWriterEndedWithoutClosingItGoesAway) {
-  TestPrinter printer(true);
+  LoopbackPrinter printer(true);
   UsePrinter(printer);
   if (HasFatalFailure()) return;
   // Aborted in this process: nothing is left of it.
@@ -236,7 +171,7 @@ TEST_F(DespoolTest, AJobWhoseWriterEndedWithoutClosingItGoesAway) {
 }
 
 TEST_F(DespoolTest, OneDespoolerAJobAndOneJobAPortAcrossProcesses) {
-  TestPrinter printer(false);
+  LoopbackPrinter printer(false);
   UsePrinter(printer);
   if (HasFatalFailure()) return;
   const DWORD first = Spool("%!PS\n(first) show showpage\n");
@@ -257,7 +192,7 @@ TEST_F(DespoolTest, OneDespoolerAJobAndOneJobAPortAcrossProcesses) {
 }
 
 TEST_F(DespoolTest, AJobWhoseDespoolerDiedIsMarkedInterruptedAndCanBeSentAgain) {
-  TestPrinter silent(false);
+  LoopbackPrinter silent(false);
   UsePrinter(silent);
   if (HasFatalFailure()) return;
   const DWORD id = Spool("%!PS\nshowpage\n");
@@ -276,7 +211,7 @@ TEST_F(DespoolTest, AJobWhoseDespoolerDiedIsMarkedInterruptedAndCanBeSentAgain) 
 }
 
 TEST_F(DespoolTest, ThePrinterThatStopsReadingEndsTheDespoolAtItsTimeLimit) {
-  TestPrinter silent(false);
+  LoopbackPrinter silent(false);
   UsePrinter(silent);
   if (HasFatalFailure()) return;
   // A job the socket's buffers take whole waits for the printer's end of the
