@@ -566,7 +566,12 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
   std::lock_guard<std::mutex> guard(handle->lock);
   std::unique_ptr<ActiveJob> job = std::move(handle->job);
   if (!job) return Fail(ERROR_SPL_NO_STARTDOC);
-  ::close(job->fd);
+  // The writer's lock goes with its descriptor, closed only once the job's
+  // state has changed: no reader sees a spooling job without its writer.
+  struct CloseAtEnd {
+    int fd;
+    ~CloseAtEnd() { ::close(fd); }
+  } closer{job->fd};
   job->fd = -1;
   TakeCancelled(job->id, true);
   const DWORD status = CurrentStatus(job->id);

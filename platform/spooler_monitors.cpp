@@ -255,25 +255,25 @@ DespoolerLocks& Despoolers() {
   return *locks;
 }
 
-// Claims the job for this thread's despool; false when another despooler
-// has it.
-bool ClaimJob(DWORD id) {
+// Claims the job for this thread's despool.
+enum class Claim { kClaimed, kBusy, kNoFile };
+Claim ClaimJob(DWORD id) {
   DespoolerLocks& locks = Despoolers();
   std::lock_guard<std::mutex> guard(locks.lock);
-  if (locks.sending.count(id)) return false;
+  if (locks.sending.count(id)) return Claim::kBusy;
   if (!locks.held.count(id)) {
     const std::string path = HostPath(SpoolFilePath(id));
     const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Claim::kNoFile;
     if (!LockSpoolFile(fd, false)) {
       ::close(fd);
-      return false;
+      return Claim::kBusy;
     }
     locks.held[id] = fd;
     MarkDespoolerLock(id);
   }
   locks.sending.insert(id);
-  return true;
+  return Claim::kClaimed;
 }
 
 void EndSending(DWORD id) {
@@ -302,7 +302,10 @@ class PortLock {
       for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(c >> shift) & 0xF];
     const std::string path = HostPath(JoinKey(kSpoolFolder, name + u".LCK"));
     fd_ = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+      missing_ = true;
+      return;
+    }
     while (!LockSpoolFile(fd_, false)) {
       if (std::chrono::steady_clock::now() >= deadline) {
         ::close(fd_);
@@ -319,10 +322,13 @@ class PortLock {
   PortLock(const PortLock&) = delete;
   PortLock& operator=(const PortLock&) = delete;
   bool Locked() const { return locked_; }
+  // The lock file could not be made (a spool folder that cannot be written).
+  bool Missing() const { return missing_; }
 
  private:
   int fd_ = -1;
   bool locked_ = false;
+  bool missing_ = false;
 };
 
 // Why a job cannot be sent, or empty when it can: only a whole job goes out.
@@ -498,7 +504,9 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
     return false;
   }
   out.port = facts.port;
-  if (!ClaimJob(jobId)) return refuse(ERROR_BUSY, u"job " + FromUtf8(std::to_string(jobId)) + u" is being printed");
+  const Claim claim = ClaimJob(jobId);
+  if (claim == Claim::kNoFile) return refuse(ERROR_ACCESS_DENIED, u"its spool file cannot be opened for sending");
+  if (claim == Claim::kBusy) return refuse(ERROR_BUSY, u"job " + FromUtf8(std::to_string(jobId)) + u" is being printed");
   struct Sending {
     DWORD id;
     ~Sending() { EndSending(id); }
@@ -519,8 +527,9 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   std::lock_guard<std::mutex> jobGuard(stack->jobLock);
   PortLock portLock(facts.port, deadline);
   if (!portLock.Locked()) {
-    out.error = ERROR_BUSY;
-    out.statusText = u"the port " + facts.port + u" stayed busy with another job";
+    out.error = portLock.Missing() ? ERROR_ACCESS_DENIED : ERROR_BUSY;
+    out.statusText = portLock.Missing() ? u"the port's lock file cannot be made in the spool folder"
+                                        : u"the port " + facts.port + u" stayed busy with another job";
     return false;
   }
   const MONITOR2& table = stack->language ? stack->language->table : stack->lower->table;
