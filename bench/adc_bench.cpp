@@ -19,8 +19,8 @@
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
-#include "tests/ui/adc_test_support.h"
-#include "tests/ui/snmp_agent.h"
+#include "tests/ui/adc/adc_test_support.h"
+#include "tests/support/snmp_agent.h"
 #include "ui/adc/adcinfocontrol.h"
 
 namespace {

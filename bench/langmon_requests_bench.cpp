@@ -22,7 +22,7 @@
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
-#include "tests/ui/snmp_agent.h"
+#include "tests/support/snmp_agent.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "platform/prcomoem.h"
 #include "platform/wingdi.h"
-#include "ps/common/privateescapes.h"
+#include "framework/plugin/privateescapes.h"
 #include "ui/drawing/dc.h"
 #include "ui/drawing/gdiobjects.h"
 #include "ui/drawing/graphics.h"

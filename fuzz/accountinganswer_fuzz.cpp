@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/seed_driver.h"
-#include "ui/docevent/accountingdialog.h"
+#include "ui/docevent/accounting/accountingdialog.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "fuzz/seed_driver.h"
 #include "platform/gdi/gditest.h"
 #include "platform/wingdi.h"
-#include "ui/docevent/overlaybitmap.h"
+#include "ui/docevent/overlay/overlaybitmap.h"
 #include "ui/drawing/bitmap.h"
 
 namespace {

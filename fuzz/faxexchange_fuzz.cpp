@@ -12,7 +12,7 @@
 
 #include "fuzz/seed_driver.h"
 #include "jobheader/jobinfo.h"
-#include "ui/docevent/faxexchange.h"
+#include "ui/docevent/fax/faxexchange.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/peimage.h"
+#include "platform/kernel/peimage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/prcomoem.h"
-#include "ps/common/privateescapes.h"
+#include "framework/plugin/privateescapes.h"
 #include "ps/main/documentinfo.h"
 #include "ps/main/escape.h"
 #include "ps/main/oempdev.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ps/main/zpifmaker.h"
+#include "ps/main/functions/zpifmaker.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "framework/util/spoolerinfo.h"
 #include "framework/util/storedpassword.h"
 #include "framework/util/strutil.h"
-#include "ps/common/jobownerhelper.h"
+#include "framework/plugin/jobownerhelper.h"
 
 namespace Qvpf {
 

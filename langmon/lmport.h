@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interfaces/statusmanager.h"
 #include "langmon/lmpjlparse.h"
 #include "langmon/lmstatusdb.h"
 #include "langmon/lmutil.h"
@@ -46,22 +47,6 @@ inline constexpr DWORD kPortRecordTag = 0x4F50;
 inline constexpr DWORD kIoMutexWaitMs = 30000;
 inline constexpr DWORD kJobNameLength = 80;
 inline constexpr DWORD kDeviceIdBuffer = 2047;
-
-// The status-monitor manager's entry points.
-using OpenManagerExWFn = LONG (*)(LPCWSTR printer, LPCWSTR client, DWORD mode, HANDLE* handle);
-using CloseManagerFn = LONG (*)(HANDLE handle);
-using GetPrinterStatusAFn = LONG (*)(HANDLE handle, LPCSTR name, BYTE* buffer, DWORD size, DWORD* needed);
-using GetPrinterStatusWFn = LONG (*)(HANDLE handle, LPCWSTR name, BYTE* buffer, DWORD size, DWORD* needed);
-using SetReqPrinterStatusEventAFn = LONG (*)(HANDLE handle, LPCSTR name, HANDLE event);
-using ResSetPrinterStatusFn = LONG (*)(HANDLE handle, LPCSTR name);
-using UpdatePrinterStatusAFn = LONG (*)(HANDLE handle, LPCSTR name, const BYTE* data, DWORD size);
-using SetNotificationEventAFn = LONG (*)(HANDLE handle, LPCSTR name, HANDLE event, ULONGLONG* registration);
-using SetNotificationEventExAFn = LONG (*)(HANDLE handle, DWORD count, LPCSTR names, HANDLE* events,
-                                           ULONGLONG* registration);
-using KillNotificationEventFn = LONG (*)(HANDLE handle, ULONGLONG registration);
-using SetNotificationCallbackExAFn = LONG (*)(HANDLE handle, DWORD count, LPCSTR names, void* callback,
-                                              ULONGLONG* registration);
-using KillNotificationCallbackFn = LONG (*)(HANDLE handle, ULONGLONG registration);
 
 // The values the "LM_" printer-data requests answer.
 struct LmTraySlot {

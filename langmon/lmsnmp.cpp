@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/makerlibs/snmp/qvsnmp.h"
+#include "interfaces/qvsnmp.h"
 #include "langmon/lmnames.h"
 #include "langmon/lmutil.h"
 #include "platform/winsock.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/internal.h"
-#include "platform/peimage.h"
+#include "platform/kernel/peimage.h"
 #include "platform/user/user_internal.h"
 #include "platform/winreg.h"
 #include "platform/winstring.h"

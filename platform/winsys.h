@@ -349,7 +349,7 @@ BOOL GlobalUnlock(HGLOBAL hMem);
 HGLOBAL GlobalHandle(LPCVOID pMem);
 
 // ---------------------------------------------------------------------------
-// Private heaps (platform/heap.cpp)
+// Private heaps (platform/kernel/heap.cpp)
 // ---------------------------------------------------------------------------
 
 #define HEAP_NO_SERIALIZE 0x00000001

@@ -5,10 +5,10 @@
 # settings under HKEY_LOCAL_MACHINE).
 include(${CMAKE_SOURCE_DIR}/samples/qvc4510/resources/resource_dll.cmake)
 
-file(GLOB PRNRENDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ps/main/*.cpp)
+file(GLOB_RECURSE PRNRENDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ps/main/*.cpp)
 list(REMOVE_ITEM PRNRENDER_SOURCES ${CMAKE_SOURCE_DIR}/ps/main/dllmain.cpp)
 add_library(prnrendercore STATIC ${PRNRENDER_SOURCES})
-target_link_libraries(prnrendercore PUBLIC prnframework prnpscommon platform)
+target_link_libraries(prnrendercore PUBLIC prnframework platform)
 set_target_properties(prnrendercore PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 set(prn_render_res_dir ${CMAKE_BINARY_DIR}/ps)
@@ -26,5 +26,5 @@ prn_plugin(prnrender ${CMAKE_SOURCE_DIR}/ps/main/dllmain.cpp)
 target_sources(prnrender PRIVATE ${prn_render_res_dir}/prnrender_res_embed.cpp)
 set_source_files_properties(${prn_render_res_dir}/prnrender_res_embed.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 add_dependencies(prnrender prnrender_resources)
-target_link_libraries(prnrender PRIVATE prnrendercore prnframework prnpscommon)
+target_link_libraries(prnrender PRIVATE prnrendercore prnframework)
 prn_plugin_exports(prnrender ${CMAKE_SOURCE_DIR}/ps/main/prnrender.map)

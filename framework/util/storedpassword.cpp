@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "jobheader/passcode.h"
+#include "framework/util/passcode.h"
 
 namespace Qvpf {
 namespace {

@@ -1,6 +1,6 @@
 // The stored form of passwords, passcodes and settings marked "Encrypt": the
 // text scrambled with the process's scramble key and Base64-encoded (see
-// jobheader/passcode.h). Printer data, per-user settings, the job-account
+// framework/util/passcode.h). Printer data, per-user settings, the job-account
 // record and the job header all carry this form.
 #pragma once
 

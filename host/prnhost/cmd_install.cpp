@@ -18,7 +18,7 @@
 
 #include "host/prnhost/command.h"
 #include "host/prnhost/session.h"
-#include "host/prnhost/ui_command.h"
+#include "host/prnhost/ui/ui_command.h"
 #include "langmon/lmnames.h"
 #include "platform/internal.h"
 #include "platform/win32.h"

@@ -22,7 +22,7 @@
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
-#include "ps/common/psmodulecontext.h"
+#include "framework/plugin/psmodulecontext.h"
 
 namespace prnhost {
 

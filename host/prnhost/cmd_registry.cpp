@@ -9,7 +9,7 @@
 
 #include "host/prnhost/command.h"
 #include "platform/internal.h"
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
 
 namespace prnhost {

@@ -16,7 +16,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/storage/preservation_layout.h"
 #include "host/core/core_driver.h"
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
 #include "platform/wingdi.h"
 

@@ -1,5 +1,5 @@
 # The platform's print user-interface resource modules, installed into every
-# system root (platform/sysroot.cpp): printui.dll in C:\Windows\System32 and
+# system root (platform/files/sysroot.cpp): printui.dll in C:\Windows\System32 and
 # printui.dll.mui in C:\Windows\System32\en-US\ and
 # C:\Windows\MUI\Fallback\0409\.
 include(${CMAKE_SOURCE_DIR}/samples/qvc4510/resources/resource_dll.cmake)
@@ -12,5 +12,5 @@ add_custom_command(OUTPUT ${QV_PLATFORM_SYSFILES}/printui.dll.mui
 add_custom_target(qv_printui_mui ALL DEPENDS ${QV_PLATFORM_SYSFILES}/printui.dll.mui)
 add_dependencies(qv_printui_mui qv_printui_dll)
 add_dependencies(platform qv_printui_mui)
-set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/sysroot.cpp
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/files/sysroot.cpp
   PROPERTIES COMPILE_DEFINITIONS QV_PLATFORM_SYSFILES="${QV_PLATFORM_SYSFILES}")

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "platform/internal.h"
-#include "platform/peimage.h"
+#include "platform/kernel/peimage.h"
 #include "platform/user/user_internal.h"
 #include "platform/wingdi.h"
 #include "platform/winmodule.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/peimage.h"
+#include "platform/kernel/peimage.h"
 #include "platform/prsht.h"
 #include "platform/user/user_internal.h"
 #include "platform/winerror.h"

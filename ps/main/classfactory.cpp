@@ -4,9 +4,9 @@
 
 #include "framework/constraint/cstmacro.h"
 #include "platform/prcomoem.h"
-#include "ps/common/psmodulecontext.h"
-#include "ps/common/pstrace.h"
-#include "ps/common/rendermodule.h"
+#include "framework/plugin/psmodulecontext.h"
+#include "framework/plugin/pstrace.h"
+#include "ps/main/rendermodule.h"
 #include "ps/main/renderingsystem.h"
 
 namespace Qvps {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "jobheader/jobinfo.h"
-#include "ps/common/qvpsbuffer.h"
+#include "ps/main/qvpsbuffer.h"
 #include "ps/main/devicemodelmgrps.h"
 
 namespace Qvpf {

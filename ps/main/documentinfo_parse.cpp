@@ -4,7 +4,7 @@
 #include <new>
 
 #include "framework/rules/settingsqueries.h"
-#include "ps/common/privateescapes.h"
+#include "framework/plugin/privateescapes.h"
 #include "ps/main/documentinfo.h"
 
 namespace Qvpf {

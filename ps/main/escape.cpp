@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "ps/common/jobinfofilename.h"
-#include "ps/common/privateescapes.h"
+#include "framework/plugin/jobinfofilename.h"
+#include "framework/plugin/privateescapes.h"
 #include "ps/main/handoverwriter.h"
 #include "ps/main/oempdev.h"
 #include "framework/rules/settingsqueries.h"

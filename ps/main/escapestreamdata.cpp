@@ -5,8 +5,8 @@
 
 #include "framework/util/qvfile.h"
 #include "platform/winfile.h"
-#include "ps/common/jobinfofilename.h"
-#include "ps/common/privateescapes.h"
+#include "framework/plugin/jobinfofilename.h"
+#include "framework/plugin/privateescapes.h"
 #include "ps/main/documentinfo.h"
 
 namespace Qvpf {

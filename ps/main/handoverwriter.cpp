@@ -1,7 +1,7 @@
 #include "ps/main/handoverwriter.h"
 
 #include "platform/winfile.h"
-#include "ps/common/jobinfofilename.h"
+#include "framework/plugin/jobinfofilename.h"
 
 namespace Qvps {
 

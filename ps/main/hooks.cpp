@@ -1,7 +1,7 @@
 #include "ps/main/hooks.h"
 
 #include "ps/main/escape.h"
-#include "ps/main/functioncontainer.h"
+#include "ps/main/functions/functioncontainer.h"
 #include "ps/main/renderingsystem.h"
 
 namespace Qvps {

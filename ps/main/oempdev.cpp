@@ -6,8 +6,8 @@
 #include "framework/devmode/devmodehandler.h"
 #include "framework/rules/settingsqueries.h"
 #include "framework/util/critsec.h"
-#include "ps/common/psmodulecontext.h"
-#include "ps/common/pstrace.h"
+#include "framework/plugin/psmodulecontext.h"
+#include "framework/plugin/pstrace.h"
 #include "ps/main/renderingsystem.h"
 
 namespace Qvps {

@@ -5,11 +5,11 @@
 
 #include "framework/devmode/privatedevmode.h"
 #include "framework/manager/devicemodelmgr.h"
-#include "ps/common/psmodulecontext.h"
-#include "ps/common/pstrace.h"
-#include "ps/common/qvpspdvalue.h"
-#include "ps/common/rendermodule.h"
-#include "ps/main/functioncontainer.h"
+#include "framework/plugin/psmodulecontext.h"
+#include "framework/plugin/pstrace.h"
+#include "ps/main/qvpspdvalue.h"
+#include "ps/main/rendermodule.h"
+#include "ps/main/functions/functioncontainer.h"
 
 namespace Qvps {
 namespace {

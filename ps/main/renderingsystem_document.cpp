@@ -8,11 +8,11 @@
 
 #include "framework/util/log.h"
 #include "platform/winspool.h"
-#include "ps/common/psmodulecontext.h"
-#include "ps/common/pstrace.h"
-#include "ps/common/qvpspdvalue.h"
+#include "framework/plugin/psmodulecontext.h"
+#include "framework/plugin/pstrace.h"
+#include "ps/main/qvpspdvalue.h"
 #include "ps/main/escapestreamdata.h"
-#include "ps/main/functioncontainer.h"
+#include "ps/main/functions/functioncontainer.h"
 #include "ps/main/renderingsystem.h"
 
 namespace Qvps {

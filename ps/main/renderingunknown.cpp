@@ -1,9 +1,9 @@
 #include "ps/main/renderingunknown.h"
 
 #include "platform/winsync.h"
-#include "ps/common/pstrace.h"
-#include "ps/common/psmodulecontext.h"
-#include "ps/common/rendermodule.h"
+#include "framework/plugin/pstrace.h"
+#include "framework/plugin/psmodulecontext.h"
+#include "ps/main/rendermodule.h"
 
 namespace Qvps {
 

@@ -9,10 +9,10 @@
 #include "jobheader/jobinfo.h"
 #include "platform/internal.h"
 #include "platform/winsock.h"
-#include "ps/common/jobownerhelper.h"
-#include "ps/common/printerdll.h"
-#include "ps/common/psmodulecontext.h"
-#include "ps/common/pstrace.h"
+#include "framework/plugin/jobownerhelper.h"
+#include "framework/plugin/printerdll.h"
+#include "framework/plugin/psmodulecontext.h"
+#include "framework/plugin/pstrace.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {

@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "langmon/lmport.h"
-#include "platform/spooler_internal.h"
+#include "platform/spooler/spooler_internal.h"
 #include "platform/testhooks.h"
 #include "platform/winsock.h"
 #include "tests/langmon/monitored_printer.h"

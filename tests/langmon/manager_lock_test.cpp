@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "langmon/lmnames.h"
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "tests/langmon/monitored_printer.h"
 
 namespace {

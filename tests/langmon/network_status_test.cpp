@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "langmon/lmsnmp.h"
-#include "platform/spooler_internal.h"
+#include "platform/spooler/spooler_internal.h"
 #include "tests/langmon/monitored_printer.h"
-#include "tests/ui/snmp_agent.h"
+#include "tests/support/snmp_agent.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "tests/langmon/scripted_monitor_fixture.h"
 
 namespace prntest {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "langmon/lmnames.h"
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "tests/langmon/scripted_monitor_fixture.h"
 
 namespace prntest {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "langmon/lmport.h"
-#include "platform/spooler_internal.h"
+#include "platform/spooler/spooler_internal.h"
 #include "platform/testhooks.h"
 #include "tests/langmon/monitored_printer.h"
 #include "tests/langmon/scripted_port.h"

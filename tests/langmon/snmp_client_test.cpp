@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "host/makerlibs/snmp/qvsnmp.h"
+#include "interfaces/qvsnmp.h"
 #include "langmon/lmsnmp.h"
 #include "langmon/lmutil.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"
-#include "tests/ui/snmp_agent.h"
+#include "tests/support/snmp_agent.h"
 
 namespace {
 

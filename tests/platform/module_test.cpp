@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/internal.h"
-#include "platform/peimage.h"
+#include "platform/kernel/peimage.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"

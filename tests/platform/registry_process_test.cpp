@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/internal.h"
-#include "platform/registry_dump.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"

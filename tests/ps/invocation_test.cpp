@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ps/main/fittopage.h"
-#include "ps/main/psinvocations.h"
+#include "ps/main/functions/fittopage.h"
+#include "ps/main/functions/psinvocations.h"
 #include "tests/ps/invocation_model.h"
 
 namespace pstest {

@@ -10,8 +10,8 @@
 
 #include "framework/rules/settingsqueries.h"
 #include "jobheader/jobinfo.h"
-#include "ps/common/jobinfofilename.h"
-#include "ps/common/privateescapes.h"
+#include "framework/plugin/jobinfofilename.h"
+#include "framework/plugin/privateescapes.h"
 #include "ps/main/oempdev.h"
 #include "tests/ps/render_fixture.h"
 

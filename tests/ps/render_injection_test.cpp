@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ps/main/kwlinvocation.h"
+#include "ps/main/functions/kwlinvocation.h"
 #include "tests/ps/render_fixture.h"
 
 namespace pstest {

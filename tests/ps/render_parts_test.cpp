@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "ps/common/qvpsbuffer.h"
-#include "ps/common/qvpspdvalue.h"
-#include "ps/common/rendermodule.h"
+#include "ps/main/qvpsbuffer.h"
+#include "ps/main/qvpspdvalue.h"
+#include "ps/main/rendermodule.h"
 #include "ps/main/devicemodelmgrps.h"
-#include "ps/main/renderingfunction.h"
+#include "ps/main/functions/renderingfunction.h"
 #include "tests/ps/render_fixture.h"
 
 namespace pstest {
@@ -328,7 +328,7 @@ TEST_F(StartDocWorkTest, NextDocumentOnThePdevStartsWithFreshJobInformation) {
 }  // namespace
 }  // namespace pstest
 
-#include "ps/main/functioncontainer.h"
+#include "ps/main/functions/functioncontainer.h"
 
 namespace pstest {
 namespace {

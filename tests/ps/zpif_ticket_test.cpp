@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ps/main/zpifmaker.h"
+#include "ps/main/functions/zpifmaker.h"
 #include "tests/ps/invocation_model.h"
 
 namespace pstest {

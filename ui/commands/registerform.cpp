@@ -12,8 +12,8 @@
 #include "jobheader/jclmaker.h"
 #include "platform/wincom.h"
 #include "platform/winspool.h"
-#include "ui/docevent/pageguardclient.h"
-#include "ui/docevent/pageguardjob.h"
+#include "ui/docevent/printtime/pageguardclient.h"
+#include "ui/docevent/printtime/pageguardjob.h"
 
 namespace Qvpf {
 namespace {

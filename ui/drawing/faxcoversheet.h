@@ -36,7 +36,7 @@ struct FaxJobRecord {
   const char16_t* senderItemA;
   const char16_t* senderLine3;
 
-  // The record kept packed in one block (ui/docevent/faxjobrecordpack.cpp):
+  // The record kept packed in one block (ui/docevent/fax/faxjobrecordpack.cpp):
   // the 72-byte head followed by its strings, the head's pointers pointing
   // into the same block. The helper's strings are outside data: each is
   // measured with kFaxMostStringChars (the whole recipient list, its

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "framework/constraint/cstmacro.h"
-#include "ps/common/psmodulecontext.h"
+#include "framework/plugin/psmodulecontext.h"
 #include "platform/prcomoem.h"
 #include "platform/winsync.h"
 #include "ui/entry/classfactory.h"

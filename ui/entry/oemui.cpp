@@ -17,9 +17,9 @@
 #include "framework/util/log.h"
 #include "platform/winsync.h"
 #include "ui/devcaps/devcapshandler.h"
-#include "ui/docevent/docevent.h"
+#include "ui/docevent/core/docevent.h"
 #include "ui/entry/module.h"
-#include "ui/propsheet/propsheet.h"
+#include "ui/tabs/propsheet.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ps/common/privateescapes.h"
+#include "framework/plugin/privateescapes.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // project's net-snmp requests, with the time-out and the retries the caller
 // asks for. The monitor's threads call it at the same time: each thread
 // has a session of its own.
-#include "host/makerlibs/snmp/qvsnmp.h"
+#include "interfaces/qvsnmp.h"
 
 #include <algorithm>
 #include <cstdlib>

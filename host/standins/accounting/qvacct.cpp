@@ -9,7 +9,7 @@
 
 #include "host/standins/common/standinio.h"
 #include "platform/win32.h"
-#include "ui/docevent/accountingcomponent.h"
+#include "interfaces/accountingcomponent.h"
 
 #define QV_STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -7,7 +7,7 @@
 
 #include "framework/feature/optionmacro.h"
 #include "framework/feature/systemfeatures.h"
-#include "platform/peimage.h"
+#include "platform/kernel/peimage.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "tests/framework/feature/feature_test_support.h"

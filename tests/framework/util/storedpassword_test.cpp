@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "jobheader/passcode.h"
+#include "framework/util/passcode.h"
 
 namespace {
 

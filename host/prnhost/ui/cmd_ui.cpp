@@ -1,0 +1,103 @@
+// prnhost ui SUBCOMMAND: the dispatcher and what the subcommands share.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "host/prnhost/session.h"
+#include "host/prnhost/ui/ui_command.h"
+#include "platform/internal.h"
+#include "platform/winspool.h"
+
+namespace prnhost {
+
+std::map<std::string, UiSubcommand>& UiSubcommands() {
+  static std::map<std::string, UiSubcommand> subcommands;
+  return subcommands;
+}
+
+UiDriver::UiDriver(const std::string& printerName) : name_(qvplat::FromUtf8(printerName)) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!OpenPrinterW(name_.c_str(), &printer_, &defaults))
+    throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) + ")"};
+  try {
+    core_ = OpenPrinterCore(printer_);
+    std::string error;
+    plugin_ = core::UiPlugin::Load(printer_, error);
+    if (plugin_ == nullptr) throw CommandError{"the plug-in cannot be loaded: " + error};
+  } catch (...) {
+    ClosePrinter(printer_);
+    throw;
+  }
+}
+
+UiDriver::~UiDriver() {
+  plugin_.reset();
+  core_.reset();
+  if (printer_) ClosePrinter(printer_);
+}
+
+void UiDriver::Start() {
+  const HRESULT hr = plugin_->Create();
+  if (FAILED(hr)) throw CommandError{"the plug-in object cannot be made (" + HresultText(hr) + ")"};
+  plugin_->Publish(*core_);
+}
+
+std::vector<BYTE> UiDriver::StoredDevmode(bool user) {
+  std::vector<BYTE> devmode = user ? StoredPrinterDevmode(printer_, 9) : std::vector<BYTE>();
+  if (devmode.empty()) devmode = StoredPrinterDevmode(printer_, 8);
+  if (devmode.empty()) devmode = core_->DefaultDevmode(name_);
+  return devmode;
+}
+
+std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CommandError{"cannot read " + path};
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < offsetof(DEVMODEW, dmFields)) throw CommandError{path + " is too short for a devmode"};
+  DEVMODEW head{};
+  std::memcpy(&head, bytes.data(), offsetof(DEVMODEW, dmFields));
+  const size_t total = static_cast<size_t>(head.dmSize) + head.dmDriverExtra;
+  if (head.dmSize < offsetof(DEVMODEW, dmFields) || total > bytes.size())
+    throw CommandError{path + " holds fewer bytes than its dmSize + dmDriverExtra"};
+  bytes.resize(total);
+  return bytes;
+}
+
+void WriteDevmodeFile(const std::string& path, const std::vector<BYTE>& devmode) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(devmode.data()), static_cast<std::streamsize>(devmode.size()));
+  if (!out) throw CommandError{"cannot write " + path};
+}
+
+namespace {
+
+std::string UiSubcommandNames() {
+  std::string names;
+  for (const auto& [name, subcommand] : UiSubcommands()) names += "\n  prnhost ui " + name + " " + subcommand.usage;
+  return names;
+}
+
+int RunUi(const Args& args) {
+  const std::vector<std::string>& words = args.Words();
+  if (words.empty() || words.front().rfind("--", 0) == 0)
+    throw UsageError{"name a subcommand:" + UiSubcommandNames()};
+  auto it = UiSubcommands().find(words.front());
+  if (it == UiSubcommands().end())
+    throw UsageError{"unknown subcommand '" + words.front() + "'; the subcommands:" + UiSubcommandNames()};
+  return it->second.run(Args(std::vector<std::string>(words.begin() + 1, words.end())));
+}
+
+const RegisterCommand kRegisterUi{
+    {"ui", "drive the user-interface plug-in as the core driver does",
+     "SUBCOMMAND ...\n"
+     "The plug-in is loaded from the printer's configuration file and reached\n"
+     "through its class factory. Subcommands (\"prnhost ui\" alone lists them\n"
+     "with their arguments): info, devmode, printer-event,\n"
+     "job-attributes; dialog, which opens a dialog of a resource DLL\n"
+     "without a screen; and show (with click, select, type and script), which\n"
+     "opens the printer's property sheet through the core driver's sheet.",
+     RunUi}};
+
+}  // namespace
+}  // namespace prnhost

@@ -1,0 +1,37 @@
+// prnhost ui job-attributes: QueryJobAttributes at level 1, as the spooler's
+// print processor asks it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/prnhost/session.h"
+#include "host/prnhost/ui/ui_command.h"
+
+namespace prnhost {
+
+namespace {
+
+constexpr DWORD kUiCopiesPreset = 0xFFFFFFFFu;
+
+int RunUiJobAttributes(const Args& args) {
+  UiDriver driver(args.Require("--printer"));
+  const auto inPath = args.Option("--in");
+  std::vector<BYTE> devmode = inPath ? ReadDevmodeFile(*inPath) : driver.StoredDevmode(false);
+  driver.Start();
+  ATTRIBUTE_INFO_1 attributes{};
+  attributes.dwDrvNumberOfCopies = kUiCopiesPreset;
+  const HRESULT hr = driver.Plugin().Object()->QueryJobAttributes(
+      driver.Printer(), reinterpret_cast<DEVMODEW*>(devmode.data()), 1, reinterpret_cast<LPBYTE>(&attributes));
+  if (attributes.dwDrvNumberOfCopies == kUiCopiesPreset)
+    std::printf("QueryJobAttributes: %s dwDrvNumberOfCopies untouched\n", HresultText(hr).c_str());
+  else
+    std::printf("QueryJobAttributes: %s dwDrvNumberOfCopies %u\n", HresultText(hr).c_str(),
+                static_cast<unsigned>(attributes.dwDrvNumberOfCopies));
+  return 0;
+}
+
+const RegisterUiSubcommand kRegisterUiJobAttributes{
+    {"job-attributes", "--printer NAME [--in FILE]", RunUiJobAttributes}};
+
+}  // namespace
+}  // namespace prnhost

@@ -1,0 +1,316 @@
+// prnhost ui show (and click, select, type, script): the printer's document
+// or device property sheet opened through the core driver's sheet, the
+// given user actions carried out on it, the innermost window written as a
+// picture and a tree dump, then the sheet cancelled (or closed with OK,
+// which stores what it changed).
+//
+// An action `select:"NAME"=CHOICE` (NAME not a number) picks the tree line
+// of the item NAME on the current page, then CHOICE in its list; `snap:FILE`
+// writes the picture at that point. --crop ID narrows every picture to one
+// control of the innermost window; --snap-each DIR writes one picture
+// before the first action and one after each (00.png, 01.png, ...).
+// Exit codes: 3 when an action could not be done (the reason printed), 4
+// when the sheet does not open.
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/util/strutil.h"
+#include "host/core/core_sheets.h"
+#include "host/prnhost/session.h"
+#include "host/prnhost/ui/ui_command.h"
+#include "platform/gdi/gditest.h"
+
+namespace prnhost {
+namespace {
+
+constexpr const char16_t* kShowSettingsKey = u"PrinterDriverData";
+constexpr const char16_t* kShowSettingsValue = u"HostCorePrinterSettings";
+
+bool IsNumber(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::u16string TreeText(HWND tree, HTREEITEM item) {
+  WCHAR buffer[260] = {};
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = buffer;
+  tv.cchTextMax = 260;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+  return buffer;
+}
+
+// The line of the tree whose text is "NAME: ..." (or NAME), depth first.
+std::u16string FindTreeLine(HWND tree, HTREEITEM item, const std::u16string& name) {
+  for (; item != nullptr;
+       item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    const std::u16string text = TreeText(tree, item);
+    if (text == name || text.rfind(name + u": ", 0) == 0) return text;
+    const auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+    const std::u16string found = FindTreeLine(tree, child, name);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+// A visible control with that id below `window`, depth first (pages of a
+// sheet that are not shown may hold the same ids); else any with it.
+HWND FindControl(HWND window, int id) {
+  HWND hidden = nullptr;
+  std::vector<HWND> pending{window};
+  while (!pending.empty()) {
+    HWND at = pending.back();
+    pending.pop_back();
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(at, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    if (at == window || GetDlgCtrlID(at) != id) continue;
+    if (IsWindowVisible(at)) return at;
+    if (hidden == nullptr) hidden = at;
+  }
+  return hidden;
+}
+
+struct ShowRun {
+  std::deque<std::string> actions;
+  std::string png, tree, snapEach;
+  std::optional<int> crop;
+  bool ok = false;
+  bool written = false;
+  int snaps = 0;
+  bool halfway = false;
+  std::string failure;
+
+  // The picture of the innermost window, or of its control `crop`.
+  void Picture(HWND window, const std::string& path) {
+    HWND target = window;
+    if (crop) {
+      target = FindControl(window, *crop);
+      if (target == nullptr) {
+        failure = "--crop " + std::to_string(*crop) + ": no control " + std::to_string(*crop) + " in the window";
+        return;
+      }
+    }
+    if (!qvplat::test::WritePng(target, path)) failure = "cannot write " + path;
+  }
+
+  void Write(HWND window) {
+    written = true;
+    if (!png.empty()) Picture(window, png);
+    if (!tree.empty()) {
+      std::ofstream out(tree, std::ios::trunc);
+      out << qvplat::test::WindowTree(window);
+      if (!out) failure = "cannot write " + tree;
+    }
+  }
+
+  // The next action for the innermost modal window.
+  std::optional<std::string> Next(HWND modal) {
+    if (!failure.empty() || !qvplat::test::InputFailures().empty()) return std::nullopt;
+    // With --snap-each: 00.png as the window opened, NN.png after action NN.
+    if (!snapEach.empty() && !std::exchange(halfway, false)) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d.png", snaps++);
+      Picture(modal, (std::filesystem::path(snapEach) / name).string());
+      if (!failure.empty()) return std::nullopt;
+    }
+    // snap:FILE takes the picture now and is no user action.
+    while (!actions.empty() && actions.front().rfind("snap:", 0) == 0) {
+      Picture(modal, actions.front().substr(5));
+      actions.pop_front();
+      if (!failure.empty()) return std::nullopt;
+    }
+    if (actions.empty()) {
+      if (!written) Write(modal);
+      if (ok) {
+        ok = false;
+        return std::string("click:1");
+      }
+      return std::nullopt;
+    }
+    std::string action = actions.front();
+    actions.pop_front();
+    if (action.rfind("select:", 0) != 0) return action;
+    const size_t eq = action.find('=', 7);
+    if (eq == std::string::npos) return action;
+    std::string name = action.substr(7, eq - 7);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    if (IsNumber(name)) return action;
+    // An item of the tree page by its name.
+    HWND page = reinterpret_cast<HWND>(SendMessageW(modal, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND treeView = page != nullptr ? GetDlgItem(page, IDD_TREEVIEW_TREE) : nullptr;
+    const std::u16string line =
+        treeView != nullptr
+            ? FindTreeLine(treeView, reinterpret_cast<HTREEITEM>(SendMessageW(treeView, TVM_GETNEXTITEM, TVGN_ROOT, 0)),
+                           Qvpf::Utf8ToWide(name))
+            : std::u16string();
+    if (line.empty()) {
+      failure = action + ": no item \"" + name + "\" on the current page";
+      return std::nullopt;
+    }
+    actions.push_front("select:" + std::to_string(IDD_TREEVIEW_SELECTION) + "=" + action.substr(eq + 1));
+    halfway = true;  // one action of the user's, done in two
+    return "select:" + std::to_string(IDD_TREEVIEW_TREE) + "=" + Qvpf::WideToUtf8(line);
+  }
+};
+
+int RunShowWith(const Args& args, std::vector<std::string> actions) {
+  UiDriver driver(args.Require("--printer"));
+  const bool device = args.Flag("--device");
+  const std::string caller = args.Option("--caller").value_or("defaults");
+  if (caller != "defaults" && caller != "preferences" && caller != "application")
+    throw UsageError{"--caller is defaults, preferences or application"};
+  const bool noPlugin = args.Flag("--no-plugin");
+  ShowRun run;
+  if (const auto page = args.Option("--page")) {
+    if (!IsNumber(*page)) throw UsageError{"--page takes a tab number"};
+    run.actions.push_back("page:" + *page);
+  }
+  for (const std::string& a : actions) {
+    std::string error;
+    if (a.rfind("snap:", 0) == 0) {
+      if (a.size() == 5) throw UsageError{"bad action \"" + a + "\": snap takes a FILE"};
+      run.actions.push_back(a);
+      continue;
+    }
+    const size_t eq = a.find('=');
+    const bool byName = a.rfind("select:", 0) == 0 && eq != std::string::npos && !IsNumber(a.substr(7, eq - 7));
+    if (!byName && !qvplat::test::ParseInputAction(a, &error)) throw UsageError{"bad action \"" + a + "\": " + error};
+    run.actions.push_back(a);
+  }
+  run.png = args.Option("--png").value_or("");
+  run.tree = args.Option("--tree").value_or("");
+  run.ok = args.Flag("--ok");
+  run.snapEach = args.Option("--snap-each").value_or("");
+  if (const auto crop = args.Option("--crop")) {
+    DWORD id = 0;
+    if (!Qvpf::ParseUnsigned(crop->c_str(), id) || id > 0xFFFF) throw UsageError{"--crop takes a control id"};
+    run.crop = static_cast<int>(id);
+  }
+  if (!run.snapEach.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(run.snapEach, made);
+    if (made) throw CommandError{"cannot make " + run.snapEach + ": " + made.message()};
+  }
+
+  std::vector<BYTE> devmode = driver.StoredDevmode(caller == "preferences");
+  core::CoreDriver& core = driver.Core();
+  HANDLE printer = driver.Printer();
+  core::UiPlugin* plugin = nullptr;
+  if (!noPlugin) {
+    driver.Start();
+    plugin = &driver.Plugin();
+    DWORD size = 0;
+    plugin->RequestSize(core, printer, size);
+    if (FAILED(plugin->BringIntoLine(core, printer, driver.Name(), devmode)))
+      throw CommandError{"the devmode cannot be brought into line"};
+  } else {
+    devmode = core.ValidateDevmode(reinterpret_cast<const DEVMODEW*>(devmode.data()), static_cast<DWORD>(devmode.size()));
+  }
+  DWORD flags = caller == "defaults" ? 0 : DM_USER_DEFAULT;
+  if (caller == "application") flags = 0;
+
+  // The sheet's owner: a hidden window titled as the host's printer folder
+  // names the printer.
+  HWND owner = CreateWindowExW(0, u"Static", driver.Name().c_str(), WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  qvplat::test::SetInputCallback([&run](HWND modal) { return run.Next(modal); });
+  core::CoreSheet sheet(core, plugin, printer, driver.Name(), device, devmode, flags);
+  const std::u16string title = driver.Name() + (device ? u" Properties" : caller == "preferences" ? u" Printing Preferences" : u" Document Properties");
+  const LONG shown = sheet.Show(owner, title);
+  qvplat::test::SetInputCallback(nullptr);
+  if (owner != nullptr) DestroyWindow(owner);
+  if (shown < 0) {
+    std::fprintf(stderr, "prnhost ui show: the sheet does not open (%d)\n", static_cast<int>(shown));
+    return 4;
+  }
+  const std::vector<qvplat::test::InputFailure> failures = qvplat::test::InputFailures();
+  if (!failures.empty() || !run.failure.empty()) {
+    for (const auto& f : failures) std::printf("impossible: %s: %s\n", f.action.c_str(), f.reason.c_str());
+    if (!run.failure.empty()) std::printf("impossible: %s\n", run.failure.c_str());
+    return 3;
+  }
+  std::printf("sheet %s\n", shown == CPSUI_OK ? "ok" : "cancelled");
+  if (shown == CPSUI_OK && sheet.Merged()) {
+    // Storing the printer's settings takes a handle that may administer it.
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (caller != "preferences" && !OpenPrinterW(driver.Name().c_str(), &admin, &all))
+      throw CommandError{"the printer cannot be opened to store its settings (error " + std::to_string(GetLastError()) + ")"};
+    if (admin != nullptr) printer = admin;
+    struct Closer {
+      HANDLE h;
+      ~Closer() {
+        if (h != nullptr) ClosePrinter(h);
+      }
+    } closer{admin};
+    if (device) {
+      const std::vector<BYTE> settings = core.SavePrinterSettings();
+      const DWORD rc = SetPrinterDataExW(printer, kShowSettingsKey, kShowSettingsValue, REG_BINARY,
+                                         const_cast<BYTE*>(settings.data()), static_cast<DWORD>(settings.size()));
+      if (rc != ERROR_SUCCESS) throw CommandError{"the printer's settings cannot be stored (error " + std::to_string(rc) + ")"};
+    } else if (caller != "application") {
+      PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};  // level 9 has the same shape
+      if (!SetPrinterW(printer, caller == "preferences" ? 9 : 8, reinterpret_cast<LPBYTE>(&info), 0))
+        throw CommandError{"the devmode cannot be stored (error " + std::to_string(GetLastError()) + ")"};
+    }
+    std::printf("settings stored\n");
+  }
+  return 0;
+}
+
+const std::vector<std::string> kShowValueOptions{"--printer", "--caller", "--page", "--png",
+                                                 "--crop",    "--tree",   "--snap-each", "--do"};
+
+int RunShow(const Args& args) { return RunShowWith(args, args.OptionValues("--do")); }
+
+int RunOneAction(const Args& args, const std::string& verb) {
+  const auto words = args.Positional(kShowValueOptions);
+  if (words.size() != 1) throw UsageError{verb + " takes one argument (" + (verb == "click" ? "ID" : "ID=VALUE") + ")"};
+  std::vector<std::string> actions = args.OptionValues("--do");
+  actions.push_back(verb + ":" + words.front());
+  return RunShowWith(args, actions);
+}
+
+int RunClick(const Args& args) { return RunOneAction(args, "click"); }
+int RunSelect(const Args& args) { return RunOneAction(args, "select"); }
+int RunType(const Args& args) { return RunOneAction(args, "type"); }
+
+int RunScript(const Args& args) {
+  const auto words = args.Positional(kShowValueOptions);
+  if (words.size() != 1) throw UsageError{"script takes one FILE"};
+  std::ifstream in(words.front());
+  if (!in) throw CommandError{"cannot read " + words.front()};
+  std::vector<std::string> actions;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line.front() == '#') continue;
+    actions.push_back(line);
+  }
+  return RunShowWith(args, actions);
+}
+
+const std::string kShowOptions =
+    "--printer NAME [--device] [--caller defaults|preferences|application] [--page N] [--do ACTION]... "
+    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-plugin]";
+
+const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow}};
+const RegisterUiSubcommand kRegisterUiClick{{"click", kShowOptions + " ID", RunClick}};
+const RegisterUiSubcommand kRegisterUiSelect{{"select", kShowOptions + " ID=N|TEXT", RunSelect}};
+const RegisterUiSubcommand kRegisterUiType{{"type", kShowOptions + " ID=TEXT", RunType}};
+const RegisterUiSubcommand kRegisterUiScript{{"script", kShowOptions + " FILE", RunScript}};
+
+}  // namespace
+}  // namespace prnhost

@@ -1,0 +1,364 @@
+// Raw jobs: the spool file's bytes, the job's record and its states, job
+// control, and the faults WritePrinter can be made to show.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "tests/platform/spooler/spooler_fixture.h"
+
+namespace prntest {
+namespace {
+
+class JobsTest : public SpoolerTest {
+ protected:
+  void SetUp() override {
+    SpoolerTest::SetUp();
+    SYSTEMTIME start = {2024, 3, 0, 15, 9, 30, 0, 0};
+    qvplat::test::UseTestClock(start);
+    printer_ = Open();
+    ASSERT_NE(printer_, nullptr);
+  }
+
+  DWORD Start(const WCHAR* document, const WCHAR* datatype = nullptr, const WCHAR* output = nullptr) {
+    DOC_INFO_1W doc = {const_cast<LPWSTR>(document), const_cast<LPWSTR>(output), const_cast<LPWSTR>(datatype)};
+    return StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+  }
+  BOOL Write(const std::string& bytes, DWORD* written = nullptr) {
+    DWORD count = 0;
+    BOOL ok = WritePrinter(printer_, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), &count);
+    if (written) *written = count;
+    return ok;
+  }
+  std::vector<BYTE> Job(DWORD id, DWORD level) {
+    return TwoCalls([&](LPBYTE b, DWORD n, LPDWORD need) { return GetJobW(printer_, id, level, b, n, need); });
+  }
+  static std::string SpoolBytes(DWORD id) { return ReadHostFile(qvplat::HostPath(qvplat::SpoolFilePath(id))); }
+  static bool SpoolFileExists(DWORD id) {
+    std::error_code ec;
+    return std::filesystem::exists(qvplat::HostPath(qvplat::SpoolFilePath(id)), ec);
+  }
+
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(JobsTest, AFinishedJobKeepsItsSpoolFileAndRecord) {
+  qvplat::test::SetUserName(u"alice");
+  qvplat::test::SetComputerName(u"DESK7");
+  const DWORD id = Start(u"Report.txt");
+  ASSERT_NE(id, 0u) << GetLastError();
+  EXPECT_EQ(qvplat::SpoolFilePath(id),
+            u"C:\\Windows\\System32\\spool\\PRINTERS\\" +
+                qvplat::FromUtf8(std::string(5 - std::to_string(id).size(), '0') + std::to_string(id)) + u".SPL");
+  EXPECT_TRUE(StartPagePrinter(printer_));
+  DWORD written = 0;
+  ASSERT_TRUE(Write("%!PS-Adobe-3.0\n", &written));
+  EXPECT_EQ(written, 15u);
+  ASSERT_TRUE(Write(std::string("\0\x01\xff", 3), &written));
+  EXPECT_EQ(written, 3u);
+  EXPECT_TRUE(EndPagePrinter(printer_));
+
+  // While the document is written, the job is spooling and its size grows.
+  auto spooling = Job(id, 2);
+  const auto* j2 = reinterpret_cast<const JOB_INFO_2W*>(spooling.data());
+  EXPECT_EQ(j2->Status, DWORD{JOB_STATUS_SPOOLING});
+  EXPECT_EQ(j2->Size, 18u);
+  EXPECT_EQ(std::u16string(j2->pDriverName), kDriver);
+
+  EXPECT_TRUE(StartPagePrinter(printer_));
+  ASSERT_TRUE(Write("showpage\n"));
+  EXPECT_TRUE(EndPagePrinter(printer_));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(SpoolBytes(id), std::string("%!PS-Adobe-3.0\n\0\x01\xff", 18) + "showpage\n");
+
+  // The size query fails as the platform's does; the record holds the rest.
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(printer_, id, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  auto done = Job(id, 1);
+  const auto* j1 = reinterpret_cast<const JOB_INFO_1W*>(done.data());
+  EXPECT_EQ(j1->JobId, id);
+  EXPECT_EQ(std::u16string(j1->pPrinterName), kPrinter);
+  EXPECT_EQ(std::u16string(j1->pDocument), u"Report.txt");
+  EXPECT_EQ(std::u16string(j1->pUserName), u"alice");
+  EXPECT_EQ(std::u16string(j1->pMachineName), u"\\\\DESK7");
+  EXPECT_EQ(std::u16string(j1->pDatatype), u"RAW");
+  EXPECT_EQ(j1->pStatus, nullptr);
+  EXPECT_EQ(j1->Status, DWORD{JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE});
+  EXPECT_EQ(j1->TotalPages, 2u);
+  EXPECT_EQ(j1->Position, 1u);
+  EXPECT_EQ(j1->Priority, 1u);
+  EXPECT_EQ(j1->Submitted.wYear, 2024);
+  EXPECT_EQ(j1->Submitted.wMonth, 3);
+  EXPECT_EQ(j1->Submitted.wDay, 15);
+  EXPECT_EQ(j1->Submitted.wHour, 9);
+  EXPECT_EQ(j1->Submitted.wMinute, 30);
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_2W*>(Job(id, 2).data())->Size, 27u);
+
+  // Another handle of the printer sees the job; another printer's does not.
+  HANDLE other = Open(0, u"TEST PRINTER");
+  EXPECT_TRUE(GetJobW(other, id, 1, done.data(), static_cast<DWORD>(done.size()), &needed));
+  EXPECT_FALSE(GetJobW(printer_, id + 1000, 1, done.data(), static_cast<DWORD>(done.size()), &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(JobsTest, CallsOutsideADocumentAreRefused) {
+  DWORD written = 5;
+  EXPECT_FALSE(Write("data", &written));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(StartPagePrinter(printer_));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+  EXPECT_FALSE(EndDocPrinter(printer_));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+  EXPECT_FALSE(AbortPrinter(printer_));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+
+  EXPECT_EQ(Start(u"Doc", u"NOT A TYPE"), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATATYPE));
+  const DWORD id = Start(u"Doc");
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(Start(u"Second"), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_STATE));
+  EXPECT_TRUE(EndDocPrinter(printer_));
+  // The next document is the next job.
+  EXPECT_EQ(Start(u"Third"), id + 1);
+}
+
+TEST_F(JobsTest, AnAbortedJobGoesAwayWithItsFile) {
+  const DWORD id = Start(u"Doomed");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Write("partial"));
+  EXPECT_TRUE(SpoolFileExists(id));
+  ASSERT_TRUE(AbortPrinter(printer_));
+  EXPECT_FALSE(SpoolFileExists(id));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(printer_, id, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(Write("more"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+}
+
+TEST_F(JobsTest, JobControlPausesCancelsAndDeletes) {
+  const DWORD id = Start(u"Controlled");
+  ASSERT_NE(id, 0u);
+  auto status = [&](DWORD job) { return reinterpret_cast<const JOB_INFO_1W*>(Job(job, 1).data())->Status; };
+  ASSERT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_PAUSE));
+  EXPECT_EQ(status(id), DWORD{JOB_STATUS_SPOOLING | JOB_STATUS_PAUSED});
+  ASSERT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_RESUME));
+  EXPECT_EQ(status(id), DWORD{JOB_STATUS_SPOOLING});
+
+  // Level 1 sets the priority and the status text.
+  auto record = Job(id, 1);
+  auto* info = reinterpret_cast<JOB_INFO_1W*>(record.data());
+  info->Priority = 99;
+  info->pStatus = const_cast<LPWSTR>(u"Waiting for paper");
+  info->Position = JOB_POSITION_UNSPECIFIED;
+  ASSERT_TRUE(SetJobW(printer_, id, 1, record.data(), 0));
+  auto updated = Job(id, 1);
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_1W*>(updated.data())->Priority, 99u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const JOB_INFO_1W*>(updated.data())->pStatus), u"Waiting for paper");
+  info->Priority = 100;
+  EXPECT_FALSE(SetJobW(printer_, id, 1, record.data(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRIORITY));
+
+  // Cancelled while it is written: the writer is told, and the job goes
+  // away when the document ends.
+  HANDLE other = Open();
+  ASSERT_TRUE(SetJobW(other, id, 0, nullptr, JOB_CONTROL_CANCEL));
+  EXPECT_EQ(status(id) & JOB_STATUS_DELETING, DWORD{JOB_STATUS_DELETING});
+  EXPECT_FALSE(Write("late"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(printer_, id, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(SpoolFileExists(id));
+
+  // A finished job is deleted at once, with its file.
+  const DWORD done = Start(u"Done");
+  ASSERT_TRUE(Write("bytes"));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  ASSERT_TRUE(SetJobW(printer_, done, 0, nullptr, JOB_CONTROL_DELETE));
+  EXPECT_FALSE(SpoolFileExists(done));
+  EXPECT_FALSE(SetJobW(printer_, done, 0, nullptr, JOB_CONTROL_DELETE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(JobsTest, AJobCancelledByAnotherProcessStopsItsWriter) {
+  const DWORD id = Start(u"Long job");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Write("first part"));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(u"Test Printer", &printer, nullptr)) _exit(2);
+    _exit(SetJobW(printer, id, 0, nullptr, JOB_CONTROL_CANCEL) ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // The writer reads the job's state again within 50 ms.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Write("second part"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_FALSE(SpoolFileExists(id));
+}
+
+TEST_F(JobsTest, EnumJobsListsThePrintersJobsInOrder) {
+  DWORD ids[3];
+  for (int i = 0; i < 3; ++i) {
+    ids[i] = Start(i == 0 ? u"one" : i == 1 ? u"two" : u"three");
+    ASSERT_NE(ids[i], 0u);
+    ASSERT_TRUE(EndDocPrinter(printer_));
+  }
+  DWORD needed = 0, count = 0;
+  EXPECT_FALSE(EnumJobsW(printer_, 0, 10, 1, nullptr, 0, &needed, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumJobsW(printer_, 0, 10, 1, buffer.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 3u);
+  const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+  for (DWORD i = 0; i < 3; ++i) {
+    EXPECT_EQ(jobs[i].JobId, ids[i]);
+    EXPECT_EQ(jobs[i].Position, i + 1);
+  }
+  EXPECT_EQ(std::u16string(jobs[2].pDocument), u"three");
+  // From the second job on, at most one.
+  ASSERT_TRUE(EnumJobsW(printer_, 1, 1, 1, buffer.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(jobs[0].JobId, ids[1]);
+
+  // The printer counts them; purging removes them.
+  HANDLE admin = Open(PRINTER_ALL_ACCESS);
+  auto info = TwoCalls([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(admin, 2, b, n, need); });
+  EXPECT_EQ(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->cJobs, 3u);
+  ASSERT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PURGE));
+  EXPECT_TRUE(EnumJobsW(printer_, 0, 10, 1, nullptr, 0, &needed, &count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(SpoolFileExists(ids[0]));
+}
+
+TEST_F(JobsTest, TwoProcessesNeverShareAJobId) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(u"Test Printer", &printer, nullptr)) _exit(100);
+    int code = 0;
+    for (int i = 0; i < 10 && code == 0; ++i) {
+      DOC_INFO_1W doc = {const_cast<LPWSTR>(u"child"), nullptr, nullptr};
+      DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+      DWORD written = 0;
+      if (!id || !WritePrinter(printer, const_cast<char*>("c"), 1, &written) || !EndDocPrinter(printer)) code = 101;
+    }
+    _exit(code);
+  }
+  std::vector<DWORD> mine;
+  for (int i = 0; i < 10; ++i) {
+    DWORD id = Start(u"parent");
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(Write("p"));
+    ASSERT_TRUE(EndDocPrinter(printer_));
+    mine.push_back(id);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  DWORD needed = 0, count = 0;
+  EnumJobsW(printer_, 0, 100, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumJobsW(printer_, 0, 100, 1, buffer.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 20u);
+  const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    // Each job's file holds its own writer's byte.
+    const bool parents = std::u16string(jobs[i].pDocument) == u"parent";
+    EXPECT_EQ(SpoolBytes(jobs[i].JobId), parents ? "p" : "c") << jobs[i].JobId;
+    if (i > 0) {
+      EXPECT_LT(jobs[i - 1].JobId, jobs[i].JobId);
+    }
+  }
+}
+
+TEST_F(JobsTest, WriteFaultsGivePartialWritesAndFailures) {
+  const DWORD id = Start(u"Faulty");
+  ASSERT_NE(id, 0u);
+  qvplat::test::SetWritePrinterFault({4, 3, ERROR_GEN_FAILURE});
+  DWORD written = 0;
+  ASSERT_TRUE(Write("abcdefgh", &written));
+  EXPECT_EQ(written, 4u);
+  ASSERT_TRUE(Write("efgh", &written));
+  EXPECT_EQ(written, 4u);
+  EXPECT_FALSE(Write("ijkl", &written));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+  EXPECT_EQ(written, 0u);
+  ASSERT_TRUE(Write("ij", &written));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(SpoolBytes(id), "abcdefghij");
+}
+
+// Many small writes and a large one reach the spool file in their order,
+// and the job's size counts every byte.
+TEST_F(JobsTest, SmallWritesReachTheSpoolFileInOrder) {
+  const DWORD id = Start(u"Chunks");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(StartPagePrinter(printer_));
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string chunk(512, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(Write(chunk));
+    expected += chunk;
+  }
+  const std::string large(100000, 'Z');
+  DWORD written = 0;
+  ASSERT_TRUE(Write(large, &written));
+  EXPECT_EQ(written, large.size());
+  expected += large;
+  ASSERT_TRUE(Write("tail"));
+  expected += "tail";
+  ASSERT_TRUE(EndPagePrinter(printer_));
+  EXPECT_EQ(SpoolBytes(id), expected);
+  ASSERT_TRUE(Write("after the page"));
+  expected += "after the page";
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(SpoolBytes(id), expected);
+  auto record = Job(id, 2);
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_2W*>(record.data())->Size, expected.size());
+}
+
+TEST_F(JobsTest, AnOutputFileReceivesTheDocument) {
+  const DWORD id = Start(u"To file", u"RAW", u"C:\\out\\job.prn");
+  ASSERT_NE(id, 0u);
+  std::error_code ec;
+  std::filesystem::create_directories(qvplat::HostPath(u"C:\\out"), ec);
+  ASSERT_TRUE(Write("file body"));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(ReadHostFile(qvplat::HostPath(u"C:\\out\\job.prn")), "file body");
+  EXPECT_EQ(SpoolBytes(id), "file body");
+}
+
+TEST_F(JobsTest, ClosingThePrinterEndsAnOpenDocument) {
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(kPrinter, &printer, nullptr));
+  DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Left open"), nullptr, nullptr};
+  const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(id, 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(printer, const_cast<char*>("abc"), 3, &written));
+  ASSERT_TRUE(ClosePrinter(printer));
+  auto record = Job(id, 1);
+  EXPECT_EQ(reinterpret_cast<const JOB_INFO_1W*>(record.data())->Status,
+            DWORD{JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE});
+  EXPECT_EQ(SpoolBytes(id), "abc");
+}
+
+}  // namespace
+}  // namespace prntest
