@@ -9,8 +9,8 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/spooler_internal.h"
-#include "tests/platform/spooler_fixture.h"
+#include "platform/spooler/spooler_internal.h"
+#include "tests/platform/spooler/spooler_fixture.h"
 #include "tests/support/loopback_printer.h"
 
 namespace prntest {
