@@ -513,7 +513,11 @@ void UseMonitorDataRouter();
 // PRINTER_ATTRIBUTE_ENABLE_BIDI, else the port monitor alone; once per port
 // and process), then StartDocPort, WritePort over the spool file (called
 // again after retryPauseMs while it answers TRUE with 0 bytes, within
-// timeLimitMs) and EndDocPort. The job is printing meanwhile; after a failed
+// timeLimitMs) and EndDocPort. Only a complete job whose spool file holds
+// every byte recorded is sent, by one despooler at a time (in this process
+// or another); jobs of one port go one after the other. No port call
+// outlasts timeLimitMs: a despool that reaches it ends with ERROR_TIMEOUT
+// and "the printer stopped taking data". The job is printing meanwhile; after a failed
 // call it has JOB_STATUS_ERROR, the error in its status text and its spool
 // file, and can be despooled again from its first byte. It is printed only
 // when the language monitor reports JOB_CONTROL_LAST_PAGE_EJECTED (or, with
@@ -530,6 +534,10 @@ struct DespoolResult {
   std::u16string monitor;  // the top monitor of the stack
   ULONGLONG bytesSent = 0;
   bool printed = false;
+  // Nothing was sent: the job cannot be sent as it is (not complete, its
+  // spool file missing or short, being deleted) or another despooler has
+  // it; statusText says which.
+  bool refused = false;
 };
 // True when every monitor call succeeded.
 bool DespoolJob(const std::u16string& printer, DWORD jobId, const DespoolOptions& options, DespoolResult* result);

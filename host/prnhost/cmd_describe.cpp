@@ -207,7 +207,7 @@ const RegisterCommand kDescribe(
      "blocks nest at most 64 levels deep and includes 16. A binary description\n"
      "file that is not valid adds nothing: the reason is printed, the rest is\n"
      "shown, and the exit status is 1.",
-     RunDescribe, std::vector<std::string>{"--printer=", "--file=", "--keyword=", "--feature="}});
+     RunDescribe, std::vector<std::string>{"--printer=", "--file=", "--keyword=", "--feature="}, true});
 
 }  // namespace
 }  // namespace prnhost

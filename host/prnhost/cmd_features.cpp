@@ -344,7 +344,7 @@ const RegisterCommand kFeatures(
      "  --attributes FEATURE   instead, the attributes of one feature and of its\n"
      "                         options: the display names, the default option and\n"
      "                         every keyword of its block, with type and size",
-     RunFeatures, std::vector<std::string>{"--printer=", "--attributes="}});
+     RunFeatures, std::vector<std::string>{"--printer=", "--attributes="}, true});
 
 }  // namespace
 }  // namespace prnhost

@@ -65,7 +65,7 @@ const RegisterCommand kInfo({"info", "show what the platform layer reports about
                              "\n\nPrints the system root, the Windows and temporary folders, user, computer,\n"
                              "OS version, ANSI code page, country and local time, and checks the profile\n"
                              "functions with a file in the temporary folder.",
-                             RunInfo, std::vector<std::string>{}});
+                             RunInfo, std::vector<std::string>{}, true});
 
 }  // namespace
 }  // namespace prnhost

@@ -114,7 +114,7 @@ const RegisterCommand kJobs({"jobs", "list the spooler's jobs with their status"
                              "deleting ...) separated by commas, or \"-\".\n"
                              "--json gives an array of objects with the keys \"id\", \"status\" (a list of\n"
                              "the words), \"document\", \"size\", \"pagesPrinted\" and \"statusText\".",
-                             RunJobs});
+                             RunJobs, std::nullopt, true});
 
 }  // namespace
 }  // namespace prnhost

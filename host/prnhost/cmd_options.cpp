@@ -85,7 +85,7 @@ const RegisterCommand kOptions({"options", "list a printer's features with their
                                             "its display name and current option, then its options, the current one\n"
                                             "marked \"*\". Settings are loaded for the occasion.\n") +
                                     kOccasionHelp,
-                                RunOptions, std::vector<std::string>{"--printer=", "--occasion="}});
+                                RunOptions, std::vector<std::string>{"--printer=", "--occasion="}, true});
 
 const RegisterCommand kGet({"get", "print the current option of features",
                             std::string("--printer NAME [--occasion N] FEATURE...\n\n"
@@ -93,7 +93,7 @@ const RegisterCommand kGet({"get", "print the current option of features",
                                         "manager (a feature that cannot be read is told on standard error and\n"
                                         "the command exits with 1).\n") +
                                 kOccasionHelp,
-                            RunGet, std::vector<std::string>{"--printer=", "--occasion="}});
+                            RunGet, std::vector<std::string>{"--printer=", "--occasion="}, true});
 
 }  // namespace
 }  // namespace prnhost

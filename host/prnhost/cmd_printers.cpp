@@ -106,7 +106,7 @@ const RegisterCommand kPrinters({"printers", "list the installed printers",
                                  "\n\nLists the printers of the system root's spooler: each printer's name, its\n"
                                  "driver, its port, its attributes (hexadecimal and by name) and the number of\n"
                                  "jobs it holds.",
-                                 RunPrinters, std::vector<std::string>{}});
+                                 RunPrinters, std::vector<std::string>{}, true});
 
 }  // namespace
 }  // namespace prnhost

@@ -105,17 +105,25 @@ int RunSend(const Args& args) {
     id = SpoolFile(printer, files[0], SendWide(document));
   }
 
+  // One time limit for the whole send: the despool and the wait for the
+  // job's report share it, so that a printer that stops taking data ends
+  // the command within --wait seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   qvplat::DespoolOptions options;
   options.timeLimitMs = static_cast<DWORD>(waitSeconds) * 1000;
   qvplat::DespoolResult result;
   const bool sent = qvplat::DespoolJob(printer, id, options, &result);
+  if (result.refused && result.error == ERROR_BUSY) {
+    qvplat::ShutdownMonitors();
+    std::printf("job %u is being printed\n", id);
+    return 1;
+  }
   std::printf("job %u\n", id);
   if (auto document = args.Option("--document")) std::printf("  document  %s\n", document->c_str());
   std::printf("  port      %s\n", qvplat::ToUtf8(result.port).c_str());
   std::printf("  monitor   %s\n", qvplat::ToUtf8(result.monitor).c_str());
   std::printf("  bytes     %llu\n", static_cast<unsigned long long>(result.bytesSent));
   bool printed = sent && result.printed;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   while (sent && !printed && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     printed = JobPrinted(printer, id);
@@ -131,8 +139,11 @@ int RunSend(const Args& args) {
     std::printf("job %u: printed\n", id);
     return 0;
   }
-  const std::string reason = sent ? "not reported printed within " + std::to_string(waitSeconds) + " s"
-                                  : WithSystemErrorText(qvplat::ToUtf8(result.statusText), result.error);
+  // A refusal and a time-out say what happened in words of their own.
+  const bool ownWords = result.refused || result.error == ERROR_TIMEOUT;
+  const std::string reason = sent       ? "not reported printed within " + std::to_string(waitSeconds) + " s"
+                             : ownWords ? qvplat::ToUtf8(result.statusText)
+                                        : WithSystemErrorText(qvplat::ToUtf8(result.statusText), result.error);
   std::printf("job %u: not printed: %s\n", id, reason.c_str());
   return 1;
 }
@@ -145,9 +156,15 @@ const RegisterCommand kSend(
      "file's name), or takes the kept job ID, and sends it through the printer's\n"
      "language monitor and the port's port monitor, as the spooler despools a job.\n"
      "Prints the job's number, document, port and monitor and the bytes sent, then\n"
-     "waits up to SECONDS (default 60) for the job to be reported printed:\n"
-     "\"job N: printed\" (exit 0) or \"job N: not printed: REASON\" (exit 1). A job\n"
-     "that was not printed stays with the spooler and can be sent again with --job.\n"
+     "waits for the job to be reported printed: \"job N: printed\" (exit 0) or\n"
+     "\"job N: not printed: REASON\" (exit 1). --wait SECONDS (default 60) bounds the\n"
+     "whole send, the bytes going out and the wait for the report: a printer that\n"
+     "stops taking data ends it with \"the printer stopped taking data\". A job that\n"
+     "was not printed stays with the spooler and can be sent again with --job.\n"
+     "Only a whole job is sent: a job that is not complete, or whose spool file is\n"
+     "missing or short, is refused and nothing is sent. One sender at a time: a job\n"
+     "another process is sending gives \"job N is being printed\" (exit 1); jobs of\n"
+     "one port from several processes go one after the other.\n"
      "The port is then kept open until the monitor's status threads have ended\n"
      "(at most --linger SECONDS, default 10), as a spooler that keeps running does.",
      RunSend});

@@ -73,7 +73,7 @@ const RegisterCommand kWhy({"why", "explain the constraints on one candidate opt
                                         "resolves the change and prints whether it is possible and every option it\n"
                                         "would set. Nothing is changed or saved.\n") +
                                 kOccasionHelp,
-                            RunWhy, std::vector<std::string>{"--printer=", "--occasion="}});
+                            RunWhy, std::vector<std::string>{"--printer=", "--occasion="}, true});
 
 }  // namespace
 }  // namespace prnhost

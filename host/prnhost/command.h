@@ -59,6 +59,9 @@ struct Command {
   // "-" is a usage error before the command runs. --answer and --help are
   // common to all commands and need not be listed.
   std::optional<std::vector<std::string>> options = std::nullopt;
+  // The command only reads: it runs on a system root that cannot be written
+  // (the registry database is then opened read-only).
+  bool readsOnly = false;
 };
 
 // The command line of every command, checked before its command runs:

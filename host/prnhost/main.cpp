@@ -159,7 +159,7 @@ int RunCommand(const Command& command, std::vector<std::string> words) {
     // options, or on the terminal.
     std::vector<std::string> answers = ExtractAnswerOptions(&words);
     CheckCommandLine(command, words);
-    CheckSystemRoot();
+    CheckSystemRoot(!command.readsOnly);
     InstallAnswers(answers);
     return command.run(Args(std::move(words)));
   } catch (const UsageError& e) {

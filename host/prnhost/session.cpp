@@ -137,7 +137,7 @@ std::string RegistryErrorText(LONG error) {
   }
 }
 
-void CheckSystemRoot() {
+void CheckSystemRoot(bool forWriting) {
   const char* variable = std::getenv("QV_SYSTEM_ROOT");
   if (variable != nullptr) {
     const std::string named = variable;
@@ -156,7 +156,10 @@ void CheckSystemRoot() {
   }
   if (!S_ISDIR(info.st_mode)) throw Failure("the system root " + root, "not a folder");
   if (info.st_uid != geteuid()) throw Failure("the system root " + root, "owned by another user");
-  if (access(root.c_str(), W_OK | X_OK) != 0) throw Failure("the system root " + root, "not writable");
+  // A root that cannot be written can still be read: the registry opens its
+  // database read-only, and only the commands that write refuse it.
+  if (access(root.c_str(), forWriting ? W_OK | X_OK : X_OK) != 0)
+    throw Failure("the system root " + root, forWriting ? "not writable" : "not readable");
   // A damaged database answers every call alike; one read tells.
   HKEY key = nullptr;
   const LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM", 0, KEY_READ, &key);

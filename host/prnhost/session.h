@@ -45,9 +45,9 @@ extern const char kUnknownDisplayNames[];
 std::string RegistryErrorText(LONG error);
 // Checks the system root and its registry database before a command uses
 // them: the root must be an absolute path to a folder that this user owns
-// and may write (or that can be made), and the database must not be
-// damaged. Throws CommandError naming the cause.
-void CheckSystemRoot();
+// and, for a command that writes, may write (or that can be made), and the
+// database must not be damaged. Throws CommandError naming the cause.
+void CheckSystemRoot(bool forWriting = true);
 
 // The registry changes of one command as one transaction: everything the
 // command reads after it began and everything it writes is one atomic step

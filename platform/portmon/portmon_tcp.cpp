@@ -68,7 +68,9 @@ BOOL TcpWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten)
   *pcbWritten = 0;
   if (!port->docOpen) return PortFail(ERROR_INVALID_HANDLE);
   DWORD sent = 0;
-  const DWORD error = port->socket.Send(pBuffer, cbBuf, port->transmissionMs, &sent);
+  // The port's transmission time-out bounds one call; a despool's own time
+  // limit bounds it further.
+  const DWORD error = port->socket.Send(pBuffer, cbBuf, spooler::WaitWithinDespool(port->transmissionMs), &sent);
   *pcbWritten = sent;
   if (error == ERROR_TIMEOUT) {
     // What went out is reported; the caller may write the rest again.
@@ -98,7 +100,7 @@ BOOL TcpEndDocPort(HANDLE hPort) {
   port->docOpen = false;
   // A send that succeeded only means the bytes reached the host's buffer:
   // the printer's orderly close says it read them all.
-  const DWORD error = port->socket.FinishSending(port->transmissionMs);
+  const DWORD error = port->socket.FinishSending(spooler::WaitWithinDespool(port->transmissionMs));
   port->socket.Close();
   if (error) return PortFail(error);
   return TRUE;

@@ -145,7 +145,8 @@ BOOL UsbWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten)
   *pcbWritten = 0;
   std::lock_guard<std::mutex> guard(port->lock);
   std::vector<BYTE>& answer = port->answer;
-  const DWORD waitMs = std::max(port->timeouts.WriteTotalTimeoutConstant, kUsbShortestAnswerMs);
+  const DWORD waitMs =
+      spooler::WaitWithinDespool(std::max(port->timeouts.WriteTotalTimeoutConstant, kUsbShortestAnswerMs));
   const DWORD error = UsbExchange(*port, 'W', pBuffer, cbBuf, 'A', waitMs, &answer);
   if (error) return PortFail(error);
   if (answer.size() != 4) return PortFail(ERROR_GEN_FAILURE);

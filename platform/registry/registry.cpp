@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -392,13 +394,62 @@ bool EnsureChangesTable(sqlite3* db) {
   return true;
 }
 
+// A file name as an SQLite URI path: every byte but the unreserved ones and
+// "/" percent-encoded.
+std::string UriPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+// Whether this process can write the database: the file itself and, for
+// the write-ahead log and its index beside it, its folder.
+bool DatabaseWritable(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  return access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+// A database this process cannot write (a read-only system root) is read
+// all the same: read-only, through its write-ahead log when its index can
+// be used, else as an unchanging file (nobody can write it either: its
+// folder takes no log). Every write then fails with ERROR_ACCESS_DENIED.
+sqlite3* OpenReadOnly(const std::string& path) {
+  if (access(path.c_str(), R_OK) != 0) Fail(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+  for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+    sqlite3* db = nullptr;
+    const std::string uri = UriPath(path) + mode;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return db;
+    sqlite3_close_v2(db);
+    if (rc == SQLITE_NOMEM) Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  Fail(ERROR_ACCESS_DENIED);
+}
+
 void Open(Store& s, const std::string& path) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_close_v2(db);
-    Fail(rc == SQLITE_NOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_REGISTRY_IO_FAILED);
+  const bool readOnly = !DatabaseWritable(path);
+  if (readOnly) {
+    db = OpenReadOnly(path);
+  } else {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      Fail(rc == SQLITE_NOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_REGISTRY_IO_FAILED);
+    }
   }
   s.db = db;
   s.pid = getpid();
@@ -408,6 +459,14 @@ void Open(Store& s, const std::string& path) {
   try {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (readOnly) {
+      // Nothing is made or upgraded; nothing read is kept between calls
+      // (the shared generation word cannot be mapped for writing).
+      const std::string version = QueryText(db, "PRAGMA user_version");
+      if (version == "0") Fail(ERROR_ACCESS_DENIED);  // a new database that cannot be set up
+      if (version != std::to_string(kSchemaVersion)) Fail(ERROR_BADDB);
+      return;
+    }
     if (QueryText(db, "PRAGMA journal_mode = WAL") != "wal") Fail(ERROR_REGISTRY_IO_FAILED);
     // In WAL mode NORMAL keeps every commit atomic and survives a killed
     // process; only a power cut may lose the last commits.

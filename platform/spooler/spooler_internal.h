@@ -177,13 +177,36 @@ struct JobSummary {
   std::u16string document;
   std::u16string datatype;
   DWORD status = 0;
+  DWORD size = 0;  // the bytes spooled, as recorded when the document ended
 };
 bool ReadJobSummary(DWORD id, JobSummary* summary);
+// The lock on a job's spool file: its writer holds it while the document is
+// spooled, its despooler while the job is sent. LockSpoolFile takes it on a
+// descriptor open for writing (false when another holder has it and `wait`
+// is not set); SpoolFileLocked tells whether anyone holds it.
+bool LockSpoolFile(int fd, bool wait);
+// Set in a job's record when its writer, or its first despooler, took the
+// lock: only then does a free lock tell that the process is gone.
+inline constexpr std::u16string_view kWriterLockValue = u"WriterLocks";
+inline constexpr std::u16string_view kDespoolerLockValue = u"DespoolerLocks";
+void MarkDespoolerLock(DWORD id);
+bool SpoolFileLocked(DWORD id);
+// The status text of a job whose despooling process ended before the job
+// was printed.
+inline constexpr std::u16string_view kInterruptedText = u"interrupted: the sending process ended";
 // Removes a job with its spool file.
 void RemoveJobRecord(DWORD id);
-// Closes the ports the process opened through their monitors and shuts the
-// monitors down (spooler_monitors.cpp).
+// Closes the ports the process opened through their monitors, shuts the
+// monitors down and gives up the process's despooler locks
+// (spooler_monitors.cpp).
 void CloseMonitorsOfProcess();
+// The end of the despool that runs on this thread (time_point::max() while
+// none does); WaitWithinDespool bounds a port monitor's wait of `ms` (0: no
+// limit) by it, so that no single call outlasts the despool's time limit.
+std::chrono::steady_clock::time_point& DespoolDeadline();
+DWORD WaitWithinDespool(DWORD ms);
+// Why a despool ended at its time limit.
+inline constexpr std::u16string_view kStoppedTakingDataText = u"the printer stopped taking data";
 // Jobs (spooler_jobs.cpp).
 std::vector<DWORD> JobsOfPrinter(const std::u16string& printerName);
 void DeleteJobsOfPrinter(const std::u16string& printerName);

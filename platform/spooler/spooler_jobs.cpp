@@ -131,6 +131,8 @@ struct JobRecord {
   std::vector<BYTE> devmode;
 };
 
+bool SettleOrphanedJob(DWORD id, DWORD* status, std::u16string* statusText);
+
 bool LoadJob(DWORD id, JobRecord* job) {
   Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), false);
   if (!key) return false;
@@ -151,6 +153,8 @@ bool LoadJob(DWORD id, JobRecord* job) {
   if (auto submitted = key.Binary(u"Submitted"); submitted && submitted->size() == sizeof(SYSTEMTIME))
     std::memcpy(&job->submitted, submitted->data(), sizeof(SYSTEMTIME));
   job->devmode = key.Binary(u"DevMode").value_or(std::vector<BYTE>());
+  key = Key();
+  if (!SettleOrphanedJob(id, &job->status, &job->statusText)) return false;
   if (job->status & JOB_STATUS_SPOOLING) {
     // While the document is written the size is that of its spool file.
     struct stat info;
@@ -193,6 +197,36 @@ void RemoveJob(DWORD id) {
   const std::string path = HostPath(SpoolFilePath(id));
   if (!path.empty()) ::unlink(path.c_str());
   DeleteTree(HKEY_LOCAL_MACHINE, JobKeyPath(id));
+}
+
+// A job whose spooling or despooling process is gone, as the lock on its
+// spool file tells, is settled the way the platform's spooler settles the
+// jobs of a process that ended: a document that was being written goes away
+// with its file; a job that was being sent is marked interrupted (an error,
+// so that it can be sent again) instead of printing for ever. Returns false
+// when the job is gone. The change is stored when the database can be
+// written; a reader of a read-only root sees it all the same.
+bool SettleOrphanedJob(DWORD id, DWORD* status, std::u16string* statusText) {
+  if (!(*status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING))) return true;
+  // Only a state that a locking writer or despooler set is settled.
+  {
+    Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), false);
+    if (!key) return false;
+    const bool spooling = (*status & JOB_STATUS_SPOOLING) != 0;
+    if (!key.Dword(spooling ? kWriterLockValue : kDespoolerLockValue)) return true;
+  }
+  if (SpoolFileLocked(id)) return true;
+  if (*status & JOB_STATUS_SPOOLING) {
+    RemoveJob(id);
+    return false;
+  }
+  *status = (*status | JOB_STATUS_ERROR) & ~DWORD{JOB_STATUS_PRINTING};
+  *statusText = kInterruptedText;
+  if (Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), true)) {
+    key.SetDword(u"Status", *status);
+    key.SetString(u"StatusText", *statusText);
+  }
+  return true;
 }
 
 size_t JobFixedSize(DWORD level) { return level == 1 ? sizeof(JOB_INFO_1W) : level == 2 ? sizeof(JOB_INFO_2W) : 0; }
@@ -304,13 +338,41 @@ std::vector<DWORD> JobsOfPrinter(const std::u16string& printerName) {
   std::vector<DWORD> out;
   for (DWORD id : AllJobIds()) {
     Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), false);
-    if (key && EqualNoCase(key.String(u"Printer").value_or(u""), printerName)) out.push_back(id);
+    if (!key || !EqualNoCase(key.String(u"Printer").value_or(u""), printerName)) continue;
+    DWORD status = key.Dword(u"Status").value_or(0);
+    std::u16string text;
+    key = Key();
+    if (SettleOrphanedJob(id, &status, &text)) out.push_back(id);
   }
   return out;
 }
 
 void DeleteJobsOfPrinter(const std::u16string& printerName) {
   for (DWORD id : JobsOfPrinter(printerName)) RemoveJob(id);
+}
+
+// Open-file-description locks: they belong to the open file, so they part
+// two handles of one process as they part two processes, and they end with
+// the descriptor, whatever way its process ends.
+bool LockSpoolFile(int fd, bool wait) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+bool SpoolFileLocked(DWORD id) {
+  const std::string path = HostPath(SpoolFilePath(id));
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
 }
 
 }  // namespace qvplat::spooler
@@ -359,7 +421,13 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   Key key;
   if (!CreateJobRecord(&id, &key)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   const std::string path = qvplat::HostPath(qvplat::SpoolFilePath(id));
-  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The writer's lock lasts as long as the descriptor: a process that dies
+  // while it spools leaves a job that the next reader can tell is orphaned.
+  if (fd >= 0 && !LockSpoolFile(fd, true)) {
+    ::close(fd);
+    fd = -1;
+  }
   if (fd < 0) {
     key = Key();
     RemoveJob(id);
@@ -385,6 +453,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   if (devmode.empty()) devmode = GlobalDevMode(handle->printerName);
   if (!devmode.empty()) key.SetBinary(u"DevMode", devmode);
   if (doc->pOutputFile && *doc->pOutputFile) key.SetString(u"OutputFile", doc->pOutputFile);
+  key.SetDword(kWriterLockValue, 1);
   // The status comes last: a record with status is complete.
   key.SetDword(u"Status", JOB_STATUS_SPOOLING);
 
@@ -497,7 +566,12 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
   std::lock_guard<std::mutex> guard(handle->lock);
   std::unique_ptr<ActiveJob> job = std::move(handle->job);
   if (!job) return Fail(ERROR_SPL_NO_STARTDOC);
-  ::close(job->fd);
+  // The writer's lock goes with its descriptor, closed only once the job's
+  // state has changed: no reader sees a spooling job without its writer.
+  struct CloseAtEnd {
+    int fd;
+    ~CloseAtEnd() { ::close(fd); }
+  } closer{job->fd};
   job->fd = -1;
   TakeCancelled(job->id, true);
   const DWORD status = CurrentStatus(job->id);
@@ -535,11 +609,10 @@ BOOL AbortPrinter(HANDLE hPrinter) {
   ::close(job->fd);
   job->fd = -1;
   TakeCancelled(job->id, true);
-  const std::string path = qvplat::HostPath(qvplat::SpoolFilePath(job->id));
-  if (!path.empty()) ::unlink(path.c_str());
-  // The record stays, marked deleted, so that the job's end can be seen.
-  UpdateJob(job->id, JOB_STATUS_DELETED, JOB_STATUS_SPOOLING | JOB_STATUS_DELETING, job.get());
-  ObserveJob(qvplat::test::JobEvent::kEnded, job->id, {}, 0, CurrentStatus(job->id));
+  // As the platform's spooler does, the aborted job goes away with its
+  // file: nothing of it is left to be listed, counted or sent.
+  RemoveJob(job->id);
+  ObserveJob(qvplat::test::JobEvent::kEnded, job->id, {}, 0, JOB_STATUS_DELETED);
   return TRUE;
 }
 
@@ -671,10 +744,15 @@ bool qvplat::spooler::ReadJobSummary(DWORD id, JobSummary* summary) {
   summary->document = job.document;
   summary->datatype = job.datatype;
   summary->status = job.status;
+  summary->size = job.size;
   return true;
 }
 
 void qvplat::spooler::RemoveJobRecord(DWORD id) { RemoveJob(id); }
+
+void qvplat::spooler::MarkDespoolerLock(DWORD id) {
+  if (Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), true)) key.SetDword(kDespoolerLockValue, 1);
+}
 
 namespace qvplat::test {
 

@@ -1,6 +1,10 @@
 // Monitors in the spooler: the records of AddMonitorW, the process's loaded
 // monitors, the stack of a language monitor over a port's port monitor, and
 // the despooling of a kept job through that stack.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -8,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/spooler/spooler_internal.h"
@@ -235,6 +240,114 @@ OpenPortStack* OpenStack(const std::u16string& printer, const PrinterFacts& fact
   return result;
 }
 
+// Despooler locks. A job's spool file is locked by the process that sends
+// it from the first byte until the process ends (or closes its monitors): a
+// job the language monitor still follows on the device stays that process's
+// job. Another despooler, in this process or another, is refused; a job
+// whose lock is gone while it is printing was left by a process that died.
+struct DespoolerLocks {
+  std::mutex lock;
+  std::set<DWORD> sending;     // jobs between StartDocPort and EndDocPort here
+  std::map<DWORD, int> held;   // the locked spool files of this process
+};
+DespoolerLocks& Despoolers() {
+  static DespoolerLocks* locks = new DespoolerLocks;
+  return *locks;
+}
+
+// Claims the job for this thread's despool.
+enum class Claim { kClaimed, kBusy, kNoFile };
+Claim ClaimJob(DWORD id) {
+  DespoolerLocks& locks = Despoolers();
+  std::lock_guard<std::mutex> guard(locks.lock);
+  if (locks.sending.count(id)) return Claim::kBusy;
+  if (!locks.held.count(id)) {
+    const std::string path = HostPath(SpoolFilePath(id));
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return Claim::kNoFile;
+    if (!LockSpoolFile(fd, false)) {
+      ::close(fd);
+      return Claim::kBusy;
+    }
+    locks.held[id] = fd;
+    MarkDespoolerLock(id);
+  }
+  locks.sending.insert(id);
+  return Claim::kClaimed;
+}
+
+void EndSending(DWORD id) {
+  DespoolerLocks& locks = Despoolers();
+  std::lock_guard<std::mutex> guard(locks.lock);
+  locks.sending.erase(id);
+}
+
+void ReleaseDespoolerLocks() {
+  DespoolerLocks& locks = Despoolers();
+  std::lock_guard<std::mutex> guard(locks.lock);
+  for (const auto& [id, fd] : locks.held) ::close(fd);
+  locks.held.clear();
+}
+
+// The port's lock across processes: one despooled job at a time on a port,
+// as the stack's own lock keeps it within a process. A file in the spool
+// folder named by the port's folded name in hexadecimal (port names may hold
+// any character); taken within the despool's time limit.
+class PortLock {
+ public:
+  PortLock(const std::u16string& port, std::chrono::steady_clock::time_point deadline) {
+    std::u16string name = u"PORT_";
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    for (char16_t c : FoldCase(port))
+      for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(c >> shift) & 0xF];
+    const std::string path = HostPath(JoinKey(kSpoolFolder, name + u".LCK"));
+    fd_ = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      missing_ = true;
+      return;
+    }
+    while (!LockSpoolFile(fd_, false)) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    locked_ = true;
+  }
+  ~PortLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PortLock(const PortLock&) = delete;
+  PortLock& operator=(const PortLock&) = delete;
+  bool Locked() const { return locked_; }
+  // The lock file could not be made (a spool folder that cannot be written).
+  bool Missing() const { return missing_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+  bool missing_ = false;
+};
+
+// Why a job cannot be sent, or empty when it can: only a whole job goes out.
+std::u16string WhyNotSendable(DWORD jobId, const JobSummary& job) {
+  if (job.status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) return u"the job is being deleted";
+  if (job.status & JOB_STATUS_SPOOLING) return u"the job is still being spooled";
+  if ((job.status & JOB_STATUS_ERROR) && !(job.status & JOB_STATUS_COMPLETE)) return u"the job was not spooled whole";
+  const std::string path = HostPath(SpoolFilePath(jobId));
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return u"its spool file is missing";
+  if (static_cast<ULONGLONG>(info.st_size) < job.size) {
+    char text[128];
+    std::snprintf(text, sizeof(text), "its spool file holds %llu of its %u bytes",
+                  static_cast<unsigned long long>(info.st_size), job.size);
+    return FromUtf8(text);
+  }
+  return {};
+}
+
 std::u16string ErrorStatusText(const char* call, DWORD error) {
   char text[96];
   std::snprintf(text, sizeof(text), "%s failed: error %u", call, error);
@@ -242,6 +355,19 @@ std::u16string ErrorStatusText(const char* call, DWORD error) {
 }
 
 }  // namespace
+
+std::chrono::steady_clock::time_point& DespoolDeadline() {
+  thread_local std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  return deadline;
+}
+
+DWORD WaitWithinDespool(DWORD ms) {
+  const auto deadline = DespoolDeadline();
+  if (deadline == std::chrono::steady_clock::time_point::max()) return ms;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const DWORD bound = left.count() <= 1 ? 1 : static_cast<DWORD>(std::min<long long>(left.count(), 0xFFFFFFF0ll));
+  return ms == 0 ? bound : std::min(ms, bound);
+}
 
 void CloseMonitorsOfProcess() {
   MonitorState& state = Monitors();
@@ -257,6 +383,7 @@ void CloseMonitorsOfProcess() {
     FreeLibrary(monitor->module);
   }
   state.monitors.clear();
+  ReleaseDespoolerLocks();
 }
 
 }  // namespace qvplat::spooler
@@ -356,12 +483,20 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   DespoolResult local;
   DespoolResult& out = result ? *result : local;
   out = DespoolResult();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeLimitMs);
   JobSummary job;
   if (!ReadJobSummary(jobId, &job) || !EqualNoCase(job.printer, printer)) {
     out.error = ERROR_INVALID_PARAMETER;
     out.statusText = u"no such job";
     return false;
   }
+  auto refuse = [&](DWORD error, std::u16string text) {
+    out.error = error;
+    out.statusText = std::move(text);
+    out.refused = true;
+    return false;
+  };
+  if (auto why = WhyNotSendable(jobId, job); !why.empty()) return refuse(ERROR_INVALID_PARAMETER, why);
   PrinterFacts facts;
   if (!ReadPrinterFacts(job.printer, &facts)) {
     out.error = ERROR_INVALID_PRINTER_NAME;
@@ -369,6 +504,16 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
     return false;
   }
   out.port = facts.port;
+  const Claim claim = ClaimJob(jobId);
+  if (claim == Claim::kNoFile) return refuse(ERROR_ACCESS_DENIED, u"its spool file cannot be opened for sending");
+  if (claim == Claim::kBusy) return refuse(ERROR_BUSY, u"job " + FromUtf8(std::to_string(jobId)) + u" is being printed");
+  struct Sending {
+    DWORD id;
+    ~Sending() { EndSending(id); }
+  } sending{jobId};
+  // The lock may have been won from a despooler that ended just now.
+  if (!ReadJobSummary(jobId, &job)) return refuse(ERROR_INVALID_PARAMETER, u"no such job");
+  if (auto why = WhyNotSendable(jobId, job); !why.empty()) return refuse(ERROR_INVALID_PARAMETER, why);
   MonitorState& state = Monitors();
   std::unique_lock<std::recursive_mutex> guard(state.lock);
   OpenPortStack* stack = OpenStack(job.printer, facts, &out.monitor);
@@ -380,13 +525,31 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   }
   guard.unlock();
   std::lock_guard<std::mutex> jobGuard(stack->jobLock);
+  PortLock portLock(facts.port, deadline);
+  if (!portLock.Locked()) {
+    out.error = portLock.Missing() ? ERROR_ACCESS_DENIED : ERROR_BUSY;
+    out.statusText = portLock.Missing() ? u"the port's lock file cannot be made in the spool folder"
+                                        : u"the port " + facts.port + u" stayed busy with another job";
+    return false;
+  }
   const MONITOR2& table = stack->language ? stack->language->table : stack->lower->table;
   const std::u16string none;
   SetJobState(jobId, JOB_STATUS_PRINTING, JOB_STATUS_PRINTED | JOB_STATUS_ERROR, &none);
+  // The port monitors end their waits by the despool's time limit.
+  struct DeadlineScope {
+    explicit DeadlineScope(std::chrono::steady_clock::time_point when) { DespoolDeadline() = when; }
+    ~DeadlineScope() { DespoolDeadline() = std::chrono::steady_clock::time_point::max(); }
+  } deadlineScope(deadline);
 
   auto fail = [&](const char* call, DWORD error) {
     out.error = error ? error : ERROR_GEN_FAILURE;
     out.statusText = ErrorStatusText(call, out.error);
+    // A call that timed out, or failed once the time limit had passed,
+    // failed because the printer took nothing more in time.
+    if (out.error == ERROR_TIMEOUT || std::chrono::steady_clock::now() >= deadline) {
+      out.error = ERROR_TIMEOUT;
+      out.statusText = std::u16string(kStoppedTakingDataText);
+    }
     // Whatever a monitor reported, the job did not go out whole.
     SetJobState(jobId, JOB_STATUS_ERROR, JOB_STATUS_PRINTING | JOB_STATUS_PRINTED, &out.statusText);
     return false;
@@ -403,13 +566,24 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
 
   const std::string spool = HostPath(SpoolFilePath(jobId));
   FILE* file = spool.empty() ? nullptr : std::fopen(spool.c_str(), "rb");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeLimitMs);
   std::vector<BYTE> chunk(options.chunkSize ? options.chunkSize : 65536);
   bool writeFailed = false;
   DWORD writeError = 0;
-  while (file && !writeFailed) {
-    const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-    if (got == 0) break;
+  // The job is what was spooled: the recorded size, not what a file that
+  // grew since may hold.
+  ULONGLONG left = job.size;
+  if (!file) {
+    writeFailed = true;
+    writeError = ERROR_FILE_NOT_FOUND;
+  }
+  while (file && !writeFailed && left > 0) {
+    const size_t got = std::fread(chunk.data(), 1, static_cast<size_t>(std::min<ULONGLONG>(chunk.size(), left)), file);
+    if (got == 0) {
+      writeFailed = true;
+      writeError = ERROR_HANDLE_EOF;
+      break;
+    }
+    left -= got;
     DWORD offset = 0;
     while (offset < got) {
       DWORD written = 0;

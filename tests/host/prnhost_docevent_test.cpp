@@ -140,7 +140,8 @@ TEST_F(DocEventHostTest, SharedNetworkPrinterHandsTheDataOverInASecondJob) {
   EXPECT_EQ(files[0].rfind("created ", 0), 0u);
   EXPECT_EQ(files[1].rfind("deleted ", 0), 0u);
   const std::string list = Tool("jobs --printer '" + printer_ + "'");
-  EXPECT_NE(list.find("2 \"QV Color MFP C4510 PS\" deleted pages 1 bytes 0 priority 99"), std::string::npos) << list;
+  // The second job, aborted, went away with its spool file.
+  EXPECT_EQ(list.find("2 \"QV Color MFP C4510 PS\""), std::string::npos) << list;
   EXPECT_TRUE(RendersInGhostscript());
 }
 

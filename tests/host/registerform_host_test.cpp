@@ -96,7 +96,8 @@ TEST_F(RegisterFormHostTest, AFileWithoutAFormIsRefusedAndItsJobDeleted) {
   int status = -1;
   std::string printed = Run("register-form --printer 'QV Color MFP C4510 PS' '" + form + "'", &status);
   EXPECT_EQ(status, 1) << printed;
-  EXPECT_EQ(printed.rfind("RegisterForm: false\njob 1 \"Plain\" deleted ", 0), 0u) << printed;
+  // The aborted job went away with its spool file: no job is listed.
+  EXPECT_EQ(printed, "RegisterForm: false\n");
 
   printed = Run("register-form --printer 'QV Color MFP C4510 PS' '" + Root() + "/missing.prn'", &status);
   EXPECT_EQ(status, 1) << printed;

@@ -127,15 +127,16 @@ TEST_F(JobsTest, CallsOutsideADocumentAreRefused) {
   EXPECT_EQ(Start(u"Third"), id + 1);
 }
 
-TEST_F(JobsTest, AnAbortedJobLosesItsFile) {
+TEST_F(JobsTest, AnAbortedJobGoesAwayWithItsFile) {
   const DWORD id = Start(u"Doomed");
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(Write("partial"));
   EXPECT_TRUE(SpoolFileExists(id));
   ASSERT_TRUE(AbortPrinter(printer_));
   EXPECT_FALSE(SpoolFileExists(id));
-  auto record = Job(id, 1);
-  EXPECT_EQ(reinterpret_cast<const JOB_INFO_1W*>(record.data())->Status, DWORD{JOB_STATUS_DELETED});
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(printer_, id, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(Write("more"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
 }

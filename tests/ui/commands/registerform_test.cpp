@@ -271,17 +271,15 @@ TEST_F(RegisterFormTest, FailuresAbortTheJob) {
     qvplat::test::SetEndPagePrinterFault(c.endPageError);
     std::vector<FormJob> jobs;
     EXPECT_FALSE(Register(Form(u"Bad.prn", c.bytes), &jobs)) << c.name;
-    ASSERT_EQ(jobs.size(), 1u) << c.name;
-    EXPECT_TRUE(jobs[0].status & JOB_STATUS_DELETED) << c.name;
-    EXPECT_FALSE(jobs[0].status & JOB_STATUS_PRINTED) << c.name;
+    // The aborted job went away with its spool file.
+    EXPECT_TRUE(jobs.empty()) << c.name;
   }
   qvplat::test::SetWritePrinterFault({});
   qvplat::test::SetEndPagePrinterFault(0);
   // A file that does not open: refused when its body is looked for.
   std::vector<FormJob> jobs;
   EXPECT_FALSE(Register(u"C:\\forms\\missing.prn", &jobs));
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_TRUE(jobs[0].status & JOB_STATUS_DELETED);
+  EXPECT_TRUE(jobs.empty());
 }
 
 TEST_F(RegisterFormTest, AccountSettings) {
