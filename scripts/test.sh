@@ -2,7 +2,7 @@
 # Builds the project and runs every test.
 #   scripts/test.sh             the normal build, in build/
 #   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build, in build-asan/
-#                               (each test program runs as one process there)
+#                               (each test program runs as four shards there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
