@@ -1,6 +1,7 @@
 #include "bench/bench_support.h"
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +71,12 @@ void Release(void* p) noexcept {
 namespace benchsupport {
 
 size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_relaxed); }
+
+double ThreadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
 
 size_t LiveBytes() { return g_liveBytes.load(std::memory_order_relaxed); }
 

@@ -23,6 +23,9 @@ inline constexpr bool kCountingAllocations = true;
 #endif
 // The allocations so far.
 size_t AllocationCount();
+// The calling thread's CPU time in nanoseconds: what the machine's other
+// work does not add to.
+double ThreadNanoseconds();
 // The bytes in use through operator new now, and the most in use since
 // ResetPeakBytes (0 when nothing is counted).
 size_t LiveBytes();

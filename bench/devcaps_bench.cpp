@@ -80,12 +80,6 @@ DevCapsBenchPrinter& CapsPrinter() {
   return printer;
 }
 
-double CapsThreadNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
 // The count and list pair; false when either does not answer.
 bool AskPaperNames(DevCapsBenchPrinter& bench, std::vector<char16_t>& names) {
   DWORD count = 0, listed = 0;
@@ -117,16 +111,16 @@ void BM_DevCapsPaperNamesFromCache(benchmark::State& state) {
   double pairTime = 0, readTime = 0;
   bool answered = true;
   for (auto _ : state) {
-    double start = CapsThreadNanoseconds();
+    double start = benchsupport::ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) {
       DWORD type = 0, size = static_cast<DWORD>(data.size());
       benchmark::DoNotOptimize(RegQueryValueExW(key, u"Data", nullptr, &type, data.data(), &size));
       benchmark::ClobberMemory();
     }
-    readTime += CapsThreadNanoseconds() - start;
-    start = CapsThreadNanoseconds();
+    readTime += benchsupport::ThreadNanoseconds() - start;
+    start = benchsupport::ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) answered = AskPaperNames(bench, names) && answered;
-    pairTime += CapsThreadNanoseconds() - start;
+    pairTime += benchsupport::ThreadNanoseconds() - start;
   }
   RegCloseKey(key);
   qvplat::test::UseRealClock();

@@ -79,14 +79,6 @@ DevmodeBenchPrinter& BenchPrinter() {
   return printer;
 }
 
-// The thread's processor time, so that a run that the machine's other work
-// preempts still compares the two loops fairly.
-double ThreadNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
 // Times `rounds` of the path and of its reference in each iteration and
 // reports both, their ratio and the path's allocations; fails above `limit`
 // or when the path allocates.
@@ -96,13 +88,13 @@ void MeasureAgainst(benchmark::State& state, double limit, Path path, Reference 
   double pathTime = 0, referenceTime = 0;
   size_t allocations = 0;
   for (auto _ : state) {
-    double start = ThreadNanoseconds();
+    double start = benchsupport::ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) reference();
-    referenceTime += ThreadNanoseconds() - start;
+    referenceTime += benchsupport::ThreadNanoseconds() - start;
     const size_t before = benchsupport::AllocationCount();
-    start = ThreadNanoseconds();
+    start = benchsupport::ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) path();
-    pathTime += ThreadNanoseconds() - start;
+    pathTime += benchsupport::ThreadNanoseconds() - start;
     allocations += benchsupport::AllocationCount() - before;
   }
   const double calls = static_cast<double>(state.iterations()) * kRounds;

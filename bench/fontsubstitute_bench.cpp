@@ -6,8 +6,6 @@
 //   prnbench --benchmark_filter=FontSubstitute
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,14 +19,6 @@
 namespace {
 
 constexpr int kEntries = 2000;
-
-// The thread's CPU time: the spooler's writes wait on the disk, which is
-// not the table's work.
-double FontThreadNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
 
 std::u16string Numbered(const char16_t* prefix, int i) {
   std::u16string text = prefix;
@@ -134,17 +124,17 @@ void BM_FontSubstituteSaveLoad2000(benchmark::State& state) {
   double tableTime = 0, plainTime = 0;
   size_t loaded = 0;
   for (auto _ : state) {
-    double start = FontThreadNanoseconds();
+    double start = benchsupport::ThreadNanoseconds();
     writer->Save();
     reader->SetTable({});
     reader->Load();
-    tableTime += FontThreadNanoseconds() - start;
+    tableTime += benchsupport::ThreadNanoseconds() - start;
     Qvpf::FontSubstitutionTable back;
     reader->GetTable(back);
     loaded = back.size();
-    start = FontThreadNanoseconds();
+    start = benchsupport::ThreadNanoseconds();
     benchmark::DoNotOptimize(PlainRoundTrip(table, zfm));
-    plainTime += FontThreadNanoseconds() - start;
+    plainTime += benchsupport::ThreadNanoseconds() - start;
   }
   writer.reset();
   reader.reset();

@@ -8,24 +8,16 @@
 // Run:
 //   prnbench --benchmark_filter=SpecialPages
 #include <benchmark/benchmark.h>
-#include <time.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "framework/datamgr/datamgr.h"
 #include "ui/specialpages/splistview.h"
 
 namespace {
-
-// The thread's CPU time: the machine's other work does not add to it.
-double SpecialPagesThreadNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
 
 // The stored value and the codes of the list's option families.
 class ValueDataMgr : public Qvpf::CDataMgr {
@@ -80,15 +72,15 @@ void BM_SpecialPagesReopenUnchanged(benchmark::State& state) {
   constexpr int kRounds = 200;
   double loadTime = 0, readTime = 0;
   for (auto _ : state) {
-    const double t0 = SpecialPagesThreadNanoseconds();
+    const double t0 = benchsupport::ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) {
       DWORD size = static_cast<DWORD>(buffer.size());
       benchmark::DoNotOptimize(data.GetValue("SpecialPagesSummary", buffer.data(), &size));
       benchmark::ClobberMemory();
     }
-    const double t1 = SpecialPagesThreadNanoseconds();
+    const double t1 = benchsupport::ThreadNanoseconds();
     for (int i = 0; i < kRounds; ++i) benchmark::DoNotOptimize(list.LoadFromSettings(&data));
-    const double t2 = SpecialPagesThreadNanoseconds();
+    const double t2 = benchsupport::ThreadNanoseconds();
     readTime += t1 - t0;
     loadTime += t2 - t1;
   }
@@ -115,13 +107,13 @@ void BM_SpecialPagesSerializeFull(benchmark::State& state) {
   std::vector<BYTE> copy(Qvpf::kSpecialPagesValueSize);
   double serializeTime = 0, copyTime = 0;
   for (auto _ : state) {
-    const double t0 = SpecialPagesThreadNanoseconds();
+    const double t0 = benchsupport::ThreadNanoseconds();
     DWORD size = 0;
     benchmark::DoNotOptimize(list.Serialize(&size));
-    const double t1 = SpecialPagesThreadNanoseconds();
+    const double t1 = benchsupport::ThreadNanoseconds();
     std::memcpy(copy.data(), data.value.data(), copy.size());
     benchmark::ClobberMemory();
-    const double t2 = SpecialPagesThreadNanoseconds();
+    const double t2 = benchsupport::ThreadNanoseconds();
     serializeTime += t1 - t0;
     copyTime += t2 - t1;
   }

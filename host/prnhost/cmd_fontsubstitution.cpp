@@ -35,16 +35,7 @@ int RunFontSubstitution(const Args& args) {
   // The PostScript variant asks the printer's information context for the
   // device fonts: the host's core answers for it.
   const core::PsTrace trace;
-  core::CoreDriverProvider provider(
-      [](HANDLE handle, std::string& error) -> std::unique_ptr<core::CoreDriver> {
-        try {
-          return OpenPrinterCore(handle);
-        } catch (const CommandError& e) {
-          error = e.message;
-          return nullptr;
-        }
-      },
-      trace);
+  core::CoreDriverProvider provider(PrinterCoreOpener(), trace);
   qvplat::RegisterPrinterDriverProvider(&provider);
   struct Unregister {
     ~Unregister() { qvplat::RegisterPrinterDriverProvider(nullptr); }
