@@ -135,6 +135,9 @@ TEST_F(DdmTextTest, TableDrivenAdapterMapsColumnsOntoOptions) {
   EXPECT_FALSE(adapter->EnumValues(43, values));
   EXPECT_TRUE(adapter->Handles(42));
   EXPECT_FALSE(adapter->Handles(43));
+  EXPECT_TRUE(adapter->IsOptionAvailable("Tone", "Dark"));
+  EXPECT_FALSE(adapter->IsOptionAvailable("Tone", "dark"));
+  EXPECT_FALSE(adapter->IsOptionAvailable("NoSuchFeature", "Dark"));
   int32_t kindValue = 0;
   Qvpf::DdmValueKind kind = Qvpf::kDdmValueText;
   kindValue = adapter->GetValueSize(41, &kind);
