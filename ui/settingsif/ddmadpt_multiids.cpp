@@ -32,7 +32,8 @@ HRESULT CDdmAdpt_MultiIDs::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id,
   if (m_record == nullptr || m_rows == nullptr || m_rowCount == 0 || id == 0) return E_FAIL;
   for (size_t i = 0; i < m_rowCount; ++i) {
     const DdmMultiIdRow& row = m_rows[i];
-    if ((id == m_record->firstId && value == row.firstValue) || (id == m_record->secondId && value == row.secondValue) ||
+    if ((id == m_record->firstId && value == row.firstValue) ||
+        (id == m_record->secondId && value == row.secondValue) ||
         (id == m_record->thirdId && value == row.thirdValue))
       return Manager()->SetOptionInDevmode(devmode, devmodeSize, m_record->feature, row.option);
   }

@@ -89,7 +89,8 @@ TEST_F(DdmTextTest, PostScriptLeavesOutItsExcludedIdentifier) {
 // Pick-one values are the options' numbers: an option without one cannot
 // be read or chosen, and is left out of the list of values.
 TEST_F(DdmTextTest, PickOneNumbersComeFromTheOptions) {
-  auto manager = Make(PdlKind("PCL") + PickOne("Tone", "40", {{"Light", "3"}, {"Plain", ""}, {"Dark", "0x10"}, {"Same", "3"}}));
+  auto manager =
+      Make(PdlKind("PCL") + PickOne("Tone", "40", {{"Light", "3"}, {"Plain", ""}, {"Dark", "0x10"}, {"Same", "3"}}));
   DEVMODEW* devmode = PublicDevmode();
   int32_t value = -1;
   ASSERT_EQ(manager->GetDdmInt(devmode, sizeof(DEVMODEW), 40, &value), S_OK);

@@ -15,7 +15,8 @@ namespace ddmtest {
 namespace {
 
 const std::string kTone =
-    "*Feature: Tone\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n *DataType: BYTE\n *DdmMap: 40\n *DefaultOption: Light\n"
+    "*Feature: Tone\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n *DataType: BYTE\n *DdmMap: 40\n"
+    " *DefaultOption: Light\n"
     " *Option: Light\n {\n  *DdmMap: 1\n }\n *Option: Dark\n {\n  *DdmMap: 2\n }\n"
     " *Option: Loud\n {\n }\n}\n";
 

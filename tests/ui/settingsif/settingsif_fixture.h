@@ -129,8 +129,8 @@ class DdmTextTest : public mgrtest::ManagerTest {
   }
   // A "PDLKind" feature whose current option is `pdl`.
   static std::string PdlKind(const std::string& pdl) {
-    return "*Feature: PDLKind\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n *DataType: BYTE\n *DefaultOption: " + pdl + "\n *Option: " + pdl +
-           "\n {\n }\n}\n";
+    return "*Feature: PDLKind\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n *DataType: BYTE\n"
+           " *DefaultOption: " + pdl + "\n *Option: " + pdl + "\n {\n }\n}\n";
   }
 
   std::vector<std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin>> descriptions_;
