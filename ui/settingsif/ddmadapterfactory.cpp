@@ -7,6 +7,8 @@
 // Each row names its class and says how to make it. A class that is not
 // part of the build yet has no maker and is passed over, as an adapter that
 // cannot be allocated is; its row becomes live when the class is added.
+#include "ui/settingsif/ddmadapterfactory.h"
+
 #include <memory>
 #include <new>
 #include <string>
@@ -153,10 +155,21 @@ bool Holds(AdapterCondition condition, DWORD modelCode, const std::string& pdl) 
 
 }  // namespace
 
-void CDeviceModelMgrDdm::CreateAdapters() {
+DWORD DdmModelCode(IDeviceModelMgr& manager) {
   std::string modelId;
-  const DWORD modelCode =
-      GetGlobalAttributeString("*ModelID:", modelId) == S_OK ? ParseNumberAutoBase(modelId) & 0xFFF0 : 0;
+  if (manager.GetGlobalAttributeString("*ModelID:", modelId) != S_OK) return 0;
+  return ParseNumberAutoBase(modelId) & 0xFFF0;
+}
+
+std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl) {
+  std::vector<std::string_view> plan;
+  for (const AdapterRow& row : kAdapterRows)
+    if (Holds(row.condition, modelCode, pdl)) plan.emplace_back(row.className);
+  return plan;
+}
+
+void CDeviceModelMgrDdm::CreateAdapters() {
+  const DWORD modelCode = DdmModelCode(*this);
   std::string pdl;
   if (GetOptionString("PDLKind", pdl) != S_OK) pdl.clear();
   for (const AdapterRow& row : kAdapterRows) {

@@ -10,8 +10,8 @@ namespace Qvpf {
 
 namespace {
 
-// On PostScript models these identifiers are served by the core driver's
-// own settings, never by a feature of the description.
+// Identifiers that a PostScript model never maps to a feature, whatever its
+// description says.
 constexpr uint16_t kPostScriptExcludedIds[] = {8210};
 
 bool IsExcludedOnPostScript(uint16_t id) {
