@@ -54,7 +54,7 @@ class BlockWriter {
   }
   BlockWriter& Text(uint16_t id, const std::string& text, uint32_t size) {
     std::vector<BYTE> bytes(size, 0);
-    std::memcpy(bytes.data(), text.data(), std::min<size_t>(size, text.size()));
+    if (!text.empty() && size > 0) std::memcpy(bytes.data(), text.data(), std::min<size_t>(size, text.size()));
     return Raw(id, Qvpf::kDdmEntryText, bytes);
   }
   BlockWriter& Font(uint16_t id, const char* face, LONG height, uint32_t size = 60) {
@@ -175,7 +175,11 @@ class DdmSessionTest : public PluginObjectTest {
       const BYTE* at = block.data() + area + entry.offset;
       if (entry.type == 1) std::memcpy(&value.number, at, 4);
       if (entry.type == 2) value.text.assign(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), entry.size));
-      if (entry.type == 3) value.text = reinterpret_cast<const LOGFONTA*>(at)->lfFaceName;
+      if (entry.type == 3) {
+        LOGFONTA font{};
+        std::memcpy(&font, at, sizeof(font));
+        value.text.assign(font.lfFaceName, strnlen(font.lfFaceName, sizeof(font.lfFaceName)));
+      }
       values[entry.id] = value;
     }
     return values;
