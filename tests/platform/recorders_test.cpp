@@ -132,6 +132,9 @@ TEST_F(RecordersTest, EveryShownTipIsRecordedWithItsText) {
   qvplat::test::UseTestClock(SYSTEMTIME{2026, 1, 4, 1, 12, 0, 0, 0});
   ASSERT_TRUE(qvplat::test::Perform(owner, "hover:7"));
   EXPECT_EQ(qvplat::test::ShownTips(), (std::vector<std::u16string>{u"tip of 7"}));
+  // Redrawn with the same text, the visible tip is not shown again.
+  SendMessageW(tip, TTM_UPDATE, 0, 0);
+  EXPECT_EQ(qvplat::test::ShownTips().size(), 1u);
   qvplat::test::ClearShownTips();
   EXPECT_TRUE(qvplat::test::ShownTips().empty());
   DestroyWindow(owner);
