@@ -85,6 +85,14 @@ CustomSizeLimits ParseCustomSizeText(std::string_view text) {
   return limits;
 }
 
+bool CustomSizeFails(const CustomSizeLimits& limits, int32_t customWidth, int32_t customLength) {
+  const int64_t w = int64_t{customWidth} * 100, l = int64_t{customLength} * 100;
+  if (w > limits.maxWidth || w < limits.minWidth || l > limits.maxLength || l < limits.minLength) return true;
+  const bool lengthHolds = limits.lengthValue > 0 && Compare(l, limits.lengthOperator, limits.lengthValue);
+  const bool widthHolds = limits.widthValue > 0 && Compare(w, limits.widthOperator, limits.widthValue);
+  return lengthHolds && widthHolds;
+}
+
 CustomSizeLimits ParseCustomSizeMacro(IDataMgr* dataMgr, const std::string& macro) {
   IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
   CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
@@ -186,15 +194,7 @@ const CustomSizeLimits& CSPRuleContext::LimitsOf(const std::string& macro) {
 
 void CSPRuleContext::CheckCustomSize(const CSPElement* element, const std::string& flag, const std::string& macro) {
   if (element == nullptr || m_dataMgr == nullptr) return;
-  const CustomSizeLimits& limits = LimitsOf(macro);
-  const int64_t w = int64_t{element->GetCustomWidth()} * 100, l = int64_t{element->GetCustomLength()} * 100;
-  bool fails = w > limits.maxWidth || w < limits.minWidth || l > limits.maxLength || l < limits.minLength;
-  if (!fails) {
-    const bool lengthHolds = limits.lengthValue > 0 && Compare(l, limits.lengthOperator, limits.lengthValue);
-    const bool widthHolds = limits.widthValue > 0 && Compare(w, limits.widthOperator, limits.widthValue);
-    fails = lengthHolds && widthHolds;
-  }
-  if (fails)
+  if (CustomSizeFails(LimitsOf(macro), element->GetCustomWidth(), element->GetCustomLength()))
     m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
   else
     m_dataMgr->SetOptionString(flag, kFlagFalse);

@@ -103,5 +103,8 @@ struct CustomSizeLimits {
 CustomSizeLimits ParseCustomSizeMacro(IDataMgr* dataMgr, const std::string& macro);
 // The same from a "*Return:" text.
 CustomSizeLimits ParseCustomSizeText(std::string_view text);
+// Whether a custom size (tenths of a millimetre) fails the limits: outside
+// the range, or inside it with both side conditions holding.
+bool CustomSizeFails(const CustomSizeLimits& limits, int32_t customWidth, int32_t customLength);
 
 }  // namespace Qvpf
