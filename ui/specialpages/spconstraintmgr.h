@@ -74,11 +74,20 @@ class CSPRuleContext {
 
  private:
   struct ElementView;
-  void ApplyRule(const SPRule& rule, const ElementView& element);
-  bool Holds(const SPRuleFlag& flag, const SPRule& rule, const ElementView& element);
-  bool InNeither(const char* macro, const char* macro2, const std::string& option) const;
-  bool ReadsFalse(const char* flag) const;
-  void Raise(const char* flag, bool resolve);
+  // A row with its flag names as strings and its macros' candidate lists
+  // looked up (null for a macro the map lacks): the walk then looks no
+  // name up again.
+  struct ResolvedRule {
+    const SPRule* rule = nullptr;
+    size_t count = 0;
+    std::string names[kMaxRuleFlags], mirrors[kMaxRuleFlags];
+    const std::vector<std::string>* lists[kMaxRuleFlags][2] = {};
+  };
+  ResolvedRule Resolve(const SPRule& rule) const;
+  void ApplyRule(const ResolvedRule& rule, const ElementView& element);
+  bool Holds(const ResolvedRule& rule, size_t flag, const ElementView& element);
+  bool ReadsFalse(const std::string& flag) const;
+  void Raise(const std::string& flag, bool resolve);
   const CustomSizeLimits& LimitsOf(const std::string& macro);
 
   IDataMgr* m_dataMgr;

@@ -165,10 +165,10 @@ class CSP_ListViewDisplayInfo {
   // Placement's shared steps.
   Elements CloneElements(const Elements& from) const;
   int32_t AddInsertPages(IDataMgr* dataMgr);
-  // The list's exceptions taken out, in order: those whose paper text is
+  // The list's exceptions taken out, in order: those with the paper of
   // `paper` into `same`, the rest into `other`; `selected` (when given)
   // receives the selected ones first.
-  void TakeExceptions(IDataMgr* dataMgr, const std::u16string& paper, Elements& same, Elements& other,
+  void TakeExceptions(IDataMgr* dataMgr, const CSPElement& paper, Elements& same, Elements& other,
                       Elements* selected);
   void ReadEntries();
   size_t WriteRecord(BYTE* out, const CSPElement& element) const;

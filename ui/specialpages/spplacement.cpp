@@ -54,6 +54,58 @@ bool ReadPagePairs(IDataMgr* dataMgr, const char* feature, int32_t greatest, std
 
 bool IsException(const CSPElement& e) { return e.GetKind() == kSPException; }
 
+// The fields an exception's paper text is made of.
+bool SameKeywords(const CSPElement& a, const CSPElement& b) {
+  return a.GetPaperSize() == b.GetPaperSize() && a.GetPaperColor() == b.GetPaperColor() &&
+         a.GetPaperType() == b.GetPaperType() && a.GetExceptionDuplex() == b.GetExceptionDuplex() &&
+         a.GetUnits() == b.GetUnits() && a.GetCustomLength() == b.GetCustomLength() &&
+         a.GetCustomWidth() == b.GetCustomWidth();
+}
+
+// Whether exceptions have the paper of a model: the same paper text. An
+// element with the keywords and sizes of the model, or of the element
+// compared last, has the text already known, without asking the data
+// manager for it again.
+class SamePaper {
+ public:
+  SamePaper(IDataMgr* dataMgr, const CSPElement& model)
+      : m_dataMgr(dataMgr), m_model(model.Clone()), m_text(model.GetPaperText(dataMgr)) {}
+  bool operator()(const CSPElement& e) {
+    if (SameKeywords(e, *m_model)) return true;
+    if (m_last == nullptr || !SameKeywords(e, *m_last)) {
+      m_last = e.Clone();
+      m_lastSame = e.GetPaperText(m_dataMgr) == m_text;
+    }
+    return m_lastSame;
+  }
+
+ private:
+  IDataMgr* m_dataMgr;
+  std::unique_ptr<CSPElement> m_model, m_last;
+  std::u16string m_text;
+  bool m_lastSame = false;
+};
+
+// MergeSameExceptions on a group known to be of one paper.
+void MergeSorted(CSP_ListViewDisplayInfo::Elements& group) {
+  std::stable_sort(group.begin(), group.end(),
+                   [](const auto& a, const auto& b) { return a->GetFirstPage() < b->GetFirstPage(); });
+  CSP_ListViewDisplayInfo::Elements merged;
+  merged.reserve(group.size());
+  for (auto& c : group) {
+    if (!merged.empty()) {
+      CSPElement& p = *merged.back();
+      if (c->GetLastPage() <= p.GetLastPage()) continue;  // inside P
+      if (int64_t{c->GetFirstPage()} <= int64_t{p.GetLastPage()} + 1) {  // overlapping or touching
+        p.SetLastPage(c->GetLastPage());
+        continue;
+      }
+    }
+    merged.push_back(std::move(c));
+  }
+  group = std::move(merged);
+}
+
 struct InsertFields {
   std::string size, color, type, tray, units, options;
   int32_t quantity = 0, length = 0, width = 0;
@@ -236,25 +288,10 @@ int32_t CSP_ListViewDisplayInfo::UpdateInserts(IDataMgr* dataMgr) {
 
 int32_t CSP_ListViewDisplayInfo::MergeSameExceptions(IDataMgr* dataMgr, Elements& group) {
   if (group.empty()) return kSPPlaced;
-  const std::u16string paper = group.front()->GetPaperText(dataMgr);
+  SamePaper samePaper(dataMgr, *group.front());
   for (const auto& e : group)
-    if (!IsException(*e) || e->GetPaperText(dataMgr) != paper) return kSPNotAlike;
-  std::stable_sort(group.begin(), group.end(),
-                   [](const auto& a, const auto& b) { return a->GetFirstPage() < b->GetFirstPage(); });
-  Elements merged;
-  merged.reserve(group.size());
-  for (auto& c : group) {
-    if (!merged.empty()) {
-      CSPElement& p = *merged.back();
-      if (c->GetLastPage() <= p.GetLastPage()) continue;  // inside P
-      if (int64_t{c->GetFirstPage()} <= int64_t{p.GetLastPage()} + 1) {  // overlapping or touching
-        p.SetLastPage(c->GetLastPage());
-        continue;
-      }
-    }
-    merged.push_back(std::move(c));
-  }
-  group = std::move(merged);
+    if (!IsException(*e) || !samePaper(*e)) return kSPNotAlike;
+  MergeSorted(group);
   return kSPPlaced;
 }
 
@@ -322,8 +359,9 @@ void CSP_ListViewDisplayInfo::InsertExceptions(Elements& group) {
   group.clear();
 }
 
-void CSP_ListViewDisplayInfo::TakeExceptions(IDataMgr* dataMgr, const std::u16string& paper, Elements& same,
+void CSP_ListViewDisplayInfo::TakeExceptions(IDataMgr* dataMgr, const CSPElement& paper, Elements& same,
                                              Elements& other, Elements* selected) {
+  SamePaper samePaper(dataMgr, paper);
   Elements rest;
   rest.reserve(m_elements.size());
   for (auto& e : m_elements) {
@@ -331,7 +369,7 @@ void CSP_ListViewDisplayInfo::TakeExceptions(IDataMgr* dataMgr, const std::u16st
       rest.push_back(std::move(e));
     else if (selected != nullptr && e->IsSelected())
       selected->push_back(std::move(e));
-    else if (e->GetPaperText(dataMgr) == paper)
+    else if (samePaper(*e))
       same.push_back(std::move(e));
     else
       other.push_back(std::move(e));
@@ -355,14 +393,14 @@ int32_t CSP_ListViewDisplayInfo::AddException(IDataMgr* dataMgr) {
   SnapshotForUndo();
   const std::unique_ptr<CSPElement> model = fields.Make();
   Elements same, other;
-  TakeExceptions(dataMgr, model->GetPaperText(dataMgr), same, other, nullptr);
+  TakeExceptions(dataMgr, *model, same, other, nullptr);
   for (const PageRange& pair : pairs) {
     std::unique_ptr<CSPElement> e = model->Clone();
     e->SetFirstPage(pair.first);
     e->SetLastPage(pair.second);
     same.push_back(std::move(e));
   }
-  MergeSameExceptions(dataMgr, same);
+  MergeSorted(same);
   ResolveOverlaps(other, same);
   if (same.size() > kMaxExceptions) {
     m_elements = std::move(m_undo);
@@ -414,14 +452,14 @@ int32_t CSP_ListViewDisplayInfo::UpdateExceptions(IDataMgr* dataMgr) {
   }
   const auto first = std::find_if(m_elements.begin(), m_elements.end(), [](const auto& e) { return e->IsSelected(); });
   Elements changed, same, other;
-  TakeExceptions(dataMgr, (*first)->GetPaperText(dataMgr), same, other, &changed);
+  TakeExceptions(dataMgr, **first, same, other, &changed);
   for (auto& x : changed) {
-    const std::u16string paper = x->GetPaperText(dataMgr);
+    SamePaper samePaper(dataMgr, *x);
     Elements rest;
-    for (auto& e : other) (e->GetPaperText(dataMgr) == paper ? same : rest).push_back(std::move(e));
+    for (auto& e : other) (samePaper(*e) ? same : rest).push_back(std::move(e));
     other = std::move(rest);
     same.push_back(std::move(x));
-    MergeSameExceptions(dataMgr, same);
+    MergeSorted(same);
     ResolveOverlaps(other, same);
     other = std::move(same);
     same.clear();

@@ -140,40 +140,64 @@ struct CSPRuleContext::ElementView {
   std::string size, type, printing, coverOptions, duplex, tray;
 };
 
-bool CSPRuleContext::ReadsFalse(const char* flag) const {
+bool CSPRuleContext::ReadsFalse(const std::string& flag) const {
   std::string value;
   return m_dataMgr->GetOptionString(flag, value) == S_OK && value == kFlagFalse;
 }
 
-void CSPRuleContext::Raise(const char* flag, bool resolve) {
+void CSPRuleContext::Raise(const std::string& flag, bool resolve) {
   if (resolve)
     m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
   else
     m_dataMgr->SetOptionString(flag, kFlagTrue);
 }
 
-bool CSPRuleContext::InNeither(const char* macro, const char* macro2, const std::string& option) const {
-  const auto first = m_candidates.find(macro), second = m_candidates.find(macro2);
-  if (first == m_candidates.end() || second == m_candidates.end()) return false;
-  return IsNotCandidate(macro, option) && IsNotCandidate(macro2, option);
+CSPRuleContext::ResolvedRule CSPRuleContext::Resolve(const SPRule& rule) const {
+  ResolvedRule resolved;
+  resolved.rule = &rule;
+  auto list = [this](const char* macro) -> const std::vector<std::string>* {
+    if (macro == nullptr) return nullptr;
+    const auto it = m_candidates.find(macro);
+    return it == m_candidates.end() ? nullptr : &it->second;
+  };
+  for (const SPRuleFlag& flag : rule.flags) {
+    if (flag.flag == nullptr) break;
+    const size_t i = resolved.count++;
+    resolved.names[i] = flag.flag;
+    if (flag.mirror != nullptr) resolved.mirrors[i] = flag.mirror;
+    resolved.lists[i][0] = list(flag.macro);
+    resolved.lists[i][1] = list(flag.macro2);
+  }
+  return resolved;
 }
 
-bool CSPRuleContext::Holds(const SPRuleFlag& flag, const SPRule&, const ElementView& e) {
+bool CSPRuleContext::Holds(const ResolvedRule& rule, size_t index, const ElementView& e) {
+  const SPRuleFlag& flag = rule.rule->flags[index];
+  const std::vector<std::string>* first = rule.lists[index][0];
+  const std::vector<std::string>* second = rule.lists[index][1];
+  // Not in: the macro was evaluated and the option is not among its
+  // candidates; in: it is among them.
+  auto notIn = [](const std::vector<std::string>* list, const std::string& option) {
+    return list != nullptr && std::find(list->begin(), list->end(), option) == list->end();
+  };
+  auto in = [](const std::vector<std::string>* list, const std::string& option) {
+    return list != nullptr && std::find(list->begin(), list->end(), option) != list->end();
+  };
   switch (flag.test) {
     case SPRuleTest::kPresence:
       return true;
     case SPRuleTest::kSizeNotIn:
-      return IsNotCandidate(flag.macro, e.size);
+      return notIn(first, e.size);
     case SPRuleTest::kTypeNotIn:
-      return IsNotCandidate(flag.macro, e.type);
+      return notIn(first, e.type);
     case SPRuleTest::kSizeInNeither:
-      return InNeither(flag.macro, flag.macro2, e.size);
+      return notIn(first, e.size) && notIn(second, e.size);
     case SPRuleTest::kSizeIn:
-      return IsCandidate(flag.macro, e.size);
+      return in(first, e.size);
     case SPRuleTest::kTypeIn:
-      return IsCandidate(flag.macro, e.type);
+      return in(first, e.type);
     case SPRuleTest::kTypeNotInEither:
-      return IsNotCandidate(flag.macro, e.type) || IsNotCandidate(flag.macro2, e.type);
+      return notIn(first, e.type) || notIn(second, e.type);
     case SPRuleTest::kTypeIsThin:
       return e.type == "Thin";
     case SPRuleTest::kInserterHidden:
@@ -202,46 +226,44 @@ void CSPRuleContext::CheckCustomSize(const CSPElement* element, const std::strin
 
 void CSPRuleContext::ApplyRule(const SPRule& rule, const CSPElement* element) {
   if (element == nullptr || m_dataMgr == nullptr) return;
-  ApplyRule(rule, ElementView(*element));
+  ApplyRule(Resolve(rule), ElementView(*element));
 }
 
-void CSPRuleContext::ApplyRule(const SPRule& rule, const ElementView& e) {
+void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& e) {
+  const SPRule& rule = *resolved.rule;
   // The kinds and conditions first: they read no setting.
-  if ((rule.kinds & (1u << e.kind)) == 0 || !e.Meets(rule.conditions)) return;
-  const auto flags = std::span(rule.flags).first(
-      static_cast<size_t>(std::find_if(std::begin(rule.flags), std::end(rule.flags),
-                                       [](const SPRuleFlag& f) { return f.flag == nullptr; }) -
-                          std::begin(rule.flags)));
+  if ((rule.kinds & (1u << e.kind)) == 0 || !e.Meets(rule.conditions) || resolved.count == 0) return;
   switch (rule.style) {
     case SPRuleStyle::kAllAtOnce:
-      if (!ReadsFalse(flags[0].flag) || !Holds(flags[0], rule, e)) return;
-      for (const SPRuleFlag& flag : flags) {
+      if (!ReadsFalse(resolved.names[0]) || !Holds(resolved, 0, e)) return;
+      for (size_t i = 0; i < resolved.count; ++i) {
         std::string value;
-        if (m_dataMgr->GetOptionString(flag.flag, value) == S_OK) Raise(flag.flag, rule.resolve);
+        if (m_dataMgr->GetOptionString(resolved.names[i], value) == S_OK) Raise(resolved.names[i], rule.resolve);
       }
       return;
     case SPRuleStyle::kReadFirst: {
       bool open[kMaxRuleFlags] = {};
-      for (size_t i = 0; i < flags.size(); ++i) open[i] = ReadsFalse(flags[i].flag);
-      for (size_t i = 0; i < flags.size(); ++i)
-        if (open[i] && Holds(flags[i], rule, e)) Raise(flags[i].flag, rule.resolve);
+      for (size_t i = 0; i < resolved.count; ++i) open[i] = ReadsFalse(resolved.names[i]);
+      for (size_t i = 0; i < resolved.count; ++i)
+        if (open[i] && Holds(resolved, i, e)) Raise(resolved.names[i], rule.resolve);
       return;
     }
     case SPRuleStyle::kEach:
       break;
   }
-  for (const SPRuleFlag& flag : flags) {
-    if (ReadsFalse(flag.flag)) {
-      if (rule.customMacro != nullptr && e.size == kCustomSizeKeyword && IsSizeTest(flag.test))
-        CheckCustomSize(e.element, flag.flag, rule.customMacro);
-      else if (Holds(flag, rule, e))
-        Raise(flag.flag, rule.resolve);
+  for (size_t i = 0; i < resolved.count; ++i) {
+    const std::string& flag = resolved.names[i];
+    if (ReadsFalse(flag)) {
+      if (rule.customMacro != nullptr && e.size == kCustomSizeKeyword && IsSizeTest(rule.flags[i].test))
+        CheckCustomSize(e.element, flag, rule.customMacro);
+      else if (Holds(resolved, i, e))
+        Raise(flag, rule.resolve);
     }
-    if (flag.mirror != nullptr) {
+    if (!resolved.mirrors[i].empty()) {
       std::string value, mirror;
-      if (m_dataMgr->GetOptionString(flag.flag, value) == S_OK &&
-          m_dataMgr->GetOptionString(flag.mirror, mirror) == S_OK && mirror != value)
-        m_dataMgr->SetOptionString(flag.mirror, value);
+      if (m_dataMgr->GetOptionString(flag, value) == S_OK &&
+          m_dataMgr->GetOptionString(resolved.mirrors[i], mirror) == S_OK && mirror != value)
+        m_dataMgr->SetOptionString(resolved.mirrors[i], value);
     }
   }
 }
@@ -261,9 +283,12 @@ void CSPRuleContext::EvaluateSpecialPageRules() {
   const CSP_ListViewDisplayInfo* list = GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &id);
   if (list == nullptr) return;
   const auto& elements = list->GetElements();
+  std::vector<ResolvedRule> rules;
+  rules.reserve(SpecialPageRules().size());
+  for (const SPRule& rule : SpecialPageRules()) rules.push_back(Resolve(rule));
   for (const auto& element : elements) {
     const ElementView view(*element);
-    for (const SPRule& rule : SpecialPageRules()) ApplyRule(rule, view);
+    for (const ResolvedRule& rule : rules) ApplyRule(rule, view);
   }
 
   // The inserter-tray summary: a cover or insert fed from the inserter.
