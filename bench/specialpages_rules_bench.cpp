@@ -80,6 +80,19 @@ class RulesDataMgr : public Qvpf::CDataMgr {
   }
 };
 
+// The ratio against its goal: an error when the check fails or the goal is
+// missed.
+void Report(benchmark::State& state, double ratio, double goal, bool checked, const char* unchecked) {
+  state.counters["ratio"] = ratio;
+  if (!checked) {
+    state.SkipWithError(unchecked);
+  } else if (ratio > goal) {
+    char message[96];
+    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal %.0f)", ratio, goal);
+    state.SkipWithError(message);
+  }
+}
+
 Qvpf::CSP_ListViewDisplayInfo& List0() {
   const int32_t id = 0;
   return *Qvpf::GetSpecialPagesDisplayInfo(Qvpf::GetSpecialPagesRegistry(), &id);
@@ -134,15 +147,8 @@ void BM_SpecialPageRulesEvaluateFull(benchmark::State& state) {
   const double iterations = static_cast<double>(state.iterations());
   state.counters["us/run"] = runTime / iterations / 1000;
   state.counters["us/loop"] = loopTime / iterations / 1000;
-  state.counters["ratio"] = ratio;
   list.Clear();
-  if (data.options["SP_CNST_7031"] != "True") {
-    state.SkipWithError("the run did not see the list");
-  } else if (ratio > 3.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
-    state.SkipWithError(message);
-  }
+  Report(state, ratio, 3.0, data.options["SP_CNST_7031"] == "True", "the run did not see the list");
 }
 BENCHMARK(BM_SpecialPageRulesEvaluateFull);
 
@@ -178,14 +184,7 @@ void BM_SpecialPageRulesAddException200(benchmark::State& state) {
   const double iterations = static_cast<double>(state.iterations());
   state.counters["us/add"] = addTime / iterations / 1000;
   state.counters["us/sort"] = sortTime / iterations / 1000;
-  state.counters["ratio"] = ratio;
-  if (result != Qvpf::kSPPlaced || count != 250) {
-    state.SkipWithError("the exceptions were not placed");
-  } else if (ratio > 20.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 20)", ratio);
-    state.SkipWithError(message);
-  }
+  Report(state, ratio, 20.0, result == Qvpf::kSPPlaced && count == 250, "the exceptions were not placed");
 }
 BENCHMARK(BM_SpecialPageRulesAddException200);
 

@@ -165,6 +165,8 @@ class CSP_ListViewDisplayInfo {
   // Placement's shared steps.
   Elements CloneElements(const Elements& from) const;
   int32_t AddInsertPages(IDataMgr* dataMgr);
+  int32_t ReplaceSelected(IDataMgr* dataMgr, int32_t (CSP_ListViewDisplayInfo::*add)(IDataMgr*));
+  int32_t PlaceExceptions(Elements& group, Elements& savedUndo);
   // The list's exceptions taken out, in order: those with the paper of
   // `paper` into `same`, the rest into `other`; `selected` (when given)
   // receives the selected ones first.

@@ -106,20 +106,44 @@ void MergeSorted(CSP_ListViewDisplayInfo::Elements& group) {
   group = std::move(merged);
 }
 
-struct InsertFields {
-  std::string size, color, type, tray, units, options;
-  int32_t quantity = 0, length = 0, width = 0;
+// The paper fields both add dialogs give their elements.
+struct PaperFields {
+  std::string size, color, type, units;
+  int32_t length = 0, width = 0;
+  bool sizeChanges = true, colorChanges = true, typeChanges = true;
 
-  explicit InsertFields(IDataMgr* dataMgr)
+  explicit PaperFields(IDataMgr* dataMgr)
       : size(ReadOption(dataMgr, "SPPaperSize")),
         color(ReadOption(dataMgr, "SPPaperColor")),
         type(ReadOption(dataMgr, "SPPaperType")),
-        tray(ReadOption(dataMgr, "SPTray8Inserter")),
         units(ReadOption(dataMgr, "Units")),
-        options(ReadOption(dataMgr, "InsertOptions")),
-        quantity(ReadInt(dataMgr, "InsertQuantity")),
         length(ReadInt(dataMgr, "SPCustomPageLength")),
         width(ReadInt(dataMgr, "SPCustomPageWidth")) {}
+
+  // The edit of several elements: the no-change flags keep their fields.
+  void ReadNoChangeFlags(IDataMgr* dataMgr) {
+    sizeChanges = FieldChanges(dataMgr, "SPPaperSizeNoChange");
+    colorChanges = FieldChanges(dataMgr, "SPPaperColorNoChange");
+    typeChanges = FieldChanges(dataMgr, "SPPaperTypeNoChange");
+  }
+  void Apply(CSPElement& e) const {
+    if (sizeChanges) e.SetPaperSize(size);
+    if (colorChanges) e.SetPaperColor(color);
+    if (typeChanges) e.SetPaperType(type);
+    e.SetCustomLength(length);
+    e.SetCustomWidth(width);
+  }
+};
+
+struct InsertFields : PaperFields {
+  std::string tray, options;
+  int32_t quantity = 0;
+
+  explicit InsertFields(IDataMgr* dataMgr)
+      : PaperFields(dataMgr),
+        tray(ReadOption(dataMgr, "SPTray8Inserter")),
+        options(ReadOption(dataMgr, "InsertOptions")),
+        quantity(ReadInt(dataMgr, "InsertQuantity")) {}
 
   bool QuantityFits() const { return quantity >= 0 && quantity <= kLargestStoredNumber; }
   std::unique_ptr<CSPElement> Make(const char* insertOptions, int32_t page) const {
@@ -128,18 +152,11 @@ struct InsertFields {
   }
 };
 
-struct ExceptionFields {
-  std::string size, color, type, duplex, units;
-  int32_t length = 0, width = 0;
+struct ExceptionFields : PaperFields {
+  std::string duplex;
+  bool duplexChanges = true;
 
-  explicit ExceptionFields(IDataMgr* dataMgr)
-      : size(ReadOption(dataMgr, "SPPaperSize")),
-        color(ReadOption(dataMgr, "SPPaperColor")),
-        type(ReadOption(dataMgr, "SPPaperType")),
-        duplex(ReadOption(dataMgr, "ExceptionDuplex")),
-        units(ReadOption(dataMgr, "Units")),
-        length(ReadInt(dataMgr, "SPCustomPageLength")),
-        width(ReadInt(dataMgr, "SPCustomPageWidth")) {}
+  explicit ExceptionFields(IDataMgr* dataMgr) : PaperFields(dataMgr), duplex(ReadOption(dataMgr, "ExceptionDuplex")) {}
 
   std::unique_ptr<CSPElement> Make() const {
     auto e = std::make_unique<CSP_ExceptionElement>(size, color, type, units, length, width, 0);
@@ -155,6 +172,24 @@ CSP_ListViewDisplayInfo::Elements CSP_ListViewDisplayInfo::CloneElements(const E
   copy.reserve(from.size());
   for (const auto& e : from) copy.push_back(e->Clone());
   return copy;
+}
+
+// An edit that gives one element other pages: the element is deleted and
+// added again by `add`; a refusal puts the list back, a success leaves the
+// list before the edit as the undo list.
+int32_t CSP_ListViewDisplayInfo::ReplaceSelected(IDataMgr* dataMgr, int32_t (CSP_ListViewDisplayInfo::*add)(IDataMgr*)) {
+  const auto selected = std::find_if(m_elements.begin(), m_elements.end(), [](const auto& e) { return e->IsSelected(); });
+  if (selected == m_elements.end()) return kSPNothingToChange;
+  Elements backup = CloneElements(m_elements);
+  m_elements.erase(selected);
+  const int32_t result = (this->*add)(dataMgr);
+  if (result != kSPPlaced) {
+    m_elements = std::move(backup);
+    return result;
+  }
+  m_undo = std::move(backup);
+  m_modified = true;
+  return kSPPlaced;
 }
 
 // ---------------------------------------------------------------------------
@@ -242,9 +277,8 @@ bool CSP_ListViewDisplayInfo::CheckInsertPages(IDataMgr* dataMgr, const CSPEleme
 
 int32_t CSP_ListViewDisplayInfo::UpdateInserts(IDataMgr* dataMgr) {
   if (dataMgr == nullptr) return kSPRefused;
-  const InsertFields fields(dataMgr);
-  const bool sizeChanges = FieldChanges(dataMgr, "SPPaperSizeNoChange"), colorChanges = FieldChanges(dataMgr, "SPPaperColorNoChange"),
-             typeChanges = FieldChanges(dataMgr, "SPPaperTypeNoChange");
+  InsertFields fields(dataMgr);
+  fields.ReadNoChangeFlags(dataMgr);
   ResetCoverPrinting(dataMgr);
   int32_t count = 0;
   if (GetSelectedKind(&count) != kSPInsert) return kSPWrongSelection;
@@ -252,32 +286,16 @@ int32_t CSP_ListViewDisplayInfo::UpdateInserts(IDataMgr* dataMgr) {
 
   if (count == 1) {
     const auto selected = std::find_if(m_elements.begin(), m_elements.end(), [](const auto& e) { return e->IsSelected(); });
-    if (CheckInsertPages(dataMgr, selected->get())) {
-      // Moved to other pages: added again, and undo brings back the list
-      // as it was before the edit.
-      Elements backup = CloneElements(m_elements);
-      m_elements.erase(selected);
-      const int32_t result = AddInsert(dataMgr);
-      if (result != kSPPlaced) {
-        m_elements = std::move(backup);
-        return result;
-      }
-      m_undo = std::move(backup);
-      m_modified = true;
-      return kSPPlaced;
-    }
+    // Moved to other pages: added again.
+    if (CheckInsertPages(dataMgr, selected->get())) return ReplaceSelected(dataMgr, &CSP_ListViewDisplayInfo::AddInsert);
   }
   if (!fields.QuantityFits()) return kSPRefused;
   SnapshotForUndo();
   for (auto& e : m_elements) {
     if (!e->IsSelected()) continue;
-    if (sizeChanges) e->SetPaperSize(fields.size);
-    if (colorChanges) e->SetPaperColor(fields.color);
-    if (typeChanges) e->SetPaperType(fields.type);
+    fields.Apply(*e);
     e->SetInsertQuantity(fields.quantity);
     e->SetTray8Inserter(fields.tray);
-    e->SetCustomLength(fields.length);
-    e->SetCustomWidth(fields.width);
   }
   m_modified = true;
   return kSPPlaced;
@@ -377,6 +395,19 @@ void CSP_ListViewDisplayInfo::TakeExceptions(IDataMgr* dataMgr, const CSPElement
   m_elements = std::move(rest);
 }
 
+// The merged exceptions into the list, or, when more than the value holds,
+// the list back from the snapshot and the undo list as it was before it.
+int32_t CSP_ListViewDisplayInfo::PlaceExceptions(Elements& group, Elements& savedUndo) {
+  if (group.size() > kMaxExceptions) {
+    m_elements = std::move(m_undo);
+    m_undo = std::move(savedUndo);
+    return kSPTooManyExceptions;
+  }
+  InsertExceptions(group);
+  m_modified = true;
+  return kSPPlaced;
+}
+
 int32_t CSP_ListViewDisplayInfo::AddException(IDataMgr* dataMgr) {
   if (dataMgr == nullptr) return kSPRefused;
   const ExceptionFields fields(dataMgr);
@@ -402,53 +433,31 @@ int32_t CSP_ListViewDisplayInfo::AddException(IDataMgr* dataMgr) {
   }
   MergeSorted(same);
   ResolveOverlaps(other, same);
-  if (same.size() > kMaxExceptions) {
-    m_elements = std::move(m_undo);
-    m_undo = std::move(savedUndo);
-    return kSPTooManyExceptions;
-  }
-  InsertExceptions(same);
-  m_modified = true;
-  return kSPPlaced;
+  return PlaceExceptions(same, savedUndo);
 }
 
 int32_t CSP_ListViewDisplayInfo::UpdateExceptions(IDataMgr* dataMgr) {
   if (dataMgr == nullptr) return kSPRefused;
-  const ExceptionFields fields(dataMgr);
-  const bool sizeChanges = FieldChanges(dataMgr, "SPPaperSizeNoChange"), colorChanges = FieldChanges(dataMgr, "SPPaperColorNoChange"),
-             typeChanges = FieldChanges(dataMgr, "SPPaperTypeNoChange"),
-             duplexChanges = FieldChanges(dataMgr, "ExceptionDuplexNoChange");
+  ExceptionFields fields(dataMgr);
+  fields.ReadNoChangeFlags(dataMgr);
+  fields.duplexChanges = FieldChanges(dataMgr, "ExceptionDuplexNoChange");
   ResetCoverPrinting(dataMgr);
   int32_t count = 0;
   if (GetSelectedKind(&count) != kSPException) return kSPWrongSelection;
   if (count < 1) return kSPNoExceptionSelected;
 
   if (count == 1) {
-    const auto selected = std::find_if(m_elements.begin(), m_elements.end(), [](const auto& e) { return e->IsSelected(); });
-    if (selected == m_elements.end()) return kSPNothingToChange;
+    // Placed again from the page list.
     SnapshotForUndo();
-    Elements backup = CloneElements(m_elements);
-    m_elements.erase(selected);
-    const int32_t result = AddException(dataMgr);
-    if (result != kSPPlaced) {
-      m_elements = std::move(backup);
-      return result;
-    }
-    m_undo = std::move(backup);
-    m_modified = true;
-    return kSPPlaced;
+    return ReplaceSelected(dataMgr, &CSP_ListViewDisplayInfo::AddException);
   }
 
   Elements savedUndo = std::move(m_undo);
   SnapshotForUndo();
   for (auto& e : m_elements) {
     if (!e->IsSelected()) continue;
-    if (sizeChanges) e->SetPaperSize(fields.size);
-    if (colorChanges) e->SetPaperColor(fields.color);
-    if (typeChanges) e->SetPaperType(fields.type);
-    if (duplexChanges) e->SetExceptionDuplex(fields.duplex);
-    e->SetCustomLength(fields.length);
-    e->SetCustomWidth(fields.width);
+    fields.Apply(*e);
+    if (fields.duplexChanges) e->SetExceptionDuplex(fields.duplex);
   }
   const auto first = std::find_if(m_elements.begin(), m_elements.end(), [](const auto& e) { return e->IsSelected(); });
   Elements changed, same, other;
@@ -465,14 +474,7 @@ int32_t CSP_ListViewDisplayInfo::UpdateExceptions(IDataMgr* dataMgr) {
     same.clear();
   }
   // Edited ranges can split older ones: the value still holds only 250.
-  if (other.size() > kMaxExceptions) {
-    m_elements = std::move(m_undo);
-    m_undo = std::move(savedUndo);
-    return kSPTooManyExceptions;
-  }
-  InsertExceptions(other);
-  m_modified = true;
-  return kSPPlaced;
+  return PlaceExceptions(other, savedUndo);
 }
 
 }  // namespace Qvpf
