@@ -66,13 +66,52 @@ bool Select(Qvpf::CSP_ListViewDisplayInfo& list, const std::string& indices) {
   return true;
 }
 
+// The add dialogs' operations and the list mode each leaves on success.
+struct Placement {
+  const char* name;
+  int32_t (Qvpf::CSP_ListViewDisplayInfo::*run)(Qvpf::IDataMgr*);
+  int32_t mode;
+};
+const Placement kPlacements[] = {
+    {"inserts", &Qvpf::CSP_ListViewDisplayInfo::AddInsert, Qvpf::kSPModeInsertsAdded},
+    {"exceptions", &Qvpf::CSP_ListViewDisplayInfo::AddException, Qvpf::kSPModeExceptionsAdded},
+    {"edit-inserts", &Qvpf::CSP_ListViewDisplayInfo::UpdateInserts, Qvpf::kSPModeEdited},
+    {"edit-exceptions", &Qvpf::CSP_ListViewDisplayInfo::UpdateExceptions, Qvpf::kSPModeEdited},
+};
+
+const Placement* FindPlacement(const std::string& op) {
+  for (const Placement& placement : kPlacements)
+    if (op == placement.name) return &placement;
+  return nullptr;
+}
+
+// A changed list is stored at once, as the pages and dialogs do.
+void StoreIfModified(Qvpf::CSP_ListViewDisplayInfo& list, Qvpf::CDataMgr& facade) {
+  if (!list.IsModified()) return;
+  DWORD size = 0;
+  const BYTE* value = list.Serialize(&size);
+  facade.SetValue("SpecialPagesSummary", value, size);
+}
+
+// The rule flags that read "True", by name.
+void PrintRaisedFlags(Qvpf::CDataMgr& facade) {
+  std::vector<std::string> raised;
+  for (const std::string& flag : Qvpf::SpecialPageRuleFlagNames()) {
+    std::string value;
+    if (facade.GetOptionString(flag, value) == S_OK && value == "True") raised.push_back(flag);
+  }
+  std::printf("flags: %zu true\n", raised.size());
+  for (const std::string& flag : raised) std::printf("  %s\n", flag.c_str());
+}
+
 int RunSpecialPages(const Args& args) {
   const std::string printer = args.Require("--printer");
   const Qvpf::SettingsOccasion occasion = args.Option("--occasion") ? Occasion(args) : 2;
   const auto out = args.Option("--out");
   const bool save = args.Flag("--save");
   const std::vector<std::string> operations = args.Positional({"--printer", "--occasion", "--set", "--out"});
-  static const char* const kOperations[] = {"covers", "delete", "delete-all", "undo", "up", "down", "refresh"};
+  static const char* const kOperations[] = {"covers", "delete", "delete-all", "undo", "up", "down", "refresh",
+                                            "inserts", "exceptions", "edit-inserts", "edit-exceptions", "evaluate"};
   for (const std::string& op : operations) {
     bool known = op.rfind("select=", 0) == 0;
     for (const char* name : kOperations) known = known || op == name;
@@ -122,15 +161,26 @@ int RunSpecialPages(const Args& args) {
       result = up ? list.CanMoveUp(&facade) : list.CanMoveDown(&facade);
       if (result) up ? list.MoveSelectedUp() : list.MoveSelectedDown();
       mode = Qvpf::kSPModeMoved;
+    } else if (const Placement* placement = FindPlacement(op)) {
+      // The add dialogs' operations print their result code.
+      const int32_t code = (list.*placement->run)(&facade);
+      if (code == Qvpf::kSPPlaced) list.SetMode(&placement->mode);
+      StoreIfModified(list, facade);
+      std::printf("%s: %d\n", op.c_str(), code);
+      PrintList(list, &facade);
+      continue;
+    } else if (op == "evaluate") {
+      Qvpf::CSPRuleContext rules(&facade);
+      rules.EvaluateSpecialPageRules();
+      std::printf("evaluate: done\n");
+      PrintRaisedFlags(facade);
+      PrintList(list, &facade);
+      continue;
     } else {
       Qvpf::CSPConstraintMgr::GetInstance().Refresh(&facade);
     }
     if (result && mode >= 0) list.SetMode(&mode);
-    if (list.IsModified()) {
-      DWORD size = 0;
-      const BYTE* value = list.Serialize(&size);
-      facade.SetValue("SpecialPagesSummary", value, size);
-    }
+    StoreIfModified(list, facade);
     std::printf("%s: %s\n", op.c_str(), result ? "true" : "false");
     PrintList(list, &facade);
   }
@@ -163,6 +213,14 @@ const RegisterCommand kSpecialPages(
                  "  delete          the selected elements      delete-all  every element\n"
                  "  undo            the last change            up, down    move the selection\n"
                  "  refresh         the constraint manager's unavailable options\n"
+                 "The add dialogs' operations read their features (InsertPages, InsertQuantity,\n"
+                 "ExceptionPages, SPPaperSize, ...; give them with --set) and print their result\n"
+                 "code (0 done; 1 refused; 3 too many exceptions; 4, 6 nothing to change; 5 the\n"
+                 "selection is not of the kind):\n"
+                 "  inserts         add inserts       exceptions       add exceptions\n"
+                 "  edit-inserts    change the selected inserts\n"
+                 "  edit-exceptions change the selected exceptions\n"
+                 "  evaluate        the special-page rules: the flags that read \"True\"\n"
                  "--out writes the list's stored value to FILE; --save stores the settings.\n") +
          kOccasionHelp,
      RunSpecialPages,

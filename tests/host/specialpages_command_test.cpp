@@ -61,6 +61,57 @@ TEST_F(SpecialPagesCommandTest, CoversFromTheSummaryReachTheJob) {
   EXPECT_TRUE(Has(bytes, "<cover-type syntax=\"keyword\">print-front</cover-type>"));
 }
 
+TEST_F(SpecialPagesCommandTest, AddDialogOperationsPlaceInPageOrder) {
+  const std::string added = RunOk("special-pages " + printer_ +
+                                  " --set 'InsertPages=2, 5-7' --set InsertQuantity=3 --set ExceptionPages=3-6"
+                                  " inserts exceptions --save");
+  EXPECT_TRUE(Has(added, "inserts: 0\nlist: 4 elements, mode 2\n  1 insert \"2\" \"Insert\" \"Sheets: 3; "));
+  EXPECT_TRUE(Has(added, "exceptions: 0\nlist: 5 elements, mode 3\n  1 insert \"2\" "));
+  EXPECT_TRUE(Has(added, "  2 exception \"3-6\" \"Exception\" "));
+  EXPECT_TRUE(Has(added, "  3 insert \"5\" "));  // after the exception that starts before it
+
+  // Stored: edits run on the list a later session reads.
+  const std::string edited = RunOk("special-pages " + printer_ +
+                                   " --set InsertPages=9 --set ExceptionPages=8 select=1 edit-inserts"
+                                   " select=1 edit-exceptions select=2 edit-exceptions undo");
+  EXPECT_TRUE(Has(edited, "edit-inserts: 0\nlist: 5 elements, mode 4\n  1 exception \"3-6\" "));
+  EXPECT_TRUE(Has(edited, "  5 insert \"9\" "));
+  EXPECT_TRUE(Has(edited, "edit-exceptions: 5\n"));  // an insert is selected
+  EXPECT_TRUE(Has(edited, "edit-exceptions: 0\nlist: 5 elements, mode 4\n  1 insert \"5\" "));
+  EXPECT_TRUE(Has(edited, "  4 exception \"8\" "));
+  EXPECT_TRUE(Has(edited, "undo: true\nlist: 5 elements, mode 7\n  1 exception selected \"3-6\" "));
+}
+
+TEST_F(SpecialPagesCommandTest, EvaluatePrintsTheRaisedFlags) {
+  const std::string empty = RunOk("special-pages " + printer_ + " evaluate");
+  EXPECT_TRUE(Has(empty, "evaluate: done\nflags: 0 true\nlist: 0 elements"));
+  const std::string one =
+      RunOk("special-pages " + printer_ + " --set ExceptionPages=2 --set SPPaperType=Thin exceptions evaluate");
+  EXPECT_TRUE(Has(one, "evaluate: done\nflags: "));
+  EXPECT_TRUE(Has(one, "\n  SP_CNST_6624_6644_6681_THIN_PAPER\n"));
+  EXPECT_TRUE(Has(one, "\n  SP_CNST_7031\n"));
+  EXPECT_FALSE(Has(one, "SP_CNST_6551"));  // no cover
+  // Sorted by name.
+  EXPECT_LT(one.find("SP_CNST_6589"), one.find("SP_CNST_7031"));
+}
+
+TEST_F(SpecialPagesCommandTest, RefusesPagesTheValueCannotHold) {
+  const struct {
+    const char* sets;
+    const char* operation;
+    const char* result;
+  } cases[] = {
+      {"--set InsertQuantity=70000 --set InsertPages=2", "inserts", "inserts: 1\nlist: 0 elements"},
+      {"--set InsertPages=1-300", "inserts", "inserts: 1\nlist: 0 elements"},
+      {"--set ExceptionPages=99999", "exceptions", "exceptions: 1\nlist: 0 elements"},
+      {"--set ExceptionPages=7-5", "exceptions", "exceptions: 1\nlist: 0 elements"},
+      // Other characters are passed over.
+      {"--set 'InsertPages=x2;y'", "inserts", "inserts: 0\nlist: 1 elements, mode 2\n  1 insert \"2\" "},
+  };
+  for (const auto& c : cases)
+    EXPECT_TRUE(Has(RunOk("special-pages " + printer_ + " " + c.sets + " " + c.operation), c.result)) << c.sets;
+}
+
 TEST_F(SpecialPagesCommandTest, RefusesWhatItCannotRun) {
   int status = 0;
   EXPECT_TRUE(Has(Run("special-pages " + printer_ + " shuffle", &status), "unknown operation 'shuffle'"));

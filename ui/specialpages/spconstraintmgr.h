@@ -12,6 +12,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "ui/specialpages/spelement.h"
+#include "ui/specialpages/sprules.h"
 
 namespace Qvpf {
 
@@ -54,12 +55,46 @@ class CSPRuleContext {
   bool IsNotCandidate(const std::string& macro, const std::string& option) const;
   bool IsCandidate(const std::string& macro, const std::string& option) const;
 
+  // One row of the rule table for one element (a null element does
+  // nothing): the row's flags that still read "False" are raised when the
+  // element breaks their test.
+  void ApplyRule(const SPRule& rule, const CSPElement* element);
+  // The custom-size test of the macro for the element's custom size: a
+  // size outside the macro's limits raises the flag through the
+  // constraints, one inside sets it "False".
+  void CheckCustomSize(const CSPElement* element, const std::string& flag, const std::string& macro);
+  // Every flag the description has set to "False".
+  void ResetSpecialPageRuleFlags();
+  // The run: reset, every row for every element of list 0 in list order,
+  // then the inserter-tray summary and the has-special-pages flag.
+  void EvaluateSpecialPageRules();
+
   IDataMgr* DataMgr() const { return m_dataMgr; }
   const std::map<std::string, std::vector<std::string>>& Candidates() const { return m_candidates; }
 
  private:
+  struct ElementView;
+  // A row with its flag names as strings and its macros' candidate lists
+  // looked up (null for a macro the map lacks): the walk then looks no
+  // name up again.
+  struct ResolvedRule {
+    const SPRule* rule = nullptr;
+    size_t count = 0;
+    std::string names[kMaxRuleFlags], mirrors[kMaxRuleFlags];
+    const std::vector<std::string>* lists[kMaxRuleFlags][2] = {};
+  };
+  ResolvedRule Resolve(const SPRule& rule) const;
+  void ApplyRule(const ResolvedRule& rule, const ElementView& element);
+  bool Holds(const ResolvedRule& rule, size_t flag, const ElementView& element);
+  bool ReadsFalse(const std::string& flag) const;
+  void Raise(const std::string& flag, bool resolve);
+  const CustomSizeLimits& LimitsOf(const std::string& macro);
+
   IDataMgr* m_dataMgr;
   std::map<std::string, std::vector<std::string>> m_candidates;
+  // The custom-size macros read so far: the description does not change
+  // during a run.
+  std::map<std::string, CustomSizeLimits> m_customLimits;
 };
 
 }  // namespace Qvpf

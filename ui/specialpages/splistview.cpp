@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/specialpages/spconstraintmgr.h"
+#include "ui/specialpages/spfeatureread.h"
 #include "ui/specialpages/splistview.h"
 
 namespace Qvpf {
@@ -11,18 +12,6 @@ namespace {
 constexpr int32_t kDimmed = 8;
 
 bool IsCover(const CSPElement& e) { return e.GetKind() == kSPFrontCover || e.GetKind() == kSPBackCover; }
-
-std::string OptionOf(IDataMgr* dataMgr, const char* feature) {
-  std::string option;
-  if (dataMgr->GetOptionString(feature, option) != S_OK) option.clear();
-  return option;
-}
-
-int32_t IntOf(IDataMgr* dataMgr, const char* feature) {
-  int32_t value = 0;
-  dataMgr->GetOptionInt(feature, value);
-  return value;
-}
 
 }  // namespace
 
@@ -118,7 +107,7 @@ std::string CSP_ListViewDisplayInfo::GetExceptionPagesText(const CSPElement* ele
 
 bool CSP_ListViewDisplayInfo::RefreshNumberInSequence(IDataMgr* dataMgr) {
   const int32_t before = m_numberInSequence;
-  m_numberInSequence = IntOf(dataMgr, "NumberInSequence");
+  m_numberInSequence = ReadInt(dataMgr, "NumberInSequence");
   return m_numberInSequence != before;
 }
 
@@ -262,18 +251,18 @@ std::unique_ptr<CSP_CoverElement> CSP_ListViewDisplayInfo::NewCover(IDataMgr* da
                                                                     const std::string& options) const {
   const bool front = kind == kSPFrontCover;
   return std::make_unique<CSP_CoverElement>(
-      options, OptionOf(dataMgr, front ? "SPPaperSize" : "SPPaperSize2nd"),
-      OptionOf(dataMgr, front ? "SPPaperColor" : "SPPaperColor2nd"),
-      OptionOf(dataMgr, front ? "SPPaperType" : "SPPaperType2nd"),
-      OptionOf(dataMgr, front ? "CoverPrintingOptions" : "BackCoverPrintingOptions"),
-      OptionOf(dataMgr, front ? "SPTray8Inserter" : "SPTray8Inserter2nd"), OptionOf(dataMgr, "Units"),
-      IntOf(dataMgr, front ? "SPCustomPageLength" : "SPCustomPageLength2nd"),
-      IntOf(dataMgr, front ? "SPCustomPageWidth" : "SPCustomPageWidth2nd"), kind, 0);
+      options, ReadOption(dataMgr, front ? "SPPaperSize" : "SPPaperSize2nd"),
+      ReadOption(dataMgr, front ? "SPPaperColor" : "SPPaperColor2nd"),
+      ReadOption(dataMgr, front ? "SPPaperType" : "SPPaperType2nd"),
+      ReadOption(dataMgr, front ? "CoverPrintingOptions" : "BackCoverPrintingOptions"),
+      ReadOption(dataMgr, front ? "SPTray8Inserter" : "SPTray8Inserter2nd"), ReadOption(dataMgr, "Units"),
+      ReadInt(dataMgr, front ? "SPCustomPageLength" : "SPCustomPageLength2nd"),
+      ReadInt(dataMgr, front ? "SPCustomPageWidth" : "SPCustomPageWidth2nd"), kind, 0);
 }
 
 int32_t CSP_ListViewDisplayInfo::ApplyCoverOptions(IDataMgr* dataMgr) {
   if (dataMgr == nullptr) return 0;
-  const std::string options = OptionOf(dataMgr, "CoverOptions");
+  const std::string options = ReadOption(dataMgr, "CoverOptions");
   if (options == "None")
     RemoveCovers();
   else if (options == "FrontOnly")
@@ -300,7 +289,7 @@ void CSP_ListViewDisplayInfo::RemoveBeforeInserts() {
 }
 
 void CSP_ListViewDisplayInfo::ApplyFrontOnly(IDataMgr* dataMgr) {
-  const std::string options = OptionOf(dataMgr, "CoverOptions");
+  const std::string options = ReadOption(dataMgr, "CoverOptions");
   if (options != "FrontOnly") return;
   auto cover = NewCover(dataMgr, kSPFrontCover, options);
   const bool front = HasFrontCover(), back = HasBackCover();
@@ -314,7 +303,7 @@ void CSP_ListViewDisplayInfo::ApplyFrontOnly(IDataMgr* dataMgr) {
 }
 
 void CSP_ListViewDisplayInfo::ApplyBackOnly(IDataMgr* dataMgr) {
-  const std::string options = OptionOf(dataMgr, "CoverOptions");
+  const std::string options = ReadOption(dataMgr, "CoverOptions");
   if (options != "BackOnly") return;
   auto cover = NewCover(dataMgr, kSPBackCover, options);
   const bool front = HasFrontCover(), back = HasBackCover();
@@ -327,7 +316,7 @@ void CSP_ListViewDisplayInfo::ApplyBackOnly(IDataMgr* dataMgr) {
 }
 
 void CSP_ListViewDisplayInfo::ApplyBoth(IDataMgr* dataMgr) {
-  const std::string options = OptionOf(dataMgr, "CoverOptions");
+  const std::string options = ReadOption(dataMgr, "CoverOptions");
   if (options != "Both" && options != "BothDifferent") return;
   auto frontCover = NewCover(dataMgr, kSPFrontCover, options);
   auto backCover = NewCover(dataMgr, kSPBackCover, options);

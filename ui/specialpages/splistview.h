@@ -44,6 +44,17 @@ enum SPOperation : int32_t { kSPOpNone = 0, kSPOpAddCovers = 1, kSPOpAddInserts 
 // together.
 inline constexpr int32_t kSPMixedKinds = 5;
 
+// The results of the add dialogs' placement operations.
+enum SPPlacementResult : int32_t {
+  kSPPlaced = 0,
+  kSPRefused = 1,        // no usable greatest page, a bad page list or quantity, too many inserts
+  kSPNotAlike = 2,       // MergeSameExceptions: the group mixes papers or kinds
+  kSPTooManyExceptions = 3,
+  kSPNoExceptionSelected = 4,
+  kSPWrongSelection = 5,  // the selection is not only of the edited kind
+  kSPNothingToChange = 6,
+};
+
 // Code -> option keyword of one family of features.
 using OptionCodeMap = std::map<uint16_t, std::string>;
 
@@ -94,6 +105,33 @@ class CSP_ListViewDisplayInfo {
   virtual void SyncCoverOptions(IDataMgr* dataMgr);
   virtual bool HasConstraintViolation(IDataMgr* dataMgr) const;
 
+  // Placement: what the add-inserts and add-exceptions dialogs do with
+  // their features. Each keeps the list in page order (front cover; an
+  // insert after page P before an exception starting at F exactly when
+  // P < F; back cover), takes its own undo snapshot and leaves the list as
+  // it was when it refuses.
+  int32_t AddInsert(IDataMgr* dataMgr);
+  int32_t UpdateInserts(IDataMgr* dataMgr);
+  int32_t AddException(IDataMgr* dataMgr);
+  int32_t UpdateExceptions(IDataMgr* dataMgr);
+  // An "After" insert goes behind the inserts after pages up to its own and
+  // the exceptions starting there or before, ahead of the back cover.
+  void AddAfterInsert(std::unique_ptr<CSPElement> insert);
+  // Before the first page; not added where a front cover leads the list.
+  void AddBeforeInsert(std::unique_ptr<CSPElement> insert);
+  // Whether "InsertPages" names a place other than the insert's own.
+  bool CheckInsertPages(IDataMgr* dataMgr, const CSPElement* insert) const;
+  // Sorts exceptions of one paper by first page (stable) and joins the
+  // ranges that overlap or touch; kSPNotAlike, unchanged, for a group that
+  // mixes papers or holds another kind.
+  static int32_t MergeSameExceptions(IDataMgr* dataMgr, Elements& group);
+  // The older ranges lose the pages the newer cover (split, cut, deleted)
+  // and all end up in `newer`, in page order; both sorted, `newer` without
+  // overlaps.
+  static void ResolveOverlaps(Elements& older, Elements& newer);
+  // Puts the sorted exceptions into the list of covers and inserts.
+  void InsertExceptions(Elements& group);
+
   bool IsEditingSeveralEntries() const;
   const Elements& GetElements() const { return m_elements; }
   const Elements& GetUndoElements() const { return m_undo; }
@@ -124,6 +162,16 @@ class CSP_ListViewDisplayInfo {
   void Select(size_t index);
   bool InsertRun(size_t from, size_t to, const std::u16string& position, IDataMgr* dataMgr) const;
   void AddCodes(IDataMgr* dataMgr, const char* feature, OptionCodeMap& map, bool word);
+  // Placement's shared steps.
+  Elements CloneElements(const Elements& from) const;
+  int32_t AddInsertPages(IDataMgr* dataMgr);
+  int32_t ReplaceSelected(IDataMgr* dataMgr, int32_t (CSP_ListViewDisplayInfo::*add)(IDataMgr*));
+  int32_t PlaceExceptions(Elements& group, Elements& savedUndo);
+  // The list's exceptions taken out, in order: those with the paper of
+  // `paper` into `same`, the rest into `other`; `selected` (when given)
+  // receives the selected ones first.
+  void TakeExceptions(IDataMgr* dataMgr, const CSPElement& paper, Elements& same, Elements& other,
+                      Elements* selected);
   void ReadEntries();
   size_t WriteRecord(BYTE* out, const CSPElement& element) const;
 
