@@ -75,6 +75,13 @@ class MonitoredPrinterTest : public PlatformTest {
     AddPrinterOn(port);
   }
 
+  // The printer on USB001 of a virtual printer that keeps its status block.
+  void InstallUsbWithStatusBlock() {
+    qvhost::VirtualPrinterOptions options;
+    options.statusBlock = true;
+    Install(u"USB001", options);
+  }
+
   // Spools a job and returns its id.
   DWORD Spool(const std::string& data, const WCHAR* document = u"Report") {
     HANDLE printer = nullptr;
@@ -127,9 +134,7 @@ class UsbStatusPrinterTest : public MonitoredPrinterTest {
  protected:
   void SetUp() override {
     MonitoredPrinterTest::SetUp();
-    qvhost::VirtualPrinterOptions options;
-    options.statusBlock = true;
-    Install(u"USB001", options);
+    InstallUsbWithStatusBlock();
     qvplat::UseMonitorDataRouter();
     ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
   }
@@ -148,9 +153,7 @@ class UsbMonitoredPortTest : public MonitoredPrinterTest {
  protected:
   void SetUp() override {
     MonitoredPrinterTest::SetUp();
-    qvhost::VirtualPrinterOptions options;
-    options.statusBlock = true;
-    Install(u"USB001", options);
+    InstallUsbWithStatusBlock();
     HMODULE usb = LoadLibraryW(qvplat::kUsbMonitorName);
     ASSERT_NE(usb, nullptr);
     auto init = reinterpret_cast<InitializePrintMonitor2Fn>(GetProcAddress(usb, "InitializePrintMonitor2"));

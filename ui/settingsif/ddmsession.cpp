@@ -10,7 +10,7 @@ constexpr ULONG kDdmRecordHeader = 12;
 
 }  // namespace
 
-std::unique_ptr<CDdmSession> CDdmSession::Open(HANDLE printer, IPrintCoreHelper*, int escape, ULONG inputSize,
+std::unique_ptr<CDdmSession> CDdmSession::Open(HANDLE, IPrintCoreHelper*, int escape, ULONG inputSize,
                                                void* input) {
   if (escape != kDdmSessionEscape || input == nullptr || inputSize < kDdmRecordHeader) return nullptr;
   auto* record = static_cast<BYTE*>(input);
@@ -20,7 +20,7 @@ std::unique_ptr<CDdmSession> CDdmSession::Open(HANDLE printer, IPrintCoreHelper*
   std::memcpy(&command, record + 6, 2);
   std::memcpy(&flags, record + 8, 4);
   if (cls != kDdmSessionClass || command != kDdmSessionOpenCommand) return nullptr;
-  std::unique_ptr<CDdmSession> session(new CDdmSession(printer, (flags & 1) != 0));
+  std::unique_ptr<CDdmSession> session(new CDdmSession((flags & 1) != 0));
   const DWORD result = 1;
   std::memcpy(record, &result, 4);
   return session;

@@ -32,8 +32,7 @@ class CDdmSession {
   bool PrinterWide() const { return printerWide_; }
 
  private:
-  CDdmSession(HANDLE printer, bool printerWide) : printer_(printer), printerWide_(printerWide) {}
-  HANDLE printer_;
+  explicit CDdmSession(bool printerWide) : printerWide_(printerWide) {}
   bool printerWide_;
 };
 
