@@ -20,7 +20,7 @@
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "ui/commands/registerform.h"
 
 namespace {
@@ -28,7 +28,7 @@ namespace {
 constexpr size_t kFormBenchBodyBytes = 4 * 1024 * 1024;
 constexpr const WCHAR* kFormBenchFile = u"C:\\forms\\Big.prn";
 
-class FormBenchManager : public papertest::FakeManager {
+class FormBenchManager : public prntest::FakeDeviceModelMgr {
  public:
   bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) override {
     if (feature != "FormBrowseFilter") return false;

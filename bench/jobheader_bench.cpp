@@ -44,7 +44,7 @@
 #include "platform/win32.h"
 #include "platform/winspool.h"
 #include "tests/framework/manager/fake_core_helper.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ struct RecordedRead {
 };
 
 // Forwards the reads the items make to the manager and records them.
-class RecordingManager : public papertest::FakeManager {
+class RecordingManager : public prntest::FakeDeviceModelMgr {
  public:
   explicit RecordingManager(Qvpf::IDeviceModelMgr* target) : target_(target) {}
   std::vector<RecordedRead> reads;

@@ -241,7 +241,7 @@ std::string CPreConfigInfo::SectionName(const std::u16string& driverName) {
   return name;
 }
 
-CPreConfigInfo::CPreConfigInfo(HANDLE printer, const WCHAR* configPath) : m_printer(printer) {
+CPreConfigInfo::CPreConfigInfo(HANDLE printer, const WCHAR* configPath) {
   std::u16string path;
   if (configPath != nullptr) {
     path = configPath;
@@ -251,8 +251,8 @@ CPreConfigInfo::CPreConfigInfo(HANDLE printer, const WCHAR* configPath) : m_prin
   Read(path, GetPrinterDriverName(printer));
 }
 
-CPreConfigInfo::CPreConfigInfo(HANDLE printer, const std::u16string& configPath, const std::u16string& driverName)
-    : m_printer(printer) {
+// The printer is not needed once the file and driver name are known.
+CPreConfigInfo::CPreConfigInfo(HANDLE, const std::u16string& configPath, const std::u16string& driverName) {
   Read(configPath, driverName);
 }
 

@@ -76,7 +76,6 @@ class CPreConfigInfo {
     return it != map.end() && option == it->second && option == current;
   }
 
-  HANDLE m_printer = nullptr;
   std::map<std::string, std::string> m_display;
   std::map<std::string, std::string> m_default;
   std::map<std::string, std::string> m_enforced;

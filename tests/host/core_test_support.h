@@ -1,5 +1,5 @@
-// Shared helpers of the core-driver tests: the sample models' paths and
-// devmode buffers.
+// Shared helpers of the core-driver tests: the sample models' paths,
+// devmode buffers and a DEVMODE with the plug-in's private section.
 #pragma once
 
 #include <cstring>
@@ -10,6 +10,10 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "framework/devmode/privatedevmode.h"
+#include "framework/storage/preservation_layout.h"
 #include "host/core/core_driver.h"
 #include "tests/support/platform_fixture.h"
 
@@ -34,6 +38,27 @@ class TempFile {
 
 inline DEVMODEW* Dm(std::vector<BYTE>& buffer) { return reinterpret_cast<DEVMODEW*>(buffer.data()); }
 inline DWORD DmSize(const std::vector<BYTE>& buffer) { return static_cast<DWORD>(buffer.size()); }
+
+// Makes `devmode` the core's default DEVMODE for `printer` with the
+// plug-in's private section sized for the description's DEVMODE features
+// (its header written), as the plug-in's session has it, and the core's
+// current DEVMODE; `section` is the private section's start.
+inline ::testing::AssertionResult MakePluginDevmode(prnhost::core::CoreDriver& core, std::u16string_view printer,
+                                                    Qvpf::CDeviceDescription_PlugIn* description,
+                                                    std::vector<BYTE>& devmode, BYTE** section) {
+  std::vector<Qvpf::FeatureLayoutRecord> records;
+  DWORD areaSize = 0;
+  if (!Qvpf::ComputeFeatureLayout(description, Qvpf::kCategoryDevmode, records, &areaSize))
+    return ::testing::AssertionFailure() << "no DEVMODE layout";
+  const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + areaSize;
+  core.SetPluginPrivateSize(sectionSize);
+  devmode = core.DefaultDevmode(printer);
+  core.SetCurrentDevmode(Dm(devmode), DmSize(devmode));
+  *section = devmode.data() + Dm(devmode)->dmSize + core.CorePrivateSize();
+  if (!Qvpf::WriteDefaultOemPrivateHeader(*section, sectionSize, sectionSize, false))
+    return ::testing::AssertionFailure() << "the private section's header was not written";
+  return ::testing::AssertionSuccess();
+}
 
 inline WORD WordAt(const std::vector<BYTE>& buffer, size_t offset) {
   WORD w;

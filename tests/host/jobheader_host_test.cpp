@@ -14,6 +14,7 @@
 #include "framework/util/storedpassword.h"
 #include "platform/internal.h"
 #include "tests/host/core_test_support.h"
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/sample_printer.h"
 
 namespace {
@@ -25,18 +26,12 @@ std::string ReadJobHostFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class JobHeaderHostTest : public prntest::SamplePrinterTest {
+class JobHeaderHostTest : public prntest::HostToolTest {
  protected:
   void SetUp() override {
-    prntest::SamplePrinterTest::SetUp();
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    tool_ = (build / "host" / "prnhost").string();
-    if (!fs::exists(tool_)) GTEST_SKIP() << "prnhost is not built: " << tool_;
-    Printer();
-    // The driver folder gets the real UI plug-in and the helper library.
-    const std::string driver = qvplat::HostPath(qvplat::DriverFolder());
-    fs::copy_file(build / "plugins" / "prnui.so", driver + "/prnui.dll", fs::copy_options::overwrite_existing);
-    fs::copy_file(build / "plugins" / "qvjobown.so", driver + "/QVJOBOWN.DLL", fs::copy_options::overwrite_existing);
+    prntest::HostToolTest::SetUp();
+    if (IsSkipped()) return;
+    CopyUiPluginToDriver();
     out_ = Root() + "/job.prn";
   }
 
@@ -49,7 +44,6 @@ class JobHeaderHostTest : public prntest::SamplePrinterTest {
     return prntest::RunShell(command, status);
   }
 
-  std::string tool_;
   std::string out_;
   std::string computer_ = "DESK7";
 };

@@ -56,15 +56,8 @@ class PaperFeatureHostPsTest : public prntest::SamplePrinterTest {
     std::string error;
     core_ = CoreDriver::OpenPostScript(prntest::SamplePpd(), error);
     ASSERT_NE(core_, nullptr) << error;
-    std::vector<Qvpf::FeatureLayoutRecord> records;
-    DWORD areaSize = 0;
-    ASSERT_TRUE(Qvpf::ComputeFeatureLayout(description, Qvpf::kCategoryDevmode, records, &areaSize));
-    const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + areaSize;
-    core_->SetPluginPrivateSize(sectionSize);
-    devmode_ = core_->DefaultDevmode(kPrinter);
-    core_->SetCurrentDevmode(prntest::Dm(devmode_), prntest::DmSize(devmode_));
-    BYTE* section = devmode_.data() + prntest::Dm(devmode_)->dmSize + core_->CorePrivateSize();
-    ASSERT_TRUE(Qvpf::WriteDefaultOemPrivateHeader(section, sectionSize, sectionSize, false));
+    BYTE* section = nullptr;
+    ASSERT_TRUE(prntest::MakePluginDevmode(*core_, kPrinter, description, devmode_, &section));
 
     manager_ = std::make_unique<PaperManager>();
     manager_->SetPrinterHandle(Printer());

@@ -73,15 +73,8 @@ class PaperFeatureHostUniTest : public prntest::SamplePrinterTest {
     Qvpf::CKwlTree tree(path);
     description_ = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompiledDescription::Compile(tree));
 
-    std::vector<Qvpf::FeatureLayoutRecord> records;
-    DWORD areaSize = 0;
-    ASSERT_TRUE(Qvpf::ComputeFeatureLayout(description_.get(), Qvpf::kCategoryDevmode, records, &areaSize));
-    const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + areaSize;
-    core_->SetPluginPrivateSize(sectionSize);
-    devmode_ = core_->DefaultDevmode(kPrinter);
-    core_->SetCurrentDevmode(prntest::Dm(devmode_), prntest::DmSize(devmode_));
-    BYTE* section = devmode_.data() + prntest::Dm(devmode_)->dmSize + core_->CorePrivateSize();
-    ASSERT_TRUE(Qvpf::WriteDefaultOemPrivateHeader(section, sectionSize, sectionSize, false));
+    BYTE* section = nullptr;
+    ASSERT_TRUE(prntest::MakePluginDevmode(*core_, kPrinter, description_.get(), devmode_, &section));
 
     manager_ = std::make_unique<PaperManager>();
     manager_->SetPrinterHandle(Printer());

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/internal.h"
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -21,23 +22,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DocEventHostTest : public prntest::PlatformTest {
+class DocEventHostTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnrender.so") ||
-        !fs::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or the plug-ins are not built";
-    Tool("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
-         (build_ / "plugins").string() + "'");
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnrender.so", "plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
   }
 
   std::string Tool(const std::string& arguments, int expected = 0) {
-    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
     int rc = 0;
-    std::string out = prntest::RunShell(command, &rc);
+    std::string out = Run(arguments, &rc);
     EXPECT_EQ(rc, expected) << arguments << "\n" << out;
     return out;
   }
@@ -70,8 +67,6 @@ class DocEventHostTest : public prntest::PlatformTest {
   }
 
   const std::string printer_ = "QV Color MFP C4510 PS";
-  fs::path build_;
-  std::string tool_;
 };
 
 TEST_F(DocEventHostTest, EventsAndEscapesOfOneJob) {

@@ -48,13 +48,10 @@ class FaxHostTest : public prntest::HostToolTest {
   void SetUp() override {
     HostToolTest::SetUp();
     if (IsSkipped()) return;
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    helper_ = build / "standins" / "qvdfax.so";
-    if (!fs::exists(build / "plugins" / "prnui.so") || !fs::exists(build / "plugins" / "prnrender.so") ||
-        !fs::exists(helper_))
-      GTEST_SKIP() << "the plug-ins or the fax helper stand-in are not built";
-    RunOk("install --model '" + (build / "samples" / "qvc4510").string() + "' --plugins '" +
-          (build / "plugins").string() + "'");
+    helper_ = build_ / "standins" / "qvdfax.so";
+    RequireBuilt({"plugins/prnui.so", "plugins/prnrender.so", "standins/qvdfax.so"});
+    if (IsSkipped()) return;
+    InstallSample();
     RunOk("stand-in install fax-helper --from '" + helper_.parent_path().string() + "'");
     // The fax kit the job type needs.
     RunOk("set " + printer_ + " FaxKit2=True");

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -23,29 +24,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrnhostRenderTest : public prntest::PlatformTest {
+class PrnhostRenderTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnrender.so") ||
-        !fs::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or the plug-ins are not built";
-    RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
-          (build_ / "plugins").string() + "'");
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnrender.so", "plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
     std::ofstream(Root() + "/doc.txt") << "page\ntext 72 72 24 One\npage\ntext 72 72 24 Two\n"
                                           "page\ntext 72 72 24 Three\npage\ntext 72 72 24 Four\n";
   }
 
-  std::string Run(const std::string& command, int* status) {
+  // Any shell command; its output (both streams).
+  static std::string Shell(const std::string& command, int* status) {
     return prntest::RunShell(command + " 2>&1", status);
-  }
-  std::string RunOk(const std::string& arguments) {
-    int status = 0;
-    const std::string out = Run("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments, &status);
-    EXPECT_EQ(status, 0) << arguments << "\n" << out;
-    return out;
   }
   std::string Job() {
     std::ifstream in(Root() + "/job.prn", std::ios::binary);
@@ -56,7 +49,7 @@ class PrnhostRenderTest : public prntest::PlatformTest {
   size_t Sheets() {
     int status = 0;
     const std::string gs =
-        Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Root() + "/job.prn'", &status);
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Root() + "/job.prn'", &status);
     EXPECT_EQ(gs.find("Error"), std::string::npos) << gs;
     size_t sheets = 0;
     for (size_t at = gs.find("%%HiResBoundingBox"); at != std::string::npos; at = gs.find("%%HiResBoundingBox", at + 1))
@@ -68,9 +61,6 @@ class PrnhostRenderTest : public prntest::PlatformTest {
     return RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' " + options + " '" + Root() +
                  "/doc.txt'");
   }
-
-  fs::path build_;
-  std::string tool_;
 };
 
 TEST_F(PrnhostRenderTest, HeldJobHasHeaderPostScriptAndTrailer) {
@@ -115,7 +105,7 @@ TEST_F(PrnhostRenderTest, HeaderAndHeldBytesGoOutInTheFirstSendPage) {
 
 TEST_F(PrnhostRenderTest, FailedFlushFailsTheFirstEndPage) {
   int status = 0;
-  const std::string out = Run("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' print --printer 'QV Color MFP C4510 PS' --out '" +
+  const std::string out = Shell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' print --printer 'QV Color MFP C4510 PS' --out '" +
                                   Root() + "/job.prn' --spool-fail 2 '" + Root() + "/doc.txt'",
                               &status);
   EXPECT_EQ(status, 1) << out;
@@ -165,7 +155,7 @@ TEST_F(PrnhostRenderTest, CopiesOfTheJobDevmodeReachThePaper) {
     // The bbox device draws each page once: a raster device prints the copies.
     int status = 0;
     const std::string drawn =
-        Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.prn'", &status);
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.prn'", &status);
     EXPECT_EQ(ReadGreySheets(drawn).size(), c.sheets);
   }
 }
@@ -194,7 +184,7 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
             Root() + "/layout.txt'");
       int status = 0;
       const std::vector<GreySheet> sheets = ReadGreySheets(
-          Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r48 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+          Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r48 -sOutputFile=- '" + Root() + "/job.prn'", &status));
       ASSERT_EQ(sheets.size(), 2u);
       for (size_t s = 0; s < sheets.size(); ++s) {
         SCOPED_TRACE("sheet " + std::to_string(s + 1));

@@ -16,11 +16,9 @@ class PrintTimeHostTest : public prntest::HostToolTest {
   void SetUp() override {
     HostToolTest::SetUp();
     if (IsSkipped()) return;
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    if (!fs::exists(build / "plugins" / "prnui.so") || !fs::exists(build / "plugins" / "prnrender.so"))
-      GTEST_SKIP() << "the plug-ins are not built";
-    RunOk("install --model '" + (build / "samples" / "qvc4510").string() + "' --plugins '" +
-          (build / "plugins").string() + "'");
+    RequireBuilt({"plugins/prnui.so", "plugins/prnrender.so"});
+    if (IsSkipped()) return;
+    InstallSample();
   }
   std::string Print(const std::string& options, int expected) {
     int status = 0;

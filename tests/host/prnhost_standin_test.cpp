@@ -21,11 +21,9 @@ class StandinHostTest : public prntest::HostToolTest {
   void SetUp() override {
     HostToolTest::SetUp();
     if (IsSkipped()) return;
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    if (!fs::exists(build / "plugins" / "prnui.so") || !fs::exists(build / "standins" / "qvacct.so"))
-      GTEST_SKIP() << "the plug-ins or the stand-ins are not built";
-    RunOk("install --model '" + (build / "samples" / "qvc4510").string() + "' --plugins '" +
-          (build / "plugins").string() + "'");
+    RequireBuilt({"plugins/prnui.so", "standins/qvacct.so"});
+    if (IsSkipped()) return;
+    InstallSample();
     script_ = Root() + "/standin.ini";
     log_ = Root() + "/standin.log";
     setenv("QV_STANDIN_SCRIPT", script_.c_str(), 1);

@@ -22,12 +22,10 @@ class PrnhostUnidrvFaxTest : public prntest::HostToolTest {
   void SetUp() override {
     prntest::HostToolTest::SetUp();
     if (IsSkipped()) return;
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    if (!fs::exists(build / "plugins" / "prnui.so") || !fs::exists(build / "standins" / "qvdfax.so"))
-      GTEST_SKIP() << "the plug-ins or the fax helper stand-in are not built";
-    RunOk("install --model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
-          (build / "plugins").string() + "'");
-    RunOk("stand-in install fax-helper --from '" + (build / "standins").string() + "'");
+    RequireBuilt({"plugins/prnui.so", "standins/qvdfax.so"});
+    if (IsSkipped()) return;
+    InstallSample("qvp4510");
+    RunOk("stand-in install fax-helper --from '" + (build_ / "standins").string() + "'");
     log_ = Root() + "/standin.log";
     script_ = Root() + "/standin.ini";
     setenv("QV_STANDIN_LOG", log_.c_str(), 1);

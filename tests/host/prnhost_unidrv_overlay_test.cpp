@@ -48,9 +48,7 @@ class PrnhostUnidrvOverlayTest : public prntest::HostToolTest {
   void SetUp() override {
     prntest::HostToolTest::SetUp();
     if (IsSkipped()) return;
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    RunOk("install --model '" + (build / "samples" / "qvp4510").string() + "' --plugins '" +
-          (build / "plugins").string() + "'");
+    InstallSample("qvp4510");
     log_ = Root() + "/standin.log";
     script_ = Root() + "/standin.ini";
     setenv("QV_STANDIN_LOG", log_.c_str(), 1);

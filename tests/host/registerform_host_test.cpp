@@ -14,6 +14,7 @@
 
 #include "platform/internal.h"
 #include "platform/winspool.h"
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/sample_printer.h"
 
 namespace {
@@ -29,17 +30,12 @@ std::string RunFormShell(const std::string& command, int* status) {
   return prntest::RunShell(command + " 2>&1", status);
 }
 
-class RegisterFormHostTest : public prntest::SamplePrinterTest {
+class RegisterFormHostTest : public prntest::HostToolTest {
  protected:
   void SetUp() override {
-    prntest::SamplePrinterTest::SetUp();
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    tool_ = (build / "host" / "prnhost").string();
-    if (!fs::exists(tool_)) GTEST_SKIP() << "prnhost is not built: " << tool_;
-    Printer();
-    const std::string driver = qvplat::HostPath(qvplat::DriverFolder());
-    fs::copy_file(build / "plugins" / "prnui.so", driver + "/prnui.dll", fs::copy_options::overwrite_existing);
-    fs::copy_file(build / "plugins" / "qvjobown.so", driver + "/QVJOBOWN.DLL", fs::copy_options::overwrite_existing);
+    prntest::HostToolTest::SetUp();
+    if (IsSkipped()) return;
+    CopyUiPluginToDriver();
   }
 
   std::string Run(const std::string& arguments, int* status) {
@@ -47,8 +43,6 @@ class RegisterFormHostTest : public prntest::SamplePrinterTest {
                             "QV_TEST_CLOCK=2026-03-05T09:07:03 '" + tool_ + "' " + arguments,
                         status);
   }
-
-  std::string tool_;
 };
 
 TEST_F(RegisterFormHostTest, ASavedJobIsRegisteredUnderAFreshHeaderAndPrints) {

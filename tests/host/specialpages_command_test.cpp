@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -15,30 +16,16 @@ namespace fs = std::filesystem;
 
 // The sample installed by the host tool, with the built plug-ins, so that
 // its jobs are rendered.
-class SpecialPagesCommandTest : public prntest::PlatformTest {
+class SpecialPagesCommandTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    const fs::path build = prntest::TestProgramFolder().parent_path();
-    tool_ = (build / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build / "plugins" / "prnrender.so"))
-      GTEST_SKIP() << "prnhost or the plug-ins are not built";
-    RunOk("install --model '" + (build / "samples" / "qvc4510").string() + "' --plugins '" +
-          (build / "plugins").string() + "'");
-  }
-  std::string Run(const std::string& arguments, int* status) const {
-    return prntest::RunShell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1", status);
-  }
-  std::string RunOk(const std::string& arguments) const {
-    int status = 0;
-    const std::string out = Run(arguments, &status);
-    EXPECT_EQ(status, 0) << arguments << "\n" << out;
-    return out;
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnrender.so"});
+    if (IsSkipped()) return;
+    InstallSample();
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
-  std::string tool_;
 };
 
 TEST_F(SpecialPagesCommandTest, CoversFromTheSummaryReachTheJob) {

@@ -21,6 +21,7 @@
 #include "platform/internal.h"
 #include "platform/winspool.h"
 #include "tests/host/core_test_support.h"
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -28,30 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UiCommandTest : public prntest::PlatformTest {
+class UiCommandTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or prnui is not built";
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
   }
 
-  std::string Run(const std::string& arguments, int* status = nullptr) {
-    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
-    return prntest::RunShell(command, status);
-  }
-  std::string RunOk(const std::string& arguments) {
-    int status = 0;
-    const std::string out = Run(arguments, &status);
-    EXPECT_EQ(status, 0) << arguments << "\n" << out;
-    return out;
-  }
-  std::string Install(const std::string& model) {
-    return RunOk("install --model '" + (build_ / "samples" / model).string() + "' --plugins '" +
-                 (build_ / "plugins").string() + "'");
-  }
+  std::string Install(const std::string& model) { return InstallSample(model); }
   static std::vector<std::string> Lines(const std::string& text, const std::string& prefix = "") {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -66,8 +52,6 @@ class UiCommandTest : public prntest::PlatformTest {
     return path;
   }
 
-  fs::path build_;
-  std::string tool_;
   const std::string ps_ = "--printer 'QV Color MFP C4510 PS'";
   const std::string site_ = "--printer 'QV Color MFP C4510 PS Site'";
   const std::string pcl_ = "--printer 'QV Mono Laser P4510 PCL'";

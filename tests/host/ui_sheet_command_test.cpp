@@ -12,33 +12,21 @@
 
 #include "platform/internal.h"
 #include "platform/win32.h"
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
 namespace {
 
-class UiSheetCommandTest : public prntest::PlatformTest {
+class UiSheetCommandTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!std::filesystem::exists(tool_) || !std::filesystem::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or prnui is not built";
-    RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
-          (build_ / "plugins").string() + "'");
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
   }
-  std::string RunOk(const std::string& arguments) {
-    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
-    int rc = 0;
-    std::string out = prntest::RunShell(command, &rc);
-    EXPECT_EQ(rc, 0) << arguments << "\n" << out;
-    return out;
-  }
-
-  std::filesystem::path build_;
-  std::string tool_;
-  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
 };
 
 TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {

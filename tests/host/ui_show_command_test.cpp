@@ -13,26 +13,26 @@
 #include <tuple>
 #include <utility>
 
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
 namespace {
 
-class UiShowCommandTest : public prntest::PlatformTest {
+class UiShowCommandTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!std::filesystem::exists(tool_) || !std::filesystem::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or prnui is not built";
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
     ASSERT_EQ(Run("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
                   (build_ / "plugins").string() + "'").first, 0);
   }
+  // The tool's exit code and output.
   std::pair<int, std::string> Run(const std::string& arguments) {
-    const std::string command = "QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1";
     int rc = 0;
-    std::string out = prntest::RunShell(command, &rc);
+    std::string out = HostToolRootTest::Run(arguments, &rc);
     return {rc, out};
   }
   static std::string Slurp(const std::string& path) {
@@ -44,10 +44,6 @@ class UiShowCommandTest : public prntest::PlatformTest {
     for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
     return v;
   }
-
-  std::filesystem::path build_;
-  std::string tool_;
-  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
 };
 
 TEST_F(UiShowCommandTest, TreePageShowsThePageSizesAndOkStoresTheChoice) {

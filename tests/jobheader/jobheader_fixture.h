@@ -15,12 +15,12 @@
 #include "jobheader/jclitem.h"
 #include "jobheader/jobinfo.h"
 #include "platform/testhooks.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/platform_fixture.h"
 
 namespace jobheadertest {
 
-class HeaderManager : public papertest::FakeManager {
+class HeaderManager : public prntest::FakeDeviceModelMgr {
  public:
   // (feature, keyword) -> values.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> featureLists;

@@ -18,15 +18,7 @@ const std::string kStatusUel = "\x1B%-12345X";
 
 class DeviceStatusTest : public MonitoredPrinterTest {
  protected:
-  // The record the manager stand-in keeps of the printer.
-  std::vector<BYTE> Record(const char16_t* name) {
-    const std::u16string key = u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB";
-    DWORD type = 0, size = 0;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, nullptr, &size) != 0) return {};
-    std::vector<BYTE> value(size);
-    RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, value.data(), &size);
-    return value;
-  }
+  static std::vector<BYTE> Record(const char16_t* name) { return StoredRecord(name); }
   DWORD RecordWord(const char16_t* name, size_t at) {
     const std::vector<BYTE> value = Record(name);
     DWORD word = 0xFFFFFFFF;

@@ -54,17 +54,6 @@ class ManagerBindingTest : public ScriptedMonitorTest {
     return has;
   }
 
-  // A record as the manager keeps it for another process.
-  std::vector<BYTE> StoredRecord(const char16_t* name) {
-    const std::u16string key = std::u16string(qvlm::kStatusMonitorKey) + u"\\Records\\QV USB";
-    DWORD type = 0, size = 0;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, nullptr, &size) != ERROR_SUCCESS)
-      return {};
-    std::vector<BYTE> data(size);
-    RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, data.data(), &size);
-    return data;
-  }
-
   HMODULE manager_ = nullptr;
   void (*refuse_)(LPCSTR) = nullptr;
   void (*port_hook_)(LPCWSTR) = nullptr;

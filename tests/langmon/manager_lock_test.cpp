@@ -22,15 +22,11 @@ using OpenManagerFn = LONG (*)(LPCWSTR, LPCWSTR, DWORD, HANDLE*);
 using CloseManagerFn = LONG (*)(HANDLE);
 using UpdateFn = LONG (*)(HANDLE, LPCSTR, const BYTE*, DWORD);
 
-class ManagerLockTest : public prntest::MonitoredPrinterTest {
+class ManagerLockTest : public prntest::UsbStatusPrinterTest {
  protected:
   void SetUp() override {
-    MonitoredPrinterTest::SetUp();
-    qvhost::VirtualPrinterOptions options;
-    options.statusBlock = true;
-    Install(u"USB001", options);
-    qvplat::UseMonitorDataRouter();
-    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
+    UsbStatusPrinterTest::SetUp();
+    if (HasFatalFailure()) return;
     manager_ = LoadLibraryW(qvlm::kManagerModule);
     ASSERT_NE(manager_, nullptr);
     open_ = reinterpret_cast<OpenManagerFn>(GetProcAddress(manager_, "OpenManagerExW"));
@@ -39,8 +35,7 @@ class ManagerLockTest : public prntest::MonitoredPrinterTest {
     ASSERT_TRUE(open_ && close_ && update_);
   }
   void TearDown() override {
-    ClosePrinter(printer_);
-    MonitoredPrinterTest::TearDown();
+    UsbStatusPrinterTest::TearDown();
     if (manager_) FreeLibrary(manager_);
   }
   DWORD TrayCount() {
@@ -51,7 +46,6 @@ class ManagerLockTest : public prntest::MonitoredPrinterTest {
     std::memcpy(&count, block, 4);
     return count;
   }
-  HANDLE printer_ = nullptr;
   HMODULE manager_ = nullptr;
   OpenManagerFn open_ = nullptr;
   CloseManagerFn close_ = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
+#include "tests/support/installed_printer.h"
 #include "tests/support/platform_fixture.h"
 
 namespace prntest {
@@ -44,19 +45,8 @@ class MonitoredPrinterTest : public PlatformTest {
                               nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    for (const char* name : {"drv.dll", "model.ppd", "ui.dll"}) {
-      const std::string path = qvplat::HostPath(std::u16string(u"C:\\model\\") + qvplat::FromUtf8(name));
-      fs::create_directories(fs::path(path).parent_path());
-      std::ofstream(path, std::ios::binary) << name;
-    }
-    DRIVER_INFO_3W driver = {};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kDriver);
-    driver.pDriverPath = const_cast<LPWSTR>(u"C:\\model\\drv.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"C:\\model\\model.ppd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"C:\\model\\ui.dll");
-    driver.pMonitorName = const_cast<LPWSTR>(kMonitor);
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) << GetLastError();
+    WriteModelFiles({"drv.dll", "model.ppd", "ui.dll"});
+    ASSERT_TRUE(AddModelDriver({kDriver, nullptr, nullptr, kMonitor}));
   }
 
   void TearDown() override {
@@ -67,15 +57,7 @@ class MonitoredPrinterTest : public PlatformTest {
 
   // Adds the printer on an existing port.
   void AddPrinterOn(const std::u16string& port) {
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
-    info.pPortName = const_cast<LPWSTR>(port.c_str());
-    info.pDriverName = const_cast<LPWSTR>(kDriver);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    info.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    ASSERT_NE(added, nullptr) << GetLastError();
-    ClosePrinter(added);
+    ASSERT_TRUE(prntest::AddPrinterOn(kPrinter, port.c_str(), kDriver, PRINTER_ATTRIBUTE_ENABLE_BIDI));
   }
 
   // Starts the virtual printer and installs the printer on `port`.
@@ -91,6 +73,13 @@ class MonitoredPrinterTest : public PlatformTest {
     else record.portNumber = static_cast<DWORD>(device_->RawPort());
     ASSERT_TRUE(qvplat::AddSpoolerPort(record)) << GetLastError();
     AddPrinterOn(port);
+  }
+
+  // The printer on USB001 of a virtual printer that keeps its status block.
+  void InstallUsbWithStatusBlock() {
+    qvhost::VirtualPrinterOptions options;
+    options.statusBlock = true;
+    Install(u"USB001", options);
   }
 
   // Spools a job and returns its id.
@@ -117,6 +106,18 @@ class MonitoredPrinterTest : public PlatformTest {
     return status;
   }
 
+  // A value of the record the manager stand-in keeps of the printer (empty
+  // when there is none).
+  static std::vector<BYTE> StoredRecord(const char16_t* name) {
+    const std::u16string key = u"SOFTWARE\\QV\\Status Monitor\\Records\\QV USB";
+    DWORD type = 0, size = 0;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, nullptr, &size) != ERROR_SUCCESS)
+      return {};
+    std::vector<BYTE> data(size);
+    RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, data.data(), &size);
+    return data;
+  }
+
   // The device records a connection once it has closed its side.
   std::vector<std::string> WaitForConnections(size_t count) {
     for (int i = 0; i < 500 && device_->Connections().size() < count; ++i)
@@ -127,6 +128,24 @@ class MonitoredPrinterTest : public PlatformTest {
   std::unique_ptr<qvhost::VirtualPrinter> device_;
 };
 
+// The printer on USB001 of the virtual printer with its status block, opened
+// through the monitor's data router as the status tools open it.
+class UsbStatusPrinterTest : public MonitoredPrinterTest {
+ protected:
+  void SetUp() override {
+    MonitoredPrinterTest::SetUp();
+    InstallUsbWithStatusBlock();
+    qvplat::UseMonitorDataRouter();
+    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
+  }
+  void TearDown() override {
+    if (printer_) ClosePrinter(printer_);
+    MonitoredPrinterTest::TearDown();
+  }
+
+  HANDLE printer_ = nullptr;
+};
+
 // The monitor's port USB001 opened over the USB port monitor, on the
 // virtual printer with its status block, so that the poller runs. The real
 // clock: the poller's exchanges with the device overlap the test's.
@@ -134,9 +153,7 @@ class UsbMonitoredPortTest : public MonitoredPrinterTest {
  protected:
   void SetUp() override {
     MonitoredPrinterTest::SetUp();
-    qvhost::VirtualPrinterOptions options;
-    options.statusBlock = true;
-    Install(u"USB001", options);
+    InstallUsbWithStatusBlock();
     HMODULE usb = LoadLibraryW(qvplat::kUsbMonitorName);
     ASSERT_NE(usb, nullptr);
     auto init = reinterpret_cast<InitializePrintMonitor2Fn>(GetProcAddress(usb, "InitializePrintMonitor2"));

@@ -106,9 +106,12 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
   qvhost::VirtualPrinterOptions options_;
 };
 
+// The community the settings name is taken here: the raw-port reply tests
+// below wait out the refused community's time-outs, and their first
+// identifier read shows the fall-back to "public".
 TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSaysSo) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
-  InstallNetworkPrinter();
+  InstallNetworkPrinter(false);
   if (HasFatalFailure()) return;
 
   const std::string data = "%!PS\nshowpage\n";

@@ -36,16 +36,6 @@ class PublishLockTest : public ScriptedMonitorTest {
     ASSERT_NE(PortState()->printers->manager, nullptr);
   }
 
-  std::vector<BYTE> StoredRecord(const char16_t* name) {
-    const std::u16string key = std::u16string(qvlm::kStatusMonitorKey) + u"\\Records\\QV USB";
-    DWORD type = 0, size = 0;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, nullptr, &size) != ERROR_SUCCESS)
-      return {};
-    std::vector<BYTE> data(size);
-    RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_ANY, &type, data.data(), &size);
-    return data;
-  }
-
   // The status routine runs on its own thread while this thread holds a
   // registry transaction, and this thread then takes the monitor lock.
   void RunUnderTransaction(const std::function<void()>& routine) {

@@ -16,20 +16,8 @@
 
 namespace {
 
-class RequestsTest : public prntest::MonitoredPrinterTest {
+class RequestsTest : public prntest::UsbStatusPrinterTest {
  protected:
-  void SetUp() override {
-    MonitoredPrinterTest::SetUp();
-    qvhost::VirtualPrinterOptions options;
-    options.statusBlock = true;
-    Install(u"USB001", options);
-    qvplat::UseMonitorDataRouter();
-    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, nullptr));
-  }
-  void TearDown() override {
-    ClosePrinter(printer_);
-    MonitoredPrinterTest::TearDown();
-  }
   struct Read {
     DWORD error;
     DWORD needed;
@@ -50,7 +38,6 @@ class RequestsTest : public prntest::MonitoredPrinterTest {
     std::memcpy(&value, read.data.data(), 4);
     return value;
   }
-  HANDLE printer_ = nullptr;
 };
 
 TEST_F(RequestsTest, LanguageMonitorValuesAsTheUserInterfaceReadsThem) {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "framework/model/devicemodel.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 
 namespace pstest {
 
-class InvocationModel : public papertest::FakeManager {
+class InvocationModel : public prntest::FakeDeviceModelMgr {
  public:
   std::map<std::string, std::vector<std::string>> optionNames;
   std::map<std::string, std::vector<std::string>> featureAttributes;  // "feature|keyword"
@@ -32,7 +32,7 @@ class InvocationModel : public papertest::FakeManager {
 
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
     setCalls.emplace_back(feature, option);
-    return FakeManager::SetOptionString(feature, option);
+    return FakeDeviceModelMgr::SetOptionString(feature, option);
   }
   HRESULT GetOptionNameList(const std::string& feature, std::list<std::string>& names, DWORD) override {
     auto it = optionNames.find(feature);
@@ -65,7 +65,7 @@ class InvocationModel : public papertest::FakeManager {
                              const BYTE** data, DWORD* size) override {
     auto it = sheets_.find(option);
     if (std::strcmp(feature, "PaperSize") != 0 || it == sheets_.end())
-      return FakeManager::GetOptionAttribute(feature, option, attribute, type, data, size);
+      return FakeDeviceModelMgr::GetOptionAttribute(feature, option, attribute, type, data, size);
     if (std::strcmp(attribute, "PaperDimension") == 0) {
       *type = Qvpf::kAttributeSize;
       *data = reinterpret_cast<const BYTE*>(it->second.first.data());

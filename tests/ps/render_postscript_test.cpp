@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
 
 namespace pstest {
@@ -20,27 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RenderPostScriptTest : public prntest::PlatformTest {
+class RenderPostScriptTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or the plug-ins are not built";
-    Tool("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
-         (build_ / "plugins").string() + "'");
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
   }
 
-  std::string Run(const std::string& command, int* status = nullptr) {
+  // Any shell command; its output (both streams).
+  static std::string Shell(const std::string& command, int* status = nullptr) {
     return prntest::RunShell(command + " 2>&1", status);
   }
-  std::string Tool(const std::string& arguments) {
-    int status = 0;
-    const std::string out = Run("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments, &status);
-    EXPECT_EQ(status, 0) << arguments << "\n" << out;
-    return out;
-  }
+  std::string Tool(const std::string& arguments) { return RunOk(arguments); }
   std::string Path(const std::string& name) const { return Root() + "/" + name; }
   // Prints `document` with `options`; the job's bytes.
   std::string Print(const std::string& document, const std::string& options = "") {
@@ -59,7 +54,7 @@ class RenderPostScriptTest : public prntest::PlatformTest {
   std::string Ghostscript(const std::string& file, const std::string& device, const std::string& extra = "") {
     int status = 0;
     const std::string out =
-        Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device + " " + extra + " '" + file + "'", &status);
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device + " " + extra + " '" + file + "'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     return out;
@@ -98,9 +93,6 @@ class RenderPostScriptTest : public prntest::PlatformTest {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   }
-
-  fs::path build_;
-  std::string tool_;
 };
 
 constexpr char kFourPages[] =
@@ -185,7 +177,7 @@ TEST_F(RenderPostScriptTest, SpecialPagesTicketLeadsTheJob) {
   std::ofstream(Path("ticket.xml"), std::ios::binary) << ticket;
   std::ofstream(Path("rest.prn"), std::ios::binary) << job.substr(exit);
   int status = 0;
-  const std::string lint = Run("xmllint --noout '" + Path("ticket.xml") + "'", &status);
+  const std::string lint = Shell("xmllint --noout '" + Path("ticket.xml") + "'", &status);
   EXPECT_EQ(status, 0) << lint;
   EXPECT_EQ(Boxes(Path("rest.prn")).size(), 4u);
   // Covers (upper-case digits are taken as the lower-case form): in a

@@ -150,7 +150,6 @@ class CADCInfomationControl {
   bool m_localAllowedKnown = false;
   // The current option of "TrimmerSquareFold" before this run set any.
   std::string m_trimmerBefore;
-  bool m_trimmerBeforeKnown = false;
 };
 
 }  // namespace Qvpf

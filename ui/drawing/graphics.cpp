@@ -8,7 +8,7 @@
 
 namespace Qvpf {
 
-CGraphics::CGraphics(CDC& dc) : m_dc(dc) {
+CGraphics::CGraphics(CDC& dc) {
   CGSToken::Instance().Start(&dc);
   m_driver = dc.CreateXDriver();
   m_target.manager = dc.Manager();

@@ -54,7 +54,6 @@ class CGraphics {
   bool TransformPoints(const std::vector<PathPoint>& points);
   bool TransformToDevice(POINT* points, int count);
 
-  CDC& m_dc;
   std::unique_ptr<IXDriver> m_driver;
   DrawingTarget m_target;
   BrushDescriptor m_strokeBrush{};

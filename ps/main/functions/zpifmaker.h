@@ -38,13 +38,14 @@ bool SupportsSpecialPagesTicket(IDeviceModelMgr* deviceModel);
 
 class CZPIFMaker : public CJclMakerBase {
  public:
-  CZPIFMaker(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo) : m_deviceModel(deviceModel), m_jobInfo(jobInfo) {}
+  // The ticket comes from the device model's value alone; the job
+  // information is not read.
+  CZPIFMaker(IDeviceModelMgr* deviceModel, CJobInfo*) : m_deviceModel(deviceModel) {}
   // Appends the ticket when the value holds one; always true.
   bool MakeHeader(std::string& out) override;
 
  private:
   IDeviceModelMgr* m_deviceModel;
-  CJobInfo* m_jobInfo;
 };
 
 }  // namespace Qvpf

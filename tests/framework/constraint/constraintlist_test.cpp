@@ -233,7 +233,7 @@ TEST_F(ConstraintListTest, ConjunctionOfTwoRefusals) {
   EXPECT_EQ(Evaluate("Staple", "B").GetKind(), 0);
   EXPECT_EQ(Evaluate("Duplex", "DuplexTumble").GetKind(), 0);  // Staple is Off
 
-  manager_->current["Staple"] = "A";
+  manager_->options["Staple"] = "A";
   why = Evaluate("Duplex", "None");
   EXPECT_EQ(why.GetKind(), 5);
   EXPECT_EQ(why.GetCauses(), (std::vector<ConstraintSolution>{{"Staple", "A", 5}}));
@@ -253,7 +253,7 @@ TEST_F(ConstraintListTest, NormalConditionAndTriggerWithSolution) {
   EXPECT_EQ(why.GetSolutions(), (std::vector<ConstraintSolution>{{"Duplex", "DuplexNoTumble", 1}}));
   EXPECT_EQ(csttest::Settings(why.GetCauses()), "Duplex=None/0");
   // The trigger is never a condition: no change of Duplex is restricted.
-  manager_->current["Staple"] = "A";
+  manager_->options["Staple"] = "A";
   for (const char* option : {"None", "DuplexNoTumble", "DuplexTumble"})
     EXPECT_EQ(Evaluate("Duplex", option).GetKind(), 0);
   // Nor does it list constrained options.
@@ -293,7 +293,7 @@ TEST_F(ConstraintListTest, FeatureEntriesGiveTheFeatureAKindWhileConditionsHold)
   EXPECT_EQ(features.GetFeatures(), (std::vector<Qvpf::ConstrainedFeature>{{"Binding", 8}, {"OutputBin", 9}}));
   // A feature entry never matches a change of its feature.
   EXPECT_EQ(Evaluate("Binding", "Top").GetKind(), 0);
-  manager_->current["Finisher"] = "Inner";
+  manager_->options["Finisher"] = "Inner";
   features.Clear();
   arrays_[0]->CollectConstrainedFeatures(nullptr, 0, features);
   EXPECT_TRUE(features.GetFeatures().empty());
@@ -343,8 +343,8 @@ TEST_F(ConstraintListTest, SolutionKeywordsLoadTimeAndEvaluationTime) {
             R"( OutputBin.@FirstBin, OutputBin.@Missing, Binding.CURRENT_OUTPUTPAPERSIZE, Duplex.DEFAULT))
 }
 )");
-  manager_->current["Duplex"] = "DuplexTumble";  // after loading: CURRENT stays what it was
-  manager_->current.erase("OutputPaperSize");    // unreadable: nothing is added
+  manager_->options["Duplex"] = "DuplexTumble";  // after loading: CURRENT stays what it was
+  manager_->options.erase("OutputPaperSize");    // unreadable: nothing is added
   CWhyCstInfo why;
   view_->SetOption("PaperSize", "A5");  // evaluation-time keywords see pending values
   arrays_[0]->Evaluate(nullptr, 0, "Staple", "A", why);
@@ -373,11 +373,11 @@ TEST_F(ConstraintListTest, ConditionsOnUnknownAndUnreadableFeaturesAndTextLength
   EXPECT_EQ(Evaluate("Staple", "A").GetKind(), 5);
   // A known feature that cannot be read makes the entry not apply.
   EXPECT_EQ(Evaluate("Staple", "B").GetKind(), 5);
-  manager_->current.erase("Binding");
+  manager_->options.erase("Binding");
   EXPECT_EQ(Evaluate("Staple", "B").GetKind(), 0);
   // Text-length conditions read the (wide) value.
   EXPECT_EQ(Evaluate("Duplex", "DuplexTumble").GetKind(), 0);
-  manager_->current["UserID"] = "";
+  manager_->options["UserID"] = "";
   CWhyCstInfo why = Evaluate("Duplex", "DuplexTumble");
   EXPECT_EQ(why.GetKind(), 5);
   EXPECT_EQ(csttest::Settings(why.GetCauses()), "UserID=/0");
@@ -416,12 +416,12 @@ TEST_F(ConstraintListTest, ConstrainedOptionsOfActingConditions) {
   *Constraint: LIST(PaperSize.!A5, CHECKED, NONE, MSG_CHECKED)
 }
 )");
-  manager_->current["PaperSize"] = "A3";
+  manager_->options["PaperSize"] = "A3";
   for (const auto& array : arrays_) array->CollectConstrainedOptions(nullptr, 0, "PaperSize", options);
   EXPECT_EQ(options.GetOptions(), (std::vector<Qvpf::ConstrainedOption>{
                                       {"A3", 7, "MSG_CHECKED"}, {"A5", 5, "MSG_SIZE"}, {"A4", 7, "MSG_CHECKED"}}));
   options = Qvpf::CCstOptionsInfo();
-  manager_->current["Duplex"] = "DuplexTumble";
+  manager_->options["Duplex"] = "DuplexTumble";
   arrays_[0]->CollectConstrainedOptions(nullptr, 0, "PaperSize", options);
   EXPECT_TRUE(options.GetOptions().empty());
 }

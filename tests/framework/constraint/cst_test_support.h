@@ -1,5 +1,5 @@
-// Support of the constraint engine's tests: a device-model manager that
-// answers from a compiled description (features and options as declared,
+// Support of the constraint engine's tests: the shared fake manager
+// answering from a compiled description (features and options as declared,
 // current options starting at each "*DefaultOption:", feature and global
 // attributes as written) plus tables a test fills (paper dimensions, the
 // filtered paper lists), and a fixture that compiles small descriptions.
@@ -17,86 +17,50 @@
 #include "framework/constraint/cstrecords.h"
 #include "framework/description/devicedescription.h"
 #include "framework/description/kwlaccess.h"
-#include "framework/manager/idevicemodelmgr.h"
 #include "framework/util/strutil.h"
 #include "platform/testhooks.h"
 #include "platform/winsys.h"
 #include "tests/framework/description/description_test_util.h"
+#include "tests/support/fake_devicemodelmgr.h"
 
 namespace csttest {
 
-class DescriptionManager : public Qvpf::IDeviceModelMgr {
+class DescriptionManager : public prntest::FakeDeviceModelMgr {
  public:
-  explicit DescriptionManager(Qvpf::CDeviceDescription_PlugIn* description) : description_(description) {
-    Qvpf::CKWLAccess access(description);
+  explicit DescriptionManager(Qvpf::CDeviceDescription_PlugIn* read) {
+    description = read;
+    settingsLoaded = true;
+    Qvpf::CKWLAccess access(read);
     std::vector<std::string> features;
     access.GetValueStrings(nullptr, "*Feature:", features);
     for (const std::string& feature : features) {
-      if (options.count(feature)) continue;
+      if (optionLists.count(feature)) continue;
       Qvpf::NodeHandle node;
       access.FindNode(nullptr, "*Feature:", feature, node);
       std::vector<std::string> list;
       access.GetValueStrings(&node, "*Option:", list);
-      options[feature] = list;
+      optionLists[feature] = list;
       order_.push_back(feature);
       std::vector<std::string> defaults;
       access.GetValueStrings(&node, "*DefaultOption:", defaults);
       if (!defaults.empty()) {
-        current[feature] = defaults.back();
+        options[feature] = defaults.back();
       } else if (!list.empty()) {
-        current[feature] = list.front();
+        options[feature] = list.front();
       }
     }
     for (const std::string& name : order_) names_.push_back(name.c_str());
   }
 
-  // Current options; a feature missing here cannot be read.
-  std::map<std::string, std::string> current;
   // Options of each feature (filter 0).
-  std::map<std::string, std::vector<std::string>> options;
+  std::map<std::string, std::vector<std::string>> optionLists;
   // "PaperDimension" of paper options: (width, length).
   std::map<std::string, std::pair<long, long>> dimensions;
   // Paper lists for filters other than 0.
   std::map<DWORD, std::vector<std::string>> paperFilters;
-  // Global keywords that read differently from the description.
-  std::map<std::string, std::string> globals;
   int optionNameCalls = 0;
 
-  void SetCoreHelperPS(IPrintCoreHelperPS*) override {}
-  void SetCoreHelperUni(IPrintCoreHelperUni*) override {}
-  void SetDeviceDescription(Qvpf::CDeviceDescription_PlugIn* description) override { description_ = description; }
-  void SetPublicDevmode(DEVMODEW*) override {}
-  void SetPrivateDevmode(Qvpf::PrivateDevmode*) override {}
-  HRESULT Initialize(bool) override { return S_OK; }
-  HRESULT GetValue(const std::string&, BYTE*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
-    auto it = current.find(feature);
-    if (it == current.end()) return E_FAIL;
-    option = Qvpf::Utf8ToWide(it->second);
-    return S_OK;
-  }
   HRESULT GetOptionInt(const std::string&, int32_t&) override { return E_NOTIMPL; }
-  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
-    auto it = current.find(feature);
-    if (it == current.end()) return E_FAIL;
-    option = it->second;
-    return S_OK;
-  }
-  HRESULT GetOption(const char*, const char**) override { return E_NOTIMPL; }
-  HRESULT GetOptionFromDevmode(const DEVMODEW*, DWORD, const char*, const char**) override { return E_NOTIMPL; }
-  HRESULT SetOptionsInDevmode(DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION*, DWORD, DWORD*, DWORD*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT SetValue(const std::string&, const BYTE*, DWORD) override { return E_NOTIMPL; }
-  HRESULT SetOptionWide(const std::string&, const std::u16string&) override { return E_NOTIMPL; }
-  HRESULT SetOptionInt(const std::string&, int32_t) override { return E_NOTIMPL; }
-  HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
-    current[feature] = option;
-    return S_OK;
-  }
-  HRESULT SetOptionPair(const PRINT_FEATURE_OPTION&, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetOption(const char*, const char*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetOptionInDevmode(DEVMODEW*, DWORD, const char*, const char*) override { return E_NOTIMPL; }
   HRESULT GetFeatureNames(std::vector<std::string>& names) override {
     names = order_;
     return S_OK;
@@ -119,8 +83,8 @@ class DescriptionManager : public Qvpf::IDeviceModelMgr {
         return S_OK;
       }
     }
-    auto it = options.find(feature);
-    if (it == options.end()) return E_FAIL;
+    auto it = optionLists.find(feature);
+    if (it == optionLists.end()) return E_FAIL;
     names = it->second;
     return S_OK;
   }
@@ -130,24 +94,18 @@ class DescriptionManager : public Qvpf::IDeviceModelMgr {
     names.assign(v.begin(), v.end());
     return hr;
   }
-  HRESULT GetOptionArray(const char*, const char***, DWORD*, DWORD) override { return E_NOTIMPL; }
+  // The table's keywords first (they read differently from the description).
   HRESULT GetGlobalAttributeString(const std::string& keyword, std::string& value) override {
-    auto it = globals.find(keyword);
-    if (it != globals.end()) {
-      value = it->second;
-      return S_OK;
-    }
-    Qvpf::CKWLAccess access(description_);
+    if (FakeDeviceModelMgr::GetGlobalAttributeString(keyword, value) == S_OK) return S_OK;
+    Qvpf::CKWLAccess access(description);
     std::vector<std::string> values;
     if (!access.GetValueStrings(nullptr, keyword, values) || values.empty()) return E_FAIL;
     value = values.back();
     return S_OK;
   }
-  HRESULT GetGlobalAttribute(const char*, DWORD*, const BYTE**, DWORD*) override { return E_NOTIMPL; }
-  HRESULT GetGlobalAttributeList(const char*, Qvpf::CDDAttribute*) override { return E_NOTIMPL; }
   HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
                                   std::vector<std::string>& values) override {
-    Qvpf::CKWLAccess access(description_);
+    Qvpf::CKWLAccess access(description);
     Qvpf::NodeHandle node;
     if (!access.FindNode(nullptr, "*Feature:", feature, node)) return E_FAIL;
     std::vector<std::string> found;
@@ -155,7 +113,6 @@ class DescriptionManager : public Qvpf::IDeviceModelMgr {
     values.push_back(found.back());
     return S_OK;
   }
-  HRESULT GetFeatureAttribute(const char*, const char*, DWORD*, const BYTE**, DWORD*) override { return E_NOTIMPL; }
   HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& keyword,
                                  std::vector<std::string>& values) override {
     if (keyword != "PaperDimension" || (feature != "PaperSize" && feature != "OutputPaperSize")) return E_FAIL;
@@ -168,41 +125,8 @@ class DescriptionManager : public Qvpf::IDeviceModelMgr {
   HRESULT GetOptionAttribute(const char*, const char*, const char*, DWORD*, const BYTE**, DWORD*) override {
     return E_NOTIMPL;
   }
-  int32_t GetFeaturePropertyKindString(const std::string&) override { return 0; }
-  int32_t GetFeaturePropertyKind(const char*) override { return 0; }
-  int32_t GetFeatureInputTypeString(const std::string&) override { return 0; }
-  int32_t GetFeatureInputType(const char*) override { return 0; }
-  int32_t GetOptionIndexString(const std::string&, const std::string&) override { return -1; }
-  int32_t GetOptionIndex(const char*, const char*) override { return -1; }
-  bool GetFeatureDisplayNameString(const std::string&, std::u16string&) override { return false; }
-  HRESULT GetFeatureDisplayName(const char*, const char16_t**) override { return E_NOTIMPL; }
-  bool GetOptionDisplayNameString(const std::string&, const std::string&, std::u16string&) override { return false; }
-  HRESULT GetOptionDisplayName(const char*, const char*, const char16_t**) override { return E_NOTIMPL; }
-  std::unique_ptr<Qvpf::SettingsMap> CreateSettingsMap() override { return nullptr; }
-  void ApplySettingsMap(const Qvpf::SettingsMap&) override {}
-  bool SaveSettings(HANDLE, Qvpf::SettingsOccasion) override { return false; }
-  void LoadSettings(HANDLE, Qvpf::SettingsOccasion, bool) override {}
-  void SetPrinterHandle(HANDLE) override {}
-  HANDLE GetPrinterHandle() override { return nullptr; }
-  Qvpf::CDeviceDescription_PlugIn* GetDeviceDescription() override { return description_; }
-  bool IsSettingsLoaded() override { return true; }
-  HRESULT GetFontSubstitution(const char16_t*, const char16_t**) override { return E_NOTIMPL; }
-  HRESULT SetFontSubstitution(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
-  DEVMODEW* GetPublicDevmode() override { return nullptr; }
-  HRESULT GetDeviceFontNames(std::vector<std::string>&) override { return E_NOTIMPL; }
-  HRESULT GetDeviceFontSubstitutes(const std::string&, std::vector<std::u16string>&) override { return E_NOTIMPL; }
-  HRESULT GetDeviceFontAttributeList(const std::string&, const std::string&, std::vector<std::string>&) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetDeviceFontAttribute(const char*, const char*, DWORD*, const BYTE**, DWORD*) override { return E_NOTIMPL; }
-  Qvpf::SettingsOccasion GetSettingsOccasion() override { return Qvpf::SettingsOccasion{}; }
-  bool IsInitializedForUI() override { return true; }
-  bool IsDevmodeEmulationOn() override { return false; }
-  Qvpf::CVsbInfo* GetVsbInfo() override { return nullptr; }
-  bool IsCustomizedDriver() override { return false; }
 
  private:
-  Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
   std::vector<std::string> order_;
   std::vector<const char*> names_;
 };

@@ -357,28 +357,28 @@ class ActionEngineTest : public csttest::ConstraintTest {
 
 TEST_F(ActionEngineTest, MultipleUpKeepsTheLockedImageOrder) {
   EXPECT_TRUE(Change("MultipleUp", "2"));
-  EXPECT_EQ(customized_->current["MultipleUp"], "2");
-  EXPECT_EQ(customized_->current["ImageOrder"], "LTR");
+  EXPECT_EQ(customized_->options["MultipleUp"], "2");
+  EXPECT_EQ(customized_->options["ImageOrder"], "LTR");
   EXPECT_TRUE(events_.empty());
 
   // Without customization the image order follows.
   customized_->customized = false;
-  customized_->current["MultipleUp"] = "1";
+  customized_->options["MultipleUp"] = "1";
   EXPECT_TRUE(Change("MultipleUp", "2"));
-  EXPECT_EQ(customized_->current["ImageOrder"], "RTL");
+  EXPECT_EQ(customized_->options["ImageOrder"], "RTL");
 }
 
 TEST_F(ActionEngineTest, ChangeOfALockedSettingIsRefusedWithTheWarning) {
   EXPECT_FALSE(Change("Duplex", "On"));
   EXPECT_EQ(events_, (std::vector<std::string>{"Show WARNING_113", "delete WARNING_113"}));
-  EXPECT_EQ(customized_->current["Duplex"], "Off");
-  EXPECT_EQ(customized_->current["Staple"], "Off");
+  EXPECT_EQ(customized_->options["Duplex"], "Off");
+  EXPECT_EQ(customized_->options["Staple"], "Off");
 
   events_.clear();
   customized_->customized = false;
   EXPECT_TRUE(Change("Duplex", "On"));
   EXPECT_EQ(events_, (std::vector<std::string>{"ShowCauses kind2: Duplex=On [Duplex=On Staple=On]", "delete kind2:"}));
-  EXPECT_EQ(customized_->current["Staple"], "On");
+  EXPECT_EQ(customized_->options["Staple"], "On");
 }
 
 }  // namespace

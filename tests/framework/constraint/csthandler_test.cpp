@@ -107,7 +107,7 @@ TEST_F(CstHandlerTest, ChainsUpToDepth19SucceedAndDepth20Fails) {
   }
   // Depth 20 fails even when the feature already has the option there.
   Make(Chain(20));
-  manager_->current["F20"] = "B";
+  manager_->options["F20"] = "B";
   EXPECT_EQ(Resolve("F0", "B").substr(0, 8), "refused:");
 }
 
@@ -136,8 +136,8 @@ TEST_F(CstHandlerTest, CyclesEndWhereValuesAgreeOrAtTheDepthLimit) {
 TEST_F(CstHandlerTest, TheCurrentOptionIsStillEvaluatedAtTheTop) {
   Make(Features({"X", "Y", "Z"}) +
        Arrays("*ConstraintsArray:", {"LIST(X.B, SILENTCHANGE, Y.B)", "LIST(Z.B, NOTALLOW, NONE)"}));
-  manager_->current["X"] = "B";
-  manager_->current["Z"] = "B";
+  manager_->options["X"] = "B";
+  manager_->options["Z"] = "B";
   EXPECT_EQ(Resolve("X", "B"), "ok: X=B Y=B");
   EXPECT_EQ(Resolve("Z", "B"), "refused:");
 }
@@ -200,7 +200,7 @@ TEST_F(CstHandlerTest, RefusalsInTheFirstAndSecondPass) {
   for (const Case& c : cases) {
     Make(Features({"W", "X", "Y", "Z"}) + Arrays("*ConstraintsArray:", c.normal) +
          Arrays("*ForcedConstraintsArray:", c.forced));
-    manager_->current["X"] = c.current;
+    manager_->options["X"] = c.current;
     EXPECT_EQ(Resolve("X", "B"), c.expected) << c.name;
   }
 }
@@ -244,11 +244,11 @@ TEST_F(CstHandlerTest, EvaluationOverForcedAndNormalArrays) {
   // Nothing forced: the normal arrays follow.
   why.Clear();
   handler_->evaluated.clear();
-  manager_->current["V"] = "B";  // the macro names nothing now
+  manager_->options["V"] = "B";  // the macro names nothing now
   EXPECT_TRUE(handler_->EvaluateOption(nullptr, 0, "X", "A", why));
   EXPECT_EQ(why.GetKind(), 0);
   EXPECT_EQ(csttest::Join(handler_->evaluated), "X=A/forced,X=A");
-  manager_->current["V"] = "A";
+  manager_->options["V"] = "A";
 
   // With switches both kinds evaluate: the normal entry's kind and message
   // replace the forced ones, and the switch it passed is recorded.
@@ -281,7 +281,7 @@ TEST_F(CstHandlerTest, FeatureCacheIsFilledOnlyByRefresh) {
   *Constraint: LIST(Y.B, NOTALLOW, NONE, YMsg)
 }
 )" + Arrays("*ForcedConstraintsArray:", {"LIST(Z, HIDE, NONE)", "LIST(Y.A, SILENTCHANGE, NONE, ForcedYMsg)"}));
-  manager_->current["X"] = "B";
+  manager_->options["X"] = "B";
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Y"), 0);
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Z"), 0);
   EXPECT_TRUE(handler_->RefreshConstrainedFeatures());
@@ -289,14 +289,14 @@ TEST_F(CstHandlerTest, FeatureCacheIsFilledOnlyByRefresh) {
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Z"), 9);
   EXPECT_EQ(handler_->GetFeatureConstraintKind("X"), 0);
   // The cache keeps its answer until the next refresh.
-  manager_->current["X"] = "A";
+  manager_->options["X"] = "A";
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Y"), 8);
   handler_->RefreshConstrainedFeatures();
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Y"), 0);
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Z"), 9);
 
   // Constrained options: normal entries first, the forced ones merged in.
-  manager_->current["X"] = "B";
+  manager_->options["X"] = "B";
   Qvpf::CCstOptionsInfo options;
   EXPECT_TRUE(handler_->CollectConstrainedOptions(nullptr, 0, "Y", options));
   ASSERT_EQ(options.GetOptions().size(), 2u);
@@ -523,16 +523,16 @@ TEST_F(CstHandlerSampleTest, ChangesOfTheSamplePrinter) {
       {{{"FaxKit2", "True"}, {"JobType", "Fax"}}, "OutputColor", "Color", "refused"},
   };
   for (const Case& c : cases) {
-    const auto saved = manager_->current;
-    for (const auto& [feature, option] : c.settings) manager_->current[feature] = option;
+    const auto saved = manager_->options;
+    for (const auto& [feature, option] : c.settings) manager_->options[feature] = option;
     EXPECT_EQ(Resolve(c.feature, c.option), c.expected) << c.feature << "=" << c.option;
     EXPECT_TRUE(handler_->GetCstDMM()->GetOverrides().empty());
-    manager_->current = saved;
+    manager_->options = saved;
   }
 }
 
 TEST_F(CstHandlerSampleTest, ConstrainedFeaturesOfTheSample) {
-  manager_->current["DuplexOption"] = "False";
+  manager_->options["DuplexOption"] = "False";
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Duplex"), 0);
   handler_->RefreshConstrainedFeatures();
   EXPECT_EQ(handler_->GetFeatureConstraintKind("Duplex"), 8);

@@ -289,7 +289,7 @@ TEST_F(MacroTest, FirstSwitchValue) {
 
 TEST_F(MacroTest, EvaluationOutsideTheEntriesAndTheFeatureFilterHook) {
   OptionList options;
-  manager_->current["Finisher"] = "A";
+  manager_->options["Finisher"] = "A";
   ASSERT_TRUE(Qvpf::EvaluateMacroExpression(description_.get(), manager_.get(), "@CM_OutputBin", "OutputBin", options));
   EXPECT_EQ(csttest::Join(options), "Auto,Center,FinTray");
   options.clear();

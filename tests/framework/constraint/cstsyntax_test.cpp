@@ -132,7 +132,7 @@ TEST_F(CstDmmTest, PendingValuesShadowTheDeviceModelNarrowAndWide) {
   EXPECT_EQ(wide, u"Long");
   ASSERT_EQ(view.GetCurrentOption("Duplex", text), S_OK);
   EXPECT_EQ(text, "None");
-  EXPECT_EQ(manager_->current["Duplex"], "None");  // the device model is untouched
+  EXPECT_EQ(manager_->options["Duplex"], "None");  // the device model is untouched
 
   // Unknown features are simply held and read back.
   EXPECT_EQ(view.GetOption("Printing", text), E_FAIL);

@@ -142,9 +142,9 @@ TEST_F(TargetTest, PreviousOptionIgnoresPendingValues) {
   view_->SetOption("Duplex", "None");
   auto target = Make("Duplex", "&Long");
   EXPECT_TRUE(target->IsMatched("None"));
-  manager_->current["Duplex"] = "Short";
+  manager_->options["Duplex"] = "Short";
   EXPECT_FALSE(target->IsMatched("Long"));
-  manager_->current.erase("Duplex");
+  manager_->options.erase("Duplex");
   EXPECT_FALSE(target->IsMatched("Long"));
   EXPECT_FALSE(Make("Duplex", "&!Long")->IsMatched("Long"));  // unreadable: no match, negated or not
 }
@@ -154,7 +154,7 @@ TEST_F(TargetTest, CurrentKeywordsReadTheDeviceModelNotPendingValues) {
   view_->SetOption("PaperSize", "A5");
   EXPECT_EQ(Named(*Make("Duplex", ".CURRENT")), "Long");
   EXPECT_EQ(Named(*Make("Duplex", ".CURRENT_PAPERSIZE")), "A4");
-  manager_->current.erase("Duplex");
+  manager_->options.erase("Duplex");
   EXPECT_EQ(Named(*Make("Duplex", ".LIST(CURRENT,DEFAULT)")), "None");
 }
 

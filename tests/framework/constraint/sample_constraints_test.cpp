@@ -122,9 +122,9 @@ TEST_F(SampleConstraintsTest, EveryEntryLoadsAndNamesOnlyFeaturesAndOptionsOfThe
   ASSERT_GE(forced_.size(), 4u);
 
   const std::set<std::string> pseudo = {"Printing", "AllProp"};
-  auto known = [&](const std::string& feature) { return manager_->options.count(feature) != 0; };
+  auto known = [&](const std::string& feature) { return manager_->optionLists.count(feature) != 0; };
   auto isOption = [&](const std::string& feature, const std::string& option) {
-    const auto& list = manager_->options[feature];
+    const auto& list = manager_->optionLists[feature];
     return list.empty() || std::find(list.begin(), list.end(), option) != list.end();
   };
   for (const ArrayList* arrays : {&normal_, &forced_}) {
@@ -220,7 +220,7 @@ TEST_F(SampleConstraintsTest, MacrosOfTheSample) {
       {"@CM_NoConstraintMessageFeatures", {}, "Printing,AllProp,PDLKind,SelectedFormName,SelectedFormType"},
   };
   for (const Case& c : cases) {
-    for (const auto& [feature, option] : c.settings) manager_->current[feature] = option;
+    for (const auto& [feature, option] : c.settings) manager_->options[feature] = option;
     Qvpf::OptionList options;
     EXPECT_TRUE(Qvpf::EvaluateOptionFilterMacro(Description(), manager_.get(), c.macro, options)) << c.macro;
     EXPECT_EQ(csttest::Join(options), c.expected) << c.macro;
@@ -229,8 +229,8 @@ TEST_F(SampleConstraintsTest, MacrosOfTheSample) {
 
 TEST_F(SampleConstraintsTest, ChainedChangesAndRefusals) {
   // The installation's defaults (the .kwls and the pre-configuration).
-  EXPECT_EQ(manager_->current["Duplex"], "DuplexLongEdge");
-  EXPECT_EQ(manager_->current["HardDisk"], "True");
+  EXPECT_EQ(manager_->options["Duplex"], "DuplexLongEdge");
+  EXPECT_EQ(manager_->options["HardDisk"], "True");
   struct Case {
     std::map<std::string, std::string> settings;
     const char* feature;
@@ -317,10 +317,10 @@ TEST_F(SampleConstraintsTest, ChainedChangesAndRefusals) {
       {{{"Copies", "2"}}, "JobType", "SamplePrint", "JobType=SamplePrint"},
   };
   for (const Case& c : cases) {
-    const auto saved = manager_->current;
-    for (const auto& [feature, option] : c.settings) manager_->current[feature] = option;
+    const auto saved = manager_->options;
+    for (const auto& [feature, option] : c.settings) manager_->options[feature] = option;
     EXPECT_EQ(Resolve(c.feature, c.option), c.expected) << c.feature << "=" << c.option;
-    manager_->current = saved;
+    manager_->options = saved;
   }
 }
 
@@ -337,11 +337,11 @@ TEST_F(SampleConstraintsTest, NoChangeCyclesToTheDepthLimit) {
                                                        {"Collate", "Off"},
                                                        {"Duplex", "None"}};
   for (int state = 0; state < 2; ++state) {
-    const auto saved = manager_->current;
+    const auto saved = manager_->options;
     if (state == 1)
-      for (const auto& [feature, option] : equipped) manager_->current[feature] = option;
+      for (const auto& [feature, option] : equipped) manager_->options[feature] = option;
     int changes = 0;
-    for (const auto& [feature, options] : manager_->options) {
+    for (const auto& [feature, options] : manager_->optionLists) {
       for (const auto& option : options) {
         depthLimitReached_ = false;
         Resolve(feature, option);
@@ -350,7 +350,7 @@ TEST_F(SampleConstraintsTest, NoChangeCyclesToTheDepthLimit) {
       }
     }
     EXPECT_GT(changes, 200);
-    manager_->current = saved;
+    manager_->options = saved;
   }
 }
 
@@ -384,27 +384,27 @@ TEST_F(SampleConstraintsTest, PrintTimeAndOpeningRules) {
       {{{"HardDisk", "True"}, {"JobType", "DelayedPrint"}}, "AllProp", "OPEN", "AllProp=OPEN"},
   };
   for (const Case& c : cases) {
-    const auto saved = manager_->current;
-    for (const auto& [feature, option] : c.settings) manager_->current[feature] = option;
+    const auto saved = manager_->options;
+    for (const auto& [feature, option] : c.settings) manager_->options[feature] = option;
     EXPECT_EQ(Resolve(c.feature, c.option), c.expected) << c.feature << "=" << c.option;
-    manager_->current = saved;
+    manager_->options = saved;
   }
 }
 
 TEST_F(SampleConstraintsTest, ConstrainedFeaturesByState) {
-  manager_->current["DuplexOption"] = "False";
-  manager_->current["Copies"] = "2";
-  manager_->current["FaxKit2"] = "True";
-  manager_->current["JobType"] = "Fax";
+  manager_->options["DuplexOption"] = "False";
+  manager_->options["Copies"] = "2";
+  manager_->options["FaxKit2"] = "True";
+  manager_->options["JobType"] = "Fax";
   auto features = ConstrainedFeatures();
   EXPECT_EQ(features["Duplex"], 8);
   EXPECT_EQ(features["Collate"], 7);
   EXPECT_EQ(features["SecurePrintUserID"], 8);
   EXPECT_EQ(features["ZFoldHalfSheet"], 9);
   EXPECT_EQ(features["OutputColor"], 8);  // from a forced array
-  manager_->current["FoldingType"] = "ZTriFoldSingleInside";
-  manager_->current["JobType"] = "SecurePrint";
-  manager_->current["Copies"] = "1";
+  manager_->options["FoldingType"] = "ZTriFoldSingleInside";
+  manager_->options["JobType"] = "SecurePrint";
+  manager_->options["Copies"] = "1";
   features = ConstrainedFeatures();
   EXPECT_EQ(features["ZFoldHalfSheet"], 6);
   EXPECT_EQ(features.count("Collate"), 0u);
@@ -420,8 +420,8 @@ TEST_F(SampleConstraintsTest, ConstrainedFeaturesByState) {
   EXPECT_EQ(kinds["Tray3"], 5);  // two trays installed
   EXPECT_EQ(kinds["Tray4"], 5);
   EXPECT_EQ(kinds.count("Tray1"), 0u);
-  manager_->current["HCFTray"] = "HCF1";
-  manager_->current["TrayComposition"] = "4Tray";
+  manager_->options["HCFTray"] = "HCF1";
+  manager_->options["TrayComposition"] = "4Tray";
   options = Qvpf::CCstOptionsInfo();
   for (const auto& array : normal_) array->CollectConstrainedOptions(nullptr, 0, "InputBin", options);
   EXPECT_EQ(options.GetOptions(), (std::vector<Qvpf::ConstrainedOption>{{"HCF", 6, ""}}));

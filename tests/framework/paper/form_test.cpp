@@ -15,12 +15,12 @@
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/sample_printer.h"
 
 namespace {
 
-using PaperManager = papertest::FakeManager;
+using PaperManager = prntest::FakeDeviceModelMgr;
 using Qvpf::FormRecord;
 
 constexpr char16_t kFormsKey[] = u"Software\\QV\\QV Color MFP C4510\\CustomForms";

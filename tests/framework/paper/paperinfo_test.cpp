@@ -10,12 +10,12 @@
 #include "framework/description/resourcehandler.h"
 #include "platform/internal.h"
 #include "platform/testhooks.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
 
-using PaperManager = papertest::FakeManager;
+using PaperManager = prntest::FakeDeviceModelMgr;
 
 // A4 and A3 with 5 mm margins all round.
 void SetA4A3(PaperManager& m) {

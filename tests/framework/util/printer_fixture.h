@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/internal.h"
 #include "platform/win32.h"
 #include "platform/winspool.h"
+#include "tests/support/installed_printer.h"
 #include "tests/support/platform_fixture.h"
 
 namespace prntest {
@@ -25,35 +24,12 @@ class InstalledPrinterTest : public PlatformTest {
 
   void SetUp() override {
     PlatformTest::SetUp();
-    for (const char* name : {"drv.dll", "model.ppd", "ui.dll", "help.chm", "Model.CFG", "model.kwl", "model.kwlm"}) {
-      std::string path = qvplat::HostPath(std::u16string(u"C:\\model\\") + qvplat::FromUtf8(name));
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-      std::ofstream(path, std::ios::binary) << "contents of " << name;
-    }
-    DRIVER_INFO_3W driver = {};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kDriver);
-    driver.pDriverPath = const_cast<LPWSTR>(u"C:\\model\\drv.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"C:\\model\\model.ppd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"C:\\model\\ui.dll");
-    driver.pHelpFile = const_cast<LPWSTR>(u"C:\\model\\help.chm");
+    WriteModelFiles({"drv.dll", "model.ppd", "ui.dll", "help.chm", "Model.CFG", "model.kwl", "model.kwlm"});
     static const WCHAR kDependent[] =
         u"C:\\model\\model.kwl\0C:\\model\\Model.CFG\0C:\\model\\help.chm\0C:\\model\\model.kwlm\0";
-    driver.pDependentFiles = const_cast<LPWSTR>(kDependent);
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) << GetLastError();
-
-    qvplat::SpoolerPort port;
-    port.name = kPort;
-    ASSERT_TRUE(qvplat::AddSpoolerPort(port)) << GetLastError();
-
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
-    info.pPortName = const_cast<LPWSTR>(kPort);
-    info.pDriverName = const_cast<LPWSTR>(kDriver);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    ASSERT_NE(added, nullptr) << GetLastError();
-    ClosePrinter(added);
+    ASSERT_TRUE(AddModelDriver({kDriver, u"C:\\model\\help.chm", kDependent}));
+    ASSERT_TRUE(AddNamedPort(kPort));
+    ASSERT_TRUE(AddPrinterOn(kPrinter, kPort, kDriver));
   }
 
   void TearDown() override {

@@ -16,7 +16,7 @@
 #include "platform/internal.h"
 #include "platform/testhooks.h"
 #include "platform/winspool.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/sample_printer.h"
 #include "tests/ui/docevent/printtime/pageguard_support.h"
 #include "ui/commands/formfile.h"
@@ -35,7 +35,7 @@ const std::string kFormHead = std::string(kFormUel) + "@PJL JOB\r\n@PJL ENTER LA
 const std::string kFormBody = "%!PS\n/Helvetica findfont 12 scalefont setfont 72 700 moveto (Form) show showpage\n";
 const std::string kFormTail = std::string(kFormUel) + "@PJL EOJ\r\n";
 
-class FormManager : public papertest::FakeManager {
+class FormManager : public prntest::FakeDeviceModelMgr {
  public:
   std::u16string filter = u"*.prn";
   bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) override {

@@ -10,7 +10,7 @@
 #include "framework/util/qvfile.h"
 #include "tests/framework/feature/derived/derived_test_support.h"
 #include "tests/framework/feature/feature_test_support.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 
 namespace derivedtest {
 namespace {
@@ -116,7 +116,7 @@ class SpecifyZoomValueTest : public ::testing::Test {
     manager.SetPaper("Huge", 2000000, 2000000, 0, 0, 2000000, 2000000);
     manager.options = {{"ApplicationZoom", "Off"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A4"}};
   }
-  papertest::FakeManager manager;
+  prntest::FakeDeviceModelMgr manager;
   CFeature_SpecifyZoomValue zoom{nullptr, "SpecifyZoomValue", &manager, Qvpf::NodeHandle{}, 0};
 };
 

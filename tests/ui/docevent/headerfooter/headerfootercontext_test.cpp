@@ -11,7 +11,7 @@
 #include "platform/testhooks.h"
 #include "platform/wingdi.h"
 #include "platform/winspool.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/sample_printer.h"
 #include "ui/docevent/headerfooter/headerfootercontext.h"
 #include "ui/docevent/overlay/overlaydraw.h"
@@ -89,7 +89,7 @@ class HeaderFooterContextTest : public prntest::SamplePrinterTest {
     return job;
   }
 
-  papertest::FakeManager manager;
+  prntest::FakeDeviceModelMgr manager;
   DEVMODEW devmode{};
   HfcRenderer renderer;
   std::map<UINT, std::u16string> strings;

@@ -13,7 +13,7 @@
 #include "platform/winfile.h"
 #include "platform/wingdi.h"
 #include "platform/winsys.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/platform_fixture.h"
 #include "ui/docevent/overlay/overlaydraw.h"
 
@@ -271,7 +271,7 @@ TEST_F(OverlayDrawTest, BitmapSizesTilesAndRasterOperations) {
 }
 
 // The watermark settings a manager answers.
-class OdWatermarkManager : public papertest::FakeManager {
+class OdWatermarkManager : public prntest::FakeDeviceModelMgr {
  public:
   LOGFONTW font{};
   std::string colourMode = "Mono";

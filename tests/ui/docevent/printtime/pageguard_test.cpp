@@ -8,7 +8,7 @@
 
 #include "jobheader/jobinfo.h"
 #include "platform/testhooks.h"
-#include "tests/framework/paper/fake_manager.h"
+#include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/ui/docevent/printtime/pageguard_support.h"
 #include "ui/docevent/printtime/pageguardclient.h"
@@ -49,7 +49,7 @@ class PageguardTest : public prntest::PlatformTest {
   }
 
   uitest::PageguardLibrary library_;
-  papertest::FakeManager manager_;
+  prntest::FakeDeviceModelMgr manager_;
   std::unique_ptr<Qvpf::CJobInfo> info_;
 };
 

@@ -1,9 +1,14 @@
-// A device-model manager for the paper tests: current options, global
-// attributes and "PaperSize" option attributes come from tables the test
-// fills; every other operation answers E_NOTIMPL (or nothing).
+// A device-model manager for tests that need the interface and not the real
+// manager: current options, global keywords and option attributes come from
+// tables the test fills, the printer handle and description are kept as set,
+// and every other call answers nothing (E_NOTIMPL, false, null, -1). A test
+// that needs more overrides the calls it cares about.
 #pragma once
 
+#include <cstdlib>
+#include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,15 +16,21 @@
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/util/strutil.h"
 
-namespace papertest {
+namespace prntest {
 
-class FakeManager : public Qvpf::IDeviceModelMgr {
+class FakeDeviceModelMgr : public Qvpf::IDeviceModelMgr {
  public:
   using Key = std::tuple<std::string, std::string, std::string>;  // feature, option, attribute
 
   HANDLE printer = nullptr;
+  Qvpf::CDeviceDescription_PlugIn* description = nullptr;
+  bool settingsLoaded = false;
+  // Current options; a feature missing here cannot be read.
   std::map<std::string, std::string> options;
+  // Global keywords.
   std::map<std::string, std::string> globals;
+  // Option attributes as lists (GetOptionAttributeList) and as text
+  // (GetOptionAttribute, a string attribute).
   std::map<Key, std::vector<std::string>> attributeLists;
   std::map<Key, std::string> attributeTexts;
 
@@ -34,10 +45,11 @@ class FakeManager : public Qvpf::IDeviceModelMgr {
 
   void SetCoreHelperPS(IPrintCoreHelperPS*) override {}
   void SetCoreHelperUni(IPrintCoreHelperUni*) override {}
-  void SetDeviceDescription(Qvpf::CDeviceDescription_PlugIn*) override {}
+  void SetDeviceDescription(Qvpf::CDeviceDescription_PlugIn* set) override { description = set; }
   void SetPublicDevmode(DEVMODEW*) override {}
   void SetPrivateDevmode(Qvpf::PrivateDevmode*) override {}
   HRESULT Initialize(bool) override { return S_OK; }
+
   HRESULT GetValue(const std::string&, BYTE*, DWORD*) override { return E_NOTIMPL; }
   HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
     auto it = options.find(feature);
@@ -74,12 +86,14 @@ class FakeManager : public Qvpf::IDeviceModelMgr {
   HRESULT SetOptionPair(const PRINT_FEATURE_OPTION&, DWORD*) override { return E_NOTIMPL; }
   HRESULT SetOption(const char*, const char*, DWORD*) override { return E_NOTIMPL; }
   HRESULT SetOptionInDevmode(DEVMODEW*, DWORD, const char*, const char*) override { return E_NOTIMPL; }
+
   HRESULT GetFeatureNames(std::vector<std::string>&) override { return E_NOTIMPL; }
   HRESULT GetFeatureNameList(std::list<std::string>&) override { return E_NOTIMPL; }
   HRESULT GetFeatureArray(const char***, DWORD*) override { return E_NOTIMPL; }
   HRESULT GetOptionNames(const std::string&, std::vector<std::string>&, DWORD) override { return E_NOTIMPL; }
   HRESULT GetOptionNameList(const std::string&, std::list<std::string>&, DWORD) override { return E_NOTIMPL; }
   HRESULT GetOptionArray(const char*, const char***, DWORD*, DWORD) override { return E_NOTIMPL; }
+
   HRESULT GetGlobalAttributeString(const std::string& keyword, std::string& value) override {
     auto it = globals.find(keyword);
     value.clear();
@@ -109,6 +123,7 @@ class FakeManager : public Qvpf::IDeviceModelMgr {
     *size = static_cast<DWORD>(it->second.size() + 1);
     return S_OK;
   }
+
   int32_t GetFeaturePropertyKindString(const std::string&) override { return 0; }
   int32_t GetFeaturePropertyKind(const char*) override { return 0; }
   int32_t GetFeatureInputTypeString(const std::string&) override { return 0; }
@@ -119,14 +134,16 @@ class FakeManager : public Qvpf::IDeviceModelMgr {
   HRESULT GetFeatureDisplayName(const char*, const char16_t**) override { return E_NOTIMPL; }
   bool GetOptionDisplayNameString(const std::string&, const std::string&, std::u16string&) override { return false; }
   HRESULT GetOptionDisplayName(const char*, const char*, const char16_t**) override { return E_NOTIMPL; }
+
   std::unique_ptr<Qvpf::SettingsMap> CreateSettingsMap() override { return nullptr; }
   void ApplySettingsMap(const Qvpf::SettingsMap&) override {}
   bool SaveSettings(HANDLE, Qvpf::SettingsOccasion) override { return false; }
   void LoadSettings(HANDLE, Qvpf::SettingsOccasion, bool) override {}
   void SetPrinterHandle(HANDLE handle) override { printer = handle; }
   HANDLE GetPrinterHandle() override { return printer; }
-  Qvpf::CDeviceDescription_PlugIn* GetDeviceDescription() override { return nullptr; }
-  bool IsSettingsLoaded() override { return false; }
+  Qvpf::CDeviceDescription_PlugIn* GetDeviceDescription() override { return description; }
+  bool IsSettingsLoaded() override { return settingsLoaded; }
+
   HRESULT GetFontSubstitution(const char16_t*, const char16_t**) override { return E_NOTIMPL; }
   HRESULT SetFontSubstitution(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
   DEVMODEW* GetPublicDevmode() override { return nullptr; }
@@ -136,6 +153,7 @@ class FakeManager : public Qvpf::IDeviceModelMgr {
     return E_NOTIMPL;
   }
   HRESULT GetDeviceFontAttribute(const char*, const char*, DWORD*, const BYTE**, DWORD*) override { return E_NOTIMPL; }
+
   Qvpf::SettingsOccasion GetSettingsOccasion() override { return Qvpf::SettingsOccasion{}; }
   bool IsInitializedForUI() override { return true; }
   bool IsDevmodeEmulationOn() override { return false; }
@@ -143,4 +161,4 @@ class FakeManager : public Qvpf::IDeviceModelMgr {
   bool IsCustomizedDriver() override { return false; }
 };
 
-}  // namespace papertest
+}  // namespace prntest
