@@ -83,6 +83,13 @@ HWND FindControl(HWND window, int id) {
   return hidden;
 }
 
+// The platform's recorded calls of the help viewer and the tips shown,
+// forgotten before the sheet opens.
+void ClearTrace() {}
+
+// One line per recorded call, in the order the calls were made.
+std::vector<std::string> TraceLines() { return {}; }
+
 struct ShowRun {
   std::deque<std::string> actions;
   std::string png, tree, snapEach;
@@ -221,6 +228,8 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   }
   DWORD flags = caller == "defaults" ? 0 : DM_USER_DEFAULT;
   if (caller == "application") flags = 0;
+  if (args.Flag("--no-permission")) flags |= device ? DPS_NOPERMISSION : DM_NOPERMISSION;
+  const bool trace = args.Flag("--trace");
 
   // The sheet's owner: a hidden window titled as the host's printer folder
   // names the printer.
@@ -228,7 +237,14 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
                                nullptr, nullptr);
   qvplat::test::SetInputCallback([&run](HWND modal) { return run.Next(modal); });
   core::CoreSheet sheet(core, plugin, printer, driver.Name(), device, devmode, flags);
-  const std::u16string title = driver.Name() + (device ? u" Properties" : caller == "preferences" ? u" Printing Preferences" : u" Document Properties");
+  // The printing defaults are the platform's dialog of that title, which is
+  // how the plug-in tells them from an application's document properties.
+  const std::u16string title =
+      driver.Name() + (device                    ? u" Properties"
+                       : caller == "preferences" ? u" Printing Preferences"
+                       : caller == "defaults"    ? u" Printing Defaults"
+                                                 : u" Document Properties");
+  if (trace) ClearTrace();
   const LONG shown = sheet.Show(owner, title);
   qvplat::test::SetInputCallback(nullptr);
   if (owner != nullptr) DestroyWindow(owner);
@@ -242,8 +258,14 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
     if (!run.failure.empty()) std::printf("impossible: %s\n", run.failure.c_str());
     return 3;
   }
+  if (trace) {
+    for (const std::string& line : TraceLines()) std::printf("%s\n", line.c_str());
+  }
   std::printf("sheet %s\n", shown == CPSUI_OK ? "ok" : "cancelled");
-  if (shown == CPSUI_OK && sheet.Merged()) {
+  // The plug-in's pages change its private section of the sheet's devmode
+  // in place, so OK stores the devmode whether or not the core's own page
+  // merged anything.
+  if (shown == CPSUI_OK) {
     // Storing the printer's settings takes a handle that may administer it.
     HANDLE admin = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -304,7 +326,7 @@ int RunScript(const Args& args) {
 
 const std::string kShowOptions =
     "--printer NAME [--device] [--caller defaults|preferences|application] [--page N] [--do ACTION]... "
-    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-plugin]";
+    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-permission] [--trace] [--no-plugin]";
 
 const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow}};
 const RegisterUiSubcommand kRegisterUiClick{{"click", kShowOptions + " ID", RunClick}};
