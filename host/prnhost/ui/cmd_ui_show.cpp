@@ -9,6 +9,10 @@
 // writes the picture at that point. --crop ID narrows every picture to one
 // control of the innermost window; --snap-each DIR writes one picture
 // before the first action and one after each (00.png, 01.png, ...).
+// --caller defaults titles the sheet as the printing-defaults dialog;
+// --no-permission opens it without the permission to change settings;
+// --ok stores the devmode whenever the sheet ends with OK; --trace prints
+// the help viewer's calls and the tips shown, one line each.
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
@@ -25,7 +29,9 @@
 #include "host/core/core_sheets.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui/ui_command.h"
+#include "platform/commctrl.h"
 #include "platform/gdi/gditest.h"
+#include "platform/htmlhelp.h"
 
 namespace prnhost {
 namespace {
@@ -83,12 +89,33 @@ HWND FindControl(HWND window, int id) {
   return hidden;
 }
 
-// The platform's recorded calls of the help viewer and the tips shown,
-// forgotten before the sheet opens.
-void ClearTrace() {}
+// The platform's records of the help viewer's calls and of the tips shown,
+// as trace lines. The records are collected before each user action and
+// when the sheet has ended, so the lines follow the actions that caused
+// them; within one action the help calls come before the tips.
+struct CallTrace {
+  size_t helpSeen = 0;
+  size_t tipsSeen = 0;
+  std::vector<std::string> lines;
 
-// One line per recorded call, in the order the calls were made.
-std::vector<std::string> TraceLines() { return {}; }
+  void Reset() {
+    qvplat::test::ClearHtmlHelpCalls();
+    qvplat::test::ClearShownTips();
+    helpSeen = tipsSeen = 0;
+    lines.clear();
+  }
+  void Collect() {
+    const std::vector<qvplat::test::HtmlHelpCall> calls = qvplat::test::HtmlHelpCalls();
+    for (; helpSeen < calls.size(); ++helpSeen) {
+      const qvplat::test::HtmlHelpCall& call = calls[helpSeen];
+      // HH_GET_WIN_HANDLE only asks; it is no call a user sees.
+      if (call.command == HH_DISPLAY_TOPIC) lines.push_back("help: display \"" + Qvpf::WideToUtf8(call.file) + "\"");
+      if (call.command == HH_CLOSE_ALL) lines.push_back("help: close all");
+    }
+    const std::vector<std::u16string> tips = qvplat::test::ShownTips();
+    for (; tipsSeen < tips.size(); ++tipsSeen) lines.push_back("tip: \"" + Qvpf::WideToUtf8(tips[tipsSeen]) + "\"");
+  }
+};
 
 struct ShowRun {
   std::deque<std::string> actions;
@@ -99,6 +126,7 @@ struct ShowRun {
   int snaps = 0;
   bool halfway = false;
   std::string failure;
+  CallTrace trace;
 
   // The picture of the innermost window, or of its control `crop`.
   void Picture(HWND window, const std::string& path) {
@@ -125,6 +153,7 @@ struct ShowRun {
 
   // The next action for the innermost modal window.
   std::optional<std::string> Next(HWND modal) {
+    trace.Collect();
     if (!failure.empty() || !qvplat::test::InputFailures().empty()) return std::nullopt;
     // With --snap-each: 00.png as the window opened, NN.png after action NN.
     if (!snapEach.empty() && !std::exchange(halfway, false)) {
@@ -244,7 +273,7 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
                        : caller == "preferences" ? u" Printing Preferences"
                        : caller == "defaults"    ? u" Printing Defaults"
                                                  : u" Document Properties");
-  if (trace) ClearTrace();
+  run.trace.Reset();
   const LONG shown = sheet.Show(owner, title);
   qvplat::test::SetInputCallback(nullptr);
   if (owner != nullptr) DestroyWindow(owner);
@@ -258,8 +287,9 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
     if (!run.failure.empty()) std::printf("impossible: %s\n", run.failure.c_str());
     return 3;
   }
+  run.trace.Collect();
   if (trace) {
-    for (const std::string& line : TraceLines()) std::printf("%s\n", line.c_str());
+    for (const std::string& line : run.trace.lines) std::printf("%s\n", line.c_str());
   }
   std::printf("sheet %s\n", shown == CPSUI_OK ? "ok" : "cancelled");
   // The plug-in's pages change its private section of the sheet's devmode
