@@ -157,6 +157,8 @@ void Show(HWND hwnd, TooltipState* s) {
   if (!s->active || s->current < 0 || s->current >= static_cast<int>(s->tools.size())) return;
   const std::u16string text = TextFor(hwnd, s, s->current);
   if (!IsWindow(hwnd) || text.empty() || s->current < 0) return;
+  // A tip redrawn with the text it shows already is not shown again.
+  const bool fresh = !s->shown || text != s->shownText;
   s->shownText = text;
   SetWindowTextW(hwnd, text.c_str());
   const Tool& t = s->tools[static_cast<size_t>(s->current)];
@@ -179,6 +181,7 @@ void Show(HWND hwnd, TooltipState* s) {
   }
   ShowWindow(hwnd, SW_SHOWNA);
   s->shown = true;
+  if (!fresh) return;
   ShownTipLog& log = ShownLog();
   std::lock_guard<std::mutex> guard(log.lock);
   log.texts.push_back(text);
