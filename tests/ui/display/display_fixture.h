@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
@@ -20,6 +22,19 @@
 #include "ui/system/systemuiinfo.h"
 
 namespace dsptest {
+
+// Feature attributes that a test puts in front of the description's.
+class TableDataMgr : public Qvpf::CDataMgr {
+ public:
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> attributes;
+  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
+                                  std::vector<std::string>& values) override {
+    auto it = attributes.find({feature, keyword});
+    if (it == attributes.end()) return CDataMgr::GetFeatureAttributeList(feature, keyword, values);
+    values = it->second;
+    return S_OK;
+  }
+};
 
 class TestUIInfo : public Qvpf::CSystemUIInfo {
  public:
@@ -85,7 +100,7 @@ class DisplayTest : public mgrtest::ManagerTest {
   RecordingControl* Recording(const std::string& name);
 
   prntest::FakeCstHandler handler_;
-  Qvpf::CDataMgr facade_;
+  TableDataMgr facade_;
   TestUIInfo owner_{Qvpf::kUiKindDocument};
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   std::unique_ptr<Qvpf::CDeviceModelMgr> manager_;
