@@ -1,51 +1,33 @@
 // The displays' fixture: a small description with a layout, read through
-// the real data manager and layout handler, a constraint handler that
-// answers from tables, a sheet context whose kind, permission and help file
-// a test sets, a host window standing for the dialog, and a control that
-// records what the display asks of it.
+// the real data manager and layout handler (with the controls' table of
+// attributes in front), a constraint handler that answers from tables, the
+// controls' sheet context, a host window with a dialog's slots standing for
+// the dialog, and a control that records what the display asks of it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
 #include "platform/win32.h"
 #include "tests/framework/datamgr/fake_cst_handler.h"
 #include "tests/framework/manager/manager_fixture.h"
+#include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/layout/layouthandler.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace dsptest {
 
-// Feature attributes that a test puts in front of the description's.
-class TableDataMgr : public Qvpf::CDataMgr {
+// The controls' sheet context, which a test can also give the sheet's
+// callback.
+class TestUIInfo : public ctrltest::TestUIInfo {
  public:
-  std::map<std::pair<std::string, std::string>, std::vector<std::string>> attributes;
-  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
-                                  std::vector<std::string>& values) override {
-    auto it = attributes.find({feature, keyword});
-    if (it == attributes.end()) return CDataMgr::GetFeatureAttributeList(feature, keyword, values);
-    values = it->second;
-    return S_OK;
-  }
-};
-
-class TestUIInfo : public Qvpf::CSystemUIInfo {
- public:
-  explicit TestUIInfo(int32_t kind) : Qvpf::CSystemUIInfo(nullptr, nullptr, nullptr, kind) { m_mayChange = true; }
-  void SetKind(int32_t kind) { m_uiKind = kind; }
+  using ctrltest::TestUIInfo::TestUIInfo;
   void SetCallback(PFNCOMPROPSHEET callback) { m_callback = callback; }
-  bool GetHelpFilePath(std::u16string& path) override {
-    path = helpFile;
-    return !helpFile.empty();
-  }
-  std::u16string helpFile;
 };
 
 // What the display asked of the recording controls, in order ("NAME Op").
@@ -100,7 +82,7 @@ class DisplayTest : public mgrtest::ManagerTest {
   RecordingControl* Recording(const std::string& name);
 
   prntest::FakeCstHandler handler_;
-  TableDataMgr facade_;
+  ctrltest::StringDataMgr facade_;
   TestUIInfo owner_{Qvpf::kUiKindDocument};
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
   std::unique_ptr<Qvpf::CDeviceModelMgr> manager_;
