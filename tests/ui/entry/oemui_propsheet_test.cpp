@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/description/resourcehandler.h"
 #include "framework/storage/userregistry.h"
 #include "host/core/ui_plugin.h"
 #include "tests/ui/ui_test_support.h"
@@ -45,10 +46,14 @@ class SheetEntryTest : public PluginObjectTest {
  protected:
   void SetUp() override {
     PluginObjectTest::SetUp();
+    // The resource DLLs' module map is the process's: one an earlier test
+    // left would name its own folder and modules.
+    Qvpf::CResourceAccess::ReleaseShared();
     Qvpf::CDspCreator::ClearRegistrations();
   }
   void TearDown() override {
     Qvpf::CDspCreator::ClearRegistrations();
+    Qvpf::CResourceAccess::ReleaseShared();
     PluginObjectTest::TearDown();
   }
   void Prepare(DWORD flags) {
