@@ -26,8 +26,6 @@ namespace {
 std::atomic<long> g_liveControls{0};
 HFONT g_titleFont = nullptr;
 
-constexpr int32_t kSheetDevice = 2;
-
 std::string FirstValue(IDataMgr* dataMgr, const std::string& feature, const std::string& keyword) {
   std::vector<std::string> values;
   if (FAILED(dataMgr->GetFeatureAttributeList(feature, keyword, values)) || values.empty()) return {};
@@ -410,7 +408,7 @@ bool CCtrlBase::IsTitleBold() {
 
 DisplayState CCtrlBase::ApplyPermissionState(DisplayState state) {
   if (state > kDspChecked) return state;
-  if (m_owner == nullptr || m_owner->GetUiKind() != kSheetDevice) return kDspDisabled;
+  if (m_owner == nullptr || m_owner->GetUiKind() != kUiKindDevice) return kDspDisabled;
   // On the device sheet the settings that live outside the driver's
   // devmode stay changeable: they are the printer's, not the user's.
   const std::string feature = GetFeatureName();
