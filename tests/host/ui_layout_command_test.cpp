@@ -57,18 +57,18 @@ class UiLayoutCommandTest : public prntest::PlatformTest {
 TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
   Install(build_ / "samples" / "qvc4510");
   EXPECT_EQ(RunOk("ui layout " + printer_),
-            "tabs DOCPROP: TAB_T013_Basic TAB_T014_Layout TAB_T015_Finishing\n"
-            "top-levels DOCPROP: DLG_D002_SecurePrint TAB_T013_Basic TAB_T014_Layout TAB_T015_Finishing\n"
-            "tabs DEVPROP: TAB_T020_Configuration\n"
-            "top-levels DEVPROP: TAB_T020_Configuration\n"
-            "hierarchy: TAB_T013_Basic DLG_D002_SecurePrint TAB_T014_Layout TAB_T015_Finishing "
-            "TAB_T020_Configuration\n");
+            "tabs DOCPROP: TAB_T013_Basic TAB_T006_LayoutWatermark TAB_T015_Finishing\n"
+            "top-levels DOCPROP: DLG_D002_SecurePrint TAB_T006_LayoutWatermark TAB_T013_Basic TAB_T015_Finishing\n"
+            "tabs DEVPROP: TAB_T001_Configuration\n"
+            "top-levels DEVPROP: TAB_T001_Configuration\n"
+            "hierarchy: TAB_T013_Basic DLG_D002_SecurePrint TAB_T006_LayoutWatermark TAB_T015_Finishing "
+            "TAB_T001_Configuration\n");
   EXPECT_EQ(RunOk("ui layout " + printer_ + " --hierarchy docprop CMB_T013_PaperSize Nope --adapter Orientation "
                   "--adapter Copies"),
             "tabs docprop: invalid_argument \"CRootInterpreter::EnumTabs\"\n"
             "top-levels docprop: invalid_argument \"CRootInterpreter::EnumTopLevels\"\n"
             "node CMB_T013_PaperSize: type 9 level 2\n"
-            "  resource: none\n"
+            "  resource: \"QVC4510R.DLL\" 1111\n"
             "  title: none\n"
             "  name: none\n"
             "  feature: PaperSize\n"
@@ -84,9 +84,12 @@ TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
             "adapter Copies: CDspInfo_Value \"Copies\" state 0 value 1\n"
             "  limits length 1..3 value 1..999\n");
   const std::string tab = RunOk("ui layout " + printer_ + " --hierarchy DEVPROP TAB_T013_Basic");
-  EXPECT_NE(tab.find("node TAB_T013_Basic: type 1 level 1\n  resource: \"QVC4510R.DLL\" 1000\n"), std::string::npos)
+  EXPECT_NE(tab.find("node TAB_T013_Basic: type 1 level 1\n  resource: \"QVC4510R.DLL\" 1100\n  title: none\n"
+                     "  name: \"QVC4510R.DLL\" 1100\n"),
+            std::string::npos)
       << tab;
-  EXPECT_NE(tab.find("  controls: RBN_T013_Orientation CMB_T013_PaperSize "), std::string::npos) << tab;
+  EXPECT_NE(tab.find("  controls: RBN_T013_Orientation TXT_T013_Unknown TXT_T013_PaperSizeTitle "), std::string::npos)
+      << tab;
 
   int status = 0;
   Run("ui layout " + printer_ + " --bogus", &status);

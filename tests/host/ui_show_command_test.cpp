@@ -1,6 +1,6 @@
 // prnhost ui show over the installed sample printer: the core's tree page
-// as a picture and a tree dump, a choice stored with OK, and an action a
-// user could not do.
+// as a picture and a tree dump, a choice stored with OK, an action a user
+// could not do, and the plug-in's own tabs for each caller.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -116,16 +116,42 @@ TEST_F(UiShowCommandTest, PicturesOfOneControlAtEveryStepAndWhereTheScriptAsks) 
   EXPECT_NE(out.find("--crop 4242: no control 4242"), std::string::npos) << out;
 }
 
-TEST_F(UiShowCommandTest, WithThePluginWithoutPagesTheTreePageStandsIn) {
-  // The sample's plug-in hides the standard pages and has none of its own
-  // yet: the sheet still opens, on the tree page, and OK stores through it.
+TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRulesChanged) {
   const std::string tree = Root() + "/plugin.txt";
-  auto [rc, out] = Run("ui show " + printer_ + " --tree '" + tree + "' --do 'select:\"Page Size\"=A4' --ok");
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --tree '" + tree + "'");
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
-  EXPECT_NE(Slurp(tree).find("\"Page Size: A4\""), std::string::npos);
-  std::tie(rc, out) = Run("options " + printer_);
-  EXPECT_NE(out.find("kwlPageSize \"Page Size\" = A4"), std::string::npos) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Finishing\"]"), std::string::npos) << dump;
+  // The title with its suffix, the description of the current colour mode;
+  // the fold's title hidden while the fold is off, the text of a feature
+  // the model lacks hidden.
+  EXPECT_NE(dump.find("Static #1101 \"Paper Size:\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Static #1103 \"Pages with color print in color, the others in black and white.\""),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("Static #1102 \"Z-Fold Half Sheet:\" (11, 275, 180 x 13) hidden"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Static #1104 \"Unknown feature\" (11, 304, 180 x 13) hidden"), std::string::npos) << dump;
+
+  // A stored secure-print job without a hard disk becomes a normal print
+  // when the settings open, and OK stores that.
+  ASSERT_EQ(Run("set " + printer_ + " --occasion 2 JobType=SecurePrint").first, 0);
+  ASSERT_EQ(Run("set " + printer_ + " --occasion 0 HardDisk=False").first, 0);
+  std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --ok --trace");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_EQ(out, "sheet ok\nsettings stored\n");
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 JobType");
+  EXPECT_NE(out.find("JobType=NormalPrint"), std::string::npos) << out;
+}
+
+TEST_F(UiShowCommandTest, PrintingDefaultsWithoutPermissionShowTheControlsDisabled) {
+  const std::string tree = Root() + "/defaults.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --caller defaults --no-permission --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(dump.find("Static #1101 \"Paper Size:\" (11, 15, 120 x 13) disabled"), std::string::npos) << dump;
+  std::tie(rc, out) = Run("ui show " + printer_ + " --caller defaults --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(Slurp(tree).find("Static #1101 \"Paper Size:\" (11, 15, 120 x 13)\n"), std::string::npos);
 }
 
 }  // namespace

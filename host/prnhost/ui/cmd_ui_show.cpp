@@ -9,6 +9,10 @@
 // writes the picture at that point. --crop ID narrows every picture to one
 // control of the innermost window; --snap-each DIR writes one picture
 // before the first action and one after each (00.png, 01.png, ...).
+// --caller defaults titles the sheet as the printing-defaults dialog;
+// --no-permission opens it without the permission to change settings;
+// --ok stores the devmode whenever the sheet ends with OK; --trace prints
+// the help viewer's calls and the tips shown, one line each.
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
@@ -25,7 +29,9 @@
 #include "host/core/core_sheets.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui/ui_command.h"
+#include "platform/commctrl.h"
 #include "platform/gdi/gditest.h"
+#include "platform/htmlhelp.h"
 
 namespace prnhost {
 namespace {
@@ -83,6 +89,34 @@ HWND FindControl(HWND window, int id) {
   return hidden;
 }
 
+// The platform's records of the help viewer's calls and of the tips shown,
+// as trace lines. The records are collected before each user action and
+// when the sheet has ended, so the lines follow the actions that caused
+// them; within one action the help calls come before the tips.
+struct CallTrace {
+  size_t helpSeen = 0;
+  size_t tipsSeen = 0;
+  std::vector<std::string> lines;
+
+  void Reset() {
+    qvplat::test::ClearHtmlHelpCalls();
+    qvplat::test::ClearShownTips();
+    helpSeen = tipsSeen = 0;
+    lines.clear();
+  }
+  void Collect() {
+    const std::vector<qvplat::test::HtmlHelpCall> calls = qvplat::test::HtmlHelpCalls();
+    for (; helpSeen < calls.size(); ++helpSeen) {
+      const qvplat::test::HtmlHelpCall& call = calls[helpSeen];
+      // HH_GET_WIN_HANDLE only asks; it is no call a user sees.
+      if (call.command == HH_DISPLAY_TOPIC) lines.push_back("help: display \"" + Qvpf::WideToUtf8(call.file) + "\"");
+      if (call.command == HH_CLOSE_ALL) lines.push_back("help: close all");
+    }
+    const std::vector<std::u16string> tips = qvplat::test::ShownTips();
+    for (; tipsSeen < tips.size(); ++tipsSeen) lines.push_back("tip: \"" + Qvpf::WideToUtf8(tips[tipsSeen]) + "\"");
+  }
+};
+
 struct ShowRun {
   std::deque<std::string> actions;
   std::string png, tree, snapEach;
@@ -92,6 +126,7 @@ struct ShowRun {
   int snaps = 0;
   bool halfway = false;
   std::string failure;
+  CallTrace trace;
 
   // The picture of the innermost window, or of its control `crop`.
   void Picture(HWND window, const std::string& path) {
@@ -118,6 +153,7 @@ struct ShowRun {
 
   // The next action for the innermost modal window.
   std::optional<std::string> Next(HWND modal) {
+    trace.Collect();
     if (!failure.empty() || !qvplat::test::InputFailures().empty()) return std::nullopt;
     // With --snap-each: 00.png as the window opened, NN.png after action NN.
     if (!snapEach.empty() && !std::exchange(halfway, false)) {
@@ -221,6 +257,8 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   }
   DWORD flags = caller == "defaults" ? 0 : DM_USER_DEFAULT;
   if (caller == "application") flags = 0;
+  if (args.Flag("--no-permission")) flags |= device ? DPS_NOPERMISSION : DM_NOPERMISSION;
+  const bool trace = args.Flag("--trace");
 
   // The sheet's owner: a hidden window titled as the host's printer folder
   // names the printer.
@@ -228,7 +266,14 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
                                nullptr, nullptr);
   qvplat::test::SetInputCallback([&run](HWND modal) { return run.Next(modal); });
   core::CoreSheet sheet(core, plugin, printer, driver.Name(), device, devmode, flags);
-  const std::u16string title = driver.Name() + (device ? u" Properties" : caller == "preferences" ? u" Printing Preferences" : u" Document Properties");
+  // The printing defaults are the platform's dialog of that title, which is
+  // how the plug-in tells them from an application's document properties.
+  const std::u16string title =
+      driver.Name() + (device                    ? u" Properties"
+                       : caller == "preferences" ? u" Printing Preferences"
+                       : caller == "defaults"    ? u" Printing Defaults"
+                                                 : u" Document Properties");
+  run.trace.Reset();
   const LONG shown = sheet.Show(owner, title);
   qvplat::test::SetInputCallback(nullptr);
   if (owner != nullptr) DestroyWindow(owner);
@@ -242,8 +287,15 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
     if (!run.failure.empty()) std::printf("impossible: %s\n", run.failure.c_str());
     return 3;
   }
+  run.trace.Collect();
+  if (trace) {
+    for (const std::string& line : run.trace.lines) std::printf("%s\n", line.c_str());
+  }
   std::printf("sheet %s\n", shown == CPSUI_OK ? "ok" : "cancelled");
-  if (shown == CPSUI_OK && sheet.Merged()) {
+  // The plug-in's pages change its private section of the sheet's devmode
+  // in place, so OK stores the devmode whether or not the core's own page
+  // merged anything.
+  if (shown == CPSUI_OK) {
     // Storing the printer's settings takes a handle that may administer it.
     HANDLE admin = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -304,7 +356,7 @@ int RunScript(const Args& args) {
 
 const std::string kShowOptions =
     "--printer NAME [--device] [--caller defaults|preferences|application] [--page N] [--do ACTION]... "
-    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-plugin]";
+    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-permission] [--trace] [--no-plugin]";
 
 const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow}};
 const RegisterUiSubcommand kRegisterUiClick{{"click", kShowOptions + " ID", RunClick}};

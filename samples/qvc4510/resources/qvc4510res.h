@@ -30,6 +30,14 @@
 #define IDB_MODEL 20501
 #define IDI_MODEL 20503
 
+// The pages and dialogs of the layout; each name string has the id of its
+// template.
+#define IDD_TAB_BASIC 1100
+#define IDD_TAB_LAYOUT 1200
+#define IDD_TAB_FINISHING 1300
+#define IDD_TAB_CONFIGURATION 1400
+#define IDD_DLG_SECUREPRINT 1500
+
 // Placeholder dialog templates.
 #define IDD_ABOUT 1000
 #define IDD_STATUS 1001

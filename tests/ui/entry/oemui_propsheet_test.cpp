@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/description/resourcehandler.h"
 #include "framework/storage/userregistry.h"
 #include "host/core/ui_plugin.h"
 #include "tests/ui/ui_test_support.h"
@@ -45,10 +46,14 @@ class SheetEntryTest : public PluginObjectTest {
  protected:
   void SetUp() override {
     PluginObjectTest::SetUp();
+    // The resource DLLs' module map is the process's: one an earlier test
+    // left would name its own folder and modules.
+    Qvpf::CResourceAccess::ReleaseShared();
     Qvpf::CDspCreator::ClearRegistrations();
   }
   void TearDown() override {
     Qvpf::CDspCreator::ClearRegistrations();
+    Qvpf::CResourceAccess::ReleaseShared();
     PluginObjectTest::TearDown();
   }
   void Prepare(DWORD flags) {
@@ -93,10 +98,14 @@ TEST_F(SheetEntryTest, RegisteredKindsAddTheirPagesInLayoutOrder) {
   Qvpf::CDspCreator::RegisterTab("TAB_T015_Finishing", &MakeSheetPage);
   Prepare(DM_USER_DEFAULT);
   EXPECT_EQ(Call(PROPSHEETUI_REASON_INIT), 0);
-  ASSERT_EQ(recorder_.pages.size(), 2u);
+  // The layout tab between them has no class of its own: a plain tab page
+  // from its template and its name string.
+  ASSERT_EQ(recorder_.pages.size(), 3u);
   EXPECT_EQ(recorder_.pages[0].title, u"Sheet page");
   EXPECT_EQ(recorder_.pages[0].templateId, 1000u);
-  EXPECT_NE(recorder_.pages[0].handle, recorder_.pages[1].handle);
+  EXPECT_EQ(recorder_.pages[1].title, u"Layout");
+  EXPECT_EQ(recorder_.pages[1].templateId, 1200u);
+  EXPECT_NE(recorder_.pages[0].handle, recorder_.pages[2].handle);
   DWORD counter = 0;
   ASSERT_TRUE(Qvpf::ReadBidiReferenceCounter({Printer(), Qvpf::kPrinterBidiKey}, counter));
   EXPECT_EQ(counter, 1u);

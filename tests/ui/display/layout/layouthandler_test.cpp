@@ -52,20 +52,20 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
 
   Names names;
   EXPECT_TRUE(layout.EnumTabs("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "TAB_T014_Layout", "TAB_T015_Finishing"}));
+  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T015_Finishing"}));
   names.clear();
   EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"DLG_D002_SecurePrint", "TAB_T013_Basic", "TAB_T014_Layout", "TAB_T015_Finishing"}));
+  EXPECT_EQ(names, (Names{"DLG_D002_SecurePrint", "TAB_T006_LayoutWatermark", "TAB_T013_Basic", "TAB_T015_Finishing"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("Root", names, false));
-  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "DLG_D002_SecurePrint", "TAB_T014_Layout", "TAB_T015_Finishing",
-                          "TAB_T020_Configuration"}));
+  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "DLG_D002_SecurePrint", "TAB_T006_LayoutWatermark", "TAB_T015_Finishing",
+                          "TAB_T001_Configuration"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("TAB_T013_Basic", names, true));
   EXPECT_EQ(names, (Names{"DLG_D002_SecurePrint"}));
 
-  // Controls grouped by kind: the radio-button group first, then combo
-  // boxes, the push button, the spin edit box.
+  // Controls grouped by kind: the radio-button group first, then the
+  // static texts, combo boxes, the push button, the spin edit box.
   names.clear();
   EXPECT_TRUE(layout.EnumLayout("TAB_T013_Basic", names, false));
   EXPECT_EQ(names.front(), "RBN_T013_Orientation");
@@ -73,13 +73,13 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   names.clear();
   EXPECT_TRUE(layout.EnumLayout("TAB_T013_Basic", names, true));
   EXPECT_EQ(names.front(), "CMB_T013_PaperSize");
-  EXPECT_EQ(names.back(), "RBN_T013_Orientation");
-  EXPECT_EQ(names.size(), 9u);
+  EXPECT_EQ(names.back(), "TXT_T013_Unknown");
+  EXPECT_EQ(names.size(), 13u);
 
-  // The later definition of TAB_T020_Configuration (in the variant file)
+  // The later definition of TAB_T001_Configuration (in the variant file)
   // replaced the earlier one.
   std::string feature;
-  EXPECT_TRUE(layout.GetFeature("CMB_T020_HCF", feature));
+  EXPECT_TRUE(layout.GetFeature("CMB_T001_HCF", feature));
   EXPECT_EQ(feature, "HCFTray");
   EXPECT_EQ(layout.GetLayoutTypeID("CMB_T013_PaperSize"), 9);
   EXPECT_EQ(layout.GetLayoutTypeID("MN_ContextMenu"), 24);
@@ -91,7 +91,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   std::u16string dll;
   UINT id = 99;
   EXPECT_TRUE(layout.GetResource("DLG_D002_SecurePrint", "Resource", dll, id));
-  EXPECT_EQ(id, 1001u);
+  EXPECT_EQ(id, 1500u);
   EXPECT_EQ(dll, u"QVC4510R.DLL");
   std::list<std::u16string> dlls;
   EXPECT_TRUE(layout.GetResourceDll(dlls));

@@ -1,0 +1,163 @@
+#include "ui/display/dsptab.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "ui/dialogs/jobtypecheck.h"
+#include "ui/display/dspmessages.h"
+#include "ui/display/moduleactctx.h"
+#include "ui/docevent/core/vsbhandler.h"
+#include "ui/system/systemuiinfo.h"
+
+namespace Qvpf {
+
+CDspTab::~CDspTab() {
+  if (m_actCtx != INVALID_HANDLE_VALUE) ReleaseActCtx(m_actCtx);
+}
+
+bool CDspTab::FillPage(PROPSHEETPAGEW& page) {
+  if (m_dataMgr == nullptr) return false;
+  std::u16string module;
+  UINT id = 0;
+  if (!m_dataMgr->GetResource(m_name, "Resource", module, id)) return false;
+  HMODULE resources = m_dataMgr->FindResourceModule(module, id, RT_DIALOG);
+  if (resources == nullptr) return false;
+  page = PROPSHEETPAGEW{};
+  page.dwSize = sizeof(PROPSHEETPAGEW);
+  page.dwFlags = PSP_USETITLE;
+  page.hInstance = resources;
+  page.pszTemplate = MAKEINTRESOURCEW(id);
+  page.pfnDlgProc = &CDspTab::PageProc;
+  page.lParam = reinterpret_cast<LPARAM>(this);
+  page.pszTitle = m_title.c_str();
+  return true;
+}
+
+LONG_PTR CDspTab::CreatePage() {
+  PROPSHEETPAGEW page{};
+  // A tab whose template the resource DLL lacks adds no page, so that the
+  // sheet opens with the others.
+  if (!FillPage(page)) return 0;
+  if (!m_actCtxMade) {
+    m_actCtxMade = true;
+    m_actCtx = CreateModuleActCtx();
+  }
+  if (m_actCtx != INVALID_HANDLE_VALUE) {
+    page.dwFlags |= PSP_USEFUSIONCONTEXT;
+    page.hActCtx = m_actCtx;
+  }
+  LONG_PTR handle = 0;
+  if (m_owner != nullptr && m_owner->GetCallback() != nullptr)
+    handle = m_owner->GetCallback()(m_owner->GetPropertySheet(), CPSFUNC_ADD_PROPSHEETPAGEW,
+                                    reinterpret_cast<LPARAM>(&page), 0);
+  SetPageHandle(handle);
+  return handle;
+}
+
+INT_PTR CALLBACK CDspTab::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CDspBasic* display = nullptr;
+  if (message == WM_INITDIALOG) {
+    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+    display = page != nullptr ? reinterpret_cast<CDspBasic*>(page->lParam) : nullptr;
+    if (display == nullptr) return 0;
+    display->AttachWindow(window);
+  } else {
+    display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
+  }
+  return Route(display, window, message, wParam, lParam);
+}
+
+LRESULT CDspTab::OnMessage(CMsgInfo& message) {
+  switch (message.message) {
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(message.lParam);
+      if (header != nullptr) {
+        switch (header->code) {
+          case PSN_SETACTIVE:
+            return OnSetActive();
+          case PSN_KILLACTIVE:
+            return OnKillActive();
+          case PSN_APPLY:
+            return OnApply();
+          case PSN_RESET:
+            return OnReset();
+          case PSN_QUERYCANCEL:
+            return OnQueryCancel();
+          default:
+            break;
+        }
+      }
+      return CDspBasic::OnMessage(message);
+    }
+    case WM_INITDIALOG:
+      return OnInitDialog(message);
+    default:
+      break;
+  }
+  if (message.message == WM_DSP_REFRESH) return OnRefreshRequest(message);
+  if (message.message == WM_DSP_CHECKJOBTYPE) return OnCheckJobType(message);
+  return CDspBasic::OnMessage(message);
+}
+
+LRESULT CDspTab::OnInitDialog(CMsgInfo& message) {
+  InitializeData(true, message.dialog);
+  CreateControls();
+  return 1;
+}
+
+LRESULT CDspTab::OnSetActive() {
+  if (m_dataMgr != nullptr) m_dataMgr->SetOptionString("CurrentDisplay", m_name);
+  FixUnits();
+  if (m_dataMgr != nullptr) m_dataMgr->RefreshConstrainedFeatures();
+  CMsgInfo message(WM_NOTIFY, 0, 0, m_window);
+  return OnActivated(message);
+}
+
+LRESULT CDspTab::OnKillActive() {
+  if (Validate()) {
+    FixUnits();
+    DeactivateControls();
+    return 0;
+  }
+  SetWindowLongPtrW(m_window, DWLP_MSGRESULT, TRUE);
+  return 1;
+}
+
+LRESULT CDspTab::OnApply() {
+  if (m_owner != nullptr && m_owner->GetUiKind() != kUiKindDevice && m_dataMgr != nullptr) {
+    // The security-marking check: its handler answers 1 or -1 and the apply
+    // is refused only for 0, so this check cannot stop an apply as it
+    // stands; the comparison is kept for the handler that will answer 0.
+    CVsbHandler vsb(m_owner->GetPrinter(), dynamic_cast<CDeviceModelMgr*>(m_dataMgr->GetDeviceModelMgr()));
+    if (vsb.IsInteractionEnabled() && vsb.CheckSettings(m_window) == 0) {
+      SetWindowLongPtrW(m_window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+      return 1;
+    }
+  }
+  SetWindowLongPtrW(m_window, DWLP_MSGRESULT, PSNRET_INVALID);
+  if (!Validate()) return 2;
+  if (m_owner != nullptr && m_owner->GetCallback() != nullptr)
+    m_owner->GetCallback()(m_owner->GetPropertySheet(), CPSFUNC_SET_RESULT, static_cast<LPARAM>(GetPageHandle()),
+                           CPSUI_OK);
+  return 0;
+}
+
+LRESULT CDspTab::OnQueryCancel() {
+  DeactivateControls();
+  return 0;
+}
+
+LRESULT CDspTab::OnRefreshRequest(CMsgInfo& message) {
+  if (m_dataMgr != nullptr) m_dataMgr->SetOptionString("CurrentDisplay", m_name);
+  SendMessageW(GetParent(m_window), PSM_CHANGED, reinterpret_cast<WPARAM>(m_window), 0);
+  return CDspBasic::OnMessage(message);
+}
+
+LRESULT CDspTab::OnCheckJobType(CMsgInfo& message) {
+  for (const auto& pending : m_pendingMessages) pending->Show();
+  DestroyChildren();
+  HWND page = m_window;
+  if (!CheckJobTypeSettings(m_dataMgr, m_owner, &page)) message.PostRefresh();
+  return 1;
+}
+
+}  // namespace Qvpf
