@@ -209,13 +209,15 @@ bool CFavoriteINIFileInfo::Write(const std::u16string& section, const std::u16st
 
 bool CFavoriteINIFileInfo::WriteCommentLines(const std::u16string& comment) {
   if (m_writePath.empty()) m_writePath = m_path;
+  // Lines end at CR LF; a lone CR or LF, which an entry cannot hold, ends a
+  // line too.
   size_t start = 0;
   for (unsigned line = 1;; ++line) {
-    const size_t end = comment.find(kLineBreak, start);
+    const size_t end = comment.find_first_of(u"\r\n", start);
     const std::u16string piece = comment.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
     if (!Write(kSelComment, u"String" + NumberText(line), piece)) return false;
     if (end == std::u16string::npos) return true;
-    start = end + 2;
+    start = end + (comment.compare(end, 2, kLineBreak) == 0 ? 2 : 1);
   }
 }
 

@@ -29,6 +29,8 @@
 // Pictures.
 #define IDB_MODEL 20501
 #define IDI_MODEL 20503
+// The built-in favorite "TwoUp".
+#define IDB_FAVORITE_TWOUP 20511
 
 // Placeholder dialog templates.
 #define IDD_ABOUT 1000
