@@ -191,6 +191,10 @@ bool CUICmd_Favorite::WriteOrder(const std::vector<std::u16string>& names) {
   if (names.size() != ReadNames().size()) return false;
   for (const auto& name : names)
     if (!IsStored(name)) return false;
+  return Renumber(names);
+}
+
+bool CUICmd_Favorite::Renumber(const std::vector<std::u16string>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
     std::u16string path;
     if (!SubKeyPath(names[i], path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(i)))
@@ -436,7 +440,9 @@ bool CUICmd_Favorite::OpenStore(const std::u16string& keyPath) {
     if (!store.DeleteSubKey(WideToHex4(*it))) return false;
     it = names.erase(it);
   }
-  WriteOrder(names);
+  // The names read before the deletions: a list read now would leave out
+  // the favorites whose places lie beyond the shorter list.
+  Renumber(names);
   size_t next = names.size();
   for (const std::u16string& builtIn : builtIns) {
     if (std::find(names.begin(), names.end(), builtIn) != names.end()) continue;

@@ -123,6 +123,8 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   bool AdmitsValues(const std::u16string& name);
   bool HoldsOwnValues(const std::u16string& name);
   bool IsEncrypted(const std::string& feature);
+  // "Order" = index for each name, without checks.
+  bool Renumber(const std::vector<std::u16string>& names);
   std::vector<std::pair<std::u16string, std::u16string>> FavoriteSubKeys();
 
   std::u16string m_keyPath;
