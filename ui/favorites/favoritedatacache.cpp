@@ -135,7 +135,7 @@ bool CFavoriteDataCache::GetValueInt(const std::string& feature, int32_t& value,
 
 bool CFavoriteDataCache::DeleteCurrent() {
   FavoriteEntry* entry = GetSelected();
-  if (entry == nullptr || m_store.IsBuiltIn(entry->currentName)) return true;
+  if (entry == nullptr || m_dataMgr == nullptr || m_store.IsBuiltIn(entry->currentName)) return true;
   const std::u16string name = entry->currentName;
   const bool stored = IsStoredEntry(entry);
   m_entries.erase(m_entries.begin() + IndexOf(name));
