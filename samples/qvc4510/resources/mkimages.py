@@ -4,7 +4,7 @@
 the build needs nothing but Python.
 
     mkimages.py --bitmap out.bmp WIDTH HEIGHT --icon out.ico SIZE [SIZE...]
-                [--style printer|test]
+                [--style printer|test|twoup]
 
 The pictures are deterministic: the same arguments give the same bytes.
 """
@@ -30,8 +30,29 @@ def cube(r, g, b):
     return (r * 5 + 127) // 255 * 36 + (g * 5 + 127) // 255 * 6 + (b * 5 + 127) // 255
 
 
+def twoup_pixel(x, y, w, h):
+    """Two pages on one sheet: a white sheet with two framed pages of grey
+    text lines, on the background blue."""
+    margin = max(1, w // 16)
+    if not (margin <= x < w - margin and margin <= y < h - margin):
+        return cube(0, 102, 153)
+    half = w // 2
+    left = x < half
+    px0 = margin * 2 if left else half + margin
+    px1 = half - margin if left else w - margin * 2
+    py0, py1 = margin * 2, h - margin * 2
+    if not (px0 <= x < px1 and py0 <= y < py1):
+        return cube(255, 255, 255)
+    if x in (px0, px1 - 1) or y in (py0, py1 - 1):
+        return 216 + 14  # page frame
+    line = (y - py0) % 4 == 2 and px0 + 2 <= x < px1 - 2
+    return 216 + 20 if line else cube(255, 255, 255)
+
+
 def printer_pixel(x, y, w, h, style):
     """A stylised printer: a grey body, a white sheet, four colour dots."""
+    if style == "twoup":
+        return twoup_pixel(x, y, w, h)
     if style == "test":
         # Quadrants that a test can tell apart.
         left, top = x < w // 2, y < h // 2
@@ -108,7 +129,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bitmap", nargs=3, metavar=("PATH", "WIDTH", "HEIGHT"))
     parser.add_argument("--icon", nargs="+", metavar="PATH_THEN_SIZES")
-    parser.add_argument("--style", default="printer", choices=["printer", "test"])
+    parser.add_argument("--style", default="printer", choices=["printer", "test", "twoup"])
     args = parser.parse_args()
     if args.bitmap:
         bitmap(args.bitmap[0], int(args.bitmap[1]), int(args.bitmap[2]), args.style)

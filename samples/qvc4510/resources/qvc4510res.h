@@ -29,6 +29,8 @@
 // Pictures.
 #define IDB_MODEL 20501
 #define IDI_MODEL 20503
+// The built-in favorite "TwoUp".
+#define IDB_FAVORITE_TWOUP 20511
 
 // The pages and dialogs of the layout; each name string has the id of its
 // template.

@@ -64,7 +64,8 @@ class ResourceHandlerTest : public DescriptionTest {
   static std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> SampleDescription() {
     for (const char* name : {"qvc4510.kwl", "qvc4510_paper.kwi", "qvc4510_finishing.kwi", "qvc4510_constraints.kwi",
                              "qvc4510_devmode.kwi", "qvc4510_jobheader.kwi", "qvc4510_adc.kwi",
-                             "qvc4510_invocations.kwi", "qvc4510_watermark.kwi", "qvc4510_specialpages.kwi"}) {
+                             "qvc4510_invocations.kwi", "qvc4510_watermark.kwi", "qvc4510_specialpages.kwi",
+                             "qvc4510_favorites.kwi"}) {
       Copy(SourceRoot() / "samples" / "qvc4510" / name, u"C:\\model\\" + Qvpf::Utf8ToWide(name));
     }
     Qvpf::CKwlTree tree(u"C:\\model\\qvc4510.kwl");

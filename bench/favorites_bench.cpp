@@ -1,0 +1,166 @@
+// Saving a favorite of the sample printer against the plain registry writes
+// it stands on, measured in the same run: the save dialog's order (the
+// favorite emptied, then WriteValue of every stored feature with its current
+// option, the defaults deleted rather than stored) against as many
+// RegSetValueExW of REG_SZ values under one open key (goal: at most 3
+// times). The header and footer check reads its values through one store,
+// which the reads of CFavoriteFromReg measure beside it (reported). Run:
+//   prnbench --benchmark_filter=Favorites
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "framework/datamgr/datamgr.h"
+#include "framework/description/kwlsingleton.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "framework/util/strutil.h"
+#include "host/core/core_driver.h"
+#include "host/core/ui_plugin.h"
+#include "platform/internal.h"
+#include "ui/favorites/favoritefromreg.h"
+#include "ui/favorites/uicmd_favorite.h"
+
+namespace {
+
+using prnhost::core::CoreDriver;
+using prnhost::core::UiPlugin;
+
+struct FavoritesBenchPrinter {
+  benchsupport::BenchRoot root{"favorites-bench"};
+  HANDLE printer = nullptr;
+  std::unique_ptr<CoreDriver> core;
+  std::unique_ptr<UiPlugin> plugin;
+  std::vector<BYTE> devmode;
+  Qvpf::CDeviceModelMgr manager;
+  Qvpf::CDataMgr facade;
+  std::string error;
+
+  FavoritesBenchPrinter() {
+    printer = benchsupport::InstallSamplePrinter(benchsupport::kBuiltUi, error);
+    if (printer == nullptr) return;
+    core = CoreDriver::OpenPostScript(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvc4510.ppd"), error);
+    if (core == nullptr) return;
+    plugin = UiPlugin::Load(printer, error);
+    if (plugin == nullptr) return;
+    DWORD size = 0;
+    if (plugin->Start(*core) != S_OK || plugin->RequestSize(*core, printer, size) != S_OK ||
+        plugin->RequestDefault(*core, printer, benchsupport::kSamplePrinter, devmode) != S_OK) {
+      error = "the plug-in does not answer";
+      return;
+    }
+    manager.SetPrinterHandle(printer);
+    manager.SetDeviceDescription(Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer));
+    manager.SetCoreHelperPS(core->HelperPS());
+    manager.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
+    manager.SetPrivateDevmode(devmode.data() + sizeof(DEVMODEW) + core->CorePrivateSize());
+    if (manager.Initialize(true) != S_OK) {
+      error = "the manager does not start";
+      return;
+    }
+    facade.SetDeviceModelMgr(&manager);
+    facade.SetPrinterHandle(printer);
+    // A favorite that differs from the defaults in a few settings.
+    manager.SetOptionString("MultipleUp", "4Up");
+    manager.SetOptionString("Copies", "3");
+    manager.SetOptionString("SecurePrintPasscode", "1234");
+  }
+  ~FavoritesBenchPrinter() {
+    facade.SetDeviceModelMgr(nullptr);
+    plugin.reset();
+    core.reset();
+    if (printer != nullptr) ClosePrinter(printer);
+  }
+};
+
+FavoritesBenchPrinter& BenchPrinter() {
+  static FavoritesBenchPrinter printer;
+  return printer;
+}
+
+bool SaveFavorite(Qvpf::CUICmd_Favorite& store, Qvpf::IDataMgr& facade, const std::u16string& name) {
+  bool saved = store.ClearValues(name);
+  for (const std::string& key : store.GetStoredFeatureKeys()) {
+    std::u16string value;
+    if (facade.GetOptionWide(key, value) < 0) continue;
+    saved = store.WriteValue(name, key, value) && saved;
+  }
+  return saved;
+}
+
+void BM_FavoritesSave(benchmark::State& state) {
+  FavoritesBenchPrinter& bench = BenchPrinter();
+  if (!bench.error.empty()) {
+    state.SkipWithError(bench.error.c_str());
+    return;
+  }
+  Qvpf::CUICmd_Favorite store(&bench.facade);
+  const std::u16string name = u"Bench";
+  // The benchmark's function runs more than once on the same store.
+  if ((!store.IsStored(name) && !store.AppendFavorite(name)) || !store.WriteComment(name, u"bench") || !SaveFavorite(store, bench.facade, name)) {
+    state.SkipWithError("the favorite cannot be saved");
+    return;
+  }
+  const size_t count = store.GetStoredFeatureKeys().size();
+  std::vector<std::u16string> valueNames;
+  for (size_t i = 0; i < count; ++i) valueNames.push_back(u"Value" + Qvpf::Utf8ToWide(std::to_string(i)));
+  const std::u16string text = u"4Up";
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\FavoritesBench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    state.SkipWithError("the reference key cannot be made");
+    return;
+  }
+  double saveTime = 0, writeTime = 0;
+  bool saved = true;
+  for (auto _ : state) {
+    const double t0 = benchsupport::ThreadNanoseconds();
+    for (const std::u16string& valueName : valueNames)
+      RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>((text.size() + 1) * 2));
+    const double t1 = benchsupport::ThreadNanoseconds();
+    saved = SaveFavorite(store, bench.facade, name) && saved;
+    const double t2 = benchsupport::ThreadNanoseconds();
+    writeTime += t1 - t0;
+    saveTime += t2 - t1;
+  }
+  RegCloseKey(key);
+  const double ratio = saveTime / writeTime;
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["features"] = static_cast<double>(count);
+  state.counters["us/save"] = saveTime / rounds / 1000;
+  state.counters["us/writes"] = writeTime / rounds / 1000;
+  state.counters["ratio"] = ratio;
+  if (!saved) {
+    state.SkipWithError("a save failed");
+  } else if (ratio > 3.0) {
+    char message[96];
+    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
+    state.SkipWithError(message);
+  }
+}
+BENCHMARK(BM_FavoritesSave)->Unit(benchmark::kMicrosecond);
+
+// The 17 reads of the header and footer check through CFavoriteFromReg:
+// one store for all of them.
+void BM_FavoritesHeaderFooterReads(benchmark::State& state) {
+  FavoritesBenchPrinter& bench = BenchPrinter();
+  if (!bench.error.empty()) {
+    state.SkipWithError(bench.error.c_str());
+    return;
+  }
+  const std::u16string name = u"Bench";
+  Qvpf::CUICmd_Favorite(&bench.facade).AppendFavorite(name);
+  for (auto _ : state) {
+    Qvpf::CFavoriteFromReg favorite(name, &bench.facade);
+    std::u16string value;
+    for (const std::string& feature : Qvpf::CUICmd_DefaultBase::HeaderFooterFeatures())
+      benchmark::DoNotOptimize(favorite.GetValue(feature, value));
+  }
+}
+BENCHMARK(BM_FavoritesHeaderFooterReads)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

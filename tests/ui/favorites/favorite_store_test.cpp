@@ -1,0 +1,249 @@
+// The favorites store over the sample printer: the registry key it creates
+// and upgrades, names read from damaged stores, the values it stores and
+// reads, and the changes of the list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/util/storedpassword.h"
+#include "platform/registry/registry_dump.h"
+#include "tests/ui/favorites/favorites_test_support.h"
+#include "ui/favorites/uicmd_favorite.h"
+
+namespace {
+
+using favtest::FavoritesTest;
+using Names = std::vector<std::u16string>;
+
+class FavoriteStoreTest : public FavoritesTest {
+ protected:
+  // A sub-key of the favorites key with an "Order" value of any type.
+  void WriteRawOrder(const std::u16string& subKey, DWORD type, const std::u16string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (KeyPath() + u"\\" + subKey).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD number = 1;
+    const BYTE* data = type == REG_SZ ? reinterpret_cast<const BYTE*>(text.c_str()) : reinterpret_cast<BYTE*>(&number);
+    const DWORD size = type == REG_SZ ? static_cast<DWORD>((text.size() + 1) * 2) : 4;
+    ASSERT_EQ(RegSetValueExW(key, u"Order", 0, type, data, size), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  std::vector<std::u16string> SubKeys() {
+    std::vector<std::u16string> keys;
+    Qvpf::CCurrentUserRegAccess(KeyPath()).EnumSubKeys(keys);
+    return keys;
+  }
+};
+
+TEST_F(FavoriteStoreTest, FirstUseCreatesTheStoreWithTheBuiltIns) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  std::u16string version;
+  ASSERT_TRUE(Qvpf::CCurrentUserRegAccess(KeyPath()).ReadString(u"DriverVersion", version));
+  EXPECT_EQ(version, u"6.4.3.0");
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious}));
+  EXPECT_EQ(Read(kTwoUp, u"Order"), u"1");
+  // The name as four hexadecimal digits per unit.
+  EXPECT_TRUE(Qvpf::CCurrentUserRegAccess(KeyPath() + u"\\005300740061006e0064006100720064").KeyExists());
+  EXPECT_EQ(store.GetPreviousName(), kPrevious);
+  EXPECT_EQ(store.Execute(), 0);
+}
+
+TEST_F(FavoriteStoreTest, AStoreOfAnotherVersionIsUpgraded) {
+  Qvpf::CCurrentUserRegAccess(KeyPath()).WriteString(u"DriverVersion", u"5.0.0.0");
+  Key(kStandard).WriteString(u"Order", u"0");
+  Key(u"Old").WriteString(u"Order", u"1");  // no comment: goes
+  Key(u"Mine").WriteString(u"Order", u"2");
+  Key(u"Mine").WriteString(u"Comment", u"kept");
+  Qvpf::CUICmd_Favorite store(&facade_);
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, u"Mine", kTwoUp, kPrevious}));
+  EXPECT_FALSE(store.IsStored(u"Old"));
+  EXPECT_EQ(Read(u"Mine", u"Order"), u"1");
+  std::u16string version;
+  Qvpf::CCurrentUserRegAccess(KeyPath()).ReadString(u"DriverVersion", version);
+  EXPECT_EQ(version, u"6.4.3.0");
+}
+
+// A store edited by hand or by another writer: entries that cannot be placed
+// are left out of the list, and nothing is deleted.
+TEST_F(FavoriteStoreTest, DamagedOrdersAreLeftOutAndKept) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  WriteRawOrder(Qvpf::WideToHex4(u"Far"), REG_SZ, u"99");
+  WriteRawOrder(Qvpf::WideToHex4(u"Twin"), REG_SZ, u"1");      // place of "2 Pages per Sheet"
+  WriteRawOrder(Qvpf::WideToHex4(u"Number"), REG_DWORD, u"");  // not text: reads as 0, taken
+  WriteRawOrder(Qvpf::WideToHex4(u"Hex"), REG_SZ, u"0x3");
+  WriteRawOrder(u"00410", REG_SZ, u"4");    // not a whole hex4 name
+  WriteRawOrder(u"notahexname", REG_SZ, u"5");
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious, u"Hex"}));
+  EXPECT_EQ(store.GetCount(), 7u);
+  EXPECT_EQ(SubKeys().size(), 9u);
+  // The list still works on what it shows.
+  EXPECT_TRUE(store.WriteOrder(store.ReadNames()));
+  EXPECT_TRUE(store.AppendFavorite(u"New"));
+  EXPECT_EQ(store.ReadNames().back(), u"New");
+  EXPECT_EQ(SubKeys().size(), 10u);
+}
+
+TEST_F(FavoriteStoreTest, ValuesEqualToTheDefaultAreNotStored) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  ASSERT_TRUE(store.AppendFavorite(u"Mine"));
+  ASSERT_TRUE(store.WriteValue(u"Mine", "MultipleUp", u"4Up"));
+  std::u16string value;
+  bool fromDefault = true;
+  EXPECT_TRUE(store.ReadValue(u"Mine", "MultipleUp", value, fromDefault));
+  EXPECT_EQ(value, u"4Up");
+  EXPECT_FALSE(fromDefault);
+  // Back to the default: the value goes, and the default is answered.
+  ASSERT_TRUE(store.WriteValue(u"Mine", "MultipleUp", store.GetDefaultValue("MultipleUp")));
+  EXPECT_EQ(Read(u"Mine", u"MultipleUp"), u"<none>");
+  EXPECT_FALSE(store.ReadValue(u"Mine", "MultipleUp", value, fromDefault));
+  EXPECT_EQ(value, u"None");
+  EXPECT_TRUE(fromDefault);
+  EXPECT_TRUE(store.WriteValue(u"Mine", "MultipleUp", u"None"));  // nothing there to delete
+  // A name that is not stored.
+  EXPECT_FALSE(store.WriteValue(u"Nobody", "MultipleUp", u"4Up"));
+  EXPECT_FALSE(store.ReadValue(u"Nobody", "MultipleUp", value, fromDefault));
+  EXPECT_EQ(value, u"None");
+}
+
+TEST_F(FavoriteStoreTest, SecretsAreStoredScrambled) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  ASSERT_TRUE(store.AppendFavorite(u"Mine"));
+  ASSERT_TRUE(store.WriteValue(u"Mine", "SecurePrintPasscode", u"1234"));
+  const std::u16string stored = Read(u"Mine", u"SecurePrintPasscode");
+  EXPECT_NE(stored, u"1234");
+  EXPECT_EQ(Qvpf::DecodeStoredPassword(Qvpf::WideToUtf8(stored)), "1234");
+  std::u16string value;
+  bool fromDefault = true;
+  ASSERT_TRUE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
+  EXPECT_EQ(value, u"1234");
+  // A value that does not decode is taken as it stands.
+  Key(u"Mine").WriteString(u"SecurePrintPasscode", u"7");
+  ASSERT_TRUE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
+  EXPECT_EQ(value, u"7");
+}
+
+TEST_F(FavoriteStoreTest, BuiltInsAnswerFromTheDescription) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  std::u16string value, comment;
+  bool fromDefault = true;
+  EXPECT_TRUE(store.ReadValue(kTwoUp, "MultipleUp", value, fromDefault));
+  EXPECT_EQ(value, u"2Up");
+  EXPECT_FALSE(store.ReadValue(kTwoUp, "Copies", value, fromDefault));
+  EXPECT_TRUE(store.ReadComment(kTwoUp, comment));
+  EXPECT_EQ(comment, u"Two pages on each sheet");
+  std::vector<std::string> features;
+  EXPECT_TRUE(store.GetStoredFeatures(kTwoUp, features));
+  EXPECT_EQ(features, std::vector<std::string>{"MultipleUp"});
+  std::string option;
+  EXPECT_TRUE(store.FindBuiltInOption(kTwoUp, option));
+  EXPECT_EQ(option, "TwoUp");
+  // Only "Previous" holds values, and no built-in takes a comment, a new
+  // name or a deletion.
+  EXPECT_FALSE(store.WriteValue(kTwoUp, "Copies", u"3"));
+  EXPECT_TRUE(store.WriteValue(kPrevious, "Copies", u"3"));
+  EXPECT_FALSE(store.WriteComment(kPrevious, u"x"));
+  EXPECT_FALSE(store.RenameFavorite(kStandard, u"Other"));
+  EXPECT_FALSE(store.DeleteFavorite(kPrevious));
+  EXPECT_TRUE(store.ClearValues(kPrevious));
+  EXPECT_EQ(Read(kPrevious, u"Copies"), u"<none>");
+  EXPECT_EQ(store.GetUserNames(), Names{});
+}
+
+TEST_F(FavoriteStoreTest, DeletingClosesTheGap) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  ASSERT_TRUE(store.AppendFavorite(u"A"));
+  ASSERT_TRUE(store.AppendFavorite(u"B"));
+  ASSERT_TRUE(store.AppendFavorite(u"C"));
+  ASSERT_TRUE(store.DeleteFavorite(u"A"));
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious, u"B", u"C"}));
+  EXPECT_EQ(Read(u"C", u"Order"), u"4");
+  EXPECT_FALSE(store.DeleteFavorite(u"A"));
+  // A sub-key that cannot be deleted (it has a key of its own): false, and
+  // the order stays.
+  Qvpf::CCurrentUserRegAccess(Key(u"B").KeyPath() + u"\\child").WriteString(u"x", u"y");
+  EXPECT_FALSE(store.DeleteFavorite(u"B"));
+  EXPECT_TRUE(store.IsStored(u"B"));
+  EXPECT_EQ(Read(u"C", u"Order"), u"4");
+}
+
+TEST_F(FavoriteStoreTest, RenamingCopiesEverythingOrChangesNothing) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  SaveUser(store, u"A", u"first");
+  ASSERT_TRUE(store.WriteValue(u"A", "MultipleUp", u"4Up"));
+  ASSERT_TRUE(store.AppendFavorite(u"B"));
+  EXPECT_FALSE(store.RenameFavorite(u"A", u"B"));
+  EXPECT_FALSE(store.RenameFavorite(u"Nobody", u"C"));
+  ASSERT_TRUE(store.RenameFavorite(u"A", u"C"));
+  EXPECT_FALSE(store.IsStored(u"A"));
+  EXPECT_EQ(Read(u"C", u"Comment"), u"first");
+  EXPECT_EQ(Read(u"C", u"MultipleUp"), u"4Up");
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious, u"C", u"B"}));
+  // A copy that fails: the old favorite stays and no half copy is left.
+  qvplat::test::SetRegistryWriteFault(u"MultipleUp");
+  EXPECT_FALSE(store.RenameFavorite(u"C", u"D"));
+  qvplat::test::SetRegistryWriteFault(u"");
+  EXPECT_FALSE(store.IsStored(u"D"));
+  EXPECT_EQ(Read(u"C", u"MultipleUp"), u"4Up");
+}
+
+// Names the registry cannot key are refused, and nothing is ever written
+// into the favorites key itself.
+TEST_F(FavoriteStoreTest, NamesTheRegistryCannotKeyAreRefused) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  const std::u16string longest(63, u'x'), tooLong(64, u'x');
+  EXPECT_TRUE(store.AppendFavorite(longest));
+  EXPECT_FALSE(store.AppendFavorite(tooLong));
+  EXPECT_FALSE(store.AppendFavorite(u""));
+  EXPECT_FALSE(store.RenameFavorite(longest, tooLong));
+  EXPECT_FALSE(store.RenameFavorite(longest, u""));
+  EXPECT_FALSE(store.WriteValue(u"", "MultipleUp", u"4Up"));
+  EXPECT_FALSE(store.WriteComment(u"", u"x"));
+  std::vector<std::u16string> values;
+  Qvpf::CCurrentUserRegAccess(KeyPath()).EnumValueNames(values);
+  EXPECT_EQ(values, Names{u"DriverVersion"});
+  EXPECT_TRUE(store.IsStored(longest));
+}
+
+TEST_F(FavoriteStoreTest, TheStoredFeaturesOfTheSample) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  const auto& keys = store.GetStoredFeatureKeys();
+  for (const char* kept : {"MultipleUp", "Copies", "Orientation", "PaperSize", "SecurePrintPasscode"})
+    EXPECT_TRUE(Qvpf::Contains(keys, kept)) << kept;
+  // Invocation, temporary and external features, and "VeilStamping".
+  for (const char* left : {"VeilStamping", "PDLKind", "FavoriteDefaultList", "IsFavoriteChanged", "SettingName"})
+    EXPECT_FALSE(Qvpf::Contains(keys, left)) << left;
+}
+
+// A facade of another model: other features, another description identity.
+class OtherModelFacade : public Qvpf::CDataMgr {
+ public:
+  HRESULT GetFeatureNames(std::vector<std::string>& names) override {
+    names = {"MultipleUp", "Copies", "VeilStamping"};
+    return S_OK;
+  }
+  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
+    if (feature == "PDLKind") {
+      option = "QDN";
+      return S_OK;
+    }
+    return Qvpf::CDataMgr::GetOptionString(feature, option);
+  }
+};
+
+// Each description keeps its own stored features, so that a second model in
+// the same process neither loses its features nor carries the first one's.
+TEST_F(FavoriteStoreTest, EachDescriptionHasItsOwnStoredFeatures) {
+  const std::vector<std::string> first = Qvpf::CUICmd_Favorite(&facade_).GetStoredFeatureKeys();
+  const DWORD hash = Description()->GetIdentityHash();
+  Description()->SetIdentityHash(hash + 1);
+  OtherModelFacade other;
+  Bind(other);
+  // A QDN model stores "WarningDisplaying" whatever its attributes say.
+  EXPECT_EQ(Qvpf::CUICmd_Favorite(&other).GetStoredFeatureKeys(),
+            (std::vector<std::string>{"MultipleUp", "Copies", "WarningDisplaying"}));
+  Description()->SetIdentityHash(hash);
+  EXPECT_EQ(Qvpf::CUICmd_Favorite(&facade_).GetStoredFeatureKeys(), first);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The base of the commands that work on a list of features (the defaults
+// commands and the favorites store): the feature filters that decide which
+// features a reset or a saved set of settings takes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/display/uicommand.h"
+
+namespace Qvpf {
+
+class IDataMgr;
+
+// Sheet kinds: the settings of a document or of the device.
+inline constexpr int32_t kSheetDocumentProperties = 1;
+inline constexpr int32_t kSheetDeviceProperties = 2;
+
+class CUICmd_DefaultBase : public CUICommand {
+ public:
+  CUICmd_DefaultBase(IDataMgr* dataMgr, int32_t sheetKind) : m_dataMgr(dataMgr), m_sheetKind(sheetKind) {}
+
+  // Drops every feature whose "*InvocationFeature:" is "True".
+  virtual void RemoveInvocationFeatures(std::vector<std::string>& features);
+  // Keeps only the features for which IsNotNoData holds.
+  virtual void RemoveNoDataFeatures(std::vector<std::string>& features);
+  // Keeps only the features for which IsNotTemporary holds.
+  virtual void RemoveTemporaryFeatures(std::vector<std::string>& features);
+  // A feature that maps to one of the core driver ("*GPDKeywordMap:" or
+  // "*PPDKeywordMap:"), or one whose "*OEMDataType:" can be read and is not
+  // "TEMPORARY".
+  virtual bool IsNotTemporary(const std::string& feature);
+  // The first "*DataType:" value split into at least two items, the first
+  // "STR" (text) or "BYTE" (bytes).
+  virtual bool IsStringFeature(const std::string& feature);
+  virtual bool IsByteArrayFeature(const std::string& feature);
+  // As IsNotTemporary, with "NODATA".
+  virtual bool IsNotNoData(const std::string& feature);
+  virtual bool IsInvocationFeature(const std::string& feature);
+
+  // A "PRINTER_PROPERTY" feature stays on a device sheet only, every other
+  // feature (also one without "*Featuretype:") on a document sheet only.
+  void KeepSheetModeFeatures(std::vector<std::string>& features);
+  // Drops every feature whose first "*OEMDataType:" value is "EXTERNAL".
+  void RemoveExternalFeatures(std::vector<std::string>& features);
+  // While "IsEnableChangeHF" reads "True" the header and footer settings are
+  // locked for the user: their 17 features are dropped.
+  void RemoveHeaderFooterFeatures(std::vector<std::string>& features);
+
+  // The 17 header and footer features, in their fixed order.
+  static const std::vector<std::string>& HeaderFooterFeatures();
+
+  IDataMgr* GetDataMgr() const { return m_dataMgr; }
+  int32_t GetSheetKind() const { return m_sheetKind; }
+
+ protected:
+  // The first value of a feature attribute; false when it cannot be read.
+  bool FirstFeatureAttribute(const std::string& feature, const std::string& keyword, std::string& value);
+  bool HasFeatureAttribute(const std::string& feature, const std::string& keyword);
+  bool IsHeaderFooterLocked();
+
+ private:
+  bool KeepsData(const std::string& feature, const char* noDataKind);
+  bool DataTypeStartsWith(const std::string& feature, const char* kind);
+
+  IDataMgr* m_dataMgr;
+  int32_t m_sheetKind;
+};
+
+}  // namespace Qvpf

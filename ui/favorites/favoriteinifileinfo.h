@@ -1,0 +1,64 @@
+// A favorites file (".kvt"): one favorite as an INI file, read and written
+// through the platform's profile functions.
+//
+//   [Header]        "Model Name" (the printer's driver name), "DRVVersion"
+//                   and "Lang" (for information), "CustomizeID" (from a
+//                   customized driver only), "Sel Name" (the favorite)
+//   [Sel Comment]   "String1", "String2", ...: the comment's lines
+//   [<feature>]     "Keyword": the feature's value; an encrypted feature's
+//                   in its scrambled stored form
+//
+// Sections follow in that order, the features in ascending byte order.
+// Files come from other computers: everything read is checked, and a file is
+// read whole however long its sections are.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Qvpf {
+
+class CFavoriteDataCache;
+class IDataMgr;
+struct FavoriteEntry;
+
+class CFavoriteINIFileInfo {
+ public:
+  CFavoriteINIFileInfo(const std::u16string& path, IDataMgr* dataMgr) : m_path(path), m_dataMgr(dataMgr) {}
+  virtual ~CFavoriteINIFileInfo() = default;
+
+  // The file's customize id and model name are this driver's.
+  bool IsFileForThisModel();
+  // Fills the entry (marked as read from a file); false on a file without a
+  // name or sections, or with an empty section.
+  bool ReadFavoriteFile(FavoriteEntry& entry);
+  // Writes the file whole or not at all: into a temporary file of the same
+  // folder, renamed over the target only when every write succeeded.
+  bool WriteFavoriteFile(const FavoriteEntry& entry);
+  // The "Sel Comment" section of the file being written.
+  bool WriteCommentLines(const std::u16string& comment);
+  // key=value strings (each NUL-ended, the list ended by a second NUL) as
+  // pairs, the key in UTF-8; stops at the first string without "=".
+  static void ParseSectionEntries(const std::u16string& section,
+                                  std::vector<std::pair<std::string, std::u16string>>& entries);
+  bool GetCustomizeId(std::u16string& id);
+  // The non-zero number values of the features, joined by ",".
+  static std::u16string JoinSeparatorLocations(const std::vector<std::string>& features, CFavoriteDataCache& cache);
+
+ private:
+  bool ReadString(const std::u16string& section, const std::u16string& key, std::u16string& value);
+  bool ReadSectionNames(std::vector<std::u16string>& names);
+  bool ReadSection(const std::u16string& section, std::u16string& text);
+  bool Write(const std::u16string& section, const std::u16string& key, const std::u16string& value);
+  bool IsCustomized();
+  bool IsEncrypted(const std::string& feature);
+  bool WriteContents(const FavoriteEntry& entry, const std::u16string& driverName, unsigned driverVersion);
+
+  std::u16string m_path;
+  IDataMgr* m_dataMgr;
+  // The file the writes go to: the temporary file while one is written.
+  std::u16string m_writePath;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,471 @@
+#include "ui/favorites/uicmd_favorite.h"
+
+#include <algorithm>
+#include <map>
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/description/devicedescription.h"
+#include "framework/storage/userregistry.h"
+#include "framework/util/critsec.h"
+#include "framework/util/storedpassword.h"
+#include "framework/util/strutil.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr char kDefaultList[] = "FavoriteDefaultList";
+constexpr char16_t kDriverVersion[] = u"DriverVersion";
+constexpr char16_t kOrder[] = u"Order";
+constexpr char16_t kComment[] = u"Comment";
+
+// The stored features of each description. They depend on the description
+// alone, so stores over the same description share one list; printers of
+// other models in the same process get lists of their own. Lists are never
+// removed, so a reference handed out stays valid.
+struct StoredFeatureKeys {
+  CCriticalSection2 lock;
+  std::map<std::string, std::vector<std::string>> byDescription;
+};
+
+StoredFeatureKeys& Keys() {
+  static StoredFeatureKeys keys;
+  return keys;
+}
+
+// Which description a data manager works with: its folder and the identity
+// hash of its files.
+std::string DescriptionIdentity(IDataMgr* data) {
+  IDeviceModelMgr* manager = data ? data->GetDeviceModelMgr() : nullptr;
+  CDeviceDescription_PlugIn* description = manager ? manager->GetDeviceDescription() : nullptr;
+  if (description == nullptr) return std::string();
+  return WideToUtf8(description->GetBaseDirectory()) + "#" + std::to_string(description->GetIdentityHash());
+}
+
+std::u16string LowerHex(std::u16string text) {
+  for (auto& c : text)
+    if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c - u'A' + u'a');
+  return text;
+}
+
+std::u16string DecimalText(size_t value) { return Utf8ToWide(std::to_string(value)); }
+
+// Whether a value exists under the key (any type).
+bool ValueExists(const std::u16string& keyPath, const std::u16string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD type = 0;
+  const LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, nullptr);
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+CUICmd_Favorite::CUICmd_Favorite(IDataMgr* dataMgr) : CUICmd_DefaultBase(dataMgr, kSheetDocumentProperties) {
+  HANDLE printer = dataMgr ? dataMgr->GetPrinterHandle() : nullptr;
+  m_keyPath = printer ? GetKeyName(printer) : std::u16string();
+  if (!m_keyPath.empty()) {
+    if (CCurrentUserRegAccess(m_keyPath).KeyExists())
+      OpenStore(m_keyPath);
+    else
+      CreateStore(m_keyPath);
+  }
+  StoredFeatureKeys& keys = Keys();
+  // Two sheets may build the first store of a description at once.
+  CCriticalSection2Guard guard(keys.lock);
+  std::vector<std::string>& list = keys.byDescription[DescriptionIdentity(dataMgr)];
+  if (list.empty()) SelectFeatures(list);
+  m_storedKeys = &list;
+}
+
+std::u16string CUICmd_Favorite::GetKeyName(HANDLE printer) { return GetFavoriteKeyPath(printer); }
+
+bool CUICmd_Favorite::SubKeyPath(const std::u16string& name, std::u16string& path) const {
+  // An empty name would put the favorite's values into the "Favorite" key
+  // itself, a longer one cannot be a key name.
+  if (m_keyPath.empty() || name.empty() || name.size() > kMaxFavoriteNameUnits) return false;
+  path = m_keyPath + u"\\" + WideToHex4(name);
+  return true;
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> CUICmd_Favorite::FavoriteSubKeys() {
+  std::vector<std::pair<std::u16string, std::u16string>> result;
+  std::vector<std::u16string> keys;
+  if (m_keyPath.empty() || !CCurrentUserRegAccess(m_keyPath).EnumSubKeys(keys)) return result;
+  for (const std::u16string& hex : keys) {
+    // Only a name that decodes whole is a favorite's.
+    std::u16string name = Hex4ToWide(hex);
+    if (name.empty() || WideToHex4(name) != LowerHex(hex)) continue;
+    result.emplace_back(hex, std::move(name));
+  }
+  return result;
+}
+
+bool CUICmd_Favorite::IsStored(const std::u16string& name) {
+  std::u16string path;
+  return SubKeyPath(name, path) && CCurrentUserRegAccess(path).KeyExists();
+}
+
+std::vector<std::u16string> CUICmd_Favorite::ReadNames() {
+  const auto keys = FavoriteSubKeys();
+  std::vector<std::u16string> slots(keys.size());
+  for (const auto& [hex, name] : keys) {
+    std::u16string text;
+    DWORD position = 0;
+    if (CCurrentUserRegAccess(m_keyPath + u"\\" + hex).ReadString(kOrder, text))
+      position = ParseNumberAutoBase(WideToUtf8(text));
+    // A store edited by hand: a place outside the list or taken already.
+    if (position >= slots.size() || !slots[position].empty()) continue;
+    slots[position] = name;
+  }
+  std::erase_if(slots, [](const std::u16string& s) { return s.empty(); });
+  return slots;
+}
+
+size_t CUICmd_Favorite::GetCount() { return FavoriteSubKeys().size(); }
+
+const std::vector<CUICmd_Favorite::BuiltIn>& CUICmd_Favorite::BuiltIns() {
+  if (m_builtInsRead) return m_builtIns;
+  m_builtInsRead = true;
+  IDataMgr* data = GetDataMgr();
+  if (data == nullptr) return m_builtIns;
+  std::vector<std::string> options;
+  if (data->GetOptionNames(kDefaultList, options, 0) < 0) return m_builtIns;
+  IDeviceModelMgr* manager = data->GetDeviceModelMgr();
+  const bool customized = manager != nullptr && manager->IsCustomizedDriver();
+  for (const std::string& option : options) {
+    if (customized && option != "Standard" && option != "Previous") continue;
+    std::u16string display;
+    if (!data->GetOptionDisplayNameString(kDefaultList, option, display) || display.empty()) continue;
+    m_builtIns.push_back({option, display});
+  }
+  return m_builtIns;
+}
+
+std::vector<std::u16string> CUICmd_Favorite::GetBuiltInNames() {
+  std::vector<std::u16string> names;
+  for (const BuiltIn& b : BuiltIns()) names.push_back(b.displayName);
+  return names;
+}
+
+bool CUICmd_Favorite::IsBuiltIn(const std::u16string& name) {
+  const auto& list = BuiltIns();
+  return std::any_of(list.begin(), list.end(), [&name](const BuiltIn& b) { return b.displayName == name; });
+}
+
+std::u16string CUICmd_Favorite::GetPreviousName() {
+  for (const BuiltIn& b : BuiltIns())
+    if (b.option == "Previous") return b.displayName;
+  return std::u16string();
+}
+
+bool CUICmd_Favorite::FindBuiltInOption(const std::u16string& displayName, std::string& option) {
+  for (const BuiltIn& b : BuiltIns()) {
+    if (b.displayName == displayName) {
+      option = b.option;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CUICmd_Favorite::HoldsOwnValues(const std::u16string& name) {
+  return !IsBuiltIn(name) || name == GetPreviousName();
+}
+
+bool CUICmd_Favorite::AdmitsValues(const std::u16string& name) { return IsStored(name) && HoldsOwnValues(name); }
+
+bool CUICmd_Favorite::HasComment(const std::u16string& name) {
+  std::u16string path, text;
+  return SubKeyPath(name, path) && CCurrentUserRegAccess(path).ReadString(kComment, text);
+}
+
+std::vector<std::u16string> CUICmd_Favorite::GetUserNames() {
+  std::vector<std::u16string> names = ReadNames();
+  std::erase_if(names, [this](const std::u16string& n) { return !HasComment(n); });
+  return names;
+}
+
+bool CUICmd_Favorite::WriteOrder(const std::vector<std::u16string>& names) {
+  if (names.size() != ReadNames().size()) return false;
+  for (const auto& name : names)
+    if (!IsStored(name)) return false;
+  return Renumber(names);
+}
+
+bool CUICmd_Favorite::Renumber(const std::vector<std::u16string>& names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::u16string path;
+    if (!SubKeyPath(names[i], path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(i)))
+      return false;
+  }
+  return true;
+}
+
+bool CUICmd_Favorite::AppendFavorite(const std::u16string& name) {
+  std::u16string path;
+  if (!SubKeyPath(name, path) || IsStored(name)) return false;
+  return CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(GetCount()));
+}
+
+bool CUICmd_Favorite::DeleteFavorite(const std::u16string& name) {
+  if (IsBuiltIn(name)) return false;
+  const std::vector<std::u16string> names = ReadNames();
+  const auto found = std::find(names.begin(), names.end(), name);
+  if (found == names.end()) return false;
+  if (!CCurrentUserRegAccess(m_keyPath).DeleteSubKey(WideToHex4(name))) return false;
+  for (size_t i = static_cast<size_t>(found - names.begin()) + 1; i < names.size(); ++i) {
+    std::u16string path;
+    if (!SubKeyPath(names[i], path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(i - 1)))
+      return false;
+  }
+  return true;
+}
+
+bool CUICmd_Favorite::RenameFavorite(const std::u16string& oldName, const std::u16string& newName) {
+  std::u16string oldPath, newPath;
+  if (!SubKeyPath(oldName, oldPath) || !SubKeyPath(newName, newPath)) return false;
+  if (!IsStored(oldName) || IsBuiltIn(oldName) || IsStored(newName)) return false;
+  CCurrentUserRegAccess from(oldPath), to(newPath);
+  CCurrentUserRegAccess store(m_keyPath);
+  const std::u16string newHex = WideToHex4(newName);
+  std::vector<std::u16string> values;
+  if (!from.EnumValueNames(values)) return false;
+  for (const std::u16string& value : values) {
+    std::u16string text;
+    // A value that is not text is no part of a favorite.
+    if (value.empty() || !from.ReadString(value, text)) continue;
+    if (!to.WriteString(value, text)) {
+      store.DeleteSubKey(newHex);
+      return false;
+    }
+  }
+  // Every value "Order" included: an old favorite without values still
+  // needs its new key.
+  if (values.empty() && !to.WriteString(kOrder, DecimalText(0))) return false;
+  if (!store.DeleteSubKey(WideToHex4(oldName))) {
+    store.DeleteSubKey(newHex);
+    return false;
+  }
+  return true;
+}
+
+bool CUICmd_Favorite::ClearValues(const std::u16string& name) {
+  std::u16string path;
+  if (!AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  std::vector<std::string> features;
+  if (!GetStoredFeatures(name, features)) return false;
+  CCurrentUserRegAccess access(path);
+  bool all = true;
+  for (const std::string& feature : features) all = access.DeleteValue(Utf8ToWide(feature)) && all;
+  return all;
+}
+
+bool CUICmd_Favorite::WritePaperSizeValue(const std::u16string& name, const std::string& feature,
+                                          const std::u16string& value) {
+  std::u16string path;
+  const std::u16string valueName = Utf8ToWide(feature);
+  if (valueName.empty() || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  std::u16string formType;
+  if (GetDataMgr()->GetOptionWide("SelectedFormType", formType) < 0) formType.clear();
+  CCurrentUserRegAccess access(path);
+  // All three or the favorite's paper is not what it says.
+  return access.WriteString(valueName, value) && access.WriteString(u"SelectedFormName", value) &&
+         access.WriteString(u"SelectedFormType", formType);
+}
+
+bool CUICmd_Favorite::IsEncrypted(const std::string& feature) {
+  std::string security;
+  return FirstFeatureAttribute(feature, "*Security:", security) && security == "Encrypt";
+}
+
+bool CUICmd_Favorite::WriteValue(const std::u16string& name, const std::string& feature,
+                                 const std::u16string& value) {
+  std::u16string path;
+  const std::u16string valueName = Utf8ToWide(feature);
+  // An empty value name is the key's default value, no feature's.
+  if (valueName.empty() || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  CCurrentUserRegAccess access(path);
+  if (IsDefaultValue(feature, value)) {
+    if (!ValueExists(path, valueName)) return true;
+    return access.DeleteValue(valueName);
+  }
+  if (!IsEncrypted(feature)) return access.WriteString(valueName, value);
+  // The scrambled form is the one stored favorites and favorites files carry
+  // between computers; its key is the installation's scramble key setting.
+  const std::string stored = EncodeStoredPassword(WideToUtf8(value));
+  if (stored.empty()) return false;
+  return access.WriteString(valueName, Utf8ToWide(stored));
+}
+
+bool CUICmd_Favorite::DeleteStoredValue(const std::u16string& name, const std::string& feature) {
+  std::u16string path;
+  const std::u16string valueName = Utf8ToWide(feature);
+  return !valueName.empty() && SubKeyPath(name, path) && CCurrentUserRegAccess(path).DeleteValue(valueName);
+}
+
+bool CUICmd_Favorite::ReadValue(const std::u16string& name, const std::string& feature, std::u16string& value,
+                                bool& fromDefault) {
+  fromDefault = true;
+  bool found = false;
+  if (IsStored(name)) {
+    if (HoldsOwnValues(name)) {
+      std::u16string path, text;
+      const std::u16string valueName = Utf8ToWide(feature);
+      if (!valueName.empty() && SubKeyPath(name, path) && CCurrentUserRegAccess(path).ReadString(valueName, text)) {
+        if (IsEncrypted(feature) && !text.empty()) {
+          // A value that does not decode is taken as it stands.
+          const std::string plain = DecodeStoredPassword(WideToUtf8(text));
+          if (!plain.empty()) text = Utf8ToWide(plain);
+        }
+        value = text;
+        found = true;
+      }
+    } else {
+      std::string option;
+      std::vector<std::string> values;
+      if (FindBuiltInOption(name, option) &&
+          GetDataMgr()->GetOptionAttributeList(kDefaultList, option, "*" + feature + ":", values) >= 0 &&
+          !values.empty()) {
+        value = Utf8ToWide(values.front());
+        found = true;
+      }
+    }
+  }
+  if (!found) {
+    value = GetDefaultValue(feature);
+    return false;
+  }
+  fromDefault = false;
+  return true;
+}
+
+bool CUICmd_Favorite::WriteComment(const std::u16string& name, const std::u16string& text) {
+  std::u16string path;
+  if (!IsStored(name) || IsBuiltIn(name) || !SubKeyPath(name, path)) return false;
+  return CCurrentUserRegAccess(path).WriteString(kComment, text);
+}
+
+bool CUICmd_Favorite::ReadComment(const std::u16string& name, std::u16string& text) {
+  if (!IsStored(name)) return false;
+  if (IsBuiltIn(name)) {
+    std::string option;
+    std::vector<std::string> values;
+    if (!FindBuiltInOption(name, option) ||
+        GetDataMgr()->GetOptionAttributeList(kDefaultList, option, "*Comment:", values) < 0 || values.empty())
+      return false;
+    text = Utf8ToWide(values.front());
+    return true;
+  }
+  std::u16string path;
+  return SubKeyPath(name, path) && CCurrentUserRegAccess(path).ReadString(kComment, text);
+}
+
+const std::vector<std::string>& CUICmd_Favorite::GetStoredFeatureKeys() {
+  static const std::vector<std::string> none;
+  return m_storedKeys ? *m_storedKeys : none;
+}
+
+bool CUICmd_Favorite::GetStoredFeatures(const std::u16string& name, std::vector<std::string>& features) {
+  if (!IsStored(name)) return false;
+  features.clear();
+  const std::vector<std::string>& keys = GetStoredFeatureKeys();
+  if (HoldsOwnValues(name)) {
+    std::u16string path;
+    std::vector<std::u16string> values;
+    if (!SubKeyPath(name, path) || !CCurrentUserRegAccess(path).EnumValueNames(values)) return false;
+    for (const std::u16string& value : values) {
+      const std::string feature = WideToUtf8(value);
+      if (Contains(keys, feature)) features.push_back(feature);
+    }
+    return true;
+  }
+  std::string option;
+  if (!FindBuiltInOption(name, option)) return true;
+  for (const std::string& key : keys) {
+    std::vector<std::string> values;
+    if (GetDataMgr()->GetOptionAttributeList(kDefaultList, option, "*" + key + ":", values) >= 0)
+      features.push_back(key);
+  }
+  return true;
+}
+
+std::u16string CUICmd_Favorite::GetDefaultValue(const std::string& feature) {
+  IDataMgr* data = GetDataMgr();
+  if (data == nullptr) return std::u16string();
+  if (IsByteArrayFeature(feature)) {
+    DWORD type = 0, size = 0;
+    const BYTE* bytes = nullptr;
+    if (data->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &bytes, &size) < 0 || bytes == nullptr)
+      return std::u16string();
+    // Compared with the current value's text, which covers the whole field.
+    std::vector<BYTE> field(bytes, bytes + size);
+    std::u16string current;
+    if (data->GetOptionWide(feature, current) >= 0 && !current.empty() && current.size() % 2 == 0)
+      field.resize(current.size() / 2, 0);
+    return Utf8ToWide(BytesToHex(field.data(), field.size()));
+  }
+  std::string value;
+  return FirstFeatureAttribute(feature, "DefaultOption", value) ? Utf8ToWide(value) : std::u16string();
+}
+
+bool CUICmd_Favorite::IsDefaultValue(const std::string& feature, const std::u16string& value) {
+  return value == GetDefaultValue(feature);
+}
+
+bool CUICmd_Favorite::CreateStore(const std::u16string& keyPath) {
+  if (keyPath.empty() || !CCurrentUserRegAccess(keyPath).WriteString(kDriverVersion, kFavoriteStoreVersion))
+    return false;
+  const std::vector<std::u16string> builtIns = GetBuiltInNames();
+  for (size_t i = 0; i < builtIns.size(); ++i) {
+    std::u16string path;
+    if (!SubKeyPath(builtIns[i], path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(i)))
+      return false;
+  }
+  return true;
+}
+
+bool CUICmd_Favorite::OpenStore(const std::u16string& keyPath) {
+  CCurrentUserRegAccess store(keyPath);
+  std::u16string version;
+  if (store.ReadString(kDriverVersion, version) && version == kFavoriteStoreVersion) return true;
+  std::vector<std::u16string> names = ReadNames();
+  const std::vector<std::u16string> builtIns = GetBuiltInNames();
+  for (auto it = names.begin(); it != names.end();) {
+    if (HasComment(*it) || std::find(builtIns.begin(), builtIns.end(), *it) != builtIns.end()) {
+      ++it;
+      continue;
+    }
+    if (!store.DeleteSubKey(WideToHex4(*it))) return false;
+    it = names.erase(it);
+  }
+  // The names read before the deletions: a list read now would leave out
+  // the favorites whose places lie beyond the shorter list.
+  Renumber(names);
+  size_t next = names.size();
+  for (const std::u16string& builtIn : builtIns) {
+    if (std::find(names.begin(), names.end(), builtIn) != names.end()) continue;
+    std::u16string path;
+    if (!SubKeyPath(builtIn, path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(next++)))
+      return false;
+  }
+  return store.WriteString(kDriverVersion, kFavoriteStoreVersion);
+}
+
+void CUICmd_Favorite::SelectFeatures(std::vector<std::string>& features) {
+  features.clear();
+  IDataMgr* data = GetDataMgr();
+  if (data == nullptr || data->GetFeatureNames(features) < 0) return;
+  RemoveInvocationFeatures(features);
+  RemoveNoDataFeatures(features);
+  KeepSheetModeFeatures(features);
+  RemoveExternalFeatures(features);
+  RemoveTemporaryFeatures(features);
+  std::string pdl;
+  if (data->GetOptionString("PDLKind", pdl) >= 0 && pdl == "QDN" && !Contains(features, "WarningDisplaying"))
+    features.push_back("WarningDisplaying");
+  std::erase(features, std::string("VeilStamping"));
+}
+
+}  // namespace Qvpf

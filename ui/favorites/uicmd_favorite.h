@@ -1,0 +1,136 @@
+// The favorites store of one printer: named sets of settings under the
+// printer's per-user key "Favorite", one sub-key per favorite named by the
+// favorite's name in four hexadecimal digits per UTF-16 unit, beside the
+// built-in favorites that the description's "FavoriteDefaultList" names.
+//
+// Registry layout under "Favorite":
+//   "DriverVersion"         the store's format, "6.4.3.0"
+//   <hex4 name>\"Order"     the favorite's place in the list, from 0
+//   <hex4 name>\"Comment"   a user favorite's comment (its presence marks one)
+//   <hex4 name>\<feature>   a stored feature's value, only while it differs
+//                           from the feature's default; an encrypted
+//                           feature's value in its scrambled stored form
+// The PostScript named settings write their values into the same sub-keys;
+// both read each other's keys.
+//
+// Every user builds its own store over the data manager of its sheet; the
+// store keeps nothing but the description's list of stored features, which
+// is shared by every store over the same description.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/win32.h"
+#include "ui/commands/uicmd_defaultbase.h"
+
+namespace Qvpf {
+
+class CFinalSolutionsInfo;
+class IFavoriteInterfaceForCstMsg;
+
+// The format version of the store.
+inline constexpr char16_t kFavoriteStoreVersion[] = u"6.4.3.0";
+// The longest favorite name the registry can key: four digits per unit must
+// stay within the 255 characters of a key name.
+inline constexpr size_t kMaxFavoriteNameUnits = 63;
+
+class CUICmd_Favorite : public CUICmd_DefaultBase {
+ public:
+  // Opens the printer's store (upgrading one of another format) or creates
+  // it, and fills the description's stored features on first use.
+  explicit CUICmd_Favorite(IDataMgr* dataMgr);
+
+  int32_t Execute() override { return 0; }
+
+  virtual bool IsStored(const std::u16string& name);
+  // Every favorite in "Order" order. A sub-key whose name is not a whole
+  // hex4 name is no favorite; one whose "Order" lies outside the list or
+  // repeats an earlier one is left out (nothing is deleted).
+  virtual std::vector<std::u16string> ReadNames();
+  // The number of favorite sub-keys.
+  virtual size_t GetCount();
+  virtual bool IsBuiltIn(const std::u16string& name);
+  // The display names of "FavoriteDefaultList"; in a customized driver only
+  // those of "Standard" and "Previous".
+  virtual std::vector<std::u16string> GetBuiltInNames();
+  virtual std::u16string GetPreviousName();
+  virtual bool HasComment(const std::u16string& name);
+  virtual std::vector<std::u16string> GetUserNames();
+  // "Order" = index for each name; the list must be the stored one.
+  virtual bool WriteOrder(const std::vector<std::u16string>& names);
+  // A new user favorite at the end. Refuses a stored name, an empty one and
+  // one longer than kMaxFavoriteNameUnits.
+  virtual bool AppendFavorite(const std::u16string& name);
+  // Deletes a user favorite and closes the gap in the order; false when its
+  // sub-key cannot be deleted.
+  virtual bool DeleteFavorite(const std::u16string& name);
+  // Copies every value to the new name, then deletes the old sub-key; on
+  // any failure the old favorite stays as it was and the copy is removed.
+  virtual bool RenameFavorite(const std::u16string& oldName, const std::u16string& newName);
+  // The writes below take user favorites and "Previous" only.
+  virtual bool ClearValues(const std::u16string& name);
+  // The paper size with "SelectedFormName" (the same value) and
+  // "SelectedFormType" (its current option).
+  virtual bool WritePaperSizeValue(const std::u16string& name, const std::string& feature,
+                                   const std::u16string& value);
+  // A default value is deleted rather than stored.
+  virtual bool WriteValue(const std::u16string& name, const std::string& feature, const std::u16string& value);
+  // The favorite's value, or the feature's default with `fromDefault` set
+  // (and false) when it holds none.
+  virtual bool ReadValue(const std::u16string& name, const std::string& feature, std::u16string& value,
+                         bool& fromDefault);
+  virtual bool WriteComment(const std::u16string& name, const std::u16string& text);
+  virtual bool ReadComment(const std::u16string& name, std::u16string& text);
+  virtual bool FindBuiltInOption(const std::u16string& displayName, std::string& option);
+  // The features a favorite of this printer's description holds.
+  virtual const std::vector<std::string>& GetStoredFeatureKeys();
+  virtual bool GetStoredFeatures(const std::u16string& name, std::vector<std::string>& features);
+  virtual bool IsDefaultValue(const std::string& feature, const std::u16string& value);
+  virtual std::u16string GetDefaultValue(const std::string& feature);
+  // Compares a favorite's header and footer values with the current ones
+  // while they are locked for the user; adds the solutions that keep the
+  // current ones, the features to delete from the favorite, and sets
+  // `changed` when anything differs.
+  virtual void CheckHeaderFooterValues(IFavoriteInterfaceForCstMsg& favorite, CFinalSolutionsInfo& solutions,
+                                       std::vector<std::string>& removals, bool& changed);
+  virtual std::u16string GetKeyName(HANDLE printer);
+  virtual bool CreateStore(const std::u16string& keyPath);
+  virtual bool OpenStore(const std::u16string& keyPath);
+  virtual void SelectFeatures(std::vector<std::string>& features);
+
+  // Applies a stored favorite to the current settings, resolves the layout
+  // rules and reports what could not be applied as stored (messages 112, 60
+  // and 59, shown over `owner` with `comboFeature`'s display name). False
+  // when the name is not stored.
+  virtual bool ApplyFavorite(const std::u16string& name, const std::string& comboFeature, HWND owner);
+
+  // Deletes one value of a favorite's sub-key, without checks.
+  bool DeleteStoredValue(const std::u16string& name, const std::string& feature);
+  const std::u16string& KeyPath() const { return m_keyPath; }
+
+ private:
+  struct BuiltIn {
+    std::string option;
+    std::u16string displayName;
+  };
+  const std::vector<BuiltIn>& BuiltIns();
+  // The favorite's sub-key path; false for a name the registry cannot key.
+  bool SubKeyPath(const std::u16string& name, std::u16string& path) const;
+  // Stored, and a user favorite or "Previous".
+  bool AdmitsValues(const std::u16string& name);
+  bool HoldsOwnValues(const std::u16string& name);
+  bool IsEncrypted(const std::string& feature);
+  // "Order" = index for each name, without checks.
+  bool Renumber(const std::vector<std::u16string>& names);
+  std::vector<std::pair<std::u16string, std::u16string>> FavoriteSubKeys();
+
+  std::u16string m_keyPath;
+  const std::vector<std::string>* m_storedKeys = nullptr;
+  std::vector<BuiltIn> m_builtIns;
+  bool m_builtInsRead = false;
+};
+
+}  // namespace Qvpf

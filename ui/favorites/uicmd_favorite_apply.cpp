@@ -1,0 +1,147 @@
+// The application of a stored favorite to the current settings and the
+// header and footer check that runs with it.
+#include <algorithm>
+#include <memory>
+
+#include "framework/constraint/cstrecords.h"
+#include "framework/datamgr/idatamgr.h"
+#include "framework/message/cstmessages_plain.h"
+#include "framework/message/cstmessages_settings.h"
+#include "framework/rules/settingsqueries.h"
+#include "framework/util/strutil.h"
+#include "ui/favorites/favoritefromreg.h"
+#include "ui/favorites/uicmd_favorite.h"
+
+namespace Qvpf {
+
+namespace {
+
+struct HeaderFooterPair {
+  const char* printSwitch;
+  const char* position;
+};
+constexpr HeaderFooterPair kHeaderFooterPairs[] = {
+    {"HFUserNameToPrint", "HFUserNamePosition"},     {"HFUserIDToPrint", "HFUserIDPosition"},
+    {"HFDocNameToPrint", "HFDocNamePosition"},       {"HFPageNumberToPrint", "HFPageNumberPosition"},
+    {"HFDateToPrint", "HFDatePosition"},             {"HFTimeToPrint", "HFTimePosition"},
+};
+constexpr const char* kHeaderFooterFonts[] = {"HFFont", "HFFontSize", "HFFontBold", "HFFontItalic",
+                                              "HFFontColor"};
+// The face shown for an empty "HFFont".
+constexpr UINT kDefaultHeaderFooterFace = 20540;
+
+// Solutions of the open rules that every application of settings brings and
+// that do not make a favorite differ from what was applied.
+bool IsRoutineSolution(const std::string& feature) {
+  return feature == "DocProp" || feature == "PrintPositionBitmap" || feature == "PJLOutputBin" ||
+         feature == "OpenAdvancedPaperSelection";
+}
+
+std::u16string Current(IDataMgr* data, const std::string& feature) {
+  std::u16string value;
+  if (data->GetOptionWide(feature, value) < 0) value.clear();
+  return value;
+}
+
+}  // namespace
+
+void CUICmd_Favorite::CheckHeaderFooterValues(IFavoriteInterfaceForCstMsg& favorite,
+                                              CFinalSolutionsInfo& solutions, std::vector<std::string>& removals,
+                                              bool& changed) {
+  if (!IsHeaderFooterLocked()) return;
+  IDataMgr* data = GetDataMgr();
+  for (const HeaderFooterPair& pair : kHeaderFooterPairs) {
+    std::u16string stored;
+    if (!favorite.GetValue(pair.printSwitch, stored)) continue;
+    std::u16string storedPosition;
+    const bool hasPosition = favorite.GetValue(pair.position, storedPosition);
+    const std::u16string position = Current(data, pair.position);
+    if (stored != Current(data, pair.printSwitch)) {
+      solutions.AddSolution(pair.position, std::string());
+      removals.push_back(pair.printSwitch);
+      if (hasPosition) removals.push_back(pair.position);
+      changed = true;
+    } else if (hasPosition) {
+      if (storedPosition != position) {
+        solutions.AddSolution(pair.position, WideToUtf8(position));
+        removals.push_back(pair.printSwitch);
+        removals.push_back(pair.position);
+        changed = true;
+      }
+    } else if (position != GetDefaultValue(pair.position)) {
+      solutions.AddSolution(pair.position, WideToUtf8(position));
+      removals.push_back(pair.printSwitch);
+      changed = true;
+    }
+  }
+  for (const char* font : kHeaderFooterFonts) {
+    std::u16string stored;
+    if (!favorite.GetValue(font, stored)) continue;
+    std::u16string current = Current(data, font);
+    if (current.empty() && std::string(font) == "HFFont") data->LoadDescriptionString(kDefaultHeaderFooterFace, current);
+    if (stored == current) continue;
+    solutions.AddSolution(font, WideToUtf8(current));
+    removals.push_back(font);
+    changed = true;
+  }
+}
+
+bool CUICmd_Favorite::ApplyFavorite(const std::u16string& name, const std::string& comboFeature, HWND owner) {
+  if (!IsStored(name)) return false;
+  IDataMgr* data = GetDataMgr();
+  std::vector<std::string> keys = GetStoredFeatureKeys();
+  RemoveHeaderFooterFeatures(keys);
+  bool notApplied = false;
+  for (const std::string& key : keys) {
+    std::u16string value;
+    bool fromDefault = true;
+    ReadValue(name, key, value, fromDefault);
+    if (IsChangeAllowedByCustomization(data, key, WideToUtf8(value)))
+      data->SetOptionWide(key, value);
+    else
+      notApplied = true;
+  }
+
+  std::string resolution;
+  if (data->GetOptionString("DriverResolution", resolution) >= 0) {
+    CFinalSolutionsInfo solved;
+    data->ResolveChangeWithLayoutRules(nullptr, 0, "DriverResolution", resolution, solved);
+    for (const ConstraintSolution& s : solved.GetSolutions()) data->SetOptionString(s.feature, s.option);
+  }
+  CFinalSolutionsInfo opened;
+  data->ResolveChangeWithLayoutRules(nullptr, 0, "DocProp", "OPEN", opened);
+  const std::vector<ConstraintSolution> snapshot = opened.GetSolutions();
+
+  CFavoriteFromReg favorite(name, data, this);
+  std::vector<std::string> removals;
+  bool changed = false;
+  CheckHeaderFooterValues(favorite, opened, removals, changed);
+  for (const ConstraintSolution& s : opened.GetSolutions()) {
+    data->SetOptionString(s.feature, s.option);
+    if (!IsRoutineSolution(s.feature)) changed = true;
+  }
+
+  std::u16string module;
+  data->QueryResourceOption("String", module);
+  if (notApplied) {
+    CCstMessage_112(data, module, owner).Show();
+    return true;
+  }
+  if (!changed) return true;
+  if (IsBuiltIn(name)) {
+    CCstMessage_60(data, module, owner, comboFeature, name).ShowList(opened.GetSolutions());
+    return true;
+  }
+  if (!CCstMessage_59(data, module, owner, comboFeature, name).ShowList(opened.GetSolutions())) return true;
+  // Confirmed: the stored favorite takes what was applied.
+  for (const std::string& feature : removals) favorite.DeleteValue(feature);
+  for (const ConstraintSolution& s : snapshot) {
+    if (s.feature == "DocProp") continue;
+    const std::u16string option = Utf8ToWide(s.option);
+    if (s.feature == "PaperSize") WritePaperSizeValue(name, s.feature, option);
+    WriteValue(name, s.feature, option);
+  }
+  return true;
+}
+
+}  // namespace Qvpf
