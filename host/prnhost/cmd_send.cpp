@@ -131,7 +131,7 @@ int RunSend(const Args& args) {
   }
   std::printf("job %u\n", id);
   if (auto document = args.Option("--document")) std::printf("  document  %s\n", document->c_str());
-  std::printf("  port      %s\n", qvplat::ToUtf8(result.port).c_str());
+  if (!result.port.empty()) std::printf("  port      %s\n", qvplat::ToUtf8(result.port).c_str());
   if (!result.monitor.empty()) std::printf("  monitor   %s\n", qvplat::ToUtf8(result.monitor).c_str());
   std::printf("  bytes     %llu\n", static_cast<unsigned long long>(result.bytesSent));
   if (tableAnswer != JobTableAnswer::kNotAsked)
@@ -157,8 +157,12 @@ int RunSend(const Args& args) {
     std::printf("job %u: printed\n", id);
     return 0;
   }
-  // A refusal and a time-out say what happened in words of their own.
-  const bool ownWords = result.refused || result.error == ERROR_TIMEOUT;
+  // A refusal, a time-out and a text that names no failed call ("no such
+  // job") say what happened in words of their own; only a failed call's
+  // error number gets the system's words.
+  const bool namesCall = result.statusText.find(u"failed: error ") != std::u16string::npos;
+  const bool ownWords =
+      result.refused || result.error == ERROR_TIMEOUT || (!result.statusText.empty() && !namesCall);
   const std::string reason = sent       ? "not reported printed within " + std::to_string(waitSeconds) + " s"
                              : ownWords ? qvplat::ToUtf8(result.statusText)
                                         : WithSystemErrorText(qvplat::ToUtf8(result.statusText), result.error);
