@@ -43,6 +43,11 @@ class ResendCommandTest : public PlatformTest {
     agent_.Line("pass_persist .1.3.6.1.4.1.32473.8 " + std::string(QV_VPRINTER_PROGRAM) + " snmp-agent " + state);
     ASSERT_TRUE(agent_.Start(fs::path(Root()) / "snmpd", "public", error)) << error;
     setenv("QV_SNMP_PORT", std::to_string(agent_.Port()).c_str(), 1);
+    // snmpd starts the printer's agent program at the first request for
+    // its objects: started here, so that the monitor's first request is
+    // not the one that waits for it.
+    RunShell("MIBS= snmpget -v2c -c public -t 5 -r 0 -On 127.0.0.1:" + std::to_string(agent_.Port()) +
+             " 1.3.6.1.4.1.32473.8.64.4.2.1.7.2.28110202 > /dev/null 2>&1");
     const std::string folder = hostFolder.parent_path().string();
     int status = 0;
     const std::string out = Run("install --model '" + folder + "/samples/qvc4510' --plugins '" + folder +
