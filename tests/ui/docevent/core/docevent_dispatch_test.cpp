@@ -88,13 +88,14 @@ TEST(DocEventDispatch, SettingsEscapeOpensASessionOnlyForItsOwnRecord) {
     DOCEVENT_ESCAPE e{code, static_cast<int>(record.size()), record.data()};
     return DispatchDocumentEvent(printer, nullptr, DOCUMENTEVENT_ESCAPE, sizeof(e), &e, 0, nullptr, nullptr, 1);
   };
-  std::vector<BYTE> wrong(12, 0);
+  std::vector<BYTE> wrong(16, 0);
   wrong[6] = 0xE9;  // command 1001
   wrong[7] = 0x03;
-  std::vector<BYTE> open(12, 0);
+  std::vector<BYTE> open(16, 0);
   open[6] = 0xE8;  // command 1000
   open[7] = 0x03;
-  std::vector<BYTE> shortRecord(6, 0);
+  // The record's header is 16 bytes: a shorter one is not the session's.
+  std::vector<BYTE> shortRecord(open.begin(), open.begin() + 15);
   EXPECT_EQ(escape(0x1200, wrong), 0);
   EXPECT_EQ(escape(0x1201, open), 0);
   EXPECT_EQ(escape(0x1200, shortRecord), 0);

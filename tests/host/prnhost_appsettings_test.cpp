@@ -1,0 +1,143 @@
+// prnhost app-settings over the installed sample models with the built
+// plug-ins: the host plays an application of the settings interface, from
+// the named mutex to the committed devmode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/platform_fixture.h"
+#include "tests/support/sample_printer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppSettingsHostTest : public prntest::PlatformTest {
+ protected:
+  void SetUp() override {
+    prntest::PlatformTest::SetUp();
+    build_ = prntest::TestProgramFolder().parent_path();
+    tool_ = (build_ / "host" / "prnhost").string();
+    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnui.so"))
+      GTEST_SKIP() << "prnhost or the plug-ins are not built";
+    Install("qvc4510");
+  }
+  void Install(const std::string& model) {
+    Tool("install --model '" + (build_ / "samples" / model).string() + "' --plugins '" + (build_ / "plugins").string() +
+         "'");
+  }
+  std::string Tool(const std::string& arguments, int expected = 0) {
+    int rc = 0;
+    const std::string out =
+        prntest::RunShell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1", &rc);
+    EXPECT_EQ(rc, expected) << arguments << "\n" << out;
+    return out;
+  }
+  std::string App(const std::string& arguments, int expected = 0) {
+    return Tool("app-settings --printer '" + printer_ + "' " + arguments, expected);
+  }
+  // The printer's settings saved once: the spooler then keeps a devmode.
+  void SaveSettings() { Tool("set --printer '" + printer_ + "' --occasion 1 Copies=2"); }
+  static std::vector<std::string> Lines(const std::string& out, const std::string& prefix = "") {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+  }
+  static std::vector<std::string> Without(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+      if (line.rfind(prefix, 0) != 0) kept.push_back(line);
+    return kept;
+  }
+
+  std::string printer_ = "QV Color MFP C4510 PS";
+  fs::path build_;
+  std::string tool_;
+};
+
+TEST_F(AppSettingsHostTest, BeginWaitsForAStoredDevmodeAndTheMutexLetsTheEscapeThrough) {
+  EXPECT_EQ(Lines(App("open begin size:2")), (std::vector<std::string>{"open: 1", "begin: -10", "size:2: 1 size 0"}));
+  SaveSettings();
+  EXPECT_EQ(Lines(App("--no-mutex open begin")), (std::vector<std::string>{"open: not handled", "begin: not handled"}));
+  const std::vector<std::string> lines = Lines(App("open begin begin open size:2"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string>{"open: 1", "begin: 1", "begin: -10", "open: not handled"}));
+  EXPECT_TRUE(std::regex_match(lines[4], std::regex("size:2: 1 size [1-9][0-9]+"))) << lines[4];
+}
+
+TEST_F(AppSettingsHostTest, SettingsTravelByIdentifierAndCommitThroughAFullAccessHandle) {
+  SaveSettings();
+  const std::string out = App("open begin read write:11=5,297=Draft,551=Arial/-20/700/1 read commit:new-handle");
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), 14u) << out;
+  EXPECT_EQ(lines[2], "read: 1 entries 4");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("  8 int [0-9]+"))) << lines[3];
+  EXPECT_EQ(lines[4], "  11 int 2");
+  EXPECT_EQ(lines[5], "  297 text 65 \"\"");
+  EXPECT_TRUE(std::regex_match(lines[6], std::regex("  551 font \".*\" -?[0-9]+ [0-9]+ 0"))) << lines[6];
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.end()),
+            (std::vector<std::string>{"write: 1", "read: 1 entries 4", lines[3], "  11 int 5", "  297 text 65 \"Draft\"",
+                                      "  551 font \"Arial\" -20 700 1", "commit:new-handle: 1"}));
+  // A later session begins from what was committed.
+  const std::vector<std::string> again = Lines(App("open begin read"));
+  ASSERT_EQ(again.size(), 7u);
+  EXPECT_EQ(again[4], "  11 int 5");
+  EXPECT_EQ(again[5], "  297 text 65 \"Draft\"");
+}
+
+TEST_F(AppSettingsHostTest, CommitOfThePrintersOwnDefaultsNeedsTheNewHandle) {
+  SaveSettings();
+  EXPECT_EQ(Lines(App("--global open begin write:11=7 commit commit:new-handle")),
+            (std::vector<std::string>{"open: 1", "begin: 1", "write: 1", "commit: -10", "commit:new-handle: 1"}));
+  EXPECT_EQ(Lines(App("--global open begin read"), "  11 "), (std::vector<std::string>{"  11 int 7"}));
+}
+
+TEST_F(AppSettingsHostTest, TheDocumentPropertiesFileGoesWithTheDeviceContext) {
+  SaveSettings();
+  const std::string file = Root() + "/devmode.bin";
+  const std::string out = App("--trace files open begin devmode-get:" + file + ":2 devmode-set:" + file + ":1");
+  const std::vector<std::string> files = Lines(out, "files: ");
+  ASSERT_EQ(files.size(), 2u) << out;
+  std::smatch created;
+  ASSERT_TRUE(std::regex_match(files[0], created, std::regex(R"(files: created (.*\\ddm[^\\]*\.tmp) [1-9][0-9]* bytes)")))
+      << files[0];
+  EXPECT_EQ(files[1], "files: deleted " + created[1].str());
+  const std::vector<std::string> lines = Without(Lines(out), "files: ");
+  ASSERT_EQ(lines.size(), 4u) << out;
+  std::smatch size;
+  ASSERT_TRUE(std::regex_match(lines[2], size, std::regex("devmode-get: 1 size ([0-9]+)"))) << lines[2];
+  EXPECT_EQ(fs::file_size(file), std::stoull(size[1].str()));
+  EXPECT_EQ(lines[3], "devmode-set: 1");
+}
+
+TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
+  SaveSettings();
+  // A size beyond what the record carries, a list row not yet served, a
+  // second open, and a block whose size disagrees with its header.
+  EXPECT_EQ(Lines(App("open raw:2:2:0:100 raw:1:3 raw:0:1000 begin raw:3:1:0:9:000000000000000000")),
+            (std::vector<std::string>{"open: 1", "raw: -10 size 100 data", "raw: not handled size 0 data",
+                                      "raw: not handled size 0 data", "begin: 1",
+                                      "raw: -10 size 9 data 000000000000000000"}));
+  App("open write:0=1", 2);
+  App("open size:x", 2);
+  App("open raw:1", 2);
+  App("open frobnicate", 2);
+  Tool("app-settings --printer nosuch open", 1);
+}
+
+TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
+  Install("qvp4510");
+  printer_ = "QV Mono Laser P4510 PCL";
+  SaveSettings();
+  const std::vector<std::string> lines = Lines(App("open begin write:8=5 read"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"open: 1", "begin: 1", "write: 1", "read: 1 entries 1", "  8 int 5"}));
+}
+
+}  // namespace

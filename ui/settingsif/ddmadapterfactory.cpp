@@ -1,0 +1,181 @@
+// The factory of the settings manager: which adapters a session has, in
+// which order they register (the first to register an identifier serves
+// it), and under which conditions. The order is the contract: the generic
+// adapter comes first, so that an identifier the description maps is never
+// served by a hand-written adapter.
+//
+// Each row names its class and says how to make it. A class that is not
+// part of the build yet has no maker and is passed over, as an adapter that
+// cannot be allocated is; its row becomes live when the class is added.
+#include "ui/settingsif/ddmadapterfactory.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "framework/util/strutil.h"
+#include "ui/settingsif/ddmadapter_simplemap.h"
+#include "ui/settingsif/ddmfeature.h"
+#include "ui/settingsif/devicemodelmgrddm.h"
+
+namespace Qvpf {
+
+namespace {
+
+// When a row registers: by the model code ("*ModelID:" with its low four
+// bits cleared) or by the current "PDLKind" option.
+enum class AdapterCondition {
+  kAlways,
+  kTrayModuleModels,  // model codes 0x7B0, 0x7C0, 0x7D0, 0x860
+  kOtherModels,       // every other model code
+  kNotPostScript,
+  kPostScriptPclKtvn,
+  kPostScript,
+  kQdn,
+};
+
+// Makes the adapter over `manager` with the row's data type and byte size
+// (a table-driven one also gets its tables); null when it cannot be made,
+// or, for an adapter with a registration test of its own, when the test
+// refuses it.
+using AdapterMaker = std::unique_ptr<CDdmAdapter> (*)(CDeviceModelMgrDdm& manager, DdmDataType dataType,
+                                                      int32_t byteSize);
+
+struct AdapterRow {
+  const char* className;
+  AdapterMaker make;  // null: the class is not built
+  DdmDataType dataType;
+  int32_t byteSize;
+  AdapterCondition condition;
+};
+
+std::unique_ptr<CDdmAdapter> MakeSimpleMap(CDeviceModelMgrDdm& manager, DdmDataType dataType, int32_t byteSize) {
+  return std::unique_ptr<CDdmAdapter>(
+      new (std::nothrow) CDdmAdapter_SimpleMap(&manager, dataType, byteSize, manager.DdmFeature()));
+}
+
+constexpr DdmDataType kRowPick = kDdmPickOne;
+constexpr DdmDataType kRowInt = kDdmInteger;
+constexpr DdmDataType kRowText = kDdmText;
+constexpr DdmDataType kRowOwn = kDdmAdapterDefined;
+constexpr AdapterCondition kRowAlways = AdapterCondition::kAlways;
+
+constexpr AdapterRow kAdapterRows[] = {
+    // Registered always, in this order.
+    {"CDdmAdapter_SimpleMap", &MakeSimpleMap, kRowOwn, 0, kRowAlways},
+    {"CDdmAdpt_OffsetCatch", nullptr, kRowPick, 0, kRowAlways},       // table-driven, 5 rows
+    {"CDdmAdpt_WatermarkOptions", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 3 rows
+    {"CDdmAdpt_EnableZRN", nullptr, kRowPick, 0, kRowAlways},         // table-driven, 3 rows
+    {"CDdmAdpt_NupType", nullptr, kRowPick, 2, kRowAlways},
+    {"CDdmAdpt_DMFields", nullptr, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_FormName", nullptr, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_PunchHoleSetting", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_FoldingType", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 9 rows
+    {"CDdmAdpt_ResolutionPQYR", nullptr, kRowPick, 2, kRowAlways},
+    {"CDdmAdpt_PrintQuality", nullptr, kRowPick, 2, kRowAlways},
+    {"CDdmAdpt_PaperWidthLength", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DriverVersion", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DMDriverVersion", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DMStructVersion", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_ModelName", nullptr, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampNameList", nullptr, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampColor", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_MixStaple", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MixPunch", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_Password", nullptr, kRowOwn, 0, kRowAlways},
+    {"CDdmAdpt_NetworkAddress", nullptr, kRowText, 84, kRowAlways},
+    {"CDdmAdpt_ModelID", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DelayedPrintTime", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_UseTabCoatPaper", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DeviceName", nullptr, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_SpecVersion", nullptr, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_PunchEdge", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_StapleEdge", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MarginEdge", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_CindermoorNo", nullptr, kRowText, 10, kRowAlways},
+    {"CDdmAdpt_PasswordWithEncrypting", nullptr, kRowOwn, 0, kRowAlways},
+    {"CDdmAdpt_ConfigEnableBidi", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_TonerSave", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ColorTemperature", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_GammaCorrection", nullptr, kRowPick, 0, kRowAlways},
+    // One registration: the model group's tray module, or the common one.
+    {"CDdmAdpt_TrayModuleSelect_Model", nullptr, kRowPick, 0, AdapterCondition::kTrayModuleModels},
+    {"CDdmAdpt_TrayModuleSelect", nullptr, kRowPick, 0, AdapterCondition::kOtherModels},
+    {"CDdmAdpt_PaperInDevice", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_FixedQuality", nullptr, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperSize", nullptr, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperName", nullptr, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampScale", nullptr, kRowInt, 2, kRowAlways},
+    {"CDdmAdpt_PageComposeType", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MixPageOrientation", nullptr, kRowPick, 0, kRowAlways},
+
+    // Registered next, each when its condition on "PDLKind" holds.
+    {"CDdmAdpt_OutputPaperSize", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_ProfileInputImage", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},  // table-driven, 3 rows
+    {"CDdmAdpt_FewColorPrint", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_PrintType", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_AdjustObject", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_DefaultFontSize", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_HeaderLFHeight", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_MemorySelect", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_GradationEnhance", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_SeparatorOptions", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},  // table-driven, 3 rows
+    {"CDdmAdpt_CenterMargin", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},      // table-driven, 3 rows
+    {"CDdmAdpt_OutputPaperSize_PS", nullptr, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_NegativeImage", nullptr, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_ICMMode", nullptr, kRowPick, 0, AdapterCondition::kQdn},
+    // Its maker runs the class's own registration test and makes nothing
+    // when the test refuses.
+    {"CDdmAdpt_RequisiteFeatures", nullptr, kRowPick, 2, AdapterCondition::kNotPostScript},
+};
+
+bool IsTrayModuleModel(DWORD modelCode) {
+  return modelCode == 0x7B0 || modelCode == 0x7C0 || modelCode == 0x7D0 || modelCode == 0x860;
+}
+
+bool Holds(AdapterCondition condition, DWORD modelCode, const std::string& pdl) {
+  switch (condition) {
+    case AdapterCondition::kAlways:
+      return true;
+    case AdapterCondition::kTrayModuleModels:
+      return IsTrayModuleModel(modelCode);
+    case AdapterCondition::kOtherModels:
+      return !IsTrayModuleModel(modelCode);
+    case AdapterCondition::kNotPostScript:
+      return pdl != "PS";
+    case AdapterCondition::kPostScriptPclKtvn:
+      return pdl == "PS" || pdl == "PCL" || pdl == "KTVN";
+    case AdapterCondition::kPostScript:
+      return pdl == "PS";
+    case AdapterCondition::kQdn:
+      return pdl == "QDN";
+  }
+  return false;
+}
+
+}  // namespace
+
+DWORD DdmModelCode(IDeviceModelMgr& manager) {
+  std::string modelId;
+  if (manager.GetGlobalAttributeString("*ModelID:", modelId) != S_OK) return 0;
+  return ParseNumberAutoBase(modelId) & 0xFFF0;
+}
+
+std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl) {
+  std::vector<std::string_view> plan;
+  for (const AdapterRow& row : kAdapterRows)
+    if (Holds(row.condition, modelCode, pdl)) plan.emplace_back(row.className);
+  return plan;
+}
+
+void CDeviceModelMgrDdm::CreateAdapters() {
+  const DWORD modelCode = DdmModelCode(*this);
+  std::string pdl;
+  if (GetOptionString("PDLKind", pdl) != S_OK) pdl.clear();
+  for (const AdapterRow& row : kAdapterRows) {
+    if (row.make == nullptr || !Holds(row.condition, modelCode, pdl)) continue;
+    RegisterAdapter(row.make(*this, row.dataType, row.byteSize));
+  }
+}
+
+}  // namespace Qvpf
