@@ -937,4 +937,9 @@ struct MenuRecord {
 };
 std::vector<MenuRecord> RecordedMenus();
 
+// The text of every tip a tooltip showed, in order, since the last reset
+// or clear.
+std::vector<std::u16string> ShownTips();
+void ClearShownTips();
+
 }  // namespace qvplat::test

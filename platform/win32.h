@@ -20,3 +20,4 @@
 #include "platform/prcomoem.h"
 #include "platform/compstui.h"
 #include "platform/winshell.h"
+#include "platform/htmlhelp.h"

@@ -3,6 +3,8 @@
 // information, with the platform's names, layouts and error codes.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/winerror.h"
 
 // Error codes of the loader that the shared error list does not carry yet.
@@ -142,3 +144,59 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52 && offsetof(VS_FIXEDFILEINFO, dwFil
 DWORD GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle);
 BOOL GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVOID lpData);
 BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, UINT* puLen);
+
+// ---------------------------------------------------------------------------
+// Activation contexts. A context is a handle that changes nothing: the
+// modules, classes and common controls are the same inside and outside it.
+// The handles are checked (an unknown one fails with
+// ERROR_INVALID_PARAMETER), counted (qvplat::test::LiveActivationContexts)
+// and each thread keeps its stack of activations, so that a cookie that is
+// not the innermost one fails to deactivate (ERROR_SXS_EARLY_DEACTIVATION)
+// as on the platform.
+
+#define ACTCTX_FLAG_PROCESSOR_ARCHITECTURE_VALID 0x00000001
+#define ACTCTX_FLAG_LANGID_VALID 0x00000002
+#define ACTCTX_FLAG_ASSEMBLY_DIRECTORY_VALID 0x00000004
+#define ACTCTX_FLAG_RESOURCE_NAME_VALID 0x00000008
+#define ACTCTX_FLAG_SET_PROCESS_DEFAULT 0x00000010
+#define ACTCTX_FLAG_APPLICATION_NAME_VALID 0x00000020
+#define ACTCTX_FLAG_HMODULE_VALID 0x00000080
+
+#ifndef ERROR_SXS_EARLY_DEACTIVATION
+#define ERROR_SXS_EARLY_DEACTIVATION 14084L
+#endif
+#ifndef ERROR_SXS_INVALID_DEACTIVATION
+#define ERROR_SXS_INVALID_DEACTIVATION 14085L
+#endif
+
+struct ACTCTXW {
+  ULONG cbSize;
+  DWORD dwFlags;
+  LPCWSTR lpSource;
+  USHORT wProcessorArchitecture;
+  LANGID wLangId;
+  LPCWSTR lpAssemblyDirectory;
+  LPCWSTR lpResourceName;
+  LPCWSTR lpApplicationName;
+  HMODULE hModule;
+};
+using PACTCTXW = ACTCTXW*;
+using PCACTCTXW = const ACTCTXW*;
+static_assert(sizeof(ACTCTXW) == 56, "ACTCTXW has the platform's 64-bit layout");
+
+// A new context; INVALID_HANDLE_VALUE with ERROR_INVALID_PARAMETER for a
+// null record, a size below the record's, or neither a source nor a valid
+// module.
+HANDLE CreateActCtxW(PCACTCTXW pActCtx);
+// Pushes the context on the thread's stack; the cookie names this
+// activation. A null context activates the process default.
+BOOL ActivateActCtx(HANDLE hActCtx, ULONG_PTR* lpCookie);
+// Pops the activation of the cookie, which must be the innermost one.
+BOOL DeactivateActCtx(DWORD dwFlags, ULONG_PTR ulCookie);
+// Ends a context made by CreateActCtxW (a null or unknown one is ignored).
+void ReleaseActCtx(HANDLE hActCtx);
+
+namespace qvplat::test {
+// The contexts made and not yet released.
+size_t LiveActivationContexts();
+}  // namespace qvplat::test

@@ -7,8 +7,10 @@
 // for TTM_POPUP. The text the owner gives back is read within the limits of
 // the notification's own buffer when it is left there.
 #include <algorithm>
+#include <mutex>
 
 #include "platform/comctl/comctl_internal.h"
+#include "platform/internal.h"
 #include "platform/winmodule.h"
 
 namespace qvplat::user {
@@ -38,6 +40,16 @@ struct TooltipState : ControlState {
   int delays[4] = {500, 500, 5000, 500};  // automatic, reshow, autopop, initial
   std::u16string shownText;
 };
+
+// Every tip shown, for the tests and the host's trace.
+struct ShownTipLog {
+  std::mutex lock;
+  std::vector<std::u16string> texts;
+};
+ShownTipLog& ShownLog() {
+  static ShownTipLog log;
+  return log;
+}
 
 bool SameTool(const Tool& t, const TOOLINFOW* info) { return t.hwnd == info->hwnd && t.id == info->uId; }
 
@@ -145,6 +157,8 @@ void Show(HWND hwnd, TooltipState* s) {
   if (!s->active || s->current < 0 || s->current >= static_cast<int>(s->tools.size())) return;
   const std::u16string text = TextFor(hwnd, s, s->current);
   if (!IsWindow(hwnd) || text.empty() || s->current < 0) return;
+  // A tip redrawn with the text it shows already is not shown again.
+  const bool fresh = !s->shown || text != s->shownText;
   s->shownText = text;
   SetWindowTextW(hwnd, text.c_str());
   const Tool& t = s->tools[static_cast<size_t>(s->current)];
@@ -167,6 +181,10 @@ void Show(HWND hwnd, TooltipState* s) {
   }
   ShowWindow(hwnd, SW_SHOWNA);
   s->shown = true;
+  if (!fresh) return;
+  ShownTipLog& log = ShownLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  log.texts.push_back(text);
 }
 
 // The tool under a mouse message, or -1.
@@ -352,6 +370,11 @@ std::string DescribeTooltip(HWND hwnd) {
 }
 
 [[maybe_unused]] const bool kTooltipRegistered = [] {
+  RegisterReset([] {
+    ShownTipLog& log = ShownLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    log.texts.clear();
+  });
   RegisterSystemClass(TOOLTIPS_CLASSW, &TooltipProc, 0, 0);
   RegisterTreeDescriber(TOOLTIPS_CLASSW, &DescribeTooltip);
   return true;
@@ -388,3 +411,19 @@ std::vector<HWND> AllTooltips() {
 }
 
 }  // namespace qvplat::user
+
+namespace qvplat::test {
+
+std::vector<std::u16string> ShownTips() {
+  auto& log = user::ShownLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  return log.texts;
+}
+
+void ClearShownTips() {
+  auto& log = user::ShownLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  log.texts.clear();
+}
+
+}  // namespace qvplat::test

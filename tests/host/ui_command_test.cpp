@@ -73,14 +73,36 @@ class UiCommandTest : public prntest::PlatformTest {
   const std::string pcl_ = "--printer 'QV Mono Laser P4510 PCL'";
 };
 
-TEST_F(UiCommandTest, ModuleExportsItsThreeEntryPointsOnly) {
+TEST_F(UiCommandTest, ModuleExportsItsEntryPointsAndCarriesItsVersionAndManifest) {
   const std::string module = (build_ / "plugins" / "prnui.so").string();
   int status = 0;
   const std::string out = prntest::RunShell("nm -D --defined-only '" + module + "' 2>/dev/null", &status);
-  if (status != 0) GTEST_SKIP() << "nm is not available";
-  std::vector<std::string> names;
-  for (const std::string& line : Lines(out)) names.push_back(line.substr(line.rfind(' ') + 1));
-  EXPECT_EQ(names, (std::vector<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllMain"}));
+  if (status == 0) {
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(out)) names.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllMain",
+                                               "QvModuleResourceImage", "QvModuleResourceImageSize"}));
+  }
+  const std::u16string path = qvplat::WindowsPath(module);
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\", reinterpret_cast<LPVOID*>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00060004u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00030000u);
+
+  HMODULE data = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(data, nullptr);
+  HRSRC manifest = FindResourceW(data, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(24));
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(data, manifest))),
+                         SizeofResource(data, manifest));
+  EXPECT_TRUE(Has(text, "Microsoft.Windows.Common-Controls")) << text;
+  FreeLibrary(data);
 }
 
 TEST_F(UiCommandTest, InstallRaisesTheInitializeEvent) {

@@ -276,11 +276,18 @@ int32_t CDdmSession::Commit(Request& request) {
   }
   if (!WritePrinterDevmode(target)) return kDdmResultFailed;
   // The devmode is written; a store that failed is still reported, so that
-  // the application can commit again.
+  // the application can commit again. The device settings belong to the
+  // printer: a per-user commit through the device context's own handle, which
+  // may not write the printer's data, tries them but is answered by the
+  // user's own stores, or no per-user commit of an ordinary user could ever
+  // succeed.
+  const bool deviceSettingsCount = printerWide_ || target != printer_;
   bool saved = true;
   for (const SettingsOccasion occasion :
-       {kDeviceSettings, kPrintTime, printerWide_ ? kPrinterDefaults : kUserPreferences})
-    saved = model_->SaveSettings(target, occasion) && saved;
+       {kDeviceSettings, kPrintTime, printerWide_ ? kPrinterDefaults : kUserPreferences}) {
+    const bool stored = model_->SaveSettings(target, occasion);
+    if (occasion != kDeviceSettings || deviceSettingsCount) saved = stored && saved;
+  }
   return saved ? kDdmResultDone : kDdmResultFailed;
 }
 

@@ -410,13 +410,13 @@ TEST_F(DdmSessionTest, DocumentPropertiesFileLivesWithTheSession) {
   EXPECT_FALSE(std::filesystem::exists(host));
 }
 
-TEST_F(DdmSessionTest, PerUserCommitStoresTheUsersDevmodeAndReportsAStoreThatFailed) {
-  // Through the device context's own handle the device settings cannot be
-  // stored: the devmode is written, the answer says the rest was not.
+TEST_F(DdmSessionTest, PerUserCommitStoresTheUsersDevmodeWithTheContextsOwnHandle) {
+  // The device context's own handle may not write the printer's device
+  // settings; the user's devmode and settings are stored all the same.
   OpenSession(false, Open(PRINTER_ACCESS_USE));
   ASSERT_EQ(Begin(), 1);
   ASSERT_EQ(Write(BlockWriter().Int(kCopies, 5)), 1);
-  EXPECT_EQ(Send(0, 1002).result, -10);
+  EXPECT_EQ(Send(0, 1002).result, 1);
   std::vector<BYTE> user = Stored(9);
   ASSERT_FALSE(user.empty());
   EXPECT_EQ(reinterpret_cast<DEVMODEW*>(user.data())->dmCopies, 5);

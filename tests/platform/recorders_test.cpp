@@ -1,0 +1,143 @@
+// The help viewer, activation contexts and the tips shown: HtmlHelpW
+// found in its built-in module and recorded, the viewer's window by file,
+// contexts that are checked handles with a per-thread activation order,
+// and every tip that shows recorded with its text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testhooks.h"
+#include "platform/win32.h"
+#include "tests/support/platform_fixture.h"
+
+namespace {
+
+class RecordersTest : public prntest::PlatformTest {};
+
+TEST_F(RecordersTest, HelpViewerIsRecordedAndKnowsItsOpenWindow) {
+  HMODULE module = LoadLibraryW(u"hhctrl.ocx");
+  ASSERT_NE(module, nullptr);
+  auto help = reinterpret_cast<PFN_HTMLHELPW>(GetProcAddress(module, "HtmlHelpW"));
+  ASSERT_EQ(help, &HtmlHelpW);
+  const char16_t* main = u"main";
+  auto handle = [&](const char16_t* file) {
+    return help(nullptr, file, HH_GET_WIN_HANDLE, reinterpret_cast<DWORD_PTR>(main));
+  };
+  EXPECT_EQ(handle(u"C:\\drv\\qv.chm"), nullptr);
+  const HWND shown = help(GetDesktopWindow(), u"C:\\drv\\qv.chm::/basic.htm", HH_DISPLAY_TOPIC, 0);
+  EXPECT_NE(shown, nullptr);
+  EXPECT_FALSE(IsWindow(shown));  // a sign, not a window
+  EXPECT_EQ(handle(u"c:\\DRV\\QV.CHM"), shown);
+  EXPECT_EQ(handle(u"C:\\drv\\other.chm"), nullptr);
+  EXPECT_EQ(help(nullptr, u"C:\\drv\\qv.chm", HH_GET_WIN_HANDLE, reinterpret_cast<DWORD_PTR>(u"popup")), nullptr);
+  EXPECT_EQ(help(nullptr, u"C:\\drv\\qv.chm", HH_GET_WIN_HANDLE, 0), nullptr);
+  EXPECT_EQ(help(nullptr, nullptr, HH_CLOSE_ALL, 0), nullptr);
+  EXPECT_EQ(handle(u"C:\\drv\\qv.chm"), nullptr);
+  EXPECT_EQ(help(nullptr, nullptr, HH_DISPLAY_TOPIC, 0), nullptr);
+
+  const auto calls = qvplat::test::HtmlHelpCalls();
+  ASSERT_EQ(calls.size(), 9u);
+  EXPECT_EQ(calls[1].caller, GetDesktopWindow());
+  EXPECT_EQ(calls[1].file, u"C:\\drv\\qv.chm::/basic.htm");
+  EXPECT_EQ(calls[1].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+  EXPECT_EQ(calls[1].answer, shown);
+  EXPECT_EQ(calls[2].data, u"main");
+  EXPECT_EQ(calls[6].command, static_cast<UINT>(HH_CLOSE_ALL));
+  EXPECT_EQ(calls[8].file, u"");
+  qvplat::test::ClearHtmlHelpCalls();
+  EXPECT_TRUE(qvplat::test::HtmlHelpCalls().empty());
+  FreeLibrary(module);
+}
+
+TEST_F(RecordersTest, ActivationContextsAreCheckedHandles) {
+  EXPECT_EQ(CreateActCtxW(nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ACTCTXW record{};
+  record.cbSize = sizeof record;
+  EXPECT_EQ(CreateActCtxW(&record), INVALID_HANDLE_VALUE);  // no source, no module
+  record.cbSize = sizeof record - 8;
+  record.lpSource = u"C:\\drv\\prnui.dll";
+  EXPECT_EQ(CreateActCtxW(&record), INVALID_HANDLE_VALUE);
+  record.cbSize = sizeof record;
+  record.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  record.lpResourceName = MAKEINTRESOURCEW(2);
+  const HANDLE outer = CreateActCtxW(&record);
+  const HANDLE inner = CreateActCtxW(&record);
+  ASSERT_NE(outer, INVALID_HANDLE_VALUE);
+  ASSERT_NE(inner, outer);
+  EXPECT_EQ(qvplat::test::LiveActivationContexts(), 2u);
+
+  ULONG_PTR first = 0;
+  ULONG_PTR second = 0;
+  ASSERT_TRUE(ActivateActCtx(outer, &first));
+  ASSERT_TRUE(ActivateActCtx(inner, &second));
+  EXPECT_NE(first, second);
+  // Out of order fails; in order works; twice fails.
+  EXPECT_FALSE(DeactivateActCtx(0, first));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SXS_EARLY_DEACTIVATION));
+  EXPECT_TRUE(DeactivateActCtx(0, second));
+  EXPECT_TRUE(DeactivateActCtx(0, first));
+  EXPECT_FALSE(DeactivateActCtx(0, first));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SXS_INVALID_DEACTIVATION));
+  // Each thread has its own order.
+  ULONG_PTR here = 0;
+  ASSERT_TRUE(ActivateActCtx(outer, &here));
+  std::thread([&] { EXPECT_FALSE(DeactivateActCtx(0, here)); }).join();
+  EXPECT_TRUE(DeactivateActCtx(0, here));
+
+  ReleaseActCtx(inner);
+  ReleaseActCtx(outer);
+  ReleaseActCtx(outer);  // already gone: ignored
+  ReleaseActCtx(nullptr);
+  EXPECT_EQ(qvplat::test::LiveActivationContexts(), 0u);
+  EXPECT_FALSE(ActivateActCtx(outer, &here));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(ActivateActCtx(nullptr, nullptr));
+}
+
+LRESULT TipOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+    if (info->hdr.code == TTN_GETDISPINFOW) {
+      static std::u16string text;
+      text = u"tip of " + std::u16string(GetDlgCtrlID(reinterpret_cast<HWND>(info->hdr.idFrom)) == 7 ? u"7" : u"?");
+      info->lpszText = text.data();
+      return 0;
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(RecordersTest, EveryShownTipIsRecordedWithItsText) {
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = &TipOwnerProc;
+  cls.lpszClassName = u"QvTipOwner";
+  RegisterClassW(&cls);
+  HWND owner = CreateWindowExW(0, u"QvTipOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND item = CreateWindowExW(0, u"Static", u"x", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 10, 50, 13, owner,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), nullptr, nullptr);
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner, nullptr,
+                             nullptr, nullptr);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(item);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_TRUE(qvplat::test::ShownTips().empty());
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 1, 4, 1, 12, 0, 0, 0});
+  ASSERT_TRUE(qvplat::test::Perform(owner, "hover:7"));
+  EXPECT_EQ(qvplat::test::ShownTips(), (std::vector<std::u16string>{u"tip of 7"}));
+  // Redrawn with the same text, the visible tip is not shown again.
+  SendMessageW(tip, TTM_UPDATE, 0, 0);
+  EXPECT_EQ(qvplat::test::ShownTips().size(), 1u);
+  qvplat::test::ClearShownTips();
+  EXPECT_TRUE(qvplat::test::ShownTips().empty());
+  DestroyWindow(owner);
+}
+
+}  // namespace

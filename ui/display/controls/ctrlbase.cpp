@@ -1,0 +1,434 @@
+#include "ui/display/controls/ctrlbase.h"
+
+#include <algorithm>
+#include <atomic>
+#include <list>
+#include <vector>
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/util/strutil.h"
+#include "platform/commctrl.h"
+#include "platform/htmlhelp.h"
+#include "ui/display/controls/tooltip.h"
+#include "ui/display/createdspinfo.h"
+#include "ui/display/dspinfo_select.h"
+#include "ui/display/htmlhelp.h"
+#include "ui/display/layout/layouttypetable.h"
+#include "ui/display/msginfo.h"
+#include "ui/system/systemuiinfo.h"
+
+namespace Qvpf {
+namespace {
+
+// Every control shares one title font, made from the first title's font
+// and deleted with the last control. Controls live on the sheet's thread;
+// the count is atomic because sheets of several printers may run at once.
+std::atomic<long> g_liveControls{0};
+HFONT g_titleFont = nullptr;
+
+std::string FirstValue(IDataMgr* dataMgr, const std::string& feature, const std::string& keyword) {
+  std::vector<std::string> values;
+  if (FAILED(dataMgr->GetFeatureAttributeList(feature, keyword, values)) || values.empty()) return {};
+  return values.front();
+}
+
+bool InList(std::initializer_list<const char*> names, const std::string& feature) {
+  return std::any_of(names.begin(), names.end(), [&](const char* n) { return feature == n; });
+}
+
+// The character after the first ampersand, in UTF-8; empty when the text
+// has no ampersand or ends with it. `found` tells whether one was there.
+std::string HotKeyOf(const std::u16string& text, bool& found) {
+  const size_t amp = text.find(u'&');
+  found = amp != std::u16string::npos;
+  if (!found || amp + 1 >= text.size()) return {};
+  size_t n = 1;
+  const char16_t c = text[amp + 1];
+  if (c >= 0xD800 && c <= 0xDBFF && amp + 2 < text.size()) n = 2;  // keep a surrogate pair whole
+  return WideToUtf8(text.substr(amp + 1, n));
+}
+
+}  // namespace
+
+CCtrlBase::CCtrlBase(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
+                     int32_t titleStringId)
+    : m_owner(owner), m_dataMgr(dataMgr), m_dialog(dialog), m_name(name), m_titleStringId(titleStringId) {
+  std::u16string dll;
+  UINT id = 0;
+  if (m_dataMgr->GetResource(m_name, "Resource", dll, id)) {
+    m_itemId = static_cast<int32_t>(id);
+    m_controlWindow = GetDlgItem(m_dialog, m_itemId);
+  }
+  id = 0;
+  if (m_dataMgr->GetResource(m_name, "Title", dll, id)) {
+    m_titleItemId = static_cast<int32_t>(id);
+    m_titleWindow = GetDlgItem(m_dialog, m_titleItemId);
+  }
+  ++g_liveControls;
+}
+
+CCtrlBase::~CCtrlBase() {
+  m_adapter.reset();
+  if (--g_liveControls == 0 && g_titleFont != nullptr) {
+    DeleteObject(g_titleFont);
+    g_titleFont = nullptr;
+  }
+}
+
+long CCtrlBase::LiveCount() { return g_liveControls.load(); }
+HFONT CCtrlBase::SharedTitleFont() { return g_titleFont; }
+
+bool CCtrlBase::Initialize(CToolTip* toolTip) {
+  // A subclass that made its adapter itself is kept as it is.
+  if (m_adapter != nullptr) return true;
+  std::string feature;
+  if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
+  m_adapter = CreateDspInfo(m_dataMgr, feature, nullptr);
+  if (toolTip != nullptr && m_controlWindow != nullptr) toolTip->AddTool(m_controlWindow);
+  if (!IsAvailable()) {
+    ApplyState(kDspHidden, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void CCtrlBase::ApplyState(DisplayState state, HWND window) {
+  const BOOL enabled = state != kDspDisabled && state != kDspHidden;
+  const int show = state == kDspHidden ? SW_HIDE : SW_SHOW;
+  auto apply = [&](HWND w) {
+    ShowWindow(w, show);
+    EnableWindow(w, enabled);
+  };
+  if (window != nullptr) {
+    apply(window);
+    return;
+  }
+  if (m_controlWindow != nullptr) apply(m_controlWindow);
+  if (m_titleWindow != nullptr) apply(m_titleWindow);
+}
+
+void CCtrlBase::UpdateState() { UpdateWindowState(nullptr); }
+void CCtrlBase::UpdateWindowState(HWND window) { ApplyState(GetState(), window); }
+
+bool CCtrlBase::IsMyId(int32_t id) { return id != 0 && id == m_itemId; }
+bool CCtrlBase::IsMyWindow(HWND window) { return window != nullptr && window == m_controlWindow; }
+bool CCtrlBase::IsMyTitleWindow(HWND window) { return window != nullptr && window == m_titleWindow; }
+
+bool CCtrlBase::Validate() { return true; }
+bool CCtrlBase::ValidateOnApply() { return Validate(); }
+
+LRESULT CCtrlBase::OnPageDeactivate(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnPageActivate(CMsgInfo&) { return 0; }
+
+LRESULT CCtrlBase::OnRefresh(CMsgInfo&) {
+  const uint32_t flags = GetChangeFlags();
+  const bool valueChanged = m_adapter != nullptr && m_adapter->ReadValue();
+  Update(flags, valueChanged);
+  return 0;
+}
+
+LRESULT CCtrlBase::OnCommand(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnHScroll(CMsgInfo&) { return 0; }
+
+LRESULT CCtrlBase::OnToolTipText(CMsgInfo& message) {
+  auto* record = reinterpret_cast<NMTTDISPINFOW*>(message.lParam);
+  if (record == nullptr) return 0;
+  const std::string feature = GetFeatureName();
+  const int32_t type = m_dataMgr->GetLayoutTypeID(m_name);
+  std::u16string raw;
+  switch (type) {
+    case kLayoutStaticText:
+      // Of the static texts only the fold, staple and print-position
+      // titles show a tip: the others are the title of a control that has
+      // its own.
+      if (InList({"BiFoldSingleTitle", "BiFoldMultipleTitle", "CTriFoldSingleTitle", "ZTriFoldSingleTitle",
+                       "2StapleTitle", "4StapleTitle", "PrintPositionTitle"},
+                 feature))
+        raw = GetTitleText();
+      break;
+    case kLayoutComboBox:
+    case kLayoutIconicComboBox:
+    case kLayoutListBox:
+    case kLayoutEditBox:
+    case kLayoutEditComboBox:
+    case kLayoutRadioButtons:
+    case kLayoutCheckBox:
+    case kLayoutSpinEditBox:
+    case kLayoutDateTime:
+    case kLayoutSlider:
+      raw = InList({"BookletFinishing", "BookletLayout", "BindEdge", "Divide", "Units"}, feature)
+                ? GetFeatureDisplayName()
+                : GetTitleText();
+      break;
+    case kLayoutPushButton:
+    case kLayoutMenuItem:
+      raw = InList({"OK", "Cancel", "Defaults", "DefaultAll", "Help"}, feature) ? GetFeatureDisplayName()
+                                                                                     : GetTitleText();
+      break;
+    default: raw = GetFeatureDisplayName(); break;
+  }
+  m_displayText = StripAccelerator(FormatText(raw));
+  record->lpszText = m_displayText.data();
+  return 0;
+}
+
+LRESULT CCtrlBase::OnDateTimeChange(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnDeltaPos(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnDrawItem(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnCtlColorStatic(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnClick(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnDblClk(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnItemChanged(CMsgInfo&) { return 0; }
+LRESULT CCtrlBase::OnListKeyDown(CMsgInfo&) { return 0; }
+
+LRESULT CCtrlBase::OnContextMenu(CMsgInfo&) {
+  // The help context menu is built by the menus; until they exist a
+  // control offers none, and the message stays unhandled.
+  return 0;
+}
+
+LRESULT CCtrlBase::OnHelp(CMsgInfo&) {
+  std::string down;
+  if (SUCCEEDED(m_dataMgr->GetOptionString("IsHelpHotKeyDown", down)) && down == "True") {
+    // The help key was just pressed in a subclassed control, which showed
+    // the help itself: this request only gives the focus back.
+    m_dataMgr->SetOptionString("IsHelpHotKeyDown", "False");
+    SetFocus(m_controlWindow);
+    return 0;
+  }
+  std::u16string path;
+  if (m_owner == nullptr || !m_owner->GetHelpFilePath(path)) path.clear();
+  const std::string topic = GetHelpTopic();
+  if (!topic.empty()) {
+    const std::u16string target = path + u"::" + Utf8ToWide(topic);
+    CallHtmlHelp(GetDesktopWindow(), target.c_str(), HH_DISPLAY_TOPIC, 0);
+  }
+  return 0;
+}
+
+bool CCtrlBase::UseToolTip() {
+  std::string option;
+  if (FAILED(m_dataMgr->GetOptionString("pfsst_UseToolTip", option))) return true;
+  return option != "Off";
+}
+
+std::string CCtrlBase::GetHotKeys() {
+  std::string keys;
+  if (m_adapter == nullptr) return keys;
+  const DisplayState state = m_adapter->GetState();
+  if (state == kDspDisabled || state == kDspHidden) return keys;
+  bool found = false;
+  keys = HotKeyOf(FormatText(m_adapter->GetFeatureDisplayName()), found);
+  if (found) return keys;
+  auto* select = dynamic_cast<CDspInfo_Select*>(m_adapter.get());
+  if (select == nullptr) return keys;
+  const unsigned count = select->GetOptionCount();
+  for (unsigned i = 0; i < count; ++i) {
+    const OptionState option = select->GetOptionState(i);
+    if (option == kDspDisabled || option == kDspHidden) continue;
+    const std::string key = HotKeyOf(FormatText(select->GetOptionDisplayName(i)), found);
+    if (!found) break;
+    keys += key;
+  }
+  return keys;
+}
+
+uint32_t CCtrlBase::GetChangeFlags() {
+  uint32_t flags = 0;
+  if (RebindFeature()) flags |= kChangeBinding;
+  if (m_adapter == nullptr) return flags;
+  if (m_adapter->UpdateState()) flags |= kChangeState;
+  if (m_adapter->UpdateOptionStates()) flags |= kChangeOptionStates;
+  return flags;
+}
+
+void CCtrlBase::RefreshContent(uint32_t, bool) { SetTitleText(); }
+void CCtrlBase::RefreshValue() { UpdateState(); }
+
+void CCtrlBase::Update(uint32_t flags, bool valueChanged) {
+  if (flags & kChangeBinding) RefreshContent(flags, valueChanged);
+  if (flags != 0 || valueChanged) RefreshValue();
+}
+
+bool CCtrlBase::RebindFeature() {
+  if (m_adapter == nullptr) return false;
+  std::string feature;
+  if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
+  return m_adapter->SetFeature(feature);
+}
+
+bool CCtrlBase::IsTextFitting(HWND window) {
+  WCHAR text[256] = {};
+  GetWindowTextW(window, text, 256);
+  HDC dc = GetDC(window);
+  RECT needed{};
+  DrawTextW(dc, text, -1, &needed, DT_CALCRECT);
+  ReleaseDC(window, dc);
+  RECT client{};
+  GetClientRect(window, &client);
+  return needed.right - needed.left < client.right - client.left;
+}
+
+bool CCtrlBase::HasDspInfo() { return m_adapter != nullptr; }
+
+void CCtrlBase::SetTitleText() {
+  const std::u16string title = GetTitleText();
+  SetDlgItemTextW(m_dialog, GetTitleItemId(), title.c_str());
+  SetTitleFont();
+}
+
+bool CCtrlBase::GetAction(std::string& action) {
+  std::vector<std::string> values;
+  if (FAILED(m_dataMgr->GetFeatureAttributeList(GetFeatureName(), "*Action:", values))) return true;
+  if (values.empty()) return false;
+  action = values.front();
+  return true;
+}
+
+bool CCtrlBase::HasOpenAction() {
+  std::string action;
+  GetAction(action);
+  return action == "OpenDialog" || action == "OpenMenu";
+}
+
+CSystemUIInfo* CCtrlBase::GetOwner() { return m_owner; }
+IDataMgr* CCtrlBase::GetDataMgr() { return m_dataMgr; }
+const std::string& CCtrlBase::GetName() { return m_name; }
+CDspInfo* CCtrlBase::GetDspInfo() { return m_adapter.get(); }
+void CCtrlBase::SetDspInfo(std::unique_ptr<CDspInfo> adapter) { m_adapter = std::move(adapter); }
+HWND CCtrlBase::GetDialogWindow() { return m_dialog; }
+HWND CCtrlBase::GetControlWindow() { return m_controlWindow; }
+HWND CCtrlBase::GetTitleWindow() { return m_titleWindow; }
+int32_t CCtrlBase::GetItemId() { return m_itemId; }
+int32_t CCtrlBase::GetTitleItemId() { return m_titleItemId; }
+
+std::string CCtrlBase::GetFeatureName() { return m_adapter != nullptr ? m_adapter->GetFeatureName() : std::string(); }
+DisplayState CCtrlBase::GetDspState() { return m_adapter != nullptr ? m_adapter->GetState() : kDspNormal; }
+std::u16string CCtrlBase::GetFeatureDisplayName() {
+  return m_adapter != nullptr ? m_adapter->GetFeatureDisplayName() : std::u16string();
+}
+
+void CCtrlBase::SetTitleStringId(int32_t id) { m_titleStringId = id; }
+int32_t CCtrlBase::GetTitleStringId() { return m_titleStringId; }
+void CCtrlBase::SetDisplayText(const std::u16string& text) { m_displayText = text; }
+const std::u16string& CCtrlBase::GetDisplayText() { return m_displayText; }
+
+std::u16string CCtrlBase::GetTitleText() {
+  std::u16string suffix;
+  if (m_titleStringId != 0 && !m_dataMgr->LoadDescriptionString(static_cast<UINT>(m_titleStringId), suffix))
+    return GetFeatureDisplayName();
+  m_displayText = FormatText(GetFeatureDisplayName()) + suffix;
+  return m_displayText;
+}
+
+bool CCtrlBase::IsAvailable() {
+  std::list<std::string> names;
+  m_dataMgr->GetFeatureNameList(names);
+  if (names.empty()) return false;
+  std::string feature;
+  if (!m_dataMgr->GetFeature(m_name, feature) || feature.empty()) return false;
+  return std::find(names.begin(), names.end(), feature) != names.end();
+}
+
+std::u16string CCtrlBase::FormatText(const std::u16string& text) {
+  // common CR name1 CR text1 CR name2 CR text2 ...; an empty name gives
+  // the default for every other control.
+  const size_t first = text.find(u'\r');
+  if (first == std::u16string::npos) return text;
+  std::u16string fallback;
+  size_t at = first + 1;
+  while (at < text.size()) {
+    const size_t nameEnd = text.find(u'\r', at);
+    if (nameEnd == std::u16string::npos || nameEnd + 1 >= text.size()) break;
+    const std::u16string name = text.substr(at, nameEnd - at);
+    const size_t textEnd = text.find(u'\r', nameEnd + 1);
+    const std::u16string variant =
+        text.substr(nameEnd + 1, textEnd == std::u16string::npos ? std::u16string::npos : textEnd - nameEnd - 1);
+    if (WideToUtf8(name) == m_name) return variant;
+    if (name.empty()) fallback = variant;
+    if (textEnd == std::u16string::npos) break;
+    at = textEnd + 1;
+  }
+  return !fallback.empty() ? fallback : text.substr(0, first);
+}
+
+void CCtrlBase::MoveByDialogUnits(int32_t x, int32_t y, HWND window) {
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return;
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  POINT corner{rect.left, rect.top};
+  ScreenToClient(m_dialog, &corner);
+  HDC dc = GetDC(m_dialog);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(m_dialog, dc);
+  const int horizontal = MulDiv(metrics.tmAveCharWidth, dpi, 96) / 4;
+  const int vertical = MulDiv(metrics.tmHeight, dpi, 96) / 8;
+  MoveWindow(window, corner.x - horizontal * x, corner.y - vertical * y, width, height, TRUE);
+}
+
+std::string CCtrlBase::GetHelpTopic() { return m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name); }
+
+INT_PTR CCtrlBase::DoAction(unsigned optionIndex) {
+  if (m_adapter == nullptr) return 0;
+  std::vector<std::string> values;
+  if (FAILED(m_dataMgr->GetOptionAttributeList(m_adapter->GetFeatureName(), m_adapter->GetOptionName(optionIndex),
+                                               "*Action:", values)))
+    return 0;
+  if (values.size() < 2 || values[0] != "OpenDialog") return 0;
+  return OpenDialog(values[1]);
+}
+
+INT_PTR CCtrlBase::OpenDialog(const std::string&) {
+  // The dialogs of the layout open through their UI commands, which come
+  // with the dialogs themselves; until then no control opens one.
+  return 0;
+}
+
+void CCtrlBase::SetTitleFont() {
+  if (!IsTitleBold()) return;
+  HWND title = GetDlgItem(m_dialog, GetTitleItemId());
+  if (title == nullptr) return;
+  if (g_titleFont == nullptr) {
+    auto font = reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0));
+    LOGFONTW logFont{};
+    if (font != nullptr && GetObjectW(font, sizeof logFont, &logFont) == sizeof logFont)
+      g_titleFont = CreateFontIndirectW(&logFont);
+  }
+  if (g_titleFont == nullptr) return;
+  SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(g_titleFont), FALSE);
+}
+
+bool CCtrlBase::IsTitleBold() {
+  std::string value;
+  return !(SUCCEEDED(m_dataMgr->GetGlobalAttributeString("*SetTitleFont_NonBold:", value)) && value == "True");
+}
+
+DisplayState CCtrlBase::ApplyPermissionState(DisplayState state) {
+  if (state > kDspChecked) return state;
+  if (m_owner == nullptr || m_owner->GetUiKind() != kUiKindDevice) return kDspDisabled;
+  // On the device sheet the settings that live outside the driver's
+  // devmode stay changeable: they are the printer's, not the user's.
+  const std::string feature = GetFeatureName();
+  const std::string dataType = FirstValue(m_dataMgr, feature, "*OEMDataType:");
+  if (dataType == "EXTERNAL") return state;
+  if (dataType == "EXTERNAL_PRINTERDATA" &&
+      FirstValue(m_dataMgr, feature, "*FeatureProperty:") == "DEVICE_COMMUNICATION")
+    return state;
+  return kDspDisabled;
+}
+
+DisplayState CCtrlBase::GetState() {
+  DisplayState state = GetDspState();
+  if (m_owner != nullptr && !m_owner->MayChangeSettings()) state = ApplyPermissionState(state);
+  return IsAvailable() ? state : kDspHidden;
+}
+
+bool HasCurrentOption(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
+  std::string current;
+  return SUCCEEDED(dataMgr->GetOptionString(feature, current)) && current == option;
+}
+
+}  // namespace Qvpf
