@@ -57,6 +57,26 @@ DWORD JobStatusAtSpooler(PortRecord* port) {
   return status;
 }
 
+// The identifier a network printer's job table lists the job by, kept with
+// the spooler's job before the printer can see it: a job whose sender dies
+// after it reached the printer can then be found done there when it is
+// sent again, instead of being printed twice.
+void RecordJobClientId(PortRecord* port) {
+  WCHAR* id = port->jobName[0] ? Utf8ToWide(port->jobName) : nullptr;
+  if (!id) return;
+  HANDLE printer = PrinterHandleOf(port);
+  const bool own = !printer && port->printerName && OpenPrinterW(port->printerName, &printer, nullptr);
+  if (printer) {
+    PrintNamedProperty property{};
+    property.propertyName = const_cast<WCHAR*>(kJobClientIdProperty);
+    property.propertyValue.ePropertyType = kPropertyTypeString;
+    property.propertyValue.value.propertyString = id;
+    SetJobNamedProperty(printer, port->jobId, &property);
+  }
+  if (own) ClosePrinter(printer);
+  HeapFreeIfAny(id);
+}
+
 JobNode* LastJobNode(PortRecord* port) {
   if (port->jobsTail) return port->jobsTail;
   JobNode* node = port->jobsHead;
@@ -520,6 +540,7 @@ BOOL LmWritePort(HANDLE hPort, LPBYTE pBuffer, DWORD cbBuf, LPDWORD pcbWritten) 
         DWORD length = 0;
         // A job that brings its own identifier gets no header on TCP/IP.
         if (!((port->kind & PortTcp) && port->jobNameFromData)) length = BuildPjlJobHeader(header, options, port);
+        if (port->kind & PortTcp) RecordJobClientId(port);
         DWORD written = 0;
         const BOOL ok =
             length ? WritePortData(port, reinterpret_cast<BYTE*>(header), length, &written, false, false) : TRUE;

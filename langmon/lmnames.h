@@ -16,6 +16,9 @@ inline constexpr const WCHAR* kLowerDocName = u"QVLANGMON Doc";
 // gives it.
 inline constexpr const WCHAR* kManagerModule = u"QVSTMGR.DLL";
 inline constexpr const WCHAR* kManagerClient = u"\\\\.\\qvlangmon";
+// The job named property in which the monitor keeps, with the spooler's
+// job, the identifier it sent a network printer the job under.
+inline constexpr const WCHAR* kJobClientIdProperty = u"JobClientId";
 // Named events of the maker's tools (printer name appended where it ends
 // with a colon) and of ClosePort, and the mutex of the port-status updates.
 inline constexpr const char* kDeletePrinterEvent = "QVSM:DEL_PRN:";

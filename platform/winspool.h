@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/wingdi.h"
 #include "platform/winreg.h"
@@ -417,6 +418,47 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
 BOOL EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded,
                LPDWORD pcReturned);
 
+// Job named properties: values a component attaches to a job by name, kept
+// with the job's record as long as the job. String, 32- and 64-bit
+// integer, byte and buffer values (others: ERROR_NOT_SUPPORTED); a name of
+// 1 to 255 characters, a value of at most 65,536 bytes (else
+// ERROR_INVALID_PARAMETER). The job's owner or a handle with the right to
+// administer may set them. GetJobNamedPropertyValue answers
+// ERROR_NOT_FOUND for a name the job does not have; its string or buffer is
+// the caller's until FreePrintPropertyValue.
+enum EPrintPropertyType {
+  kPropertyTypeString = 1,
+  kPropertyTypeInt32,
+  kPropertyTypeInt64,
+  kPropertyTypeByte,
+  kPropertyTypeTime,
+  kPropertyTypeDevMode,
+  kPropertyTypeSD,
+  kPropertyTypeNotificationReply,
+  kPropertyTypeNotificationOptions,
+  kPropertyTypeBuffer
+};
+struct PrintPropertyValue {
+  EPrintPropertyType ePropertyType;
+  union {
+    BYTE propertyByte;
+    PWSTR propertyString;
+    LONG propertyInt32;
+    LONGLONG propertyInt64;
+    struct {
+      DWORD cbBuf;
+      LPVOID pBuf;
+    } propertyBlob;
+  } value;
+};
+struct PrintNamedProperty {
+  WCHAR* propertyName;
+  PrintPropertyValue propertyValue;
+};
+DWORD SetJobNamedProperty(HANDLE hPrinter, DWORD JobId, const PrintNamedProperty* pProperty);
+DWORD GetJobNamedPropertyValue(HANDLE hPrinter, DWORD JobId, PCWSTR pszName, PrintPropertyValue* pValue);
+void FreePrintPropertyValue(PrintPropertyValue* pValue);
+
 // Ports.
 BOOL EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
 BOOL AddPortExW(LPCWSTR pName, DWORD Level, LPBYTE lpBuffer, LPCWSTR lpMonitorName);
@@ -526,7 +568,16 @@ struct DespoolOptions {
   DWORD timeLimitMs = 60000;
   DWORD retryPauseMs = 100;
   DWORD chunkSize = 65536;  // bytes per WritePort call
+  // Asked, once the job is this despooler's and before anything is sent,
+  // for a job whose last despooling process ended before the job was
+  // reported printed (the status text kJobInterruptedText): true when the
+  // printer reports that it has printed the job already. The job is then
+  // recorded printed (status text kJobDoneOnPrinterText) and not sent
+  // again. Not set: every job is sent.
+  std::function<bool(DWORD jobId, const std::u16string& port)> printedOnDevice;
 };
+inline constexpr std::u16string_view kJobInterruptedText = u"interrupted: the sending process ended";
+inline constexpr std::u16string_view kJobDoneOnPrinterText = u"found done on the printer, not sent again";
 struct DespoolResult {
   DWORD error = 0;  // the failed call's error, 0 when every call succeeded
   std::u16string statusText;
@@ -534,6 +585,8 @@ struct DespoolResult {
   std::u16string monitor;  // the top monitor of the stack
   ULONGLONG bytesSent = 0;
   bool printed = false;
+  // Printed without being sent: the printer had printed it already.
+  bool doneOnPrinter = false;
   // Nothing was sent: the job cannot be sent as it is (not complete, its
   // spool file missing or short, being deleted) or another despooler has
   // it; statusText says which.

@@ -13,6 +13,7 @@
 
 #include "host/prnhost/command.h"
 #include "host/prnhost/errortext.h"
+#include "host/prnhost/jobtable.h"
 #include "langmon/lmnames.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -111,6 +112,16 @@ int RunSend(const Args& args) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   qvplat::DespoolOptions options;
   options.timeLimitMs = static_cast<DWORD>(waitSeconds) * 1000;
+  // A job whose sender died may have reached a network printer whole: its
+  // job table, asked by the identifier the monitor sent the job under,
+  // tells whether it has printed it already.
+  std::string identifier;
+  JobTableAnswer tableAnswer = JobTableAnswer::kNotAsked;
+  options.printedOnDevice = [&](DWORD job, const std::u16string& port) {
+    identifier = RecordedJobClientId(printer, job);
+    tableAnswer = AskJobTable(port, identifier);
+    return tableAnswer == JobTableAnswer::kDone;
+  };
   qvplat::DespoolResult result;
   const bool sent = qvplat::DespoolJob(printer, id, options, &result);
   if (result.refused && result.error == ERROR_BUSY) {
@@ -120,9 +131,16 @@ int RunSend(const Args& args) {
   }
   std::printf("job %u\n", id);
   if (auto document = args.Option("--document")) std::printf("  document  %s\n", document->c_str());
-  std::printf("  port      %s\n", qvplat::ToUtf8(result.port).c_str());
-  std::printf("  monitor   %s\n", qvplat::ToUtf8(result.monitor).c_str());
+  if (!result.port.empty()) std::printf("  port      %s\n", qvplat::ToUtf8(result.port).c_str());
+  if (!result.monitor.empty()) std::printf("  monitor   %s\n", qvplat::ToUtf8(result.monitor).c_str());
   std::printf("  bytes     %llu\n", static_cast<unsigned long long>(result.bytesSent));
+  if (tableAnswer != JobTableAnswer::kNotAsked)
+    std::printf("  printer's job table: %s %s\n", identifier.c_str(), JobTableAnswerText(tableAnswer));
+  if (result.doneOnPrinter) {
+    qvplat::ShutdownMonitors();
+    std::printf("job %u: printed (%s)\n", id, qvplat::ToUtf8(result.statusText).c_str());
+    return 0;
+  }
   bool printed = sent && result.printed;
   while (sent && !printed && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -139,8 +157,12 @@ int RunSend(const Args& args) {
     std::printf("job %u: printed\n", id);
     return 0;
   }
-  // A refusal and a time-out say what happened in words of their own.
-  const bool ownWords = result.refused || result.error == ERROR_TIMEOUT;
+  // A refusal, a time-out and a text that names no failed call ("no such
+  // job") say what happened in words of their own; only a failed call's
+  // error number gets the system's words.
+  const bool namesCall = result.statusText.find(u"failed: error ") != std::u16string::npos;
+  const bool ownWords =
+      result.refused || result.error == ERROR_TIMEOUT || (!result.statusText.empty() && !namesCall);
   const std::string reason = sent       ? "not reported printed within " + std::to_string(waitSeconds) + " s"
                              : ownWords ? qvplat::ToUtf8(result.statusText)
                                         : WithSystemErrorText(qvplat::ToUtf8(result.statusText), result.error);
@@ -165,6 +187,11 @@ const RegisterCommand kSend(
      "missing or short, is refused and nothing is sent. One sender at a time: a job\n"
      "another process is sending gives \"job N is being printed\" (exit 1); jobs of\n"
      "one port from several processes go one after the other.\n"
+     "A job whose sender ended before it was reported printed (\"interrupted\") is\n"
+     "first looked up in a network printer's job table by SNMP, by the identifier\n"
+     "the language monitor sent it under: a job the printer lists as done is\n"
+     "\"job N: printed (found done on the printer, not sent again)\" and nothing is\n"
+     "sent; otherwise it is sent again.\n"
      "The port is then kept open until the monitor's status threads have ended\n"
      "(at most --linger SECONDS, default 10), as a spooler that keeps running does.",
      RunSend});

@@ -178,6 +178,7 @@ struct JobSummary {
   std::u16string datatype;
   DWORD status = 0;
   DWORD size = 0;  // the bytes spooled, as recorded when the document ended
+  std::u16string statusText;
 };
 bool ReadJobSummary(DWORD id, JobSummary* summary);
 // The lock on a job's spool file: its writer holds it while the document is
@@ -193,7 +194,7 @@ void MarkDespoolerLock(DWORD id);
 bool SpoolFileLocked(DWORD id);
 // The status text of a job whose despooling process ended before the job
 // was printed.
-inline constexpr std::u16string_view kInterruptedText = u"interrupted: the sending process ended";
+inline constexpr std::u16string_view kInterruptedText = kJobInterruptedText;
 // Removes a job with its spool file.
 void RemoveJobRecord(DWORD id);
 // Closes the ports the process opened through their monitors, shuts the

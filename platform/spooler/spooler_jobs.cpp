@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <new>
 
 #include "platform/spooler/spooler_internal.h"
 #include "platform/win32.h"
@@ -728,6 +729,142 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
   return TRUE;
 }
 
+namespace {
+
+// A job's named properties: one value each in the job's "Properties" key,
+// the property's type (4 bytes) and then its value's bytes, so that they go
+// with the job's record.
+constexpr size_t kMaxPropertyName = 255;
+constexpr DWORD kMaxPropertyBytes = 65536;
+
+std::u16string PropertiesKeyPath(DWORD id) { return JoinKey(JobKeyPath(id), u"Properties"); }
+
+bool ValidPropertyName(PCWSTR name) {
+  if (!name || !*name) return false;
+  size_t length = 0;
+  while (name[length] && length <= kMaxPropertyName) ++length;
+  return length <= kMaxPropertyName;
+}
+
+// The value's bytes behind its type; false for a type not kept or a value
+// too large.
+bool PropertyBytes(const PrintPropertyValue& value, std::vector<BYTE>* out, DWORD* error) {
+  const DWORD type = static_cast<DWORD>(value.ePropertyType);
+  out->assign(reinterpret_cast<const BYTE*>(&type), reinterpret_cast<const BYTE*>(&type) + sizeof(type));
+  auto append = [&](const void* data, size_t size) {
+    if (size > kMaxPropertyBytes) return false;
+    if (size) out->insert(out->end(), static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    return true;
+  };
+  *error = ERROR_INVALID_PARAMETER;
+  switch (value.ePropertyType) {
+    case kPropertyTypeString: {
+      const WCHAR* text = value.value.propertyString;
+      if (!text) return false;
+      size_t length = 0;
+      while (text[length] && length * sizeof(WCHAR) <= kMaxPropertyBytes) ++length;
+      return append(text, length * sizeof(WCHAR));
+    }
+    case kPropertyTypeInt32:
+      return append(&value.value.propertyInt32, sizeof(LONG));
+    case kPropertyTypeInt64:
+      return append(&value.value.propertyInt64, sizeof(LONGLONG));
+    case kPropertyTypeByte:
+      return append(&value.value.propertyByte, 1);
+    case kPropertyTypeBuffer:
+      if (!value.value.propertyBlob.pBuf && value.value.propertyBlob.cbBuf) return false;
+      return append(value.value.propertyBlob.pBuf, value.value.propertyBlob.cbBuf);
+    default:
+      *error = ERROR_NOT_SUPPORTED;
+      return false;
+  }
+}
+
+// The job of the handle's printer that the caller may control: its owner,
+// or a handle with the right to administer.
+DWORD CheckPropertyJob(HANDLE hPrinter, DWORD jobId, bool write) {
+  auto handle = PrinterHandleFor(hPrinter);
+  if (!handle) return ERROR_INVALID_HANDLE;
+  JobRecord job;
+  if (!JobOfHandle(*handle, jobId, &job)) return ERROR_INVALID_PARAMETER;
+  if (write && !EqualNoCase(job.user, qvplat::UserName()) && !CanAdminister(*handle)) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD SetJobNamedProperty(HANDLE hPrinter, DWORD JobId, const PrintNamedProperty* pProperty) {
+  if (!pProperty || !ValidPropertyName(pProperty->propertyName)) return ERROR_INVALID_PARAMETER;
+  if (const DWORD error = CheckPropertyJob(hPrinter, JobId, true); error != ERROR_SUCCESS) return error;
+  std::vector<BYTE> bytes;
+  DWORD error = ERROR_SUCCESS;
+  if (!PropertyBytes(pProperty->propertyValue, &bytes, &error)) return error;
+  LONG rc = ERROR_SUCCESS;
+  Key key = Key::Create(HKEY_LOCAL_MACHINE, PropertiesKeyPath(JobId), &rc);
+  if (!key) return rc != ERROR_SUCCESS ? static_cast<DWORD>(rc) : ERROR_WRITE_FAULT;
+  return static_cast<DWORD>(key.SetBinary(pProperty->propertyName, bytes));
+}
+
+DWORD GetJobNamedPropertyValue(HANDLE hPrinter, DWORD JobId, PCWSTR pszName, PrintPropertyValue* pValue) {
+  if (!pValue || !ValidPropertyName(pszName)) return ERROR_INVALID_PARAMETER;
+  *pValue = PrintPropertyValue();
+  if (const DWORD error = CheckPropertyJob(hPrinter, JobId, false); error != ERROR_SUCCESS) return error;
+  Key key = Key::Open(HKEY_LOCAL_MACHINE, PropertiesKeyPath(JobId), false);
+  if (!key) return ERROR_NOT_FOUND;
+  const auto bytes = key.Binary(pszName);
+  // A value that is not one this spooler wrote is no property of the job.
+  if (!bytes || bytes->size() < sizeof(DWORD) || bytes->size() > sizeof(DWORD) + kMaxPropertyBytes)
+    return ERROR_NOT_FOUND;
+  DWORD type = 0;
+  std::memcpy(&type, bytes->data(), sizeof(type));
+  const BYTE* data = bytes->data() + sizeof(type);
+  const size_t size = bytes->size() - sizeof(type);
+  PrintPropertyValue value{};
+  value.ePropertyType = static_cast<EPrintPropertyType>(type);
+  switch (type) {
+    case kPropertyTypeString: {
+      if (size % sizeof(WCHAR)) return ERROR_NOT_FOUND;
+      auto* text = new (std::nothrow) WCHAR[size / sizeof(WCHAR) + 1];
+      if (!text) return ERROR_NOT_ENOUGH_MEMORY;
+      if (size) std::memcpy(text, data, size);
+      text[size / sizeof(WCHAR)] = 0;
+      value.value.propertyString = text;
+      break;
+    }
+    case kPropertyTypeInt32:
+      if (size != sizeof(LONG)) return ERROR_NOT_FOUND;
+      std::memcpy(&value.value.propertyInt32, data, size);
+      break;
+    case kPropertyTypeInt64:
+      if (size != sizeof(LONGLONG)) return ERROR_NOT_FOUND;
+      std::memcpy(&value.value.propertyInt64, data, size);
+      break;
+    case kPropertyTypeByte:
+      if (size != 1) return ERROR_NOT_FOUND;
+      value.value.propertyByte = data[0];
+      break;
+    case kPropertyTypeBuffer: {
+      auto* buffer = new (std::nothrow) BYTE[size ? size : 1];
+      if (!buffer) return ERROR_NOT_ENOUGH_MEMORY;
+      if (size) std::memcpy(buffer, data, size);
+      value.value.propertyBlob.cbBuf = static_cast<DWORD>(size);
+      value.value.propertyBlob.pBuf = buffer;
+      break;
+    }
+    default:
+      return ERROR_NOT_FOUND;
+  }
+  *pValue = value;
+  return ERROR_SUCCESS;
+}
+
+void FreePrintPropertyValue(PrintPropertyValue* pValue) {
+  if (!pValue) return;
+  if (pValue->ePropertyType == kPropertyTypeString) delete[] pValue->value.propertyString;
+  if (pValue->ePropertyType == kPropertyTypeBuffer) delete[] static_cast<BYTE*>(pValue->value.propertyBlob.pBuf);
+  *pValue = PrintPropertyValue();
+}
+
 bool qvplat::spooler::SetJobState(DWORD id, DWORD setBits, DWORD clearBits, const std::u16string* statusText) {
   Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), true);
   if (!key) return false;
@@ -745,6 +882,7 @@ bool qvplat::spooler::ReadJobSummary(DWORD id, JobSummary* summary) {
   summary->datatype = job.datatype;
   summary->status = job.status;
   summary->size = job.size;
+  summary->statusText = job.statusText;
   return true;
 }
 

@@ -514,6 +514,17 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
   // The lock may have been won from a despooler that ended just now.
   if (!ReadJobSummary(jobId, &job)) return refuse(ERROR_INVALID_PARAMETER, u"no such job");
   if (auto why = WhyNotSendable(jobId, job); !why.empty()) return refuse(ERROR_INVALID_PARAMETER, why);
+  // A job whose sender died may have reached the printer whole: asked
+  // first, so that a printer that has printed it does not print it twice.
+  if (options.printedOnDevice && (job.status & JOB_STATUS_ERROR) && !(job.status & JOB_STATUS_PRINTED) &&
+      job.statusText == kInterruptedText && options.printedOnDevice(jobId, facts.port)) {
+    const std::u16string text(kJobDoneOnPrinterText);
+    SetJobState(jobId, JOB_STATUS_PRINTED, JOB_STATUS_ERROR | JOB_STATUS_PRINTING, &text);
+    out.statusText = text;
+    out.printed = true;
+    out.doneOnPrinter = true;
+    return true;
+  }
   MonitorState& state = Monitors();
   std::unique_lock<std::recursive_mutex> guard(state.lock);
   OpenPortStack* stack = OpenStack(job.printer, facts, &out.monitor);

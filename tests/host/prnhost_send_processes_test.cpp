@@ -127,6 +127,10 @@ TEST_F(SendProcessesTest, AJobWithoutItsSpoolFileIsNotSent) {
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("job " + std::to_string(id) + ": not printed: its spool file is missing\n"), std::string::npos)
       << out;
+  // A job the spooler does not have is named so, once.
+  const std::string none = Run("send --printer Net --job 999 --wait 2 --linger 0", &status);
+  EXPECT_EQ(status, 1) << none;
+  EXPECT_EQ(none, "job 999\n  bytes     0\njob 999: not printed: no such job\n");
   EXPECT_EQ(device.Connections(), 0);
 }
 

@@ -210,6 +210,59 @@ TEST_F(DespoolTest, AJobWhoseDespoolerDiedIsMarkedInterruptedAndCanBeSentAgain) 
   EXPECT_EQ(Status(id), DWORD{JOB_STATUS_DELETED});
 }
 
+// A job sent again after its despooler died is first offered to the
+// caller's check of the printer: one the printer has printed is recorded
+// printed and not sent; other jobs are never offered.
+TEST_F(DespoolTest, AnInterruptedJobThePrinterHasPrintedIsNotSentAgain) {
+  LoopbackPrinter silent(false);
+  UsePrinter(silent);
+  if (HasFatalFailure()) return;
+  std::vector<std::pair<DWORD, std::u16string>> asked;
+  bool answer = true;
+  qvplat::DespoolOptions options = Within(300);
+  options.printedOnDevice = [&](DWORD job, const std::u16string& port) {
+    asked.emplace_back(job, port);
+    return answer;
+  };
+  // The printer counts a connection once it has accepted it.
+  auto connections = [&](int count) {
+    for (int i = 0; i < 200 && silent.Connections() < count; ++i) usleep(10000);
+    return silent.Connections();
+  };
+  const DWORD fresh = Spool("%!PS\nshowpage\n");
+  qvplat::DespoolResult result;
+  EXPECT_FALSE(qvplat::DespoolJob(kLocalPrinter, fresh, options, &result));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(connections(1), 1);
+
+  const DWORD id = Spool("%!PS\nshowpage\n");
+  Kill(DespoolInChild(id));
+  ASSERT_EQ(connections(2), 2);
+  answer = false;
+  EXPECT_FALSE(qvplat::DespoolJob(kLocalPrinter, id, options, &result));
+  EXPECT_FALSE(result.doneOnPrinter);
+  EXPECT_EQ(connections(3), 3);
+  // Failed again, and no longer interrupted: not offered.
+  EXPECT_FALSE(qvplat::DespoolJob(kLocalPrinter, id, options, &result));
+  EXPECT_EQ(asked.size(), 1u);
+
+  const DWORD again = Spool("%!PS\nshowpage\n");
+  Kill(DespoolInChild(again));
+  answer = true;
+  const int before = connections(5);
+  EXPECT_TRUE(qvplat::DespoolJob(kLocalPrinter, again, options, &result)) << Narrow(result.statusText);
+  EXPECT_TRUE(result.printed);
+  EXPECT_TRUE(result.doneOnPrinter);
+  EXPECT_EQ(result.bytesSent, 0u);
+  EXPECT_EQ(silent.Connections(), before);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].first, again);
+  EXPECT_EQ(asked[1].second, u"IP_127.0.0.1_" + qvplat::FromUtf8(std::to_string(silent.Port())));
+  std::u16string text;
+  EXPECT_EQ(Status(again, &text), DWORD{JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE});
+  EXPECT_EQ(text, qvplat::kJobDoneOnPrinterText);
+}
+
 TEST_F(DespoolTest, ThePrinterThatStopsReadingEndsTheDespoolAtItsTimeLimit) {
   LoopbackPrinter silent(false);
   UsePrinter(silent);

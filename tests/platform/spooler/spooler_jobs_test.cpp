@@ -187,6 +187,77 @@ TEST_F(JobsTest, JobControlPausesCancelsAndDeletes) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST_F(JobsTest, NamedPropertiesStayWithTheJob) {
+  qvplat::test::SetUserName(u"alice");
+  const DWORD id = Start(u"Tagged");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Write("bytes"));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  auto set = [&](const WCHAR* name, const PrintPropertyValue& value) {
+    PrintNamedProperty property{const_cast<WCHAR*>(name), value};
+    return SetJobNamedProperty(printer_, id, &property);
+  };
+  PrintPropertyValue text{};
+  text.ePropertyType = kPropertyTypeString;
+  text.value.propertyString = const_cast<PWSTR>(u"first");
+  ASSERT_EQ(set(u"Tag", text), DWORD{ERROR_SUCCESS});
+  text.value.propertyString = const_cast<PWSTR>(u"0123ABCD");
+  ASSERT_EQ(set(u"Tag", text), DWORD{ERROR_SUCCESS});
+  PrintPropertyValue number{};
+  number.ePropertyType = kPropertyTypeInt64;
+  number.value.propertyInt64 = -5000000000LL;
+  ASSERT_EQ(set(u"Count", number), DWORD{ERROR_SUCCESS});
+  BYTE bytes[] = {0, 1, 0xFF};
+  PrintPropertyValue blob{};
+  blob.ePropertyType = kPropertyTypeBuffer;
+  blob.value.propertyBlob = {sizeof(bytes), bytes};
+  ASSERT_EQ(set(u"Blob", blob), DWORD{ERROR_SUCCESS});
+
+  // Read back from another handle, names without regard to case.
+  HANDLE other = Open();
+  PrintPropertyValue got{};
+  ASSERT_EQ(GetJobNamedPropertyValue(other, id, u"tag", &got), DWORD{ERROR_SUCCESS});
+  ASSERT_EQ(got.ePropertyType, kPropertyTypeString);
+  EXPECT_EQ(std::u16string(got.value.propertyString), u"0123ABCD");
+  FreePrintPropertyValue(&got);
+  ASSERT_EQ(GetJobNamedPropertyValue(other, id, u"Count", &got), DWORD{ERROR_SUCCESS});
+  EXPECT_EQ(got.value.propertyInt64, -5000000000LL);
+  ASSERT_EQ(GetJobNamedPropertyValue(other, id, u"Blob", &got), DWORD{ERROR_SUCCESS});
+  ASSERT_EQ(got.value.propertyBlob.cbBuf, 3u);
+  EXPECT_EQ(std::memcmp(got.value.propertyBlob.pBuf, bytes, 3), 0);
+  FreePrintPropertyValue(&got);
+
+  // Refusals: a missing name, a name or value too long, a type not kept,
+  // another printer's or no job, another user's job without the right to
+  // administer.
+  EXPECT_EQ(GetJobNamedPropertyValue(other, id, u"None", &got), DWORD{ERROR_NOT_FOUND});
+  const std::u16string longName(256, u'n');
+  EXPECT_EQ(set(longName.c_str(), text), DWORD{ERROR_INVALID_PARAMETER});
+  EXPECT_EQ(set(u"", text), DWORD{ERROR_INVALID_PARAMETER});
+  std::vector<BYTE> large(65537);
+  blob.value.propertyBlob = {static_cast<DWORD>(large.size()), large.data()};
+  EXPECT_EQ(set(u"Blob", blob), DWORD{ERROR_INVALID_PARAMETER});
+  PrintPropertyValue devmode{};
+  devmode.ePropertyType = kPropertyTypeDevMode;
+  EXPECT_EQ(set(u"Devmode", devmode), DWORD{ERROR_NOT_SUPPORTED});
+  PrintNamedProperty unnamed{nullptr, text};
+  EXPECT_EQ(SetJobNamedProperty(printer_, id + 100, &unnamed), DWORD{ERROR_INVALID_PARAMETER});
+  PrintNamedProperty elsewhere{const_cast<WCHAR*>(u"Tag"), text};
+  EXPECT_EQ(SetJobNamedProperty(printer_, id + 100, &elsewhere), DWORD{ERROR_INVALID_PARAMETER});
+  qvplat::test::SetUserName(u"bob");
+  qvplat::test::SetSpoolerRights({false, false});
+  HANDLE user = Open(PRINTER_ACCESS_USE);
+  EXPECT_EQ(SetJobNamedProperty(user, id, &elsewhere), DWORD{ERROR_ACCESS_DENIED});
+  EXPECT_EQ(GetJobNamedPropertyValue(user, id, u"Tag", &got), DWORD{ERROR_SUCCESS});
+  FreePrintPropertyValue(&got);
+  qvplat::test::SetSpoolerRights({true, false});
+  qvplat::test::SetUserName(u"alice");
+
+  // The properties go with the job.
+  ASSERT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_DELETE));
+  EXPECT_EQ(GetJobNamedPropertyValue(other, id, u"Tag", &got), DWORD{ERROR_INVALID_PARAMETER});
+}
+
 TEST_F(JobsTest, AJobCancelledByAnotherProcessStopsItsWriter) {
   const DWORD id = Start(u"Long job");
   ASSERT_NE(id, 0u);
