@@ -158,13 +158,14 @@ void DialogUnitsToPixels(const Window& dialog, RECT* rect) {
 }
 
 HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC proc,
-                           LPARAM param) {
+                           LPARAM param, DWORD removeStyle, DWORD addStyle) {
   DialogTemplateInfo info;
   if (bytes == nullptr || !ParseDialogTemplate(std::span<const BYTE>(bytes, size), &info)) {
     RecordDialogFailure("malformed dialog template");
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
+  info.style = (info.style & ~removeStyle) | addStyle;
   if (owner != nullptr && !Find(owner)) return nullptr;
   // Every class must exist before anything is made.
   std::vector<std::u16string> itemClasses;

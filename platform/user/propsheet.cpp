@@ -132,15 +132,15 @@ struct Sheet {
     }
     if (!Alive()) return false;
     const PageTemplate& t = templates[static_cast<size_t>(index)];
+    // A page is a frameless child of the sheet whatever its template says:
+    // its caption is the tab's text, and a caption or frame kept from the
+    // template would push its controls down and to the right. A page that
+    // was no child in its template starts hidden.
+    DWORD remove = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
+    if (!(t.info.style & WS_CHILD)) remove |= WS_VISIBLE;
     HWND w = qvplat::user::CreateDialogFromBytes(page->hInstance, t.bytes.data(), t.bytes.size(), frame,
-                                                 page->pfnDlgProc, reinterpret_cast<LPARAM>(page));
+                                                 page->pfnDlgProc, reinterpret_cast<LPARAM>(page), remove, WS_CHILD);
     if (w == nullptr || !Alive()) return false;
-    if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) {
-      const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE) &
-                             ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE);
-      SetWindowLongPtrW(w, GWL_STYLE, style | WS_CHILD);
-      SetParent(w, frame);
-    }
     RECT at{kPageX, kPageY, 0, 0};
     MapDialogRect(frame, &at);
     // Pages lie above the tab strip, so that clicks reach their controls.

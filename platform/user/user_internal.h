@@ -181,9 +181,11 @@ void RecordInputFailure(const test::InputAction& action, const std::string& reas
 
 // Dialog metrics.
 void DialogUnitsToPixels(const Window& dialog, RECT* rect);
-// Dialog creation from a checked template of `bytes`.
+// Dialog creation from a checked template of `bytes`, its style changed by
+// `removeStyle` and `addStyle` as a caller that owns the window's frame
+// (a property sheet for its pages) asks.
 HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC proc,
-                           LPARAM param);
+                           LPARAM param, DWORD removeStyle = 0, DWORD addStyle = 0);
 
 
 }  // namespace qvplat::user

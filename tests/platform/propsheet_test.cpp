@@ -18,12 +18,12 @@ namespace {
 // A DIALOGEX page template in memory: one push button (id 100).
 class SheetPageBytes {
  public:
-  SheetPageBytes(SHORT cx, SHORT cy, const std::u16string& title) {
+  SheetPageBytes(SHORT cx, SHORT cy, const std::u16string& title, DWORD style = WS_CHILD | DS_SETFONT) {
     Word(1);
     Word(0xFFFF);
     Dword(0);
     Dword(0);
-    Dword(WS_CHILD | DS_SETFONT);
+    Dword(style);
     Word(1);
     Word(0);
     Word(0);
@@ -260,6 +260,28 @@ TEST_F(PropertySheetTest, FrameFitsTheLargestPageAndAStartPageOutOfRangeOpensThe
   log_.clear();
   EXPECT_EQ(Run({"click:1"}, 1), 1);
   EXPECT_EQ(log_.front(), "1 init");
+}
+
+TEST_F(PropertySheetTest, PagesAreFramelessChildrenWhateverTheirTemplateSays) {
+  templates_[0] = SheetPageBytes(252, 218, u"First", WS_CHILD | WS_CAPTION | WS_SYSMENU | DS_SETFONT);
+  templates_[1] = SheetPageBytes(200, 100, u"Second", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
+  std::vector<std::pair<RECT, RECT>> seen;  // window and client rectangle of each page shown
+  qvplat::test::SetInputCallback([&](HWND sheet) -> std::optional<std::string> {
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    EXPECT_EQ(GetParent(page), sheet);
+    EXPECT_EQ(GetWindowLongPtrW(page, GWL_STYLE) & (WS_CAPTION | WS_POPUP), 0);
+    RECT window{}, client{};
+    GetWindowRect(page, &window);
+    GetClientRect(page, &client);
+    seen.push_back({window, client});
+    return seen.size() == 1 ? "page:2" : "click:1";
+  });
+  EXPECT_EQ(Run({}), 1);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& [window, client] : seen) {
+    EXPECT_EQ(window.right - window.left, client.right);
+    EXPECT_EQ(window.bottom - window.top, client.bottom);
+  }
 }
 
 TEST_F(PropertySheetTest, BadHeadersAndPagesFailWithEveryPageFreed) {
