@@ -89,11 +89,7 @@ int RunFavorites(const Args& args) {
 
   ManagerSession session(printer, occasion, true);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
-  const std::vector<std::string> sets = args.OptionValues("--set");
-  if (!sets.empty())
-    for (const auto& [feature, value] : SettingPairs(sets))
-      if (manager.SetOptionString(feature, BytesOptionText(manager, feature, value)) != S_OK)
-        throw UsageError{"the manager refuses " + feature + "=" + Printable(value)};
+  SetAsGiven(manager, args.OptionValues("--set"));
   ConstraintSession constraints(manager);
   Qvpf::CDataMgr& facade = constraints.Facade();
   Qvpf::CUICmd_Favorite store(&facade);

@@ -426,6 +426,13 @@ void SetForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string
       throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
 }
 
+void SetAsGiven(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets) {
+  if (sets.empty()) return;
+  for (const auto& [feature, value] : SettingPairs(sets))
+    if (manager.SetOptionString(feature, BytesOptionText(manager, feature, value)) != S_OK)
+      throw UsageError{"the manager refuses " + feature + "=" + Printable(value)};
+}
+
 void ChangeForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets, bool sayKept) {
   if (sets.empty()) return;
   std::vector<std::pair<std::string, std::string>> pairs = SettingPairs(sets);

@@ -170,6 +170,10 @@ std::string BytesOptionText(Qvpf::CDeviceModelMgr& manager, const std::string& f
 // each pair set through the manager as it stands; CommandError at the first
 // it refuses. Nothing to do without words.
 void SetForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets);
+// --set FEATURE=VALUE of a command that plays the pages over the manager:
+// each value through `BytesOptionText`, set without constraint resolution;
+// UsageError at the first the manager refuses. Nothing to do without words.
+void SetAsGiven(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets);
 // --set of a printing command, for this job only: every value checked
 // against its feature (a feature of bytes takes hexadecimal digits, padded
 // to its size), then each changed under the constraints; CommandError when a
