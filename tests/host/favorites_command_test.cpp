@@ -8,32 +8,21 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/platform_fixture.h"
+#include "tests/host/host_tool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FavoritesCommandTest : public prntest::PlatformTest {
+class FavoritesCommandTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or the plug-ins are not built";
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
   }
   void Install(const fs::path& model) {
     RunOk("install --model '" + model.string() + "' --plugins '" + (build_ / "plugins").string() + "'");
-  }
-  std::string Run(const std::string& arguments, int* status) const {
-    return prntest::RunShell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1", status);
-  }
-  std::string RunOk(const std::string& arguments) const {
-    int status = 0;
-    const std::string out = Run(arguments, &status);
-    EXPECT_EQ(status, 0) << arguments << "\n" << out;
-    return out;
   }
   std::string Favorites(const std::string& printer, const std::string& arguments) {
     return RunOk("favorites --printer '" + printer + "' " + arguments);
@@ -41,8 +30,6 @@ class FavoritesCommandTest : public prntest::PlatformTest {
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
   const std::string ps_ = "QV Color MFP C4510 PS";
-  fs::path build_;
-  std::string tool_;
 };
 
 TEST_F(FavoritesCommandTest, SavesAppliesAndExchangesFavorites) {

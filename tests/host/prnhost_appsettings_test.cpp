@@ -9,39 +9,33 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/platform_fixture.h"
-#include "tests/support/sample_printer.h"
+#include "tests/host/host_tool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class AppSettingsHostTest : public prntest::PlatformTest {
+class AppSettingsHostTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build_ / "plugins" / "prnui.so"))
-      GTEST_SKIP() << "prnhost or the plug-ins are not built";
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
     Install("qvc4510");
   }
-  void Install(const std::string& model) {
-    Tool("install --model '" + (build_ / "samples" / model).string() + "' --plugins '" + (build_ / "plugins").string() +
-         "'");
-  }
+  void Install(const std::string& model) { InstallSample(model); }
   std::string Tool(const std::string& arguments, int expected = 0) {
     int rc = 0;
-    const std::string out =
-        prntest::RunShell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1", &rc);
+    const std::string out = Run(arguments, &rc);
     EXPECT_EQ(rc, expected) << arguments << "\n" << out;
     return out;
   }
   std::string App(const std::string& arguments, int expected = 0) {
-    return Tool("app-settings --printer '" + printer_ + "' " + arguments, expected);
+    return Tool("app-settings --printer '" + printerName_ + "' " + arguments, expected);
   }
   // The printer's settings saved once: the spooler then keeps a devmode.
-  void SaveSettings() { Tool("set --printer '" + printer_ + "' --occasion 1 Copies=2"); }
+  void SaveSettings() { Tool("set --printer '" + printerName_ + "' --occasion 1 Copies=2"); }
   static std::vector<std::string> Lines(const std::string& out, const std::string& prefix = "") {
     std::vector<std::string> lines;
     std::istringstream in(out);
@@ -56,9 +50,7 @@ class AppSettingsHostTest : public prntest::PlatformTest {
     return kept;
   }
 
-  std::string printer_ = "QV Color MFP C4510 PS";
-  fs::path build_;
-  std::string tool_;
+  std::string printerName_ = "QV Color MFP C4510 PS";
 };
 
 TEST_F(AppSettingsHostTest, BeginWaitsForAStoredDevmodeAndTheMutexLetsTheEscapeThrough) {
@@ -134,7 +126,7 @@ TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
 
 TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   Install("qvp4510");
-  printer_ = "QV Mono Laser P4510 PCL";
+  printerName_ = "QV Mono Laser P4510 PCL";
   SaveSettings();
   const std::vector<std::string> lines = Lines(App("open begin write:8=5 read"));
   EXPECT_EQ(lines, (std::vector<std::string>{"open: 1", "begin: 1", "write: 1", "read: 1 entries 1", "  8 int 5"}));
