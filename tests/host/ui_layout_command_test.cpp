@@ -7,29 +7,18 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/platform_fixture.h"
-#include "tests/support/sample_printer.h"
+#include "tests/host/host_tool_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class UiLayoutCommandTest : public prntest::PlatformTest {
+class UiLayoutCommandTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
-    prntest::PlatformTest::SetUp();
-    build_ = prntest::TestProgramFolder().parent_path();
-    tool_ = (build_ / "host" / "prnhost").string();
-    if (!fs::exists(tool_) || !fs::exists(build_ / "host" / "kwlc")) GTEST_SKIP() << "prnhost or kwlc is not built";
-  }
-  std::string Run(const std::string& arguments, int* status) {
-    return prntest::RunShell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' " + arguments + " 2>&1", status);
-  }
-  std::string RunOk(const std::string& arguments) {
-    int status = 0;
-    const std::string out = Run(arguments, &status);
-    EXPECT_EQ(status, 0) << arguments << "\n" << out;
-    return out;
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"host/kwlc"});
   }
   void Install(const fs::path& model) {
     RunOk("install --model '" + model.string() + "' --plugins '" + (build_ / "plugins").string() + "'");
@@ -48,10 +37,6 @@ class UiLayoutCommandTest : public prntest::PlatformTest {
     EXPECT_EQ(status, 0) << out;
     return folder;
   }
-
-  const std::string printer_ = "--printer 'QV Color MFP C4510 PS'";
-  fs::path build_;
-  std::string tool_;
 };
 
 TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
