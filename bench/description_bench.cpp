@@ -46,7 +46,7 @@ constexpr size_t kMegabyte = 1024 * 1024;
 // macros. A compiled description indexes at most 65,534 distinct texts, so
 // the texts of the options repeat after 1,200 features (the 2 MB
 // description has fewer).
-std::string GeneratedDescription(size_t size) {
+std::string DescriptionOfSize(size_t size) {
   constexpr int kRepeat = 1200;
   std::string text = "*ModelName: \"Generated Model\"\n*RegSubKey: \"QV\\Generated\"\n#DEFINE STR RESDLL.StringRes\n";
   text.reserve(size + 4096);
@@ -99,7 +99,7 @@ std::string GeneratedPpd() {
 }
 
 // The system root of the measurements, and the files in it.
-struct Fixture {
+struct DescriptionFixture {
   benchsupport::BenchRoot root{"description-bench"};
   // The generated descriptions of 2, 4 and 8 MB, and their sizes.
   std::u16string generated[3] = {u"C:\\bench\\generated2.kwl", u"C:\\bench\\generated4.kwl",
@@ -110,7 +110,7 @@ struct Fixture {
   std::string ppdHostPath;
   size_t ppdSize = 0;
 
-  Fixture() {
+  DescriptionFixture() {
     // Freed memory stays with the process: otherwise the C library returns
     // the memory of a large run to the kernel after it (depending on sizes
     // its heuristics have seen), and the next run pays for page faults that
@@ -119,7 +119,7 @@ struct Fixture {
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     CreateDirectoryW(u"C:\\bench", nullptr);
     for (int i = 0; i < 3; ++i) {
-      const std::string text = GeneratedDescription((size_t{2} << i) * kMegabyte);
+      const std::string text = DescriptionOfSize((size_t{2} << i) * kMegabyte);
       generatedSize[i] = text.size();
       benchsupport::WriteFile(generated[i], text);
     }
@@ -131,16 +131,18 @@ struct Fixture {
   }
 };
 
-Fixture& TheFixture() {
-  static Fixture fixture;
+DescriptionFixture& TheDescriptionFixture() {
+  static DescriptionFixture fixture;
   return fixture;
 }
 
 // The generated description of 2 << sizeIndex MB.
 Qvpf::CKwlFileInfo GeneratedFiles(int sizeIndex = 0) {
-  return Qvpf::CKwlFileInfo({TheFixture().generated[sizeIndex]}, u"Generated Model");
+  return Qvpf::CKwlFileInfo({TheDescriptionFixture().generated[sizeIndex]}, u"Generated Model");
 }
-Qvpf::CKwlFileInfo SampleFiles() { return Qvpf::CKwlFileInfo(TheFixture().sampleFiles, u"QV Color MFP C4510 PS"); }
+Qvpf::CKwlFileInfo SampleFiles() {
+  return Qvpf::CKwlFileInfo(TheDescriptionFixture().sampleFiles, u"QV Color MFP C4510 PS");
+}
 
 // The CUPS PPD parser, when the library is there.
 struct CupsPpd {
@@ -157,7 +159,7 @@ struct CupsPpd {
   bool Present() const { return open != nullptr && close != nullptr; }
   // Parses the generated PPD once; false when the parser refused it.
   bool Parse() const {
-    void* ppd = open(TheFixture().ppdHostPath.c_str());
+    void* ppd = open(TheDescriptionFixture().ppdHostPath.c_str());
     if (ppd == nullptr) return false;
     close(ppd);
     return true;
@@ -224,7 +226,7 @@ void TextPath(benchmark::State& state, const Qvpf::CKwlFileInfo& files, size_t b
   }
   if (compare && ownSeconds > 0 && cupsSeconds > 0) {
     state.counters["vs_cups"] = (static_cast<double>(bytes) / ownSeconds) /
-                                (static_cast<double>(TheFixture().ppdSize) / cupsSeconds);
+                                (static_cast<double>(TheDescriptionFixture().ppdSize) / cupsSeconds);
   }
 }
 
@@ -244,10 +246,10 @@ void CacheLoad(benchmark::State& state, const Qvpf::CKwlFileInfo& files) {
 // and 8 MB: the argument is the size in MB.
 void BM_DescriptionTextPathGenerated(benchmark::State& state) {
   const int index = state.range(0) == 8 ? 2 : state.range(0) == 4 ? 1 : 0;
-  TextPath(state, GeneratedFiles(index), TheFixture().generatedSize[index], index == 0);
+  TextPath(state, GeneratedFiles(index), TheDescriptionFixture().generatedSize[index], index == 0);
 }
 void BM_DescriptionTextPathSample(benchmark::State& state) {
-  TextPath(state, SampleFiles(), TheFixture().sampleSize);
+  TextPath(state, SampleFiles(), TheDescriptionFixture().sampleSize);
 }
 void BM_DescriptionCacheLoadGenerated(benchmark::State& state) { CacheLoad(state, GeneratedFiles()); }
 void BM_DescriptionCacheLoadSample(benchmark::State& state) { CacheLoad(state, SampleFiles()); }
@@ -284,14 +286,14 @@ void BM_DescriptionCupsPpdGenerated(benchmark::State& state) {
     state.SkipWithError("libcups.so.2 with ppdOpenFile is not installed");
     return;
   }
-  TheFixture();
+  TheDescriptionFixture();
   for (auto _ : state) {
     if (!Cups().Parse()) {
       state.SkipWithError("ppdOpenFile refused the generated PPD");
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFixture().ppdSize));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheDescriptionFixture().ppdSize));
 }
 
 BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

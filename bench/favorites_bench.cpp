@@ -76,7 +76,7 @@ struct FavoritesBenchPrinter {
   }
 };
 
-FavoritesBenchPrinter& BenchPrinter() {
+FavoritesBenchPrinter& TheFavoritesPrinter() {
   static FavoritesBenchPrinter printer;
   return printer;
 }
@@ -92,7 +92,7 @@ bool SaveFavorite(Qvpf::CUICmd_Favorite& store, Qvpf::IDataMgr& facade, const st
 }
 
 void BM_FavoritesSave(benchmark::State& state) {
-  FavoritesBenchPrinter& bench = BenchPrinter();
+  FavoritesBenchPrinter& bench = TheFavoritesPrinter();
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -147,7 +147,7 @@ BENCHMARK(BM_FavoritesSave)->Unit(benchmark::kMicrosecond);
 // The 17 reads of the header and footer check through CFavoriteFromReg:
 // one store for all of them.
 void BM_FavoritesHeaderFooterReads(benchmark::State& state) {
-  FavoritesBenchPrinter& bench = BenchPrinter();
+  FavoritesBenchPrinter& bench = TheFavoritesPrinter();
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;

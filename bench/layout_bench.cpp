@@ -62,7 +62,7 @@ std::string GeneratedLayout() {
   return text;
 }
 
-struct Fixture {
+struct LayoutFixture {
   benchsupport::BenchRoot root{"layout-bench"};
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
   prntest::FakeCoreHelper core{{}};
@@ -70,7 +70,7 @@ struct Fixture {
   Qvpf::CDeviceModelMgr manager;
   std::vector<std::string> controls;
 
-  Fixture() {
+  LayoutFixture() {
     CreateDirectoryW(u"C:\\bench", nullptr);
     benchsupport::WriteFile(u"C:\\bench\\layout.kwl", GeneratedLayout());
     description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo({u"C:\\bench\\layout.kwl"}, u"Generated Model"));
@@ -86,8 +86,8 @@ struct Fixture {
   }
 };
 
-Fixture& TheFixture() {
-  static Fixture fixture;
+LayoutFixture& TheLayoutFixture() {
+  static LayoutFixture fixture;
   return fixture;
 }
 
@@ -110,7 +110,7 @@ size_t WalkTree(Qvpf::CDeviceDescription_PlugIn_bin& description, Qvpf::CKWLAcce
 }
 
 void LayoutInitialize(benchmark::State& state) {
-  Fixture& f = TheFixture();
+  LayoutFixture& f = TheLayoutFixture();
   Qvpf::CKWLAccess access(f.description.get());
   double handlerNs = 0;
   double walkNs = 0;
@@ -137,7 +137,7 @@ void LayoutInitialize(benchmark::State& state) {
 BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void LayoutGetFeature(benchmark::State& state) {
-  Fixture& f = TheFixture();
+  LayoutFixture& f = TheLayoutFixture();
   Qvpf::CLayoutHandler handler;
   handler.Initialize(f.description.get(), &f.manager);
   // The direct reads: each control's own node, found once beforehand.

@@ -38,7 +38,7 @@ namespace {
 // A description in the shape of the sample's features, with `features`
 // features of 8 options each; every tenth feature stands for a core feature
 // ("Core<n>") through its keyword map.
-std::string GeneratedDescription(int features) {
+std::string DescriptionWithFeatures(int features) {
   std::string text = "*ModelName: \"Generated Model\"\n*RegSubKey: \"QV\\Generated\"\n";
   for (int f = 0; f < features; ++f) {
     const std::string name = "Feature" + std::to_string(f);
@@ -70,21 +70,21 @@ std::vector<prntest::FakeCoreHelper::Feature> CoreFeatures(int count) {
 }
 
 // The descriptions, loaded once into memory: the manager reads no file.
-struct Fixture {
+struct ManagerFixture {
   benchsupport::BenchRoot root{"manager-bench"};
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> sample;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> generated;
   size_t sampleBytes = 0;
   size_t generatedBytes = 0;
 
-  Fixture() {
+  ManagerFixture() {
     sample = Qvpf::LoadDescriptionFileSet(
         Qvpf::CKwlFileInfo(benchsupport::CopySampleModel(&sampleBytes), u"QV Color MFP C4510 PS"));
 
     // About ten times the sample's description text.
     int features = 100;
-    std::string text = GeneratedDescription(features);
-    while (text.size() < 10 * sampleBytes) text = GeneratedDescription(features += 50);
+    std::string text = DescriptionWithFeatures(features);
+    while (text.size() < 10 * sampleBytes) text = DescriptionWithFeatures(features += 50);
     generatedBytes = text.size();
     benchsupport::WriteFile(u"C:\\sample\\generated.kwl", text);
     generated = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo({u"C:\\sample\\generated.kwl"}, u"Generated Model"));
@@ -92,8 +92,8 @@ struct Fixture {
   }
 };
 
-Fixture& TheFixture() {
-  static Fixture fixture;
+ManagerFixture& TheManagerFixture() {
+  static ManagerFixture fixture;
   return fixture;
 }
 
@@ -133,11 +133,12 @@ void FirstInitialize(benchmark::State& state, Qvpf::CDeviceDescription_PlugIn* d
 }
 
 void BM_ManagerInitializeSample(benchmark::State& state) {
-  FirstInitialize(state, TheFixture().sample.get(), prntest::FakeCoreHelper::SampleFeatures(), TheFixture().sampleBytes);
+  FirstInitialize(state, TheManagerFixture().sample.get(), prntest::FakeCoreHelper::SampleFeatures(),
+                  TheManagerFixture().sampleBytes);
 }
 
 void BM_ManagerInitializeGenerated(benchmark::State& state) {
-  FirstInitialize(state, TheFixture().generated.get(), CoreFeatures(120), TheFixture().generatedBytes);
+  FirstInitialize(state, TheManagerFixture().generated.get(), CoreFeatures(120), TheManagerFixture().generatedBytes);
 }
 
 // A later Initialize: the models rebound to another DEVMODE, nothing rebuilt.
@@ -146,7 +147,7 @@ void BM_ManagerReinitializeSample(benchmark::State& state) {
   std::vector<BYTE> first = NewDevmode();
   std::vector<BYTE> second = NewDevmode();
   Qvpf::CDeviceModelMgr manager;
-  HandOver(manager, TheFixture().sample.get(), core, first);
+  HandOver(manager, TheManagerFixture().sample.get(), core, first);
   if (manager.Initialize(true) != S_OK) {
     state.SkipWithError("Initialize failed");
     return;
@@ -165,7 +166,7 @@ void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool
   prntest::FakeCoreHelper core(prntest::FakeCoreHelper::SampleFeatures());
   std::vector<BYTE> devmode = NewDevmode();
   Qvpf::CDeviceModelMgr manager;
-  HandOver(manager, TheFixture().sample.get(), core, devmode);
+  HandOver(manager, TheManagerFixture().sample.get(), core, devmode);
   if (manager.Initialize(true) != S_OK) {
     state.SkipWithError("Initialize failed");
     return;

@@ -47,19 +47,19 @@ std::string MappedDescription() {
   return text;
 }
 
-struct Fixture {
+struct SettingsIfFixture {
   benchsupport::BenchRoot root{"settingsif-bench"};
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
 
-  Fixture() {
+  SettingsIfFixture() {
     benchsupport::WriteFile(u"C:\\mapped.kwl", MappedDescription());
     description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo({u"C:\\mapped.kwl"}, u"Mapped Model"));
     if (!description) std::abort();
   }
 };
 
-Fixture& TheFixture() {
-  static Fixture fixture;
+SettingsIfFixture& TheSettingsIfFixture() {
+  static SettingsIfFixture fixture;
   return fixture;
 }
 
@@ -70,7 +70,7 @@ void RoutedAgainstDirect(benchmark::State& state, WORD id, int32_t expected) {
   publicDevmode->dmSize = sizeof(DEVMODEW);
   const DWORD size = static_cast<DWORD>(devmode.size());
   Qvpf::CDeviceModelMgrDdm manager;
-  manager.SetDeviceDescription(TheFixture().description.get());
+  manager.SetDeviceDescription(TheSettingsIfFixture().description.get());
   manager.SetPublicDevmode(publicDevmode);
   manager.SetCoreHelperPS(&core);
   if (manager.Initialize(false) != S_OK) {

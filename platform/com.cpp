@@ -42,7 +42,7 @@ ComState& Com() {
   return *state;
 }
 
-const bool kRegistered = [] {
+const bool kComResetRegistered = [] {
   RegisterReset([] {
     // Class objects that a test left registered are dropped without a call
     // to Release: they may be gone already together with the test's data.

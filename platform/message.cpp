@@ -715,7 +715,7 @@ DebugOutput& Debug() {
   return output;
 }
 
-const bool kRegistered = [] {
+const bool kMessageResetRegistered = [] {
   RegisterReset([] {
     std::lock_guard<std::mutex> guard(Debug().lock);
     Debug().capture = false;

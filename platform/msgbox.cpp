@@ -180,7 +180,7 @@ bool WriteDontShowValue(const std::u16string& name) {
   return status == ERROR_SUCCESS;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kMsgBoxResetRegistered = [] {
   RegisterReset(&ResetMessageBoxes);
   const char16_t* user = u"user32.dll";
   RegisterSystemExport(user, "MessageBoxW", reinterpret_cast<FARPROC>(&MessageBoxW));

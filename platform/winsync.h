@@ -1,7 +1,12 @@
 // Synchronisation and threads: critical sections, events, mutexes,
 // semaphores, the waits, Sleep, the tick counters, the interlocked
 // operations and threads.
-#pragma once
+//
+// Guarded by hand rather than `#pragma once`: in a unity build an earlier
+// source of the folder may include the header without the internals below,
+// and a later one that defines QVPLAT_SYNC_INTERNALS must still get them.
+#ifndef QVPLAT_WINSYNC_H
+#define QVPLAT_WINSYNC_H
 
 #include "platform/winerror.h"
 
@@ -209,11 +214,14 @@ HANDLE GetCurrentThread();
 DWORD GetCurrentProcessId();
 HANDLE GetCurrentProcess();
 
+#endif  // QVPLAT_WINSYNC_H
+
 // ---------------------------------------------------------------------------
 // What the files of the synchronisation area share among themselves (the
 // waits, the thread objects and the clock). Only those files define
 // QVPLAT_SYNC_INTERNALS; nothing else sees these declarations.
-#ifdef QVPLAT_SYNC_INTERNALS
+#if defined(QVPLAT_SYNC_INTERNALS) && !defined(QVPLAT_WINSYNC_INTERNALS_H)
+#define QVPLAT_WINSYNC_INTERNALS_H
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -258,6 +266,10 @@ struct ThreadObject : Waitable {
   bool Ready(DWORD) const override { return ended; }
   bool Take(DWORD) override { return false; }
 };
+
+// The pseudo handles of the current process and of the calling thread.
+inline const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+inline const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
 
 // The calling thread's own object, made on first use for threads that the
 // platform did not create.

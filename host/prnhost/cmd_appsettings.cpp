@@ -203,7 +203,7 @@ SettingsEscapeRecord Header(const std::vector<BYTE>& record) {
 
 std::string ResultText(int32_t result) { return result == 0 ? "not handled" : std::to_string(result); }
 
-std::string Hex(const BYTE* data, size_t size) {
+std::string HexDigits(const BYTE* data, size_t size) {
   static const char kDigits[] = "0123456789abcdef";
   std::string text;
   for (size_t i = 0; i < size; ++i) {
@@ -351,7 +351,7 @@ class AppSettings {
       case AppRequest::Raw: {
         std::vector<BYTE> data = request.data;
         const int32_t result = Send(request.requestClass, request.command, request.flags, request.size, data);
-        const std::string hex = Hex(data.data(), data.size());
+        const std::string hex = HexDigits(data.data(), data.size());
         return "raw: " + ResultText(result) + " size " + std::to_string(LastSize()) + " data" +
                (hex.empty() ? "" : " " + hex);
       }

@@ -23,9 +23,9 @@ std::string SpoolerErrorText(DWORD error);
 
 namespace {
 
-struct PrinterHandle {
+struct FormsPrinter {
   HANDLE handle = nullptr;
-  ~PrinterHandle() {
+  ~FormsPrinter() {
     if (handle) ClosePrinter(handle);
   }
 };
@@ -61,7 +61,7 @@ bool ParseMillimetres(const std::string& text, int32_t& value) {
   return Qvpf::NarrowToInt32(thousandths, value);
 }
 
-std::string Millimetres(int32_t thousandths) {
+std::string FormMillimetres(int32_t thousandths) {
   char text[32];
   const int64_t v = thousandths;
   const int64_t magnitude = v < 0 ? -v : v;
@@ -103,7 +103,7 @@ void PrintForms(const char* heading, const std::vector<Qvpf::FormRecord>& forms)
   }
   std::printf("  %-10s %-6s %5s  %-32s %-23s %s\n", "option", "type", "id", "name", "size (mm)", "display name");
   for (const auto& form : forms) {
-    const std::string size = Millimetres(form.width) + " x " + Millimetres(form.height);
+    const std::string size = FormMillimetres(form.width) + " x " + FormMillimetres(form.height);
     std::printf("  %-10s %-6s %5d  %-32s %-23s %s\n", form.optionName.c_str(), Qvpf::FormTypeName(form.formType),
                 form.id, Qvpf::WideToUtf8(form.formName).c_str(), size.c_str(),
                 Qvpf::WideToUtf8(form.displayName).c_str());
@@ -148,7 +148,7 @@ int RunCustomForms(const Args& args) {
   const std::string printerName = args.Require("--printer");
   const std::string separator = args.Option("--decimal").value_or(".");
 
-  PrinterHandle printer;
+  FormsPrinter printer;
   const std::u16string wide = qvplat::FromUtf8(printerName);
   if (!OpenPrinterW(wide.c_str(), &printer.handle, nullptr))
     throw CommandError{"cannot open printer '" + printerName + "': " + SpoolerErrorText(GetLastError())};
@@ -223,8 +223,8 @@ int RunCustomForms(const Args& args) {
     record.height = LengthOf(args, "--length");
     record.SetWholeSheetImageable();
     if (!registry->UpdateForm(record)) throw CommandError{"cannot change '" + nameText + "': " + FailureText(formType)};
-    std::printf("changed '%s' to %s x %s mm\n", nameText.c_str(), Millimetres(record.width).c_str(),
-                Millimetres(record.height).c_str());
+    std::printf("changed '%s' to %s x %s mm\n", nameText.c_str(), FormMillimetres(record.width).c_str(),
+                FormMillimetres(record.height).c_str());
     return 0;
   }
 

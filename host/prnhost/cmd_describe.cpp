@@ -22,7 +22,7 @@ namespace prnhost {
 namespace {
 
 // A value as one printable line: control bytes written as escapes.
-std::string Printable(const char* text) {
+std::string PrintableText(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -98,7 +98,7 @@ size_t PrintTree(const Qvpf::CompiledDescription& c, DWORD first, int baseLevel,
     const DWORD i = f.next++;
     const int level = f.level;
     if (!show[i]) continue;
-    std::printf("%*s%s %s\n", level * 2, "", c.Text(c.Node(i).keyword), Printable(c.Text(c.Node(i).value)).c_str());
+    std::printf("%*s%s %s\n", level * 2, "", c.Text(c.Node(i).keyword), PrintableText(c.Text(c.Node(i).value)).c_str());
     ++printed;
     if (c.Node(i).child != 0) stack.push_back({c.Node(i).child, level + 1});
   }
@@ -177,7 +177,7 @@ int RunDescribe(const Args& args) {
       if (printer) ClosePrinter(printer);
       throw CommandError{"no feature " + *feature + " in the description"};
     }
-    std::printf("*Feature: %s\n", Printable(compiled->Text(compiled->Node(index).value)).c_str());
+    std::printf("*Feature: %s\n", PrintableText(compiled->Text(compiled->Node(index).value)).c_str());
     printed = 1;
     if (compiled->Node(index).child != 0) printed += PrintTree(*compiled, compiled->Node(index).child, 1, keyword);
   } else {

@@ -33,7 +33,7 @@ const char* Bool(bool value) { return value ? "true" : "false"; }
 
 std::u16string Wide(const std::string& text) { return Qvpf::Utf8ToWide(text); }
 
-std::u16string PlatformPath(const std::string& hostPath) {
+std::u16string AbsolutePlatformPath(const std::string& hostPath) {
   return qvplat::WindowsPath(std::filesystem::absolute(hostPath).string());
 }
 
@@ -123,10 +123,10 @@ int RunFavorites(const Args& args) {
     bool filled = cache->CollectValues(entry.values);
     entry.comment = cache->GetSelected()->comment;
     entry.loadedName = entry.currentName = name;
-    Qvpf::CFavoriteINIFileInfo file(PlatformPath(words[2]), &facade);
+    Qvpf::CFavoriteINIFileInfo file(AbsolutePlatformPath(words[2]), &facade);
     std::printf("export: %s\n", Bool(filled && file.WriteFavoriteFile(entry)));
   } else if (action == "import") {
-    Qvpf::CFavoriteINIFileInfo file(PlatformPath(words[1]), &facade);
+    Qvpf::CFavoriteINIFileInfo file(AbsolutePlatformPath(words[1]), &facade);
     const bool ours = file.IsFileForThisModel();
     std::printf("for this model: %s\n", Bool(ours));
     if (ours) {

@@ -62,7 +62,7 @@ LONG LongAt(const BYTE* data, DWORD index) {
 }
 
 // An attribute answer as "type value", every read bounded by its size.
-std::string DescribeAnswer(DWORD type, const BYTE* data, DWORD size) {
+std::string DescribeData(DWORD type, const BYTE* data, DWORD size) {
   if (data == nullptr) return "(no data)";
   char buffer[96];
   switch (type) {
@@ -96,12 +96,6 @@ std::string DescribeAnswer(DWORD type, const BYTE* data, DWORD size) {
       break;
   }
   std::snprintf(buffer, sizeof(buffer), "type %u, %u bytes", type, size);
-  return buffer;
-}
-
-std::string HresultText(HRESULT hr) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof(buffer), "0x%08X", static_cast<unsigned>(hr));
   return buffer;
 }
 
@@ -210,7 +204,7 @@ std::vector<std::string> ListKeywords(const Qvpf::CompiledDescription& c, DWORD 
 void PrintAnswer(const char* indent, const std::string& name, HRESULT hr, DWORD type, const BYTE* data,
                  DWORD size) {
   if (hr == S_OK)
-    std::printf("%s%-24s %s (%u bytes)\n", indent, name.c_str(), DescribeAnswer(type, data, size).c_str(), size);
+    std::printf("%s%-24s %s (%u bytes)\n", indent, name.c_str(), DescribeData(type, data, size).c_str(), size);
   else
     std::printf("%s%-24s fails (%s)\n", indent, name.c_str(), HresultText(hr).c_str());
 }

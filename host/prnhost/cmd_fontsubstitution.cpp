@@ -17,7 +17,7 @@
 namespace prnhost {
 namespace {
 
-std::string Quoted(const std::u16string& text) { return "\"" + Printable(Qvpf::WideToUtf8(text)) + "\""; }
+std::string QuotedFace(const std::u16string& text) { return "\"" + Printable(Qvpf::WideToUtf8(text)) + "\""; }
 
 int RunFontSubstitution(const Args& args) {
   const std::string printer = args.Require("--printer");
@@ -58,14 +58,14 @@ int RunFontSubstitution(const Args& args) {
   const bool postScript = dynamic_cast<Qvpf::CFontSubstitutePS*>(table.get()) != nullptr;
   std::printf("variant: %s\n", postScript ? "postscript" : "unidrv");
   std::string line = "choices:";
-  for (const std::u16string& choice : choices) line += " " + Quoted(choice);
+  for (const std::u16string& choice : choices) line += " " + QuotedFace(choice);
   std::printf("%s\n", line.c_str());
   std::vector<std::u16string> fonts;
   table->GetTrueTypeFonts(fonts);
   for (const std::u16string& font : fonts) {
     std::u16string device;
     if (table->GetSubstitution(font, device) != S_OK || device.empty()) device = choices.front();
-    std::printf("  %s -> %s\n", Quoted(font).c_str(), Quoted(device).c_str());
+    std::printf("  %s -> %s\n", QuotedFace(font).c_str(), QuotedFace(device).c_str());
   }
   table.reset();
   if (save) {

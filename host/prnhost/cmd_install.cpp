@@ -33,12 +33,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Lower(std::string text) {
+std::string LowerCase(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
-std::string Trim(const std::string& text) {
+std::string TrimBlanks(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return std::string();
   const size_t last = text.find_last_not_of(" \t\r\n");
@@ -69,24 +69,24 @@ class Manifest {
     int number = 0;
     while (std::getline(in, line)) {
       ++number;
-      line = Trim(line);
+      line = TrimBlanks(line);
       if (line.empty() || line[0] == ';' || line[0] == '#') continue;
       if (line.front() == '[') {
         if (line.back() != ']') throw CommandError{path.string() + ":" + std::to_string(number) + ": bad section line"};
-        section = Lower(Trim(line.substr(1, line.size() - 2)));
+        section = LowerCase(TrimBlanks(line.substr(1, line.size() - 2)));
         continue;
       }
       const size_t equals = line.find('=');
       if (equals == std::string::npos || section.empty())
         throw CommandError{path.string() + ":" + std::to_string(number) + ": expected key=value in a section"};
-      entries_[section].emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+      entries_[section].emplace_back(TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1)));
     }
   }
   std::string Get(const std::string& section, const std::string& key) const {
-    auto it = entries_.find(Lower(section));
+    auto it = entries_.find(LowerCase(section));
     if (it == entries_.end()) return std::string();
     for (const auto& [k, v] : it->second)
-      if (Lower(k) == Lower(key)) return v;
+      if (LowerCase(k) == LowerCase(key)) return v;
     return std::string();
   }
   std::string Require(const std::string& section, const std::string& key) const {
@@ -103,7 +103,7 @@ bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != s
 
 // Shell-style matching of a file name, without regard to case.
 bool Matches(const std::string& pattern, const std::string& name) {
-  const std::string p = Lower(pattern), n = Lower(name);
+  const std::string p = LowerCase(pattern), n = LowerCase(name);
   size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
   while (ni < n.size()) {
     if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
@@ -136,7 +136,7 @@ class Installer {
     for (const auto& entry : fs::directory_iterator(folder_))
       if (entry.is_regular_file()) folderFiles_.push_back(entry.path().filename().string());
     std::sort(folderFiles_.begin(), folderFiles_.end(),
-              [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+              [](const std::string& a, const std::string& b) { return LowerCase(a) < LowerCase(b); });
   }
 
   const std::vector<std::string>& FolderFiles() const { return folderFiles_; }
@@ -180,7 +180,8 @@ class Installer {
     std::error_code ec;
     if (fs::is_regular_file(place / name, ec)) return place / name;
     for (const auto& entry : fs::directory_iterator(place, ec))
-      if (entry.is_regular_file(ec) && Lower(entry.path().filename().string()) == Lower(name)) return entry.path();
+      if (entry.is_regular_file(ec) && LowerCase(entry.path().filename().string()) == LowerCase(name))
+        return entry.path();
     return std::nullopt;
   }
   static std::string Join(const std::vector<std::string>& words) {
@@ -277,7 +278,7 @@ std::u16string CheckedDevice(const std::string& device, const std::string& portN
   const unsigned long number = colon == std::string::npos ? 0 : std::strtoul(device.c_str() + colon + 1, &end, 10);
   if ((host != "127.0.0.1" && host != "localhost") || !end || *end || number == 0 || number > 65535)
     throw UsageError{"--device takes 127.0.0.1:PORT (a loopback address only)"};
-  if (Lower(portName).rfind("usb", 0) != 0) throw UsageError{"--device needs a USB port (--port USBnnn)"};
+  if (LowerCase(portName).rfind("usb", 0) != 0) throw UsageError{"--device needs a USB port (--port USBnnn)"};
   return W("127.0.0.1:" + std::to_string(number));
 }
 
@@ -304,7 +305,7 @@ int RunInstall(const Args& args) {
   if (!fs::is_directory(folder, ec)) throw CommandError{"model folder " + folder.string() + " does not exist"};
   std::optional<fs::path> manifestPath;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (Lower(entry.path().filename().string()) == "model.ini") manifestPath = entry.path();
+    if (LowerCase(entry.path().filename().string()) == "model.ini") manifestPath = entry.path();
   if (!manifestPath) throw CommandError{folder.string() + " has no model.ini (the model folder's manifest)"};
   const Manifest manifest(*manifestPath);
   Installer installer(folder, manifest, PluginFolders(args));
@@ -324,11 +325,11 @@ int RunInstall(const Args& args) {
   const auto helpFile = installer.Resolve(manifest.Get("Driver", "HelpFile"), "HelpFile", false);
   std::vector<DriverFile> dependent;
   auto primary = [&](const std::string& name) {
-    return Lower(name) == Lower(driverFile.name) || Lower(name) == Lower(dataFile.name) ||
-           Lower(name) == Lower(configFile.name);
+    return LowerCase(name) == LowerCase(driverFile.name) || LowerCase(name) == LowerCase(dataFile.name) ||
+           LowerCase(name) == LowerCase(configFile.name);
   };
   for (const auto& file : installer.FolderFiles())
-    if (Lower(file) != "model.ini" && !primary(file)) dependent.push_back({file, folder / file});
+    if (LowerCase(file) != "model.ini" && !primary(file)) dependent.push_back({file, folder / file});
   for (const auto& extra : SplitList(manifest.Get("Driver", "Dependent"))) {
     DriverFile file = *installer.Resolve(extra, "dependent file", true);
     if (!primary(file.name)) dependent.push_back(file);
@@ -404,7 +405,7 @@ int RunInstall(const Args& args) {
       }
       ClosePrinter(existing);
     }
-    if (Lower(existingDriver) != Lower(driverName))
+    if (LowerCase(existingDriver) != LowerCase(driverName))
       throw CommandError{"printer '" + printerName + "' already exists with driver '" + existingDriver +
                          "' (--name gives the new printer another name)"};
     updated = true;

@@ -169,15 +169,15 @@ void ListThroughManager(PaperSession& session, const std::string& printer, Qvpf:
 // ---------------------------------------------------------------------------
 // Without a manager
 
-struct PrinterHandle {
+struct PaperPrinter {
   HANDLE handle = nullptr;
-  ~PrinterHandle() {
+  ~PaperPrinter() {
     if (handle) ClosePrinter(handle);
   }
 };
 
 void ListDirectly(const std::string& printerName, const std::string& reason) {
-  PrinterHandle printer;
+  PaperPrinter printer;
   const std::u16string wide = qvplat::FromUtf8(printerName);
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
   if (!OpenPrinterW(wide.c_str(), &printer.handle, &defaults))

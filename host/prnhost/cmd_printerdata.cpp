@@ -24,7 +24,7 @@ void ParseValueData(const std::string& typeName, const std::string& text, DWORD&
 
 namespace {
 
-std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
+std::string NarrowView(std::u16string_view text) { return qvplat::ToUtf8(text); }
 
 // The output a monitor's answer is read into when it names no size.
 constexpr size_t kMonitorAnswerBytes = 8192;
@@ -94,7 +94,7 @@ std::string Show(DWORD type, const BYTE* data, size_t size, bool whole) {
     case REG_EXPAND_SZ: {
       std::u16string text = Wide(data, size);
       if (auto nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
-      return "\"" + Narrow(text) + "\"";
+      return "\"" + NarrowView(text) + "\"";
     }
     case REG_MULTI_SZ: {
       std::u16string all = Wide(data, size);
@@ -103,7 +103,7 @@ std::string Show(DWORD type, const BYTE* data, size_t size, bool whole) {
       while (start < all.size() && all[start] != u'\0') {
         size_t end = all.find(u'\0', start);
         if (end == std::u16string::npos) end = all.size();
-        out += (out.empty() ? "\"" : " \"") + Narrow(all.substr(start, end - start)) + "\"";
+        out += (out.empty() ? "\"" : " \"") + NarrowView(all.substr(start, end - start)) + "\"";
         start = end + 1;
       }
       return out.empty() ? "(empty list)" : out;
@@ -162,10 +162,10 @@ int RunPrinterData(const Args& args) {
     std::vector<BYTE> buffer(needed);
     if (rc == ERROR_MORE_DATA)
       rc = EnumPrinterDataExW(printer.get(), key.c_str(), buffer.data(), needed, &needed, &count);
-    if (rc != ERROR_SUCCESS) throw CommandError{"cannot list key '" + Narrow(key) + "': " + SpoolerErrorText(rc)};
+    if (rc != ERROR_SUCCESS) throw CommandError{"cannot list key '" + NarrowView(key) + "': " + SpoolerErrorText(rc)};
     const auto* values = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(buffer.data());
     for (DWORD i = 0; i < count; ++i)
-      std::printf("%-32s %-9s %s\n", Narrow(values[i].pValueName).c_str(), TypeName(values[i].dwType),
+      std::printf("%-32s %-9s %s\n", NarrowView(values[i].pValueName).c_str(), TypeName(values[i].dwType),
                   Show(values[i].dwType, values[i].pData, values[i].cbData, false).c_str());
     DWORD keySize = 0;
     rc = EnumPrinterKeyW(printer.get(), key.c_str(), nullptr, 0, &keySize);
@@ -173,8 +173,8 @@ int RunPrinterData(const Args& args) {
     if (rc == ERROR_MORE_DATA) rc = EnumPrinterKeyW(printer.get(), key.c_str(), keys.data(), keySize, &keySize);
     if (rc == ERROR_SUCCESS)
       for (const WCHAR* p = keys.data(); *p; p += std::char_traits<char16_t>::length(p) + 1)
-        std::printf("[%s\\%s]\n", Narrow(key).c_str(), Narrow(p).c_str());
-    if (count == 0 && keys[0] == 0) std::printf("(key '%s' is empty)\n", Narrow(key).c_str());
+        std::printf("[%s\\%s]\n", NarrowView(key).c_str(), NarrowView(p).c_str());
+    if (count == 0 && keys[0] == 0) std::printf("(key '%s' is empty)\n", NarrowView(key).c_str());
     return 0;
   }
   if (action == "get") {
@@ -199,7 +199,7 @@ int RunPrinterData(const Args& args) {
     const bool monitorAnswer = rc == ERROR_INVALID_PARAMETER && needed > 0 && needed <= data.size();
     qvplat::ShutdownMonitors();
     if (rc != ERROR_SUCCESS && !monitorAnswer)
-      throw CommandError{"cannot read '" + words[1] + "' under '" + Narrow(key) + "': " + SpoolerErrorText(rc)};
+      throw CommandError{"cannot read '" + words[1] + "' under '" + NarrowView(key) + "': " + SpoolerErrorText(rc)};
     std::printf("%s %s %s%s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), needed, true).c_str(),
                 monitorAnswer ? " (the monitor answered)" : "");
     return 0;
@@ -215,7 +215,7 @@ int RunPrinterData(const Args& args) {
     DWORD rc =
         SetPrinterDataExW(printer.get(), key.c_str(), name.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
     if (rc != ERROR_SUCCESS)
-      throw CommandError{"cannot write '" + words[1] + "' under '" + Narrow(key) + "': " + SpoolerErrorText(rc)};
+      throw CommandError{"cannot write '" + words[1] + "' under '" + NarrowView(key) + "': " + SpoolerErrorText(rc)};
     std::printf("%s %s %s\n", words[1].c_str(), TypeName(type), Show(type, data.data(), data.size(), true).c_str());
     return 0;
   }
@@ -225,7 +225,7 @@ int RunPrinterData(const Args& args) {
     const std::u16string name = qvplat::FromUtf8(words[1]);
     DWORD rc = DeletePrinterDataExW(printer.get(), key.c_str(), name.c_str());
     if (rc != ERROR_SUCCESS)
-      throw CommandError{"cannot delete '" + words[1] + "' under '" + Narrow(key) + "': " + SpoolerErrorText(rc)};
+      throw CommandError{"cannot delete '" + words[1] + "' under '" + NarrowView(key) + "': " + SpoolerErrorText(rc)};
     return 0;
   }
   throw UsageError{"unknown action '" + action + "' (get, set, delete or list)"};

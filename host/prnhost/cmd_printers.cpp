@@ -48,7 +48,7 @@ std::string SpoolerErrorText(DWORD error) {
 
 namespace {
 
-std::string Narrow(const WCHAR* text) { return qvplat::ToUtf8(text ? std::u16string(text) : std::u16string()); }
+std::string Utf8Of(const WCHAR* text) { return qvplat::ToUtf8(text ? std::u16string(text) : std::u16string()); }
 
 std::string AttributeNames(DWORD attributes) {
   static const std::pair<DWORD, const char*> kNames[] = {
@@ -92,12 +92,12 @@ int RunPrinters(const Args& args) {
   const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
     const PRINTER_INFO_2W& p = printers[i];
-    std::printf("%s\n", Narrow(p.pPrinterName).c_str());
-    std::printf("  driver      %s\n", Narrow(p.pDriverName).c_str());
-    std::printf("  port        %s\n", Narrow(p.pPortName).c_str());
+    std::printf("%s\n", Utf8Of(p.pPrinterName).c_str());
+    std::printf("  driver      %s\n", Utf8Of(p.pDriverName).c_str());
+    std::printf("  port        %s\n", Utf8Of(p.pPortName).c_str());
     std::printf("  attributes  0x%08X %s\n", p.Attributes, AttributeNames(p.Attributes).c_str());
     std::printf("  jobs        %u\n", p.cJobs);
-    if (p.pComment && *p.pComment) std::printf("  comment     %s\n", Narrow(p.pComment).c_str());
+    if (p.pComment && *p.pComment) std::printf("  comment     %s\n", Utf8Of(p.pComment).c_str());
   }
   return 0;
 }

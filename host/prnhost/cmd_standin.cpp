@@ -56,7 +56,7 @@ std::vector<fs::path> StandinFolders(const Args& args) {
   return out;
 }
 
-std::string Lower(std::string text) {
+std::string LowerFileName(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
@@ -65,7 +65,7 @@ std::string Lower(std::string text) {
 // itself and as "name.so".
 fs::path FindStandin(const std::vector<fs::path>& folders, const std::string& fileName) {
   std::vector<std::string> names{fileName};
-  const std::string lower = Lower(fileName);
+  const std::string lower = LowerFileName(fileName);
   if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".dll") == 0)
     names.push_back(lower.substr(0, lower.size() - 4) + ".so");
   for (const fs::path& folder : folders)
@@ -117,7 +117,7 @@ std::string FaxHelperName() {
   std::error_code ec;
   const std::string folder = qvplat::HostPath(qvplat::DriverFolder());
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file(ec) || Lower(entry.path().extension().string()) != ".kwl") continue;
+    if (!entry.is_regular_file(ec) || LowerFileName(entry.path().extension().string()) != ".kwl") continue;
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {

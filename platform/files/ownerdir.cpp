@@ -11,7 +11,7 @@
 
 namespace {
 
-BOOL Fail(DWORD error) {
+BOOL FailWith(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
@@ -33,27 +33,27 @@ DWORD ErrorOf(int err) {
 namespace qvplat {
 
 BOOL CreateOwnerOnlyDirectoryW(LPCWSTR lpPathName) {
-  if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if (*lpPathName == 0) return Fail(ERROR_PATH_NOT_FOUND);
+  if (lpPathName == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
+  if (*lpPathName == 0) return FailWith(ERROR_PATH_NOT_FOUND);
   const std::string host = HostPath(lpPathName);
-  if (host.empty()) return Fail(ERROR_INVALID_NAME);
+  if (host.empty()) return FailWith(ERROR_INVALID_NAME);
 
   bool created = mkdir(host.c_str(), 0700) == 0;
-  if (!created && errno != EEXIST) return Fail(ErrorOf(errno));
+  if (!created && errno != EEXIST) return FailWith(ErrorOf(errno));
 
   // Every check is made on the folder actually opened, never through a
   // link, so nothing can be swapped in between the checks.
   const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    if (err == ELOOP) return Fail(ERROR_ACCESS_DENIED);
+    if (err == ELOOP) return FailWith(ERROR_ACCESS_DENIED);
     if (err == ENOTDIR) {
       struct stat st;
       // A link to something that is no folder is still a link.
-      if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-      return Fail(ERROR_DIRECTORY);
+      if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return FailWith(ERROR_ACCESS_DENIED);
+      return FailWith(ERROR_DIRECTORY);
     }
-    return Fail(ErrorOf(err));
+    return FailWith(ErrorOf(err));
   }
   struct stat st;
   BOOL ok = TRUE;
@@ -75,21 +75,21 @@ BOOL CreateOwnerOnlyDirectoryW(LPCWSTR lpPathName) {
     error = ERROR_ACCESS_DENIED;
   }
   close(fd);
-  if (!ok) return Fail(error);
+  if (!ok) return FailWith(error);
   SetLastError(created ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
   return TRUE;
 }
 
 BOOL CreateOwnerOnlyFileW(LPCWSTR lpFileName) {
-  if (lpFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if (*lpFileName == 0) return Fail(ERROR_PATH_NOT_FOUND);
+  if (lpFileName == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
+  if (*lpFileName == 0) return FailWith(ERROR_PATH_NOT_FOUND);
   const std::string host = HostPath(lpFileName);
-  if (host.empty()) return Fail(ERROR_INVALID_NAME);
+  if (host.empty()) return FailWith(ERROR_INVALID_NAME);
   const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) {
     const int err = errno;
-    if (err == ELOOP) return Fail(ERROR_ACCESS_DENIED);
-    return Fail(ErrorOf(err));
+    if (err == ELOOP) return FailWith(ERROR_ACCESS_DENIED);
+    return FailWith(ErrorOf(err));
   }
   struct stat st;
   BOOL ok = TRUE;
@@ -99,7 +99,7 @@ BOOL CreateOwnerOnlyFileW(LPCWSTR lpFileName) {
     ok = FALSE;
   }
   close(fd);
-  if (!ok) return Fail(ERROR_ACCESS_DENIED);
+  if (!ok) return FailWith(ERROR_ACCESS_DENIED);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

@@ -44,13 +44,6 @@ FontLibrary& Library() {
   return *lib;
 }
 
-std::u16string Lower(std::u16string_view s) {
-  std::u16string r(s);
-  for (char16_t& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  return r;
-}
-
 enum class Family { Dialog, Sans, Serif, Mono, Raster };
 
 // The family a face name maps to.

@@ -8,12 +8,21 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/printerdriver.h"
 #include "platform/wingdi.h"
 
 namespace qvplat::gdi {
+
+// A face name in ASCII lower case, as font names are compared and looked up.
+inline std::u16string Lower(std::u16string_view s) {
+  std::u16string r(s);
+  for (char16_t& c : r)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return r;
+}
 
 struct GdiObject {
   explicit GdiObject(DWORD objectType) : type(objectType) {}

@@ -108,13 +108,6 @@ void DrawRun(DeviceContext& dc, const Target& t, int x, int top, std::u16string_
 
 constexpr RECT kNoClip{-(1 << 26), -(1 << 26), 1 << 26, 1 << 26};
 
-std::u16string Lower(std::u16string_view s) {
-  std::u16string r(s);
-  for (char16_t& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  return r;
-}
-
 }  // namespace
 
 BOOL RasterTextOut(const DcPtr& dcp, int x, int y, std::u16string_view text) {

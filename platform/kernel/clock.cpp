@@ -103,7 +103,7 @@ ULONGLONG FileTimeOf(const SYSTEMTIME& time) {
   return static_cast<ULONGLONG>(seconds * 1000 + time.wMilliseconds) * kIntervalsPerMs;
 }
 
-const bool kRegistered = [] {
+const bool kClockResetRegistered = [] {
   RegisterReset([] { test::UseRealClock(); });
   return true;
 }();

@@ -74,7 +74,7 @@ Environment& Env() {
   return env;
 }
 
-const bool kRegistered = [] {
+const bool kEnvironmentResetRegistered = [] {
   qvplat::RegisterReset([] {
     Environment& env = Env();
     std::lock_guard<std::mutex> guard(env.lock);

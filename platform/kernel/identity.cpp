@@ -38,7 +38,7 @@ std::u16string DefaultComputer() {
   }
   return u"PRNHOST";
 }
-const bool kRegistered = [] {
+const bool kIdentityResetRegistered = [] {
   RegisterReset([] {
     std::lock_guard<std::mutex> guard(Ident().lock);
     Ident().user.clear();

@@ -541,7 +541,7 @@ LPWSTR ParamOf(const ResourceId& id, std::u16string* storage) {
   return storage->data();
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kModuleResetRegistered = [] {
   RegisterReset(&ResetModules);
   const char16_t* k = u"kernel32.dll";
   RegisterSystemExport(k, "LoadLibraryW", reinterpret_cast<FARPROC>(&LoadLibraryW));

@@ -96,13 +96,10 @@ struct SemaphoreObject : NamedObject {
 };
 
 // The current process's pseudo handle: waitable, never signalled.
-struct ProcessObject : Waitable {
+struct CurrentProcessObject : Waitable {
   bool Ready(DWORD) const override { return false; }
   bool Take(DWORD) override { return false; }
 };
-
-const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
-const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
 
 bool TrySatisfy(Waiter& waiter) {
   const auto& objects = *waiter.objects;
@@ -126,7 +123,7 @@ bool TrySatisfy(Waiter& waiter) {
 
 std::shared_ptr<Waitable> ResolveWaitable(HANDLE handle) {
   if (handle == kCurrentProcess) {
-    static auto* process = new std::shared_ptr<Waitable>(std::make_shared<ProcessObject>());
+    static auto* process = new std::shared_ptr<Waitable>(std::make_shared<CurrentProcessObject>());
     return *process;
   }
   if (handle == kCurrentThread) return CurrentThreadObject();
@@ -279,7 +276,7 @@ std::shared_ptr<T> Find(HANDLE handle) {
   return object;
 }
 
-const bool kRegistered = [] {
+const bool kSyncResetRegistered = [] {
   RegisterReset([] {
     SyncState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);

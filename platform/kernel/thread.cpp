@@ -19,9 +19,6 @@
 namespace qvplat::sync {
 namespace {
 
-const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
-const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
-
 // Thread ids are multiples of four, as the platform's are, and never 0.
 DWORD NewThreadId() {
   static std::atomic<DWORD> next{0x100};

@@ -21,16 +21,16 @@ struct UuidState {
   RPC_STATUS result = RPC_S_OK;
   std::deque<UUID> queued;
 };
-UuidState& State() {
+UuidState& Uuids() {
   static UuidState state;
   return state;
 }
 
-const bool kRegistered = [] {
+const bool kUuidResetRegistered = [] {
   RegisterReset([] {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().result = RPC_S_OK;
-    State().queued.clear();
+    std::lock_guard<std::mutex> guard(Uuids().lock);
+    Uuids().result = RPC_S_OK;
+    Uuids().queued.clear();
   });
   return true;
 }();
@@ -117,15 +117,15 @@ RPC_STATUS UuidCreate(UUID* Uuid) {
   if (!Uuid) return RPC_S_INVALID_ARG;
   RPC_STATUS status = RPC_S_OK;
   {
-    std::lock_guard<std::mutex> guard(qvplat::State().lock);
-    status = qvplat::State().result;
+    std::lock_guard<std::mutex> guard(qvplat::Uuids().lock);
+    status = qvplat::Uuids().result;
     if (status != RPC_S_OK && status != RPC_S_UUID_LOCAL_ONLY) {
       std::memset(Uuid, 0, sizeof(*Uuid));
       return status;
     }
-    if (!qvplat::State().queued.empty()) {
-      *Uuid = qvplat::State().queued.front();
-      qvplat::State().queued.pop_front();
+    if (!qvplat::Uuids().queued.empty()) {
+      *Uuid = qvplat::Uuids().queued.front();
+      qvplat::Uuids().queued.pop_front();
       return status;
     }
   }
@@ -181,11 +181,11 @@ RPC_STATUS RpcStringFreeA(RPC_CSTR* String) {
 }
 
 void qvplat::test::SetUuidCreateResult(RPC_STATUS status) {
-  std::lock_guard<std::mutex> guard(State().lock);
-  State().result = status;
+  std::lock_guard<std::mutex> guard(Uuids().lock);
+  Uuids().result = status;
 }
 
 void qvplat::test::QueueUuids(const std::vector<UUID>& uuids) {
-  std::lock_guard<std::mutex> guard(State().lock);
-  State().queued.insert(State().queued.end(), uuids.begin(), uuids.end());
+  std::lock_guard<std::mutex> guard(Uuids().lock);
+  Uuids().queued.insert(Uuids().queued.end(), uuids.begin(), uuids.end());
 }

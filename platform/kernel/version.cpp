@@ -63,28 +63,28 @@ struct VersionState {
   std::mutex lock;
   std::optional<Version> version;
 };
-VersionState& State() {
+VersionState& VersionStore() {
   static VersionState state;
   return state;
 }
 
 Version Current() {
-  std::lock_guard<std::mutex> guard(State().lock);
-  if (!State().version) State().version = DefaultVersion();
-  return *State().version;
+  std::lock_guard<std::mutex> guard(VersionStore().lock);
+  if (!VersionStore().version) VersionStore().version = DefaultVersion();
+  return *VersionStore().version;
 }
 
 template <class F>
 void Update(F change) {
-  std::lock_guard<std::mutex> guard(State().lock);
-  if (!State().version) State().version = DefaultVersion();
-  change(*State().version);
+  std::lock_guard<std::mutex> guard(VersionStore().lock);
+  if (!VersionStore().version) VersionStore().version = DefaultVersion();
+  change(*VersionStore().version);
 }
 
-const bool kRegistered = [] {
+const bool kVersionResetRegistered = [] {
   RegisterReset([] {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().version.reset();
+    std::lock_guard<std::mutex> guard(VersionStore().lock);
+    VersionStore().version.reset();
   });
   return true;
 }();

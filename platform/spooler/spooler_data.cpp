@@ -23,8 +23,6 @@ const bool kRouterReset = [] {
   return true;
 }();
 
-std::u16string ToString(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
-
 // The registry path of a printer-data key of the handle's printer.
 std::u16string DataKeyPath(const PrinterHandle& handle, std::u16string_view keyName) {
   return JoinKey(PrinterKeyPath(handle.printerName), keyName);

@@ -9,13 +9,6 @@
 namespace qvplat::spooler {
 namespace {
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
-std::u16string ToString(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
-
 // The last component of a platform path.
 std::u16string FileName(std::u16string_view path) {
   size_t slash = path.find_last_of(u"\\/");

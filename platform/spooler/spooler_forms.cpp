@@ -9,11 +9,6 @@
 namespace qvplat::spooler {
 namespace {
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 // The stored record of an added form (little-endian DWORDs).
 struct StoredForm {
   LONG width;

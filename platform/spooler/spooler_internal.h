@@ -17,6 +17,16 @@
 
 namespace qvplat::spooler {
 
+// Sets the calling thread's last error and returns FALSE, as a failing call
+// of the spooler does.
+inline BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+// A caller's string; a null pointer is the empty string.
+inline std::u16string ToString(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
 // Registry layout below HKEY_LOCAL_MACHINE, as the platform keeps it.
 inline constexpr std::u16string_view kPrintKey = u"SYSTEM\\CurrentControlSet\\Control\\Print";
 inline constexpr std::u16string_view kPrintersKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";

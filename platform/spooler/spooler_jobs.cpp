@@ -46,11 +46,6 @@ void ObserveJob(qvplat::test::JobEvent::Kind kind, DWORD id, const std::u16strin
 }
 
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 std::u16string JobKeyName(DWORD id) {
   char text[16];
   std::snprintf(text, sizeof(text), "%05u", id);

@@ -7,11 +7,6 @@
 namespace qvplat::spooler {
 namespace {
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 enum class PortKind { kLocal, kTcp, kUsb };
 
 struct MonitorInfo {

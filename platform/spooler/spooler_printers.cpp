@@ -33,8 +33,6 @@ ACCESS_MASK MapGeneric(ACCESS_MASK access, bool server) {
   return out;
 }
 
-std::u16string ToString(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
-
 // A printer name given by the caller, without a "\\<this computer>\" prefix.
 // Empty for the local server itself ("" or "\\<this computer>"). Returns
 // false for another computer's name.
@@ -239,11 +237,6 @@ DWORD WriteLevel2(const Key& key, const PRINTER_INFO_2W& info, bool adding) {
   key.SetDword(u"UntilTime", info.UntilTime);
   if (!devmode.empty()) key.SetBinary(u"Default DevMode", devmode);
   return ERROR_SUCCESS;
-}
-
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
 }
 
 }  // namespace

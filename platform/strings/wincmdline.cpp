@@ -96,14 +96,14 @@ struct CommandLineState {
   const std::u16string* host = nullptr;
 };
 
-CommandLineState& State() {
+CommandLineState& CmdLineState() {
   static CommandLineState state;
   return state;
 }
 
 const bool g_registered = [] {
   qvplat::RegisterReset([] {
-    CommandLineState& state = State();
+    CommandLineState& state = CmdLineState();
     std::lock_guard<std::mutex> guard(state.lock);
     state.current = nullptr;
   });
@@ -173,7 +173,7 @@ std::vector<std::u16string> SplitArguments(const char16_t* line) {
 }  // namespace
 
 LPWSTR GetCommandLineW() {
-  CommandLineState& state = State();
+  CommandLineState& state = CmdLineState();
   std::lock_guard<std::mutex> guard(state.lock);
   if (state.current == nullptr) {
     if (state.host == nullptr) {
@@ -221,7 +221,7 @@ LPWSTR* CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs) {
 namespace qvplat::test {
 
 void SetCommandLine(const std::u16string& commandLine) {
-  CommandLineState& state = State();
+  CommandLineState& state = CmdLineState();
   std::lock_guard<std::mutex> guard(state.lock);
   state.lines.push_back(commandLine);
   state.current = &state.lines.back();
