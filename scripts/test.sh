@@ -10,7 +10,10 @@ bash scripts/deps.sh
 source scripts/configure.sh
 prn_configure "${1:-}"
 if [[ "${1:-}" == "--sanitize" ]]; then
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # Allocation stacks of 10 frames rather than 30: every allocation records
+  # its stack, and the host tool's start alone took about a tenth less CPU
+  # time; reports keep their stacks, the leak check and every check stay on.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:malloc_context_size=10
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake --build "$builddir" -j "$jobs"
