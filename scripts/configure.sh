@@ -11,14 +11,7 @@ prn_configure() {
   local flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   if [[ "${1:-}" == "--sanitize" ]]; then
     builddir=build-asan
-    # The programs are linked at a fixed address (-no-pie): as a position-
-    # independent program the sanitized host tool carried 1.7 million
-    # relative relocations (the sanitizers' records of every global and every
-    # check point to their names and places), which the loader applied at
-    # each start, and the tests start the tool hundreds of times.
-    # The benchmarks are built and run in build/ only.
-    flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DPRN_SANITIZE=ON -DPRN_BUILD_BENCH=OFF
-           -DCMAKE_EXE_LINKER_FLAGS=-no-pie)
+    flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DPRN_SANITIZE=ON -DPRN_BUILD_BENCH=OFF)
   fi
   # Ninja starts a target's compilations before the libraries it links are
   # done, so both cores stay busy; a folder made with another generator keeps it.
