@@ -31,10 +31,19 @@ class CUICmd_DefaultBase : public CUICommand {
   // "*PPDKeywordMap:"), or one whose "*OEMDataType:" can be read and is not
   // "TEMPORARY".
   virtual bool IsNotTemporary(const std::string& feature);
+  // Puts each feature back to its "DefaultOption", in order: the special
+  // pages by emptying the document's list, a text feature by its text, any
+  // other feature through the constraints (resolved without messages) or,
+  // without `withConstraints`, set directly.
+  virtual void ResetFeatures(const std::vector<std::string>& features, bool withConstraints);
   // The first "*DataType:" value split into at least two items, the first
   // "STR" (text) or "BYTE" (bytes).
   virtual bool IsStringFeature(const std::string& feature);
   virtual bool IsByteArrayFeature(const std::string& feature);
+  // The default text, or the empty text for a feature without a default.
+  virtual void ResetTextToDefault(const std::string& feature);
+  // Only a feature with a default whose option differs from it is changed.
+  virtual void ResetOptionToDefault(const std::string& feature, bool withConstraints);
   // As IsNotTemporary, with "NODATA".
   virtual bool IsNotNoData(const std::string& feature);
   virtual bool IsInvocationFeature(const std::string& feature);
@@ -59,6 +68,10 @@ class CUICmd_DefaultBase : public CUICommand {
   bool FirstFeatureAttribute(const std::string& feature, const std::string& keyword, std::string& value);
   bool HasFeatureAttribute(const std::string& feature, const std::string& keyword);
   bool IsHeaderFooterLocked();
+  // Which description the data manager works with: its folder and the
+  // identity hash of its files; empty for a description the loader did not
+  // identify (no folder, no hash), which cannot be told from another.
+  std::string DescriptionIdentity() const;
 
  private:
   bool KeepsData(const std::string& feature, const char* noDataKind);

@@ -33,15 +33,6 @@ StoredFeatureKeys& Keys() {
   return keys;
 }
 
-// Which description a data manager works with: its folder and the identity
-// hash of its files.
-std::string DescriptionIdentity(IDataMgr* data) {
-  IDeviceModelMgr* manager = data ? data->GetDeviceModelMgr() : nullptr;
-  CDeviceDescription_PlugIn* description = manager ? manager->GetDeviceDescription() : nullptr;
-  if (description == nullptr) return std::string();
-  return WideToUtf8(description->GetBaseDirectory()) + "#" + std::to_string(description->GetIdentityHash());
-}
-
 std::u16string LowerHex(std::u16string text) {
   for (auto& c : text)
     if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c - u'A' + u'a');
@@ -74,7 +65,7 @@ CUICmd_Favorite::CUICmd_Favorite(IDataMgr* dataMgr) : CUICmd_DefaultBase(dataMgr
   StoredFeatureKeys& keys = Keys();
   // Two sheets may build the first store of a description at once.
   CCriticalSection2Guard guard(keys.lock);
-  std::vector<std::string>& list = keys.byDescription[DescriptionIdentity(dataMgr)];
+  std::vector<std::string>& list = keys.byDescription[DescriptionIdentity()];
   if (list.empty()) SelectFeatures(list);
   m_storedKeys = &list;
 }
