@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/description/resourcehandler.h"
 #include "tests/ui/display/display_fixture.h"
 #include "ui/commands/uicmd_opendlg.h"
 #include "ui/display/dspcreator.h"
@@ -258,6 +259,10 @@ class OpenDialogTest : public dsptest::DisplayTest {
   void TearDown() override {
     g_script = nullptr;
     CDspCreator::ClearRegistrations();
+    // Reading the options' actions looked for the description's string
+    // library in this test's folder; the shared resource cache keeps such a
+    // miss by the library's name alone.
+    Qvpf::CResourceAccess::ReleaseShared();
     DisplayTest::TearDown();
   }
   void Set(const std::string& feature, const std::string& option) {
