@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 #include <utility>
 
 #include "framework/datamgr/idatamgr.h"
-#include "framework/util/critsec.h"
 #include "ui/display/layout/layouttypetable.h"
 
 namespace Qvpf {
@@ -37,24 +35,16 @@ const std::multimap<std::string, std::string>& ExtraDisplayFeatures() {
 }
 
 // The hierarchies' tabs of each identified description in the process.
-// Entries are never removed; sheets on two threads may fill one at once.
-struct HierarchyTabLists {
-  CCriticalSection2 lock;
-  std::map<std::string, std::vector<std::string>> byDescription;
-};
-
-HierarchyTabLists& TabLists() {
-  static HierarchyTabLists lists;
+CDescriptionLists& HierarchyTabLists() {
+  static CDescriptionLists lists;
   return lists;
 }
 
-std::vector<std::string> EnumHierarchyTabs(IDataMgr* dataMgr) {
-  std::vector<std::string> tabs;
+void EnumHierarchyTabs(IDataMgr* dataMgr, std::vector<std::string>& tabs) {
   for (const char* hierarchy : {"DOCPROP", "DEVPROP"}) {
     std::list<std::string> names;
     if (dataMgr->EnumTabs(hierarchy, names)) tabs.insert(tabs.end(), names.begin(), names.end());
   }
-  return tabs;
 }
 
 }  // namespace
@@ -64,12 +54,15 @@ CUICmd_Default::CUICmd_Default(IDataMgr* dataMgr, int32_t sheetKind, std::string
 
 std::vector<std::string> CUICmd_Default::HierarchyTabs() {
   const std::string identity = DescriptionIdentity();
-  if (identity.empty()) return EnumHierarchyTabs(GetDataMgr());
-  HierarchyTabLists& lists = TabLists();
-  CCriticalSection2Guard guard(lists.lock);
-  std::vector<std::string>& tabs = lists.byDescription[identity];
-  if (tabs.empty()) tabs = EnumHierarchyTabs(GetDataMgr());
-  return tabs;
+  std::vector<std::string> tabs;
+  if (identity.empty()) {
+    EnumHierarchyTabs(GetDataMgr(), tabs);
+    return tabs;
+  }
+  // A copy: another sheet may fill the next description's list meanwhile.
+  return HierarchyTabLists().Get(identity, [this](std::vector<std::string>& list) {
+    EnumHierarchyTabs(GetDataMgr(), list);
+  });
 }
 
 void CUICmd_Default::CollectDisplays(const std::string& display, std::list<std::string>& displays) {

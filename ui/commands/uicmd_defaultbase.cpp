@@ -18,6 +18,13 @@ constexpr const char* kSpecialPagesSummary = "SpecialPagesSummary";
 
 }  // namespace
 
+std::vector<std::string>& CDescriptionLists::Get(const std::string& identity, const Fill& fill) {
+  CCriticalSection2Guard guard(m_lock);
+  std::vector<std::string>& list = m_lists[identity];
+  if (list.empty()) fill(list);
+  return list;
+}
+
 const std::vector<std::string>& CUICmd_DefaultBase::HeaderFooterFeatures() {
   static const std::vector<std::string> features = {
       "HFUserNameToPrint",    "HFUserIDToPrint",  "HFDocNameToPrint", "HFPageNumberToPrint", "HFDateToPrint",

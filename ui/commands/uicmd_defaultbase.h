@@ -4,14 +4,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "framework/util/critsec.h"
 
 #include "ui/display/uicommand.h"
 
 namespace Qvpf {
 
 class IDataMgr;
+
+// Lists of feature or display names that depend on the description alone,
+// kept for the process per description, so that printers of other models
+// in the same process get lists of their own. A list is filled on the
+// first request that finds it empty, under a lock (sheets on two threads
+// may ask at once), and never removed, so a reference handed out stays
+// valid.
+class CDescriptionLists {
+ public:
+  using Fill = std::function<void(std::vector<std::string>&)>;
+  std::vector<std::string>& Get(const std::string& identity, const Fill& fill);
+
+ private:
+  CCriticalSection2 m_lock;
+  std::map<std::string, std::vector<std::string>> m_lists;
+};
 
 // Sheet kinds: the settings of a document or of the device.
 inline constexpr int32_t kSheetDocumentProperties = 1;
