@@ -15,6 +15,7 @@
 
 #include "framework/util/strutil.h"
 #include "ui/settingsif/ddmadapter_simplemap.h"
+#include "ui/settingsif/ddmadpt_optioncoding.h"
 #include "ui/settingsif/ddmfeature.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
 
@@ -54,6 +55,12 @@ std::unique_ptr<CDdmAdapter> MakeSimpleMap(CDeviceModelMgrDdm& manager, DdmDataT
       new (std::nothrow) CDdmAdapter_SimpleMap(&manager, dataType, byteSize, manager.DdmFeature()));
 }
 
+// The maker of an adapter that needs nothing beyond the row.
+template <class Adapter>
+std::unique_ptr<CDdmAdapter> Make(CDeviceModelMgrDdm& manager, DdmDataType dataType, int32_t byteSize) {
+  return std::unique_ptr<CDdmAdapter>(new (std::nothrow) Adapter(&manager, dataType, byteSize));
+}
+
 constexpr DdmDataType kRowPick = kDdmPickOne;
 constexpr DdmDataType kRowInt = kDdmInteger;
 constexpr DdmDataType kRowText = kDdmText;
@@ -66,10 +73,10 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_OffsetCatch", nullptr, kRowPick, 0, kRowAlways},       // table-driven, 5 rows
     {"CDdmAdpt_WatermarkOptions", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 3 rows
     {"CDdmAdpt_EnableZRN", nullptr, kRowPick, 0, kRowAlways},         // table-driven, 3 rows
-    {"CDdmAdpt_NupType", nullptr, kRowPick, 2, kRowAlways},
+    {"CDdmAdpt_NupType", &Make<CDdmAdpt_NupType>, kRowPick, 2, kRowAlways},
     {"CDdmAdpt_DMFields", nullptr, kRowInt, 4, kRowAlways},
     {"CDdmAdpt_FormName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_PunchHoleSetting", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_PunchHoleSetting", &Make<CDdmAdpt_PunchHoleSetting>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_FoldingType", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 9 rows
     {"CDdmAdpt_ResolutionPQYR", nullptr, kRowPick, 2, kRowAlways},
     {"CDdmAdpt_PrintQuality", nullptr, kRowPick, 2, kRowAlways},
@@ -78,10 +85,10 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_DMDriverVersion", nullptr, kRowInt, 0, kRowAlways},
     {"CDdmAdpt_DMStructVersion", nullptr, kRowInt, 0, kRowAlways},
     {"CDdmAdpt_ModelName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_StampNameList", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_StampColor", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_MixStaple", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_MixPunch", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_StampNameList", &Make<CDdmAdpt_StampNameList>, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampColor", &Make<CDdmAdpt_StampColor>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_MixStaple", &Make<CDdmAdpt_MixStaple>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MixPunch", &Make<CDdmAdpt_MixPunch>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_Password", nullptr, kRowOwn, 0, kRowAlways},
     {"CDdmAdpt_NetworkAddress", nullptr, kRowText, 84, kRowAlways},
     {"CDdmAdpt_ModelID", nullptr, kRowInt, 0, kRowAlways},
@@ -110,13 +117,13 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_MixPageOrientation", nullptr, kRowPick, 0, kRowAlways},
 
     // Registered next, each when its condition on "PDLKind" holds.
-    {"CDdmAdpt_OutputPaperSize", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_OutputPaperSize", &Make<CDdmAdpt_OutputPaperSize>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_ProfileInputImage", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},  // table-driven, 3 rows
     {"CDdmAdpt_FewColorPrint", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_PrintType", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_AdjustObject", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_DefaultFontSize", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_HeaderLFHeight", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_PrintType", &Make<CDdmAdpt_PrintType>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_AdjustObject", &Make<CDdmAdpt_AdjustObject>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_DefaultFontSize", &Make<CDdmAdpt_DefaultFontSize>, kRowInt, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_HeaderLFHeight", &Make<CDdmAdpt_HeaderLFHeight>, kRowInt, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_MemorySelect", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_GradationEnhance", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_SeparatorOptions", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},  // table-driven, 3 rows
