@@ -7,34 +7,13 @@
 #include <vector>
 
 #include "platform/testhooks.h"
-#include "tests/ui/settingsif/ddmtext_features.h"
-#include "tests/ui/settingsif/settingsif_fixture.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "ui/settingsif/ddmadpt_optioncoding.h"
 
 namespace ddmtest {
 namespace {
 
-class DdmOptionCodingTest : public DdmTextTest {
- protected:
-  HRESULT Set(WORD id, int32_t value) { return manager_->SetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
-  HRESULT Get(WORD id, int32_t* value) { return manager_->GetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
-  // The value read, or -999 when the read fails.
-  int32_t Read(WORD id) {
-    int32_t value = -999;
-    return Get(id, &value) == S_OK ? value : -999;
-  }
-  std::vector<int32_t> Values(WORD id) {
-    std::vector<int32_t> values;
-    EXPECT_TRUE(manager_->EnumDdmValues(id, values)) << id;
-    return values;
-  }
-  void Choose(const char* feature, const char* option) {
-    ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
-  }
-  std::string Current(const char* feature) { return Option(*manager_, feature); }
-
-  std::unique_ptr<TestDdmManager> manager_;
-};
+using DdmOptionCodingTest = DdmAdapterTest;
 
 TEST_F(DdmOptionCodingTest, NupTypeWritesOnlyTheOrder) {
   manager_ = Make(PdlKind("PCL") + Feature("MultipleUp", {"None", "2Up", "4Up"}) +
