@@ -43,6 +43,17 @@ class AppSettingsHostTest : public prntest::HostToolRootTest {
       if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
   }
+  // The value lines of identifier `id` (external), in order.
+  static std::vector<std::string> Values(const std::string& out, int id) {
+    return Lines(out, "  " + std::to_string(id) + " ");
+  }
+  // The request lines: those that answer a request, not its values.
+  static std::vector<std::string> Requests(const std::string& out) {
+    std::vector<std::string> kept;
+    for (const std::string& line : Lines(out))
+      if (line.rfind("  ", 0) != 0) kept.push_back(line);
+    return kept;
+  }
   static std::vector<std::string> Without(const std::vector<std::string>& lines, const std::string& prefix) {
     std::vector<std::string> kept;
     for (const std::string& line : lines)
@@ -67,21 +78,25 @@ TEST_F(AppSettingsHostTest, BeginWaitsForAStoredDevmodeAndTheMutexLetsTheEscapeT
 TEST_F(AppSettingsHostTest, SettingsTravelByIdentifierAndCommitThroughAFullAccessHandle) {
   SaveSettings();
   const std::string out = App("open begin read write:11=5,297=Draft,551=Arial/-20/700/1 read commit:new-handle");
-  const std::vector<std::string> lines = Lines(out);
-  ASSERT_EQ(lines.size(), 14u) << out;
-  EXPECT_EQ(lines[2], "read: 1 entries 4");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("  8 int [0-9]+"))) << lines[3];
-  EXPECT_EQ(lines[4], "  11 int 2");
-  EXPECT_EQ(lines[5], "  297 text 65 \"\"");
-  EXPECT_TRUE(std::regex_match(lines[6], std::regex("  551 font \".*\" -?[0-9]+ [0-9]+ 0"))) << lines[6];
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.end()),
-            (std::vector<std::string>{"write: 1", "read: 1 entries 4", lines[3], "  11 int 5", "  297 text 65 \"Draft\"",
-                                      "  551 font \"Arial\" -20 700 1", "commit:new-handle: 1"}));
+  const std::vector<std::string> requests = Requests(out);
+  ASSERT_EQ(requests.size(), 6u) << out;
+  EXPECT_TRUE(std::regex_match(requests[2], std::regex("read: 1 entries [0-9]+"))) << requests[2];
+  EXPECT_EQ(std::vector<std::string>(requests.begin() + 3, requests.end()),
+            (std::vector<std::string>{"write: 1", requests[2], "commit:new-handle: 1"}));
+  const std::vector<std::string> paper = Values(out, 8);
+  ASSERT_EQ(paper.size(), 2u) << out;
+  EXPECT_TRUE(std::regex_match(paper[0], std::regex("  8 int [0-9]+"))) << paper[0];
+  EXPECT_EQ(paper[1], paper[0]);
+  EXPECT_EQ(Values(out, 11), (std::vector<std::string>{"  11 int 2", "  11 int 5"}));
+  EXPECT_EQ(Values(out, 297), (std::vector<std::string>{"  297 text 65 \"\"", "  297 text 65 \"Draft\""}));
+  const std::vector<std::string> font = Values(out, 551);
+  ASSERT_EQ(font.size(), 2u) << out;
+  EXPECT_TRUE(std::regex_match(font[0], std::regex("  551 font \".*\" -?[0-9]+ [0-9]+ 0"))) << font[0];
+  EXPECT_EQ(font[1], "  551 font \"Arial\" -20 700 1");
   // A later session begins from what was committed.
-  const std::vector<std::string> again = Lines(App("open begin read"));
-  ASSERT_EQ(again.size(), 7u);
-  EXPECT_EQ(again[4], "  11 int 5");
-  EXPECT_EQ(again[5], "  297 text 65 \"Draft\"");
+  const std::string again = App("open begin read");
+  EXPECT_EQ(Values(again, 11), (std::vector<std::string>{"  11 int 5"}));
+  EXPECT_EQ(Values(again, 297), (std::vector<std::string>{"  297 text 65 \"Draft\""}));
 }
 
 TEST_F(AppSettingsHostTest, CommitOfThePrintersOwnDefaultsNeedsTheNewHandle) {
@@ -124,12 +139,46 @@ TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
   Tool("app-settings --printer nosuch open", 1);
 }
 
+// The driver's facts and the public DEVMODE's fields by identifier, and a
+// forwarder, on the PostScript model.
+TEST_F(AppSettingsHostTest, DevmodeFieldsAndDriverFactsByIdentifier) {
+  SaveSettings();
+  // A form name of 31 characters is the longest the field's 32 bytes carry.
+  const std::string form31(31, 'F');
+  const std::string out =
+      App("open begin read write:14=" + std::to_string(1200 * 65536 + 5) + ",19=" + form31 + ",298=Stamp read");
+  const std::vector<std::string> requests = Requests(out);
+  ASSERT_EQ(requests.size(), 5u) << out;
+  for (const int id : {258, 257, 1307, 513})
+    EXPECT_EQ(Values(out, id), std::vector<std::string>(2, "  " + std::to_string(id) + " int 24835")) << id;
+  EXPECT_EQ(Values(out, 14), (std::vector<std::string>{"  14 int 39322200", "  14 int 78643800"}));
+  EXPECT_EQ(Values(out, 259), std::vector<std::string>(2, "  259 text 32 \"QV Color MFP C4510 PS\""));
+  EXPECT_EQ(Values(out, 19).back(), "  19 text 32 \"" + form31 + "\"");
+  // 298 writes the text that 297 reads.
+  EXPECT_EQ(Values(out, 297).back(), "  297 text 65 \"Stamp\"");
+  EXPECT_EQ(Values(out, 298).back(), "  298 text 32 \"Stamp\"");
+}
+
 TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
   SaveSettings();
-  const std::vector<std::string> lines = Lines(App("open begin write:8=5 read"));
-  EXPECT_EQ(lines, (std::vector<std::string>{"open: 1", "begin: 1", "write: 1", "read: 1 entries 1", "  8 int 5"}));
+  const std::string out = App("open begin write:8=5 read");
+  const std::vector<std::string> requests = Requests(out);
+  ASSERT_EQ(requests.size(), 4u) << out;
+  EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
+            (std::vector<std::string>{"open: 1", "begin: 1", "write: 1"}));
+  EXPECT_EQ(Values(out, 8), (std::vector<std::string>{"  8 int 5"}));
+  // The offset per page waits while an offset per job is chosen; the N-up
+  // order and the few-colour constant.
+  const std::string pairs =
+      App("open begin write:331=1,4121=1,264=4 read write:331=0,4121=1,262=9 read write:262=267 read");
+  EXPECT_EQ(Values(pairs, 331), (std::vector<std::string>{"  331 int 1", "  331 int 0", "  331 int 0"}));
+  EXPECT_EQ(Values(pairs, 4121), (std::vector<std::string>{"  4121 int 0", "  4121 int 1", "  4121 int 1"}));
+  EXPECT_EQ(Values(pairs, 264), std::vector<std::string>(3, "  264 int 0"));
+  EXPECT_EQ(Values(pairs, 1030), std::vector<std::string>(3, "  1030 int 516"));
+  // The output size by its paper code, fitted; 267 takes the fitting away.
+  EXPECT_EQ(Values(pairs, 262), (std::vector<std::string>{"  262 int 267", "  262 int 9", "  262 int 267"}));
 }
 
 }  // namespace
