@@ -188,7 +188,10 @@ TEST_F(UiShowCommandTest, LeavingTheSpecialPagesTabWithSpecialPagesTakesTheInsid
   std::tie(rc, out) = Run("special-pages " + printer_ + " --set ExceptionPages=2-4 exceptions --save");
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("exceptions: 0\nlist: 1 elements"), std::string::npos) << out;
-  std::tie(rc, out) = Run(visit);
+  // Finishing seen before the Special Pages tab is left lists the fold
+  // afresh when it is entered again.
+  std::tie(rc, out) = Run(show + " --page " + std::to_string(finishing) + " --do page:" + std::to_string(special) +
+                          " --do page:" + std::to_string(finishing));
   ASSERT_EQ(rc, 0) << out;
   const std::string foldWith = Line(Slurp(tree), "ComboBox #1313");
   ASSERT_FALSE(foldWith.empty());
