@@ -14,27 +14,7 @@
 namespace ddmtest {
 namespace {
 
-class DdmOptionCodingTest : public DdmTextTest {
- protected:
-  HRESULT Set(WORD id, int32_t value) { return manager_->SetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
-  HRESULT Get(WORD id, int32_t* value) { return manager_->GetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
-  // The value read, or -999 when the read fails.
-  int32_t Read(WORD id) {
-    int32_t value = -999;
-    return Get(id, &value) == S_OK ? value : -999;
-  }
-  std::vector<int32_t> Values(WORD id) {
-    std::vector<int32_t> values;
-    EXPECT_TRUE(manager_->EnumDdmValues(id, values)) << id;
-    return values;
-  }
-  void Choose(const char* feature, const char* option) {
-    ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
-  }
-  std::string Current(const char* feature) { return Option(*manager_, feature); }
-
-  std::unique_ptr<TestDdmManager> manager_;
-};
+using DdmOptionCodingTest = DdmAdapterTest;
 
 TEST_F(DdmOptionCodingTest, NupTypeWritesOnlyTheOrder) {
   manager_ = Make(PdlKind("PCL") + Feature("MultipleUp", {"None", "2Up", "4Up"}) +
@@ -179,10 +159,14 @@ TEST_F(DdmOptionCodingTest, PunchHoleCoilFollowsTheTabPaper) {
   EXPECT_EQ(Set(445, -1), E_FAIL);
   EXPECT_EQ(Values(445), (std::vector<int32_t>{0, 2, 1}));
 
-  // Without a tab-paper identifier the coil punch cannot be chosen.
+  // Without a mapping of its own, 1360 is the coil-punch tab adapter's,
+  // which reads the tab from "PunchHoleInMenu" itself.
   manager_ = Make(PdlKind("PCL") + punch);
-  EXPECT_EQ(Set(445, 3), E_FAIL);
-  EXPECT_EQ(Current("PunchHoleInMenu"), "None");
+  ASSERT_EQ(Set(445, 3), S_OK);
+  EXPECT_EQ(Current("PunchHoleInMenu"), "CoilPunch");
+  Choose("PunchHoleInMenu", "CoilPunchTab");
+  ASSERT_EQ(Set(445, 3), S_OK);
+  EXPECT_EQ(Current("PunchHoleInMenu"), "CoilPunchTab");
 }
 
 TEST_F(DdmOptionCodingTest, MixedSizeStapleAndPunchNeedMixedSizes) {
