@@ -158,6 +158,26 @@ TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
   Tool("app-settings --printer nosuch open", 1);
 }
 
+// The driver's facts and the public DEVMODE's fields by identifier, and a
+// forwarder, on the PostScript model.
+TEST_F(AppSettingsHostTest, DevmodeFieldsAndDriverFactsByIdentifier) {
+  SaveSettings();
+  // A form name of 31 characters is the longest the field's 32 bytes carry.
+  const std::string form31(31, 'F');
+  const std::string out =
+      App("open begin read write:14=" + std::to_string(1200 * 65536 + 5) + ",19=" + form31 + ",298=Stamp read");
+  const std::vector<std::string> requests = Requests(out);
+  ASSERT_EQ(requests.size(), 5u) << out;
+  for (const int id : {258, 257, 1307, 513})
+    EXPECT_EQ(Values(out, id), std::vector<std::string>(2, "  " + std::to_string(id) + " int 24835")) << id;
+  EXPECT_EQ(Values(out, 14), (std::vector<std::string>{"  14 int 39322200", "  14 int 78643800"}));
+  EXPECT_EQ(Values(out, 259), std::vector<std::string>(2, "  259 text 32 \"QV Color MFP C4510 PS\""));
+  EXPECT_EQ(Values(out, 19).back(), "  19 text 32 \"" + form31 + "\"");
+  // 298 writes the text that 297 reads.
+  EXPECT_EQ(Values(out, 297).back(), "  297 text 65 \"Stamp\"");
+  EXPECT_EQ(Values(out, 298).back(), "  298 text 32 \"Stamp\"");
+}
+
 TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
@@ -168,6 +188,16 @@ TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
             (std::vector<std::string>{"open: 1", "begin: 1", "write: 1"}));
   EXPECT_EQ(Values(out, 8), (std::vector<std::string>{"  8 int 5"}));
+  // The offset per page waits while an offset per job is chosen; the N-up
+  // order and the few-colour constant.
+  const std::string pairs =
+      App("open begin write:331=1,4121=1,264=4 read write:331=0,4121=1,262=9 read write:262=267 read");
+  EXPECT_EQ(Values(pairs, 331), (std::vector<std::string>{"  331 int 1", "  331 int 0", "  331 int 0"}));
+  EXPECT_EQ(Values(pairs, 4121), (std::vector<std::string>{"  4121 int 0", "  4121 int 1", "  4121 int 1"}));
+  EXPECT_EQ(Values(pairs, 264), std::vector<std::string>(3, "  264 int 0"));
+  EXPECT_EQ(Values(pairs, 1030), std::vector<std::string>(3, "  1030 int 516"));
+  // The output size by its paper code, fitted; 267 takes the fitting away.
+  EXPECT_EQ(Values(pairs, 262), (std::vector<std::string>{"  262 int 267", "  262 int 9", "  262 int 267"}));
 }
 
 // The sample's trays, finishing positions and address as an application
