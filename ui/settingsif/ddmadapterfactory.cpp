@@ -15,10 +15,13 @@
 
 #include "framework/util/strutil.h"
 #include "ui/settingsif/ddmadapter_simplemap.h"
+#include "ui/settingsif/ddmadpt_deviceinfo.h"
 #include "ui/settingsif/ddmadpt_devmodefields.h"
+#include "ui/settingsif/ddmadpt_finishing.h"
 #include "ui/settingsif/ddmadpt_optioncoding.h"
 #include "ui/settingsif/ddmadpt_password.h"
 #include "ui/settingsif/ddmadpt_tables.h"
+#include "ui/settingsif/ddmadpt_trays.h"
 #include "ui/settingsif/ddmfeature.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
 
@@ -101,16 +104,16 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_MixStaple", &Make<CDdmAdpt_MixStaple>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_MixPunch", &Make<CDdmAdpt_MixPunch>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_Password", &Make<CDdmAdpt_Password>, kRowOwn, 0, kRowAlways},
-    {"CDdmAdpt_NetworkAddress", nullptr, kRowText, 84, kRowAlways},
-    {"CDdmAdpt_ModelID", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_DelayedPrintTime", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_UseTabCoatPaper", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_DeviceName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_SpecVersion", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_PunchEdge", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_StapleEdge", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_MarginEdge", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_CindermoorNo", nullptr, kRowText, 10, kRowAlways},
+    {"CDdmAdpt_NetworkAddress", &Make<CDdmAdpt_NetworkAddress>, kRowText, 84, kRowAlways},
+    {"CDdmAdpt_ModelID", &Make<CDdmAdpt_ModelID>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DelayedPrintTime", &Make<CDdmAdpt_DelayedPrintTime>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_UseTabCoatPaper", &Make<CDdmAdpt_UseTabCoatPaper>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DeviceName", &Make<CDdmAdpt_DeviceName>, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_SpecVersion", &Make<CDdmAdpt_SpecVersion>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_PunchEdge", &Make<CDdmAdpt_PunchEdge>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_StapleEdge", &Make<CDdmAdpt_StapleEdge>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MarginEdge", &Make<CDdmAdpt_MarginEdge>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_CindermoorNo", &Make<CDdmAdpt_CindermoorNo>, kRowText, 10, kRowAlways},
     {"CDdmAdpt_PasswordWithEncrypting", &Make<CDdmAdpt_PasswordWithEncrypting>, kRowOwn, 0, kRowAlways},
     {"CDdmAdpt_ConfigEnableBidi", nullptr, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_TonerSave", nullptr, kRowPick, 0, kRowAlways},
@@ -119,7 +122,7 @@ constexpr AdapterRow kAdapterRows[] = {
     // One registration: the model group's tray module, or the common one.
     {"CDdmAdpt_TrayModuleSelect_Model", nullptr, kRowPick, 0, AdapterCondition::kTrayModuleModels},
     {"CDdmAdpt_TrayModuleSelect", nullptr, kRowPick, 0, AdapterCondition::kOtherModels},
-    {"CDdmAdpt_PaperInDevice", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_PaperInDevice", &Make<CDdmAdpt_PaperInDevice>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_FixedQuality", nullptr, kRowInt, 4, kRowAlways},
     {"CDdmAdpt_CustomPaperSize", nullptr, kRowInt, 4, kRowAlways},
     {"CDdmAdpt_CustomPaperName", nullptr, kRowText, 64, kRowAlways},

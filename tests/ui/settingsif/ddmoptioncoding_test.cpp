@@ -158,10 +158,14 @@ TEST_F(DdmOptionCodingTest, PunchHoleCoilFollowsTheTabPaper) {
   EXPECT_EQ(Set(445, -1), E_FAIL);
   EXPECT_EQ(Values(445), (std::vector<int32_t>{0, 2, 1}));
 
-  // Without a tab-paper identifier the coil punch cannot be chosen.
+  // Without a mapping of its own, 1360 is the coil-punch tab adapter's,
+  // which reads the tab from "PunchHoleInMenu" itself.
   manager_ = Make(PdlKind("PCL") + punch);
-  EXPECT_EQ(Set(445, 3), E_FAIL);
-  EXPECT_EQ(Current("PunchHoleInMenu"), "None");
+  ASSERT_EQ(Set(445, 3), S_OK);
+  EXPECT_EQ(Current("PunchHoleInMenu"), "CoilPunch");
+  Choose("PunchHoleInMenu", "CoilPunchTab");
+  ASSERT_EQ(Set(445, 3), S_OK);
+  EXPECT_EQ(Current("PunchHoleInMenu"), "CoilPunchTab");
 }
 
 TEST_F(DdmOptionCodingTest, MixedSizeStapleAndPunchNeedMixedSizes) {
