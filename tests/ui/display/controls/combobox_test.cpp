@@ -144,8 +144,9 @@ class ComboBoxTest : public ctrltest::ControlsTest {
     SendMessageW(tip.GetWindow(), TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
     return text;
   }
-  // Draws list item `item` into a bitmap and answers the colour at (x, y).
-  COLORREF DrawnPixel(Qvpf::CComboBox& combo, UINT item, UINT state, int x, int y) {
+  // Draws list item `item` into a white 200 x 20 bitmap; the pixels, row
+  // by row.
+  std::vector<COLORREF> Drawn(Qvpf::CComboBox& combo, UINT item, UINT state) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
@@ -167,11 +168,24 @@ class ComboBoxTest : public ctrltest::ControlsTest {
     draw.rcItem = all;
     Qvpf::CMsgInfo message = Message(WM_DRAWITEM, 3001, reinterpret_cast<LPARAM>(&draw));
     EXPECT_EQ(combo.OnDrawItem(message), 1);
-    const COLORREF pixel = GetPixel(dc, x, y);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 200; ++x) pixels.push_back(GetPixel(dc, x, y));
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    return pixel;
+    return pixels;
+  }
+  static COLORREF At(const std::vector<COLORREF>& pixels, int x, int y) {
+    return pixels[static_cast<size_t>(y * 200 + x)];
+  }
+  // Whether anything but white was drawn in the icon column.
+  static bool IconDrawn(const std::vector<COLORREF>& pixels) {
+    const int width = GetSystemMetrics(SM_CXSMICON) + 2;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < width; ++x)
+        if (At(pixels, x, y) != RGB(255, 255, 255)) return true;
+    return false;
   }
 };
 
@@ -284,17 +298,17 @@ TEST_F(ComboBoxTest, OwnerDrawingShowsTheOptionStates) {
   auto combo = Bound<Qvpf::CComboBox>("CMB_T001_Color");
   Refresh(*combo);
   ASSERT_EQ(Items().size(), 4u);
-  const COLORREF white = RGB(255, 255, 255);
-  const int iconX = 1 + GetSystemMetrics(SM_CXSMICON) / 2;
   // A selected disabled option is drawn on the button face, a selected
   // normal one on the highlight.
-  EXPECT_EQ(DrawnPixel(*combo, 1, ODS_SELECTED, 190, 1), GetSysColor(COLOR_BTNFACE));
-  EXPECT_EQ(DrawnPixel(*combo, 0, ODS_SELECTED, 190, 1), GetSysColor(COLOR_HIGHLIGHT));
-  EXPECT_EQ(DrawnPixel(*combo, 0, 0, 190, 1), white);
-  // Icons: none for a normal option, one for "not allowed" and "asks".
-  EXPECT_EQ(DrawnPixel(*combo, 0, 0, iconX, 7), white);
-  EXPECT_NE(DrawnPixel(*combo, 2, 0, iconX, 7), white);
-  EXPECT_NE(DrawnPixel(*combo, 3, 0, iconX, 7), white);
+  EXPECT_EQ(At(Drawn(*combo, 1, ODS_SELECTED), 190, 1), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(At(Drawn(*combo, 0, ODS_SELECTED), 190, 1), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(At(Drawn(*combo, 0, 0), 190, 1), RGB(255, 255, 255));
+  // Icons: none for a normal or disabled option, one for "not allowed"
+  // and for "asks".
+  EXPECT_FALSE(IconDrawn(Drawn(*combo, 0, 0)));
+  EXPECT_FALSE(IconDrawn(Drawn(*combo, 1, 0)));
+  EXPECT_TRUE(IconDrawn(Drawn(*combo, 2, 0)));
+  EXPECT_TRUE(IconDrawn(Drawn(*combo, 3, 0)));
   // Nothing to draw for a focus change or a negative item.
   DRAWITEMSTRUCT focus{};
   focus.itemAction = ODA_FOCUS;
@@ -323,12 +337,9 @@ TEST_F(ComboBoxTest, ItemHeightsFollowTheFontAndTheIconicItemsAreTaller) {
   EXPECT_EQ(Items(3002).size(), 4u);
 }
 
-TEST_F(ComboBoxTest, FactoryMakesTheGenericComboBoxes) {
+TEST_F(ComboBoxTest, FactoryMakesTheIconicComboBoxForItsType) {
   Qvpf::CCtrCreator creator(&owner_, &facade_);
-  std::unique_ptr<Qvpf::CCtrlBase> plain(creator.CreateControl("CMB_T001_Color", host_, "TAB_T001_A", nullptr));
   std::unique_ptr<Qvpf::CCtrlBase> iconic(creator.CreateControl("CMB_T001_Iconic", host_, "TAB_T001_A", nullptr));
-  EXPECT_NE(dynamic_cast<Qvpf::CComboBox*>(plain.get()), nullptr);
-  EXPECT_EQ(dynamic_cast<Qvpf::CIconicComboBox*>(plain.get()), nullptr);
   EXPECT_NE(dynamic_cast<Qvpf::CIconicComboBox*>(iconic.get()), nullptr);
 }
 

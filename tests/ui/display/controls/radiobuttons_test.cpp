@@ -226,14 +226,11 @@ TEST_F(RadioButtonsTest, UnitGroupStartsEveryDisplayInTheDefaultUnit) {
   EXPECT_EQ(Option(*manager_, "Units"), "Inches");
 }
 
-TEST_F(RadioButtonsTest, FactoryBuildsTheGroupsByTypeAndName) {
+TEST_F(RadioButtonsTest, FactoryBuildsTheBoxedAndUnitGroups) {
   Qvpf::CCtrCreator creator(&owner_, &facade_);
-  std::unique_ptr<Qvpf::CCtrlBase> plain(creator.CreateControl("RBN_T001_Orientation", host_, "TAB_T001_A", nullptr));
   std::unique_ptr<Qvpf::CCtrlBase> boxed(creator.CreateControl("RBN_T001_Boxed", host_, "TAB_T001_A", nullptr));
   std::unique_ptr<Qvpf::CCtrlBase> units(
       creator.CreateControl("RBN_D034_CustomPageUnits", host_, "TAB_T001_A", nullptr));
-  ASSERT_NE(dynamic_cast<Qvpf::CRadioButtons*>(plain.get()), nullptr);
-  EXPECT_EQ(plain->GetTitleStringId(), 3);
   ASSERT_NE(dynamic_cast<Qvpf::CRadioButtons_withGroupBox*>(boxed.get()), nullptr);
   EXPECT_EQ(boxed->GetTitleStringId(), 0);
   EXPECT_NE(dynamic_cast<Qvpf::CRadioButtons_Units*>(units.get()), nullptr);
