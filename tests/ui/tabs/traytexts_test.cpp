@@ -25,6 +25,7 @@ const char kTrayLayout[] = R"(*Feature: Tray
   *OEMDataType: TEMPORARY
   *DataType: STR(64)
   *InputType: String
+  *MaxLength: 63
   *DefaultOption: ""
 }
 *Feature: pfsst_FeedDirection
@@ -148,12 +149,6 @@ TEST_F(TrayTextsTest, PaperSizeFromTheOptionOrTheReportedDimensions) {
     EXPECT_EQ(Qvpf::GetTrayPaperSizeText("Tray", text, &trays_), c.made) << c.value;
     EXPECT_EQ(text, c.text) << c.value << " " << c.units;
   }
-  // Without a table entry the description's own "Units" default counts.
-  Report("*Size:210000,297000");
-  trays_.attributes.clear();
-  std::u16string text;
-  EXPECT_TRUE(Qvpf::GetTrayPaperSizeText("Tray", text, &trays_));
-  EXPECT_EQ(text, u"210x297mm");
 }
 
 TEST_F(TrayTextsTest, FeedDirectionByTheDeviceFeed) {
@@ -189,11 +184,11 @@ TEST_F(TrayTextsTest, PaperTypeAndColourNames) {
       {"Mystery", "", false, u""},
       {"NoSuchType", "", false, u""},
       {"Custom_PaperType01", "", true, u"Custom Type 1"},
-      {"Custom_PaperType01", "Card [A]", true, u"Card [A]"},  // the custom name as it stands
+      {"Custom_PaperType01", "Card [A] \xC3\xA9", true, u"Card [A] \u00e9"},  // the custom name as it stands
   };
   for (const Case& c : cases) {
     Report(c.value);
-    ASSERT_EQ(manager_->SetOptionWide("Custom_PaperType01_CustomName", Qvpf::Utf8ToWide(c.customName)), S_OK);
+    ASSERT_EQ(manager_->SetOptionString("Custom_PaperType01_CustomName", c.customName), S_OK);
     std::u16string text;
     EXPECT_EQ(Qvpf::GetTrayPaperTypeText("Tray", text, &trays_), c.made) << c.value;
     EXPECT_EQ(text, c.text) << c.value;

@@ -142,6 +142,8 @@ class TrayComboTest : public ctrltest::ControlsTest {
     Load(std::string(kTrayLayout) + TrayKeys());
     facade_.strings = {{3, u":"}, {35089, u"Long Edge"}, {35090, u"Short Edge"}, {35091, u"()"}, {35092, u"()"}};
     handler_.macros["@CM_InputBin_ADCSequence"] = {"Tray1", "Tray2", "Tray3"};
+    // Reported sizes in millimetres whatever the test machine's locale.
+    facade_.attributes[{"Units", "DefaultOption"}] = {"Millimeter"};
     for (int id : {3401, 3402}) {
       HWND combo =
           CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,

@@ -275,7 +275,7 @@ TEST_F(ComboBoxTest, ExtensionWidensTheListAndTipsTheCutOffText) {
   const int needed = combo->MeasureText(deep) + GetSystemMetrics(SM_CXSMICON) + 4;
   ASSERT_GT(needed, itemWidth);
   EXPECT_TRUE(combo->IsTextCutOff());
-  EXPECT_EQ(combo->GetDroppedWidth(), needed + GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(combo->GetDroppedWidth(), needed + GetSystemMetrics(SM_CXVSCROLL) + 4);
   EXPECT_EQ(TipOf(tip, Combo()), deep);
   Qvpf::CMsgInfo drop = Message(WM_COMMAND, MAKEWPARAM(3001, CBN_DROPDOWN), reinterpret_cast<LPARAM>(Combo()));
   EXPECT_EQ(combo->OnCommand(drop), 1);

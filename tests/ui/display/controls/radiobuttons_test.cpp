@@ -213,6 +213,8 @@ TEST_F(RadioButtonsTest, TipsLoseLeadingBlanksAndHelpIsPerButton) {
 }
 
 TEST_F(RadioButtonsTest, UnitGroupStartsEveryDisplayInTheDefaultUnit) {
+  // The default as the device model gives it (by the locale).
+  facade_.attributes[{"Units", "DefaultOption"}] = {"Millimeter"};
   ASSERT_EQ(manager_->SetOptionString("Units", "Inches"), S_OK);
   auto units = Bound<Qvpf::CRadioButtons_Units>("RBN_D034_CustomPageUnits", 3);
   ASSERT_NE(units, nullptr);
