@@ -41,6 +41,7 @@ TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
   EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\"\nsheet 1 shown: 4 tabs\n"
                      "page 1 Basic template 1100 module QVC4510R.DLL\n"
                      "page 1 Layout template 1200 module QVC4510R.DLL\n"
+                     "page 1 Tray/Output template 3400 module QVC4510R.DLL\n"
                      "page 1 Finishing template 1300 module QVC4510R.DLL\n"
                      "page 1 Special Pages template 5000 module QVC4510R.DLL\nsheet 2 INIT"),
             std::string::npos)

@@ -143,7 +143,9 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --tree '" + tree + "'");
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
-  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Finishing\",\"Special Pages\"]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Finishing\",\"Special Pages\"]"),
+            std::string::npos)
+      << dump;
   // The title with its suffix, the description of the current colour mode;
   // the fold's title hidden while the fold is off, the text of a feature
   // the model lacks hidden.
@@ -153,6 +155,14 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
       << dump;
   EXPECT_NE(dump.find("Static #1102 \"Z-Fold Half Sheet:\" (11, 275, 180 x 13) hidden"), std::string::npos) << dump;
   EXPECT_NE(dump.find("Static #1104 \"Unknown feature\" (11, 304, 180 x 13) hidden"), std::string::npos) << dump;
+
+  // The tray box is narrower than a tray's row: its tip is the chosen
+  // tray's whole row, with the paper that tray reports.
+  std::tie(rc, out) =
+      Run("ui show " + printer_ + " --caller preferences --page 3 --do select:3401=1 --do hover:3401 --trace");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("tip: \"Tray 1 (Multi-Purpose)    A4 Long Edge    Plain Paper    White    \""), std::string::npos)
+      << out;
 
   // A stored secure-print job without a hard disk becomes a normal print
   // when the settings open, and OK stores that.
