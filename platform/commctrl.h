@@ -800,6 +800,10 @@ struct INITCOMMONCONTROLSEX {
 #define ICC_STANDARD_CLASSES 0x00004000
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 void InitCommonControls();
+// An icon of a module (or, with no module, a system icon) scaled down from
+// its nearest larger image to cx x cy; the caller destroys it. E_INVALIDARG
+// without an output, else the failure of the load as an HRESULT.
+HRESULT LoadIconWithScaleDown(HINSTANCE hinst, LPCWSTR pszName, int cx, int cy, HICON* phico);
 
 // ---------------------------------------------------------------------------
 // Pop-up menus

@@ -149,3 +149,11 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
 }
 
 void InitCommonControls() {}
+
+HRESULT LoadIconWithScaleDown(HINSTANCE hinst, LPCWSTR pszName, int cx, int cy, HICON* phico) {
+  if (phico == nullptr || pszName == nullptr) return E_INVALIDARG;
+  *phico = static_cast<HICON>(LoadImageW(hinst, pszName, IMAGE_ICON, cx, cy, 0));
+  if (*phico != nullptr) return S_OK;
+  const DWORD error = GetLastError();
+  return error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}

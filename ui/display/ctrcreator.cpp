@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combobox_inputbin.h"
+#include "ui/display/controls/iconiccombobox.h"
+#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/radiobuttons_units.h"
+#include "ui/display/controls/radiobuttons_withgroupbox.h"
 #include "ui/display/controls/staticcontrol.h"
 #include "ui/display/controls/statictext.h"
 #include "ui/display/controls/statictext_info.h"
@@ -20,6 +26,23 @@ namespace {
 template <class Text, int32_t kTitleString>
 CCtrlBase* MakeText(const CtrlArgs& a) {
   return new Text(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, kTitleString);
+}
+
+template <class Combo>
+CCtrlBase* MakeCombo(const CtrlArgs& a) {
+  return new Combo(a.owner, a.dataMgr, a.dialog, a.name);
+}
+
+// The tray combo box; `kAutoDetails`: its "Auto" row shows the current
+// paper type and colour.
+template <bool kAutoDetails>
+CCtrlBase* MakeTrayCombo(const CtrlArgs& a) {
+  return new CComboBox_InputBinAndPaperInfo(a.owner, a.dataMgr, a.dialog, a.name, kAutoDetails);
+}
+
+template <class Group, int32_t kTitleString>
+CCtrlBase* MakeRadio(const CtrlArgs& a) {
+  return new Group(a.owner, a.dataMgr, a.dialog, a.name, kTitleString);
 }
 
 // The name chain. Rows stay in the order of the groups, each group named
@@ -54,11 +77,22 @@ CCtrlBase* MakeText(const CtrlArgs& a) {
 //   D061); 57 General tab (T019, "BTN_GeneralDefaults").
 // Each class adds its rows here, in its group's place.
 constexpr CtrlChainRow kCatalogue[] = {
+    {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
+    {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
+    {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
+    {10, "RBN_D028_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {18, "RBN_D026_wmUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
+    {26, "RBN_D034_CustomPageUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
+    {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
+    {46, "RBN_D014_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {50, "CMB_D060_OHPPaperTray", &MakeTrayCombo<false>},
+    {50, "CMB_D009_OHPPaperTray", &MakeTrayCombo<false>},
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_InstallableOptionsInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_AccountingInfo", &MakeText<CStaticText_Info, 0>},
@@ -86,6 +120,10 @@ const GenericRow kGeneric[] = {
     {kLayoutStaticTextWithGroup, &MakeText<CStaticTextWithGroup, 0>},
     {kLayoutStaticTextTitle, &MakeText<CStaticTextTitle, kTitleSuffixString>},
     {kLayoutStaticTextDescription, &MakeText<CStaticTextDescription, 0>},
+    {kLayoutComboBox, &MakeCombo<CComboBox>},
+    {kLayoutIconicComboBox, &MakeCombo<CIconicComboBox>},
+    {kLayoutRadioButtons, &MakeRadio<CRadioButtons, kTitleSuffixString>},
+    {kLayoutRadioButtonsWithGroup, &MakeRadio<CRadioButtons_withGroupBox, 0>},
     {kLayoutStaticControl, &MakeStaticControl},
 };
 

@@ -4,7 +4,7 @@
 the build needs nothing but Python.
 
     mkimages.py --bitmap out.bmp WIDTH HEIGHT --icon out.ico SIZE [SIZE...]
-                [--style printer|test|twoup]
+                [--style printer|test|twoup|sef|lef]
 
 The pictures are deterministic: the same arguments give the same bytes.
 """
@@ -49,10 +49,28 @@ def twoup_pixel(x, y, w, h):
     return 216 + 20 if line else cube(255, 255, 255)
 
 
+def feed_pixel(x, y, w, h, long_edge):
+    """A sheet fed upwards: tall for the short edge first, wide for the long
+    edge first, with a dark bar along its leading edge."""
+    if long_edge:
+        x0, x1, y0, y1 = 1, w - 1, h // 4, h - h // 4
+    else:
+        x0, x1, y0, y1 = w // 4, w - w // 4, 1, h - 1
+    if not (x0 <= x < x1 and y0 <= y < y1):
+        return cube(255, 0, 255)  # transparent magenta
+    if y < y0 + 2:
+        return cube(0, 102, 153)
+    if x in (x0, x1 - 1) or y == y1 - 1:
+        return 216 + 14
+    return cube(255, 255, 255)
+
+
 def printer_pixel(x, y, w, h, style):
     """A stylised printer: a grey body, a white sheet, four colour dots."""
     if style == "twoup":
         return twoup_pixel(x, y, w, h)
+    if style in ("sef", "lef"):
+        return feed_pixel(x, y, w, h, style == "lef")
     if style == "test":
         # Quadrants that a test can tell apart.
         left, top = x < w // 2, y < h // 2
@@ -101,8 +119,12 @@ def icon_image(size, style):
         y = size - 1 - row
         bits = bytearray(mask_stride)
         for x in range(size):
-            # A round icon: corners are transparent.
-            inside = (x - size / 2 + 0.5) ** 2 + (y - size / 2 + 0.5) ** 2 <= (size / 2) ** 2
+            if style in ("sef", "lef"):
+                # The sheet alone: the rest is transparent.
+                inside = printer_pixel(x, y, size, size, style) != cube(255, 0, 255)
+            else:
+                # A round icon: corners are transparent.
+                inside = (x - size / 2 + 0.5) ** 2 + (y - size / 2 + 0.5) ** 2 <= (size / 2) ** 2
             if inside:
                 b, g, r = pal[printer_pixel(x, y, size, size, style)]
                 xor += struct.pack("<BBBB", b, g, r, 255)
@@ -129,7 +151,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bitmap", nargs=3, metavar=("PATH", "WIDTH", "HEIGHT"))
     parser.add_argument("--icon", nargs="+", metavar="PATH_THEN_SIZES")
-    parser.add_argument("--style", default="printer", choices=["printer", "test", "twoup"])
+    parser.add_argument("--style", default="printer", choices=["printer", "test", "twoup", "sef", "lef"])
     args = parser.parse_args()
     if args.bitmap:
         bitmap(args.bitmap[0], int(args.bitmap[1]), int(args.bitmap[2]), args.style)

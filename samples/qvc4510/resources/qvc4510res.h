@@ -39,6 +39,17 @@
 #define IDD_TAB_FINISHING 1300
 #define IDD_TAB_CONFIGURATION 1400
 #define IDD_DLG_SECUREPRINT 1500
+// The Tray/Output tab; its items are 3401 and on.
+#define IDD_TAB_TRAYOUTPUT 3400
+
+// The tray combo box: the feed-direction texts and pictures, the brackets
+// that tray paper names lose with their content.
+#define IDS_FEED_LONG_EDGE 35089
+#define IDS_FEED_SHORT_EDGE 35090
+#define IDS_PAPER_SIZE_BRACKETS 35091
+#define IDS_PAPER_TYPE_BRACKETS 35092
+#define IDI_FEED_SHORT_EDGE 22720
+#define IDI_FEED_LONG_EDGE 22721
 
 // Placeholder dialog templates.
 #define IDD_ABOUT 1000
@@ -48,3 +59,6 @@
 #define IDC_ABOUT_PICTURE 1012
 #define IDC_STATUS_TEXT 1020
 #define IDC_STATUS_REFRESH 1021
+
+// The special-pages tab; its items 5001 to 5014 are the summary's.
+#define IDD_TAB_SPECIALPAGES 5000

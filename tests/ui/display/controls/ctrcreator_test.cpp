@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/staticcontrol.h"
 #include "ui/display/controls/statictext.h"
 #include "ui/display/controls/statictext_info.h"
@@ -143,7 +145,9 @@ TEST_F(CtrCreatorTest, GenericClassOfTheLayoutType) {
                         Case{"GRP_T001_Group", typeid(Qvpf::CStaticTextWithGroup), 0},
                         Case{"TXT_T001_Title", typeid(Qvpf::CStaticTextTitle), 3},
                         Case{"TXT_T001_Desc", typeid(Qvpf::CStaticTextDescription), 0},
-                        Case{"STC_T001_Frame", typeid(Qvpf::CStaticControl), 3}}) {
+                        Case{"STC_T001_Frame", typeid(Qvpf::CStaticControl), 3},
+                        Case{"CMB_T001_Combo", typeid(Qvpf::CComboBox), 3},
+                        Case{"RBN_T001_Group", typeid(Qvpf::CRadioButtons), 3}}) {
     auto control = Create(c.name);
     ASSERT_NE(control, nullptr) << c.name;
     EXPECT_EQ(typeid(*control), c.type) << c.name;
@@ -158,7 +162,7 @@ TEST_F(CtrCreatorTest, GenericClassOfTheLayoutType) {
   // A single radio button, tree nodes and menus give nothing; so do the
   // kinds whose classes are not built.
   for (const char* name : {"RB_T001_One", "NOD_T001_Node", "SUB_T001_Sub", "MN_T001_Menu", "MI_T001_Tone",
-                           "TRE_T001_Tree", "TAB_T001_A", "CMB_T001_Combo", "RBN_T001_Group"})
+                           "TRE_T001_Tree", "TAB_T001_A"})
     EXPECT_EQ(Create(name), nullptr) << name;
   // A name the layout lacks throws the layout handler's exception.
   EXPECT_THROW(Create("TXT_T001_Nope"), std::invalid_argument);
