@@ -108,13 +108,13 @@ struct TraysBenchPrinter {
   DWORD Size() const { return static_cast<DWORD>(devmode.size()); }
 };
 
-TraysBenchPrinter& BenchPrinter() {
+TraysBenchPrinter& TheTraysPrinter() {
   static TraysBenchPrinter printer;
   return printer;
 }
 
 void BM_DdmTrayPaperSizes(benchmark::State& state) {
-  TraysBenchPrinter& bench = BenchPrinter();
+  TraysBenchPrinter& bench = TheTraysPrinter();
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
