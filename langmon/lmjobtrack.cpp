@@ -11,7 +11,6 @@ namespace {
 
 constexpr DWORD kJobInfoPauseMs = 150;
 constexpr DWORD kJobInfoCommitPauseMs = 100;
-constexpr DWORD kJobEndIdleMs = 3000;
 
 StatusRecord* JobInfoRecord(PortRecord* port) {
   return FindStatusRecord("PrintingJobInfo2", port->statusTable, port, false);
@@ -308,7 +307,8 @@ void ApplyDeviceStatusRules(PortRecord* port, DWORD status, BYTE mode) {
     if (port->jobEndMarkTick) {
       ++port->reportsSinceJobEnd;
       if (!port->pollerWakeEvent ||
-          (port->reportsSinceJobEnd > 1 && GetTickCount() - port->jobEndMarkTick >= kJobEndIdleMs)) {
+          (port->reportsSinceJobEnd > 1 &&
+           GetTickCount() - port->jobEndMarkTick >= (port->pollCycleMs ? port->pollCycleMs : kPollJobCycleMs))) {
         port->jobEndMarkTick = 0;
         FinishTrackedJobs(port);
       }

@@ -11,8 +11,6 @@
 namespace qvlm {
 namespace {
 
-constexpr DWORD kPollJobCycleMs = 3000;
-constexpr DWORD kPollIdleCycleMs = 4000;
 constexpr DWORD kHeaderRefreshMs = 20000;
 constexpr DWORD kPollerJoinMs = 60000;
 constexpr DWORD kKeptOnReset = PollerRunning | PollerThread | LowerJobOpen | ManagerChanged | Closing;
@@ -262,6 +260,7 @@ DWORD CountWaitingJobs(PortRecord* port) {
 DWORD StatusPollerThread(LPVOID parameter) {
   auto* port = static_cast<PortRecord*>(parameter);
   port->cycleCounter = 0;
+  const DWORD jobCycleMs = port->pollCycleMs = PollJobCycleMs();
   if (port->statusTable) {
     SyncPrinterNodes(port);
     SetExtStatusThreadBit(port, true);
@@ -295,7 +294,7 @@ DWORD StatusPollerThread(LPVOID parameter) {
     ReleaseIoMutex(port);
     if (!(port->state & PollerRunning) || !port->printers || PollerShouldStop(port)) continue;
     const bool busy = (port->state & JobStarted) || port->jobsHead;
-    WaitForSingleObject(port->pollerWakeEvent, busy ? kPollJobCycleMs : kPollIdleCycleMs);
+    WaitForSingleObject(port->pollerWakeEvent, busy ? jobCycleMs : PollIdleCycleMs(jobCycleMs));
   }
   const bool closing = (port->state & Closing) != 0;
   const bool haveMutex = !closing && WaitIoMutex(port);
@@ -344,13 +343,14 @@ bool JobsWaiting(PortRecord* port) {
 DWORD JobWatcherThread(LPVOID parameter) {
   auto* port = static_cast<PortRecord*>(parameter);
   port->jobWatcherActive = 1;
+  const DWORD cycleMs = port->pollCycleMs = PollJobCycleMs();
   if (port->statusTable) {
     SyncPrinterNodes(port);
     SetExtStatusThreadBit(port, true);
   }
   bool haveMutex = false;
   for (;;) {
-    WaitForSingleObject(port->pollerWakeEvent, kPollJobCycleMs);
+    WaitForSingleObject(port->pollerWakeEvent, cycleMs);
     if (port->suspendRequest && (port->state & JobStarted)) {
       port->suspendRequest = 0;
       port->statusOffRequest = 0;

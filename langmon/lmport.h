@@ -250,6 +250,7 @@ struct PortRecord {
   DWORD timing[4];
   DWORD statusOffRequest;
   DWORD cycleCounter;
+  DWORD pollCycleMs;  // PollJobCycleMs, read as a status thread starts (0: not yet)
   DWORD openedForStatus;
   HANDLE pollerThread;  // joined at ClosePort
   DWORD statusOffSent;
@@ -340,6 +341,13 @@ BOOL IsUsbPort(const WCHAR* name);
 BOOL IsComPort(const WCHAR* name);
 BOOL IsStandardTcpIpPort(const WCHAR* name);
 BOOL ReadPortMode(PortRecord* port);
+// The status threads' cycle during a job, in milliseconds: 3,000, or the
+// shorter "PollInterval" (REG_DWORD, 100 at least) of the monitor's
+// printer settings. The cycle between jobs and the device's idle time
+// before a job's end is taken for done follow it.
+inline constexpr DWORD kPollJobCycleMs = 3000;
+DWORD PollJobCycleMs();
+inline DWORD PollIdleCycleMs(DWORD jobCycleMs) { return jobCycleMs + jobCycleMs / 3; }
 std::uint64_t LookupDriverModel(const WCHAR* printerName);
 int CheckDeviceModel(PortRecord* port, const char* deviceId);
 bool IsNewerThanWindows2000();

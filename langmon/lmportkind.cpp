@@ -116,21 +116,22 @@ void ClassifyPort(PortRecord* port) {
 }
 
 BOOL ReadPortMode(PortRecord* port) {
-  DWORD value = 0, size = sizeof(value), type = 0;
-  HKEY key = nullptr;
-  bool read = false;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kStatusPrintersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    read = RegQueryValueExW(key, u"MyPortMode", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-               ERROR_SUCCESS &&
-           type == REG_DWORD;
-    RegCloseKey(key);
-  }
-  if (read && value) {
+  DWORD value = 0;
+  if (ReadPrinterSettingDword(u"MyPortMode", &value) && value) {
     port->portMode = value;
     return TRUE;
   }
   if (!port->portMode) port->portMode = 1;
   return FALSE;
+}
+
+DWORD PollJobCycleMs() {
+  constexpr DWORD kShortestMs = 100;
+  DWORD value = 0;
+  ReadPrinterSettingDword(u"PollInterval", &value);
+  // Only shorter: the status tools count on a report every few seconds.
+  if (value == 0 || value >= kPollJobCycleMs) return kPollJobCycleMs;
+  return value < kShortestMs ? kShortestMs : value;
 }
 
 std::uint64_t LookupDriverModel(const WCHAR* printerName) {

@@ -31,15 +31,8 @@ constexpr int kReceiveTries = 3;
 constexpr int kMaxKeepAliveInterval = 1000;
 
 int ReadConnectTime() {
-  DWORD value = 0, size = sizeof(value), type = 0;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kStatusPrintersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    if (RegQueryValueExW(key, u"ConnectTime", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD)
-      value = 0;
-    RegCloseKey(key);
-  }
+  DWORD value = 0;
+  ReadPrinterSettingDword(u"ConnectTime", &value);
   if (value == 0) return 5;
   return static_cast<int>(std::min<DWORD>(value, kMaxKeepAliveInterval));
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "langmon/lmnames.h"
+
 namespace qvlm {
 namespace {
 
@@ -198,6 +200,19 @@ void CopyNarrowCut(char* out, size_t limit, const char* text) {
   }
   if (length) std::memcpy(out, text, length);
   out[length] = 0;
+}
+
+bool ReadPrinterSettingDword(const WCHAR* name, DWORD* value) {
+  *value = 0;
+  DWORD size = sizeof(*value), type = 0;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kStatusPrintersKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const bool read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                        ERROR_SUCCESS &&
+                    type == REG_DWORD && size == sizeof(*value);
+  RegCloseKey(key);
+  if (!read) *value = 0;
+  return read;
 }
 
 }  // namespace qvlm

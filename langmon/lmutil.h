@@ -41,5 +41,9 @@ bool IsSafePjlName(const char* text, size_t length);
 // Copies at most `limit` bytes of a narrow text and terminates it, cutting
 // on a whole UTF-8 character.
 void CopyNarrowCut(char* out, size_t limit, const char* text);
+// A REG_DWORD of the monitor's printer settings (HKEY_LOCAL_MACHINE,
+// kStatusPrintersKey); false, and *value 0, when it is absent or of another
+// type.
+bool ReadPrinterSettingDword(const WCHAR* name, DWORD* value);
 
 }  // namespace qvlm

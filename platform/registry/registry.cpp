@@ -14,7 +14,9 @@
 // The database runs in WAL mode with a busy timeout. Every write is one
 // transaction (BEGIN IMMEDIATE, so writers queue instead of failing), every
 // multi-statement read one read transaction; a process killed in the middle
-// of a write leaves the last committed state. Within a process one
+// of a write leaves the last committed state. Writers of all processes take
+// their turns in the order they came, through a queue of file locks beside
+// the database (see EnterWriterQueue). Within a process one
 // connection serves every thread under a recursive lock; the connection is
 // opened lazily, reopened when the system root changes, closed before a fork
 // and never used by a child, which opens its own.
@@ -27,8 +29,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -38,6 +41,7 @@
 #include <unordered_map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/internal.h"
@@ -161,6 +165,8 @@ struct Store {
   unsigned long long connection = 0;  // changes whenever `db` is replaced
   std::map<const char*, sqlite3_stmt*> statements;
   std::vector<sqlite3*> inherited;    // connections of a parent process, never touched
+  int queueFd = -1;                   // the writers' queue of `db` (-1: none)
+  off_t queueSlot = -1;               // the slot this process holds in it (-1: none)
   // What this process has learnt of the database, as of the commit whose
   // generation is `tag`: paths walked (keyed by the start key's id and the
   // folded path), keys seen alive (id to serial) and small values (keyed by
@@ -199,7 +205,131 @@ void UnmapGeneration(Store& s) {
   s.generation = nullptr;
 }
 
+// --- The writers' queue -------------------------------------------------------
+//
+// SQLite serves the writers that wait for its write lock in no order: each
+// sleeps and tries again, and whoever tries just after the lock comes free
+// takes it. With several processes that each hold a write transaction for
+// a whole command, one of them can keep losing until its busy time-out runs
+// out. So every outermost write first takes a ticket in `<database>.queue`
+// and waits for the writers of the tickets before it; only then does it
+// ask SQLite for the write lock, which is free by then (or soon, when a
+// writer outside the queue, such as the set-up of a new database, has it).
+//
+// The queue is made of POSIX record locks, which the system drops when a
+// process dies, so a killed writer never blocks the ones behind it. Bytes 0
+// to 7 of the file hold the next ticket and bytes 8 to 15 the last ticket
+// that got through; a lock on byte 0 guards the ticket counter. A writer
+// holds a lock on its ticket's slot byte from the moment it takes the
+// ticket (under the guard, so its successor can never see the slot free
+// too early) until its transaction ends; its successor waits for that lock.
+// The queue only orders the writers: SQLite's lock still keeps them apart,
+// so a counter that could not be read or written costs only the order.
+constexpr off_t kQueueTicketOffset = 0;
+constexpr off_t kQueueServedOffset = 8;
+constexpr off_t kQueueSlotBase = 4096;
+constexpr long long kQueueSlots = 4096;
+
+// Sets (F_WRLCK) or clears (F_UNLCK) a lock on one byte; with `wait`,
+// blocks until it can be set.
+bool LockQueueByte(int fd, off_t at, short type, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = 1;
+  int rc;
+  do {
+    rc = fcntl(fd, wait ? F_SETLKW : F_SETLK, &lock);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+// Whether a writer still holds the byte's lock.
+bool QueueByteHeld(int fd, off_t at) {
+  if (LockQueueByte(fd, at, F_WRLCK, false)) {
+    LockQueueByte(fd, at, F_UNLCK, false);
+    return false;
+  }
+  return errno == EAGAIN || errno == EACCES;
+}
+
+long long ReadQueueCounter(int fd, off_t at) {
+  long long value = 0;
+  return pread(fd, &value, sizeof(value), at) == static_cast<ssize_t>(sizeof(value)) && value > 0 ? value : 0;
+}
+
+void WriteQueueCounter(int fd, off_t at, long long value) {
+  if (pwrite(fd, &value, sizeof(value), at) != static_cast<ssize_t>(sizeof(value))) {
+    // A counter that could not be written only makes the order or the
+    // time-out below less exact; SQLite's lock still keeps writers apart.
+  }
+}
+
+off_t QueueSlot(long long ticket) { return kQueueSlotBase + static_cast<off_t>(ticket % kQueueSlots); }
+
+void LeaveWriterQueue(Store& s) noexcept {
+  if (s.queueSlot >= 0 && s.queueFd >= 0) LockQueueByte(s.queueFd, s.queueSlot, F_UNLCK, false);
+  s.queueSlot = -1;
+}
+
+// Waits for this process's turn to write: for the writer of the ticket
+// before its own, and when that one was killed while it waited (its slot
+// is free but it never got through), for the one before it, and so on. The
+// wait ends with ERROR_BUSY only when the queue has not moved for the busy
+// time-out (a writer ahead holds its transaction that long), as SQLite's
+// own wait would; writers that keep coming and going never make it run
+// out. The wait is on the real clock whatever clock the platform follows.
+void EnterWriterQueue(Store& s) {
+  const int fd = s.queueFd;
+  if (fd < 0 || s.queueSlot >= 0) return;
+  // Without the guard (a file system without record locks) the writers
+  // fall back on SQLite's wait.
+  if (!LockQueueByte(fd, 0, F_WRLCK, true)) return;
+  const long long ticket = ReadQueueCounter(fd, kQueueTicketOffset);
+  WriteQueueCounter(fd, kQueueTicketOffset, ticket + 1);
+  const bool holding = LockQueueByte(fd, QueueSlot(ticket), F_WRLCK, true);
+  LockQueueByte(fd, 0, F_UNLCK, false);
+  if (!holding) return;
+  s.queueSlot = QueueSlot(ticket);
+  long long served = ReadQueueCounter(fd, kQueueServedOffset);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  auto pause = std::chrono::microseconds(500);
+  for (long long ahead = ticket - 1; ahead >= 0 && ticket - ahead < kQueueSlots;) {
+    if (!QueueByteHeld(fd, QueueSlot(ahead))) {
+      if (ReadQueueCounter(fd, kQueueServedOffset) > ahead) break;
+      --ahead;
+      continue;
+    }
+    const long long now = ReadQueueCounter(fd, kQueueServedOffset);
+    if (now != served) {
+      served = now;
+      deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    } else if (std::chrono::steady_clock::now() >= deadline) {
+      LeaveWriterQueue(s);
+      Fail(ERROR_BUSY);
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+  }
+  WriteQueueCounter(fd, kQueueServedOffset, std::max(ticket + 1, ReadQueueCounter(fd, kQueueServedOffset)));
+}
+
+void OpenWriterQueue(Store& s, const std::string& database) {
+  const std::string file = database + ".queue";
+  s.queueFd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
+// Closing any descriptor of the file drops this process's locks on it, so
+// the queue has one descriptor per connection.
+void CloseWriterQueue(Store& s) noexcept {
+  LeaveWriterQueue(s);
+  if (s.queueFd >= 0) close(s.queueFd);
+  s.queueFd = -1;
+}
+
 void Close(Store& s) {
+  CloseWriterQueue(s);
   for (auto& entry : s.statements) sqlite3_finalize(entry.second);
   s.statements.clear();
   ForgetCaches(s);
@@ -214,6 +344,11 @@ void Close(Store& s) {
 // Drops a connection that another process opened: closing it here could
 // disturb the parent's locks and files, so it is only forgotten.
 void Abandon(Store& s) {
+  // The parent's record locks are its own: the child holds none of them,
+  // and closing its copy of the descriptor leaves the parent's in place.
+  s.queueSlot = -1;
+  if (s.queueFd >= 0) close(s.queueFd);
+  s.queueFd = -1;
   if (s.db) s.inherited.push_back(s.db);
   s.db = nullptr;
   s.statements.clear();
@@ -489,6 +624,7 @@ void Open(Store& s, const std::string& path) {
     }
     s.changes = EnsureChangesTable(db);
     if (s.changes) MapGeneration(s, path);
+    OpenWriterQueue(s, path);
   } catch (...) {
     Close(s);
     throw;
@@ -508,9 +644,15 @@ void EnsureOpen(Store& s) {
 // undoes only its own part.
 int BeginWrite(Store& s) {
   int level = s.depth + 1;
-  if (level == 1)
-    Do(s, "BEGIN IMMEDIATE");
-  else
+  if (level == 1) {
+    EnterWriterQueue(s);
+    try {
+      Do(s, "BEGIN IMMEDIATE");
+    } catch (...) {
+      LeaveWriterQueue(s);
+      throw;
+    }
+  } else
     Exec(s.db, ("SAVEPOINT w" + std::to_string(level)).c_str());
   s.depth = level;
   return level;
@@ -540,6 +682,7 @@ void CommitWrite(Store& s, int level) {
     ForgetCaches(s);
     StampGeneration(s);
     Do(s, "COMMIT");
+    LeaveWriterQueue(s);
   } else
     Exec(s.db, ("RELEASE w" + std::to_string(level)).c_str());
   s.depth = level - 1;
@@ -550,6 +693,7 @@ void RollbackWrite(Store& s, int level) noexcept {
   if (level == 1) {
     ForgetCaches(s);
     TryDo(s, "ROLLBACK");
+    LeaveWriterQueue(s);
   } else {
     std::string name = "w" + std::to_string(level);
     sqlite3_exec(s.db, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
@@ -1158,6 +1302,19 @@ const bool kWriteFaultRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// Through the connection's own descriptor: closing another one would drop
+// the locks this process holds in the queue.
+long long test::RegistryWriterTurns() {
+  Store& s = TheStore();
+  std::lock_guard<RegLock> guard(s.lock);
+  try {
+    EnsureOpen(s);
+  } catch (const RegError&) {
+    return 0;
+  }
+  return s.queueFd < 0 ? 0 : ReadQueueCounter(s.queueFd, kQueueTicketOffset);
+}
 
 void test::SetRegistryWriteFault(const std::u16string& valueName, LONG error) {
   WriteFault& fault = TheWriteFault();

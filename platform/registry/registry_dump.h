@@ -78,6 +78,10 @@ namespace test {
 // ResetPlatform restores, comes from QV_REGISTRY_WRITE_FAULT=NAME (with
 // ERROR_REGISTRY_IO_FAILED); without it no write fails.
 void SetRegistryWriteFault(const std::u16string& valueName, LONG error = ERROR_REGISTRY_IO_FAILED);
+// How many turns the writers' queue of the current root's database has
+// handed out (0 before the first write): a writer has taken its place in
+// the queue once the count has grown.
+long long RegistryWriterTurns();
 }  // namespace test
 
 // Case folding of key and value names: every UTF-16 unit mapped to its simple

@@ -249,14 +249,15 @@ TEST_F(HostSettingsTest, ConcurrentSetsLoseNoUpdate) {
     return feature < 2 ? std::to_string(100 + round) : feature < 4 ? std::to_string(2000 + round)
                                                                    : "v" + std::to_string(round);
   };
-  std::string script;
+  std::string script = "writers=; ";
   for (size_t f = 0; f < features.size(); ++f) {
     script += "(";
     for (int round = 1; round <= kRounds; ++round)
       script += Command("set " + printer_ + " " + features[f] + "=" + value(f, round)) + " >/dev/null || exit 1; ";
-    script += ") & ";
+    script += ") & writers=\"$writers $!\"; ";
   }
-  script += "for job in $(jobs -p); do wait $job || exit 1; done";
+  // Each writer's own status: a set that fails fails the run.
+  script += "for writer in $writers; do wait $writer || exit 1; done";
   int status = 0;
   const std::string out = Run("--help >/dev/null; " + script, &status);
   ASSERT_EQ(status, 0) << out;

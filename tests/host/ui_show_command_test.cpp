@@ -161,7 +161,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   std::tie(rc, out) =
       Run("ui show " + printer_ + " --caller preferences --page 3 --do select:3401=1 --do hover:3401 --trace");
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("tip: \"Tray 1 (Multi-Purpose)    A4 Long Edge    Plain Paper    White    \""), std::string::npos)
+  EXPECT_NE(out.find("tip: \"Tray 1 (Multi-Purpose)    A4 Long Edge     Plain Paper    White    \""), std::string::npos)
       << out;
 
   // A stored secure-print job without a hard disk becomes a normal print

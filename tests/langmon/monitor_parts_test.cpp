@@ -213,6 +213,30 @@ TEST_F(MonitorPartsTest, PortModeKeepsThePreviousMode) {
   qvlm::FreePortRecord(port);
 }
 
+// "PollInterval" only ever shortens the status threads' cycle, down to
+// 100 ms; the cycle between jobs is a third longer.
+TEST_F(MonitorPartsTest, PollIntervalOnlyShortensTheCycle) {
+  EXPECT_EQ(qvlm::PollJobCycleMs(), 3000u);
+  EXPECT_EQ(qvlm::PollIdleCycleMs(3000), 4000u);
+  EXPECT_EQ(qvlm::PollIdleCycleMs(300), 400u);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, qvlm::kStatusPrintersKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  struct Case {
+    DWORD type;
+    DWORD value;
+    DWORD cycle;
+  };
+  for (const Case& c : {Case{REG_DWORD, 0, 3000}, Case{REG_DWORD, 20, 100}, Case{REG_DWORD, 300, 300},
+                        Case{REG_DWORD, 2999, 2999}, Case{REG_DWORD, 60000, 3000}, Case{REG_BINARY, 300, 3000}}) {
+    ASSERT_EQ(RegSetValueExW(key, u"PollInterval", 0, c.type, reinterpret_cast<const BYTE*>(&c.value), 4),
+              ERROR_SUCCESS);
+    EXPECT_EQ(qvlm::PollJobCycleMs(), c.cycle) << c.type << " " << c.value;
+  }
+  RegCloseKey(key);
+}
+
 TEST_F(MonitorPartsTest, DeviceModelMustBeTheDriversModel) {
   // The printer's driver as its record names it.
   HKEY key = nullptr;

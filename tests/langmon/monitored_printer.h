@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/vprinter/vprinter.h"
+#include "langmon/lmnames.h"
 #include "langmon/lmport.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -23,6 +24,19 @@
 #include "tests/support/platform_fixture.h"
 
 namespace prntest {
+
+// The monitor's status threads' cycle ("PollInterval"), shortened so that
+// a test sees the device read several times within a second.
+inline constexpr DWORD kTestPollMs = 300;
+inline void SetMonitorPollInterval(DWORD ms = kTestPollMs) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, qvlm::kStatusPrintersKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(key, u"PollInterval", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ms), sizeof(ms)),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
 
 class MonitoredPrinterTest : public PlatformTest {
  protected:
@@ -119,8 +133,10 @@ class MonitoredPrinterTest : public PlatformTest {
   }
 
   // The device records a connection once it has closed its side.
+  // Up to 20 s: a sender that is a process of its own starts slowly under
+  // the sanitizers on a busy machine.
   std::vector<std::string> WaitForConnections(size_t count) {
-    for (int i = 0; i < 500 && device_->Connections().size() < count; ++i)
+    for (int i = 0; i < 2000 && device_->Connections().size() < count; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return device_->Connections();
   }

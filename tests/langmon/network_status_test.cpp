@@ -49,6 +49,10 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
                    static_cast<DWORD>((value.size() + 1) * 2));
     RegCloseKey(key);
   }
+  // Long enough for the poller to read the job table three times.
+  static void WaitThreeCycles() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(prntest::kTestPollMs * 7 / 2));
+  }
   // The virtual printer on an IP_ port with snmpd answering for it. With
   // `refusedCommunity` the settings name a community the printer does not
   // take: each port then waits out the SNMP time-outs once before it falls
@@ -106,11 +110,12 @@ class NetworkStatusTest : public prntest::MonitoredPrinterTest {
   qvhost::VirtualPrinterOptions options_;
 };
 
-// The community the settings name is taken here: the raw-port reply tests
-// below wait out the refused community's time-outs, and their first
+// The community the settings name is taken here: the first raw-port reply
+// test below waits out the refused community's time-outs, and its first
 // identifier read shows the fall-back to "public".
 TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSaysSo) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  prntest::SetMonitorPollInterval();
   InstallNetworkPrinter(false);
   if (HasFatalFailure()) return;
 
@@ -121,7 +126,7 @@ TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSay
   ASSERT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, &result)) << result.error;
   // All the data has gone out, but the printer is still printing.
   EXPECT_FALSE(result.printed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  WaitThreeCycles();
   EXPECT_FALSE(JobStatus(id) & JOB_STATUS_PRINTED);
   device_->HoldJobEnd(false);
   ASSERT_EQ(WaitForConnections(1).size(), 1u);
@@ -223,7 +228,7 @@ TEST_F(NetworkStatusTest, RawPortRepliesAreReadUntilWholeWithoutTheBytesAheadOfT
 
 TEST_F(NetworkStatusTest, RawPortRepliesCutMissingOrForeignGiveWhatCameOrWhyNothingDid) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
-  InstallNetworkPrinter();
+  InstallNetworkPrinter(false);
   if (HasFatalFailure()) return;
   // The socket code of a closed connection (the platform's socket header
   // cannot be included beside snmpd's).
@@ -240,6 +245,7 @@ TEST_F(NetworkStatusTest, RawPortRepliesCutMissingOrForeignGiveWhatCameOrWhyNoth
 
 TEST_F(NetworkStatusTest, AJobStartingWhileTheJobWatcherRunsIsFollowedByItsOwnPoller) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  prntest::SetMonitorPollInterval();
   InstallNetworkPrinter(false);
   if (HasFatalFailure()) return;
   const std::string data = "%!PS\nshowpage\n";
@@ -272,7 +278,7 @@ TEST_F(NetworkStatusTest, AJobStartingWhileTheJobWatcherRunsIsFollowedByItsOwnPo
   device_->HoldJobEnd(true);
   ASSERT_TRUE(qvplat::DespoolJob(kPrinter, second, {}, &result)) << result.error;
   EXPECT_FALSE(result.printed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  WaitThreeCycles();
   EXPECT_FALSE(JobStatus(second) & JOB_STATUS_PRINTED);
   device_->HoldJobEnd(false);
   EXPECT_TRUE(WaitFor([&] { return (JobStatus(second) & JOB_STATUS_PRINTED) != 0; }, 20));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/vprinter/vprinter.h"
+#include "tests/langmon/monitored_printer.h"
 #include "tests/support/platform_fixture.h"
 
 namespace prntest {
@@ -86,6 +87,8 @@ TEST_F(SendCommandTest, StatusShowsWhatTheMonitorPublishedOfAFollowedJob) {
   options.statusBlock = true;
   options.identifier = "MFG:QV;MDL:Color MFP C4510;CMD:PJL,POSTSCRIPT;";
   device_->SetOptions(options);
+  // The poller ends soon after the job, in a few short cycles.
+  SetMonitorPollInterval();
   int status = 0;
   const std::string folder = BuildFolder().string();
   std::string out = Run("install --model '" + folder + "/samples/qvc4510' --plugins '" + folder +

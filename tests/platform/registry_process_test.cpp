@@ -226,6 +226,51 @@ TEST_F(RegistryProcessTest, ConcurrentWritersLoseNothing) {
   RegCloseKey(key);
 }
 
+// Writers that wait for a transaction of another process get their turns in
+// the order they came, and one killed while it waits holds up nobody.
+TEST_F(RegistryProcessTest, WaitingWritersAreServedInTheOrderTheyCame) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Turns", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetBytes(key, u"order", ""), ERROR_SUCCESS);
+  // Each writer appends its mark to "order" in one transaction; the first
+  // holds its transaction until told to end it.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  auto append = [&](char mark, bool hold) {
+    qvplat::RegistryTransaction tx;
+    if (tx.Status() != ERROR_SUCCESS) return 1;
+    if (SetBytes(key, u"order", GetBytes(key, u"order") + mark) != ERROR_SUCCESS) return 2;
+    char byte = 0;
+    if (hold && (write(ready[1], "r", 1) != 1 || read(go[0], &byte, 1) != 1)) return 3;
+    return tx.Commit() == ERROR_SUCCESS ? 0 : 4;
+  };
+  const pid_t holder = Spawn([&] { return append('H', true); });
+  ASSERT_GT(holder, 0);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+
+  std::vector<pid_t> waiters;
+  for (char mark : std::string("12345")) {
+    const long long turns = qvplat::test::RegistryWriterTurns();
+    waiters.push_back(Spawn([&, mark] { return append(mark, false); }));
+    ASSERT_GT(waiters.back(), 0);
+    // On the real clock: the child takes its place in the queue.
+    for (int i = 0; i < 2000 && qvplat::test::RegistryWriterTurns() == turns; ++i) usleep(5000);
+    ASSERT_GT(qvplat::test::RegistryWriterTurns(), turns) << "writer " << mark << " did not queue";
+  }
+  kill(waiters[2], SIGKILL);
+  EXPECT_EQ(Wait(waiters[2]), 128 + SIGKILL);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  EXPECT_EQ(Wait(holder), 0);
+  for (size_t i : {0, 1, 3, 4}) EXPECT_EQ(Wait(waiters[i]), 0) << i;
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  EXPECT_EQ(GetBytes(key, u"order"), "H1245");
+  RegCloseKey(key);
+}
+
 // Another process that runs its steps on request, one at a time, while this
 // one keeps its own connection (and what it has learnt of the keys) open.
 class Peer {
