@@ -66,6 +66,22 @@ bool CDdmAdapter::TextCapacity(WORD id, DWORD* capacity) {
   return true;
 }
 
+HRESULT CDdmAdapter::ReadOption(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& option) {
+  option.clear();
+  const char* text = nullptr;
+  const HRESULT hr = m_manager->GetOptionFromDevmode(devmode, devmodeSize, feature, &text);
+  if (FAILED(hr)) return hr;
+  if (text == nullptr) return E_FAIL;
+  option = text;
+  return hr;
+}
+
+DWORD CDdmAdapter::ModelCode(DEVMODEW* devmode, DWORD devmodeSize) {
+  int32_t number = 0;
+  if (FAILED(m_manager->GetDdmInt(devmode, devmodeSize, kDdmModelNumberId, &number))) return 0;
+  return static_cast<DWORD>(number) & 0xFFF0;
+}
+
 HRESULT CDdmAdapter::SetTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char* text, DWORD length) {
   DWORD capacity = 0;
   if (!TextCapacity(id, &capacity) || length > capacity || text == nullptr) return E_FAIL;

@@ -15,6 +15,12 @@
 
 #include "framework/util/strutil.h"
 #include "ui/settingsif/ddmadapter_simplemap.h"
+#include "ui/settingsif/ddmadpt_featuremap.h"
+#include "ui/settingsif/ddmadpt_forms.h"
+#include "ui/settingsif/ddmadpt_imagequality.h"
+#include "ui/settingsif/ddmadpt_installedoptions.h"
+#include "ui/settingsif/ddmadpt_outputpapersize_ps.h"
+#include "ui/settingsif/ddmadpt_requisitefeatures.h"
 #include "ui/settingsif/ddmfeature.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
 
@@ -52,6 +58,21 @@ struct AdapterRow {
 std::unique_ptr<CDdmAdapter> MakeSimpleMap(CDeviceModelMgrDdm& manager, DdmDataType dataType, int32_t byteSize) {
   return std::unique_ptr<CDdmAdapter>(
       new (std::nothrow) CDdmAdapter_SimpleMap(&manager, dataType, byteSize, manager.DdmFeature()));
+}
+
+// An adapter that needs nothing but the manager, its data type and size.
+template <class Adapter>
+std::unique_ptr<CDdmAdapter> MakeAdapter(CDeviceModelMgrDdm& manager, DdmDataType dataType, int32_t byteSize) {
+  return std::unique_ptr<CDdmAdapter>(new (std::nothrow) Adapter(&manager, dataType, byteSize));
+}
+
+// Made only while some basic feature is left without an identifier.
+std::unique_ptr<CDdmAdapter> MakeRequisiteFeatures(CDeviceModelMgrDdm& manager, DdmDataType dataType,
+                                                   int32_t byteSize) {
+  std::unique_ptr<CDdmAdpt_RequisiteFeatures> adapter(new (std::nothrow)
+                                                          CDdmAdpt_RequisiteFeatures(&manager, dataType, byteSize));
+  if (adapter == nullptr || !adapter->HasFeatureIds()) return nullptr;
+  return adapter;
 }
 
 constexpr DdmDataType kRowPick = kDdmPickOne;
@@ -94,20 +115,20 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_MarginEdge", nullptr, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_CindermoorNo", nullptr, kRowText, 10, kRowAlways},
     {"CDdmAdpt_PasswordWithEncrypting", nullptr, kRowOwn, 0, kRowAlways},
-    {"CDdmAdpt_ConfigEnableBidi", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_TonerSave", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_ColorTemperature", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_GammaCorrection", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ConfigEnableBidi", &MakeAdapter<CDdmAdpt_ConfigEnableBidi>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_TonerSave", &MakeAdapter<CDdmAdpt_TonerSave>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ColorTemperature", &MakeAdapter<CDdmAdpt_ColorTemperature>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_GammaCorrection", &MakeAdapter<CDdmAdpt_GammaCorrection>, kRowPick, 0, kRowAlways},
     // One registration: the model group's tray module, or the common one.
-    {"CDdmAdpt_TrayModuleSelect_Model", nullptr, kRowPick, 0, AdapterCondition::kTrayModuleModels},
-    {"CDdmAdpt_TrayModuleSelect", nullptr, kRowPick, 0, AdapterCondition::kOtherModels},
+    {"CDdmAdpt_TrayModuleSelect_Model", &MakeAdapter<CDdmAdpt_TrayModuleSelect_Model>, kRowPick, 0, AdapterCondition::kTrayModuleModels},
+    {"CDdmAdpt_TrayModuleSelect", &MakeAdapter<CDdmAdpt_TrayModuleSelect>, kRowPick, 0, AdapterCondition::kOtherModels},
     {"CDdmAdpt_PaperInDevice", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_FixedQuality", nullptr, kRowInt, 4, kRowAlways},
-    {"CDdmAdpt_CustomPaperSize", nullptr, kRowInt, 4, kRowAlways},
-    {"CDdmAdpt_CustomPaperName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_StampScale", nullptr, kRowInt, 2, kRowAlways},
-    {"CDdmAdpt_PageComposeType", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_MixPageOrientation", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_FixedQuality", &MakeAdapter<CDdmAdpt_FixedQuality>, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperSize", &MakeAdapter<CDdmAdpt_CustomPaperSize>, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperName", &MakeAdapter<CDdmAdpt_CustomPaperName>, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampScale", &MakeAdapter<CDdmAdpt_StampScale>, kRowInt, 2, kRowAlways},
+    {"CDdmAdpt_PageComposeType", &MakeAdapter<CDdmAdpt_PageComposeType>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MixPageOrientation", &MakeAdapter<CDdmAdpt_MixPageOrientation>, kRowPick, 0, kRowAlways},
 
     // Registered next, each when its condition on "PDLKind" holds.
     {"CDdmAdpt_OutputPaperSize", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
@@ -117,16 +138,16 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_AdjustObject", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_DefaultFontSize", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_HeaderLFHeight", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_MemorySelect", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_GradationEnhance", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_MemorySelect", &MakeAdapter<CDdmAdpt_MemorySelect>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_GradationEnhance", &MakeAdapter<CDdmAdpt_GradationEnhance>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_SeparatorOptions", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},  // table-driven, 3 rows
     {"CDdmAdpt_CenterMargin", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},      // table-driven, 3 rows
-    {"CDdmAdpt_OutputPaperSize_PS", nullptr, kRowPick, 0, AdapterCondition::kPostScript},
-    {"CDdmAdpt_NegativeImage", nullptr, kRowPick, 0, AdapterCondition::kPostScript},
-    {"CDdmAdpt_ICMMode", nullptr, kRowPick, 0, AdapterCondition::kQdn},
+    {"CDdmAdpt_OutputPaperSize_PS", &MakeAdapter<CDdmAdpt_OutputPaperSize_PS>, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_NegativeImage", &MakeAdapter<CDdmAdpt_NegativeImage>, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_ICMMode", &MakeAdapter<CDdmAdpt_ICMMode>, kRowPick, 0, AdapterCondition::kQdn},
     // Its maker runs the class's own registration test and makes nothing
     // when the test refuses.
-    {"CDdmAdpt_RequisiteFeatures", nullptr, kRowPick, 2, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_RequisiteFeatures", &MakeRequisiteFeatures, kRowPick, 2, AdapterCondition::kNotPostScript},
 };
 
 bool IsTrayModuleModel(DWORD modelCode) {
@@ -161,10 +182,10 @@ DWORD DdmModelCode(IDeviceModelMgr& manager) {
   return ParseNumberAutoBase(modelId) & 0xFFF0;
 }
 
-std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl) {
+std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl, bool builtOnly) {
   std::vector<std::string_view> plan;
   for (const AdapterRow& row : kAdapterRows)
-    if (Holds(row.condition, modelCode, pdl)) plan.emplace_back(row.className);
+    if (Holds(row.condition, modelCode, pdl) && (!builtOnly || row.make != nullptr)) plan.emplace_back(row.className);
   return plan;
 }
 

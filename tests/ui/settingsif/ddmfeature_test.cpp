@@ -38,9 +38,10 @@ std::string Valued(const std::string& name, const std::string& ddmMap, const std
   return text + extra + " *DefaultOption: " + value + "\n}\n";
 }
 
+// The generic adapter's identifiers (it registers first).
 std::vector<uint16_t> Ids(Qvpf::CDeviceModelMgrDdm& manager) {
   std::vector<uint16_t> ids;
-  manager.GetDdmIds(ids);
+  manager.Adapters().front()->GetFeatureIds(ids);
   return ids;
 }
 

@@ -21,7 +21,7 @@ std::string DevmodeOption(Qvpf::CDeviceModelMgrDdm& manager, DEVMODEW* devmode, 
 
 TEST_F(DdmSampleTest, ListsTheFourMappedSettingsWithTheirKinds) {
   std::vector<uint16_t> ids;
-  manager_->GetDdmIds(ids);
+  manager_->Adapters().front()->GetFeatureIds(ids);
   EXPECT_EQ(ids, (std::vector<uint16_t>{8, 11, 297, 1857}));
   EXPECT_EQ(manager_->DdmFeature()->PdlKind(), "PS");
   struct Expected {

@@ -115,6 +115,21 @@ class TestDdmManager : public Qvpf::CDeviceModelMgrDdm {
   using Qvpf::CDeviceModelMgrDdm::RegisterAdapter;
 };
 
+// A pick-one feature whose first option is the default. An option
+// written "Name=code" carries the code as its "*DdmMap:".
+inline std::string PickOneFeature(const std::string& name, const std::vector<std::string>& options) {
+  std::string text = "*Feature: " + name + "\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n *DataType: BYTE\n";
+  for (size_t i = 0; i < options.size(); ++i) {
+    const size_t equals = options[i].find('=');
+    const std::string option = options[i].substr(0, equals);
+    if (i == 0) text += " *DefaultOption: " + option + "\n";
+    text += " *Option: " + option + "\n {\n";
+    if (equals != std::string::npos) text += "  *DdmMap: " + options[i].substr(equals + 1) + "\n";
+    text += " }\n";
+  }
+  return text + "}\n";
+}
+
 class DdmTextTest : public mgrtest::ManagerTest {
  protected:
   // A settings manager over the description `text`, initialised, with its
@@ -131,6 +146,12 @@ class DdmTextTest : public mgrtest::ManagerTest {
   static std::string PdlKind(const std::string& pdl) {
     return "*Feature: PDLKind\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n *DataType: BYTE\n"
            " *DefaultOption: " + pdl + "\n *Option: " + pdl + "\n {\n }\n}\n";
+  }
+
+  // The model number that the manager answers for its identifier.
+  static std::string ModelNumber(const std::string& modelId) {
+    return "*Feature: ModelNumber\n{\n *OEMDataType: PRINTERDATA\n *InputType: Integer\n *DataType: DWORD\n"
+           " *DdmMap: 5137\n *DefaultOption: " + std::to_string(Qvpf::ParseNumberAutoBase(modelId)) + "\n}\n";
   }
 
   std::vector<std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin>> descriptions_;
