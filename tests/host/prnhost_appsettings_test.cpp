@@ -3,8 +3,10 @@
 // the named mutex to the committed devmode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +45,19 @@ class AppSettingsHostTest : public prntest::HostToolRootTest {
       if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
   }
+  // The request lines, "read: ... entries N" without its count, and the
+  // value lines of the external identifiers named only.
+  static std::vector<std::string> Picked(const std::vector<std::string>& lines, const std::set<int>& ids) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+      if (line.rfind("  ", 0) != 0) {
+        kept.push_back(line.substr(0, line.find(" entries ")));
+      } else if (ids.count(std::atoi(line.c_str() + 2)) != 0) {
+        kept.push_back(line);
+      }
+    }
+    return kept;
+  }
   static std::vector<std::string> Without(const std::vector<std::string>& lines, const std::string& prefix) {
     std::vector<std::string> kept;
     for (const std::string& line : lines)
@@ -67,18 +82,18 @@ TEST_F(AppSettingsHostTest, BeginWaitsForAStoredDevmodeAndTheMutexLetsTheEscapeT
 TEST_F(AppSettingsHostTest, SettingsTravelByIdentifierAndCommitThroughAFullAccessHandle) {
   SaveSettings();
   const std::string out = App("open begin read write:11=5,297=Draft,551=Arial/-20/700/1 read commit:new-handle");
-  const std::vector<std::string> lines = Lines(out);
+  const std::vector<std::string> lines = Picked(Lines(out), {8, 11, 297, 551});
   ASSERT_EQ(lines.size(), 14u) << out;
-  EXPECT_EQ(lines[2], "read: 1 entries 4");
+  EXPECT_EQ(lines[2], "read: 1");
   EXPECT_TRUE(std::regex_match(lines[3], std::regex("  8 int [0-9]+"))) << lines[3];
   EXPECT_EQ(lines[4], "  11 int 2");
   EXPECT_EQ(lines[5], "  297 text 65 \"\"");
   EXPECT_TRUE(std::regex_match(lines[6], std::regex("  551 font \".*\" -?[0-9]+ [0-9]+ 0"))) << lines[6];
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.end()),
-            (std::vector<std::string>{"write: 1", "read: 1 entries 4", lines[3], "  11 int 5", "  297 text 65 \"Draft\"",
+            (std::vector<std::string>{"write: 1", "read: 1", lines[3], "  11 int 5", "  297 text 65 \"Draft\"",
                                       "  551 font \"Arial\" -20 700 1", "commit:new-handle: 1"}));
   // A later session begins from what was committed.
-  const std::vector<std::string> again = Lines(App("open begin read"));
+  const std::vector<std::string> again = Picked(Lines(App("open begin read")), {8, 11, 297, 551});
   ASSERT_EQ(again.size(), 7u);
   EXPECT_EQ(again[4], "  11 int 5");
   EXPECT_EQ(again[5], "  297 text 65 \"Draft\"");
@@ -128,8 +143,53 @@ TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
   SaveSettings();
-  const std::vector<std::string> lines = Lines(App("open begin write:8=5 read"));
-  EXPECT_EQ(lines, (std::vector<std::string>{"open: 1", "begin: 1", "write: 1", "read: 1 entries 1", "  8 int 5"}));
+  const std::vector<std::string> lines = Picked(Lines(App("open begin write:8=5 read")), {8});
+  EXPECT_EQ(lines, (std::vector<std::string>{"open: 1", "begin: 1", "write: 1", "read: 1", "  8 int 5"}));
+}
+
+// The adapters of each model as an application sees them: which
+// identifiers the read block lists, and values written and read back.
+TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
+  SaveSettings();
+  const std::vector<std::string> lines =
+      Lines(App("open begin read write:321=1,550=1500,396=0x2000,805=0 read write:396=0x0C00,321=2 read"));
+  // In registration order: tray composition, density, the first form slot
+  // (the printer's first form), stamp scale, page composition, output size.
+  const std::set<int> shown = {262, 321, 550, 396, 805, 1311, 1321, 1331, 803, 968, 8212};
+  const std::string form = "  1311 int 1000|  1321 int 1480|  1331 text 32 \"QV Postcard\"";
+  auto expected = [&](const std::string& tray, const std::string& density, const std::string& scale,
+                      const std::string& compose) {
+    std::vector<std::string> block{"read: 1", "  805 int " + tray, "  396 int " + density};
+    std::istringstream slot(form);
+    for (std::string line; std::getline(slot, line, '|');) block.push_back(line);
+    block.insert(block.end(), {"  550 int " + scale, "  321 int " + compose, "  262 int 267"});
+    return block;
+  };
+  std::vector<std::string> all{"open: 1", "begin: 1"};
+  for (const auto& block : {expected("1", "2048", "1000", "0"), std::vector<std::string>{"write: 1"},
+                            // the poster is refused on PostScript models
+                            expected("0", "8192", "1500", "0"), std::vector<std::string>{"write: 1"},
+                            // two density bits store level 0
+                            expected("0", "2048", "1500", "2")})
+    all.insert(all.end(), block.begin(), block.end());
+  EXPECT_EQ(Picked(lines, shown), all);
+}
+
+TEST_F(AppSettingsHostTest, ThePclModelsBlockAndValues) {
+  Install("qvp4510");
+  printerName_ = "QV Mono Laser P4510 PCL";
+  SaveSettings();
+  const std::vector<std::string> lines =
+      Lines(App("open begin read write:271=0,270=0,486=1,383=1,968=1,979=1,803=0 read"));
+  // Memory and gradation, then the required identifiers with their fixed
+  // values, whatever was written.
+  const std::set<int> shown = {271, 270, 486, 383, 968, 979, 293, 803};
+  const std::vector<std::string> fixed = {"  271 int 1", "  486 int 0", "  270 int 1", "  383 int 0", "  968 int 0"};
+  std::vector<std::string> all{"open: 1", "begin: 1", "read: 1", "  803 int 0", "  979 int 0"};
+  all.insert(all.end(), fixed.begin(), fixed.end());
+  all.insert(all.end(), {"write: 1", "read: 1", "  803 int 0", "  979 int 1"});
+  all.insert(all.end(), fixed.begin(), fixed.end());
+  EXPECT_EQ(Picked(lines, shown), all);
 }
 
 }  // namespace
