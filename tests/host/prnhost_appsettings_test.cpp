@@ -45,6 +45,17 @@ class AppSettingsHostTest : public prntest::HostToolRootTest {
       if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
   }
+  // The value lines of identifier `id` (external), in order.
+  static std::vector<std::string> Values(const std::string& out, int id) {
+    return Lines(out, "  " + std::to_string(id) + " ");
+  }
+  // The request lines: those that answer a request, not its values.
+  static std::vector<std::string> Requests(const std::string& out) {
+    std::vector<std::string> kept;
+    for (const std::string& line : Lines(out))
+      if (line.rfind("  ", 0) != 0) kept.push_back(line);
+    return kept;
+  }
   // The request lines, "read: ... entries N" without its count, and the
   // value lines of the external identifiers named only.
   static std::vector<std::string> Picked(const std::vector<std::string>& lines, const std::set<int>& ids) {
@@ -82,21 +93,25 @@ TEST_F(AppSettingsHostTest, BeginWaitsForAStoredDevmodeAndTheMutexLetsTheEscapeT
 TEST_F(AppSettingsHostTest, SettingsTravelByIdentifierAndCommitThroughAFullAccessHandle) {
   SaveSettings();
   const std::string out = App("open begin read write:11=5,297=Draft,551=Arial/-20/700/1 read commit:new-handle");
-  const std::vector<std::string> lines = Picked(Lines(out), {8, 11, 297, 551});
-  ASSERT_EQ(lines.size(), 14u) << out;
-  EXPECT_EQ(lines[2], "read: 1");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("  8 int [0-9]+"))) << lines[3];
-  EXPECT_EQ(lines[4], "  11 int 2");
-  EXPECT_EQ(lines[5], "  297 text 65 \"\"");
-  EXPECT_TRUE(std::regex_match(lines[6], std::regex("  551 font \".*\" -?[0-9]+ [0-9]+ 0"))) << lines[6];
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.end()),
-            (std::vector<std::string>{"write: 1", "read: 1", lines[3], "  11 int 5", "  297 text 65 \"Draft\"",
-                                      "  551 font \"Arial\" -20 700 1", "commit:new-handle: 1"}));
+  const std::vector<std::string> requests = Requests(out);
+  ASSERT_EQ(requests.size(), 6u) << out;
+  EXPECT_TRUE(std::regex_match(requests[2], std::regex("read: 1 entries [0-9]+"))) << requests[2];
+  EXPECT_EQ(std::vector<std::string>(requests.begin() + 3, requests.end()),
+            (std::vector<std::string>{"write: 1", requests[2], "commit:new-handle: 1"}));
+  const std::vector<std::string> paper = Values(out, 8);
+  ASSERT_EQ(paper.size(), 2u) << out;
+  EXPECT_TRUE(std::regex_match(paper[0], std::regex("  8 int [0-9]+"))) << paper[0];
+  EXPECT_EQ(paper[1], paper[0]);
+  EXPECT_EQ(Values(out, 11), (std::vector<std::string>{"  11 int 2", "  11 int 5"}));
+  EXPECT_EQ(Values(out, 297), (std::vector<std::string>{"  297 text 65 \"\"", "  297 text 65 \"Draft\""}));
+  const std::vector<std::string> font = Values(out, 551);
+  ASSERT_EQ(font.size(), 2u) << out;
+  EXPECT_TRUE(std::regex_match(font[0], std::regex("  551 font \".*\" -?[0-9]+ [0-9]+ 0"))) << font[0];
+  EXPECT_EQ(font[1], "  551 font \"Arial\" -20 700 1");
   // A later session begins from what was committed.
-  const std::vector<std::string> again = Picked(Lines(App("open begin read")), {8, 11, 297, 551});
-  ASSERT_EQ(again.size(), 7u);
-  EXPECT_EQ(again[4], "  11 int 5");
-  EXPECT_EQ(again[5], "  297 text 65 \"Draft\"");
+  const std::string again = App("open begin read");
+  EXPECT_EQ(Values(again, 11), (std::vector<std::string>{"  11 int 5"}));
+  EXPECT_EQ(Values(again, 297), (std::vector<std::string>{"  297 text 65 \"Draft\""}));
 }
 
 TEST_F(AppSettingsHostTest, CommitOfThePrintersOwnDefaultsNeedsTheNewHandle) {
@@ -143,8 +158,12 @@ TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
   SaveSettings();
-  const std::vector<std::string> lines = Picked(Lines(App("open begin write:8=5 read")), {8});
-  EXPECT_EQ(lines, (std::vector<std::string>{"open: 1", "begin: 1", "write: 1", "read: 1", "  8 int 5"}));
+  const std::string out = App("open begin write:8=5 read");
+  const std::vector<std::string> requests = Requests(out);
+  ASSERT_EQ(requests.size(), 4u) << out;
+  EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
+            (std::vector<std::string>{"open: 1", "begin: 1", "write: 1"}));
+  EXPECT_EQ(Values(out, 8), (std::vector<std::string>{"  8 int 5"}));
 }
 
 // The adapters of each model as an application sees them: which

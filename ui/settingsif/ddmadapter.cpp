@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/util/strutil.h"
+#include "ui/settingsif/ddmadpt_options.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
 
 namespace Qvpf {
@@ -68,12 +69,7 @@ bool CDdmAdapter::TextCapacity(WORD id, DWORD* capacity) {
 
 HRESULT CDdmAdapter::ReadOption(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& option) {
   option.clear();
-  const char* text = nullptr;
-  const HRESULT hr = m_manager->GetOptionFromDevmode(devmode, devmodeSize, feature, &text);
-  if (FAILED(hr)) return hr;
-  if (text == nullptr) return E_FAIL;
-  option = text;
-  return hr;
+  return ReadDevmodeOption(*m_manager, devmode, devmodeSize, feature, option);
 }
 
 DWORD CDdmAdapter::ModelCode(DEVMODEW* devmode, DWORD devmodeSize) {

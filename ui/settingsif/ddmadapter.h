@@ -96,8 +96,8 @@ class CDdmAdapter {
   // The text capacity in characters of a text identifier: its byte size
   // halved. False unless GetDataInfo answers data type 2.
   bool TextCapacity(WORD id, DWORD* capacity);
-  // The feature's option as `devmode` holds it (no conflict resolution).
-  // A failure result, with `option` emptied, when it cannot be read.
+  // The feature's option as `devmode` holds it (no conflict resolution);
+  // empty, with the failure result, when it cannot be read.
   HRESULT ReadOption(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& option);
   // The printer model's code as the manager answers the model-number
   // identifier, with its low four bits cleared; 0 when it cannot be read.

@@ -15,12 +15,16 @@
 
 #include "framework/util/strutil.h"
 #include "ui/settingsif/ddmadapter_simplemap.h"
+#include "ui/settingsif/ddmadpt_deviceinfo.h"
 #include "ui/settingsif/ddmadpt_featuremap.h"
+#include "ui/settingsif/ddmadpt_finishing.h"
 #include "ui/settingsif/ddmadpt_forms.h"
 #include "ui/settingsif/ddmadpt_imagequality.h"
 #include "ui/settingsif/ddmadpt_installedoptions.h"
+#include "ui/settingsif/ddmadpt_optioncoding.h"
 #include "ui/settingsif/ddmadpt_outputpapersize_ps.h"
 #include "ui/settingsif/ddmadpt_requisitefeatures.h"
+#include "ui/settingsif/ddmadpt_trays.h"
 #include "ui/settingsif/ddmfeature.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
 
@@ -60,9 +64,9 @@ std::unique_ptr<CDdmAdapter> MakeSimpleMap(CDeviceModelMgrDdm& manager, DdmDataT
       new (std::nothrow) CDdmAdapter_SimpleMap(&manager, dataType, byteSize, manager.DdmFeature()));
 }
 
-// An adapter that needs nothing but the manager, its data type and size.
+// The maker of an adapter that needs nothing beyond the row.
 template <class Adapter>
-std::unique_ptr<CDdmAdapter> MakeAdapter(CDeviceModelMgrDdm& manager, DdmDataType dataType, int32_t byteSize) {
+std::unique_ptr<CDdmAdapter> Make(CDeviceModelMgrDdm& manager, DdmDataType dataType, int32_t byteSize) {
   return std::unique_ptr<CDdmAdapter>(new (std::nothrow) Adapter(&manager, dataType, byteSize));
 }
 
@@ -87,10 +91,10 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_OffsetCatch", nullptr, kRowPick, 0, kRowAlways},       // table-driven, 5 rows
     {"CDdmAdpt_WatermarkOptions", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 3 rows
     {"CDdmAdpt_EnableZRN", nullptr, kRowPick, 0, kRowAlways},         // table-driven, 3 rows
-    {"CDdmAdpt_NupType", nullptr, kRowPick, 2, kRowAlways},
+    {"CDdmAdpt_NupType", &Make<CDdmAdpt_NupType>, kRowPick, 2, kRowAlways},
     {"CDdmAdpt_DMFields", nullptr, kRowInt, 4, kRowAlways},
     {"CDdmAdpt_FormName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_PunchHoleSetting", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_PunchHoleSetting", &Make<CDdmAdpt_PunchHoleSetting>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_FoldingType", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 9 rows
     {"CDdmAdpt_ResolutionPQYR", nullptr, kRowPick, 2, kRowAlways},
     {"CDdmAdpt_PrintQuality", nullptr, kRowPick, 2, kRowAlways},
@@ -99,52 +103,52 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_DMDriverVersion", nullptr, kRowInt, 0, kRowAlways},
     {"CDdmAdpt_DMStructVersion", nullptr, kRowInt, 0, kRowAlways},
     {"CDdmAdpt_ModelName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_StampNameList", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_StampColor", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_MixStaple", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_MixPunch", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_StampNameList", &Make<CDdmAdpt_StampNameList>, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampColor", &Make<CDdmAdpt_StampColor>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_MixStaple", &Make<CDdmAdpt_MixStaple>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MixPunch", &Make<CDdmAdpt_MixPunch>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_Password", nullptr, kRowOwn, 0, kRowAlways},
-    {"CDdmAdpt_NetworkAddress", nullptr, kRowText, 84, kRowAlways},
-    {"CDdmAdpt_ModelID", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_DelayedPrintTime", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_UseTabCoatPaper", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_DeviceName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_SpecVersion", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_PunchEdge", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_StapleEdge", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_MarginEdge", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_CindermoorNo", nullptr, kRowText, 10, kRowAlways},
+    {"CDdmAdpt_NetworkAddress", &Make<CDdmAdpt_NetworkAddress>, kRowText, 84, kRowAlways},
+    {"CDdmAdpt_ModelID", &Make<CDdmAdpt_ModelID>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DelayedPrintTime", &Make<CDdmAdpt_DelayedPrintTime>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_UseTabCoatPaper", &Make<CDdmAdpt_UseTabCoatPaper>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DeviceName", &Make<CDdmAdpt_DeviceName>, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_SpecVersion", &Make<CDdmAdpt_SpecVersion>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_PunchEdge", &Make<CDdmAdpt_PunchEdge>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_StapleEdge", &Make<CDdmAdpt_StapleEdge>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MarginEdge", &Make<CDdmAdpt_MarginEdge>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_CindermoorNo", &Make<CDdmAdpt_CindermoorNo>, kRowText, 10, kRowAlways},
     {"CDdmAdpt_PasswordWithEncrypting", nullptr, kRowOwn, 0, kRowAlways},
-    {"CDdmAdpt_ConfigEnableBidi", &MakeAdapter<CDdmAdpt_ConfigEnableBidi>, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_TonerSave", &MakeAdapter<CDdmAdpt_TonerSave>, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_ColorTemperature", &MakeAdapter<CDdmAdpt_ColorTemperature>, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_GammaCorrection", &MakeAdapter<CDdmAdpt_GammaCorrection>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ConfigEnableBidi", &Make<CDdmAdpt_ConfigEnableBidi>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_TonerSave", &Make<CDdmAdpt_TonerSave>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ColorTemperature", &Make<CDdmAdpt_ColorTemperature>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_GammaCorrection", &Make<CDdmAdpt_GammaCorrection>, kRowPick, 0, kRowAlways},
     // One registration: the model group's tray module, or the common one.
-    {"CDdmAdpt_TrayModuleSelect_Model", &MakeAdapter<CDdmAdpt_TrayModuleSelect_Model>, kRowPick, 0, AdapterCondition::kTrayModuleModels},
-    {"CDdmAdpt_TrayModuleSelect", &MakeAdapter<CDdmAdpt_TrayModuleSelect>, kRowPick, 0, AdapterCondition::kOtherModels},
-    {"CDdmAdpt_PaperInDevice", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_FixedQuality", &MakeAdapter<CDdmAdpt_FixedQuality>, kRowInt, 4, kRowAlways},
-    {"CDdmAdpt_CustomPaperSize", &MakeAdapter<CDdmAdpt_CustomPaperSize>, kRowInt, 4, kRowAlways},
-    {"CDdmAdpt_CustomPaperName", &MakeAdapter<CDdmAdpt_CustomPaperName>, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_StampScale", &MakeAdapter<CDdmAdpt_StampScale>, kRowInt, 2, kRowAlways},
-    {"CDdmAdpt_PageComposeType", &MakeAdapter<CDdmAdpt_PageComposeType>, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_MixPageOrientation", &MakeAdapter<CDdmAdpt_MixPageOrientation>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_TrayModuleSelect_Model", &Make<CDdmAdpt_TrayModuleSelect_Model>, kRowPick, 0, AdapterCondition::kTrayModuleModels},
+    {"CDdmAdpt_TrayModuleSelect", &Make<CDdmAdpt_TrayModuleSelect>, kRowPick, 0, AdapterCondition::kOtherModels},
+    {"CDdmAdpt_PaperInDevice", &Make<CDdmAdpt_PaperInDevice>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_FixedQuality", &Make<CDdmAdpt_FixedQuality>, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperSize", &Make<CDdmAdpt_CustomPaperSize>, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperName", &Make<CDdmAdpt_CustomPaperName>, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampScale", &Make<CDdmAdpt_StampScale>, kRowInt, 2, kRowAlways},
+    {"CDdmAdpt_PageComposeType", &Make<CDdmAdpt_PageComposeType>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MixPageOrientation", &Make<CDdmAdpt_MixPageOrientation>, kRowPick, 0, kRowAlways},
 
     // Registered next, each when its condition on "PDLKind" holds.
-    {"CDdmAdpt_OutputPaperSize", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_OutputPaperSize", &Make<CDdmAdpt_OutputPaperSize>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_ProfileInputImage", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},  // table-driven, 3 rows
     {"CDdmAdpt_FewColorPrint", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_PrintType", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_AdjustObject", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_DefaultFontSize", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_HeaderLFHeight", nullptr, kRowInt, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_MemorySelect", &MakeAdapter<CDdmAdpt_MemorySelect>, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_GradationEnhance", &MakeAdapter<CDdmAdpt_GradationEnhance>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_PrintType", &Make<CDdmAdpt_PrintType>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_AdjustObject", &Make<CDdmAdpt_AdjustObject>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_DefaultFontSize", &Make<CDdmAdpt_DefaultFontSize>, kRowInt, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_HeaderLFHeight", &Make<CDdmAdpt_HeaderLFHeight>, kRowInt, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_MemorySelect", &Make<CDdmAdpt_MemorySelect>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_GradationEnhance", &Make<CDdmAdpt_GradationEnhance>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_SeparatorOptions", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},  // table-driven, 3 rows
     {"CDdmAdpt_CenterMargin", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},      // table-driven, 3 rows
-    {"CDdmAdpt_OutputPaperSize_PS", &MakeAdapter<CDdmAdpt_OutputPaperSize_PS>, kRowPick, 0, AdapterCondition::kPostScript},
-    {"CDdmAdpt_NegativeImage", &MakeAdapter<CDdmAdpt_NegativeImage>, kRowPick, 0, AdapterCondition::kPostScript},
-    {"CDdmAdpt_ICMMode", &MakeAdapter<CDdmAdpt_ICMMode>, kRowPick, 0, AdapterCondition::kQdn},
+    {"CDdmAdpt_OutputPaperSize_PS", &Make<CDdmAdpt_OutputPaperSize_PS>, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_NegativeImage", &Make<CDdmAdpt_NegativeImage>, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_ICMMode", &Make<CDdmAdpt_ICMMode>, kRowPick, 0, AdapterCondition::kQdn},
     // Its maker runs the class's own registration test and makes nothing
     // when the test refuses.
     {"CDdmAdpt_RequisiteFeatures", &MakeRequisiteFeatures, kRowPick, 2, AdapterCondition::kNotPostScript},

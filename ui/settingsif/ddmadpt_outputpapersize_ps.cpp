@@ -7,9 +7,9 @@ namespace Qvpf {
 
 namespace {
 
-constexpr WORD kOutputPaperSizeId = 262;
-constexpr int32_t kNoOutputSize = 267;
-constexpr int32_t kUnknownOutputSize = 256;
+constexpr WORD kPsOutputSizeId = 262;
+constexpr int32_t kPsNoOutputSize = 267;
+constexpr int32_t kPsUnknownOutputSize = 256;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ bool CDdmAdpt_OutputPaperSize_PS::OptionCode(const char* feature, const std::str
 
 HRESULT CDdmAdpt_OutputPaperSize_PS::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t* value) {
   if (value == nullptr) return E_FAIL;
-  *value = kNoOutputSize;
+  *value = kPsNoOutputSize;
   std::string option;
   if (SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletFitToNewPage", option)) && option == "On" &&
       SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletOutputPaperSize", option)) &&
@@ -34,7 +34,7 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::GetInt(DEVMODEW* devmode, DWORD devmodeSize
     return S_OK;
   // The plain output sizes share their names with the paper sizes, which
   // carry the codes.
-  if (!OptionCode("PaperSize", option, value)) *value = kUnknownOutputSize;
+  if (!OptionCode("PaperSize", option, value)) *value = kPsUnknownOutputSize;
   return S_OK;
 }
 
@@ -58,14 +58,14 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::SetInt(DEVMODEW* devmode, DWORD devmodeSize
   std::string booklet;
   const HRESULT read = ReadOption(devmode, devmodeSize, "BookletFitToNewPage", booklet);
   if (FAILED(read)) return read;
-  if (value == kNoOutputSize)
+  if (value == kPsNoOutputSize)
     return Manager()->SetOptionInDevmode(devmode, devmodeSize, booklet == "Off" ? "FitToNewPage" : "BookletFitToNewPage",
                                          "Off");
   if (booklet != "Off") return WriteByCode(devmode, devmodeSize, "BookletOutputPaperSize", value, false);
   return WriteByCode(devmode, devmodeSize, "OutputPaperSize", value, true);
 }
 
-void CDdmAdpt_OutputPaperSize_PS::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kOutputPaperSizeId); }
+void CDdmAdpt_OutputPaperSize_PS::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kPsOutputSizeId); }
 
 bool CDdmAdpt_OutputPaperSize_PS::EnumValues(WORD, std::vector<int32_t>& values) {
   std::vector<std::string> options;

@@ -38,7 +38,7 @@ std::string Valued(const std::string& name, const std::string& ddmMap, const std
   return text + extra + " *DefaultOption: " + value + "\n}\n";
 }
 
-// The generic adapter's identifiers (it registers first).
+// The identifiers of the generic adapter, registered first.
 std::vector<uint16_t> Ids(Qvpf::CDeviceModelMgrDdm& manager) {
   std::vector<uint16_t> ids;
   manager.Adapters().front()->GetFeatureIds(ids);

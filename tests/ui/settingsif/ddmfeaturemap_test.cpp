@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/settingsif/ddmtext_features.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadpt_featuremap.h"
 
@@ -30,8 +31,8 @@ class DdmFeatureMapTest : public DdmTextTest {
 };
 
 TEST_F(DdmFeatureMapTest, ColourManagementModeOnQdnModels) {
-  const std::string modes = PickOneFeature("GraphicsMode", {"Expert", "General", "Other"}) +
-                            PickOneFeature("ImageAdjustmentMode", {"ICMAdjustment", "CMSAdjustment",
+  const std::string modes = Feature("GraphicsMode", {"Expert", "General", "Other"}) +
+                            Feature("ImageAdjustmentMode", {"ICMAdjustment", "CMSAdjustment",
                                                             "ComplementaryColorConversion", "Other"});
   auto manager = Make(PdlKind("QDN") + modes);
   EXPECT_EQ(Read(*manager, 293), 3);
@@ -58,8 +59,8 @@ TEST_F(DdmFeatureMapTest, ColourManagementModeOnQdnModels) {
 }
 
 TEST_F(DdmFeatureMapTest, DensityLevelsAreOneBitEachInTheirByte) {
-  auto manager = Make(PdlKind("PCL") + PickOneFeature("MiddleDensity_Magenta", {"-1", "0", "2", "-3", "3"}) +
-                      PickOneFeature("LowDensity_Black", {"3", "0"}) + PickOneFeature("HighDensity_Cyan", {"-3"}));
+  auto manager = Make(PdlKind("PCL") + Feature("MiddleDensity_Magenta", {"-1", "0", "2", "-3", "3"}) +
+                      Feature("LowDensity_Black", {"3", "0"}) + Feature("HighDensity_Cyan", {"-3"}));
   EXPECT_EQ(Read(*manager, 396), 0x400);
   EXPECT_EQ(Read(*manager, 401), 0x40);
   EXPECT_EQ(Read(*manager, 394), 0x10000);
@@ -82,7 +83,7 @@ TEST_F(DdmFeatureMapTest, DensityLevelsAreOneBitEachInTheirByte) {
   // A level the density feature does not name reads as 0, however long.
   Qvpf::CDdmAdpt_FixedQuality adapter(manager.get(), Qvpf::kDdmInteger, 4);
   for (const char* option : {"4", "-4", "99999999999", "-4294967295", "-4294967297", "x"}) {
-    auto odd = Make(PdlKind("PCL") + PickOneFeature("MiddleDensity_Cyan", {option}));
+    auto odd = Make(PdlKind("PCL") + Feature("MiddleDensity_Cyan", {option}));
     Qvpf::CDdmAdpt_FixedQuality oddAdapter(odd.get(), Qvpf::kDdmInteger, 4);
     int32_t value = 0;
     ASSERT_EQ(oddAdapter.GetInt(PublicDevmode(), sizeof(DEVMODEW), 393, &value), S_OK) << option;
@@ -116,7 +117,7 @@ TEST_F(DdmFeatureMapTest, StampScaleInTenths) {
 
 TEST_F(DdmFeatureMapTest, PageCompositionHasNoPosterOnPostScript) {
   const std::string layout =
-      PickOneFeature("PageLayout", {"None", "Booklet", "Poster", "Other"}) + PickOneFeature("BookletLayout", {"Off", "On"});
+      Feature("PageLayout", {"None", "Booklet", "Poster", "Other"}) + Feature("BookletLayout", {"Off", "On"});
   auto ps = Make(PdlKind("PS") + layout);
   EXPECT_EQ(Read(*ps, 321), 0);
   ASSERT_EQ(Write(*ps, 321, 2), S_OK);
@@ -148,14 +149,14 @@ TEST_F(DdmFeatureMapTest, PageCompositionHasNoPosterOnPostScript) {
 // models of the group, whose values are inverted.
 TEST_F(DdmFeatureMapTest, TheModelGroupInvertsGradationAndOrientation) {
   const std::string features =
-      PickOneFeature("GradationCorrection", {"On", "Off"}) + PickOneFeature("MixPageOrientation", {"Landscape", "Portrait"});
+      Feature("GradationCorrection", {"On", "Off"}) + Feature("MixPageOrientation", {"Landscape", "Portrait"});
   struct Case {
     const char* modelId;
     bool group;
   };
   for (const Case& c : {Case{"0x7C3", true}, Case{"0x900", false}, Case{"2048", true}, Case{"QVP4510", false}}) {
     SCOPED_TRACE(c.modelId);
-    auto manager = Make(std::string("*ModelID: ") + c.modelId + "\n" + ModelNumber(c.modelId) + PdlKind("PCL") +
+    auto manager = Make(std::string("*ModelID: ") + c.modelId + "\n" + PdlKind("PCL") +
                         features);
     EXPECT_EQ(Read(*manager, 1366), c.group ? 0 : 1);
     EXPECT_EQ(Read(*manager, 328), c.group ? 0 : 2);

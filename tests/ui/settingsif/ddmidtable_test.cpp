@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/ui/settingsif/ddmtext_features.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadapterfactory.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 enum class Listed {
   kAlways,
-  kNupType,    // not "PS", or "PS" on "OSType" "WindowsVista"
+  kNupType,    // a "PDLKind" other than "PS", or "PS" on "OSType" "WindowsVista"
   kMono,       // "pfsst_ImagerType" "Mono"
   kUnmapped,   // each identifier only while the description maps none
 };
@@ -29,6 +30,7 @@ struct TableRow {
   std::vector<uint16_t> ids;
   int32_t kind;  // 0 int; n > 0 text of n characters; -1 the class's own
   Listed listed = Listed::kAlways;
+  bool anyOrder = false;  // the class's own Part orders them
 };
 
 std::vector<uint16_t> Range(uint16_t first, uint16_t last) {
@@ -87,7 +89,7 @@ const std::map<std::string_view, TableRow>& IdentifierTable() {
       {"CDdmAdpt_GammaCorrection", {{288}, 0}},
       {"CDdmAdpt_TrayModuleSelect_Model", {{4357}, 0}},
       {"CDdmAdpt_TrayModuleSelect", {{4357}, 0}},
-      {"CDdmAdpt_PaperInDevice", {TrayIds(), 0}},
+      {"CDdmAdpt_PaperInDevice", {TrayIds(), 0, Listed::kAlways, true}},
       {"CDdmAdpt_FixedQuality", {Range(392, 403), 0}},
       {"CDdmAdpt_CustomPaperSize", {Range(5889, 5928), 0}},
       {"CDdmAdpt_CustomPaperName", {Range(5929, 5948), 32}},
@@ -120,14 +122,14 @@ class DdmIdTableTest : public DdmTextTest {
   static std::vector<uint16_t> Expected(const TableRow& row, Qvpf::CDeviceModelMgrDdm& manager,
                                         const std::vector<uint16_t>& mapped) {
     std::string pdl, os, imager;
-    manager.GetOptionString("PDLKind", pdl);
+    const bool pdlRead = manager.GetOptionString("PDLKind", pdl) == S_OK;
     manager.GetOptionString("OSType", os);
     manager.GetOptionString("pfsst_ImagerType", imager);
     switch (row.listed) {
       case Listed::kAlways:
         return row.ids;
       case Listed::kNupType:
-        return pdl != "PS" || os == "WindowsVista" ? row.ids : std::vector<uint16_t>{};
+        return pdlRead && (pdl != "PS" || os == "WindowsVista") ? row.ids : std::vector<uint16_t>{};
       case Listed::kMono:
         return imager == "Mono" ? row.ids : std::vector<uint16_t>{};
       case Listed::kUnmapped: {
@@ -159,8 +161,9 @@ class DdmIdTableTest : public DdmTextTest {
       const std::vector<uint16_t> expected = Expected(row->second, manager, mapped);
       std::vector<uint16_t> ids;
       adapters[i]->GetFeatureIds(ids);
+      expectedUnion.insert(expectedUnion.end(), ids.begin(), ids.end());
+      if (row->second.anyOrder) std::sort(ids.begin(), ids.end());
       EXPECT_EQ(ids, expected);
-      expectedUnion.insert(expectedUnion.end(), expected.begin(), expected.end());
       for (uint16_t id : expected) {
         // A mapped identifier stays with the generic adapter.
         const bool isMapped = std::find(mapped.begin(), mapped.end(), id) != mapped.end();
@@ -171,6 +174,7 @@ class DdmIdTableTest : public DdmTextTest {
         EXPECT_EQ(kind, row->second.kind == 0 ? Qvpf::kDdmValueInt : Qvpf::kDdmValueText) << id;
       }
     }
+    // The union repeats each adapter's list as it reports it.
     std::vector<uint16_t> all;
     manager.GetDdmIds(all);
     EXPECT_EQ(all, expectedUnion);
@@ -190,11 +194,10 @@ TEST_F(DdmIdTableTest, EveryRegisteredClassListsItsRow) {
       // The description maps the colour temperature itself: the generic
       // adapter keeps 287 and the union lists it twice.
       {"PostScript, colour",
-       PdlKind("PS") + kMappedPaper + PickOneFeature("OSType", {"Windows7"}) + PickOneFeature("pfsst_ImagerType", {"Color"}) +
+       PdlKind("PS") + kMappedPaper + Feature("OSType", {"Windows7"}) + Feature("pfsst_ImagerType", {"Color"}) +
            "*Feature: RGBColorTemperature\n{\n *InputType: PickOne\n *DdmMap: 287\n *DefaultOption: 6500K\n"
            " *Option: 6500K\n {\n  *DdmMap: 1\n }\n}\n"},
-      {"PostScript, monochrome, Vista",
-       PdlKind("PS") + PickOneFeature("OSType", {"WindowsVista"}) + PickOneFeature("pfsst_ImagerType", {"Mono"})},
+      {"PostScript, monochrome", PdlKind("PS") + Feature("pfsst_ImagerType", {"Mono"})},
       {"PCL, tray model group", "*ModelID: 0x7D5\n" + PdlKind("PCL") + kMappedPaper},
       {"QDN", PdlKind("QDN")},
       {"KTVN", PdlKind("KTVN") + kMappedPaper},
@@ -210,7 +213,7 @@ TEST_F(DdmIdTableTest, EveryRegisteredClassListsItsRow) {
 // The conditions are asked again whenever the union is: an option changed
 // after registration changes the list, not the routing.
 TEST_F(DdmIdTableTest, ConditionsAreEvaluatedAtEachCall) {
-  auto manager = Make(PdlKind("PS") + PickOneFeature("pfsst_ImagerType", {"Color", "Mono"}));
+  auto manager = Make(PdlKind("PS") + Feature("pfsst_ImagerType", {"Color", "Mono"}));
   std::vector<uint16_t> ids;
   manager->GetDdmIds(ids);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 29215), 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/settingsif/ddmtext_features.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadpt_imagequality.h"
 #include "ui/settingsif/ddmadpt_outputpapersize_ps.h"
@@ -31,10 +32,10 @@ class DdmImageQualityTest : public DdmTextTest {
   }
 };
 
-const std::string kColour = PickOneFeature("RGBColorTemperature", {"6500K", "5000K", "9300K", "Odd"}) +
-                            PickOneFeature("ProColorTemperature", {"5000K", "6500K", "9300K"}) +
-                            PickOneFeature("RGBGammaCorrection", {"Dark", "Standard", "Odd"}) +
-                            PickOneFeature("ProGammaCorrection", {"Standard", "Darkest"});
+const std::string kColour = Feature("RGBColorTemperature", {"6500K", "5000K", "9300K", "Odd"}) +
+                            Feature("ProColorTemperature", {"5000K", "6500K", "9300K"}) +
+                            Feature("RGBGammaCorrection", {"Dark", "Standard", "Odd"}) +
+                            Feature("ProGammaCorrection", {"Standard", "Darkest"});
 
 TEST_F(DdmImageQualityTest, ColourFeaturesFollowTheLanguage) {
   auto ps = Make(PdlKind("PS") + kColour);
@@ -72,8 +73,8 @@ TEST_F(DdmImageQualityTest, ColourFeaturesFollowTheLanguage) {
 }
 
 TEST_F(DdmImageQualityTest, TonerSavingOnAndOffOrGraded) {
-  const std::string toner = PickOneFeature("TonerSave", {"Off", "On", "Light", "Lighter", "Lightest"});
-  auto onOff = Make(PickOneFeature("pfsst_TonerSave", {"Off"}) + toner);
+  const std::string toner = Feature("TonerSave", {"Off", "On", "Light", "Lighter", "Lightest"});
+  auto onOff = Make(Feature("pfsst_TonerSave", {"Off"}) + toner);
   Qvpf::CDdmAdpt_TonerSave plain(onOff.get(), Qvpf::kDdmPickOne, 0);
   EXPECT_EQ(Read(plain, 1320), 0);
   ASSERT_EQ(Write(plain, 1320, 1), S_OK);
@@ -87,7 +88,7 @@ TEST_F(DdmImageQualityTest, TonerSavingOnAndOffOrGraded) {
   EXPECT_EQ(Write(plain, 5, 1), E_FAIL);
   Read(plain, 5, E_FAIL);
 
-  auto graded = Make(PickOneFeature("pfsst_TonerSave", {"On"}) + toner);
+  auto graded = Make(Feature("pfsst_TonerSave", {"On"}) + toner);
   Qvpf::CDdmAdpt_TonerSave levels(graded.get(), Qvpf::kDdmPickOne, 0);
   // The adapter asks the manager whether saving is on; the manager's own
   // adapter answers.
@@ -109,15 +110,15 @@ TEST_F(DdmImageQualityTest, TonerSavingOnAndOffOrGraded) {
 
   // A write the device model refuses still answers S_OK; reading a model
   // without the feature fails.
-  auto without = Make(PickOneFeature("pfsst_TonerSave", {"Off"}));
+  auto without = Make(Feature("pfsst_TonerSave", {"Off"}));
   Qvpf::CDdmAdpt_TonerSave missing(without.get(), Qvpf::kDdmPickOne, 0);
   EXPECT_EQ(Write(missing, 1320, 1), S_OK);
   Read(missing, 1320, E_FAIL);
 }
 
 TEST_F(DdmImageQualityTest, NegativeImageOnlyOnMonochromeModels) {
-  const std::string negative = PickOneFeature("NegativeImage", {"False", "True"});
-  auto mono = Make(PdlKind("PS") + PickOneFeature("pfsst_ImagerType", {"Mono", "Color"}) + negative);
+  const std::string negative = Feature("NegativeImage", {"False", "True"});
+  auto mono = Make(PdlKind("PS") + Feature("pfsst_ImagerType", {"Mono", "Color"}) + negative);
   Qvpf::CDdmAdpt_NegativeImage adapter(mono.get(), Qvpf::kDdmPickOne, 0);
   std::vector<uint16_t> ids;
   adapter.GetFeatureIds(ids);
@@ -137,8 +138,8 @@ TEST_F(DdmImageQualityTest, NegativeImageOnlyOnMonochromeModels) {
 
 TEST_F(DdmImageQualityTest, BidirectionalSettingByFeatureSet) {
   const std::string features =
-      PickOneFeature("BiDirectionalCommunication", {"Off", "On"}) + PickOneFeature("GetTrayInfomation", {"Off", "On"});
-  auto kd = Make(PickOneFeature("pfsst_FeatureSet", {"KD", "Other"}) + features);
+      Feature("BiDirectionalCommunication", {"Off", "On"}) + Feature("GetTrayInfomation", {"Off", "On"});
+  auto kd = Make(Feature("pfsst_FeatureSet", {"KD", "Other"}) + features);
   Qvpf::CDdmAdpt_ConfigEnableBidi adapter(kd.get(), Qvpf::kDdmPickOne, 0);
   ASSERT_EQ(Write(adapter, 5199, 1), S_OK);
   EXPECT_EQ(Option(*kd, "BiDirectionalCommunication"), "On");
@@ -163,11 +164,11 @@ TEST_F(DdmImageQualityTest, BidirectionalSettingByFeatureSet) {
 // the "OutputPaperSize" option only, Tabloid nowhere; the booklet sizes
 // carry their own.
 std::string OutputSizes(const std::string& fit, const std::string& bookletFit) {
-  return PickOneFeature("FitToNewPage", {fit, fit == "On" ? "Off" : "On"}) +
-         PickOneFeature("BookletFitToNewPage", {bookletFit, bookletFit == "On" ? "Off" : "On"}) +
-         PickOneFeature("PaperSize", {"Letter=1", "Legal=5", "A4=9", "B5", "Tabloid"}) +
-         PickOneFeature("OutputPaperSize", {"SameAsPaperSize", "Legal=5", "A4=9", "B5=13", "Tabloid"}) +
-         PickOneFeature("BookletOutputPaperSize", {"A4=9", "Tabloid", "Legal=5"});
+  return Feature("FitToNewPage", {fit, fit == "On" ? "Off" : "On"}) +
+         Feature("BookletFitToNewPage", {bookletFit, bookletFit == "On" ? "Off" : "On"}) +
+         Feature("PaperSize", {"Letter=1", "Legal=5", "A4=9", "B5", "Tabloid"}) +
+         Feature("OutputPaperSize", {"SameAsPaperSize", "Legal=5", "A4=9", "B5=13", "Tabloid"}) +
+         Feature("BookletOutputPaperSize", {"A4=9", "Tabloid", "Legal=5"});
 }
 
 TEST_F(DdmImageQualityTest, OutputSizeReadsBookletFittingFirst) {
@@ -220,14 +221,14 @@ TEST_F(DdmImageQualityTest, OutputSizeWritesBookletSizesAndSwitchesFittingOff) {
   EXPECT_EQ(Option(*booklet, "FitToNewPage"), "Off");
   EXPECT_EQ(Read(adapter, 262), 267);
 
-  auto last = Make(PdlKind("PS") + PickOneFeature("BookletFitToNewPage", {"On"}) +
-                   PickOneFeature("BookletOutputPaperSize", {"A4=9", "Tabloid"}));
+  auto last = Make(PdlKind("PS") + Feature("BookletFitToNewPage", {"On"}) +
+                   Feature("BookletOutputPaperSize", {"A4=9", "Tabloid"}));
   Qvpf::CDdmAdpt_OutputPaperSize_PS lastAdapter(last.get(), Qvpf::kDdmPickOne, 0);
   EXPECT_EQ(Write(lastAdapter, 262, 5), S_OK);
   EXPECT_EQ(Option(*last, "BookletOutputPaperSize"), "A4");
 
   // Without the booklet switch nothing is written.
-  auto bare = Make(PdlKind("PS") + PickOneFeature("FitToNewPage", {"Off", "On"}));
+  auto bare = Make(PdlKind("PS") + Feature("FitToNewPage", {"Off", "On"}));
   Qvpf::CDdmAdpt_OutputPaperSize_PS bareAdapter(bare.get(), Qvpf::kDdmPickOne, 0);
   EXPECT_LT(Write(bareAdapter, 262, 267), 0);
   EXPECT_EQ(Option(*bare, "FitToNewPage"), "Off");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/paper/form.h"
+#include "tests/ui/settingsif/ddmtext_features.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadpt_forms.h"
 #include "ui/settingsif/ddmadpt_installedoptions.h"
@@ -37,14 +38,14 @@ class DdmInstalledTest : public DdmTextTest {
   // The description's "*ModelID:" and a model whose tray composition knows
   // the high-capacity module.
   static std::string Model(const std::string& modelId) {
-    return "*ModelID: " + modelId + "\n" + ModelNumber(modelId) +
-           PickOneFeature("TrayComposition", {"4Tray", "4TrayHC", "2Tray"});
+    return "*ModelID: " + modelId + "\n" +
+           Feature("TrayComposition", {"4Tray", "4TrayHC", "2Tray"});
   }
 };
 
 TEST_F(DdmInstalledTest, OptionsTravelAsTheirPositionInTheList) {
-  auto manager = Make(PdlKind("PCL") + PickOneFeature("TrayComposition", {"1Tray", "2Tray", "3Tray", "4Tray", "5Tray"}) +
-                      PickOneFeature("InstalledMemory", {"256MB", "512MB"}));
+  auto manager = Make(PdlKind("PCL") + Feature("TrayComposition", {"1Tray", "2Tray", "3Tray", "4Tray", "5Tray"}) +
+                      Feature("InstalledMemory", {"256MB", "512MB"}));
   ASSERT_EQ(manager->SetOptionString("TrayComposition", "5Tray"), S_OK);
   EXPECT_EQ(Read(*manager, 4357), 4);
   ASSERT_EQ(Write(*manager, 4357, 1), S_OK);
@@ -168,7 +169,7 @@ TEST_F(DdmInstalledTest, FormSlotsFollowTheFormListAtEveryCall) {
 // The six basic features: mapped ones keep their identifiers; the rest are
 // answered with fixed values.
 TEST_F(DdmInstalledTest, RequiredIdentifiersFillWhatTheDescriptionLeavesOut) {
-  const std::string present = PickOneFeature("ImageQuality", {"Normal", "Fine"}) + PickOneFeature("PaperSize", {"A4", "Letter"});
+  const std::string present = Feature("ImageQuality", {"Normal", "Fine"}) + Feature("PaperSize", {"A4", "Letter"});
   auto manager = Make(PdlKind("PCL") + present);
   Qvpf::CDdmAdpt_RequisiteFeatures adapter(manager.get(), Qvpf::kDdmPickOne, 2);
   std::vector<uint16_t> ids;

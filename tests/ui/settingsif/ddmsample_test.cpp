@@ -21,8 +21,10 @@ std::string DevmodeOption(Qvpf::CDeviceModelMgrDdm& manager, DEVMODEW* devmode, 
 
 TEST_F(DdmSampleTest, ListsTheFourMappedSettingsWithTheirKinds) {
   std::vector<uint16_t> ids;
-  manager_->Adapters().front()->GetFeatureIds(ids);
-  EXPECT_EQ(ids, (std::vector<uint16_t>{8, 11, 297, 1857}));
+  manager_->GetDdmIds(ids);
+  // The generic adapter's come first, in ascending order.
+  ASSERT_GE(ids.size(), 4u);
+  EXPECT_EQ(std::vector<uint16_t>(ids.begin(), ids.begin() + 4), (std::vector<uint16_t>{8, 11, 297, 1857}));
   EXPECT_EQ(manager_->DdmFeature()->PdlKind(), "PS");
   struct Expected {
     WORD id;

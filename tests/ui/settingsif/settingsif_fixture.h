@@ -115,21 +115,6 @@ class TestDdmManager : public Qvpf::CDeviceModelMgrDdm {
   using Qvpf::CDeviceModelMgrDdm::RegisterAdapter;
 };
 
-// A pick-one feature whose first option is the default. An option
-// written "Name=code" carries the code as its "*DdmMap:".
-inline std::string PickOneFeature(const std::string& name, const std::vector<std::string>& options) {
-  std::string text = "*Feature: " + name + "\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n *DataType: BYTE\n";
-  for (size_t i = 0; i < options.size(); ++i) {
-    const size_t equals = options[i].find('=');
-    const std::string option = options[i].substr(0, equals);
-    if (i == 0) text += " *DefaultOption: " + option + "\n";
-    text += " *Option: " + option + "\n {\n";
-    if (equals != std::string::npos) text += "  *DdmMap: " + options[i].substr(equals + 1) + "\n";
-    text += " }\n";
-  }
-  return text + "}\n";
-}
-
 class DdmTextTest : public mgrtest::ManagerTest {
  protected:
   // A settings manager over the description `text`, initialised, with its
@@ -148,13 +133,45 @@ class DdmTextTest : public mgrtest::ManagerTest {
            " *DefaultOption: " + pdl + "\n *Option: " + pdl + "\n {\n }\n}\n";
   }
 
-  // The model number that the manager answers for its identifier.
-  static std::string ModelNumber(const std::string& modelId) {
-    return "*Feature: ModelNumber\n{\n *OEMDataType: PRINTERDATA\n *InputType: Integer\n *DataType: DWORD\n"
-           " *DdmMap: 5137\n *DefaultOption: " + std::to_string(Qvpf::ParseNumberAutoBase(modelId)) + "\n}\n";
+  std::vector<std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin>> descriptions_;
+};
+
+// The adapters reached through a settings manager over a small description
+// (`manager_`, made with Make), as a session reaches them, on the public
+// devmode.
+class DdmAdapterTest : public DdmTextTest {
+ protected:
+  HRESULT Set(WORD id, int32_t value) { return manager_->SetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
+  HRESULT Get(WORD id, int32_t* value) { return manager_->GetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
+  // The value read, or -999 when the read fails.
+  int32_t Read(WORD id) {
+    int32_t value = -999;
+    return Get(id, &value) == S_OK ? value : -999;
+  }
+  std::vector<int32_t> Values(WORD id) {
+    std::vector<int32_t> values;
+    EXPECT_TRUE(manager_->EnumDdmValues(id, values)) << id;
+    return values;
+  }
+  void Choose(const char* feature, const char* option) {
+    ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
+  }
+  std::string Current(const char* feature) { return Option(*manager_, feature); }
+  // A text identifier read as an application reads it (ANSI, in a buffer
+  // of the field's capacity), or "<fails>".
+  std::string Text(WORD id) {
+    std::vector<char> buffer(256, '\0');
+    DWORD length = static_cast<DWORD>(buffer.size());
+    if (manager_->GetDdmTextA(PublicDevmode(), sizeof(DEVMODEW), id, buffer.data(), &length) != S_OK)
+      return "<fails>";
+    return buffer.data();
+  }
+  HRESULT SetText(WORD id, const std::string& text) {
+    return manager_->SetDdmTextA(PublicDevmode(), sizeof(DEVMODEW), id, text.c_str(),
+                                 static_cast<DWORD>(text.size() + 1));
   }
 
-  std::vector<std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin>> descriptions_;
+  std::unique_ptr<TestDdmManager> manager_;
 };
 
 }  // namespace ddmtest

@@ -1,0 +1,49 @@
+// Description texts for the adapter tests over small descriptions
+// (DdmTextTest): printer-data features, so that a write on the devmode of a
+// call lands in the manager's current settings, where the test reads it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ddmtest {
+
+// A pick-one feature with its options; the first is the default unless
+// `current` names another. An option written "Name=code" carries the code
+// as its "*DdmMap:".
+inline std::string Feature(const std::string& name, const std::vector<std::string>& options,
+                           const std::string& current = "") {
+  const std::string first = options.front().substr(0, options.front().find('='));
+  std::string text = "*Feature: " + name + "\n{\n *OEMDataType: PRINTERDATA\n *InputType: PickOne\n"
+                     " *DataType: BYTE\n *DefaultOption: " + (current.empty() ? first : current) + "\n";
+  for (const std::string& option : options) {
+    const size_t equals = option.find('=');
+    text += " *Option: " + option.substr(0, equals) + "\n {\n";
+    if (equals != std::string::npos) text += "  *DdmMap: " + option.substr(equals + 1) + "\n";
+    text += " }\n";
+  }
+  return text + "}\n";
+}
+
+// A text feature (its options are free text) with its current text.
+inline std::string TextFeature(const std::string& name, const std::string& value, int characters = 16,
+                               const std::string& extra = "") {
+  return "*Feature: " + name + "\n{\n *OEMDataType: PRINTERDATA\n *InputType: String\n *DataType: STR(" +
+         std::to_string(characters) + ")\n" + extra + " *DefaultOption: \"" + value + "\"\n}\n";
+}
+
+// A feature the description maps to identifier `id` as an integer.
+inline std::string IntegerId(const std::string& name, int id, int value) {
+  return "*Feature: " + name + "\n{\n *OEMDataType: PRINTERDATA\n *DdmMap: " + std::to_string(id) +
+         "\n *InputType: Integer\n *DataType: DWORD\n *MinValue: -9999\n *MaxValue: 9999\n *DefaultOption: " +
+         std::to_string(value) + "\n}\n";
+}
+
+// A feature the description maps to identifier `id` as a text of 32
+// characters.
+inline std::string TextId(const std::string& name, int id, const std::string& value) {
+  return "*Feature: " + name + "\n{\n *OEMDataType: PRINTERDATA\n *DdmMap: " + std::to_string(id) +
+         "\n *InputType: Text\n *DataType: STR(32)\n *DefaultOption: \"" + value + "\"\n}\n";
+}
+
+}  // namespace ddmtest
