@@ -171,25 +171,28 @@ TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
 TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
   SaveSettings();
   const std::vector<std::string> lines =
-      Lines(App("open begin read write:321=1,550=1500,396=0x2000,805=0 read write:396=0x0C00,321=2 read"));
+      Lines(App("open begin read write:321=1,550=1500,396=0x2000,805=0,262=1 read write:396=0x0C00,321=2,262=267 "
+                "read"));
   // In registration order: tray composition, density, the first form slot
   // (the printer's first form), stamp scale, page composition, output size.
   const std::set<int> shown = {262, 321, 550, 396, 805, 1311, 1321, 1331, 803, 968, 8212};
   const std::string form = "  1311 int 1000|  1321 int 1480|  1331 text 32 \"QV Postcard\"";
   auto expected = [&](const std::string& tray, const std::string& density, const std::string& scale,
-                      const std::string& compose) {
+                      const std::string& compose, const std::string& output) {
     std::vector<std::string> block{"read: 1", "  805 int " + tray, "  396 int " + density};
     std::istringstream slot(form);
     for (std::string line; std::getline(slot, line, '|');) block.push_back(line);
-    block.insert(block.end(), {"  550 int " + scale, "  321 int " + compose, "  262 int 267"});
+    block.insert(block.end(), {"  550 int " + scale, "  321 int " + compose, "  262 int " + output});
     return block;
   };
   std::vector<std::string> all{"open: 1", "begin: 1"};
-  for (const auto& block : {expected("1", "2048", "1000", "0"), std::vector<std::string>{"write: 1"},
+  // The sample fits booklets, whose sizes carry no codes: the output size
+  // reads 267 and a code written to it changes nothing.
+  for (const auto& block : {expected("1", "2048", "1000", "0", "267"), std::vector<std::string>{"write: 1"},
                             // the poster is refused on PostScript models
-                            expected("0", "8192", "1500", "0"), std::vector<std::string>{"write: 1"},
+                            expected("0", "8192", "1500", "0", "267"), std::vector<std::string>{"write: 1"},
                             // two density bits store level 0
-                            expected("0", "2048", "1500", "2")})
+                            expected("0", "2048", "1500", "2", "267")})
     all.insert(all.end(), block.begin(), block.end());
   EXPECT_EQ(Picked(lines, shown), all);
 }
