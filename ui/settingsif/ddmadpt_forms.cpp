@@ -1,5 +1,7 @@
 #include "ui/settingsif/ddmadpt_forms.h"
 
+#include <utility>
+
 #include "framework/paper/form.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
 
@@ -45,9 +47,9 @@ void CDdmAdpt_CustomPaperName::GetFeatureIds(std::vector<uint16_t>& ids) {
 HRESULT CDdmAdpt_CustomPaperName::GetTextW(DEVMODEW*, DWORD, WORD id, std::u16string& text) {
   if (id < kFirstNameId || id >= kFirstNameId + kSlotCount) return E_FAIL;
   const size_t index = id - kFirstNameId;
-  const std::vector<FormRecord> forms = CurrentForms(Manager());
+  std::vector<FormRecord> forms = CurrentForms(Manager());
   if (index < forms.size())
-    text = forms[index].formName;
+    text = std::move(forms[index].formName);
   else
     text.clear();
   return S_OK;
