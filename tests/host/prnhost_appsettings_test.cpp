@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/host/host_tool_fixture.h"
@@ -68,6 +70,23 @@ class AppSettingsHostTest : public prntest::HostToolRootTest {
       }
     }
     return kept;
+  }
+  // The values of each read, in order: external identifier to the rest of
+  // its line ("int 9", "text 42 \"\"").
+  static std::vector<std::map<int, std::string>> Reads(const std::string& out) {
+    std::vector<std::map<int, std::string>> reads;
+    bool inRead = false;
+    for (const std::string& line : Lines(out)) {
+      if (line.rfind("  ", 0) != 0) {
+        inRead = line.rfind("read: 1", 0) == 0;
+        if (inRead) reads.emplace_back();
+        continue;
+      }
+      if (!inRead) continue;
+      const size_t space = line.find(' ', 2);
+      reads.back()[std::stoi(line.substr(2, space - 2))] = line.substr(space + 1);
+    }
+    return reads;
   }
   static std::vector<std::string> Without(const std::vector<std::string>& lines, const std::string& prefix) {
     std::vector<std::string> kept;
@@ -154,6 +173,26 @@ TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
   Tool("app-settings --printer nosuch open", 1);
 }
 
+// The driver's facts and the public DEVMODE's fields by identifier, and a
+// forwarder, on the PostScript model.
+TEST_F(AppSettingsHostTest, DevmodeFieldsAndDriverFactsByIdentifier) {
+  SaveSettings();
+  // A form name of 31 characters is the longest the field's 32 bytes carry.
+  const std::string form31(31, 'F');
+  const std::string out =
+      App("open begin read write:14=" + std::to_string(1200 * 65536 + 5) + ",19=" + form31 + ",298=Stamp read");
+  const std::vector<std::string> requests = Requests(out);
+  ASSERT_EQ(requests.size(), 5u) << out;
+  for (const int id : {258, 257, 1307, 513})
+    EXPECT_EQ(Values(out, id), std::vector<std::string>(2, "  " + std::to_string(id) + " int 24835")) << id;
+  EXPECT_EQ(Values(out, 14), (std::vector<std::string>{"  14 int 39322200", "  14 int 78643800"}));
+  EXPECT_EQ(Values(out, 259), std::vector<std::string>(2, "  259 text 32 \"QV Color MFP C4510 PS\""));
+  EXPECT_EQ(Values(out, 19).back(), "  19 text 32 \"" + form31 + "\"");
+  // 298 writes the text that 297 reads.
+  EXPECT_EQ(Values(out, 297).back(), "  297 text 65 \"Stamp\"");
+  EXPECT_EQ(Values(out, 298).back(), "  298 text 32 \"Stamp\"");
+}
+
 TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
@@ -164,6 +203,86 @@ TEST_F(AppSettingsHostTest, ThePclModelAnswersThroughItsOwnMutex) {
   EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
             (std::vector<std::string>{"open: 1", "begin: 1", "write: 1"}));
   EXPECT_EQ(Values(out, 8), (std::vector<std::string>{"  8 int 5"}));
+  // The offset per page waits while an offset per job is chosen; the N-up
+  // order and the few-colour constant.
+  const std::string pairs =
+      App("open begin write:331=1,4121=1,264=4 read write:331=0,4121=1,262=9 read write:262=267 read");
+  EXPECT_EQ(Values(pairs, 331), (std::vector<std::string>{"  331 int 1", "  331 int 0", "  331 int 0"}));
+  EXPECT_EQ(Values(pairs, 4121), (std::vector<std::string>{"  4121 int 0", "  4121 int 1", "  4121 int 1"}));
+  EXPECT_EQ(Values(pairs, 264), std::vector<std::string>(3, "  264 int 0"));
+  EXPECT_EQ(Values(pairs, 1030), std::vector<std::string>(3, "  1030 int 516"));
+  // The output size by its paper code, fitted; 267 takes the fitting away.
+  EXPECT_EQ(Values(pairs, 262), (std::vector<std::string>{"  262 int 267", "  262 int 9", "  262 int 267"}));
+}
+
+// The sample's trays, finishing positions and address as an application
+// sees them: external identifiers, each write read back.
+TEST_F(AppSettingsHostTest, TraysFinishingAndAddressOfThePostScriptSample) {
+  SaveSettings();
+  Tool("set --printer '" + printerName_ + "' --occasion 0 TrayComposition=4TrayHC");
+  const std::string added =
+      Tool("custom-forms --printer '" + printerName_ + "' add --common --name 'Office A4' --width 210 --length 297");
+  std::smatch option;
+  ASSERT_TRUE(std::regex_search(added, option, std::regex("added (QVC_[0-9]+)"))) << added;
+  const std::string out = App(
+      "open begin read write:1386=2100,1401=2970 write:1341=275 write:1387=500,1402=500 write:1342=275 "
+      "write:1356=1 read write:1356=5 write:326=2313 read write:344=771 read "
+      "write:1427=192.168.0.10 read write:1427=fe80::1 read write:1427=192.168.0.10 commit:new-handle");
+  EXPECT_EQ(Lines(out, "commit:new-handle: ").size(), 1u) << out;
+  const std::vector<std::map<int, std::string>> reads = Reads(out);
+  ASSERT_EQ(reads.size(), 6u) << out;
+
+  // The 120 tray identifiers; tray 1 holds A4, position 9 no tray, and
+  // "4TrayHC" leaves position 3 out.
+  int trays = 0;
+  for (const auto& [first, last] : {std::pair{1341, 1415}, std::pair{1557, 1561}, std::pair{1572, 1576},
+                                    std::pair{1587, 1591}, std::pair{1602, 1606}, std::pair{1617, 1621},
+                                    std::pair{1632, 1651}})
+    for (int id = first; id <= last; ++id) trays += static_cast<int>(reads[0].count(id));
+  EXPECT_EQ(trays, 120);
+  EXPECT_EQ(reads[0].at(1341), "int 9");
+  EXPECT_EQ(reads[0].at(1349), "int 0");
+  EXPECT_EQ(reads[0].at(1343), "int 273");
+  EXPECT_EQ(reads[0].at(1388), "int 0");
+  EXPECT_EQ(reads[0].at(1356), "int 1");
+  EXPECT_EQ(reads[0].at(1371), "int 5");  // "Plain"
+  EXPECT_EQ(reads[0].at(1632), "int 1");  // "White"
+
+  // The A4 size selects the A4 form, the 21st of the list, which has no
+  // code of its own; 50 x 50 mm is a custom size.
+  EXPECT_EQ(reads[1].at(1341), "int 275");
+  EXPECT_EQ(reads[1].at(1342), "int 275");
+  EXPECT_EQ(reads[1].at(1356), "int 1");
+  EXPECT_EQ(reads[2].at(1356), "int 0");
+  EXPECT_EQ(reads[2].at(326), "int 2313");
+  // Punching is off: the edge changes the staples' edge, the punch reads 0.
+  EXPECT_EQ(reads[3].at(326), "int 2827");
+  EXPECT_EQ(reads[3].at(344), "int 0");
+  EXPECT_EQ(reads[4].at(1427), "text 42 \"192.168.0.10\"");
+  EXPECT_EQ(reads[4].at(1672), "text 42 \"\"");
+  EXPECT_EQ(reads[5].at(1427), "text 42 \"\"");
+  EXPECT_EQ(reads[5].at(1672), "text 42 \"fe80::1\"");
+
+  // What the commit stored: the form's option, the custom size, the
+  // address of the printer data.
+  EXPECT_EQ(Tool("get --printer '" + printerName_ + "' PaperSize_Tray1 PaperSize_Tray2 PaperDirection_Tray1 NetworkAddress"),
+            "PaperSize_Tray1=" + option[1].str() + "\nPaperSize_Tray2=*Size:50000,50000\n"
+            "PaperDirection_Tray1=*Undefined\nNetworkAddress=192.168.0.10\n");
+}
+
+// The delayed-print time of the PCL sample: hour and minute in one number,
+// the hour's low byte kept.
+TEST_F(AppSettingsHostTest, DelayedPrintTimeOfThePclSample) {
+  Install("qvp4510");
+  printerName_ = "QV Mono Laser P4510 PCL";
+  SaveSettings();
+  const std::vector<std::map<int, std::string>> reads =
+      Reads(App("open begin write:4100=20,4101=30 read write:4100=300 read"));
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[0].at(4100), "int 20");
+  EXPECT_EQ(reads[0].at(4101), "int 30");
+  EXPECT_EQ(reads[1].at(4100), "int 44");
+  EXPECT_EQ(reads[1].at(4101), "int 30");
 }
 
 // The adapters of each model as an application sees them: which

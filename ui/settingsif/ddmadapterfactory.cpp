@@ -16,6 +16,7 @@
 #include "framework/util/strutil.h"
 #include "ui/settingsif/ddmadapter_simplemap.h"
 #include "ui/settingsif/ddmadpt_deviceinfo.h"
+#include "ui/settingsif/ddmadpt_devmodefields.h"
 #include "ui/settingsif/ddmadpt_featuremap.h"
 #include "ui/settingsif/ddmadpt_finishing.h"
 #include "ui/settingsif/ddmadpt_forms.h"
@@ -23,7 +24,9 @@
 #include "ui/settingsif/ddmadpt_installedoptions.h"
 #include "ui/settingsif/ddmadpt_optioncoding.h"
 #include "ui/settingsif/ddmadpt_outputpapersize_ps.h"
+#include "ui/settingsif/ddmadpt_password.h"
 #include "ui/settingsif/ddmadpt_requisitefeatures.h"
+#include "ui/settingsif/ddmadpt_tables.h"
 #include "ui/settingsif/ddmadpt_trays.h"
 #include "ui/settingsif/ddmfeature.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
@@ -70,6 +73,14 @@ std::unique_ptr<CDdmAdapter> Make(CDeviceModelMgrDdm& manager, DdmDataType dataT
   return std::unique_ptr<CDdmAdapter>(new (std::nothrow) Adapter(&manager, dataType, byteSize));
 }
 
+// The maker of a table-driven adapter: the class's own table goes with it.
+template <class Adapter>
+std::unique_ptr<CDdmAdapter> MakeTable(CDeviceModelMgrDdm& manager, DdmDataType dataType, int32_t byteSize) {
+  auto adapter = std::unique_ptr<Adapter>(new (std::nothrow) Adapter(&manager, dataType, byteSize));
+  if (adapter) adapter->SetTable(Adapter::kTable.record, Adapter::kTable.rows, Adapter::kTable.rowCount);
+  return adapter;
+}
+
 // Made only while some basic feature is left without an identifier.
 std::unique_ptr<CDdmAdapter> MakeRequisiteFeatures(CDeviceModelMgrDdm& manager, DdmDataType dataType,
                                                    int32_t byteSize) {
@@ -88,26 +99,26 @@ constexpr AdapterCondition kRowAlways = AdapterCondition::kAlways;
 constexpr AdapterRow kAdapterRows[] = {
     // Registered always, in this order.
     {"CDdmAdapter_SimpleMap", &MakeSimpleMap, kRowOwn, 0, kRowAlways},
-    {"CDdmAdpt_OffsetCatch", nullptr, kRowPick, 0, kRowAlways},       // table-driven, 5 rows
-    {"CDdmAdpt_WatermarkOptions", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 3 rows
-    {"CDdmAdpt_EnableZRN", nullptr, kRowPick, 0, kRowAlways},         // table-driven, 3 rows
+    {"CDdmAdpt_OffsetCatch", &MakeTable<CDdmAdpt_OffsetCatch>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_WatermarkOptions", &MakeTable<CDdmAdpt_WatermarkOptions>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_EnableZRN", &MakeTable<CDdmAdpt_EnableZRN>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_NupType", &Make<CDdmAdpt_NupType>, kRowPick, 2, kRowAlways},
-    {"CDdmAdpt_DMFields", nullptr, kRowInt, 4, kRowAlways},
-    {"CDdmAdpt_FormName", nullptr, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_DMFields", &Make<CDdmAdpt_DMFields>, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_FormName", &Make<CDdmAdpt_FormName>, kRowText, 64, kRowAlways},
     {"CDdmAdpt_PunchHoleSetting", &Make<CDdmAdpt_PunchHoleSetting>, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_FoldingType", nullptr, kRowPick, 0, kRowAlways},  // table-driven, 9 rows
-    {"CDdmAdpt_ResolutionPQYR", nullptr, kRowPick, 2, kRowAlways},
-    {"CDdmAdpt_PrintQuality", nullptr, kRowPick, 2, kRowAlways},
-    {"CDdmAdpt_PaperWidthLength", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_DriverVersion", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_DMDriverVersion", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_DMStructVersion", nullptr, kRowInt, 0, kRowAlways},
-    {"CDdmAdpt_ModelName", nullptr, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_FoldingType", &MakeTable<CDdmAdpt_FoldingType>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ResolutionPQYR", &Make<CDdmAdpt_ResolutionPQYR>, kRowPick, 2, kRowAlways},
+    {"CDdmAdpt_PrintQuality", &Make<CDdmAdpt_PrintQuality>, kRowPick, 2, kRowAlways},
+    {"CDdmAdpt_PaperWidthLength", &Make<CDdmAdpt_PaperWidthLength>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DriverVersion", &Make<CDdmAdpt_DriverVersion>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DMDriverVersion", &Make<CDdmAdpt_DMDriverVersion>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_DMStructVersion", &Make<CDdmAdpt_DMStructVersion>, kRowInt, 0, kRowAlways},
+    {"CDdmAdpt_ModelName", &Make<CDdmAdpt_ModelName>, kRowText, 64, kRowAlways},
     {"CDdmAdpt_StampNameList", &Make<CDdmAdpt_StampNameList>, kRowText, 64, kRowAlways},
     {"CDdmAdpt_StampColor", &Make<CDdmAdpt_StampColor>, kRowInt, 0, kRowAlways},
     {"CDdmAdpt_MixStaple", &Make<CDdmAdpt_MixStaple>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_MixPunch", &Make<CDdmAdpt_MixPunch>, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_Password", nullptr, kRowOwn, 0, kRowAlways},
+    {"CDdmAdpt_Password", &Make<CDdmAdpt_Password>, kRowOwn, 0, kRowAlways},
     {"CDdmAdpt_NetworkAddress", &Make<CDdmAdpt_NetworkAddress>, kRowText, 84, kRowAlways},
     {"CDdmAdpt_ModelID", &Make<CDdmAdpt_ModelID>, kRowInt, 0, kRowAlways},
     {"CDdmAdpt_DelayedPrintTime", &Make<CDdmAdpt_DelayedPrintTime>, kRowInt, 0, kRowAlways},
@@ -118,7 +129,7 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_StapleEdge", &Make<CDdmAdpt_StapleEdge>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_MarginEdge", &Make<CDdmAdpt_MarginEdge>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_CindermoorNo", &Make<CDdmAdpt_CindermoorNo>, kRowText, 10, kRowAlways},
-    {"CDdmAdpt_PasswordWithEncrypting", nullptr, kRowOwn, 0, kRowAlways},
+    {"CDdmAdpt_PasswordWithEncrypting", &Make<CDdmAdpt_PasswordWithEncrypting>, kRowOwn, 0, kRowAlways},
     {"CDdmAdpt_ConfigEnableBidi", &Make<CDdmAdpt_ConfigEnableBidi>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_TonerSave", &Make<CDdmAdpt_TonerSave>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_ColorTemperature", &Make<CDdmAdpt_ColorTemperature>, kRowPick, 0, kRowAlways},
@@ -136,16 +147,18 @@ constexpr AdapterRow kAdapterRows[] = {
 
     // Registered next, each when its condition on "PDLKind" holds.
     {"CDdmAdpt_OutputPaperSize", &Make<CDdmAdpt_OutputPaperSize>, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_ProfileInputImage", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},  // table-driven, 3 rows
-    {"CDdmAdpt_FewColorPrint", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_ProfileInputImage", &MakeTable<CDdmAdpt_ProfileInputImage>, kRowPick, 0,
+     AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_FewColorPrint", &Make<CDdmAdpt_FewColorPrint>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_PrintType", &Make<CDdmAdpt_PrintType>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_AdjustObject", &Make<CDdmAdpt_AdjustObject>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_DefaultFontSize", &Make<CDdmAdpt_DefaultFontSize>, kRowInt, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_HeaderLFHeight", &Make<CDdmAdpt_HeaderLFHeight>, kRowInt, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_MemorySelect", &Make<CDdmAdpt_MemorySelect>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_GradationEnhance", &Make<CDdmAdpt_GradationEnhance>, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_SeparatorOptions", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},  // table-driven, 3 rows
-    {"CDdmAdpt_CenterMargin", nullptr, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},      // table-driven, 3 rows
+    {"CDdmAdpt_SeparatorOptions", &MakeTable<CDdmAdpt_SeparatorOptions>, kRowPick, 0,
+     AdapterCondition::kPostScriptPclKtvn},
+    {"CDdmAdpt_CenterMargin", &MakeTable<CDdmAdpt_CenterMargin>, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},
     {"CDdmAdpt_OutputPaperSize_PS", &Make<CDdmAdpt_OutputPaperSize_PS>, kRowPick, 0, AdapterCondition::kPostScript},
     {"CDdmAdpt_NegativeImage", &Make<CDdmAdpt_NegativeImage>, kRowPick, 0, AdapterCondition::kPostScript},
     {"CDdmAdpt_ICMMode", &Make<CDdmAdpt_ICMMode>, kRowPick, 0, AdapterCondition::kQdn},

@@ -139,8 +139,12 @@ struct CDdmAdpt_PaperInDevice::Call {
   Call(DEVMODEW* devmode_, DWORD devmodeSize_) : devmode(devmode_), devmodeSize(devmodeSize_) {}
   DEVMODEW* devmode;
   DWORD devmodeSize;
-  bool fourTrayComposition = false;  // "TrayComposition" is "4TrayHC"
-  int feederState = 0;               // 0 no feeder, 1 one tray, 2 two trays
+  // Read when a rule first needs them (a read has no other effect, so the
+  // answers are those of reading everything first, at a fraction of the
+  // cost for positions no rule concerns).
+  bool readsComposition = false;     // false in writes: they do not look at it
+  int fourTrayComposition = -1;      // "TrayComposition" is "4TrayHC"; -1 not read yet
+  int feederState = -1;              // 0 no feeder, 1 one tray, 2 two trays; -1 not read yet
   bool formsRead = false;
   std::vector<FormRecord> forms;
 };
@@ -180,6 +184,23 @@ bool CDdmAdpt_PaperInDevice::FirstCode(const char* feature, const std::string& o
   if (Manager()->GetOptionAttributeList(feature, option, "*DdmMap:", values) != S_OK || values.empty()) return false;
   *code = static_cast<int32_t>(ParseNumberAutoBase(values.front()));
   return true;
+}
+
+int CDdmAdpt_PaperInDevice::FeederState(Call& call) {
+  if (call.feederState < 0) ReadFeederState(call);
+  return call.feederState;
+}
+
+bool CDdmAdpt_PaperInDevice::IsLeftOut(Call& call, int position) {
+  // The composition leaves two positions out: 3 and 4 under "4TrayHC",
+  // 5 and 6 under every other.
+  if (position < 3 || position > 6) return false;
+  if (call.fourTrayComposition < 0) {
+    std::string composition;
+    call.fourTrayComposition =
+        call.readsComposition && ReadOption(call, "TrayComposition", composition) && composition == "4TrayHC";
+  }
+  return call.fourTrayComposition ? position == 3 || position == 4 : position == 5 || position == 6;
 }
 
 void CDdmAdpt_PaperInDevice::ReadFeederState(Call& call) {
@@ -227,18 +248,23 @@ bool CDdmAdpt_PaperInDevice::LookUpTrayFeature(uint16_t id, int* kind, std::stri
 
 // The identifier after the feeder's exchange.
 uint16_t CDdmAdpt_PaperInDevice::Exchanged(Call& call, uint16_t id) {
-  if (call.feederState == 0) return id;
+  // Positions that no feeder moves need no feeder state, and a feeder
+  // option that moves nothing needs no option list: the exchange is the
+  // identifier itself either way.
+  if (ExchangeHcfTrayId(id, "HCF2") == id && ExchangeHcfTrayId(id, "HCF1A3") == id &&
+      ExchangeHcfTrayId(id, "HCF2A3") == id)
+    return id;
   std::string hcfTray;
   if (!ReadOption(call, "HCFTray", hcfTray)) return id;
-  return ExchangeHcfTrayId(id, hcfTray.c_str());
+  const uint16_t exchanged = ExchangeHcfTrayId(id, hcfTray.c_str());
+  if (exchanged == id || FeederState(call) == 0) return id;
+  return exchanged;
 }
 
 HRESULT CDdmAdpt_PaperInDevice::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) {
   if (value == nullptr) return E_FAIL;
   Call call{devmode, devmodeSize};
-  std::string composition;
-  call.fourTrayComposition = ReadOption(call, "TrayComposition", composition) && composition == "4TrayHC";
-  ReadFeederState(call);
+  call.readsComposition = true;
   const uint16_t target = Exchanged(call, id);
   const TrayPaperFeature* row = FindRow(target);
   if (row == nullptr) return E_FAIL;
@@ -276,7 +302,6 @@ HRESULT CDdmAdpt_PaperInDevice::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WOR
 
 HRESULT CDdmAdpt_PaperInDevice::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
   Call call{devmode, devmodeSize};
-  ReadFeederState(call);
   const uint16_t target = Exchanged(call, id);
   const TrayPaperFeature* row = FindRow(target);
   if (row == nullptr) return E_FAIL;
@@ -301,12 +326,6 @@ HRESULT CDdmAdpt_PaperInDevice::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WOR
 // ---------------------------------------------------------------------------
 // Paper size
 
-bool CDdmAdpt_PaperInDevice::IsLeftOut(const Call& call, int position) {
-  // The composition leaves two positions out: 3 and 4 under "4TrayHC",
-  // 5 and 6 under every other.
-  return call.fourTrayComposition ? position == 3 || position == 4 : position == 5 || position == 6;
-}
-
 HRESULT CDdmAdpt_PaperInDevice::GetTrayPaperSize(Call& call, int position, const std::string& feature,
                                                  int32_t* value) {
   if (IsLeftOut(call, position)) {
@@ -315,9 +334,15 @@ HRESULT CDdmAdpt_PaperInDevice::GetTrayPaperSize(Call& call, int position, const
   }
   std::string option;
   if (FAILED(ReadTrayOption(call, feature, option))) return S_OK;
-  std::vector<std::string> sizes;
-  if (Manager()->GetOptionNames(kOutputPaperSize, sizes, 0) != S_OK) return S_OK;
-  if (Contains(sizes, option)) {
+  // The feature's own array, searched in place: the list is made afresh
+  // for every call (the forms may have changed), and copying it would
+  // double the cost of the read.
+  const char** sizes = nullptr;
+  DWORD count = 0;
+  if (Manager()->GetOptionArray(kOutputPaperSize, &sizes, &count, 0) != S_OK) return S_OK;
+  bool named = false;
+  for (DWORD i = 0; sizes != nullptr && i < count && !named; ++i) named = SameText(sizes[i], option.c_str());
+  if (named) {
     if (FirstCode(kOutputPaperSize, option, value)) return S_OK;
     // A size without a code of its own is a form: its place among the
     // common forms, which are listed first.
@@ -338,7 +363,7 @@ HRESULT CDdmAdpt_PaperInDevice::GetTrayPaperSize(Call& call, int position, const
   // Paper the sizes do not name: an undefined paper in a tray the feeder
   // configuration has, no tray beyond them.
   bool inTrays = false;
-  switch (call.feederState) {
+  switch (FeederState(call)) {
     case 2:
       inTrays = (position >= 1 && position <= 7) || position == 11;
       break;

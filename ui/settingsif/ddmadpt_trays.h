@@ -99,9 +99,10 @@ class CDdmAdpt_PaperInDevice : public CDdmAdapter {
   HRESULT WriteTrayOption(Call& call, const std::string& feature, const std::string& option);
   const std::vector<FormRecord>& Forms(Call& call);
   void ReadFeederState(Call& call);
+  int FeederState(Call& call);
   uint16_t Exchanged(Call& call, uint16_t id);
   bool IsFeedReversed(Call& call);
-  static bool IsLeftOut(const Call& call, int position);
+  bool IsLeftOut(Call& call, int position);
 };
 
 }  // namespace Qvpf

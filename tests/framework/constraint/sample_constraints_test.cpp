@@ -214,9 +214,9 @@ TEST_F(SampleConstraintsTest, MacrosOfTheSample) {
       {"@LargeOrCustomPaper", {}, "Legal,Tabloid,A3,B4,SpecifySize"},
       {"@ColorModes", {}, "Auto,Color,Gray"},
       {"@PunchHoles", {{"HolePunchingSettings", "None"}}, "None"},
-      {"@PunchHoles", {{"HolePunchingSettings", "2_4_Holes"}}, "None,2Holes,4Holes"},
-      {"@PunchHoles", {{"HolePunchingSettings", "2_3_Holes"}, {"RegionalPaperSetting", "Inch"}}, "None,2Holes,3Holes"},
-      {"@PunchHoles", {{"HolePunchingSettings", "2_3_Holes"}, {"RegionalPaperSetting", "Mm"}}, "None,2Holes"},
+      {"@PunchHoles", {{"HolePunchingSettings", "2_4_Holes"}}, "None,2Hole,4Hole"},
+      {"@PunchHoles", {{"HolePunchingSettings", "2_3_Holes"}, {"RegionalPaperSetting", "Inch"}}, "None,2Hole,3Hole"},
+      {"@PunchHoles", {{"HolePunchingSettings", "2_3_Holes"}, {"RegionalPaperSetting", "Mm"}}, "None,2Hole"},
       {"@CM_NoConstraintMessageFeatures", {}, "Printing,AllProp,PDLKind,SelectedFormName,SelectedFormType"},
   };
   for (const Case& c : cases) {
@@ -269,8 +269,8 @@ TEST_F(SampleConstraintsTest, ChainedChangesAndRefusals) {
        "StapleInMenu",
        "Staple1",
        "StapleInMenu=Staple1"},
-      {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "3Holes", "refused"},
-      {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "4Holes", "PunchHoleInMenu=4Holes"},
+      {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "3Hole", "refused"},
+      {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "4Hole", "PunchHoleInMenu=4Hole"},
       // Media: a question, an informed change, a silent tray change.
       {{{"Duplex", "None"}}, "MediaType", "Envelope", "InputBin=BypassTray MediaType=Envelope"},
       {{}, "MediaType", "Envelope", "Duplex=None InputBin=BypassTray MediaType=Envelope"},

@@ -222,7 +222,8 @@ TEST_F(DdmOptionCodingTest, AdjustObjectMaskStopsAtTheFirstAdjustment) {
 }
 
 TEST_F(DdmOptionCodingTest, FontSizesInTenthsAndWholePoints) {
-  manager_ = Make(PdlKind("PCL") + TextFeature("FontSetupNotAppFontSize", "10.5", 8) + TextFeature("HFFontSize", "12pt"));
+  manager_ =
+      Make(PdlKind("PCL") + TextFeature("FontSetupNotAppFontSize", "10.5", 8) + TextFeature("HFFontSize", "12pt"));
   EXPECT_EQ(Read(385), 105);
   ASSERT_EQ(Set(385, 95), S_OK);
   EXPECT_EQ(Current("FontSetupNotAppFontSize"), "9.5");

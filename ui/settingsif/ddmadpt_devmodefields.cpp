@@ -1,0 +1,276 @@
+#include "ui/settingsif/ddmadpt_devmodefields.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "framework/devmode/privatedevmode.h"
+#include "framework/util/spoolerinfo.h"
+#include "platform/winspool.h"
+#include "ui/settingsif/devicemodelmgrddm.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr WORD kDmFieldsId = 6;
+constexpr WORD kPaperWidthId = 10;
+constexpr WORD kPaperLengthId = 9;
+constexpr WORD kPrintQualityFieldId = 20;
+constexpr WORD kYResolutionId = 21;
+constexpr WORD kPrintQualityId = 14;
+constexpr WORD kDmDriverVersionId = 3;
+constexpr WORD kFormNameId = 19;
+constexpr WORD kDriverVersionId = 258;
+constexpr WORD kModelNameId = 259;
+constexpr WORD kFewColorPrintId = 5153;
+constexpr WORD kFewColorConstantId = 5126;
+// What 5126 answers on every model.
+constexpr int32_t kFewColorConstant = 516;
+
+// The text capacity of the text identifiers, terminator included.
+constexpr size_t kTextCapacity = 32;
+
+// The public part up to the last field these adapters touch (dmFormName).
+constexpr DWORD kFieldsEnd = offsetof(DEVMODEW, dmFormName) + sizeof(DEVMODEW::dmFormName);
+
+}  // namespace
+
+uint16_t PackDdmDriverVersion(const char* version) {
+  uint32_t parts[3] = {0, 0, 0};
+  const char* at = version != nullptr ? version : "";
+  for (uint32_t& part : parts) {
+    const char* dot = std::strchr(at, '.');
+    if (dot == nullptr) break;
+    uint32_t number = 0;
+    for (const char* c = at; c < dot && *c >= '0' && *c <= '9'; ++c) number = (number * 10 + (*c - '0')) & 0xFFFF;
+    part = number;
+    at = dot + 1;
+  }
+  return static_cast<uint16_t>((parts[0] & 15) << 12 | (parts[1] & 63) << 6 | (parts[2] & 63));
+}
+
+DEVMODEW* CDdmAdpt_DevmodeField::Target(DEVMODEW* devmode, DWORD devmodeSize) const {
+  if (devmode != nullptr) return devmodeSize == 0 || devmodeSize >= kFieldsEnd ? devmode : nullptr;
+  return Manager()->GetPublicDevmode();
+}
+
+// ---------------------------------------------------------------------------
+// dmFields
+
+HRESULT CDdmAdpt_DMFields::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t* value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr || value == nullptr) return E_FAIL;
+  *value = static_cast<int32_t>(target->dmFields);
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_DMFields::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr) return E_FAIL;
+  target->dmFields = static_cast<DWORD>(value);
+  return S_OK;
+}
+
+void CDdmAdpt_DMFields::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kDmFieldsId); }
+
+// ---------------------------------------------------------------------------
+// Paper width and length
+
+HRESULT CDdmAdpt_PaperWidthLength::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr || value == nullptr) return E_FAIL;
+  if (id == kPaperWidthId)
+    *value = target->dmPaperWidth;
+  else if (id == kPaperLengthId)
+    *value = target->dmPaperLength;
+  else
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_PaperWidthLength::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr) return E_FAIL;
+  if (id == kPaperWidthId)
+    target->dmPaperWidth = static_cast<SHORT>(value);
+  else if (id == kPaperLengthId)
+    target->dmPaperLength = static_cast<SHORT>(value);
+  else
+    return E_FAIL;
+  return S_OK;
+}
+
+void CDdmAdpt_PaperWidthLength::GetFeatureIds(std::vector<uint16_t>& ids) {
+  ids.push_back(kPaperWidthId);
+  ids.push_back(kPaperLengthId);
+}
+
+// ---------------------------------------------------------------------------
+// Print quality and y-resolution, one by one
+
+HRESULT CDdmAdpt_ResolutionPQYR::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr || value == nullptr) return E_FAIL;
+  if (id == kPrintQualityFieldId)
+    *value = target->dmPrintQuality;
+  else if (id == kYResolutionId)
+    *value = target->dmYResolution;
+  else
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_ResolutionPQYR::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr) return E_FAIL;
+  if (id == kPrintQualityFieldId)
+    target->dmPrintQuality = static_cast<SHORT>(value);
+  else if (id == kYResolutionId)
+    target->dmYResolution = static_cast<SHORT>(value);
+  else
+    return E_FAIL;
+  return S_OK;
+}
+
+void CDdmAdpt_ResolutionPQYR::GetFeatureIds(std::vector<uint16_t>& ids) {
+  ids.push_back(kPrintQualityFieldId);
+  ids.push_back(kYResolutionId);
+}
+
+// ---------------------------------------------------------------------------
+// Print quality and y-resolution in one number
+
+HRESULT CDdmAdpt_PrintQuality::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr || value == nullptr || id != kPrintQualityId) return E_FAIL;
+  // In unsigned arithmetic: a negative quality (DMRES_HIGH is -4) times
+  // 65536 plus a negative resolution can pass the 32-bit limit, which wraps
+  // here as the wire's 32 bits do.
+  const uint32_t packed = static_cast<uint32_t>(static_cast<int32_t>(target->dmPrintQuality)) * 65536u +
+                          static_cast<uint32_t>(static_cast<int32_t>(target->dmYResolution));
+  *value = static_cast<int32_t>(packed);
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_PrintQuality::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr || id != kPrintQualityId) return E_FAIL;
+  target->dmPrintQuality = static_cast<SHORT>(value >> 16);
+  return S_OK;
+}
+
+void CDdmAdpt_PrintQuality::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kPrintQualityId); }
+
+// ---------------------------------------------------------------------------
+// dmDriverVersion
+
+HRESULT CDdmAdpt_DMDriverVersion::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t* value) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr || value == nullptr) return E_FAIL;
+  *value = target->dmDriverVersion;
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_DMDriverVersion::SetInt(DEVMODEW*, DWORD, WORD, int32_t) { return S_OK; }
+
+void CDdmAdpt_DMDriverVersion::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kDmDriverVersionId); }
+
+// ---------------------------------------------------------------------------
+// dmFormName
+
+HRESULT CDdmAdpt_FormName::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, std::u16string& text) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr) return E_FAIL;
+  // A field from outside need not hold its terminator: the name ends with
+  // the field at the latest.
+  const char16_t* name = target->dmFormName;
+  size_t length = 0;
+  while (length < CCHFORMNAME && name[length] != u'\0') ++length;
+  text.assign(name, length);
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_FormName::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const std::u16string& text) {
+  DEVMODEW* target = Target(devmode, devmodeSize);
+  if (target == nullptr || text.size() >= CCHFORMNAME) return E_FAIL;
+  std::memcpy(target->dmFormName, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  return S_OK;
+}
+
+void CDdmAdpt_FormName::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kFormNameId); }
+
+// ---------------------------------------------------------------------------
+// Driver versions
+
+HRESULT CDdmAdpt_DriverVersion::GetInt(DEVMODEW*, DWORD, WORD, int32_t* value) {
+  if (value == nullptr) return E_FAIL;
+  *value = PackDdmDriverVersion(kDriverVersionText);
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_DriverVersion::SetInt(DEVMODEW*, DWORD, WORD, int32_t) { return S_OK; }
+
+void CDdmAdpt_DriverVersion::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kDriverVersionId); }
+
+HRESULT CDdmAdpt_DMStructVersion::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t* value) {
+  if (value == nullptr) return E_FAIL;
+  int32_t version = 0;
+  if (FAILED(Manager()->GetDdmInt(devmode, devmodeSize, kDriverVersionId, &version))) return E_FAIL;
+  *value = static_cast<uint16_t>(version);
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_DMStructVersion::SetInt(DEVMODEW*, DWORD, WORD, int32_t) { return S_OK; }
+
+void CDdmAdpt_DMStructVersion::GetFeatureIds(std::vector<uint16_t>& ids) { ids.insert(ids.end(), {257, 8204, 1793}); }
+
+// ---------------------------------------------------------------------------
+// The printer's driver name
+
+HRESULT CDdmAdpt_ModelName::GetTextW(DEVMODEW*, DWORD, WORD, std::u16string& text) {
+  PrinterInfoBuffer info;
+  info.printer = Manager()->GetPrinterHandle();
+  info.level = 2;
+  HRESULT hr = E_FAIL;
+  if (info.printer != nullptr && LoadPrinterInfo(info)) {
+    const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
+    if (printer->pDriverName != nullptr) {
+      const std::u16string name(printer->pDriverName);
+      if (name.size() <= kTextCapacity) {
+        text = name;
+        hr = S_OK;
+      }
+    }
+  }
+  FreeInfoBuffer(info);
+  return hr;
+}
+
+HRESULT CDdmAdpt_ModelName::SetTextW(DEVMODEW*, DWORD, WORD, const std::u16string&) { return S_OK; }
+
+void CDdmAdpt_ModelName::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kModelNameId); }
+
+// ---------------------------------------------------------------------------
+// Few-colour print
+
+HRESULT CDdmAdpt_FewColorPrint::GetInt(DEVMODEW*, DWORD, WORD id, int32_t* value) {
+  if (value == nullptr) return E_FAIL;
+  if (id == kFewColorConstantId) {
+    *value = kFewColorConstant;
+    return S_OK;
+  }
+  std::string pdl;
+  if (Manager()->GetOptionString("PDLKind", pdl) != S_OK) pdl.clear();
+  *value = pdl != "PCL" && pdl != "KTVN" ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_FewColorPrint::SetInt(DEVMODEW*, DWORD, WORD, int32_t) { return S_OK; }
+
+void CDdmAdpt_FewColorPrint::GetFeatureIds(std::vector<uint16_t>& ids) {
+  ids.push_back(kFewColorPrintId);
+  ids.push_back(kFewColorConstantId);
+}
+
+}  // namespace Qvpf

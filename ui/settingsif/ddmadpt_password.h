@@ -1,0 +1,54 @@
+// The password adapters, over the eight password and passcode features.
+// CDdmAdpt_Password hands applications the stored (scrambled, Base64) form
+// of a password and takes it back, so that an application can read a
+// password and write it back unchanged without ever holding it in plain
+// text. CDdmAdpt_PasswordWithEncrypting takes a plain password and answers
+// none: what is stored is never read through it.
+//
+// Both answer their sizes themselves, from the feature's "*MaxLength:".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/settingsif/ddmadapter.h"
+
+namespace Qvpf {
+
+class CDdmAdpt_Password : public CDdmAdapter {
+ public:
+  using CDdmAdapter::CDdmAdapter;
+
+  // The feature of `id`; "" for an identifier the adapter does not serve.
+  static const char* GetFeatureName(WORD id);
+
+  void GetFeatureIds(std::vector<uint16_t>& ids) override;
+  // Text of ((n + 2) / 3) x 4 + 1 characters: the Base64 form of n bytes
+  // and its terminator, n the feature's "*MaxLength:".
+  int32_t GetValueSize(WORD id, DdmValueKind* kind) override;
+  bool GetDataInfo(WORD id, const char** feature, DdmDataType* dataType, int32_t* byteSize) override;
+  // The stored form of the password; "" when none is stored.
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
+  // Stores the password that the stored form `text` holds; a text that is
+  // not such a form clears the password.
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+};
+
+class CDdmAdpt_PasswordWithEncrypting : public CDdmAdapter {
+ public:
+  using CDdmAdapter::CDdmAdapter;
+
+  static const char* GetFeatureName(WORD id);
+
+  void GetFeatureIds(std::vector<uint16_t>& ids) override;
+  // Text of n + 1 characters, n the feature's "*MaxLength:".
+  int32_t GetValueSize(WORD id, DdmValueKind* kind) override;
+  bool GetDataInfo(WORD id, const char** feature, DdmDataType* dataType, int32_t* byteSize) override;
+  // Always "": a stored password is never answered in plain text.
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
+  // Stores the plain password; an empty text leaves the stored one.
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+};
+
+}  // namespace Qvpf
