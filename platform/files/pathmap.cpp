@@ -105,6 +105,7 @@ const bool kRegistered = [] {
 std::optional<FullPath> Parse(std::u16string_view in) {
   if (in.empty()) return std::nullopt;
   FullPath out;
+  out.parts.reserve(16);
   std::u16string_view rest;
   // "\\?\C:\..." and "\\.\C:\..." name the same files as "C:\...".
   if (in.size() >= 4 && IsSep(in[0]) && IsSep(in[1]) && (in[2] == u'?' || in[2] == u'.') && IsSep(in[3])) {
@@ -168,21 +169,18 @@ bool ValidComponent(std::u16string_view name) {
   return true;
 }
 
-// The host name of `name` in the host folder `dir`: the exact name when it
-// exists, else an entry equal to it without regard to case (the first in
-// byte order when several are), else empty.
-std::string MatchComponent(const std::string& dir, std::u16string_view name, const std::string& name8) {
-  struct stat st;
-  std::string exact = (dir == "/" ? "" : dir) + "/" + name8;
-  if (lstat(exact.c_str(), &st) == 0) return name8;
-  DIR* d = opendir(dir.c_str());
+// The host name of `name` in the host folder `dir`, when the exact name is
+// not there: an entry equal to it without regard to case (the first in byte
+// order when several are), else empty.
+std::string MatchFolded(const std::string& dir, std::u16string_view name) {
+  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
   if (!d) return {};
   std::u16string folded = ToUpperString(name);
   std::string best;
   while (dirent* entry = readdir(d)) {
-    std::string candidate = entry->d_name;
+    std::string_view candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
-    if (ToUpperString(FromUtf8(candidate)) != folded) continue;
+    if (ToUpperString(FromUtf8(std::string(candidate))) != folded) continue;
     if (best.empty() || candidate < best) best = candidate;
   }
   closedir(d);
@@ -191,6 +189,9 @@ std::string MatchComponent(const std::string& dir, std::u16string_view name, con
 
 }  // namespace
 
+// Every file operation passes here, so the host path is built in one string:
+// each component is tried under its exact name first (one lstat), and only
+// a miss reads the folder.
 std::string HostPath(std::u16string_view windowsPath) {
   std::optional<FullPath> path = Parse(windowsPath);
   if (!path || path->drive == 0) return {};
@@ -198,20 +199,27 @@ std::string HostPath(std::u16string_view windowsPath) {
     if (!ValidComponent(part)) return {};
   std::string host;
   if (path->drive != u'Z') {
-    host = SystemRoot() + "/drive_" + static_cast<char>(path->drive - u'A' + 'a');
+    host = SystemRoot();
+    host.reserve(host.size() + 8 + windowsPath.size() * 3);
+    host += "/drive_";
+    host += static_cast<char>(path->drive - u'A' + 'a');
   }
   bool exists = true;
+  struct stat st;
   for (const auto& part : path->parts) {
-    std::string name8 = ToUtf8(part);
-    if (exists) {
-      std::string match = MatchComponent(host.empty() ? "/" : host, part, name8);
-      if (!match.empty()) {
-        host += "/" + match;
-        continue;
-      }
+    const size_t folder = host.size();
+    host += '/';
+    host += ToUtf8(part);
+    if (!exists || lstat(host.c_str(), &st) == 0) continue;
+    host.resize(folder);
+    std::string match = MatchFolded(host, part);
+    host += '/';
+    if (match.empty()) {
       exists = false;
+      host += ToUtf8(part);
+    } else {
+      host += match;
     }
-    host += "/" + name8;
   }
   if (host.empty()) host = "/";
   return host;
