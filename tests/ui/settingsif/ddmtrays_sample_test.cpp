@@ -3,6 +3,7 @@
 // size and its refresh, on a session's devmode.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,10 @@ TEST_F(DdmSampleTraysTest, CustomSizeFollowsItsTray) {
   EXPECT_EQ(Read(WidthAt(1)), -999);
   ASSERT_EQ(Set(SizeAt(1), 275), S_OK);
   EXPECT_EQ(Current("PaperSize_Tray1"), "*Size:0,297000");
+  // The extremes of 32 bits stay within the text's 31 characters.
+  ASSERT_EQ(Set(WidthAt(1), INT32_MIN / 100), S_OK);
+  ASSERT_EQ(Set(LengthAt(1), INT32_MIN / 100), S_OK);
+  EXPECT_EQ(Current("PaperSize_Tray1"), "*Size:-2147483600,-2147483600");
 }
 
 }  // namespace
