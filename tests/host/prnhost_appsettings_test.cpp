@@ -289,9 +289,13 @@ TEST_F(AppSettingsHostTest, DelayedPrintTimeOfThePclSample) {
 // identifiers the read block lists, and values written and read back.
 TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
   SaveSettings();
-  const std::vector<std::string> lines =
-      Lines(App("open begin read write:321=1,550=1500,396=0x2000,805=0,262=1 read write:396=0x0C00,321=2,262=267 "
-                "read"));
+  const std::string out =
+      App("open begin read write:321=1,550=1500,396=0x2000,805=0,262=1 read write:396=0x0C00,321=2,262=267 read");
+  const std::vector<std::string> lines = Lines(out);
+  // The centre margin and the separators are there; N-up only on the
+  // newer system.
+  for (const int id : {459, 460, 481, 441}) EXPECT_EQ(Reads(out).front().count(id), 1u) << id;
+  EXPECT_EQ(Reads(out).front().count(264), 0u);
   // In registration order: tray composition, density, the first form slot
   // (the printer's first form), stamp scale, page composition, output size.
   const std::set<int> shown = {262, 321, 550, 396, 805, 1311, 1321, 1331, 803, 968, 8212};
@@ -320,8 +324,9 @@ TEST_F(AppSettingsHostTest, ThePclModelsBlockAndValues) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
   SaveSettings();
-  const std::vector<std::string> lines =
-      Lines(App("open begin read write:271=0,270=0,486=1,383=1,968=1,979=1,803=0 read"));
+  const std::string out = App("open begin read write:271=0,270=0,486=1,383=1,968=1,979=1,803=0 read");
+  const std::vector<std::string> lines = Lines(out);
+  EXPECT_EQ(Reads(out).front().count(264), 1u);
   // Memory and gradation, then the required identifiers with their fixed
   // values, whatever was written.
   const std::set<int> shown = {271, 270, 486, 383, 968, 979, 293, 803};
