@@ -39,6 +39,28 @@ class UiShowCommandTest : public prntest::HostToolRootTest {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // The line of the dump that starts (after its indent) with `start`.
+  static std::string Line(const std::string& dump, const std::string& start) {
+    const size_t at = dump.find(start);
+    if (at == std::string::npos) return {};
+    return dump.substr(at, dump.find('\n', at) - at);
+  }
+  // The number (from 1) of the tab titled `title` in the dump's tab strip;
+  // 0 when it has none.
+  static int TabNumber(const std::string& dump, const std::string& title) {
+    const std::string strip = Line(dump, "SysTabControl32");
+    const size_t items = strip.find("items=[");
+    if (items == std::string::npos) return 0;
+    int number = 1;
+    for (size_t at = items + 7; at < strip.size(); ++number) {
+      if (strip[at] == '*') ++at;
+      const size_t end = strip.find('"', at + 1);
+      if (end == std::string::npos) return 0;
+      if (strip.substr(at + 1, end - at - 1) == title) return number;
+      at = end + 2;
+    }
+    return 0;
+  }
   static unsigned BigEndian(const std::string& bytes, size_t at) {
     unsigned v = 0;
     for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
@@ -121,7 +143,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --tree '" + tree + "'");
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
-  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Finishing\"]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Finishing\",\"Special Pages\"]"), std::string::npos) << dump;
   // The title with its suffix, the description of the current colour mode;
   // the fold's title hidden while the fold is off, the text of a feature
   // the model lacks hidden.
@@ -141,6 +163,47 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   EXPECT_EQ(out, "sheet ok\nsettings stored\n");
   std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 JobType");
   EXPECT_NE(out.find("JobType=NormalPrint"), std::string::npos) << out;
+}
+
+TEST_F(UiShowCommandTest, LeavingTheSpecialPagesTabWithSpecialPagesTakesTheInsideFoldFromFinishing) {
+  const std::string tree = Root() + "/special.txt";
+  const std::string show = "ui show " + printer_ + " --caller preferences --tree '" + tree + "'";
+  auto [rc, out] = Run(show);
+  ASSERT_EQ(rc, 0) << out;
+  std::string dump = Slurp(tree);
+  const int finishing = TabNumber(dump, "Finishing"), special = TabNumber(dump, "Special Pages");
+  ASSERT_GT(finishing, 0) << dump;
+  ASSERT_GT(special, finishing) << dump;
+  // The Special Pages tab, then the Finishing tab.
+  const std::string visit = show + " --page " + std::to_string(special) + " --do page:" + std::to_string(finishing);
+
+  std::tie(rc, out) = Run(visit);
+  ASSERT_EQ(rc, 0) << out;
+  dump = Slurp(tree);
+  // The strip marks the current tab; the Special Pages page is hidden.
+  EXPECT_NE(Line(dump, "SysTabControl32").find("*\"Finishing\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"Special Pages\" (17, 34, 378 x 354) hidden"), std::string::npos) << dump;
+  const std::string foldWithout = Line(dump, "ComboBox #1313");
+
+  std::tie(rc, out) = Run("special-pages " + printer_ + " --set ExceptionPages=2-4 exceptions --save");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("exceptions: 0\nlist: 1 elements"), std::string::npos) << out;
+  // Finishing seen before the Special Pages tab is left lists the fold
+  // afresh when it is entered again.
+  std::tie(rc, out) = Run(show + " --page " + std::to_string(finishing) + " --do page:" + std::to_string(special) +
+                          " --do page:" + std::to_string(finishing));
+  ASSERT_EQ(rc, 0) << out;
+  const std::string foldWith = Line(Slurp(tree), "ComboBox #1313");
+  ASSERT_FALSE(foldWith.empty());
+  // The fold's box lists its choices once combo boxes fill from their
+  // features; until then both boxes are empty alike.
+  if (foldWithout.find("items=[") != std::string::npos) {
+    EXPECT_NE(foldWithout.find("\"Z Tri-Fold, Print Inside\""), std::string::npos) << foldWithout;
+    EXPECT_EQ(foldWith.find("\"Z Tri-Fold, Print Inside\""), std::string::npos) << foldWith;
+    EXPECT_NE(foldWith.find("\"Z Tri-Fold, Print Outside\""), std::string::npos) << foldWith;
+  } else {
+    EXPECT_EQ(foldWith, foldWithout);
+  }
 }
 
 TEST_F(UiShowCommandTest, PrintingDefaultsWithoutPermissionShowTheControlsDisabled) {

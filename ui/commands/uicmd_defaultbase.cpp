@@ -4,14 +4,26 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/description/devicedescription.h"
+#include "framework/util/strutil.h"
+#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/spregistry.h"
 
 namespace Qvpf {
 
 namespace {
 
 constexpr const char* kOemDataType = "*OEMDataType:";
+constexpr const char* kDefaultOption = "DefaultOption";
+constexpr const char* kSpecialPagesSummary = "SpecialPagesSummary";
 
 }  // namespace
+
+std::vector<std::string>& CDescriptionLists::Get(const std::string& identity, const Fill& fill) {
+  CCriticalSection2Guard guard(m_lock);
+  std::vector<std::string>& list = m_lists[identity];
+  if (list.empty()) fill(list);
+  return list;
+}
 
 const std::vector<std::string>& CUICmd_DefaultBase::HeaderFooterFeatures() {
   static const std::vector<std::string> features = {
@@ -108,6 +120,60 @@ void CUICmd_DefaultBase::RemoveHeaderFooterFeatures(std::vector<std::string>& fe
   std::erase_if(features, [&locked](const std::string& f) {
     return std::find(locked.begin(), locked.end(), f) != locked.end();
   });
+}
+
+std::string CUICmd_DefaultBase::DescriptionIdentity() const {
+  IDeviceModelMgr* manager = m_dataMgr != nullptr ? m_dataMgr->GetDeviceModelMgr() : nullptr;
+  CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
+  if (description == nullptr) return std::string();
+  const std::u16string folder = description->GetBaseDirectory();
+  const DWORD hash = description->GetIdentityHash();
+  if (folder.empty() && hash == 0) return std::string();
+  return WideToUtf8(folder) + "#" + std::to_string(hash);
+}
+
+void CUICmd_DefaultBase::ResetFeatures(const std::vector<std::string>& features, bool withConstraints) {
+  if (m_dataMgr == nullptr) return;
+  for (const std::string& feature : features) {
+    if (feature == kSpecialPagesSummary) {
+      const int32_t documentList = 0;
+      CSP_ListViewDisplayInfo* list = GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &documentList);
+      if (list == nullptr || !list->DeleteAllAndSync(m_dataMgr)) continue;
+      // Only a list that had pages records the deletion (for undo) and is
+      // stored again.
+      const int32_t allDeleted = kSPModeAllDeleted;
+      list->SetMode(&allDeleted);
+      DWORD size = 0;
+      const BYTE* value = list->Serialize(&size);
+      if (value != nullptr) m_dataMgr->SetValue(kSpecialPagesSummary, value, size);
+    } else if (IsStringFeature(feature)) {
+      ResetTextToDefault(feature);
+    } else {
+      ResetOptionToDefault(feature, withConstraints);
+    }
+  }
+}
+
+void CUICmd_DefaultBase::ResetTextToDefault(const std::string& feature) {
+  std::string text;
+  FirstFeatureAttribute(feature, kDefaultOption, text);
+  // The wide form refuses an empty text, which only the narrow one sets.
+  if (text.empty())
+    m_dataMgr->SetOptionString(feature, text);
+  else
+    m_dataMgr->SetOptionWide(feature, Utf8ToWide(text));
+}
+
+void CUICmd_DefaultBase::ResetOptionToDefault(const std::string& feature, bool withConstraints) {
+  std::string defaultOption;
+  if (!FirstFeatureAttribute(feature, kDefaultOption, defaultOption)) return;
+  // An option that cannot be read is no default either.
+  std::string current;
+  if (SUCCEEDED(m_dataMgr->GetOptionString(feature, current)) && current == defaultOption) return;
+  if (withConstraints)
+    m_dataMgr->ResolveOptionChange(feature, defaultOption, m_dataMgr->GetCstHandler());
+  else
+    m_dataMgr->SetOptionString(feature, defaultOption);
 }
 
 }  // namespace Qvpf

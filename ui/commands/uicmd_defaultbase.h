@@ -4,14 +4,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "framework/util/critsec.h"
 
 #include "ui/display/uicommand.h"
 
 namespace Qvpf {
 
 class IDataMgr;
+
+// Lists of feature or display names that depend on the description alone,
+// kept for the process per description, so that printers of other models
+// in the same process get lists of their own. A list is filled on the
+// first request that finds it empty, under a lock (sheets on two threads
+// may ask at once), and never removed, so a reference handed out stays
+// valid.
+class CDescriptionLists {
+ public:
+  using Fill = std::function<void(std::vector<std::string>&)>;
+  std::vector<std::string>& Get(const std::string& identity, const Fill& fill);
+
+ private:
+  CCriticalSection2 m_lock;
+  std::map<std::string, std::vector<std::string>> m_lists;
+};
 
 // Sheet kinds: the settings of a document or of the device.
 inline constexpr int32_t kSheetDocumentProperties = 1;
@@ -31,10 +51,19 @@ class CUICmd_DefaultBase : public CUICommand {
   // "*PPDKeywordMap:"), or one whose "*OEMDataType:" can be read and is not
   // "TEMPORARY".
   virtual bool IsNotTemporary(const std::string& feature);
+  // Puts each feature back to its "DefaultOption", in order: the special
+  // pages by emptying the document's list, a text feature by its text, any
+  // other feature through the constraints (resolved without messages) or,
+  // without `withConstraints`, set directly.
+  virtual void ResetFeatures(const std::vector<std::string>& features, bool withConstraints);
   // The first "*DataType:" value split into at least two items, the first
   // "STR" (text) or "BYTE" (bytes).
   virtual bool IsStringFeature(const std::string& feature);
   virtual bool IsByteArrayFeature(const std::string& feature);
+  // The default text, or the empty text for a feature without a default.
+  virtual void ResetTextToDefault(const std::string& feature);
+  // Only a feature with a default whose option differs from it is changed.
+  virtual void ResetOptionToDefault(const std::string& feature, bool withConstraints);
   // As IsNotTemporary, with "NODATA".
   virtual bool IsNotNoData(const std::string& feature);
   virtual bool IsInvocationFeature(const std::string& feature);
@@ -59,6 +88,10 @@ class CUICmd_DefaultBase : public CUICommand {
   bool FirstFeatureAttribute(const std::string& feature, const std::string& keyword, std::string& value);
   bool HasFeatureAttribute(const std::string& feature, const std::string& keyword);
   bool IsHeaderFooterLocked();
+  // Which description the data manager works with: its folder and the
+  // identity hash of its files; empty for a description the loader did not
+  // identify (no folder, no hash), which cannot be told from another.
+  std::string DescriptionIdentity() const;
 
  private:
   bool KeepsData(const std::string& feature, const char* noDataKind);

@@ -8,6 +8,7 @@
 #include "platform/prcomoem.h"
 #include "platform/winsync.h"
 #include "ui/entry/classfactory.h"
+#include "ui/entry/displayclasses.h"
 
 namespace prnui {
 
@@ -41,6 +42,9 @@ BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
       // description's constraint macros from the moment the module is
       // loaded.
       Qvpf::InstallConstraintMacroEvaluator();
+      // The tabs and dialogs with classes of their own, before any sheet
+      // asks the display factory for them.
+      RegisterDisplayClasses();
       std::setlocale(LC_CTYPE, "");
       break;
     case DLL_PROCESS_DETACH:

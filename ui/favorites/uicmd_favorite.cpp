@@ -19,27 +19,11 @@ constexpr char16_t kDriverVersion[] = u"DriverVersion";
 constexpr char16_t kOrder[] = u"Order";
 constexpr char16_t kComment[] = u"Comment";
 
-// The stored features of each description. They depend on the description
-// alone, so stores over the same description share one list; printers of
-// other models in the same process get lists of their own. Lists are never
-// removed, so a reference handed out stays valid.
-struct StoredFeatureKeys {
-  CCriticalSection2 lock;
-  std::map<std::string, std::vector<std::string>> byDescription;
-};
-
-StoredFeatureKeys& Keys() {
-  static StoredFeatureKeys keys;
+// The stored features of each description: stores over the same
+// description share one list.
+CDescriptionLists& StoredFeatureKeys() {
+  static CDescriptionLists keys;
   return keys;
-}
-
-// Which description a data manager works with: its folder and the identity
-// hash of its files.
-std::string DescriptionIdentity(IDataMgr* data) {
-  IDeviceModelMgr* manager = data ? data->GetDeviceModelMgr() : nullptr;
-  CDeviceDescription_PlugIn* description = manager ? manager->GetDeviceDescription() : nullptr;
-  if (description == nullptr) return std::string();
-  return WideToUtf8(description->GetBaseDirectory()) + "#" + std::to_string(description->GetIdentityHash());
 }
 
 std::u16string LowerHex(std::u16string text) {
@@ -71,12 +55,9 @@ CUICmd_Favorite::CUICmd_Favorite(IDataMgr* dataMgr) : CUICmd_DefaultBase(dataMgr
     else
       CreateStore(m_keyPath);
   }
-  StoredFeatureKeys& keys = Keys();
-  // Two sheets may build the first store of a description at once.
-  CCriticalSection2Guard guard(keys.lock);
-  std::vector<std::string>& list = keys.byDescription[DescriptionIdentity(dataMgr)];
-  if (list.empty()) SelectFeatures(list);
-  m_storedKeys = &list;
+  m_storedKeys = &StoredFeatureKeys().Get(DescriptionIdentity(), [this](std::vector<std::string>& list) {
+    SelectFeatures(list);
+  });
 }
 
 std::u16string CUICmd_Favorite::GetKeyName(HANDLE printer) { return GetFavoriteKeyPath(printer); }

@@ -75,68 +75,49 @@ HRESULT CDdmAdpt_DMFields::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, in
 void CDdmAdpt_DMFields::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kDmFieldsId); }
 
 // ---------------------------------------------------------------------------
-// Paper width and length
+// Paper width and length; print quality and y-resolution one by one
 
-HRESULT CDdmAdpt_PaperWidthLength::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) {
+CDdmAdpt_DevmodeFieldPair::CDdmAdpt_DevmodeFieldPair(CDeviceModelMgrDdm* manager, DdmDataType dataType,
+                                                     int32_t byteSize, Field first, Field second)
+    : CDdmAdpt_DevmodeField(manager, dataType, byteSize), m_fields{first, second} {}
+
+SHORT* CDdmAdpt_DevmodeFieldPair::Find(DEVMODEW& devmode, WORD id) const {
+  for (const Field& field : m_fields)
+    if (field.id == id) return &field.of(devmode);
+  return nullptr;
+}
+
+HRESULT CDdmAdpt_DevmodeFieldPair::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) {
   DEVMODEW* target = Target(devmode, devmodeSize);
-  if (target == nullptr || value == nullptr) return E_FAIL;
-  if (id == kPaperWidthId)
-    *value = target->dmPaperWidth;
-  else if (id == kPaperLengthId)
-    *value = target->dmPaperLength;
-  else
-    return E_FAIL;
+  SHORT* field = target != nullptr ? Find(*target, id) : nullptr;
+  if (field == nullptr || value == nullptr) return E_FAIL;
+  *value = *field;
   return S_OK;
 }
 
-HRESULT CDdmAdpt_PaperWidthLength::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
+HRESULT CDdmAdpt_DevmodeFieldPair::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
   DEVMODEW* target = Target(devmode, devmodeSize);
-  if (target == nullptr) return E_FAIL;
-  if (id == kPaperWidthId)
-    target->dmPaperWidth = static_cast<SHORT>(value);
-  else if (id == kPaperLengthId)
-    target->dmPaperLength = static_cast<SHORT>(value);
-  else
-    return E_FAIL;
+  SHORT* field = target != nullptr ? Find(*target, id) : nullptr;
+  if (field == nullptr) return E_FAIL;
+  *field = static_cast<SHORT>(value);
   return S_OK;
 }
 
-void CDdmAdpt_PaperWidthLength::GetFeatureIds(std::vector<uint16_t>& ids) {
-  ids.push_back(kPaperWidthId);
-  ids.push_back(kPaperLengthId);
+void CDdmAdpt_DevmodeFieldPair::GetFeatureIds(std::vector<uint16_t>& ids) {
+  for (const Field& field : m_fields) ids.push_back(field.id);
 }
 
-// ---------------------------------------------------------------------------
-// Print quality and y-resolution, one by one
+CDdmAdpt_PaperWidthLength::CDdmAdpt_PaperWidthLength(CDeviceModelMgrDdm* manager, DdmDataType dataType,
+                                                     int32_t byteSize)
+    : CDdmAdpt_DevmodeFieldPair(manager, dataType, byteSize,
+                                {kPaperWidthId, [](DEVMODEW& d) -> SHORT& { return d.dmPaperWidth; }},
+                                {kPaperLengthId, [](DEVMODEW& d) -> SHORT& { return d.dmPaperLength; }}) {}
 
-HRESULT CDdmAdpt_ResolutionPQYR::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) {
-  DEVMODEW* target = Target(devmode, devmodeSize);
-  if (target == nullptr || value == nullptr) return E_FAIL;
-  if (id == kPrintQualityFieldId)
-    *value = target->dmPrintQuality;
-  else if (id == kYResolutionId)
-    *value = target->dmYResolution;
-  else
-    return E_FAIL;
-  return S_OK;
-}
-
-HRESULT CDdmAdpt_ResolutionPQYR::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
-  DEVMODEW* target = Target(devmode, devmodeSize);
-  if (target == nullptr) return E_FAIL;
-  if (id == kPrintQualityFieldId)
-    target->dmPrintQuality = static_cast<SHORT>(value);
-  else if (id == kYResolutionId)
-    target->dmYResolution = static_cast<SHORT>(value);
-  else
-    return E_FAIL;
-  return S_OK;
-}
-
-void CDdmAdpt_ResolutionPQYR::GetFeatureIds(std::vector<uint16_t>& ids) {
-  ids.push_back(kPrintQualityFieldId);
-  ids.push_back(kYResolutionId);
-}
+CDdmAdpt_ResolutionPQYR::CDdmAdpt_ResolutionPQYR(CDeviceModelMgrDdm* manager, DdmDataType dataType,
+                                                 int32_t byteSize)
+    : CDdmAdpt_DevmodeFieldPair(manager, dataType, byteSize,
+                                {kPrintQualityFieldId, [](DEVMODEW& d) -> SHORT& { return d.dmPrintQuality; }},
+                                {kYResolutionId, [](DEVMODEW& d) -> SHORT& { return d.dmYResolution; }}) {}
 
 // ---------------------------------------------------------------------------
 // Print quality and y-resolution in one number

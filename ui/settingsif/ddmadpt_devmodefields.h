@@ -42,22 +42,39 @@ class CDdmAdpt_DMFields : public CDdmAdpt_DevmodeField {
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
 };
 
-// 10: dmPaperWidth, 9: dmPaperLength (tenths of a millimetre).
-class CDdmAdpt_PaperWidthLength : public CDdmAdpt_DevmodeField {
+// Two signed 16-bit fields, each under an identifier of its own; a write
+// keeps the value's low 16 bits.
+class CDdmAdpt_DevmodeFieldPair : public CDdmAdpt_DevmodeField {
  public:
-  using CDdmAdpt_DevmodeField::CDdmAdpt_DevmodeField;
   HRESULT SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) override;
   HRESULT GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) override;
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
+
+ protected:
+  struct Field {
+    WORD id;
+    SHORT& (*of)(DEVMODEW& devmode);
+  };
+  CDdmAdpt_DevmodeFieldPair(CDeviceModelMgrDdm* manager, DdmDataType dataType, int32_t byteSize, Field first,
+                            Field second);
+
+ private:
+  // The field of `id` in `devmode`; null for another identifier.
+  SHORT* Find(DEVMODEW& devmode, WORD id) const;
+
+  Field m_fields[2];
+};
+
+// 10: dmPaperWidth, 9: dmPaperLength (tenths of a millimetre).
+class CDdmAdpt_PaperWidthLength : public CDdmAdpt_DevmodeFieldPair {
+ public:
+  CDdmAdpt_PaperWidthLength(CDeviceModelMgrDdm* manager, DdmDataType dataType, int32_t byteSize);
 };
 
 // 20: dmPrintQuality, 21: dmYResolution.
-class CDdmAdpt_ResolutionPQYR : public CDdmAdpt_DevmodeField {
+class CDdmAdpt_ResolutionPQYR : public CDdmAdpt_DevmodeFieldPair {
  public:
-  using CDdmAdpt_DevmodeField::CDdmAdpt_DevmodeField;
-  HRESULT SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) override;
-  HRESULT GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) override;
-  void GetFeatureIds(std::vector<uint16_t>& ids) override;
+  CDdmAdpt_ResolutionPQYR(CDeviceModelMgrDdm* manager, DdmDataType dataType, int32_t byteSize);
 };
 
 // 14: dmPrintQuality x 65536 + dmYResolution; a write sets the quality only.

@@ -137,9 +137,10 @@ class CDdmAdpt_StampColor : public CDdmAdapter {
 };
 
 // The tenths in the decimal text of a size in points ("10.5" is 105),
-// truncated toward 0 and read digit by digit, so that neither the process's
-// locale nor binary rounding changes it; 0 for a text that starts with no
-// number. Saturates at the 32-bit limits.
+// truncated toward 0. Read digit by digit: strtod would take the decimal
+// separator of the process's locale, which the hosting application may have
+// set to ",", and read "10.5" as 10. 0 for a text that starts with no
+// number; saturates at the 32-bit limits.
 int32_t DecimalTextToTenths(const char* text);
 // `tenths` / 10 in single precision with one decimal and a "." whatever the
 // process's locale ("%.1f" of the C locale).

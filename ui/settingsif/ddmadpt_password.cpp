@@ -56,47 +56,52 @@ bool FitsMaxLength(CDeviceModelMgrDdm& manager, const char* feature, const std::
   return !MaxLength(manager, feature, &n) || password.size() <= n;
 }
 
-// The character count of the text, terminator included: for the stored
-// form the Base64 length of n bytes, for the plain form n.
-int32_t TextCount(CDeviceModelMgrDdm& manager, const char* feature, bool stored) {
-  uint32_t n = 0;
-  if (!MaxLength(manager, feature, &n)) return 0;
-  return static_cast<int32_t>(stored ? (n + 2) / 3 * 4 + 1 : n + 1);
-}
+}  // namespace
 
-const char* FeatureOf(WORD id, bool stored) {
+// ---------------------------------------------------------------------------
+// Both forms
+
+CDdmAdpt_PasswordFeatures::CDdmAdpt_PasswordFeatures(CDeviceModelMgrDdm* manager, DdmDataType dataType,
+                                                     int32_t byteSize, bool stored)
+    : CDdmAdapter(manager, dataType, byteSize), m_stored(stored) {}
+
+const char* CDdmAdpt_PasswordFeatures::FeatureOf(WORD id, bool stored) {
   for (const PasswordRow& row : kPasswords)
     if (id == (stored ? row.storedId : row.plainId)) return row.feature;
   return "";
 }
 
-void AppendIds(std::vector<uint16_t>& ids, bool stored) {
-  for (const PasswordRow& row : kPasswords) ids.push_back(stored ? row.storedId : row.plainId);
+void CDdmAdpt_PasswordFeatures::GetFeatureIds(std::vector<uint16_t>& ids) {
+  for (const PasswordRow& row : kPasswords) ids.push_back(m_stored ? row.storedId : row.plainId);
 }
 
-}  // namespace
+int32_t CDdmAdpt_PasswordFeatures::TextCount(WORD id) {
+  uint32_t n = 0;
+  if (!MaxLength(*Manager(), Feature(id), &n)) return 0;
+  return static_cast<int32_t>(m_stored ? (n + 2) / 3 * 4 + 1 : n + 1);
+}
+
+int32_t CDdmAdpt_PasswordFeatures::GetValueSize(WORD id, DdmValueKind* kind) {
+  if (kind != nullptr) *kind = kDdmValueText;
+  return TextCount(id);
+}
+
+bool CDdmAdpt_PasswordFeatures::GetDataInfo(WORD id, const char** feature, DdmDataType* dataType,
+                                            int32_t* byteSize) {
+  if (feature != nullptr) *feature = "";
+  if (dataType != nullptr) *dataType = kDdmText;
+  if (byteSize != nullptr) *byteSize = 2 * TextCount(id);
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // The stored form
 
-const char* CDdmAdpt_Password::GetFeatureName(WORD id) { return FeatureOf(id, true); }
-
-void CDdmAdpt_Password::GetFeatureIds(std::vector<uint16_t>& ids) { AppendIds(ids, true); }
-
-int32_t CDdmAdpt_Password::GetValueSize(WORD id, DdmValueKind* kind) {
-  if (kind != nullptr) *kind = kDdmValueText;
-  return TextCount(*Manager(), GetFeatureName(id), true);
-}
-
-bool CDdmAdpt_Password::GetDataInfo(WORD id, const char** feature, DdmDataType* dataType, int32_t* byteSize) {
-  if (feature != nullptr) *feature = "";
-  if (dataType != nullptr) *dataType = kDdmText;
-  if (byteSize != nullptr) *byteSize = 2 * TextCount(*Manager(), GetFeatureName(id), true);
-  return true;
-}
+CDdmAdpt_Password::CDdmAdpt_Password(CDeviceModelMgrDdm* manager, DdmDataType dataType, int32_t byteSize)
+    : CDdmAdpt_PasswordFeatures(manager, dataType, byteSize, true) {}
 
 HRESULT CDdmAdpt_Password::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) {
-  const char* feature = GetFeatureName(id);
+  const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;
   std::string password;
   const HRESULT hr = ReadDevmodeOption(*Manager(), devmode, devmodeSize, feature, password);
@@ -106,7 +111,7 @@ HRESULT CDdmAdpt_Password::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD i
 }
 
 HRESULT CDdmAdpt_Password::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) {
-  const char* feature = GetFeatureName(id);
+  const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;
   const std::string password = DecodeStoredPassword(WideToUtf8(text));
   if (!FitsMaxLength(*Manager(), feature, password)) return E_FAIL;
@@ -116,22 +121,9 @@ HRESULT CDdmAdpt_Password::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD i
 // ---------------------------------------------------------------------------
 // The plain form, written only
 
-const char* CDdmAdpt_PasswordWithEncrypting::GetFeatureName(WORD id) { return FeatureOf(id, false); }
-
-void CDdmAdpt_PasswordWithEncrypting::GetFeatureIds(std::vector<uint16_t>& ids) { AppendIds(ids, false); }
-
-int32_t CDdmAdpt_PasswordWithEncrypting::GetValueSize(WORD id, DdmValueKind* kind) {
-  if (kind != nullptr) *kind = kDdmValueText;
-  return TextCount(*Manager(), GetFeatureName(id), false);
-}
-
-bool CDdmAdpt_PasswordWithEncrypting::GetDataInfo(WORD id, const char** feature, DdmDataType* dataType,
-                                                  int32_t* byteSize) {
-  if (feature != nullptr) *feature = "";
-  if (dataType != nullptr) *dataType = kDdmText;
-  if (byteSize != nullptr) *byteSize = 2 * TextCount(*Manager(), GetFeatureName(id), false);
-  return true;
-}
+CDdmAdpt_PasswordWithEncrypting::CDdmAdpt_PasswordWithEncrypting(CDeviceModelMgrDdm* manager,
+                                                                 DdmDataType dataType, int32_t byteSize)
+    : CDdmAdpt_PasswordFeatures(manager, dataType, byteSize, false) {}
 
 HRESULT CDdmAdpt_PasswordWithEncrypting::GetTextW(DEVMODEW*, DWORD, WORD, std::u16string& text) {
   text.clear();
@@ -141,7 +133,7 @@ HRESULT CDdmAdpt_PasswordWithEncrypting::GetTextW(DEVMODEW*, DWORD, WORD, std::u
 HRESULT CDdmAdpt_PasswordWithEncrypting::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id,
                                                   const std::u16string& text) {
   if (text.empty()) return S_OK;
-  const char* feature = GetFeatureName(id);
+  const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;
   const std::string password = WideToUtf8(text);
   if (!FitsMaxLength(*Manager(), feature, password)) return E_FAIL;

@@ -7,10 +7,12 @@ namespace Qvpf {
 namespace {
 
 // The lock exists from the module's start to its end; the registry's
-// teardown is registered after it at first use, so it runs first.
+// teardown is registered after it at first use, so it runs first. It is a
+// static object, not a heap one: a module that is unloaded takes the only
+// pointer to a heap lock with it, and the lock would count as leaked.
 std::mutex& RegistryLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
+  static std::mutex lock;
+  return lock;
 }
 
 SpecialPagesRegistry*& RegistryInstance() {

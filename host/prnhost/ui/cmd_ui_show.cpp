@@ -12,7 +12,8 @@
 // --caller defaults titles the sheet as the printing-defaults dialog;
 // --no-permission opens it without the permission to change settings;
 // --ok stores the devmode whenever the sheet ends with OK; --trace prints
-// the help viewer's calls and the tips shown, one line each.
+// the help viewer's calls, the tips shown and the modal dialogs that ended
+// inside the sheet (message boxes among them), one line each.
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
@@ -89,22 +90,27 @@ HWND FindControl(HWND window, int id) {
   return hidden;
 }
 
-// The platform's records of the help viewer's calls and of the tips shown,
-// as trace lines. The records are collected before each user action and
-// when the sheet has ended, so the lines follow the actions that caused
-// them; within one action the help calls come before the tips.
+// The platform's records of the help viewer's calls, of the tips shown and
+// of the modal loops that ended, as trace lines. The records are collected
+// before each user action and when the sheet has ended, so the lines follow
+// the actions that caused them; within one action the help calls come
+// first, then the tips, then the dialogs in the order they ended.
 struct CallTrace {
   size_t helpSeen = 0;
   size_t tipsSeen = 0;
+  size_t endingsSeen = 0;
   std::vector<std::string> lines;
 
   void Reset() {
     qvplat::test::ClearHtmlHelpCalls();
     qvplat::test::ClearShownTips();
-    helpSeen = tipsSeen = 0;
+    qvplat::test::ClearModalEndings();
+    helpSeen = tipsSeen = endingsSeen = 0;
     lines.clear();
   }
-  void Collect() {
+  // `sheetEnded`: the sheet's own loop, the outermost, ended last; it is
+  // the `sheet` line's, not a dialog's.
+  void Collect(bool sheetEnded = false) {
     const std::vector<qvplat::test::HtmlHelpCall> calls = qvplat::test::HtmlHelpCalls();
     for (; helpSeen < calls.size(); ++helpSeen) {
       const qvplat::test::HtmlHelpCall& call = calls[helpSeen];
@@ -114,6 +120,15 @@ struct CallTrace {
     }
     const std::vector<std::u16string> tips = qvplat::test::ShownTips();
     for (; tipsSeen < tips.size(); ++tipsSeen) lines.push_back("tip: \"" + Qvpf::WideToUtf8(tips[tipsSeen]) + "\"");
+    const std::vector<qvplat::test::ModalEnding> endings = qvplat::test::ModalEndings();
+    const size_t dialogs = sheetEnded && endings.size() > endingsSeen ? endings.size() - 1 : endings.size();
+    for (; endingsSeen < dialogs; ++endingsSeen) {
+      const qvplat::test::ModalEnding& ending = endings[endingsSeen];
+      // A pop-up menu's loop is no dialog.
+      if (ending.className == u"#32768") continue;
+      lines.push_back("dialog: \"" + Qvpf::WideToUtf8(ending.title) + "\" -> " +
+                      std::to_string(static_cast<long long>(ending.result)));
+    }
   }
 };
 
@@ -287,7 +302,7 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
     if (!run.failure.empty()) std::printf("impossible: %s\n", run.failure.c_str());
     return 3;
   }
-  run.trace.Collect();
+  run.trace.Collect(true);
   if (trace) {
     for (const std::string& line : run.trace.lines) std::printf("%s\n", line.c_str());
   }

@@ -48,3 +48,6 @@
 #define IDC_ABOUT_PICTURE 1012
 #define IDC_STATUS_TEXT 1020
 #define IDC_STATUS_REFRESH 1021
+
+// The special-pages tab; its items 5001 to 5014 are the summary's.
+#define IDD_TAB_SPECIALPAGES 5000

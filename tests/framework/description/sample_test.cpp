@@ -162,7 +162,8 @@ TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
   ASSERT_TRUE(access.FindNode(nullptr, "*LayoutHierarchy:", "DOCPROP", hierarchy));
   std::vector<std::string> tabs;
   access.GetValueStrings(&hierarchy, "*Tab:", tabs);
-  EXPECT_EQ(tabs, (std::vector<std::string>{"TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T015_Finishing"}));
+  EXPECT_EQ(tabs, (std::vector<std::string>{"TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T015_Finishing",
+                                             "TAB_T010_SpecialPages"}));
   NodeHandle configuration;
   ASSERT_TRUE(access.FindNode(nullptr, "*Tab:", "TAB_T001_Configuration", configuration));
   std::vector<std::string> checkBoxes;

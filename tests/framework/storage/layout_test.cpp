@@ -245,8 +245,8 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
       {Qvpf::kCategoryPrinterProperty, {"UseLoginName"}, 1},
       {Qvpf::kCategoryPopUp, {"ConfirmAtPrint"}, 1},
       {Qvpf::kCategoryNonDev, {"HeaderFooterText", "HeaderFooterPosition"}, 128 + 1},
-      // Per tray STR(64) size, STR(12) direction ("*Undefined" fits),
-      // STR(64) type and colour, STR(12) width and length; ten STR(32) names.
+      // Per tray STR(64) size, STR(12) direction, STR(64) type and colour,
+      // STR(12) width and length; ten STR(32) names.
       {Qvpf::kCategoryDeviceOptions, deviceOptions, 8 * (128 + 24 + 128 + 128 + 24 + 24) + 10 * 64},
       {Qvpf::kCategoryDeviceCommunication,
        {"BidiCommunication", "SNMPCommunityName", "NetworkAddress", "CommunityName", "ADCResult", "GetTrayInfomation"},

@@ -9,6 +9,7 @@
 #include "platform/testhooks.h"
 #include "platform/winsys.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/display/dspcreator.h"
 #include "ui/entry/module.h"
 
 namespace {
@@ -161,9 +162,12 @@ TEST_F(PluginObjectTest, UnsupportedCallsAndCapabilityFilter) {
   EXPECT_EQ(eventResult, 0);
 }
 
-TEST(PluginEntry, EntryCallbackWritesTheDebuggerLines) {
+TEST(PluginEntry, EntryCallbackWritesTheDebuggerLinesAndRegistersTheDisplayClasses) {
+  Qvpf::CDspCreator::ClearRegistrations();
   qvplat::test::CaptureDebugOutput(true);
   EXPECT_TRUE(prnui::ProcessEntry(nullptr, DLL_PROCESS_ATTACH));
+  EXPECT_TRUE(Qvpf::CDspCreator::IsRegistered(Qvpf::CDspCreator::Table::Tab, "TAB_T010_SpecialPages"));
+  Qvpf::CDspCreator::ClearRegistrations();
   EXPECT_TRUE(prnui::ProcessEntry(nullptr, 0x10000 | DLL_PROCESS_DETACH));
   EXPECT_TRUE(prnui::ProcessEntry(nullptr, DLL_THREAD_ATTACH));
   EXPECT_EQ(qvplat::test::CapturedDebugOutput(),

@@ -98,13 +98,16 @@ TEST_F(SheetEntryTest, RegisteredKindsAddTheirPagesInLayoutOrder) {
   Qvpf::CDspCreator::RegisterTab("TAB_T015_Finishing", &MakeSheetPage);
   Prepare(DM_USER_DEFAULT);
   EXPECT_EQ(Call(PROPSHEETUI_REASON_INIT), 0);
-  // The layout tab between them has no class of its own: a plain tab page
-  // from its template and its name string.
-  ASSERT_EQ(recorder_.pages.size(), 3u);
+  // The layout tab between them and the special-pages tab after them have
+  // no class of their own here: plain tab pages from their templates and
+  // name strings.
+  ASSERT_EQ(recorder_.pages.size(), 4u);
   EXPECT_EQ(recorder_.pages[0].title, u"Sheet page");
   EXPECT_EQ(recorder_.pages[0].templateId, 1000u);
   EXPECT_EQ(recorder_.pages[1].title, u"Layout");
   EXPECT_EQ(recorder_.pages[1].templateId, 1200u);
+  EXPECT_EQ(recorder_.pages[3].title, u"Special Pages");
+  EXPECT_EQ(recorder_.pages[3].templateId, 5000u);
   EXPECT_NE(recorder_.pages[0].handle, recorder_.pages[2].handle);
   DWORD counter = 0;
   ASSERT_TRUE(Qvpf::ReadBidiReferenceCounter({Printer(), Qvpf::kPrinterBidiKey}, counter));

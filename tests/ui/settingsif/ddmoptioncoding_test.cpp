@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/testhooks.h"
-#include "tests/ui/settingsif/ddmtext_features.h"
-#include "tests/ui/settingsif/settingsif_fixture.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "ui/settingsif/ddmadpt_optioncoding.h"
 
 namespace ddmtest {
@@ -241,8 +240,8 @@ TEST_F(DdmOptionCodingTest, FontSizesInTenthsAndWholePoints) {
   EXPECT_EQ(Get(359, &value), E_FAIL);
 }
 
-// The tenths are exact decimal digits, not a product in binary floating
-// point (2.3 x 10 is not 23 there), and the text always has a ".".
+// The tenths come from the decimal digits, and the text always has a ".",
+// whatever the process's locale.
 TEST(DdmFontSizeTextTest, TenthsAreReadAndWrittenDigitByDigit) {
   struct Read {
     const char* text;

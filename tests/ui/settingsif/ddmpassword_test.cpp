@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "framework/util/storedpassword.h"
-#include "tests/ui/settingsif/ddmtext_features.h"
-#include "tests/ui/settingsif/settingsif_fixture.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "ui/settingsif/ddmadpt_password.h"
 
 namespace ddmtest {
 namespace {
 
-class DdmPasswordTest : public DdmTextTest {
+class DdmPasswordTest : public DdmAdapterTest {
  protected:
   void SetUp() override {
-    DdmTextTest::SetUp();
+    DdmAdapterTest::SetUp();
     const std::string secret = " *Security: Encrypt\n";
     manager_ = Make(PdlKind("PCL") + TextFeature("MailboxPassword", "", 16, " *MaxLength: 8\n" + secret) +
                     // The description holds a secret's default in its stored form.
@@ -32,15 +31,12 @@ class DdmPasswordTest : public DdmTextTest {
                                  static_cast<DWORD>(text.size() + 1));
   }
   // The text read, or "<fails>".
-  std::string Read(WORD id) {
+  std::string Text(WORD id) {
     std::vector<char> text(64, 'x');
     DWORD length = static_cast<DWORD>(text.size());
     if (manager_->GetDdmTextA(PublicDevmode(), sizeof(DEVMODEW), id, text.data(), &length) != S_OK) return "<fails>";
     return text.data();
   }
-  std::string Current(const char* feature) { return Option(*manager_, feature); }
-
-  std::unique_ptr<TestDdmManager> manager_;
 };
 
 TEST_F(DdmPasswordTest, SizesFollowTheMaximumLength) {
@@ -75,8 +71,8 @@ TEST_F(DdmPasswordTest, SizesFollowTheMaximumLength) {
 }
 
 TEST_F(DdmPasswordTest, StoredFormTravelsAndComesBackUnchanged) {
-  EXPECT_EQ(Read(1858), "");  // none stored
-  const std::string stored = Read(5159);
+  EXPECT_EQ(Text(1858), "");  // none stored
+  const std::string stored = Text(5159);
   EXPECT_EQ(stored, Qvpf::EncodeStoredPassword("1234"));
   EXPECT_NE(stored, "1234");
   ASSERT_EQ(Write(5159, stored), S_OK);
@@ -98,8 +94,8 @@ TEST_F(DdmPasswordTest, StoredFormTravelsAndComesBackUnchanged) {
 TEST_F(DdmPasswordTest, PlainFormIsWrittenOnly) {
   ASSERT_EQ(Write(29185, "s3cret"), S_OK);
   EXPECT_EQ(Current("MailboxPassword"), "s3cret");
-  EXPECT_EQ(Read(29185), "");
-  EXPECT_EQ(Read(1858), Qvpf::EncodeStoredPassword("s3cret"));
+  EXPECT_EQ(Text(29185), "");
+  EXPECT_EQ(Text(1858), Qvpf::EncodeStoredPassword("s3cret"));
   ASSERT_EQ(Write(29185, ""), S_OK);
   EXPECT_EQ(Current("MailboxPassword"), "s3cret");
   // The base refuses a text beyond the capacity of 9; the device-model

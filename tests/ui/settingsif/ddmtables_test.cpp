@@ -6,17 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/settingsif/ddmtext_features.h"
-#include "tests/ui/settingsif/settingsif_fixture.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "ui/settingsif/ddmadpt_tables.h"
 
 namespace ddmtest {
 namespace {
 
-class DdmTablesTest : public DdmTextTest {
+class DdmTablesTest : public DdmAdapterTest {
  protected:
   void SetUp() override {
-    DdmTextTest::SetUp();
+    DdmAdapterTest::SetUp();
     manager_ = Make(PdlKind("PCL") +
                     Feature("OffsetStacking", {"None", "OffsetPerSet", "OffsetPerJob", "OffsetPerPage",
                                                "OffsetPerCollate"}) +
@@ -30,23 +29,6 @@ class DdmTablesTest : public DdmTextTest {
                     Feature("SeparatorOptions", {"None", "Blank", "Printed"}) +
                     Feature("CenterMargin", {"Off", "On", "Auto"}));
   }
-  HRESULT Set(WORD id, int32_t value) { return manager_->SetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
-  // The value read, or -999 when the read fails.
-  int32_t Read(WORD id) {
-    int32_t value = -999;
-    return manager_->GetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, &value) == S_OK ? value : -999;
-  }
-  std::vector<int32_t> Values(WORD id) {
-    std::vector<int32_t> values;
-    EXPECT_TRUE(manager_->EnumDdmValues(id, values)) << id;
-    return values;
-  }
-  void Choose(const char* feature, const char* option) {
-    ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
-  }
-  std::string Current(const char* feature) { return Option(*manager_, feature); }
-
-  std::unique_ptr<TestDdmManager> manager_;
 };
 
 // Every row of every table reads back through its two identifiers.

@@ -5,56 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
-#include "framework/constraint/cstrecords.h"
-#include "framework/constraint/csthandler.h"
-#include "framework/datamgr/datamgr.h"
-#include "framework/manager/devicemodelmgr.h"
-#include "host/core/core_driver.h"
-#include "tests/host/core_test_support.h"
-#include "tests/support/sample_printer.h"
 #include "tests/ui/specialpages/sp_fixture.h"
+#include "tests/ui/specialpages/sp_sample_fixture.h"
 #include "ui/specialpages/spconstraintmgr.h"
 #include "ui/specialpages/spmacros.h"
-#include "ui/specialpages/spregistry.h"
 
 namespace {
 
-class SpecialPagesSampleTest : public prntest::SamplePrinterTest {
- protected:
-  static Qvpf::CSP_ListViewDisplayInfo& List() {
-    const int32_t id = 0;
-    return *Qvpf::GetSpecialPagesDisplayInfo(Qvpf::GetSpecialPagesRegistry(), &id);
-  }
-  static int32_t FoldKind(Qvpf::CDataMgr& facade) {
-    Qvpf::CCstOptionsInfo info;
-    facade.CollectConstrainedOptions(nullptr, 0, "FoldingType", info);
-    for (const auto& option : info.GetOptions())
-      if (option.option == "ZTriFoldSingleInside") return option.kind;
-    return 0;
-  }
-  void TearDown() override {
-    List().Clear();
-    prntest::SamplePrinterTest::TearDown();
-  }
-};
+using SpecialPagesSampleTest = sptest::SpecialPagesSampleTest;
 
 TEST_F(SpecialPagesSampleTest, FlagsReachTheFinishingConstraints) {
-  std::string error;
-  const auto core = prnhost::core::CoreDriver::OpenPostScript(prntest::SamplePpd(), error);
-  ASSERT_NE(core, nullptr) << error;
-  Qvpf::CDeviceModelMgr manager;
-  manager.SetCoreHelperPS(core->HelperPS());
-  manager.SetPrinterHandle(Printer());
-  manager.SetDeviceDescription(Description());
-  ASSERT_EQ(manager.Initialize(true), S_OK);
-  const std::unique_ptr<Qvpf::ICstHandler> handler(Qvpf::CreateConstraintHandler(Description(), &manager));
-  ASSERT_NE(handler, nullptr);
-  handler->RefreshConstrainedFeatures();
-  Qvpf::CDataMgr facade;
-  facade.SetDeviceModelMgr(&manager);
-  facade.SetCstHandler(handler.get());
-
+  Qvpf::CDataMgr& facade = facade_;
   // Every flag and every candidate macro is in the description.
   for (const std::string& flag : Qvpf::SpecialPageRuleFlagNames()) {
     std::string value;
@@ -72,7 +35,7 @@ TEST_F(SpecialPagesSampleTest, FlagsReachTheFinishingConstraints) {
             std::make_tuple(100000, 140000, 300000, 450000, 280000, 420000, std::string(">"), std::string(">")));
   EXPECT_EQ(Qvpf::ParseCustomSizeMacro(&facade, Qvpf::spmacro::kCustomStaple).maxLength, 432000);
 
-  EXPECT_NE(FoldKind(facade), 9);
+  EXPECT_NE(FoldKind(), 9);
   auto exception = sptest::Exception(2, 4);
   exception->SetPaperType("Thin");
   const_cast<Qvpf::CSP_ListViewDisplayInfo::Elements&>(List().GetElements()).push_back(std::move(exception));
@@ -82,11 +45,11 @@ TEST_F(SpecialPagesSampleTest, FlagsReachTheFinishingConstraints) {
   EXPECT_EQ(value, "True");
   facade.GetOptionString("SP_CNST_6624_6644_6681_THIN_PAPER", value);
   EXPECT_EQ(value, "True");
-  EXPECT_EQ(FoldKind(facade), 9);  // hidden
+  EXPECT_EQ(FoldKind(), 9);  // hidden
 
   List().Clear();
   Qvpf::CSPRuleContext(&facade).EvaluateSpecialPageRules();
-  EXPECT_NE(FoldKind(facade), 9);
+  EXPECT_NE(FoldKind(), 9);
 }
 
 }  // namespace

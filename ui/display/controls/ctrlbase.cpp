@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "platform/htmlhelp.h"
+#include "ui/commands/uicmd_opendlg.h"
 #include "ui/display/controls/tooltip.h"
 #include "ui/display/createdspinfo.h"
+#include "ui/display/dspcreator.h"
+#include "ui/display/dspdlg.h"
 #include "ui/display/dspinfo_select.h"
 #include "ui/display/htmlhelp.h"
 #include "ui/display/layout/layouttypetable.h"
@@ -381,10 +385,20 @@ INT_PTR CCtrlBase::DoAction(unsigned optionIndex) {
   return OpenDialog(values[1]);
 }
 
-INT_PTR CCtrlBase::OpenDialog(const std::string&) {
-  // The dialogs of the layout open through their UI commands, which come
-  // with the dialogs themselves; until then no control opens one.
-  return 0;
+INT_PTR CCtrlBase::OpenDialog(const std::string& dialogName) {
+  const bool permission = m_owner != nullptr && m_owner->MayChangeSettings();
+  const std::unique_ptr<CDspBase> display(CDspCreator::CreateDialog(m_owner, m_dataMgr, permission, dialogName));
+  auto* dialog = dynamic_cast<CDspDlg*>(display.get());
+  if (dialog == nullptr) return 0;
+  dialog->SetParentWindow(m_dialog);
+  // Each dialog runs in the command that undoes it on cancel and does the
+  // follow-ups its settings need.
+  if (dialogName == "DLG_D002_SecurePrint" || dialogName == "DLG_D003_SamplePrint" ||
+      dialogName == "DLG_D047_CreateBackgroundForm")
+    return CUICmd_OpenDlg_JobType(dialog, m_dataMgr, dialogName).Execute();
+  if (dialogName == "DLG_D052_CustomForm" || dialogName == "DLG_D007_AdvancedPaperSelection")
+    return CUICmd_OpenDlg_CustomPaperSize(dialog, m_dataMgr, m_controlWindow).Execute();
+  return CUICmd_OpenDlg(dialog, m_dataMgr).Execute();
 }
 
 void CCtrlBase::SetTitleFont() {

@@ -422,7 +422,8 @@ TEST_F(CtrlBaseTest, SettingsAndActionsRead) {
   EXPECT_FALSE(paper->GetAction(action));
   facade_.attributes[{"Media", "*Action:"}] = {"OpenMenu", "MN_X"};
   EXPECT_TRUE(paper->HasOpenAction());
-  // An option's dialog action opens nothing until the dialogs exist.
+  // An option's action written on one line names no dialog (the target
+  // stands in the action's block): nothing opens.
   EXPECT_EQ(paper->DoAction(0), 0);
   EXPECT_TRUE(paper->IsTitleBold());
 }

@@ -1,10 +1,15 @@
-// Description texts for the adapter tests over small descriptions
-// (DdmTextTest): printer-data features, so that a write on the devmode of a
-// call lands in the manager's current settings, where the test reads it.
+// The adapter tests over small descriptions: description texts of
+// printer-data features, so that a write on the devmode of a call lands in
+// the manager's current settings, where the test reads it; and
+// DdmAdapterTest, a settings manager over such a description with the
+// reads and writes the tests make through it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/ui/settingsif/settingsif_fixture.h"
 
 namespace ddmtest {
 
@@ -45,5 +50,29 @@ inline std::string TextId(const std::string& name, int id, const std::string& va
   return "*Feature: " + name + "\n{\n *OEMDataType: PRINTERDATA\n *DdmMap: " + std::to_string(id) +
          "\n *InputType: Text\n *DataType: STR(32)\n *DefaultOption: \"" + value + "\"\n}\n";
 }
+
+class DdmAdapterTest : public DdmTextTest {
+ protected:
+  // By identifier, on the public DEVMODE.
+  HRESULT Set(WORD id, int32_t value) { return manager_->SetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
+  HRESULT Get(WORD id, int32_t* value) { return manager_->GetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
+  // The value read, or -999 when the read fails.
+  int32_t Read(WORD id) {
+    int32_t value = -999;
+    return Get(id, &value) == S_OK ? value : -999;
+  }
+  std::vector<int32_t> Values(WORD id) {
+    std::vector<int32_t> values;
+    EXPECT_TRUE(manager_->EnumDdmValues(id, values)) << id;
+    return values;
+  }
+  // The feature's option, set and read directly.
+  void Choose(const char* feature, const char* option) {
+    ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
+  }
+  std::string Current(const char* feature) { return Option(*manager_, feature); }
+
+  std::unique_ptr<TestDdmManager> manager_;
+};
 
 }  // namespace ddmtest
