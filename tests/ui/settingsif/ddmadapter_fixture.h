@@ -71,6 +71,19 @@ class DdmAdapterTest : public DdmTextTest {
     ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
   }
   std::string Current(const char* feature) { return Option(*manager_, feature); }
+  // A text identifier read as an application reads it (ANSI, in a buffer
+  // of the field's capacity), or "<fails>".
+  std::string Text(WORD id) {
+    std::vector<char> buffer(256, '\0');
+    DWORD length = static_cast<DWORD>(buffer.size());
+    if (manager_->GetDdmTextA(PublicDevmode(), sizeof(DEVMODEW), id, buffer.data(), &length) != S_OK)
+      return "<fails>";
+    return buffer.data();
+  }
+  HRESULT SetText(WORD id, const std::string& text) {
+    return manager_->SetDdmTextA(PublicDevmode(), sizeof(DEVMODEW), id, text.c_str(),
+                                 static_cast<DWORD>(text.size() + 1));
+  }
 
   std::unique_ptr<TestDdmManager> manager_;
 };

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/ui/settingsif/ddmtext_features.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadapterfactory.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/settingsif/ddmtext_features.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadpt_imagequality.h"
 #include "ui/settingsif/ddmadpt_outputpapersize_ps.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/paper/form.h"
-#include "tests/ui/settingsif/ddmtext_features.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadpt_forms.h"
 #include "ui/settingsif/ddmadpt_installedoptions.h"

@@ -12,7 +12,7 @@
 
 #include "framework/paper/form.h"
 #include "platform/winspool.h"
-#include "tests/ui/settingsif/ddmtext_features.h"
+#include "tests/ui/settingsif/ddmadapter_fixture.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/settingsif/ddmadpt_trays.h"
 #include "ui/settingsif/ddmids.h"
