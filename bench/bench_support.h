@@ -77,6 +77,10 @@ enum SamplePlugins : unsigned { kStandInPlugins = 0, kBuiltUi = 1, kBuiltRender 
 HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error);
 // The same with stand-in plug-ins; aborts on failure.
 HANDLE InstallSamplePrinter();
+// The PCL sample printer "QV Mono Laser P4510 PCL" installed beside it (on
+// its port, so after it), from the model's source folder, its GPD as the
+// data file; aborts on failure.
+HANDLE InstallPclSamplePrinter();
 
 // The built rendering plug-in of the sample printer's driver folder, loaded
 // over a host PostScript core whose spooler writes go to the plug-in's

@@ -155,40 +155,6 @@ JobHeaderFixture& TheJobHeaderFixture() {
   return fixture;
 }
 
-// The PCL sample printer installed beside the PostScript one: the model's
-// files in the driver folder, its GPD as the data file.
-HANDLE InstallPclBenchPrinter() {
-  namespace fs = std::filesystem;
-  const std::u16string driverFolder = qvplat::DriverFolder();
-  const fs::path folder = fs::path(PRN_SOURCE_DIR) / "samples" / "qvp4510";
-  std::u16string dependent;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name == "model.ini") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    benchsupport::WriteFile(driverFolder + u"\\" + Qvpf::Utf8ToWide(name), bytes);
-    if (name != "qvp4510.gpd") dependent += Qvpf::Utf8ToWide(name) + u'\0';
-  }
-  dependent += u'\0';
-  DRIVER_INFO_3W driver = {};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"QV Mono Laser P4510 PCL");
-  driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-  driver.pDataFile = const_cast<LPWSTR>(u"qvp4510.gpd");
-  driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
-  driver.pDependentFiles = dependent.data();
-  PRINTER_INFO_2W info = {};
-  info.pPrinterName = driver.pName;
-  info.pPortName = const_cast<LPWSTR>(u"USB001");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) std::abort();
-  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  if (printer == nullptr) std::abort();
-  return printer;
-}
-
 // The PCL sample's manager as the rendering side holds it, over the host's
 // Unidrv core stand-in and a description of its own (the process keeps
 // the PostScript sample's), and a job's block, with settings under which
@@ -205,7 +171,7 @@ struct PclJobHeaderFixture {
   PclJobHeaderFixture() {
     TheJobHeaderFixture();
     Qvpf::InstallConstraintMacroEvaluator();
-    printer = InstallPclBenchPrinter();
+    printer = benchsupport::InstallPclSamplePrinter();
     description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
     std::string error;
     core = prnhost::core::CoreDriver::OpenUnidrv(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvp4510.gpd"), error);

@@ -3,9 +3,11 @@
 // the named mutex to the committed devmode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -54,6 +56,19 @@ class AppSettingsHostTest : public prntest::HostToolRootTest {
     std::vector<std::string> kept;
     for (const std::string& line : Lines(out))
       if (line.rfind("  ", 0) != 0) kept.push_back(line);
+    return kept;
+  }
+  // The request lines, "read: ... entries N" without its count, and the
+  // value lines of the external identifiers named only.
+  static std::vector<std::string> Picked(const std::vector<std::string>& lines, const std::set<int>& ids) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+      if (line.rfind("  ", 0) != 0) {
+        kept.push_back(line.substr(0, line.find(" entries ")));
+      } else if (ids.count(std::atoi(line.c_str() + 2)) != 0) {
+        kept.push_back(line);
+      }
+    }
     return kept;
   }
   // The values of each read, in order: external identifier to the rest of
@@ -268,6 +283,59 @@ TEST_F(AppSettingsHostTest, DelayedPrintTimeOfThePclSample) {
   EXPECT_EQ(reads[0].at(4101), "int 30");
   EXPECT_EQ(reads[1].at(4100), "int 44");
   EXPECT_EQ(reads[1].at(4101), "int 30");
+}
+
+// The adapters of each model as an application sees them: which
+// identifiers the read block lists, and values written and read back.
+TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
+  SaveSettings();
+  const std::string out =
+      App("open begin read write:321=1,550=1500,396=0x2000,805=0,262=1 read write:396=0x0C00,321=2,262=267 read");
+  const std::vector<std::string> lines = Lines(out);
+  // The centre margin and the separators are there; N-up only on the
+  // newer system.
+  for (const int id : {459, 460, 481, 441}) EXPECT_EQ(Reads(out).front().count(id), 1u) << id;
+  EXPECT_EQ(Reads(out).front().count(264), 0u);
+  // In registration order: tray composition, density, the first form slot
+  // (the printer's first form), stamp scale, page composition, output size.
+  const std::set<int> shown = {262, 321, 550, 396, 805, 1311, 1321, 1331, 803, 968, 8212};
+  const std::string form = "  1311 int 1000|  1321 int 1480|  1331 text 32 \"QV Postcard\"";
+  auto expected = [&](const std::string& tray, const std::string& density, const std::string& scale,
+                      const std::string& compose, const std::string& output) {
+    std::vector<std::string> block{"read: 1", "  805 int " + tray, "  396 int " + density};
+    std::istringstream slot(form);
+    for (std::string line; std::getline(slot, line, '|');) block.push_back(line);
+    block.insert(block.end(), {"  550 int " + scale, "  321 int " + compose, "  262 int " + output});
+    return block;
+  };
+  std::vector<std::string> all{"open: 1", "begin: 1"};
+  // The sample fits booklets, whose sizes carry no codes: the output size
+  // reads 267 and a code written to it changes nothing.
+  for (const auto& block : {expected("1", "2048", "1000", "0", "267"), std::vector<std::string>{"write: 1"},
+                            // the poster is refused on PostScript models
+                            expected("0", "8192", "1500", "0", "267"), std::vector<std::string>{"write: 1"},
+                            // two density bits store level 0
+                            expected("0", "2048", "1500", "2", "267")})
+    all.insert(all.end(), block.begin(), block.end());
+  EXPECT_EQ(Picked(lines, shown), all);
+}
+
+TEST_F(AppSettingsHostTest, ThePclModelsBlockAndValues) {
+  Install("qvp4510");
+  printerName_ = "QV Mono Laser P4510 PCL";
+  SaveSettings();
+  const std::string out = App("open begin read write:271=0,270=0,486=1,383=1,968=1,979=1,803=0 read");
+  const std::vector<std::string> lines = Lines(out);
+  EXPECT_EQ(Reads(out).front().count(264), 1u);
+  // Memory and gradation, then the required identifiers with their fixed
+  // values, whatever was written.
+  const std::set<int> shown = {271, 270, 486, 383, 968, 979, 293, 803};
+  const std::vector<std::string> fixed = {"  271 int 1", "  486 int 0", "  270 int 1", "  383 int 0", "  968 int 0"};
+  std::vector<std::string> all{"open: 1", "begin: 1", "read: 1", "  803 int 0", "  979 int 0"};
+  all.insert(all.end(), fixed.begin(), fixed.end());
+  all.insert(all.end(), {"write: 1", "read: 1", "  803 int 0", "  979 int 1"});
+  all.insert(all.end(), fixed.begin(), fixed.end());
+  EXPECT_EQ(Picked(lines, shown), all);
 }
 
 }  // namespace

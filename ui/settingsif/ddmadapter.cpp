@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/util/strutil.h"
+#include "ui/settingsif/ddmadpt_options.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
 
 namespace Qvpf {
@@ -64,6 +65,17 @@ bool CDdmAdapter::TextCapacity(WORD id, DWORD* capacity) {
   if (!GetDataInfo(id, &feature, &dataType, &byteSize) || dataType != kDdmText || byteSize < 0) return false;
   *capacity = static_cast<DWORD>(byteSize) / 2;
   return true;
+}
+
+HRESULT CDdmAdapter::ReadOption(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& option) {
+  option.clear();
+  return ReadDevmodeOption(*m_manager, devmode, devmodeSize, feature, option);
+}
+
+DWORD CDdmAdapter::ModelCode(DEVMODEW* devmode, DWORD devmodeSize) {
+  int32_t number = 0;
+  if (FAILED(m_manager->GetDdmInt(devmode, devmodeSize, kDdmModelNumberId, &number))) return 0;
+  return static_cast<DWORD>(number) & 0xFFF0;
 }
 
 HRESULT CDdmAdapter::SetTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char* text, DWORD length) {

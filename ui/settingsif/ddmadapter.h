@@ -37,6 +37,9 @@ enum DdmValueKind : int32_t {
 
 inline constexpr int32_t kDdmLogfontWireSize = sizeof(LOGFONTA);
 
+// The internal identifier of the printer model's number ("*ModelID:").
+inline constexpr WORD kDdmModelNumberId = 5137;
+
 // The leading decimal number of an option text: an optional sign and
 // digits, 0 when the text starts with neither; saturates at the 32-bit
 // limits.
@@ -93,6 +96,12 @@ class CDdmAdapter {
   // The text capacity in characters of a text identifier: its byte size
   // halved. False unless GetDataInfo answers data type 2.
   bool TextCapacity(WORD id, DWORD* capacity);
+  // The feature's option as `devmode` holds it (no conflict resolution);
+  // empty, with the failure result, when it cannot be read.
+  HRESULT ReadOption(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& option);
+  // The printer model's code as the manager answers the model-number
+  // identifier, with its low four bits cleared; 0 when it cannot be read.
+  DWORD ModelCode(DEVMODEW* devmode, DWORD devmodeSize);
 
  private:
   CDeviceModelMgrDdm* m_manager;

@@ -17,9 +17,15 @@
 #include "ui/settingsif/ddmadapter_simplemap.h"
 #include "ui/settingsif/ddmadpt_deviceinfo.h"
 #include "ui/settingsif/ddmadpt_devmodefields.h"
+#include "ui/settingsif/ddmadpt_featuremap.h"
 #include "ui/settingsif/ddmadpt_finishing.h"
+#include "ui/settingsif/ddmadpt_forms.h"
+#include "ui/settingsif/ddmadpt_imagequality.h"
+#include "ui/settingsif/ddmadpt_installedoptions.h"
 #include "ui/settingsif/ddmadpt_optioncoding.h"
+#include "ui/settingsif/ddmadpt_outputpapersize_ps.h"
 #include "ui/settingsif/ddmadpt_password.h"
+#include "ui/settingsif/ddmadpt_requisitefeatures.h"
 #include "ui/settingsif/ddmadpt_tables.h"
 #include "ui/settingsif/ddmadpt_trays.h"
 #include "ui/settingsif/ddmfeature.h"
@@ -75,6 +81,15 @@ std::unique_ptr<CDdmAdapter> MakeTable(CDeviceModelMgrDdm& manager, DdmDataType 
   return adapter;
 }
 
+// Made only while some basic feature is left without an identifier.
+std::unique_ptr<CDdmAdapter> MakeRequisiteFeatures(CDeviceModelMgrDdm& manager, DdmDataType dataType,
+                                                   int32_t byteSize) {
+  std::unique_ptr<CDdmAdpt_RequisiteFeatures> adapter(new (std::nothrow)
+                                                          CDdmAdpt_RequisiteFeatures(&manager, dataType, byteSize));
+  if (adapter == nullptr || !adapter->HasFeatureIds()) return nullptr;
+  return adapter;
+}
+
 constexpr DdmDataType kRowPick = kDdmPickOne;
 constexpr DdmDataType kRowInt = kDdmInteger;
 constexpr DdmDataType kRowText = kDdmText;
@@ -115,20 +130,20 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_MarginEdge", &Make<CDdmAdpt_MarginEdge>, kRowPick, 0, kRowAlways},
     {"CDdmAdpt_CindermoorNo", &Make<CDdmAdpt_CindermoorNo>, kRowText, 10, kRowAlways},
     {"CDdmAdpt_PasswordWithEncrypting", &Make<CDdmAdpt_PasswordWithEncrypting>, kRowOwn, 0, kRowAlways},
-    {"CDdmAdpt_ConfigEnableBidi", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_TonerSave", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_ColorTemperature", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_GammaCorrection", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ConfigEnableBidi", &Make<CDdmAdpt_ConfigEnableBidi>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_TonerSave", &Make<CDdmAdpt_TonerSave>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_ColorTemperature", &Make<CDdmAdpt_ColorTemperature>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_GammaCorrection", &Make<CDdmAdpt_GammaCorrection>, kRowPick, 0, kRowAlways},
     // One registration: the model group's tray module, or the common one.
-    {"CDdmAdpt_TrayModuleSelect_Model", nullptr, kRowPick, 0, AdapterCondition::kTrayModuleModels},
-    {"CDdmAdpt_TrayModuleSelect", nullptr, kRowPick, 0, AdapterCondition::kOtherModels},
+    {"CDdmAdpt_TrayModuleSelect_Model", &Make<CDdmAdpt_TrayModuleSelect_Model>, kRowPick, 0, AdapterCondition::kTrayModuleModels},
+    {"CDdmAdpt_TrayModuleSelect", &Make<CDdmAdpt_TrayModuleSelect>, kRowPick, 0, AdapterCondition::kOtherModels},
     {"CDdmAdpt_PaperInDevice", &Make<CDdmAdpt_PaperInDevice>, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_FixedQuality", nullptr, kRowInt, 4, kRowAlways},
-    {"CDdmAdpt_CustomPaperSize", nullptr, kRowInt, 4, kRowAlways},
-    {"CDdmAdpt_CustomPaperName", nullptr, kRowText, 64, kRowAlways},
-    {"CDdmAdpt_StampScale", nullptr, kRowInt, 2, kRowAlways},
-    {"CDdmAdpt_PageComposeType", nullptr, kRowPick, 0, kRowAlways},
-    {"CDdmAdpt_MixPageOrientation", nullptr, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_FixedQuality", &Make<CDdmAdpt_FixedQuality>, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperSize", &Make<CDdmAdpt_CustomPaperSize>, kRowInt, 4, kRowAlways},
+    {"CDdmAdpt_CustomPaperName", &Make<CDdmAdpt_CustomPaperName>, kRowText, 64, kRowAlways},
+    {"CDdmAdpt_StampScale", &Make<CDdmAdpt_StampScale>, kRowInt, 2, kRowAlways},
+    {"CDdmAdpt_PageComposeType", &Make<CDdmAdpt_PageComposeType>, kRowPick, 0, kRowAlways},
+    {"CDdmAdpt_MixPageOrientation", &Make<CDdmAdpt_MixPageOrientation>, kRowPick, 0, kRowAlways},
 
     // Registered next, each when its condition on "PDLKind" holds.
     {"CDdmAdpt_OutputPaperSize", &Make<CDdmAdpt_OutputPaperSize>, kRowPick, 0, AdapterCondition::kNotPostScript},
@@ -139,17 +154,17 @@ constexpr AdapterRow kAdapterRows[] = {
     {"CDdmAdpt_AdjustObject", &Make<CDdmAdpt_AdjustObject>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_DefaultFontSize", &Make<CDdmAdpt_DefaultFontSize>, kRowInt, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_HeaderLFHeight", &Make<CDdmAdpt_HeaderLFHeight>, kRowInt, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_MemorySelect", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
-    {"CDdmAdpt_GradationEnhance", nullptr, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_MemorySelect", &Make<CDdmAdpt_MemorySelect>, kRowPick, 0, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_GradationEnhance", &Make<CDdmAdpt_GradationEnhance>, kRowPick, 0, AdapterCondition::kNotPostScript},
     {"CDdmAdpt_SeparatorOptions", &MakeTable<CDdmAdpt_SeparatorOptions>, kRowPick, 0,
      AdapterCondition::kPostScriptPclKtvn},
     {"CDdmAdpt_CenterMargin", &MakeTable<CDdmAdpt_CenterMargin>, kRowPick, 0, AdapterCondition::kPostScriptPclKtvn},
-    {"CDdmAdpt_OutputPaperSize_PS", nullptr, kRowPick, 0, AdapterCondition::kPostScript},
-    {"CDdmAdpt_NegativeImage", nullptr, kRowPick, 0, AdapterCondition::kPostScript},
-    {"CDdmAdpt_ICMMode", nullptr, kRowPick, 0, AdapterCondition::kQdn},
+    {"CDdmAdpt_OutputPaperSize_PS", &Make<CDdmAdpt_OutputPaperSize_PS>, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_NegativeImage", &Make<CDdmAdpt_NegativeImage>, kRowPick, 0, AdapterCondition::kPostScript},
+    {"CDdmAdpt_ICMMode", &Make<CDdmAdpt_ICMMode>, kRowPick, 0, AdapterCondition::kQdn},
     // Its maker runs the class's own registration test and makes nothing
     // when the test refuses.
-    {"CDdmAdpt_RequisiteFeatures", nullptr, kRowPick, 2, AdapterCondition::kNotPostScript},
+    {"CDdmAdpt_RequisiteFeatures", &MakeRequisiteFeatures, kRowPick, 2, AdapterCondition::kNotPostScript},
 };
 
 bool IsTrayModuleModel(DWORD modelCode) {
@@ -184,10 +199,10 @@ DWORD DdmModelCode(IDeviceModelMgr& manager) {
   return ParseNumberAutoBase(modelId) & 0xFFF0;
 }
 
-std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl) {
+std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl, bool builtOnly) {
   std::vector<std::string_view> plan;
   for (const AdapterRow& row : kAdapterRows)
-    if (Holds(row.condition, modelCode, pdl)) plan.emplace_back(row.className);
+    if (Holds(row.condition, modelCode, pdl) && (!builtOnly || row.make != nullptr)) plan.emplace_back(row.className);
   return plan;
 }
 

@@ -18,8 +18,9 @@ DWORD DdmModelCode(IDeviceModelMgr& manager);
 
 // The adapter classes whose condition holds for `modelCode` and the
 // "PDLKind" option `pdl`, in registration order, whether their class is
-// built or not. A class with a registration test of its own is listed
-// when its condition holds; the test decides when the adapter is made.
-std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl);
+// built or not (only those that are built when `builtOnly`). A class with a
+// registration test of its own is listed when its condition holds; the test
+// decides when the adapter is made.
+std::vector<std::string_view> DdmAdapterPlan(DWORD modelCode, const std::string& pdl, bool builtOnly = false);
 
 }  // namespace Qvpf

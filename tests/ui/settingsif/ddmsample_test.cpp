@@ -113,3 +113,37 @@ TEST_F(DdmSampleTest, WatermarkFontAsOneRecord) {
 
 }  // namespace
 }  // namespace ddmtest
+
+namespace ddmtest {
+namespace {
+
+// The PostScript output size on the sample: the plain sizes carry their
+// codes on their own options, and the code written reads back through the
+// paper size of the same name.
+TEST_F(DdmSampleTest, OutputSizeByTheSizesOwnCodes) {
+  // An output size like the paper size reads as the paper size itself.
+  ASSERT_EQ(manager_->SetOptionInDevmode(Devmode(), DevmodeSize(), "PaperSize", "A4"), S_OK);
+  ASSERT_EQ(manager_->SetOptionInDevmode(Devmode(), DevmodeSize(), "BookletFitToNewPage", "Off"), S_OK);
+  int32_t value = 0;
+  ASSERT_EQ(manager_->GetDdmInt(Devmode(), DevmodeSize(), 262, &value), S_OK);
+  EXPECT_EQ(value, 267);
+  ASSERT_EQ(manager_->SetDdmInt(Devmode(), DevmodeSize(), 262, 1), S_OK);
+  EXPECT_EQ(DevmodeOption(*manager_, Devmode(), DevmodeSize(), "FitToNewPage"), "On");
+  EXPECT_EQ(DevmodeOption(*manager_, Devmode(), DevmodeSize(), "OutputPaperSize"), "Letter");
+  ASSERT_EQ(manager_->GetDdmInt(Devmode(), DevmodeSize(), 262, &value), S_OK);
+  EXPECT_EQ(value, 1);
+  // A code no size carries changes nothing.
+  ASSERT_EQ(manager_->SetDdmInt(Devmode(), DevmodeSize(), 262, 31999), S_OK);
+  EXPECT_EQ(DevmodeOption(*manager_, Devmode(), DevmodeSize(), "OutputPaperSize"), "Letter");
+  std::vector<int32_t> values;
+  ASSERT_TRUE(manager_->EnumDdmValues(262, values));
+  EXPECT_NE(std::find(values.begin(), values.end(), 1), values.end());
+  EXPECT_EQ(std::find(values.begin(), values.end(), 267), values.end());
+  ASSERT_EQ(manager_->SetDdmInt(Devmode(), DevmodeSize(), 262, 267), S_OK);
+  EXPECT_EQ(DevmodeOption(*manager_, Devmode(), DevmodeSize(), "FitToNewPage"), "Off");
+  ASSERT_EQ(manager_->GetDdmInt(Devmode(), DevmodeSize(), 262, &value), S_OK);
+  EXPECT_EQ(value, 267);
+}
+
+}  // namespace
+}  // namespace ddmtest

@@ -136,42 +136,4 @@ class DdmTextTest : public mgrtest::ManagerTest {
   std::vector<std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin>> descriptions_;
 };
 
-// The adapters reached through a settings manager over a small description
-// (`manager_`, made with Make), as a session reaches them, on the public
-// devmode.
-class DdmAdapterTest : public DdmTextTest {
- protected:
-  HRESULT Set(WORD id, int32_t value) { return manager_->SetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
-  HRESULT Get(WORD id, int32_t* value) { return manager_->GetDdmInt(PublicDevmode(), sizeof(DEVMODEW), id, value); }
-  // The value read, or -999 when the read fails.
-  int32_t Read(WORD id) {
-    int32_t value = -999;
-    return Get(id, &value) == S_OK ? value : -999;
-  }
-  std::vector<int32_t> Values(WORD id) {
-    std::vector<int32_t> values;
-    EXPECT_TRUE(manager_->EnumDdmValues(id, values)) << id;
-    return values;
-  }
-  void Choose(const char* feature, const char* option) {
-    ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
-  }
-  std::string Current(const char* feature) { return Option(*manager_, feature); }
-  // A text identifier read as an application reads it (ANSI, in a buffer
-  // of the field's capacity), or "<fails>".
-  std::string Text(WORD id) {
-    std::vector<char> buffer(256, '\0');
-    DWORD length = static_cast<DWORD>(buffer.size());
-    if (manager_->GetDdmTextA(PublicDevmode(), sizeof(DEVMODEW), id, buffer.data(), &length) != S_OK)
-      return "<fails>";
-    return buffer.data();
-  }
-  HRESULT SetText(WORD id, const std::string& text) {
-    return manager_->SetDdmTextA(PublicDevmode(), sizeof(DEVMODEW), id, text.c_str(),
-                                 static_cast<DWORD>(text.size() + 1));
-  }
-
-  std::unique_ptr<TestDdmManager> manager_;
-};
-
 }  // namespace ddmtest

@@ -1,0 +1,80 @@
+#include "ui/settingsif/ddmadpt_outputpapersize_ps.h"
+
+#include "framework/util/strutil.h"
+#include "ui/settingsif/devicemodelmgrddm.h"
+
+namespace Qvpf {
+
+namespace {
+
+constexpr WORD kPsOutputSizeId = 262;
+constexpr int32_t kPsNoOutputSize = 267;
+constexpr int32_t kPsUnknownOutputSize = 256;
+
+}  // namespace
+
+bool CDdmAdpt_OutputPaperSize_PS::OptionCode(const char* feature, const std::string& option, int32_t* code) {
+  std::vector<std::string> entries;
+  if (FAILED(Manager()->GetOptionAttributeList(feature, option, "*DdmMap:", entries)) || entries.empty())
+    return false;
+  *code = static_cast<int32_t>(ParseNumberAutoBase(entries.front()));
+  return true;
+}
+
+HRESULT CDdmAdpt_OutputPaperSize_PS::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t* value) {
+  if (value == nullptr) return E_FAIL;
+  *value = kPsNoOutputSize;
+  std::string option;
+  if (SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletFitToNewPage", option)) && option == "On" &&
+      SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletOutputPaperSize", option)) &&
+      OptionCode("BookletOutputPaperSize", option, value))
+    return S_OK;
+  if (FAILED(ReadOption(devmode, devmodeSize, "FitToNewPage", option)) || option != "On") return S_OK;
+  if (FAILED(ReadOption(devmode, devmodeSize, "OutputPaperSize", option)) || option == "SameAsPaperSize")
+    return S_OK;
+  // The plain output sizes share their names with the paper sizes, which
+  // carry the codes.
+  if (!OptionCode("PaperSize", option, value)) *value = kPsUnknownOutputSize;
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_OutputPaperSize_PS::WriteByCode(DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
+                                                 int32_t code, bool fitPlain) {
+  std::vector<std::string> options;
+  const HRESULT listed = Manager()->GetOptionNames(feature, options, 0);
+  if (FAILED(listed)) return listed;
+  for (const std::string& option : options) {
+    int32_t optionCode = 0;
+    if (!OptionCode(feature, option, &optionCode) || optionCode != code) continue;
+    if (fitPlain) Manager()->SetOptionInDevmode(devmode, devmodeSize, "FitToNewPage", "On");
+    return Manager()->SetOptionInDevmode(devmode, devmodeSize, feature, option.c_str());
+  }
+  // No size carries the code: nothing is written, whatever the order of
+  // the options and whichever of them had a code.
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_OutputPaperSize_PS::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t value) {
+  std::string booklet;
+  const HRESULT read = ReadOption(devmode, devmodeSize, "BookletFitToNewPage", booklet);
+  if (FAILED(read)) return read;
+  if (value == kPsNoOutputSize)
+    return Manager()->SetOptionInDevmode(devmode, devmodeSize, booklet == "Off" ? "FitToNewPage" : "BookletFitToNewPage",
+                                         "Off");
+  if (booklet != "Off") return WriteByCode(devmode, devmodeSize, "BookletOutputPaperSize", value, false);
+  return WriteByCode(devmode, devmodeSize, "OutputPaperSize", value, true);
+}
+
+void CDdmAdpt_OutputPaperSize_PS::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kPsOutputSizeId); }
+
+bool CDdmAdpt_OutputPaperSize_PS::EnumValues(WORD, std::vector<int32_t>& values) {
+  std::vector<std::string> options;
+  if (FAILED(Manager()->GetOptionNames("OutputPaperSize", options, 0))) return true;
+  for (const std::string& option : options) {
+    int32_t code = 0;
+    if (option != "SameAsPaperSize" && OptionCode("PaperSize", option, &code)) values.push_back(code);
+  }
+  return true;
+}
+
+}  // namespace Qvpf
