@@ -164,6 +164,12 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   EXPECT_NE(out.find("tip: \"Tray 1 (Multi-Purpose)    A4 Long Edge     Plain Paper    White    \""), std::string::npos)
       << out;
 
+  // Choosing an option whose action opens a dialog opens it, and the trace
+  // names the dialog with its end code before the sheet's own ending.
+  std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --trace --do 'select:1116=Secure Print'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("dialog: \"Secure Print\" -> 2\nsheet cancelled\n"), std::string::npos) << out;
+
   // A stored secure-print job without a hard disk becomes a normal print
   // when the settings open, and OK stores that.
   ASSERT_EQ(Run("set " + printer_ + " --occasion 2 JobType=SecurePrint").first, 0);
