@@ -257,4 +257,21 @@ HANDLE InstallPclSamplePrinter() {
   return printer;
 }
 
+bool StartSampleUiPlugin(HANDLE printer, std::unique_ptr<prnhost::core::CoreDriver>& core,
+                         std::unique_ptr<prnhost::core::UiPlugin>& plugin, std::vector<BYTE>& devmode,
+                         std::string& error) {
+  core = prnhost::core::CoreDriver::OpenPostScript(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvc4510.ppd"),
+                                                   error);
+  if (core == nullptr) return false;
+  plugin = prnhost::core::UiPlugin::Load(printer, error);
+  if (plugin == nullptr) return false;
+  DWORD size = 0;
+  if (plugin->Start(*core) != S_OK || plugin->RequestSize(*core, printer, size) != S_OK ||
+      plugin->RequestDefault(*core, printer, kSamplePrinter, devmode) != S_OK) {
+    error = "the plug-in does not answer";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace benchsupport

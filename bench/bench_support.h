@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/core_driver.h"
+#include "host/core/ui_plugin.h"
 #include "platform/prcomoem.h"
 #include "platform/win32.h"
 
@@ -89,5 +90,13 @@ HANDLE InstallPclSamplePrinter();
 // `error` set when a step fails.
 bool LoadRenderPlugin(HANDLE printer, HMODULE& module, std::unique_ptr<prnhost::core::CoreDriver>& core,
                       IPrintOemPS2*& object, std::string& error);
+
+// The PostScript core over the driver folder's PPD and the built
+// user-interface plug-in of the sample printer `printer`, started, with the
+// plug-in's default devmode in `devmode`. False with `error` set when a
+// step fails.
+bool StartSampleUiPlugin(HANDLE printer, std::unique_ptr<prnhost::core::CoreDriver>& core,
+                         std::unique_ptr<prnhost::core::UiPlugin>& plugin, std::vector<BYTE>& devmode,
+                         std::string& error);
 
 }  // namespace benchsupport

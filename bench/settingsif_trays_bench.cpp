@@ -44,16 +44,7 @@ struct TraysBenchPrinter {
   TraysBenchPrinter() {
     printer = benchsupport::InstallSamplePrinter(benchsupport::kBuiltUi, error);
     if (printer == nullptr) return;
-    core = CoreDriver::OpenPostScript(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvc4510.ppd"), error);
-    if (core == nullptr) return;
-    plugin = UiPlugin::Load(printer, error);
-    if (plugin == nullptr) return;
-    DWORD size = 0;
-    if (plugin->Start(*core) != S_OK || plugin->RequestSize(*core, printer, size) != S_OK ||
-        plugin->RequestDefault(*core, printer, benchsupport::kSamplePrinter, devmode) != S_OK) {
-      error = "the plug-in does not answer";
-      return;
-    }
+    if (!benchsupport::StartSampleUiPlugin(printer, core, plugin, devmode, error)) return;
     manager = std::make_unique<Qvpf::CDeviceModelMgrDdm>();
     manager->SetPrinterHandle(printer);
     manager->SetDeviceDescription(Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer));
