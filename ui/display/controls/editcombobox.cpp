@@ -1,5 +1,6 @@
 #include "ui/display/controls/editcombobox.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"

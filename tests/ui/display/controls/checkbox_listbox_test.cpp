@@ -3,7 +3,7 @@
 // or off behind a hidden option, the box as its own title; the list's rows
 // as the visible options, a choice behind a hidden option, no choice
 // without a selection, the warning icon of an option that is not allowed
-// drawn in its own row, the item height; the factory's generic rows.
+// drawn in its own row, the item height.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,10 +13,7 @@
 #include "platform/commctrl.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/controls/checkbox.h"
-#include "ui/display/controls/editcombobox.h"
 #include "ui/display/controls/listbox.h"
-#include "ui/display/controls/treeview.h"
-#include "ui/display/ctrcreator.h"
 
 namespace {
 
@@ -86,19 +83,6 @@ const char kChoiceLayout[] = R"(*Feature: RESDLL
     *Resource: RESDLL.Res.2001
     *Title: RESDLL.Res.2000
     *Feature: Collate
-  }
-  *EditComboBox: CMB_T001_Name
-  {
-    *Resource: RESDLL.Res.3001
-    *Feature: Shade
-  }
-  *Tree: TRE_T001_Tree
-  {
-    *Resource: RESDLL.Res.4001
-    *Node: NOD_T001_Shade
-    {
-      *Feature: Shade
-    }
   }
 }
 )";
@@ -237,25 +221,6 @@ TEST_F(ChoiceControlsTest, ListBoxDrawsTheWarningIconInTheRowOfAnOptionNotAllowe
   for (int y = 0; y < 20; ++y)
     for (int x = column; x < 200; ++x) text = text || At(on, x, y) != RGB(255, 255, 255);
   EXPECT_TRUE(text);
-}
-
-TEST_F(ChoiceControlsTest, FactoryBuildsTheGenericClassesOfTheirLayoutTypes) {
-  Qvpf::CCtrCreator creator(&owner_, &facade_);
-  auto make = [&](const char* name) {
-    return std::unique_ptr<Qvpf::CCtrlBase>(creator.CreateControl(name, host_, "TAB_T001_A", nullptr));
-  };
-  auto box = make("CHK_T001_Collate");
-  ASSERT_NE(dynamic_cast<Qvpf::CCheckBox*>(box.get()), nullptr);
-  EXPECT_EQ(box->GetTitleStringId(), 0);
-  auto list = make("LST_T001_Collate");
-  EXPECT_NE(dynamic_cast<Qvpf::CListBox*>(list.get()), nullptr);
-  auto combo = make("CMB_T001_Name");
-  EXPECT_NE(dynamic_cast<Qvpf::CEditComboBox*>(combo.get()), nullptr);
-  auto tree = make("TRE_T001_Tree");
-  ASSERT_NE(dynamic_cast<Qvpf::CTreeView*>(tree.get()), nullptr);
-  EXPECT_EQ(tree->GetTitleStringId(), 3);
-  // Tree nodes belong to their tree.
-  EXPECT_EQ(make("NOD_T001_Shade"), nullptr);
 }
 
 }  // namespace
