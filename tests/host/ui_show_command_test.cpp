@@ -233,4 +233,27 @@ TEST_F(UiShowCommandTest, PrintingDefaultsWithoutPermissionShowTheControlsDisabl
   EXPECT_NE(Slurp(tree).find("Static #1101 \"Paper Size:\" (11, 15, 120 x 13)\n"), std::string::npos);
 }
 
+TEST_F(UiShowCommandTest, LayoutTabCollateBoxShowsTheSettingAndAClickTurnsItOff) {
+  const std::string tree = Root() + "/layout.txt";
+  // Collate is on by default: the box is checked, and disabled without
+  // permission.
+  auto [rc, out] =
+      Run("ui show " + printer_ + " --caller preferences --page 2 --no-permission --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  std::string dump = Slurp(tree);
+  ASSERT_EQ(TabNumber(dump, "Layout"), 2) << dump;
+  EXPECT_EQ(Line(dump, "Button #1213"), "Button #1213 \"Collate\" (135, 73, 150 x 16) disabled checked") << dump;
+  // A click unchecks it, and the refresh that follows keeps it so: the
+  // feature is off now.
+  std::tie(rc, out) =
+      Run("ui show " + printer_ + " --caller preferences --page 2 --do click:1213 --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+  dump = Slurp(tree);
+  const std::string box = Line(dump, "Button #1213");
+  EXPECT_NE(box.find("\"Collate\""), std::string::npos) << dump;
+  EXPECT_EQ(box.find("checked"), std::string::npos) << box;
+  EXPECT_EQ(box.find("disabled"), std::string::npos) << box;
+}
+
 }  // namespace

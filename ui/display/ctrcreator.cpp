@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/controls/checkbox.h"
 #include "ui/display/controls/combobox.h"
 #include "ui/display/controls/combobox_inputbin.h"
+#include "ui/display/controls/editcombobox.h"
 #include "ui/display/controls/iconiccombobox.h"
+#include "ui/display/controls/listbox.h"
 #include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/radiobuttons_units.h"
 #include "ui/display/controls/radiobuttons_withgroupbox.h"
@@ -17,6 +20,7 @@
 #include "ui/display/controls/statictextdescription.h"
 #include "ui/display/controls/statictexttitle.h"
 #include "ui/display/controls/statictextwithgroup.h"
+#include "ui/display/controls/treeview.h"
 
 namespace Qvpf {
 namespace {
@@ -111,6 +115,12 @@ struct GenericRow {
   CtrlFactory make;
 };
 
+// A control of the given class with a title string id.
+template <class Control, int32_t kTitleString>
+CCtrlBase* MakeTitled(const CtrlArgs& a) {
+  return new Control(a.owner, a.dataMgr, a.dialog, a.name, kTitleString);
+}
+
 CCtrlBase* MakeStaticControl(const CtrlArgs& a) {
   return new CStaticControl(a.owner, a.dataMgr, a.dialog, a.name, kTitleSuffixString);
 }
@@ -125,6 +135,10 @@ const GenericRow kGeneric[] = {
     {kLayoutRadioButtons, &MakeRadio<CRadioButtons, kTitleSuffixString>},
     {kLayoutRadioButtonsWithGroup, &MakeRadio<CRadioButtons_withGroupBox, 0>},
     {kLayoutStaticControl, &MakeStaticControl},
+    {kLayoutListBox, &MakeCombo<CListBox>},
+    {kLayoutEditComboBox, &MakeCombo<CEditComboBox>},
+    {kLayoutCheckBox, &MakeTitled<CCheckBox, 0>},
+    {kLayoutTree, &MakeTitled<CTreeView, kTitleSuffixString>},
 };
 
 // The classes of the edit-box and clickable-picture choices, filled as

@@ -144,48 +144,9 @@ class ComboBoxTest : public ctrltest::ControlsTest {
     SendMessageW(tip.GetWindow(), TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
     return text;
   }
-  // Draws list item `item` into a white 200 x 20 bitmap; the pixels, row
-  // by row.
+  // List item `item` drawn into a white bitmap.
   std::vector<COLORREF> Drawn(Qvpf::CComboBox& combo, UINT item, UINT state) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, 200, 20};
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &all, white);
-    DeleteObject(white);
-    SetBkColor(dc, RGB(255, 255, 255));
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_COMBOBOX;
-    draw.CtlID = 3001;
-    draw.itemID = item;
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.itemState = state;
-    draw.hwndItem = Combo();
-    draw.hDC = dc;
-    draw.rcItem = all;
-    Qvpf::CMsgInfo message = Message(WM_DRAWITEM, 3001, reinterpret_cast<LPARAM>(&draw));
-    EXPECT_EQ(combo.OnDrawItem(message), 1);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 200; ++x) pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
-  }
-  static COLORREF At(const std::vector<COLORREF>& pixels, int x, int y) {
-    return pixels[static_cast<size_t>(y * 200 + x)];
-  }
-  // Whether anything but white was drawn in the icon column.
-  static bool IconDrawn(const std::vector<COLORREF>& pixels) {
-    const int width = GetSystemMetrics(SM_CXSMICON) + 2;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < width; ++x)
-        if (At(pixels, x, y) != RGB(255, 255, 255)) return true;
-    return false;
+    return DrawnItem(combo, ODT_COMBOBOX, 3001, Combo(), item, state);
   }
 };
 

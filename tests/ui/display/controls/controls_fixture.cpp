@@ -75,4 +75,44 @@ std::u16string ControlsTest::TextOf(int id) {
   return text;
 }
 
+std::vector<COLORREF> ControlsTest::DrawnItem(Qvpf::CCtrlBase& control, UINT ctlType, UINT ctlId, HWND window,
+                                              UINT item, UINT state) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 200, 20};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  SetBkColor(dc, RGB(255, 255, 255));
+  DRAWITEMSTRUCT draw{};
+  draw.CtlType = ctlType;
+  draw.CtlID = ctlId;
+  draw.itemID = item;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.itemState = state;
+  draw.hwndItem = window;
+  draw.hDC = dc;
+  draw.rcItem = all;
+  Qvpf::CMsgInfo message = Message(WM_DRAWITEM, ctlId, reinterpret_cast<LPARAM>(&draw));
+  EXPECT_EQ(control.OnDrawItem(message), 1);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 200; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+bool ControlsTest::IconDrawn(const std::vector<COLORREF>& pixels, int width) {
+  if (width == 0) width = GetSystemMetrics(SM_CXSMICON) + 2;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < width; ++x)
+      if (At(pixels, x, y) != RGB(255, 255, 255)) return true;
+  return false;
+}
+
 }  // namespace ctrltest

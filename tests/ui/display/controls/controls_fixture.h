@@ -44,6 +44,20 @@ class StringDataMgr : public Qvpf::CDataMgr {
     text = it->second;
     return true;
   }
+  // Layout levels that a test puts in front of the layout handler's.
+  std::map<std::string, int32_t> levels;
+  int32_t GetLayoutLevel(const std::string& name) override {
+    auto it = levels.find(name);
+    return it != levels.end() ? it->second : CDataMgr::GetLayoutLevel(name);
+  }
+  // Strings of the resource DLLs by id, whatever the DLL.
+  std::map<UINT, std::u16string> resourceStrings;
+  bool LoadResourceString(const std::u16string&, UINT id, std::u16string& text) override {
+    auto it = resourceStrings.find(id);
+    if (it == resourceStrings.end()) return false;
+    text = it->second;
+    return true;
+  }
 };
 
 // Option constraints by feature on top of the feature kinds.
@@ -84,6 +98,17 @@ class ControlsTest : public mgrtest::ManagerTest {
   Qvpf::CMsgInfo Message(UINT message = 0, WPARAM wParam = 0, LPARAM lParam = 0) {
     return Qvpf::CMsgInfo(message, wParam, lParam, host_);
   }
+  // Owner-drawn item `item` of the control drawn into a white 200 x 20
+  // bitmap (the record names the control's window and item id); the
+  // pixels, row by row. The control must answer that it drew the item.
+  std::vector<COLORREF> DrawnItem(Qvpf::CCtrlBase& control, UINT ctlType, UINT ctlId, HWND window, UINT item,
+                                  UINT state);
+  static COLORREF At(const std::vector<COLORREF>& pixels, int x, int y) {
+    return pixels[static_cast<size_t>(y * 200 + x)];
+  }
+  // Whether anything but white was drawn in the icon column (the first
+  // `width` pixels; 0: the small icon's width and two).
+  static bool IconDrawn(const std::vector<COLORREF>& pixels, int width = 0);
   // The control, initialised without a tool tip; null when it failed.
   template <class Control, class... Args>
   std::unique_ptr<Control> Bound(const std::string& name, Args&&... args) {

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/display/controls/checkbox.h"
 #include "ui/display/controls/combobox.h"
+#include "ui/display/controls/editcombobox.h"
+#include "ui/display/controls/listbox.h"
 #include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/staticcontrol.h"
 #include "ui/display/controls/statictext.h"
@@ -18,6 +21,7 @@
 #include "ui/display/controls/statictext_units.h"
 #include "ui/display/controls/statictextdescription.h"
 #include "ui/display/controls/statictexttitle.h"
+#include "ui/display/controls/treeview.h"
 #include "ui/display/ctrcreator.h"
 
 namespace {
@@ -103,6 +107,18 @@ const char kCreatorLayout[] = R"(*Feature: RESDLL
   {
     *Feature: Memo
   }
+  *CheckBox: CHK_T001_Check
+  {
+    *Feature: Tone
+  }
+  *ListBox: LST_T001_List
+  {
+    *Feature: Tone
+  }
+  *EditComboBox: CMB_T001_EditCombo
+  {
+    *Feature: Tone
+  }
 }
 *Menu: MN_T001_Menu
 {
@@ -147,7 +163,11 @@ TEST_F(CtrCreatorTest, GenericClassOfTheLayoutType) {
                         Case{"TXT_T001_Desc", typeid(Qvpf::CStaticTextDescription), 0},
                         Case{"STC_T001_Frame", typeid(Qvpf::CStaticControl), 3},
                         Case{"CMB_T001_Combo", typeid(Qvpf::CComboBox), 3},
-                        Case{"RBN_T001_Group", typeid(Qvpf::CRadioButtons), 3}}) {
+                        Case{"RBN_T001_Group", typeid(Qvpf::CRadioButtons), 3},
+                        Case{"CHK_T001_Check", typeid(Qvpf::CCheckBox), 0},
+                        Case{"LST_T001_List", typeid(Qvpf::CListBox), 3},
+                        Case{"CMB_T001_EditCombo", typeid(Qvpf::CEditComboBox), 3},
+                        Case{"TRE_T001_Tree", typeid(Qvpf::CTreeView), 3}}) {
     auto control = Create(c.name);
     ASSERT_NE(control, nullptr) << c.name;
     EXPECT_EQ(typeid(*control), c.type) << c.name;
@@ -162,7 +182,7 @@ TEST_F(CtrCreatorTest, GenericClassOfTheLayoutType) {
   // A single radio button, tree nodes and menus give nothing; so do the
   // kinds whose classes are not built.
   for (const char* name : {"RB_T001_One", "NOD_T001_Node", "SUB_T001_Sub", "MN_T001_Menu", "MI_T001_Tone",
-                           "TRE_T001_Tree", "TAB_T001_A"})
+                           "TAB_T001_A"})
     EXPECT_EQ(Create(name), nullptr) << name;
   // A name the layout lacks throws the layout handler's exception.
   EXPECT_THROW(Create("TXT_T001_Nope"), std::invalid_argument);
