@@ -3,6 +3,8 @@
 // object count and the failure hooks.
 #pragma once
 
+#include <atomic>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -31,6 +33,31 @@ std::u16string CurrentFolder();
 
 // True when the test hooks make `operation` fail.
 bool Failing(const char* operation);
+
+// QueryInterface of an object that is `self` for each of `offered`: the
+// pointer with a reference added (none for an object without a count).
+template <class Interface>
+HRESULT AnswerInterface(Interface* self, REFIID riid, std::initializer_list<IID> offered, void** ppv,
+                        bool addRef = true) {
+  if (ppv == nullptr) return E_POINTER;
+  for (const IID& iid : offered) {
+    if (riid == iid) {
+      *ppv = self;
+      if (addRef) self->AddRef();
+      return S_OK;
+    }
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+// Release of a counted object: deleted when the last reference goes.
+template <class Object>
+ULONG DropReference(std::atomic<ULONG>& refs, Object* self) {
+  const ULONG left = --refs;
+  if (left == 0) delete self;
+  return left;
+}
 
 // The live count of the item-based dialogs and shell items.
 void ObjectMade();

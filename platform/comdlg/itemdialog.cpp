@@ -25,21 +25,11 @@ class FileDialogBase : public Interface {
   FileDialogBase& operator=(const FileDialogBase&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IModalWindow || riid == IID_IFileDialog || riid == OwnInterface()) {
-      *ppv = static_cast<Interface*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return AnswerInterface(static_cast<Interface*>(this), riid,
+                           {IID_IUnknown, IID_IModalWindow, IID_IFileDialog, OwnInterface()}, ppv);
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE Release() override { return DropReference(refs_, this); }
 
   HRESULT STDMETHODCALLTYPE Show(HWND hwndOwner) override {
     if (Failing("Show")) return E_FAIL;
@@ -213,13 +203,7 @@ template <class Dialog>
 class DialogFactory final : public IClassFactory {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return AnswerInterface(static_cast<IClassFactory*>(this), riid, {IID_IUnknown, IID_IClassFactory}, ppv, false);
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }

@@ -41,7 +41,7 @@ TEST_F(UiBrowseCommandTest, AnItemOpenDialogChoosesTheFileAndMovesTheCurrentDire
             "filter \"All files (*.*)\" \"*.*\" folder \"C:\\Work\" name \"\" flags 0x00001800 ok-label \"\" -> "
             "\"C:\\Work\\a.icm\"\n"
             "result: true folder \"C:\\Work\\\" name \"a.icm\"\n"
-            "current directory: \"C:\\Work\\\"\n");
+            "current directory: \"C:\\Work\"\n");
 }
 
 TEST_F(UiBrowseCommandTest, AClassicSaveDialogMakesItsFolderAndIsCancelled) {

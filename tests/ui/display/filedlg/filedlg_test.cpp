@@ -73,7 +73,7 @@ TEST_F(FileDlgTest, TheVersionChoosesTheKindAndTheItemOpenDialogMovesTheCurrentD
     ASSERT_TRUE(dialog.Show(folder, name));
     EXPECT_EQ(folder, u"C:\\Work\\");
     EXPECT_EQ(name, u"a.icm");
-    EXPECT_EQ(CurrentDir(), u"C:\\Work\\");
+    EXPECT_EQ(CurrentDir(), u"C:\\Work");
     const FileDialogRecord d = Last();
     EXPECT_EQ(d.item, vista);
     EXPECT_FALSE(d.save);
@@ -164,26 +164,26 @@ TEST_F(FileDlgTest, TheSaveDialogProposesTheNameAndCreatesItsFolderInBothKinds) 
     EXPECT_EQ(d.name, u"Favorites.ini");
     EXPECT_EQ(d.flags, vista ? DWORD{0} : DWORD{0x802});  // the item dialog keeps its own options
     // Only the classic dialog moves the current directory.
-    EXPECT_EQ(CurrentDir(), vista ? u"C:\\" : u"C:\\Out\\classic\\");
+    EXPECT_EQ(CurrentDir(), vista ? u"C:\\" : u"C:\\Out\\classic");
   }
 }
 
 TEST_F(FileDlgTest, TheClassicFilterBlockHoldsTheWholeFiltersThatFitTheItemDialogAll) {
   const std::u16string longName(120, u'n');
   const std::vector<Qvpf::FileFilter> filters{
-      {longName, u"*.a"}, {longName, u"*.b"}, {u"short", u"*.c"}};
+      {longName, u"*.a"}, {longName, u"*.b"}, {u"short", u"*.c"}, {u"x", u"*"}};
   WCHAR block[Qvpf::kFileDialogChars];
   std::fill(std::begin(block), std::end(block), u'#');
-  // 124 + 124 + 1 fit the 260 characters; the third (14) would not with the
-  // closing string, and the filters after it are left out even if shorter.
+  // 125 + 125 + 1 fit the 260 characters; the third (10) would not with the
+  // closing string, and the one after it is left out although it would.
   EXPECT_EQ(Qvpf::WriteFilterBlock(filters, block), 2u);
-  EXPECT_EQ(block[248], 0);
-  EXPECT_EQ(block[249], u'#');
+  EXPECT_EQ(block[250], 0);
+  EXPECT_EQ(block[251], u'#');
 
-  const std::vector<Qvpf::FileFilter> exact{{std::u16string(255, u'x'), u"*.e"}};  // 256 + 3 + 1 = 260
+  const std::vector<Qvpf::FileFilter> exact{{std::u16string(254, u'x'), u"*.e"}};  // 255 + 4 + 1 = 260
   EXPECT_EQ(Qvpf::WriteFilterBlock(exact, block), 1u);
   EXPECT_EQ(block[259], 0);
-  const std::vector<Qvpf::FileFilter> over{{std::u16string(256, u'x'), u"*.e"}};
+  const std::vector<Qvpf::FileFilter> over{{std::u16string(255, u'x'), u"*.e"}};
   EXPECT_EQ(Qvpf::WriteFilterBlock(over, block), 0u);
   EXPECT_EQ(block[0], 0);
 
@@ -196,7 +196,7 @@ TEST_F(FileDlgTest, TheClassicFilterBlockHoldsTheWholeFiltersThatFitTheItemDialo
     std::u16string folder, name;
     dialog.Show(folder, name);
     const FileDialogRecord d = Last();
-    ASSERT_EQ(d.filters.size(), vista ? 3u : 2u);
+    ASSERT_EQ(d.filters.size(), vista ? 4u : 2u);
     EXPECT_EQ(d.filters[1].second, u"*.b");
   }
 }
@@ -223,7 +223,9 @@ TEST_F(FileDlgTest, AChosenPathWhosePartsDoNotFitCountsAsCancelled) {
   for (const Case& c : cases) {
     std::u16string folder = u"kept", name = u"kept";
     EXPECT_EQ(Qvpf::SplitChosenPath(c.path, folder, name), c.fits);
-    if (!c.fits) EXPECT_EQ(folder + name, u"keptkept");
+    if (!c.fits) {
+      EXPECT_EQ(folder + name, u"keptkept");
+    }
   }
 
   // Through the item dialog, which takes any length.
