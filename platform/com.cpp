@@ -30,11 +30,17 @@ struct ClassEntry {
   DWORD context;
 };
 
+struct BuiltInEntry {
+  CLSID clsid;
+  BuiltInClassObject getClassObject;
+};
+
 struct ComState {
   std::mutex lock;
   std::vector<ClassEntry> classes;
   DWORD nextCookie = 1;
   InprocResolver resolver;
+  std::vector<BuiltInEntry> builtIn;  // not part of the reset: they are the system's
 };
 
 ComState& Com() {
@@ -128,6 +134,12 @@ HRESULT StringFromGuidAlloc(REFGUID guid, LPOLESTR* out) {
 
 }  // namespace
 
+void RegisterBuiltInClass(const GUID& clsid, BuiltInClassObject getClassObject) {
+  ComState& com = Com();
+  std::lock_guard<std::mutex> guard(com.lock);
+  com.builtIn.push_back({clsid, getClassObject});
+}
+
 InprocResolver SetInprocResolver(InprocResolver resolver) {
   ComState& com = Com();
   std::lock_guard<std::mutex> guard(com.lock);
@@ -206,6 +218,7 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID rii
 
   IUnknown* registered = nullptr;
   qvplat::InprocResolver resolver;
+  qvplat::BuiltInClassObject builtIn = nullptr;
   {
     ComState& com = Com();
     std::lock_guard<std::mutex> guard(com.lock);
@@ -217,7 +230,12 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID rii
         break;
       }
     }
-    if (registered == nullptr) resolver = com.resolver;
+    if (registered == nullptr) {
+      resolver = com.resolver;
+      for (const auto& entry : com.builtIn) {
+        if (entry.clsid == rclsid) builtIn = entry.getClassObject;
+      }
+    }
   }
   if (registered != nullptr) {
     HRESULT hr = registered->QueryInterface(riid, ppv);
@@ -226,6 +244,11 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID rii
   }
   // Only in-process servers are registered on this system.
   if ((dwClsContext & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+  if (builtIn != nullptr) {
+    const HRESULT served = builtIn(riid, ppv);
+    if (FAILED(served)) *ppv = nullptr;
+    return served;
+  }
   HRESULT hr = resolver ? resolver(rclsid, riid, ppv) : REGDB_E_CLASSNOTREG;
   if (hr == REGDB_E_CLASSNOTREG) hr = qvplat::GetRegisteredInprocClassObject(rclsid, riid, ppv);
   if (FAILED(hr)) *ppv = nullptr;

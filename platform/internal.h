@@ -9,12 +9,21 @@
 
 #include "platform/wintypes.h"
 
+struct GUID;
+
 namespace qvplat {
 
 // Registers a function that ResetPlatform calls to put one stand-in back to
 // its defaults. Call it from a static initialiser of the stand-in's file.
 void RegisterReset(std::function<void()> reset);
 void RunResets();
+
+// A class that the system itself serves in process (the file dialogs, say):
+// CoGetClassObject asks it after the process's class table, before the
+// resolver and the registry. `getClassObject` answers like DllGetClassObject
+// for its one class. Call it from a static initialiser.
+using BuiltInClassObject = HRESULT (*)(const ::GUID& riid, void** ppv);
+void RegisterBuiltInClass(const ::GUID& clsid, BuiltInClassObject getClassObject);
 
 // Host folder of the system root: the drives, the registry database and the
 // spool folder live below it. Created on first use.

@@ -21,3 +21,4 @@
 #include "platform/compstui.h"
 #include "platform/winshell.h"
 #include "platform/htmlhelp.h"
+#include "platform/commdlg.h"

@@ -1,12 +1,15 @@
 // ShellExecuteW: programs named by a path are started, web addresses are
 // answered as opened, every other file or verb is recorded and not run;
-// SHCreateDirectoryExW.
+// SHCreateDirectoryExW; the path helpers PathIsDirectoryW and PathCombineW;
+// shell items of file-system paths (SHCreateItemFromParsingName, exported
+// by the built-in module "Shell32.dll").
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/wincom.h"
 #include "platform/wintypes.h"
 #include "platform/winwindow.h"
 
@@ -45,6 +48,65 @@ HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR 
 // the error of the creation that failed; the answer is also the last error.
 // Security attributes are accepted and not interpreted.
 int SHCreateDirectoryExW(HWND hwnd, LPCWSTR pszPath, const SECURITY_ATTRIBUTES* psa);
+
+// PathIsDirectoryW: FILE_ATTRIBUTE_DIRECTORY (non-zero) when the path names
+// an existing folder, else FALSE.
+BOOL PathIsDirectoryW(LPCWSTR pszPath);
+
+// PathCombineW: pszFile after pszDir with one backslash between them, then
+// "." and ".." segments removed, into pszDest (MAX_PATH characters). A
+// pszFile with a drive ("X:") or a UNC start ("\\") stands alone; one that
+// begins with a single backslash is joined to the root of pszDir only.
+// NULL (with pszDest emptied) when both are NULL, or when the result would
+// not fit in MAX_PATH characters with its terminator; pszDest otherwise.
+LPWSTR PathCombineW(LPWSTR pszDest, LPCWSTR pszDir, LPCWSTR pszFile);
+
+// ---------------------------------------------------------------------------
+// Shell items: a shell item stands for one existing file or folder of the
+// file system.
+
+// The display name kinds of IShellItem::GetDisplayName.
+enum SIGDN : int {
+  SIGDN_NORMALDISPLAY = 0x00000000,
+  SIGDN_PARENTRELATIVEPARSING = static_cast<int>(0x80018001),
+  SIGDN_DESKTOPABSOLUTEPARSING = static_cast<int>(0x80028000),
+  SIGDN_PARENTRELATIVEEDITING = static_cast<int>(0x80031001),
+  SIGDN_DESKTOPABSOLUTEEDITING = static_cast<int>(0x8004C000),
+  SIGDN_FILESYSPATH = static_cast<int>(0x80058000),
+  SIGDN_URL = static_cast<int>(0x80068000),
+  SIGDN_PARENTRELATIVEFORADDRESSBAR = static_cast<int>(0x8007C001),
+  SIGDN_PARENTRELATIVE = static_cast<int>(0x80080001),
+  SIGDN_PARENTRELATIVEFORUI = static_cast<int>(0x80094001),
+};
+using SFGAOF = ULONG;
+using SICHINTF = DWORD;
+
+struct IBindCtx;
+
+// {43826D1E-E718-42EE-BC55-A1E261C37BFE}
+inline constexpr IID IID_IShellItem = qvplat::MakeGuid("{43826D1E-E718-42EE-BC55-A1E261C37BFE}");
+
+// GetDisplayName answers SIGDN_FILESYSPATH and SIGDN_DESKTOPABSOLUTEPARSING
+// with the path, SIGDN_NORMALDISPLAY and the parent-relative kinds with its
+// last part, each a string of CoTaskMemAlloc; the other operations answer
+// E_NOTIMPL.
+struct IShellItem : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, void** ppv) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetParent(IShellItem** ppsi) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDisplayName(SIGDN sigdnName, LPWSTR* ppszName) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetAttributes(SFGAOF sfgaoMask, SFGAOF* psfgaoAttribs) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Compare(IShellItem* psi, SICHINTF hint, int* piOrder) = 0;
+};
+
+// SHCreateItemFromParsingName: a shell item of an absolute path ("X:\...",
+// "X:" or "\\server\...") that names an existing file or folder, for
+// IID_IShellItem or IID_IUnknown. E_INVALIDARG for a null or relative
+// path or a null ppv, E_NOINTERFACE for another interface,
+// HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) for a path that does not exist.
+// The bind context is not read. Also exported by name from the built-in
+// module "Shell32.dll", where callers look it up.
+HRESULT SHCreateItemFromParsingName(LPCWSTR pszPath, IBindCtx* pbc, REFIID riid, void** ppv);
+using PFN_SHCREATEITEMFROMPARSINGNAME = HRESULT (*)(LPCWSTR pszPath, IBindCtx* pbc, REFIID riid, void** ppv);
 
 namespace qvplat::test {
 

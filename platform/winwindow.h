@@ -643,6 +643,8 @@ namespace qvplat::test {
 // box, list view or tree view by its text, else by its index; spin presses
 // an up-down's arrow N times; slide drags a trackbar's thumb to N; hover
 // rests the mouse on a control, so that its tooltip shows.
+// file:PATH chooses PATH in the file dialog being shown, file: cancels it
+// (commdlg.h).
 struct InputAction {
   std::string verb;      // click, rclick, check, type, key, wait, select, spin, slide, hover, menu
   int id = 0;            // the control (the menu item for menu)

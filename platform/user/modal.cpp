@@ -440,6 +440,10 @@ bool DoAction(HWND window, const InputAction& a) {
     RecordFailure(a, "no menu is open");
     return false;
   }
+  if (a.verb == "file") {
+    RecordFailure(a, "no file dialog is open");
+    return false;
+  }
   if (a.verb == "page") {
     // A click on tab N (from 1) of a property sheet.
     HWND tabs = nullptr;
@@ -596,14 +600,17 @@ void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bo
   d.endings.push_back(std::move(e));
 }
 
-MenuChoice TakeMenuChoice(HWND owner) {
+namespace {
+
+// The next action when it has the verb; any other stays first in the script.
+MenuChoice TakeChoice(HWND owner, const char* verb) {
   MenuChoice out;
   InputDriver& d = TheDriver();
   test::InputCallback callback;
   {
     std::lock_guard<std::mutex> guard(d.lock);
     if (!d.script.empty()) {
-      if (d.script.front().verb == "menu") {
+      if (d.script.front().verb == verb) {
         out.action = d.script.front();
         out.source = EndingSource::Script;
         d.script.pop_front();
@@ -623,16 +630,22 @@ MenuChoice TakeMenuChoice(HWND owner) {
     RecordFailure(bad, error);
     return out;
   }
-  if (a->verb == "menu") {
+  if (a->verb == verb) {
     out.action = std::move(a);
     out.source = EndingSource::Callback;
   } else {
-    // Not for the menu: the menu is dismissed and the loop around it does it.
+    // Not for the menu or file dialog: it is dismissed and the loop around
+    // it does the action.
     std::lock_guard<std::mutex> guard(d.lock);
     d.script.push_front(std::move(*a));
   }
   return out;
 }
+
+}  // namespace
+
+MenuChoice TakeMenuChoice(HWND owner) { return TakeChoice(owner, "menu"); }
+MenuChoice TakeFileChoice(HWND owner) { return TakeChoice(owner, "file"); }
 
 void RecordMenuEnding(HWND owner, UINT chosen, EndingSource source) {
   test::ModalEnding e;
@@ -700,6 +713,11 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
   if (a.verb == "key") {
     a.text = FromUtf8(argument);
     if (!user::ParseKeyName(a.text)) return fail("unknown key \"" + argument + "\"");
+    return a;
+  }
+  if (a.verb == "file") {
+    // The path a file dialog chooses; none cancels it.
+    a.text = FromUtf8(argument);
     return a;
   }
   if (a.verb == "wait") {

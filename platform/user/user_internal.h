@@ -176,6 +176,10 @@ struct MenuChoice {
   test::EndingSource source = test::EndingSource::Default;
 };
 MenuChoice TakeMenuChoice(HWND owner);
+// File dialogs: the next user action when it answers a file dialog
+// (`file:PATH`, `file:`), from the script or the callback (asked with
+// `owner`); any other action is left for the window beneath.
+MenuChoice TakeFileChoice(HWND owner);
 void RecordMenuEnding(HWND owner, UINT chosen, test::EndingSource source);
 void RecordInputFailure(const test::InputAction& action, const std::string& reason);
 

@@ -1,7 +1,8 @@
 // prnhost ui dialog: opens one dialog of a resource DLL as a modal dialog with
 // a recording dialog procedure (it ends the dialog on IDOK and IDCANCEL and
 // answers nothing else), runs the --do actions, and prints the tree dump of
-// the dialog as the last action found it and the messages the procedure saw.
+// the dialog as the last action found it, the messages the procedure saw and
+// the line of each file dialog shown.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "host/prnhost/errortext.h"
 #include "host/prnhost/ui/cmd_ui_dialog.h"
+#include "host/prnhost/ui/filedialog_line.h"
 #include "host/prnhost/ui/ui_command.h"
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
@@ -167,6 +169,7 @@ int RunUiDialog(const Args& args) {
   const std::string ending = endings.empty() ? "?" : kSources[static_cast<int>(endings.back().source)];
   std::cout << "Result: " << result << " (ended by " << ending << ")\n\nWindows:\n" << run.tree << "\nMessages:\n";
   for (const std::string& m : run.messages) std::cout << "  " << m << "\n";
+  for (const std::string& line : FileDialogLines()) std::cout << line << "\n";
   if (const auto tree = args.Option("--tree")) {
     std::ofstream out(*tree, std::ios::binary);
     out << run.tree;

@@ -13,7 +13,8 @@
 // --no-permission opens it without the permission to change settings;
 // --ok stores the devmode whenever the sheet ends with OK; --trace prints
 // the help viewer's calls, the tips shown and the modal dialogs that ended
-// inside the sheet (message boxes among them), one line each.
+// inside the sheet (message boxes among them), one line each. Each file
+// dialog shown prints its line, with or without --trace, in trace order.
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "framework/util/strutil.h"
 #include "host/core/core_sheets.h"
 #include "host/prnhost/session.h"
+#include "host/prnhost/ui/filedialog_line.h"
 #include "host/prnhost/ui/ui_command.h"
 #include "platform/commctrl.h"
 #include "platform/gdi/gditest.h"
@@ -94,19 +96,31 @@ HWND FindControl(HWND window, int id) {
 // of the modal loops that ended, as trace lines. The records are collected
 // before each user action and when the sheet has ended, so the lines follow
 // the actions that caused them; within one action the help calls come
-// first, then the tips, then the dialogs in the order they ended.
+// first, then the tips, then the dialogs in the order they ended, file
+// dialogs among them.
 struct CallTrace {
   size_t helpSeen = 0;
   size_t tipsSeen = 0;
   size_t endingsSeen = 0;
+  size_t filesSeen = 0;
   std::vector<std::string> lines;
+  std::vector<std::string> fileLines;  // printed without --trace too
 
   void Reset() {
     qvplat::test::ClearHtmlHelpCalls();
     qvplat::test::ClearShownTips();
     qvplat::test::ClearModalEndings();
-    helpSeen = tipsSeen = endingsSeen = 0;
+    qvplat::test::ClearFileDialogs();
+    helpSeen = tipsSeen = endingsSeen = filesSeen = 0;
     lines.clear();
+    fileLines.clear();
+  }
+  // The file dialogs that ended before the modal loop `ending` did.
+  void CollectFileDialogs(const std::vector<qvplat::test::FileDialogRecord>& files, size_t ending) {
+    for (; filesSeen < files.size() && files[filesSeen].endingsBefore <= ending; ++filesSeen) {
+      lines.push_back(FileDialogLine(files[filesSeen]));
+      fileLines.push_back(lines.back());
+    }
   }
   // `sheetEnded`: the sheet's own loop, the outermost, ended last; it is
   // the `sheet` line's, not a dialog's.
@@ -122,13 +136,16 @@ struct CallTrace {
     for (; tipsSeen < tips.size(); ++tipsSeen) lines.push_back("tip: \"" + Qvpf::WideToUtf8(tips[tipsSeen]) + "\"");
     const std::vector<qvplat::test::ModalEnding> endings = qvplat::test::ModalEndings();
     const size_t dialogs = sheetEnded && endings.size() > endingsSeen ? endings.size() - 1 : endings.size();
+    const std::vector<qvplat::test::FileDialogRecord> files = qvplat::test::FileDialogs();
     for (; endingsSeen < dialogs; ++endingsSeen) {
+      CollectFileDialogs(files, endingsSeen);
       const qvplat::test::ModalEnding& ending = endings[endingsSeen];
       // A pop-up menu's loop is no dialog.
       if (ending.className == u"#32768") continue;
       lines.push_back("dialog: \"" + Qvpf::WideToUtf8(ending.title) + "\" -> " +
                       std::to_string(static_cast<long long>(ending.result)));
     }
+    CollectFileDialogs(files, endingsSeen);
   }
 };
 
@@ -303,9 +320,7 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
     return 3;
   }
   run.trace.Collect(true);
-  if (trace) {
-    for (const std::string& line : run.trace.lines) std::printf("%s\n", line.c_str());
-  }
+  for (const std::string& line : trace ? run.trace.lines : run.trace.fileLines) std::printf("%s\n", line.c_str());
   std::printf("sheet %s\n", shown == CPSUI_OK ? "ok" : "cancelled");
   // The plug-in's pages change its private section of the sheet's devmode
   // in place, so OK stores the devmode whether or not the core's own page

@@ -1,0 +1,135 @@
+// The user's answer to a file dialog, taken from the input driver as the
+// modal loops take theirs, the record of each dialog shown, and the hooks.
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/comdlg/comdlg_internal.h"
+#include "platform/internal.h"
+#include "platform/user/user_internal.h"
+#include "platform/winfile.h"
+#include "platform/winstring.h"
+
+namespace qvplat::comdlg {
+namespace {
+
+struct DialogState {
+  std::mutex lock;
+  std::vector<test::FileDialogRecord> records;
+  std::set<std::string> failing;
+};
+
+DialogState& State() {
+  static DialogState* state = new DialogState;
+  return *state;
+}
+
+std::atomic<size_t> g_live{0};
+
+[[maybe_unused]] const bool kResetRegistered = [] {
+  RegisterReset([] {
+    DialogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.records.clear();
+    s.failing.clear();
+  });
+  return true;
+}();
+
+// A drive, a UNC start or the root of the current drive.
+bool IsAbsolute(const std::u16string& path) {
+  if (path.size() >= 2 && path[1] == u':') return true;
+  return !path.empty() && (path[0] == u'\\' || path[0] == u'/');
+}
+
+// The path a user typed, taken in the dialog's folder unless it stands alone.
+std::u16string Absolute(const std::u16string& typed, const std::u16string& folder) {
+  if (IsAbsolute(typed)) return typed;
+  std::u16string base = folder.empty() ? CurrentFolder() : folder;
+  if (!base.empty() && base.back() != u'\\' && base.back() != u'/') base += u'\\';
+  return base + typed;
+}
+
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+bool IsFolder(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsFile(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::u16string CurrentFolder() {
+  WCHAR buffer[MAX_PATH] = {};
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
+  return length > 0 && length < MAX_PATH ? std::u16string(buffer, length) : std::u16string();
+}
+
+std::optional<std::u16string> RunFileDialog(FileDialogRequest request) {
+  // The callback is asked with the top-level window the user looks at.
+  HWND asked = request.owner != nullptr && IsWindow(request.owner) ? GetAncestor(request.owner, GA_ROOT) : request.owner;
+  const user::MenuChoice choice = user::TakeFileChoice(asked);
+  test::FileDialogRecord& record = request.record;
+  if (choice.action && !choice.action->text.empty()) {
+    const std::u16string path = Absolute(choice.action->text, record.folder);
+    const bool missing = (request.fileMustExist && !IsFile(path)) || (request.pathMustExist && !IsFolder(FolderOf(path)));
+    if (missing) {
+      user::RecordInputFailure(*choice.action, "missing: no file " + ToUtf8(path));
+    } else {
+      record.chosen = true;
+      record.path = path;
+    }
+  }
+  record.endingsBefore = test::ModalEndings().size();
+  {
+    DialogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.records.push_back(record);
+  }
+  if (!record.chosen) return std::nullopt;
+  return record.path;
+}
+
+bool Failing(const char* operation) {
+  DialogState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.failing.count(operation) != 0;
+}
+
+void ObjectMade() { ++g_live; }
+void ObjectGone() { --g_live; }
+
+}  // namespace qvplat::comdlg
+
+namespace qvplat::test {
+
+std::vector<FileDialogRecord> FileDialogs() {
+  auto& s = comdlg::State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.records;
+}
+
+void ClearFileDialogs() {
+  auto& s = comdlg::State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.records.clear();
+}
+
+size_t LiveFileDialogObjects() { return comdlg::g_live.load(); }
+
+void FailFileDialogOperation(const std::string& operation) {
+  auto& s = comdlg::State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.failing.insert(operation);
+}
+
+}  // namespace qvplat::test
