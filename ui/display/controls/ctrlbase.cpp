@@ -11,6 +11,7 @@
 #include "platform/commctrl.h"
 #include "platform/htmlhelp.h"
 #include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/controls/contextmenu.h"
 #include "ui/display/controls/tooltip.h"
 #include "ui/display/createdspinfo.h"
 #include "ui/display/dspcreator.h"
@@ -185,10 +186,13 @@ LRESULT CCtrlBase::OnDblClk(CMsgInfo&) { return 0; }
 LRESULT CCtrlBase::OnItemChanged(CMsgInfo&) { return 0; }
 LRESULT CCtrlBase::OnListKeyDown(CMsgInfo&) { return 0; }
 
-LRESULT CCtrlBase::OnContextMenu(CMsgInfo&) {
-  // The help context menu is built by the menus; until they exist a
-  // control offers none, and the message stays unhandled.
-  return 0;
+LRESULT CCtrlBase::OnContextMenu(CMsgInfo& message) {
+  const std::string topic = GetHelpTopic();
+  if (topic.empty()) return 0;
+  CContextMenu menu(m_owner, m_dataMgr, m_dialog, "MN_ContextMenu", topic);
+  menu.BuildItems();
+  const POINT at{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+  return menu.TrackAt(at) ? 1 : 0;
 }
 
 LRESULT CCtrlBase::OnHelp(CMsgInfo&) {
