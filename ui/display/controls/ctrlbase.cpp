@@ -14,6 +14,7 @@
 #include "ui/display/controls/contextmenu.h"
 #include "ui/display/controls/tooltip.h"
 #include "ui/display/createdspinfo.h"
+#include "ui/display/ctrcreator.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/dspinfo_select.h"
@@ -29,6 +30,9 @@ namespace {
 // and deleted with the last control. Controls live on the sheet's thread;
 // the count is atomic because sheets of several printers may run at once.
 std::atomic<long> g_liveControls{0};
+
+// The layout's help context menu of every control with a help topic.
+constexpr char kContextMenuName[] = "MN_ContextMenu";
 HFONT g_titleFont = nullptr;
 
 std::string FirstValue(IDataMgr* dataMgr, const std::string& feature, const std::string& keyword) {
@@ -188,8 +192,8 @@ LRESULT CCtrlBase::OnListKeyDown(CMsgInfo&) { return 0; }
 
 LRESULT CCtrlBase::OnContextMenu(CMsgInfo& message) {
   const std::string topic = GetHelpTopic();
-  if (topic.empty()) return 0;
-  CContextMenu menu(m_owner, m_dataMgr, m_dialog, "MN_ContextMenu", topic);
+  if (topic.empty() || !CCtrCreator::IsLayoutNodeOfType(m_dataMgr, kContextMenuName, kLayoutMenu)) return 0;
+  CContextMenu menu(m_owner, m_dataMgr, m_dialog, kContextMenuName, topic);
   menu.BuildItems();
   const POINT at{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
   return menu.TrackAt(at) ? 1 : 0;
