@@ -145,12 +145,12 @@ void CollectEntries(HMENU h, std::vector<test::MenuRecordItem>* out, std::vector
 }
 
 // A text as `menu:TEXT` compares it: without accelerator marks ("&&" stays
-// one '&') and trailing blanks, lower case.
-std::u16string MatchForm(const std::u16string& text) {
+// one '&') unless `keepMarks`, without trailing blanks, lower case.
+std::u16string MatchForm(const std::u16string& text, bool keepMarks = false) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
-    if (c == u'&') {
+    if (c == u'&' && !keepMarks) {
       if (i + 1 < text.size() && text[i + 1] == u'&') ++i;
       else continue;
     }
@@ -161,8 +161,10 @@ std::u16string MatchForm(const std::u16string& text) {
   return out;
 }
 
-// The first item (sub-menus included, in order) whose text matches.
-MenuItem* ItemByText(HMENU h, const std::u16string& wanted, std::vector<HMENU>* path) {
+// The first item (sub-menus included, in order) whose text matches: the
+// wanted text as written or without its own marks.
+MenuItem* ItemByText(HMENU h, const std::u16string& asWritten, const std::u16string& unmarked,
+                     std::vector<HMENU>* path) {
   Menu* m = MenuOf(h);
   if (m == nullptr || std::find(path->begin(), path->end(), h) != path->end()) return nullptr;
   path->push_back(h);
@@ -170,9 +172,10 @@ MenuItem* ItemByText(HMENU h, const std::u16string& wanted, std::vector<HMENU>* 
   for (MenuItem& item : m->items) {
     if (item.type & MFT_SEPARATOR) continue;
     if (item.sub != nullptr) {
-      found = ItemByText(item.sub, wanted, path);
-    } else if (MatchForm(item.text) == wanted) {
-      found = &item;
+      found = ItemByText(item.sub, asWritten, unmarked, path);
+    } else {
+      const std::u16string form = MatchForm(item.text);
+      if (form == asWritten || form == unmarked) found = &item;
     }
     if (found != nullptr) break;
   }
@@ -462,7 +465,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
     CollectEntries(hMenu, &record.entries, &path);
     if (choice.action) {
       const bool byText = !choice.action->text.empty();
-      MenuItem* item = byText ? ItemByText(hMenu, MatchForm(choice.action->text), &path)
+      MenuItem* item = byText ? ItemByText(hMenu, MatchForm(choice.action->text, true), MatchForm(choice.action->text), &path)
                               : ItemOf(hMenu, static_cast<UINT>(choice.action->id), false);
       const std::string named = byText ? "\"" + qvplat::ToUtf8(choice.action->text) + "\"" : std::to_string(choice.action->id);
       if (item == nullptr || item->sub != nullptr || (item->type & MFT_SEPARATOR)) {

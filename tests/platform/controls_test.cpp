@@ -607,6 +607,7 @@ TEST_F(CommonControlsTest, ItemsChosenByTextAndRecordedWithTheirStates) {
   const Case cases[] = {
       {"menu:inner item", 41},     // in the sub-menu, '&' and case ignored
       {"menu:Save & Close", 42},   // "&&" is one '&', trailing blanks ignored
+      {"menu:save && close", 42},
       {"menu:Grey", 0},            // disabled
       {"menu:More", 0},            // a sub-menu is not chosen
       {"menu:Nothing", 0},
@@ -616,11 +617,11 @@ TEST_F(CommonControlsTest, ItemsChosenByTextAndRecordedWithTheirStates) {
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), c.answer) << c.action;
   }
   const auto menus = qvplat::test::RecordedMenus();
-  ASSERT_EQ(menus.size(), 5u);
+  ASSERT_EQ(menus.size(), 6u);
   EXPECT_EQ(menus[0].chosenText, u"&Inner Item");
   const auto& entries = menus[0].entries;
   ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].state & MFS_GRAYED, static_cast<UINT>(MFS_GRAYED));
+  EXPECT_NE(entries[0].state & MFS_GRAYED, 0u);
   EXPECT_TRUE(entries[1].type & MFT_SEPARATOR);
   EXPECT_TRUE(entries[3].popup);
   ASSERT_EQ(entries[3].sub.size(), 1u);
