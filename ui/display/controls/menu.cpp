@@ -15,7 +15,7 @@ CMenu::CMenu(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::st
 CMenu::~CMenu() { DeleteChildren(); }
 
 void CMenu::BuildItems() {
-  if (GetDspState() == kDspHidden) return;
+  if (GetDspState() == kDspHidden || BindsMissingFeature()) return;
   CreateItems();
   CreateChildren();
 }

@@ -9,6 +9,7 @@ namespace Qvpf {
 void CMenuAction::BuildItems() { CreateItems(); }
 
 void CMenuAction::CreateItems() {
+  if (BindsMissingFeature()) return;
   if (HasOpenAction()) SetTitleStringId(kOpeningSuffixString);
   m_text = GetText();
   AddItem(MIIM_STATE | MIIM_ID | MIIM_TYPE, MFT_STRING, GetMenuState(), m_text.data());

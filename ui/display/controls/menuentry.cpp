@@ -86,4 +86,9 @@ bool CMenuEntry::PadFirstItem(HWND, int width) {
 
 void CMenuEntry::CreateItems() {}
 
+bool CMenuEntry::BindsMissingFeature() {
+  std::string feature;
+  return m_dataMgr->GetFeature(m_name, feature) && !feature.empty() && !IsAvailable();
+}
+
 }  // namespace Qvpf

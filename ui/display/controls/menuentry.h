@@ -51,6 +51,9 @@ class CMenuEntry : public CCtrlBase {
 
   WORD GetFirstCommandId() const { return m_firstCommandId; }
   const std::vector<MENUITEMINFOW>& GetItems() const { return m_items; }
+  // The layout binds a feature that the device model does not offer (a
+  // description's mistake): such an entry adds no item.
+  bool BindsMissingFeature();
   // Whether the id lies in [first, next).
   bool OwnsCommand(WORD commandId) const { return commandId >= m_firstCommandId && commandId < m_nextCommandId; }
 

@@ -152,6 +152,10 @@ const char kMenuLayout[] = R"(*Feature: RESDLL
   {
     *Feature: OpenVersions
   }
+  *MenuItem: MI_C_Missing
+  {
+    *Feature: NoSuchFeature
+  }
   *MenuSeparator: MS_C_2
   *MenuSeparator: MS_C_3
   *MenuItem: MI_C_Opener
@@ -265,7 +269,8 @@ TEST_F(MenuTest, ContextMenuOfAControlWithAHelpTopic) {
   const auto record = Last();
   EXPECT_EQ(record.at.x, -5);
   EXPECT_EQ(record.at.y, 40);
-  // The top separator stays; the version item has no opening mark.
+  // The top separator stays; the version item has no opening mark; an item
+  // of a feature the model lacks adds nothing.
   EXPECT_EQ(Shown(record.entries), "-, \"What's This?\", \"Versions\", -, \"Setup...\"");
   const auto calls = qvplat::test::HtmlHelpCalls();
   ASSERT_EQ(calls.size(), 1u);
