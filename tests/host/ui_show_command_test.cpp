@@ -256,4 +256,25 @@ TEST_F(UiShowCommandTest, LayoutTabCollateBoxShowsTheSettingAndAClickTurnsItOff)
   EXPECT_EQ(box.find("disabled"), std::string::npos) << box;
 }
 
+TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTraceNamesEach) {
+  // The paper button's menu: the paper sizes, one separator, the
+  // orientations and the trailing separator; then the same menu left
+  // without a choice; the Help button's topic is the tab's; the paper-type
+  // box's context menu shows its own topic; the job-type button opens its
+  // dialog.
+  auto [rc, out] = Run("ui show " + printer_ +
+                       " --caller preferences --trace --do click:1122 --do menu:Landscape --do click:1122"
+                       " --do click:1124 --do rclick:1114 --do \"menu:What's This?\" --do click:1117");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("menu: *\"Letter\", \"Legal\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Custom Size\", -, *\"Portrait\", \"Landscape\", - -> \"Landscape\"\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(", -, \"Portrait\", *\"Landscape\", - -> none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("qvc4510.chm::basic.htm\"\nmenu: \"What's This?\" -> \"What's This?\"\nhelp: display "),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("qvc4510.chm::papertype.htm\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("dialog: \"Secure Print\" -> 2\nsheet cancelled\n"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_TRUE(layout.EnumLayout("TAB_T013_Basic", names, true));
   EXPECT_EQ(names.front(), "CMB_T013_PaperSize");
   EXPECT_EQ(names.back(), "TXT_T013_Unknown");
-  EXPECT_EQ(names.size(), 13u);
+  EXPECT_EQ(names.size(), 16u);
 
   // The later definition of TAB_T001_Configuration (in the variant file)
   // replaced the earlier one.
@@ -86,7 +86,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_EQ(layout.GetLayoutTypeID("CMB_T013_PaperSize"), 9);
   EXPECT_EQ(layout.GetLayoutTypeID("MN_ContextMenu"), 24);
   EXPECT_EQ(layout.GetLayoutLevel("TAB_T013_Basic"), 1);
-  EXPECT_EQ(layout.GetLayoutLevel("MI_PaperSize"), 2);
+  EXPECT_EQ(layout.GetLayoutLevel("MI_Help"), 2);
   EXPECT_EQ(layout.GetLayoutAttrID("*Title:", "DLG_D002_SecurePrint"), "Secure Print");
   EXPECT_EQ(layout.GetLayoutAttrID("*HelpTopic:", "DLG_D002_SecurePrint"), "");
 
