@@ -39,6 +39,7 @@
 #define IDD_TAB_FINISHING 1300
 #define IDD_TAB_CONFIGURATION 1400
 #define IDD_DLG_SECUREPRINT 1500
+#define IDD_DLG_PRINTPOSITION 2400
 // The Tray/Output tab; its items are 3401 and on.
 #define IDD_TAB_TRAYOUTPUT 3400
 

@@ -44,6 +44,14 @@ class StringDataMgr : public Qvpf::CDataMgr {
     text = it->second;
     return true;
   }
+  // The message strings, whatever the module; the description's otherwise.
+  std::map<UINT, std::u16string> messageStrings;
+  bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) override {
+    auto it = messageStrings.find(id);
+    if (it == messageStrings.end()) return CDataMgr::LoadResourceString(dllList, id, text);
+    text = it->second;
+    return true;
+  }
 };
 
 // Option constraints by feature on top of the feature kinds.
@@ -103,6 +111,9 @@ class ControlsTest : public mgrtest::ManagerTest {
  public:
   // The control that answers the host's tool-tip requests.
   static Qvpf::CCtrlBase* s_tipControl;
+  // The control that gets the host's WM_COMMAND notifications (the edit
+  // boxes' own EN_UPDATE after an undo, as the display would route it).
+  static Qvpf::CCtrlBase* s_commandControl;
 };
 
 }  // namespace ctrltest
