@@ -171,7 +171,7 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
     message.PostRefresh();
   } else {
     StopDeltaPos();
-    ShowRangeError();
+    ShowRangeErrorGuarded();
     SetWindowTextW(m_controlWindow, lastAccepted.c_str());
     SetFocus(m_controlWindow);
   }
@@ -187,6 +187,13 @@ bool CEditBox::ValidateCheckedText(const std::u16string& lastAccepted) {
   SetText(lastAccepted);
   m_errorShown = false;
   return false;
+}
+
+void CEditBox::ShowRangeErrorGuarded() {
+  const bool shown = m_errorShown;
+  m_errorShown = true;
+  ShowRangeError();
+  m_errorShown = shown;
 }
 
 void CEditBox::StopDeltaPos() { m_dataMgr->SetOptionString("IsDeltaPosActive", "False"); }

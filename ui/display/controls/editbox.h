@@ -70,6 +70,9 @@ class CEditBox : public CCtrlBase {
   const CCheckStringCode* GetChecker() const { return m_checker.get(); }
 
  protected:
+  // The box's message with the error flag set while it is on screen: the
+  // focus the message takes and gives back must not check the box again.
+  void ShowRangeErrorGuarded();
   // Sets the data key "IsDeltaPosActive" to "False": a box that refused
   // its text keeps the up-down's next step from acting on it.
   void StopDeltaPos();

@@ -213,7 +213,7 @@ LRESULT CEditBox_Decimal::OnKillFocus(CMsgInfo& message) {
     message.PostRefresh();
   } else if (ShouldCommit(&message)) {
     StopDeltaPos();
-    ShowRangeError();
+    ShowRangeErrorGuarded();
     SetDlgItemTextW(m_dialog, m_itemId, FormatValue(ToDisplay(m_adapter->GetValue())).c_str());
     SetFocus(m_controlWindow);
   }

@@ -104,7 +104,7 @@ LRESULT CEditBox_Value::OnKillFocus(CMsgInfo& message) {
     message.PostRefresh();
   } else if (ShouldCommit(&message)) {
     StopDeltaPos();
-    ShowRangeError();
+    ShowRangeErrorGuarded();
     SetValue(StoredDisplayValue());
     SetFocus(m_controlWindow);
   }
