@@ -913,8 +913,10 @@ BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 BOOL CheckMenuRadioItem(HMENU hmenu, UINT first, UINT last, UINT check, UINT flags);
 // Shows the menu as a modal loop that takes its choice from the input
-// driver: `menu:ID` chooses the item with that command id when it is enabled;
-// anything else dismisses the menu. With TPM_RETURNCMD the command id is
+// driver: `menu:ID` chooses the item with that command id when it is enabled,
+// `menu:TEXT` (a TEXT that is not a number) the first item, sub-menus
+// included, whose text equals TEXT without regard to case, accelerator marks
+// ('&') and trailing blanks; anything else dismisses the menu. With TPM_RETURNCMD the command id is
 // returned (0 for none); otherwise WM_COMMAND goes to the window and the
 // answer is whether an item was chosen.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
@@ -933,11 +935,23 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
 
 namespace qvplat::test {
 
+// One item of a shown menu as it stood when the menu was shown.
+struct MenuRecordItem {
+  std::u16string text;  // empty for a separator
+  UINT type = 0;        // MFT_*
+  UINT state = 0;       // MFS_* (checked, disabled)
+  UINT id = 0;
+  bool popup = false;               // it opens a sub-menu
+  std::vector<MenuRecordItem> sub;  // the items of that sub-menu
+};
+
 struct MenuRecord {
   HWND owner = nullptr;
   POINT at{};
   std::vector<std::u16string> items;  // the texts, "-" for a separator
+  std::vector<MenuRecordItem> entries;  // the items with their states and sub-menus
   UINT chosen = 0;                    // the command chosen; 0 when dismissed
+  std::u16string chosenText;          // the chosen item's text
 };
 std::vector<MenuRecord> RecordedMenus();
 

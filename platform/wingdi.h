@@ -912,6 +912,37 @@ DWORD GetSysColor(int nIndex);
 HBRUSH GetSysColorBrush(int nIndex);
 int GetSystemMetrics(int nIndex);
 
+// The metrics of window frames, captions and menus, with their fonts. Every
+// font is the dialog face at 8 points for the screen's DPI.
+#define SPI_GETNONCLIENTMETRICS 0x0029
+
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+using LPNONCLIENTMETRICSW = NONCLIENTMETRICSW*;
+static_assert(sizeof(NONCLIENTMETRICSW) == 504);
+
+// Only SPI_GETNONCLIENTMETRICS is served: cbSize and uiParam must both be
+// 504, or 500 (the form without iPaddedBorderWidth); any other size, a null
+// buffer or another action fails with ERROR_INVALID_PARAMETER. fWinIni is
+// ignored.
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+
 // Shapes.
 #define R2_BLACK 1
 #define R2_NOTMERGEPEN 2

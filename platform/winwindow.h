@@ -634,7 +634,7 @@ namespace qvplat::test {
 
 // One user action, in the text form that scripts and the host tool use:
 //   click:ID  rclick:ID  check:ID  type:ID=TEXT  key:NAME  wait:MS
-//   select:ID=N|TEXT  spin:ID=+N|-N  slide:ID=N  hover:ID  menu:ID  page:N
+//   select:ID=N|TEXT  spin:ID=+N|-N  slide:ID=N  hover:ID  menu:ID|TEXT  page:N
 // ID is a control id of the innermost modal window (the window a modeless
 // Perform names); for menu it is the command id of an item of the pop-up
 // menu being shown. Key names: Tab, Shift+Tab, Enter, Escape, Space, F1, Up,

@@ -4,6 +4,11 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/winerror.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
 namespace qvplat::gdi {
 namespace {
 
@@ -118,4 +123,37 @@ int GetSystemMetrics(int nIndex) {
     default:
       return 0;
   }
+}
+
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
+  constexpr UINT kOldSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+  auto* metrics = static_cast<NONCLIENTMETRICSW*>(pvParam);
+  if (uiAction != SPI_GETNONCLIENTMETRICS || metrics == nullptr ||
+      (metrics->cbSize != sizeof(NONCLIENTMETRICSW) && metrics->cbSize != kOldSize) || uiParam != metrics->cbSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const UINT size = metrics->cbSize;
+  const int dpi = g::ScreenDpi();
+  auto scaled = [dpi](int px) { return (px * dpi + 48) / 96; };
+  LOGFONTW face{};
+  face.lfHeight = -scaled(11);  // 8 points
+  face.lfWeight = FW_NORMAL;
+  face.lfCharSet = DEFAULT_CHARSET;
+  const char16_t name[] = u"MS Shell Dlg";
+  std::copy(std::begin(name), std::end(name), face.lfFaceName);
+  NONCLIENTMETRICSW out{};
+  out.cbSize = size;
+  out.iBorderWidth = 1;
+  out.iScrollWidth = out.iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
+  out.iCaptionWidth = out.iCaptionHeight = GetSystemMetrics(SM_CYCAPTION);
+  out.lfCaptionFont = face;
+  out.iSmCaptionWidth = out.iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION);
+  out.lfSmCaptionFont = face;
+  out.iMenuWidth = out.iMenuHeight = GetSystemMetrics(SM_CYMENU);
+  out.lfMenuFont = face;
+  out.lfStatusFont = face;
+  out.lfMessageFont = face;
+  std::memcpy(metrics, &out, size);
+  return TRUE;
 }

@@ -3,6 +3,7 @@
 // them: TrackPopupMenu is a modal loop that takes the choice from the input
 // driver (`menu:ID`), never chooses a disabled item, and is recorded.
 #include <algorithm>
+#include <cwctype>
 #include <map>
 
 #include "platform/commctrl.h"
@@ -122,6 +123,61 @@ void CollectTexts(HMENU h, std::vector<std::u16string>* out) {
   Menu* m = MenuOf(h);
   if (m == nullptr) return;
   for (const MenuItem& item : m->items) out->push_back((item.type & MFT_SEPARATOR) ? u"-" : item.text);
+}
+
+// The items with their states, sub-menus walked into (a sub-menu that
+// holds itself, directly or not, is not walked twice).
+void CollectEntries(HMENU h, std::vector<test::MenuRecordItem>* out, std::vector<HMENU>* path) {
+  Menu* m = MenuOf(h);
+  if (m == nullptr || std::find(path->begin(), path->end(), h) != path->end()) return;
+  path->push_back(h);
+  for (const MenuItem& item : m->items) {
+    test::MenuRecordItem entry;
+    entry.text = (item.type & MFT_SEPARATOR) ? std::u16string() : item.text;
+    entry.type = item.type;
+    entry.state = item.state;
+    entry.id = item.id;
+    entry.popup = item.sub != nullptr;
+    if (entry.popup) CollectEntries(item.sub, &entry.sub, path);
+    out->push_back(std::move(entry));
+  }
+  path->pop_back();
+}
+
+// A text as `menu:TEXT` compares it: without accelerator marks ("&&" stays
+// one '&') and trailing blanks, lower case.
+std::u16string MatchForm(const std::u16string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') ++i;
+      else continue;
+    }
+    if (c < 0x80 || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+    out.push_back(c);
+  }
+  while (!out.empty() && out.back() == u' ') out.pop_back();
+  return out;
+}
+
+// The first item (sub-menus included, in order) whose text matches.
+MenuItem* ItemByText(HMENU h, const std::u16string& wanted, std::vector<HMENU>* path) {
+  Menu* m = MenuOf(h);
+  if (m == nullptr || std::find(path->begin(), path->end(), h) != path->end()) return nullptr;
+  path->push_back(h);
+  MenuItem* found = nullptr;
+  for (MenuItem& item : m->items) {
+    if (item.type & MFT_SEPARATOR) continue;
+    if (item.sub != nullptr) {
+      found = ItemByText(item.sub, wanted, path);
+    } else if (MatchForm(item.text) == wanted) {
+      found = &item;
+    }
+    if (found != nullptr) break;
+  }
+  path->pop_back();
+  return found;
 }
 
 }  // namespace
@@ -402,14 +458,20 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
   {
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     CollectTexts(hMenu, &record.items);
+    std::vector<HMENU> path;
+    CollectEntries(hMenu, &record.entries, &path);
     if (choice.action) {
-      MenuItem* item = ItemOf(hMenu, static_cast<UINT>(choice.action->id), false);
+      const bool byText = !choice.action->text.empty();
+      MenuItem* item = byText ? ItemByText(hMenu, MatchForm(choice.action->text), &path)
+                              : ItemOf(hMenu, static_cast<UINT>(choice.action->id), false);
+      const std::string named = byText ? "\"" + qvplat::ToUtf8(choice.action->text) + "\"" : std::to_string(choice.action->id);
       if (item == nullptr || item->sub != nullptr || (item->type & MFT_SEPARATOR)) {
-        RecordInputFailure(*choice.action, "missing: no menu item " + std::to_string(choice.action->id));
+        RecordInputFailure(*choice.action, "missing: no menu item " + named);
       } else if (Disabled(*item)) {
-        RecordInputFailure(*choice.action, "disabled: menu item " + std::to_string(choice.action->id));
+        RecordInputFailure(*choice.action, "disabled: menu item " + named);
       } else {
         chosen = item->id;
+        record.chosenText = item->text;
       }
     }
     record.chosen = chosen;

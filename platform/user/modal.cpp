@@ -662,6 +662,12 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
   a.source = text;
   a.verb = text.substr(0, colon);
   const std::string argument = text.substr(colon + 1);
+  if (a.verb == "menu" && !argument.empty() && !user::ParseActionId(argument, &a.id)) {
+    // Not a number: the item is chosen by its text.
+    a.id = 0;
+    a.text = FromUtf8(argument);
+    return a;
+  }
   if (a.verb == "click" || a.verb == "rclick" || a.verb == "check" || a.verb == "hover" || a.verb == "menu") {
     if (!user::ParseActionId(argument, &a.id)) return fail("\"" + argument + "\" is no control id");
     return a;

@@ -591,4 +591,61 @@ TEST_F(CommonControlsTest, PopUpMenusAnswerTheScriptAndNeverADisabledItem) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MENU_HANDLE));
 }
 
+TEST_F(CommonControlsTest, ItemsChosenByTextAndRecordedWithTheirStates) {
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING | MF_CHECKED, 41, u"&Inner Item");
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 40, u"Grey");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, 42, u"Save && Close   ");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"More");
+  struct Case {
+    const char* action;
+    BOOL answer;
+  };
+  const Case cases[] = {
+      {"menu:inner item", 41},     // in the sub-menu, '&' and case ignored
+      {"menu:Save & Close", 42},   // "&&" is one '&', trailing blanks ignored
+      {"menu:Grey", 0},            // disabled
+      {"menu:More", 0},            // a sub-menu is not chosen
+      {"menu:Nothing", 0},
+  };
+  for (const Case& c : cases) {
+    qvplat::test::ScriptInput({c.action});
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), c.answer) << c.action;
+  }
+  const auto menus = qvplat::test::RecordedMenus();
+  ASSERT_EQ(menus.size(), 5u);
+  EXPECT_EQ(menus[0].chosenText, u"&Inner Item");
+  const auto& entries = menus[0].entries;
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].state & MFS_GRAYED, static_cast<UINT>(MFS_GRAYED));
+  EXPECT_TRUE(entries[1].type & MFT_SEPARATOR);
+  EXPECT_TRUE(entries[3].popup);
+  ASSERT_EQ(entries[3].sub.size(), 1u);
+  EXPECT_EQ(entries[3].sub[0].state & MFS_CHECKED, static_cast<UINT>(MFS_CHECKED));
+  EXPECT_EQ(entries[3].sub[0].id, 41u);
+  EXPECT_EQ(qvplat::test::InputFailures().size(), 3u);
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+}
+
+TEST_F(CommonControlsTest, MenuFontIsTheDialogFaceAndOnlyTheTwoSizesAreServed) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  EXPECT_EQ(std::u16string(metrics.lfMenuFont.lfFaceName), u"MS Shell Dlg");
+  EXPECT_EQ(metrics.lfMenuFont.lfHeight, -11);
+  EXPECT_EQ(GetSystemMetrics(SM_CXMENUCHECK), 13);
+  metrics.cbSize = 500;
+  EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &metrics, 0));
+  metrics.cbSize = 400;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 400, &metrics, 0));
+  metrics.cbSize = sizeof metrics;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &metrics, 0)) << "uiParam must be the size";
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, nullptr, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 }  // namespace ctltest

@@ -1,14 +1,23 @@
 #include "ui/display/ctrcreator.h"
 
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/controls/button.h"
+#include "ui/display/controls/button_dot.h"
+#include "ui/display/controls/buttonsummary.h"
 #include "ui/display/controls/combobox.h"
 #include "ui/display/controls/combobox_inputbin.h"
 #include "ui/display/controls/editbox.h"
 #include "ui/display/controls/editbox_value.h"
 #include "ui/display/controls/iconiccombobox.h"
+#include "ui/display/controls/menu.h"
+#include "ui/display/controls/menuaction.h"
+#include "ui/display/controls/menuitems.h"
+#include "ui/display/controls/menuitems_paperindevice.h"
+#include "ui/display/controls/menuseparator.h"
 #include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/radiobuttons_units.h"
 #include "ui/display/controls/radiobuttons_withgroupbox.h"
@@ -58,6 +67,19 @@ CCtrlBase* MakeDecimalSpin(const CtrlArgs& a) {
   return new CSpinEditBox_Decimal(a.owner, a.dataMgr, a.dialog, a.name, kDecimals, kFactor, kUnitAware);
 }
 
+// The buttons beside the summary boxes open their menus below the box.
+CCtrlBase* MakeFinishingSummaryButton(const CtrlArgs& a) {
+  return new CButtonSummary(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, "EDT_T003_FinishingSummary");
+}
+
+CCtrlBase* MakeWatermarkSummaryButton(const CtrlArgs& a) {
+  return new CButtonSummary(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, "EDT_T006_Watermark");
+}
+
+CCtrlBase* MakeDotButton(const CtrlArgs& a) {
+  return new CButton_DOT(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
 // The name chain. Rows stay in the order of the groups, each group named
 // by the displays whose controls it builds:
 //   1 accounting and user details (D001, D030); 2 secure print, document
@@ -98,6 +120,9 @@ constexpr CtrlChainRow kCatalogue[] = {
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
     {10, "RBN_D028_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {13, "BTN_T003_SelectFinishing", &MakeFinishingSummaryButton},
+    {13, "BTN_T003_JobTypeSetup", &MakeDotButton},
+    {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
     {18, "RBN_D026_wmUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
     {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
     {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
@@ -105,6 +130,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
+    {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
     {46, "RBN_D014_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
@@ -127,6 +153,8 @@ struct GenericRow {
   int32_t typeId;
   CtrlFactory make;
 };
+
+CCtrlBase* MakeButton(const CtrlArgs& a) { return new CButton(a.owner, a.dataMgr, a.dialog, a.name, a.displayName); }
 
 CCtrlBase* MakeStaticControl(const CtrlArgs& a) {
   return new CStaticControl(a.owner, a.dataMgr, a.dialog, a.name, kTitleSuffixString);
@@ -161,6 +189,7 @@ const GenericRow kGeneric[] = {
     {kLayoutSpinEditBox, &MakeSpinEditBox},
     {kLayoutDateTime, &MakeTime},
     {kLayoutSlider, &MakeSlider},
+    {kLayoutPushButton, &MakeButton},
 };
 
 // The classes of the edit-box and clickable-picture choices, filled as
@@ -172,6 +201,31 @@ constexpr CtrlFactory kSelectOptionBitmap = nullptr;
 constexpr CtrlFactory kClickBitmap = nullptr;
 
 constexpr int32_t kConstraintHidden = 9;
+
+// What every menu entry is given.
+struct MenuArgs {
+  CSystemUIInfo* owner;
+  IDataMgr* dataMgr;
+  HWND dialog;
+  const std::string& name;
+  WORD firstCommandId;
+};
+
+template <class Entry>
+CMenuEntry* MakeMenu(const MenuArgs& a) {
+  return new Entry(a.owner, a.dataMgr, a.dialog, a.name, a.firstCommandId);
+}
+
+// The menu entries with a class of their own, by layout type and name.
+struct MenuRow {
+  int32_t typeId;
+  const char* name;
+  CMenuEntry* (*make)(const MenuArgs& args);
+};
+
+const MenuRow kSpecificMenus[] = {
+    {kLayoutMenuItem, "MI_PaperInDevice", &MakeMenu<CMenuItems_PaperInDevice>},
+};
 
 }  // namespace
 
@@ -249,11 +303,20 @@ ClickBitmapKind CCtrCreator::ChooseClickBitmap(const std::string& name) {
   return ClickBitmapKind::Click;
 }
 
+bool CCtrCreator::IsLayoutNodeOfType(IDataMgr* dataMgr, const std::string& name, int32_t typeId) {
+  if (dataMgr == nullptr) return false;
+  try {
+    return dataMgr->GetLayoutTypeID(name) == typeId;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+}
+
 CMenuEntry* CCtrCreator::CreateMenu(HWND dialog, int32_t typeId, const std::string& name, WORD firstCommandId) {
-  // The entry comes with its items built (CMenuEntry::BuildItems) once the
-  // menus exist; until then neither step knows an entry.
+  if (!IsLayoutNodeOfType(m_dataMgr, name, typeId)) return nullptr;
   CMenuEntry* entry = CreateMenuSpecific(dialog, typeId, name, firstCommandId);
   if (entry == nullptr) entry = CreateMenuGeneric(dialog, typeId, name, firstCommandId);
+  if (entry != nullptr) entry->BuildItems();
   return entry;
 }
 
@@ -264,15 +327,32 @@ bool CCtrCreator::IsHiddenMenuItem(int32_t typeId, const std::string& name) {
   return m_dataMgr->GetFeatureConstraintKind(feature) == kConstraintHidden;
 }
 
-CMenuEntry* CCtrCreator::CreateMenuSpecific(HWND, int32_t typeId, const std::string& name, WORD) {
+CMenuEntry* CCtrCreator::CreateMenuSpecific(HWND dialog, int32_t typeId, const std::string& name,
+                                            WORD firstCommandId) {
   // A menu item whose feature is hidden has no entry, whatever its name.
   if (IsHiddenMenuItem(typeId, name)) return nullptr;
+  const MenuArgs args{m_owner, m_dataMgr, dialog, name, firstCommandId};
+  for (const MenuRow& row : kSpecificMenus)
+    if (row.typeId == typeId && name == row.name) return row.make(args);
   return nullptr;
 }
 
-CMenuEntry* CCtrCreator::CreateMenuGeneric(HWND, int32_t typeId, const std::string& name, WORD) {
+CMenuEntry* CCtrCreator::CreateMenuGeneric(HWND dialog, int32_t typeId, const std::string& name, WORD firstCommandId) {
   if (IsHiddenMenuItem(typeId, name)) return nullptr;
-  return nullptr;
+  const MenuArgs args{m_owner, m_dataMgr, dialog, name, firstCommandId};
+  switch (typeId) {
+    case kLayoutMenu: return MakeMenu<CMenu>(args);
+    case kLayoutMenuItem: {
+      // An item whose feature acts runs it; any other lists its options.
+      std::string feature;
+      if (!m_dataMgr->GetFeature(name, feature)) feature.clear();
+      std::vector<std::string> action;
+      if (SUCCEEDED(m_dataMgr->GetFeatureAttributeList(feature, "*Action:", action))) return MakeMenu<CMenuAction>(args);
+      return MakeMenu<CMenuItems>(args);
+    }
+    case kLayoutMenuSeparator: return MakeMenu<CMenuSeparator>(args);
+    default: return nullptr;
+  }
 }
 
 }  // namespace Qvpf

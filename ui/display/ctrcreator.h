@@ -43,8 +43,9 @@ class CCtrCreator {
   // only. A name the layout lacks throws the layout handler's exception.
   virtual CCtrlBase* CreateControl(const std::string& name, HWND dialog, const std::string& displayName,
                                    void* context);
-  // 3-5: a menu entry (specific, then generic), null for none; a menu item
-  // whose feature is hidden gives null.
+  // 3-5: a menu entry (specific, then generic) with its items built, null
+  // for none; a menu item whose feature is hidden, and a name that is not
+  // a node of that type in the layout, give null.
   virtual CMenuEntry* CreateMenu(HWND dialog, int32_t typeId, const std::string& name, WORD firstCommandId);
   virtual CMenuEntry* CreateMenuGeneric(HWND dialog, int32_t typeId, const std::string& name, WORD firstCommandId);
   virtual CMenuEntry* CreateMenuSpecific(HWND dialog, int32_t typeId, const std::string& name, WORD firstCommandId);
@@ -62,6 +63,11 @@ class CCtrCreator {
 
   // The catalogue's name chain.
   static const CCtrlChain& Catalogue();
+  // Whether the layout holds a node of that name and type. Menu and dialog
+  // names also come from "*Action:" values, which a description may get
+  // wrong; a name the layout lacks gives no menu rather than the layout
+  // handler's exception.
+  static bool IsLayoutNodeOfType(IDataMgr* dataMgr, const std::string& name, int32_t typeId);
 
  private:
   // A menu item (type 25) whose bound feature is hidden.

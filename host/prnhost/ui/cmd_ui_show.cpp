@@ -12,8 +12,9 @@
 // --caller defaults titles the sheet as the printing-defaults dialog;
 // --no-permission opens it without the permission to change settings;
 // --ok stores the devmode whenever the sheet ends with OK; --trace prints
-// the help viewer's calls, the tips shown and the modal dialogs that ended
-// inside the sheet (message boxes among them), one line each.
+// the menus shown, the help viewer's calls, the tips shown and the modal
+// dialogs that ended inside the sheet (message boxes among them), one line
+// each.
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
@@ -90,12 +91,32 @@ HWND FindControl(HWND window, int id) {
   return hidden;
 }
 
-// The platform's records of the help viewer's calls, of the tips shown and
-// of the modal loops that ended, as trace lines. The records are collected
-// before each user action and when the sheet has ended, so the lines follow
-// the actions that caused them; within one action the help calls come
-// first, then the tips, then the dialogs in the order they ended.
+// The items of a shown menu: each "TEXT", with '*' in front when checked
+// and '~' when disabled, '-' for a separator, a sub-menu as "TEXT" [ITEMS].
+std::string MenuItemsText(const std::vector<qvplat::test::MenuRecordItem>& items) {
+  std::string text;
+  for (const qvplat::test::MenuRecordItem& item : items) {
+    if (!text.empty()) text += ", ";
+    if (item.type & MFT_SEPARATOR) {
+      text += "-";
+      continue;
+    }
+    if (item.state & MFS_CHECKED) text += "*";
+    if (item.state & MFS_DISABLED) text += "~";
+    text += "\"" + Qvpf::WideToUtf8(item.text) + "\"";
+    if (item.popup) text += " [" + MenuItemsText(item.sub) + "]";
+  }
+  return text;
+}
+
+// The platform's records of the menus shown, of the help viewer's calls, of
+// the tips shown and of the modal loops that ended, as trace lines. The
+// records are collected before each user action and when the sheet has
+// ended, so the lines follow the actions that caused them; within one
+// action the menus come first (what they run follows), then the help
+// calls, then the tips, then the dialogs in the order they ended.
 struct CallTrace {
+  size_t menusSeen = 0;
   size_t helpSeen = 0;
   size_t tipsSeen = 0;
   size_t endingsSeen = 0;
@@ -105,12 +126,19 @@ struct CallTrace {
     qvplat::test::ClearHtmlHelpCalls();
     qvplat::test::ClearShownTips();
     qvplat::test::ClearModalEndings();
+    menusSeen = qvplat::test::RecordedMenus().size();
     helpSeen = tipsSeen = endingsSeen = 0;
     lines.clear();
   }
   // `sheetEnded`: the sheet's own loop, the outermost, ended last; it is
   // the `sheet` line's, not a dialog's.
   void Collect(bool sheetEnded = false) {
+    const std::vector<qvplat::test::MenuRecord> menus = qvplat::test::RecordedMenus();
+    for (; menusSeen < menus.size(); ++menusSeen) {
+      const qvplat::test::MenuRecord& menu = menus[menusSeen];
+      lines.push_back("menu: " + MenuItemsText(menu.entries) + " -> " +
+                      (menu.chosen != 0 ? "\"" + Qvpf::WideToUtf8(menu.chosenText) + "\"" : std::string("none")));
+    }
     const std::vector<qvplat::test::HtmlHelpCall> calls = qvplat::test::HtmlHelpCalls();
     for (; helpSeen < calls.size(); ++helpSeen) {
       const qvplat::test::HtmlHelpCall& call = calls[helpSeen];

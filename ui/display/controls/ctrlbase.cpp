@@ -11,8 +11,10 @@
 #include "platform/commctrl.h"
 #include "platform/htmlhelp.h"
 #include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/controls/contextmenu.h"
 #include "ui/display/controls/tooltip.h"
 #include "ui/display/createdspinfo.h"
+#include "ui/display/ctrcreator.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/dspinfo_select.h"
@@ -28,6 +30,9 @@ namespace {
 // and deleted with the last control. Controls live on the sheet's thread;
 // the count is atomic because sheets of several printers may run at once.
 std::atomic<long> g_liveControls{0};
+
+// The layout's help context menu of every control with a help topic.
+constexpr char kContextMenuName[] = "MN_ContextMenu";
 HFONT g_titleFont = nullptr;
 
 std::string FirstValue(IDataMgr* dataMgr, const std::string& feature, const std::string& keyword) {
@@ -185,10 +190,13 @@ LRESULT CCtrlBase::OnDblClk(CMsgInfo&) { return 0; }
 LRESULT CCtrlBase::OnItemChanged(CMsgInfo&) { return 0; }
 LRESULT CCtrlBase::OnListKeyDown(CMsgInfo&) { return 0; }
 
-LRESULT CCtrlBase::OnContextMenu(CMsgInfo&) {
-  // The help context menu is built by the menus; until they exist a
-  // control offers none, and the message stays unhandled.
-  return 0;
+LRESULT CCtrlBase::OnContextMenu(CMsgInfo& message) {
+  const std::string topic = GetHelpTopic();
+  if (topic.empty() || !CCtrCreator::IsLayoutNodeOfType(m_dataMgr, kContextMenuName, kLayoutMenu)) return 0;
+  CContextMenu menu(m_owner, m_dataMgr, m_dialog, kContextMenuName, topic);
+  menu.BuildItems();
+  const POINT at{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+  return menu.TrackAt(at) ? 1 : 0;
 }
 
 LRESULT CCtrlBase::OnHelp(CMsgInfo&) {

@@ -34,6 +34,8 @@ inline constexpr uint32_t kChangeOptionStates = 4;  // the state of some option 
 // The string of the description's default string table that title texts
 // append (the title suffix).
 inline constexpr int32_t kTitleSuffixString = 3;
+// The string that marks a title whose control opens a menu or a dialog.
+inline constexpr int32_t kOpeningSuffixString = 4;
 
 class CCtrlBase {
  public:

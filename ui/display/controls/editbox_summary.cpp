@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "platform/wingdi.h"
+#include "ui/display/controls/menu.h"
+#include "ui/display/ctrcreator.h"
+#include "ui/display/layout/layouttypetable.h"
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {
@@ -48,7 +51,11 @@ LRESULT CEditBox_Summary::OnCtlColorStatic(CMsgInfo& message) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
 }
 
-void CEditBox_Summary::TrackMenuBelow(const std::string&) {}
+void CEditBox_Summary::TrackMenuBelow(const std::string& menuName) {
+  CCtrCreator creator(m_owner, m_dataMgr);
+  const std::unique_ptr<CMenuEntry> entry(creator.CreateMenu(m_dialog, kLayoutMenu, menuName, 1));
+  if (auto* menu = dynamic_cast<CMenu*>(entry.get())) menu->TrackBelow(m_controlWindow);
+}
 
 std::string CEditBox_Summary::GetMenuName() { return {}; }
 

@@ -25,8 +25,8 @@
 
 namespace ctrltest {
 
-// The description's default strings, and feature attributes that a test
-// puts in front of the description's, from tables.
+// The description's default strings, and feature attributes and option
+// names that a test puts in front of the description's, from tables.
 class StringDataMgr : public Qvpf::CDataMgr {
  public:
   std::map<UINT, std::u16string> strings;
@@ -37,6 +37,16 @@ class StringDataMgr : public Qvpf::CDataMgr {
     if (it == attributes.end()) return CDataMgr::GetFeatureAttributeList(feature, keyword, values);
     values = it->second;
     return S_OK;
+  }
+  // Option display names in front of the device model's (whose paper-size
+  // names come from the form database, which these descriptions lack).
+  std::map<std::pair<std::string, std::string>, std::u16string> optionNames;
+  bool GetOptionDisplayNameString(const std::string& feature, const std::string& option,
+                                  std::u16string& name) override {
+    auto it = optionNames.find({feature, option});
+    if (it == optionNames.end()) return CDataMgr::GetOptionDisplayNameString(feature, option, name);
+    name = it->second;
+    return true;
   }
   bool LoadDescriptionString(UINT id, std::u16string& text) override {
     auto it = strings.find(id);

@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/display/controls/button.h"
 #include "ui/display/controls/combobox.h"
+#include "ui/display/controls/menu.h"
+#include "ui/display/controls/menuaction.h"
+#include "ui/display/controls/menuitems.h"
 #include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/staticcontrol.h"
 #include "ui/display/controls/statictext.h"
@@ -48,6 +52,10 @@ const char kCreatorLayout[] = R"(*Feature: RESDLL
 }
 *Tab: TAB_T001_A
 {
+  *PushButton: BTN_T001_Push
+  {
+    *Feature: Memo
+  }
   *StaticText: TXT_T001_Plain
   {
     *Feature: Tone
@@ -250,13 +258,26 @@ TEST_F(CtrCreatorTest, EditBoxAndClickPictureChoices) {
   EXPECT_EQ(Create("BMP_T001_Pick"), nullptr);
 }
 
-TEST_F(CtrCreatorTest, MenuEntriesAreNotBuiltYetAndHiddenItemsNever) {
+TEST_F(CtrCreatorTest, MenuEntriesByTypeNeverForHiddenItemsOrNamesOfAnotherKind) {
   CCtrCreator creator(&owner_, &facade_);
   handler_.kinds["Tone"] = 9;
   EXPECT_EQ(creator.CreateMenu(host_, Qvpf::kLayoutMenuItem, "MI_T001_Tone", 1), nullptr);
   handler_.kinds["Tone"] = 0;
-  EXPECT_EQ(creator.CreateMenu(host_, Qvpf::kLayoutMenu, "MN_T001_Menu", 1), nullptr);
+  std::unique_ptr<Qvpf::CMenuEntry> item(creator.CreateMenu(host_, Qvpf::kLayoutMenuItem, "MI_T001_Tone", 1));
+  EXPECT_NE(dynamic_cast<Qvpf::CMenuItems*>(item.get()), nullptr);
+  facade_.attributes[{"Tone", "*Action:"}] = {"OpenDialog", "DLG_X"};
+  item.reset(creator.CreateMenu(host_, Qvpf::kLayoutMenuItem, "MI_T001_Tone", 1));
+  EXPECT_NE(dynamic_cast<Qvpf::CMenuAction*>(item.get()), nullptr);
+  std::unique_ptr<Qvpf::CMenuEntry> menu(creator.CreateMenu(host_, Qvpf::kLayoutMenu, "MN_T001_Menu", 1));
+  ASSERT_NE(dynamic_cast<Qvpf::CMenu*>(menu.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<Qvpf::CMenu*>(menu.get())->GetChildren().size(), 1u) << "built with its children";
+  // A name of another kind, or one the layout lacks (menu names come from
+  // "*Action:" values), gives nothing rather than an exception.
   EXPECT_EQ(creator.CreateMenu(host_, Qvpf::kLayoutStaticText, "TXT_T001_Plain", 1), nullptr);
+  EXPECT_EQ(creator.CreateMenu(host_, Qvpf::kLayoutMenu, "TXT_T001_Plain", 1), nullptr);
+  EXPECT_EQ(creator.CreateMenu(host_, Qvpf::kLayoutMenu, "MN_T001_Nope", 1), nullptr);
+  // A push button is a button.
+  EXPECT_EQ(typeid(*Create("BTN_T001_Push")), typeid(Qvpf::CButton));
 }
 
 }  // namespace

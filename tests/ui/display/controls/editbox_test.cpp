@@ -73,8 +73,35 @@ const char kEditLayout[] = R"(*Feature: RESDLL
   *InputType: Text
   *DefaultOption: "False"
 }
+*Feature: Tone
+{
+  *Name: "Tone"
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Light
+  *Option: Light
+  {
+    *Name: "Light"
+  }
+  *Option: Dark
+  {
+    *Name: "Dark"
+  }
+}
+*Menu: MN_T001_Summary
+{
+  *MenuItem: MI_T001_Tone
+  {
+    *Feature: Tone
+  }
+}
 *Tab: TAB_T001_A
 {
+  *EditBox: EDT_T001_Summary
+  {
+    *Feature: Memo
+    *Resource: RESDLL.Res.3004
+  }
   *EditBox: EDT_T001_Memo
   {
     *Feature: Memo
@@ -101,7 +128,7 @@ class EditBoxTest : public ctrltest::ControlsTest {
     Load(kEditLayout);
     facade_.strings = {{3, u":"}};
     facade_.messageStrings = {{4030, u"Range"}, {4031, u"%1 [%2-%3]"}, {4024, u"Chars"}, {4025, u"%1"}, {4016, u"Length"}, {4017, u"%1"}};
-    for (int id : {3001, 3002, 3003}) Edit(id);
+    for (int id : {3001, 3002, 3003, 3004}) Edit(id);
     qvplat::test::ClearMessageBoxes();
   }
   void TearDown() override {
@@ -339,6 +366,37 @@ TEST_F(EditBoxTest, ReadsStopAtTheBufferAndTheFactoryChoosesByInputType) {
   std::unique_ptr<Qvpf::CCtrlBase> number(creator.CreateControl("EDT_T001_Count", host_, "TAB_T001_A", nullptr));
   EXPECT_EQ(typeid(*text), typeid(Qvpf::CEditBox));
   EXPECT_EQ(typeid(*number), typeid(Qvpf::CEditBox_Value));
+}
+
+// A summary box with a menu of its own.
+class ToneSummary : public Qvpf::CEditBox_Summary {
+ public:
+  using CEditBox_Summary::CEditBox_Summary;
+  std::string GetMenuName() override { return "MN_T001_Summary"; }
+};
+
+TEST_F(EditBoxTest, SummaryBoxPassesTheFocusOnAndOpensItsMenu) {
+  auto box = Shown<ToneSummary>("EDT_T001_Summary");
+  ASSERT_NE(box, nullptr);
+  HWND window = box->GetControlWindow();
+  EXPECT_EQ(SendMessageW(window, WM_RBUTTONDOWN, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), 0), 1);
+
+  SetFocus(window);
+  qvplat::test::ScriptInput({"menu:Dark"});
+  EXPECT_EQ(Notify(*box, EN_SETFOCUS), 1);
+  EXPECT_NE(GetFocus(), window);
+  std::string tone;
+  facade_.GetOptionString("Tone", tone);
+  EXPECT_EQ(tone, "Dark");
+  EXPECT_TRUE(RefreshPosted());
+  EXPECT_FALSE(box->Qvpf::CEditBox_Summary::OpenMenu(""));
+
+  // Drawn as an open field.
+  HDC dc = GetDC(window);
+  Qvpf::CMsgInfo color = Message(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window));
+  EXPECT_EQ(box->OnCtlColorStatic(color), reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+  ReleaseDC(window, dc);
 }
 
 TEST(EditLineBreaks, EveryLineFeedGetsItsReturn) {
