@@ -1,11 +1,9 @@
 #include "ui/display/controls/editbox_decimal.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "framework/datamgr/idatamgr.h"
-#include "framework/util/strutil.h"
 #include "framework/util/units.h"
 #include "ui/display/msginfo.h"
 #include "ui/display/textformat.h"
@@ -30,14 +28,26 @@ int64_t PowerOfTen(int32_t exponent) {
 }
 
 // Digits only, at most 10 of them (so the sum fits 64 bits); the magnitude.
-bool ReadDigits(const std::u16string& text, int64_t& magnitude) {
+bool ReadDigits(const char16_t* first, const char16_t* last, int64_t& magnitude) {
   magnitude = 0;
-  for (const char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-    magnitude = magnitude * 10 + (c - u'0');
+  for (const char16_t* p = first; p != last; ++p) {
+    if (*p < u'0' || *p > u'9') return false;
+    magnitude = magnitude * 10 + (*p - u'0');
     if (magnitude > kInt32Max + int64_t{1}) return false;
   }
   return true;
+}
+
+// Appends the decimal digits of `value`, at least `width` of them.
+void AppendDigits(std::u16string& out, uint64_t value, int width) {
+  char16_t digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n < width) digits[n++] = u'0';
+  while (n > 0) out += digits[--n];
 }
 
 }  // namespace
@@ -53,27 +63,36 @@ CEditBox_Decimal::CEditBox_Decimal(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND
 bool CEditBox_Decimal::ParseDecimal(const std::u16string& text, int32_t& value, int32_t scale, uint16_t decimals,
                                     const std::u16string& separator, bool allowMoreDecimals) {
   if (text.empty() || separator.empty() || scale <= 0) return false;
-  const size_t e = text.find(separator);
+  const char16_t* begin = text.data();
+  const char16_t* end = begin + text.size();
   const bool negative = text[0] == u'-';
+  const char16_t* digits = negative ? begin + 1 : begin;
+  const size_t e = text.find(separator);
+  int64_t v = 0;
   if (e == std::u16string::npos) {
     int64_t whole = 0;
-    if (!ReadDigits(text.substr(negative ? 1 : 0), whole) || (negative && text.size() == 1)) return false;
-    const int64_t v = whole * scale;
-    if (v > kInt32Max) return false;
-    value = static_cast<int32_t>(negative ? -v : v);
-    return true;
+    if (digits == end || !ReadDigits(digits, end, whole)) return false;
+    v = whole * scale;
+  } else {
+    const char16_t* fraction = begin + e + separator.size();
+    const size_t shown = static_cast<size_t>(end - fraction);
+    if (!allowMoreDecimals && shown > decimals) return false;
+    // A separator first, or a second one.
+    if (e == 0 || text.find_last_of(separator) != e + separator.size() - 1) return false;
+    int64_t whole = 0;
+    if (!ReadDigits(digits, begin + e, whole)) return false;
+    // The fraction padded with 0 or cut to the digits of the scale.
+    const int32_t places = ScaleDigits(scale);
+    int64_t part = 0;
+    const char16_t* stop = fraction + std::min<size_t>(shown, static_cast<size_t>(places));
+    if (!ReadDigits(fraction, stop, part)) return false;
+    for (size_t i = shown; i < static_cast<size_t>(places); ++i) part *= 10;
+    // The cut digits must still be digits.
+    int64_t ignored = 0;
+    for (const char16_t* p = stop; p < end; p += 9)
+      if (!ReadDigits(p, std::min(p + 9, end), ignored)) return false;
+    v = part + int64_t{scale} * whole;
   }
-  std::u16string fraction = text.substr(e + separator.size());
-  if (!allowMoreDecimals && fraction.size() > decimals) return false;
-  // A separator first, or a second one.
-  if (e == 0 || text.find_last_of(separator) != e + separator.size() - 1) return false;
-  int64_t whole = 0;
-  if (!ReadDigits(text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)), whole)) return false;
-  const size_t digits = static_cast<size_t>(ScaleDigits(scale));
-  fraction.resize(digits, u'0');
-  int64_t part = 0;
-  if (!ReadDigits(fraction, part)) return false;
-  const int64_t v = part + int64_t{scale} * whole;
   if (v > kInt32Max) return false;
   value = static_cast<int32_t>(negative ? -v : v);
   return true;
@@ -82,26 +101,25 @@ bool CEditBox_Decimal::ParseDecimal(const std::u16string& text, int32_t& value, 
 std::u16string CEditBox_Decimal::FormatDecimal(int32_t value, int32_t scale, uint16_t decimals,
                                                const std::u16string& separator, bool omitZeroFraction) {
   if (scale <= 0) scale = 1;
-  char text[32] = {};
+  std::u16string out;
   if (decimals == 0) {
-    std::snprintf(text, sizeof text, "%d", value / scale);
-    return Utf8ToWide(text);
+    // Integer division, the sign kept.
+    const int64_t whole = int64_t{value} / scale;
+    if (whole < 0) out += u'-';
+    AppendDigits(out, static_cast<uint64_t>(whole < 0 ? -whole : whole), 1);
+    return out;
   }
   decimals = std::min<uint16_t>(decimals, 3);
   const int64_t magnitude = value < 0 ? -int64_t{value} : int64_t{value};
   const int64_t whole = magnitude / scale;
   const int64_t step = std::max<int64_t>(scale / PowerOfTen(decimals), 1);
   const int64_t fraction = (magnitude % scale) / step;
-  const char* sign = value < 0 ? "-" : "";
+  if (value < 0) out += u'-';
+  AppendDigits(out, static_cast<uint64_t>(whole), 1);
   if (fraction != 0 || !omitZeroFraction) {
-    std::snprintf(text, sizeof text, "%s%lld.%0*lld", sign, static_cast<long long>(whole), static_cast<int>(decimals),
-                  static_cast<long long>(fraction));
-  } else {
-    std::snprintf(text, sizeof text, "%s%lld", sign, static_cast<long long>(whole));
+    out += separator;
+    AppendDigits(out, static_cast<uint64_t>(fraction), decimals);
   }
-  std::u16string out = Utf8ToWide(text);
-  const size_t point = out.find(u'.');
-  if (point != std::u16string::npos) out.replace(point, 1, separator);
   return out;
 }
 
