@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/message/cstmessages_limits.h"
+#include "framework/util/strutil.h"
 #include "ui/display/controls/hotkeyevent.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/msginfo.h"
@@ -187,6 +189,17 @@ bool CEditBox::ValidateCheckedText(const std::u16string& lastAccepted) {
   SetText(lastAccepted);
   m_errorShown = false;
   return false;
+}
+
+void CEditBox::ShowNameOrLengthMessage() {
+  std::string deviceType;
+  if (FAILED(m_dataMgr->GetOptionString("pfsst_DeviceType", deviceType))) deviceType.clear();
+  if (deviceType == "MF") {
+    CCstMessage_24(m_dataMgr, MessageModule(), m_dialog, GetFeatureName()).Show();
+    return;
+  }
+  CCstMessage_05(m_dataMgr, MessageModule(), m_dialog, GetFeatureName())
+      .ShowWithArgs(StripAccelerator(FormatText(GetFeatureDisplayName())));
 }
 
 void CEditBox::ShowRangeErrorGuarded() {

@@ -70,6 +70,10 @@ class CEditBox : public CCtrlBase {
   const CCheckStringCode* GetChecker() const { return m_checker.get(); }
 
  protected:
+  // The message of the document-name and user-ID boxes: the name message
+  // (05, with the feature's display name) unless "pfsst_DeviceType" is
+  // "MF", whose devices show the length message (24).
+  void ShowNameOrLengthMessage();
   // The box's message with the error flag set while it is on screen: the
   // focus the message takes and gives back must not check the box again.
   void ShowRangeErrorGuarded();

@@ -66,6 +66,13 @@ const char kEditLayout[] = R"(*Feature: RESDLL
   *InputType: Text
   *DefaultOption: "True"
 }
+*Feature: pfsst_DeviceType
+{
+  *OEMDataType: TEMPORARY
+  *DataType: STR(8)
+  *InputType: Text
+  *DefaultOption: "SF"
+}
 *Feature: IsDefultCancelBtnDown
 {
   *OEMDataType: TEMPORARY
@@ -127,7 +134,9 @@ class EditBoxTest : public ctrltest::ControlsTest {
     ControlsTest::SetUp();
     Load(kEditLayout);
     facade_.strings = {{3, u":"}};
-    facade_.messageStrings = {{4030, u"Range"}, {4031, u"%1 [%2-%3]"}, {4024, u"Chars"}, {4025, u"%1"}, {4016, u"Length"}, {4017, u"%1"}};
+    facade_.messageStrings = {{4030, u"Range"},  {4031, u"%1 [%2-%3]"}, {4024, u"Chars"},
+                              {4025, u"%1"},     {4016, u"Length"},     {4017, u"%1 %2-%3"},
+                              {4125, u"Name"},   {4126, u"%1 %2-%3"}};
     for (int id : {3001, 3002, 3003, 3004}) Edit(id);
     qvplat::test::ClearMessageBoxes();
   }
@@ -352,6 +361,26 @@ TEST_F(EditBoxTest, CheckedBoxesBringTheLastAcceptedTextBack) {
   mbcs->TruncateToLimit(text);
   EXPECT_EQ(text, u"abcdefgh");
   EXPECT_EQ(TakeBoxes().size(), 1u);
+}
+
+// The document-name and user-ID boxes' message by the device type.
+class NameBox : public Qvpf::CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+  void ShowRangeError() override { ShowNameOrLengthMessage(); }
+};
+
+TEST_F(EditBoxTest, NameBoxesNameTheFeatureUnlessTheDeviceIsMultifunction) {
+  auto box = Shown<NameBox>("EDT_T001_Memo");
+  ASSERT_NE(box, nullptr);
+  box->ShowRangeError();
+  facade_.SetOptionString("pfsst_DeviceType", "MF");
+  box->ShowRangeError();
+  const auto boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].request.caption, u"Name");
+  EXPECT_EQ(boxes[0].request.text, u"Memo 2-8");
+  EXPECT_EQ(boxes[1].request.caption, u"Length");
 }
 
 TEST_F(EditBoxTest, ReadsStopAtTheBufferAndTheFactoryChoosesByInputType) {
