@@ -236,7 +236,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO:
       return Undo(hwnd, s) ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
+      // The next keystroke starts a new undoable change, as after any
+      // other break in the typing.
       s->canUndo = false;
+      s->typingRun = false;
       s->undoText.clear();
       return 0;
     case EM_GETMODIFY:

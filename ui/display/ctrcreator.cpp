@@ -11,6 +11,8 @@
 #include "ui/display/controls/checkbox.h"
 #include "ui/display/controls/combobox.h"
 #include "ui/display/controls/combobox_inputbin.h"
+#include "ui/display/controls/editbox.h"
+#include "ui/display/controls/editbox_value.h"
 #include "ui/display/controls/editcombobox.h"
 #include "ui/display/controls/iconiccombobox.h"
 #include "ui/display/controls/listbox.h"
@@ -22,6 +24,9 @@
 #include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/radiobuttons_units.h"
 #include "ui/display/controls/radiobuttons_withgroupbox.h"
+#include "ui/display/controls/sliderctrl.h"
+#include "ui/display/controls/spineditbox.h"
+#include "ui/display/controls/spineditbox_decimal.h"
 #include "ui/display/controls/staticcontrol.h"
 #include "ui/display/controls/statictext.h"
 #include "ui/display/controls/statictext_info.h"
@@ -29,6 +34,7 @@
 #include "ui/display/controls/statictextdescription.h"
 #include "ui/display/controls/statictexttitle.h"
 #include "ui/display/controls/statictextwithgroup.h"
+#include "ui/display/controls/timectrl.h"
 #include "ui/display/controls/treeview.h"
 
 namespace Qvpf {
@@ -56,6 +62,13 @@ CCtrlBase* MakeTrayCombo(const CtrlArgs& a) {
 template <class Group, int32_t kTitleString>
 CCtrlBase* MakeRadio(const CtrlArgs& a) {
   return new Group(a.owner, a.dataMgr, a.dialog, a.name, kTitleString);
+}
+
+// A decimal spin box: the decimals shown, the factor between the stored
+// integer and the shown value, and whether it follows "Units".
+template <uint16_t kDecimals, int32_t kFactor, bool kUnitAware>
+CCtrlBase* MakeDecimalSpin(const CtrlArgs& a) {
+  return new CSpinEditBox_Decimal(a.owner, a.dataMgr, a.dialog, a.name, kDecimals, kFactor, kUnitAware);
 }
 
 // The buttons beside the summary boxes open their menus below the box.
@@ -106,6 +119,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
+    {8, "SPN_D024_LeftRightShift", &MakeDecimalSpin<1, 10, true>},
+    {8, "SPN_D024_UpDownShift", &MakeDecimalSpin<1, 10, true>},
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
     {10, "RBN_D028_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
@@ -113,6 +128,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {13, "BTN_T003_JobTypeSetup", &MakeDotButton},
     {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
     {18, "RBN_D026_wmUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
+    {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
@@ -153,6 +170,22 @@ CCtrlBase* MakeStaticControl(const CtrlArgs& a) {
   return new CStaticControl(a.owner, a.dataMgr, a.dialog, a.name, kTitleSuffixString);
 }
 
+CCtrlBase* MakeSpinEditBox(const CtrlArgs& a) { return new CSpinEditBox(a.owner, a.dataMgr, a.dialog, a.name); }
+
+CCtrlBase* MakeTime(const CtrlArgs& a) {
+  return new CTimeCtrl(a.owner, a.dataMgr, a.dialog, a.name, kTitleSuffixString);
+}
+
+// Sliders start with frequency 1 until their "*Frequency:" is read.
+CCtrlBase* MakeSlider(const CtrlArgs& a) {
+  return new CSliderCtrl(a.owner, a.dataMgr, a.dialog, a.name, kTitleSuffixString, 1);
+}
+
+CCtrlBase* MakeTextEditBox(const CtrlArgs& a) { return new CEditBox(a.owner, a.dataMgr, a.dialog, a.name); }
+
+// The factory builds integer boxes with factor 1.
+CCtrlBase* MakeValueEditBox(const CtrlArgs& a) { return new CEditBox_Value(a.owner, a.dataMgr, a.dialog, a.name, 1); }
+
 const GenericRow kGeneric[] = {
     {kLayoutStaticText, &MakeText<CStaticText, 0>},
     {kLayoutStaticTextWithGroup, &MakeText<CStaticTextWithGroup, 0>},
@@ -167,13 +200,16 @@ const GenericRow kGeneric[] = {
     {kLayoutEditComboBox, &MakeCombo<CEditComboBox>},
     {kLayoutCheckBox, &MakeTitled<CCheckBox, 0>},
     {kLayoutTree, &MakeTitled<CTreeView, kTitleSuffixString>},
+    {kLayoutSpinEditBox, &MakeSpinEditBox},
+    {kLayoutDateTime, &MakeTime},
+    {kLayoutSlider, &MakeSlider},
     {kLayoutPushButton, &MakeButton},
 };
 
 // The classes of the edit-box and clickable-picture choices, filled as
 // those controls are built; a kind without a class gives no control.
-constexpr CtrlFactory kTextEditBox = nullptr;
-constexpr CtrlFactory kValueEditBox = nullptr;
+constexpr CtrlFactory kTextEditBox = &MakeTextEditBox;
+constexpr CtrlFactory kValueEditBox = &MakeValueEditBox;
 constexpr CtrlFactory kActionBitmap = nullptr;
 constexpr CtrlFactory kSelectOptionBitmap = nullptr;
 constexpr CtrlFactory kClickBitmap = nullptr;

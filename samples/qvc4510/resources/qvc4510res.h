@@ -25,6 +25,9 @@
 #define IDS_UNIT_MILLIMETRES 13093
 #define IDS_UNIT_INCHES 20506
 #define IDS_UNIT_POINTS 35235
+// The names of the "Units" options (the units groups' buttons).
+#define IDS_UNITS_OPTION_MILLIMETRES 13095
+#define IDS_UNITS_OPTION_INCHES 20507
 
 // Pictures.
 #define IDB_MODEL 20501
@@ -39,6 +42,7 @@
 #define IDD_TAB_FINISHING 1300
 #define IDD_TAB_CONFIGURATION 1400
 #define IDD_DLG_SECUREPRINT 1500
+#define IDD_DLG_PRINTPOSITION 2400
 // The Tray/Output tab; its items are 3401 and on.
 #define IDD_TAB_TRAYOUTPUT 3400
 

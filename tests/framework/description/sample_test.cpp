@@ -120,7 +120,7 @@ TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
   // Macros, includes and the merge of the later files.
   NodeHandle units = feature("Units");
   NodeHandle mm = option(units, "Millimeter");
-  EXPECT_EQ(value(&mm, "*rcNameID:"), "RESDLL.StringRes.13093");
+  EXPECT_EQ(value(&mm, "*rcNameID:"), "RESDLL.StringRes.13095");
   EXPECT_EQ(value(&units, "*DefaultOption:"), "Inches");
   NodeHandle paper = feature("PaperSize");
   EXPECT_EQ(value(&paper, "*PPDKeywordMap:"), "PageSize");

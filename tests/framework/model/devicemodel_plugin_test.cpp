@@ -176,9 +176,9 @@ TEST_F(DeviceModelPlugInTest, AttributeAnswers) {
       {kFeature, "NoSuchFeature", nullptr, "DisplayName", E_FAIL, 0, "", u"", 0},
       // Options: names, "RESDLL." string references, values, fallbacks.
       {kOption, "OutputColor", "Gray", "DisplayName", S_OK, 6, "", u"Black and White", 32},
-      {kOption, "Units", "Millimeter", "DisplayName", S_OK, 6, "", u"mm", 6},
-      {kOption, "Units", "Inches", "DisplayName", S_OK, 6, "", u"in.", 8},
-      {kOption, "Units", "Inches", "*rcNameID:", S_OK, 5, "in.", u"", 4},
+      {kOption, "Units", "Millimeter", "DisplayName", S_OK, 6, "", u"Millimeters", 24},
+      {kOption, "Units", "Inches", "DisplayName", S_OK, 6, "", u"Inches", 14},
+      {kOption, "Units", "Inches", "*rcNameID:", S_OK, 5, "Inches", u"", 7},
       {kOption, "OutputColor", "Color", "*Value:", S_OK, 5, "2", u"", 2},
       {kOption, "IndependentScaling", "On", "DisplayName", S_OK, 6, "", u"unknown", 16},
       {kOption, "OutputColor", "NoSuchOption", "DisplayName", S_OK, 6, "", u"unknown", 16},
@@ -281,10 +281,10 @@ TEST_F(DeviceModelPlugInTest, ValueListAccessor) {
   CDDAttribute unitsList;
   ASSERT_EQ(model_->GetFeatureAttributeList("Units", "*Option:", &unitsList), S_OK);
   ASSERT_EQ(unitsList.GetWideValues("*rcNameID:", wide), S_OK);
-  EXPECT_EQ(wide, (std::vector<std::u16string>{u"mm"}));
+  EXPECT_EQ(wide, (std::vector<std::u16string>{u"Millimeters"}));
   std::vector<std::string> narrow{"kept"};
   ASSERT_EQ(unitsList.GetValueStrings("*rcNameID:", narrow), S_OK);
-  EXPECT_EQ(narrow, (std::vector<std::string>{"kept", "mm"}));
+  EXPECT_EQ(narrow, (std::vector<std::string>{"kept", "Millimeters"}));
   // Plain names are no references: nothing is read.
   wide.clear();
   ASSERT_EQ(model_->GetOptionAttributeList("OutputColor", "Gray", "*Name:", &list), S_OK);

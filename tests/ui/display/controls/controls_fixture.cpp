@@ -5,10 +5,15 @@
 namespace ctrltest {
 
 Qvpf::CCtrlBase* ControlsTest::s_tipControl = nullptr;
+Qvpf::CCtrlBase* ControlsTest::s_commandControl = nullptr;
 
 namespace {
 
 LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && ControlsTest::s_commandControl != nullptr) {
+    Qvpf::CMsgInfo info(message, wParam, lParam, window);
+    return ControlsTest::s_commandControl->OnCommand(info);
+  }
   if (message == WM_NOTIFY && ControlsTest::s_tipControl != nullptr) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->code == TTN_GETDISPINFOW) {
@@ -36,6 +41,7 @@ void ControlsTest::SetUp() {
 
 void ControlsTest::TearDown() {
   s_tipControl = nullptr;
+  s_commandControl = nullptr;
   if (IsWindow(host_)) DestroyWindow(host_);
   facade_.SetLayoutHandler(nullptr);
   facade_.SetDeviceModelMgr(nullptr);

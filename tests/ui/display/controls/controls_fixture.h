@@ -60,11 +60,12 @@ class StringDataMgr : public Qvpf::CDataMgr {
     auto it = levels.find(name);
     return it != levels.end() ? it->second : CDataMgr::GetLayoutLevel(name);
   }
-  // Strings of the resource DLLs by id, whatever the DLL.
+  // Strings of the resource DLLs by id, whatever the DLL; the description's
+  // otherwise.
   std::map<UINT, std::u16string> resourceStrings;
-  bool LoadResourceString(const std::u16string&, UINT id, std::u16string& text) override {
+  bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) override {
     auto it = resourceStrings.find(id);
-    if (it == resourceStrings.end()) return false;
+    if (it == resourceStrings.end()) return CDataMgr::LoadResourceString(dllList, id, text);
     text = it->second;
     return true;
   }
@@ -138,6 +139,9 @@ class ControlsTest : public mgrtest::ManagerTest {
  public:
   // The control that answers the host's tool-tip requests.
   static Qvpf::CCtrlBase* s_tipControl;
+  // The control that gets the host's WM_COMMAND notifications (the edit
+  // boxes' own EN_UPDATE after an undo, as the display would route it).
+  static Qvpf::CCtrlBase* s_commandControl;
 };
 
 }  // namespace ctrltest

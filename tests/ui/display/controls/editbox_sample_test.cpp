@@ -1,0 +1,105 @@
+// The sample's edit and spin boxes in their own dialogs, driven as a user
+// drives them: the secure-print dialog takes a user ID and a passcode within
+// their limits, and the print-position dialog steps and types its shifts in
+// the unit its units group shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/winwindow.h"
+#include "tests/ui/favorites/favorites_test_support.h"
+#include "ui/display/controls/ctrlbase.h"
+#include "ui/display/ctrcreator.h"
+#include "ui/display/msginfo.h"
+#include "ui/system/systemuiinfo.h"
+
+namespace {
+
+class SampleEditBoxesTest : public favtest::FavoritesTest {
+ protected:
+  void SetUp() override {
+    FavoritesTest::SetUp();
+    owner_.SetMayChangeSettings(true);
+    host_ = CreateWindowExW(0, u"Static", u"Tab", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                            nullptr);
+    ASSERT_NE(host_, nullptr);
+  }
+  void TearDown() override {
+    if (IsWindow(host_)) DestroyWindow(host_);
+    FavoritesTest::TearDown();
+  }
+  std::u16string Text(const std::string& feature) {
+    std::u16string text;
+    facade_.GetOptionWide(feature, text);
+    return text;
+  }
+  int32_t Number(const std::string& feature) {
+    int32_t value = 0;
+    facade_.GetOptionInt(feature, value);
+    return value;
+  }
+  // The user selects the box's whole text (Ctrl+A) and types over it.
+  static std::string Type(int id, const std::string& text) { return "type:" + std::to_string(id) + "=\x01" + text; }
+  // Opens the dialog as a control of the tab does, with the user's actions.
+  INT_PTR Open(const std::string& dialog, const std::vector<std::string>& actions) {
+    Qvpf::CCtrlBase opener(&owner_, &facade_, host_, "CMB_T013_JobType", 0);
+    qvplat::test::ScriptInput(actions);
+    return opener.OpenDialog(dialog);
+  }
+
+  Qvpf::CSystemUIInfo owner_{nullptr, nullptr, nullptr, Qvpf::kUiKindDocument};
+  HWND host_ = nullptr;
+};
+
+TEST_F(SampleEditBoxesTest, SecurePrintTakesItsTextsWithinTheirLimits) {
+  Set("JobType", "SecurePrint");
+  EXPECT_EQ(Open("DLG_D002_SecurePrint", {Type(1511, "alice"), Type(1512, "4711"), "click:1"}), IDOK);
+  EXPECT_EQ(Text("SecurePrintUserID"), u"alice");
+  EXPECT_EQ(Text("SecurePrintPasscode"), u"4711");
+
+  // Typing stops at the user ID's limit; a passcode below its 4 characters
+  // is undone on leaving.
+  EXPECT_EQ(Open("DLG_D002_SecurePrint", {Type(1511, std::string(30, 'b')), Type(1512, "12"), "click:1"}), IDOK);
+  const std::u16string id = Text("SecurePrintUserID");
+  EXPECT_LE(id.size(), 24u);
+  EXPECT_EQ(id.find_first_not_of(u'b'), std::u16string::npos);
+  EXPECT_EQ(Text("SecurePrintPasscode"), u"4711");
+}
+
+TEST_F(SampleEditBoxesTest, PrintPositionStepsAndTypesInTheShownUnit) {
+  // Millimetres from the units group: a step is a tenth of a millimetre.
+  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2415", "spin:2412=+3", Type(2413, "-1.5"), "click:1"}), IDOK);
+  EXPECT_EQ(Number("LeftRightShift"), 3);
+  EXPECT_EQ(Number("UpDownShift"), -15);
+
+  // Inches: a step is a hundredth of an inch, and a shift past the range
+  // is refused with the range message, the stored value kept.
+  qvplat::test::ClearMessageBoxes();
+  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2416", "spin:2412=+1", Type(2413, "9"), "click:1"}), IDOK);
+  EXPECT_EQ(qvplat::test::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(Number("LeftRightShift"), 5);  // 0.02 inch from 0.01 (3 tenths of a millimetre)
+  EXPECT_EQ(Number("UpDownShift"), -15);
+  qvplat::test::ClearMessageBoxes();
+}
+
+TEST_F(SampleEditBoxesTest, TheSampleBuildsItsBoxesAndButton) {
+  Qvpf::CCtrCreator creator(&owner_, &facade_);
+  std::unique_ptr<Qvpf::CCtrlBase> copies(creator.CreateControl("SPN_T013_Copies", host_, "TAB_T013_Basic", nullptr));
+  ASSERT_NE(copies, nullptr);
+  ASSERT_TRUE(copies->Initialize(nullptr));
+  EXPECT_TRUE(copies->IsMyId(1122));
+  std::string action;
+  Qvpf::CCtrlBase button(&owner_, &facade_, host_, "BTN_T006_PrintPosition", 0);
+  ASSERT_TRUE(button.Initialize(nullptr));
+  Qvpf::CMsgInfo refresh(0, 0, 0, host_);
+  button.OnRefresh(refresh);
+  EXPECT_TRUE(button.HasOpenAction());
+  std::u16string name;
+  ASSERT_TRUE(facade_.GetOptionDisplayNameString("Units", "Millimeter", name));
+  EXPECT_EQ(name, u"Millimeters");
+  ASSERT_TRUE(facade_.GetOptionDisplayNameString("Units", "Inches", name));
+  EXPECT_EQ(name, u"Inches");
+}
+
+}  // namespace
