@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/controls/actionbitmap.h"
+#include "ui/display/controls/bitmapctrl.h"
 #include "ui/display/controls/combobox.h"
 #include "ui/display/controls/combobox_inputbin.h"
 #include "ui/display/controls/iconiccombobox.h"
 #include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/radiobuttons_units.h"
 #include "ui/display/controls/radiobuttons_withgroupbox.h"
+#include "ui/display/controls/selectoptionbitmap.h"
 #include "ui/display/controls/staticcontrol.h"
 #include "ui/display/controls/statictext.h"
 #include "ui/display/controls/statictext_info.h"
@@ -17,6 +20,10 @@
 #include "ui/display/controls/statictextdescription.h"
 #include "ui/display/controls/statictexttitle.h"
 #include "ui/display/controls/statictextwithgroup.h"
+#include "ui/tabs/layout/bitmapctrl_nupbooklet.h"
+#include "ui/tabs/layout/combobox_imageorder.h"
+#include "ui/tabs/layout/iconiccombobox_imageorder.h"
+#include "ui/tabs/layout/radiobuttons_pagelayout.h"
 
 namespace Qvpf {
 namespace {
@@ -43,6 +50,12 @@ CCtrlBase* MakeTrayCombo(const CtrlArgs& a) {
 template <class Group, int32_t kTitleString>
 CCtrlBase* MakeRadio(const CtrlArgs& a) {
   return new Group(a.owner, a.dataMgr, a.dialog, a.name, kTitleString);
+}
+
+// A picture of the given class (they all take the four common arguments).
+template <class Picture>
+CCtrlBase* MakePicture(const CtrlArgs& a) {
+  return new Picture(a.owner, a.dataMgr, a.dialog, a.name);
 }
 
 // The name chain. Rows stay in the order of the groups, each group named
@@ -80,13 +93,19 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
+    {6, "BMP_D016_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
+    {6, "BMP_D025_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
     {10, "RBN_D028_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {15, "CMB_T006_ImageOrder", &MakeCombo<CComboBox_ImageOrder>},
+    {15, "BMP_T006_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
+    {15, "RBN_T006_PageLayout", &MakeRadio<CRadioButtons_PageLayout, kTitleSuffixString>},
     {18, "RBN_D026_wmUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {42, "CMB_T013_ImageOrder", &MakeCombo<CIconicComboBox_ImageOrder>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
@@ -125,15 +144,16 @@ const GenericRow kGeneric[] = {
     {kLayoutRadioButtons, &MakeRadio<CRadioButtons, kTitleSuffixString>},
     {kLayoutRadioButtonsWithGroup, &MakeRadio<CRadioButtons_withGroupBox, 0>},
     {kLayoutStaticControl, &MakeStaticControl},
+    {kLayoutBitmap, &MakePicture<CBitmapCtrl>},
 };
 
 // The classes of the edit-box and clickable-picture choices, filled as
 // those controls are built; a kind without a class gives no control.
 constexpr CtrlFactory kTextEditBox = nullptr;
 constexpr CtrlFactory kValueEditBox = nullptr;
-constexpr CtrlFactory kActionBitmap = nullptr;
-constexpr CtrlFactory kSelectOptionBitmap = nullptr;
-constexpr CtrlFactory kClickBitmap = nullptr;
+constexpr CtrlFactory kActionBitmap = &MakePicture<CActionBitmap>;
+constexpr CtrlFactory kSelectOptionBitmap = &MakePicture<CSelectOptionBitmap>;
+constexpr CtrlFactory kClickBitmap = &MakePicture<CClickBitmap>;
 
 constexpr int32_t kConstraintHidden = 9;
 

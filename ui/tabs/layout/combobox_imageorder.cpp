@@ -1,0 +1,16 @@
+#include "ui/tabs/layout/combobox_imageorder.h"
+
+#include "ui/tabs/layout/imageordernames.h"
+
+namespace Qvpf {
+
+bool CComboBox_ImageOrder::Initialize(CToolTip* toolTip) {
+  if (m_adapter != nullptr) return true;
+  SetDspInfo(MakeImageOrderAdapter(m_dataMgr));
+  AttachToolTip(toolTip);
+  if (IsAvailable()) return true;
+  UpdateState();
+  return false;
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,17 @@
+// The image-order combo boxes' adapter, made the same way for both: the
+// description strings of the two horizontal orders of two pages to a
+// sheet.
+#pragma once
+
+#include <memory>
+
+#include "ui/tabs/layout/dspinfo_imageorder.h"
+
+namespace Qvpf {
+
+inline constexpr UINT kImageOrderTwoUpLeftToRightString = 13423;
+inline constexpr UINT kImageOrderTwoUpRightToLeftString = 13424;
+
+std::unique_ptr<CDspInfo_ImageOrder> MakeImageOrderAdapter(IDataMgr* dataMgr);
+
+}  // namespace Qvpf
