@@ -53,18 +53,18 @@ const char kPictureLayout[] = R"(*Feature: RESDLL
   *DefaultOption: L3
   *Option: L1
   {
-    *Bitmap: "QVC4510R.DLL=3191"
+    *Bitmap: RESDLL.Res.3191
     *XOffset: 5
     *YOffset: 6
   }
   *Option: L2
   {
-    *Bitmap: "QVC4510R.DLL=3192"
+    *Bitmap: RESDLL.Res.3192
     *XOffset: x7
   }
   *Option: L3
   {
-    *Bitmap: "QVC4510R.DLL=3191"
+    *Bitmap: RESDLL.Res.3191
   }
 }
 *Tab: TAB_T001_A
@@ -159,11 +159,11 @@ TEST_F(BitmapCtrlTest, MagentaShowsTheDialogOneToOneAndTheItemGrowsToTheScaledPi
     facade_.attributes[{"Picture", "*Bitmap:"}] = {"QVC4510R.DLL", "3190"};
     auto picture = Bound<Qvpf::CBitmapCtrl>("BMP_T001_Picture");
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetImageId(), 3190u);
     PaintBackground(item);
     auto message = Message();
     picture->OnPageActivate(message);
     Pump();
+    EXPECT_EQ(picture->GetImageId(), 3190u);
     const int scale = dpi / 48;  // in halves
     EXPECT_EQ(At(0, 0), kMarker3190);
     EXPECT_EQ(At(4 * scale / 2, 4 * scale / 2), kField3190);
@@ -192,13 +192,11 @@ TEST_F(BitmapCtrlTest, APictureThatCannotBeHadLeavesOnlyTheBackground) {
     facade_.attributes[{"Picture", "*Bitmap:"}] = values;
     auto picture = Bound<Qvpf::CBitmapCtrl>("BMP_T001_Picture");
     ASSERT_NE(picture, nullptr);
-    if (values.size() != 2 || values[1] != "9999") {
-      EXPECT_EQ(picture->GetImageId(), 0u);
-    }
     PaintBackground(item);
     auto message = Message();
     picture->OnPageActivate(message);
     Pump();
+    EXPECT_EQ(picture->GetImageId(), values.size() == 2 && values[1] == "9999" ? 9999u : 0u);
     EXPECT_EQ(At(0, 0), kCyan);
     EXPECT_EQ(At(20, 5), kCyan);
     picture.reset();
@@ -242,6 +240,9 @@ TEST_F(BitmapCtrlTest, AnActionPictureRefreshesOnlyWhenTheFeatureHasAnAction) {
   Item(3002);
   auto picture = Bound<Qvpf::CActionBitmap>("BMP_T001_Tray");
   ASSERT_NE(picture, nullptr);
+  auto activate = Message();
+  picture->OnPageActivate(activate);
+  Pump();
   auto message = Message();
   EXPECT_EQ(picture->OnClicked(message), 1);
   EXPECT_FALSE(RefreshPosted());
@@ -273,7 +274,7 @@ TEST_F(BitmapCtrlTest, ACompositionLaysTheOptionsInStateSevenAtTheirOffsets) {
   EXPECT_EQ(picture->GetLayers()[1].x, 0);
   // Layer 3191 at (5, 6): its marker, its magenta background showing cyan.
   EXPECT_EQ(At(5, 6), RGB(0x51, 3191 >> 8, 3191 & 0xFF));
-  EXPECT_EQ(At(7, 7), kCyan);
+  EXPECT_EQ(At(6, 20), kCyan);
   EXPECT_EQ(At(50, 35), kCyan);
 }
 
