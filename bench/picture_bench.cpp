@@ -5,14 +5,13 @@
 // with its mask (loaded from the resource DLL, mask made, background
 // copied, layers blended, copied to the window) at 96 and at 144 DPI,
 // against one BitBlt of the same bitmap into the same window DC in the
-// same run; the counter `ratio` is the paint's time over BitBlt's. Goal:
-// at most 6 at 96 DPI.
+// same run (thread CPU time); the counter `ratio` is the paint's time over
+// BitBlt's. Goal: at most 6 at 96 DPI.
 // PictureNupCode: the N-up picture code composed from the settings and
 // looked up in the layout table, against a std::map find of the same code
 // in the same table; `ratio` as above. Goal: at most 3.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,13 +66,13 @@ void PicturePaint(benchmark::State& state) {
   picture.Paint(dc, layers);  // the background is taken once
   double paintNs = 0, bltNs = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = benchsupport::ThreadNanoseconds();
     picture.Paint(dc, layers);
-    auto middle = std::chrono::steady_clock::now();
+    const double middle = benchsupport::ThreadNanoseconds();
     BitBlt(dc, 0, 0, 160, 120, source, 0, 0, SRCCOPY);
-    auto end = std::chrono::steady_clock::now();
-    paintNs += std::chrono::duration<double, std::nano>(middle - start).count();
-    bltNs += std::chrono::duration<double, std::nano>(end - middle).count();
+    const double end = benchsupport::ThreadNanoseconds();
+    paintNs += middle - start;
+    bltNs += end - middle;
   }
   state.counters["ratio"] = bltNs > 0 ? paintNs / bltNs : 0;
   state.counters["paint_us"] = paintNs / 1000.0 / static_cast<double>(state.iterations());
@@ -101,19 +100,19 @@ void PictureNupCode(benchmark::State& state) {
   const std::string fixed = Qvpf::NupCode(s);
   double codeNs = 0, findNs = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = benchsupport::ThreadNanoseconds();
     for (int n = 0; n < 100; ++n) {
       auto it = table.find(Qvpf::NupCode(s));
       benchmark::DoNotOptimize(it);
     }
-    auto middle = std::chrono::steady_clock::now();
+    const double middle = benchsupport::ThreadNanoseconds();
     for (int n = 0; n < 100; ++n) {
       auto it = table.find(fixed);
       benchmark::DoNotOptimize(it);
     }
-    auto end = std::chrono::steady_clock::now();
-    codeNs += std::chrono::duration<double, std::nano>(middle - start).count();
-    findNs += std::chrono::duration<double, std::nano>(end - middle).count();
+    const double end = benchsupport::ThreadNanoseconds();
+    codeNs += middle - start;
+    findNs += end - middle;
   }
   state.counters["ratio"] = findNs > 0 ? codeNs / findNs : 0;
   state.counters["code_ns"] = codeNs / 100.0 / static_cast<double>(state.iterations());
