@@ -47,6 +47,7 @@ CBitmapCtrl::~CBitmapCtrl() {
     DeleteDC(m_backgroundDc);
   }
   if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
+  for (Prepared& prepared : m_prepared) FreeBitmapInfo(prepared.info);
   ClearLayers();
 }
 
@@ -199,10 +200,15 @@ void CBitmapCtrl::Paint(HDC dc, const std::vector<BitmapLayer>& layers) {
   HGDIOBJ old = bitmap != nullptr ? SelectObject(memory, bitmap) : nullptr;
   if (old != nullptr && DrawToCache(memory, targetW, targetH)) {
     for (const BitmapLayer& layer : layers) {
-      HMODULE module = FindImageModule(layer.imageId);
-      BitmapImageInfo info;
-      if (!LoadBitmapInfo(module, layer.imageId, info)) continue;
+      const BitmapImageInfo* prepared = PreparedPicture(FindImageModule(layer.imageId), layer.imageId);
+      if (prepared == nullptr) continue;
+      const BitmapImageInfo& info = *prepared;
       if (mixed) {
+        BitBlt(memory, layer.x, layer.y, info.width, info.height, info.maskDc, 0, 0, SRCPAINT);
+        BitBlt(memory, layer.x, layer.y, info.width, info.height, info.imageDc, 0, 0, SRCAND);
+      } else if (ScaleX(info.width) == info.width && ScaleY(info.height) == info.height) {
+        m_pictureWidth = info.width;
+        m_pictureHeight = info.height;
         BitBlt(memory, layer.x, layer.y, info.width, info.height, info.maskDc, 0, 0, SRCPAINT);
         BitBlt(memory, layer.x, layer.y, info.width, info.height, info.imageDc, 0, 0, SRCAND);
       } else {
@@ -213,8 +219,8 @@ void CBitmapCtrl::Paint(HDC dc, const std::vector<BitmapLayer>& layers) {
         StretchBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, info.imageDc, 0, 0, info.width,
                    info.height, SRCAND);
       }
-      FreeBitmapInfo(info);
     }
+    KeepPreparedFor(layers);
     Blit(dc, targetW, targetH, memory, targetW, targetH);
   }
   if (old != nullptr) SelectObject(memory, old);
@@ -365,14 +371,33 @@ int32_t CBitmapCtrl::ScaleY(int32_t y) { return static_cast<int32_t>(y * m_scale
 
 bool CBitmapCtrl::GetBitmapSize(RECT& rect) {
   const auto id = static_cast<int32_t>(GetImageId());
-  HBITMAP picture = LoadImage(FindImageModule(id), id);
-  if (picture == nullptr) return false;
-  BITMAP bm{};
-  const bool ok = GetObjectW(picture, sizeof bm, &bm) == sizeof bm;
-  DeleteObject(picture);
-  if (!ok) return false;
-  rect = RECT{0, 0, bm.bmWidth, bm.bmHeight};
+  const BitmapImageInfo* prepared = PreparedPicture(FindImageModule(id), id);
+  if (prepared == nullptr) return false;
+  rect = RECT{0, 0, prepared->width, prepared->height};
   return true;
+}
+
+const BitmapImageInfo* CBitmapCtrl::PreparedPicture(HMODULE module, int32_t imageId) {
+  if (module == nullptr) return nullptr;
+  for (const Prepared& prepared : m_prepared)
+    if (prepared.module == module && prepared.imageId == imageId) return &prepared.info;
+  Prepared made{module, imageId, {}};
+  if (!LoadBitmapInfo(module, imageId, made.info)) return nullptr;
+  m_prepared.push_back(made);
+  return &m_prepared.back().info;
+}
+
+void CBitmapCtrl::KeepPreparedFor(const std::vector<BitmapLayer>& layers) {
+  for (auto it = m_prepared.begin(); it != m_prepared.end();) {
+    const bool shown = std::any_of(layers.begin(), layers.end(),
+                                   [&](const BitmapLayer& layer) { return layer.imageId == it->imageId; });
+    if (shown) {
+      ++it;
+      continue;
+    }
+    FreeBitmapInfo(it->info);
+    it = m_prepared.erase(it);
+  }
 }
 
 void CBitmapCtrl::Blit(HDC target, int32_t width, int32_t height, HDC source, int32_t sourceWidth,

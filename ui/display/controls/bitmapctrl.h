@@ -102,6 +102,19 @@ class CBitmapCtrl : public CCtrlBase {
   std::vector<std::string> CurrentBitmapValues();
   // The control window's message to its old procedure.
   LRESULT PassOn(CMsgInfo& message);
+  // The picture prepared for drawing (LoadBitmapInfo), kept while a layer
+  // shows it, so that a repaint does not decode it and build its mask
+  // again; null when it cannot be had.
+  const BitmapImageInfo* PreparedPicture(HMODULE module, int32_t imageId);
+  // Frees the prepared pictures that no layer of `layers` shows.
+  void KeepPreparedFor(const std::vector<BitmapLayer>& layers);
+
+  struct Prepared {
+    HMODULE module = nullptr;
+    int32_t imageId = 0;
+    BitmapImageInfo info;
+  };
+  std::vector<Prepared> m_prepared;
 
   std::vector<BitmapLayer> m_layers;
   double m_scaleX = 1.0;
