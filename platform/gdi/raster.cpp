@@ -270,6 +270,27 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
     }
     return TRUE;
   }
+  // The second fast path: a raster operation without a pattern between
+  // 32-bpp bitmaps of one size (the masks of the pictures), word by word.
+  if (useSource && same && !usePattern && s->bpp == 32 && d.bpp == 32) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      const int sy = ys + (y - yd) + ts.origin.y;
+      const int sx0 = xs + (area.left - xd) + ts.origin.x;
+      const int lo = std::max<int>(area.left, area.left - sx0);
+      const int hi = std::min<int>(area.right, area.left + (s->width - sx0));
+      if (sy < 0 || sy >= s->height || lo >= hi) continue;
+      BYTE* to = d.Row(y + td.origin.y) + static_cast<ptrdiff_t>(lo + td.origin.x) * 4;
+      const BYTE* from = s->Row(sy) + static_cast<ptrdiff_t>(sx0 + (lo - area.left)) * 4;
+      for (int x = lo; x < hi; ++x, to += 4, from += 4) {
+        DWORD sv, dv;
+        memcpy(&sv, from, 4);
+        memcpy(&dv, to, 4);
+        const DWORD r = Rop3(code, 0, sv, dv) & mask;
+        memcpy(to, &r, 4);
+      }
+    }
+    return TRUE;
+  }
   // The conversion of a source value into the destination's format.
   const bool monoToColor = useSource && s->bpp == 1 && d.bpp != 1;
   const bool colorToMono = useSource && s->bpp != 1 && d.bpp == 1;
