@@ -103,20 +103,25 @@ def printer_pixel(x, y, w, h, style):
     return cube(0, 102, 153)  # background blue
 
 
+def write_bmp(path, w, h, bpp, pixels, table):
+    """A .bmp file: the headers, the colour table (BGRX entries) and the
+    bottom-up rows."""
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, 0, len(pixels), 3780, 3780, len(table), 0)
+    colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for (b, g, r) in table)
+    offset = 14 + len(header) + len(colours)
+    file_header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    with open(path, "wb") as f:
+        f.write(file_header + header + colours + pixels)
+
+
 def bitmap(path, w, h, style):
-    pal = palette()
     stride = (w + 3) & ~3
     pixels = bytearray()
     for row in range(h):
         y = h - 1 - row  # bottom-up rows
         line = bytes(printer_pixel(x, y, w, h, style) for x in range(w))
         pixels += line + bytes(stride - w)
-    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 3780, 3780, 256, 0)
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (b, g, r) in pal)
-    offset = 14 + len(header) + len(table)
-    file_header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    with open(path, "wb") as f:
-        f.write(file_header + header + table + pixels)
+    write_bmp(path, w, h, 8, pixels, palette())
 
 
 def icon_image(size, style):
@@ -230,12 +235,7 @@ def write_bmp4(path, rows, palette):
         for x, index in enumerate(row):
             line[x // 2] |= index << (4 if x % 2 == 0 else 0)
         pixels += line
-    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 3780, 3780, len(palette), 0)
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
-    offset = 14 + len(header) + len(table)
-    file_header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    with open(path, "wb") as f:
-        f.write(file_header + header + table + pixels)
+    write_bmp(path, w, h, 4, pixels, [(b, g, r) for (r, g, b) in palette])
 
 
 def pictures(outdir, script):

@@ -4,13 +4,6 @@
 
 namespace Qvpf {
 
-bool CIconicComboBox_ImageOrder::Initialize(CToolTip* toolTip) {
-  if (m_adapter != nullptr) return true;
-  SetDspInfo(MakeImageOrderAdapter(m_dataMgr));
-  AttachToolTip(toolTip);
-  if (IsAvailable()) return true;
-  UpdateState();
-  return false;
-}
+bool CIconicComboBox_ImageOrder::Initialize(CToolTip* toolTip) { return InitializeImageOrderCombo(*this, toolTip); }
 
 }  // namespace Qvpf

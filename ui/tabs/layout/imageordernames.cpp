@@ -11,4 +11,13 @@ std::unique_ptr<CDspInfo_ImageOrder> MakeImageOrderAdapter(IDataMgr* dataMgr) {
   return std::make_unique<CDspInfo_ImageOrder>(dataMgr, leftToRight, rightToLeft);
 }
 
+bool InitializeImageOrderCombo(CComboBox& combo, CToolTip* toolTip) {
+  if (combo.HasDspInfo()) return true;
+  combo.SetDspInfo(MakeImageOrderAdapter(combo.GetDataMgr()));
+  combo.AttachToolTip(toolTip);
+  if (combo.IsAvailable()) return true;
+  combo.UpdateState();
+  return false;
+}
+
 }  // namespace Qvpf

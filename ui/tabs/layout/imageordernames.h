@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ui/display/controls/combobox.h"
 #include "ui/tabs/layout/dspinfo_imageorder.h"
 
 namespace Qvpf {
@@ -13,5 +14,10 @@ inline constexpr UINT kImageOrderTwoUpLeftToRightString = 13423;
 inline constexpr UINT kImageOrderTwoUpRightToLeftString = 13424;
 
 std::unique_ptr<CDspInfo_ImageOrder> MakeImageOrderAdapter(IDataMgr* dataMgr);
+
+// The initialisation of both image-order combo boxes: their own adapter
+// (bound at the first refresh, not the generic one), the tool tip, and
+// false (the combo updated) when the layout's feature is not available.
+bool InitializeImageOrderCombo(CComboBox& combo, CToolTip* toolTip);
 
 }  // namespace Qvpf

@@ -131,6 +131,12 @@ class BitmapCtrlTest : public ctrltest::ControlsTest {
     ScreenToClient(host_, &p);
     return p;
   }
+  // The page shows: the picture refreshes, subclasses its item and paints.
+  void Activate(Qvpf::CBitmapCtrl& picture) {
+    auto message = Message();
+    picture.OnPageActivate(message);
+    Pump();
+  }
   void Pump() {
     MSG msg;
     for (int n = 0; n < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessageW(&msg);
@@ -160,9 +166,7 @@ TEST_F(BitmapCtrlTest, MagentaShowsTheDialogOneToOneAndTheItemGrowsToTheScaledPi
     auto picture = Bound<Qvpf::CBitmapCtrl>("BMP_T001_Picture");
     ASSERT_NE(picture, nullptr);
     PaintBackground(item);
-    auto message = Message();
-    picture->OnPageActivate(message);
-    Pump();
+    Activate(*picture);
     EXPECT_EQ(picture->GetImageId(), 3190u);
     const int scale = dpi / 48;  // in halves
     EXPECT_EQ(At(0, 0), kMarker3190);
@@ -193,9 +197,7 @@ TEST_F(BitmapCtrlTest, APictureThatCannotBeHadLeavesOnlyTheBackground) {
     auto picture = Bound<Qvpf::CBitmapCtrl>("BMP_T001_Picture");
     ASSERT_NE(picture, nullptr);
     PaintBackground(item);
-    auto message = Message();
-    picture->OnPageActivate(message);
-    Pump();
+    Activate(*picture);
     EXPECT_EQ(picture->GetImageId(), values.size() == 2 && values[1] == "9999" ? 9999u : 0u);
     EXPECT_EQ(At(0, 0), kCyan);
     EXPECT_EQ(At(20, 5), kCyan);
@@ -209,9 +211,7 @@ TEST_F(BitmapCtrlTest, ClicksCycleThroughTheSelectableOptionsWithTheHandCursor) 
   HWND item = Item(3002);
   auto picture = Bound<Qvpf::CSelectOptionBitmap>("BMP_T001_Tray");
   ASSERT_NE(picture, nullptr);
-  auto message = Message();
-  picture->OnPageActivate(message);
-  Pump();
+  Activate(*picture);
   EXPECT_EQ(GetClassLongPtrW(item, GCL_STYLE) & CS_DBLCLKS, 0u);
   std::string seen;
   for (int n = 0; n < 4; ++n) {
@@ -240,9 +240,7 @@ TEST_F(BitmapCtrlTest, AnActionPictureRefreshesOnlyWhenTheFeatureHasAnAction) {
   Item(3002);
   auto picture = Bound<Qvpf::CActionBitmap>("BMP_T001_Tray");
   ASSERT_NE(picture, nullptr);
-  auto activate = Message();
-  picture->OnPageActivate(activate);
-  Pump();
+  Activate(*picture);
   auto message = Message();
   EXPECT_EQ(picture->OnClicked(message), 1);
   EXPECT_FALSE(RefreshPosted());
@@ -263,9 +261,7 @@ TEST_F(BitmapCtrlTest, ACompositionLaysTheOptionsInStateSevenAtTheirOffsets) {
   auto picture = Bound<Qvpf::CBitmapCtrl>("BMP_T001_Layers");
   ASSERT_NE(picture, nullptr);
   PaintBackground(item);
-  auto message = Message();
-  picture->OnPageActivate(message);
-  Pump();
+  Activate(*picture);
   ASSERT_EQ(picture->GetLayers().size(), 2u);
   EXPECT_EQ(picture->GetLayers()[0].imageId, 3191);
   EXPECT_EQ(picture->GetLayers()[0].x, 5);
