@@ -213,6 +213,10 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
 #define WM_CAPTURECHANGED 0x0215
 #define WM_QUERYNEWPALETTE 0x030F
 #define WM_PALETTECHANGED 0x0311
@@ -458,6 +462,7 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 
 #define GCL_STYLE (-26)
 #define GCLP_WNDPROC (-24)
+#define GCLP_HCURSOR (-12)
 #define GCL_CBWNDEXTRA (-18)
 
 #define GW_HWNDFIRST 0
@@ -586,6 +591,25 @@ HWND SetCapture(HWND hWnd);
 HWND GetCapture();
 BOOL ReleaseCapture();
 SHORT GetKeyState(int nVirtKey);
+
+// Cursors. The system's own (IDC_*, loaded with a null module) are shared:
+// every load gives the same handle. The cursor is the thread's: SetCursor
+// answers the one before, and DefWindowProcW's WM_SETCURSOR sets the class
+// cursor (the parent may decide first). A mouse message taken from the
+// queue while no window has the capture is preceded by WM_SETCURSOR to its
+// window (wParam the window, lParam the hit code and the mouse message).
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
+// A second button press on the same window within this many milliseconds
+// and SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels comes as WM_xBUTTONDBLCLK,
+// but only to a window whose class has CS_DBLCLKS; the press after a
+// double click starts again.
+UINT GetDoubleClickTime();
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);

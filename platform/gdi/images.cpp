@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
@@ -12,6 +13,7 @@
 #include "platform/internal.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
+#include "platform/winwindow.h"
 
 namespace qvplat::gdi {
 namespace {
@@ -306,6 +308,66 @@ HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
 
 HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
   return static_cast<HICON>(LoadImageW(hInstance, lpIconName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
+namespace qvplat::gdi {
+namespace {
+
+// The platform's own cursors: a 32 x 32 black shape with a white outline,
+// an arrow for IDC_ARROW and IDC_WAIT, a bar for IDC_IBEAM and a raised
+// finger for IDC_HAND. One shared handle per cursor for the process (made
+// again after a test reset cleared the icon table).
+std::shared_ptr<Icon> SystemCursorShape(uintptr_t id) {
+  auto icon = std::make_shared<Icon>();
+  icon->width = icon->height = 32;
+  icon->color = NewBitmap(32, 32, 32);
+  icon->mask = NewBitmap(32, 32, 1);
+  if (!icon->color || !icon->mask) return nullptr;
+  auto inside = [id](int x, int y) {
+    switch (id) {
+      case 32513: return x >= 14 && x < 18 && y < 24;                      // I-beam
+      case 32649: return (x >= 8 && x < 12 && y < 14) || (x >= 4 && x < 20 && y >= 12 && y < 26);  // hand
+      default: return x < 16 && y < 24 && x <= y * 2 / 3;                // arrow
+    }
+  };
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool in = inside(x, y);
+      const bool edge = !in && (inside(x - 1, y) || inside(x + 1, y) || inside(x, y - 1) || inside(x, y + 1));
+      SetValue(*icon->mask, x, y, in || edge ? 0 : 1);
+      SetValue(*icon->color, x, y, in ? ValueOf(*icon->color, RGB(0, 0, 0)) : edge ? ValueOf(*icon->color, RGB(255, 255, 255)) : 0);
+    }
+  icon->shared = true;
+  return icon;
+}
+
+HCURSOR SystemCursor(uintptr_t id) {
+  static std::map<uintptr_t, HCURSOR>* made = new std::map<uintptr_t, HCURSOR>;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  auto it = made->find(id);
+  if (it != made->end() && FindIcon(it->second)) return it->second;
+  std::shared_ptr<Icon> shape = SystemCursorShape(id);
+  if (!shape) return nullptr;
+  HCURSOR h = InsertIcon(shape);
+  (*made)[id] = h;
+  return h;
+}
+
+}  // namespace
+}  // namespace qvplat::gdi
+
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  if (lpCursorName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (hInstance == nullptr && IS_INTRESOURCE(lpCursorName)) {
+    const auto id = reinterpret_cast<uintptr_t>(lpCursorName);
+    if (id == 32512 || id == 32513 || id == 32514 || id == 32649) return g::SystemCursor(id);
+  }
+  // Cursor resources of modules are not read: no Part loads one.
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
 }
 
 HICON CreateIconIndirect(const ICONINFO* info) {

@@ -256,17 +256,45 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
   const bool plainCopy = useSource && same && s->bpp == d.bpp && code == 0xCC && d.bpp >= 8 &&
                          (d.bpp > 8 || (s->palette.size() == d.palette.size() &&
                                         memcmp(s->palette.data(), d.palette.data(), d.palette.size() * 4) == 0));
+  // The rows of a copy between bitmaps of one size, kept to the source's
+  // own pixels: destination and source of row y, and the pixel count;
+  // false for a row outside the source.
+  auto rowsOf = [&](int y, int bytes, BYTE*& to, const BYTE*& from, int& count) {
+    const int sy = ys + (y - yd) + ts.origin.y;
+    const int sx0 = xs + (area.left - xd) + ts.origin.x;
+    const int lo = std::max<int>(area.left, area.left - sx0);
+    const int hi = std::min<int>(area.right, area.left + (s->width - sx0));
+    if (sy < 0 || sy >= s->height || lo >= hi) return false;
+    to = d.Row(y + td.origin.y) + static_cast<ptrdiff_t>(lo + td.origin.x) * bytes;
+    from = s->Row(sy) + static_cast<ptrdiff_t>(sx0 + (lo - area.left)) * bytes;
+    count = hi - lo;
+    return true;
+  };
   if (plainCopy) {
     const int bytes = d.bpp / 8;
     for (int y = area.top; y < area.bottom; ++y) {
-      const int sy = ys + (y - yd) + ts.origin.y;
-      const int sx0 = xs + (area.left - xd) + ts.origin.x;
-      // Keep to the source's own pixels.
-      const int lo = std::max<int>(area.left, area.left - sx0);
-      const int hi = std::min<int>(area.right, area.left + (s->width - sx0));
-      if (sy < 0 || sy >= s->height || lo >= hi) continue;
-      memmove(d.Row(y + td.origin.y) + static_cast<ptrdiff_t>(lo + td.origin.x) * bytes,
-              s->Row(sy) + static_cast<ptrdiff_t>(sx0 + (lo - area.left)) * bytes, static_cast<size_t>(hi - lo) * bytes);
+      BYTE* to = nullptr;
+      const BYTE* from = nullptr;
+      int count = 0;
+      if (rowsOf(y, bytes, to, from, count)) memmove(to, from, static_cast<size_t>(count) * bytes);
+    }
+    return TRUE;
+  }
+  // The second fast path: a raster operation without a pattern between
+  // 32-bpp bitmaps of one size (the masks of the pictures), word by word.
+  if (useSource && same && !usePattern && s->bpp == 32 && d.bpp == 32) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      BYTE* to = nullptr;
+      const BYTE* from = nullptr;
+      int count = 0;
+      if (!rowsOf(y, 4, to, from, count)) continue;
+      for (int x = 0; x < count; ++x, to += 4, from += 4) {
+        DWORD sv, dv;
+        memcpy(&sv, from, 4);
+        memcpy(&dv, to, 4);
+        const DWORD r = Rop3(code, 0, sv, dv) & mask;
+        memcpy(to, &r, 4);
+      }
     }
     return TRUE;
   }

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/user/user_internal.h"
+#include "platform/winstring.h"
+#include "platform/winwindow.h"
 
 namespace qvplat::user {
 namespace {
@@ -101,6 +103,28 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_NCHITTEST:
       return HTCLIENT;
+    case WM_SETCURSOR: {
+      // The parent decides first; then the client area takes the class
+      // cursor of the window under the mouse (wParam), which for the
+      // system's classes is the arrow, or the I-beam for edits.
+      if (qvplat::user::IsChildWindow(hWnd) && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (LOWORD(lParam) != HTCLIENT) return FALSE;
+      qvplat::user::WindowPtr under = FindQuiet(reinterpret_cast<HWND>(wParam));
+      if (!under) under = w;
+      HCURSOR cursor = nullptr;
+      bool system = false;
+      bool edit = false;
+      {
+        std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+        cursor = under->cls->cursor;
+        system = under->cls->system;
+        edit = qvplat::WideEqualNoCase(under->cls->name, u"Edit");
+      }
+      if (cursor == nullptr && system) cursor = LoadCursorW(nullptr, edit ? IDC_IBEAM : IDC_ARROW);
+      if (cursor == nullptr) return FALSE;
+      SetCursor(cursor);
+      return TRUE;
+    }
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(hWnd, &p);

@@ -3,12 +3,15 @@
 // come out in that order. Focus, capture and the keyboard state belong to the
 // queue too.
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 
 #include "platform/internal.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/user_internal.h"
+#include "platform/wingdi.h"
 #include "platform/winsync.h"
+#include "platform/winwindow.h"
 
 namespace qvplat::user {
 namespace {
@@ -38,7 +41,16 @@ struct ThreadQueue {
   std::vector<int> keysDown;
   DWORD lastTime = 0;
   UINT_PTR nextThreadTimer = 1;
+  HCURSOR cursor = nullptr;
+  // The last button press, for double clicks: its window, message (0 after
+  // a double click), time and client point.
+  HWND pressWindow = nullptr;
+  UINT pressMessage = 0;
+  DWORD pressTime = 0;
+  POINT pressAt{};
 };
+
+constexpr UINT kDoubleClickTime = 500;
 
 struct QueueSet {
   std::mutex lock;
@@ -117,6 +129,39 @@ void ResetQueues() {
   RegisterReset(&ResetQueues);
   return true;
 }();
+
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK; }
+
+// What the system does with a mouse message it takes from the queue: a
+// press may become a double click (only for a class with CS_DBLCLKS), and
+// the window under the mouse is asked for the cursor first.
+void PrepareMouseMessage(ThreadQueue& q, MSG* m) {
+  const bool press = m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN;
+  // The class and the metrics are read before the queue's lock is taken.
+  const bool dblclks = press && (GetClassLongPtrW(m->hwnd, GCL_STYLE) & CS_DBLCLKS) != 0;
+  const int nearX = GetSystemMetrics(SM_CXDOUBLECLK) / 2, nearY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  HWND captured = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(QueueLock());
+    captured = q.capture;
+    if (press) {
+      const POINT at{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)};
+      const bool near = std::abs(at.x - q.pressAt.x) <= nearX && std::abs(at.y - q.pressAt.y) <= nearY;
+      if (dblclks && q.pressWindow == m->hwnd && q.pressMessage == m->message &&
+          m->time - q.pressTime <= kDoubleClickTime && near) {
+        m->message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;  // the same step for every button
+        q.pressMessage = 0;
+      } else {
+        q.pressWindow = m->hwnd;
+        q.pressMessage = m->message;
+        q.pressTime = m->time;
+        q.pressAt = at;
+      }
+    }
+  }
+  if (captured == nullptr && m->hwnd != nullptr)
+    SendMessageW(m->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m->hwnd), MAKELPARAM(HTCLIENT, m->message));
+}
 
 }  // namespace
 
@@ -225,6 +270,7 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
   }
   const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
   ThreadQueue& q = qvplat::user::MyQueue();
+  bool tookInput = false;
   {
     std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
     if (TakeFrom(&q.posted, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
@@ -238,8 +284,12 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     }
     if (TakeFrom(&q.input, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) {
       q.lastTime = lpMsg->time;
-      return TRUE;
+      tookInput = true;
     }
+  }
+  if (tookInput) {
+    if (remove && IsMouseMessage(lpMsg->message)) PrepareMouseMessage(q, lpMsg);
+    return TRUE;
   }
   const bool wantsPaint = (wMsgFilterMin == 0 && wMsgFilterMax == 0) ||
                           (WM_PAINT >= wMsgFilterMin && WM_PAINT <= wMsgFilterMax);
@@ -325,6 +375,22 @@ LRESULT DispatchMessageW(const MSG* lpMsg) {
   }
   return result;
 }
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  HCURSOR before = q.cursor;
+  q.cursor = hCursor;
+  return before;
+}
+
+HCURSOR GetCursor() {
+  auto& q = qvplat::user::MyQueue();
+  std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+  return q.cursor;
+}
+
+UINT GetDoubleClickTime() { return qvplat::user::kDoubleClickTime; }
 
 DWORD GetMessageTime() {
   auto& q = qvplat::user::MyQueue();

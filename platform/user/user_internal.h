@@ -33,6 +33,7 @@ struct WindowClass {
   int windowExtra = 0;
   HINSTANCE instance = nullptr;
   bool system = false;
+  HCURSOR cursor = nullptr;  // the class cursor; null leaves the cursor as it is
   std::vector<BYTE> extra;
   size_t windows = 0;  // live windows of the class
 };

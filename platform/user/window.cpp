@@ -312,6 +312,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
   cls->classExtra = wc->cbClsExtra;
   cls->windowExtra = wc->cbWndExtra;
   cls->instance = wc->hInstance;
+  cls->cursor = wc->hCursor;
   cls->extra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
   t.classes.push_back(cls);
   return cls->atom;
@@ -375,6 +376,7 @@ ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex) {
   switch (nIndex) {
     case GCL_STYLE: return w->cls->style;
     case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(w->cls->proc);
+    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(w->cls->cursor);
     case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(w->cls->windowExtra);
     default: break;
   }
@@ -395,6 +397,10 @@ ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     case GCLP_WNDPROC:
       old = reinterpret_cast<ULONG_PTR>(w->cls->proc);
       w->cls->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+      return old;
+    case GCLP_HCURSOR:
+      old = reinterpret_cast<ULONG_PTR>(w->cls->cursor);
+      w->cls->cursor = reinterpret_cast<HCURSOR>(dwNewLong);
       return old;
     default: break;
   }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "tests/host/host_tool_fixture.h"
+#include "tests/host/png_picture.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -136,6 +137,27 @@ TEST_F(UiShowCommandTest, PicturesOfOneControlAtEveryStepAndWhereTheScriptAsks) 
   std::tie(rc, out) = Run("ui show " + printer_ + " --no-plugin --crop 4242 --png '" + png + "'");
   EXPECT_EQ(rc, 3) << out;
   EXPECT_NE(out.find("--crop 4242: no control 4242"), std::string::npos) << out;
+}
+
+TEST_F(UiShowCommandTest, TheLayoutPreviewAtAHigherResolutionShowsThePictureOfTheChosenLayout) {
+  const std::string png = Root() + "/preview.png", tree = Root() + "/layout.txt";
+  // The Layout tab is the second; its first page-layout button is "Poster".
+  auto [rc, out] = Run("ui show " + printer_ + " --dpi 144 --page 2 --do click:3102 --crop 3101 --png '" + png +
+                       "' --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(Line(dump, "Button #3102").find("checked"), std::string::npos) << dump;
+  // The 96 x 72 picture shown at 150 per cent, its item grown to it.
+  EXPECT_NE(Line(dump, "Static #3101").find("144 x 108"), std::string::npos) << dump;
+  // The poster picture "CPP2NN" (21000): its id marker in the first row.
+  const prntest::PngPicture picture = prntest::PngPicture::Read(png);
+  ASSERT_EQ(picture.width, 144);
+  EXPECT_EQ(picture.rgb[0], 0x51);
+  EXPECT_EQ(picture.rgb[1], 21000 >> 8);
+  EXPECT_EQ(picture.rgb[2], 21000 & 0xFF);
+  std::tie(rc, out) = Run("ui show " + printer_ + " --dpi 100");
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(out.find("--dpi is 96, 120 or 144"), std::string::npos) << out;
 }
 
 TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRulesChanged) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/controls/actionbitmap.h"
+#include "ui/display/controls/bitmapctrl.h"
 #include "ui/display/controls/button.h"
 #include "ui/display/controls/button_dot.h"
 #include "ui/display/controls/buttonsummary.h"
@@ -24,6 +26,7 @@
 #include "ui/display/controls/radiobuttons.h"
 #include "ui/display/controls/radiobuttons_units.h"
 #include "ui/display/controls/radiobuttons_withgroupbox.h"
+#include "ui/display/controls/selectoptionbitmap.h"
 #include "ui/display/controls/sliderctrl.h"
 #include "ui/display/controls/spineditbox.h"
 #include "ui/display/controls/spineditbox_decimal.h"
@@ -36,6 +39,10 @@
 #include "ui/display/controls/statictextwithgroup.h"
 #include "ui/display/controls/timectrl.h"
 #include "ui/display/controls/treeview.h"
+#include "ui/tabs/layout/bitmapctrl_nupbooklet.h"
+#include "ui/tabs/layout/combobox_imageorder.h"
+#include "ui/tabs/layout/iconiccombobox_imageorder.h"
+#include "ui/tabs/layout/radiobuttons_pagelayout.h"
 
 namespace Qvpf {
 namespace {
@@ -84,6 +91,12 @@ CCtrlBase* MakeDotButton(const CtrlArgs& a) {
   return new CButton_DOT(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
 }
 
+// A picture of the given class (they all take the four common arguments).
+template <class Picture>
+CCtrlBase* MakePicture(const CtrlArgs& a) {
+  return new Picture(a.owner, a.dataMgr, a.dialog, a.name);
+}
+
 // The name chain. Rows stay in the order of the groups, each group named
 // by the displays whose controls it builds:
 //   1 accounting and user details (D001, D030); 2 secure print, document
@@ -119,6 +132,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
+    {6, "BMP_D016_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
+    {6, "BMP_D025_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
     {8, "SPN_D024_LeftRightShift", &MakeDecimalSpin<1, 10, true>},
     {8, "SPN_D024_UpDownShift", &MakeDecimalSpin<1, 10, true>},
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
@@ -127,12 +142,16 @@ constexpr CtrlChainRow kCatalogue[] = {
     {13, "BTN_T003_SelectFinishing", &MakeFinishingSummaryButton},
     {13, "BTN_T003_JobTypeSetup", &MakeDotButton},
     {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
+    {15, "CMB_T006_ImageOrder", &MakeCombo<CComboBox_ImageOrder>},
+    {15, "BMP_T006_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
+    {15, "RBN_T006_PageLayout", &MakeRadio<CRadioButtons_PageLayout, kTitleSuffixString>},
     {18, "RBN_D026_wmUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
     {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
     {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {42, "CMB_T013_ImageOrder", &MakeCombo<CIconicComboBox_ImageOrder>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
@@ -204,15 +223,16 @@ const GenericRow kGeneric[] = {
     {kLayoutDateTime, &MakeTime},
     {kLayoutSlider, &MakeSlider},
     {kLayoutPushButton, &MakeButton},
+    {kLayoutBitmap, &MakePicture<CBitmapCtrl>},
 };
 
 // The classes of the edit-box and clickable-picture choices, filled as
 // those controls are built; a kind without a class gives no control.
 constexpr CtrlFactory kTextEditBox = &MakeTextEditBox;
 constexpr CtrlFactory kValueEditBox = &MakeValueEditBox;
-constexpr CtrlFactory kActionBitmap = nullptr;
-constexpr CtrlFactory kSelectOptionBitmap = nullptr;
-constexpr CtrlFactory kClickBitmap = nullptr;
+constexpr CtrlFactory kActionBitmap = &MakePicture<CActionBitmap>;
+constexpr CtrlFactory kSelectOptionBitmap = &MakePicture<CSelectOptionBitmap>;
+constexpr CtrlFactory kClickBitmap = &MakePicture<CClickBitmap>;
 
 constexpr int32_t kConstraintHidden = 9;
 

@@ -11,11 +11,12 @@
 // before the first action and one after each (00.png, 01.png, ...).
 // --caller defaults titles the sheet as the printing-defaults dialog;
 // --no-permission opens it without the permission to change settings;
-// --ok stores the devmode whenever the sheet ends with OK; --trace prints
-// the menus shown, the help viewer's calls, the tips shown and the modal
-// dialogs that ended inside the sheet (message boxes among them), one line
-// each. Each file dialog shown prints its line, with or without --trace, in
-// trace order.
+// --ok stores the devmode whenever the sheet ends with OK; --dpi gives the
+// screen's resolution for the run (96, 120 or 144); --trace prints the menus
+// shown, the help viewer's calls, the tips shown and the modal dialogs that
+// ended inside the sheet (message boxes among them), one line each. Each
+// file dialog shown prints its line, with or without --trace, in trace
+// order.
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
@@ -263,6 +264,11 @@ struct ShowRun {
 };
 
 int RunShowWith(const Args& args, std::vector<std::string> actions) {
+  // The screen's resolution for the run, set before anything reads it.
+  if (const auto dpi = args.Option("--dpi")) {
+    if (*dpi != "96" && *dpi != "120" && *dpi != "144") throw UsageError{"--dpi is 96, 120 or 144"};
+    qvplat::test::SetScreenDpi(std::stoi(*dpi));
+  }
   UiDriver driver(args.Require("--printer"));
   const bool device = args.Flag("--device");
   const std::string caller = args.Option("--caller").value_or("defaults");
@@ -382,7 +388,8 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
 }
 
 const std::vector<std::string> kShowValueOptions{"--printer", "--caller", "--page", "--png",
-                                                 "--crop",    "--tree",   "--snap-each", "--do"};
+                                                 "--crop",    "--tree",   "--snap-each", "--do",
+                                                 "--dpi"};
 
 int RunShow(const Args& args) { return RunShowWith(args, args.OptionValues("--do")); }
 
@@ -414,7 +421,8 @@ int RunScript(const Args& args) {
 
 const std::string kShowOptions =
     "--printer NAME [--device] [--caller defaults|preferences|application] [--page N] [--do ACTION]... "
-    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-permission] [--trace] [--no-plugin]";
+    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-permission] [--trace] [--no-plugin] "
+    "[--dpi 96|120|144]";
 
 const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow}};
 const RegisterUiSubcommand kRegisterUiClick{{"click", kShowOptions + " ID", RunClick}};

@@ -5,10 +5,19 @@ the build needs nothing but Python.
 
     mkimages.py --bitmap out.bmp WIDTH HEIGHT --icon out.ico SIZE [SIZE...]
                 [--style printer|test|twoup|sef|lef]
+    mkimages.py --pictures OUTDIR OUT.rc
+
+--pictures draws every picture of PICTURES below into OUTDIR as
+pic_<id>.bmp and writes the resource script lines that name them. Each such
+picture carries its id in its first row, so that a person can tell them
+apart and a script can read them: pixel (0,0) is RGB(0x51, id >> 8,
+id & 0xFF) and pixel (1,0) RGB(0xAE, 255 - (id >> 8), 255 - (id & 0xFF)),
+and no other two neighbouring pixels form such a pair.
 
 The pictures are deterministic: the same arguments give the same bytes.
 """
 import argparse
+import os
 import struct
 
 
@@ -94,20 +103,25 @@ def printer_pixel(x, y, w, h, style):
     return cube(0, 102, 153)  # background blue
 
 
+def write_bmp(path, w, h, bpp, pixels, table):
+    """A .bmp file: the headers, the colour table (BGRX entries) and the
+    bottom-up rows."""
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, 0, len(pixels), 3780, 3780, len(table), 0)
+    colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for (b, g, r) in table)
+    offset = 14 + len(header) + len(colours)
+    file_header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    with open(path, "wb") as f:
+        f.write(file_header + header + colours + pixels)
+
+
 def bitmap(path, w, h, style):
-    pal = palette()
     stride = (w + 3) & ~3
     pixels = bytearray()
     for row in range(h):
         y = h - 1 - row  # bottom-up rows
         line = bytes(printer_pixel(x, y, w, h, style) for x in range(w))
         pixels += line + bytes(stride - w)
-    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 3780, 3780, 256, 0)
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (b, g, r) in pal)
-    offset = 14 + len(header) + len(table)
-    file_header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    with open(path, "wb") as f:
-        f.write(file_header + header + table + pixels)
+    write_bmp(path, w, h, 8, pixels, palette())
 
 
 def icon_image(size, style):
@@ -147,16 +161,108 @@ def icon(path, sizes, style):
         f.write(out + b"".join(images))
 
 
+# The pictures of the resource DLL that the driver's controls fix by id:
+# (first id, last id, width, height, kind), one line per run of ids. A
+# "control" picture is a field of RGB(id >> 8, id & 0xFF, 90) with the id in
+# black digits inside a magenta frame two pixels wide; a "layer" (laid by a
+# composition over other pictures) is a small schematic drawing on magenta.
+PICTURES = [
+    (14000, 14167, 96, 72, "control"),  # page layout: booklet with several pages per side
+    (21000, 21079, 96, 72, "control"),  # page layout: poster
+    (40028, 40283, 96, 72, "control"),  # page layout: booklet
+    (40284, 40285, 96, 72, "control"),  # booklet creation: fold, fold and staple
+    (40300, 40723, 96, 72, "control"),  # page layout: pages per sheet
+    (3190, 3190, 100, 50, "control"),   # the picture tests' 100 x 50 picture
+    (3191, 3192, 24, 16, "layer"),      # the picture tests' composition layers
+    (3193, 3193, 160, 120, "control"),  # the picture benchmark's 160 x 120 picture
+]
+
+# Digits of 3 x 5 cells, drawn two pixels to a cell.
+DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+          "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"]
+
+MAGENTA = (255, 0, 255)
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+
+
+def marker_colours(ident):
+    hi, lo = ident >> 8, ident & 0xFF
+    return (0x51, hi, lo), (0xAE, 255 - hi, 255 - lo)
+
+
+def picture_pixels(ident, w, h, kind):
+    """Rows from the top of palette indexes, and the palette (RGB)."""
+    first, second = marker_colours(ident)
+    field = (ident >> 8, ident & 0xFF, 90)
+    palette = [BLACK, MAGENTA, field if kind == "control" else WHITE, first, second]
+    # The marker pair appears nowhere but at (0,0) and (1,0).
+    assert first not in palette[:3] and second not in palette[:3], ident
+    rows = [[1] * w for _ in range(h)]
+    if kind == "control":
+        for y in range(2, h - 2):
+            for x in range(2, w - 2):
+                rows[y][x] = 2
+        text = str(ident)
+        tw = len(text) * 8 - 2
+        x0, y0 = max(3, (w - tw) // 2), max(3, (h - 10) // 2)
+        for n, digit in enumerate(text):
+            for cell, on in enumerate(DIGITS[int(digit)]):
+                if on != "1":
+                    continue
+                cx, cy = x0 + n * 8 + (cell % 3) * 2, y0 + (cell // 3) * 2
+                for dy in range(2):
+                    for dx in range(2):
+                        if 2 <= cx + dx < w - 2 and 2 <= cy + dy < h - 2:
+                            rows[cy + dy][cx + dx] = 0
+    else:
+        # A sheet: a white page with a black outline, a little off centre.
+        for y in range(h // 4, h - 2):
+            for x in range(w // 4, w - 2):
+                edge = y in (h // 4, h - 3) or x in (w // 4, w - 3)
+                rows[y][x] = 0 if edge else 2
+    rows[0][0], rows[0][1] = 3, 4
+    return rows, palette
+
+
+def write_bmp4(path, rows, palette):
+    """A 4-bit bitmap with a colour table of the entries used."""
+    h, w = len(rows), len(rows[0])
+    stride = ((w * 4 + 31) // 32) * 4
+    pixels = bytearray()
+    for row in reversed(rows):  # bottom-up rows
+        line = bytearray(stride)
+        for x, index in enumerate(row):
+            line[x // 2] |= index << (4 if x % 2 == 0 else 0)
+        pixels += line
+    write_bmp(path, w, h, 4, pixels, [(b, g, r) for (r, g, b) in palette])
+
+
+def pictures(outdir, script):
+    lines = ["// Drawn by mkimages.py --pictures: the pictures the driver fixes by id.\n"]
+    for first, last, w, h, kind in PICTURES:
+        for ident in range(first, last + 1):
+            rows, palette = picture_pixels(ident, w, h, kind)
+            name = "pic_%d.bmp" % ident
+            write_bmp4(os.path.join(outdir, name), rows, palette)
+            lines.append('%d BITMAP "%s"\n' % (ident, name))
+    with open(script, "w") as f:
+        f.writelines(lines)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bitmap", nargs=3, metavar=("PATH", "WIDTH", "HEIGHT"))
     parser.add_argument("--icon", nargs="+", metavar="PATH_THEN_SIZES")
+    parser.add_argument("--pictures", nargs=2, metavar=("OUTDIR", "SCRIPT"))
     parser.add_argument("--style", default="printer", choices=["printer", "test", "twoup", "sef", "lef"])
     args = parser.parse_args()
     if args.bitmap:
         bitmap(args.bitmap[0], int(args.bitmap[1]), int(args.bitmap[2]), args.style)
     if args.icon:
         icon(args.icon[0], [int(s) for s in args.icon[1:]], args.style)
+    if args.pictures:
+        pictures(args.pictures[0], args.pictures[1])
 
 
 if __name__ == "__main__":

@@ -69,6 +69,18 @@ class StringDataMgr : public Qvpf::CDataMgr {
     text = it->second;
     return true;
   }
+  // The module that holds the pictures of every resource DLL list (and of
+  // the layout's default DLL), when a test sets one.
+  HMODULE pictures = nullptr;
+  HMODULE FindResourceModule(const std::u16string& dllList, DWORD id, LPCWSTR type) override {
+    if (pictures == nullptr) return CDataMgr::FindResourceModule(dllList, id, type);
+    return FindResourceW(pictures, MAKEINTRESOURCEW(id), type) != nullptr ? pictures : nullptr;
+  }
+  bool QueryResourceOption(const std::string& kind, std::u16string& name) override {
+    if (pictures == nullptr || kind != "Layout") return CDataMgr::QueryResourceOption(kind, name);
+    name = u"QVC4510R.DLL";
+    return true;
+  }
 };
 
 // Option constraints by feature on top of the feature kinds.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/display/controls/actionbitmap.h"
 #include "ui/display/controls/button.h"
 #include "ui/display/controls/checkbox.h"
 #include "ui/display/controls/combobox.h"
@@ -19,6 +20,7 @@
 #include "ui/display/controls/menuaction.h"
 #include "ui/display/controls/menuitems.h"
 #include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/selectoptionbitmap.h"
 #include "ui/display/controls/staticcontrol.h"
 #include "ui/display/controls/statictext.h"
 #include "ui/display/controls/statictext_info.h"
@@ -272,10 +274,15 @@ TEST_F(CtrCreatorTest, EditBoxAndClickPictureChoices) {
   facade_.attributes.clear();
   facade_.attributes[{"Memo", "*Action:"}] = {"OpenDialog", "DLG_X"};
   EXPECT_EQ(creator.ChooseClickBitmap("BMP_T001_Plain"), Qvpf::ClickBitmapKind::Action);
+  EXPECT_NE(dynamic_cast<Qvpf::CActionBitmap*>(Create("BMP_T001_Plain").get()), nullptr);
   facade_.attributes[{"Memo", "*Action:"}] = {"OpenDialog", "DLG_X", "more"};
   EXPECT_EQ(creator.ChooseClickBitmap("BMP_T001_Plain"), Qvpf::ClickBitmapKind::Click);
+  auto plain = Create("BMP_T001_Plain");
+  EXPECT_NE(dynamic_cast<Qvpf::CClickBitmap*>(plain.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<Qvpf::CSelectOptionBitmap*>(plain.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<Qvpf::CActionBitmap*>(plain.get()), nullptr);
   EXPECT_EQ(creator.ChooseClickBitmap("BMP_T001_Pick"), Qvpf::ClickBitmapKind::SelectOption);
-  EXPECT_EQ(Create("BMP_T001_Pick"), nullptr);
+  EXPECT_NE(dynamic_cast<Qvpf::CSelectOptionBitmap*>(Create("BMP_T001_Pick").get()), nullptr);
 }
 
 TEST_F(CtrCreatorTest, MenuEntriesByTypeNeverForHiddenItemsOrNamesOfAnotherKind) {

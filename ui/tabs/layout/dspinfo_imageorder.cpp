@@ -1,0 +1,24 @@
+#include "ui/tabs/layout/dspinfo_imageorder.h"
+
+#include <utility>
+
+#include "ui/display/controls/ctrlbase.h"
+
+namespace Qvpf {
+
+CDspInfo_ImageOrder::CDspInfo_ImageOrder(IDataMgr* dataMgr, std::u16string regularHorzName,
+                                         std::u16string converseHorzName)
+    : CDspInfo_Select(dataMgr, nullptr),
+      m_regularHorzName(std::move(regularHorzName)),
+      m_converseHorzName(std::move(converseHorzName)) {}
+
+std::u16string CDspInfo_ImageOrder::GetOptionDisplayName(unsigned index) {
+  if (m_dataMgr != nullptr && HasCurrentOption(m_dataMgr, "MultipleUp", "2Up")) {
+    const std::string option = GetOptionName(index);
+    if (option == "Regular_Horz") return m_regularHorzName;
+    if (option == "Converse_Horz") return m_converseHorzName;
+  }
+  return CDspInfo_Select::GetOptionDisplayName(index);
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,19 @@
+// The Layout tab's page-layout group ("PageLayout" without "Booklet"):
+// button n shows and selects entry n of its own adapter, which lists the
+// layouts in reverse order.
+#pragma once
+
+#include "ui/display/controls/radiobuttons.h"
+
+namespace Qvpf {
+
+class CRadioButtons_PageLayout : public CRadioButtons {
+ public:
+  using CRadioButtons::CRadioButtons;
+  ~CRadioButtons_PageLayout() override = default;
+
+  // Makes the adapter (bound at the first refresh), not the generic one.
+  bool Initialize(CToolTip* toolTip) override;
+};
+
+}  // namespace Qvpf
