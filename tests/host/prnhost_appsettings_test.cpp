@@ -160,9 +160,9 @@ TEST_F(AppSettingsHostTest, TheDocumentPropertiesFileGoesWithTheDeviceContext) {
 
 TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
   SaveSettings();
-  // A size beyond what the record carries, a list row not yet served, a
-  // second open, and a block whose size disagrees with its header.
-  EXPECT_EQ(Lines(App("open raw:2:2:0:100 raw:1:3 raw:0:1000 begin raw:3:1:0:9:000000000000000000")),
+  // A size beyond what the record carries, a row the table does not list,
+  // a second open, and a block whose size disagrees with its header.
+  EXPECT_EQ(Lines(App("open raw:2:2:0:100 raw:1:6 raw:0:1000 begin raw:3:1:0:9:000000000000000000")),
             (std::vector<std::string>{"open: 1", "raw: -10 size 100 data", "raw: not handled size 0 data",
                                       "raw: not handled size 0 data", "begin: 1",
                                       "raw: -10 size 9 data 000000000000000000"}));
