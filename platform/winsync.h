@@ -176,6 +176,26 @@ inline PVOID InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOI
 inline void MemoryBarrier() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
 
 // ---------------------------------------------------------------------------
+// One-time initialisation (synchronous form): the first caller runs the
+// function while later callers wait for it; a function that fails leaves the
+// object unused, so the next caller runs it again. The context's two low
+// bits are reserved.
+
+union RTL_RUN_ONCE {
+  PVOID Ptr;
+};
+using INIT_ONCE = RTL_RUN_ONCE;
+using PINIT_ONCE = INIT_ONCE*;
+using LPINIT_ONCE = INIT_ONCE*;
+#define RTL_RUN_ONCE_INIT {nullptr}
+#define INIT_ONCE_STATIC_INIT RTL_RUN_ONCE_INIT
+#define INIT_ONCE_CTX_RESERVED_BITS 2
+using PINIT_ONCE_FN = BOOL(CALLBACK*)(PINIT_ONCE InitOnce, PVOID Parameter, PVOID* Context);
+
+void InitOnceInitialize(PINIT_ONCE InitOnce);
+BOOL InitOnceExecuteOnce(PINIT_ONCE InitOnce, PINIT_ONCE_FN InitFn, PVOID Parameter, LPVOID* Context);
+
+// ---------------------------------------------------------------------------
 // Threads and the process.
 
 using LPTHREAD_START_ROUTINE = DWORD(WINAPI*)(LPVOID lpThreadParameter);

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -580,4 +582,81 @@ void DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
   lpCriticalSection->LockCount = -1;
   lpCriticalSection->RecursionCount = 0;
   lpCriticalSection->OwningThread = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// One-time initialisation. The object's pointer is the state: null unused,
+// 1 while the first caller runs the function, else the context with bit 1
+// set once it succeeded. Callers that find it running wait on one
+// process-wide condition.
+
+namespace {
+
+constexpr ULONG_PTR kInitOnceRunning = 1;
+constexpr ULONG_PTR kInitOnceDone = 2;
+constexpr ULONG_PTR kInitOnceReserved = (1u << INIT_ONCE_CTX_RESERVED_BITS) - 1;
+
+struct InitOnceState {
+  std::mutex lock;
+  std::condition_variable changed;
+};
+
+// Never destroyed: an initialisation may still run while the process exits.
+InitOnceState& InitOnceShared() {
+  static InitOnceState* state = new InitOnceState;
+  return *state;
+}
+
+ULONG_PTR InitOnceValue(PINIT_ONCE once) {
+  return reinterpret_cast<ULONG_PTR>(__atomic_load_n(&once->Ptr, __ATOMIC_ACQUIRE));
+}
+
+}  // namespace
+
+void InitOnceInitialize(PINIT_ONCE InitOnce) {
+  if (InitOnce != nullptr) InitOnce->Ptr = nullptr;
+}
+
+BOOL InitOnceExecuteOnce(PINIT_ONCE InitOnce, PINIT_ONCE_FN InitFn, PVOID Parameter, LPVOID* Context) {
+  if (InitOnce == nullptr || InitFn == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto finished = [&](ULONG_PTR value) {
+    if (Context != nullptr) *Context = reinterpret_cast<LPVOID>(value & ~kInitOnceReserved);
+    return TRUE;
+  };
+  ULONG_PTR value = InitOnceValue(InitOnce);
+  if ((value & kInitOnceDone) != 0) return finished(value);
+  InitOnceState& shared = InitOnceShared();
+  {
+    std::unique_lock<std::mutex> guard(shared.lock);
+    for (;;) {
+      value = InitOnceValue(InitOnce);
+      if ((value & kInitOnceDone) != 0) return finished(value);
+      if (value == 0) break;
+      shared.changed.wait(guard);
+    }
+    __atomic_store_n(&InitOnce->Ptr, reinterpret_cast<PVOID>(kInitOnceRunning), __ATOMIC_RELEASE);
+  }
+  auto settle = [&](ULONG_PTR result) {
+    {
+      std::lock_guard<std::mutex> guard(shared.lock);
+      __atomic_store_n(&InitOnce->Ptr, reinterpret_cast<PVOID>(result), __ATOMIC_RELEASE);
+    }
+    shared.changed.notify_all();
+  };
+  PVOID made = nullptr;
+  BOOL ok = FALSE;
+  try {
+    ok = InitFn(InitOnce, Parameter, &made);
+  } catch (...) {
+    // The waiters must not wait for ever: the next one runs it again.
+    settle(0);
+    throw;
+  }
+  const ULONG_PTR result = ok ? ((reinterpret_cast<ULONG_PTR>(made) & ~kInitOnceReserved) | kInitOnceDone) : 0;
+  settle(result);
+  if (!ok) return FALSE;
+  return finished(result);
 }

@@ -122,8 +122,10 @@ void CUICmd_DefaultBase::RemoveHeaderFooterFeatures(std::vector<std::string>& fe
   });
 }
 
-std::string CUICmd_DefaultBase::DescriptionIdentity() const {
-  IDeviceModelMgr* manager = m_dataMgr != nullptr ? m_dataMgr->GetDeviceModelMgr() : nullptr;
+std::string CUICmd_DefaultBase::DescriptionIdentity() const { return DescriptionIdentityOf(m_dataMgr); }
+
+std::string DescriptionIdentityOf(IDataMgr* dataMgr) {
+  IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
   CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
   if (description == nullptr) return std::string();
   const std::u16string folder = description->GetBaseDirectory();

@@ -33,6 +33,11 @@ class CDescriptionLists {
   std::map<std::string, std::vector<std::string>> m_lists;
 };
 
+// Which description the data manager works with: its folder and the
+// identity hash of its files; empty for a description the loader did not
+// identify (no folder, no hash), which cannot be told from another.
+std::string DescriptionIdentityOf(IDataMgr* dataMgr);
+
 // Sheet kinds: the settings of a document or of the device.
 inline constexpr int32_t kSheetDocumentProperties = 1;
 inline constexpr int32_t kSheetDeviceProperties = 2;
@@ -88,9 +93,7 @@ class CUICmd_DefaultBase : public CUICommand {
   bool FirstFeatureAttribute(const std::string& feature, const std::string& keyword, std::string& value);
   bool HasFeatureAttribute(const std::string& feature, const std::string& keyword);
   bool IsHeaderFooterLocked();
-  // Which description the data manager works with: its folder and the
-  // identity hash of its files; empty for a description the loader did not
-  // identify (no folder, no hash), which cannot be told from another.
+  // DescriptionIdentityOf the command's data manager.
   std::string DescriptionIdentity() const;
 
  private:
