@@ -3,6 +3,7 @@
 // the named mutex to the committed devmode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -336,6 +337,50 @@ TEST_F(AppSettingsHostTest, ThePclModelsBlockAndValues) {
   all.insert(all.end(), {"write: 1", "read: 1", "  803 int 0", "  979 int 1"});
   all.insert(all.end(), fixed.begin(), fixed.end());
   EXPECT_EQ(Picked(lines, shown), all);
+}
+
+// The lists beside the devmode on the PCL model, whose table of font
+// substitutions the plug-in keeps: what one session commits, the next reads.
+TEST_F(AppSettingsHostTest, FontSubstitutionsAndSecurityMarkingOfThePclModel) {
+  Install("qvp4510");
+  printerName_ = "QV Mono Laser P4510 PCL";
+  SaveSettings();
+  const std::string out =
+      App("open begin 'fonts-set:Arial=Univers,Times New Roman=CG Times' fonts-set:Empty= vsb vsb-set:0102ff vsb "
+          "commit:new-handle");
+  EXPECT_EQ(Requests(out), (std::vector<std::string>{"open: 1", "begin: 1", "fonts-set: 1", "fonts-set: -10",
+                                                     "vsb: 1 size 0 data", "vsb-set: 1", "vsb: 1 size 3 data 0102ff",
+                                                     "commit:new-handle: 1"}));
+  const std::string again = App("open begin fonts vsb");
+  EXPECT_EQ(Requests(again), (std::vector<std::string>{"open: 1", "begin: 1", "fonts: 1", "vsb: 1 size 3 data 0102ff"}));
+  const std::vector<std::string> pairs = Lines(again, "  ");
+  for (const char* pair : {R"(  "Arial" "Univers")", R"(  "Times New Roman" "CG Times")"})
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(), std::string(pair)), 1) << again;
+  App("open fonts-set:=Univers", 2);
+}
+
+// Watermarks and margins entries of the PostScript model: a stored user
+// watermark, a selected predefined one and a margins entry reach the next
+// session through the commit.
+TEST_F(AppSettingsHostTest, WatermarksAndMarginsEntriesOfThePostScriptModel) {
+  SaveSettings();
+  const std::string out = App(
+      "open begin watermarks write:297=Mine watermark:store:Mine watermark:store:Draft watermark:select:Confidential "
+      "watermark:delete:Nothing margins margin-values-set:10,20,30,40 margins:store:9 margin-values-set:0,0,0,0 "
+      "margins:select:9 margin-values margins:store:4242 margins commit:new-handle");
+  EXPECT_EQ(Lines(out),
+            (std::vector<std::string>{"open: 1", "begin: 1", "watermarks: 1", R"(  "Confidential")",
+                                      R"(  "Date Stamp")", R"(  "Draft")", "write: 1", "watermark:store: 1",
+                                      "watermark:store: -10", "watermark:select: 1", "watermark:delete: -22",
+                                      "margins: 1", R"(  "0")", "margin-values-set: 1", "margins:store: 1",
+                                      "margin-values-set: 1", "margins:select: 1", "margin-values: 1 10 20 30 40",
+                                      "margins:store: -21", "margins: 1", R"(  "9")", R"(  "0")",
+                                      "commit:new-handle: 1"}));
+  const std::string again = App("open begin watermarks margins read");
+  EXPECT_EQ(Lines(again, "  \""), (std::vector<std::string>{R"(  "Confidential")", R"(  "Date Stamp")",
+                                                            R"(  "Draft")", R"(  "Mine")", R"(  "9")", R"(  "0")"}));
+  EXPECT_EQ(Values(again, 297), (std::vector<std::string>{"  297 text 65 \"CONFIDENTIAL\""}));
+  App("open watermark:rename:Mine", 2);
 }
 
 }  // namespace

@@ -17,10 +17,15 @@
 #include "ui/dialogs/fontsubstitute.h"
 #include "ui/settingsif/ddmsession.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
+#include "ui/watermark/watermarklist.h"
+#include "ui/watermark/watermarkpredef.h"
+#include "ui/watermark/watermarkuserdef.h"
 
 namespace Qvpf {
 namespace {
 
+constexpr char kWatermarkNameFeature[] = "wmName";
+constexpr char kWatermarkOptionsFeature[] = "WatermarkOptions";
 constexpr char kMarginsEntryListFeature[] = "MarginsEntryList";
 constexpr char kOrientationFeature[] = "Orientation";
 constexpr char kPortrait[] = "Portrait";
@@ -48,6 +53,15 @@ struct MarginSide {
 constexpr MarginSide kPortraitSides[] = {{"_Left", kLeft}, {"_Top", kTop}, {"_Bottom", kBottom}, {"_Right", kRight}};
 constexpr MarginSide kTurnedSides[] = {{"_Bottom", kLeft}, {"_Left", kTop}, {"_Right", kBottom}, {"_Top", kRight}};
 
+// An ANSI name from the application that the UTF-16 stores can take: it
+// converts to a non-empty text that converts back to the same bytes.
+// Empty when it cannot.
+std::u16string ExactWide(const std::string& ansi) {
+  std::u16string wide = AnsiToWide(ansi);
+  if (wide.empty() || WideToAnsi(wide) != ansi) return std::u16string();
+  return wide;
+}
+
 // Appends a multi-string item: the text and its NUL.
 void AppendItem(std::string& bytes, const std::string& text) {
   bytes += text;
@@ -64,6 +78,50 @@ bool NextString(const BYTE* data, size_t size, size_t& at, std::string& text) {
   at = end + 1;
   return true;
 }
+
+// Keeps the device model's current watermark ("wm" settings, "wmName" and
+// "WatermarkOptions") while the list operations use those settings to move
+// watermarks in and out: loading a stored watermark must not leave it, or
+// the rule that a bitmap turns "Transparency" into "Background", in the
+// application's settings. Restored when it goes, if not before.
+class WatermarkSettingsGuard {
+ public:
+  explicit WatermarkSettingsGuard(IDeviceModelMgr* model) : m_model(model) {}
+  WatermarkSettingsGuard(const WatermarkSettingsGuard&) = delete;
+  WatermarkSettingsGuard& operator=(const WatermarkSettingsGuard&) = delete;
+  ~WatermarkSettingsGuard() {
+    try {
+      Restore();
+    } catch (const std::exception&) {
+      // The settings stay as the last operation left them.
+    }
+  }
+
+  void Capture() {
+    CWatermarkInfo info(m_model);
+    info.GetWatermarkData(m_data);
+    m_model->GetOptionString(kWatermarkNameFeature, m_name);
+    m_hasOptions = SUCCEEDED(m_model->GetOptionString(kWatermarkOptionsFeature, m_options));
+    m_captured = true;
+  }
+  void Restore() {
+    if (!m_captured) return;
+    m_captured = false;
+    CWatermarkInfo info(m_model);
+    info.SetWatermarkData(m_data);
+    info.Save();
+    m_model->SetOptionString(kWatermarkNameFeature, m_name);
+    if (m_hasOptions) m_model->SetOptionString(kWatermarkOptionsFeature, m_options);
+  }
+
+ private:
+  IDeviceModelMgr* m_model;
+  WatermarkData m_data{};
+  std::string m_name;
+  std::string m_options;
+  bool m_hasOptions = false;
+  bool m_captured = false;
+};
 
 // A data-manager facade over the session's device model, for the objects
 // that take one.
@@ -209,20 +267,149 @@ int32_t CDdmSession::SetVsbData(Request& request) {
 }
 
 // ---------------------------------------------------------------------------
-// Watermarks (WATERMARK-STUB)
+// Watermarks
 
-void CDdmSession::LoadWatermarks() {}
-bool CDdmSession::SaveWatermarks() { return true; }
-std::string CDdmSession::WatermarkNameBytes() const { return std::string(1, '\0'); }
+void CDdmSession::LoadWatermarks() {
+  predefinedWatermarks_.clear();
+  userWatermarks_.clear();
+  deletedWatermarks_.clear();
+  userWatermarkCapacity_ = 0;
+  if (model_ == nullptr) return;
+  SessionFacade facade(model_.get(), printer_);
+  CWaterMarkList* list = CWaterMarkList::GetInstance(facade.Get());
+  if (list == nullptr) return;
+  WatermarkSettingsGuard guard(model_.get());
+  guard.Capture();
+  // Each watermark goes through the settings and is read back as a record;
+  // one that cannot be loaded or read is passed over.
+  auto hold = [&](std::map<std::string, HeldWatermark>& target, const std::u16string& name, HRESULT loaded) {
+    if (FAILED(loaded)) return;
+    WatermarkData data{};
+    CWatermarkInfo info(model_.get());
+    if (!info.GetWatermarkData(data)) return;
+    // A name without an ANSI form would end the application's list early.
+    const std::string ansi = WideToAnsi(name);
+    if (ansi.empty()) return;
+    target.try_emplace(ansi, HeldWatermark{name, data, AnsiToWide(ansi) == name});
+  };
+  if (CWaterMarkPreDef* predefined = list->GetPreDef())
+    for (const std::u16string& name : predefined->GetNames()) hold(predefinedWatermarks_, name, predefined->LoadWatermark(facade.Get(), name));
+  if (CWaterMarkUserDef* user = list->GetUserDef()) {
+    userWatermarkCapacity_ = user->GetCapacity(facade.Get());
+    // Names read before a failing enumeration are still listed.
+    std::vector<std::u16string> names;
+    user->Enumerate(names);
+    for (const std::u16string& name : names) hold(userWatermarks_, name, user->LoadWatermark(facade.Get(), name));
+  }
+  guard.Restore();
+}
+
+bool CDdmSession::SaveWatermarks() {
+  if (model_ == nullptr) return true;
+  SessionFacade facade(model_.get(), printer_);
+  CWaterMarkList* list = CWaterMarkList::GetInstance(facade.Get());
+  CWaterMarkUserDef* user = list != nullptr ? list->GetUserDef() : nullptr;
+  if (user == nullptr) return userWatermarks_.empty() && deletedWatermarks_.empty();
+  WatermarkSettingsGuard guard(model_.get());
+  guard.Capture();
+  bool saved = true;
+  // Only what the application deleted is removed: a watermark that another
+  // process stored after begin stays.
+  std::vector<std::u16string> stored;
+  if (FAILED(user->Enumerate(stored))) saved = false;
+  for (const std::u16string& name : stored) {
+    if (deletedWatermarks_.count(name) == 0) continue;
+    if (SUCCEEDED(user->Remove(name)))
+      deletedWatermarks_.erase(name);
+    else
+      saved = false;
+  }
+  for (const auto& [ansi, held] : userWatermarks_) {
+    CWatermarkInfo info(model_.get());
+    info.SetWatermarkData(held.data);
+    if (!info.Save() || FAILED(user->Save(facade.Get(), held.name))) saved = false;
+  }
+  guard.Restore();
+  return saved;
+}
+
+std::string CDdmSession::WatermarkNameBytes() const {
+  std::string bytes;
+  for (const auto* list : {&predefinedWatermarks_, &userWatermarks_})
+    for (const auto& [name, held] : *list) AppendItem(bytes, name);
+  bytes += '\0';
+  return bytes;
+}
+
 int32_t CDdmSession::GetWatermarkNamesSize(Request& request) {
-  request.SetSize(1);
+  request.SetSize(static_cast<uint32_t>(WatermarkNameBytes().size()));
   return kDdmResultDone;
 }
-int32_t CDdmSession::GetWatermarkNames(Request&) { return kDdmResultFailed; }
-int32_t CDdmSession::WriteWatermark(Request&) { return kDdmResultFailed; }
-int32_t CDdmSession::SelectWatermark(const std::string&) { return kDdmResultFailed; }
-int32_t CDdmSession::StoreWatermark(const std::string&) { return kDdmResultFailed; }
-int32_t CDdmSession::DeleteWatermark(const std::string&) { return kDdmResultFailed; }
+
+int32_t CDdmSession::GetWatermarkNames(Request& request) {
+  const std::string bytes = WatermarkNameBytes();
+  if (request.header.size < bytes.size()) return kDdmResultBufferTooSmall;
+  std::memcpy(request.Data(), bytes.data(), bytes.size());
+  return kDdmResultDone;
+}
+
+int32_t CDdmSession::WriteWatermark(Request& request) {
+  // The name ends with its NUL within both `size` and the record.
+  std::string name;
+  size_t at = 0;
+  if (!NextString(request.Data(), request.header.size, at, name)) return kDdmResultFailed;
+  // No watermark has a name that converts to the empty text.
+  if (AnsiToWide(name).empty()) return kDdmResultFailed;
+  const int32_t flags = request.header.flags;
+  if (flags & kDdmFlagSelect) return SelectWatermark(name);
+  if (flags & kDdmFlagStore) return StoreWatermark(name);
+  if (flags & kDdmFlagDelete) return DeleteWatermark(name);
+  return kDdmResultFailed;
+}
+
+int32_t CDdmSession::SelectWatermark(const std::string& name) {
+  auto found = predefinedWatermarks_.find(name);
+  if (found == predefinedWatermarks_.end()) {
+    found = userWatermarks_.find(name);
+    if (found == userWatermarks_.end()) return kDdmResultNoWatermark;
+  }
+  if (model_ == nullptr) return kDdmResultFailed;
+  CWatermarkInfo info(model_.get());
+  info.SetWatermarkData(found->second.data);
+  if (!info.Save()) return kDdmResultFailed;
+  // The current watermark is named as its list names it, which the ANSI
+  // form may not spell.
+  if (FAILED(model_->SetOptionString(kWatermarkNameFeature, WideToUtf8(found->second.name)))) return kDdmResultFailed;
+  return kDdmResultDone;
+}
+
+int32_t CDdmSession::StoreWatermark(const std::string& name) {
+  if (predefinedWatermarks_.count(name) != 0 || model_ == nullptr) return kDdmResultFailed;
+  const std::u16string wide = ExactWide(name);
+  if (wide.empty() || wide.size() > CWaterMarkUserDef::kMaxNameUnits) return kDdmResultFailed;
+  const auto existing = userWatermarks_.find(name);
+  if (existing != userWatermarks_.end() && !existing->second.exact) return kDdmResultFailed;
+  // A new name must fit the store, or the commit could not keep it.
+  if (existing == userWatermarks_.end() && userWatermarks_.size() >= userWatermarkCapacity_) return kDdmResultFailed;
+  WatermarkData data{};
+  CWatermarkInfo info(model_.get());
+  if (!info.GetWatermarkData(data)) return kDdmResultFailed;
+  if (existing != userWatermarks_.end())
+    existing->second.data = data;
+  else
+    userWatermarks_.emplace(name, HeldWatermark{wide, data, true});
+  deletedWatermarks_.erase(wide);
+  return kDdmResultDone;
+}
+
+int32_t CDdmSession::DeleteWatermark(const std::string& name) {
+  const auto found = userWatermarks_.find(name);
+  if (found == userWatermarks_.end()) return kDdmResultNoWatermark;
+  if (!found->second.exact) return kDdmResultFailed;
+  deletedWatermarks_.insert(found->second.name);
+  userWatermarks_.erase(found);
+  return kDdmResultDone;
+}
 
 // ---------------------------------------------------------------------------
 // Margins entries

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/datamgr/datamgr.h"
 #include "framework/storage/vsbinfo.h"
 #include "framework/util/printerdata.h"
 #include "platform/internal.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
 #include "ui/dialogs/fontsubstitute.h"
+#include "ui/watermark/watermarklist.h"
+#include "ui/watermark/watermarkuserdef.h"
 
 namespace ddmtest {
 namespace {
@@ -55,6 +58,8 @@ TEST_F(DdmSessionListsTest, BeforeBeginTheListsAnswerEmpty) {
   }
   EXPECT_EQ(List(9), std::vector<std::string>{"0"});
   // What needs the device model is refused.
+  EXPECT_EQ(Named(6, 1, "Draft"), -22);
+  EXPECT_EQ(Named(6, 2, "Draft"), -10);
   EXPECT_EQ(Named(10, 1, "0"), -10);
   EXPECT_EQ(Named(10, 2, "9"), -10);
 }
@@ -199,6 +204,266 @@ TEST_F(DdmSessionFontsTest, AFontTableThatCannotBeStoredFailsTheCommitAfterTheDe
   // Through a handle with full access it is stored.
   EXPECT_EQ(Send(0, 1002, 1).result, 1);
   EXPECT_EQ(StoredTable().at(u"Arial"), u"GOTHIC.ZFM");
+}
+
+// The user watermarks as another process sees them: the list of the
+// session's printer model over a facade of its own.
+class DdmSessionWatermarksTest : public DdmSessionListsTest {
+ protected:
+  Qvpf::CWaterMarkList* Watermarks(Qvpf::CDataMgr& facade) {
+    facade.SetDeviceModelMgr(session_->DeviceModel());
+    return Qvpf::CWaterMarkList::GetInstance(&facade);
+  }
+  std::vector<std::u16string> StoredNames() {
+    Qvpf::CDataMgr facade;
+    std::vector<std::u16string> names;
+    EXPECT_EQ(Watermarks(facade)->GetUserDef()->Enumerate(names), S_OK);
+    return names;
+  }
+  // The session's current watermark settings stored under `name` without
+  // the session.
+  void StoreElsewhere(const std::u16string& name) {
+    Qvpf::CDataMgr facade;
+    ASSERT_EQ(Watermarks(facade)->SaveWatermark(&facade, name), S_OK);
+  }
+  std::string Current(const char* feature) { return Option(Devmode(), feature); }
+  // A new session on the same context, begun.
+  void Again() {
+    session_.reset();
+    OpenSession();
+    ASSERT_EQ(Begin(), 1);
+  }
+};
+
+TEST_F(DdmSessionWatermarksTest, PredefinedNamesComeFirstAndCannotBeStoredOrDeleted) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  uint32_t size = 0;
+  // The description's second "Draft" is the same name.
+  EXPECT_EQ(List(5, &size), (std::vector<std::string>{"Confidential", "Date Stamp", "Draft"}));
+  EXPECT_EQ(size, 31u);
+  EXPECT_EQ(Send(2, 5, 0, 30, Bytes(30, 0)).result, -5);
+  EXPECT_EQ(Current("wmName"), "");
+
+  EXPECT_EQ(Named(6, 1, "Draft"), 1);
+  EXPECT_EQ(Current("wmName"), "Draft");
+  EXPECT_EQ(Read()[kWatermarkText].text, "DRAFT");
+  EXPECT_EQ(Named(6, 1, "Confidential"), 1);
+  EXPECT_EQ(Read()[kWatermarkText].text, "CONFIDENTIAL");
+  EXPECT_EQ(Named(6, 1, "Nothing"), -22);
+  EXPECT_EQ(Named(6, 2, "Draft"), -10);
+  EXPECT_EQ(Named(6, 4, "Draft"), -22);
+  // The lowest flag chooses; none of the three is refused.
+  EXPECT_EQ(Named(6, 1 | 4, "Date Stamp"), 1);
+  EXPECT_EQ(Current("wmName"), "Date Stamp");
+  EXPECT_EQ(Named(6, 8, "Draft"), -10);
+}
+
+TEST_F(DdmSessionWatermarksTest, NamesMustEndWithinTheSizeAndTheInput) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  const Bytes draft = Text(std::string("Draft\0", 6));
+  EXPECT_EQ(Send(3, 6, 1, 6, draft).result, 1);
+  EXPECT_EQ(Send(3, 6, 1, 5, draft).result, -10);
+  std::vector<BYTE> record = Record(3, 6, 1, 6, draft);
+  EXPECT_EQ(Send(record, static_cast<ULONG>(record.size() - 1)).result, -10);
+  EXPECT_EQ(Send(3, 10, 1, 1, Text("0")).result, -10);
+  // No watermark is named by the empty text.
+  for (const int32_t flag : {1, 2, 4}) EXPECT_EQ(Named(6, flag, ""), -10) << flag;
+}
+
+TEST_F(DdmSessionWatermarksTest, UserWatermarksReachTheStoreAtCommit) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  ASSERT_EQ(Write(BlockWriter().Text(kWatermarkText, "Mine", 65)), 1);
+  EXPECT_EQ(Named(6, 2, "Mine"), 1);
+  EXPECT_EQ(List(5), (std::vector<std::string>{"Confidential", "Date Stamp", "Draft", "Mine"}));
+  EXPECT_TRUE(StoredNames().empty());
+  // The store takes four: the session refuses a fifth new name, but still
+  // replaces one it holds.
+  for (const char* name : {"B", "C", "D"}) EXPECT_EQ(Named(6, 2, name), 1) << name;
+  EXPECT_EQ(Named(6, 2, "E"), -10);
+  EXPECT_EQ(Named(6, 2, "Mine"), 1);
+  EXPECT_EQ(Named(6, 4, "D"), 1);
+  EXPECT_EQ(Named(6, 4, "D"), -22);
+  EXPECT_EQ(Named(6, 2, "E"), 1);
+  // A name longer than the store can key.
+  EXPECT_EQ(Named(6, 4, "E"), 1);
+  EXPECT_EQ(Named(6, 2, std::string(64, 'L')), -10);
+  EXPECT_EQ(Named(6, 2, std::string(63, 'L')), 1);
+  EXPECT_EQ(Send(0, 1002).result, 1);
+  EXPECT_EQ(StoredNames(), (std::vector<std::u16string>{u"B", u"C", std::u16string(63, u'L'), u"Mine"}));
+
+  Again();
+  EXPECT_EQ(List(5), (std::vector<std::string>{"Confidential", "Date Stamp", "Draft", "B", "C", std::string(63, 'L'),
+                                               "Mine"}));
+  EXPECT_EQ(Named(6, 1, "Mine"), 1);
+  EXPECT_EQ(Read()[kWatermarkText].text, "Mine");
+  EXPECT_EQ(Current("wmName"), "Mine");
+}
+
+TEST_F(DdmSessionWatermarksTest, CommitRemovesOnlyWhatTheSessionDeleted) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  StoreElsewhere(u"A");
+  StoreElsewhere(u"B");
+  Again();
+  EXPECT_EQ(Named(6, 4, "A"), 1);
+  // Stored by another process after begin.
+  StoreElsewhere(u"C");
+  EXPECT_EQ(Send(0, 1002).result, 1);
+  EXPECT_EQ(StoredNames(), (std::vector<std::u16string>{u"B", u"C"}));
+}
+
+TEST_F(DdmSessionWatermarksTest, ANameWithoutAnAnsiFormKeepsItsOwn) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  ASSERT_EQ(Write(BlockWriter().Text(kWatermarkText, "Wide", 65)), 1);
+  StoreElsewhere(u"\u4e2d\u6587");
+  Again();
+  // Listed and selected under its ANSI form, which names it as stored.
+  EXPECT_EQ(List(5), (std::vector<std::string>{"Confidential", "Date Stamp", "Draft", "??"}));
+  EXPECT_EQ(Named(6, 1, "??"), 1);
+  EXPECT_EQ(Current("wmName"), "\u4e2d\u6587");
+  EXPECT_EQ(Read()[kWatermarkText].text, "Wide");
+  // That form is not its name: it can neither be stored nor deleted so.
+  EXPECT_EQ(Named(6, 2, "??"), -10);
+  EXPECT_EQ(Named(6, 4, "??"), -10);
+  EXPECT_EQ(Send(0, 1002).result, 1);
+  EXPECT_EQ(StoredNames(), std::vector<std::u16string>{u"\u4e2d\u6587"});
+}
+
+TEST_F(DdmSessionWatermarksTest, ListOperationsLeaveTheCurrentWatermarkAlone) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  // A bitmap watermark stored while the current one is a text printed
+  // transparently: loading it would turn the printing to "Background".
+  Qvpf::CDeviceModelMgrDdm* model = session_->DeviceModel();
+  ASSERT_EQ(model->SetOptionString("wmType", "Bitmap"), S_OK);
+  StoreElsewhere(u"Picture");
+  ASSERT_EQ(model->SetOptionString("wmType", "Text"), S_OK);
+  ASSERT_EQ(model->SetOptionString("WatermarkOptions", "Transparency"), S_OK);
+  ASSERT_EQ(model->SetOptionString("wmName", "Mine"), S_OK);
+  ASSERT_EQ(Write(BlockWriter().Text(kWatermarkText, "Current", 65)), 1);
+  ASSERT_EQ(Send(0, 1002).result, 1);
+
+  Again();
+  EXPECT_EQ(List(5), (std::vector<std::string>{"Confidential", "Date Stamp", "Draft", "Picture"}));
+  EXPECT_EQ(Current("WatermarkOptions"), "Transparency");
+  EXPECT_EQ(Current("wmType"), "Text");
+  EXPECT_EQ(Current("wmName"), "Mine");
+  EXPECT_EQ(Read()[kWatermarkText].text, "Current");
+  EXPECT_EQ(Send(0, 1002).result, 1);
+  EXPECT_EQ(Current("WatermarkOptions"), "Transparency");
+  EXPECT_EQ(Current("wmName"), "Mine");
+}
+
+TEST_F(DdmSessionWatermarksTest, AWatermarkTheStoreNoLongerTakesFailsTheCommitAfterTheDevmode) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  ASSERT_EQ(Write(BlockWriter().Int(kCopies, 4)), 1);
+  EXPECT_EQ(Named(6, 2, "Late"), 1);
+  // Another process fills the store after begin.
+  for (const char16_t* name : {u"A", u"B", u"C", u"D"}) StoreElsewhere(name);
+  EXPECT_EQ(Send(0, 1002).result, -10);
+  const std::vector<BYTE> user = Stored(9);
+  ASSERT_FALSE(user.empty());
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(user.data())->dmCopies, 4);
+  EXPECT_EQ(StoredNames(), (std::vector<std::u16string>{u"A", u"B", u"C", u"D"}));
+}
+
+class DdmSessionMarginsTest : public DdmSessionListsTest {
+ protected:
+  int32_t SetValues(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom) {
+    const uint16_t values[4] = {left, top, right, bottom};
+    Bytes bytes(8);
+    std::memcpy(bytes.data(), values, 8);
+    return Send(3, 11, 0, 8, bytes).result;
+  }
+  std::vector<int> Values() {
+    const Reply reply = Send(2, 11, 0, 8, Bytes(8, 0));
+    EXPECT_EQ(reply.result, 1);
+    uint16_t values[4] = {};
+    std::memcpy(values, reply.data.data(), 8);
+    return {values[0], values[1], values[2], values[3]};
+  }
+  // The entry's four features: left, top, right, bottom.
+  std::vector<int> Entry(const std::string& prefix) {
+    std::vector<int> values;
+    for (const char* side : {"_Left", "_Top", "_Right", "_Bottom"}) {
+      int32_t value = -1;
+      EXPECT_EQ(session_->DeviceModel()->GetOptionInt(prefix + side, value), S_OK) << prefix << side;
+      values.push_back(value);
+    }
+    return values;
+  }
+  std::string Paper(const char* entry) {
+    std::string option;
+    EXPECT_EQ(session_->DeviceModel()->GetOptionString(entry, option), S_OK) << entry;
+    return option;
+  }
+};
+
+TEST_F(DdmSessionMarginsTest, EntriesAreBoundToPaperCodes) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  uint32_t size = 0;
+  EXPECT_EQ(List(9, &size), std::vector<std::string>{"0"});
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(Send(3, 11, 0, 7, Bytes(8, 1)).result, -5);
+  EXPECT_EQ(Send(2, 11, 0, 7, Bytes(8, 1)).result, -5);
+
+  // A4 is 9, Letter 1: each takes the first free entry.
+  ASSERT_EQ(SetValues(10, 20, 30, 40), 1);
+  EXPECT_EQ(Named(10, 2, "9"), 1);
+  EXPECT_EQ(Paper("MarginsEntry1_PaperSize"), "A4");
+  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{10, 20, 30, 40}));
+  // No paper carries the code: -21 while an entry is free.
+  EXPECT_EQ(Named(10, 2, "4242"), -21);
+  ASSERT_EQ(SetValues(1, 2, 3, 4), 1);
+  EXPECT_EQ(Named(10, 2, "1"), 1);
+  EXPECT_EQ(Paper("MarginsEntry2_PaperSize"), "Letter");
+  EXPECT_EQ(Named(10, 2, "5"), -10);
+  EXPECT_EQ(Named(10, 2, "4242"), -10);
+  EXPECT_EQ(List(9, &size), (std::vector<std::string>{"9", "1", "0"}));
+  EXPECT_EQ(size, 7u);
+  // A stored code is written again, in its own entry.
+  ASSERT_EQ(SetValues(11, 21, 31, 41), 1);
+  EXPECT_EQ(Named(10, 2, "9"), 1);
+  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{11, 21, 31, 41}));
+  EXPECT_EQ(Entry("MarginsEntry2"), (std::vector<int>{1, 2, 3, 4}));
+
+  EXPECT_EQ(Named(10, 1, "1"), 1);
+  EXPECT_EQ(Values(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Named(10, 1, "12"), -10);
+  // The entry of every other paper size is "Margins".
+  ASSERT_EQ(SetValues(7, 7, 7, 7), 1);
+  EXPECT_EQ(Named(10, 2, "0"), 1);
+  EXPECT_EQ(Entry("Margins"), (std::vector<int>{7, 7, 7, 7}));
+  EXPECT_EQ(Named(10, 1, "9"), 1);
+  EXPECT_EQ(Named(10, 1, "0"), 1);
+  EXPECT_EQ(Values(), (std::vector<int>{7, 7, 7, 7}));
+
+  EXPECT_EQ(Named(10, 4, "0"), -10);
+  EXPECT_EQ(Named(10, 4, "9"), 1);
+  EXPECT_EQ(Paper("MarginsEntry1_PaperSize"), "NotDefined");
+  EXPECT_EQ(Named(10, 4, "9"), -10);
+  EXPECT_EQ(List(9), (std::vector<std::string>{"1", "0"}));
+  EXPECT_EQ(Named(10, 8, "1"), -10);
+}
+
+TEST_F(DdmSessionMarginsTest, ValuesTurnWithThePage) {
+  OpenSession();
+  ASSERT_EQ(Begin(), 1);
+  ASSERT_EQ(SetValues(5, 6, 8, 7), 1);
+  ASSERT_EQ(Named(10, 2, "9"), 1);
+  ASSERT_EQ(session_->DeviceModel()->SetOptionString("Orientation", "Landscape"), S_OK);
+  // The page's left edge is the entry's bottom, its top the entry's left.
+  EXPECT_EQ(Named(10, 1, "9"), 1);
+  EXPECT_EQ(Values(), (std::vector<int>{7, 5, 6, 8}));
+  ASSERT_EQ(SetValues(1, 2, 3, 4), 1);
+  EXPECT_EQ(Named(10, 2, "9"), 1);
+  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{2, 3, 4, 1}));
 }
 
 }  // namespace
