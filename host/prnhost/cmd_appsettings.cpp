@@ -48,13 +48,10 @@ struct AppRequest {
     DevmodeGet,
     DevmodeSet,
     Raw,
-    ListRead,     // 1/N then 2/N: fonts, watermarks, margins
-    FontsSet,     // 3/3
-    VsbRead,      // 1/4 then 2/4
-    VsbSet,       // 3/4
-    NamedWrite,   // 3/6 and 3/10: a name or code with its NUL
-    MarginValues, // 2/11
-    MarginValuesSet
+    ListRead,      // 1/N then 2/N: fonts, watermarks, margins
+    VsbRead,       // 1/4 then 2/4
+    MarginValues,  // 2/11
+    ListWrite      // 3/N with the payload in `data`
   } kind = Session;
   std::string name;  // as the line names it
   uint16_t requestClass = 0;
@@ -73,7 +70,8 @@ struct AppRequest {
 // one.
 bool ParseHex(const std::string& hex, std::vector<BYTE>& bytes) {
   if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
-  for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
   return true;
 }
 
@@ -210,7 +208,8 @@ AppRequest ParseRequest(const std::string& text) {
     return request;
   }
   if (text.rfind("fonts-set:", 0) == 0) {
-    request.kind = AppRequest::FontsSet;
+    request.kind = AppRequest::ListWrite;
+    request.command = Qvpf::kDdmCommandFonts;
     request.name = "fonts-set";
     const std::string list = text.substr(10);
     size_t at = 0;
@@ -233,7 +232,8 @@ AppRequest ParseRequest(const std::string& text) {
     return request;
   }
   if (text.rfind("vsb-set:", 0) == 0) {
-    request.kind = AppRequest::VsbSet;
+    request.kind = AppRequest::ListWrite;
+    request.command = Qvpf::kDdmCommandVsb;
     request.name = "vsb-set";
     if (!ParseHex(text.substr(8), request.data))
       throw UsageError{"vsb-set: takes pairs of hexadecimal digits, not " + Printable(text.substr(8))};
@@ -244,7 +244,7 @@ AppRequest ParseRequest(const std::string& text) {
     const size_t colon = text.find(':', text.find(':') + 1);
     const std::string action = text.substr(text.find(':') + 1, colon == std::string::npos ? std::string::npos
                                                                                           : colon - text.find(':') - 1);
-    request.kind = AppRequest::NamedWrite;
+    request.kind = AppRequest::ListWrite;
     request.command = watermark ? Qvpf::kDdmCommandWatermark : Qvpf::kDdmCommandMarginsEntry;
     request.name = text.substr(0, colon);
     for (const NamedAction& named : kNamedActions)
@@ -260,7 +260,8 @@ AppRequest ParseRequest(const std::string& text) {
     return request;
   }
   if (text.rfind("margin-values-set:", 0) == 0) {
-    request.kind = AppRequest::MarginValuesSet;
+    request.kind = AppRequest::ListWrite;
+    request.command = Qvpf::kDdmCommandMarginValues;
     request.name = "margin-values-set";
     const std::vector<std::string> parts = [&] {
       std::vector<std::string> split;
@@ -501,7 +502,8 @@ class AppSettings {
         const size_t step = request.flags != 0 ? 2 : 1;
         for (size_t i = 0; i < items.size(); i += step) {
           text += "\n  " + JsonQuoted(Qvpf::AnsiToUtf8(items[i]));
-          if (step == 2) text += " " + JsonQuoted(i + 1 < items.size() ? Qvpf::AnsiToUtf8(items[i + 1]) : std::string());
+          if (step == 2)
+            text += " " + JsonQuoted(i + 1 < items.size() ? Qvpf::AnsiToUtf8(items[i + 1]) : std::string());
         }
         return text;
       }
@@ -513,18 +515,13 @@ class AppSettings {
         std::vector<BYTE> data(size, 0);
         const int32_t result = Send(Qvpf::kDdmClassRead, Qvpf::kDdmCommandVsb, 0, size, data);
         const std::string hex = HexDigits(data.data(), data.size());
-        return "vsb: " + ResultText(result) + " size " + std::to_string(size) + " data" + (hex.empty() ? "" : " " + hex);
+        return "vsb: " + ResultText(result) + " size " + std::to_string(size) + " data" +
+               (hex.empty() ? "" : " " + hex);
       }
-      case AppRequest::FontsSet:
-      case AppRequest::VsbSet:
-      case AppRequest::NamedWrite:
-      case AppRequest::MarginValuesSet: {
-        const uint16_t command = request.kind == AppRequest::FontsSet        ? Qvpf::kDdmCommandFonts
-                                 : request.kind == AppRequest::VsbSet        ? Qvpf::kDdmCommandVsb
-                                 : request.kind == AppRequest::NamedWrite    ? request.command
-                                                                             : Qvpf::kDdmCommandMarginValues;
+      case AppRequest::ListWrite: {
         std::vector<BYTE> data = request.data;
-        const int32_t result = Send(Qvpf::kDdmClassWrite, command, request.flags, static_cast<uint32_t>(data.size()), data);
+        const int32_t result =
+            Send(Qvpf::kDdmClassWrite, request.command, request.flags, static_cast<uint32_t>(data.size()), data);
         return request.name + ": " + ResultText(result);
       }
       case AppRequest::MarginValues: {

@@ -97,20 +97,24 @@ class WatermarkSettingsGuard {
     }
   }
 
+  // Only what could be read is put back: a record that was not read would
+  // write defaults over the settings.
   void Capture() {
     CWatermarkInfo info(m_model);
-    info.GetWatermarkData(m_data);
-    m_model->GetOptionString(kWatermarkNameFeature, m_name);
+    m_hasData = info.GetWatermarkData(m_data);
+    m_hasName = SUCCEEDED(m_model->GetOptionString(kWatermarkNameFeature, m_name));
     m_hasOptions = SUCCEEDED(m_model->GetOptionString(kWatermarkOptionsFeature, m_options));
     m_captured = true;
   }
   void Restore() {
     if (!m_captured) return;
     m_captured = false;
-    CWatermarkInfo info(m_model);
-    info.SetWatermarkData(m_data);
-    info.Save();
-    m_model->SetOptionString(kWatermarkNameFeature, m_name);
+    if (m_hasData) {
+      CWatermarkInfo info(m_model);
+      info.SetWatermarkData(m_data);
+      info.Save();
+    }
+    if (m_hasName) m_model->SetOptionString(kWatermarkNameFeature, m_name);
     if (m_hasOptions) m_model->SetOptionString(kWatermarkOptionsFeature, m_options);
   }
 
@@ -119,6 +123,8 @@ class WatermarkSettingsGuard {
   WatermarkData m_data{};
   std::string m_name;
   std::string m_options;
+  bool m_hasData = false;
+  bool m_hasName = false;
   bool m_hasOptions = false;
   bool m_captured = false;
 };
@@ -293,7 +299,8 @@ void CDdmSession::LoadWatermarks() {
     target.try_emplace(ansi, HeldWatermark{name, data, AnsiToWide(ansi) == name});
   };
   if (CWaterMarkPreDef* predefined = list->GetPreDef())
-    for (const std::u16string& name : predefined->GetNames()) hold(predefinedWatermarks_, name, predefined->LoadWatermark(facade.Get(), name));
+    for (const std::u16string& name : predefined->GetNames())
+      hold(predefinedWatermarks_, name, predefined->LoadWatermark(facade.Get(), name));
   if (CWaterMarkUserDef* user = list->GetUserDef()) {
     userWatermarkCapacity_ = user->GetCapacity(facade.Get());
     // Names read before a failing enumeration are still listed.
@@ -316,14 +323,20 @@ bool CDdmSession::SaveWatermarks() {
   // Only what the application deleted is removed: a watermark that another
   // process stored after begin stays.
   std::vector<std::u16string> stored;
-  if (FAILED(user->Enumerate(stored))) saved = false;
-  for (const std::u16string& name : stored) {
-    if (deletedWatermarks_.count(name) == 0) continue;
-    if (SUCCEEDED(user->Remove(name)))
-      deletedWatermarks_.erase(name);
-    else
+  const bool listed = SUCCEEDED(user->Enumerate(stored));
+  if (!listed) saved = false;
+  // A deletion that reached the store is done: a later commit leaves a
+  // watermark of that name, stored again by someone else, alone.
+  std::set<std::u16string> pending;
+  for (const std::u16string& name : deletedWatermarks_) {
+    if (std::find(stored.begin(), stored.end(), name) == stored.end()) {
+      if (!listed) pending.insert(name);
+    } else if (FAILED(user->Remove(name))) {
+      pending.insert(name);
       saved = false;
+    }
   }
+  deletedWatermarks_ = std::move(pending);
   for (const auto& [ansi, held] : userWatermarks_) {
     CWatermarkInfo info(model_.get());
     info.SetWatermarkData(held.data);
