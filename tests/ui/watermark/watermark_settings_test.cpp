@@ -28,8 +28,11 @@ const std::set<std::string> kWatermarkSettings = {
 const std::set<std::string> kJobSettings = {"SpecifyURL", "UseDocumentMonitor", "MailboxNumber", "FileNameOneTime",
                                             "LaunchWebBrowser", "FormName"};
 
+// The margins entries and their values came after both.
+bool IsMarginsSetting(const std::string& name) { return name.rfind("Margins", 0) == 0; }
+
 bool IsLaterSetting(const std::string& name) {
-  return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0;
+  return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name);
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {
