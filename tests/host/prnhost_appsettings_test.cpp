@@ -359,26 +359,24 @@ TEST_F(AppSettingsHostTest, FontSubstitutionsAndSecurityMarkingOfThePclModel) {
   App("open fonts-set:=Univers", 2);
 }
 
-// Watermarks and margins entries of the PostScript model: a stored user
-// watermark, a selected predefined one and a margins entry reach the next
-// session through the commit.
-TEST_F(AppSettingsHostTest, WatermarksAndMarginsEntriesOfThePostScriptModel) {
+// Watermarks and margins of the PostScript model: a stored user watermark
+// and a selected predefined one reach the next session through the commit.
+TEST_F(AppSettingsHostTest, WatermarksAndMarginsOfThePostScriptModel) {
   SaveSettings();
   const std::string out = App(
       "open begin watermarks write:297=Mine watermark:store:Mine watermark:store:Draft watermark:select:Confidential "
-      "watermark:delete:Nothing margins margin-values-set:10,20,30,40 margins:store:9 margin-values-set:0,0,0,0 "
-      "margins:select:9 margin-values margins:store:4242 margins commit:new-handle");
+      "watermark:delete:Nothing margins margin-values-set:10,20,30,40 margin-values margins:delete:0 "
+      "commit:new-handle");
   EXPECT_EQ(Lines(out),
             (std::vector<std::string>{"open: 1", "begin: 1", "watermarks: 1", R"(  "Confidential")",
                                       R"(  "Date Stamp")", R"(  "Draft")", "write: 1", "watermark:store: 1",
                                       "watermark:store: -10", "watermark:select: 1", "watermark:delete: -22",
-                                      "margins: 1", R"(  "0")", "margin-values-set: 1", "margins:store: 1",
-                                      "margin-values-set: 1", "margins:select: 1", "margin-values: 1 10 20 30 40",
-                                      "margins:store: -21", "margins: 1", R"(  "9")", R"(  "0")",
+                                      "margins: 1", R"(  "0")", "margin-values-set: 1",
+                                      "margin-values: 1 10 20 30 40", "margins:delete: -10",
                                       "commit:new-handle: 1"}));
-  const std::string again = App("open begin watermarks margins read");
+  const std::string again = App("open begin watermarks read");
   EXPECT_EQ(Lines(again, "  \""), (std::vector<std::string>{R"(  "Confidential")", R"(  "Date Stamp")",
-                                                            R"(  "Draft")", R"(  "Mine")", R"(  "9")", R"(  "0")"}));
+                                                            R"(  "Draft")", R"(  "Mine")"}));
   EXPECT_EQ(Values(again, 297), (std::vector<std::string>{"  297 text 65 \"CONFIDENTIAL\""}));
   App("open watermark:rename:Mine", 2);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -374,6 +375,30 @@ TEST_F(DdmSessionWatermarksTest, AWatermarkTheStoreNoLongerTakesFailsTheCommitAf
 
 class DdmSessionMarginsTest : public DdmSessionListsTest {
  protected:
+  // The entry features as the plug-in's own feature class keeps them: the
+  // paper's code as a text, "0" while the entry is free.
+  void BeforeStart() override {
+    const std::filesystem::path file =
+        std::filesystem::path(qvplat::HostPath(qvplat::DriverFolder())) / "qvc4510_margins.kwi";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const std::string entry : {"MarginsEntry1_PaperSize", "MarginsEntry2_PaperSize"}) {
+      const size_t start = text.find("*Feature: " + entry + "\n");
+      ASSERT_NE(start, std::string::npos) << entry;
+      size_t end = text.find('{', start);
+      for (int depth = 0; end < text.size(); ++end) {
+        if (text[end] == '{') ++depth;
+        if (text[end] == '}' && --depth == 0) break;
+      }
+      ASSERT_LT(end, text.size()) << entry;
+      text.replace(start, end + 1 - start,
+                   "*Feature: " + entry +
+                       "\n{\n  *OEMDataType: DEVMODE\n  *InputType: String\n  *DataType: STR(8)\n  *DMOrder: 99\n"
+                       "  *DefaultOption: 0\n}");
+    }
+    std::ofstream(file, std::ios::trunc) << text;
+  }
   int32_t SetValues(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom) {
     const uint16_t values[4] = {left, top, right, bottom};
     Bytes bytes(8);
@@ -407,49 +432,51 @@ class DdmSessionMarginsTest : public DdmSessionListsTest {
 TEST_F(DdmSessionMarginsTest, EntriesAreBoundToPaperCodes) {
   OpenSession();
   ASSERT_EQ(Begin(), 1);
+  // The first entry starts with the locale's paper, Letter (code 1).
   uint32_t size = 0;
-  EXPECT_EQ(List(9, &size), std::vector<std::string>{"0"});
-  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(List(9, &size), (std::vector<std::string>{"1", "0"}));
+  EXPECT_EQ(size, 5u);
   EXPECT_EQ(Send(3, 11, 0, 7, Bytes(8, 1)).result, -5);
   EXPECT_EQ(Send(2, 11, 0, 7, Bytes(8, 1)).result, -5);
 
-  // A4 is 9, Letter 1: each takes the first free entry.
+  // A code that an entry has is written there; A4 (9) takes the free one.
   ASSERT_EQ(SetValues(10, 20, 30, 40), 1);
-  EXPECT_EQ(Named(10, 2, "9"), 1);
-  EXPECT_EQ(Paper("MarginsEntry1_PaperSize"), "A4");
-  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{10, 20, 30, 40}));
-  // No paper carries the code: -21 while an entry is free.
-  EXPECT_EQ(Named(10, 2, "4242"), -21);
-  ASSERT_EQ(SetValues(1, 2, 3, 4), 1);
   EXPECT_EQ(Named(10, 2, "1"), 1);
-  EXPECT_EQ(Paper("MarginsEntry2_PaperSize"), "Letter");
+  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{10, 20, 30, 40}));
+  ASSERT_EQ(SetValues(1, 2, 3, 4), 1);
+  EXPECT_EQ(Named(10, 2, "9"), 1);
+  EXPECT_EQ(Paper("MarginsEntry2_PaperSize"), "A4");
+  EXPECT_EQ(Entry("MarginsEntry2"), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(List(9, &size), (std::vector<std::string>{"1", "9", "0"}));
+  EXPECT_EQ(size, 7u);
+  // No entry is free.
   EXPECT_EQ(Named(10, 2, "5"), -10);
   EXPECT_EQ(Named(10, 2, "4242"), -10);
-  EXPECT_EQ(List(9, &size), (std::vector<std::string>{"9", "1", "0"}));
-  EXPECT_EQ(size, 7u);
-  // A stored code is written again, in its own entry.
-  ASSERT_EQ(SetValues(11, 21, 31, 41), 1);
-  EXPECT_EQ(Named(10, 2, "9"), 1);
-  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{11, 21, 31, 41}));
-  EXPECT_EQ(Entry("MarginsEntry2"), (std::vector<int>{1, 2, 3, 4}));
 
   EXPECT_EQ(Named(10, 1, "1"), 1);
-  EXPECT_EQ(Values(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Values(), (std::vector<int>{10, 20, 30, 40}));
   EXPECT_EQ(Named(10, 1, "12"), -10);
   // The entry of every other paper size is "Margins".
   ASSERT_EQ(SetValues(7, 7, 7, 7), 1);
   EXPECT_EQ(Named(10, 2, "0"), 1);
   EXPECT_EQ(Entry("Margins"), (std::vector<int>{7, 7, 7, 7}));
   EXPECT_EQ(Named(10, 1, "9"), 1);
+  EXPECT_EQ(Values(), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(Named(10, 1, "0"), 1);
   EXPECT_EQ(Values(), (std::vector<int>{7, 7, 7, 7}));
 
   EXPECT_EQ(Named(10, 4, "0"), -10);
-  EXPECT_EQ(Named(10, 4, "9"), 1);
+  EXPECT_EQ(Named(10, 4, "1"), 1);
   EXPECT_EQ(Paper("MarginsEntry1_PaperSize"), "NotDefined");
-  EXPECT_EQ(Named(10, 4, "9"), -10);
-  EXPECT_EQ(List(9), (std::vector<std::string>{"1", "0"}));
-  EXPECT_EQ(Named(10, 8, "1"), -10);
+  EXPECT_EQ(Named(10, 4, "1"), -10);
+  EXPECT_EQ(List(9), (std::vector<std::string>{"9", "0"}));
+  // A free entry, but no paper carries the code.
+  EXPECT_EQ(Named(10, 2, "4242"), -21);
+  EXPECT_EQ(Named(10, 2, "5"), 1);
+  EXPECT_EQ(Paper("MarginsEntry1_PaperSize"), "Legal");
+  EXPECT_EQ(List(9), (std::vector<std::string>{"5", "9", "0"}));
+  EXPECT_EQ(Named(10, 8, "5"), -10);
 }
 
 TEST_F(DdmSessionMarginsTest, ValuesTurnWithThePage) {
@@ -463,7 +490,7 @@ TEST_F(DdmSessionMarginsTest, ValuesTurnWithThePage) {
   EXPECT_EQ(Values(), (std::vector<int>{7, 5, 6, 8}));
   ASSERT_EQ(SetValues(1, 2, 3, 4), 1);
   EXPECT_EQ(Named(10, 2, "9"), 1);
-  EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{2, 3, 4, 1}));
+  EXPECT_EQ(Entry("MarginsEntry2"), (std::vector<int>{2, 3, 4, 1}));
 }
 
 }  // namespace
