@@ -104,6 +104,43 @@ TEST_F(SyncTest, CriticalSectionSerialisesThreads) {
   DeleteCriticalSection(&zeroFilled);
 }
 
+// One-time initialisation: the function runs once while the other callers
+// wait for it and then get its context; a failing run leaves the object for
+// the next caller.
+TEST_F(SyncTest, InitOnceRunsItsFunctionOnceAndRetriesAfterAFailure) {
+  struct Run {
+    std::atomic<int> calls{0};
+    std::atomic<bool> fail{false};
+    int context = 0;
+  } run;
+  static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
+  InitOnceInitialize(&once);
+  auto fn = [](PINIT_ONCE, PVOID parameter, PVOID* context) -> BOOL {
+    auto* r = static_cast<Run*>(parameter);
+    ++r->calls;
+    if (r->fail) return FALSE;
+    // Long enough for the other threads to arrive and wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    *context = &r->context;
+    return TRUE;
+  };
+  run.fail = true;
+  EXPECT_FALSE(InitOnceExecuteOnce(&once, fn, &run, nullptr));
+  run.fail = false;
+  std::vector<std::thread> threads;
+  std::atomic<int> sawContext{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      LPVOID context = nullptr;
+      if (InitOnceExecuteOnce(&once, fn, &run, &context) && context == &run.context) ++sawContext;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(run.calls, 2);
+  EXPECT_EQ(sawContext, 4);
+  EXPECT_FALSE(InitOnceExecuteOnce(nullptr, fn, &run, nullptr));
+}
+
 // ---------------------------------------------------------------------------
 // Named objects.
 
