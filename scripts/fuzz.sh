@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 builddir=build-fuzz
-flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DPRN_SANITIZE=ON -DPRN_BUILD_BENCH=OFF
-       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DPRN_SANITIZE=ON -DPRN_SANITIZE_GLOBALS=ON
+       -DPRN_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 if [[ ! -f "$builddir/CMakeCache.txt" ]] && command -v ninja > /dev/null; then
   flags+=(-G Ninja)
 fi
