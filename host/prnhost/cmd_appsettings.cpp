@@ -40,7 +40,19 @@ using Qvpf::SettingsEscapeRecord;
 // Requests
 
 struct AppRequest {
-  enum Kind { Session, Size, Read, Write, DevmodeGet, DevmodeSet, Raw } kind = Session;
+  enum Kind {
+    Session,
+    Size,
+    Read,
+    Write,
+    DevmodeGet,
+    DevmodeSet,
+    Raw,
+    ListRead,      // 1/N then 2/N: fonts, watermarks, margins
+    VsbRead,       // 1/4 then 2/4
+    MarginValues,  // 2/11
+    ListWrite      // 3/N with the payload in `data`
+  } kind = Session;
   std::string name;  // as the line names it
   uint16_t requestClass = 0;
   uint16_t command = 0;
@@ -48,10 +60,43 @@ struct AppRequest {
   std::string file;
   // write: identifiers and values in order.
   std::vector<std::pair<uint16_t, std::string>> values;
-  // raw: the record's size field and its data.
+  // raw: the record's size field and its data; the list writes: their
+  // payload.
   uint32_t size = 0;
   std::vector<BYTE> data;
 };
+
+// Hex digits to bytes; false for an odd count or a character that is not
+// one.
+bool ParseHex(const std::string& hex, std::vector<BYTE>& bytes) {
+  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+  for (size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  return true;
+}
+
+// Text as the wire carries it: the system's ANSI code page, with its NUL.
+void AppendAnsi(std::vector<BYTE>& bytes, const std::string& utf8);
+
+// The list requests: the command-line word, the request's command and
+// whether its items come in pairs.
+struct ListRequest {
+  const char* word;
+  uint16_t command;
+  bool pairs;
+};
+constexpr ListRequest kListRequests[] = {
+    {"fonts", Qvpf::kDdmCommandFonts, true},
+    {"watermarks", Qvpf::kDdmCommandWatermarkNames, false},
+    {"margins", Qvpf::kDdmCommandMarginsList, false},
+};
+// The named writes: "WORD:ACTION:NAME", the action choosing the flag.
+struct NamedAction {
+  const char* action;
+  int32_t flag;
+};
+constexpr NamedAction kNamedActions[] = {
+    {"select", Qvpf::kDdmFlagSelect}, {"store", Qvpf::kDdmFlagStore}, {"delete", Qvpf::kDdmFlagDelete}};
 
 bool ParseInt32(const std::string& text, int32_t& value) {
   int base = 10;
@@ -155,6 +200,88 @@ AppRequest ParseRequest(const std::string& text) {
     ParseFileAndFlags(text.substr(12), request);
     return request;
   }
+  for (const ListRequest& list : kListRequests) {
+    if (text != list.word) continue;
+    request.kind = AppRequest::ListRead;
+    request.command = list.command;
+    request.flags = list.pairs ? 1 : 0;
+    return request;
+  }
+  if (text.rfind("fonts-set:", 0) == 0) {
+    request.kind = AppRequest::ListWrite;
+    request.command = Qvpf::kDdmCommandFonts;
+    request.name = "fonts-set";
+    const std::string list = text.substr(10);
+    size_t at = 0;
+    for (;;) {
+      const size_t comma = list.find(',', at);
+      const std::string pair = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      const size_t equals = pair.find('=');
+      if (equals == std::string::npos || equals == 0)
+        throw UsageError{"fonts-set: takes TRUETYPE=DEVICE pairs separated by commas, not " + Printable(pair)};
+      AppendAnsi(request.data, pair.substr(0, equals));
+      AppendAnsi(request.data, pair.substr(equals + 1));
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+    request.data.push_back(0);
+    return request;
+  }
+  if (text == "vsb") {
+    request.kind = AppRequest::VsbRead;
+    return request;
+  }
+  if (text.rfind("vsb-set:", 0) == 0) {
+    request.kind = AppRequest::ListWrite;
+    request.command = Qvpf::kDdmCommandVsb;
+    request.name = "vsb-set";
+    if (!ParseHex(text.substr(8), request.data))
+      throw UsageError{"vsb-set: takes pairs of hexadecimal digits, not " + Printable(text.substr(8))};
+    return request;
+  }
+  if (text.rfind("watermark:", 0) == 0 || text.rfind("margins:", 0) == 0) {
+    const bool watermark = text[0] == 'w';
+    const size_t colon = text.find(':', text.find(':') + 1);
+    const std::string action = text.substr(text.find(':') + 1, colon == std::string::npos ? std::string::npos
+                                                                                          : colon - text.find(':') - 1);
+    request.kind = AppRequest::ListWrite;
+    request.command = watermark ? Qvpf::kDdmCommandWatermark : Qvpf::kDdmCommandMarginsEntry;
+    request.name = text.substr(0, colon);
+    for (const NamedAction& named : kNamedActions)
+      if (action == named.action) request.flags = named.flag;
+    if (colon == std::string::npos || request.flags == 0)
+      throw UsageError{std::string(watermark ? "watermark" : "margins") + ": takes select:, store: or delete: and " +
+                       (watermark ? "a NAME" : "a CODE") + ", not " + Printable(text)};
+    AppendAnsi(request.data, text.substr(colon + 1));
+    return request;
+  }
+  if (text == "margin-values") {
+    request.kind = AppRequest::MarginValues;
+    return request;
+  }
+  if (text.rfind("margin-values-set:", 0) == 0) {
+    request.kind = AppRequest::ListWrite;
+    request.command = Qvpf::kDdmCommandMarginValues;
+    request.name = "margin-values-set";
+    const std::vector<std::string> parts = [&] {
+      std::vector<std::string> split;
+      const std::string list = text.substr(18);
+      size_t at = 0;
+      for (;;) {
+        const size_t comma = list.find(',', at);
+        split.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) return split;
+        at = comma + 1;
+      }
+    }();
+    if (parts.size() != 4) throw UsageError{"margin-values-set: takes LEFT,TOP,RIGHT,BOTTOM, not " + Printable(text)};
+    for (const std::string& part : parts) {
+      const uint16_t value = ParseWord(part, "margin-values-set: a value");
+      request.data.push_back(static_cast<BYTE>(value & 0xFF));
+      request.data.push_back(static_cast<BYTE>(value >> 8));
+    }
+    return request;
+  }
   if (text.rfind("raw:", 0) == 0) {
     request.kind = AppRequest::Raw;
     request.name = "raw";
@@ -165,13 +292,8 @@ AppRequest ParseRequest(const std::string& text) {
     request.command = ParseWord(parts[1], "raw: COMMAND");
     if (parts.size() > 2 && !ParseInt32(parts[2], request.flags))
       throw UsageError{"raw: FLAGS is a 32-bit number, not " + Printable(parts[2])};
-    if (parts.size() > 4) {
-      const std::string& hex = parts[4];
-      if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        throw UsageError{"raw: HEX is pairs of hexadecimal digits, not " + Printable(hex)};
-      for (size_t i = 0; i < hex.size(); i += 2)
-        request.data.push_back(static_cast<BYTE>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    }
+    if (parts.size() > 4 && !ParseHex(parts[4], request.data))
+      throw UsageError{"raw: HEX is pairs of hexadecimal digits, not " + Printable(parts[4])};
     request.size = static_cast<uint32_t>(request.data.size());
     if (parts.size() > 3 && !parts[3].empty() && !ParseUint32(parts[3], request.size))
       throw UsageError{"raw: SIZE is a byte count, not " + Printable(parts[3])};
@@ -179,7 +301,8 @@ AppRequest ParseRequest(const std::string& text) {
   }
   throw UsageError{"unknown request " + Printable(text) +
                    " (open, begin, commit, commit:new-handle, size:N, read, write:..., devmode-get:FILE, "
-                   "devmode-set:FILE and raw:... are known)"};
+                   "devmode-set:FILE, fonts, fonts-set:..., vsb, vsb-set:HEX, watermarks, watermark:..., "
+                   "margins, margins:..., margin-values, margin-values-set:... and raw:... are known)"};
 }
 
 // ---------------------------------------------------------------------------
@@ -215,6 +338,25 @@ std::string HexDigits(const BYTE* data, size_t size) {
 
 // A text in the system's ANSI code page, and back.
 std::string ToAnsi(const std::string& utf8) { return Qvpf::WideToAnsi(Qvpf::Utf8ToWide(utf8)); }
+
+void AppendAnsi(std::vector<BYTE>& bytes, const std::string& utf8) {
+  const std::string ansi = ToAnsi(utf8);
+  bytes.insert(bytes.end(), ansi.begin(), ansi.end());
+  bytes.push_back(0);
+}
+
+// The NUL-terminated strings of a multi-string, up to its empty one or its
+// last byte.
+std::vector<std::string> MultiStrings(const std::vector<BYTE>& bytes) {
+  std::vector<std::string> items;
+  const char* at = reinterpret_cast<const char*>(bytes.data());
+  const char* end = at + bytes.size();
+  while (at < end && *at != '\0') {
+    items.emplace_back(at, strnlen(at, static_cast<size_t>(end - at)));
+    at += items.back().size() + 1;
+  }
+  return items;
+}
 
 // One entry of a block as the driver gave it.
 struct BlockEntry {
@@ -347,6 +489,49 @@ class AppSettings {
         const int32_t result = Send(Qvpf::kDdmClassWrite, Qvpf::kDdmCommandDevmode, request.flags,
                                     static_cast<uint32_t>(devmode.size()), devmode);
         return "devmode-set: " + ResultText(result);
+      }
+      case AppRequest::ListRead: {
+        std::vector<BYTE> none;
+        const int32_t sized = Send(Qvpf::kDdmClassSize, request.command, 0, 0, none);
+        if (sized != Qvpf::kDdmResultDone) return request.name + ": " + ResultText(sized);
+        std::vector<BYTE> list(LastSize(), 0);
+        const int32_t result = Send(Qvpf::kDdmClassRead, request.command, 0, LastSize(), list);
+        std::string text = request.name + ": " + ResultText(result);
+        if (result != Qvpf::kDdmResultDone) return text;
+        const std::vector<std::string> items = MultiStrings(list);
+        const size_t step = request.flags != 0 ? 2 : 1;
+        for (size_t i = 0; i < items.size(); i += step) {
+          text += "\n  " + JsonQuoted(Qvpf::AnsiToUtf8(items[i]));
+          if (step == 2)
+            text += " " + JsonQuoted(i + 1 < items.size() ? Qvpf::AnsiToUtf8(items[i + 1]) : std::string());
+        }
+        return text;
+      }
+      case AppRequest::VsbRead: {
+        std::vector<BYTE> none;
+        const int32_t sized = Send(Qvpf::kDdmClassSize, Qvpf::kDdmCommandVsb, 0, 0, none);
+        const uint32_t size = LastSize();
+        if (sized != Qvpf::kDdmResultDone) return "vsb: " + ResultText(sized) + " size " + std::to_string(size);
+        std::vector<BYTE> data(size, 0);
+        const int32_t result = Send(Qvpf::kDdmClassRead, Qvpf::kDdmCommandVsb, 0, size, data);
+        const std::string hex = HexDigits(data.data(), data.size());
+        return "vsb: " + ResultText(result) + " size " + std::to_string(size) + " data" +
+               (hex.empty() ? "" : " " + hex);
+      }
+      case AppRequest::ListWrite: {
+        std::vector<BYTE> data = request.data;
+        const int32_t result =
+            Send(Qvpf::kDdmClassWrite, request.command, request.flags, static_cast<uint32_t>(data.size()), data);
+        return request.name + ": " + ResultText(result);
+      }
+      case AppRequest::MarginValues: {
+        std::vector<BYTE> values(Qvpf::kDdmMarginValuesBytes, 0);
+        const int32_t result = Send(Qvpf::kDdmClassRead, Qvpf::kDdmCommandMarginValues, 0,
+                                    Qvpf::kDdmMarginValuesBytes, values);
+        std::string text = "margin-values: " + ResultText(result);
+        if (result != Qvpf::kDdmResultDone) return text;
+        for (size_t i = 0; i < values.size(); i += 2) text += " " + std::to_string(values[i] | (values[i + 1] << 8));
+        return text;
       }
       case AppRequest::Raw: {
         std::vector<BYTE> data = request.data;
@@ -540,6 +725,23 @@ const RegisterCommand kAppSettings(
      "  devmode-get:FILE[:FLAGS] the session's devmode into FILE:\n"
      "                           \"devmode-get: RESULT size S\"\n"
      "  devmode-set:FILE[:FLAGS] FILE's bytes as the session's devmode\n"
+     "  fonts                    the font substitutions: \"fonts: RESULT\", then\n"
+     "                           \"  \\\"TRUETYPE\\\" \\\"DEVICE FONT\\\"\" a pair\n"
+     "  fonts-set:TRUETYPE=DEVICE[,TRUETYPE=DEVICE]...\n"
+     "                           add or change substitutions\n"
+     "  vsb                      the security-marking data: \"vsb: RESULT size S data HEX\"\n"
+     "  vsb-set:HEX              replace the security-marking data\n"
+     "  watermarks               the watermark names: \"watermarks: RESULT\", then\n"
+     "                           \"  \\\"NAME\\\"\" a name\n"
+     "  watermark:select|store|delete:NAME\n"
+     "                           one watermark: \"watermark:ACTION: RESULT\"\n"
+     "  margins                  the margins entry codes: \"margins: RESULT\", then\n"
+     "                           \"  \\\"CODE\\\"\" a code\n"
+     "  margins:select|store|delete:CODE\n"
+     "                           one margins entry: \"margins:ACTION: RESULT\"\n"
+     "  margin-values            \"margin-values: RESULT LEFT TOP RIGHT BOTTOM\"\n"
+     "  margin-values-set:LEFT,TOP,RIGHT,BOTTOM\n"
+     "                           the session's margin values (0.1 mm)\n"
      "  raw:CLASS:COMMAND[:FLAGS[:SIZE[:HEX]]]\n"
      "                           a record of exactly these fields (SIZE by default\n"
      "                           the bytes of HEX, the data): \"raw: RESULT size S\n"

@@ -3,6 +3,7 @@
 // the named mutex to the committed devmode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -160,9 +161,9 @@ TEST_F(AppSettingsHostTest, TheDocumentPropertiesFileGoesWithTheDeviceContext) {
 
 TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
   SaveSettings();
-  // A size beyond what the record carries, a list row not yet served, a
-  // second open, and a block whose size disagrees with its header.
-  EXPECT_EQ(Lines(App("open raw:2:2:0:100 raw:1:3 raw:0:1000 begin raw:3:1:0:9:000000000000000000")),
+  // A size beyond what the record carries, a row the table does not list,
+  // a second open, and a block whose size disagrees with its header.
+  EXPECT_EQ(Lines(App("open raw:2:2:0:100 raw:1:6 raw:0:1000 begin raw:3:1:0:9:000000000000000000")),
             (std::vector<std::string>{"open: 1", "raw: -10 size 100 data", "raw: not handled size 0 data",
                                       "raw: not handled size 0 data", "begin: 1",
                                       "raw: -10 size 9 data 000000000000000000"}));
@@ -336,6 +337,48 @@ TEST_F(AppSettingsHostTest, ThePclModelsBlockAndValues) {
   all.insert(all.end(), {"write: 1", "read: 1", "  803 int 0", "  979 int 1"});
   all.insert(all.end(), fixed.begin(), fixed.end());
   EXPECT_EQ(Picked(lines, shown), all);
+}
+
+// The lists beside the devmode on the PCL model, whose table of font
+// substitutions the plug-in keeps: what one session commits, the next reads.
+TEST_F(AppSettingsHostTest, FontSubstitutionsAndSecurityMarkingOfThePclModel) {
+  Install("qvp4510");
+  printerName_ = "QV Mono Laser P4510 PCL";
+  SaveSettings();
+  const std::string out =
+      App("open begin 'fonts-set:Arial=Univers,Times New Roman=CG Times' fonts-set:Empty= vsb vsb-set:0102ff vsb "
+          "commit:new-handle");
+  EXPECT_EQ(Requests(out), (std::vector<std::string>{"open: 1", "begin: 1", "fonts-set: 1", "fonts-set: -10",
+                                                     "vsb: 1 size 0 data", "vsb-set: 1", "vsb: 1 size 3 data 0102ff",
+                                                     "commit:new-handle: 1"}));
+  const std::string again = App("open begin fonts vsb");
+  EXPECT_EQ(Requests(again), (std::vector<std::string>{"open: 1", "begin: 1", "fonts: 1", "vsb: 1 size 3 data 0102ff"}));
+  const std::vector<std::string> pairs = Lines(again, "  ");
+  for (const char* pair : {R"(  "Arial" "Univers")", R"(  "Times New Roman" "CG Times")"})
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(), std::string(pair)), 1) << again;
+  App("open fonts-set:=Univers", 2);
+}
+
+// Watermarks and margins of the PostScript model: a stored user watermark
+// and a selected predefined one reach the next session through the commit.
+TEST_F(AppSettingsHostTest, WatermarksAndMarginsOfThePostScriptModel) {
+  SaveSettings();
+  const std::string out = App(
+      "open begin watermarks write:297=Mine watermark:store:Mine watermark:store:Draft watermark:select:Confidential "
+      "watermark:delete:Nothing margins margin-values-set:10,20,30,40 margin-values margins:delete:0 "
+      "commit:new-handle");
+  EXPECT_EQ(Lines(out),
+            (std::vector<std::string>{"open: 1", "begin: 1", "watermarks: 1", R"(  "Confidential")",
+                                      R"(  "Date Stamp")", R"(  "Draft")", "write: 1", "watermark:store: 1",
+                                      "watermark:store: -10", "watermark:select: 1", "watermark:delete: -22",
+                                      "margins: 1", R"(  "0")", "margin-values-set: 1",
+                                      "margin-values: 1 10 20 30 40", "margins:delete: -10",
+                                      "commit:new-handle: 1"}));
+  const std::string again = App("open begin watermarks read");
+  EXPECT_EQ(Lines(again, "  \""), (std::vector<std::string>{R"(  "Confidential")", R"(  "Date Stamp")",
+                                                            R"(  "Draft")", R"(  "Mine")"}));
+  EXPECT_EQ(Values(again, 297), (std::vector<std::string>{"  297 text 65 \"CONFIDENTIAL\""}));
+  App("open watermark:rename:Mine", 2);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ HRESULT CFontSubstitute::GetTrueTypeFonts(std::vector<std::u16string>& fonts) {
 
 HRESULT CFontSubstitute::GetSubstitution(const std::u16string&, std::u16string&) { return S_OK; }
 HRESULT CFontSubstitute::SetSubstitution(const std::u16string&, const std::u16string&) { return S_OK; }
-void CFontSubstitute::Save() {}
+bool CFontSubstitute::Save() { return true; }
 void CFontSubstitute::Load() {}
 void CFontSubstitute::LoadDefaults() {}
 void CFontSubstitute::GetTable(FontSubstitutionTable&) {}

@@ -53,7 +53,8 @@ class CFontSubstitute {
   virtual HRESULT GetSubstitution(const std::u16string& trueType, std::u16string& device);
   // The don't-substitute text removes a substitution.
   virtual HRESULT SetSubstitution(const std::u16string& trueType, const std::u16string& device);
-  virtual void Save();
+  // False when the table could not be stored.
+  virtual bool Save();
   // Adds the stored entries the table lacks.
   virtual void Load();
   // The table the description's "*SubstFont:" lists give, saved unless empty.
@@ -85,7 +86,7 @@ class CFontSubstitutePS final : public CFontSubstitute {
   HRESULT SetSubstitution(const std::u16string& trueType, const std::u16string& device) override;
   // Sets the first printer property that maps onto a core keyword to its own
   // option, so that the core stores its settings, substitutions included.
-  void Save() override;
+  bool Save() override;
   void EnumerateFonts() override;
   void AddDeviceFont(const std::u16string& name);
 
@@ -101,7 +102,7 @@ class CFontSubstituteUni final : public CFontSubstitute {
   HRESULT GetDeviceFontChoices(std::vector<std::u16string>& choices) override;
   HRESULT GetSubstitution(const std::u16string& trueType, std::u16string& device) override;
   HRESULT SetSubstitution(const std::u16string& trueType, const std::u16string& device) override;
-  void Save() override;
+  bool Save() override;
   void Load() override;
   void LoadDefaults() override;
   void GetTable(FontSubstitutionTable& table) override;

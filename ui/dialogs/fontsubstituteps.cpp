@@ -78,8 +78,8 @@ HRESULT CFontSubstitutePS::SetSubstitution(const std::u16string& trueType, const
   return m_dataMgr->SetFontSubstitution(trueType.c_str(), remove ? nullptr : device.c_str());
 }
 
-void CFontSubstitutePS::Save() {
-  if (m_dataMgr == nullptr) return;
+bool CFontSubstitutePS::Save() {
+  if (m_dataMgr == nullptr) return false;
   std::list<std::string> features;
   m_dataMgr->GetFeatureNameList(features);
   for (const std::string& feature : features) {
@@ -89,9 +89,9 @@ void CFontSubstitutePS::Save() {
       continue;
     std::string option;
     m_dataMgr->GetOptionString(feature, option);
-    m_dataMgr->SetOptionString(feature, option);
-    return;
+    return SUCCEEDED(m_dataMgr->SetOptionString(feature, option));
   }
+  return true;
 }
 
 }  // namespace Qvpf

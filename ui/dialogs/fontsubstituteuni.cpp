@@ -101,14 +101,15 @@ HRESULT CFontSubstituteUni::BuildFontNameMap(std::map<std::u16string, std::u16st
   return S_OK;
 }
 
-void CFontSubstituteUni::Save() {
+bool CFontSubstituteUni::Save() {
   std::map<std::u16string, std::u16string> zfmNames;
   BuildFontNameMap(zfmNames, NameMapKey::DisplayName);
   const std::vector<BYTE> bytes = EncodeFontSubTable(m_table, zfmNames);
   // The size is that of the bytes written, so the two values cannot
   // disagree. A failed write keeps the table in memory.
-  SetPrinterDataBinary(m_printer, u"", kTableValue, bytes);
-  SetPrinterDataDword(m_printer, u"", kTableSizeValue, static_cast<DWORD>(bytes.size()));
+  const bool table = SetPrinterDataBinary(m_printer, u"", kTableValue, bytes);
+  const bool size = SetPrinterDataDword(m_printer, u"", kTableSizeValue, static_cast<DWORD>(bytes.size()));
+  return table && size;
 }
 
 void CFontSubstituteUni::Load() {

@@ -85,21 +85,6 @@ std::u16string ReadPrinterName(HANDLE printer) {
 
 }  // namespace
 
-// One request: the record in place, bounded by the escape's input length.
-struct CDdmSession::Request {
-  BYTE* record;
-  ULONG inputSize;
-  SettingsEscapeRecord header;
-
-  BYTE* Data() { return record + kDdmRecordDataOffset; }
-  // Bytes of data that the record really carries.
-  uint64_t DataRoom() const { return inputSize - kDdmRecordDataOffset; }
-  void SetSize(uint32_t size) {
-    header.size = size;
-    Store(record + offsetof(SettingsEscapeRecord, size), size);
-  }
-};
-
 CDdmSession::CDdmSession(HANDLE printer, IPrintCoreHelper* core, bool printerWide)
     : printer_(printer), core_(core), printerWide_(printerWide) {}
 
@@ -148,6 +133,20 @@ bool CDdmSession::Dispatch(IPrintCoreHelper* core, int escape, ULONG inputSize, 
       {kDdmClassRead, kDdmCommandDevmode, &CDdmSession::GetDevmode},
       {kDdmClassWrite, kDdmCommandFeatures, &CDdmSession::SetFeatures},
       {kDdmClassWrite, kDdmCommandDevmode, &CDdmSession::SetDevmode},
+      {kDdmClassSize, kDdmCommandFonts, &CDdmSession::GetFontSubstitutionsSize},
+      {kDdmClassRead, kDdmCommandFonts, &CDdmSession::GetFontSubstitutions},
+      {kDdmClassWrite, kDdmCommandFonts, &CDdmSession::SetFontSubstitutions},
+      {kDdmClassSize, kDdmCommandVsb, &CDdmSession::GetVsbDataSize},
+      {kDdmClassRead, kDdmCommandVsb, &CDdmSession::GetVsbData},
+      {kDdmClassWrite, kDdmCommandVsb, &CDdmSession::SetVsbData},
+      {kDdmClassSize, kDdmCommandWatermarkNames, &CDdmSession::GetWatermarkNamesSize},
+      {kDdmClassRead, kDdmCommandWatermarkNames, &CDdmSession::GetWatermarkNames},
+      {kDdmClassWrite, kDdmCommandWatermark, &CDdmSession::WriteWatermark},
+      {kDdmClassSize, kDdmCommandMarginsList, &CDdmSession::GetMarginsListSize},
+      {kDdmClassRead, kDdmCommandMarginsList, &CDdmSession::GetMarginsList},
+      {kDdmClassWrite, kDdmCommandMarginsEntry, &CDdmSession::WriteMarginsEntry},
+      {kDdmClassRead, kDdmCommandMarginValues, &CDdmSession::GetMarginValues},
+      {kDdmClassWrite, kDdmCommandMarginValues, &CDdmSession::SetMarginValues},
   };
   Request request{static_cast<BYTE*>(input), inputSize, Load<SettingsEscapeRecord>(static_cast<BYTE*>(input))};
   const Route* route = nullptr;
@@ -239,9 +238,15 @@ int32_t CDdmSession::Begin(Request&) {
   model_->SetPublicDevmode(Devmode());
   model_->SetPrivateDevmode(reinterpret_cast<PrivateDevmode*>(section_));
   model_->SetPrinterHandle(printer_);
-  if (FAILED(model_->Initialize(false))) return kDdmResultFailed;
-  model_->LoadSettings(printer_, printerWide_ ? kPrinterDefaults : kUserPreferences, false);
-  return kDdmResultDone;
+  const bool initialized = SUCCEEDED(model_->Initialize(false));
+  if (initialized) model_->LoadSettings(printer_, printerWide_ ? kPrinterDefaults : kUserPreferences, false);
+  // The lists load whether or not the device model could be initialised;
+  // one that cannot be loaded stays empty.
+  LoadFontSubstitutions();
+  LoadWatermarks();
+  LoadMarginsEntryNames();
+  LoadVsbData();
+  return initialized ? kDdmResultDone : kDdmResultFailed;
 }
 
 bool CDdmSession::WritePrinterDevmode(HANDLE printer) {
@@ -288,6 +293,15 @@ int32_t CDdmSession::Commit(Request& request) {
     const bool stored = model_->SaveSettings(target, occasion);
     if (occasion != kDeviceSettings || deviceSettingsCount) saved = stored && saved;
   }
+  // The lists follow the devmode: the user watermarks go through the
+  // session's own handle (they live under the user's key); the font table
+  // and the security-marking data through the handle chosen above, which
+  // in printer-global mode is the one that may write the printer's data.
+  // Each is attempted; a list that was not stored is reported like a store
+  // above.
+  saved = SaveFontSubstitutions(target) && saved;
+  saved = SaveWatermarks() && saved;
+  saved = SaveVsbData(target) && saved;
   return saved ? kDdmResultDone : kDdmResultFailed;
 }
 

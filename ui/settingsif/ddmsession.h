@@ -12,14 +12,20 @@
 // before it is checked against the escape's input length.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/prcomoem.h"
 #include "platform/win32.h"
 #include "ui/settingsif/settingsescaperecord.h"
+#include "ui/watermark/watermarkinfo.h"
 
 namespace Qvpf {
 
@@ -54,7 +60,21 @@ class CDdmSession {
   const std::u16string& DocPropTempFile() const { return docPropFile_; }
 
  private:
-  struct Request;
+  // One request: the record in place, bounded by the escape's input
+  // length.
+  struct Request {
+    BYTE* record;
+    ULONG inputSize;
+    SettingsEscapeRecord header;
+
+    BYTE* Data() { return record + kDdmRecordDataOffset; }
+    // Bytes of data that the record really carries.
+    uint64_t DataRoom() const { return inputSize - kDdmRecordDataOffset; }
+    void SetSize(uint32_t size) {
+      header.size = size;
+      std::memcpy(record + offsetof(SettingsEscapeRecord, size), &size, sizeof(size));
+    }
+  };
   CDdmSession(HANDLE printer, IPrintCoreHelper* core, bool printerWide);
 
   int32_t Begin(Request& request);
@@ -79,6 +99,63 @@ class CDdmSession {
   // is none that the session can use.
   bool CopyPrinterDevmode(std::vector<BYTE>& copy, BYTE*& section);
   bool WritePrinterDevmode(HANDLE printer);
+
+  // The lists beside the devmode. Loads run at begin and report nothing;
+  // saves run at commit and tell whether everything was stored.
+  void LoadFontSubstitutions();
+  bool SaveFontSubstitutions(HANDLE printer);
+  int32_t GetFontSubstitutionsSize(Request& request);
+  int32_t GetFontSubstitutions(Request& request);
+  int32_t SetFontSubstitutions(Request& request);
+  void LoadVsbData();
+  bool SaveVsbData(HANDLE printer);
+  int32_t GetVsbDataSize(Request& request);
+  int32_t GetVsbData(Request& request);
+  int32_t SetVsbData(Request& request);
+  void LoadWatermarks();
+  bool SaveWatermarks();
+  int32_t GetWatermarkNamesSize(Request& request);
+  int32_t GetWatermarkNames(Request& request);
+  int32_t WriteWatermark(Request& request);
+  int32_t SelectWatermark(const std::string& name);
+  int32_t StoreWatermark(const std::string& name);
+  int32_t DeleteWatermark(const std::string& name);
+  void LoadMarginsEntryNames();
+  int32_t GetMarginsListSize(Request& request);
+  int32_t GetMarginsList(Request& request);
+  int32_t WriteMarginsEntry(Request& request);
+  int32_t SelectMarginsEntry(const std::string& code);
+  int32_t StoreMarginsEntry(const std::string& code);
+  int32_t DeleteMarginsEntry(const std::string& code);
+  int32_t ReadEntryMargins(const std::string& prefix);
+  int32_t WriteEntryMargins(const std::string& prefix);
+  int32_t GetMarginValues(Request& request);
+  int32_t SetMarginValues(Request& request);
+
+  // The defined margins entries in list order: each entry's prefix and
+  // paper code. False (-10) when an entry's paper cannot be read and
+  // `strict`; otherwise such an entry is passed over.
+  struct MarginsEntry {
+    std::string name;
+    std::string prefix;
+    std::string code;
+  };
+  bool DefinedMarginsEntries(std::vector<MarginsEntry>& entries, bool strict);
+  // The codes of the margins list, each with its NUL, the other-size "0"
+  // last, and the closing NUL.
+  std::string MarginsListBytes();
+  // The whole multi-string of the watermark names.
+  std::string WatermarkNameBytes() const;
+
+  // One watermark the session holds: its name as the store or the
+  // description knows it, and its settings.
+  struct HeldWatermark {
+    std::u16string name;
+    WatermarkData data;
+    // The ANSI form converts back to `name`: only then can the
+    // application store or delete it under that form.
+    bool exact;
+  };
   // The session's document-properties file in UTF-8, made on first use;
   // empty when none can be made.
   std::string GetDocPropTempFile();
@@ -95,6 +172,28 @@ class CDdmSession {
   BYTE* section_ = nullptr;
   std::unique_ptr<CDeviceModelMgrDdm> model_;
   std::u16string docPropFile_;
+
+  // Font substitutions by ANSI name, as the application sees them; the
+  // table as loaded, in UTF-16, with the loaded name of each ANSI key and
+  // the keys the application wrote: commit stores the loaded table with
+  // only those pairs changed, so that names the ANSI code page cannot hold
+  // survive.
+  std::map<std::string, std::string> fonts_;
+  std::map<std::u16string, std::u16string> loadedFonts_;
+  std::map<std::string, std::u16string> loadedFontNames_;
+  std::set<std::string> writtenFonts_;
+  std::vector<BYTE> vsb_;
+  // Watermarks by ANSI name, and the stored user watermarks the
+  // application deleted (by their stored name): commit removes those and
+  // no other.
+  std::map<std::string, HeldWatermark> predefinedWatermarks_;
+  std::map<std::string, HeldWatermark> userWatermarks_;
+  std::set<std::u16string> deletedWatermarks_;
+  // How many user watermarks the store takes.
+  uint32_t userWatermarkCapacity_ = 0;
+  std::vector<std::string> marginsEntryNames_;
+  // Left, top, right, bottom.
+  std::array<uint16_t, 4> marginValues_{};
 };
 
 }  // namespace Qvpf

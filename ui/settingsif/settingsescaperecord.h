@@ -34,11 +34,30 @@ inline constexpr uint16_t kDdmCommandBegin = 1001;
 inline constexpr uint16_t kDdmCommandCommit = 1002;
 inline constexpr uint16_t kDdmCommandFeatures = 1;
 inline constexpr uint16_t kDdmCommandDevmode = 2;
+inline constexpr uint16_t kDdmCommandFonts = 3;           // font substitutions
+inline constexpr uint16_t kDdmCommandVsb = 4;             // security-marking data
+inline constexpr uint16_t kDdmCommandWatermarkNames = 5;  // sizes and reads
+inline constexpr uint16_t kDdmCommandWatermark = 6;       // writes: one watermark
+inline constexpr uint16_t kDdmCommandMarginsList = 9;     // sizes and reads
+inline constexpr uint16_t kDdmCommandMarginsEntry = 10;   // writes: one entry
+inline constexpr uint16_t kDdmCommandMarginValues = 11;
+
+// Flags of the watermark and margins-entry writes: the lowest bit set
+// chooses the action.
+inline constexpr int32_t kDdmFlagSelect = 1;
+inline constexpr int32_t kDdmFlagStore = 2;
+inline constexpr int32_t kDdmFlagDelete = 4;
 
 inline constexpr int32_t kDdmResultDone = 1;
 inline constexpr int32_t kDdmResultBufferTooSmall = -5;
 inline constexpr int32_t kDdmResultDevmodeSize = -8;
 inline constexpr int32_t kDdmResultFailed = -10;
+inline constexpr int32_t kDdmResultNoPaperSize = -21;  // no paper size carries the code
+inline constexpr int32_t kDdmResultNoWatermark = -22;  // neither list has the name
+
+// The margin values: four uint16, left, top, right, bottom, as the page is
+// oriented.
+inline constexpr uint32_t kDdmMarginValuesBytes = 8;
 
 // The block of settings by identifier: this header, `count` entries, then
 // the value area of `valueBytes` bytes, values packed in entry order.

@@ -14,6 +14,7 @@
 #include "framework/devmode/privatedevmode.h"
 #include "platform/internal.h"
 #include "platform/winspool.h"
+#include "tests/ui/settingsif/settingsif_fixture.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/settingsif/ddmsession.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
@@ -23,188 +24,16 @@ namespace {
 
 using Qvpf::CDdmSession;
 using Qvpf::FeatureValueEntry;
-
-constexpr int32_t kPreset = 0x5A5A5A5A;
-// External identifiers of the sample's mapped features.
-constexpr uint16_t kPaper = 8, kCopies = 11, kWatermarkText = 297, kWatermarkFont = 551;
-
-struct Reply {
-  bool handled = false;
-  int32_t result = 0;
-  uint32_t size = 0;
-  std::vector<BYTE> data;
-};
-
-std::vector<BYTE> Record(uint16_t requestClass, uint16_t command, int32_t flags, uint32_t size,
-                         const std::vector<BYTE>& data) {
-  std::vector<BYTE> record(Qvpf::kDdmRecordDataOffset + data.size());
-  const Qvpf::SettingsEscapeRecord header{kPreset, requestClass, command, flags, size};
-  std::memcpy(record.data(), &header, sizeof(header));
-  if (!data.empty()) std::memcpy(record.data() + sizeof(header), data.data(), data.size());
-  return record;
-}
-
-// A write block, entries and values in the order added.
-class BlockWriter {
- public:
-  BlockWriter& Int(uint16_t id, int32_t value, uint32_t size = 4) {
-    std::vector<BYTE> bytes(size, 0);
-    std::memcpy(bytes.data(), &value, std::min<size_t>(size, 4));
-    return Raw(id, Qvpf::kDdmEntryInteger, bytes);
-  }
-  BlockWriter& Text(uint16_t id, const std::string& text, uint32_t size) {
-    std::vector<BYTE> bytes(size, 0);
-    if (!text.empty() && size > 0) std::memcpy(bytes.data(), text.data(), std::min<size_t>(size, text.size()));
-    return Raw(id, Qvpf::kDdmEntryText, bytes);
-  }
-  BlockWriter& Font(uint16_t id, const char* face, LONG height, uint32_t size = 60) {
-    LOGFONTA font{};
-    font.lfHeight = height;
-    font.lfWeight = 700;
-    std::strncpy(font.lfFaceName, face, sizeof(font.lfFaceName) - 1);
-    std::vector<BYTE> bytes(size, 0);
-    std::memcpy(bytes.data(), &font, std::min<size_t>(size, sizeof(font)));
-    return Raw(id, Qvpf::kDdmEntryFont, bytes);
-  }
-  BlockWriter& Raw(uint16_t id, uint16_t type, const std::vector<BYTE>& value) {
-    entries_.push_back({id, type, static_cast<uint32_t>(value.size()), static_cast<uint32_t>(values_.size())});
-    values_.insert(values_.end(), value.begin(), value.end());
-    return *this;
-  }
-  // The last entry's offset moved by `delta`.
-  BlockWriter& Shift(int32_t delta) {
-    entries_.back().offset += delta;
-    return *this;
-  }
-  std::vector<BYTE> Bytes() const {
-    std::vector<BYTE> block(8 + 12 * entries_.size());
-    const Qvpf::FeatureValueBlock header{static_cast<uint16_t>(entries_.size()), 0,
-                                         static_cast<uint32_t>(values_.size())};
-    std::memcpy(block.data(), &header, sizeof(header));
-    std::memcpy(block.data() + 8, entries_.data(), 12 * entries_.size());
-    block.insert(block.end(), values_.begin(), values_.end());
-    return block;
-  }
-
- private:
-  std::vector<FeatureValueEntry> entries_;
-  std::vector<BYTE> values_;
-};
-
-// One read value, by external identifier.
-struct ReadValue {
-  uint16_t type = 0;
-  uint32_t size = 0;
-  int32_t number = 0;
-  std::string text;
-};
-
-class DdmSessionTest : public PluginObjectTest {
- protected:
-  void SetUp() override {
-    PluginObjectTest::SetUp();
-    Start();
-    Size();
-    ASSERT_EQ(Default(devmode_), S_OK);
-    Store(8, &devmode_);
-  }
-  void TearDown() override {
-    session_.reset();
-    PluginObjectTest::TearDown();
-  }
-
-  // The printer's devmode of a level (8 the printer's, 9 the user's); null
-  // removes it.
-  void Store(DWORD level, std::vector<BYTE>* devmode) {
-    PRINTER_INFO_8W info{devmode == nullptr ? nullptr : reinterpret_cast<DEVMODEW*>(devmode->data())};
-    ASSERT_TRUE(SetPrinterW(Printer(), level, reinterpret_cast<LPBYTE>(&info), 0));
-  }
-  std::vector<BYTE> Stored(DWORD level) {
-    DWORD needed = 0;
-    GetPrinterW(Printer(), level, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    if (needed == 0 || !GetPrinterW(Printer(), level, buffer.data(), needed, &needed)) return {};
-    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data())->pDevMode;
-    if (dm == nullptr) return {};
-    const auto* at = reinterpret_cast<const BYTE*>(dm);
-    return std::vector<BYTE>(at, at + dm->dmSize + dm->dmDriverExtra);
-  }
-
-  void OpenSession(bool global = false, HANDLE printer = nullptr) {
-    std::vector<BYTE> open = Record(0, 1000, global ? 1 : 0, 0, {});
-    session_ = CDdmSession::Open(printer != nullptr ? printer : Printer(), core_->Helper(), 0x1200,
-                                 static_cast<ULONG>(open.size()), open.data());
-    ASSERT_NE(session_, nullptr);
-  }
-  // The record as sent, `inputSize` bytes of it given to the session (all
-  // by default).
-  Reply Send(std::vector<BYTE>& record, ULONG inputSize = 0) {
-    Reply reply;
-    reply.handled = session_->Dispatch(core_->Helper(), 0x1200, inputSize != 0 ? inputSize : record.size(),
-                                       record.data(), true);
-    std::memcpy(&reply.result, record.data(), 4);
-    std::memcpy(&reply.size, record.data() + 12, 4);
-    reply.data.assign(record.begin() + Qvpf::kDdmRecordDataOffset, record.end());
-    return reply;
-  }
-  Reply Send(uint16_t requestClass, uint16_t command, int32_t flags = 0, uint32_t size = 0,
-             const std::vector<BYTE>& data = {}) {
-    std::vector<BYTE> record = Record(requestClass, command, flags, size, data);
-    return Send(record);
-  }
-  int32_t Begin() { return Send(0, 1001).result; }
-  std::vector<BYTE> Block() {
-    const Reply size = Send(1, 1);
-    EXPECT_EQ(size.result, 1);
-    const Reply read = Send(2, 1, 0, size.size, std::vector<BYTE>(size.size, 0));
-    EXPECT_EQ(read.result, 1);
-    return read.data;
-  }
-  std::map<uint16_t, ReadValue> Read() {
-    const std::vector<BYTE> block = Block();
-    std::map<uint16_t, ReadValue> values;
-    if (block.size() < 8) return values;
-    uint16_t count = 0;
-    std::memcpy(&count, block.data(), 2);
-    const size_t area = 8 + 12 * size_t{count};
-    for (size_t i = 0; i < count; ++i) {
-      FeatureValueEntry entry{};
-      std::memcpy(&entry, block.data() + 8 + 12 * i, 12);
-      EXPECT_LE(area + entry.offset + entry.size, block.size());
-      ReadValue value{entry.type, entry.size, 0, {}};
-      const BYTE* at = block.data() + area + entry.offset;
-      if (entry.type == 1) std::memcpy(&value.number, at, 4);
-      if (entry.type == 2) value.text.assign(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), entry.size));
-      if (entry.type == 3) {
-        LOGFONTA font{};
-        std::memcpy(&font, at, sizeof(font));
-        value.text.assign(font.lfFaceName, strnlen(font.lfFaceName, sizeof(font.lfFaceName)));
-      }
-      values[entry.id] = value;
-    }
-    return values;
-  }
-  int32_t Write(const BlockWriter& writer) {
-    const std::vector<BYTE> block = writer.Bytes();
-    return Send(3, 1, 0, static_cast<uint32_t>(block.size()), block).result;
-  }
-  std::vector<BYTE> Devmode() {
-    const uint32_t size = Send(1, 2).size;
-    return Send(2, 2, 0, size, std::vector<BYTE>(size, 0)).data;
-  }
-  std::string Option(const std::vector<BYTE>& devmode, const char* feature) {
-    std::vector<BYTE> copy = devmode;
-    const char* option = nullptr;
-    if (FAILED(session_->DeviceModel()->GetOptionFromDevmode(reinterpret_cast<DEVMODEW*>(copy.data()),
-                                                             static_cast<DWORD>(copy.size()), feature, &option)) ||
-        option == nullptr)
-      return "?";
-    return option;
-  }
-
-  std::vector<BYTE> devmode_;
-  std::unique_ptr<CDdmSession> session_;
-};
+using ddmtest::BlockWriter;
+using ddmtest::DdmSessionTest;
+using ddmtest::kCopies;
+using ddmtest::kPaper;
+using ddmtest::kPreset;
+using ddmtest::kWatermarkFont;
+using ddmtest::kWatermarkText;
+using ddmtest::ReadValue;
+using ddmtest::Record;
+using ddmtest::Reply;
 
 TEST_F(DdmSessionTest, OnlyTheSessionsOwnRequestsAreHandled) {
   auto open = [&](int escape, std::vector<BYTE> record, ULONG size) {
@@ -225,10 +54,10 @@ TEST_F(DdmSessionTest, OnlyTheSessionsOwnRequestsAreHandled) {
   std::vector<BYTE> shortBegin = Record(0, 1001, 0, 0, {});
   EXPECT_FALSE(Send(shortBegin, 15).handled);
   EXPECT_FALSE(session_->Dispatch(core_->Helper(), 0x1300, 16, shortBegin.data(), true));
-  // The lists (and anything unknown) wait for their own work.
+  // Rows the table does not list: a size or read of a write-only command,
+  // a write of a read-only one, anything unknown.
   const std::vector<std::pair<uint16_t, uint16_t>> unhandled = {
-      {1, 3}, {1, 4}, {1, 5}, {1, 9}, {2, 3}, {2, 4}, {2, 5}, {2, 9}, {2, 11}, {3, 3},
-      {3, 4}, {3, 6}, {3, 10}, {3, 11}, {0, 999}, {4, 1}, {1, 6}, {2, 10}};
+      {1, 6}, {1, 10}, {1, 11}, {2, 6}, {2, 10}, {3, 5}, {3, 9}, {0, 999}, {4, 1}, {1, 0}};
   for (const auto& [requestClass, command] : unhandled) {
     const Reply reply = Send(requestClass, command, 7, 0, {});
     EXPECT_FALSE(reply.handled) << requestClass << "/" << command;
