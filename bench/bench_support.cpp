@@ -12,6 +12,8 @@
 #include <iterator>
 #include <new>
 
+#include "framework/devmode/privatedevmode.h"
+#include "framework/storage/preservation_layout.h"
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
 #include "platform/internal.h"
@@ -255,6 +257,25 @@ HANDLE InstallPclSamplePrinter() {
   HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (printer == nullptr) std::abort();
   return printer;
+}
+
+BYTE* OpenPclSampleCore(Qvpf::CDeviceDescription_PlugIn* description,
+                        std::unique_ptr<prnhost::core::CoreDriver>& core, std::vector<BYTE>& devmode) {
+  std::string error;
+  core = prnhost::core::CoreDriver::OpenUnidrv(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvp4510.gpd"), error);
+  if (description == nullptr || core == nullptr) std::abort();
+  std::vector<Qvpf::FeatureLayoutRecord> records;
+  DWORD area = 0;
+  Qvpf::ComputeFeatureLayout(description, Qvpf::kCategoryDevmode, records, &area);
+  const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + area;
+  core->SetPluginPrivateSize(sectionSize);
+  devmode = core->DefaultDevmode(u"QV Mono Laser P4510 PCL");
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const size_t offset = size_t{dm->dmSize} + core->CorePrivateSize();
+  if (offset + sectionSize > devmode.size()) std::abort();
+  BYTE* section = devmode.data() + offset;
+  Qvpf::WriteDefaultOemPrivateHeader(section, sectionSize, sectionSize, Qvpf::IsLocalePaperLetter());
+  return section;
 }
 
 bool StartSampleUiPlugin(HANDLE printer, std::unique_ptr<prnhost::core::CoreDriver>& core,

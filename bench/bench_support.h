@@ -12,6 +12,10 @@
 #include "platform/prcomoem.h"
 #include "platform/win32.h"
 
+namespace Qvpf {
+class CDeviceDescription_PlugIn;
+}
+
 namespace benchsupport {
 
 // Every allocation of the benchmark program is counted (operator new is
@@ -82,6 +86,14 @@ HANDLE InstallSamplePrinter();
 // its port, so after it), from the model's source folder, its GPD as the
 // data file; aborts on failure.
 HANDLE InstallPclSamplePrinter();
+
+// The Unidrv core over the PCL sample printer's GPD in the driver folder,
+// told the private size of the devmode section that `description` lays
+// out, and its default devmode in `devmode` with that section's header
+// written as the plug-in writes a new one. Returns the section; aborts on
+// failure.
+BYTE* OpenPclSampleCore(Qvpf::CDeviceDescription_PlugIn* description,
+                        std::unique_ptr<prnhost::core::CoreDriver>& core, std::vector<BYTE>& devmode);
 
 // The built rendering plug-in of the sample printer's driver folder, loaded
 // over a host PostScript core whose spooler writes go to the plug-in's

@@ -34,6 +34,16 @@ void ExerciseAccountingAnswer(const uint8_t* data, size_t size) {
     __builtin_trap();
 }
 
+}  // namespace
+
+#ifdef QV_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ExerciseAccountingAnswer(data, size);
+  return 0;
+}
+#else
+namespace {
+
 qvfuzz::Bytes MutateAnswer(const qvfuzz::Bytes& seed, qvfuzz::Random& random) {
   qvfuzz::Bytes out = seed;
   const size_t edits = 1 + random.Below(6);
@@ -52,12 +62,6 @@ qvfuzz::Bytes MutateAnswer(const qvfuzz::Bytes& seed, qvfuzz::Random& random) {
 
 }  // namespace
 
-#ifdef QV_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ExerciseAccountingAnswer(data, size);
-  return 0;
-}
-#else
 int main(int argc, char** argv) {
   return qvfuzz::RunSeedDriver(argc, argv, 2000, ExerciseAccountingAnswer, MutateAnswer);
 }

@@ -45,6 +45,16 @@ void ExerciseFaxExchange(const uint8_t* data, size_t size) {
   if (!monitorLines && (jobInfo.IsSet(Qvpf::kFaxLine1) || jobInfo.IsSet(Qvpf::kFaxLine2))) __builtin_trap();
 }
 
+}  // namespace
+
+#ifdef QV_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ExerciseFaxExchange(data, size);
+  return 0;
+}
+#else
+namespace {
+
 qvfuzz::Bytes MutateExchange(const qvfuzz::Bytes& seed, qvfuzz::Random& random) {
   qvfuzz::Bytes out = seed;
   const size_t flips = 1 + random.Below(8);
@@ -60,12 +70,6 @@ qvfuzz::Bytes MutateExchange(const qvfuzz::Bytes& seed, qvfuzz::Random& random) 
 
 }  // namespace
 
-#ifdef QV_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ExerciseFaxExchange(data, size);
-  return 0;
-}
-#else
 int main(int argc, char** argv) {
   return qvfuzz::RunSeedDriver(argc, argv, 2000, ExerciseFaxExchange, MutateExchange);
 }

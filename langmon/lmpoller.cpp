@@ -265,39 +265,50 @@ DWORD StatusPollerThread(LPVOID parameter) {
     SyncPrinterNodes(port);
     SetExtStatusThreadBit(port, true);
   }
-  while ((port->state & PollerRunning) && !PollerShouldStop(port)) {
-    const bool sync = port->cycleCounter++ % 3 == 0;
-    if (sync && port->cycleCounter > 1) SyncPrinterNodes(port);
-    if (!port->printers) break;
-    if (!WaitIoMutex(port)) continue;
-    ConnectStatusManagers(port);
-    if (port->state & JobStarted) UpdateJobPausedBit(port);
-    if (!(port->state & JobStarted) && !port->jobsHead && port->jobMark) {
-      port->jobMark = 0;
-      port->deviceReady = 0;
-    }
-    if ((port->state & PollerRunning) && PollerShouldStop(port)) {
+  bool haveMutex = false;
+  for (;;) {
+    while ((port->state & PollerRunning) && !PollerShouldStop(port)) {
+      const bool sync = port->cycleCounter++ % 3 == 0;
+      if (sync && port->cycleCounter > 1) SyncPrinterNodes(port);
+      if (!port->printers) break;
+      if (!WaitIoMutex(port)) continue;
+      ConnectStatusManagers(port);
+      if (port->state & JobStarted) UpdateJobPausedBit(port);
+      if (!(port->state & JobStarted) && !port->jobsHead && port->jobMark) {
+        port->jobMark = 0;
+        port->deviceReady = 0;
+      }
+      if ((port->state & PollerRunning) && PollerShouldStop(port)) {
+        ReleaseIoMutex(port);
+        continue;
+      }
+      if (port->printers || port->jobsHead) PollOnce(port);
+      if ((port->state & DeviceBusy) && !CurrentJobExists(port)) {
+        EnterMonitorLock(port);
+        ReleaseJobs(port, false);
+        LeaveMonitorLock(port);
+      }
+      if (!(port->state & JobStarted) && !port->jobsHead && port->jobMark) {
+        if (port->kind & PortBidi) port->statusOffRequest = 1;
+        port->jobMark = 0;
+        port->deviceReady = 0;
+      }
       ReleaseIoMutex(port);
-      continue;
+      if (!(port->state & PollerRunning) || !port->printers || PollerShouldStop(port)) continue;
+      const bool busy = (port->state & JobStarted) || port->jobsHead;
+      WaitForSingleObject(port->pollerWakeEvent, busy ? jobCycleMs : PollIdleCycleMs(jobCycleMs));
     }
-    if (port->printers || port->jobsHead) PollOnce(port);
-    if ((port->state & DeviceBusy) && !CurrentJobExists(port)) {
-      EnterMonitorLock(port);
-      ReleaseJobs(port, false);
-      LeaveMonitorLock(port);
-    }
-    if (!(port->state & JobStarted) && !port->jobsHead && port->jobMark) {
-      if (port->kind & PortBidi) port->statusOffRequest = 1;
-      port->jobMark = 0;
-      port->deviceReady = 0;
-    }
+    haveMutex = !(port->state & Closing) && WaitIoMutex(port);
+    // A job that started while the last cycle ran (it waited for ioMutex)
+    // found the poller still running and started none of its own: the
+    // poller goes on and follows it, rather than reset the port's state
+    // under the job (its header, its tracking) as it ends.
+    if (!haveMutex || !(port->state & PollerRunning) || (port->state & Closing) || !port->printers ||
+        PollerShouldStop(port))
+      break;
     ReleaseIoMutex(port);
-    if (!(port->state & PollerRunning) || !port->printers || PollerShouldStop(port)) continue;
-    const bool busy = (port->state & JobStarted) || port->jobsHead;
-    WaitForSingleObject(port->pollerWakeEvent, busy ? jobCycleMs : PollIdleCycleMs(jobCycleMs));
+    haveMutex = false;
   }
-  const bool closing = (port->state & Closing) != 0;
-  const bool haveMutex = !closing && WaitIoMutex(port);
   FinishPolling(port);
   if (!port->printers && (port->state & PollerRunning)) {
     SetExtStatusFromKind(port);

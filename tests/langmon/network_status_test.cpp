@@ -155,6 +155,7 @@ TEST_F(NetworkStatusTest, JobGoesWithItsIdentifierAndIsPrintedWhenTheJobTableSay
 // reaches the printer byte for byte.
 TEST_F(NetworkStatusTest, AJobKeepsItsOwnUniversalExitUnlessTheHeaderReplacesIt) {
   if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  prntest::SetMonitorPollInterval();
   InstallNetworkPrinter(false);
   if (HasFatalFailure()) return;
   const std::string uel = "\x1B%-12345X";
@@ -241,6 +242,30 @@ TEST_F(NetworkStatusTest, RawPortRepliesCutMissingOrForeignGiveWhatCameOrWhyNoth
       // Bytes that never echo the query are handed over as they came.
       {qvhost::ReplyFault::Noise, std::string(64, 'z'), 8191, ERROR_INVALID_PARAMETER},
   });
+}
+
+// Jobs back to back with the short cycle: now and then the poller reads
+// the job table, finds the job before done and ends while the next job
+// waits for the port (a job in five or six, so the run has four). A job
+// that waited through that last cycle is followed by the same poller: it
+// goes with its header and is reported printed when the table says so.
+TEST_F(NetworkStatusTest, JobsBackToBackEachGetTheHeaderWhileThePollerEnds) {
+  if (!adctest::SnmpAgent::Available()) GTEST_SKIP() << "snmpd is not installed";
+  prntest::SetMonitorPollInterval();
+  InstallNetworkPrinter(false);
+  if (HasFatalFailure()) return;
+  const std::string data = "%!PS\nshowpage\n";
+  const std::regex header("\x1B%-12345X@PJL SET JOBATTR=\"@JCID=[0-9A-F]{32}\"\r\n%!PS\nshowpage\n");
+  std::vector<DWORD> ids;
+  for (size_t job = 1; job <= 4; ++job) {
+    ids.push_back(Spool(data));
+    qvplat::DespoolResult result;
+    ASSERT_TRUE(qvplat::DespoolJob(kPrinter, ids.back(), {}, &result)) << result.error;
+    ASSERT_EQ(WaitForConnections(job).size(), job);
+    EXPECT_TRUE(std::regex_match(device_->Connections().back(), header))
+        << "job " << job << ": " << device_->Connections().back();
+  }
+  for (const DWORD id : ids) EXPECT_TRUE(WaitFor([&] { return (JobStatus(id) & JOB_STATUS_PRINTED) != 0; }, 20));
 }
 
 TEST_F(NetworkStatusTest, AJobStartingWhileTheJobWatcherRunsIsFollowedByItsOwnPoller) {

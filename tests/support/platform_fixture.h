@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/wintypes.h"
 
@@ -28,6 +29,15 @@ class PlatformTest : public ::testing::Test {
  private:
   std::string root_;
 };
+
+// The dynamic type of the object a pointer (plain or smart) points at. The
+// object is named first: a dereference inside typeid is a call that clang
+// reports as evaluated for its side effects.
+template <typename Pointer>
+const std::type_info& DynamicType(const Pointer& pointer) {
+  const auto& object = *pointer;
+  return typeid(object);
+}
 
 // The top of the source tree, for the tests that read the samples.
 std::string SourceRoot();

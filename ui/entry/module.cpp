@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/constraint/cstmacro.h"
+#include "framework/feature/optionmacro.h"
 #include "framework/plugin/psmodulecontext.h"
 #include "platform/prcomoem.h"
 #include "platform/winsync.h"
@@ -17,6 +18,11 @@ namespace {
 HINSTANCE g_module = nullptr;
 LONG volatile g_objects = 0;
 LONG volatile g_locks = 0;
+// The option filters' evaluator in place before the module installed its
+// own. Detaching puts it back: in an image that links the plug-in's code
+// and keeps running (a host, a test program), the module's filters would
+// otherwise go on changing every later printer's option lists.
+Qvpf::OptionMacroEvaluator g_evaluatorBefore = nullptr;
 
 }  // namespace
 
@@ -41,6 +47,7 @@ BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
       // The "@CM_" option filters of the features evaluate the
       // description's constraint macros from the moment the module is
       // loaded.
+      g_evaluatorBefore = Qvpf::GetOptionMacroEvaluator();
       Qvpf::InstallConstraintMacroEvaluator();
       // The tabs and dialogs with classes of their own, before any sheet
       // asks the display factory for them.
@@ -49,6 +56,7 @@ BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
       break;
     case DLL_PROCESS_DETACH:
       OutputDebugStringW(u"UI Process detach.\n");
+      Qvpf::SetOptionMacroEvaluator(g_evaluatorBefore);
       break;
     default:
       break;

@@ -10,6 +10,7 @@
 #include "framework/constraint/cstmacro.h"
 #include "framework/constraint/cstsyntax.h"
 #include "tests/framework/constraint/cst_test_support.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST_F(TargetTest, FactoryPicksTheClass) {
   EXPECT_NE(dynamic_cast<Qvpf::CTarget_PairValue*>(Make("F", "^>(1,2)").get()), nullptr);
   auto trigger = Make("F", ":A");
   EXPECT_EQ(trigger->GetKind(), 6);
-  EXPECT_EQ(typeid(*trigger), typeid(Qvpf::CTarget_Option));
+  EXPECT_EQ(prntest::DynamicType(trigger), typeid(Qvpf::CTarget_Option));
 }
 
 // A composite whose operators all stand inside parentheses that do not

@@ -204,7 +204,7 @@ class FakeCoreHelper : public IPrintCoreHelperPS {
 
 // The same helper offered as the Unidrv core's interface (which has no
 // attribute queries).
-class FakeUniHelper : public IPrintCoreHelperUni {
+class FakeUniHelper final : public IPrintCoreHelperUni {
  public:
   explicit FakeUniHelper(FakeCoreHelper& core) : core_(core) {}
 

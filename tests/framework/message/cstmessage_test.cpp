@@ -308,7 +308,7 @@ TEST_F(CstMessageTest, Refusals) {
 
 TEST_F(CstMessageTest, CreatorMakesTheMessageOfTheKindOrName) {
   Qvpf::CCstMessageCreator creator(&data_, kModule, OwnerWindow());
-  auto isPlain = [](Qvpf::CCstMessage* m) { return typeid(*m) == typeid(Qvpf::CCstMessage); };
+  auto isPlain = [](Qvpf::CCstMessage* m) { return prntest::DynamicType(m) == typeid(Qvpf::CCstMessage); };
   struct KindCase {
     int32_t kind;
     const std::type_info& type;
@@ -322,7 +322,7 @@ TEST_F(CstMessageTest, CreatorMakesTheMessageOfTheKindOrName) {
                             KindCase{-1, typeid(Qvpf::CCstMessage)}}) {
     std::unique_ptr<Qvpf::CCstMessage> message(creator.CreateByKind(c.kind, "WARNING_113"));
     ASSERT_NE(message, nullptr) << c.kind;
-    EXPECT_TRUE(typeid(*message) == c.type) << c.kind;
+    EXPECT_TRUE(prntest::DynamicType(message) == c.type) << c.kind;
     EXPECT_EQ(message->GetDataMgr(), &data_);
     EXPECT_EQ(message->GetResourceModule(), kModule);
     EXPECT_EQ(message->GetOwnerWindow(), OwnerWindow());
@@ -330,8 +330,8 @@ TEST_F(CstMessageTest, CreatorMakesTheMessageOfTheKindOrName) {
   std::unique_ptr<Qvpf::CCstMessage> m113(creator.CreateByName("WARNING_113"));
   std::unique_ptr<Qvpf::CCstMessage> m115(creator.CreateByName("WARNING_115"));
   std::unique_ptr<Qvpf::CCstMessage> other(creator.CreateByName("WARNING_16"));
-  EXPECT_TRUE(typeid(*m113) == typeid(Qvpf::CCstMessage_113));
-  EXPECT_TRUE(typeid(*m115) == typeid(Qvpf::CCstMessage_115));
+  EXPECT_TRUE(prntest::DynamicType(m113) == typeid(Qvpf::CCstMessage_113));
+  EXPECT_TRUE(prntest::DynamicType(m115) == typeid(Qvpf::CCstMessage_115));
   EXPECT_TRUE(isPlain(other.get()));
   EXPECT_EQ(m115->GetResourceModule(), kModule);
 

@@ -111,7 +111,7 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
   };
   // A plain message: constructed with the common parameters, shown.
   auto plain = [&](auto tag) {
-    return [&, tag]() {
+    return [&]() {
       using Message = typename decltype(tag)::type;
       Message message(dm, module, owner);
       return message.Show();

@@ -202,7 +202,7 @@ TEST_F(FontSubstituteTest, UnidrvEditsSurviveLoadAndTheEmptyTableIsTwoBytes) {
 }
 
 TEST_F(FontSubstituteTest, UnidrvLoadStopsAtTheLastWholePair) {
-  const auto name = [this](const std::u16string& text, bool nul) {
+  const auto name = [](const std::u16string& text, bool nul) {
     std::vector<BYTE> bytes = Wide(text);
     if (nul) bytes.insert(bytes.end(), {0, 0});
     return bytes;

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/feature/optionmacro.h"
+#include "platform/winsys.h"
 #include "tests/ui/settingsif/settingsif_fixture.h"
+#include "ui/display/dspcreator.h"
+#include "ui/entry/module.h"
 #include "ui/settingsif/ddmfeature.h"
 
 namespace ddmtest {
@@ -55,6 +59,24 @@ TEST_F(DdmSampleTest, PaperSizeByFormNumber) {
   ASSERT_TRUE(manager_->EnumDdmValues(8, values));
   EXPECT_NE(std::find(values.begin(), values.end(), 1), values.end());
   EXPECT_NE(std::find(values.begin(), values.end(), 9), values.end());
+}
+
+// While the plug-in's module is attached the sample's "@CM_PaperSize"
+// filter evaluates: on a U.S. machine ("Inch") the metric sizes go. Once
+// the module has detached, a printer set up afterwards in the same process
+// gets every size again.
+TEST_F(DdmSampleTest, PaperSizesAfterThePluginModuleDetached) {
+  const Qvpf::OptionMacroEvaluator before = Qvpf::GetOptionMacroEvaluator();
+  std::vector<int32_t> values;
+  ASSERT_TRUE(prnui::ProcessEntry(nullptr, DLL_PROCESS_ATTACH));
+  Qvpf::CDspCreator::ClearRegistrations();  // the module's display classes, which later tests do not expect
+  EXPECT_TRUE(manager_->EnumDdmValues(8, values));
+  EXPECT_EQ(values, (std::vector<int32_t>{1, 5, 6, 7, 3, 32767}));
+  ASSERT_TRUE(prnui::ProcessEntry(nullptr, DLL_PROCESS_DETACH));
+  EXPECT_EQ(Qvpf::GetOptionMacroEvaluator(), before);
+  ASSERT_TRUE(manager_->EnumDdmValues(8, values));
+  EXPECT_NE(std::find(values.begin(), values.end(), 9), values.end());
+  EXPECT_NE(std::find(values.begin(), values.end(), 8), values.end());
 }
 
 TEST_F(DdmSampleTest, CopiesAsAnInteger) {

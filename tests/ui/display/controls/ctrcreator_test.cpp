@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "tests/support/platform_fixture.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/controls/actionbitmap.h"
 #include "ui/display/controls/button.h"
@@ -180,7 +181,7 @@ TEST_F(CtrCreatorTest, GenericClassOfTheLayoutType) {
                         Case{"TRE_T001_Tree", typeid(Qvpf::CTreeView), 3}}) {
     auto control = Create(c.name);
     ASSERT_NE(control, nullptr) << c.name;
-    EXPECT_EQ(typeid(*control), c.type) << c.name;
+    EXPECT_EQ(prntest::DynamicType(control), c.type) << c.name;
     EXPECT_EQ(control->GetTitleStringId(), c.titleString) << c.name;
     EXPECT_EQ(control->GetName(), c.name);
     EXPECT_EQ(control->GetDialogWindow(), host_);
@@ -201,15 +202,15 @@ TEST_F(CtrCreatorTest, GenericClassOfTheLayoutType) {
 TEST_F(CtrCreatorTest, CatalogueNameWinsOverItsLayoutTypeExactlyAsWritten) {
   auto units = Create("TXT_D028_MarginShiftSide1_Units");
   ASSERT_NE(units, nullptr);
-  EXPECT_EQ(typeid(*units), typeid(Qvpf::CStaticText_Units));
+  EXPECT_EQ(prntest::DynamicType(units), typeid(Qvpf::CStaticText_Units));
   EXPECT_EQ(units->GetTitleStringId(), 0);
   auto info = Create("TXT_T001_AccountingInfo");
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(typeid(*info), typeid(Qvpf::CStaticText_Info));
+  EXPECT_EQ(prntest::DynamicType(info), typeid(Qvpf::CStaticText_Info));
   // In lower case it is no catalogue name: the generic title of its type.
   auto lower = Create("txt_d028_marginshiftside1_units");
   ASSERT_NE(lower, nullptr);
-  EXPECT_EQ(typeid(*lower), typeid(Qvpf::CStaticTextTitle));
+  EXPECT_EQ(prntest::DynamicType(lower), typeid(Qvpf::CStaticTextTitle));
   EXPECT_TRUE(CCtrCreator::Catalogue().IsInGroupOrder());
 }
 
@@ -237,14 +238,14 @@ TEST_F(CtrCreatorTest, DecliningRowsLetTheChainGoOn) {
   CCtrCreator creator(&owner_, &facade_, chain);
   g_asked = 0;
   std::unique_ptr<CCtrlBase> made(creator.CreateControl("TXT_T001_Plain", host_, "TAB_T001_A", nullptr));
-  EXPECT_EQ(typeid(*made), typeid(Qvpf::CStaticText_Info));
+  EXPECT_EQ(prntest::DynamicType(made), typeid(Qvpf::CStaticText_Info));
   EXPECT_EQ(g_asked, 2);
   int context = 0;
   made.reset(creator.CreateControl("TXT_T001_Plain", host_, "TAB_T001_A", &context));
-  EXPECT_EQ(typeid(*made), typeid(Qvpf::CStaticTextTitle));
+  EXPECT_EQ(prntest::DynamicType(made), typeid(Qvpf::CStaticTextTitle));
   // A name whose only row declines gets its generic class.
   made.reset(creator.CreateControl("TXT_T001_Desc", host_, "TAB_T001_A", nullptr));
-  EXPECT_EQ(typeid(*made), typeid(Qvpf::CStaticTextDescription));
+  EXPECT_EQ(prntest::DynamicType(made), typeid(Qvpf::CStaticTextDescription));
   const Qvpf::CtrlChainRow unordered[] = {{2, "A", &Builds}, {1, "B", &Builds}};
   EXPECT_FALSE(Qvpf::CCtrlChain(std::span<const Qvpf::CtrlChainRow>(unordered)).IsInGroupOrder());
 }
