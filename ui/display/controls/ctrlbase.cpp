@@ -453,4 +453,16 @@ bool HasCurrentOption(IDataMgr* dataMgr, const std::string& feature, const std::
   return SUCCEEDED(dataMgr->GetOptionString(feature, current)) && current == option;
 }
 
+HWND LastChildWindow(HWND control) {
+  HWND last = nullptr;
+  EnumChildWindows(
+      control,
+      [](HWND child, LPARAM found) -> BOOL {
+        *reinterpret_cast<HWND*>(found) = child;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&last));
+  return last;
+}
+
 }  // namespace Qvpf

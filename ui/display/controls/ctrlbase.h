@@ -169,4 +169,8 @@ class CCtrlBase {
 // True when the feature's current option reads exactly `option`.
 bool HasCurrentOption(IDataMgr* dataMgr, const std::string& feature, const std::string& option);
 
+// The last child window of a common control (a combo box's edit part, a
+// time picker's up-down), or null.
+HWND LastChildWindow(HWND control);
+
 }  // namespace Qvpf

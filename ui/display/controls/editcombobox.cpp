@@ -16,11 +16,6 @@ namespace {
 // (nor complain about) what was typed.
 constexpr int kNoCommitItems[] = {2, 3110, 3033};
 
-BOOL CALLBACK KeepLastChild(HWND child, LPARAM last) {
-  *reinterpret_cast<HWND*>(last) = child;
-  return TRUE;
-}
-
 }  // namespace
 
 CEditComboBox::CEditComboBox(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name)
@@ -109,8 +104,7 @@ bool CEditComboBox::ShouldCommit(CMsgInfo* message) {
 
 void CEditComboBox::InstallEditSubclass() {
   if (m_editWindow != nullptr || m_controlWindow == nullptr) return;
-  HWND last = nullptr;
-  EnumChildWindows(m_controlWindow, &KeepLastChild, reinterpret_cast<LPARAM>(&last));
+  HWND last = LastChildWindow(m_controlWindow);
   if (last == nullptr) return;
   if (m_editSubclass.Install(last, this, &CEditComboBox::EditWindowProc)) m_editWindow = last;
 }

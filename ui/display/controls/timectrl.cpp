@@ -4,15 +4,6 @@
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {
-namespace {
-
-BOOL KeepLastChild(HWND child, LPARAM found) {
-  *reinterpret_cast<HWND*>(found) = child;
-  return TRUE;
-}
-
-}  // namespace
-
 CTimeCtrl::CTimeCtrl(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                      int32_t titleStringId)
     : CCtrlBase(owner, dataMgr, dialog, name, titleStringId) {}
@@ -47,9 +38,7 @@ void CTimeCtrl::RefreshValue() {
   time.wHour = static_cast<WORD>((value >> 8) & 0xFF);
   time.wMinute = static_cast<WORD>(value & 0xFF);
   SendMessageW(m_controlWindow, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
-  HWND last = nullptr;
-  EnumChildWindows(m_controlWindow, &KeepLastChild, reinterpret_cast<LPARAM>(&last));
-  m_upDown = last;
+  m_upDown = LastChildWindow(m_controlWindow);
   // A hidden or disabled time feature stays so after a refresh, as every
   // other control.
   UpdateState();

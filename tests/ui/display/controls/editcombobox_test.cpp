@@ -75,7 +75,7 @@ const char kEditComboLayout[] = R"(*Feature: RESDLL
 )";
 
 // A favorite name box of at most 8 bytes and at least 2 characters.
-class NameBox : public Qvpf::CEditComboBox_Favorite {
+class FavoriteNameBox : public Qvpf::CEditComboBox_Favorite {
  public:
   using CEditComboBox_Favorite::CEditComboBox_Favorite;
   bool Initialize(Qvpf::CToolTip* toolTip) override {
@@ -199,7 +199,7 @@ TEST_F(EditComboBoxTest, LosingTheFocusCommitsUnlessToCancelOrDefaultsOrWhileBlo
 }
 
 TEST_F(EditComboBoxTest, FavoriteNamesPassTheCharacterRulesAndTheLimits) {
-  auto box = Bound<NameBox>("CMB_T001_Favorite");
+  auto box = Bound<FavoriteNameBox>("CMB_T001_Favorite");
   ASSERT_NE(box, nullptr);
   const struct {
     const char16_t* name;
@@ -219,7 +219,7 @@ TEST_F(EditComboBoxTest, FavoriteNamesPassTheCharacterRulesAndTheLimits) {
 }
 
 TEST_F(EditComboBoxTest, FavoriteKnowsASelectionFromTheListUntilTheListCloses) {
-  auto box = Bound<NameBox>("CMB_T001_Favorite");
+  auto box = Bound<FavoriteNameBox>("CMB_T001_Favorite");
   Qvpf::CMsgInfo select = Notice(3002, CBN_SELENDOK);
   Qvpf::CMsgInfo close = Notice(3002, CBN_CLOSEUP);
   Qvpf::CMsgInfo cancel = Notice(3002, CBN_SELENDCANCEL);
