@@ -88,7 +88,7 @@ TEST_F(SampleEditBoxesTest, TheSampleBuildsItsBoxesAndButton) {
   std::unique_ptr<Qvpf::CCtrlBase> copies(creator.CreateControl("SPN_T013_Copies", host_, "TAB_T013_Basic", nullptr));
   ASSERT_NE(copies, nullptr);
   ASSERT_TRUE(copies->Initialize(nullptr));
-  EXPECT_TRUE(copies->IsMyId(1122));
+  EXPECT_TRUE(copies->IsMyId(1125));
   std::string action;
   Qvpf::CCtrlBase button(&owner_, &facade_, host_, "BTN_T006_PrintPosition", 0);
   ASSERT_TRUE(button.Initialize(nullptr));
