@@ -7,6 +7,7 @@
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/ownerdrawnitem.h"
 #include "ui/display/controls/tooltip.h"
 #include "ui/display/msginfo.h"
 
@@ -125,25 +126,9 @@ LRESULT CComboBox::OnSelEndOk(CMsgInfo& message) {
   return 1;
 }
 
-void CComboBox::GetItemTextColor(DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetTextColor(item.hDC);
-  if (item.itemState & ODS_DISABLED) {
-    SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
-  } else if (item.itemState & ODS_SELECTED) {
-    SetTextColor(item.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
-  }
-}
+void CComboBox::GetItemTextColor(DRAWITEMSTRUCT& item, COLORREF& previous) { SetOwnerDrawnTextColor(item, previous); }
 
-void CComboBox::FillItemBackground(DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetBkColor(item.hDC);
-  COLORREF fill = previous;
-  if (item.itemState & ODS_SELECTED)
-    fill = GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_BTNFACE : COLOR_HIGHLIGHT);
-  SetBkColor(item.hDC, fill);
-  HBRUSH brush = CreateSolidBrush(fill);
-  FillRect(item.hDC, &item.rcItem, brush);
-  DeleteObject(brush);
-}
+void CComboBox::FillItemBackground(DRAWITEMSTRUCT& item, COLORREF& previous) { FillOwnerDrawnBackground(item, previous); }
 
 void CComboBox::DrawItemDecoration(DRAWITEMSTRUCT& item) { DrawItemIcon(item); }
 

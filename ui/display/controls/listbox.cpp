@@ -3,6 +3,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "platform/commctrl.h"
 #include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/ownerdrawnitem.h"
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {
@@ -80,25 +81,9 @@ LRESULT CListBox::OnDrawItem(CMsgInfo& message) {
   return 1;
 }
 
-void CListBox::GetItemTextColor(DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetTextColor(item.hDC);
-  if (item.itemState & ODS_DISABLED) {
-    SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
-  } else if (item.itemState & ODS_SELECTED) {
-    SetTextColor(item.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
-  }
-}
+void CListBox::GetItemTextColor(DRAWITEMSTRUCT& item, COLORREF& previous) { SetOwnerDrawnTextColor(item, previous); }
 
-void CListBox::FillItemBackground(DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetBkColor(item.hDC);
-  COLORREF fill = previous;
-  if (item.itemState & ODS_SELECTED)
-    fill = GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_BTNFACE : COLOR_HIGHLIGHT);
-  SetBkColor(item.hDC, fill);
-  HBRUSH brush = CreateSolidBrush(fill);
-  FillRect(item.hDC, &item.rcItem, brush);
-  DeleteObject(brush);
-}
+void CListBox::FillItemBackground(DRAWITEMSTRUCT& item, COLORREF& previous) { FillOwnerDrawnBackground(item, previous); }
 
 void CListBox::DrawItemIcon(DRAWITEMSTRUCT& item) {
   const unsigned option = m_adapter->GetOptionIndexOfVisible(item.itemID);
