@@ -195,7 +195,12 @@ LRESULT CDspBasic::OnDeltaPos(CMsgInfo& message) {
     return 0;
   }
   CCtrlBase* control = FindControl(message);
-  return control != nullptr ? control->OnDeltaPos(message) : 0;
+  const LRESULT answer = control != nullptr ? control->OnDeltaPos(message) : 0;
+  // A dialog answers a notification through DWLP_MSGRESULT: a nonzero answer
+  // keeps the up-down from moving its own position, since the box has set
+  // the value (within its range) itself.
+  if (answer != 0) SetWindowLongPtrW(m_window, DWLP_MSGRESULT, answer);
+  return answer;
 }
 
 LRESULT CDspBasic::OnClick(CMsgInfo& message) {

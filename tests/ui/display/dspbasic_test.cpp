@@ -156,11 +156,14 @@ TEST_F(DspBasicTest, TheUpDownGuardSwallowsOneNotificationAfterARejectedEntry) {
   delta.hdr.code = UDN_DELTAPOS;
   const auto lParam = reinterpret_cast<LPARAM>(&delta);
   log_.calls.clear();
-  // Live: routed to the control, whose answer stands.
+  // Live: routed to the control, whose answer stands and reaches the
+  // up-down through the dialog's result.
   EXPECT_EQ(Send(WM_NOTIFY, 101, lParam), 1);
+  EXPECT_EQ(GetWindowLongPtrW(host_, DWLP_MSGRESULT), 1);
   // An edit box rejected its entry: the next arrow changes nothing.
   facade_.SetOptionString("IsDeltaPosActive", "False");
   EXPECT_EQ(Send(WM_NOTIFY, 101, lParam), 0);
+  EXPECT_EQ(GetWindowLongPtrW(host_, DWLP_MSGRESULT), 0);
   EXPECT_EQ(Option("IsDeltaPosActive"), "True");
   EXPECT_EQ(Send(WM_NOTIFY, 101, lParam), 1);
   EXPECT_EQ(log_.calls, (std::vector<std::string>{"TXT_T099_First OnDeltaPos", "TXT_T099_First OnDeltaPos"}));
