@@ -191,7 +191,24 @@ TEST_F(WatermarkSettingsTest, SavedRecordLoadsBackFromTheSampleSettings) {
   ASSERT_TRUE(reader.GetWatermarkData(loaded));
   // A text watermark's time format is not read back.
   loaded.timeFormat = record.timeFormat;
-  EXPECT_EQ(std::memcmp(&loaded, &record, sizeof record), 0);
+  // Field by field: the record's padding bytes are no part of it.
+  EXPECT_EQ(loaded.type, record.type);
+  EXPECT_EQ(std::u16string(loaded.text), std::u16string(record.text));
+  EXPECT_EQ(std::u16string(loaded.bitmap), std::u16string(record.bitmap));
+  EXPECT_EQ(loaded.logfont.lfHeight, record.logfont.lfHeight);
+  EXPECT_EQ(loaded.logfont.lfWidth, record.logfont.lfWidth);
+  EXPECT_EQ(loaded.logfont.lfWeight, record.logfont.lfWeight);
+  EXPECT_EQ(loaded.logfont.lfItalic, record.logfont.lfItalic);
+  EXPECT_EQ(std::u16string(loaded.logfont.lfFaceName), face);
+  EXPECT_EQ(loaded.color, record.color);
+  EXPECT_EQ(loaded.angle, record.angle);
+  EXPECT_EQ(loaded.scale, record.scale);
+  EXPECT_EQ(loaded.density, record.density);
+  EXPECT_EQ(loaded.position, record.position);
+  EXPECT_EQ(loaded.horizontal, record.horizontal);
+  EXPECT_EQ(loaded.vertical, record.vertical);
+  EXPECT_EQ(loaded.border, record.border);
+  EXPECT_EQ(loaded.repeatOnWholePage, record.repeatOnWholePage);
 
   // An empty text reads as an empty field, not as a setting that fails.
   std::fill(std::begin(record.bitmap), std::end(record.bitmap), u'\0');
