@@ -12,6 +12,8 @@
 #include <iterator>
 #include <new>
 
+#include "framework/description/kwlfileinfo.h"
+#include "framework/description/kwlsingleton.h"
 #include "framework/devmode/privatedevmode.h"
 #include "framework/storage/preservation_layout.h"
 #include "framework/util/qvfile.h"
@@ -292,6 +294,31 @@ bool StartSampleUiPlugin(HANDLE printer, std::unique_ptr<prnhost::core::CoreDriv
     error = "the plug-in does not answer";
     return false;
   }
+  return true;
+}
+
+bool SampleFacade::Open(const std::vector<std::u16string>& files) {
+  facade.reset();
+  constraints.reset();
+  manager.reset();
+  if (core == nullptr) {
+    std::string error;
+    core = prnhost::core::CoreDriver::OpenPostScript(std::string(PRN_SOURCE_DIR) + "/samples/qvc4510/qvc4510.ppd",
+                                                     error);
+    if (core == nullptr) return false;
+  }
+  description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(files, u"Sample Model"));
+  if (!description) return false;
+  reinterpret_cast<DEVMODEW*>(devmode.data())->dmSize = sizeof(DEVMODEW);
+  manager = std::make_unique<Qvpf::CDeviceModelMgr>();
+  manager->SetDeviceDescription(description.get());
+  manager->SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
+  manager->SetCoreHelperPS(core->HelperPS());
+  if (manager->Initialize(true) != S_OK) return false;
+  constraints.reset(Qvpf::CreateConstraintHandler(description.get(), manager.get()));
+  if (constraints == nullptr) return false;
+  facade = std::make_unique<Qvpf::CPrintTimeFacade>(description.get(), *manager);
+  facade->DataMgr()->SetCstHandler(constraints.get());
   return true;
 }
 

@@ -12,9 +12,10 @@
 #include "platform/prcomoem.h"
 #include "platform/win32.h"
 
-namespace Qvpf {
-class CDeviceDescription_PlugIn;
-}
+#include "framework/constraint/csthandler.h"
+#include "framework/description/devicedescription.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "ui/docevent/printtime/printtimefacade.h"
 
 namespace benchsupport {
 
@@ -110,5 +111,22 @@ bool LoadRenderPlugin(HANDLE printer, HMODULE& module, std::unique_ptr<prnhost::
 bool StartSampleUiPlugin(HANDLE printer, std::unique_ptr<prnhost::core::CoreDriver>& core,
                          std::unique_ptr<prnhost::core::UiPlugin>& plugin, std::vector<BYTE>& devmode,
                          std::string& error);
+
+// The sample's description read from the copied model files `files`, its
+// manager over a bare public devmode and the PostScript core of the sample's
+// PPD, the constraint handler and the data manager the controls bind to, as
+// the controls' benchmarks build their pages over them.
+struct SampleFacade {
+  std::unique_ptr<prnhost::core::CoreDriver> core;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
+  std::vector<BYTE> devmode = std::vector<BYTE>(sizeof(DEVMODEW), 0);
+  std::unique_ptr<Qvpf::CDeviceModelMgr> manager;
+  std::unique_ptr<Qvpf::ICstHandler> constraints;
+  std::unique_ptr<Qvpf::CPrintTimeFacade> facade;
+
+  // (Re)builds everything over `files`; the core is opened once. False when
+  // a step fails.
+  bool Open(const std::vector<std::u16string>& files);
+};
 
 }  // namespace benchsupport

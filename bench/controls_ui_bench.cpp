@@ -52,48 +52,20 @@ constexpr int kFirstItem = 5001;
 
 struct ComboPage {
   benchsupport::BenchRoot root{"controls-ui-bench"};
-  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
-  std::unique_ptr<prnhost::core::CoreDriver> core;
-  std::vector<BYTE> devmode = std::vector<BYTE>(sizeof(DEVMODEW), 0);
-  std::unique_ptr<Qvpf::CDeviceModelMgr> manager;
-  std::unique_ptr<Qvpf::ICstHandler> constraints;
-  std::unique_ptr<Qvpf::CPrintTimeFacade> facade;
+  benchsupport::SampleFacade sample;
   Qvpf::CSystemUIInfo owner{nullptr, nullptr, nullptr, Qvpf::kUiKindDocument};
   std::vector<std::string> features;
   std::vector<std::unique_ptr<Qvpf::CComboBox>> combos;
   HWND page = nullptr;
   bool ready = false;
 
-  // The manager over the sample's files and `extra`.
-  bool Open(const std::vector<std::u16string>& files) {
-    facade.reset();
-    constraints.reset();
-    manager.reset();
-    description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(files, u"Sample Model"));
-    if (!description) return false;
-    reinterpret_cast<DEVMODEW*>(devmode.data())->dmSize = sizeof(DEVMODEW);
-    manager = std::make_unique<Qvpf::CDeviceModelMgr>();
-    manager->SetDeviceDescription(description.get());
-    manager->SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
-    manager->SetCoreHelperPS(core->HelperPS());
-    if (manager->Initialize(true) != S_OK) return false;
-    constraints.reset(Qvpf::CreateConstraintHandler(description.get(), manager.get()));
-    facade = std::make_unique<Qvpf::CPrintTimeFacade>(description.get(), *manager);
-    facade->DataMgr()->SetCstHandler(constraints.get());
-    return constraints != nullptr;
-  }
-
   ComboPage() {
     benchsupport::CopySampleModel();
-    std::string error;
-    core = prnhost::core::CoreDriver::OpenPostScript(std::string(PRN_SOURCE_DIR) + "/samples/qvc4510/qvc4510.ppd",
-                                                     error);
-    if (core == nullptr) return;
     std::vector<std::u16string> files = {u"C:\\sample\\qvc4510.kwl", u"C:\\sample\\qvc4510.kwlb",
                                          u"C:\\sample\\qvc4510.kwlt"};
-    if (!Open(files)) return;
+    if (!sample.Open(files)) return;
     // The first 20 of the description's own features with options.
-    Qvpf::IDataMgr* data = facade->DataMgr();
+    Qvpf::IDataMgr* data = sample.facade->DataMgr();
     std::list<std::string> names;
     data->GetFeatureNameList(names);
     for (const std::string& name : names) {
@@ -114,14 +86,15 @@ struct ComboPage {
     layout += "}\n";
     benchsupport::WriteFile(u"C:\\sample\\bench_combos.kwl", layout);
     files.push_back(u"C:\\sample\\bench_combos.kwl");
-    if (!Open(files)) return;
+    if (!sample.Open(files)) return;
     page = CreateWindowExW(0, u"Static", u"Page", WS_POPUP, 0, 0, 600, 800, nullptr, nullptr, nullptr, nullptr);
     for (size_t i = 0; i < features.size(); ++i) {
       const int id = kFirstItem + static_cast<int>(i);
       CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                       10, 10 + 25 * static_cast<int>(i), 200, 200, page,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-      auto combo = std::make_unique<Qvpf::CComboBox>(&owner, facade->DataMgr(), page, "CMB_B001_" + std::to_string(i));
+      auto combo = std::make_unique<Qvpf::CComboBox>(&owner, sample.facade->DataMgr(), page,
+                                                     "CMB_B001_" + std::to_string(i));
       if (!combo->Initialize(nullptr)) return;
       combos.push_back(std::move(combo));
     }
@@ -131,7 +104,7 @@ struct ComboPage {
 
   void Refresh() {
     Qvpf::CMsgInfo message(0, 0, 0, page);
-    facade->DataMgr()->RefreshConstrainedFeatures();
+    sample.facade->DataMgr()->RefreshConstrainedFeatures();
     for (const auto& combo : combos) combo->OnRefresh(message);
   }
 };
@@ -142,7 +115,7 @@ void ControlsUiComboRefresh(benchmark::State& state) {
     state.SkipWithError("the sample's description cannot be read or has too few features with options");
     return;
   }
-  Qvpf::IDataMgr* data = f.facade->DataMgr();
+  Qvpf::IDataMgr* data = f.sample.facade->DataMgr();
   // The change: the first feature moves between its first two options.
   std::vector<std::string> options;
   data->GetOptionNames(f.features.front(), options, 0);

@@ -98,12 +98,7 @@ constexpr int kShiftUpDown = 2412;
 
 struct PrintPositionDialog {
   benchsupport::BenchRoot root{"edit-bench"};
-  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
-  std::unique_ptr<prnhost::core::CoreDriver> core;
-  std::vector<BYTE> devmode = std::vector<BYTE>(sizeof(DEVMODEW), 0);
-  std::unique_ptr<Qvpf::CDeviceModelMgr> manager;
-  std::unique_ptr<Qvpf::ICstHandler> constraints;
-  std::unique_ptr<Qvpf::CPrintTimeFacade> facade;
+  benchsupport::SampleFacade sample;
   Qvpf::CSystemUIInfo owner{nullptr, nullptr, nullptr, Qvpf::kUiKindDocument};
   std::unique_ptr<Qvpf::CSpinEditBox_Decimal> box;
   HWND dialog = nullptr;
@@ -111,31 +106,16 @@ struct PrintPositionDialog {
 
   PrintPositionDialog() {
     benchsupport::CopySampleModel();
-    std::string error;
-    core = prnhost::core::CoreDriver::OpenPostScript(std::string(PRN_SOURCE_DIR) + "/samples/qvc4510/qvc4510.ppd",
-                                                     error);
-    if (core == nullptr) return;
-    description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(
-        {u"C:\\sample\\qvc4510.kwl", u"C:\\sample\\qvc4510.kwlb", u"C:\\sample\\qvc4510.kwlt"}, u"Sample Model"));
-    if (!description) return;
-    reinterpret_cast<DEVMODEW*>(devmode.data())->dmSize = sizeof(DEVMODEW);
-    manager = std::make_unique<Qvpf::CDeviceModelMgr>();
-    manager->SetDeviceDescription(description.get());
-    manager->SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
-    manager->SetCoreHelperPS(core->HelperPS());
-    if (manager->Initialize(true) != S_OK) return;
-    constraints.reset(Qvpf::CreateConstraintHandler(description.get(), manager.get()));
-    if (constraints == nullptr) return;
-    facade = std::make_unique<Qvpf::CPrintTimeFacade>(description.get(), *manager);
-    facade->DataMgr()->SetCstHandler(constraints.get());
+    if (!sample.Open({u"C:\\sample\\qvc4510.kwl", u"C:\\sample\\qvc4510.kwlb", u"C:\\sample\\qvc4510.kwlt"}))
+      return;
     dialog = CreateWindowExW(0, u"Static", u"Print Position", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
                              nullptr);
     CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 60, 20, dialog,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kShiftItem)), nullptr, nullptr);
     CreateWindowExW(0, UPDOWN_CLASSW, u"", WS_CHILD | WS_VISIBLE, 70, 10, 12, 20, dialog,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kShiftUpDown)), nullptr, nullptr);
-    box = std::make_unique<Qvpf::CSpinEditBox_Decimal>(&owner, facade->DataMgr(), dialog, "SPN_D024_LeftRightShift", 1,
-                                                       10, true);
+    box = std::make_unique<Qvpf::CSpinEditBox_Decimal>(&owner, sample.facade->DataMgr(), dialog,
+                                                       "SPN_D024_LeftRightShift", 1, 10, true);
     if (!box->Initialize(nullptr) || box->GetSpinId() != kShiftUpDown) return;
     Qvpf::CMsgInfo activate(0, 0, 0, dialog);
     box->OnPageActivate(activate);
@@ -149,7 +129,7 @@ void EditSpinStep(benchmark::State& state) {
     state.SkipWithError("the sample's print-position dialog cannot be built");
     return;
   }
-  Qvpf::IDataMgr* data = f.facade->DataMgr();
+  Qvpf::IDataMgr* data = f.sample.facade->DataMgr();
   NMUPDOWN step{};
   step.hdr.hwndFrom = GetDlgItem(f.dialog, kShiftUpDown);
   step.hdr.idFrom = kShiftUpDown;
