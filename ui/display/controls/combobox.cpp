@@ -104,6 +104,16 @@ void CComboBox::Update(uint32_t flags, bool valueChanged) {
   UpdateToolTipText();
 }
 
+void CComboBox::FillVisibleOptions() {
+  SendMessageW(m_controlWindow, CB_RESETCONTENT, 0, 0);
+  const unsigned count = m_adapter->GetOptionCount();
+  for (unsigned i = 0; i < count; ++i) {
+    if (m_adapter->GetOptionState(i) == kDspHidden) continue;
+    const std::u16string text = FormatText(m_adapter->GetOptionDisplayName(i));
+    SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
 LRESULT CComboBox::OnSelEndOk(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
   const LRESULT visible = SendMessageW(m_controlWindow, CB_GETCURSEL, 0, 0);

@@ -64,6 +64,9 @@ class CComboBox : public CCtrlBase {
   virtual void LayoutExtension(int widest);
   // The text's width in the dialog's font.
   virtual int MeasureText(const std::u16string& text);
+  // Empties the list and adds the display text of every option that is not
+  // hidden, as the adapter orders them.
+  void FillVisibleOptions();
 
   int GetDroppedWidth() const { return m_droppedWidth; }
   bool IsTextCutOff() const { return m_textDoesNotFit; }

@@ -249,15 +249,7 @@ const CTrayInfo* CComboBox_InputBinAndPaperInfo::FindTrayInfo(const std::string&
 
 void CComboBox_InputBinAndPaperInfo::Update(uint32_t flags, bool valueChanged) {
   if (m_adapter == nullptr) return CCtrlBase::Update(flags, valueChanged);
-  if ((flags & (kChangeBinding | kChangeOptionStates)) != 0) {
-    SendMessageW(m_controlWindow, CB_RESETCONTENT, 0, 0);
-    const unsigned count = m_adapter->GetOptionCount();
-    for (unsigned i = 0; i < count; ++i) {
-      if (m_adapter->GetOptionState(i) == kDspHidden) continue;
-      const std::u16string text = FormatText(m_adapter->GetOptionDisplayName(i));
-      SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-  }
+  if ((flags & (kChangeBinding | kChangeOptionStates)) != 0) FillVisibleOptions();
   BuildTrayInfo();
   if (IsSwitchOn("pfsst_UseComboBoxExtension")) {
     COMBOBOXINFO info{};

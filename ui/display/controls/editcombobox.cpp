@@ -51,15 +51,7 @@ LRESULT CEditComboBox::OnCommand(CMsgInfo& message) {
 }
 
 void CEditComboBox::Update(uint32_t flags, bool valueChanged) {
-  if (m_adapter != nullptr && (flags & (kChangeBinding | kChangeOptionStates)) != 0) {
-    SendMessageW(m_controlWindow, CB_RESETCONTENT, 0, 0);
-    const unsigned count = m_adapter->GetOptionCount();
-    for (unsigned i = 0; i < count; ++i) {
-      if (m_adapter->GetOptionState(i) == kDspHidden) continue;
-      const std::u16string text = FormatText(m_adapter->GetOptionDisplayName(i));
-      SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-  }
+  if (m_adapter != nullptr && (flags & (kChangeBinding | kChangeOptionStates)) != 0) FillVisibleOptions();
   if (m_adapter != nullptr && (flags != 0 || valueChanged)) {
     const unsigned current = m_adapter->GetCurrentIndex();
     if (current < m_adapter->GetOptionCount())
