@@ -54,9 +54,11 @@ CCtrlBase* MakeText(const CtrlArgs& a) {
   return new Text(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, kTitleString);
 }
 
-template <class Combo>
-CCtrlBase* MakeCombo(const CtrlArgs& a) {
-  return new Combo(a.owner, a.dataMgr, a.dialog, a.name);
+// A control of the given class with the four common arguments (combo
+// boxes, lists, pictures).
+template <class Control>
+CCtrlBase* MakeControl(const CtrlArgs& a) {
+  return new Control(a.owner, a.dataMgr, a.dialog, a.name);
 }
 
 // The tray combo box; `kAutoDetails`: its "Auto" row shows the current
@@ -66,9 +68,11 @@ CCtrlBase* MakeTrayCombo(const CtrlArgs& a) {
   return new CComboBox_InputBinAndPaperInfo(a.owner, a.dataMgr, a.dialog, a.name, kAutoDetails);
 }
 
-template <class Group, int32_t kTitleString>
-CCtrlBase* MakeRadio(const CtrlArgs& a) {
-  return new Group(a.owner, a.dataMgr, a.dialog, a.name, kTitleString);
+// A control of the given class with a title string id (radio groups,
+// check boxes, trees).
+template <class Control, int32_t kTitleString>
+CCtrlBase* MakeTitled(const CtrlArgs& a) {
+  return new Control(a.owner, a.dataMgr, a.dialog, a.name, kTitleString);
 }
 
 // A decimal spin box: the decimals shown, the factor between the stored
@@ -89,12 +93,6 @@ CCtrlBase* MakeWatermarkSummaryButton(const CtrlArgs& a) {
 
 CCtrlBase* MakeDotButton(const CtrlArgs& a) {
   return new CButton_DOT(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
-}
-
-// A picture of the given class (they all take the four common arguments).
-template <class Picture>
-CCtrlBase* MakePicture(const CtrlArgs& a) {
-  return new Picture(a.owner, a.dataMgr, a.dialog, a.name);
 }
 
 // The name chain. Rows stay in the order of the groups, each group named
@@ -132,31 +130,31 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
-    {6, "BMP_D016_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
-    {6, "BMP_D025_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
+    {6, "BMP_D016_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
+    {6, "BMP_D025_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {8, "SPN_D024_LeftRightShift", &MakeDecimalSpin<1, 10, true>},
     {8, "SPN_D024_UpDownShift", &MakeDecimalSpin<1, 10, true>},
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
-    {10, "RBN_D028_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {10, "RBN_D028_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {13, "BTN_T003_SelectFinishing", &MakeFinishingSummaryButton},
     {13, "BTN_T003_JobTypeSetup", &MakeDotButton},
     {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
-    {15, "CMB_T006_ImageOrder", &MakeCombo<CComboBox_ImageOrder>},
-    {15, "BMP_T006_BookletFinishingBitmap", &MakePicture<CBitmapCtrl_NupBooklet>},
-    {15, "RBN_T006_PageLayout", &MakeRadio<CRadioButtons_PageLayout, kTitleSuffixString>},
-    {18, "RBN_D026_wmUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {15, "CMB_T006_ImageOrder", &MakeControl<CComboBox_ImageOrder>},
+    {15, "BMP_T006_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
+    {15, "RBN_T006_PageLayout", &MakeTitled<CRadioButtons_PageLayout, kTitleSuffixString>},
+    {18, "RBN_D026_wmUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
     {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
-    {26, "RBN_D034_CustomPageUnits", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
-    {42, "CMB_T013_ImageOrder", &MakeCombo<CIconicComboBox_ImageOrder>},
+    {26, "RBN_D034_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
-    {46, "RBN_D014_Units", &MakeRadio<CRadioButtons_Units, kTitleSuffixString>},
+    {46, "RBN_D014_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {50, "CMB_D060_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "CMB_D009_OHPPaperTray", &MakeTrayCombo<false>},
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},
@@ -176,12 +174,6 @@ struct GenericRow {
   int32_t typeId;
   CtrlFactory make;
 };
-
-// A control of the given class with a title string id.
-template <class Control, int32_t kTitleString>
-CCtrlBase* MakeTitled(const CtrlArgs& a) {
-  return new Control(a.owner, a.dataMgr, a.dialog, a.name, kTitleString);
-}
 
 CCtrlBase* MakeButton(const CtrlArgs& a) { return new CButton(a.owner, a.dataMgr, a.dialog, a.name, a.displayName); }
 
@@ -210,29 +202,29 @@ const GenericRow kGeneric[] = {
     {kLayoutStaticTextWithGroup, &MakeText<CStaticTextWithGroup, 0>},
     {kLayoutStaticTextTitle, &MakeText<CStaticTextTitle, kTitleSuffixString>},
     {kLayoutStaticTextDescription, &MakeText<CStaticTextDescription, 0>},
-    {kLayoutComboBox, &MakeCombo<CComboBox>},
-    {kLayoutIconicComboBox, &MakeCombo<CIconicComboBox>},
-    {kLayoutRadioButtons, &MakeRadio<CRadioButtons, kTitleSuffixString>},
-    {kLayoutRadioButtonsWithGroup, &MakeRadio<CRadioButtons_withGroupBox, 0>},
+    {kLayoutComboBox, &MakeControl<CComboBox>},
+    {kLayoutIconicComboBox, &MakeControl<CIconicComboBox>},
+    {kLayoutRadioButtons, &MakeTitled<CRadioButtons, kTitleSuffixString>},
+    {kLayoutRadioButtonsWithGroup, &MakeTitled<CRadioButtons_withGroupBox, 0>},
     {kLayoutStaticControl, &MakeStaticControl},
-    {kLayoutListBox, &MakeCombo<CListBox>},
-    {kLayoutEditComboBox, &MakeCombo<CEditComboBox>},
+    {kLayoutListBox, &MakeControl<CListBox>},
+    {kLayoutEditComboBox, &MakeControl<CEditComboBox>},
     {kLayoutCheckBox, &MakeTitled<CCheckBox, 0>},
     {kLayoutTree, &MakeTitled<CTreeView, kTitleSuffixString>},
     {kLayoutSpinEditBox, &MakeSpinEditBox},
     {kLayoutDateTime, &MakeTime},
     {kLayoutSlider, &MakeSlider},
     {kLayoutPushButton, &MakeButton},
-    {kLayoutBitmap, &MakePicture<CBitmapCtrl>},
+    {kLayoutBitmap, &MakeControl<CBitmapCtrl>},
 };
 
 // The classes of the edit-box and clickable-picture choices, filled as
 // those controls are built; a kind without a class gives no control.
 constexpr CtrlFactory kTextEditBox = &MakeTextEditBox;
 constexpr CtrlFactory kValueEditBox = &MakeValueEditBox;
-constexpr CtrlFactory kActionBitmap = &MakePicture<CActionBitmap>;
-constexpr CtrlFactory kSelectOptionBitmap = &MakePicture<CSelectOptionBitmap>;
-constexpr CtrlFactory kClickBitmap = &MakePicture<CClickBitmap>;
+constexpr CtrlFactory kActionBitmap = &MakeControl<CActionBitmap>;
+constexpr CtrlFactory kSelectOptionBitmap = &MakeControl<CSelectOptionBitmap>;
+constexpr CtrlFactory kClickBitmap = &MakeControl<CClickBitmap>;
 
 constexpr int32_t kConstraintHidden = 9;
 
