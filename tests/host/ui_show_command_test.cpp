@@ -255,7 +255,7 @@ TEST_F(UiShowCommandTest, PrintingDefaultsWithoutPermissionShowTheControlsDisabl
   EXPECT_NE(Slurp(tree).find("Static #1101 \"Paper Size:\" (11, 15, 120 x 13)\n"), std::string::npos);
 }
 
-TEST_F(UiShowCommandTest, LayoutTabCollateBoxShowsTheSettingAndAClickTurnsItOff) {
+TEST_F(UiShowCommandTest, LayoutTabCollateBoxFollowsAClickAndThePrintPositionButtonOpensItsDialog) {
   const std::string tree = Root() + "/layout.txt";
   // Collate is on by default: the box is checked, and disabled without
   // permission.
@@ -266,11 +266,11 @@ TEST_F(UiShowCommandTest, LayoutTabCollateBoxShowsTheSettingAndAClickTurnsItOff)
   ASSERT_EQ(TabNumber(dump, "Layout"), 2) << dump;
   EXPECT_EQ(Line(dump, "Button #1213"), "Button #1213 \"Collate\" (135, 73, 150 x 16) disabled checked") << dump;
   // A click unchecks it, and the refresh that follows keeps it so: the
-  // feature is off now.
-  std::tie(rc, out) =
-      Run("ui show " + printer_ + " --caller preferences --page 2 --do click:1213 --tree '" + tree + "'");
+  // feature is off now. The print-position button opens its dialog.
+  std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --page 2 --do click:1213 --do click:1214" +
+                          " --do click:2 --trace --tree '" + tree + "'");
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+  EXPECT_NE(out.find("dialog: \"Print Position\" -> 2\nsheet cancelled\n"), std::string::npos) << out;
   dump = Slurp(tree);
   const std::string box = Line(dump, "Button #1213");
   EXPECT_NE(box.find("\"Collate\""), std::string::npos) << dump;
