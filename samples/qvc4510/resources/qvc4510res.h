@@ -43,6 +43,8 @@
 #define IDD_TAB_CONFIGURATION 1400
 #define IDD_DLG_SECUREPRINT 1500
 #define IDD_DLG_PRINTPOSITION 2400
+// The Paper/Output tab; its items are 3001 and on.
+#define IDD_TAB_PAPEROUTPUT 3000
 // The Tray/Output tab; its items are 3401 and on.
 #define IDD_TAB_TRAYOUTPUT 3400
 

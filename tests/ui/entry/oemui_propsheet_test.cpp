@@ -98,19 +98,21 @@ TEST_F(SheetEntryTest, RegisteredKindsAddTheirPagesInLayoutOrder) {
   Qvpf::CDspCreator::RegisterTab("TAB_T015_Finishing", &MakeSheetPage);
   Prepare(DM_USER_DEFAULT);
   EXPECT_EQ(Call(PROPSHEETUI_REASON_INIT), 0);
-  // The layout and tray tabs between them and the special-pages tab after
-  // them have no class of their own here: plain tab pages from their
+  // The layout, tray and paper/output tabs between them and the special-pages
+  // tab after them have no class of their own here: plain tab pages from their
   // templates and name strings.
-  ASSERT_EQ(recorder_.pages.size(), 5u);
+  ASSERT_EQ(recorder_.pages.size(), 6u);
   EXPECT_EQ(recorder_.pages[0].title, u"Sheet page");
   EXPECT_EQ(recorder_.pages[0].templateId, 1000u);
   EXPECT_EQ(recorder_.pages[1].title, u"Layout");
   EXPECT_EQ(recorder_.pages[1].templateId, 1200u);
   EXPECT_EQ(recorder_.pages[2].title, u"Tray/Output");
   EXPECT_EQ(recorder_.pages[2].templateId, 3400u);
-  EXPECT_EQ(recorder_.pages[4].title, u"Special Pages");
-  EXPECT_EQ(recorder_.pages[4].templateId, 5000u);
-  EXPECT_NE(recorder_.pages[0].handle, recorder_.pages[3].handle);
+  EXPECT_EQ(recorder_.pages[3].title, u"Paper/Output");
+  EXPECT_EQ(recorder_.pages[3].templateId, 3000u);
+  EXPECT_EQ(recorder_.pages[5].title, u"Special Pages");
+  EXPECT_EQ(recorder_.pages[5].templateId, 5000u);
+  EXPECT_NE(recorder_.pages[0].handle, recorder_.pages[4].handle);
   DWORD counter = 0;
   ASSERT_TRUE(Qvpf::ReadBidiReferenceCounter({Printer(), Qvpf::kPrinterBidiKey}, counter));
   EXPECT_EQ(counter, 1u);
