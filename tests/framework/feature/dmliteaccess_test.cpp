@@ -117,7 +117,7 @@ TEST_F(DMLiteAccessTest, ComputedLayoutIsTheStorageEngines) {
   ASSERT_NE(Find(access.DevmodeList(), "JobType"), nullptr);
   EXPECT_EQ(Find(access.DevmodeList(), "JobType")->order, "20");
   EXPECT_EQ(access.DevmodeList().front().order, "");
-  EXPECT_EQ(Find(access.DevmodeList(), "SecurePrintUserID")->size, 48u);
+  EXPECT_EQ(Find(access.DevmodeList(), "SecurePrintUserID")->size, 50u);
   EXPECT_EQ(Find(access.DevmodeList(), "CustomPageWidth")->size, 4u);
 
   std::vector<std::string> publicNames;

@@ -170,7 +170,7 @@ TEST_F(DeviceModelPlugInTest, AttributeAnswers) {
       // installation's settings file replaces the model's), raw keywords.
       {kFeature, "OutputColor", nullptr, "DisplayName", S_OK, 6, "", u"Color Mode", 22},
       {kFeature, "PaperSize", nullptr, "DefaultOption", S_OK, 5, "Letter", u"", 7},
-      {kFeature, "SecurePrintUserID", nullptr, "*DataType:", S_OK, 5, "STR(24)", u"", 8},
+      {kFeature, "SecurePrintUserID", nullptr, "*DataType:", S_OK, 5, "STR(25)", u"", 8},
       {kFeature, "PDLKind", nullptr, "DisplayName", S_OK, 6, "", u"unknown", 16},
       {kFeature, "OutputColor", nullptr, "*NoSuchKeyword:", E_INVALIDARG, 0, "", u"", 0},
       {kFeature, "NoSuchFeature", nullptr, "DisplayName", E_FAIL, 0, "", u"", 0},
