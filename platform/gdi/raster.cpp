@@ -282,6 +282,7 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
   }
   // The second fast path: a raster operation without a pattern between
   // 32-bpp bitmaps of one size (the masks of the pictures), word by word.
+  const Rop3Function function(code);
   if (useSource && same && !usePattern && s->bpp == 32 && d.bpp == 32) {
     for (int y = area.top; y < area.bottom; ++y) {
       BYTE* to = nullptr;
@@ -292,7 +293,7 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
         DWORD sv, dv;
         memcpy(&sv, from, 4);
         memcpy(&dv, to, 4);
-        const DWORD r = Rop3(code, 0, sv, dv) & mask;
+        const DWORD r = function.Apply(sv, dv) & mask;
         memcpy(to, &r, 4);
       }
     }
@@ -353,7 +354,7 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
       }
       const int bx = x + td.origin.x, by = y + td.origin.y;
       const DWORD dv = GetValue(d, bx, by);
-      SetValue(d, bx, by, Rop3(code, pv, sv, dv) & mask);
+      SetValue(d, bx, by, function.Apply(pv, sv, dv) & mask);
     }
   }
   return TRUE;
