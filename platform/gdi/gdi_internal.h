@@ -283,14 +283,19 @@ class Rop3Function {
   explicit Rop3Function(BYTE rop) {
     for (int i = 0; i < 8; ++i) m_terms[i] = (rop & (1u << i)) ? 0xFFFFFFFFu : 0u;
   }
-  // Without the pattern (a code that does not use it).
-  DWORD Apply(DWORD s, DWORD d) const { return Half(0, s, d); }
+  // Without the pattern (a code that does not use it). `Word` is DWORD or
+  // a vector of them (each lane one pixel).
+  template <class Word>
+  Word Apply(Word s, Word d) const {
+    return Half(0, s, d);
+  }
   DWORD Apply(DWORD p, DWORD s, DWORD d) const { return (p & Half(4, s, d)) | (~p & Half(0, s, d)); }
 
  private:
   // Term i of the table holds for pattern (i & 4), source (i & 2) and
   // destination (i & 1).
-  DWORD Half(int base, DWORD s, DWORD d) const {
+  template <class Word>
+  Word Half(int base, Word s, Word d) const {
     return (m_terms[base + 3] & s & d) | (m_terms[base + 2] & s & ~d) | (m_terms[base + 1] & ~s & d) |
            (m_terms[base] & ~s & ~d);
   }
