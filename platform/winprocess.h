@@ -3,6 +3,10 @@
 // when the child ends, with the child's exit status as their exit code.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/winsync.h"
 #include "platform/wintypes.h"
 
@@ -60,3 +64,24 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
 // signal number when a signal ended it).
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 DWORD GetProcessId(HANDLE Process);
+
+namespace qvplat::test {
+
+// One CreateProcessW call as it was made: the application name and the
+// command line as given (empty for null), whether a process started, and
+// the error it failed with.
+struct CreateProcessCall {
+  std::u16string application;
+  std::u16string commandLine;
+  bool started = false;
+  DWORD error = 0;
+};
+
+// The calls since the last reset or clear, in order.
+std::vector<CreateProcessCall> CreateProcessCalls();
+void ClearCreateProcessCalls();
+// Called with each call once its outcome is known, on the caller's thread;
+// an empty function removes it, and so does the reset.
+void SetCreateProcessObserver(std::function<void(const CreateProcessCall&)> observer);
+
+}  // namespace qvplat::test

@@ -274,6 +274,34 @@ inline DWORD Rop3(BYTE rop, DWORD p, DWORD s, DWORD d) {
   return r;
 }
 
+// The same operation with its truth table read once, for the blits that
+// apply one code to every pixel: for each pattern bit, the result is a
+// function of source and destination, of four terms each kept as a mask.
+// Branch-free, so the loops over a row can be vectorised.
+class Rop3Function {
+ public:
+  explicit Rop3Function(BYTE rop) {
+    for (int i = 0; i < 8; ++i) m_terms[i] = (rop & (1u << i)) ? 0xFFFFFFFFu : 0u;
+  }
+  // Without the pattern (a code that does not use it). `Word` is DWORD or
+  // a vector of them (each lane one pixel).
+  template <class Word>
+  Word Apply(Word s, Word d) const {
+    return Half(0, s, d);
+  }
+  DWORD Apply(DWORD p, DWORD s, DWORD d) const { return (p & Half(4, s, d)) | (~p & Half(0, s, d)); }
+
+ private:
+  // Term i of the table holds for pattern (i & 4), source (i & 2) and
+  // destination (i & 1).
+  template <class Word>
+  Word Half(int base, Word s, Word d) const {
+    return (m_terms[base + 3] & s & d) | (m_terms[base + 2] & s & ~d) | (m_terms[base + 1] & ~s & d) |
+           (m_terms[base] & ~s & ~d);
+  }
+  DWORD m_terms[8];
+};
+
 // Fills a device rectangle of the DC with a brush colour (solid brushes,
 // hatches and patterns), through the ROP3 of `rop` (PATCOPY for a fill).
 void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const BrushObject* object, BYTE rop);

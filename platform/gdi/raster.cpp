@@ -7,6 +7,7 @@
 // a mono source into a colour destination gives the destination DC's text
 // colour for 0 and its background colour for 1.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -202,6 +203,34 @@ void PlotPixel(DeviceContext& dc, const Target& t, int x, int y, COLORREF color)
 
 namespace {
 
+// Four 32-bpp pixels at once (the compiler's vector extension).
+using PixelQuad = DWORD __attribute__((vector_size(16)));
+
+// One row of a raster operation without a pattern between 32-bpp pixels.
+// Rows that do not overlap take four pixels at a time; overlapping ones go
+// pixel by pixel from the left, as they always did.
+void RopRow32(const Rop3Function& function, BYTE* to, const BYTE* from, int count, DWORD mask) {
+  int x = 0;
+  const auto a = reinterpret_cast<uintptr_t>(to), b = reinterpret_cast<uintptr_t>(from);
+  const uintptr_t bytes = static_cast<uintptr_t>(count) * 4;
+  if (a + bytes <= b || b + bytes <= a) {
+    for (; x + 4 <= count; x += 4, to += 16, from += 16) {
+      PixelQuad sv, dv;
+      memcpy(&sv, from, 16);
+      memcpy(&dv, to, 16);
+      const PixelQuad r = function.Apply(sv, dv) & mask;
+      memcpy(to, &r, 16);
+    }
+  }
+  for (; x < count; ++x, to += 4, from += 4) {
+    DWORD sv, dv;
+    memcpy(&sv, from, 4);
+    memcpy(&dv, to, 4);
+    const DWORD r = function.Apply(sv, dv) & mask;
+    memcpy(to, &r, 4);
+  }
+}
+
 bool RopUsesSource(BYTE rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 bool RopUsesPattern(BYTE rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 
@@ -282,19 +311,13 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
   }
   // The second fast path: a raster operation without a pattern between
   // 32-bpp bitmaps of one size (the masks of the pictures), word by word.
+  const Rop3Function function(code);
   if (useSource && same && !usePattern && s->bpp == 32 && d.bpp == 32) {
     for (int y = area.top; y < area.bottom; ++y) {
       BYTE* to = nullptr;
       const BYTE* from = nullptr;
       int count = 0;
-      if (!rowsOf(y, 4, to, from, count)) continue;
-      for (int x = 0; x < count; ++x, to += 4, from += 4) {
-        DWORD sv, dv;
-        memcpy(&sv, from, 4);
-        memcpy(&dv, to, 4);
-        const DWORD r = Rop3(code, 0, sv, dv) & mask;
-        memcpy(to, &r, 4);
-      }
+      if (rowsOf(y, 4, to, from, count)) RopRow32(function, to, from, count, mask);
     }
     return TRUE;
   }
@@ -353,7 +376,7 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
       }
       const int bx = x + td.origin.x, by = y + td.origin.y;
       const DWORD dv = GetValue(d, bx, by);
-      SetValue(d, bx, by, Rop3(code, pv, sv, dv) & mask);
+      SetValue(d, bx, by, function.Apply(pv, sv, dv) & mask);
     }
   }
   return TRUE;

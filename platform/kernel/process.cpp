@@ -1,6 +1,7 @@
 // Processes: CreateProcessW over posix_spawn. A reaper thread waits for the
 // child and then signals its process and thread objects, so that the
-// platform's waits and GetExitCodeProcess see the child end.
+// platform's waits and GetExitCodeProcess see the child end. Every call is
+// recorded for the tests and the host's trace.
 #define QVPLAT_SYNC_INTERNALS
 #include "platform/winprocess.h"
 
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +58,44 @@ bool SplitCommandLine(LPCWSTR commandLine, std::vector<std::string>& arguments) 
   return true;
 }
 
+struct ProcessCallLog {
+  std::mutex lock;
+  std::vector<qvplat::test::CreateProcessCall> calls;
+  std::function<void(const qvplat::test::CreateProcessCall&)> observer;
+};
+ProcessCallLog& CallLog() {
+  static ProcessCallLog log;
+  return log;
+}
+
+[[maybe_unused]] const bool kProcessLogRegistered = [] {
+  qvplat::RegisterReset([] {
+    ProcessCallLog& log = CallLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    log.calls.clear();
+    log.observer = nullptr;
+  });
+  return true;
+}();
+
+// Records the call with its outcome and tells the observer.
+void RecordCall(LPCWSTR application, LPCWSTR commandLine, bool started) {
+  qvplat::test::CreateProcessCall call;
+  if (application != nullptr) call.application = application;
+  if (commandLine != nullptr) call.commandLine = commandLine;
+  call.started = started;
+  call.error = started ? 0 : GetLastError();
+  std::function<void(const qvplat::test::CreateProcessCall&)> observer;
+  {
+    ProcessCallLog& log = CallLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    log.calls.push_back(call);
+    observer = log.observer;
+  }
+  if (observer) observer(call);
+  if (!started) SetLastError(call.error);
+}
+
 void Reap(std::shared_ptr<ProcessObject> process, std::shared_ptr<ThreadObject> thread) {
   int status = 0;
   pid_t done;
@@ -77,10 +118,11 @@ void Reap(std::shared_ptr<ProcessObject> process, std::shared_ptr<ThreadObject> 
 }  // namespace
 }  // namespace qvplat::sync
 
-BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                    BOOL, DWORD, LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW,
-                    LPPROCESS_INFORMATION lpProcessInformation) {
-  using namespace qvplat::sync;
+namespace qvplat::sync {
+namespace {
+
+BOOL StartProcess(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory,
+                  LPPROCESS_INFORMATION lpProcessInformation) {
   if (lpProcessInformation == nullptr || lpEnvironment != nullptr ||
       (lpApplicationName == nullptr && (lpCommandLine == nullptr || *lpCommandLine == 0))) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -132,6 +174,43 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
   lpProcessInformation->dwThreadId = static_cast<DWORD>(pid);
   std::thread(Reap, process, thread).detach();
   return TRUE;
+}
+
+}  // namespace
+}  // namespace qvplat::sync
+
+namespace qvplat::test {
+
+std::vector<CreateProcessCall> CreateProcessCalls() {
+  sync::ProcessCallLog& log = sync::CallLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  return log.calls;
+}
+
+void ClearCreateProcessCalls() {
+  sync::ProcessCallLog& log = sync::CallLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  log.calls.clear();
+}
+
+void SetCreateProcessObserver(std::function<void(const CreateProcessCall&)> observer) {
+  sync::ProcessCallLog& log = sync::CallLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  log.observer = std::move(observer);
+}
+
+}  // namespace qvplat::test
+
+BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                    BOOL, DWORD, LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW,
+                    LPPROCESS_INFORMATION lpProcessInformation) {
+  // The command line as the caller gave it: the child may not change it
+  // before it is recorded.
+  const std::u16string given = lpCommandLine != nullptr ? std::u16string(lpCommandLine) : std::u16string();
+  const BOOL started =
+      qvplat::sync::StartProcess(lpApplicationName, lpCommandLine, lpEnvironment, lpCurrentDirectory, lpProcessInformation);
+  qvplat::sync::RecordCall(lpApplicationName, lpCommandLine != nullptr ? given.c_str() : nullptr, started != FALSE);
+  return started;
 }
 
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -294,6 +295,58 @@ TEST_F(UiShowCommandTest, LayoutTabCollateBoxFollowsAClickAndThePrintPositionBut
   EXPECT_NE(box.find("\"Collate\""), std::string::npos) << dump;
   EXPECT_EQ(box.find("checked"), std::string::npos) << box;
   EXPECT_EQ(box.find("disabled"), std::string::npos) << box;
+}
+
+// Where the id marker of picture `id` is (its first row's first two
+// pixels); (-1, -1) when the picture shows none.
+std::pair<int, int> MarkerOf(const prntest::PngPicture& picture, int id) {
+  const unsigned char first[3] = {0x51, static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id & 0xFF)};
+  const unsigned char second[3] = {0xAE, static_cast<unsigned char>(255 - (id >> 8)),
+                                   static_cast<unsigned char>(255 - (id & 0xFF))};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x + 1 < picture.width; ++x) {
+      const unsigned char* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+      if (std::equal(p, p + 3, first) && std::equal(p + 3, p + 6, second)) return {x, y};
+    }
+  return {-1, -1};
+}
+
+TEST_F(UiShowCommandTest, PaperOutputTabShowsItsPicturesAndItsStatusButtonAndLogoOpenWhatTheyName) {
+  const std::string png = Root() + "/paperoutput.png", tree = Root() + "/paperoutput.txt";
+  // The link picture's poll ticks while the tab shows (the test clock
+  // passes the wait at once); the status button starts the status program,
+  // the logo opens the maker's site.
+  int rc = 0;
+  const std::string out = prntest::RunShell(
+      "QV_TEST_CLOCK=2026-03-05T09:07:03 " +
+          Command("ui show " + printer_ + " --caller preferences --page 4 --trace --do wait:5000" +
+                  " --do click:3008 --do click:3005 --png '" + png + "' --tree '" + tree + "'") +
+          " 2>&1",
+      &rc);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("shell: - \"C:\\"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\qvstatus.exe\" \"\"QV Color MFP C4510 PS\" -u\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("shell: open \"https://support.example.com/qv4510/\" \"\"\n"), std::string::npos) << out;
+  const std::string dump = Slurp(tree);
+  ASSERT_EQ(TabNumber(dump, "Paper/Output"), 4) << dump;
+  // The poll's refreshes change nothing: Apply stays disabled. Without a
+  // link from the status program the link picture is hidden.
+  EXPECT_NE(Line(dump, "Button #12321").find("disabled"), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "Static #3004").find("hidden"), std::string::npos) << dump;
+  // The logo's item takes its picture's size.
+  EXPECT_NE(Line(dump, "Static #3005").find("80 x 24"), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "Button #3008").find("\"Printer Status\""), std::string::npos) << dump;
+  // Collated output (the default), the "Auto" colour and the logo; no
+  // punch, so the second finisher picture shows nothing.
+  const prntest::PngPicture picture = prntest::PngPicture::Read(png);
+  ASSERT_FALSE(picture.Empty());
+  const auto collated = MarkerOf(picture, 10022), colour = MarkerOf(picture, 3021), logo = MarkerOf(picture, 3025);
+  EXPECT_NE(collated.first, -1);
+  EXPECT_NE(colour.first, -1);
+  EXPECT_NE(logo.first, -1);
+  EXPECT_LT(collated.second, colour.second);
+  EXPECT_LT(colour.second, logo.second);
+  EXPECT_EQ(MarkerOf(picture, 10023).first, -1);
 }
 
 TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTraceNamesEach) {

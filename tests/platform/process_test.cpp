@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -90,6 +91,34 @@ TEST_F(ProcessTest, Refusals) {
   std::u16string plain = qvplat::WindowsPath(text.string());
   EXPECT_FALSE(CreateProcessW(nullptr, plain.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(ProcessTest, EveryCallIsRecordedWithItsOutcome) {
+  qvplat::test::ClearCreateProcessCalls();
+  std::vector<std::u16string> observed;
+  qvplat::test::SetCreateProcessObserver(
+      [&](const qvplat::test::CreateProcessCall& call) { observed.push_back(call.commandLine); });
+  const std::filesystem::path out = std::filesystem::path(Root()) / "recorded.txt";
+  std::u16string line = u"\"" + Script(out) + u"\" 0";
+  std::u16string missing = u"C:\\no\\such.exe";
+  STARTUPINFOW startup = {};
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 5000), WAIT_OBJECT_0);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  EXPECT_FALSE(CreateProcessW(nullptr, missing.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  // The observer sees the call before the caller reads its error.
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  const std::vector<qvplat::test::CreateProcessCall> calls = qvplat::test::CreateProcessCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].commandLine, line);
+  EXPECT_TRUE(calls[0].started);
+  EXPECT_EQ(calls[1].commandLine, missing);
+  EXPECT_FALSE(calls[1].started);
+  EXPECT_EQ(calls[1].error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(observed, (std::vector<std::u16string>{line, missing}));
+  qvplat::test::SetCreateProcessObserver(nullptr);
 }
 
 }  // namespace

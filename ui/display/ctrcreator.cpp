@@ -40,9 +40,20 @@
 #include "ui/display/controls/timectrl.h"
 #include "ui/display/controls/treeview.h"
 #include "ui/tabs/layout/bitmapctrl_nupbooklet.h"
+#include "ui/tabs/layout/button_defaultlayoutwatermark.h"
 #include "ui/tabs/layout/combobox_imageorder.h"
 #include "ui/tabs/layout/iconiccombobox_imageorder.h"
 #include "ui/tabs/layout/radiobuttons_pagelayout.h"
+#include "ui/tabs/paperoutput/bitmapctrl_finishersummarya.h"
+#include "ui/tabs/paperoutput/bitmapctrl_finishersummaryb.h"
+#include "ui/tabs/paperoutput/bitmapctrl_outputcolor.h"
+#include "ui/tabs/paperoutput/button_defaultpaperoutput.h"
+#include "ui/tabs/paperoutput/combobox_outputcolor.h"
+#include "ui/tabs/paperoutput/combobox_outputmethod.h"
+#include "ui/tabs/status/actionbitmap_bidilink.h"
+#include "ui/tabs/status/actionbitmap_corporation.h"
+#include "ui/tabs/status/button_executewebsite.h"
+#include "ui/tabs/status/button_printerstatus.h"
 
 namespace Qvpf {
 namespace {
@@ -95,6 +106,16 @@ CCtrlBase* MakeDotButton(const CtrlArgs& a) {
   return new CButton_DOT(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
 }
 
+// A button of the given class with the display name (title string id 0).
+template <class Button>
+CCtrlBase* MakeDisplayButton(const CtrlArgs& a) {
+  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
+CCtrlBase* MakePrinterStatusButton(const CtrlArgs& a) {
+  return CButton_PrinterStatus::Create(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
 // The name chain. Rows stay in the order of the groups, each group named
 // by the displays whose controls it builds:
 //   1 accounting and user details (D001, D030); 2 secure print, document
@@ -137,12 +158,23 @@ constexpr CtrlChainRow kCatalogue[] = {
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
     {10, "RBN_D028_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {11, "BTN_D029_ExecuteWebSite", &MakeDisplayButton<CButton_ExecuteWebSite>},
     {13, "BTN_T003_SelectFinishing", &MakeFinishingSummaryButton},
     {13, "BTN_T003_JobTypeSetup", &MakeDotButton},
+    {13, "BTN_T003_InvokeEWS", &MakePrinterStatusButton},
+    {13, "BMP_T003_Corporation", &MakeControl<CActionBitmap_Corporation>},
+    {13, "BMP_T003_BidiLink", &MakeControl<CActionBitmap_BidiLink>},
+    {13, "CMB_T003_OutputMethod", &MakeControl<CComboBox_OutputMethod>},
+    {13, "CMB_T003_OutputColor", &MakeControl<CComboBox_OutputColor>},
+    {13, "BMP_T003_OutputColor", &MakeControl<CBitmapCtrl_OutputColor>},
+    {13, "BMP_T003_SelectFinishingA", &MakeControl<CBitmapCtrl_FinisherSummaryA>},
+    {13, "BMP_T003_SelectFinishingB", &MakeControl<CBitmapCtrl_FinisherSummaryB>},
+    {13, "BTN_PaperOutputDefaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
     {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
     {15, "CMB_T006_ImageOrder", &MakeControl<CComboBox_ImageOrder>},
     {15, "BMP_T006_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {15, "RBN_T006_PageLayout", &MakeTitled<CRadioButtons_PageLayout, kTitleSuffixString>},
+    {15, "BTN_T006_Defaults", &MakeDisplayButton<CButton_DefaultLayoutWatermark>},
     {18, "RBN_D026_wmUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
     {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
@@ -150,8 +182,11 @@ constexpr CtrlChainRow kCatalogue[] = {
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
+    {42, "BTN_T013_InvokeEWS", &MakePrinterStatusButton},
+    {42, "BTN_T013_Defaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
+    {44, "BTN_T016_InvokeEWS", &MakePrinterStatusButton},
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
     {46, "RBN_D014_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
@@ -160,6 +195,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_InstallableOptionsInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_AccountingInfo", &MakeText<CStaticText_Info, 0>},
+    {57, "BTN_GeneralDefaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
 };
 
 constexpr bool InGroupOrder(std::span<const CtrlChainRow> rows) {

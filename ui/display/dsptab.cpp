@@ -148,7 +148,10 @@ LRESULT CDspTab::OnQueryCancel() {
 
 LRESULT CDspTab::OnRefreshRequest(CMsgInfo& message) {
   if (m_dataMgr != nullptr) m_dataMgr->SetOptionString("CurrentDisplay", m_name);
-  SendMessageW(GetParent(m_window), PSM_CHANGED, reinterpret_cast<WPARAM>(m_window), 0);
+  // A refresh that names a control's item in wParam is that control's poll
+  // (the link picture's timer): nothing was changed, so Apply stays as it
+  // was. The refreshes after a change carry 0.
+  if (message.wParam == 0) SendMessageW(GetParent(m_window), PSM_CHANGED, reinterpret_cast<WPARAM>(m_window), 0);
   return CDspBasic::OnMessage(message);
 }
 

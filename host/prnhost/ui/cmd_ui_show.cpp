@@ -13,7 +13,9 @@
 // --no-permission opens it without the permission to change settings;
 // --ok stores the devmode whenever the sheet ends with OK; --dpi gives the
 // screen's resolution for the run (96, 120 or 144); --trace prints the menus
-// shown, the help viewer's calls, the tips shown and the modal dialogs that
+// shown, the help viewer's calls, the shell's and the processes started
+// (`shell: VERB "FILE" "PARAMETERS"`, VERB "-" for the default one;
+// `process: "COMMAND LINE"`), the tips shown and the modal dialogs that
 // ended inside the sheet (message boxes among them), one line each. Each
 // file dialog shown prints its line, with or without --trace, in trace
 // order.
@@ -37,6 +39,8 @@
 #include "platform/commctrl.h"
 #include "platform/gdi/gditest.h"
 #include "platform/htmlhelp.h"
+#include "platform/winprocess.h"
+#include "platform/winshell.h"
 
 namespace prnhost {
 namespace {
@@ -113,12 +117,13 @@ std::string MenuItemsText(const std::vector<qvplat::test::MenuRecordItem>& items
 }
 
 // The platform's records of the menus shown, of the help viewer's calls, of
-// the tips shown and of the modal loops that ended, as trace lines. The
-// records are collected before each user action and when the sheet has
-// ended, so the lines follow the actions that caused them; within one
-// action the menus come first (what they run follows), then the help
-// calls, then the tips, then the dialogs in the order they ended, file
-// dialogs among them.
+// the shell's and process calls, of the tips shown and of the modal loops
+// that ended, as trace lines. The records are collected before each user
+// action and when the sheet has ended, so the lines follow the actions that
+// caused them; within one action the menus come first (what they run
+// follows), then the help calls, then the shell's and process calls in the
+// order they were made, then the tips, then the dialogs in the order they
+// ended, file dialogs among them.
 struct CallTrace {
   size_t menusSeen = 0;
   size_t helpSeen = 0;
@@ -127,8 +132,20 @@ struct CallTrace {
   size_t filesSeen = 0;
   std::vector<std::string> lines;
   std::vector<std::string> fileLines;  // printed without --trace too
+  // The shell's and process calls as they are made, until collected.
+  std::vector<std::string> startLines;
 
   void Reset() {
+    startLines.clear();
+    qvplat::test::SetShellExecuteObserver([this](const qvplat::test::ShellExecuteCall& call) {
+      startLines.push_back("shell: " + (call.verb.empty() ? std::string("-") : Qvpf::WideToUtf8(call.verb)) + " \"" +
+                           Qvpf::WideToUtf8(call.file) + "\" \"" + Qvpf::WideToUtf8(call.parameters) + "\"");
+    });
+    qvplat::test::SetCreateProcessObserver([this](const qvplat::test::CreateProcessCall& call) {
+      // A call without a command line names its program only.
+      const std::u16string& line = call.commandLine.empty() ? call.application : call.commandLine;
+      startLines.push_back("process: \"" + Qvpf::WideToUtf8(line) + "\"");
+    });
     qvplat::test::ClearHtmlHelpCalls();
     qvplat::test::ClearShownTips();
     qvplat::test::ClearModalEndings();
@@ -161,6 +178,8 @@ struct CallTrace {
       if (call.command == HH_DISPLAY_TOPIC) lines.push_back("help: display \"" + Qvpf::WideToUtf8(call.file) + "\"");
       if (call.command == HH_CLOSE_ALL) lines.push_back("help: close all");
     }
+    lines.insert(lines.end(), startLines.begin(), startLines.end());
+    startLines.clear();
     const std::vector<std::u16string> tips = qvplat::test::ShownTips();
     for (; tipsSeen < tips.size(); ++tipsSeen) lines.push_back("tip: \"" + Qvpf::WideToUtf8(tips[tipsSeen]) + "\"");
     const std::vector<qvplat::test::ModalEnding> endings = qvplat::test::ModalEndings();
@@ -342,6 +361,8 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   run.trace.Reset();
   const LONG shown = sheet.Show(owner, title);
   qvplat::test::SetInputCallback(nullptr);
+  qvplat::test::SetShellExecuteObserver(nullptr);
+  qvplat::test::SetCreateProcessObserver(nullptr);
   if (owner != nullptr) DestroyWindow(owner);
   if (shown < 0) {
     std::fprintf(stderr, "prnhost ui show: the sheet does not open (%d)\n", static_cast<int>(shown));

@@ -175,6 +175,17 @@ PICTURES = [
     (3190, 3190, 100, 50, "control"),   # the picture tests' 100 x 50 picture
     (3191, 3192, 24, 16, "layer"),      # the picture tests' composition layers
     (3193, 3193, 160, 120, "control"),  # the picture benchmark's 160 x 120 picture
+    (10022, 10023, 64, 48, "control"),  # finisher summary: collated, not collated
+    (55120, 55123, 64, 48, "control"),  # finisher summary: one staple
+    (55151, 55154, 64, 48, "control"),  # finisher summary: two staples
+    (55189, 55196, 64, 48, "control"),  # finisher summary: punched holes, two series
+    (55239, 55252, 64, 48, "control"),  # finisher summary: Z-folded half sheets
+    (55678, 55685, 64, 48, "control"),  # finisher summary: folds and booklets
+    (58004, 58007, 64, 48, "control"),  # finisher summary: four staples
+    (58014, 58014, 64, 48, "control"),  # finisher summary: one staple top left
+    (3021, 3023, 48, 36, "control"),    # Paper/Output tab: output colours
+    (3024, 3024, 40, 24, "control"),    # Paper/Output tab: the status program's link
+    (3025, 3025, 80, 24, "control"),    # Paper/Output tab: the maker's logo
 ]
 
 # Digits of 3 x 5 cells, drawn two pixels to a cell.

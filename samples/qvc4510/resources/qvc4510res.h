@@ -45,6 +45,8 @@
 #define IDD_DLG_PRINTPOSITION 2400
 // The Paper/Output tab; its items are 3001 and on.
 #define IDD_TAB_PAPEROUTPUT 3000
+// The maker's web site (a web address).
+#define IDS_MAKER_WEBSITE 8311
 // The Tray/Output tab; its items are 3401 and on.
 #define IDD_TAB_TRAYOUTPUT 3400
 

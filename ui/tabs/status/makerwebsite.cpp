@@ -1,0 +1,18 @@
+#include "ui/tabs/status/makerwebsite.h"
+
+#include <string>
+
+#include "framework/datamgr/idatamgr.h"
+#include "platform/winshell.h"
+#include "ui/display/controls/ctrlbase.h"
+
+namespace Qvpf {
+
+LRESULT OpenMakerWebSite(CCtrlBase& control) {
+  std::u16string address;
+  if (!control.GetDataMgr()->LoadDescriptionString(kMakerWebSiteString, address)) address.clear();
+  ShellExecuteW(nullptr, u"open", address.c_str(), nullptr, nullptr, SW_SHOW);
+  return 1;
+}
+
+}  // namespace Qvpf
