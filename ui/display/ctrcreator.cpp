@@ -43,6 +43,12 @@
 #include "ui/tabs/layout/combobox_imageorder.h"
 #include "ui/tabs/layout/iconiccombobox_imageorder.h"
 #include "ui/tabs/layout/radiobuttons_pagelayout.h"
+#include "ui/tabs/paperoutput/button_selectpaper.h"
+#include "ui/tabs/paperoutput/editbox_finishingsummary.h"
+#include "ui/tabs/paperoutput/editbox_papersummary.h"
+#include "ui/tabs/paperoutput/menuaction_paperdialogs.h"
+#include "ui/tabs/paperoutput/menuitems_inputbin.h"
+#include "ui/tabs/paperoutput/menuitems_papersize.h"
 
 namespace Qvpf {
 namespace {
@@ -127,6 +133,9 @@ CCtrlBase* MakeDotButton(const CtrlArgs& a) {
 //   D061); 57 General tab (T019, "BTN_GeneralDefaults").
 // Each class adds its rows here, in its group's place.
 constexpr CtrlChainRow kCatalogue[] = {
+    {3, "EDT_D007_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
+    {3, "EDT_D009_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
+    {3, "EDT_T003_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
@@ -139,6 +148,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {10, "RBN_D028_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {13, "BTN_T003_SelectFinishing", &MakeFinishingSummaryButton},
     {13, "BTN_T003_JobTypeSetup", &MakeDotButton},
+    {13, "EDT_T003_FinishingSummary", &MakeControl<CEditBox_FinishingSummary>},
+    {13, "BTN_T003_SelectPaper", &MakeControl<CButton_SelectPaper>},
     {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
     {15, "CMB_T006_ImageOrder", &MakeControl<CComboBox_ImageOrder>},
     {15, "BMP_T006_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
@@ -250,6 +261,11 @@ struct MenuRow {
 };
 
 const MenuRow kSpecificMenus[] = {
+    {kLayoutMenuItem, "MI_PaperSize", &MakeMenu<CMenuItems_PaperSize>},
+    {kLayoutMenuItem, "MI_InputBin", &MakeMenu<CMenuItems_InputBin>},
+    {kLayoutMenuItem, "MI_TransparencySeparators", &MakeMenu<CMenuAction_TransparencySeparators>},
+    {kLayoutMenuItem, "MI_MixedSizeSettings", &MakeMenu<CMenuAction_MixedSizeSettings>},
+    {kLayoutMenuItem, "MI_SeparatorsCovers", &MakeMenu<CMenuAction_SeparatorsCovers>},
     {kLayoutMenuItem, "MI_PaperInDevice", &MakeMenu<CMenuItems_PaperInDevice>},
 };
 

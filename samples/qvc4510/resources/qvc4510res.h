@@ -45,6 +45,15 @@
 #define IDD_DLG_PRINTPOSITION 2400
 // The Paper/Output tab; its items are 3001 and on.
 #define IDD_TAB_PAPEROUTPUT 3000
+// The paper summary's line labels and the transparency separators'
+// automatic tray.
+#define IDS_SUMMARY_MIXED_SIZES 3038
+#define IDS_SUMMARY_TRAY 3039
+#define IDS_SUMMARY_FRONT_COVER 3040
+#define IDS_SUMMARY_BACK_COVER 3041
+#define IDS_SUMMARY_SEPARATORS 3042
+#define IDS_SUMMARY_TRANSPARENCY 3043
+#define IDS_SUMMARY_AUTO 3044
 // The Tray/Output tab; its items are 3401 and on.
 #define IDD_TAB_TRAYOUTPUT 3400
 
