@@ -54,6 +54,9 @@ std::string SummaryBenchDescription() {
   sizes.push_back("SpecifySize");
   std::string text = "*Feature: RESDLL\n{\n  *Option: Res\n  {\n    *Name: R.DLL\n  }\n}\n";
   text += PickOne("PaperSize", sizes, "Paper Size");
+  // The menu's sizes are a feature of their own name: the plug-in's own
+  // "PaperSize" lists the form database's forms, which this model lacks.
+  text += PickOne("MenuPaperSize", sizes, "Paper Size");
   text += PickOne("Big", sizes, "Big");
   text += PickOne("InputBin", {"Tray1", "Auto", "Tray2"}, "Paper Source");
   text += PickOne("PaperColor", {"White", "Blue"}, "Paper Color");
@@ -70,7 +73,7 @@ std::string SummaryBenchDescription() {
   text += Reported("PaperType_Tray1", "Thick");
   text += "*Tab: TAB_T003_PaperOutput\n{\n  *EditBox: EDT_T003_PaperSummary\n  {\n    *Feature: PaperSize\n"
           "    *Resource: RESDLL.Res.3010\n  }\n}\n"
-          "*Menu: MN_Bench\n{\n  *MenuItem: MI_PaperSize\n  {\n    *Feature: PaperSize\n  }\n"
+          "*Menu: MN_Bench\n{\n  *MenuItem: MI_PaperSize\n  {\n    *Feature: MenuPaperSize\n  }\n"
           "  *MenuItem: MI_Bench_Big\n  {\n    *Feature: Big\n  }\n}\n";
   return text;
 }
