@@ -202,7 +202,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   std::tie(rc, out) =
       Run("ui show " + printer_ + " --caller preferences --page 3 --do select:3401=1 --do hover:3401 --trace");
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("tip: \"Tray 1 (Multi-Purpose)    A4 Long Edge     Plain Paper    White    \""), std::string::npos)
+  EXPECT_NE(out.find("tip: \"Tray 1 (Multi-Purpose)    A4 Long Edge Feed     Plain Paper    White    \""), std::string::npos)
       << out;
 
   // Choosing an option whose action opens a dialog opens it, and the trace
@@ -368,6 +368,25 @@ TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTra
       << out;
   EXPECT_NE(out.find("qvc4510.chm::papertype.htm\"\n"), std::string::npos) << out;
   EXPECT_NE(out.find("dialog: \"Secure Print\" -> 2\nsheet cancelled\n"), std::string::npos) << out;
+}
+
+TEST_F(UiShowCommandTest, PaperOutputTabSummarisesThePaperAndItsMenuChangesIt) {
+  // The paper button's menu: the standard sizes, one separator before the
+  // model's forms, then the trays with the paper each reports; choosing a
+  // size rewrites the summary; the finishing button's menu lists the staple
+  // and hole-punch options.
+  const std::string tree = Root() + "/paperoutput.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 4 --trace --do click:3012" +
+                       " --do menu:Legal --do click:3013 --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("\"Tabloid\", -, \"QV Postcard (3.9 x 5.8 in.)\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Tray 1 (Multi-Purpose) - A4, Long Edge Feed, Plain Paper, White\""), std::string::npos) << out;
+  EXPECT_NE(out.find(" -> \"Legal\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("menu: *\"Off"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"2 Staples\", \"4 Staples\", -, *\"Off\", \"2 Holes\""), std::string::npos) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(dump.find("Edit #3010 \"Paper Size: Legal\\r\\nPaper Color: White\\r\\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Edit #3011 \"Collated\""), std::string::npos) << dump;
 }
 
 }  // namespace

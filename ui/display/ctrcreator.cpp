@@ -54,6 +54,12 @@
 #include "ui/tabs/status/actionbitmap_corporation.h"
 #include "ui/tabs/status/button_executewebsite.h"
 #include "ui/tabs/status/button_printerstatus.h"
+#include "ui/tabs/paperoutput/button_selectpaper.h"
+#include "ui/tabs/paperoutput/editbox_finishingsummary.h"
+#include "ui/tabs/paperoutput/editbox_papersummary.h"
+#include "ui/tabs/paperoutput/menuaction_paperdialogs.h"
+#include "ui/tabs/paperoutput/menuitems_inputbin.h"
+#include "ui/tabs/paperoutput/menuitems_papersize.h"
 
 namespace Qvpf {
 namespace {
@@ -148,6 +154,9 @@ CCtrlBase* MakePrinterStatusButton(const CtrlArgs& a) {
 //   D061); 57 General tab (T019, "BTN_GeneralDefaults").
 // Each class adds its rows here, in its group's place.
 constexpr CtrlChainRow kCatalogue[] = {
+    {3, "EDT_D007_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
+    {3, "EDT_D009_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
+    {3, "EDT_T003_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
@@ -170,6 +179,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {13, "BMP_T003_SelectFinishingA", &MakeControl<CBitmapCtrl_FinisherSummaryA>},
     {13, "BMP_T003_SelectFinishingB", &MakeControl<CBitmapCtrl_FinisherSummaryB>},
     {13, "BTN_PaperOutputDefaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
+    {13, "EDT_T003_FinishingSummary", &MakeControl<CEditBox_FinishingSummary>},
+    {13, "BTN_T003_SelectPaper", &MakeControl<CButton_SelectPaper>},
     {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
     {15, "CMB_T006_ImageOrder", &MakeControl<CComboBox_ImageOrder>},
     {15, "BMP_T006_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
@@ -286,6 +297,11 @@ struct MenuRow {
 };
 
 const MenuRow kSpecificMenus[] = {
+    {kLayoutMenuItem, "MI_PaperSize", &MakeMenu<CMenuItems_PaperSize>},
+    {kLayoutMenuItem, "MI_InputBin", &MakeMenu<CMenuItems_InputBin>},
+    {kLayoutMenuItem, "MI_TransparencySeparators", &MakeMenu<CMenuAction_TransparencySeparators>},
+    {kLayoutMenuItem, "MI_MixedSizeSettings", &MakeMenu<CMenuAction_MixedSizeSettings>},
+    {kLayoutMenuItem, "MI_SeparatorsCovers", &MakeMenu<CMenuAction_SeparatorsCovers>},
     {kLayoutMenuItem, "MI_PaperInDevice", &MakeMenu<CMenuItems_PaperInDevice>},
 };
 

@@ -32,6 +32,9 @@ std::u16string FormatStringArgs(const std::u16string& format, std::initializer_l
     out += c;
   }
   if (out.size() > limit) out.resize(limit);
+  // A text cut at the limit keeps whole characters: no first half of a
+  // surrogate pair is left at its end.
+  if (out.size() == limit && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
   return out;
 }
 

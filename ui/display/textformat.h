@@ -13,8 +13,8 @@
 
 namespace Qvpf {
 
-// The filled text, cut to at most `capacity` - 1 characters (the size of
-// the buffer the text is meant for, its NUL included).
+// The filled text, cut to at most `capacity` - 1 UTF-16 units (the size of
+// the buffer the text is meant for, its NUL included) at a whole character.
 std::u16string FormatStringArgs(const std::u16string& format, std::initializer_list<std::u16string> args,
                                 size_t capacity);
 

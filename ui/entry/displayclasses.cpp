@@ -2,6 +2,10 @@
 
 #include "ui/display/dspcreator.h"
 #include "ui/specialpages/tabspecialpage.h"
+#include "ui/tabs/maintabs.h"
+#include "ui/tabs/tabconfiguration.h"
+#include "ui/tabs/tabfax.h"
+#include "ui/tabs/tabwatermark.h"
 
 namespace prnui {
 namespace {
@@ -15,6 +19,14 @@ struct DisplayClass {
 // One row per layout name with a class of its own.
 constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T010_SpecialPages", &Qvpf::CTabSepcialPage::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T001_Configuration", &Qvpf::CTabConfiguration::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T003_PaperOutput", &Qvpf::CTabPaperOutput::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T006_LayoutWatermark", &Qvpf::CTabLayoutWatermark::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T012_Fax", &Qvpf::CTabFax::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T013_Basic", &Qvpf::CTabBasic::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T014_WatermarkForm", &Qvpf::CTabWatermarkForm::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T016_TrayOutput", &Qvpf::CTabTrayOutput::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T019_General", &Qvpf::CTabGeneral::Create},
 };
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/paper/paperfeatureutil.h"
+#include "framework/rules/finishingrules.h"
+#include "framework/rules/settingsqueries.h"
+#include "ui/display/dspinfo.h"
 #include "framework/util/strutil.h"
 
 namespace Qvpf {
@@ -37,6 +40,20 @@ bool KnownDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::
   return name != u"unknown";
 }
 
+// A custom paper's name is what the user gave it on the device: a name
+// longer than its key's "*MaxLength:" (bytes in the description's code
+// page) is cut to it at a whole character.
+void LimitCustomName(IDataMgr* dataMgr, const std::string& key, std::u16string& name) {
+  std::vector<std::string> limit;
+  DWORD maxLength = 0;
+  if (FAILED(dataMgr->GetFeatureAttributeList(key, "*MaxLength:", limit)) || limit.empty() ||
+      !ParseUnsigned(limit.front().c_str(), maxLength))
+    return;
+  TruncateWideToByteLimit(name, GetFeatureSetCodePage(dataMgr->GetDeviceModelMgr()), maxLength);
+  // A cut between the two halves of a pair leaves no half behind.
+  if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
+}
+
 // The type and colour texts: a custom paper's own name, else the display
 // name of the reported option.
 bool PaperNameText(IDataMgr* dataMgr, const std::string& key, const std::string& feature, UINT bracketString,
@@ -46,7 +63,12 @@ bool PaperNameText(IDataMgr* dataMgr, const std::string& key, const std::string&
   if (!ReadTrayValue(dataMgr, key, value)) return false;
   if (value.rfind("Custom", 0) == 0) {
     std::u16string custom;
-    if (SUCCEEDED(dataMgr->GetOptionWide(value + "_CustomName", custom)) && !custom.empty()) {
+    const std::string nameKey = value + "_CustomName";
+    if (FAILED(dataMgr->GetOptionWide(nameKey, custom)))
+      custom.clear();
+    else
+      LimitCustomName(dataMgr, nameKey, custom);
+    if (!custom.empty()) {
       text = custom;
       return true;
     }
@@ -75,6 +97,19 @@ void StripBracketedText(std::u16string& text, UINT stringId, IDataMgr* dataMgr) 
   std::u16string before = text.substr(0, open);
   if (!before.empty() && before.back() == u' ') before.pop_back();
   text = before + text.substr(close + 1);
+}
+
+bool GetTrayKeyNumber(IDataMgr* dataMgr, CDspInfo* trays, unsigned optionIndex, std::string& number) {
+  number.clear();
+  if (dataMgr == nullptr || trays == nullptr) return false;
+  DWORD index = trays->CountVisibleOptions(optionIndex);
+  std::vector<std::string> options;
+  if (index > 0 && SUCCEEDED(dataMgr->GetOptionNames("InputBin", options, 0)) && Contains(options, "Auto_Type_Color"))
+    --index;
+  const DWORD tray = MapTrayNumber(dataMgr, index);
+  if (tray > 99) return false;
+  number = std::to_string(tray);
+  return true;
 }
 
 bool FormatTrayPaperDimension(const std::string& value, std::u16string& text, IDataMgr* dataMgr) {

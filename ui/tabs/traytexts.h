@@ -14,6 +14,7 @@
 
 namespace Qvpf {
 
+class CDspInfo;
 class IDataMgr;
 
 // The string of the description's default string table whose first two
@@ -39,6 +40,13 @@ bool GetTrayPaperColorText(const std::string& key, std::u16string& text, IDataMg
 // number that is not plain decimal digits) or the "Units" default cannot be
 // read.
 bool FormatTrayPaperDimension(const std::string& value, std::u16string& text, IDataMgr* dataMgr);
+
+// The number of the per-tray data keys of the tray at `optionIndex` of the
+// "InputBin" adapter `trays`: the shown trays before it (without
+// "Auto_Type_Color", which the device does not number), mapped to the
+// printer's tray number. False for a number of more than two digits, which
+// names no key of a tray.
+bool GetTrayKeyNumber(IDataMgr* dataMgr, CDspInfo* trays, unsigned optionIndex, std::string& number);
 
 // Removes the last bracketed part of `text` (and one blank before it), the
 // brackets being the first two characters of string `stringId`. The text

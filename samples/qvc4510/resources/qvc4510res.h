@@ -47,6 +47,15 @@
 #define IDD_TAB_PAPEROUTPUT 3000
 // The maker's web site (a web address).
 #define IDS_MAKER_WEBSITE 8311
+// The paper summary's line labels and the transparency separators'
+// automatic tray.
+#define IDS_SUMMARY_MIXED_SIZES 3038
+#define IDS_SUMMARY_TRAY 3039
+#define IDS_SUMMARY_FRONT_COVER 3040
+#define IDS_SUMMARY_BACK_COVER 3041
+#define IDS_SUMMARY_SEPARATORS 3042
+#define IDS_SUMMARY_TRANSPARENCY 3043
+#define IDS_SUMMARY_AUTO 3044
 // The Tray/Output tab; its items are 3401 and on.
 #define IDD_TAB_TRAYOUTPUT 3400
 

@@ -9,6 +9,7 @@
 #include "framework/model/devicemodel.h"
 #include "framework/util/strutil.h"
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/display/dspinfo.h"
 #include "ui/tabs/traytexts.h"
 
 namespace {
@@ -224,6 +225,41 @@ TEST_F(TrayTextsTest, BracketedTextIsRemovedOnlyWhenBothBracketsStandInOrder) {
   std::u16string text = u"A4 (x)";
   Qvpf::StripBracketedText(text, 35091, &trays_);
   EXPECT_EQ(text, u"A4 (x)");
+}
+
+TEST_F(TrayTextsTest, AnOverlongCustomNameIsCutAtAWholeCharacter) {
+  trays_.attributes[{"Custom_PaperType01_CustomName", "*MaxLength:"}] = {"20"};
+  Report("Custom_PaperType01");
+  ASSERT_EQ(manager_->SetOptionWide("Custom_PaperType01_CustomName", std::u16string(30, u'x')), S_OK);
+  std::u16string text;
+  ASSERT_TRUE(Qvpf::GetTrayPaperTypeText("Tray", text, &trays_));
+  EXPECT_EQ(text, std::u16string(20, u'x'));
+  // A pair that does not fit whole leaves no half behind.
+  ASSERT_EQ(manager_->SetOptionWide("Custom_PaperType01_CustomName", std::u16string(19, u'x') + u"\U0001F600"), S_OK);
+  ASSERT_TRUE(Qvpf::GetTrayPaperTypeText("Tray", text, &trays_));
+  EXPECT_EQ(text, std::u16string(19, u'x'));
+}
+
+// An "InputBin" adapter with as many shown trays before any tray as a test
+// says.
+class CountingTrays : public Qvpf::CDspInfo {
+ public:
+  explicit CountingTrays(unsigned shown) : Qvpf::CDspInfo(nullptr, nullptr), m_shown(shown) {}
+  unsigned CountVisibleOptions(unsigned) override { return m_shown; }
+
+ private:
+  unsigned m_shown;
+};
+
+TEST_F(TrayTextsTest, TrayNumbersOfMoreThanTwoDigitsNameNoKey) {
+  std::string number;
+  CountingTrays first(1), last(99), beyond(100);
+  EXPECT_TRUE(Qvpf::GetTrayKeyNumber(&trays_, &first, 0, number));
+  EXPECT_EQ(number, "1");
+  EXPECT_TRUE(Qvpf::GetTrayKeyNumber(&trays_, &last, 0, number));
+  EXPECT_EQ(number, "99");
+  EXPECT_FALSE(Qvpf::GetTrayKeyNumber(&trays_, &beyond, 0, number));
+  EXPECT_EQ(number, "");
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "ui/favorites/previousfavorite.h"
+
+namespace Qvpf {
+
+void SavePreviousFavorite(IDataMgr*) {}
+
+}  // namespace Qvpf
