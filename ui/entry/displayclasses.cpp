@@ -2,6 +2,8 @@
 
 #include "ui/display/dspcreator.h"
 #include "ui/specialpages/tabspecialpage.h"
+#include "ui/tabs/advanced/dspadvanced.h"
+#include "ui/tabs/advanced/dspadvancedconfiguration.h"
 
 namespace prnui {
 namespace {
@@ -15,6 +17,8 @@ struct DisplayClass {
 // One row per layout name with a class of its own.
 constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T010_SpecialPages", &Qvpf::CTabSepcialPage::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T007_Advanced", &Qvpf::CDspAdvanced::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T008_AdvancedConfiguration", &Qvpf::CDspAdvancedConfiguration::Create},
 };
 
 }  // namespace
