@@ -75,7 +75,7 @@ std::vector<BYTE> BuildTreePageTemplate() {
   // The tree takes the page; the editors' band is cut from its bottom when
   // the page is made (LayoutEditors), so the places below are overwritten.
   item(WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 7,
-       7, 238, 204, IDD_TREEVIEW_TREE, WC_TREEVIEWW, u"");
+       7, 238, 208, IDD_TREEVIEW_TREE, WC_TREEVIEWW, u"");
   item(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 7, 197, 170, 100, IDD_TREEVIEW_SELECTION, WC_COMBOBOXW, u"");
   item(WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 185, 183, 60, 14, IDD_TREEVIEW_BUTTON, u"Button",
        u"&Properties...");

@@ -360,6 +360,14 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
   for (const std::string& feature : all) {
     if (std::find(shown.begin(), shown.end(), feature) != shown.end()) continue;
     if (m_dataMgr->GetFeaturePropertyKindString(feature) != kind) continue;
+    // The user interface's own data keys and the buttons' features hold no
+    // setting of the document or the printer: they are not details to show.
+    const std::string storage = FirstFeatureValue(feature, "*OEMDataType:");
+    if (storage == "TEMPORARY" || storage == "NODATA") continue;
+    // Neither are features the description gives no name (it answers its
+    // placeholder for them): internal settings of the model.
+    std::u16string display;
+    if (!m_dataMgr->GetFeatureDisplayNameString(feature, display) || display.empty() || display == u"unknown") continue;
     features.push_back(feature);
   }
 }

@@ -86,6 +86,10 @@ void CAdvancedTabSubClass::AddButtons() {
       if (old != nullptr) SelectObject(dc, old);
       ReleaseDC(m_page, dc);
       width = std::max<int>(width, text.right - text.left);
+      // On a page too narrow for three buttons of the full width the
+      // Versions button ends before Defaults (never narrower than its text).
+      const RECT defaults = DialogRect(m_page, static_cast<int>(client.cx) - kDefaultsFromRight - 4, 0, 0, 0);
+      width = std::max<int>(text.right - text.left, std::min<int>(width, defaults.left - at.left));
     }
     HWND window = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, at.left, at.top, width,
                                   size.bottom, m_page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
