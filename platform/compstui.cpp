@@ -59,7 +59,7 @@ std::vector<BYTE> BuildTreePageTemplate() {
   dword(0);
   dword(0);
   dword(WS_CHILD | DS_SETFONT | DS_CONTROL);
-  word(6);
+  word(8);  // the items below
   word(0);
   word(0);
   word(252);
@@ -72,16 +72,21 @@ std::vector<BYTE> BuildTreePageTemplate() {
   b.push_back(0);
   b.push_back(1);
   sz(u"MS Shell Dlg");
+  // The tree takes the page; the editors' band is cut from its bottom when
+  // the page is made (LayoutEditors), so the places below are overwritten.
   item(WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 7,
-       7, 238, 176, IDD_TREEVIEW_TREE, WC_TREEVIEWW, u"");
-  item(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 7, 190, 170, 100, IDD_TREEVIEW_SELECTION, WC_COMBOBOXW, u"");
-  item(WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 185, 189, 60, 14, IDD_TREEVIEW_BUTTON, u"Button",
+       7, 238, 208, IDD_TREEVIEW_TREE, WC_TREEVIEWW, u"");
+  item(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 7, 197, 170, 100, IDD_TREEVIEW_SELECTION, WC_COMBOBOXW, u"");
+  item(WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, 185, 183, 60, 14, IDD_TREEVIEW_BUTTON, u"Button",
        u"&Properties...");
   // The editors, hidden until an item of their kind is chosen.
-  item(WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 7, 190, 170, 14, IDD_TREEVIEW_EDIT, u"Edit", u"");
-  item(UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 167, 190, 10, 14, IDD_TREEVIEW_UPDOWN,
+  item(WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 7, 183, 170, 14, IDD_TREEVIEW_EDIT, u"Edit", u"");
+  item(UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 167, 183, 10, 14, IDD_TREEVIEW_UPDOWN,
        UPDOWN_CLASSW, u"");
-  item(WS_TABSTOP | TBS_HORZ, 7, 188, 170, 18, IDD_TREEVIEW_TRACKBAR, TRACKBAR_CLASSW, u"");
+  item(WS_TABSTOP | TBS_HORZ, 7, 183, 170, 14, IDD_TREEVIEW_TRACKBAR, TRACKBAR_CLASSW, u"");
+  // The current item's extension, hidden until an item with one is chosen.
+  item(WS_TABSTOP | BS_AUTOCHECKBOX, 7, 199, 170, 12, IDD_TREEVIEW_EXTCHECK, u"Button", u"");
+  item(WS_TABSTOP | BS_PUSHBUTTON, 185, 199, 60, 12, IDD_TREEVIEW_EXTPUSH, u"Button", u"");
   return b;
 }
 
@@ -102,6 +107,9 @@ struct TreePage {
   int current = -1;
   bool filling = false;     // the editors are being given the current item's value
   std::u16string oldText;   // an edit-box item's text before its last change
+  HTREEITEM top = nullptr;  // the item list name's line, above every item
+  RECT treeRect{};          // the tree's place as the page last laid it out
+  bool laidOut = false;
 };
 
 struct ComSheet {
@@ -219,41 +227,138 @@ std::u16string LineText(const OPTITEM& item) {
   return sel.empty() ? name : name + u": " + sel;
 }
 
+// The tree line's state for an item: OPTIF_DISABLED draws it grey.
+UINT LineState(const OPTITEM& item) { return (item.Flags & OPTIF_DISABLED) ? TVIS_CUT : 0; }
+
 void SetLine(HWND tree, HTREEITEM line, const OPTITEM& item) {
   std::u16string text = LineText(item);
   TVITEMW tv{};
-  tv.mask = TVIF_TEXT;
+  tv.mask = TVIF_TEXT | TVIF_STATE;
   tv.hItem = line;
   tv.pszText = text.data();
+  tv.state = LineState(item);
+  tv.stateMask = TVIS_CUT;
   SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
 }
 
-// Builds the tree from the items: an item's level places it under the
-// nearest earlier item of a lower level.
+// Builds the tree from the items: the item list name (when there is one)
+// is the top line, and an item's level places it under the nearest earlier
+// item of a lower level. A hidden item (OPTIF_HIDE) has no line, and
+// neither have the items beneath it.
 void FillTree(TreePage* t) {
   HWND tree = GetDlgItem(t->page, IDD_TREEVIEW_TREE);
   SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   t->lines.assign(t->ui.cOptItem, nullptr);
-  std::vector<std::pair<int, HTREEITEM>> parents;
-  for (WORD i = 0; i < t->ui.cOptItem; ++i) {
-    const OPTITEM& item = t->ui.pOptItem[i];
-    while (!parents.empty() && parents.back().first >= item.Level) parents.pop_back();
-    if (item.Flags & OPTIF_HIDE) continue;
-    std::u16string text = LineText(item);
+  t->top = nullptr;
+  if (t->ui.pOptItemName != nullptr && !IS_INTRESOURCE(t->ui.pOptItemName) && t->ui.pOptItemName[0] != 0) {
+    std::u16string text(t->ui.pOptItemName);
     TVINSERTSTRUCTW ins{};
-    ins.hParent = parents.empty() ? TVI_ROOT : parents.back().second;
+    ins.hParent = TVI_ROOT;
     ins.hInsertAfter = TVI_LAST;
     ins.item.mask = TVIF_TEXT | TVIF_PARAM;
     ins.item.pszText = text.data();
+    ins.item.lParam = -1;
+    t->top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  }
+  std::vector<std::pair<int, HTREEITEM>> parents;
+  int hiddenBelow = -1;  // the level of a hidden item whose subtree is being skipped
+  for (WORD i = 0; i < t->ui.cOptItem; ++i) {
+    const OPTITEM& item = t->ui.pOptItem[i];
+    if (hiddenBelow >= 0 && item.Level > hiddenBelow) continue;
+    hiddenBelow = -1;
+    while (!parents.empty() && parents.back().first >= item.Level) parents.pop_back();
+    if (item.Flags & OPTIF_HIDE) {
+      hiddenBelow = item.Level;
+      continue;
+    }
+    std::u16string text = LineText(item);
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parents.empty() ? (t->top != nullptr ? t->top : TVI_ROOT) : parents.back().second;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+    ins.item.pszText = text.data();
     ins.item.lParam = i;
+    ins.item.state = LineState(item);
+    ins.item.stateMask = TVIS_CUT;
     HTREEITEM line = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     t->lines[i] = line;
     parents.emplace_back(item.Level, line);
   }
+  if (t->top != nullptr) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t->top));
   for (WORD i = 0; i < t->ui.cOptItem; ++i) {
     if (t->lines[i] != nullptr && !(t->ui.pOptItem[i].Flags & OPTIF_COLLAPSE)) {
       SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t->lines[i]));
     }
+  }
+}
+
+// The editors' band, in dialog units, cut from the bottom of the tree's
+// place: the extension row, then the editor row.
+constexpr int kBandUnits = 32;
+
+// Places the editors beneath the tree. The caller may move or resize the
+// tree (on SETACTIVE, say); the band is then cut from the bottom of the
+// place it gave, so the editors never cover the tree and follow it.
+void LayoutEditors(TreePage* t) {
+  HWND tree = GetDlgItem(t->page, IDD_TREEVIEW_TREE);
+  RECT r{};
+  GetWindowRect(tree, &r);
+  MapWindowPoints(nullptr, t->page, reinterpret_cast<POINT*>(&r), 2);
+  if (t->laidOut && r.left == t->treeRect.left && r.top == t->treeRect.top && r.right == t->treeRect.right &&
+      r.bottom == t->treeRect.bottom)
+    return;
+  RECT units{0, 0, 60, kBandUnits};
+  MapDialogRect(t->page, &units);
+  RECT row{0, 0, 170, 14};
+  MapDialogRect(t->page, &row);
+  RECT ext{0, 0, 10, 12};
+  MapDialogRect(t->page, &ext);
+  RECT gap{0, 0, 4, 4};
+  MapDialogRect(t->page, &gap);
+  const int band = units.bottom;
+  const int buttonWidth = units.right;
+  const int treeBottom = std::max<int>(r.top + 1, r.bottom - band);
+  MoveWindow(tree, r.left, r.top, r.right - r.left, treeBottom - r.top, TRUE);
+  // The extension's row first: a list's drop-down part would cover a row
+  // beneath it.
+  const int extTop = treeBottom + gap.bottom / 2;
+  const int rowTop = extTop + ext.bottom + gap.bottom / 2;
+  const int width = std::min<int>(row.right, std::max<int>(1, r.right - r.left - buttonWidth - gap.right * 2));
+  const int updownWidth = std::max<int>(1, ext.right);
+  MoveWindow(GetDlgItem(t->page, IDD_TREEVIEW_SELECTION), r.left, rowTop, width, row.bottom * 7, TRUE);
+  MoveWindow(GetDlgItem(t->page, IDD_TREEVIEW_EDIT), r.left, rowTop, width - updownWidth, row.bottom, TRUE);
+  MoveWindow(GetDlgItem(t->page, IDD_TREEVIEW_UPDOWN), r.left + width - updownWidth, rowTop, updownWidth, row.bottom,
+             TRUE);
+  MoveWindow(GetDlgItem(t->page, IDD_TREEVIEW_TRACKBAR), r.left, rowTop, width, row.bottom, TRUE);
+  MoveWindow(GetDlgItem(t->page, IDD_TREEVIEW_BUTTON), r.right - buttonWidth, rowTop, buttonWidth, row.bottom, TRUE);
+  MoveWindow(GetDlgItem(t->page, IDD_TREEVIEW_EXTCHECK), r.left, extTop, width, ext.bottom, TRUE);
+  MoveWindow(GetDlgItem(t->page, IDD_TREEVIEW_EXTPUSH), r.right - buttonWidth, extTop, buttonWidth, ext.bottom, TRUE);
+  GetWindowRect(tree, &t->treeRect);
+  MapWindowPoints(nullptr, t->page, reinterpret_cast<POINT*>(&t->treeRect), 2);
+  t->laidOut = true;
+}
+
+// Shows the current item's extension: its check box (EXTCHKBOX) or push
+// button (EXTPUSH), unless it has none or OPTIF_EXT_HIDE; OPTIF_EXT_DISABLED
+// (or OPTIF_DISABLED) leaves it disabled.
+void ShowExtension(TreePage* t, const OPTITEM* item) {
+  HWND check = GetDlgItem(t->page, IDD_TREEVIEW_EXTCHECK);
+  HWND push = GetDlgItem(t->page, IDD_TREEVIEW_EXTPUSH);
+  const bool has = item != nullptr && item->pExtChkBox != nullptr && !(item->Flags & OPTIF_EXT_HIDE);
+  const bool isPush = has && (item->Flags & OPTIF_EXT_IS_EXTPUSH) != 0;
+  const bool usable = has && !(item->Flags & (OPTIF_EXT_DISABLED | OPTIF_DISABLED));
+  ShowWindow(check, has && !isPush ? SW_SHOW : SW_HIDE);
+  ShowWindow(push, isPush ? SW_SHOW : SW_HIDE);
+  if (!has) return;
+  const LPWSTR title = isPush ? item->pExtPush->pTitle : item->pExtChkBox->pTitle;
+  std::u16string text = title != nullptr && !IS_INTRESOURCE(title) ? std::u16string(title) : u"";
+  if (isPush) {
+    SetWindowTextW(push, (text + u"...").c_str());
+    EnableWindow(push, usable);
+  } else {
+    SetWindowTextW(check, text.c_str());
+    SendMessageW(check, BM_SETCHECK, (item->Flags & OPTIF_ECB_CHECKED) ? BST_CHECKED : BST_UNCHECKED, 0);
+    EnableWindow(check, usable);
   }
 }
 
@@ -268,7 +373,11 @@ void ShowChoices(TreePage* t) {
   HWND trackbar = GetDlgItem(t->page, IDD_TREEVIEW_TRACKBAR);
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
   EnableWindow(button, FALSE);
+  // The push button shows only for a push-button item, and shows afresh
+  // for each (so that its window hears of each showing).
+  ShowWindow(button, SW_HIDE);
   const OPTITEM* current = t->current >= 0 ? &t->ui.pOptItem[t->current] : nullptr;
+  ShowExtension(t, current);
   const OPTTYPE* type = current != nullptr ? current->pOptType : nullptr;
   const BYTE kind = type != nullptr && type->pOptParam != nullptr ? type->Type : TVOT_COMBOBOX;
   const bool number = kind == TVOT_UDARROW;
@@ -286,8 +395,11 @@ void ShowChoices(TreePage* t) {
     return;
   }
   if (type->Type == TVOT_PUSHBUTTON) {
+    std::u16string label = item.pName != nullptr && !IS_INTRESOURCE(item.pName) ? std::u16string(item.pName) : u"";
+    SetWindowTextW(button, (label + u"...").c_str());
+    ShowWindow(list, SW_HIDE);
+    ShowWindow(button, SW_SHOW);
     EnableWindow(button, !disabled);
-    EnableWindow(list, FALSE);
     return;
   }
   LONG low = 0, high = 0;
@@ -361,9 +473,10 @@ void Reread(TreePage* t, LONG action) {
   HWND tree = GetDlgItem(t->page, IDD_TREEVIEW_TREE);
   if (action == CPSUICB_ACTION_REINIT_ITEMS) {
     const int keep = t->current;
+    for (WORD k = 0; k < t->ui.cOptItem; ++k) t->ui.pOptItem[k].Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
     FillTree(t);
-    t->current = keep;
-    if (keep >= 0 && t->lines[keep] != nullptr) {
+    t->current = keep >= 0 && t->lines[keep] != nullptr ? keep : -1;
+    if (t->current >= 0) {
       SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t->lines[keep]));
     }
     ShowChoices(t);
@@ -371,6 +484,15 @@ void Reread(TreePage* t, LONG action) {
   }
   if (action != CPSUICB_ACTION_OPTIF_CHANGED) return;
   bool currentChanged = t->current < 0;
+  // An item shown or hidden changes the tree's lines: the tree is built again.
+  for (WORD i = 0; i < t->ui.cOptItem; ++i) {
+    const OPTITEM& item = t->ui.pOptItem[i];
+    if ((item.Flags & OPTIF_CHANGED) && ((item.Flags & OPTIF_HIDE) != 0) == (t->lines[i] != nullptr)) {
+      for (WORD k = 0; k < t->ui.cOptItem; ++k) t->ui.pOptItem[k].Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
+      Reread(t, CPSUICB_ACTION_REINIT_ITEMS);
+      return;
+    }
+  }
   for (WORD i = 0; i < t->ui.cOptItem; ++i) {
     OPTITEM& item = t->ui.pOptItem[i];
     if (!(item.Flags & OPTIF_CHANGED)) continue;
@@ -457,6 +579,7 @@ INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SendDlgItemMessageW(hwnd, IDD_TREEVIEW_UPDOWN, UDM_SETBUDDY,
                         reinterpret_cast<WPARAM>(GetDlgItem(hwnd, IDD_TREEVIEW_EDIT)), 0);
     FillTree(t);
+    LayoutEditors(t);
     ShowChoices(t);
     return TRUE;
   }
@@ -469,13 +592,21 @@ INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const auto* tv = reinterpret_cast<const NMTREEVIEWW*>(lParam);
         const LPARAM index = tv->itemNew.lParam;
         t->current = index >= 0 && index < t->ui.cOptItem ? static_cast<int>(index) : -1;
+        // The caller hears of the new item before its editor shows, so that
+        // it can prepare the editor (a button's caption, say).
+        const LONG action =
+            t->current >= 0 ? Callback(t, CPSUICB_REASON_OPTITEM_SETFOCUS, t->ui.pOptItem[t->current].Sel) : 0;
+        if (!IsWindow(hwnd)) return TRUE;
         ShowChoices(t);
-        if (t->current >= 0) Reread(t, Callback(t, CPSUICB_REASON_OPTITEM_SETFOCUS, t->ui.pOptItem[t->current].Sel));
+        Reread(t, action);
         return TRUE;
       }
       LRESULT answer = 0;
       if (nm->code == PSN_SETACTIVE) {
-        Reread(t, Callback(t, CPSUICB_REASON_SETACTIVE, 0));
+        const LONG action = Callback(t, CPSUICB_REASON_SETACTIVE, 0);
+        if (!IsWindow(hwnd)) return TRUE;
+        LayoutEditors(t);
+        Reread(t, action);
       } else if (nm->code == PSN_KILLACTIVE) {
         Callback(t, CPSUICB_REASON_KILLACTIVE, 0);
       } else if (nm->code == PSN_APPLY) {
@@ -500,6 +631,18 @@ INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         OPTITEM& item = t->ui.pOptItem[t->current];
         const LONG chosen = static_cast<LONG>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
         if (item.pOptType == nullptr || chosen < 0 || chosen >= item.pOptType->Count || chosen == item.Sel) return TRUE;
+        if ((item.pOptType->pOptParam[chosen].Flags & OPTPF_DISABLED) || (item.Flags & OPTIF_DISABLED)) {
+          // A disabled choice is listed but cannot be taken: the list shows
+          // the item's value again.
+          const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+          for (LRESULT k = 0; k < count; ++k) {
+            if (SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(k), 0) == item.Sel) {
+              SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(k), 0);
+              break;
+            }
+          }
+          return TRUE;
+        }
         const LONG old = item.Sel;
         item.Sel = chosen;
         item.Flags |= OPTIF_CHANGEONCE;
@@ -510,6 +653,21 @@ INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (LOWORD(wParam) == IDD_TREEVIEW_EDIT && HIWORD(wParam) == EN_CHANGE && t->current >= 0 && !t->filling) {
         EditChanged(t);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDD_TREEVIEW_EXTCHECK && HIWORD(wParam) == BN_CLICKED && t->current >= 0) {
+        OPTITEM& item = t->ui.pOptItem[t->current];
+        if (item.pExtChkBox == nullptr || (item.Flags & OPTIF_EXT_IS_EXTPUSH)) return TRUE;
+        const bool checked = SendDlgItemMessageW(hwnd, IDD_TREEVIEW_EXTCHECK, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (checked) item.Flags |= OPTIF_ECB_CHECKED;
+        else item.Flags &= ~static_cast<DWORD>(OPTIF_ECB_CHECKED);
+        item.Flags |= OPTIF_CHANGEONCE;
+        SendMessageW(GetParent(hwnd), PSM_CHANGED, reinterpret_cast<WPARAM>(hwnd), 0);
+        Reread(t, Callback(t, CPSUICB_REASON_ECB_CHANGED, item.Sel));
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDD_TREEVIEW_EXTPUSH && HIWORD(wParam) == BN_CLICKED && t->current >= 0) {
+        Reread(t, Callback(t, CPSUICB_REASON_EXTPUSH, t->ui.pOptItem[t->current].Sel));
         return TRUE;
       }
       if (LOWORD(wParam) == IDD_TREEVIEW_BUTTON && HIWORD(wParam) == BN_CLICKED && t->current >= 0) {

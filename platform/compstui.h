@@ -300,6 +300,11 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
 #define IDD_TREEVIEW_EDIT 1104
 #define IDD_TREEVIEW_UPDOWN 1105
 #define IDD_TREEVIEW_TRACKBAR 1106
+// The current item's extension, beneath its editor: a check box
+// (EXTCHKBOX) or a push button (EXTPUSH, OPTIF_EXT_IS_EXTPUSH), hidden for
+// an item without one or with OPTIF_EXT_HIDE.
+#define IDD_TREEVIEW_EXTCHECK 1107
+#define IDD_TREEVIEW_EXTPUSH 1108
 
 static_assert(sizeof(OPTPARAM) == 48 && offsetof(OPTPARAM, pData) == 8 && offsetof(OPTPARAM, lParam) == 24);
 static_assert(sizeof(OPTTYPE) == 48 && offsetof(OPTTYPE, Count) == 4 && offsetof(OPTTYPE, pOptParam) == 8);

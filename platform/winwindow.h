@@ -173,6 +173,7 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 #define WM_QUIT 0x0012
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
+#define WM_WINDOWPOSCHANGING 0x0046
 #define WM_SETCURSOR 0x0020
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_DRAWITEM 0x002B
@@ -486,8 +487,25 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 #define SWP_NOZORDER 0x0004
 #define SWP_NOREDRAW 0x0008
 #define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
+#define SWP_NOSENDCHANGING 0x0400
+
+// What WM_WINDOWPOSCHANGING tells of a window about to move, change size
+// or show (the lParam): the window procedure may change the place, size
+// and flags, and the change made is the one it leaves.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+using PWINDOWPOS = WINDOWPOS*;
+using LPWINDOWPOS = WINDOWPOS*;
 
 #define RDW_INVALIDATE 0x0001
 #define RDW_ERASE 0x0004

@@ -325,7 +325,9 @@ void Paint(HWND hwnd, TreeViewState* s) {
     const bool lit = h == s->selected && showSel;
     if (lit) FillSolid(dc, text, GetSysColor(COLOR_HIGHLIGHT));
     DrawLabel(dc, n->text, RECT{x + 2, top, c.right, top + height}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
-              GetSysColor(!enabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+              GetSysColor(!enabled || (!lit && (n->state & TVIS_CUT)) ? COLOR_GRAYTEXT
+                          : lit                                     ? COLOR_HIGHLIGHTTEXT
+                                                                    : COLOR_WINDOWTEXT));
   }
   if ((style & WS_BORDER) || (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) FrameSolid(dc, c, GetSysColor(COLOR_3DSHADOW));
 }
@@ -499,7 +501,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void AppendDump(HWND hwnd, HTREEITEM h, int depth, std::vector<std::u16string>* texts, std::vector<bool>* chosen,
-                std::vector<int>* depths) {
+                std::vector<int>* depths, std::vector<bool>* dimmed) {
   for (; h != nullptr; h = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(h)))) {
     WCHAR buffer[260] = {};
     TVITEMW item{};
@@ -507,14 +509,15 @@ void AppendDump(HWND hwnd, HTREEITEM h, int depth, std::vector<std::u16string>* 
     item.hItem = h;
     item.pszText = buffer;
     item.cchTextMax = 260;
-    item.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
+    item.stateMask = TVIS_SELECTED | TVIS_EXPANDED | TVIS_CUT;
     SendMessageW(hwnd, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     texts->emplace_back(buffer);
     chosen->push_back((item.state & TVIS_SELECTED) != 0);
+    dimmed->push_back((item.state & TVIS_CUT) != 0);
     depths->push_back(depth);
     if (item.state & TVIS_EXPANDED) {
       AppendDump(hwnd, reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(h))),
-                 depth + 1, texts, chosen, depths);
+                 depth + 1, texts, chosen, depths, dimmed);
     }
   }
 }
@@ -523,8 +526,9 @@ std::string DescribeTreeView(HWND hwnd) {
   std::vector<std::u16string> texts;
   std::vector<bool> chosen;
   std::vector<int> depths;
+  std::vector<bool> dimmed;
   AppendDump(hwnd, reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, &texts, &chosen,
-             &depths);
+             &depths, &dimmed);
   if (texts.empty()) return {};
   std::string out;
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -535,6 +539,7 @@ std::string DescribeTreeView(HWND hwnd) {
     if (i > 0) out += ",";
     out += std::string(static_cast<size_t>(depths[i]), '>');
     if (chosen[i]) out += "*";
+    if (dimmed[i]) out += "~";
     out += QuotedDumpText(texts[i]);
   }
   if (texts.size() > 60) out += ",+" + std::to_string(texts.size() - 60);

@@ -20,16 +20,26 @@ struct TabState : ControlState {
 constexpr int kTabHeight = 21;  // pixels: 14 dialog units of the 8-point font
 
 // The header of tab `index`, in client pixels: each tab is as wide as its
-// text plus a margin.
+// text plus a margin. Tabs that together do not fit the strip are narrowed
+// in proportion until they do (their texts cut), so that every tab stays
+// on the strip and can be clicked.
 RECT TabRect(HWND hwnd, const TabState* s, int index) {
-  int x = 2;
   const int charWidth = 6;
-  for (int i = 0; i < static_cast<int>(s->texts.size()); ++i) {
-    const int width = static_cast<int>(s->texts[i].size()) * charWidth + 12;
-    if (i == index) return RECT{x, 0, x + width, kTabHeight};
+  const int count = static_cast<int>(s->texts.size());
+  long long total = 0;
+  for (int i = 0; i < count; ++i) total += static_cast<int>(s->texts[i].size()) * charWidth + 12;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const long long room = std::max<long long>(client.right - 4, count);
+  const bool squeeze = total > room && total > 0;
+  long long x = 0;
+  for (int i = 0; i < count; ++i) {
+    const long long width = static_cast<int>(s->texts[i].size()) * charWidth + 12;
+    const int left = 2 + static_cast<int>(squeeze ? x * room / total : x);
+    const int right = 2 + static_cast<int>(squeeze ? (x + width) * room / total : x + width);
+    if (i == index) return RECT{left, 0, right, kTabHeight};
     x += width;
   }
-  (void)hwnd;
   return RECT{0, 0, 0, 0};
 }
 

@@ -576,6 +576,17 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   const bool was = (w->style & WS_VISIBLE) != 0;
   const bool show = nCmdShow != SW_HIDE;
   if (was != show) {
+    // The window may change its place or size as it shows or hides.
+    WINDOWPOS pos{hWnd, nullptr, static_cast<int>(w->rect.left), static_cast<int>(w->rect.top),
+                  static_cast<int>(w->rect.right - w->rect.left), static_cast<int>(w->rect.bottom - w->rect.top),
+                  static_cast<UINT>(SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                    (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW))};
+    SendMessageW(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if ((pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE) && qvplat::user::Find(hWnd)) {
+      SetWindowPos(hWnd, nullptr, pos.x, pos.y, pos.cx, pos.cy,
+                   (pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+    }
+    if (!qvplat::user::Find(hWnd)) return was ? TRUE : FALSE;
     {
       std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
       if (show) {
@@ -612,6 +623,18 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   using namespace qvplat::user;
   WindowPtr w = Find(hWnd);
   if (!w) return FALSE;
+  if (!(uFlags & SWP_NOSENDCHANGING)) {
+    // The window may change the move before it is made.
+    WINDOWPOS pos{hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags};
+    SendMessageW(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!Find(hWnd)) return FALSE;
+    hWndInsertAfter = pos.hwndInsertAfter;
+    X = pos.x;
+    Y = pos.y;
+    cx = pos.cx;
+    cy = pos.cy;
+    uFlags = pos.flags;
+  }
   RECT before{};
   RECT after{};
   {

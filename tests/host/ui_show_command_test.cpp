@@ -179,12 +179,34 @@ TEST_F(UiShowCommandTest, TheLayoutPreviewAtAHigherResolutionShowsThePictureOfTh
   EXPECT_NE(out.find("--dpi is 96, 120 or 144"), std::string::npos) << out;
 }
 
+TEST_F(UiShowCommandTest, TheTreeTabsShowTheirItemsUnderTheirHeadingsWithTheirButtons) {
+  const std::string advanced = Root() + "/advanced.txt", device = Root() + "/device-settings.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 7 --tree '" + advanced + "'");
+  ASSERT_EQ(rc, 0) << out;
+  std::string dump = Slurp(advanced);
+  EXPECT_NE(dump.find("items=[\"Advanced Document Settings\",>\"Document Options\",>>\"Copies: 1 copies\","
+                      ">>\"Offset Stacking: Off\",>\"Details\","),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\"Versions\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"Defaults\""), std::string::npos) << dump;
+  std::tie(rc, out) = Run("ui show " + printer_ + " --device --page 2 --tree '" + device + "'");
+  ASSERT_EQ(rc, 0) << out;
+  dump = Slurp(device);
+  // The heading names the printer; the printer memory shows its unit.
+  EXPECT_NE(dump.find("items=[\"QV Color MFP C4510 PS Device Settings\",>\"Printer Settings\","
+                      ">>\"Printer Memory: 8192 KB\",>\"Font Substitution Table\""),
+            std::string::npos)
+      << dump;
+}
+
 TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRulesChanged) {
   const std::string tree = Root() + "/plugin.txt";
   auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --tree '" + tree + "'");
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
-  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Paper/Output\",\"Finishing\",\"Special Pages\"]"),
+  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Paper/Output\",\"Finishing\",\"Special Pages\","
+                      "\"Advanced\"]"),
             std::string::npos)
       << dump;
   // The title with its suffix, the description of the current colour mode;

@@ -267,4 +267,125 @@ TEST_F(CommonSheetTest, NumberTrackbarAndTextItemsAreEditedInPlace) {
   EXPECT_NE(dumps[0].find("Edit #1104 \"defghij\""), std::string::npos) << dumps[0];
 }
 
+// The items of a settings tree: a heading under the list's name, an item
+// with a check-box extension, a disabled one, one with a push extension, a
+// hidden one with a child.
+struct ExtendedItems {
+  OPTPARAM sides[3]{};
+  OPTTYPE sidesType{};
+  EXTCHKBOX rotate{};
+  EXTPUSH details{};
+  OPTITEM items[6]{};
+  DLGPAGE page{};
+  COMPROPSHEETUI ui{};
+  std::vector<int> callbacks;
+  std::string tree;
+  bool hideDuplex = false;
+};
+ExtendedItems* g_extended = nullptr;
+
+LONG ExtendedItemCallback(PCPSUICBPARAM p) {
+  ExtendedItems* e = g_extended;
+  if (p->Reason == CPSUICB_REASON_OPTITEM_SETFOCUS) return CPSUICB_ACTION_NONE;
+  e->callbacks.push_back(p->Reason);
+  if (p->Reason == CPSUICB_REASON_SETACTIVE) {
+    // The caller resizes the tree: the editors follow beneath it.
+    MoveWindow(GetDlgItem(p->hDlg, IDD_TREEVIEW_TREE), 10, 10, 300, 200, TRUE);
+  }
+  if (p->Reason == CPSUICB_REASON_ECB_CHANGED) {
+    // Checked: the disabled item becomes usable.
+    e->items[4].Flags &= ~static_cast<DWORD>(OPTIF_DISABLED);
+    e->items[4].Flags |= OPTIF_CHANGED;
+    return CPSUICB_ACTION_OPTIF_CHANGED;
+  }
+  if (p->Reason == CPSUICB_REASON_EXTPUSH) {
+    e->items[1].Flags |= OPTIF_HIDE;
+    return CPSUICB_ACTION_REINIT_ITEMS;
+  }
+  if (p->Reason == CPSUICB_REASON_APPLYNOW) {
+    e->tree = qvplat::test::WindowTree(p->hDlg);
+    return CPSUICB_ACTION_NO_APPLY_EXIT;
+  }
+  return CPSUICB_ACTION_NONE;
+}
+
+LONG ExtendedSheetFunction(PPROPSHEETUI_INFO info, LPARAM) {
+  ExtendedItems* e = g_extended;
+  if (info->Reason != PROPSHEETUI_REASON_INIT) return 1;
+  e->sides[0] = OPTPARAM{sizeof(OPTPARAM), 0, 0, const_cast<LPWSTR>(u"Off"), 0, 0, {}};
+  e->sides[1] = OPTPARAM{sizeof(OPTPARAM), OPTPF_DISABLED, 0, const_cast<LPWSTR>(u"Long Edge"), 0, 0, {}};
+  e->sides[2] = OPTPARAM{sizeof(OPTPARAM), 0, 0, const_cast<LPWSTR>(u"Short Edge"), 0, 0, {}};
+  e->sidesType = OPTTYPE{sizeof(OPTTYPE), TVOT_COMBOBOX, 0, 3, 0, e->sides, 0, {}, {}};
+  e->rotate.cbSize = sizeof(EXTCHKBOX);
+  e->rotate.pTitle = const_cast<LPWSTR>(u"Rotate");
+  e->details.cbSize = sizeof(EXTPUSH);
+  e->details.pTitle = const_cast<LPWSTR>(u"Details");
+  const char16_t* names[6] = {u"Paper", u"Duplex", u"Hidden", u"Under hidden", u"Locked", u"Booklet"};
+  const BYTE levels[6] = {0, 1, 1, 2, 1, 1};
+  for (int i = 0; i < 6; ++i) {
+    e->items[i].cbSize = sizeof(OPTITEM);
+    e->items[i].Flags = OPTIF_CALLBACK;
+    e->items[i].Level = levels[i];
+    e->items[i].pName = const_cast<LPWSTR>(names[i]);
+  }
+  e->items[1].pOptType = &e->sidesType;
+  e->items[1].pExtChkBox = &e->rotate;
+  e->items[2].Flags |= OPTIF_HIDE;
+  e->items[4].Flags |= OPTIF_DISABLED;
+  e->items[5].Flags |= OPTIF_EXT_IS_EXTPUSH;
+  e->items[5].pExtPush = &e->details;
+  e->page = DLGPAGE{sizeof(DLGPAGE), 0, nullptr, const_cast<LPWSTR>(u"Advanced"), 0, {DP_STD_TREEVIEWPAGE}};
+  e->ui.cbSize = sizeof(COMPROPSHEETUI);
+  e->ui.pfnCallBack = &ExtendedItemCallback;
+  e->ui.pOptItem = e->items;
+  e->ui.cOptItem = 6;
+  e->ui.pDlgPage = &e->page;
+  e->ui.cDlgPage = 1;
+  e->ui.pOptItemName = const_cast<LPWSTR>(u"My Settings");
+  DWORD added = 0;
+  return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PCOMPROPSHEETUIW, reinterpret_cast<LPARAM>(&e->ui),
+                               reinterpret_cast<LPARAM>(&added)) != 0
+             ? 1
+             : -1;
+}
+
+TEST_F(CommonSheetTest, TreePageShowsTheListNameExtensionsAndTheItemsStates) {
+  ExtendedItems extended;
+  g_extended = &extended;
+  // Each action after a look at the sheet.
+  std::vector<std::string> dumps;
+  std::vector<std::string> actions{"select:1101=Duplex: Off", "click:1107",
+                                   "select:1101=Booklet", "click:1108", "click:1"};
+  size_t next = 0;
+  qvplat::test::SetInputCallback([&](HWND sheet) -> std::optional<std::string> {
+    dumps.push_back(qvplat::test::WindowTree(sheet));
+    if (next == actions.size()) return std::nullopt;
+    return actions[next++];
+  });
+  DWORD result = 0;
+  // OK is refused by the caller's NO_APPLY_EXIT; nothing is left to do and
+  // the sheet is cancelled.
+  EXPECT_EQ(CommonPropertySheetUIW(prntest::OwnerWindow(), &ExtendedSheetFunction, 0, &result), CPSUI_CANCEL);
+  g_extended = nullptr;
+  for (const auto& failure : qvplat::test::InputFailures()) ADD_FAILURE() << failure.action << ": " << failure.reason;
+  // The list's name above the items; a hidden item has no line, nor has its
+  // child; a disabled one is marked.
+  EXPECT_NE(extended.tree.find("items=[\"My Settings\",>\"Paper\",>>\"Locked\",>>*\"Booklet\"]"), std::string::npos)
+      << extended.tree;
+  ASSERT_FALSE(dumps.empty());
+  EXPECT_NE(dumps[0].find("items=[\"My Settings\",>\"Paper\",>>\"Duplex: Off\",>>~\"Locked\",>>\"Booklet\"]"),
+            std::string::npos)
+      << dumps[0];
+  // The box went to the caller.
+  EXPECT_TRUE(extended.items[1].Flags & OPTIF_ECB_CHECKED);
+  EXPECT_FALSE(extended.items[4].Flags & OPTIF_DISABLED);
+  const std::vector<int> callbacks{CPSUICB_REASON_SETACTIVE, CPSUICB_REASON_ECB_CHANGED, CPSUICB_REASON_EXTPUSH,
+                                   CPSUICB_REASON_KILLACTIVE, CPSUICB_REASON_APPLYNOW};
+  EXPECT_EQ(extended.callbacks, callbacks);
+  // The push extension of the current item shows beside the editors, which
+  // lie below the tree the caller resized.
+  EXPECT_NE(extended.tree.find("Button #1108 \"Details...\""), std::string::npos) << extended.tree;
+  EXPECT_NE(extended.tree.find("SysTreeView32 #1101 \"\" (10, 10, 300 x 148)"), std::string::npos) << extended.tree;
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include "ui/tabs/tabconfiguration.h"
 #include "ui/tabs/tabfax.h"
 #include "ui/tabs/tabwatermark.h"
+#include "ui/tabs/advanced/dspadvanced.h"
+#include "ui/tabs/advanced/dspadvancedconfiguration.h"
 
 namespace prnui {
 namespace {
@@ -27,6 +29,8 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T014_WatermarkForm", &Qvpf::CTabWatermarkForm::Create},
     {Qvpf::CDspCreator::Table::Tab, "TAB_T016_TrayOutput", &Qvpf::CTabTrayOutput::Create},
     {Qvpf::CDspCreator::Table::Tab, "TAB_T019_General", &Qvpf::CTabGeneral::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T007_Advanced", &Qvpf::CDspAdvanced::Create},
+    {Qvpf::CDspCreator::Table::Tab, "TAB_T008_AdvancedConfiguration", &Qvpf::CDspAdvancedConfiguration::Create},
 };
 
 }  // namespace

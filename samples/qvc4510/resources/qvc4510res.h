@@ -79,3 +79,23 @@
 
 // The special-pages tab; its items 5001 to 5014 are the summary's.
 #define IDD_TAB_SPECIALPAGES 5000
+
+// The Advanced tab (a tree of the platform's page, no template): its name,
+// the tree's heading, the node headings; the offset-stacking dialogs.
+#define IDS_TAB_ADVANCED 7000
+#define IDS_TREE_ADVANCED 7001
+#define IDS_NODE_DOCUMENTOPTION 7002
+#define IDS_NODE_DETAIL 7003
+#define IDD_DLG_SPECIFYPAGE 7043
+#define IDD_DLG_SPECIFYCOLLATE 7044
+#define IDC_SPECIFYPAGE_TEXT 7045
+#define IDC_SPECIFYCOLLATE_TEXT 7046
+// The copies' unit on the Advanced tab.
+#define IDS_UNIT_COPIES 8235
+// The advanced-configuration tab: its name, the heading (with the
+// printer's name), the node headings; the printer memory's unit.
+#define IDS_TAB_ADVANCEDCONFIGURATION 8000
+#define IDS_TREE_ADVANCEDCONFIGURATION 8001
+#define IDS_NODE_PRINTERSETTINGS 8002
+#define IDS_NODE_FONTTABLE 8003
+#define IDS_UNIT_KILOBYTES 35230

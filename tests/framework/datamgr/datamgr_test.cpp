@@ -261,13 +261,16 @@ TEST_F(DataMgrTest, UsedPSMemoryGoesToTheCore) {
   }
   EXPECT_EQ(result, static_cast<DWORD>(SETOPTIONS_RESULT_NO_CONFLICT));
 
-  // Not by option text, or not first: the manager's, which hands a name
-  // without a feature object to the PostScript core.
-  int coreSets = core_.setCalls;
-  facade_.SetOptionInt("UsedPSMemory", 4096);
-  EXPECT_EQ(core_.setCalls, ++coreSets);
+  // Not by option text, or not first: the manager's, which sets the
+  // sample's own "UsedPSMemory" (a name without a feature object would go
+  // to the PostScript core).
+  const int coreSets = core_.setCalls;
+  EXPECT_EQ(facade_.SetOptionInt("UsedPSMemory", 2048), S_OK);
+  int32_t memory = 0;
+  EXPECT_EQ(facade_.GetOptionInt("UsedPSMemory", memory), S_OK);
+  EXPECT_EQ(memory, 2048);
   facade_.SetOptionWide("UsedPSMemory", u"4096");
-  EXPECT_EQ(core_.setCalls, ++coreSets);
+  EXPECT_EQ(core_.setCalls, coreSets);
   const PRINT_FEATURE_OPTION pairs[] = {{"Copies", "2"}, {"UsedPSMemory", "4096"}};
   facade_.SetOptionsInDevmode(nullptr, 0, FALSE, pairs, 2, &written, &result);
   EXPECT_EQ(coreUI_.requests.size(), 4u);

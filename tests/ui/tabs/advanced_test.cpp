@@ -1,0 +1,325 @@
+// The Advanced tab over a small description: its own constraint rules, the
+// details it lists, the copies' unit, its three buttons (the Versions
+// caption from the name list, Defaults without permission), and the
+// offset-stacking dialog whose cancel puts the previous option back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/constraint/cstrecords.h"
+#include "framework/datamgr/cstinterface.h"
+#include "tests/ui/display/display_fixture.h"
+#include "ui/display/dspcreator.h"
+#include "ui/display/dspdlg.h"
+#include "ui/tabs/advanced/advancedtabsubclass.h"
+#include "ui/tabs/advanced/dspadvanced.h"
+
+namespace {
+
+const char kAdvancedLayout[] = R"(*Feature: RESDLL
+{
+  *Option: LayoutRes
+  {
+    *Name: QVC4510R.DLL
+  }
+}
+*Feature: Copies
+{
+  *Name: "Copies"
+  *OEMDataType: DEVMODE
+  *InputType: Integer
+  *MinValue: 1
+  *MaxValue: 999
+  *DefaultOption: 1
+}
+*Feature: OffsetStacking
+{
+  *Name: "Offset Stacking"
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: None
+  *Option: None
+  {
+    *Name: "Off"
+  }
+  *Option: OffsetPerPage
+  {
+    *Name: "Every n Pages"
+  }
+}
+*Feature: Staple
+{
+  *Name: "Staple"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  {
+    *Name: "Off"
+  }
+}
+*Feature: Resolution
+{
+  *Name: "Resolution"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: R600
+  *Option: R600
+  {
+    *Name: "600 dpi"
+  }
+}
+*Feature: UseDocumentMonitor
+{
+  *Name: "Document Monitor"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  {
+    *Name: "Off"
+  }
+}
+*Feature: Memory
+{
+  *Name: "Memory"
+  *OEMDataType: PRINTERDATA
+  *Featuretype: PRINTER_PROPERTY
+  *InputType: PickOne
+  *DefaultOption: M1
+  *Option: M1
+  {
+    *Name: "1 GB"
+  }
+}
+*Feature: UiKey
+{
+  *Name: "Key"
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: A
+  *Option: A
+  {
+    *Name: "A"
+  }
+}
+*Feature: OpenVersions
+{
+  *Name: "About\rBTN_T007_Versions\rShow Versions\r\rOther"
+  *OEMDataType: NODATA
+  *Action: OpenDialog
+  {
+    *Target: DLG_D029_About
+  }
+}
+*Feature: Defaults
+{
+  *Name: "Defaults"
+  *OEMDataType: NODATA
+  *Action: Default
+}
+*Feature: Help
+{
+  *Name: "Help"
+  *OEMDataType: NODATA
+}
+*LayoutHierarchy: DOCPROP
+{
+  *Tab: TAB_T015_Finishing
+  *Tab: TAB_T007_Advanced
+}
+*Tab: TAB_T015_Finishing
+{
+  *ComboBox: CMB_T015_Staple
+  {
+    *Feature: Staple
+  }
+}
+*Tab: TAB_T007_Advanced
+{
+  *Tree: TV_T007_Advanced
+  {
+    *Node: ND_T007_DocumentOption
+    {
+      *Node: ND_T007_Copies
+      {
+        *Feature: Copies
+      }
+      *Node: ND_T007_OffsetStacking
+      {
+        *Feature: OffsetStacking
+      }
+      *Node: ND_T007_Monitor
+      {
+        *Feature: UseDocumentMonitor
+      }
+    }
+    *Node: ND_T007_Detail
+  }
+  *PushButton: BTN_T007_Versions
+  {
+    *Feature: OpenVersions
+  }
+  *PushButton: BTN_T007_Defaults
+  {
+    *Feature: Defaults
+  }
+  *PushButton: BTN_T007_Help
+  {
+    *Feature: Help
+  }
+}
+*Dialog: DLG_D043_SpecifyPage
+{
+  *Title: "Every n Pages"
+}
+*Menu: MN_AdvancedContextMenu
+{
+}
+)";
+
+INT_PTR g_dialogResult = IDCANCEL;
+std::vector<std::string> g_dialogs;
+
+class ScriptedDialog : public Qvpf::CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  INT_PTR DoModal() override {
+    g_dialogs.push_back(GetName());
+    return g_dialogResult;
+  }
+};
+
+Qvpf::CDspBase* MakeScripted(Qvpf::CSystemUIInfo* owner, Qvpf::IDataMgr* dataMgr, bool permission,
+                             const std::string& name) {
+  return new ScriptedDialog(owner, dataMgr, name, permission);
+}
+
+class AdvancedTabTest : public dsptest::DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    // The name list's separators are carriage returns.
+    std::string text = kAdvancedLayout;
+    for (size_t at = text.find("\\r"); at != std::string::npos; at = text.find("\\r", at)) text.replace(at, 2, "\r");
+    Load(text);
+    facade_.strings[Qvpf::CDspAdvanced::kCopiesUnitString] = u"copies";
+    g_dialogs.clear();
+    Qvpf::CDspCreator::Register(Qvpf::CDspCreator::Table::Dialog, "DLG_D043_SpecifyPage", &MakeScripted);
+  }
+  void TearDown() override {
+    tab_.reset();
+    Qvpf::CDspCreator::ClearRegistrations();
+    DisplayTest::TearDown();
+  }
+  void Make(bool permission = true) {
+    owner_.SetMayChangeSettings(permission);
+    tab_ = std::make_unique<Qvpf::CDspAdvanced>(&owner_, &facade_, "TAB_T007_Advanced", permission);
+  }
+  OPTITEM* Item(const std::u16string& name) {
+    for (OPTITEM& item : tab_->GetItems()) {
+      if (item.pName != nullptr && name == item.pName) return &item;
+    }
+    return nullptr;
+  }
+  CPSUICBPARAM Param(WORD reason, OPTITEM* item, LONG oldSel = 0) {
+    CPSUICBPARAM p{};
+    p.cbSize = sizeof p;
+    p.Reason = reason;
+    p.hDlg = host_;
+    p.pCurItem = item;
+    p.OldSel = oldSel;
+    p.UserData = reinterpret_cast<ULONG_PTR>(tab_.get());
+    return p;
+  }
+  std::u16string Text(HWND window) {
+    WCHAR buffer[64] = {};
+    GetWindowTextW(window, buffer, 64);
+    return buffer;
+  }
+
+  std::unique_ptr<Qvpf::CDspAdvanced> tab_;
+};
+
+TEST_F(AdvancedTabTest, ItsRulesHideWhatTheTabNeverShowsAndDetailsListOnlyWhatNoOtherDisplayShows) {
+  Make();
+  Qvpf::ICstHandler* rules = tab_->GetConstraintHandler();
+  ASSERT_NE(rules, nullptr);
+  EXPECT_EQ(rules->GetFeatureConstraintKind("RESDLL"), Qvpf::kCstHide);
+  EXPECT_EQ(rules->GetFeatureConstraintKind("PageRegion"), Qvpf::kCstHide);
+  // No document-monitor client here: its switch is hidden.
+  EXPECT_EQ(rules->GetFeatureConstraintKind("UseDocumentMonitor"), Qvpf::kCstHide);
+  EXPECT_TRUE(Item(u"Document Monitor")->Flags & OPTIF_HIDE);
+  handler_.kinds["Copies"] = Qvpf::kCstDimout;
+  EXPECT_EQ(rules->GetFeatureConstraintKind("Copies"), Qvpf::kCstDimout);
+
+  // The document-options heading carries its icon; the copies their unit.
+  EXPECT_EQ(tab_->GetItems()[0].Sel, 64066);
+  OPTITEM* copies = Item(u"Copies");
+  ASSERT_NE(copies, nullptr);
+  EXPECT_EQ(std::u16string(copies->pOptType->pOptParam[0].pData), u"copies");
+
+  // Details: Resolution (and the core's own settings); not Staple, which is
+  // on the Finishing tab, nor Memory, a printer setting, nor the data key
+  // or the buttons' features, which hold no setting.
+  std::vector<std::u16string> details;
+  bool under = false;
+  const BYTE detailLevel = tab_->GetItems().back().Level;
+  for (const OPTITEM& item : tab_->GetItems()) {
+    if (under && item.Level == detailLevel) details.emplace_back(item.pName);
+    if (item.Sel == Qvpf::CDspTreeTab::kHeadingIcon && item.pOptType == nullptr) under = true;
+  }
+  const auto listed = [&details](const std::u16string& name) {
+    return std::find(details.begin(), details.end(), name) != details.end();
+  };
+  EXPECT_TRUE(listed(u"Resolution"));
+  for (const char16_t* name : {u"Staple", u"Memory", u"Key", u"Copies", u"Defaults", u"Help"})
+    EXPECT_FALSE(listed(name)) << prntest::Narrow(name);
+}
+
+TEST_F(AdvancedTabTest, TheButtonsBelowTheTreeTakeTheirCaptionsAndDefaultsNeedsPermission) {
+  for (bool permission : {true, false}) {
+    Make(permission);
+    tab_->SubclassPage(host_);
+    auto* page = dynamic_cast<Qvpf::CAdvancedTabSubClass*>(tab_->GetPageSubClass());
+    ASSERT_NE(page, nullptr);
+    HWND versions = page->ButtonOf("BTN_T007_Versions");
+    HWND defaults = page->ButtonOf("BTN_T007_Defaults");
+    HWND help = page->ButtonOf("BTN_T007_Help");
+    ASSERT_TRUE(versions != nullptr && defaults != nullptr && help != nullptr);
+    EXPECT_EQ(Text(versions), u"Show Versions");
+    EXPECT_EQ(Text(defaults), u"Defaults");
+    EXPECT_TRUE(page->IsOwnButton(help));
+    EXPECT_EQ(IsWindowEnabled(defaults) != FALSE, permission);
+    EXPECT_TRUE(IsWindowEnabled(versions));
+    EXPECT_TRUE(IsWindowEnabled(help));
+    // New ids after the largest of the page's children, in order.
+    EXPECT_EQ(GetDlgCtrlID(defaults), GetDlgCtrlID(versions) + 1);
+    EXPECT_EQ(GetDlgCtrlID(help), GetDlgCtrlID(versions) + 2);
+    tab_.reset();
+    EXPECT_FALSE(IsWindow(versions));
+  }
+}
+
+TEST_F(AdvancedTabTest, CancellingTheOffsetDialogPutsThePreviousOptionBack) {
+  Make();
+  OPTITEM* offset = Item(u"Offset Stacking");
+  ASSERT_NE(offset, nullptr);
+  for (INT_PTR result : {static_cast<INT_PTR>(IDCANCEL), static_cast<INT_PTR>(IDOK)}) {
+    g_dialogResult = result;
+    facade_.SetOptionString("OffsetStacking", "None");
+    tab_->RefreshItems();
+    offset->Sel = 1;
+    CPSUICBPARAM p = Param(CPSUICB_REASON_SEL_CHANGED, offset, 0);
+    EXPECT_EQ(tab_->OnCallback(&p), CPSUICB_ACTION_REINIT_ITEMS);
+    std::string option;
+    facade_.GetOptionString("OffsetStacking", option);
+    EXPECT_EQ(option, result == IDCANCEL ? "None" : "OffsetPerPage") << result;
+  }
+  EXPECT_EQ(g_dialogs, (std::vector<std::string>{"DLG_D043_SpecifyPage", "DLG_D043_SpecifyPage"}));
+}
+
+}  // namespace

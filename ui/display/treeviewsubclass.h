@@ -1,0 +1,32 @@
+// The subclass of a tree-view page's tree: help (F1) opens the page's help
+// topic, the shortcut menu is the page's context menu, the right button
+// does not move the selection, and the menu goes with the window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/display/controls/contextmenu.h"
+#include "ui/display/controls/subclassbase.h"
+
+namespace Qvpf {
+
+class CTreeViewSubClass : public CSubClassBase {
+ public:
+  CTreeViewSubClass() = default;
+  ~CTreeViewSubClass() override = default;
+
+  LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Takes the menu (a previous one is deleted).
+  void SetMenu(std::unique_ptr<CContextMenu> menu) { m_menu = std::move(menu); }
+  CContextMenu* GetMenu() const { return m_menu.get(); }
+  void SetHelpPath(std::u16string path) { m_helpPath = std::move(path); }
+  const std::u16string& GetHelpPath() const { return m_helpPath; }
+
+ private:
+  std::unique_ptr<CContextMenu> m_menu;
+  std::u16string m_helpPath;
+};
+
+}  // namespace Qvpf
