@@ -1,6 +1,7 @@
 #include "ui/entry/displayclasses.h"
 
 #include "ui/display/dspcreator.h"
+#include "ui/specialpages/dlgaddcovers.h"
 #include "ui/specialpages/tabspecialpage.h"
 
 namespace prnui {
@@ -15,6 +16,7 @@ struct DisplayClass {
 // One row per layout name with a class of its own.
 constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T010_SpecialPages", &Qvpf::CTabSepcialPage::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
 };
 
 }  // namespace

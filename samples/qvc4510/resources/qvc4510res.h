@@ -68,3 +68,12 @@
 
 // The special-pages tab; its items 5001 to 5014 are the summary's.
 #define IDD_TAB_SPECIALPAGES 5000
+
+// The add-covers dialog (items 3511 and on) and the special pages' advanced
+// paper selection (items 3911 and on); the title of the add dialogs when
+// they edit, the no-change choice's text and picture.
+#define IDD_DLG_ADDCOVERS 3500
+#define IDD_DLG_SPADVANCEDPAPER 3900
+#define IDS_SP_EDIT_TITLE 54103
+#define IDS_SP_NO_CHANGE 54210
+#define IDB_SP_NO_CHANGE 54227
