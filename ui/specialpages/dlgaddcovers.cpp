@@ -100,6 +100,7 @@ void CDlgAddCovers::PostRefreshToParent() {
 }
 
 LRESULT CDlgAddCovers::OnInitDialog(CMsgInfo& message) {
+  if (m_dataMgr == nullptr) return CDspDlg::OnInitDialog(message);
   // The layout's rules see the opening of a dialog as "DocProp" "OPEN".
   ApplyChange("DocProp", "OPEN");
   m_openFlag.Raise();
@@ -120,6 +121,10 @@ LRESULT CDlgAddCovers::OnOK() {
   // refused OK followed by Cancel must find list 0 as it was.
   if (!Validate()) return 0;
   m_openFlag.Lower();
+  if (m_dataMgr == nullptr) {
+    EndDialog(m_window, IDOK);
+    return 1;
+  }
   if (List().ApplyCoverOptions(m_dataMgr) == 0) {
     DWORD size = 0;
     const BYTE* value = List().Serialize(&size);

@@ -17,6 +17,7 @@
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "tests/ui/specialpages/sp_sample_fixture.h"
 #include "ui/commands/uicmd_opendlg.h"
+#include "ui/dialogs/openflag.h"
 #include "ui/display/ctrcreator.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/layout/layouthandler.h"
@@ -86,6 +87,8 @@ class AddCoversTest : public sptest::SpecialPagesSampleTest {
   // Covers from the features, stored and list 0 emptied, as a new sheet finds
   // it.
   void StoreCovers(const std::string& covers) {
+    // The page that opens the dialog has loaded the list (and its codes).
+    List().LoadFromSettings(&facade_);
     Set("CoverOptions", covers);
     ASSERT_EQ(List().ApplyCoverOptions(&facade_), 0);
     DWORD size = 0;
@@ -198,6 +201,19 @@ TEST_F(AddCoversTest, ARefusedOkChangesNeitherTheListNorTheStoredValue) {
   EXPECT_EQ(counts[2], 0u);
   EXPECT_EQ(Stored(), before);
   EXPECT_EQ(Option("IsOpenAddCoversDialog"), "False");
+}
+
+TEST_F(AddCoversTest, OpenFlagsEndWithTheDialogOrWithItsObject) {
+  for (const auto life : {Qvpf::COpenFlag::Life::UntilDeleted, Qvpf::COpenFlag::Life::UntilClosed}) {
+    {
+      Qvpf::COpenFlag flag(&facade_, "IsOpenAddInsertsDialog", life);
+      flag.Raise();
+      EXPECT_EQ(Option("IsOpenAddInsertsDialog"), "True");
+    }
+    // Only a flag held until its object is deleted ends with it.
+    EXPECT_EQ(Option("IsOpenAddInsertsDialog"), life == Qvpf::COpenFlag::Life::UntilDeleted ? "False" : "True");
+    Set("IsOpenAddInsertsDialog", "False");
+  }
 }
 
 TEST_F(AddCoversTest, OpeningLoadsTheCoversOfListZero) {
