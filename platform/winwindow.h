@@ -752,6 +752,9 @@ std::vector<std::string> DialogCreationFailures();
 std::string WindowTree(HWND root);
 // The one line of a window (no indent), or "missing" for a bad handle.
 std::string Inspect(HWND window);
+// A text as the tree dump shows a window's text: in double quotes, with
+// quotes, backslashes and control characters escaped.
+std::string QuotedText(const std::u16string& text);
 
 // Every live window (top-level ones first, then their children).
 size_t LiveWindowCount();

@@ -12,6 +12,7 @@
 #include "host/prnhost/command.h"
 #include "host/prnhost/constraints.h"
 #include "host/prnhost/session.h"
+#include "host/prnhost/splist_select.h"
 #include "ui/specialpages/spconstraintmgr.h"
 #include "ui/specialpages/splistview.h"
 #include "ui/specialpages/spregistry.h"
@@ -223,4 +224,7 @@ const RegisterCommand kSpecialPages(
      std::vector<std::string>{"--printer=", "--occasion=", "--set=", "--out=", "--save"}});
 
 }  // namespace
+
+bool SelectSpecialPages(Qvpf::CSP_ListViewDisplayInfo& list, const std::string& indices) { return Select(list, indices); }
+
 }  // namespace prnhost

@@ -81,3 +81,5 @@ std::string qvplat::test::WindowTree(HWND root) {
 }
 
 std::string qvplat::test::Inspect(HWND window) { return user::TreeLine(window); }
+
+std::string qvplat::test::QuotedText(const std::u16string& text) { return user::QuotedDumpText(text); }

@@ -29,6 +29,13 @@ const std::multimap<std::string, std::string>& ExtraDisplayFeatures() {
     rows.emplace("DLG_D026_EditWatermark", "wmLogfont");
     rows.emplace("DLG_D026_EditWatermark", "wmColor");
     rows.emplace("TAB_T014_WatermarkForm", "wmName");
+    // The covers' paper lives in the select-paper menus, which are no
+    // children of the add-covers dialog.
+    for (const char* feature : {"SPPaperSize", "SPPaperColor", "SPPaperType", "SPTray8Inserter",
+                                "SPCustomPageWidth", "SPCustomPageLength", "OpenSPAdvancedPaperSelection",
+                                "SPPaperSize2nd", "SPPaperColor2nd", "SPPaperType2nd", "SPTray8Inserter2nd",
+                                "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "OpenSPAdvancedPaperSelection2nd"})
+      rows.emplace("DLG_D035_AddCovers", feature);
     return rows;
   }();
   return table;

@@ -1,12 +1,15 @@
 #include "ui/commands/uicmd_opendlg.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/dsppropsheet.h"
+#include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {
 
@@ -111,6 +114,23 @@ int32_t CUICmd_OpenPropSheet::Execute() {
     m_sheet->SetStartPage(action[2]);
   bool cancelled = false;
   return static_cast<int32_t>(RunDialog(cancelled));
+}
+
+INT_PTR OpenLayoutDialog(CSystemUIInfo* owner, IDataMgr* dataMgr, const std::string& dialogName, HWND parent,
+                         HWND messageOwner) {
+  const bool permission = owner != nullptr && owner->MayChangeSettings();
+  const std::unique_ptr<CDspBase> display(CDspCreator::CreateDialog(owner, dataMgr, permission, dialogName));
+  auto* dialog = dynamic_cast<CDspDlg*>(display.get());
+  if (dialog == nullptr) return 0;
+  dialog->SetParentWindow(parent);
+  // Each dialog runs in the command that undoes it on cancel and does the
+  // follow-ups its settings need.
+  if (dialogName == "DLG_D002_SecurePrint" || dialogName == "DLG_D003_SamplePrint" ||
+      dialogName == "DLG_D047_CreateBackgroundForm")
+    return CUICmd_OpenDlg_JobType(dialog, dataMgr, dialogName).Execute();
+  if (dialogName == "DLG_D052_CustomForm" || dialogName == "DLG_D007_AdvancedPaperSelection")
+    return CUICmd_OpenDlg_CustomPaperSize(dialog, dataMgr, messageOwner).Execute();
+  return CUICmd_OpenDlg(dialog, dataMgr).Execute();
 }
 
 }  // namespace Qvpf

@@ -19,7 +19,16 @@ namespace Qvpf {
 
 class CDspDlg;
 class CDspPropSheet;
+class CSystemUIInfo;
 class IDataMgr;
+
+// How a control's "*Action:" opens a dialog of the layout: made by the
+// dialog factory with the sheet's permission, owned by `parent`, run in the
+// command that its name calls for (messages of that command owned by
+// `messageOwner`), deleted afterwards. The command's result; 0 when the
+// factory made no dialog.
+INT_PTR OpenLayoutDialog(CSystemUIInfo* owner, IDataMgr* dataMgr, const std::string& dialogName, HWND parent,
+                         HWND messageOwner);
 
 class CUICmd_OpenDlg : public CUICommand {
  public:

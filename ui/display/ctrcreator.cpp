@@ -39,6 +39,17 @@
 #include "ui/display/controls/statictextwithgroup.h"
 #include "ui/display/controls/timectrl.h"
 #include "ui/display/controls/treeview.h"
+#include "ui/specialpages/combobox_coveroptions.h"
+#include "ui/specialpages/paper/button_defaultsppaper.h"
+#include "ui/specialpages/paper/button_spselectpaper.h"
+#include "ui/specialpages/paper/combobox_nochange.h"
+#include "ui/specialpages/paper/editbox_sppapersummary.h"
+#include "ui/specialpages/paper/menu_spselectpaper.h"
+#include "ui/specialpages/paper/menuaction_spnochange.h"
+#include "ui/specialpages/paper/menuaction_sptray8inserter.h"
+#include "ui/specialpages/paper/menuitems_sppaper.h"
+#include "ui/specialpages/paper/menuitems_sppaperindevice.h"
+#include "ui/specialpages/paper/selectoptionbitmap_nochange.h"
 #include "ui/tabs/layout/bitmapctrl_nupbooklet.h"
 #include "ui/tabs/layout/button_defaultlayoutwatermark.h"
 #include "ui/tabs/layout/combobox_imageorder.h"
@@ -189,9 +200,36 @@ constexpr CtrlChainRow kCatalogue[] = {
     {18, "RBN_D026_wmUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
     {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
+    {21, "CMB_D035_CoverOptions", &MakeControl<CComboBox_CoverOptions>},
+    {21, "EDT_D035_CoverPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {21, "EDT_D035_BackCoverPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {21, "EDT_D035_JobSettingReferenceSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {21, "BTN_D035_CoverSelectPaper", &MakeDisplayButton<CButton_SPSelectPaper>},
+    {21, "BTN_D035_BackCoverSelectPaper", &MakeDisplayButton<CButton_SPSelectPaper>},
+    {21, "BTN_D035_Defaults", &MakeDisplayButton<CButton_DefaultSPPaper>},
+    {22, "EDT_D036_InsertPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {22, "EDT_D036_JobSettingReferenceSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {22, "BTN_D036_InsertSelectPaper", &MakeDisplayButton<CButton_SPSelectPaper>},
+    {22, "BTN_D036_Defaults", &MakeDisplayButton<CButton_DefaultSPPaper>},
+    {23, "EDT_D037_ExceptionPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {23, "EDT_D037_JobSettingReferenceSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {23, "BTN_D037_ExceptionSelectPaper", &MakeDisplayButton<CButton_SPSelectPaper>},
+    {23, "BTN_D037_Defaults", &MakeDisplayButton<CButton_DefaultSPPaper>},
+    {23, "CMB_D037_ExceptionDuplex", &MakeControl<CComboBox_NoChange>},
+    {23, "BMP_D037_ExceptionDuplex", &MakeControl<CSelectOptionBitmap_NoChange>},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {27, "EDT_D039_SPPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
+    {27, "EDT_D039_SPPaperSummary2nd", &MakeControl<CEditBox_SPPaperSummary>},
+    {27, "CMB_D039_SPPaperSize", &MakeControl<CComboBox_NoChange>},
+    {27, "CMB_D039_SPPaperSize2nd", &MakeControl<CComboBox_NoChange>},
+    {27, "CMB_D039_SPPaperColor", &MakeControl<CComboBox_NoChange>},
+    {27, "CMB_D039_SPPaperColor2nd", &MakeControl<CComboBox_NoChange>},
+    {27, "CMB_D039_SPPaperType", &MakeControl<CComboBox_NoChange>},
+    {27, "CMB_D039_SPPaperType2nd", &MakeControl<CComboBox_NoChange>},
+    {27, "BTN_D039_Defaults", &MakeDisplayButton<CButton_DefaultSPPaper>},
+    {27, "BTN_D039_Defaults2nd", &MakeDisplayButton<CButton_DefaultSPPaper>},
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
     {42, "BTN_T013_InvokeEWS", &MakePrinterStatusButton},
     {42, "BTN_T013_Defaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
@@ -303,6 +341,27 @@ const MenuRow kSpecificMenus[] = {
     {kLayoutMenuItem, "MI_MixedSizeSettings", &MakeMenu<CMenuAction_MixedSizeSettings>},
     {kLayoutMenuItem, "MI_SeparatorsCovers", &MakeMenu<CMenuAction_SeparatorsCovers>},
     {kLayoutMenuItem, "MI_PaperInDevice", &MakeMenu<CMenuItems_PaperInDevice>},
+    {kLayoutMenu, "MN_CoverSelectPaper", &MakeMenu<CMenu_SPSelectPaper>},
+    {kLayoutMenu, "MN_BackCoverSelectPaper", &MakeMenu<CMenu_SPSelectPaper>},
+    {kLayoutMenu, "MN_InsertSelectPaper", &MakeMenu<CMenu_SPSelectPaper>},
+    {kLayoutMenu, "MN_ExceptionSelectPaper", &MakeMenu<CMenu_SPSelectPaper>},
+    {kLayoutMenuItem, "MI_CoverPaperSize", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_CoverPaperColor", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_CoverPaperType", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_BackCoverPaperSize", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_BackCoverPaperColor", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_BackCoverPaperType", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_InsertPaperSize", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_InsertPaperColor", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_InsertPaperType", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_ExceptionPaperSize", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_ExceptionPaperColor", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_ExceptionPaperType", &MakeMenu<CMenuItems_SPPaper>},
+    {kLayoutMenuItem, "MI_SPPaperInDevice", &MakeMenu<CMenuItems_SPPaperInDevice>},
+    {kLayoutMenuItem, "MI_SPPaperInDevice2nd", &MakeMenu<CMenuItems_SPPaperInDevice>},
+    {kLayoutMenuItem, "MI_SPNoChange", &MakeMenu<CMenuAction_SPNoChange>},
+    {kLayoutMenuItem, "MI_SPTray8Inserter", &MakeMenu<CMenuAction_SPTray8Inserter>},
+    {kLayoutMenuItem, "MI_SPTray8Inserter2nd", &MakeMenu<CMenuAction_SPTray8Inserter>},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/entry/displayclasses.h"
 
 #include "ui/display/dspcreator.h"
+#include "ui/specialpages/dlgaddcovers.h"
 #include "ui/specialpages/tabspecialpage.h"
 #include "ui/tabs/maintabs.h"
 #include "ui/tabs/tabconfiguration.h"
@@ -31,6 +32,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T019_General", &Qvpf::CTabGeneral::Create},
     {Qvpf::CDspCreator::Table::Tab, "TAB_T007_Advanced", &Qvpf::CDspAdvanced::Create},
     {Qvpf::CDspCreator::Table::Tab, "TAB_T008_AdvancedConfiguration", &Qvpf::CDspAdvancedConfiguration::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
 };
 
 }  // namespace

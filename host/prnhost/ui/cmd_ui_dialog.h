@@ -2,7 +2,10 @@
 // procedure, driven by user actions.
 #pragma once
 
+#include <string>
+
 #include "host/prnhost/command.h"
+#include "platform/win32.h"
 
 namespace prnhost {
 
@@ -10,5 +13,13 @@ namespace prnhost {
 // The usage text follows "prnhost ui dialog ".
 int RunUiDialog(const Args& args);
 extern const char kUiDialogUsage[];
+// The second form, --printer NAME --name LAYOUT: a feature dialog of the
+// printer made and run by the plug-in's own code. Exit code 0; 3 when an
+// action was impossible; 4 when no dialog is made for the name.
+int RunUiDialogForPrinter(const Args& args);
+// A resource DLL as --module names it (a host path, a name the loader
+// finds, a file of the printer driver folder), loaded as data; null with
+// the last error set when it cannot be.
+HMODULE LoadResourceModule(const std::string& name);
 
 }  // namespace prnhost

@@ -36,6 +36,7 @@
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui/filedialog_line.h"
 #include "host/prnhost/ui/ui_command.h"
+#include "host/prnhost/ui/user_actions.h"
 #include "platform/commctrl.h"
 #include "platform/gdi/gditest.h"
 #include "platform/htmlhelp.h"
@@ -452,4 +453,52 @@ const RegisterUiSubcommand kRegisterUiType{{"type", kShowOptions + " ID=TEXT", R
 const RegisterUiSubcommand kRegisterUiScript{{"script", kShowOptions + " FILE", RunScript}};
 
 }  // namespace
+
+UserActionRun RunWithUserActions(const Args& args, const std::function<void()>& open) {
+  ShowRun run;
+  for (const std::string& a : args.OptionValues("--do")) {
+    std::string error;
+    const size_t eq = a.find('=');
+    const bool named = a.rfind("select:", 0) == 0 && eq != std::string::npos && !IsNumber(a.substr(7, eq - 7));
+    if (a == "snap:") throw UsageError{"bad action \"" + a + "\": snap takes a FILE"};
+    if (a.rfind("snap:", 0) != 0 && !named && !qvplat::test::ParseInputAction(a, &error))
+      throw UsageError{"bad action \"" + a + "\": " + error};
+    run.actions.push_back(a);
+  }
+  // The last action of a dialog usually closes it: the picture and the tree
+  // are taken before each action, so the last ones show what it acted on.
+  const std::string png = args.Option("--png").value_or("");
+  const std::string tree = args.Option("--tree").value_or("");
+  run.snapEach = args.Option("--snap-each").value_or("");
+  if (const auto crop = args.Option("--crop")) {
+    DWORD id = 0;
+    if (!Qvpf::ParseUnsigned(crop->c_str(), id) || id > 0xFFFF) throw UsageError{"--crop takes a control id"};
+    run.crop = static_cast<int>(id);
+  }
+  if (!run.snapEach.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(run.snapEach, made);
+    if (made) throw CommandError{"cannot make " + run.snapEach + ": " + made.message()};
+  }
+  qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
+    if (run.failure.empty() && !png.empty()) run.Picture(modal, png);
+    if (run.failure.empty() && !tree.empty()) {
+      std::ofstream out(tree, std::ios::trunc);
+      out << qvplat::test::WindowTree(modal);
+      if (!out) run.failure = "cannot write " + tree;
+    }
+    return run.Next(modal);
+  });
+  run.trace.Reset();
+  open();
+  qvplat::test::SetInputCallback(nullptr);
+  UserActionRun outcome;
+  for (const auto& f : qvplat::test::InputFailures()) outcome.impossible.push_back(f.action + ": " + f.reason);
+  if (!run.failure.empty()) outcome.impossible.push_back(run.failure);
+  run.trace.Collect(true);
+  outcome.traceLines = run.trace.lines;
+  outcome.fileLines = run.trace.fileLines;
+  return outcome;
+}
+
 }  // namespace prnhost

@@ -99,3 +99,11 @@
 #define IDS_NODE_PRINTERSETTINGS 8002
 #define IDS_NODE_FONTTABLE 8003
 #define IDS_UNIT_KILOBYTES 35230
+// The add-covers dialog (items 3511 and on) and the special pages' advanced
+// paper selection (items 3911 and on); the title of the add dialogs when
+// they edit, the no-change choice's text and picture.
+#define IDD_DLG_ADDCOVERS 3500
+#define IDD_DLG_SPADVANCEDPAPER 3900
+#define IDS_SP_EDIT_TITLE 54103
+#define IDS_SP_NO_CHANGE 54210
+#define IDB_SP_NO_CHANGE 54227

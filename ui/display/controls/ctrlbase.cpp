@@ -394,19 +394,7 @@ INT_PTR CCtrlBase::DoAction(unsigned optionIndex) {
 }
 
 INT_PTR CCtrlBase::OpenDialog(const std::string& dialogName) {
-  const bool permission = m_owner != nullptr && m_owner->MayChangeSettings();
-  const std::unique_ptr<CDspBase> display(CDspCreator::CreateDialog(m_owner, m_dataMgr, permission, dialogName));
-  auto* dialog = dynamic_cast<CDspDlg*>(display.get());
-  if (dialog == nullptr) return 0;
-  dialog->SetParentWindow(m_dialog);
-  // Each dialog runs in the command that undoes it on cancel and does the
-  // follow-ups its settings need.
-  if (dialogName == "DLG_D002_SecurePrint" || dialogName == "DLG_D003_SamplePrint" ||
-      dialogName == "DLG_D047_CreateBackgroundForm")
-    return CUICmd_OpenDlg_JobType(dialog, m_dataMgr, dialogName).Execute();
-  if (dialogName == "DLG_D052_CustomForm" || dialogName == "DLG_D007_AdvancedPaperSelection")
-    return CUICmd_OpenDlg_CustomPaperSize(dialog, m_dataMgr, m_controlWindow).Execute();
-  return CUICmd_OpenDlg(dialog, m_dataMgr).Execute();
+  return OpenLayoutDialog(m_owner, m_dataMgr, dialogName, m_dialog, m_controlWindow);
 }
 
 void CCtrlBase::SetTitleFont() {

@@ -1,0 +1,68 @@
+// prnhost ui dialog --printer over the installed sample: a feature dialog
+// opened without its tab, driven, read back and stored; a name that makes
+// no dialog; and prnhost ui strings on the model's resource DLL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/host_tool_fixture.h"
+#include "tests/support/platform_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UiDialogPrinterTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    InstallSample();
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+};
+
+TEST_F(UiDialogPrinterTest, TheAddCoversDialogStoresTheCoversItWasGiven) {
+  const std::string value = (fs::path(Root()) / "summary.bin").string();
+  const std::string snaps = (fs::path(Root()) / "snaps").string();
+  const std::string out = RunOk("ui dialog " + printer_ +
+                                " --name DLG_D035_AddCovers"
+                                " --do 'select:3511=Front and Back Covers' --do click:1 --trace"
+                                " --snap-each '" + snaps + "' --get CoverOptions"
+                                " --get IsOpenAddCoversDialog --value 'SpecialPagesSummary=" + value + "' --save");
+  EXPECT_TRUE(Has(out, "result 1\nCoverOptions=Both\nIsOpenAddCoversDialog=False\n")) << out;
+  EXPECT_TRUE(Has(out, "settings stored\n")) << out;
+  EXPECT_EQ(fs::file_size(value), 8283u);
+  EXPECT_TRUE(fs::exists(fs::path(snaps) / "00.png"));
+  EXPECT_TRUE(fs::exists(fs::path(snaps) / "01.png"));
+
+  // Stored: the list of a later session has both covers, which editing
+  // loads (and cancelling keeps).
+  const std::string later = RunOk("special-pages " + printer_);
+  EXPECT_TRUE(Has(later, "list: 2 elements")) << later;
+  const std::string edited = RunOk("ui dialog " + printer_ + " --name DLG_D035_AddCovers --edit 1 --get CoverOptions");
+  EXPECT_TRUE(Has(edited, "result 2\nCoverOptions=Both\n")) << edited;
+}
+
+TEST_F(UiDialogPrinterTest, ANameWithoutADialogAndAnUnknownPrinter) {
+  int status = 0;
+  const std::string none = Run("ui dialog " + printer_ + " --name DLG_D099_Nothing", &status);
+  EXPECT_EQ(status, 4) << none;
+  EXPECT_TRUE(Has(none, "result 0\n")) << none;
+  Run("ui dialog --printer 'No Such Printer' --name DLG_D035_AddCovers", &status);
+  EXPECT_EQ(status, 1);
+  const std::string impossible =
+      Run("ui dialog " + printer_ + " --name DLG_D035_AddCovers --do click:4242", &status);
+  EXPECT_EQ(status, 3) << impossible;
+}
+
+TEST_F(UiDialogPrinterTest, StringsArePrintedByTheirIds) {
+  const std::string out = RunOk("ui strings --module QVC4510R.DLL 54210 54103 3 1");
+  EXPECT_EQ(out, "54210 \"No Change\"\n54103 \"Edit Special Pages\"\n3 \":\"\n1 none\n");
+  int status = 0;
+  Run("ui strings --module QVC4510R.DLL x", &status);
+  EXPECT_EQ(status, 2);
+}
+
+}  // namespace
