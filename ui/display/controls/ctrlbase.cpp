@@ -406,6 +406,7 @@ INT_PTR CCtrlBase::OpenDialog(const std::string& dialogName) {
     return CUICmd_OpenDlg_JobType(dialog, m_dataMgr, dialogName).Execute();
   if (dialogName == "DLG_D052_CustomForm" || dialogName == "DLG_D007_AdvancedPaperSelection")
     return CUICmd_OpenDlg_CustomPaperSize(dialog, m_dataMgr, m_controlWindow).Execute();
+  if (dialogName == "DLG_D075_EnterURL") return CUICmd_OpenDlg_SpecifyURL(dialog, m_dataMgr).Execute();
   return CUICmd_OpenDlg(dialog, m_dataMgr).Execute();
 }
 
