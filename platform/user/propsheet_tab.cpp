@@ -4,6 +4,7 @@
 // keeps the current tab), then moves and says so (TCN_SELCHANGE).
 // TCM_SETCURSEL moves without telling the parent.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/comctl/comctl_internal.h"
 #include "platform/prsht.h"
@@ -20,16 +21,35 @@ struct TabState : ControlState {
 constexpr int kTabHeight = 21;  // pixels: 14 dialog units of the 8-point font
 
 // The header of tab `index`, in client pixels: each tab is as wide as its
-// text plus a margin.
+// text plus a margin. Tabs that would run past the strip's right edge share
+// its width in proportion, so that every page keeps a tab the user can see
+// and click (the platform's sheets give such tabs a second row).
 RECT TabRect(HWND hwnd, const TabState* s, int index) {
-  int x = 2;
   const int charWidth = 6;
-  for (int i = 0; i < static_cast<int>(s->texts.size()); ++i) {
-    const int width = static_cast<int>(s->texts[i].size()) * charWidth + 12;
+  const int count = static_cast<int>(s->texts.size());
+  if (index < 0 || index >= count) return RECT{0, 0, 0, 0};
+  auto natural = [&](int i) { return static_cast<int>(s->texts[static_cast<size_t>(i)].size()) * charWidth + 12; };
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += natural(i);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int available = static_cast<int>(client.right - client.left) - 4;
+  const bool squeeze = available > 0 && total > available;
+  int x = 2;
+  int before = 0;  // the natural widths of the tabs before this one
+  for (int i = 0; i < count; ++i) {
+    int width = natural(i);
+    if (squeeze) {
+      // Cumulative rounding: the tabs end exactly at the strip's edge.
+      const int start = static_cast<int>(static_cast<int64_t>(before) * available / total);
+      const int end = static_cast<int>(static_cast<int64_t>(before + width) * available / total);
+      x = 2 + start;
+      width = end - start;
+    }
     if (i == index) return RECT{x, 0, x + width, kTabHeight};
+    before += natural(i);
     x += width;
   }
-  (void)hwnd;
   return RECT{0, 0, 0, 0};
 }
 

@@ -43,14 +43,15 @@ TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
   Install(build_ / "samples" / "qvc4510");
   EXPECT_EQ(RunOk("ui layout " + printer_),
             "tabs DOCPROP: TAB_T013_Basic TAB_T006_LayoutWatermark TAB_T016_TrayOutput TAB_T003_PaperOutput "
-            "TAB_T015_Finishing TAB_T010_SpecialPages\n"
-            "top-levels DOCPROP: DLG_D002_SecurePrint DLG_D024_PrintPosition TAB_T003_PaperOutput "
-            "TAB_T006_LayoutWatermark TAB_T010_SpecialPages TAB_T013_Basic TAB_T015_Finishing TAB_T016_TrayOutput\n"
+            "TAB_T015_Finishing TAB_T010_SpecialPages TAB_T009_Color\n"
+            "top-levels DOCPROP: CTAB_C002_ProFileSettings DLG_D002_SecurePrint DLG_D021_ColorProfiles "
+            "DLG_D024_PrintPosition TAB_T003_PaperOutput TAB_T006_LayoutWatermark TAB_T009_Color TAB_T010_SpecialPages "
+            "TAB_T013_Basic TAB_T015_Finishing TAB_T016_TrayOutput\n"
             "tabs DEVPROP: TAB_T001_Configuration\n"
             "top-levels DEVPROP: TAB_T001_Configuration\n"
             "hierarchy: TAB_T013_Basic DLG_D002_SecurePrint TAB_T006_LayoutWatermark DLG_D024_PrintPosition "
             "TAB_T016_TrayOutput TAB_T003_PaperOutput TAB_T015_Finishing TAB_T010_SpecialPages "
-            "TAB_T001_Configuration\n");
+            "TAB_T009_Color DLG_D021_ColorProfiles CTAB_C002_ProFileSettings TAB_T001_Configuration\n");
   EXPECT_EQ(RunOk("ui layout " + printer_ + " --hierarchy docprop CMB_T013_PaperSize Nope --adapter Orientation "
                   "--adapter Copies"),
             "tabs docprop: invalid_argument \"CRootInterpreter::EnumTabs\"\n"

@@ -165,7 +165,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --tree '" + tree + "'");
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
-  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Paper/Output\",\"Finishing\",\"Special Pages\"]"),
+  EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Paper/Output\",\"Finishing\",\"Special Pages\",\"Color\"]"),
             std::string::npos)
       << dump;
   // The title with its suffix, the description of the current colour mode;

@@ -163,7 +163,8 @@ TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
   std::vector<std::string> tabs;
   access.GetValueStrings(&hierarchy, "*Tab:", tabs);
   EXPECT_EQ(tabs, (std::vector<std::string>{"TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T016_TrayOutput",
-                                             "TAB_T003_PaperOutput", "TAB_T015_Finishing", "TAB_T010_SpecialPages"}));
+                                             "TAB_T003_PaperOutput", "TAB_T015_Finishing", "TAB_T010_SpecialPages",
+                                             "TAB_T009_Color"}));
   NodeHandle configuration;
   ASSERT_TRUE(access.FindNode(nullptr, "*Tab:", "TAB_T001_Configuration", configuration));
   std::vector<std::string> checkBoxes;
