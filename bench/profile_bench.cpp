@@ -57,8 +57,11 @@ struct ProfileModel {
     CreateDirectoryW(u"C:\\Profiles", nullptr);
     benchsupport::WriteFile(kProfilePath, ValidHeader());
     // Two combo boxes of the monitor profile: the page's class and the
-    // plain one.
+    // plain one. The benchmark's manager has no private devmode section:
+    // the profile and its path are kept as temporary settings here.
     benchsupport::WriteFile(u"C:\\sample\\bench_profiles.kwl",
+                            "*Feature: ProfileMonitor\n{\n  *OEMDataType: TEMPORARY\n}\n"
+                            "*Feature: MonitorICCSetting\n{\n  *OEMDataType: TEMPORARY\n}\n"
                             "*Tab: TAB_B002_Profiles\n{\n"
                             "  *ComboBox: CMB_B002_Profile\n  {\n    *Resource: RESDLL.LayoutRes.5001\n"
                             "    *Feature: ProfileMonitor\n  }\n"
@@ -141,8 +144,15 @@ void ProfileComboRefill(benchmark::State& state) {
     plainNs += end - middle;
   }
   // The page's box holds the file's item after the named options.
-  if (SendMessageW(GetDlgItem(m.page, kProfileItem), CB_GETCOUNT, 0, 0) != 3)
-    state.SkipWithError("the profile combo box lost the picked file's item");
+  const LRESULT items = SendMessageW(GetDlgItem(m.page, kProfileItem), CB_GETCOUNT, 0, 0);
+  if (items != 3) {
+    std::u16string path;
+    m.sample.facade->DataMgr()->GetOptionWide("MonitorICCSetting", path);
+    std::string option;
+    m.sample.facade->DataMgr()->GetOptionString("ProfileMonitor", option);
+    state.SkipWithError(("the profile combo box lost the picked file's item: " + std::to_string(items) + " " + option +
+                         " " + std::to_string(path.size())).c_str());
+  }
   const double n = static_cast<double>(state.iterations());
   state.counters["profile_us"] = profileNs / n / 1000;
   state.counters["plain_us"] = plainNs / n / 1000;
