@@ -29,7 +29,12 @@ bool CEditBox_MailBoxNumber::IsInvalidText(std::u16string& text) {
 LRESULT CEditBox_MailBoxNumber::OnUpdate(CMsgInfo&) {
   const std::u16string typed = GetText();
   std::u16string text = typed;
-  if (!IsInvalidText(text)) {
+  // A number still below the minimum may be the start of a valid one: it is
+  // left to the check on leaving.
+  int32_t number = 0;
+  const bool belowMinimum = ParseEditInteger(typed, number) && m_adapter != nullptr &&
+                            FromDisplay(number) < m_adapter->GetMinValue();
+  if (belowMinimum || !IsInvalidText(text)) {
     m_lastValid = typed;
     return 1;
   }

@@ -20,7 +20,8 @@ class CEditBox_MailBoxNumber : public CEditBox_Value {
   // number without its last digit.
   bool IsInvalidText(std::u16string& text) override;
   // As it is typed: a text that is refused gives way to what remains
-  // valid (the number without the digit too many, or the last valid text).
+  // valid (the number without the digit too many, or the last valid text);
+  // a number below the minimum waits for the check on leaving.
   LRESULT OnUpdate(CMsgInfo& message) override;
   void RefreshValue() override;
 

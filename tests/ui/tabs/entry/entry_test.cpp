@@ -37,7 +37,7 @@ const char kEntryLayout[] = R"(*Feature: RESDLL
   *Name: "Mailbox"
   *OEMDataType: TEMPORARY
   *InputType: Integer
-  *MinValue: 0
+  *MinValue: 10
   *MaxValue: 250
   *DefaultOption: 0
 }
@@ -253,7 +253,8 @@ TEST_F(EntryTest, TheMailboxBoxTakesDigitsWithinItsRangeAndShowsZeroAsEmpty) {
     const char16_t* typed;
     const char16_t* shown;
   };
-  // Each text is what the box holds after a keystroke.
+  // Each text is what the box holds after a keystroke; a number below the
+  // minimum of 10 may still grow into a valid one.
   for (const Step& step : {Step{u"2", u"2"}, Step{u"25", u"25"}, Step{u"250", u"250"}, Step{u"2505", u"250"},
                            Step{u"25a", u"250"}, Step{u"-", u"250"}, Step{u"7", u"7"}, Step{u"", u""}}) {
     Type(*box, 501, step.typed);
