@@ -4,6 +4,7 @@
 // keeps the current tab), then moves and says so (TCN_SELCHANGE).
 // TCM_SETCURSEL moves without telling the parent.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/comctl/comctl_internal.h"
 #include "platform/prsht.h"

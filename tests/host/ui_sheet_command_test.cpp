@@ -45,6 +45,7 @@ TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
                      "page 1 Paper/Output template 3000 module QVC4510R.DLL\n"
                      "page 1 Finishing template 1300 module QVC4510R.DLL\n"
                      "page 1 Special Pages template 5000 module QVC4510R.DLL\n"
+                     "page 1 Color template 6000 module QVC4510R.DLL\n"
                      "page 1 Advanced template 0 module prnhost\nsheet 2 INIT"),
             std::string::npos)
       << out;

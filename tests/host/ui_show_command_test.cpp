@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/win32.h"
 #include "tests/host/host_tool_fixture.h"
 #include "tests/host/png_picture.h"
 #include "tests/support/platform_fixture.h"
@@ -206,7 +207,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
   EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Paper/Output\",\"Finishing\",\"Special Pages\","
-                      "\"Advanced\"]"),
+                      "\"Color\",\"Advanced\"]"),
             std::string::npos)
       << dump;
   // The title with its suffix, the description of the current colour mode;
@@ -409,6 +410,41 @@ TEST_F(UiShowCommandTest, PaperOutputTabSummarisesThePaperAndItsMenuChangesIt) {
   const std::string dump = Slurp(tree);
   EXPECT_NE(dump.find("Edit #3010 \"Paper Size: Legal\\r\\nPaper Color: White\\r\\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("Edit #3011 \"Collated\""), std::string::npos) << dump;
+// The Color tab's button opens the colour management sheet at its profile
+// page: with profile files on, a printer profile picked in the browse
+// dialog is refused with its message and the dialog opens again; a monitor
+// profile then becomes the list's selected last item.
+TEST_F(UiShowCommandTest, TheColorTabsProfilePageRefusesAPrinterProfileAndTakesAMonitorProfile) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Profiles", nullptr));
+  for (const auto& [path, cls] : {std::pair{u"C:\\Profiles\\printer.icm", "prtr"}, std::pair{u"C:\\Profiles\\office.icm", "mntr"}}) {
+    std::string header(132, '\0');
+    header.replace(12, 4, cls);
+    header.replace(16, 4, "RGB ");
+    header.replace(20, 4, "XYZ ");
+    header.replace(36, 4, "acsp");
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, header.data(), 132, &written, nullptr));
+    CloseHandle(file);
+  }
+  const std::string tree = Root() + "/profiles.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 7 --do click:3202 --do click:4002"
+                       " --do click:4004 --do 'file:C:\\Profiles\\printer.icm' --do 'file:C:\\Profiles\\office.icm'"
+                       " --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("message box \"Color Profile\": \"printer.icm is not an RGB monitor or scanner profile.\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("file dialog: open item title \"Open a Color Profile\" filter \"Color profiles (*.icm;*.icc)\" "
+                     "\"*.icm;*.icc\" filter \"All files (*.*)\" \"*.*\" folder "
+                     "\"C:\\Windows\\System32\\Spool\\Drivers\\Color\" name \"\" flags 0x00001804 ok-label \"\" -> "
+                     "\"C:\\Profiles\\printer.icm\"\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("-> \"C:\\Profiles\\office.icm\"\n"), std::string::npos) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(Line(dump, "ComboBox #4003").find("\"office.icm\""), std::string::npos) << dump;
 }
 
 }  // namespace

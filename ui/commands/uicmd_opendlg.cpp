@@ -30,6 +30,18 @@ void ChooseAgain(IDataMgr* dataMgr, const char* feature, HWND parent) {
   dataMgr->ChangeOptionWithMessages(feature, option, dataMgr->GetCstHandler(), parent);
 }
 
+// With the text feature `entry` empty (or unreadable), the change of
+// `switchFeature` to "Off" resolved with the layout's rules and every pair
+// of the result set.
+void SwitchOffWithoutEntry(IDataMgr* dataMgr, const char* entry, const char* switchFeature) {
+  std::u16string text;
+  if (FAILED(dataMgr->GetOptionWide(entry, text))) text.clear();
+  if (!text.empty()) return;
+  CFinalSolutionsInfo solutions;
+  if (!dataMgr->ResolveChangeWithLayoutRules(nullptr, 0, switchFeature, "Off", solutions)) return;
+  for (const ConstraintSolution& pair : solutions.GetSolutions()) dataMgr->SetOptionString(pair.feature, pair.option);
+}
+
 }  // namespace
 
 CUICmd_OpenDlg::CUICmd_OpenDlg(CDspDlg* dialog, IDataMgr* dataMgr)
@@ -91,14 +103,15 @@ int32_t CUICmd_OpenDlg_EmailJobConfirmation::Execute() {
   if (m_dialog == nullptr) return 0;
   bool cancelled = false;
   const INT_PTR result = RunDialog(cancelled);
-  if (cancelled && m_dataMgr != nullptr) {
-    std::u16string address;
-    m_dataMgr->GetOptionWide("EMailAddress", address);
-    CFinalSolutionsInfo solutions;
-    if (address.empty() && m_dataMgr->ResolveChangeWithLayoutRules(nullptr, 0, "MailNotify", "Off", solutions)) {
-      for (const ConstraintSolution& pair : solutions.GetSolutions()) m_dataMgr->SetOptionString(pair.feature, pair.option);
-    }
-  }
+  if (cancelled && m_dataMgr != nullptr) SwitchOffWithoutEntry(m_dataMgr, "EMailAddress", "MailNotify");
+  return static_cast<int32_t>(result);
+}
+
+int32_t CUICmd_OpenDlg_SpecifyURL::Execute() {
+  if (m_dialog == nullptr) return 0;
+  bool cancelled = false;
+  const INT_PTR result = RunDialog(cancelled);
+  if (m_dataMgr != nullptr) SwitchOffWithoutEntry(m_dataMgr, "SpecifyURL", "LaunchWebBrowser");
   return static_cast<int32_t>(result);
 }
 
@@ -130,6 +143,7 @@ INT_PTR OpenLayoutDialog(CSystemUIInfo* owner, IDataMgr* dataMgr, const std::str
     return CUICmd_OpenDlg_JobType(dialog, dataMgr, dialogName).Execute();
   if (dialogName == "DLG_D052_CustomForm" || dialogName == "DLG_D007_AdvancedPaperSelection")
     return CUICmd_OpenDlg_CustomPaperSize(dialog, dataMgr, messageOwner).Execute();
+  if (dialogName == "DLG_D075_EnterURL") return CUICmd_OpenDlg_SpecifyURL(dialog, dataMgr).Execute();
   return CUICmd_OpenDlg(dialog, dataMgr).Execute();
 }
 

@@ -86,6 +86,15 @@ class CUICmd_OpenDlg_EmailJobConfirmation : public CUICmd_OpenDlg {
   int32_t Execute() override;
 };
 
+// The web-page dialog: a cancel puts its settings back, and a dialog that
+// leaves no address turns the web page off through the layout's rules (a
+// page to open without an address would open nothing).
+class CUICmd_OpenDlg_SpecifyURL : public CUICmd_OpenDlg {
+ public:
+  using CUICmd_OpenDlg::CUICmd_OpenDlg;
+  int32_t Execute() override;
+};
+
 // One of the plug-in's own property sheets, opened at the page that the
 // feature's "*Action:" names as its third value.
 class CUICmd_OpenPropSheet : public CUICmd_OpenDlg {

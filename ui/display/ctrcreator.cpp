@@ -50,6 +50,14 @@
 #include "ui/specialpages/paper/menuitems_sppaper.h"
 #include "ui/specialpages/paper/menuitems_sppaperindevice.h"
 #include "ui/specialpages/paper/selectoptionbitmap_nochange.h"
+#include "ui/tabs/entry/button_browseform.h"
+#include "ui/tabs/entry/button_emailaddressok.h"
+#include "ui/tabs/entry/button_urlok.h"
+#include "ui/tabs/entry/editbox_emailaddress.h"
+#include "ui/tabs/entry/editbox_formname.h"
+#include "ui/tabs/entry/editbox_formoverlayname.h"
+#include "ui/tabs/entry/editbox_mailboxnumber.h"
+#include "ui/tabs/entry/editbox_url.h"
 #include "ui/tabs/layout/bitmapctrl_nupbooklet.h"
 #include "ui/tabs/layout/button_defaultlayoutwatermark.h"
 #include "ui/tabs/layout/combobox_imageorder.h"
@@ -71,6 +79,11 @@
 #include "ui/tabs/paperoutput/menuaction_paperdialogs.h"
 #include "ui/tabs/paperoutput/menuitems_inputbin.h"
 #include "ui/tabs/paperoutput/menuitems_papersize.h"
+#include "ui/tabs/profile/button_browseprofile.h"
+#include "ui/tabs/profile/button_defaultcolor.h"
+#include "ui/tabs/profile/button_defaultprofile.h"
+#include "ui/tabs/profile/combobox_profile.h"
+#include "ui/tabs/profile/radiobuttons_profilesettings.h"
 
 namespace Qvpf {
 namespace {
@@ -108,6 +121,18 @@ CCtrlBase* MakeTitled(const CtrlArgs& a) {
 template <uint16_t kDecimals, int32_t kFactor, bool kUnitAware>
 CCtrlBase* MakeDecimalSpin(const CtrlArgs& a) {
   return new CSpinEditBox_Decimal(a.owner, a.dataMgr, a.dialog, a.name, kDecimals, kFactor, kUnitAware);
+}
+
+// A push button of the given class, which keeps the display name.
+template <class Button>
+CCtrlBase* MakeButtonOf(const CtrlArgs& a) {
+  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
+// An integer edit box of the given class; the factory's factor is 1.
+template <class Box>
+CCtrlBase* MakeIntegerBox(const CtrlArgs& a) {
+  return new Box(a.owner, a.dataMgr, a.dialog, a.name, 1);
 }
 
 // The buttons beside the summary boxes open their menus below the box.
@@ -165,6 +190,7 @@ CCtrlBase* MakePrinterStatusButton(const CtrlArgs& a) {
 //   D061); 57 General tab (T019, "BTN_GeneralDefaults").
 // Each class adds its rows here, in its group's place.
 constexpr CtrlChainRow kCatalogue[] = {
+    {2, "EDT_D005_MailboxNumber", &MakeIntegerBox<CEditBox_MailBoxNumber>},
     {3, "EDT_D007_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
     {3, "EDT_D009_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
     {3, "EDT_T003_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
@@ -175,6 +201,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {6, "BMP_D025_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {8, "SPN_D024_LeftRightShift", &MakeDecimalSpin<1, 10, true>},
     {8, "SPN_D024_UpDownShift", &MakeDecimalSpin<1, 10, true>},
+    {9, "EDT_D027_EMailAddress", &MakeControl<CEditBox_EmailAddress>},
+    {9, "BTN_D027_OK", &MakeButtonOf<CButton_EmailAddressOk>},
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
     {10, "RBN_D028_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
@@ -233,6 +261,22 @@ constexpr CtrlChainRow kCatalogue[] = {
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
     {42, "BTN_T013_InvokeEWS", &MakePrinterStatusButton},
     {42, "BTN_T013_Defaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
+    {24, "BTN_T011_Defaults", &MakeButtonOf<CButton_DefaultColor>},
+    {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
+    {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
+    {26, "RBN_D034_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {34, "BTN_D047_Browse", &MakeButtonOf<CButton_BrowseForm>},
+    {34, "EDT_D047_FormName", &MakeControl<CEditBox_FormName>},
+    {34, "BTN_D053_Browse", &MakeButtonOf<CButton_BrowseForm>},
+    {34, "EDT_D053_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
+    {37, "BTN_C002_Pro_BrowseMonitor", &MakeButtonOf<CButton_BrowseProFile>},
+    {37, "BTN_C002_InputImage", &MakeButtonOf<CButton_BrowseProFile>},
+    {37, "CMB_C002_PRO_MONITOR", &MakeControl<CComboBox_ProFile>},
+    {37, "CMB_C002_PRO_INPUTIMAGE", &MakeControl<CComboBox_ProFile>},
+    {37, "RBN_C002_ProFileSettings", &MakeTitled<CRadioButtons_ProFileSettings, kTitleSuffixString>},
+    {37, "BTN_C002_Defaults", &MakeButtonOf<CButton_DefaultProFile>},
+    {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
+    {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
     {44, "BTN_T016_InvokeEWS", &MakePrinterStatusButton},
@@ -245,6 +289,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {52, "TXT_T001_InstallableOptionsInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_AccountingInfo", &MakeText<CStaticText_Info, 0>},
     {57, "BTN_GeneralDefaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
+    {54, "EDT_D075_SpecifyURL", &MakeControl<CEditBox_URL>},
+    {54, "BTN_D075_OK", &MakeButtonOf<CButton_URLOk>},
 };
 
 constexpr bool InGroupOrder(std::span<const CtrlChainRow> rows) {

@@ -9,6 +9,7 @@
 #include "ui/tabs/tabwatermark.h"
 #include "ui/tabs/advanced/dspadvanced.h"
 #include "ui/tabs/advanced/dspadvancedconfiguration.h"
+#include "ui/tabs/profile/dlgprofilesettings.h"
 
 namespace prnui {
 namespace {
@@ -33,6 +34,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T007_Advanced", &Qvpf::CDspAdvanced::Create},
     {Qvpf::CDspCreator::Table::Tab, "TAB_T008_AdvancedConfiguration", &Qvpf::CDspAdvancedConfiguration::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
+    {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
 };
 
 }  // namespace

@@ -68,6 +68,14 @@
 #define IDI_FEED_SHORT_EDGE 22720
 #define IDI_FEED_LONG_EDGE 22721
 
+// The colour tab (its profile button is item 3202), the colour management
+// sheet's name, its profile page (items 4001 and on) and the web-page
+// dialog (its address box is item 7501).
+#define IDD_TAB_COLOR 6000
+#define IDS_SHEET_COLORPROFILES 6100
+#define IDD_PAGE_PROFILES 6200
+#define IDD_DLG_ENTERURL 6300
+
 // Placeholder dialog templates.
 #define IDD_ABOUT 1000
 #define IDD_STATUS 1001

@@ -137,6 +137,21 @@ const char kDialogsLayout[] = R"(*Feature: JobType
   *Option: On
   *Option: Off
 }
+*Feature: SpecifyURL
+{
+  *OEMDataType: TEMPORARY
+  *DataType: STR(64)
+  *InputType: String
+  *DefaultOption: ""
+}
+*Feature: LaunchWebBrowser
+{
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  *Option: On
+}
 *Feature: Finishing
 {
   *OEMDataType: TEMPORARY
@@ -412,6 +427,37 @@ TEST_F(OpenDialogTest, CancellingTheEmailDialogWithoutAnAddressTurnsTheNotificat
     EXPECT_EQ(Current("MailNotify"), c.off ? "Off" : "On");
     EXPECT_EQ(Current("Duplex"), c.off ? "Long" : "None");
   }
+}
+
+// The web-page dialog: whatever its end, a dialog that leaves no address
+// turns the web page off; a cancel first puts back the address it emptied.
+TEST_F(OpenDialogTest, TheWebPageDialogWithoutAnAddressLeftTurnsTheWebPageOff) {
+  handler_.finalSets[{"LaunchWebBrowser", "Off"}] = {{"LaunchWebBrowser", "Off"}, {"Duplex", "Long"}};
+  struct Case {
+    std::u16string before;
+    std::u16string typed;
+    INT_PTR result;
+    bool off;
+    std::u16string after;
+  };
+  for (const Case& c : {Case{u"http://a.example/", u"", IDCANCEL, false, u"http://a.example/"},
+                       Case{u"", u"http://b.example/", IDCANCEL, true, u""},
+                       Case{u"", u"http://b.example/", IDOK, false, u"http://b.example/"},
+                       Case{u"http://a.example/", u"", IDOK, true, u""}, Case{u"", u"", -1, true, u""}}) {
+    Set("LaunchWebBrowser", "On");
+    Set("Duplex", "None");
+    SetText("SpecifyURL", c.before);
+    script_.change = [this, &c] { SetText("SpecifyURL", c.typed); };
+    script_.result = c.result;
+    ScriptedDialog dialog(&owner_, &facade_, "DLG_D099_Plain", true);
+    EXPECT_EQ(Qvpf::CUICmd_OpenDlg_SpecifyURL(&dialog, &facade_).Execute(), c.result);
+    std::u16string address;
+    facade_.GetOptionWide("SpecifyURL", address);
+    EXPECT_EQ(address, c.after);
+    EXPECT_EQ(Current("LaunchWebBrowser"), c.off ? "Off" : "On");
+    EXPECT_EQ(Current("Duplex"), c.off ? "Long" : "None");
+  }
+  EXPECT_EQ(Qvpf::CUICmd_OpenDlg_SpecifyURL(nullptr, &facade_).Execute(), 0);
 }
 
 TEST_F(OpenDialogTest, APropertySheetOpensAtThePageItsFeaturesActionNames) {

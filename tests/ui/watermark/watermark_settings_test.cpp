@@ -31,8 +31,13 @@ const std::set<std::string> kJobSettings = {"SpecifyURL", "UseDocumentMonitor", 
 // The margins entries and their values came after both.
 bool IsMarginsSetting(const std::string& name) { return name.rfind("Margins", 0) == 0; }
 
+// The colour profile settings came after the margins.
+const std::set<std::string> kProfileSettings = {"ProFileSettings", "ProfileMonitor", "ProfileInputImage",
+                                                "MonitorICCSetting", "InputImageICCSetting"};
+
 bool IsLaterSetting(const std::string& name) {
-  return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name);
+  return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
+         kProfileSettings.count(name) != 0;
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {

@@ -1,9 +1,19 @@
 #include "ui/display/filedlg/filedlgsupport.h"
 
+#include <charconv>
 #include <cstring>
 #include <utility>
 
 namespace Qvpf {
+
+int32_t PathLengthLimit(const std::vector<std::string>& maxLengthValues) {
+  if (maxLengthValues.empty()) return kPathLengthLimit;
+  const std::string& text = maxLengthValues.front();
+  int32_t maximum = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maximum);
+  if (error != std::errc() || end != text.data() + text.size() || maximum < 0) return kPathLengthLimit;
+  return maximum;
+}
 
 size_t WriteFilterBlock(const std::vector<FileFilter>& filters, WCHAR (&block)[kFileDialogChars]) {
   size_t used = 0;

@@ -4,6 +4,7 @@
 // "Shell32.dll", and a holder that releases a COM object exactly once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,13 @@ namespace Qvpf {
 
 // The classic dialogs' buffers: path, file title, title and filter block.
 inline constexpr size_t kFileDialogChars = 260;
+
+// The longest path that a path feature allows: the first value of its
+// "*MaxLength:" as a whole decimal number; the platform's path limit
+// without its terminator (259) when there is none or it is not a number,
+// which would otherwise refuse every path.
+inline constexpr int32_t kPathLengthLimit = 259;
+int32_t PathLengthLimit(const std::vector<std::string>& maxLengthValues);
 
 struct FileFilter {
   std::u16string name;

@@ -83,6 +83,29 @@ TEST_F(SampleEditBoxesTest, PrintPositionStepsAndTypesInTheShownUnit) {
   qvplat::test::ClearMessageBoxes();
 }
 
+// The web-page dialog that "LaunchWebBrowser" "On" opens: OK only with an
+// address; a cancel that leaves none turns the web page off.
+TEST_F(SampleEditBoxesTest, TheWebPageDialogTakesAnAddressOrTurnsTheWebPageOff) {
+  Set("LaunchWebBrowser", "On");
+  Set("SpecifyURL", "");
+  // OK cannot be clicked without an address: the dialog ends as cancelled.
+  EXPECT_EQ(Open("DLG_D075_EnterURL", {"click:1"}), IDCANCEL);
+  ASSERT_EQ(qvplat::test::InputFailures().size(), 1u);
+  EXPECT_NE(qvplat::test::InputFailures()[0].reason.find("disabled"), std::string::npos)
+      << qvplat::test::InputFailures()[0].reason;
+  EXPECT_EQ(Current("LaunchWebBrowser"), "Off");
+
+  Set("LaunchWebBrowser", "On");
+  EXPECT_EQ(Open("DLG_D075_EnterURL", {Type(7501, "http://intranet.example/jobs"), "click:1"}), IDOK);
+  EXPECT_EQ(Text("SpecifyURL"), u"http://intranet.example/jobs");
+  EXPECT_EQ(Current("LaunchWebBrowser"), "On");
+
+  // Cancel puts the address back; with one left the web page stays on.
+  EXPECT_EQ(Open("DLG_D075_EnterURL", {Type(7501, "http://other.example/"), "click:2"}), IDCANCEL);
+  EXPECT_EQ(Text("SpecifyURL"), u"http://intranet.example/jobs");
+  EXPECT_EQ(Current("LaunchWebBrowser"), "On");
+}
+
 TEST_F(SampleEditBoxesTest, TheSampleBuildsItsBoxesAndButton) {
   Qvpf::CCtrCreator creator(&owner_, &facade_);
   std::unique_ptr<Qvpf::CCtrlBase> copies(creator.CreateControl("SPN_T013_Copies", host_, "TAB_T013_Basic", nullptr));
