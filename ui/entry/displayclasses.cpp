@@ -2,6 +2,7 @@
 
 #include "ui/display/dspcreator.h"
 #include "ui/specialpages/tabspecialpage.h"
+#include "ui/tabs/about/dlgabout.h"
 
 namespace prnui {
 namespace {
@@ -15,6 +16,7 @@ struct DisplayClass {
 // One row per layout name with a class of its own.
 constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T010_SpecialPages", &Qvpf::CTabSepcialPage::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
 };
 
 }  // namespace

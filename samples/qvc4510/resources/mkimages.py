@@ -175,6 +175,7 @@ PICTURES = [
     (3190, 3190, 100, 50, "control"),   # the picture tests' 100 x 50 picture
     (3191, 3192, 24, 16, "layer"),      # the picture tests' composition layers
     (3193, 3193, 160, 120, "control"),  # the picture benchmark's 160 x 120 picture
+    (3810, 3810, 345, 65, "control"),   # the About box's logo
 ]
 
 # Digits of 3 x 5 cells, drawn two pixels to a cell.
