@@ -5,7 +5,7 @@
 namespace Qvpf {
 
 LRESULT CEdit_ADCResult::OnPageActivate(CMsgInfo& message) {
-  m_dataMgr->SetOptionWide("ADCResult", u"");
+  m_dataMgr->SetOptionString("ADCResult", "");
   if (m_controlWindow != nullptr) SendMessageW(m_controlWindow, EM_SETMODIFY, FALSE, 0);
   return OnRefresh(message);
 }
