@@ -221,7 +221,7 @@ TEST_F(DialogTest, SampleDialogRunsFromItsTemplateAndEndsWithTheScript) {
   // The top line: the window with its frame around the 345 pixels of the
   // logo.
   EXPECT_NE(tree.find("#32770 \"About\""), std::string::npos) << tree;
-  EXPECT_NE(tree.find("351 x 289)"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("351 x 305)"), std::string::npos) << tree;
   EXPECT_NE(tree.find("Static #3801 \"\" (0, 0, 345 x 65) image=#3810"), std::string::npos) << tree;
 
   // The procedure saw the dialog begin, the OK button, and the end.

@@ -48,7 +48,7 @@ TEST_F(GdiWindowTest, DialogPngHasTheWindowsSizeAndNothingLeaks) {
   ASSERT_NE(dialog, nullptr);
   const std::string png = Root() + "/dialog1000.png";
   ASSERT_TRUE(qvplat::test::WritePng(dialog, png)) << GetLastError();
-  EXPECT_EQ(PngSize(png), std::make_pair(351u, 289u));
+  EXPECT_EQ(PngSize(png), std::make_pair(351u, 305u));
 
   // The caption is drawn in the frame, the face in the client area.
   HDC window = GetWindowDC(dialog);

@@ -274,16 +274,18 @@ TEST_F(AboutTest, DialogIsLaidOutAroundTheLogoInItsOwnPixels) {
   for (const int dpi : {96, 120, 144}) {
     SCOPED_TRACE(dpi);
     qvplat::test::SetScreenDpi(dpi);
-    // The logo (345 x 65) ends 40 pixels beyond the client width, its
-    // bottom where the line's is.
-    SetWindowPos(host_, nullptr, 0, 0, 305, 300, SWP_NOMOVE | SWP_NOZORDER);
+    // The logo (345 x 65 at 96 DPI, drawn at the screen's resolution) ends
+    // 40 pixels beyond the client width, its bottom where the line's is.
+    const int logoWidth = static_cast<int>(345 * dpi / 96.0 + 0.5);
+    const int logoHeight = static_cast<int>(65 * dpi / 96.0 + 0.5);
+    SetWindowPos(host_, nullptr, 0, 0, logoWidth - 40, 300, SWP_NOMOVE | SWP_NOZORDER);
     auto place = [&](int id, int x, int y, int w, int h) {
       HWND item = Item(id);
       MoveWindow(item, x, y, w, h, FALSE);
       return item;
     };
     place(3801, 0, 0, 100, 20);
-    place(Qvpf::kAboutLineItem, 0, 63, 305, 2);
+    place(Qvpf::kAboutLineItem, 0, logoHeight - 2, logoWidth - 40, 2);
     place(3802, 10, 70, 200, 20);
     place(3805, 10, 100, 200, 30);
     place(IDOK, 200, 250, 60, 20);
@@ -295,7 +297,7 @@ TEST_F(AboutTest, DialogIsLaidOutAroundTheLogoInItsOwnPixels) {
     RECT rect{};
     RECT client{};
     GetClientRect(host_, &client);
-    EXPECT_EQ(client.right, 345);
+    EXPECT_EQ(client.right, logoWidth);
     ASSERT_TRUE(logo->GetItemRectInParent(IDOK, rect));
     EXPECT_EQ(rect.left, 240);
     EXPECT_EQ(rect.top, 250);

@@ -29,11 +29,16 @@ LRESULT CBitmapCtrl_CorporationLogo::OnPageActivate(CMsgInfo& message) {
           SendMessageW(m_controlWindow, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_logo)));
       // The template's own picture comes back to the caller.
       if (previous != nullptr && previous != m_logo) DeleteObject(previous);
-      // A picture item takes its picture's size, in pixels.
+      // A picture item takes its picture's size; the logo is drawn at the
+      // screen's resolution as every single picture is, so that the dialog
+      // laid out around it keeps its proportions at every resolution.
       BITMAP bm{};
-      if (GetObjectW(m_logo, sizeof bm, &bm) == sizeof bm)
-        SetWindowPos(m_controlWindow, nullptr, 0, 0, bm.bmWidth, bm.bmHeight,
+      if (GetObjectW(m_logo, sizeof bm, &bm) == sizeof bm) {
+        m_logoWidth = bm.bmWidth;
+        m_logoHeight = bm.bmHeight;
+        SetWindowPos(m_controlWindow, nullptr, 0, 0, ScaleX(bm.bmWidth), ScaleY(bm.bmHeight),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+      }
     }
   }
   LayOutDialog();
@@ -103,7 +108,10 @@ void CBitmapCtrl_CorporationLogo::DrawLogo(HDC dc) {
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = memory != nullptr ? SelectObject(memory, m_logo) : nullptr;
     if (old != nullptr) {
-      BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+      if (client.right == m_logoWidth && client.bottom == m_logoHeight)
+        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+      else
+        StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, m_logoWidth, m_logoHeight, SRCCOPY);
       SelectObject(memory, old);
     }
     if (memory != nullptr) DeleteDC(memory);

@@ -2,8 +2,9 @@
 // the page shows, the logo becomes the picture of its item and the dialog
 // is laid out around it: the dialog grows (or shrinks) to the logo, the
 // text items below it move and grow with it, and the buttons follow its
-// right and bottom edges. All of it is in the dialog's own pixels, so the
-// layout keeps its proportions at every screen resolution.
+// right and bottom edges. All of it is in the dialog's own pixels, and the
+// logo is drawn at the screen's resolution, so the layout keeps its
+// proportions at every screen resolution.
 #pragma once
 
 #include <string>
@@ -46,6 +47,8 @@ class CBitmapCtrl_CorporationLogo : public CBitmapCtrl {
 
   std::u16string m_comment;
   HBITMAP m_logo = nullptr;
+  int32_t m_logoWidth = 0;
+  int32_t m_logoHeight = 0;
 };
 
 }  // namespace Qvpf
