@@ -239,14 +239,7 @@ void BM_DdmReadBlockPcl(benchmark::State& state) {
     return;
   }
   std::vector<char> text(256);
-  double blockTime = 0, oneByOne = 0;
-  bool read = true;
-  for (auto _ : state) {
-    double start = benchsupport::ThreadNanoseconds();
-    read = ReadBlock(fixture, record) && read;
-    benchmark::DoNotOptimize(record.data());
-    blockTime += benchsupport::ThreadNanoseconds() - start;
-    start = benchsupport::ThreadNanoseconds();
+  const auto readOneByOne = [&] {
     for (const Entry& entry : entries) {
       if (entry.kind == Qvpf::kDdmValueInt) {
         int32_t value = 0;
@@ -263,14 +256,43 @@ void BM_DdmReadBlockPcl(benchmark::State& state) {
         benchmark::DoNotOptimize(font);
       }
     }
+  };
+  readOneByOne();
+  double blockTime = 0, oneByOne = 0;
+  bool read = true;
+  const auto timeBlock = [&] {
+    const double start = benchsupport::ThreadNanoseconds();
+    read = ReadBlock(fixture, record) && read;
+    benchmark::DoNotOptimize(record.data());
+    blockTime += benchsupport::ThreadNanoseconds() - start;
+  };
+  const auto timeOneByOne = [&] {
+    const double start = benchsupport::ThreadNanoseconds();
+    readOneByOne();
     oneByOne += benchsupport::ThreadNanoseconds() - start;
+  };
+  // Several rounds per iteration, each side first in turn. The library's
+  // first run is of one iteration, and a goal missed there ends the
+  // benchmark: a single block read against a single pass gave ratios of
+  // 1.1 to 1.8 on a busy machine, where the steady state is about 1.05.
+  constexpr int kRounds = 8;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      if (round % 2 == 0) {
+        timeBlock();
+        timeOneByOne();
+      } else {
+        timeOneByOne();
+        timeBlock();
+      }
+    }
   }
   state.counters["identifiers"] = static_cast<double>(entries.size());
   if (!read) {
     state.SkipWithError("a block read failed");
     return;
   }
-  ReportAgainstGoal(state, blockTime, oneByOne, static_cast<double>(state.iterations()), 1.5, "block");
+  ReportAgainstGoal(state, blockTime, oneByOne, static_cast<double>(state.iterations()) * kRounds, 1.5, "block");
 }
 
 BENCHMARK(BM_DdmReadBlockPcl)->Unit(benchmark::kMicrosecond);

@@ -369,9 +369,18 @@ bool CFeatureOnDevmode_any::SetValueText(const FeatureArea& area, const char* te
     case kDataStr: {
       std::u16string wide = Utf8ToWide(text);
       if (wide.empty() && *text != '\0') return false;
-      const size_t units = m_record.elementCount - 1;  // the count is at least 1
-      if (wide.size() > units) wide.resize(units);
-      wide.push_back(u'\0');
+      // A STR(n) field holds n units, so that a text of the length that the
+      // description allows is kept whole: one that fills the field has no
+      // terminator there, which the read supplies (it reads into a buffer a
+      // unit longer than the field). Shorter texts end with their terminator
+      // as they always did, so fields stored that way read as before.
+      const size_t units = m_record.elementCount;  // at least 1
+      if (wide.size() > units) {
+        wide.resize(units);
+        // The first half of a pair that the cut parted is no character.
+        if (wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
+      }
+      if (wide.size() < units) wide.push_back(u'\0');
       return WriteString(area, wide.data(), static_cast<DWORD>(wide.size() * sizeof(WCHAR)));
     }
     default:  // BIT and unknown codes

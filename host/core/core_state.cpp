@@ -107,6 +107,13 @@ HRESULT CoreState::QueryInterface(REFIID riid, void** ppv) {
 // Settings of a devmode.
 
 HRESULT CoreState::Target(const DEVMODEW* in, DWORD cbSize, const DEVMODEW*& devmode, DWORD& size) const {
+  // Without a devmode the core works on its own state. While a sheet is
+  // open that state is the devmode the sheet edits and gives back on OK, so
+  // that what the plug-in's pages set through the helper ends up in it.
+  if (in == nullptr && sessionOpen_ && sessionDevmode_ != nullptr) {
+    in = sessionDevmode_;
+    cbSize = sessionSize_;
+  }
   if (in == nullptr) {
     devmode = reinterpret_cast<const DEVMODEW*>(current_.data());
     size = static_cast<DWORD>(current_.size());

@@ -1,5 +1,7 @@
 #include "host/core/ui_plugin.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "host/core/core_settings.h"
@@ -198,6 +200,16 @@ HRESULT UiPlugin::BringIntoLine(CoreDriver& core, HANDLE printer, const std::u16
   std::vector<BYTE> output;
   HRESULT hr = RequestDefault(core, printer, deviceName, output);
   if (FAILED(hr)) return hr;
+  // The core keeps the public fields and its own part of the handed
+  // devmode (as it validates them); only the plug-in's section comes from
+  // the default and the plug-in's conversion.
+  if (const DWORD handed = DevmodeBytes(devmode); handed != 0) {
+    const std::vector<BYTE> validated =
+        core.ValidateDevmode(reinterpret_cast<const DEVMODEW*>(devmode.data()), handed);
+    const size_t coreBytes = sizeof(DEVMODEW) + core.CorePrivateSize();
+    if (validated.size() >= coreBytes && output.size() >= coreBytes)
+      std::copy(validated.begin(), validated.begin() + static_cast<std::ptrdiff_t>(coreBytes), output.begin());
+  }
   hr = RequestConvert(core, printer, devmode, output);
   if (SUCCEEDED(hr)) hr = RequestMerge(core, printer, devmode, output);
   if (SUCCEEDED(hr)) devmode.swap(output);

@@ -78,8 +78,9 @@ class UiPlugin {
   HRESULT RequestConvert(CoreDriver& core, HANDLE printer, std::vector<BYTE>& input, std::vector<BYTE>& output);
   HRESULT RequestMerge(CoreDriver& core, HANDLE printer, std::vector<BYTE>& input, std::vector<BYTE>& output);
   // A devmode brought into line as the core does for a devmode it is
-  // handed: the default devmode, then the handed one converted and merged
-  // into it.
+  // handed: the default devmode with the handed one's public fields and
+  // core part (validated), then the handed one's plug-in section converted
+  // and merged into it.
   HRESULT BringIntoLine(CoreDriver& core, HANDLE printer, const std::u16string& deviceName,
                         std::vector<BYTE>& devmode);
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/constraint/cstmacro.h"
+#include "framework/feature/optionmacro.h"
 #include "platform/prcomoem.h"
 #include "framework/plugin/psmodulecontext.h"
 #include "framework/plugin/pstrace.h"
@@ -10,6 +11,17 @@
 #include "ps/main/renderingsystem.h"
 
 namespace Qvps {
+
+namespace {
+
+// The option filters' evaluator in place before the attach installed the
+// module's own. The detach puts it back: in an image that links the
+// plug-in's code and goes on running (a host, a test program), the
+// module's filters would otherwise keep changing the option lists of
+// every printer set up afterwards.
+Qvpf::OptionMacroEvaluator g_evaluatorBefore = nullptr;
+
+}  // namespace
 
 HRESULT PluginClassFactory::QueryInterface(REFIID iid, void** object) {
   if (object != nullptr && iid == IID_IClassFactory) {
@@ -70,10 +82,15 @@ BOOL RenderProcessEntry(HINSTANCE module, DWORD reason) {
       // The "@CM_" option filters of the features evaluate the
       // description's constraint macros from the moment the module is
       // loaded.
+      g_evaluatorBefore = Qvpf::GetOptionMacroEvaluator();
       Qvpf::InstallConstraintMacroEvaluator();
       return AttachRenderingModule(module);
     case DLL_PROCESS_DETACH:
+      // Also after a refused attach, which the loader follows with the
+      // detach.
       DetachRenderingModule();
+      Qvpf::SetOptionMacroEvaluator(g_evaluatorBefore);
+      g_evaluatorBefore = nullptr;
       return TRUE;
     default:
       return TRUE;

@@ -17,8 +17,9 @@ inline constexpr SIZE_T kRenderHeapInitialSize = 0x10000;
 // locale to the user's default and reads the trace level ("DebugLevel", 1 to
 // 5, anything else 0). FALSE when the path or the heap cannot be had.
 BOOL AttachRenderingModule(HINSTANCE module);
-// Process detach: destroys the private heap (never the process heap) under
-// the module lock.
+// Process detach: puts back the character-type locale that the attach
+// replaced and destroys the private heap (never the process heap) under the
+// module lock.
 void DetachRenderingModule();
 
 // A REG_DWORD value of the key that the module's string resource 1 names

@@ -385,6 +385,21 @@ TEST_F(PostScriptCoreTest, ForeignOrShortDevmodes) {
   EXPECT_EQ(Get(helper_, Dm(small), DmSize(small), "Collate"), "True");
 }
 
+// While a sheet is open, the helper without a devmode reads and writes the
+// devmode that the sheet edits (the one OK gives back), not a copy of the
+// core's; after the sheet it works on the core's own devmode again.
+TEST_F(PostScriptCoreTest, HelperWithoutADevmodeWorksOnTheOpenSheetsDevmode) {
+  auto dm = core_->DefaultDevmode(u"X");
+  core_->BeginUISession(Dm(dm), DmSize(dm));
+  Set(nullptr, 0, TRUE, {{"Collate", "False"}, {"Duplex", "DuplexTumble"}});
+  EXPECT_EQ(Dm(dm)->dmCollate, DMCOLLATE_FALSE);
+  EXPECT_EQ(Dm(dm)->dmDuplex, DMDUP_HORIZONTAL);
+  EXPECT_EQ(Get(helper_, nullptr, 0, "Collate"), "False");
+  core_->EndUISession();
+  EXPECT_EQ(Get(helper_, nullptr, 0, "Collate"), "True");
+  EXPECT_EQ(Get(helper_, Dm(dm), DmSize(dm), "Duplex"), "DuplexTumble");
+}
+
 TEST_F(PostScriptCoreTest, UserInterfaceHelperSetsThePrinterMemory) {
   IPrintCoreUI2* ui = core_->CoreUI();
   ASSERT_NE(ui, nullptr);

@@ -361,6 +361,7 @@ TEST_F(AppSettingsHostTest, FontSubstitutionsAndSecurityMarkingOfThePclModel) {
 
 // Watermarks and margins of the PostScript model: a stored user watermark
 // and a selected predefined one reach the next session through the commit.
+// The first margins entry starts bound to the locale's paper (Letter, 1).
 TEST_F(AppSettingsHostTest, WatermarksAndMarginsOfThePostScriptModel) {
   SaveSettings();
   const std::string out = App(
@@ -371,7 +372,7 @@ TEST_F(AppSettingsHostTest, WatermarksAndMarginsOfThePostScriptModel) {
             (std::vector<std::string>{"open: 1", "begin: 1", "watermarks: 1", R"(  "Confidential")",
                                       R"(  "Date Stamp")", R"(  "Draft")", "write: 1", "watermark:store: 1",
                                       "watermark:store: -10", "watermark:select: 1", "watermark:delete: -22",
-                                      "margins: 1", R"(  "0")", "margin-values-set: 1",
+                                      "margins: 1", R"(  "1")", R"(  "0")", "margin-values-set: 1",
                                       "margin-values: 1 10 20 30 40", "margins:delete: -10",
                                       "commit:new-handle: 1"}));
   const std::string again = App("open begin watermarks read");

@@ -277,6 +277,13 @@ TEST_F(UiCommandTest, CallerBringsAHandedDevmodeIntoLine) {
     DWORD size = 0;
     ASSERT_EQ(plugin->RequestSize(*core, printer, size), S_OK);
     std::vector<BYTE> handed = core->DefaultDevmode(u"QV Color MFP C4510 PS");
+    // The handed devmode's own public choices and core settings.
+    const PRINT_FEATURE_OPTION choices[] = {{"Collate", "False"}, {"Duplex", "DuplexTumble"}};
+    DWORD written = 0, result = 0;
+    ASSERT_EQ(core->HelperPS()->SetOptions(reinterpret_cast<DEVMODEW*>(handed.data()),
+                                           static_cast<DWORD>(handed.size()), TRUE, choices, 2, &written, &result),
+              S_OK);
+    reinterpret_cast<DEVMODEW*>(handed.data())->dmCopies = 3;
     BYTE* foreign = prnhost::core::UiPlugin::SectionOf(*core, handed, size);
     ASSERT_NE(foreign, nullptr);
     std::memset(foreign, 0x5A, size);
@@ -286,6 +293,12 @@ TEST_F(UiCommandTest, CallerBringsAHandedDevmodeIntoLine) {
     EXPECT_TRUE(Qvpf::HasCurrentHeader(section, size));
     EXPECT_EQ(Qvpf::ReadOemPrivateHeader(section, size).size, size);
     EXPECT_EQ(Qvpf::ReadOemPrivateHeader(section, size).defaultsPending, 0);
+    const auto* kept = reinterpret_cast<const DEVMODEW*>(handed.data());
+    EXPECT_EQ(kept->dmCollate, DMCOLLATE_FALSE);
+    EXPECT_EQ(kept->dmCopies, 3);
+    PCSTR duplex = nullptr;
+    ASSERT_EQ(core->HelperPS()->GetOption(kept, static_cast<DWORD>(handed.size()), "Duplex", &duplex), S_OK);
+    EXPECT_STREQ(duplex, "DuplexTumble");
   }
   ClosePrinter(printer);
 }

@@ -89,6 +89,24 @@ TEST_F(UiShowCommandTest, TreePageShowsThePageSizesAndOkStoresTheChoice) {
   EXPECT_NE(out.find("kwlPageSize \"Page Size\" = A4"), std::string::npos) << out;
 }
 
+// OK keeps what the Layout tab set, in the plug-in's section (pages per
+// sheet) and in the public fields the core holds (duplex, collation), and
+// the next sheet opens with those choices.
+TEST_F(UiShowCommandTest, OkKeepsTheTabsPublicAndPrivateChoices) {
+  const std::string show = "ui show " + printer_ + " --caller preferences --page 2";
+  auto [rc, out] = Run(show + " --do 'select:1211=2 pages' --do 'select:1212=2-Sided, Flip on Long Edge' --do click:1213 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 MultipleUp Duplex Collate");
+  EXPECT_EQ(out, "MultipleUp=2Up\nDuplex=DuplexLongEdge\nCollate=Off\n");
+  const std::string tree = Root() + "/layout.txt";
+  std::tie(rc, out) = Run(show + " --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(Line(dump, "ComboBox #1212").find("sel=1"), std::string::npos) << dump;
+  EXPECT_EQ(Line(dump, "Button #1213").find("checked"), std::string::npos) << dump;
+}
+
 TEST_F(UiShowCommandTest, ImpossibleActionsExitThreeAndCancelKeepsTheSettings) {
   auto [rc, out] = Run("ui show " + printer_ + " --no-plugin --do click:99999");
   EXPECT_EQ(rc, 3) << out;

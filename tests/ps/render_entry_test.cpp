@@ -2,7 +2,14 @@
 // before any document.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "framework/feature/optionmacro.h"
+#include "framework/plugin/psmodulecontext.h"
 #include "platform/winreg.h"
+#include "ps/main/classfactory.h"
 #include "tests/ps/render_fixture.h"
 
 namespace pstest {
@@ -159,6 +166,41 @@ TEST_F(RenderEntryTest, DebugLevelFromTheModulesKeySwitchesTheTrace) {
   Load();
   getClassObject_(CLSID_OEMUI, IID_IClassFactory, &object);
   EXPECT_TRUE(TraceFileExists());
+}
+
+// What the attach changes beyond the module's own state is put back at the
+// detach: the character-type locale, which belongs to the whole process on
+// this platform (the module loaded and freed), and the option filters'
+// evaluator of an image that links the plug-in's code (the entry called in
+// this program).
+TEST_F(RenderEntryTest, DetachPutsBackWhatTheAttachChangedInTheProcess) {
+  const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+  const char* environment = std::getenv("LC_ALL");
+  const std::string savedEnvironment = environment != nullptr ? environment : "";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  Load();
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
+  FreeLibrary(module_);
+  module_ = nullptr;
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+
+  const Qvpf::OptionMacroEvaluator evaluator = Qvpf::GetOptionMacroEvaluator();
+  const Qvps::PsModuleContext context = Qvps::GetPsModuleContext();
+  Qvpf::SetOptionMacroEvaluator(nullptr);
+  ASSERT_TRUE(Qvps::RenderProcessEntry(nullptr, DLL_PROCESS_ATTACH));
+  EXPECT_NE(Qvpf::GetOptionMacroEvaluator(), nullptr);
+  EXPECT_TRUE(Qvps::RenderProcessEntry(nullptr, DLL_PROCESS_DETACH));
+  EXPECT_EQ(Qvpf::GetOptionMacroEvaluator(), nullptr);
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+
+  Qvpf::SetOptionMacroEvaluator(evaluator);
+  Qvps::GetPsModuleContext() = context;
+  if (environment != nullptr)
+    setenv("LC_ALL", savedEnvironment.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  std::setlocale(LC_CTYPE, ctype.c_str());
 }
 
 }  // namespace

@@ -10,16 +10,17 @@
 #include "framework/paper/formrecord.h"
 #include "framework/util/strutil.h"
 #include "framework/feature/featurenames.h"
+#include "framework/feature/paper/papersize.h"
 
 namespace Qvpf {
 
 namespace {
 
 constexpr char kLocalPrefix[] = "QVL_";
-// Flags of the "PaperSize" option list: Fixed papers without their option
-// filter; Common and Local forms.
-constexpr DWORD kUserForms = 12;
-
+// Flags of the "PaperSize" option lists: Common and Local forms; Fixed
+// papers without their option filter, over the user forms just fetched.
+constexpr DWORD kUserForms = kPaperListCommon | kPaperListLocal;
+constexpr DWORD kFixedOverFetchedForms = kFixedUnfiltered | kPaperListKeepUserForms;
 
 bool IsLocalOption(const std::string& option) { return option.compare(0, 4, kLocalPrefix) == 0; }
 
@@ -36,12 +37,14 @@ CFeature_OutputPaperSize::~CFeature_OutputPaperSize() = default;
 // Option list
 
 HRESULT CFeature_OutputPaperSize::AddOutputFixedPapers() {
-  const char** options = nullptr;
-  DWORD count = 0;
-  if (Manager() == nullptr || Manager()->GetOptionArray(kPaperSize, &options, &count, kFixedUnfiltered) != S_OK)
-    return E_FAIL;
+  if (Manager() == nullptr) return E_FAIL;
+  // The macro first: its evaluation may list "PaperSize" itself, which
+  // would change the array below while it is read.
   std::vector<std::string> excluded;
   EvaluatePaperMacro(Manager(), "@CM_PaperSize_Fixed_CannotOutput", kPaperSize, excluded);
+  const char** options = nullptr;
+  DWORD count = 0;
+  if (Manager()->GetOptionArray(kPaperSize, &options, &count, kFixedOverFetchedForms) != S_OK) return E_FAIL;
   for (DWORD i = 0; options != nullptr && i < count; ++i) {
     if (options[i] == nullptr || ContainsText(excluded, options[i])) continue;
     m_optionList.push_back(m_names.Intern(options[i]));
@@ -49,39 +52,32 @@ HRESULT CFeature_OutputPaperSize::AddOutputFixedPapers() {
   return S_OK;
 }
 
-HRESULT CFeature_OutputPaperSize::AddOutputUserForms() {
+HRESULT CFeature_OutputPaperSize::ListOutputUserForms(std::vector<std::string>& forms) {
   const char** options = nullptr;
   DWORD count = 0;
   if (Manager() == nullptr || Manager()->GetOptionArray(kPaperSize, &options, &count, kUserForms) != S_OK)
     return E_FAIL;
   // The array is the "PaperSize" feature's: copied before it is asked again.
-  std::vector<std::string> forms;
   for (DWORD i = 0; options != nullptr && i < count; ++i)
     if (options[i] != nullptr) forms.emplace_back(options[i]);
+  // "PaperSize" lists only the user forms within the custom-size limits;
+  // without limits there is no list.
   int32_t maxWidth = 0, minWidth = 0, maxLength = 0, minLength = 0;
-  if (!GetCustomSizeLimits(Manager(), maxWidth, minWidth, maxLength, minLength)) return E_FAIL;
-  for (const std::string& form : forms) {
-    DWORD type = 0;
-    const BYTE* data = nullptr;
-    DWORD size = 0;
-    int32_t dimension[2] = {};
-    if (Manager()->GetOptionAttribute(kPaperSize, form.c_str(), "PaperDimension", &type, &data, &size) != S_OK ||
-        !AttributeNumbers(type, data, size, dimension, 2))
-      continue;
-    if (dimension[0] < minWidth || dimension[0] > maxWidth || dimension[1] < minLength || dimension[1] > maxLength)
-      continue;
-    m_optionList.push_back(m_names.Intern(form));
-  }
-  return S_OK;
+  return GetCustomSizeLimits(Manager(), maxWidth, minWidth, maxLength, minLength) ? S_OK : E_FAIL;
 }
 
 HRESULT CFeature_OutputPaperSize::GetOptionList(const char*** options, DWORD* count, DWORD) {
   if (options == nullptr || count == nullptr) return E_INVALIDARG;
   m_optionList.clear();
   m_optionList.push_back(m_names.Intern(kSameAsPaperSize));
+  // The user forms first: their listing fetches the forms, and the Fixed
+  // papers' listing then keeps them, so that one list costs one fetch.
+  std::vector<std::string> forms;
+  const HRESULT formsListed = ListOutputUserForms(forms);
   if (AddOutputFixedPapers() != S_OK) return E_FAIL;
   FilterOptionsByMacro(m_name, m_optionList);
-  if (AddOutputUserForms() != S_OK) return E_FAIL;
+  if (formsListed != S_OK) return E_FAIL;
+  for (const std::string& form : forms) m_optionList.push_back(m_names.Intern(form));
   *options = m_optionList.data();
   *count = static_cast<DWORD>(m_optionList.size());
   return S_OK;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/feature/paper/papersizecommon.h"
@@ -43,7 +44,8 @@ class CFeature_OutputPaperSize : public CFeature_PaperSize_Common {
 
  private:
   HRESULT AddOutputFixedPapers();
-  HRESULT AddOutputUserForms();
+  // The user forms of "PaperSize" that can be output, in its order.
+  HRESULT ListOutputUserForms(std::vector<std::string>& forms);
   HRESULT GetSameAsPaperSizeAttribute(const char* attribute, DWORD* type, const BYTE** data, DWORD* size);
   // The "PaperDimension" of "SpecifySize" from the stored Local form size,
   // when a non-interactive reader has a Local form chosen.

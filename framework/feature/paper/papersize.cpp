@@ -167,22 +167,36 @@ void CFeature_PaperSize::AddOtherSpoolerForms() {
 // ---------------------------------------------------------------------------
 // The option list
 
+// What the form kinds of one listing share, read when one of them first
+// needs it: the devmode-emulation state, the custom-size limits and the
+// spooler forms that emulation offers besides the user forms.
+struct CFeature_PaperSize::FormListing {
+  bool emulation = false;
+  bool limitsRead = false;
+  bool limitsValid = false;
+  int32_t maxWidth = 0, minWidth = 0, maxLength = 0, minLength = 0;
+  bool othersRead = false;
+  std::vector<FormRecord> others;
+};
+
 HRESULT CFeature_PaperSize::GetOptionList(const char*** options, DWORD* count, DWORD flags) {
   if (options == nullptr || count == nullptr) return E_INVALIDARG;
   if (flags == 0) flags = kPaperListDefault;
   EnsureFixedPaperList();
-  RefreshUserFormList(true);
+  RefreshUserFormList((flags & kPaperListKeepUserForms) == 0);
   m_optionList.clear();
 
   AddFixedPaperOptions(flags);
   std::string shown;
   const bool userSizeShown =
       Manager() != nullptr && Manager()->GetOptionString("pfsst_DisplayUserSize", shown) == S_OK && shown == "On";
-  const bool emulation = Manager() != nullptr && Manager()->IsDevmodeEmulationOn();
-  if (userSizeShown && (flags & kPaperListCommon)) AddFormOptions(m_userForms, kFormTypeCommon, true, false);
-  if (flags & kPaperListLocal) AddFormOptions(m_userForms, kFormTypeLocal, true, false);
-  if (flags & kPaperListCustom) AddFormOptions(m_fixedPapers, kFormTypeCustom, false, false);
-  if (emulation && userSizeShown && (flags & kPaperListOther)) AddFormOptions(m_userForms, kFormTypeCommon, true, true);
+  FormListing listing;
+  listing.emulation = Manager() != nullptr && Manager()->IsDevmodeEmulationOn();
+  if (userSizeShown && (flags & kPaperListCommon)) AddFormOptions(m_userForms, kFormTypeCommon, true, false, listing);
+  if (flags & kPaperListLocal) AddFormOptions(m_userForms, kFormTypeLocal, true, false, listing);
+  if (flags & kPaperListCustom) AddFormOptions(m_fixedPapers, kFormTypeCustom, false, false, listing);
+  if (listing.emulation && userSizeShown && (flags & kPaperListOther))
+    AddFormOptions(m_userForms, kFormTypeCommon, true, true, listing);
 
   *options = m_optionList.data();
   *count = static_cast<DWORD>(m_optionList.size());
@@ -207,23 +221,28 @@ void CFeature_PaperSize::AddFixedPaperOptions(DWORD flags) {
 }
 
 HRESULT CFeature_PaperSize::AddFormOptions(const std::vector<FormRecord>& list, int32_t formType, bool withinLimits,
-                                           bool otherForms) {
+                                           bool otherForms, FormListing& listing) {
   if (!withinLimits) {
     for (const FormRecord& record : list)
       if (record.formType == formType) m_optionList.push_back(Intern(record.optionName));
     return S_OK;
   }
-  int32_t maxWidth = 0, minWidth = 0, maxLength = 0, minLength = 0;
-  if (!GetCustomSizeLimits(Manager(), maxWidth, minWidth, maxLength, minLength)) return E_FAIL;
-  std::vector<FormRecord> others;
-  if (Manager()->IsDevmodeEmulationOn()) {
-    if (CForm* registry = GetFormRegistry(Manager())) registry->CollectForms(others, kFormSelectCommon, true);
+  if (!listing.limitsRead) {
+    listing.limitsRead = true;
+    listing.limitsValid =
+        GetCustomSizeLimits(Manager(), listing.maxWidth, listing.minWidth, listing.maxLength, listing.minLength);
+  }
+  if (!listing.limitsValid) return E_FAIL;
+  if (listing.emulation && !listing.othersRead) {
+    listing.othersRead = true;
+    if (CForm* registry = GetFormRegistry(Manager())) registry->CollectForms(listing.others, kFormSelectCommon, true);
   }
   for (const FormRecord& record : list) {
     bool member = false;
-    for (const FormRecord& other : others) member = member || other == record;
+    for (const FormRecord& other : listing.others) member = member || other == record;
     if (member != otherForms || record.formType != formType) continue;
-    if (record.width < minWidth || record.width > maxWidth || record.height < minLength || record.height > maxLength)
+    if (record.width < listing.minWidth || record.width > listing.maxWidth || record.height < listing.minLength ||
+        record.height > listing.maxLength)
       continue;
     m_optionList.push_back(Intern(record.optionName));
   }

@@ -38,6 +38,10 @@ enum PaperListFlags : DWORD {
   kPaperListLocal = 8,        // Local forms within the limits
   kPaperListOther = 16,       // other spooler forms, under devmode emulation
   kPaperListUnfiltered = 32,  // no "@CM_PaperSize" filter of the Fixed papers
+  // The user forms as the listing before this one fetched them: for a
+  // caller that builds one list of its own from two listings (the forms are
+  // fetched again when none were fetched yet).
+  kPaperListKeepUserForms = 64,
   kPaperListDefault = 31,
 };
 
@@ -145,7 +149,9 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   void RefreshUserFormList(bool force);
   void AddOtherSpoolerForms();
   void AddFixedPaperOptions(DWORD flags);
-  HRESULT AddFormOptions(const std::vector<FormRecord>& list, int32_t formType, bool withinLimits, bool otherForms);
+  struct FormListing;
+  HRESULT AddFormOptions(const std::vector<FormRecord>& list, int32_t formType, bool withinLimits, bool otherForms,
+                         FormListing& listing);
   const FormRecord* FindRecordByOption(const std::string& option);
   const FormRecord* FindRecordByFormName(const std::u16string& name, bool local);
   const FormRecord* FindRecordForDevmode(const DEVMODEW* devmode, DWORD devmodeSize);

@@ -325,6 +325,33 @@ TEST_F(SettingsTest, ValuesAreRoutedToTheStoreOfTheirCategory) {
   EXPECT_EQ(settings_->GetBinaryValue("Unknown", big, &size), E_FAIL);
 }
 
+// A STR(16) value holds 16 characters, in the section and through the
+// stores; a longer text keeps its first 16. A section written with the text's
+// terminator inside the field, as every shorter text is, reads as it did.
+TEST_F(SettingsTest, ATextOfTheFieldsFullLengthIsKeptWhole) {
+  MakeCategoryManager();
+  const std::string full = "0123456789abcdef";
+  ASSERT_EQ(settings_->SetValue(nullptr, 0, "F0", full + "xyz"), S_OK);
+  EXPECT_EQ(Value("F0"), full);
+  ASSERT_EQ(settings_->SetValue(nullptr, 0, "F1", full), S_OK);
+  ASSERT_TRUE(settings_->Save(Printer(), 0));
+  std::u16string stored;
+  ASSERT_TRUE(GetPrinterDataString(Printer(), u"DriverSettings", u"F1", stored));
+  EXPECT_EQ(stored, Utf8ToWide(full));
+  // A fresh manager reads the stored text back into its own area.
+  std::vector<BYTE> devmodeSection = section_;
+  settings_ = std::make_unique<CPrinterDriverSettings>(description_.get(), Printer(), devmodeSection.data());
+  ASSERT_TRUE(settings_->Load(Printer(), 0));
+  EXPECT_EQ(Value("F1"), full);
+  EXPECT_EQ(Value("F0"), full);
+
+  ASSERT_EQ(settings_->SetValue(nullptr, 0, "F0", "abc"), S_OK);
+  const std::string area(reinterpret_cast<const char*>(devmodeSection.data() + kOemPrivateHeaderSize),
+                         devmodeSection.size() - kOemPrivateHeaderSize);
+  EXPECT_NE(area.find(std::string("a\0b\0c\0\0\0", 8)), std::string::npos);
+  EXPECT_EQ(Value("F0"), "abc");
+}
+
 TEST_F(SettingsTest, ADevmodeIsReadOnlyThroughASectionThatHoldsTheWholeArea) {
   MakeCategoryManager();
   const DWORD areaSize = settings_->GetStore(kCategoryDevmode)->GetAreaSize();

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -375,30 +374,6 @@ TEST_F(DdmSessionWatermarksTest, AWatermarkTheStoreNoLongerTakesFailsTheCommitAf
 
 class DdmSessionMarginsTest : public DdmSessionListsTest {
  protected:
-  // The entry features as the plug-in's own feature class keeps them: the
-  // paper's code as a text, "0" while the entry is free.
-  void BeforeStart() override {
-    const std::filesystem::path file =
-        std::filesystem::path(qvplat::HostPath(qvplat::DriverFolder())) / "qvc4510_margins.kwi";
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    for (const std::string entry : {"MarginsEntry1_PaperSize", "MarginsEntry2_PaperSize"}) {
-      const size_t start = text.find("*Feature: " + entry + "\n");
-      ASSERT_NE(start, std::string::npos) << entry;
-      size_t end = text.find('{', start);
-      for (int depth = 0; end < text.size(); ++end) {
-        if (text[end] == '{') ++depth;
-        if (text[end] == '}' && --depth == 0) break;
-      }
-      ASSERT_LT(end, text.size()) << entry;
-      text.replace(start, end + 1 - start,
-                   "*Feature: " + entry +
-                       "\n{\n  *OEMDataType: DEVMODE\n  *InputType: String\n  *DataType: STR(8)\n  *DMOrder: 99\n"
-                       "  *DefaultOption: 0\n}");
-    }
-    std::ofstream(file, std::ios::trunc) << text;
-  }
   int32_t SetValues(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom) {
     const uint16_t values[4] = {left, top, right, bottom};
     Bytes bytes(8);

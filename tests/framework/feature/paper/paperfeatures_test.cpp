@@ -124,6 +124,19 @@ TEST_F(PaperFeaturesTest, OutputOptionsAndDefault) {
   EXPECT_EQ(AskFeature(*output, "DefaultOption").Text(), "Letter");
 }
 
+// The output list fetches the forms once per list, through the user-form
+// listing of "PaperSize"; the Fixed papers' listing keeps those forms.
+TEST_F(PaperFeaturesTest, EachOutputListTakesTheFormsAsTheyAreNow) {
+  StartFeatures();
+  auto* output = Add<Qvpf::CFeature_OutputPaperSize>("OutputPaperSize");
+  EXPECT_EQ(List(*output), (Strings{"SameAsPaperSize", "Letter", "Legal", "A4", "A5", "QVC_119", "QVL_1"}));
+  AddLocalForm(u"Later", 200000, 300000);
+  EXPECT_EQ(List(*paper_, Qvpf::kPaperListLocal | Qvpf::kPaperListKeepUserForms), (Strings{"QVL_1"}));
+  EXPECT_EQ(List(*output),
+            (Strings{"SameAsPaperSize", "Letter", "Legal", "A4", "A5", "QVC_119", "QVL_1", "QVL_3"}));
+  EXPECT_EQ(List(*paper_, Qvpf::kPaperListLocal | Qvpf::kPaperListKeepUserForms), (Strings{"QVL_1", "QVL_3"}));
+}
+
 TEST_F(PaperFeaturesTest, OutputAttributesComeFromPaperSize) {
   StartFeatures();
   auto* output = Add<Qvpf::CFeature_OutputPaperSize>("OutputPaperSize");
