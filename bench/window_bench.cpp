@@ -6,7 +6,8 @@
 // calls the class's procedure); the counter `ratio` is the cost of one sent
 // message in direct calls. Goal: at most 20.
 // WindowSampleDialog: creating and destroying the sample's largest dialog
-// (dialog 1000 of QVC4510R.DLL, four items). Goal: well under a millisecond.
+// (dialog 1000 of QVC4510R.DLL, the About box: eight items and its logo).
+// Goal: well under a millisecond.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -339,6 +339,45 @@ bool Select(HWND window, HWND target, const InputAction& a) {
   return false;
 }
 
+// Where a double click lands on `target`, in screen coordinates: the
+// control's centre, or the centre of its item `text` (by text, else by
+// index) of a list box or list view; false for an item it lacks.
+bool DoubleClickPoint(HWND target, const std::u16string& text, POINT& screen) {
+  screen = CentreOf(target);
+  if (text.empty()) return true;
+  const std::u16string cls = ClassOfWindow(target);
+  POINT client{};
+  if (cls == u"ListBox") {
+    const int count = static_cast<int>(SendMessageW(target, LB_GETCOUNT, 0, 0));
+    const int found = static_cast<int>(SendMessageW(target, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(text.c_str())));
+    const int index = ItemIndex(text, count, found);
+    if (index < 0) return false;
+    const LRESULT point = SendMessageW(target, kListItemPoint, static_cast<WPARAM>(index), 0);
+    if (point == -1) return false;
+    client = POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+  } else if (cls == WC_LISTVIEWW) {
+    const int count = static_cast<int>(SendMessageW(target, LVM_GETITEMCOUNT, 0, 0));
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING;
+    find.psz = text.c_str();
+    const int found =
+        static_cast<int>(SendMessageW(target, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    const int index = ItemIndex(text, count, found);
+    if (index < 0) return false;
+    SendMessageW(target, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+    RECT r{};
+    r.left = LVIR_LABEL;
+    if (!SendMessageW(target, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) return false;
+    client = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  } else {
+    return false;
+  }
+  ClientToScreen(target, &client);
+  screen = client;
+  return true;
+}
+
 // The up-down control an action names: itself, or the one whose buddy it is.
 HWND UpDownFor(HWND target) {
   if (ClassOfWindow(target) == UPDOWN_CLASSW) return target;
@@ -485,6 +524,15 @@ bool DoAction(HWND window, const InputAction& a) {
     Mouse(window, target, WM_LBUTTONDOWN, WM_LBUTTONUP, VK_LBUTTON);
   } else if (a.verb == "rclick") {
     Mouse(window, target, WM_RBUTTONDOWN, WM_RBUTTONUP, VK_RBUTTON);
+  } else if (a.verb == "dblclick") {
+    // Two clicks at one point at once: the queue makes the second press a
+    // double click for a class that takes them.
+    POINT at{};
+    if (!DoubleClickPoint(target, a.text, at)) {
+      RecordFailure(a, "no item \"" + ToUtf8(a.text) + "\": " + test::Inspect(target));
+      return false;
+    }
+    for (int n = 0; n < 2 && IsWindow(target); ++n) MouseAt(window, target, at, WM_LBUTTONDOWN, WM_LBUTTONUP, VK_LBUTTON);
   } else if (a.verb == "check") {
     if (SendMessageW(target, BM_GETCHECK, 0, 0) != BST_CHECKED) {
       Mouse(window, target, WM_LBUTTONDOWN, WM_LBUTTONUP, VK_LBUTTON);
@@ -683,6 +731,17 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
   }
   if (a.verb == "click" || a.verb == "rclick" || a.verb == "check" || a.verb == "hover" || a.verb == "menu") {
     if (!user::ParseActionId(argument, &a.id)) return fail("\"" + argument + "\" is no control id");
+    return a;
+  }
+  if (a.verb == "dblclick") {
+    const size_t eq = argument.find('=');
+    if (!user::ParseActionId(argument.substr(0, eq), &a.id)) return fail("dblclick takes ID or ID=ITEM");
+    if (eq != std::string::npos) {
+      std::string item = argument.substr(eq + 1);
+      if (item.size() >= 2 && item.front() == '"' && item.back() == '"') item = item.substr(1, item.size() - 2);
+      if (item.empty()) return fail("dblclick takes ID or ID=ITEM");
+      a.text = FromUtf8(item);
+    }
     return a;
   }
   if (a.verb == "page") {

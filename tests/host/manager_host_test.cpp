@@ -245,7 +245,7 @@ TEST_F(HostCommandsTest, UiDialogRunsADialogOfTheResourceDll) {
   EXPECT_NE(destroy, std::string::npos) << out;
   std::ifstream tree(treeFile);
   const std::string dump((std::istreambuf_iterator<char>(tree)), std::istreambuf_iterator<char>());
-  EXPECT_NE(dump.find("  Static #1010 \"QV Color MFP C4510\" (96, 15, 224 x 13)"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("  Static #3802 \"\" (11, 42, 324 x 23)"), std::string::npos) << dump;
   EXPECT_NE(out.find(dump), std::string::npos) << out;
 
   // Nothing to do: the Escape key ends it.

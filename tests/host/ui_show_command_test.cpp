@@ -370,6 +370,17 @@ TEST_F(UiShowCommandTest, PaperOutputTabShowsItsPicturesAndItsStatusButtonAndLog
   EXPECT_LT(collated.second, colour.second);
   EXPECT_LT(colour.second, logo.second);
   EXPECT_EQ(MarkerOf(picture, 10023).first, -1);
+TEST_F(UiShowCommandTest, TheConfigurationTabsOptionsDialogCyclesAnOptionByADoubleClick) {
+  const std::string tree = Root() + "/configuration.txt";
+  // The hard disk is installed; a double click on its row of the
+  // installable options takes it out, and the tab shows it after OK.
+  auto [rc, out] = Run("ui show " + printer_ + " --device --do click:1421 --do 'dblclick:3201=Hard Disk' --do click:1" +
+                       " --trace --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("dialog: \"Installable Options\" -> 1\n"), std::string::npos) << out;
+  const std::string box = Line(Slurp(tree), "Button #1416");
+  EXPECT_NE(box.find("\"Hard Disk\""), std::string::npos) << box;
+  EXPECT_EQ(box.find("checked"), std::string::npos) << box;
 }
 
 TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTraceNamesEach) {

@@ -478,6 +478,38 @@ TEST_F(CommonControlsTest, ActionsOfTheNewVerbsAreParsedAndBadOnesRefused) {
   }
 }
 
+TEST_F(CommonControlsTest, DoubleClicksReachTheNamedItemOrTheControl) {
+  const auto plain = qvplat::test::ParseInputAction("dblclick:12");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->id, 12);
+  EXPECT_TRUE(plain->text.empty());
+  const auto item = qvplat::test::ParseInputAction("dblclick:12=\"Row 2\"");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->text, u"Row 2");
+  for (const char* bad : {"dblclick:", "dblclick:x", "dblclick:5=", "dblclick:5=\"\""})
+    EXPECT_FALSE(qvplat::test::ParseInputAction(bad)) << bad;
+
+  HWND dlg = Modeless();
+  ASSERT_NE(dlg, nullptr);
+  // A list box's item by its text, then by its index.
+  EXPECT_TRUE(qvplat::test::Perform(dlg, "dblclick:2004=L3"));
+  EXPECT_EQ(SendDlgItemMessageW(dlg, 2004, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_TRUE(InOrder(journal_.log, {"2004:LBN_SELCHANGE", "2004:LBN_DBLCLK"}));
+  journal_.log.clear();
+  EXPECT_TRUE(qvplat::test::Perform(dlg, "dblclick:2004=4"));
+  EXPECT_EQ(SendDlgItemMessageW(dlg, 2004, LB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(std::count(journal_.log.begin(), journal_.log.end(), "2004:LBN_DBLCLK"), 1);
+  // A list view's row.
+  journal_.log.clear();
+  EXPECT_TRUE(qvplat::test::Perform(dlg, "dblclick:2006=Row 2"));
+  EXPECT_TRUE(InOrder(journal_.log, {"2006:NM_DBLCLK"}));
+  // An item the list lacks, and an item of a control without items.
+  EXPECT_FALSE(qvplat::test::Perform(dlg, "dblclick:2004=L9"));
+  EXPECT_FALSE(qvplat::test::Perform(dlg, "dblclick:2009=1"));
+  EXPECT_EQ(Failures().size(), 2u);
+  DestroyWindow(dlg);
+}
+
 TEST_F(CommonControlsTest, ComboBoxPartsAndEditNotifications) {
   HWND dlg = Modeless();
   ASSERT_NE(dlg, nullptr);

@@ -208,20 +208,21 @@ TEST_F(DialogTest, SampleDialogRunsFromItsTemplateAndEndsWithTheScript) {
   qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
     if (!tree.empty()) return std::nullopt;
     tree = qvplat::test::WindowTree(modal);
-    GetWindowRect(GetDlgItem(modal, 1010), &name);
+    GetWindowRect(GetDlgItem(modal, 3802), &name);
     MapWindowPoints(nullptr, modal, reinterpret_cast<POINT*>(&name), 2);
     return "click:1";
   });
   EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(1000), nullptr, &RecordingDialogProc, 0), 1);
-  EXPECT_EQ(name.left, 96);
-  EXPECT_EQ(name.top, 15);
-  EXPECT_EQ(name.right - name.left, 224);
-  EXPECT_EQ(name.bottom - name.top, 13);
-  EXPECT_NE(tree.find("\n  Static #1010 \"QV Color MFP C4510\" (96, 15, 224 x 13)"), std::string::npos) << tree;
-  // The top line: the window with its frame (330 x 146 of client area).
-  EXPECT_NE(tree.find("#32770 \"About QV Color MFP C4510\""), std::string::npos) << tree;
-  EXPECT_NE(tree.find("336 x 175)"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("Static #1012 \"\" (11, 11, 72 x 52) image=#20501"), std::string::npos) << tree;
+  EXPECT_EQ(name.left, 11);
+  EXPECT_EQ(name.top, 42);
+  EXPECT_EQ(name.right - name.left, 324);
+  EXPECT_EQ(name.bottom - name.top, 23);
+  EXPECT_NE(tree.find("\n  Static #3802 \"\" (11, 42, 324 x 23)"), std::string::npos) << tree;
+  // The top line: the window with its frame around the 345 pixels of the
+  // logo.
+  EXPECT_NE(tree.find("#32770 \"About\""), std::string::npos) << tree;
+  EXPECT_NE(tree.find("351 x 305)"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("Static #3801 \"\" (0, 0, 345 x 65) image=#3810"), std::string::npos) << tree;
 
   // The procedure saw the dialog begin, the OK button, and the end.
   const std::vector<UINT>& seen = record_.messages;
@@ -236,7 +237,7 @@ TEST_F(DialogTest, SampleDialogRunsFromItsTemplateAndEndsWithTheScript) {
 
   // The dialog is gone: its handle is stale.
   SetLastError(0);
-  EXPECT_EQ(GetDlgItem(record_.dialog, 1010), nullptr);
+  EXPECT_EQ(GetDlgItem(record_.dialog, 3802), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 
   // Without any action the Escape key ends it, recorded as the default ending.

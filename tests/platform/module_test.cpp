@@ -930,7 +930,7 @@ TEST_F(ModuleTest, SampleResourceDllHoldsTheStringsTheDriverReads) {
   EXPECT_TRUE(qvplat::DialogTemplateResource(module, MAKEINTRESOURCEW(1000), &bytes, &info));
   EXPECT_TRUE(info.extended);
   ASSERT_FALSE(info.items.empty());
-  EXPECT_TRUE(info.items[0].title.Matches(qvplat::ResourceId::Int(20501))) << "the picture of a static control";
+  EXPECT_TRUE(info.items[0].title.Matches(qvplat::ResourceId::Int(3810))) << "the picture of a static control";
   EXPECT_GT(GetFileVersionInfoSizeW(path.c_str(), nullptr), 0u);
   EXPECT_TRUE(FreeLibrary(module));
 }

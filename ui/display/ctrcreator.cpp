@@ -84,6 +84,28 @@
 #include "ui/tabs/profile/button_defaultprofile.h"
 #include "ui/tabs/profile/combobox_profile.h"
 #include "ui/tabs/profile/radiobuttons_profilesettings.h"
+#include "ui/tabs/about/bitmapctrl_corporationlogo.h"
+#include "ui/tabs/about/statictext_versioninfo.h"
+#include "ui/tabs/headerfooter/checkbox_hffontbolditalic.h"
+#include "ui/tabs/headerfooter/combobox_hffont.h"
+#include "ui/tabs/headerfooter/combobox_hffontcolor.h"
+#include "ui/tabs/headerfooter/editcombobox_fontsize.h"
+#include "ui/tabs/headerfooter/editcombobox_hffontsize.h"
+#include "ui/tabs/headerfooter/listbox_hfprinteditems.h"
+#include "ui/tabs/options/button_defaultoptions.h"
+#include "ui/tabs/options/button_faxexetool.h"
+#include "ui/tabs/options/button_getprinterinfomation.h"
+#include "ui/tabs/options/combobox_settingstochange.h"
+#include "ui/tabs/options/edit_adcresult.h"
+#include "ui/tabs/options/listbox_optionlist.h"
+#include "ui/tabs/options/radiobuttons_bidirectionalcommunication.h"
+#include "ui/tabs/options/statictext_productname.h"
+#include "ui/tabs/units/button_printposition_default.h"
+#include "ui/tabs/units/combobox_creeppapertype.h"
+#include "ui/tabs/units/combobox_tabmarginshift.h"
+#include "ui/tabs/units/radiobuttons_tabmarginshiftunits.h"
+#include "ui/tabs/units/spineditbox_creepmarginsize.h"
+#include "ui/tabs/units/unitsrulecontrol.h"
 
 namespace Qvpf {
 namespace {
@@ -156,6 +178,16 @@ CCtrlBase* MakeDisplayButton(const CtrlArgs& a) {
 
 CCtrlBase* MakePrinterStatusButton(const CtrlArgs& a) {
   return CButton_PrinterStatus::Create(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+// A button of the given class; it keeps the display name.
+template <class Button>
+CCtrlBase* MakeButtonOf(const CtrlArgs& a) {
+  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
+// A decimal spin box of the given class, as MakeDecimalSpin.
+template <class Spin, uint16_t kDecimals, int32_t kFactor, bool kUnitAware>
+CCtrlBase* MakeDecimalSpinOf(const CtrlArgs& a) {
+  return new Spin(a.owner, a.dataMgr, a.dialog, a.name, kDecimals, kFactor, kUnitAware);
 }
 
 // The name chain. Rows stay in the order of the groups, each group named
@@ -207,6 +239,24 @@ constexpr CtrlChainRow kCatalogue[] = {
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
     {10, "RBN_D028_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {11, "BTN_D029_ExecuteWebSite", &MakeDisplayButton<CButton_ExecuteWebSite>},
+    {8, "TXT_D024_LeftRightShift", &MakeText<CStaticText_PrintPositionUnits, 0>},
+    {8, "TXT_D024_UpDownShift", &MakeText<CStaticText_PrintPositionUnits, 0>},
+    {8, "RBN_D024_Units", &MakeTitled<CRadioButtons_PrintPositionUnits, kTitleSuffixString>},
+    {8, "BTN_D024_Defaults", &MakeButtonOf<CButton_PrintPosition_Default>},
+    {8, "BTN_C006_Defaults", &MakeButtonOf<CButton_PrintPosition_Default>},
+    {8, "BTN_T005_Defaults", &MakeButtonOf<CButton_PrintPosition_Default>},
+    {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
+    {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
+    {10, "RBN_D028_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {11, "TXT_D029_AboutModelName", &MakeText<CStaticText_VersionInfo, 0>},
+    {11, "TXT_D029_VersionInfo", &MakeText<CStaticText_VersionInfo, 0>},
+    {11, "TXT_D029_CommentInfo", &MakeText<CStaticText_VersionInfo, 0>},
+    {11, "TXT_D029_CopyRightInfo", &MakeText<CStaticText_VersionInfo, 0>},
+    {11, "BMP_D029_CORPORATELOGO", &MakeControl<CBitmapCtrl_CorporationLogo>},
+    {12, "LST_D032_InstallableOptionList", &MakeControl<CListBox_OptionList>},
+    {12, "ST_D032_ProductName", &MakeText<CStaticText_ProductName, 0>},
+    {12, "CMB_D032_SettingsToChange", &MakeControl<CComboBox_SettingsToChange>},
+    {12, "BTN_D032_OptionsDefault", &MakeButtonOf<CButton_DefaultOptions>},
     {13, "BTN_T003_SelectFinishing", &MakeFinishingSummaryButton},
     {13, "BTN_T003_JobTypeSetup", &MakeDotButton},
     {13, "BTN_T003_InvokeEWS", &MakePrinterStatusButton},
@@ -258,6 +308,24 @@ constexpr CtrlChainRow kCatalogue[] = {
     {27, "CMB_D039_SPPaperType2nd", &MakeControl<CComboBox_NoChange>},
     {27, "BTN_D039_Defaults", &MakeDisplayButton<CButton_DefaultSPPaper>},
     {27, "BTN_D039_Defaults2nd", &MakeDisplayButton<CButton_DefaultSPPaper>},
+    {19, "BTN_D038_GetPrinterInfomation", &MakeButtonOf<CButton_GetprinterInfomation>},
+    {19, "RBN_D038_BiDirectionalCommunication",
+     &MakeTitled<CRadioButtons_BiDirectionalCommunication, kTitleSuffixString>},
+    {19, "EDT_D038_ADCResult", &MakeControl<CEdit_ADCResult>},
+    {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
+    {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
+    {26, "RBN_D034_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {29, "SPN_D046_TabMarginShiftValue", &MakeDecimalSpinOf<CSpinEditBox_TabMarginShiftValue, 1, 10, true>},
+    {29, "RBN_D046_Units", &MakeTitled<CRadioButtons_TabMarginShiftUnits, kTitleSuffixString>},
+    {29, "CMB_D046_TabMarginShift", &MakeControl<CComboBox_TabMarginShift>},
+    {29, "TXT_D046_TabMarginShiftUnit", &MakeText<CStaticText_TabMarginShiftUnitsText, 0>},
+    {30, "CMB_D054_FontSetupNotAppFontSize", &MakeControl<CEditComboBox_FontSize>},
+    {36, "LST_D056_HFPrintedItems", &MakeControl<CListBox_HFPrintedItems>},
+    {36, "CMB_D056_HFFont", &MakeControl<CComboBox_HFFont>},
+    {36, "CMB_D056_HFFontSize", &MakeControl<CEditComboBox_HFFontSize>},
+    {36, "CHK_D056_HFFontBold", &MakeTitled<CCheckBox_HFFontBoldItalic, 0>},
+    {36, "CHK_D056_HFFontItalic", &MakeTitled<CCheckBox_HFFontBoldItalic, 0>},
+    {36, "CMB_D056_HFFontColor", &MakeControl<CComboBox_HFFontColor>},
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
     {42, "BTN_T013_InvokeEWS", &MakePrinterStatusButton},
     {42, "BTN_T013_Defaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
@@ -283,6 +351,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
     {46, "RBN_D014_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {47, "BTN_T012_FaxExeTool", &MakeButtonOf<CButton_FaxExeTool>},
     {50, "CMB_D060_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "CMB_D009_OHPPaperTray", &MakeTrayCombo<false>},
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},
@@ -291,6 +360,13 @@ constexpr CtrlChainRow kCatalogue[] = {
     {57, "BTN_GeneralDefaults", &MakeDisplayButton<CButton_DefaultPaperOutput>},
     {54, "EDT_D075_SpecifyURL", &MakeControl<CEditBox_URL>},
     {54, "BTN_D075_OK", &MakeButtonOf<CButton_URLOk>},
+    {56, "RBN_D078_Units", &MakeTitled<CRadioButtons_CreepSettingUnits, kTitleSuffixString>},
+    {56, "CMB_D078_CreepPaperType", &MakeControl<CComboBox_CreepPaperType>},
+    {56, "SPN_D078_CreepSize", &MakeDecimalSpin<2, 100, true>},
+    {56, "SPN_D078_CreepMarginSize", &MakeDecimalSpinOf<CSpinEditBox_CreepMarginSize, 0, 10, true>},
+    {56, "CMB_D061_CreepPaperType", &MakeControl<CComboBox_CreepPaperType>},
+    {56, "SPN_D061_CreepSize", &MakeDecimalSpin<2, 100, true>},
+    {56, "SPN_D061_CreepMarginSize", &MakeDecimalSpinOf<CSpinEditBox_CreepMarginSize, 0, 10, true>},
 };
 
 constexpr bool InGroupOrder(std::span<const CtrlChainRow> rows) {

@@ -10,6 +10,7 @@
 #include "ui/tabs/advanced/dspadvanced.h"
 #include "ui/tabs/advanced/dspadvancedconfiguration.h"
 #include "ui/tabs/profile/dlgprofilesettings.h"
+#include "ui/tabs/about/dlgabout.h"
 
 namespace prnui {
 namespace {
@@ -35,6 +36,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T008_AdvancedConfiguration", &Qvpf::CDspAdvancedConfiguration::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
 };
 
 }  // namespace

@@ -187,6 +187,7 @@ PICTURES = [
     (3024, 3024, 40, 24, "control"),    # Paper/Output tab: the status program's link
     (3025, 3025, 80, 24, "control"),    # Paper/Output tab: the maker's logo
     (54227, 54227, 32, 24, "control"),  # special pages: the exception duplex's "no change"
+    (3810, 3810, 345, 65, "control"),   # the About box's logo
 ]
 
 # Digits of 3 x 5 cells, drawn two pixels to a cell.

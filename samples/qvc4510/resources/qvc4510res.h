@@ -76,12 +76,23 @@
 #define IDD_PAGE_PROFILES 6200
 #define IDD_DLG_ENTERURL 6300
 
-// Placeholder dialog templates.
+// The About box and its items: the logo (picture IDB_LOGO), the line below
+// it, the texts and the web-site button.
 #define IDD_ABOUT 1000
+#define IDC_ABOUT_LOGO 3801
+#define IDC_ABOUT_NAME 3802
+#define IDC_ABOUT_WEBSITE 3803
+#define IDC_ABOUT_VERSION 3804
+#define IDC_ABOUT_COPYRIGHT 3805
+#define IDC_ABOUT_COMMENT 3807
+#define IDC_ABOUT_LINE 30081
+#define IDB_LOGO 3810
+// The installable options (items 3201 and on) and the printer
+// communication (3211 to 3215, its "On" button 30096).
+#define IDD_DLG_INSTALLABLEOPTIONS 3200
+#define IDD_DLG_BIDISETUP 3210
+// Placeholder dialog template.
 #define IDD_STATUS 1001
-#define IDC_ABOUT_NAME 1010
-#define IDC_ABOUT_VERSION 1011
-#define IDC_ABOUT_PICTURE 1012
 #define IDC_STATUS_TEXT 1020
 #define IDC_STATUS_REFRESH 1021
 

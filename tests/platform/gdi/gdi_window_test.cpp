@@ -48,7 +48,7 @@ TEST_F(GdiWindowTest, DialogPngHasTheWindowsSizeAndNothingLeaks) {
   ASSERT_NE(dialog, nullptr);
   const std::string png = Root() + "/dialog1000.png";
   ASSERT_TRUE(qvplat::test::WritePng(dialog, png)) << GetLastError();
-  EXPECT_EQ(PngSize(png), std::make_pair(336u, 175u));
+  EXPECT_EQ(PngSize(png), std::make_pair(351u, 305u));
 
   // The caption is drawn in the frame, the face in the client area.
   HDC window = GetWindowDC(dialog);
@@ -56,8 +56,8 @@ TEST_F(GdiWindowTest, DialogPngHasTheWindowsSizeAndNothingLeaks) {
   ReleaseDC(dialog, window);
   HDC client = GetDC(dialog);
   EXPECT_EQ(GetPixel(client, 2, 140), GetSysColor(COLOR_3DFACE));
-  // The picture of item 1012 is shown: not all face.
-  HWND picture = GetDlgItem(dialog, 1012);
+  // The logo of item 3801 is shown: not all face.
+  HWND picture = GetDlgItem(dialog, 3801);
   ASSERT_NE(picture, nullptr);
   HDC pictureDc = GetDC(picture);
   int other = 0;

@@ -68,15 +68,16 @@ TEST_F(SampleEditBoxesTest, SecurePrintTakesItsTextsWithinTheirLimits) {
 }
 
 TEST_F(SampleEditBoxesTest, PrintPositionStepsAndTypesInTheShownUnit) {
-  // Millimetres from the units group: a step is a tenth of a millimetre.
-  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2415", "spin:2412=+3", Type(2413, "-1.5"), "click:1"}), IDOK);
+  // The units show once the position is adjusted. Millimetres from the
+  // units group: a step is a tenth of a millimetre.
+  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2423", "click:2415", "spin:2412=+3", Type(2413, "-1.5"), "click:1"}), IDOK);
   EXPECT_EQ(Number("LeftRightShift"), 3);
   EXPECT_EQ(Number("UpDownShift"), -15);
 
   // Inches: a step is a hundredth of an inch, and a shift past the range
   // is refused with the range message, the stored value kept.
   qvplat::test::ClearMessageBoxes();
-  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2416", "spin:2412=+1", Type(2413, "9"), "click:1"}), IDOK);
+  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2423", "click:2416", "spin:2412=+1", Type(2413, "9"), "click:1"}), IDOK);
   EXPECT_EQ(qvplat::test::RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(Number("LeftRightShift"), 5);  // 0.02 inch from 0.01 (3 tenths of a millimetre)
   EXPECT_EQ(Number("UpDownShift"), -15);

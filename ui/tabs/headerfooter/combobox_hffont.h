@@ -1,0 +1,21 @@
+// The header and footer font: a combo box over the font adapter, whose
+// text is the stored font name.
+#pragma once
+
+#include <string>
+
+#include "ui/display/controls/combobox.h"
+
+namespace Qvpf {
+
+class CComboBox_HFFont : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_HFFont() override = default;
+
+  // The font adapter in place of the usual one.
+  bool Initialize(CToolTip* toolTip) override;
+  void GetFeatureText(std::u16string& text) override;
+};
+
+}  // namespace Qvpf
