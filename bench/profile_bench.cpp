@@ -88,13 +88,13 @@ struct ProfileModel {
   }
 };
 
-ProfileModel& Model() {
+ProfileModel& ProfileSampleModel() {
   static ProfileModel model;
   return model;
 }
 
 void ProfileCheck(benchmark::State& state) {
-  ProfileModel& m = Model();
+  ProfileModel& m = ProfileSampleModel();
   if (!m.ready) {
     state.SkipWithError("the sample's description cannot be read");
     return;
@@ -127,7 +127,7 @@ void ProfileCheck(benchmark::State& state) {
 BENCHMARK(ProfileCheck)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void ProfileComboRefill(benchmark::State& state) {
-  ProfileModel& m = Model();
+  ProfileModel& m = ProfileSampleModel();
   if (!m.ready) {
     state.SkipWithError("the sample's description cannot be read");
     return;

@@ -33,12 +33,12 @@ TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
   const std::string out = RunOk("ui sheet " + printer_ + " --kind document --sheets 2");
   EXPECT_NE(out.find("bad version: 0 error 87"), std::string::npos) << out;
   EXPECT_NE(out.find("CommonUIProp: 0x00000000 items 0"), std::string::npos) << out;
-  EXPECT_NE(out.find("sheet 1 INIT: 0 pages 7\nReferenceCounter 1\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("sheet 2 INIT: 0 pages 7\nReferenceCounter 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 1 INIT: 0 pages 8\nReferenceCounter 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 2 INIT: 0 pages 8\nReferenceCounter 2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\""), std::string::npos) << out;
   // The second sheet opens over the first one's window and closes before
   // it. The plug-in's own tabs hide the core's tree page.
-  EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\"\nsheet 1 shown: 7 tabs\n"
+  EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\"\nsheet 1 shown: 8 tabs\n"
                      "page 1 Basic template 1100 module QVC4510R.DLL\n"
                      "page 1 Layout template 1200 module QVC4510R.DLL\n"
                      "page 1 Tray/Output template 3400 module QVC4510R.DLL\n"

@@ -182,7 +182,7 @@ TEST_F(UiShowCommandTest, TheLayoutPreviewAtAHigherResolutionShowsThePictureOfTh
 
 TEST_F(UiShowCommandTest, TheTreeTabsShowTheirItemsUnderTheirHeadingsWithTheirButtons) {
   const std::string advanced = Root() + "/advanced.txt", device = Root() + "/device-settings.txt";
-  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 7 --tree '" + advanced + "'");
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 8 --tree '" + advanced + "'");
   ASSERT_EQ(rc, 0) << out;
   std::string dump = Slurp(advanced);
   EXPECT_NE(dump.find("items=[\"Advanced Document Settings\",>\"Document Options\",>>\"Copies: 1 copies\","
@@ -370,6 +370,8 @@ TEST_F(UiShowCommandTest, PaperOutputTabShowsItsPicturesAndItsStatusButtonAndLog
   EXPECT_LT(collated.second, colour.second);
   EXPECT_LT(colour.second, logo.second);
   EXPECT_EQ(MarkerOf(picture, 10023).first, -1);
+}
+
 TEST_F(UiShowCommandTest, TheConfigurationTabsOptionsDialogCyclesAnOptionByADoubleClick) {
   const std::string tree = Root() + "/configuration.txt";
   // The hard disk is installed; a double click on its row of the
@@ -421,6 +423,8 @@ TEST_F(UiShowCommandTest, PaperOutputTabSummarisesThePaperAndItsMenuChangesIt) {
   const std::string dump = Slurp(tree);
   EXPECT_NE(dump.find("Edit #3010 \"Paper Size: Legal\\r\\nPaper Color: White\\r\\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("Edit #3011 \"Collated\""), std::string::npos) << dump;
+}
+
 // The Color tab's button opens the colour management sheet at its profile
 // page: with profile files on, a printer profile picked in the browse
 // dialog is refused with its message and the dialog opens again; a monitor
