@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr int kRounds = 100;
+
 void ColourTableAdjust(benchmark::State& state) {
   BYTE resource[Qvpf::kPreviewTableBytes];
   for (size_t i = 0; i < sizeof resource; ++i) resource[i] = static_cast<BYTE>(i * 7);
@@ -35,24 +37,31 @@ void ColourTableAdjust(benchmark::State& state) {
   BYTE working[Qvpf::kPreviewTableBytes];
   double adjustNs = 0, copyNs = 0;
   for (auto _ : state) {
+    // A hundred of each between two clock readings, which cost more than
+    // one copy.
     const double start = benchsupport::ThreadNanoseconds();
-    std::memcpy(working, resource, sizeof working);
-    auto* table = reinterpret_cast<RGBQUAD*>(working + sizeof(BITMAPINFOHEADER));
-    for (size_t entry = 1; entry < 4; ++entry) {
-      const Qvpf::ImageAdjustmentEntry& range = Qvpf::kImageAdjustmentEntries[entry];
-      Qvpf::AdjustPaletteRange(table, Qvpf::kPreviewColours, range.first, range.last, adjustments[entry - 1], false);
+    for (int n = 0; n < kRounds; ++n) {
+      std::memcpy(working, resource, sizeof working);
+      auto* table = reinterpret_cast<RGBQUAD*>(working + sizeof(BITMAPINFOHEADER));
+      for (size_t entry = 1; entry < 4; ++entry) {
+        const Qvpf::ImageAdjustmentEntry& range = Qvpf::kImageAdjustmentEntries[entry];
+        Qvpf::AdjustPaletteRange(table, Qvpf::kPreviewColours, range.first, range.last, adjustments[entry - 1], false);
+      }
+      benchmark::DoNotOptimize(working);
     }
-    benchmark::DoNotOptimize(working);
     const double middle = benchsupport::ThreadNanoseconds();
-    std::memcpy(working, resource, sizeof working);
-    benchmark::DoNotOptimize(working);
+    for (int n = 0; n < kRounds; ++n) {
+      std::memcpy(working, resource, sizeof working);
+      benchmark::DoNotOptimize(working);
+      benchmark::ClobberMemory();
+    }
     const double end = benchsupport::ThreadNanoseconds();
     adjustNs += middle - start;
     copyNs += end - middle;
   }
   state.counters["ratio"] = copyNs > 0 ? adjustNs / copyNs : 0;
-  state.counters["adjust_ns"] = adjustNs / static_cast<double>(state.iterations());
-  state.counters["copy_ns"] = copyNs / static_cast<double>(state.iterations());
+  state.counters["adjust_ns"] = adjustNs / kRounds / static_cast<double>(state.iterations());
+  state.counters["copy_ns"] = copyNs / kRounds / static_cast<double>(state.iterations());
 }
 BENCHMARK(ColourTableAdjust)->Repetitions(5)->ReportAggregatesOnly(true);
 
