@@ -49,11 +49,12 @@ TEST_F(UiFavoritesCommandTest, ComboListsAndAppliesTheFavorites) {
   const std::string combo = Line(dump, "3101");
   EXPECT_TRUE(Has(combo, "\"Standard\",\"2 Pages per Sheet\",\"Previous Settings\"")) << combo << "\n" << dump;
   for (const char* id : {"3102", "3103", "3104", "3105"}) EXPECT_FALSE(Line(dump, id).empty()) << id << "\n" << dump;
-  // The built-in favorite applies its own values; its information message
-  // lists what else the rules changed.
+  // The built-in favorite applies its own values; the sheet's apply keeps
+  // what was applied as the favorite "Previous Settings".
   out = Show("--do 'select:3101=2 Pages per Sheet' --ok", dump);
   EXPECT_TRUE(Has(Line(dump, "3101"), "2 Pages per Sheet")) << out << dump;
-  EXPECT_EQ(RunOk("get " + pcl_ + " --occasion 2 MultipleUp"), "MultipleUp=2Up\n");
+  EXPECT_EQ(RunOk("favorites " + pcl_ + " values 'Previous Settings' MultipleUp Copies"),
+            "MultipleUp=2Up stored\nCopies=1 default\n");
 }
 
 TEST_F(UiFavoritesCommandTest, SaveDialogRefusesTakenNamesAndStoresANewOne) {
@@ -69,8 +70,34 @@ TEST_F(UiFavoritesCommandTest, SaveDialogRefusesTakenNamesAndStoresANewOne) {
   EXPECT_TRUE(Has(list, "3 \"Mine\" user comment \"my comment\"")) << list;
   // Saving under the stored name is refused with its own message.
   out = Show("--do click:3104 --do 'type:58001=Mine' --do click:1 --do click:2", dump);
-  EXPECT_TRUE(Has(out, "message box \"Name in Use\": \"Favorite \\\"Mine\\\" already exists.")) << out;
+  EXPECT_TRUE(Has(out, "message box \"Name in Use\": \"Favorite \"Mine\" already exists.")) << out;
   EXPECT_EQ(RunOk("favorites " + pcl_ + " list"), list);
+}
+
+// The PostScript printer keeps named settings: one saved with the save
+// dialog is listed and loaded by the load dialog, and deleting the last one
+// disables the tab's load button again.
+TEST_F(UiFavoritesCommandTest, PostScriptNamedSettingsSaveLoadAndDelete) {
+  RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
+        (build_ / "plugins").string() + "'");
+  const std::string ps = "--printer 'QV Color MFP C4510 PS'";
+  const std::string tree = Root() + "/ps.txt";
+  auto show = [&](const std::string& actions) {
+    const std::string out = RunOk("ui show " + ps + " --caller preferences --page 4 " + actions + " --tree '" + tree + "'");
+    std::ifstream in(tree, std::ios::binary);
+    return out + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_TRUE(Has(Line(show(""), "3106"), "disabled"));
+  RunOk("set " + ps + " --occasion 2 MultipleUp=4Up");
+  std::string out = show("--do click:3104 --do 'type:18001=Four' --do click:1");
+  RunOk("set " + ps + " --occasion 2 MultipleUp=None");
+  out = show("--do click:3106 --do 'select:19001=Four' --do click:1 --ok");
+  EXPECT_FALSE(Has(Line(out, "3106"), "disabled")) << out;
+  EXPECT_EQ(RunOk("get " + ps + " --occasion 2 MultipleUp"), "MultipleUp=4Up\n");
+  // The load dialog lists the name; its delete button removes it.
+  out = show("--do click:3106 --do 'select:19001=Four' --do click:19002 --do click:2");
+  EXPECT_TRUE(Has(out, "message box \"Confirm Delete\": \"Do you want to delete \"Four\"?\"")) << out;
+  EXPECT_TRUE(Has(Line(show(""), "3106"), "disabled"));
 }
 
 }  // namespace

@@ -21,9 +21,7 @@ CComboBox_SelectFavoriteName::CComboBox_SelectFavoriteName(CSystemUIInfo* owner,
 bool CComboBox_SelectFavoriteName::Initialize(CToolTip* toolTip) {
   if (m_adapter != nullptr) return true;
   auto adapter = std::make_unique<CDspInfo_SelectFavoriteName>(m_dataMgr, &m_store);
-  std::string feature;
-  if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
-  adapter->SetFeature(feature);
+  // The first refresh binds the feature and fills the list.
   SetDspInfo(std::move(adapter));
   ShiftFavoriteAreaControl(*this, true);
   if (!IsAvailable()) {

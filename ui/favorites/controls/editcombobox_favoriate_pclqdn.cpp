@@ -30,9 +30,7 @@ bool CEditComboBox_Favoriate_PCLQDN::Initialize(CToolTip* toolTip) {
   if (m_adapter != nullptr) return true;
   if (!m_dataMgr->QueryResourceOption("String", m_resourceModule)) m_resourceModule.clear();
   auto adapter = std::make_unique<CDspInfo_SaveSettings_EditComboBox>(m_dataMgr, &m_store);
-  std::string feature;
-  if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
-  adapter->SetFeature(feature);
+  // The first refresh binds the feature and fills the list.
   adapter->SetText(std::u16string());
   SetDspInfo(std::move(adapter));
   AttachToolTip(toolTip);
