@@ -12,6 +12,7 @@
 #include "ui/favorites/controls/favoritecurrent.h"
 #include "ui/favorites/dlgfavoritesavesetting.h"
 #include "ui/favorites/previousfavorite.h"
+#include "ui/favorites/ps/dspfavoriteinfo.h"
 
 namespace {
 
@@ -139,6 +140,17 @@ TEST_F(FavoritesTest, SavingANewFavoriteShowsItOnlyWhenWritten) {
   EXPECT_FALSE(store.IsStored(u"Broken"));
   EXPECT_EQ(store.GetCount(), 4u);
   EXPECT_EQ(Current("FavoriteCurrentSelName"), "Two");
+}
+
+// The PostScript dialogs' name box: the name's limits, and one place of
+// the name list kept for "no stored name".
+TEST_F(FavoritesTest, SettingNameLimitsOfThePostScriptDialogs) {
+  Qvpf::CFavoriteUIInfo limits(&facade_, 18001);
+  EXPECT_EQ(limits.GetNameItemId(), 18001);
+  EXPECT_EQ(limits.GetMaxLength(), 63);
+  EXPECT_EQ(limits.GetMinLength(), 1);
+  EXPECT_EQ(limits.GetMaxCount(), 5u);
+  EXPECT_TRUE(limits.NeedsRefill());
 }
 
 TEST_F(FavoritesTest, PreviousFavoriteIsNotKeptForPostScript) {
