@@ -17,4 +17,11 @@ LRESULT CEditBox_CommentSave::OnPageActivate(CMsgInfo& message) {
   return CEditBox::OnPageActivate(message);
 }
 
+bool CEditBox_CommentSave::Validate() {
+  if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
+  m_adapter->SetText(GetText());
+  m_adapter->WriteValue();
+  return true;
+}
+
 }  // namespace Qvpf

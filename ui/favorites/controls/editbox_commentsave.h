@@ -14,6 +14,9 @@ class CEditBox_CommentSave : public CEditBox {
   // "FavoriteCommentSave" = the shown favorite's comment (empty when none
   // reads), then the box's activation.
   LRESULT OnPageActivate(CMsgInfo& message) override;
+  // The box's text becomes "FavoriteCommentSave" (OK by the keyboard ends
+  // the dialog without the box's end of editing); always true.
+  bool Validate() override;
 };
 
 }  // namespace Qvpf

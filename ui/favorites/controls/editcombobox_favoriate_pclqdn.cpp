@@ -89,7 +89,14 @@ bool CEditComboBox_Favoriate_PCLQDN::Validate() {
   if ((m_owner != nullptr && !m_owner->MayChangeSettings()) || m_adapter == nullptr ||
       m_adapter->GetState() != kDspNormal)
     return true;
-  return CheckNewName(GetEditText());
+  const std::u16string text = GetEditText();
+  if (!CheckNewName(text)) return false;
+  // OK by the keyboard leaves the box without its end of editing: the
+  // checked name is the one the dialog saves.
+  m_adapter->SetText(text);
+  m_adapter->WriteValue();
+  m_lastGood = text;
+  return true;
 }
 
 LRESULT CEditComboBox_Favoriate_PCLQDN::OnPageActivate(CMsgInfo& message) {
