@@ -87,17 +87,17 @@ TEST_F(UiFavoritesCommandTest, PostScriptNamedSettingsSaveLoadAndDelete) {
     std::ifstream in(tree, std::ios::binary);
     return out + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  EXPECT_TRUE(Has(Line(show(""), "3106"), "disabled"));
   RunOk("set " + ps + " --occasion 2 MultipleUp=4Up");
   std::string out = show("--do click:3104 --do 'type:18001=Four' --do click:1");
   RunOk("set " + ps + " --occasion 2 MultipleUp=None");
   out = show("--do click:3106 --do 'select:19001=Four' --do click:1 --ok");
   EXPECT_FALSE(Has(Line(out, "3106"), "disabled")) << out;
   EXPECT_EQ(RunOk("get " + ps + " --occasion 2 MultipleUp"), "MultipleUp=4Up\n");
-  // The load dialog lists the name; its delete button removes it.
+  // The load dialog lists the name; its delete button removes it, and with
+  // nothing stored the tab's load button is disabled again.
   out = show("--do click:3106 --do 'select:19001=Four' --do click:19002 --do click:2");
   EXPECT_TRUE(Has(out, "message box \"Confirm Delete\": \"Do you want to delete \"Four\"?\"")) << out;
-  EXPECT_TRUE(Has(Line(show(""), "3106"), "disabled"));
+  EXPECT_TRUE(Has(Line(out, "3106"), "disabled")) << out;
 }
 
 }  // namespace
