@@ -4,23 +4,30 @@
 // option, the defaults deleted rather than stored) against as many
 // RegSetValueExW of REG_SZ values under one open key (goal: at most 3
 // times). The header and footer check reads its values through one store,
-// which the reads of CFavoriteFromReg measure beside it (reported). Run:
+// which the reads of CFavoriteFromReg measure beside it (reported). The
+// favorites combo's changed marker, recomputed at every refresh of the PCL
+// sample's Paper/Output tab (every stored feature's current option against
+// the shown favorite's value), is measured against one RegQueryValueExW per
+// stored feature under the favorite's open key (goal: at most 3 times). Run:
 //   prnbench --benchmark_filter=Favorites
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "framework/datamgr/datamgr.h"
+#include "framework/description/kwlfileinfo.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/strutil.h"
 #include "host/core/core_driver.h"
 #include "host/core/ui_plugin.h"
 #include "platform/internal.h"
+#include "ui/favorites/controls/favoritecurrent.h"
 #include "ui/favorites/favoritefromreg.h"
 #include "ui/favorites/uicmd_favorite.h"
 
@@ -153,5 +160,90 @@ void BM_FavoritesHeaderFooterReads(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FavoritesHeaderFooterReads)->Unit(benchmark::kMicrosecond);
+
+// The PCL sample printer over the host's Unidrv core, showing a user
+// favorite that holds a few settings.
+struct PclFavoritesFixture {
+  HANDLE printer = nullptr;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
+  std::unique_ptr<CoreDriver> core;
+  std::vector<BYTE> devmode;
+  Qvpf::CDeviceModelMgr manager;
+  Qvpf::CDataMgr facade;
+
+  PclFavoritesFixture() {
+    TheFavoritesPrinter();
+    printer = benchsupport::InstallPclSamplePrinter();
+    description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
+    BYTE* section = benchsupport::OpenPclSampleCore(description.get(), core, devmode);
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    core->SetCurrentDevmode(dm, static_cast<DWORD>(devmode.size()));
+    manager.SetPrinterHandle(printer);
+    manager.SetDeviceDescription(description.get());
+    manager.SetPublicDevmode(dm);
+    manager.SetPrivateDevmode(section);
+    manager.SetCoreHelperUni(core->HelperUni());
+    if (manager.Initialize(true) != S_OK) std::abort();
+    facade.SetDeviceModelMgr(&manager);
+    facade.SetPrinterHandle(printer);
+    manager.SetOptionString("Copies", "2");
+  }
+  ~PclFavoritesFixture() {
+    facade.SetDeviceModelMgr(nullptr);
+    core.reset();
+    ClosePrinter(printer);
+  }
+};
+
+void BM_FavoritesChangedMarker(benchmark::State& state) {
+  static PclFavoritesFixture fixture;
+  Qvpf::CUICmd_Favorite store(&fixture.facade);
+  const std::u16string name = u"Shown";
+  if ((!store.IsStored(name) && !store.AppendFavorite(name)) || !store.WriteComment(name, u"bench") ||
+      !SaveFavorite(store, fixture.facade, name) || fixture.facade.SetOptionWide("FavoriteCurrentSelName", name) < 0) {
+    state.SkipWithError("the favorite cannot be saved");
+    return;
+  }
+  const std::vector<std::string>& keys = store.GetStoredFeatureKeys();
+  std::vector<std::u16string> valueNames;
+  for (const std::string& key : keys) valueNames.push_back(Qvpf::Utf8ToWide(key));
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, (store.KeyPath() + u"\\" + Qvpf::WideToHex4(name)).c_str(), 0, KEY_READ,
+                    &key) != ERROR_SUCCESS) {
+    state.SkipWithError("the favorite's key cannot be opened");
+    return;
+  }
+  double markerTime = 0, readTime = 0;
+  bool changed = true;
+  for (auto _ : state) {
+    const double t0 = benchsupport::ThreadNanoseconds();
+    for (const std::u16string& valueName : valueNames) {
+      char16_t data[256];
+      DWORD type = 0, size = sizeof data;
+      benchmark::DoNotOptimize(
+          RegQueryValueExW(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size));
+    }
+    const double t1 = benchsupport::ThreadNanoseconds();
+    changed = Qvpf::RefreshFavoriteChanged(&fixture.facade, store) && changed;
+    const double t2 = benchsupport::ThreadNanoseconds();
+    readTime += t1 - t0;
+    markerTime += t2 - t1;
+  }
+  RegCloseKey(key);
+  const double ratio = markerTime / readTime;
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["features"] = static_cast<double>(keys.size());
+  state.counters["us/marker"] = markerTime / rounds / 1000;
+  state.counters["us/reads"] = readTime / rounds / 1000;
+  state.counters["ratio"] = ratio;
+  if (changed) {
+    state.SkipWithError("the shown favorite counts as changed");
+  } else if (ratio > 3.0) {
+    char message[96];
+    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
+    state.SkipWithError(message);
+  }
+}
+BENCHMARK(BM_FavoritesChangedMarker)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -39,6 +39,19 @@
 #include "ui/display/controls/statictextwithgroup.h"
 #include "ui/display/controls/timectrl.h"
 #include "ui/display/controls/treeview.h"
+#include "ui/favorites/controls/bitmapctrl_favorites.h"
+#include "ui/favorites/controls/button_openeditsetting.h"
+#include "ui/favorites/controls/button_opensavesetting.h"
+#include "ui/favorites/controls/combobox_selectfavoritename.h"
+#include "ui/favorites/controls/editbox_commentsave.h"
+#include "ui/favorites/controls/editcombobox_favoriate_pclqdn.h"
+#include "ui/favorites/controls/statictext_favorites.h"
+#include "ui/favorites/ps/button_deletesetting.h"
+#include "ui/favorites/ps/button_favoriteok_ps.h"
+#include "ui/favorites/ps/button_openloadsetting.h"
+#include "ui/favorites/ps/combobox_favorite_ps.h"
+#include "ui/favorites/ps/dspfavoriteinfo.h"
+#include "ui/favorites/ps/editcombobox_favorite_ps.h"
 #include "ui/specialpages/combobox_coveroptions.h"
 #include "ui/specialpages/paper/button_defaultsppaper.h"
 #include "ui/specialpages/paper/button_spselectpaper.h"
@@ -207,6 +220,26 @@ CCtrlBase* MakeZoomText(const CtrlArgs& a) {
   return new CStaticText_ZoomInfo_AdvancePaperSelection(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
 }
 
+// The controls of the save and load setting dialogs work on the dialog's
+// creator context; without one (another display naming them) they decline.
+template <class Box>
+CCtrlBase* MakeSettingNameBox(const CtrlArgs& a) {
+  auto* info = static_cast<CDspFavoriteInfo*>(a.context);
+  if (info == nullptr) return nullptr;
+  return new Box(a.owner, a.dataMgr, a.dialog, a.name, info->Reg(), info->UI());
+}
+
+CCtrlBase* MakeDeleteSettingButton(const CtrlArgs& a) {
+  auto* info = static_cast<CDspFavoriteInfo*>(a.context);
+  if (info == nullptr) return nullptr;
+  return new CButton_DeleteSetting(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, info->Reg(), info->UI());
+}
+
+CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
+  if (a.context == nullptr) return nullptr;
+  return new CButton_FavoriteOk_PS(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
 // The name chain. Rows stay in the order of the groups, each group named
 // by the displays whose controls it builds:
 //   1 accounting and user details (D001, D030); 2 secure print, document
@@ -288,6 +321,12 @@ constexpr CtrlChainRow kCatalogue[] = {
     {13, "BTN_PaperOutputDefaults", &MakeButtonOf<CButton_DefaultPaperOutput>},
     {13, "EDT_T003_FinishingSummary", &MakeControl<CEditBox_FinishingSummary>},
     {13, "BTN_T003_SelectPaper", &MakeControl<CButton_SelectPaper>},
+    {13, "CMB_T003_SelectFavoriteName", &MakeControl<CComboBox_SelectFavoriteName>},
+    {13, "BMP_T003_Favorites", &MakeControl<CBitmapCtrl_Favorites>},
+    {13, "TXT_T003_Favorites", &MakeText<CStaticText_Favorites, 0>},
+    {13, "BTN_T003_SaveSetting", &MakeButtonOf<CButton_OpenSaveSetting>},
+    {13, "BTN_T003_EditSetting", &MakeButtonOf<CButton_OpenEditSetting>},
+    {13, "BTN_T003_LoadSetting", &MakeButtonOf<CButton_OpenLoadSetting>},
     {14, "EDT_T005_ImageShiftSummary", &MakeControl<CEditBox_ImageShiftSummary>},
     {14, "SPN_T005_Brightness", &MakeControl<CSpinEditBox_Density>},
     {14, "SLD_T005_AppZoomValue", &MakeAppZoomSlider},
@@ -300,6 +339,11 @@ constexpr CtrlChainRow kCatalogue[] = {
     {15, "BMP_T006_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {15, "RBN_T006_PageLayout", &MakeTitled<CRadioButtons_PageLayout, kTitleSuffixString>},
     {15, "BTN_T006_Defaults", &MakeButtonOf<CButton_DefaultLayoutWatermark>},
+    {16, "CMB_D018_SaveSettingName", &MakeSettingNameBox<CEditComboBox_Favorite_PS>},
+    {16, "CMB_D019_LoadSettingName", &MakeSettingNameBox<CComboBox_Favorite_PS>},
+    {16, "BTN_D018_SaveSetting", &MakeSettingOkButton},
+    {16, "BTN_D018_DeleteSetting", &MakeDeleteSettingButton},
+    {16, "BTN_D019_DeleteSetting", &MakeDeleteSettingButton},
     {17, "CMB_D022_RGBColorCorrection", &MakeControl<CComboBox_RGBColorCorrection>},
     {17, "CMB_D022_CMYKColorCorrection", &MakeControl<CComboBox_RGBColorCorrection>},
     {18, "RBN_D026_wmUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
@@ -377,7 +421,10 @@ constexpr CtrlChainRow kCatalogue[] = {
     {38, "BMP_T009_Brightness", &MakeControl<CBitmapCtrl_Lightness>},
     {38, "BMP_T017_Lightness", &MakeControl<CBitmapCtrl_Lightness>},
     {38, "BMP_T017_Contrast", &MakeControl<CBitmapCtrl_Lightness>},
+    {40, "CMB_D058_SaveSettingName", &MakeControl<CEditComboBox_Favoriate_PCLQDN>},
+    {40, "EDT_D058_FavoriteCommentSave", &MakeControl<CEditBox_CommentSave>},
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
+    {42, "CMB_T013_SelectFavoriteName", &MakeControl<CComboBox_SelectFavoriteName>},
     {42, "BTN_T013_InvokeEWS", &MakePrinterStatusButton},
     {42, "BTN_T013_Defaults", &MakeButtonOf<CButton_DefaultPaperOutput>},
     {42, "TXT_T013_PaperSizeZoomInfo", &MakeZoomText},

@@ -1,6 +1,8 @@
 #include "ui/entry/displayclasses.h"
 
 #include "ui/display/dspcreator.h"
+#include "ui/favorites/dlgfavoritesavesetting.h"
+#include "ui/favorites/ps/dlgsettingname.h"
 #include "ui/specialpages/dlgaddcovers.h"
 #include "ui/specialpages/tabspecialpage.h"
 #include "ui/tabs/maintabs.h"
@@ -37,6 +39,9 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D058_SaveSetting", &Qvpf::CDlgFavoriteSaveSetting::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D018_SaveSetting", &Qvpf::CDlgSaveSetting::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D019_LoadSetting", &Qvpf::CDlgLoadSetting::Create},
 };
 
 }  // namespace

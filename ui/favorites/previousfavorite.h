@@ -1,7 +1,7 @@
 // The favorite "Previous": every apply of a main tab keeps the applied
-// settings under the default favorite, so that the next job can start from
-// them. The store of stored feature keys that it writes is not built yet:
-// until it is, nothing is saved.
+// settings under the built-in favorite "Previous" of the description, so
+// that the next job can start from them (not on PostScript printers, whose
+// favorites are named settings).
 #pragma once
 
 namespace Qvpf {

@@ -56,6 +56,10 @@
 #define IDS_SUMMARY_SEPARATORS 3042
 #define IDS_SUMMARY_TRANSPARENCY 3043
 #define IDS_SUMMARY_AUTO 3044
+// The save and load setting dialogs (items 18001 and 19001 on); their
+// name strings have the templates' ids.
+#define IDD_DLG_SAVESETTING 8518
+#define IDD_DLG_LOADSETTING 8519
 // The Tray/Output tab; its items are 3401 and on.
 #define IDD_TAB_TRAYOUTPUT 3400
 

@@ -1,0 +1,124 @@
+#include "ui/favorites/controls/combobox_selectfavoritename.h"
+
+#include <memory>
+#include <vector>
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/util/strutil.h"
+#include "platform/commctrl.h"
+#include "ui/display/controls/tooltip.h"
+#include "ui/display/msginfo.h"
+#include "ui/favorites/controls/dspinfo_selectfavoritename.h"
+#include "ui/favorites/controls/favoritecurrent.h"
+#include "ui/favorites/controls/favoriteshift.h"
+
+namespace Qvpf {
+
+CComboBox_SelectFavoriteName::CComboBox_SelectFavoriteName(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog,
+                                                           const std::string& name)
+    : CComboBox(owner, dataMgr, dialog, name), m_store(dataMgr) {}
+
+bool CComboBox_SelectFavoriteName::Initialize(CToolTip* toolTip) {
+  if (m_adapter != nullptr) return true;
+  auto adapter = std::make_unique<CDspInfo_SelectFavoriteName>(m_dataMgr, &m_store);
+  // The first refresh binds the feature and fills the list.
+  SetDspInfo(std::move(adapter));
+  ShiftFavoriteAreaControl(*this, true);
+  if (!IsAvailable()) {
+    ApplyState(kDspHidden, nullptr);
+    return false;
+  }
+  AttachToolTip(toolTip);
+  return true;
+}
+
+LRESULT CComboBox_SelectFavoriteName::OnRefresh(CMsgInfo&) {
+  const uint32_t flags = GetChangeFlags();
+  const bool valueChanged = m_adapter != nullptr && m_adapter->ReadValue();
+  RefreshFavoriteChanged(m_dataMgr, m_store);
+  if (m_controlWindow != nullptr) InvalidateRect(m_controlWindow, nullptr, TRUE);
+  Update(flags, valueChanged);
+  return 0;
+}
+
+LRESULT CComboBox_SelectFavoriteName::OnToolTipText(CMsgInfo&) { return 0; }
+
+std::u16string CComboBox_SelectFavoriteName::NameAt(UINT visible) {
+  return m_adapter->GetOptionDisplayName(m_adapter->GetOptionIndexOfVisible(visible));
+}
+
+LRESULT CComboBox_SelectFavoriteName::OnSelEndOk(CMsgInfo& message) {
+  if (m_adapter == nullptr) return 1;
+  const LRESULT visible = SendMessageW(m_controlWindow, CB_GETCURSEL, 0, 0);
+  // Without a selection the list names no favorite: nothing is applied.
+  if (visible >= 0) {
+    const std::u16string name = NameAt(static_cast<UINT>(visible));
+    m_store.ApplyFavorite(name, GetFeatureName(), m_dialog);
+    m_dataMgr->SetOptionWide(kCurrentFavoriteKey, name);
+  }
+  message.PostRefresh();
+  return 1;
+}
+
+int32_t CComboBox_SelectFavoriteName::FavoriteIconId(const std::u16string& name) {
+  if (!m_store.IsBuiltIn(name)) return kUserFavoriteIcon;
+  std::string option;
+  std::vector<std::string> values;
+  DWORD id = 0;
+  if (!m_store.FindBuiltInOption(name, option) ||
+      FAILED(m_dataMgr->GetOptionAttributeList("FavoriteDefaultList", option, "*Bitmap:", values)) ||
+      values.size() != 2 || !ParseUnsigned(values[1].c_str(), id) || id == 0 || id > 0xFFFF)
+    return 0;
+  return static_cast<int32_t>(id);
+}
+
+void CComboBox_SelectFavoriteName::DrawItemDecoration(DRAWITEMSTRUCT& item) {
+  const int32_t id = FavoriteIconId(NameAt(item.itemID));
+  if (id == 0) return;
+  std::u16string layout;
+  if (!m_dataMgr->QueryResourceOption("Layout", layout)) return;
+  HMODULE module = m_dataMgr->FindResourceModule(layout, kFavoriteIconProbe, RT_GROUP_ICON);
+  if (module == nullptr) return;
+  const int cx = GetSystemMetrics(SM_CXICON);
+  const int cy = GetSystemMetrics(SM_CYICON);
+  auto icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, 0));
+  if (icon == nullptr) return;
+  DrawIconEx(item.hDC, item.rcItem.left - 1, item.rcItem.top - 1, icon, cx, cy, 0, nullptr, DI_NORMAL);
+  DestroyIcon(icon);
+}
+
+void CComboBox_SelectFavoriteName::DrawItemText(DRAWITEMSTRUCT& item) {
+  SetBkMode(item.hDC, TRANSPARENT);
+  std::u16string text = NameAt(item.itemID);
+  // Only the selection field carries the marker; the list shows the names.
+  if ((item.itemState & ODS_COMBOBOXEDIT) != 0) text = MarkedFavoriteName(m_dataMgr, text);
+  item.rcItem.left = m_drawOrigin + GetSystemMetrics(SM_CXSMICON) + 4;
+  DrawTextW(item.hDC, text.c_str(), -1, &item.rcItem, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+bool CComboBox_SelectFavoriteName::ReadShownComment() {
+  std::u16string name;
+  if (m_dataMgr->GetOptionWide(kCurrentFavoriteKey, name) < 0) return false;
+  std::u16string comment;
+  if (!m_store.ReadComment(name, comment)) return false;
+  m_comment = comment;
+  return true;
+}
+
+void CComboBox_SelectFavoriteName::SetupExtension() {
+  ReadShownComment();
+  if (m_toolTip != nullptr && m_controlWindow != nullptr)
+    m_toolTip->UpdateWindowToolText(m_controlWindow, m_comment.c_str());
+}
+
+void CComboBox_SelectFavoriteName::AddCommentToolTip() {
+  ReadShownComment();
+  if (m_toolTip != nullptr && m_controlWindow != nullptr) m_toolTip->AddWindowTool(m_controlWindow, m_comment.c_str());
+}
+
+void CComboBox_SelectFavoriteName::AttachToolTip(CToolTip* toolTip) {
+  m_toolTip = toolTip;
+  AddCommentToolTip();
+}
+
+}  // namespace Qvpf

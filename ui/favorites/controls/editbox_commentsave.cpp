@@ -1,0 +1,27 @@
+#include "ui/favorites/controls/editbox_commentsave.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "ui/favorites/controls/favoritecurrent.h"
+#include "ui/favorites/uicmd_favorite.h"
+
+namespace Qvpf {
+
+LRESULT CEditBox_CommentSave::OnPageActivate(CMsgInfo& message) {
+  std::u16string shown;
+  if (m_dataMgr->GetOptionWide(kCurrentFavoriteKey, shown) >= 0 && !shown.empty()) {
+    std::u16string comment;
+    CUICmd_Favorite store(m_dataMgr);
+    if (!store.ReadComment(shown, comment)) comment.clear();
+    m_dataMgr->SetOptionWide(GetFeatureName(), comment);
+  }
+  return CEditBox::OnPageActivate(message);
+}
+
+bool CEditBox_CommentSave::Validate() {
+  if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
+  m_adapter->SetText(GetText());
+  m_adapter->WriteValue();
+  return true;
+}
+
+}  // namespace Qvpf
