@@ -1,5 +1,6 @@
 #include "ui/entry/displayclasses.h"
 
+#include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
 #include "ui/display/dspcreator.h"
 #include "ui/specialpages/dlgaddcovers.h"
 #include "ui/specialpages/tabspecialpage.h"
@@ -37,6 +38,8 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings", &Qvpf::CDlgMixedSizeSettings::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings_Second", &Qvpf::CDlgMixedSizeSettings::Create},
 };
 
 }  // namespace
