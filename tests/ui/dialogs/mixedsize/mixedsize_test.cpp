@@ -17,6 +17,12 @@
 
 namespace {
 
+// Whether the window waits for WM_PAINT.
+bool PaintPending(HWND window) {
+  MSG msg;
+  return PeekMessageW(&msg, window, WM_PAINT, WM_PAINT, PM_NOREMOVE) != FALSE;
+}
+
 const char kMixLayout[] = R"(*Feature: RESDLL
 {
   *Option: Res
@@ -395,12 +401,11 @@ TEST_F(MixedSizeTest, TheLayeredPreviewDrawsItsStepsAndRedrawsOnlyOnAChange) {
   ValidateRect(item, nullptr);
   Set("BindEdge", "RightTop");
   Refresh(*picture);
-  RECT dirty{};
-  EXPECT_FALSE(GetUpdateRect(item, &dirty, FALSE));
+  EXPECT_FALSE(PaintPending(item));
   Set("ImageRotation", "All");
   Set("EnableMixSizePrint", "True");
   Refresh(*picture);
-  EXPECT_TRUE(GetUpdateRect(item, &dirty, FALSE));
+  EXPECT_TRUE(PaintPending(item));
 }
 
 }  // namespace

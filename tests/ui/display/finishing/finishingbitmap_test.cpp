@@ -18,6 +18,12 @@
 
 namespace {
 
+// Whether the window waits for WM_PAINT.
+bool PaintPending(HWND window) {
+  MSG msg;
+  return PeekMessageW(&msg, window, WM_PAINT, WM_PAINT, PM_NOREMOVE) != FALSE;
+}
+
 const char kFinishingLayout[] = R"(*Feature: RESDLL
 {
   *Option: Res
@@ -128,6 +134,38 @@ const char kFinishingLayout[] = R"(*Feature: RESDLL
   *DefaultOption: On
   *Option: Off
   *Option: On
+}
+*Feature: OHPInsertEnabled
+{
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  *Option: On
+}
+*Feature: OHPInsertPrint
+{
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Blank
+  *Option: Blank
+  *Option: Printed
+}
+*Feature: InsertSeparators
+{
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  *Option: On
+}
+*Feature: EnableMixSizePrint
+{
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: False
+  *Option: False
+  *Option: True
 }
 *Tab: TAB_T001_A
 {
@@ -249,11 +287,10 @@ TEST_F(FinishingBitmapTest, ARefreshDrawsOnlyWhenTheSettingsChanged) {
   ValidateRect(item_, nullptr);
   auto message = Message();
   EXPECT_EQ(picture->OnRefresh(message), 1);
-  RECT dirty{};
-  EXPECT_FALSE(GetUpdateRect(item_, &dirty, FALSE));
+  EXPECT_FALSE(PaintPending(item_));
   Set("Collate", "Off");
   picture->OnRefresh(message);
-  EXPECT_TRUE(GetUpdateRect(item_, &dirty, FALSE));
+  EXPECT_TRUE(PaintPending(item_));
   EXPECT_EQ(picture->GetPreviewState()->collate, 0u);
 }
 
