@@ -183,17 +183,50 @@ const char kMixLayout[] = R"(*Feature: RESDLL
 }
 )";
 
+// "PaperSize" from a member: the plug-in's own paper feature lists the
+// forms of a form database, which this description has not.
+class PaperDataMgr : public ctrltest::StringDataMgr {
+ public:
+  std::string paper = "A4";
+  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
+    if (feature != "PaperSize") return StringDataMgr::GetOptionString(feature, option);
+    option = paper;
+    return S_OK;
+  }
+};
+
 class MixedSizeTest : public ctrltest::ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
     Load(kMixLayout);
+    data_.SetDeviceModelMgr(manager_.get());
+    data_.SetLayoutHandler(layout_.get());
+    data_.SetCstHandler(&handler_);
     handler_.macros[Qvpf::kSmallPaperMacro] = {"A4", "B5"};
     handler_.macros[Qvpf::kBigPaperMacro] = {"A3"};
   }
-  void Set(const std::string& feature, const std::string& option) {
-    ASSERT_EQ(facade_.SetOptionString(feature, option), S_OK) << feature << " " << option;
+  void TearDown() override {
+    data_.SetLayoutHandler(nullptr);
+    data_.SetDeviceModelMgr(nullptr);
+    ControlsTest::TearDown();
   }
+  void Set(const std::string& feature, const std::string& option) {
+    if (feature == "PaperSize") {
+      data_.paper = option;
+      return;
+    }
+    ASSERT_EQ(manager_->SetOptionString(feature, option), S_OK) << feature << " " << option;
+  }
+  // The control over the data manager with its paper, initialised.
+  template <class Control, class... Args>
+  std::unique_ptr<Control> Make(const std::string& name, Args&&... args) {
+    auto control = std::make_unique<Control>(&owner_, &data_, host_, name, std::forward<Args>(args)...);
+    if (!control->Initialize(nullptr)) return nullptr;
+    return control;
+  }
+
+  PaperDataMgr data_;
   void Refresh(Qvpf::CCtrlBase& control) {
     auto message = Message();
     control.OnRefresh(message);
@@ -220,8 +253,8 @@ TEST(MixedSizePartnerTest, PairsCompareExactlyAndTheOutMayBeTheInput) {
 
 TEST_F(MixedSizeTest, ThePartnerTextNamesThePartnerOrNothing) {
   Item(8332);
-  facade_.optionNames[{"PaperSize", "A3"}] = u"A3 (297 x 420 mm)";
-  auto text = Bound<Qvpf::CStaticText_MixPageSize>("TXT_D010_MixPageSize", "TAB_T001_A", 3);
+  data_.optionNames[{"PaperSize", "A3"}] = u"A3 (297 x 420 mm)";
+  auto text = Make<Qvpf::CStaticText_MixPageSize>("TXT_D010_MixPageSize", "TAB_T001_A", 3);
   ASSERT_NE(text, nullptr);
   Refresh(*text);
   EXPECT_EQ(TextOf(8332), u"A3 (297 x 420 mm)");
@@ -232,7 +265,7 @@ TEST_F(MixedSizeTest, ThePartnerTextNamesThePartnerOrNothing) {
 
 TEST_F(MixedSizeTest, TheInformationTextFollowsTheCrossingTables) {
   Item(8334);
-  auto text = Bound<Qvpf::CStaticText_MixPageInfo>("TXT_D010_MixSizeInfo", "TAB_T001_A", 0);
+  auto text = Make<Qvpf::CStaticText_MixPageInfo>("TXT_D010_MixSizeInfo", "TAB_T001_A", 0);
   ASSERT_NE(text, nullptr);
   const struct {
     const char* enabled;
@@ -300,7 +333,7 @@ TEST_F(MixedSizeTest, TheGenericPreviewFollowsTheLiveCheckBoxAndTheKey) {
   HWND box = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 50, 10, host_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(8331)), nullptr, nullptr);
   Item(8335);
-  auto picture = Bound<Qvpf::CBitmapCtrl_MixBitmap>("BMP_D010_MixBitmap");
+  auto picture = Make<Qvpf::CBitmapCtrl_MixBitmap>("BMP_D010_MixBitmap");
   ASSERT_NE(picture, nullptr);
   picture->InitBitmapTable();
   EXPECT_EQ(picture->PictureCount(), 768u);
@@ -331,7 +364,7 @@ TEST_F(MixedSizeTest, TheGenericPreviewFollowsTheLiveCheckBoxAndTheKey) {
 
 TEST_F(MixedSizeTest, TheSecondPatternLooksItsKeyUp) {
   Item(8335);
-  auto picture = Bound<Qvpf::CBitmapCtrl_MixBitmap_Second>("BMP_D010_MixBitmap");
+  auto picture = Make<Qvpf::CBitmapCtrl_MixBitmap_Second>("BMP_D010_MixBitmap");
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->ComputeKey(), 0x21111u);
   EXPECT_EQ(picture->GetImageId(), 27202u);
@@ -354,7 +387,7 @@ TEST_F(MixedSizeTest, TheSecondPatternLooksItsKeyUp) {
 
 TEST_F(MixedSizeTest, TheLayeredPreviewDrawsItsStepsAndRedrawsOnlyOnAChange) {
   HWND item = Item(8335);
-  auto picture = Bound<Qvpf::CBitmapCtrl_MixBitmap_QDN>("BMP_D010_MixBitmap");
+  auto picture = Make<Qvpf::CBitmapCtrl_MixBitmap_QDN>("BMP_D010_MixBitmap");
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->NamedLayerCount(), 105u);
   auto layers = [&](int32_t* report = nullptr) {

@@ -94,6 +94,14 @@ const char kFinishingLayout[] = R"(*Feature: RESDLL
   *Option: Regular_Horz
   *Option: Regular_Vert
 }
+*Feature: ImageRotation
+{
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  *Option: All
+}
 *Feature: Duplex
 {
   *OEMDataType: TEMPORARY
@@ -300,13 +308,17 @@ TEST_F(FinishingBitmapTest, TheCompositeShowsLayersOverThePatternWithoutLeaking)
     auto picture = Picture();
     ASSERT_NE(picture, nullptr);
     Pump();
-    UpdateWindow(item_);
-    HDC dc = GetDC(item_);
+    SendMessageW(item_, WM_PAINT, 0, 0);
+    // The picture's client origin on the host, inside the client edge.
+    POINT origin{0, 0};
+    ClientToScreen(item_, &origin);
+    ScreenToClient(host_, &origin);
+    HDC dc = GetDC(host_);
     // The sheet's marker at its place; the pattern's greys where no layer is.
-    EXPECT_EQ(GetPixel(dc, 95, 15), RGB(0x51, 23301 >> 8, 23301 & 0xFF));
-    const COLORREF empty = GetPixel(dc, 200, 130);
+    EXPECT_EQ(GetPixel(dc, origin.x + 95, origin.y + 15), RGB(0x51, 23301 >> 8, 23301 & 0xFF));
+    const COLORREF empty = GetPixel(dc, origin.x + 195, origin.y + 125);
     EXPECT_TRUE(empty == RGB(216, 216, 216) || empty == RGB(236, 236, 236)) << std::hex << empty;
-    ReleaseDC(item_, dc);
+    ReleaseDC(host_, dc);
     // A bitmap that cannot be made gives up that paint.
     for (unsigned after : {0u, 1u, 2u}) {
       qvplat::test::FailBitmapCreation(after, 1);
