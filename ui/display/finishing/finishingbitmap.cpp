@@ -201,6 +201,19 @@ CFinishingBitmap::CFinishingBitmap(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND
 CFinishingBitmap::~CFinishingBitmap() {
   m_toolTips.reset();
   m_state.reset();
+  if (m_patternBrush != nullptr) DeleteObject(m_patternBrush);
+  if (m_pattern != nullptr) DeleteObject(m_pattern);
+}
+
+HBRUSH CFinishingBitmap::PatternBrush() {
+  if (m_patternBrush != nullptr) return m_patternBrush;
+  std::u16string layout;
+  if (m_pattern == nullptr && m_dataMgr->QueryResourceOption("Layout", layout)) {
+    if (HMODULE module = m_dataMgr->FindResourceModule(layout, kFinishingPatternId, RT_BITMAP))
+      m_pattern = LoadImage(module, kFinishingPatternId);
+  }
+  if (m_pattern != nullptr) m_patternBrush = CreatePatternBrush(m_pattern);
+  return m_patternBrush;
 }
 
 bool CFinishingBitmap::Initialize(CToolTip* toolTip) {
@@ -482,21 +495,12 @@ void CFinishingBitmap::Blit(HDC target, int32_t width, int32_t height, HDC sourc
   HGDIOBJ maskOld = mask != nullptr ? SelectObject(maskDc, mask) : nullptr;
   if (maskOld != nullptr) {
     // The pattern; without it the window's own background stays.
-    HBITMAP pattern = nullptr;
-    std::u16string layout;
-    if (m_dataMgr->QueryResourceOption("Layout", layout)) {
-      if (HMODULE module = m_dataMgr->FindResourceModule(layout, kFinishingPatternId, RT_BITMAP))
-        pattern = LoadImage(module, kFinishingPatternId);
-    }
-    HBRUSH brush = pattern != nullptr ? CreatePatternBrush(pattern) : nullptr;
-    if (brush != nullptr) {
+    if (HBRUSH brush = PatternBrush()) {
       RECT all{0, 0, width, height};
       FillRect(background, &all, brush);
-      DeleteObject(brush);
     } else {
       BitBlt(background, 0, 0, width, height, target, 0, 0, SRCCOPY);
     }
-    if (pattern != nullptr) DeleteObject(pattern);
     // Mask bit 1 where the picture is magenta.
     const COLORREF oldBk = SetBkColor(source, kFinishingMagenta);
     BitBlt(maskDc, 0, 0, sourceWidth, sourceHeight, source, 0, 0, SRCCOPY);

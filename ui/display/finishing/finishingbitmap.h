@@ -67,9 +67,15 @@ class CFinishingBitmap : public CBitmapCtrl {
   bool BookletChain(const FinishingPreviewState& s);
   bool Icons(const FinishingPreviewState& s);
 
+  // The background pattern's brush, made at the first paint that finds the
+  // pattern and kept, so that a paint does not decode it again.
+  HBRUSH PatternBrush();
+
   std::unique_ptr<FinishingPreviewState> m_state;
   std::unique_ptr<CFinishingBitmapTT> m_toolTips;
   std::string m_pdlKind;
+  HBITMAP m_pattern = nullptr;
+  HBRUSH m_patternBrush = nullptr;
 };
 
 }  // namespace Qvpf
