@@ -35,9 +35,12 @@ bool IsMarginsSetting(const std::string& name) { return name.rfind("Margins", 0)
 const std::set<std::string> kProfileSettings = {"ProFileSettings", "ProfileMonitor", "ProfileInputImage",
                                                 "MonitorICCSetting", "InputImageICCSetting"};
 
+// The mixed-size dialog's settings came after the profiles.
+const std::set<std::string> kMixedSizeSettings = {"MixPageOrientation", "ZFoldHalfSheetOrientation"};
+
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
-         kProfileSettings.count(name) != 0;
+         kProfileSettings.count(name) != 0 || kMixedSizeSettings.count(name) != 0;
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {
