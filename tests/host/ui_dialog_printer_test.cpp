@@ -85,3 +85,36 @@ TEST_F(UiDialogPrinterTest, StringsArePrintedByTheirIds) {
 }
 
 }  // namespace
+
+namespace {
+
+class UiMixedSizeDialogTest : public prntest::HostToolRootTest {
+ protected:
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+};
+
+TEST_F(UiMixedSizeDialogTest, TheMixedSizeAndFinishingPreviewsArePictured) {
+  if (IsSkipped()) return;
+  InstallSample();
+  const std::string mix = (fs::path(Root()) / "mix.png").string();
+  const std::string out = RunOk("ui dialog " + printer_ +
+                                " --name DLG_D010_MixedSizeSettings --do check:8331 --do click:2 --png '" + mix +
+                                "' --crop 8335 --get IsOpenMixSizeDialog --get EnableMixSizePrint");
+  // Cancelled: the flag lowered, the switch as it was.
+  EXPECT_TRUE(Has(out, "result 2\nIsOpenMixSizeDialog=False\nEnableMixSizePrint=False\n")) << out;
+  EXPECT_GT(fs::file_size(mix), 0u);
+  const std::string finishing = (fs::path(Root()) / "finishing.png").string();
+  RunOk("ui dialog " + printer_ + " --name DLG_D060_TransparencySeparators --do click:2 --png '" + finishing +
+        "' --crop 8341");
+  EXPECT_GT(fs::file_size(finishing), 0u);
+  // The QDN variant of the PCL model shows the layered preview.
+  InstallSample("qvp4510-qdn");
+  const std::string layered = (fs::path(Root()) / "layered.png").string();
+  const std::string qdn = RunOk("ui dialog --printer 'QV Mono Laser P4510 QDN' --name DLG_D010_MixedSizeSettings"
+                                " --do check:8331 --do click:1 --png '" + layered +
+                                "' --crop 8335 --get PDLKind --get IsOpenMixSizeDialog");
+  EXPECT_TRUE(Has(qdn, "result 1\nPDLKind=QDN\nIsOpenMixSizeDialog=False\n")) << qdn;
+  EXPECT_GT(fs::file_size(layered), 0u);
+}
+
+}  // namespace

@@ -39,6 +39,13 @@
 #include "ui/display/controls/statictextwithgroup.h"
 #include "ui/display/controls/timectrl.h"
 #include "ui/display/controls/treeview.h"
+#include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap.h"
+#include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_qdn.h"
+#include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_second.h"
+#include "ui/dialogs/mixedsize/statictext_mixpageinfo.h"
+#include "ui/dialogs/mixedsize/statictext_mixpagesize.h"
+#include "ui/display/finishing/finishingbitmap.h"
+#include "ui/display/finishing/statictext_outputbin.h"
 #include "ui/favorites/controls/bitmapctrl_favorites.h"
 #include "ui/favorites/controls/button_openeditsetting.h"
 #include "ui/favorites/controls/button_opensavesetting.h"
@@ -199,6 +206,19 @@ CCtrlBase* MakeDotButton(const CtrlArgs& a) {
   return new CButton_DOT(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
 }
 
+// The mixed-size preview of the device's pattern: the second pattern's
+// pictures, else the layered preview of QDN printers, else the generic
+// pictures (built with their key table). An unreadable option is neither.
+CCtrlBase* MakeMixBitmap(const CtrlArgs& a) {
+  if (HasCurrentOption(a.dataMgr, "pfsst_MixSizeSettingPattern", "Second"))
+    return new CBitmapCtrl_MixBitmap_Second(a.owner, a.dataMgr, a.dialog, a.name);
+  if (HasCurrentOption(a.dataMgr, "PDLKind", "QDN"))
+    return new CBitmapCtrl_MixBitmap_QDN(a.owner, a.dataMgr, a.dialog, a.name);
+  auto* picture = new CBitmapCtrl_MixBitmap(a.owner, a.dataMgr, a.dialog, a.name);
+  picture->InitBitmapTable();
+  return picture;
+}
+
 CCtrlBase* MakePrinterStatusButton(const CtrlArgs& a) {
   return CButton_PrinterStatus::Create(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
 }
@@ -279,6 +299,9 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
+    {5, "TXT_D010_MixPageSize", &MakeText<CStaticText_MixPageSize, 3>},
+    {5, "TXT_D010_MixSizeInfo", &MakeText<CStaticText_MixPageInfo, 0>},
+    {5, "BMP_D010_MixBitmap", &MakeMixBitmap},
     {6, "BMP_D016_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {6, "BMP_D025_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {7, "BMP_D023_INDICATOR", &MakeControl<CBitmapCtrl_Indicator>},
@@ -430,11 +453,14 @@ constexpr CtrlChainRow kCatalogue[] = {
     {42, "TXT_T013_PaperSizeZoomInfo", &MakeZoomText},
     {42, "TXT_D060_PaperSizeZoomInfo", &MakeZoomText},
     {42, "TXT_D061_PaperSizeZoomInfo", &MakeZoomText},
+    {42, "BMP_T013_FinishingBitmap", &MakeControl<CFinishingBitmap>},
     {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
     {44, "BTN_T016_InvokeEWS", &MakePrinterStatusButton},
     {44, "TXT_T016_PaperSizeZoomInfo", &MakeZoomText},
+    {44, "BMP_T016_FinishingBitmap", &MakeControl<CFinishingBitmap>},
+    {44, "TXT_T016_OutputBin", &MakeText<CStaticText_OutputBin, 0>},
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
     {46, "RBN_D014_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
@@ -444,8 +470,10 @@ constexpr CtrlChainRow kCatalogue[] = {
     {48, "SPN_T017_Contrast", &MakeControl<CSpinEditBox_Density>},
     {48, "SPN_T017_Saturation", &MakeControl<CSpinEditBox_Density>},
     {48, "LST_T017_ImageType", &MakeControl<CListBox_ImageType>},
+    {49, "BMP_D061_FinishingBitmap", &MakeControl<CFinishingBitmap>},
     {50, "CMB_D060_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "CMB_D009_OHPPaperTray", &MakeTrayCombo<false>},
+    {50, "BMP_D060_FinishingBitmap", &MakeControl<CFinishingBitmap>},
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_InstallableOptionsInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_AccountingInfo", &MakeText<CStaticText_Info, 0>},

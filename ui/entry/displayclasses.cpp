@@ -1,5 +1,6 @@
 #include "ui/entry/displayclasses.h"
 
+#include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
 #include "ui/display/dspcreator.h"
 #include "ui/favorites/dlgfavoritesavesetting.h"
 #include "ui/favorites/ps/dlgsettingname.h"
@@ -42,6 +43,8 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D058_SaveSetting", &Qvpf::CDlgFavoriteSaveSetting::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D018_SaveSetting", &Qvpf::CDlgSaveSetting::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D019_LoadSetting", &Qvpf::CDlgLoadSetting::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings", &Qvpf::CDlgMixedSizeSettings::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings_Second", &Qvpf::CDlgMixedSizeSettings::Create},
 };
 
 }  // namespace

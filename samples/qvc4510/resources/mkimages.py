@@ -5,7 +5,7 @@ the build needs nothing but Python.
 
     mkimages.py --bitmap out.bmp WIDTH HEIGHT --icon out.ico SIZE [SIZE...]
                 [--style printer|test|twoup|sef|lef]
-    mkimages.py --pictures OUTDIR OUT.rc
+    mkimages.py --pictures OUTDIR OUT.rc [--only FIRST-LAST...]
 
 --pictures draws every picture of PICTURES below into OUTDIR as
 pic_<id>.bmp and writes the resource script lines that name them. Each such
@@ -165,7 +165,8 @@ def icon(path, sizes, style):
 # (first id, last id, width, height, kind), one line per run of ids. A
 # "control" picture is a field of RGB(id >> 8, id & 0xFF, 90) with the id in
 # black digits inside a magenta frame two pixels wide; a "layer" (laid by a
-# composition over other pictures) is a small schematic drawing on magenta.
+# composition over other pictures) is a small schematic drawing on magenta;
+# a "pattern" is a background tile and carries no id.
 PICTURES = [
     (14000, 14167, 96, 72, "control"),  # page layout: booklet with several pages per side
     (21000, 21079, 96, 72, "control"),  # page layout: poster
@@ -188,6 +189,23 @@ PICTURES = [
     (3025, 3025, 80, 24, "control"),    # Paper/Output tab: the maker's logo
     (54227, 54227, 32, 24, "control"),  # special pages: the exception duplex's "no change"
     (3810, 3810, 345, 65, "control"),   # the About box's logo
+    # The finishing preview's layers (laid on a 203 x 132 picture).
+    (23301, 23301, 76, 104, "layer"),   # finishing: the upright sheet
+    (23302, 23302, 104, 76, "layer"),   # finishing: the turned sheet
+    (23303, 23795, 48, 48, "layer"),    # finishing: pages, colour, back sides
+    (23796, 23803, 8, 24, "layer"),     # finishing: binding edge marks
+    (23804, 23821, 8, 8, "layer"),      # finishing: staples
+    (23822, 23833, 8, 20, "layer"),     # finishing: punched holes
+    (23834, 23989, 48, 48, "layer"),    # finishing: booklets and their subsets
+    (23990, 24033, 64, 64, "layer"),    # finishing: poster tiles and marks
+    (24034, 24156, 40, 40, "layer"),    # mixed sizes, layered: sheets and pages
+    (24157, 24255, 32, 32, "layer"),    # finishing: the six icons
+    (24257, 24257, 8, 8, "pattern"),    # finishing: the background (no marker)
+    (26112, 26180, 40, 40, "layer"),    # mixed sizes, layered: Z-folded pages
+    (26181, 26276, 48, 48, "layer"),    # finishing: 9-up pages, colour, back sides
+    # The mixed-size previews' whole pictures.
+    (27200, 27265, 48, 44, "layer"),    # mixed sizes, second pattern
+    (55800, 56569, 48, 44, "layer"),    # mixed sizes, generic
     (59026, 59078, 64, 48, "control"),  # Color tab: image type and quality previews
 ]
 
@@ -207,6 +225,12 @@ def marker_colours(ident):
 
 def picture_pixels(ident, w, h, kind):
     """Rows from the top of palette indexes, and the palette (RGB)."""
+    if kind == "pattern":
+        # A background of two light greys in a checker of 4-pixel squares;
+        # it is painted under other pictures and so carries no marker.
+        light, lighter = (216, 216, 216), (236, 236, 236)
+        rows = [[(x // 4 + y // 4) % 2 for x in range(w)] for y in range(h)]
+        return rows, [light, lighter]
     first, second = marker_colours(ident)
     field = (ident >> 8, ident & 0xFF, 90)
     palette = [BLACK, MAGENTA, field if kind == "control" else WHITE, first, second]
@@ -252,10 +276,13 @@ def write_bmp4(path, rows, palette):
     write_bmp(path, w, h, 4, pixels, [(b, g, r) for (r, g, b) in palette])
 
 
-def pictures(outdir, script):
+def pictures(outdir, script, only=None):
+    """Every picture of PICTURES, or those of the id ranges `only` lists."""
     lines = ["// Drawn by mkimages.py --pictures: the pictures the driver fixes by id.\n"]
     for first, last, w, h, kind in PICTURES:
         for ident in range(first, last + 1):
+            if only and not any(lo <= ident <= hi for lo, hi in only):
+                continue
             rows, palette = picture_pixels(ident, w, h, kind)
             name = "pic_%d.bmp" % ident
             write_bmp4(os.path.join(outdir, name), rows, palette)
@@ -269,6 +296,8 @@ def main():
     parser.add_argument("--bitmap", nargs=3, metavar=("PATH", "WIDTH", "HEIGHT"))
     parser.add_argument("--icon", nargs="+", metavar="PATH_THEN_SIZES")
     parser.add_argument("--pictures", nargs=2, metavar=("OUTDIR", "SCRIPT"))
+    parser.add_argument("--only", nargs="+", metavar="FIRST-LAST",
+                        help="with --pictures: only the pictures of these id ranges")
     parser.add_argument("--style", default="printer", choices=["printer", "test", "twoup", "sef", "lef"])
     args = parser.parse_args()
     if args.bitmap:
@@ -276,7 +305,8 @@ def main():
     if args.icon:
         icon(args.icon[0], [int(s) for s in args.icon[1:]], args.style)
     if args.pictures:
-        pictures(args.pictures[0], args.pictures[1])
+        only = [tuple(int(v) for v in r.split("-")) for r in args.only] if args.only else None
+        pictures(args.pictures[0], args.pictures[1], only)
 
 
 if __name__ == "__main__":

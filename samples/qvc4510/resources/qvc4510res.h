@@ -126,6 +126,10 @@
 // paper selection (items 3911 and on); the title of the add dialogs when
 // they edit, the no-change choice's text and picture.
 #define IDD_DLG_ADDCOVERS 3500
+// The mixed-size dialog (items 8331 and on) and the transparency
+// separators dialog (item 8341).
+#define IDD_DLG_MIXEDSIZE 8330
+#define IDD_DLG_TRANSPARENCYSEPARATORS 8340
 #define IDD_DLG_SPADVANCEDPAPER 3900
 #define IDS_SP_EDIT_TITLE 54103
 #define IDS_SP_NO_CHANGE 54210

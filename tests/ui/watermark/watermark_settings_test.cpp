@@ -45,9 +45,12 @@ bool IsGraphicsSetting(const std::string& name) {
   return settings.count(name) != 0;
 }
 
+// The mixed-size dialog's settings came after the graphics settings.
+const std::set<std::string> kMixedSizeSettings = {"MixPageOrientation", "ZFoldHalfSheetOrientation"};
+
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
-         kProfileSettings.count(name) != 0 || IsGraphicsSetting(name);
+         kProfileSettings.count(name) != 0 || IsGraphicsSetting(name) || kMixedSizeSettings.count(name) != 0;
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {

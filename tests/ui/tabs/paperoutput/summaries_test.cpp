@@ -92,11 +92,11 @@ TEST_F(SummaryTest, CoversMixedSizesAndTransparencies) {
   Set("FrontCoverTray", "Bypass");
   Set("BypassPaperType", "Tab2");
   Set("SeparatorOptions", "Blank");
-  // The mixed-size line stays with an empty partner; the cover's bypass
+  // The mixed-size line names the partner size; the cover's bypass
   // type is always "BypassPaperType"; the transparency tray "Auto" is
   // string 3044.
   EXPECT_EQ(PaperText(),
-            u"Paper Size: A4 (210 x 297 mm)\r\nMixed Sizes: \r\nPaper Color: Blue\r\nPaper Type: Plain Paper [64-90]"
+            u"Paper Size: A4 (210 x 297 mm)\r\nMixed Sizes: A3\r\nPaper Color: Blue\r\nPaper Type: Plain Paper [64-90]"
             u"\r\nFront Cover: Bypass Tray, Tab Stock 2 (3)\r\nTransparencies: Automatic");
   auto paper = Paper();
   std::u16string line;
