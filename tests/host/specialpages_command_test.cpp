@@ -50,24 +50,28 @@ TEST_F(SpecialPagesCommandTest, CoversFromTheSummaryReachTheJob) {
 
 TEST_F(SpecialPagesCommandTest, ExceptionsConfirmedInTheirDialogReachTheJob) {
   const std::string added =
-      RunOk("ui dialog " + printer_ + " --name DLG_D037_AddExceptions --set SPPaperType=Thin --do type:8121=5-7"
+      RunOk("ui dialog " + printer_ + " --name DLG_D037_AddExceptions --do type:8121=5-7"
             " --do click:1 --get ExceptionPages --get IsOpenAddExceptionsDialog --save");
   EXPECT_TRUE(Has(added, "result 1\nExceptionPages=5-7\nIsOpenAddExceptionsDialog=False\n")) << added;
   EXPECT_TRUE(Has(added, "settings stored\n")) << added;
-  // Edited in a later session: the dialog loads the stored exception.
-  const std::string edited = RunOk("ui dialog " + printer_ + " --name DLG_D037_AddExceptions --edit 1 --get ExceptionPages");
-  EXPECT_TRUE(Has(edited, "result 2\nExceptionPages=5-7\n")) << edited;
+  // Edited in a later session: the dialog loads the stored exception, and
+  // confirms it unchanged.
+  const std::string edited =
+      RunOk("ui dialog " + printer_ + " --name DLG_D037_AddExceptions --edit 1 --do click:1 --get ExceptionPages");
+  EXPECT_TRUE(Has(edited, "result 1\nExceptionPages=5-7\n")) << edited;
 
-  const std::string doc = (fs::path(Root()) / "doc.txt").string();
-  std::ofstream(doc) << "one\ftwo\fthree\ffour\ffive\fsix\fseven\feight\n";
   const std::string job = (fs::path(Root()) / "job.prn").string();
-  RunOk("print " + printer_ + " --user --set JobType=NormalPrint --out '" + job + "' '" + doc + "'");
+  RunOk("print " + printer_ + " --user --set JobType=NormalPrint --out '" + job + "'");
   std::ifstream in(job, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(Has(bytes, "<pages syntax=\"1setOf\">\r\n\t\t\t\t\t<value syntax=\"rangeOfInteger\">"
-                         "\r\n\t\t\t\t\t\t<lower-bound syntax=\"integer\">5</lower-bound>"
-                         "\r\n\t\t\t\t\t\t<upper-bound syntax=\"integer\">7</upper-bound>"));
-  EXPECT_TRUE(Has(bytes, "<media-type syntax=\"keyword\">")) << bytes.substr(0, 2000);
+  const size_t overrides = bytes.find("<page-overrides syntax=\"1setOf\">");
+  ASSERT_NE(overrides, std::string::npos);
+  const std::string ticket = bytes.substr(overrides, bytes.find("</page-overrides>", overrides) - overrides);
+  EXPECT_TRUE(Has(ticket, "<pages syntax=\"1setOf\">\r\n\t\t\t\t\t<value syntax=\"rangeOfInteger\">"
+                          "\r\n\t\t\t\t\t\t<lower-bound syntax=\"integer\">5</lower-bound>"
+                          "\r\n\t\t\t\t\t\t<upper-bound syntax=\"integer\">7</upper-bound>"))
+      << ticket;
+  EXPECT_TRUE(Has(ticket, "<media-col syntax=\"collection\">")) << ticket;
 }
 
 TEST_F(SpecialPagesCommandTest, AddDialogOperationsPlaceInPageOrder) {
