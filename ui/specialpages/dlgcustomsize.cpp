@@ -1,5 +1,7 @@
 #include "ui/specialpages/dlgcustomsize.h"
 
+#include <utility>
+
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_plain.h"
 

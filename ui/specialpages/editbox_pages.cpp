@@ -1,5 +1,6 @@
 #include "ui/specialpages/editbox_pages.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <vector>

@@ -5,12 +5,15 @@
 // sizes and the rules run by the special pages dialog.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/util/strutil.h"
 #include "platform/winuser.h"
 #include "tests/ui/specialpages/sp_dialog_fixture.h"
+#include "ui/specialpages/button_addsppages.h"
+#include "ui/specialpages/combobox_insertoptions.h"
 #include "ui/specialpages/dlgaddexceptions.h"
 #include "ui/specialpages/dlgaddinserts.h"
 #include "ui/specialpages/dlgcustomsize.h"
@@ -55,6 +58,39 @@ class AddPagesTest : public sptest::SpecialPagesDialogTest {
     return captions;
   }
 };
+
+TEST_F(AddPagesTest, TheFactoryMakesEachDialogsClassAndControls) {
+  using Check = bool (*)(Qvpf::CDspBase*);
+  struct Case {
+    const char* name;
+    Check ofClass;
+  };
+  const Case cases[] = {
+      {kAddInserts, [](Qvpf::CDspBase* d) { return dynamic_cast<Qvpf::CDlgAddInserts*>(d) != nullptr; }},
+      {kAddExceptions, [](Qvpf::CDspBase* d) { return dynamic_cast<Qvpf::CDlgAddExceptions*>(d) != nullptr; }},
+      {"DLG_D034_SpecifyPaperSize",
+       [](Qvpf::CDspBase* d) { return dynamic_cast<Qvpf::CDlgSpecifyPaperSize*>(d) != nullptr; }},
+      {"DLG_D040_SPSpecifyPaperSize",
+       [](Qvpf::CDspBase* d) { return dynamic_cast<Qvpf::CDlgSPSpecifyPaperSize*>(d) != nullptr; }},
+      {"DLG_D040_SPSpecifyPaperSize2nd",
+       [](Qvpf::CDspBase* d) { return dynamic_cast<Qvpf::CDlgSPSpecifyPaperSize2nd*>(d) != nullptr; }},
+      {"DLG_D045_SpecialPages", [](Qvpf::CDspBase* d) { return dynamic_cast<Qvpf::CDlgSepcialPage*>(d) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<Qvpf::CDspBase> made(Qvpf::CDspCreator::CreateDialog(&owner_, &facade_, true, c.name));
+    EXPECT_TRUE(c.ofClass(made.get())) << c.name;
+  }
+  // The add-inserts dialog's own controls.
+  SetOperation(Qvpf::kSPOpAddInserts);
+  bool looked = false;
+  Run(kAddInserts, {}, [&](HWND modal) {
+    looked = true;
+    EXPECT_NE(ControlOf<Qvpf::CComboBox_InsertOptions>(modal, "CMB_D036_InsertOptions"), nullptr);
+    EXPECT_NE(ControlOf<Qvpf::CEditBox_Pages>(modal, "EDT_D036_InsertPages"), nullptr);
+    EXPECT_NE(ControlOf<Qvpf::CButton_AddSPPages>(modal, "BTN_D036_OK"), nullptr);
+  });
+  EXPECT_TRUE(looked);
+}
 
 TEST_F(AddPagesTest, PageListsAreCheckedWithinTheirLimits) {
   struct Case {
