@@ -48,6 +48,32 @@ TEST_F(SpecialPagesCommandTest, CoversFromTheSummaryReachTheJob) {
   EXPECT_TRUE(Has(bytes, "<cover-type syntax=\"keyword\">print-front</cover-type>"));
 }
 
+TEST_F(SpecialPagesCommandTest, ExceptionsConfirmedInTheirDialogReachTheJob) {
+  const std::string added =
+      RunOk("ui dialog " + printer_ + " --name DLG_D037_AddExceptions --do type:8121=5-7"
+            " --do click:1 --get ExceptionPages --get IsOpenAddExceptionsDialog --save");
+  EXPECT_TRUE(Has(added, "result 1\nExceptionPages=5-7\nIsOpenAddExceptionsDialog=False\n")) << added;
+  EXPECT_TRUE(Has(added, "settings stored\n")) << added;
+  // Edited in a later session: the dialog loads the stored exception, and
+  // confirms it unchanged.
+  const std::string edited =
+      RunOk("ui dialog " + printer_ + " --name DLG_D037_AddExceptions --edit 1 --do click:1 --get ExceptionPages");
+  EXPECT_TRUE(Has(edited, "result 1\nExceptionPages=5-7\n")) << edited;
+
+  const std::string job = (fs::path(Root()) / "job.prn").string();
+  RunOk("print " + printer_ + " --user --set JobType=NormalPrint --out '" + job + "'");
+  std::ifstream in(job, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t overrides = bytes.find("<page-overrides syntax=\"1setOf\">");
+  ASSERT_NE(overrides, std::string::npos);
+  const std::string ticket = bytes.substr(overrides, bytes.find("</page-overrides>", overrides) - overrides);
+  EXPECT_TRUE(Has(ticket, "<pages syntax=\"1setOf\">\r\n\t\t\t\t\t<value syntax=\"rangeOfInteger\">"
+                          "\r\n\t\t\t\t\t\t<lower-bound syntax=\"integer\">5</lower-bound>"
+                          "\r\n\t\t\t\t\t\t<upper-bound syntax=\"integer\">7</upper-bound>"))
+      << ticket;
+  EXPECT_TRUE(Has(ticket, "<media-col syntax=\"collection\">")) << ticket;
+}
+
 TEST_F(SpecialPagesCommandTest, AddDialogOperationsPlaceInPageOrder) {
   const std::string added = RunOk("special-pages " + printer_ +
                                   " --set 'InsertPages=2, 5-7' --set InsertQuantity=3 --set ExceptionPages=3-6"

@@ -59,7 +59,10 @@
 #include "ui/favorites/ps/combobox_favorite_ps.h"
 #include "ui/favorites/ps/dspfavoriteinfo.h"
 #include "ui/favorites/ps/editcombobox_favorite_ps.h"
+#include "ui/specialpages/button_addsppages.h"
 #include "ui/specialpages/combobox_coveroptions.h"
+#include "ui/specialpages/combobox_insertoptions.h"
+#include "ui/specialpages/editbox_pages.h"
 #include "ui/specialpages/paper/button_defaultsppaper.h"
 #include "ui/specialpages/paper/button_spselectpaper.h"
 #include "ui/specialpages/paper/combobox_nochange.h"
@@ -383,10 +386,15 @@ constexpr CtrlChainRow kCatalogue[] = {
     {21, "BTN_D035_CoverSelectPaper", &MakeButtonOf<CButton_SPSelectPaper>},
     {21, "BTN_D035_BackCoverSelectPaper", &MakeButtonOf<CButton_SPSelectPaper>},
     {21, "BTN_D035_Defaults", &MakeButtonOf<CButton_DefaultSPPaper>},
+    {22, "CMB_D036_InsertOptions", &MakeControl<CComboBox_InsertOptions>},
+    {22, "EDT_D036_InsertPages", &MakeControl<CEditBox_Pages>},
+    {22, "BTN_D036_OK", &MakeButtonOf<CButton_AddSPPages>},
     {22, "EDT_D036_InsertPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {22, "EDT_D036_JobSettingReferenceSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {22, "BTN_D036_InsertSelectPaper", &MakeButtonOf<CButton_SPSelectPaper>},
     {22, "BTN_D036_Defaults", &MakeButtonOf<CButton_DefaultSPPaper>},
+    {23, "EDT_D037_ExceptionPages", &MakeControl<CEditBox_Pages>},
+    {23, "BTN_D037_OK", &MakeButtonOf<CButton_AddSPPages>},
     {23, "EDT_D037_ExceptionPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {23, "EDT_D037_JobSettingReferenceSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {23, "BTN_D037_ExceptionSelectPaper", &MakeButtonOf<CButton_SPSelectPaper>},
@@ -400,6 +408,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {24, "BTN_T011_Defaults", &MakeButtonOf<CButton_DefaultColor>},
     {25, "CMB_D007_PaperSize", &MakeControl<CComboBox_PaperSize>},
     {25, "TXT_D007_ZoomInfo", &MakeZoomText},
+    {26, "SPN_D034_CustomPageWidth", &MakeDecimalSpin<1, 10, true>},
+    {26, "SPN_D034_CustomPageLength", &MakeDecimalSpin<1, 10, true>},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
@@ -413,6 +423,16 @@ constexpr CtrlChainRow kCatalogue[] = {
     {27, "CMB_D039_SPPaperType2nd", &MakeControl<CComboBox_NoChange>},
     {27, "BTN_D039_Defaults", &MakeButtonOf<CButton_DefaultSPPaper>},
     {27, "BTN_D039_Defaults2nd", &MakeButtonOf<CButton_DefaultSPPaper>},
+    {28, "SPN_D040_CustomPageWidth", &MakeDecimalSpin<1, 10, true>},
+    {28, "SPN_D040_CustomPageWidth2nd", &MakeDecimalSpin<1, 10, true>},
+    {28, "SPN_D040_CustomPageLength", &MakeDecimalSpin<1, 10, true>},
+    {28, "SPN_D040_CustomPageLength2nd", &MakeDecimalSpin<1, 10, true>},
+    {28, "TXT_D040_CustomPageWidth_Unit", &MakeText<CStaticText_Units, 0>},
+    {28, "TXT_D040_CustomPageWidth_Unit2nd", &MakeText<CStaticText_Units, 0>},
+    {28, "TXT_D040_CustomPageLength_Unit", &MakeText<CStaticText_Units, 0>},
+    {28, "TXT_D040_CustomPageLength_Unit2nd", &MakeText<CStaticText_Units, 0>},
+    {28, "RBN_D040_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {28, "RBN_D040_CustomPageUnits2nd", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {29, "SPN_D046_TabMarginShiftValue", &MakeDecimalSpinOf<CSpinEditBox_TabMarginShiftValue, 1, 10, true>},
     {29, "RBN_D046_Units", &MakeTitled<CRadioButtons_TabMarginShiftUnits, kTitleSuffixString>},
     {29, "CMB_D046_TabMarginShift", &MakeControl<CComboBox_TabMarginShift>},

@@ -5,6 +5,10 @@
 #include "ui/favorites/dlgfavoritesavesetting.h"
 #include "ui/favorites/ps/dlgsettingname.h"
 #include "ui/specialpages/dlgaddcovers.h"
+#include "ui/specialpages/dlgaddexceptions.h"
+#include "ui/specialpages/dlgaddinserts.h"
+#include "ui/specialpages/dlgcustomsize.h"
+#include "ui/specialpages/dlgspecialpage.h"
 #include "ui/specialpages/tabspecialpage.h"
 #include "ui/tabs/maintabs.h"
 #include "ui/tabs/tabconfiguration.h"
@@ -38,6 +42,12 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Tab, "TAB_T007_Advanced", &Qvpf::CDspAdvanced::Create},
     {Qvpf::CDspCreator::Table::Tab, "TAB_T008_AdvancedConfiguration", &Qvpf::CDspAdvancedConfiguration::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D036_AddInserts", &Qvpf::CDlgAddInserts::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D037_AddExceptions", &Qvpf::CDlgAddExceptions::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D034_SpecifyPaperSize", &Qvpf::CDlgSpecifyPaperSize::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D040_SPSpecifyPaperSize", &Qvpf::CDlgSPSpecifyPaperSize::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D040_SPSpecifyPaperSize2nd", &Qvpf::CDlgSPSpecifyPaperSize2nd::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D045_SpecialPages", &Qvpf::CDlgSepcialPage::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D058_SaveSetting", &Qvpf::CDlgFavoriteSaveSetting::Create},

@@ -1,11 +1,7 @@
 #include "ui/specialpages/dlgaddcovers.h"
 
-#include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/dspmessages.h"
-#include "ui/specialpages/paper/uicmd_default_sp.h"
-#include "ui/specialpages/spregistry.h"
-#include "ui/system/systemuiinfo.h"
+#include "ui/specialpages/splistview.h"
 
 namespace Qvpf {
 namespace {
@@ -15,40 +11,16 @@ constexpr UINT kEditTitleString = 54103;
 }  // namespace
 
 CDlgAddCovers::CDlgAddCovers(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
-    : CDspDlg(owner, dataMgr, std::move(name), permission),
-      m_openFlag(dataMgr, "IsOpenAddCoversDialog", COpenFlag::Life::UntilClosed) {}
+    : CDlgAddSpecialPage(owner, dataMgr, std::move(name), permission, "IsOpenAddCoversDialog") {}
 
 CDspBase* CDlgAddCovers::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
   return new CDlgAddCovers(owner, dataMgr, name, permission);
 }
 
-CSP_ListViewDisplayInfo& CDlgAddCovers::List() {
-  const int32_t id = 0;
-  return *GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &id);
-}
-
-void CDlgAddCovers::ApplyChange(const std::string& feature, const std::string& value) {
-  if (m_dataMgr == nullptr) return;
-  CFinalSolutionsInfo solutions;
-  m_dataMgr->ResolveChangeWithLayoutRules(nullptr, 0, feature, value, solutions);
-  for (const ConstraintSolution& pair : solutions.GetSolutions()) m_dataMgr->SetOptionString(pair.feature, pair.option);
-}
-
-void CDlgAddCovers::ApplyIntChange(const std::string& feature, int32_t value) {
-  ApplyChange(feature, std::to_string(value));
-}
-
-bool CDlgAddCovers::IsEditRequested() { return List().GetOperation() == kSPOpEdit; }
-
 bool CDlgAddCovers::IsEditingExisting() {
   const CSP_ListViewDisplayInfo::Elements& elements = List().GetElements();
   return !elements.empty() &&
          (elements.front()->GetKind() == kSPFrontCover || elements.back()->GetKind() == kSPBackCover);
-}
-
-void CDlgAddCovers::SetTitleStringId(UINT stringId) {
-  std::u16string title;
-  if (m_dataMgr != nullptr && m_dataMgr->LoadDescriptionString(stringId, title)) m_title = title;
 }
 
 void CDlgAddCovers::LoadFront(const CSPElement& cover) {
@@ -95,23 +67,9 @@ void CDlgAddCovers::LoadFromList() {
   }
 }
 
-void CDlgAddCovers::PostRefreshToParent() {
-  if (GetParentWindow() != nullptr) PostMessageW(GetParentWindow(), WM_DSP_REFRESH, 0, 0);
-}
-
 LRESULT CDlgAddCovers::OnInitDialog(CMsgInfo& message) {
   if (m_dataMgr == nullptr) return CDspDlg::OnInitDialog(message);
-  // The layout's rules see the opening of a dialog as "DocProp" "OPEN".
-  ApplyChange("DocProp", "OPEN");
-  m_openFlag.Raise();
-  if (IsEditingExisting()) {
-    LoadFromList();
-  } else {
-    CUICmd_Default_SP(m_dataMgr, m_owner != nullptr ? m_owner->GetUiKind() : kUiKindDocument, m_name).Execute();
-    for (const char* flag : {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange"})
-      m_dataMgr->SetOptionString(flag, "Off");
-  }
-  if (IsEditRequested()) SetTitleStringId(kEditTitleString);
+  PrepareFeatures(kEditTitleString, {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange"});
   PostRefreshToParent();
   return CDspDlg::OnInitDialog(message);
 }
@@ -125,19 +83,10 @@ LRESULT CDlgAddCovers::OnOK() {
     EndDialog(m_window, IDOK);
     return 1;
   }
-  if (List().ApplyCoverOptions(m_dataMgr) == 0) {
-    DWORD size = 0;
-    const BYTE* value = List().Serialize(&size);
-    if (value != nullptr) m_dataMgr->SetValue("SpecialPagesSummary", value, size);
-  }
+  if (List().ApplyCoverOptions(m_dataMgr) == 0) StoreList();
   PostRefreshToParent();
   EndDialog(m_window, IDOK);
   return 1;
-}
-
-LRESULT CDlgAddCovers::OnCancel() {
-  m_openFlag.Lower();
-  return CDspDlg::OnCancel();
 }
 
 }  // namespace Qvpf

@@ -143,3 +143,16 @@
 #define IDS_ZOOM_PAPER_JOIN 13500
 #define IDS_ZOOM_COMBINED_PAGES 13501
 #define IDS_ZOOM_PERCENT 13502
+
+// The add-inserts (items 8101 and on) and add-exceptions (8121 and on)
+// dialogs, the custom-size dialogs of the job (8141 and on) and of the
+// special pages (8151 and on, the back cover's 8161 and on), the special
+// pages dialog; the titles of the add dialogs when they edit.
+#define IDD_DLG_ADDINSERTS 8100
+#define IDD_DLG_ADDEXCEPTIONS 8120
+#define IDD_DLG_SPECIFYPAPERSIZE 8140
+#define IDD_DLG_SPSPECIFYPAPERSIZE 8150
+#define IDD_DLG_SPSPECIFYPAPERSIZE2ND 8160
+#define IDD_DLG_SPECIALPAGES 8180
+#define IDS_SP_EDIT_INSERTS_TITLE 54122
+#define IDS_SP_EDIT_EXCEPTIONS_TITLE 54144

@@ -152,7 +152,7 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
       {"81", plain(std::type_identity<CCstMessage_81>()), IDOK, 48, u"Watermark", u"Enter the text of the watermark.",
        IDOK},
       {"87", plain(std::type_identity<CCstMessage_87>()), IDOK, 48, u"Custom Paper Size",
-       u"The paper size is outside the range that the printer accepts.", IDOK},
+       u"The width was greater than the length. The two values have been exchanged.", IDOK},
       {"104", plain(std::type_identity<CCstMessage_104>()), IDOK, 48, u"Printer Language",
        u"This job cannot be printed with the selected printer language.", IDOK},
       {"106", plain(std::type_identity<CCstMessage_106>()), IDOK, 48, u"Sample Print",

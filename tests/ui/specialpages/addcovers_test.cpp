@@ -15,7 +15,7 @@
 #include "framework/description/resourcehandler.h"
 #include "platform/winwindow.h"
 #include "tests/ui/display/controls/controls_fixture.h"
-#include "tests/ui/specialpages/sp_sample_fixture.h"
+#include "tests/ui/specialpages/sp_dialog_fixture.h"
 #include "ui/commands/uicmd_opendlg.h"
 #include "ui/dialogs/openflag.h"
 #include "ui/display/ctrcreator.h"
@@ -35,55 +35,8 @@ namespace {
 constexpr char kAddCovers[] = "DLG_D035_AddCovers";
 constexpr int kCoverOptionsItem = 3511;
 
-class AddCoversTest : public sptest::SpecialPagesSampleTest {
+class AddCoversTest : public sptest::SpecialPagesDialogTest {
  protected:
-  void SetUp() override {
-    SpecialPagesSampleTest::SetUp();
-    if (IsSkipped()) return;
-    layout_.Initialize(Description(), manager_.get());
-    resources_ = std::make_unique<Qvpf::CResourceHandler>(Description()->GetBaseDirectory());
-    facade_.SetLayoutHandler(&layout_);
-    facade_.SetResourceHandler(resources_.get());
-    facade_.SetPrinterHandle(Printer());
-    prnui::RegisterDisplayClasses();
-  }
-  void TearDown() override {
-    qvplat::test::SetInputCallback(nullptr);
-    const int32_t none = Qvpf::kSPOpNone;
-    List().SetOperation(&none);
-    Qvpf::CDspCreator::ClearRegistrations();
-    facade_.SetLayoutHandler(nullptr);
-    facade_.SetResourceHandler(nullptr);
-    resources_.reset();
-    Qvpf::CResourceAccess::ReleaseShared();
-    SpecialPagesSampleTest::TearDown();
-  }
-
-  // Runs the dialog as a control opens it, serving `actions` one by one;
-  // `look` sees the dialog before each action.
-  INT_PTR Run(const std::string& dialog, std::vector<std::string> actions,
-              const std::function<void(HWND)>& look = nullptr) {
-    size_t next = 0;
-    qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
-      if (look) look(modal);
-      if (next >= actions.size()) return std::nullopt;
-      return actions[next++];
-    });
-    const INT_PTR result = Qvpf::OpenLayoutDialog(&owner_, &facade_, dialog, nullptr, nullptr);
-    qvplat::test::SetInputCallback(nullptr);
-    return result;
-  }
-  void SetOperation(int32_t operation) { List().SetOperation(&operation); }
-  void Set(const std::string& feature, const std::string& option) {
-    ASSERT_EQ(facade_.SetOptionString(feature, option), S_OK) << feature;
-  }
-  std::vector<BYTE> Stored() {
-    std::vector<BYTE> value(Qvpf::kSpecialPagesValueSize);
-    DWORD size = static_cast<DWORD>(value.size());
-    if (FAILED(facade_.GetValue("SpecialPagesSummary", value.data(), &size))) return {};
-    value.resize(size);
-    return value;
-  }
   // Covers from the features, stored and list 0 emptied, as a new sheet finds
   // it.
   void StoreCovers(const std::string& covers) {
@@ -97,15 +50,6 @@ class AddCoversTest : public sptest::SpecialPagesSampleTest {
     List().Clear();
     List().LoadFromSettings(&facade_);
   }
-  static std::u16string Title(HWND window) {
-    WCHAR text[128] = {};
-    GetWindowTextW(window, text, 128);
-    return text;
-  }
-
-  Qvpf::CLayoutHandler layout_;
-  std::unique_ptr<Qvpf::CResourceHandler> resources_;
-  ctrltest::TestUIInfo owner_{Qvpf::kUiKindDocument};
 };
 
 TEST_F(AddCoversTest, TheFactoryKnowsTheDialogsByName) {
