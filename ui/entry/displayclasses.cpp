@@ -11,6 +11,7 @@
 #include "ui/tabs/advanced/dspadvancedconfiguration.h"
 #include "ui/tabs/profile/dlgprofilesettings.h"
 #include "ui/tabs/about/dlgabout.h"
+#include "ui/watermark/editor/dlgeditwatermark.h"
 
 namespace prnui {
 namespace {
@@ -37,6 +38,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D026_EditWatermark", &Qvpf::CDlgEditWatermark::Create},
 };
 
 }  // namespace

@@ -126,3 +126,12 @@
 #define IDS_SP_EDIT_TITLE 54103
 #define IDS_SP_NO_CHANGE 54210
 #define IDB_SP_NO_CHANGE 54227
+// The watermark editor (its name box 41002, its bitmap button 41011); a new
+// watermark's name and text; the bitmap file chooser's filter and the
+// folder it opens in when the current directory cannot be had.
+#define IDD_DLG_EDITWATERMARK 8400
+#define IDS_WATERMARK_NEW_NAME 21089
+#define IDS_WATERMARK_SAMPLE_TEXT 21091
+#define IDS_WATERMARK_BITMAP_FILTER 41137
+#define IDS_WATERMARK_BITMAP_PATTERN 41138
+#define IDS_WATERMARK_BITMAP_FOLDER 41140
