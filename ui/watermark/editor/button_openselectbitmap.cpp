@@ -6,7 +6,6 @@
 #include "ui/watermark/wmsettings.h"
 #include "ui/display/filedlg/commopenfiledlg.h"
 #include "ui/display/filedlg/filedlgsupport.h"
-#include "ui/display/msginfo.h"
 #include "ui/watermark/editor/dlgeditwatermark.h"
 
 namespace Qvpf {
@@ -27,10 +26,10 @@ void SetIgnoreNextPreviewMouse(bool raised) { g_ignoreNextMouse = raised; }
 bool IsIgnoreNextPreviewMouse() { return g_ignoreNextMouse; }
 
 LRESULT CButton_OpenSelectBitmap::OnCommand(CMsgInfo& message) {
-  OnClick();
-  SetIgnoreNextPreviewMouse(true);
-  message.PostRefresh();
-  return 1;
+  const LRESULT handled = CButton_WatermarkChooser::OnCommand(message);
+  // The click that closed the file dialog reaches the preview below it.
+  if (handled != 0) SetIgnoreNextPreviewMouse(true);
+  return handled;
 }
 
 void CButton_OpenSelectBitmap::OnClick() {

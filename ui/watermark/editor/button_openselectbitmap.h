@@ -13,7 +13,7 @@ class CButton_OpenSelectBitmap : public CButton_WatermarkChooser {
  public:
   using CButton_WatermarkChooser::CButton_WatermarkChooser;
 
-  // Every command of the button opens the chooser.
+  // A click opens the chooser and raises the preview's one-shot flag.
   LRESULT OnCommand(CMsgInfo& message) override;
   void OnClick() override;
 };
