@@ -1,6 +1,7 @@
 // The common file dialogs: the classic GetOpenFileNameW and
 // GetSaveFileNameW with CommDlgExtendedError, and the item-based file-open
-// and file-save dialog classes made through CoCreateInstance.
+// and file-save dialog classes made through CoCreateInstance; the colour
+// and font choosers ChooseColorW and ChooseFontW.
 //
 // No dialog is drawn. A file dialog takes the input driver's next user
 // action (winwindow.h): `file:PATH` chooses PATH (a platform path; one
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/wincom.h"
+#include "platform/wingdi.h"
 #include "platform/winshell.h"
 #include "platform/wintypes.h"
 #include "platform/winwindow.h"
@@ -243,6 +245,9 @@ struct FileDialogRecord {
   // How many modal loops had ended (ModalEndings) when this dialog ended,
   // which places it among them.
   size_t endingsBefore = 0;
+  // Its place among every common dialog shown (file dialogs and choosers
+  // count together), for a record that lists them in the order they ended.
+  size_t order = 0;
 };
 // The dialogs shown since the reset or the clear, in order.
 std::vector<FileDialogRecord> FileDialogs();
@@ -257,5 +262,160 @@ size_t LiveFileDialogObjects();
 // "SetFileTypes", "SetFolder", "SetTitle", "SetOptions", "SetFileName",
 // "Show", "GetResult", "GetDisplayName". The reset clears them.
 void FailFileDialogOperation(const std::string& operation);
+
+}  // namespace qvplat::test
+
+// ---------------------------------------------------------------------------
+// The colour and font choosers.
+//
+// Modal as every common dialog, and drawn as little as the file dialogs:
+// each takes the input driver's next user action (winwindow.h), asked with
+// the owner's top-level window. `color:0xBBGGRR` chooses that COLORREF;
+// `font:POINTS[,FACE][,bold][,italic]` chooses a font of POINTS points in
+// FACE (the initial face when none is given), bold (FW_BOLD, else FW_NORMAL)
+// and italic or not, its LOGFONTW height -MulDiv(POINTS, LOGPIXELSY, 72) of
+// the screen, its width 0. Any other action, or none, cancels the chooser
+// and is left for the window beneath. A size outside CF_LIMITSIZE's range
+// and a face of more than LF_FACESIZE - 1 units are impossible actions
+// ("impossible: ..." in InputFailures) and cancel. Every chooser shown is
+// recorded (qvplat::test::ColorDialogs, FontDialogs).
+
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_PREVENTFULLOPEN 0x00000004
+#define CC_SHOWHELP 0x00000008
+#define CC_ENABLEHOOK 0x00000010
+#define CC_ENABLETEMPLATE 0x00000020
+#define CC_ENABLETEMPLATEHANDLE 0x00000040
+#define CC_SOLIDCOLOR 0x00000080
+#define CC_ANYCOLOR 0x00000100
+
+using LPCCHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct CHOOSECOLORW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors;  // 16 colours, read and written back
+  DWORD Flags;
+  LPARAM lCustData;
+  LPCCHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+};
+static_assert(sizeof(CHOOSECOLORW) == 72 && offsetof(CHOOSECOLORW, rgbResult) == 24 &&
+              offsetof(CHOOSECOLORW, lpCustColors) == 32 && offsetof(CHOOSECOLORW, Flags) == 40 &&
+              offsetof(CHOOSECOLORW, lpTemplateName) == 64);
+using LPCHOOSECOLORW = CHOOSECOLORW*;
+
+#define CF_SCREENFONTS 0x00000001
+#define CF_PRINTERFONTS 0x00000002
+#define CF_BOTH (CF_SCREENFONTS | CF_PRINTERFONTS)
+#define CF_SHOWHELP 0x00000004
+#define CF_ENABLEHOOK 0x00000008
+#define CF_ENABLETEMPLATE 0x00000010
+#define CF_ENABLETEMPLATEHANDLE 0x00000020
+#define CF_INITTOLOGFONTSTRUCT 0x00000040
+#define CF_USESTYLE 0x00000080
+#define CF_EFFECTS 0x00000100
+#define CF_APPLY 0x00000200
+#define CF_ANSIONLY 0x00000400
+#define CF_NOVECTORFONTS 0x00000800
+#define CF_NOSIMULATIONS 0x00001000
+#define CF_LIMITSIZE 0x00002000
+#define CF_FIXEDPITCHONLY 0x00004000
+#define CF_WYSIWYG 0x00008000
+#define CF_FORCEFONTEXIST 0x00010000
+#define CF_SCALABLEONLY 0x00020000
+#define CF_TTONLY 0x00040000
+#define CF_NOFACESEL 0x00080000
+#define CF_NOSTYLESEL 0x00100000
+#define CF_NOSIZESEL 0x00200000
+
+// nFontType
+#define SCREEN_FONTTYPE 0x2000
+#define REGULAR_FONTTYPE 0x0400
+#define BOLD_FONTTYPE 0x0100
+#define ITALIC_FONTTYPE 0x0200
+
+using LPCFHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct CHOOSEFONTW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC;
+  LPLOGFONTW lpLogFont;
+  INT iPointSize;  // the chosen size in tenths of a point
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPCFHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPWSTR lpszStyle;
+  WORD nFontType;
+  WORD ___MISSING_ALIGNMENT__;
+  INT nSizeMin;
+  INT nSizeMax;
+};
+static_assert(sizeof(CHOOSEFONTW) == 104 && offsetof(CHOOSEFONTW, lpLogFont) == 24 &&
+              offsetof(CHOOSEFONTW, iPointSize) == 32 && offsetof(CHOOSEFONTW, Flags) == 36 &&
+              offsetof(CHOOSEFONTW, nFontType) == 88 && offsetof(CHOOSEFONTW, nSizeMin) == 92 &&
+              offsetof(CHOOSEFONTW, nSizeMax) == 96);
+using LPCHOOSEFONTW = CHOOSEFONTW*;
+
+// TRUE on a choice: rgbResult gets the colour (lpCustColors keeps its
+// sixteen). FALSE with CommDlgExtendedError 0 when cancelled;
+// CDERR_STRUCTSIZE for a size other than 72; CDERR_INITIALIZATION for a
+// null structure or custom colours; CDERR_DIALOGFAILURE for an owner that
+// is not a window. Hooks and templates are not applied.
+BOOL ChooseColorW(LPCHOOSECOLORW unnamedParam1);
+// TRUE on a choice: lpLogFont gets the font (face, height, weight, italic;
+// the rest of the structure as it was), iPointSize the size in tenths of a
+// point, nFontType SCREEN_FONTTYPE with BOLD_ or REGULAR_ and ITALIC_
+// FONTTYPE. The dialog starts from lpLogFont with CF_INITTOLOGFONTSTRUCT
+// (its face read no further than LF_FACESIZE units), from an empty face of
+// 0 height otherwise. FALSE with CommDlgExtendedError 0 when cancelled;
+// CDERR_STRUCTSIZE for a size other than 104; CDERR_INITIALIZATION for a
+// null structure or LOGFONTW; CDERR_DIALOGFAILURE for an owner that is not
+// a window; CFERR_MAXLESSTHANMIN for a CF_LIMITSIZE range whose maximum
+// lies below its minimum. Hooks, templates and styles are not applied.
+#define CFERR_NOFONTS 0x2001
+#define CFERR_MAXLESSTHANMIN 0x2002
+BOOL ChooseFontW(LPCHOOSEFONTW unnamedParam1);
+
+namespace qvplat::test {
+
+// One colour chooser as it was shown.
+struct ColorDialogRecord {
+  DWORD flags = 0;
+  COLORREF initial = 0;  // rgbResult with CC_RGBINIT, else black
+  std::vector<COLORREF> custom;  // the sixteen custom colours
+  bool chosen = false;
+  COLORREF color = 0;
+  size_t endingsBefore = 0;  // as FileDialogRecord's
+  size_t order = 0;
+};
+// One font chooser as it was shown: what it started from and what it chose.
+struct FontDialogRecord {
+  DWORD flags = 0;
+  std::u16string face;
+  LONG height = 0;
+  LONG weight = 0;
+  BYTE italic = 0;
+  INT sizeMin = 0;
+  INT sizeMax = 0;
+  bool chosen = false;
+  std::u16string chosenFace;
+  LONG chosenHeight = 0;
+  LONG chosenWeight = 0;
+  BYTE chosenItalic = 0;
+  size_t endingsBefore = 0;
+  size_t order = 0;
+};
+// The choosers shown since the reset or the clear, in order.
+std::vector<ColorDialogRecord> ColorDialogs();
+std::vector<FontDialogRecord> FontDialogs();
+// ClearFileDialogs clears these records too.
 
 }  // namespace qvplat::test

@@ -686,15 +686,19 @@ namespace qvplat::test {
 // box, list view or tree view by its text, else by its index; spin presses
 // an up-down's arrow N times; slide drags a trackbar's thumb to N; hover
 // rests the mouse on a control, so that its tooltip shows.
-// file:PATH chooses PATH in the file dialog being shown, file: cancels it
-// (commdlg.h).
+// file:PATH chooses PATH in the file dialog being shown, file: cancels it;
+// color:0xBBGGRR and font:POINTS[,FACE][,bold][,italic] answer the colour
+// and font choosers (commdlg.h).
 struct InputAction {
   std::string verb;      // click, rclick, check, type, key, wait, select, spin, slide, hover, menu
   int id = 0;            // the control (the menu item for menu)
-  std::u16string text;   // type: the characters; key: the key name; select: the item
+  std::u16string text;   // type: the characters; key: the key name; select: the item; font: the face
   DWORD milliseconds = 0;
-  int amount = 0;        // spin: the presses (negative: down); slide: the position
+  int amount = 0;        // spin: the presses (negative: down); slide: the position; color: the
+                         // COLORREF; font: the points
   std::string source;    // the text form, as given
+  bool bold = false;     // font: the style chosen
+  bool italic = false;
 };
 // Reads one action; nullopt (with the reason in `error`) for a malformed one.
 std::optional<InputAction> ParseInputAction(const std::string& text, std::string* error = nullptr);

@@ -13,7 +13,8 @@ namespace Qvpf {
 // ---------------------------------------------------------------------------
 // Fixed caption and line, no inserts.
 
-// Asks whether to keep the watermark name ("wmName").
+// A user watermark whose settings differ from the stored ones: keep the
+// changed settings?
 class CCstMessage_31 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
@@ -83,14 +84,14 @@ class CCstMessage_79 : public CCstMessage {
   int Show() override;
 };
 
-// Watermark editor: no more watermarks.
+// Watermark editor: a bitmap watermark without its bitmap file.
 class CCstMessage_80 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
   int Show() override;
 };
 
-// Watermark editor: text missing.
+// Watermark editor: the name belongs to a predefined watermark.
 class CCstMessage_81 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
@@ -177,7 +178,7 @@ class CCstMessage_116 : public CCstMessage {
 // ---------------------------------------------------------------------------
 // Caption and line ids given by the caller.
 
-// Watermark name ("wmName"); OK.
+// The current watermark added to the user watermarks, or not added; OK.
 class CCstMessage_32 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;

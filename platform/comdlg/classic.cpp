@@ -1,6 +1,6 @@
 // GetOpenFileNameW and GetSaveFileNameW: the classic dialogs over the
 // input driver's answer, with the platform's checks of the structure and
-// its buffers and CommDlgExtendedError.
+// its buffers and CommDlgExtendedError (the choosers' too).
 #include <cstring>
 
 #include "platform/comdlg/comdlg_internal.h"
@@ -81,6 +81,9 @@ BOOL RunClassic(LPOPENFILENAMEW ofn, bool save) {
 }
 
 }  // namespace
+
+void SetExtendedError(DWORD error) { t_extendedError = error; }
+
 }  // namespace qvplat::comdlg
 
 BOOL GetOpenFileNameW(LPOPENFILENAMEW unnamedParam1) { return qvplat::comdlg::RunClassic(unnamedParam1, false); }

@@ -59,6 +59,15 @@ ULONG DropReference(std::atomic<ULONG>& refs, Object* self) {
   return left;
 }
 
+// What CommDlgExtendedError answers next on this thread.
+void SetExtendedError(DWORD error);
+
+// The place of the next common dialog among all shown (file dialogs and
+// choosers together), from 0 after the reset.
+size_t NextDialogOrder();
+// The choosers' records emptied (with the file dialogs' clear).
+void ClearChooserRecords();
+
 // The live count of the item-based dialogs and shell items.
 void ObjectMade();
 void ObjectGone();

@@ -26,6 +26,7 @@ DialogState& State() {
 }
 
 std::atomic<size_t> g_live{0};
+std::atomic<size_t> g_order{0};
 
 [[maybe_unused]] const bool kResetRegistered = [] {
   RegisterReset([] {
@@ -33,6 +34,7 @@ std::atomic<size_t> g_live{0};
     std::lock_guard<std::mutex> guard(s.lock);
     s.records.clear();
     s.failing.clear();
+    g_order = 0;
   });
   return true;
 }();
@@ -90,6 +92,7 @@ std::optional<std::u16string> RunFileDialog(FileDialogRequest request) {
     }
   }
   record.endingsBefore = test::ModalEndings().size();
+  record.order = NextDialogOrder();
   {
     DialogState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -104,6 +107,8 @@ bool Failing(const char* operation) {
   std::lock_guard<std::mutex> guard(s.lock);
   return s.failing.count(operation) != 0;
 }
+
+size_t NextDialogOrder() { return g_order++; }
 
 void ObjectMade() { ++g_live; }
 void ObjectGone() { --g_live; }
@@ -120,8 +125,11 @@ std::vector<FileDialogRecord> FileDialogs() {
 
 void ClearFileDialogs() {
   auto& s = comdlg::State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.records.clear();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.records.clear();
+  }
+  comdlg::ClearChooserRecords();
 }
 
 size_t LiveFileDialogObjects() { return comdlg::g_live.load(); }

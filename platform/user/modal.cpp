@@ -483,6 +483,10 @@ bool DoAction(HWND window, const InputAction& a) {
     RecordFailure(a, "no file dialog is open");
     return false;
   }
+  if (a.verb == "color" || a.verb == "font") {
+    RecordFailure(a, "no " + std::string(a.verb == "color" ? "colour" : "font") + " dialog is open");
+    return false;
+  }
   if (a.verb == "page") {
     // A click on tab N (from 1) of a property sheet.
     HWND tabs = nullptr;
@@ -694,6 +698,8 @@ MenuChoice TakeChoice(HWND owner, const char* verb) {
 
 MenuChoice TakeMenuChoice(HWND owner) { return TakeChoice(owner, "menu"); }
 MenuChoice TakeFileChoice(HWND owner) { return TakeChoice(owner, "file"); }
+MenuChoice TakeColorChoice(HWND owner) { return TakeChoice(owner, "color"); }
+MenuChoice TakeFontChoice(HWND owner) { return TakeChoice(owner, "font"); }
 
 void RecordMenuEnding(HWND owner, UINT chosen, EndingSource source) {
   test::ModalEnding e;
@@ -783,6 +789,40 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
   if (a.verb == "file") {
     // The path a file dialog chooses; none cancels it.
     a.text = FromUtf8(argument);
+    return a;
+  }
+  if (a.verb == "color") {
+    // 0x and one to six hexadecimal digits: a COLORREF 0x00BBGGRR.
+    const bool prefixed = argument.size() > 2 && argument.size() <= 8 && argument[0] == '0' &&
+                          (argument[1] == 'x' || argument[1] == 'X');
+    if (!prefixed || argument.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
+      return fail("color takes 0xBBGGRR");
+    a.amount = static_cast<int>(std::stoul(argument.substr(2), nullptr, 16));
+    return a;
+  }
+  if (a.verb == "font") {
+    // POINTS, then a face, "bold" and "italic" in any order after it.
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+      const size_t comma = argument.find(',', start);
+      parts.push_back(argument.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (!user::ParseActionId(parts[0], &a.amount) || a.amount < 1 || a.amount > 1638)
+      return fail("font takes POINTS[,FACE][,bold][,italic], POINTS 1 to 1638");
+    for (size_t i = 1; i < parts.size(); ++i) {
+      std::string part = parts[i];
+      if (part == "bold") {
+        a.bold = true;
+      } else if (part == "italic") {
+        a.italic = true;
+      } else {
+        if (part.size() >= 2 && part.front() == '"' && part.back() == '"') part = part.substr(1, part.size() - 2);
+        if (part.empty() || !a.text.empty()) return fail("font takes POINTS[,FACE][,bold][,italic]");
+        a.text = FromUtf8(part);
+      }
+    }
     return a;
   }
   if (a.verb == "wait") {

@@ -181,6 +181,11 @@ MenuChoice TakeMenuChoice(HWND owner);
 // (`file:PATH`, `file:`), from the script or the callback (asked with
 // `owner`); any other action is left for the window beneath.
 MenuChoice TakeFileChoice(HWND owner);
+// The colour and font choosers: the next action when it answers them
+// (`color:0xBBGGRR`, `font:POINTS[,FACE][,bold][,italic]`), as for a file
+// dialog.
+MenuChoice TakeColorChoice(HWND owner);
+MenuChoice TakeFontChoice(HWND owner);
 void RecordMenuEnding(HWND owner, UINT chosen, test::EndingSource source);
 void RecordInputFailure(const test::InputAction& action, const std::string& reason);
 

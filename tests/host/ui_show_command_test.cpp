@@ -462,4 +462,48 @@ TEST_F(UiShowCommandTest, TheColorTabsProfilePageRefusesAPrinterProfileAndTakesA
   EXPECT_NE(Line(dump, "ComboBox #4003").find("\"office.icm\""), std::string::npos) << dump;
 }
 
+// The Layout tab's watermark: the summary shows "None"; its button's menu
+// lists no watermark, the predefined ones and the actions; a choice shows
+// in the summary and disables Delete; New opens the editor at its defaults
+// and OK stores the watermark, which the next menu lists. The editor's
+// colour and font choosers print their lines.
+TEST_F(UiShowCommandTest, TheLayoutTabsWatermarkMenuChoosesAndTheEditorStoresANewWatermark) {
+  const std::string tree = Root() + "/watermark.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 2 --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(Slurp(tree).find("Edit #3601 \"None\""), std::string::npos) << Slurp(tree);
+  std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --page 2 --trace --do click:3602" +
+                          " --do menu:Confidential --do click:3602 --do menu:New... --do click:1 --do click:3602" +
+                          " --do wait:0 --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  // The menu pads its first item with blanks to the summary's width.
+  EXPECT_NE(out.find("menu: *\"None "), std::string::npos) << out;
+  EXPECT_NE(out.find("\", \"Confidential\", \"Draft\", \"Date Stamp\", -, \"New...\", \"Edit...\", \"Delete\" -> "
+                     "\"Confidential\"\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\", *\"Confidential\", \"Draft\", \"Date Stamp\", -, \"New...\", \"Edit...\", ~\"Delete\" -> "
+                     "\"New...\"\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("dialog: \"Edit Watermark\" -> 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Date Stamp\", *\"New Watermark\", -"), std::string::npos) << out;
+  EXPECT_NE(Slurp(tree).find("Edit #3601 \"New Watermark\""), std::string::npos) << Slurp(tree);
+
+  std::tie(rc, out) = Run("ui dialog " + printer_ + " --name DLG_D026_EditWatermark --set IsNewWatermark=True --do click:41013" +
+                          " --do color:0x0000ff --do click:41012 --do 'font:36,DejaVu Sans,italic' --do click:1" +
+                          " --get wmColor");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("colour dialog: flags 0x00000001 initial 0x808080 custom 0x808080,0xffffff,0xffffff,0xffffff,"
+                     "0xffffff,0xffffff,0xffffff,0xffffff,0xffffff,0xffffff,0xffffff,0xffffff,0xffffff,0xffffff,"
+                     "0xffffff,0xffffff: chose 0x0000ff\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("font dialog: flags 0x00042043 face \"DejaVu Sans\" height -96 weight 400 italic 0 sizes "
+                     "8..200: chose face \"DejaVu Sans\" height -48 weight 400 italic 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("wmColor=255\n"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -145,6 +145,17 @@
 #include "ui/tabs/units/radiobuttons_tabmarginshiftunits.h"
 #include "ui/tabs/units/spineditbox_creepmarginsize.h"
 #include "ui/tabs/units/unitsrulecontrol.h"
+#include "ui/watermark/choice/editbox_watermarksummary.h"
+#include "ui/watermark/choice/menuaction_delwm.h"
+#include "ui/watermark/choice/menuaction_editwm.h"
+#include "ui/watermark/choice/menuaction_newwm.h"
+#include "ui/watermark/choice/menuitems_watermark.h"
+#include "ui/watermark/editor/button_defaultwatermark.h"
+#include "ui/watermark/editor/button_openselectbitmap.h"
+#include "ui/watermark/editor/button_openstampcolor.h"
+#include "ui/watermark/editor/button_openstampfont.h"
+#include "ui/watermark/editor/editbox_wmname.h"
+#include "ui/watermark/editor/radiobuttons_wmposition.h"
 
 namespace Qvpf {
 namespace {
@@ -365,6 +376,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {15, "BMP_T006_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {15, "RBN_T006_PageLayout", &MakeTitled<CRadioButtons_PageLayout, kTitleSuffixString>},
     {15, "BTN_T006_Defaults", &MakeButtonOf<CButton_DefaultLayoutWatermark>},
+    {15, "EDT_T006_Watermark", &MakeControl<CEditBox_WatermarkSummary>},
     {16, "CMB_D018_SaveSettingName", &MakeSettingNameBox<CEditComboBox_Favorite_PS>},
     {16, "CMB_D019_LoadSettingName", &MakeSettingNameBox<CComboBox_Favorite_PS>},
     {16, "BTN_D018_SaveSetting", &MakeSettingOkButton},
@@ -375,6 +387,13 @@ constexpr CtrlChainRow kCatalogue[] = {
     {18, "RBN_D026_wmUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
     {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
+    {18, "EDT_D026_wmName", &MakeControl<CEditBox_WmName>},
+    {18, "EDT_D026_wmText", &MakeControl<CEditBox_WmName>},
+    {18, "RBN_D026_wmPosition", &MakeTitled<CRadioButtons_WmPosition, kTitleSuffixString>},
+    {18, "BTN_D026_wmOpenStampFont", &MakeButtonOf<CButton_OpenStampFont>},
+    {18, "BTN_D026_wmOpenStampColor", &MakeButtonOf<CButton_OpenStampColor>},
+    {18, "BTN_D026_wmOpenSelectBitmap", &MakeButtonOf<CButton_OpenSelectBitmap>},
+    {18, "BTN_D026_Defaults", &MakeButtonOf<CButton_DefaultWatermark>},
     {19, "BTN_D038_GetPrinterInfomation", &MakeButtonOf<CButton_GetprinterInfomation>},
     {19, "RBN_D038_BiDirectionalCommunication",
      &MakeTitled<CRadioButtons_BiDirectionalCommunication, kTitleSuffixString>},
@@ -624,6 +643,10 @@ const MenuRow kSpecificMenus[] = {
     {kLayoutMenuItem, "MI_SPNoChange", &MakeMenu<CMenuAction_SPNoChange>},
     {kLayoutMenuItem, "MI_SPTray8Inserter", &MakeMenu<CMenuAction_SPTray8Inserter>},
     {kLayoutMenuItem, "MI_SPTray8Inserter2nd", &MakeMenu<CMenuAction_SPTray8Inserter>},
+    {kLayoutMenuItem, "MI_Watermark", &MakeMenu<CMenuItems_Watermark>},
+    {kLayoutMenuItem, "MI_NewWatermark", &MakeMenu<CMenuAction_NewWM>},
+    {kLayoutMenuItem, "MI_EditWatermark", &MakeMenu<CMenuAction_EditWM>},
+    {kLayoutMenuItem, "MI_DeleteWatermark", &MakeMenu<CMenuAction_DelWM>},
 };
 
 }  // namespace

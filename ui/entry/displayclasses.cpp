@@ -18,6 +18,7 @@
 #include "ui/tabs/advanced/dspadvancedconfiguration.h"
 #include "ui/tabs/profile/dlgprofilesettings.h"
 #include "ui/tabs/about/dlgabout.h"
+#include "ui/watermark/editor/dlgeditwatermark.h"
 
 namespace prnui {
 namespace {
@@ -55,6 +56,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D019_LoadSetting", &Qvpf::CDlgLoadSetting::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings", &Qvpf::CDlgMixedSizeSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings_Second", &Qvpf::CDlgMixedSizeSettings::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D026_EditWatermark", &Qvpf::CDlgEditWatermark::Create},
 };
 
 }  // namespace

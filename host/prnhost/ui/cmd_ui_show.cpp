@@ -17,8 +17,8 @@
 // (`shell: VERB "FILE" "PARAMETERS"`, VERB "-" for the default one;
 // `process: "COMMAND LINE"`), the tips shown and the modal dialogs that
 // ended inside the sheet (message boxes among them), one line each. Each
-// file dialog shown prints its line, with or without --trace, in trace
-// order.
+// file dialog and colour or font chooser shown prints its line, with or
+// without --trace, in trace order.
 // Exit codes: 3 when an action could not be done (the reason printed), 4
 // when the sheet does not open.
 #include <cstdio>
@@ -156,10 +156,11 @@ struct CallTrace {
     lines.clear();
     fileLines.clear();
   }
-  // The file dialogs that ended before the modal loop `ending` did.
-  void CollectFileDialogs(const std::vector<qvplat::test::FileDialogRecord>& files, size_t ending) {
+  // The file dialogs and choosers that ended before the modal loop
+  // `ending` did.
+  void CollectFileDialogs(const std::vector<CommonDialogLine>& files, size_t ending) {
     for (; filesSeen < files.size() && files[filesSeen].endingsBefore <= ending; ++filesSeen) {
-      lines.push_back(FileDialogLine(files[filesSeen]));
+      lines.push_back(files[filesSeen].text);
       fileLines.push_back(lines.back());
     }
   }
@@ -185,7 +186,7 @@ struct CallTrace {
     for (; tipsSeen < tips.size(); ++tipsSeen) lines.push_back("tip: \"" + Qvpf::WideToUtf8(tips[tipsSeen]) + "\"");
     const std::vector<qvplat::test::ModalEnding> endings = qvplat::test::ModalEndings();
     const size_t dialogs = sheetEnded && endings.size() > endingsSeen ? endings.size() - 1 : endings.size();
-    const std::vector<qvplat::test::FileDialogRecord> files = qvplat::test::FileDialogs();
+    const std::vector<CommonDialogLine> files = CommonDialogLines();
     for (; endingsSeen < dialogs; ++endingsSeen) {
       CollectFileDialogs(files, endingsSeen);
       const qvplat::test::ModalEnding& ending = endings[endingsSeen];

@@ -156,3 +156,13 @@
 #define IDD_DLG_SPECIALPAGES 8180
 #define IDS_SP_EDIT_INSERTS_TITLE 54122
 #define IDS_SP_EDIT_EXCEPTIONS_TITLE 54144
+
+// The watermark editor (its name box 41002, its bitmap button 41011); a new
+// watermark's name and text; the bitmap file chooser's filter and the
+// folder it opens in when the current directory cannot be had.
+#define IDD_DLG_EDITWATERMARK 8400
+#define IDS_WATERMARK_NEW_NAME 21089
+#define IDS_WATERMARK_SAMPLE_TEXT 21091
+#define IDS_WATERMARK_BITMAP_FILTER 41137
+#define IDS_WATERMARK_BITMAP_PATTERN 41138
+#define IDS_WATERMARK_BITMAP_FOLDER 41140

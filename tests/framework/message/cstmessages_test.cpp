@@ -126,8 +126,8 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
   const std::u16string notEntered = u"(not entered)";
   const std::vector<Row> rows = {
       // Fixed ids, no inserts.
-      {"31", plain(std::type_identity<CCstMessage_31>()), IDCANCEL, 65, u"Watermark",
-       u"Do you want to keep this watermark name?", IDCANCEL},
+      {"31", plain(std::type_identity<CCstMessage_31>()), IDCANCEL, 65, u"Watermark Changed",
+       u"The settings of this watermark were changed. Do you want to keep the changed settings?", IDCANCEL},
       {"44", plain(std::type_identity<CCstMessage_44>()), IDOK, 65, u"Printer Language",
        u"The printer language cannot print every setting of this job. Do you want to print it anyway?", IDOK},
       {"50", plain(std::type_identity<CCstMessage_50>()), IDOK, 48, u"Margins",
@@ -147,10 +147,10 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
        IDCANCEL},
       {"79", plain(std::type_identity<CCstMessage_79>()), IDOK, 48, u"Held Job",
        u"The job type needs settings that are not complete. Check the job type settings.", IDOK},
-      {"80", plain(std::type_identity<CCstMessage_80>()), IDOK, 48, u"Watermark", u"No more watermarks can be added.",
-       IDOK},
-      {"81", plain(std::type_identity<CCstMessage_81>()), IDOK, 48, u"Watermark", u"Enter the text of the watermark.",
-       IDOK},
+      {"80", plain(std::type_identity<CCstMessage_80>()), IDOK, 48, u"Bitmap Watermark",
+       u"Choose the bitmap file of the watermark.", IDOK},
+      {"81", plain(std::type_identity<CCstMessage_81>()), IDOK, 48, u"Watermark Name",
+       u"This name belongs to a predefined watermark. Enter another name.", IDOK},
       {"87", plain(std::type_identity<CCstMessage_87>()), IDOK, 48, u"Custom Paper Size",
        u"The width was greater than the length. The two values have been exchanged.", IDOK},
       {"104", plain(std::type_identity<CCstMessage_104>()), IDOK, 48, u"Printer Language",
@@ -179,8 +179,8 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
        u"The installed options were read from the printer and applied.", IDOK},
 
       // Ids given by the caller; a "%1" without inserts stays as it is.
-      {"32", [&] { return CCstMessage_32(dm, module, owner).ShowWithArgs(4071, 4072); }, IDOK, 48, u"Watermark",
-       u"Enter the text of the watermark.", IDOK},
+      {"32", [&] { return CCstMessage_32(dm, module, owner).ShowWithArgs(4063, 4064); }, IDOK, 48,
+       u"Watermark Added", u"The watermark of these settings was added to your watermarks.", IDOK},
       {"94", [&] { return CCstMessage_94(dm, module, owner).ShowWithArgs(4022, 4023); }, IDNO, 68, u"Confirm Delete",
        u"Do you want to delete \"%1\"?", IDNO},
       {"102", [&] { return CCstMessage_102(dm, module, owner).ShowWithArgs(4079, 4080); }, IDCANCEL, 65,

@@ -1,0 +1,40 @@
+#include "ui/watermark/editor/editbox_wmname.h"
+
+#include <algorithm>
+
+#include "framework/message/cstmessages_limits.h"
+#include "ui/display/msginfo.h"
+
+namespace Qvpf {
+namespace {
+
+bool IsWhiteSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == 0x00A0 ||
+         c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F;
+}
+
+}  // namespace
+
+LRESULT CEditBox_WmName::OnUpdate(CMsgInfo& message) {
+  if (m_adapter != nullptr) {
+    const std::u16string text = GetText();
+    if (text != m_adapter->GetText()) {
+      m_adapter->SetText(text);
+      if (m_adapter->WriteValue()) message.PostRefresh();
+    }
+  }
+  SendMessageW(m_controlWindow, EM_EMPTYUNDOBUFFER, 0, 0);
+  return 1;
+}
+
+bool CEditBox_WmName::IsInRange(const std::u16string& text) {
+  if (!CEditBox::IsInRange(text)) return false;
+  return text.empty() || !std::all_of(text.begin(), text.end(), IsWhiteSpace);
+}
+
+void CEditBox_WmName::ShowRangeError() {
+  CCstMessage_96 message(m_dataMgr, MessageModule(), m_dialog);
+  message.ShowWithArgs(GetFeatureName());
+}
+
+}  // namespace Qvpf
