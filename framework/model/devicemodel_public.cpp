@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "framework/storage/userregistry.h"
+#include "platform/textcut.h"
 
 namespace Qvpf {
 namespace {
@@ -287,10 +288,7 @@ HRESULT CDeviceModel_public::SetOptionInDevmode(DEVMODEW* devmode, DWORD devmode
       if (!LocaleToWide(pair->pszOption, wide)) return E_FAIL;
       // At most 31 characters and the terminator; a surrogate pair is not
       // split by the cut. The rest of the field is cleared.
-      size_t length = std::min<size_t>(wide.size(), kPublicFormNameChars - 1);
-      if (length > 0 && length < wide.size() && wide[length - 1] >= 0xD800 && wide[length - 1] <= 0xDBFF) {
-        --length;
-      }
+      const size_t length = qvplat::WholeCharacterCut(wide, kPublicFormNameChars - 1);
       char16_t name[kPublicFormNameChars] = {};
       std::copy_n(wide.data(), length, name);
       std::memcpy(reinterpret_cast<BYTE*>(devmode) + row->offset, name, sizeof name);

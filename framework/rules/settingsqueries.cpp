@@ -8,6 +8,7 @@
 #include "framework/feature/customizeinfo.h"
 #include "framework/rules/ruleread.h"
 #include "framework/util/strutil.h"
+#include "platform/textcut.h"
 
 namespace Qvpf {
 
@@ -299,7 +300,7 @@ bool TruncateWideToByteLimit(std::u16string& text, UINT codePage, DWORD limit) {
                                           static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     // A text that cannot be converted counts as too long.
     if (bytes > 0 && static_cast<DWORD>(bytes) <= limit) break;
-    text.pop_back();
+    text.resize(qvplat::WholeCharacterCut(text, text.size() - 1));
     dropped = true;
   }
   return dropped;

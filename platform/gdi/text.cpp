@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
+#include "platform/textcut.h"
 #include "platform/winerror.h"
 
 namespace qvplat::gdi {
@@ -206,8 +207,7 @@ std::vector<FontFamily> ScreenFamilies() {
 // Copies at most `capacity - 1` code units and the terminator, never
 // splitting a surrogate pair.
 void CopyName(const std::u16string& name, WCHAR* out, size_t capacity) {
-  size_t n = std::min(name.size(), capacity - 1);
-  if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;
+  const size_t n = WholeCharacterCut(name, capacity - 1);
   std::copy(name.begin(), name.begin() + static_cast<ptrdiff_t>(n), out);
   out[n] = 0;
 }

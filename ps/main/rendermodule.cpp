@@ -1,10 +1,8 @@
 #include "ps/main/rendermodule.h"
 
-#include <clocale>
-#include <string>
-
 #include "platform/winreg.h"
 #include "platform/winmodule.h"
+#include "framework/plugin/modulelocale.h"
 #include "framework/plugin/psmodulecontext.h"
 
 namespace Qvps {
@@ -16,11 +14,6 @@ LONG volatile g_renderObjects = 0;
 // guard that with) and deleted at the detach.
 CRITICAL_SECTION g_renderModuleLock;
 bool g_renderModuleLockReady = false;
-// The character-type locale before the attach set the user's: the C
-// runtime's locale belongs to the whole process here, so the detach puts
-// it back rather than leave the host with the module's choice.
-std::string g_ctypeBefore;
-bool g_ctypeChanged = false;
 
 }  // namespace
 
@@ -48,22 +41,14 @@ BOOL AttachRenderingModule(HINSTANCE module) {
   const DWORD maximum = ReadModuleRegistryDword(u"MaxHeapSize");
   g_renderHeap = HeapCreate(0, kRenderHeapInitialSize, maximum);
   if (g_renderHeap == nullptr) return FALSE;
-  if (!g_ctypeChanged) {
-    const char* before = std::setlocale(LC_CTYPE, nullptr);
-    g_ctypeBefore = before != nullptr ? before : "C";
-    g_ctypeChanged = true;
-  }
-  std::setlocale(LC_CTYPE, "");
+  UseUserCtypeLocale();
   const DWORD level = ReadModuleRegistryDword(u"DebugLevel");
   GetPsModuleContext().traceLevel = level >= 1 && level <= 5 ? static_cast<int>(level) : kTraceNone;
   return TRUE;
 }
 
 void DetachRenderingModule() {
-  if (g_ctypeChanged) {
-    std::setlocale(LC_CTYPE, g_ctypeBefore.c_str());
-    g_ctypeChanged = false;
-  }
+  RestoreCtypeLocale();
   if (!g_renderModuleLockReady) return;
   EnterCriticalSection(&g_renderModuleLock);
   if (g_renderHeap != nullptr && g_renderHeap != GetProcessHeap()) HeapDestroy(g_renderHeap);

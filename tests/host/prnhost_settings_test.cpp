@@ -5,6 +5,7 @@
 // that cannot be used is reported as such.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,10 +15,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/registry/registry_dump.h"
 #include "tests/host/host_tool_fixture.h"
 
 namespace {
@@ -238,33 +242,57 @@ TEST_F(HostSettingsTest, AStoreWriteThatFailsFailsTheCommandAndChangesNothing) {
             std::string::npos);
 }
 
-// Eight processes that change eight different features at once: every
-// feature ends at its last value.
+// Four processes that change different features at once, each one of the
+// DEVMODE and one of the other stores, held behind a registry write of this
+// process until all four wait for their turn: a set that read the settings
+// before its turn came would write back the others' old values. Every
+// feature ends at its new value.
 TEST_F(HostSettingsTest, ConcurrentSetsLoseNoUpdate) {
-  const std::vector<std::string> features = {"Copies",           "SpecifyZoomValue",  "CustomPageWidth",
-                                             "CustomPageLength", "SecurePrintUserID", "SNMPCommunityName",
-                                             "DocPropFileName",  "SecurePrintPasscode"};
-  constexpr int kRounds = 6;
-  auto value = [](size_t feature, int round) {
-    return feature < 2 ? std::to_string(100 + round) : feature < 4 ? std::to_string(2000 + round)
-                                                                   : "v" + std::to_string(round);
-  };
+  const std::vector<std::string> sets = {"Copies=106 SecurePrintUserID=v6", "SpecifyZoomValue=106 SNMPCommunityName=v6",
+                                         "CustomPageWidth=2006 DocPropFileName=v6",
+                                         "CustomPageLength=2006 SecurePrintPasscode=v6"};
   std::string script = "writers=; ";
-  for (size_t f = 0; f < features.size(); ++f) {
-    script += "(";
-    for (int round = 1; round <= kRounds; ++round)
-      script += Command("set " + printer_ + " " + features[f] + "=" + value(f, round)) + " >/dev/null || exit 1; ";
-    script += ") & writers=\"$writers $!\"; ";
-  }
+  for (size_t i = 0; i < sets.size(); ++i)
+    script += Command("set " + printer_ + " " + sets[i]) + " >'" + Root() + "/set" + std::to_string(i) +
+              ".out' 2>&1 & writers=\"$writers $!\"; ";
   // Each writer's own status: a set that fails fails the run.
   script += "for writer in $writers; do wait $writer || exit 1; done";
-  int status = 0;
-  const std::string out = Run("--help >/dev/null; " + script, &status);
-  ASSERT_EQ(status, 0) << out;
+  int status = -1;
+  bool queued = false;
+  {
+    qvplat::RegistryTransaction hold;
+    ASSERT_EQ(hold.Status(), ERROR_SUCCESS);
+    const long long turns = qvplat::test::RegistryWriterTurns();
+    // Started without a fork of this process, whose registry has a write
+    // open (the shell and the tool start afresh).
+    pid_t shell = 0;
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&shell, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    // On the real clock: each set takes its place in the writers' queue
+    // (its first write), or the shell ends early when one fails.
+    pid_t ended = 0;
+    for (int i = 0; i < 12000 && !queued && ended == 0; ++i) {
+      queued = qvplat::test::RegistryWriterTurns() >= turns + static_cast<long long>(sets.size());
+      if (!queued) ended = waitpid(shell, &status, WNOHANG);
+      if (!queued && ended == 0) usleep(5000);
+    }
+    hold.Commit();
+    if (ended == 0) waitpid(shell, &status, 0);
+  }
+  std::string outputs;
+  for (size_t i = 0; i < sets.size(); ++i) {
+    std::ifstream in(Root() + "/set" + std::to_string(i) + ".out");
+    outputs += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_TRUE(queued) << "the sets did not all wait for their turn\n" << outputs;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << outputs;
   std::string expected, names;
-  for (size_t f = 0; f < features.size(); ++f) {
-    expected += features[f] + "=" + value(f, kRounds) + "\n";
-    names += " " + features[f];
+  for (const std::string& set : sets) {
+    std::istringstream words(set);
+    for (std::string pair; words >> pair;) {
+      expected += pair + "\n";
+      names += " " + pair.substr(0, pair.find('='));
+    }
   }
   EXPECT_EQ(RunOk("get " + printer_ + names), expected);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/testhooks.h"
+#include "platform/textcut.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"
 
@@ -134,6 +135,33 @@ TEST_F(StringsTest, WideHelpersBehaveLikeTheRuntimes) {
   EXPECT_EQ(qvplat::WideFindString(path, u"file"), path + 7);
   EXPECT_EQ(qvplat::WideFindString(path, u"none"), nullptr);
   EXPECT_EQ(qvplat::WideLength(nullptr), 0u);
+}
+
+TEST_F(StringsTest, ACutKeepsWholeCharacters) {
+  // U+1F600 is the pair D83D DE00.
+  struct Case {
+    std::u16string text;
+    size_t limit;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {u"", 0, 0},
+      {u"", 5, 0},
+      {u"abc", 3, 3},                  // fits exactly
+      {u"abc", 10, 3},                 // shorter than the limit
+      {u"abcdef", 4, 4},               // a plain cut
+      {u"abc", 0, 0},
+      {u"ab\U0001F600c", 3, 2},       // the cut falls inside the pair: it goes
+      {u"ab\U0001F600c", 4, 4},       // after the pair: it stays
+      {u"ab\U0001F600", 4, 4},        // the pair last, the text fits
+      {u"\U0001F600", 1, 0},          // nothing of a first pair
+      {u"\U0001F600\U0001F600", 3, 2},
+      {u"ab\xDE00" u"c", 3, 3},       // a lone low half is no first half
+      {std::u16string(u"a\xD800", 2), 5, 2},  // not cut: the text as it is
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvplat::WholeCharacterCut(c.text, c.limit), c.kept) << "case " << (&c - cases);
+  }
 }
 
 struct NumberCase {

@@ -11,6 +11,7 @@
 #include "platform/winreg.h"
 #include "ps/main/classfactory.h"
 #include "tests/ps/render_fixture.h"
+#include "tests/support/user_locale.h"
 
 namespace pstest {
 namespace {
@@ -174,11 +175,7 @@ TEST_F(RenderEntryTest, DebugLevelFromTheModulesKeySwitchesTheTrace) {
 // evaluator of an image that links the plug-in's code (the entry called in
 // this program).
 TEST_F(RenderEntryTest, DetachPutsBackWhatTheAttachChangedInTheProcess) {
-  const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
-  const char* environment = std::getenv("LC_ALL");
-  const std::string savedEnvironment = environment != nullptr ? environment : "";
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
-  setenv("LC_ALL", "C.UTF-8", 1);
+  const prntest::UserLocaleScope locale;
   Load();
   EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
   FreeLibrary(module_);
@@ -196,11 +193,6 @@ TEST_F(RenderEntryTest, DetachPutsBackWhatTheAttachChangedInTheProcess) {
 
   Qvpf::SetOptionMacroEvaluator(evaluator);
   Qvps::GetPsModuleContext() = context;
-  if (environment != nullptr)
-    setenv("LC_ALL", savedEnvironment.c_str(), 1);
-  else
-    unsetenv("LC_ALL");
-  std::setlocale(LC_CTYPE, ctype.c_str());
 }
 
 }  // namespace

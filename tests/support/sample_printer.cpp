@@ -5,11 +5,30 @@
 #include <algorithm>
 
 #include "framework/description/kwlsingleton.h"
+#include "framework/description/resourcehandler.h"
+#include "framework/paper/form.h"
 #include "platform/internal.h"
 
 namespace prntest {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The framework's process-wide state that belongs to one system root: the
+// loaded description, the resource DLLs' module map (the platform's reset
+// invalidates every module handle in it, so a test after another would find
+// its dialogs and strings in modules that are gone) and the forms registry
+// (its sources bound to the earlier root's printer and forms). Dropped
+// before a test builds anything and again after it, as a new process would
+// start without them.
+void ForgetRootState() {
+  Qvpf::CKWLSingleton::DiscardDescription();
+  Qvpf::CResourceAccess::ReleaseShared();
+  Qvpf::ReleaseFormRegistry();
+}
+
+}  // namespace
 
 fs::path TestProgramFolder() {
   char self[4096] = {};
@@ -21,7 +40,7 @@ fs::path SampleModelFolder() { return TestProgramFolder().parent_path() / "sampl
 
 void SamplePrinterTest::SetUp() {
   PlatformTest::SetUp();
-  Qvpf::CKWLSingleton::DiscardDescription();
+  ForgetRootState();
   const fs::path model = SampleModelFolder();
   ASSERT_TRUE(fs::exists(model / "qvc4510.kwl")) << model;
 
@@ -71,7 +90,7 @@ void SamplePrinterTest::TearDown() {
   for (HANDLE handle : handles_) ClosePrinter(handle);
   handles_.clear();
   printer_ = nullptr;
-  Qvpf::CKWLSingleton::DiscardDescription();
+  ForgetRootState();
   PlatformTest::TearDown();
 }
 

@@ -1,8 +1,8 @@
 // A system root with the sample printer installed as the installer leaves
 // it: every file of the built sample model folder in the driver folder (the
 // PPD as the data file, the other files dependent files), the port and the
-// printer "QV Color MFP C4510 PS". The description is loaded afresh for each
-// test.
+// printer "QV Color MFP C4510 PS". The description, the resource DLLs and
+// the forms registry are loaded afresh for each test.
 #pragma once
 
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/manager/idevicemodelmgr.h"
+#include "platform/textcut.h"
 
 namespace Qvpf {
 
@@ -16,9 +17,7 @@ bool CurrentOption(IDeviceModelMgr* manager, const char* feature, std::string& o
 
 void CopyNameSlot(const std::u16string& name, char16_t* slot, size_t chars) {
   std::memset(slot, 0, chars * sizeof(char16_t));
-  size_t length = name.size() < chars ? name.size() : chars - 1;
-  // Never keep the first half of a surrogate pair.
-  if (length < name.size() && length > 0 && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+  const size_t length = qvplat::WholeCharacterCut(name, chars - 1);
   std::memcpy(slot, name.data(), length * sizeof(char16_t));
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/textcut.h"
+
 namespace Qvpf {
 
 std::u16string FormatStringArgs(const std::u16string& format, std::initializer_list<std::u16string> args,
@@ -14,7 +16,7 @@ std::u16string FormatStringArgs(const std::u16string& format, std::initializer_l
   const size_t limit = capacity > 0 ? capacity - 1 : 0;
   std::u16string out;
   size_t next = 0;
-  for (size_t i = 0; i < format.size() && out.size() < limit; ++i) {
+  for (size_t i = 0; i < format.size() && out.size() <= limit; ++i) {
     const char16_t c = format[i];
     if (c == u'%' && i + 1 < format.size()) {
       const char16_t d = format[i + 1];
@@ -31,10 +33,9 @@ std::u16string FormatStringArgs(const std::u16string& format, std::initializer_l
     }
     out += c;
   }
-  if (out.size() > limit) out.resize(limit);
-  // A text cut at the limit keeps whole characters: no first half of a
-  // surrogate pair is left at its end.
-  if (out.size() == limit && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+  // Formatted one unit past the limit where the text goes on, so that the
+  // cut below sees whether it splits a surrogate pair.
+  out.resize(qvplat::WholeCharacterCut(out, limit));
   return out;
 }
 

@@ -1,10 +1,10 @@
 #include "ui/entry/module.h"
 
-#include <clocale>
 #include <new>
 
 #include "framework/constraint/cstmacro.h"
 #include "framework/feature/optionmacro.h"
+#include "framework/plugin/modulelocale.h"
 #include "framework/plugin/psmodulecontext.h"
 #include "platform/prcomoem.h"
 #include "platform/winsync.h"
@@ -52,11 +52,12 @@ BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
       // The tabs and dialogs with classes of their own, before any sheet
       // asks the display factory for them.
       RegisterDisplayClasses();
-      std::setlocale(LC_CTYPE, "");
+      Qvps::UseUserCtypeLocale();
       break;
     case DLL_PROCESS_DETACH:
       OutputDebugStringW(u"UI Process detach.\n");
       Qvpf::SetOptionMacroEvaluator(g_evaluatorBefore);
+      Qvps::RestoreCtypeLocale();
       break;
     default:
       break;

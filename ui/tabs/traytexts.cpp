@@ -50,8 +50,6 @@ void LimitCustomName(IDataMgr* dataMgr, const std::string& key, std::u16string& 
       !ParseUnsigned(limit.front().c_str(), maxLength))
     return;
   TruncateWideToByteLimit(name, GetFeatureSetCodePage(dataMgr->GetDeviceModelMgr()), maxLength);
-  // A cut between the two halves of a pair leaves no half behind.
-  if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
 }
 
 // The type and colour texts: a custom paper's own name, else the display

@@ -7,6 +7,7 @@
 #include "framework/description/resourcestrings.h"
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/util/strutil.h"
+#include "platform/textcut.h"
 
 namespace Qvpf {
 
@@ -50,9 +51,7 @@ void CFeature_LogFont::BuildDefaultLogFont() {
     m_logFont.lfCharSet = static_cast<BYTE>(charSet);
   // The face name keeps at most LF_FACESIZE - 1 units and its terminator;
   // a surrogate pair is not split.
-  size_t length = std::min<size_t>(faceName.size(), LF_FACESIZE - 1);
-  if (length < faceName.size() && length > 0 && faceName[length - 1] >= 0xD800 && faceName[length - 1] <= 0xDBFF)
-    --length;
+  const size_t length = qvplat::WholeCharacterCut(faceName, LF_FACESIZE - 1);
   std::copy_n(faceName.begin(), length, m_logFont.lfFaceName);
   m_logFont.lfFaceName[length] = u'\0';
 

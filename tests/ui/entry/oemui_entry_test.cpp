@@ -8,6 +8,7 @@
 
 #include "platform/testhooks.h"
 #include "platform/winsys.h"
+#include "tests/support/user_locale.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/display/dspcreator.h"
 #include "ui/entry/module.h"
@@ -162,13 +163,18 @@ TEST_F(PluginObjectTest, UnsupportedCallsAndCapabilityFilter) {
   EXPECT_EQ(eventResult, 0);
 }
 
+// The attach also sets the user's character-type locale (process-wide on
+// this platform); the detach puts back the one before.
 TEST(PluginEntry, EntryCallbackWritesTheDebuggerLinesAndRegistersTheDisplayClasses) {
+  const prntest::UserLocaleScope locale;
   Qvpf::CDspCreator::ClearRegistrations();
   qvplat::test::CaptureDebugOutput(true);
   EXPECT_TRUE(prnui::ProcessEntry(nullptr, DLL_PROCESS_ATTACH));
   EXPECT_TRUE(Qvpf::CDspCreator::IsRegistered(Qvpf::CDspCreator::Table::Tab, "TAB_T010_SpecialPages"));
+  EXPECT_EQ(prntest::UserLocaleScope::Ctype(), "C.UTF-8");
   Qvpf::CDspCreator::ClearRegistrations();
   EXPECT_TRUE(prnui::ProcessEntry(nullptr, 0x10000 | DLL_PROCESS_DETACH));
+  EXPECT_EQ(prntest::UserLocaleScope::Ctype(), "C");
   EXPECT_TRUE(prnui::ProcessEntry(nullptr, DLL_THREAD_ATTACH));
   EXPECT_EQ(qvplat::test::CapturedDebugOutput(),
             (std::vector<std::u16string>{u"UI Process attach.\n", u"UI Process detach.\n"}));

@@ -6,6 +6,7 @@
 #include "framework/rules/finishingrules.h"
 #include "framework/util/spoolerinfo.h"
 #include "framework/util/strutil.h"
+#include "platform/textcut.h"
 #include "platform/winspool.h"
 #include "ui/docevent/core/docevent.h"
 #include "ui/docevent/core/doceventobject.h"
@@ -22,8 +23,7 @@ constexpr UINT kMailboxNumberJoinString = 26100;
 bool PutDestination(CJobInfo& jobInfo, std::u16string text) {
   while (!jobInfo.SetStringW(kDestinationName, text)) {
     if (text.empty()) return false;
-    text.pop_back();
-    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
+    text.resize(qvplat::WholeCharacterCut(text, text.size() - 1));
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
+#include "platform/textcut.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
 #include "ui/entry/module.h"
@@ -135,11 +136,8 @@ std::u16string QueryVersionString(const std::vector<BYTE>& block, const std::u16
     if (c == 0) break;
     text += c;
   }
-  if (text.size() > kVersionValueLimit) {
-    text.resize(kVersionValueLimit);
-    // A surrogate pair is kept whole or left out.
-    if (text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
-  }
+  // A surrogate pair is kept whole or left out.
+  text.resize(qvplat::WholeCharacterCut(text, kVersionValueLimit));
   return text;
 }
 

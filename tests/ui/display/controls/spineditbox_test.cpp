@@ -72,6 +72,10 @@ TEST(DecimalText, TemplatesTakeOnlyTheirStringArguments) {
   EXPECT_EQ(Qvpf::FormatStringArgs(u"%d %n %s %s 100%%", {u"a"}, 128), u"%d %n a %s 100%");
   EXPECT_EQ(Qvpf::FormatStringArgs(u"%s", {std::u16string(300, u'x')}, 128).size(), 127u);
   EXPECT_EQ(Qvpf::FormatStringArgs(u"end%", {}, 128), u"end%");
+  // A pair that the limit would split is left out whole; one that ends at
+  // the limit stays.
+  EXPECT_EQ(Qvpf::FormatStringArgs(u"abc\U0001F600d", {}, 5), u"abc");
+  EXPECT_EQ(Qvpf::FormatStringArgs(u"ab%s", {u"\U0001F600"}, 5), u"ab\U0001F600");
 }
 
 const char kSpinLayout[] = R"kwl(*Feature: RESDLL
