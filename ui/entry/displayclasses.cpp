@@ -1,5 +1,9 @@
 #include "ui/entry/displayclasses.h"
 
+#include "ui/dialogs/accounting/dlgaccounting.h"
+#include "ui/dialogs/accounting/dlgenteruserdetails.h"
+#include "ui/dialogs/jobtype/dlgprivatemailbox.h"
+#include "ui/dialogs/jobtype/dlgsecureprint.h"
 #include "ui/display/dspcreator.h"
 #include "ui/specialpages/dlgaddcovers.h"
 #include "ui/specialpages/tabspecialpage.h"
@@ -37,6 +41,12 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D035_AddCovers", &Qvpf::CDlgAddCovers::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D001_Accounting", &Qvpf::CDlgAccounting::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D030_EnterUserDetails", &Qvpf::CDlgEnterUserDetails::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D002_SecurePrint", &Qvpf::CDlgSecurePrint::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D003_SamplePrint", &Qvpf::CDlgSamplePrint::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D092_PrivateMailBox", &Qvpf::CDlgPrivateMailbox::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D093_PublicMailBox", &Qvpf::CDlgPublicMailbox::Create},
 };
 
 }  // namespace

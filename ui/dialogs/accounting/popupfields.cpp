@@ -1,0 +1,31 @@
+#include "ui/dialogs/accounting/popupfields.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "platform/winwindow.h"
+#include "ui/display/controls/ctrlbase.h"
+
+namespace Qvpf {
+
+std::string ReadAccountingOption(IDataMgr* dataMgr, const std::string& feature, bool* read) {
+  std::string option;
+  const bool ok = SUCCEEDED(dataMgr->GetOptionString(feature, option));
+  if (!ok) option.clear();
+  if (read != nullptr) *read = ok;
+  return option;
+}
+
+std::string AccountModeFeature(IDataMgr* dataMgr, const std::string& stem) {
+  return stem + (ReadAccountingOption(dataMgr, "AccountMode") == "Administrator" ? "_Admin" : "_User");
+}
+
+void MaskWhenHidden(IDataMgr* dataMgr, HWND edit, const std::string& hideStem) {
+  bool read = false;
+  const std::string hide = ReadAccountingOption(dataMgr, AccountModeFeature(dataMgr, hideStem), &read);
+  if (read && hide == "True" && edit != nullptr) SendMessageW(edit, EM_SETPASSWORDCHAR, u'*', 0);
+}
+
+void EnableUserDetailsOk(IDataMgr* dataMgr, HWND dialog, bool enable) {
+  if (HWND ok = FindLayoutItemWindow(dataMgr, dialog, "BTN_D030_OK", "Resource")) EnableWindow(ok, enable ? TRUE : FALSE);
+}
+
+}  // namespace Qvpf
