@@ -34,7 +34,10 @@ void CButton_DefaultAccounting::RunDefaults() {
   }
   static const char* const kTexts[] = {"JobOwnerName_User", "JobOwnerNamePassword_User", "AccountID_User",
                                        "BillingID_User", "BillingIDPassword_User"};
-  for (const char* feature : kTexts) m_dataMgr->SetOptionWide(feature, u"");
+  // The device model may refuse an empty wide text; the narrow set stores
+  // the same empty value.
+  for (const char* feature : kTexts)
+    if (FAILED(m_dataMgr->SetOptionWide(feature, u""))) m_dataMgr->SetOptionString(feature, "");
 }
 
 }  // namespace Qvpf

@@ -29,7 +29,7 @@ int32_t CCstHandler_EnterUserDetailsOk::GetFeatureConstraintKind(const std::stri
     return kind;
   }
   std::u16string value;
-  if (SUCCEEDED(m_popupDataMgr->GetOptionWide(tested, value)) && value.empty()) return kDimout;
+  if (ReadAccountingText(m_popupDataMgr, tested, value) && value.empty()) return kDimout;
   return kind;
 }
 

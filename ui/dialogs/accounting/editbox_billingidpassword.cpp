@@ -2,6 +2,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_limits.h"
+#include "ui/dialogs/accounting/popupfields.h"
 #include "ui/dialogs/jobtype/jobtypecheck.h"
 
 namespace Qvpf {
@@ -9,7 +10,7 @@ namespace Qvpf {
 bool CEditBox_BillingIDPassword::Validate() {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
   std::u16string stored;
-  if (FAILED(m_dataMgr->GetOptionWide(GetFeatureName(), stored))) stored.clear();
+  if (!ReadAccountingText(m_dataMgr, GetFeatureName(), stored)) stored.clear();
   const int minimum = GetMinPasscodeDigits(m_dataMgr);
   if (static_cast<int64_t>(stored.size()) >= minimum) return true;
   CCstMessage_55(m_dataMgr, MessageModule(), m_dialog).ShowWithArgs(GetFeatureName(), minimum);

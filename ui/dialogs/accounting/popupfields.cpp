@@ -1,6 +1,7 @@
 #include "ui/dialogs/accounting/popupfields.h"
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/util/strutil.h"
 #include "platform/winwindow.h"
 #include "ui/display/controls/ctrlbase.h"
 
@@ -12,6 +13,16 @@ std::string ReadAccountingOption(IDataMgr* dataMgr, const std::string& feature, 
   if (!ok) option.clear();
   if (read != nullptr) *read = ok;
   return option;
+}
+
+bool ReadAccountingText(IDataMgr* dataMgr, const std::string& feature, std::u16string& text) {
+  text.clear();
+  if (SUCCEEDED(dataMgr->GetOptionWide(feature, text))) return true;
+  text.clear();
+  std::string narrow;
+  if (FAILED(dataMgr->GetOptionString(feature, narrow))) return false;
+  text = Utf8ToWide(narrow);
+  return true;
 }
 
 std::string AccountModeFeature(IDataMgr* dataMgr, const std::string& stem) {
