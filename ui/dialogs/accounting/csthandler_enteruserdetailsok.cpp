@@ -14,7 +14,7 @@ CCstHandler_EnterUserDetailsOk::CCstHandler_EnterUserDetailsOk(IDataMgr* dataMgr
     : CCstHandler_EntryOk(dataMgr->GetCstHandler(), dataMgr, std::move(button), ""), m_popupDataMgr(dataMgr) {}
 
 int32_t CCstHandler_EnterUserDetailsOk::GetFeatureConstraintKind(const std::string& feature) {
-  const int32_t kind = CCstHandler_Override::GetFeatureConstraintKind(feature);
+  const int32_t kind = GetBaseHandler() != nullptr ? CCstHandler_Override::GetFeatureConstraintKind(feature) : 0;
   bool read = false;
   const std::string specify = ReadAccountingOption(m_popupDataMgr, "AccountSpecify", &read);
   if (!read) return kind;

@@ -120,6 +120,7 @@ int CDocEvent::ConfirmUserDetails() {
         result = -1;
       }
     } else if (read && system == "Standard" && IsUserDetailsPopupNeeded()) {
+      facade.UseConstraints();
       if (ShowUserDetailsDialog(facade.DataMgr(), facade.StringModule(), owner) == IDOK) {
         // The entered details are the ones this printer's next pop-up
         // offers again.

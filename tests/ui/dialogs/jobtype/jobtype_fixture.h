@@ -25,6 +25,8 @@ namespace jobtypetest {
 class JobTypeDialogTest : public sptest::SpecialPagesSampleTest {
  protected:
   void SetUp() override {
+    // Modules loaded before this test's platform reset are gone.
+    Qvpf::CResourceAccess::ReleaseShared();
     SpecialPagesSampleTest::SetUp();
     if (IsSkipped()) return;
     layout_.Initialize(Description(), manager_.get());
