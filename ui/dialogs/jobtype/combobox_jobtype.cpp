@@ -15,8 +15,10 @@ LRESULT CComboBox_JobType::OnSelEndOk(CMsgInfo& message) {
   if (FAILED(m_dataMgr->GetOptionString("Copies", copies))) copies.clear();
   if (m_adapter->GetOptionName(option) != "SamplePrint" || copies != "1") return CComboBox::OnSelEndOk(message);
   // Refused: nothing is written, and the refresh shows the job type that
-  // is still current.
-  m_adapter->SetCurrentIndex(option);
+  // is still current. The adapter keeps that option too: holding the
+  // refused one would make the list's next confirmation look like a
+  // repeated choice of the current option, which runs its dialog.
+  m_adapter->ReadValue();
   std::u16string module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   CCstMessage_106(m_dataMgr, module, m_dialog).Show();
