@@ -1,9 +1,12 @@
 // prnhost ui dialog --printer over the installed sample: a feature dialog
 // opened without its tab, driven, read back and stored; a name that makes
-// no dialog; and prnhost ui strings on the model's resource DLL.
+// no dialog; the About box with the installed plug-in's version; and
+// prnhost ui strings on the model's resource DLL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/host/host_tool_fixture.h"
@@ -21,6 +24,10 @@ class UiDialogPrinterTest : public prntest::HostToolRootTest {
     InstallSample();
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 };
 
 TEST_F(UiDialogPrinterTest, TheAddCoversDialogStoresTheCoversItWasGiven) {
@@ -55,6 +62,18 @@ TEST_F(UiDialogPrinterTest, ANameWithoutADialogAndAnUnknownPrinter) {
   const std::string impossible =
       Run("ui dialog " + printer_ + " --name DLG_D035_AddCovers --do click:4242", &status);
   EXPECT_EQ(status, 3) << impossible;
+}
+
+// The plug-in's code linked into the command reads its own resources from
+// the printer's installed plug-in, as it does inside that module.
+TEST_F(UiDialogPrinterTest, TheAboutBoxShowsTheInstalledPluginsVersion) {
+  const std::string tree = (fs::path(Root()) / "about.txt").string();
+  const std::string out = RunOk("ui dialog " + printer_ + " --name DLG_D029_About --tree '" + tree + "'");
+  EXPECT_TRUE(Has(out, "result 2\n")) << out;
+  const std::string dump = ReadFile(tree);
+  EXPECT_TRUE(Has(dump, "\"Printer driver\\nVersion 6.4.3.0 (")) << dump;
+  EXPECT_TRUE(Has(dump, "\"Written for this project\\nCore driver 6.4.3.0\\n")) << dump;
+  EXPECT_TRUE(Has(dump, "Static #3801 \"\" (0, 0, 345 x 65) image=set")) << dump;
 }
 
 TEST_F(UiDialogPrinterTest, StringsArePrintedByTheirIds) {

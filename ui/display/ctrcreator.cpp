@@ -104,6 +104,22 @@
 #include "ui/tabs/profile/radiobuttons_profilesettings.h"
 #include "ui/tabs/about/bitmapctrl_corporationlogo.h"
 #include "ui/tabs/about/statictext_versioninfo.h"
+#include "ui/tabs/color/bitmapctrl_imagesettingspreview.h"
+#include "ui/tabs/color/bitmapctrl_indicator.h"
+#include "ui/tabs/color/bitmapctrl_lightness.h"
+#include "ui/tabs/color/combobox_rgbcolorcorrection.h"
+#include "ui/tabs/color/listbox_imagetype.h"
+#include "ui/tabs/color/spineditbox_density.h"
+#include "ui/tabs/graphics/bitmapctrl_imagetypepreview.h"
+#include "ui/tabs/graphics/checkbox_tonersave.h"
+#include "ui/tabs/graphics/combobox_tonersave.h"
+#include "ui/tabs/graphics/editbox_imageshiftsummary.h"
+#include "ui/tabs/graphics/listbox_graphicsmode.h"
+#include "ui/tabs/graphics/sliderctrl_appzoomvalue.h"
+#include "ui/tabs/zoom/checkbox_appzoom.h"
+#include "ui/tabs/zoom/combobox_papersize.h"
+#include "ui/tabs/zoom/editbox_appzoom.h"
+#include "ui/tabs/zoom/statictext_zoominfo_advancepaperselection.h"
 #include "ui/tabs/headerfooter/checkbox_hffontbolditalic.h"
 #include "ui/tabs/headerfooter/combobox_hffont.h"
 #include "ui/tabs/headerfooter/combobox_hffontcolor.h"
@@ -198,6 +214,17 @@ CCtrlBase* MakeDecimalSpinOf(const CtrlArgs& a) {
   return new Spin(a.owner, a.dataMgr, a.dialog, a.name, kDecimals, kFactor, kUnitAware);
 }
 
+// The application-zoom slider: the title suffix, and frequency 1 until its
+// "*Frequency:" is read, like the generic slider.
+CCtrlBase* MakeAppZoomSlider(const CtrlArgs& a) {
+  return new CSliderCtrl_AppZoomValue(a.owner, a.dataMgr, a.dialog, a.name, kTitleSuffixString, 1);
+}
+
+// The zoom texts keep the display name of the page or dialog that made them.
+CCtrlBase* MakeZoomText(const CtrlArgs& a) {
+  return new CStaticText_ZoomInfo_AdvancePaperSelection(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
 // The name chain. Rows stay in the order of the groups, each group named
 // by the displays whose controls it builds:
 //   1 accounting and user details (D001, D030); 2 secure print, document
@@ -265,6 +292,10 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
     {6, "BMP_D016_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {6, "BMP_D025_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
+    {7, "BMP_D023_INDICATOR", &MakeControl<CBitmapCtrl_Indicator>},
+    {7, "SPN_D023_LowDensity", &MakeControl<CSpinEditBox_Density>},
+    {7, "SPN_D023_MiddleDensity", &MakeControl<CSpinEditBox_Density>},
+    {7, "SPN_D023_HighDensity", &MakeControl<CSpinEditBox_Density>},
     {8, "SPN_D024_LeftRightShift", &MakeDecimalSpin<1, 10, true>},
     {8, "SPN_D024_UpDownShift", &MakeDecimalSpin<1, 10, true>},
     {8, "TXT_D024_LeftRightShift", &MakeText<CStaticText_PrintPositionUnits, 0>},
@@ -301,11 +332,20 @@ constexpr CtrlChainRow kCatalogue[] = {
     {13, "BTN_PaperOutputDefaults", &MakeButtonOf<CButton_DefaultPaperOutput>},
     {13, "EDT_T003_FinishingSummary", &MakeControl<CEditBox_FinishingSummary>},
     {13, "BTN_T003_SelectPaper", &MakeControl<CButton_SelectPaper>},
+    {14, "EDT_T005_ImageShiftSummary", &MakeControl<CEditBox_ImageShiftSummary>},
+    {14, "SPN_T005_Brightness", &MakeControl<CSpinEditBox_Density>},
+    {14, "SLD_T005_AppZoomValue", &MakeAppZoomSlider},
+    {14, "CHK_T005_TonerSave", &MakeTitled<CCheckBox_TonerSave, 0>},
+    {14, "CMB_T005_TonerSave", &MakeControl<CComboBox_TonerSave>},
+    {14, "CHK_T020_ApplicationZoom", &MakeTitled<CCheckBox_AppZoom, 0>},
+    {14, "EDT_T020_SpecifyZoomValue", &MakeIntegerBox<CEditBox_AppZoom>},
     {15, "BTN_T006_Watermark", &MakeWatermarkSummaryButton},
     {15, "CMB_T006_ImageOrder", &MakeControl<CComboBox_ImageOrder>},
     {15, "BMP_T006_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {15, "RBN_T006_PageLayout", &MakeTitled<CRadioButtons_PageLayout, kTitleSuffixString>},
     {15, "BTN_T006_Defaults", &MakeButtonOf<CButton_DefaultLayoutWatermark>},
+    {17, "CMB_D022_RGBColorCorrection", &MakeControl<CComboBox_RGBColorCorrection>},
+    {17, "CMB_D022_CMYKColorCorrection", &MakeControl<CComboBox_RGBColorCorrection>},
     {18, "RBN_D026_wmUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {18, "SPN_D026_wmHorizontal", &MakeDecimalSpin<0, 10, true>},
     {18, "SPN_D026_wmVertical", &MakeDecimalSpin<0, 10, true>},
@@ -330,7 +370,13 @@ constexpr CtrlChainRow kCatalogue[] = {
     {23, "BTN_D037_Defaults", &MakeButtonOf<CButton_DefaultSPPaper>},
     {23, "CMB_D037_ExceptionDuplex", &MakeControl<CComboBox_NoChange>},
     {23, "BMP_D037_ExceptionDuplex", &MakeControl<CSelectOptionBitmap_NoChange>},
+    {24, "BMP_T009_ImageTypePreview", &MakeControl<CBitmapCtrl_ImageTypePreview>},
+    {24, "LST_T009_RGBColorCorrection", &MakeControl<CListBox_GraphicsMode>},
+    {24, "LST_T009_CMYKColorCorrection", &MakeControl<CListBox_GraphicsMode>},
+    {24, "BMP_T011_ImageTypePreview", &MakeControl<CBitmapCtrl_ImageTypePreview>},
     {24, "BTN_T011_Defaults", &MakeButtonOf<CButton_DefaultColor>},
+    {25, "CMB_D007_PaperSize", &MakeControl<CComboBox_PaperSize>},
+    {25, "TXT_D007_ZoomInfo", &MakeZoomText},
     {26, "TXT_D034_UNITCUSTOMPAGEWIDTH", &MakeText<CStaticText_Units, 0>},
     {26, "TXT_D034_UNITCUSTOMPAGELENGTH", &MakeText<CStaticText_Units, 0>},
     {26, "RBN_D034_CustomPageUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
@@ -365,19 +411,38 @@ constexpr CtrlChainRow kCatalogue[] = {
     {37, "CMB_C002_PRO_INPUTIMAGE", &MakeControl<CComboBox_ProFile>},
     {37, "RBN_C002_ProFileSettings", &MakeTitled<CRadioButtons_ProFileSettings, kTitleSuffixString>},
     {37, "BTN_C002_Defaults", &MakeButtonOf<CButton_DefaultProFile>},
+    {38, "BMP_D049_ImageSettingsPreview", &MakeControl<CBitmapCtrl_ImageSettingsPreview>},
+    {38, "SPN_D049_Lightness", &MakeControl<CSpinEditBox_Density>},
+    {38, "SPN_D049_Contrast", &MakeControl<CSpinEditBox_Density>},
+    {38, "SPN_D049_Saturation", &MakeControl<CSpinEditBox_Density>},
+    {38, "BMP_D049_Lightness", &MakeControl<CBitmapCtrl_Lightness>},
+    {38, "BMP_D049_Contrast", &MakeControl<CBitmapCtrl_Lightness>},
+    {38, "BMP_D049_Saturation", &MakeControl<CBitmapCtrl_Lightness>},
+    {38, "BMP_T009_Brightness", &MakeControl<CBitmapCtrl_Lightness>},
+    {38, "BMP_T017_Lightness", &MakeControl<CBitmapCtrl_Lightness>},
+    {38, "BMP_T017_Contrast", &MakeControl<CBitmapCtrl_Lightness>},
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
     {42, "CMB_T013_JobType", &MakeControl<CComboBox_JobType>},
     {42, "BTN_T013_JobTypeSetup", &MakeButtonOf<CButton_JobType>},
     {42, "BTN_T013_InvokeEWS", &MakePrinterStatusButton},
     {42, "BTN_T013_Defaults", &MakeButtonOf<CButton_DefaultPaperOutput>},
+    {42, "TXT_T013_PaperSizeZoomInfo", &MakeZoomText},
+    {42, "TXT_D060_PaperSizeZoomInfo", &MakeZoomText},
+    {42, "TXT_D061_PaperSizeZoomInfo", &MakeZoomText},
     {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
     {44, "BTN_T016_InvokeEWS", &MakePrinterStatusButton},
+    {44, "TXT_T016_PaperSizeZoomInfo", &MakeZoomText},
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
     {46, "RBN_D014_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {47, "BTN_T012_FaxExeTool", &MakeButtonOf<CButton_FaxExeTool>},
+    {48, "BMP_T017_ImageSettingsPreview", &MakeControl<CBitmapCtrl_ImageSettingsPreview>},
+    {48, "SPN_T017_Lightness", &MakeControl<CSpinEditBox_Density>},
+    {48, "SPN_T017_Contrast", &MakeControl<CSpinEditBox_Density>},
+    {48, "SPN_T017_Saturation", &MakeControl<CSpinEditBox_Density>},
+    {48, "LST_T017_ImageType", &MakeControl<CListBox_ImageType>},
     {50, "CMB_D060_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "CMB_D009_OHPPaperTray", &MakeTrayCombo<false>},
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},

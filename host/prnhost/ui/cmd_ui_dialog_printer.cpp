@@ -9,7 +9,9 @@
 // the plug-in chooses for the name. Around the special-page add dialogs it
 // does what the summary page does: list 0 loaded from the settings, its
 // operation set for the dialog (4 with --edit, which selects those
-// elements) and put back to 0 afterwards.
+// elements) and put back to 0 afterwards. The plug-in's own resources (its
+// version, which the About box shows) are those of the printer's installed
+// plug-in module.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -23,9 +25,12 @@
 #include "host/prnhost/splist_select.h"
 #include "host/prnhost/ui/cmd_ui_dialog.h"
 #include "host/prnhost/ui/user_actions.h"
+#include "platform/winmodule.h"
+#include "platform/winspool.h"
 #include "platform/winwindow.h"
 #include "ui/commands/uicmd_opendlg.h"
 #include "ui/entry/displayclasses.h"
+#include "ui/entry/module.h"
 #include "ui/specialpages/spregistry.h"
 #include "ui/system/systemuiinfo.h"
 
@@ -84,6 +89,32 @@ std::string HexText(const std::vector<BYTE>& bytes) {
   return text;
 }
 
+// The printer's plug-in module, loaded for the command and named as the
+// linked plug-in code's own module while it runs.
+class PluginModule {
+ public:
+  explicit PluginModule(HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    if (needed < sizeof(DRIVER_INFO_2W)) return;
+    std::vector<BYTE> buffer(needed);
+    if (!GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed)) return;
+    const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+    if (info->pConfigFile != nullptr) m_module = LoadLibraryW(info->pConfigFile);
+    if (m_module != nullptr) prnui::SetModuleHandle(m_module);
+  }
+  ~PluginModule() {
+    if (m_module == nullptr) return;
+    prnui::SetModuleHandle(nullptr);
+    FreeLibrary(m_module);
+  }
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+ private:
+  HMODULE m_module = nullptr;
+};
+
 }  // namespace
 
 int RunUiDialogForPrinter(const Args& args) {
@@ -109,6 +140,7 @@ int RunUiDialogForPrinter(const Args& args) {
                                                                     : 3;
 
   ManagerSession session(printer, occasion, save);
+  const PluginModule plugin(session.Printer());
   Qvpf::CDeviceModelMgr& manager = session.Manager();
   SetAsGiven(manager, args.OptionValues("--set"));
   for (const auto& value : values)

@@ -188,6 +188,7 @@ PICTURES = [
     (3025, 3025, 80, 24, "control"),    # Paper/Output tab: the maker's logo
     (54227, 54227, 32, 24, "control"),  # special pages: the exception duplex's "no change"
     (3810, 3810, 345, 65, "control"),   # the About box's logo
+    (59026, 59078, 64, 48, "control"),  # Color tab: image type and quality previews
 ]
 
 # Digits of 3 x 5 cells, drawn two pixels to a cell.

@@ -136,3 +136,12 @@
 #define IDS_SP_EDIT_TITLE 54103
 #define IDS_SP_NO_CHANGE 54210
 #define IDB_SP_NO_CHANGE 54227
+
+// The Graphics tab: the print-position summary (item 3301) and its Defaults
+// (3302). The zoom texts: the input and output papers' join, the text in
+// place of a percentage while pages are combined, the other variant's
+// percentage.
+#define IDD_TAB_GRAPHICS 3300
+#define IDS_ZOOM_PAPER_JOIN 13500
+#define IDS_ZOOM_COMBINED_PAGES 13501
+#define IDS_ZOOM_PERCENT 13502

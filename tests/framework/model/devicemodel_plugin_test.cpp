@@ -180,7 +180,7 @@ TEST_F(DeviceModelPlugInTest, AttributeAnswers) {
       {kOption, "Units", "Inches", "DisplayName", S_OK, 6, "", u"Inches", 14},
       {kOption, "Units", "Inches", "*rcNameID:", S_OK, 5, "Inches", u"", 7},
       {kOption, "OutputColor", "Color", "*Value:", S_OK, 5, "2", u"", 2},
-      {kOption, "IndependentScaling", "On", "DisplayName", S_OK, 6, "", u"unknown", 16},
+      {kOption, "PDLKind", "PS", "DisplayName", S_OK, 6, "", u"unknown", 16},
       {kOption, "OutputColor", "NoSuchOption", "DisplayName", S_OK, 6, "", u"unknown", 16},
       {kOption, "OutputColor", "NoSuchOption", "*Value:", E_INVALIDARG, 0, "", u"", 0},
       {kOption, "OutputColor", "Color", "*rcRegisterNameID:", S_OK, 6, "", u"unknown", 16},

@@ -35,9 +35,19 @@ bool IsMarginsSetting(const std::string& name) { return name.rfind("Margins", 0)
 const std::set<std::string> kProfileSettings = {"ProFileSettings", "ProfileMonitor", "ProfileInputImage",
                                                 "MonitorICCSetting", "InputImageICCSetting"};
 
+// The graphics and colour settings came after the profiles.
+bool IsGraphicsSetting(const std::string& name) {
+  static const std::set<std::string> settings = {"GraphicsMode", "ImageQuality", "ImageType", "RGBColorCorrection",
+                                                 "SpecifyPrintPosition", "ApplyZoomToApplication",
+                                                 "ElementSettingsMode"};
+  for (const char* adjustment : {"Lightness", "Contrast", "Saturation"})
+    if (name.rfind(adjustment, 0) == 0) return true;
+  return settings.count(name) != 0;
+}
+
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
-         kProfileSettings.count(name) != 0;
+         kProfileSettings.count(name) != 0 || IsGraphicsSetting(name);
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {

@@ -1,0 +1,23 @@
+#include "ui/tabs/graphics/listbox_graphicsmode.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "ui/display/controls/tooltip.h"
+#include "ui/display/createdspinfo.h"
+
+namespace Qvpf {
+
+bool CListBox_GraphicsMode::Initialize(CToolTip* toolTip) {
+  if (m_adapter != nullptr) return true;
+  m_handler = std::make_unique<CCstHandler_GraphicsMode>(m_dataMgr->GetCstHandler(), m_dataMgr);
+  std::string feature;
+  if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
+  m_adapter = CreateDspInfo(m_dataMgr, feature, m_handler.get());
+  if (toolTip != nullptr && m_controlWindow != nullptr) toolTip->AddTool(m_controlWindow);
+  if (!IsAvailable()) {
+    ApplyState(kDspHidden, nullptr);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Qvpf

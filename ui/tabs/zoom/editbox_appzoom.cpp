@@ -1,0 +1,34 @@
+#include "ui/tabs/zoom/editbox_appzoom.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "ui/tabs/zoom/zoomtext.h"
+
+namespace Qvpf {
+
+LRESULT CEditBox_AppZoom::OnPageActivate(CMsgInfo& message) {
+  m_pageLeft = false;
+  std::u16string text;
+  if (FAILED(m_dataMgr->GetOptionWide("AppZoomValue", text))) text.clear();
+  // A stored text that is no number shows 0.
+  int32_t value = 0;
+  if (!ParseEditInteger(text, value)) value = 0;
+  SetValue(value);
+  return OnRefresh(message);
+}
+
+LRESULT CEditBox_AppZoom::OnRefresh(CMsgInfo&) {
+  const uint32_t flags = GetChangeFlags();
+  RefreshContent(flags, false);
+  std::u16string fit;
+  int32_t value = 0;
+  if (HasCurrentOption(m_dataMgr, "ApplyZoomToApplication", "Off") && HasCurrentOption(m_dataMgr, "PDLKind", "PS") &&
+      GetAppZoomFitText(m_dataMgr, fit) && ParseEditInteger(fit, value)) {
+    m_dataMgr->SetOptionWide("AppZoomValue", fit);
+    SetValue(value);
+  }
+  UpdateState();
+  InstallSubclass();
+  return 1;
+}
+
+}  // namespace Qvpf
