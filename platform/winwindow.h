@@ -424,6 +424,10 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 #define EM_UNDO 0x00C7
 #define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_SETREADONLY 0x00CF
+// The character shown for each character of the text (0: the text itself);
+// WM_GETTEXT still gives the text.
+#define EM_SETPASSWORDCHAR 0x00CC
+#define EM_GETPASSWORDCHAR 0x00D2
 #define EM_GETLIMITTEXT 0x00D5
 
 #define EN_SETFOCUS 0x0100

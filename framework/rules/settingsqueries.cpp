@@ -293,17 +293,55 @@ bool IsSpecialDdmModel(uint16_t modelId) {
   return false;
 }
 
+namespace {
+
+// The UTF-16 units of the character at `i`: a surrogate pair is one
+// character.
+size_t CharacterUnits(const std::u16string& text, size_t i) {
+  const char16_t c = text[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) return 2;
+  return 1;
+}
+
+int ConvertedBytes(UINT codePage, const char16_t* text, size_t units) {
+  if (units == 0) return 0;
+  return WideCharToMultiByte(codePage, 0, text, static_cast<int>(units), nullptr, 0, nullptr, nullptr);
+}
+
+}  // namespace
+
+int WideByteLength(const std::u16string& text, UINT codePage) {
+  return ConvertedBytes(codePage, text.data(), text.size());
+}
+
 bool TruncateWideToByteLimit(std::u16string& text, UINT codePage, DWORD limit) {
-  bool dropped = false;
-  while (!text.empty()) {
-    const int bytes = WideCharToMultiByte(codePage, 0, text.data(),
-                                          static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    // A text that cannot be converted counts as too long.
-    if (bytes > 0 && static_cast<DWORD>(bytes) <= limit) break;
-    text.resize(qvplat::WholeCharacterCut(text, text.size() - 1));
-    dropped = true;
+  if (text.empty()) return false;
+  const int whole = ConvertedBytes(codePage, text.data(), text.size());
+  if (whole > 0 && static_cast<DWORD>(whole) <= limit) return false;
+  // The longest prefix of whole characters whose bytes fit, counted
+  // character by character from the front: a pasted text costs about one
+  // conversion, and a surrogate pair is never split into a lone half.
+  size_t keep = 0;
+  DWORD bytes = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t units = CharacterUnits(text, i);
+    const int size = ConvertedBytes(codePage, text.data() + i, units);
+    // A character that cannot be converted counts as too long.
+    if (size <= 0 || bytes + static_cast<DWORD>(size) > limit) break;
+    bytes += static_cast<DWORD>(size);
+    i += units;
+    keep = i;
   }
-  return dropped;
+  text.resize(keep);
+  // Code pages with shift states spend bytes between characters that the
+  // count above misses: the prefix is measured whole, and shortened by
+  // whole characters while it does not fit.
+  while (!text.empty()) {
+    const int size = ConvertedBytes(codePage, text.data(), text.size());
+    if (size > 0 && static_cast<DWORD>(size) <= limit) break;
+    text.resize(qvplat::WholeCharacterCut(text, text.size() - 1));
+  }
+  return true;
 }
 
 }  // namespace Qvpf

@@ -72,7 +72,11 @@ uint16_t GetModelId(CDeviceDescription_PlugIn* description);
 bool IsSpecialDdmModel(uint16_t modelId);
 
 // Drops trailing characters (a surrogate pair as one) until the text fits
-// `limit` bytes in the code page; true when anything was dropped.
+// `limit` bytes in the code page, so a double-byte character is never
+// split; true when anything was dropped.
 bool TruncateWideToByteLimit(std::u16string& text, UINT codePage, DWORD limit);
+// The bytes of the text converted to the code page, without a terminating
+// NUL; 0 for an empty text or one that cannot be converted.
+int WideByteLength(const std::u16string& text, UINT codePage);
 
 }  // namespace Qvpf

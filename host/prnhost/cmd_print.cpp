@@ -440,7 +440,7 @@ int RunPrint(const Args& args) {
   if (pictures && pictures->empty()) throw UsageError{"--png takes a folder"};
   const std::vector<std::string> positional =
       args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail",
-                       "--app-mutex", "--png", "--png-dpi"});
+                       "--app-mutex", "--png", "--png-dpi", "--do", "--tree"});
   if (positional.size() > 1) throw UsageError{"print takes one DOCUMENT"};
   const std::optional<std::string> document = positional.empty() ? std::nullopt : std::optional(positional[0]);
   std::string title = args.Option("--title").value_or("");
@@ -495,6 +495,45 @@ int RunPrint(const Args& args) {
     });
   }
 
+  // The dialogs that the job shows while it starts (the user-details
+  // pop-up) are served the --do actions one by one, then Escape; the tree
+  // of the innermost dialog is written before each, so the file shows the
+  // dialog as the last action found it.
+  const std::vector<std::string> actions = args.OptionValues("--do");
+  for (const std::string& action : actions) {
+    std::string error;
+    if (!qvplat::test::ParseInputAction(action, &error)) throw UsageError{"bad action \"" + action + "\": " + error};
+  }
+  const std::optional<std::string> treeFile = args.Option("--tree");
+  if (treeFile && treeFile->empty()) throw UsageError{"--tree takes a FILE"};
+  size_t nextAction = 0;
+  std::string treeFailure;
+  struct InputScope {
+    bool active;
+    ~InputScope() {
+      if (active) qvplat::test::SetInputCallback(nullptr);
+    }
+  } inputScope{!actions.empty() || treeFile.has_value()};
+  if (inputScope.active) {
+    qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
+      if (treeFile && treeFailure.empty()) {
+        std::ofstream tree(*treeFile, std::ios::trunc);
+        tree << qvplat::test::WindowTree(modal);
+        if (!tree) treeFailure = "cannot write " + *treeFile;
+      }
+      if (nextAction >= actions.size()) return std::nullopt;
+      return actions[nextAction++];
+    });
+  }
+  // What the dialogs could not do, and the actions no dialog took.
+  auto reportActions = [&] {
+    for (const auto& failure : qvplat::test::InputFailures())
+      std::fprintf(stderr, "action %s: %s\n", failure.action.c_str(), failure.reason.c_str());
+    for (size_t i = nextAction; i < actions.size(); ++i)
+      std::fprintf(stderr, "action %s: no dialog was shown for it\n", actions[i].c_str());
+    if (!treeFailure.empty()) std::fprintf(stderr, "%s\n", treeFailure.c_str());
+  };
+
   const std::u16string printerWide = qvplat::FromUtf8(printerName);
   const std::u16string titleWide = qvplat::FromUtf8(title);
   std::optional<std::u16string> output;
@@ -539,9 +578,11 @@ int RunPrint(const Args& args) {
     qvplat::test::SetWritePrinterFault({});
     qvplat::test::SetWritePrinterObserver(nullptr);
     std::fflush(stdout);
+    reportActions();
     std::fprintf(stderr, "%s\n", PrintFailureText(failed).c_str());
     return 1;
   }
+  reportActions();
   qvplat::test::SetWritePrinterFault({});
   qvplat::test::SetWritePrinterObserver(nullptr);
   std::error_code ec;
@@ -558,6 +599,11 @@ const RegisterCommand kPrint(
      "--printer NAME [--user] [--set FEATURE=VALUE]... [--title TEXT] [--out FILE] [--trace LIST]\n"
      "                [--spool-limit BYTES] [--spool-fail N] [--host32] [--deferred]\n"
      "                [--shared-network] [--app-mutex NAME]... [--png DIR [--png-dpi N]]\n"
+     "                [--do ACTION]... [--tree FILE] [DOCUMENT]\n"
+     "  --do ACTION        an input action (as for ui show) for a dialog the job\n"
+     "                     shows while it starts (the user-details pop-up)\n"
+     "  --tree FILE        the innermost such dialog's window tree, as the last\n"
+     "                     action found it\n"
      "                [DOCUMENT]\n\n"
      "Plays an application that prints DOCUMENT on the printer: the job's DEVMODE\n"
      "is the printer's (--user: the user's) with each --set applied under the\n"
@@ -605,7 +651,7 @@ const RegisterCommand kPrint(
      RunPrint,
      std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--trace=", "--spool-limit=",
                               "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex=",
-                              "--png=", "--png-dpi="}});
+                              "--png=", "--png-dpi=", "--do=", "--tree="}});
 
 
 // ---------------------------------------------------------------------------

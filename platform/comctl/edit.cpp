@@ -25,6 +25,7 @@ struct EditState : ControlState {
   size_t undoCaret = 0;
   bool typingRun = false;
   bool modified = false;
+  char16_t passwordChar = 0;
 
   size_t Low() const { return std::min(anchor, caret); }
   size_t High() const { return std::max(anchor, caret); }
@@ -247,6 +248,12 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETMODIFY:
       s->modified = wParam != 0;
       return 0;
+    case EM_SETPASSWORDCHAR:
+      s->passwordChar = static_cast<char16_t>(wParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return static_cast<LRESULT>(s->passwordChar);
     case EM_SETREADONLY:
       SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY)));
       return TRUE;
@@ -268,6 +275,7 @@ std::string DescribeEdit(HWND hwnd) {
   const auto limit = static_cast<size_t>(SendMessageW(hwnd, EM_GETLIMITTEXT, 0, 0));
   if (limit != kDefaultEditLimit) add("limit=" + std::to_string(limit));
   if (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) add("readonly");
+  if (SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0) != 0) add("masked");
   return out;
 }
 

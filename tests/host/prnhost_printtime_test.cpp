@@ -1,8 +1,11 @@
 // prnhost print over the installed sample model: the STARTDOC checks show
-// their boxes, and a cancelled one fails the document with the cancel code.
+// their boxes, and a cancelled one fails the document with the cancel code;
+// the user-details pop-up is driven by --do actions.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/host/host_tool_fixture.h"
@@ -43,6 +46,31 @@ TEST_F(PrintTimeHostTest, ShortPasscodeAsksAndCancelFailsTheDocument) {
 TEST_F(PrintTimeHostTest, SampleJobWithoutAUserIdFails) {
   const std::string out = Print("--set Copies=2 --set JobType=SamplePrint --answer ok", 1);
   EXPECT_NE(out.find("StartDocW failed"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// The standard accounting by billing ID asks for the user's details: the
+// pop-up's OK prints the job; without actions it is cancelled with message
+// 76.
+TEST_F(PrintTimeHostTest, TheUserDetailsPopUpIsDrivenByTheActions) {
+  int status = 0;
+  const std::string set = Run("set " + printer_ +
+                                  " AccountingSystem=Standard AccountPopup_User=On AccountIDSelection=BillingID",
+                              &status);
+  ASSERT_EQ(status, 0) << set;
+  const std::string tree = Root() + "/popup.txt";
+  const std::string printed = Print("--do type:8257=Hana --do click:1 --tree '" + tree + "'", 0);
+  EXPECT_EQ(printed.find("User Details"), std::string::npos) << printed;
+  std::ifstream in(tree);
+  const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(dump.find("Hana"), std::string::npos) << dump;
+  const std::string cancelled = Print("", 1);
+  EXPECT_NE(cancelled.find("User Details"), std::string::npos) << cancelled;
+  EXPECT_NE(cancelled.find("StartDocW failed: error 63"), std::string::npos) << cancelled;
+  Print("--do bogus:1", 2);
 }
 
 }  // namespace

@@ -233,6 +233,14 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --trace --do 'select:1116=Secure Print'");
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("dialog: \"Secure Print\" -> 2\nsheet cancelled\n"), std::string::npos) << out;
+  // Sample print with one copy is refused by the job-type combo (message
+  // 106, whose box is the only modal window): the sample print dialog does
+  // not open.
+  std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --trace --do 'select:1116=Sample Print'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_EQ(out,
+            "message box \"Sample Print\": \"Sample print needs at least two copies.\": answered OK (default button)\n"
+            "dialog: \"Sample Print\" -> 1\nsheet cancelled\n");
 
   // A stored secure-print job without a hard disk becomes a normal print
   // when the settings open, and OK stores that.

@@ -15,6 +15,7 @@
 #include "ui/display/controls/combobox_inputbin.h"
 #include "ui/display/controls/editbox.h"
 #include "ui/display/controls/editbox_value.h"
+#include "ui/display/controls/editboxsbcs.h"
 #include "ui/display/controls/editcombobox.h"
 #include "ui/display/controls/iconiccombobox.h"
 #include "ui/display/controls/listbox.h"
@@ -39,6 +40,23 @@
 #include "ui/display/controls/statictextwithgroup.h"
 #include "ui/display/controls/timectrl.h"
 #include "ui/display/controls/treeview.h"
+#include "ui/dialogs/accounting/button_defaultaccounting.h"
+#include "ui/dialogs/accounting/button_enteruserdetailsok.h"
+#include "ui/dialogs/accounting/editbox_accountid_popup.h"
+#include "ui/dialogs/accounting/editbox_billingid_popup.h"
+#include "ui/dialogs/accounting/editbox_jobownername_popup.h"
+#include "ui/dialogs/accounting/combobox_accountingsystem.h"
+#include "ui/dialogs/accounting/combobox_specifyjobownername.h"
+#include "ui/dialogs/accounting/editbox_billingid.h"
+#include "ui/dialogs/accounting/editbox_billingidpassword.h"
+#include "ui/dialogs/accounting/editbox_jobownername_init.h"
+#include "ui/dialogs/accounting/editbox_jobownernamepassword.h"
+#include "ui/dialogs/jobtype/button_jobtype.h"
+#include "ui/dialogs/jobtype/combobox_jobtype.h"
+#include "ui/dialogs/jobtype/editbox_privatemailboxuserid.h"
+#include "ui/dialogs/jobtype/editbox_secureprintpasscode.h"
+#include "ui/dialogs/jobtype/editbox_secureprintuserid.h"
+#include "ui/dialogs/jobtype/editboxmbcs_docname.h"
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap.h"
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_qdn.h"
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_second.h"
@@ -306,7 +324,33 @@ CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
 //   D061); 57 General tab (T019, "BTN_GeneralDefaults").
 // Each class adds its rows here, in its group's place.
 constexpr CtrlChainRow kCatalogue[] = {
+    {1, "CMB_D001_AccountingSystem", &MakeControl<CComboBox_AccountingSystem>},
+    {1, "CMB_D001_SpecifyJobOwnerName", &MakeControl<CComboBox_SpecifyJobOwnerName>},
+    {1, "EDT_D001_JobOwnerName", &MakeControl<CEditBox_JobOwnerName_Init>},
+    {1, "EDT_D001_JobOwnerNamePassword", &MakeControl<CEditBox_JobOwnerNamePassword>},
+    {1, "EDT_D001_AccountID", &MakeControl<CEditBoxSBCS>},
+    {1, "EDT_D001_BillingID", &MakeControl<CEditBox_BillingID>},
+    {1, "EDT_D001_BillingIDPassword", &MakeControl<CEditBox_BillingIDPassword>},
+    {1, "BTN_D001_Defaults", &MakeButtonOf<CButton_DefaultAccounting>},
+    {1, "EDT_D030_JobOwnerName_Popup", &MakeControl<CEditBox_JobOwnerName_Popup>},
+    {1, "EDT_D030_AccountID_Popup", &MakeControl<CEditBox_AccountID_Popup>},
+    {1, "EDT_D030_BillingID_Popup", &MakeControl<CEditBox_BillingID_Popup>},
+    {1, "EDT_D030_JobOwnerNamePassword_Popup", &MakeControl<CEditBox_JobOwnerNamePassword>},
+    {1, "EDT_D030_BillingIDPassword_Popup", &MakeControl<CEditBox_BillingIDPassword>},
+    {1, "BTN_D030_OK", &MakeButtonOf<CButton_EnterUserDetailsOk>},
     {2, "EDT_D005_MailboxNumber", &MakeIntegerBox<CEditBox_MailBoxNumber>},
+    {2, "EDT_D002_SecurePrintUserID", &MakeControl<CEditBox_SecurePrintUserID>},
+    {2, "EDT_D002_SecurePrintPasscode", &MakeControl<CEditBox_SecurePrintPasscode>},
+    {2, "EDT_D002_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
+    {2, "EDT_D003_SecurePrintUserID", &MakeControl<CEditBox_SecurePrintUserID>},
+    {2, "EDT_D003_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
+    {2, "EDT_D004_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
+    {2, "EDT_D005_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
+    {2, "EDT_D092_SecurePrintUserID", &MakeControl<CEditBox_PrivateMailboxUserID>},
+    {2, "EDT_D092_SecurePrintPasscode", &MakeControl<CEditBox_SecurePrintPasscode>},
+    {2, "EDT_D092_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
+    {2, "EDT_D093_SecurePrintUserID", &MakeControl<CEditBox_SecurePrintUserID>},
+    {2, "EDT_D093_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
     {3, "EDT_D007_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
     {3, "EDT_D009_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
     {3, "EDT_T003_PaperSummary", &MakeControl<CEditBox_PaperSummary>},
@@ -487,6 +531,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {40, "EDT_D058_FavoriteCommentSave", &MakeControl<CEditBox_CommentSave>},
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
     {42, "CMB_T013_SelectFavoriteName", &MakeControl<CComboBox_SelectFavoriteName>},
+    {42, "CMB_T013_JobType", &MakeControl<CComboBox_JobType>},
+    {42, "BTN_T013_JobTypeSetup", &MakeButtonOf<CButton_JobType>},
     {42, "BTN_T013_InvokeEWS", &MakePrinterStatusButton},
     {42, "BTN_T013_Defaults", &MakeButtonOf<CButton_DefaultPaperOutput>},
     {42, "TXT_T013_PaperSizeZoomInfo", &MakeZoomText},

@@ -15,7 +15,7 @@
 #include "framework/util/spoolerinfo.h"
 #include "framework/util/strutil.h"
 #include "ui/adc/adcinfocontrol.h"
-#include "ui/dialogs/jobtypecheck.h"
+#include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/dialogs/margins.h"
 #include "ui/dialogs/postercheck.h"
 #include "ui/display/dspmessages.h"

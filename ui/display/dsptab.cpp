@@ -2,7 +2,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/manager/devicemodelmgr.h"
-#include "ui/dialogs/jobtypecheck.h"
+#include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/moduleactctx.h"
 #include "ui/docevent/core/vsbhandler.h"

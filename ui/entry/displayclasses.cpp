@@ -1,5 +1,9 @@
 #include "ui/entry/displayclasses.h"
 
+#include "ui/dialogs/accounting/dlgaccounting.h"
+#include "ui/dialogs/accounting/dlgenteruserdetails.h"
+#include "ui/dialogs/jobtype/dlgprivatemailbox.h"
+#include "ui/dialogs/jobtype/dlgsecureprint.h"
 #include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
 #include "ui/display/dspcreator.h"
 #include "ui/favorites/dlgfavoritesavesetting.h"
@@ -57,6 +61,12 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings", &Qvpf::CDlgMixedSizeSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings_Second", &Qvpf::CDlgMixedSizeSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D026_EditWatermark", &Qvpf::CDlgEditWatermark::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D001_Accounting", &Qvpf::CDlgAccounting::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D030_EnterUserDetails", &Qvpf::CDlgEnterUserDetails::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D002_SecurePrint", &Qvpf::CDlgSecurePrint::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D003_SamplePrint", &Qvpf::CDlgSamplePrint::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D092_PrivateMailBox", &Qvpf::CDlgPrivateMailbox::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D093_PublicMailBox", &Qvpf::CDlgPublicMailbox::Create},
 };
 
 }  // namespace

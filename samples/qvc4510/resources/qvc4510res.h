@@ -42,6 +42,16 @@
 #define IDD_TAB_FINISHING 1300
 #define IDD_TAB_CONFIGURATION 1400
 #define IDD_DLG_SECUREPRINT 1500
+// The job types' dialogs (items of each dialog from its id plus 1 on).
+#define IDD_DLG_SAMPLEPRINT 8200
+#define IDD_DLG_SAVETOMAILBOX 8210
+#define IDD_DLG_BACKGROUNDFORM 8220
+#define IDD_DLG_PRIVATEMAILBOX 8230
+#define IDD_DLG_PUBLICMAILBOX 8240
+// The user-details pop-up and the accounting dialog (whose items 30075 and
+// 30076 are the standard accounting's note).
+#define IDD_DLG_ENTERUSERDETAILS 8250
+#define IDD_DLG_ACCOUNTING 8270
 #define IDD_DLG_PRINTPOSITION 2400
 // The Paper/Output tab; its items are 3001 and on.
 #define IDD_TAB_PAPEROUTPUT 3000

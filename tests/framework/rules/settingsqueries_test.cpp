@@ -291,6 +291,11 @@ TEST_F(SettingsQueriesTest, TruncateToByteLimit) {
       {u"abc", 1252, 0, u"", true},
       {u"\u00e9t\u00e9", 65001, 4, u"\u00e9t", true},
       {u"abc", 12345, 10, u"", true},  // cannot be converted at all
+      // A double-byte character that does not fit whole goes whole, and so
+      // does a surrogate pair: no lone half is left.
+      {u"a\u3042b", 932, 2, u"a", true},
+      {u"a\U0001F600b", 65001, 4, u"a", true},
+      {u"a\U0001F600b", 65001, 5, u"a\U0001F600", true},
   };
   for (const Case& c : cases) {
     std::u16string text = c.text;

@@ -199,10 +199,11 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
   // "Finisher" is the core's "FinisherUnit": the core keeps it.
-  EXPECT_EQ(printerData.size(), 46u);
+  EXPECT_EQ(printerData.size(), 53u);
   // AccountingSystem BYTE, FormFolder STR(260), ten mailbox permissions BOOL,
-  // the fax unit BOOL, the PostScript memory DWORD
-  EXPECT_EQ(area, 33u + 1u + 520u + 10u + 1u + 4u);
+  // the fax unit BOOL, the PostScript memory DWORD, the user-details
+  // pop-up's six switches BOOL, AccountIDSelection BYTE
+  EXPECT_EQ(area, 33u + 1u + 520u + 10u + 1u + 4u + 6u + 1u);
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   // The job header's own block of settings follows these.

@@ -101,12 +101,18 @@ void CButton::TrackMenuBelow(const std::string& menuName, HWND anchor) {
   if (auto* menu = dynamic_cast<CMenu*>(entry.get())) menu->TrackBelow(anchor);
 }
 
-void CButton::OpenActionDialog(const std::string& dialogName) {
+std::unique_ptr<CDspBase> CButton::MakeActionDialog(const std::string& dialogName, CDspDlg*& dialog) {
   const bool permission = m_owner != nullptr && m_owner->MayChangeSettings();
-  const std::unique_ptr<CDspBase> display(CDspCreator::CreateDialog(m_owner, m_dataMgr, permission, dialogName));
-  auto* dialog = dynamic_cast<CDspDlg*>(display.get());
+  std::unique_ptr<CDspBase> display(CDspCreator::CreateDialog(m_owner, m_dataMgr, permission, dialogName));
+  dialog = dynamic_cast<CDspDlg*>(display.get());
+  if (dialog != nullptr) dialog->SetParentWindow(m_dialog);
+  return display;
+}
+
+void CButton::OpenActionDialog(const std::string& dialogName) {
+  CDspDlg* dialog = nullptr;
+  const std::unique_ptr<CDspBase> display = MakeActionDialog(dialogName, dialog);
   if (dialog == nullptr) return;
-  dialog->SetParentWindow(m_dialog);
   std::vector<std::string> action;
   if (FAILED(m_dataMgr->GetFeatureAttributeList(GetFeatureName(), "*Action:", action))) action.clear();
   // The sheet command only for what the factory built as a sheet: a

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/win32.h"
@@ -24,6 +25,9 @@
 #include "ui/display/controls/ctrlsubclass.h"
 
 namespace Qvpf {
+
+class CDspBase;
+class CDspDlg;
 
 // The data key that says a Cancel-like button is held down ("True" or
 // "False", read with IDataMgr::GetOptionString).
@@ -55,6 +59,10 @@ class CButton : public CCtrlBase {
   virtual const std::string& GetDisplayName();
   virtual void OpenMenu(const std::string& menuName);
   virtual void OpenActionDialog(const std::string& dialogName);
+  // The dialog of that name made by the dialog factory with the sheet's
+  // permission and owned by the button's dialog; `dialog` is null when the
+  // factory made none (or no dialog).
+  std::unique_ptr<CDspBase> MakeActionDialog(const std::string& dialogName, CDspDlg*& dialog);
   virtual void RunDefaults();
   virtual void RunFuncId1646Defaults();
   virtual void RunDefaultAll();

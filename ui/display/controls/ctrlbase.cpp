@@ -1,5 +1,7 @@
 #include "ui/display/controls/ctrlbase.h"
 
+#include <exception>
+
 #include <algorithm>
 #include <atomic>
 #include <list>
@@ -439,6 +441,19 @@ DisplayState CCtrlBase::GetState() {
 bool HasCurrentOption(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
   std::string current;
   return SUCCEEDED(dataMgr->GetOptionString(feature, current)) && current == option;
+}
+
+HWND FindLayoutItemWindow(IDataMgr* dataMgr, HWND dialog, const std::string& name, const char* attribute) {
+  if (dataMgr == nullptr || dialog == nullptr) return nullptr;
+  std::u16string dll;
+  UINT id = 0;
+  try {
+    if (!dataMgr->GetResource(name, attribute, dll, id) || id == 0) return nullptr;
+  } catch (const std::exception&) {
+    // The layout handler's error for a name it lacks: not found.
+    return nullptr;
+  }
+  return GetDlgItem(dialog, static_cast<int>(id));
 }
 
 HWND LastChildWindow(HWND control) {

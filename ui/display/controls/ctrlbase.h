@@ -169,6 +169,11 @@ class CCtrlBase {
 // True when the feature's current option reads exactly `option`.
 bool HasCurrentOption(IDataMgr* dataMgr, const std::string& feature, const std::string& option);
 
+// The window of another control of the dialog by its layout name and the
+// attribute ("Resource" or "Title"); null when the layout has no such
+// control or attribute, or the dialog no such item.
+HWND FindLayoutItemWindow(IDataMgr* dataMgr, HWND dialog, const std::string& name, const char* attribute);
+
 // The last child window of a common control (a combo box's edit part, a
 // time picker's up-down), or null.
 HWND LastChildWindow(HWND control);

@@ -4,6 +4,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_limits.h"
+#include "framework/rules/settingsqueries.h"
 #include "framework/util/strutil.h"
 #include "ui/display/controls/hotkeyevent.h"
 #include "ui/display/dspmessages.h"
@@ -210,6 +211,21 @@ void CEditBox::ShowRangeErrorGuarded() {
 }
 
 void CEditBox::StopDeltaPos() { m_dataMgr->SetOptionString("IsDeltaPosActive", "False"); }
+
+std::u16string CEditBox::FitToByteLimit() {
+  std::u16string text = GetText();
+  if (m_adapter == nullptr) return text;
+  const auto limit = static_cast<DWORD>(std::max(m_adapter->GetMaxLength(), 0));
+  const bool longer = static_cast<size_t>(std::max(GetWindowTextLengthW(m_controlWindow), 0)) > text.size();
+  const bool cut = TruncateWideToByteLimit(text, GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()), limit);
+  if (cut || longer) SetText(text);
+  if (text != m_adapter->GetText()) m_adapter->SetText(text);
+  return text;
+}
+
+int CEditBox::ByteLength(const std::u16string& text) {
+  return WideByteLength(text, GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()));
+}
 
 std::u16string CEditBox::MessageModule() {
   std::u16string module;

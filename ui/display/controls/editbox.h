@@ -86,6 +86,13 @@ class CEditBox : public CCtrlBase {
   LRESULT ActivateCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
   LRESULT CommitCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
   bool ValidateCheckedText(const std::u16string& lastAccepted);
+  // Cuts the box's text to the feature's maximum length in bytes of the
+  // feature set's code page, never inside a character, and puts the cut
+  // text back into the box and the adapter; a window text longer than the
+  // box's read is cut to the read as well. The text as it now stands.
+  std::u16string FitToByteLimit();
+  // The text's bytes in the feature set's code page.
+  int ByteLength(const std::u16string& text);
   // The "String" resource module of the messages.
   std::u16string MessageModule();
 

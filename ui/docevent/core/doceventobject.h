@@ -176,12 +176,10 @@ bool HasDescriptionFlag(IDeviceModelMgr* deviceModel, const std::string& name);
 // account mode's pop-up option on, and an account selection that asks
 // anything.
 bool NeedsUserDetailsPopup(CDeviceModelMgr& deviceModel, const std::string& jobType);
-// The user-details dialog over `facade`: 1 OK, 2 Cancel. Without a dialog
-// object it shows that the details cannot be asked, which counts as
-// Cancel.
+// The user-details pop-up over `facade`, owned by `owner`, run in the
+// command that puts the settings back on Cancel: 1 OK (the entered values
+// stay in the settings), 2 Cancel (message 76 told the user, and the job
+// does not start). A pop-up that the layout lacks counts as Cancel.
 int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, HWND owner);
-// "MinDigitPasscode" as a number: its leading digits, 0 when it cannot be
-// read.
-int GetMinPasscodeDigits(CDeviceModelMgr& deviceModel);
 
 }  // namespace Qvpf

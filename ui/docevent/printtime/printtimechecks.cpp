@@ -1,6 +1,7 @@
 // The STARTDOC checks: the user's details and the settings of secure,
 // sample, mailbox, form and account jobs. Each pop-up is owned by the
 // application's active window and built on a print-time facade.
+#include <memory>
 #include <string>
 
 #include "framework/feature/derived/accountingsystem.h"
@@ -11,11 +12,18 @@
 #include "platform/winerror.h"
 #include "platform/winspool.h"
 #include "platform/winwindow.h"
+#include "ui/commands/uicmd_opendlg.h"
+#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/dspcreator.h"
+#include "ui/display/dspdlg.h"
 #include "ui/docevent/core/doceventobject.h"
 #include "ui/docevent/printtime/printtimefacade.h"
 
 namespace Qvpf {
 namespace {
+
+// The occasion the print-time settings are kept under.
+constexpr SettingsOccasion kUserDetailsOccasion = 4;
 
 // The core driver's escape that lets a form job through a shared queue.
 constexpr uint32_t kFormOnSharedQueueEscape = 0x502B;
@@ -41,19 +49,6 @@ bool IsSecureUserJob(const std::string& jobType) {
 
 }  // namespace
 
-int GetMinPasscodeDigits(CDeviceModelMgr& deviceModel) {
-  bool read = false;
-  const std::string text = ReadOption(deviceModel, "MinDigitPasscode", &read);
-  if (!read) return 0;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > 1000000) break;  // far beyond any passcode's length
-  }
-  return value;
-}
-
 bool NeedsUserDetailsPopup(CDeviceModelMgr& deviceModel, const std::string& jobType) {
   bool read = false;
   const std::string mode = ReadOption(deviceModel, "AccountMode", &read);
@@ -68,16 +63,23 @@ bool NeedsUserDetailsPopup(CDeviceModelMgr& deviceModel, const std::string& jobT
 }
 
 int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, HWND owner) {
-  // The display factory makes no "DLG_D030_EnterUserDetails" dialog object
-  // in this build: the details cannot be asked.
-  CCstMessage_76 message(facade, stringModule, owner);
-  message.Show();
-  return 2;
+  // The user is asking to print: the details may be entered whatever the
+  // sheet's permission.
+  const std::unique_ptr<CDspBase> display(
+      CDspCreator::CreateDialog(nullptr, facade, true, "DLG_D030_EnterUserDetails"));
+  auto* dialog = dynamic_cast<CDspDlg*>(display.get());
+  int result = IDCANCEL;
+  if (dialog != nullptr) {
+    dialog->SetParentWindow(owner);
+    result = CUICmd_OpenDlg(dialog, facade).Execute() == IDOK ? IDOK : IDCANCEL;
+  }
+  if (result != IDOK) CCstMessage_76(facade, stringModule, owner).Show();
+  return result;
 }
 
 bool CDocEvent::IsUserDetailsPopupNeeded() { return NeedsUserDetailsPopup(model_, jobInfo_.GetStringA(kJobTypeName)); }
 
-int CDocEvent::GetMinDigitPasscode() { return GetMinPasscodeDigits(model_); }
+int CDocEvent::GetMinDigitPasscode() { return GetMinPasscodeDigits(&model_); }
 
 bool CDocEvent::IsBillingPasswordTooShort() {
   const char* feature = IsAdministratorMode(model_) ? "BillingIDPassword_Admin" : "BillingIDPassword_User";
@@ -118,7 +120,12 @@ int CDocEvent::ConfirmUserDetails() {
         result = -1;
       }
     } else if (read && system == "Standard" && IsUserDetailsPopupNeeded()) {
-      if (ShowUserDetailsDialog(facade.DataMgr(), facade.StringModule(), owner) == 2) {
+      facade.UseConstraints();
+      if (ShowUserDetailsDialog(facade.DataMgr(), facade.StringModule(), owner) == IDOK) {
+        // The entered details are the ones this printer's next pop-up
+        // offers again.
+        model_.SaveSettings(printer_, kUserDetailsOccasion);
+      } else {
         SetLastError(ERROR_PRINT_CANCELLED);
         result = -1;
       }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "framework/constraint/csthandler.h"
 #include "framework/description/devicedescription.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/manager/devicemodelmgr.h"
@@ -9,7 +10,8 @@
 
 namespace Qvpf {
 
-CPrintTimeFacade::CPrintTimeFacade(CDeviceDescription_PlugIn* description, CDeviceModelMgr& model) {
+CPrintTimeFacade::CPrintTimeFacade(CDeviceDescription_PlugIn* description, CDeviceModelMgr& model)
+    : m_description(description), m_model(&model) {
   m_dataMgr.SetDeviceModelMgr(&model);
   if (description == nullptr) return;
   try {
@@ -24,7 +26,18 @@ CPrintTimeFacade::CPrintTimeFacade(CDeviceDescription_PlugIn* description, CDevi
   m_dataMgr.SetResourceHandler(m_resources.get());
 }
 
+bool CPrintTimeFacade::UseConstraints() {
+  if (m_constraints != nullptr) return true;
+  if (m_description == nullptr) return false;
+  m_constraints.reset(CreateConstraintHandler(m_description, m_model));
+  if (m_constraints == nullptr) return false;
+  m_constraints->RefreshConstrainedFeatures();
+  m_dataMgr.SetCstHandler(m_constraints.get());
+  return true;
+}
+
 CPrintTimeFacade::~CPrintTimeFacade() {
+  m_dataMgr.SetCstHandler(nullptr);
   m_dataMgr.SetLayoutHandler(nullptr);
   m_dataMgr.SetResourceHandler(nullptr);
   m_dataMgr.SetDeviceModelMgr(nullptr);

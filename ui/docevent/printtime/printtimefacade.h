@@ -16,6 +16,7 @@ class CDeviceDescription_PlugIn;
 class CDeviceModelMgr;
 class ILayoutHandler;
 class IResourceHandler;
+class ICstHandler;
 
 class CPrintTimeFacade {
  public:
@@ -25,6 +26,10 @@ class CPrintTimeFacade {
   CPrintTimeFacade& operator=(const CPrintTimeFacade&) = delete;
 
   IDataMgr* DataMgr() { return &m_dataMgr; }
+  // Gives the facade a constraint handler over its model, as a dialog's
+  // controls need one (the user-details pop-up); the checks' messages do
+  // without. False when none can be made.
+  bool UseConstraints();
   // The name of the string library, empty when the layout does not give it.
   std::u16string StringModule();
 
@@ -32,6 +37,9 @@ class CPrintTimeFacade {
   CDataMgr m_dataMgr;
   std::unique_ptr<ILayoutHandler> m_layout;
   std::unique_ptr<IResourceHandler> m_resources;
+  std::unique_ptr<ICstHandler> m_constraints;
+  CDeviceDescription_PlugIn* m_description = nullptr;
+  CDeviceModelMgr* m_model = nullptr;
 };
 
 }  // namespace Qvpf

@@ -1,0 +1,43 @@
+#include "ui/dialogs/accounting/dlgaccounting.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/message/cstmessages_plain.h"
+#include "ui/display/controls/ctrlbase.h"
+
+namespace Qvpf {
+namespace {
+
+// The longest job owner name OK reads from the box.
+constexpr int kOwnerNameRead = 256;
+
+}  // namespace
+
+CDspBase* CDlgAccounting::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
+  return new CDlgAccounting(owner, dataMgr, name, permission);
+}
+
+LRESULT CDlgAccounting::OnRefreshAll(CMsgInfo& message) {
+  std::string system;
+  const bool standard = m_dataMgr != nullptr && SUCCEEDED(m_dataMgr->GetOptionString("AccountingSystem", system)) &&
+                        system == "Standard";
+  for (int item : kStandardAccountingItems)
+    if (HWND window = GetDlgItem(m_window, item)) ShowWindow(window, standard ? SW_SHOW : SW_HIDE);
+  return CDspDlg::OnRefreshAll(message);
+}
+
+LRESULT CDlgAccounting::OnOK() {
+  HWND name = FindLayoutItemWindow(m_dataMgr, m_window, "EDT_D001_JobOwnerName", "Resource");
+  if (name != nullptr && IsWindowEnabled(name)) {
+    WCHAR text[kOwnerNameRead] = {};
+    if (GetWindowTextW(name, text, kOwnerNameRead) == 0) {
+      std::u16string module;
+      if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
+      CCstMessage_75(m_dataMgr, module, m_window).Show();
+      SetFocus(name);
+      return 0;
+    }
+  }
+  return CDspDlg::OnOK();
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,18 @@
+// The job owner's password: single-byte characters within the feature's
+// limits; an empty password is always accepted.
+#pragma once
+
+#include <string>
+
+#include "ui/display/controls/editboxsbcs.h"
+
+namespace Qvpf {
+
+class CEditBox_JobOwnerNamePassword : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+
+  bool IsInRange(const std::u16string& text) override;
+};
+
+}  // namespace Qvpf

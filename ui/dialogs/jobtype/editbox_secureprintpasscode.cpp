@@ -1,0 +1,49 @@
+#include "ui/dialogs/jobtype/editbox_secureprintpasscode.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/message/cstmessages_limits.h"
+#include "ui/dialogs/jobtype/jobtypecheck.h"
+
+namespace Qvpf {
+namespace {
+
+bool IsUserIdEmpty(IDataMgr* dataMgr) {
+  std::u16string user;
+  return FAILED(dataMgr->GetOptionWide("SecurePrintUserID", user)) || user.empty();
+}
+
+}  // namespace
+
+bool CEditBox_SecurePrintPasscode::Validate() {
+  // Without a user ID the box is greyed and its passcode empty: nothing to
+  // check.
+  if (IsUserIdEmpty(m_dataMgr)) return true;
+  if (!CEditBoxSBCS::Validate()) return false;
+  if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
+  const std::u16string text = GetText();
+  if (IsInRange(text) && static_cast<int64_t>(text.size()) >= GetMinPasscodeDigits(m_dataMgr)) return true;
+  ShowRangeErrorGuarded();
+  SetFocus(m_controlWindow);
+  SetText(GetLastAccepted());
+  return false;
+}
+
+void CEditBox_SecurePrintPasscode::UpdateState() {
+  CEditBoxSBCS::UpdateState();
+  // A refresh must not bring back a passcode box that the empty user ID
+  // greyed.
+  if (!IsUserIdEmpty(m_dataMgr)) return;
+  if (m_controlWindow != nullptr) EnableWindow(m_controlWindow, FALSE);
+  if (m_titleWindow != nullptr) EnableWindow(m_titleWindow, FALSE);
+}
+
+LRESULT CEditBox_SecurePrintPasscode::OnUpdate(CMsgInfo& message) {
+  FitToByteLimit();
+  return CEditBox::OnUpdate(message);
+}
+
+void CEditBox_SecurePrintPasscode::ShowRangeError() {
+  CCstMessage_55(m_dataMgr, MessageModule(), m_dialog).ShowWithArgs(GetFeatureName(), GetMinPasscodeDigits(m_dataMgr));
+}
+
+}  // namespace Qvpf
