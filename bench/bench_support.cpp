@@ -280,6 +280,19 @@ BYTE* OpenPclSampleCore(Qvpf::CDeviceDescription_PlugIn* description,
   return section;
 }
 
+void InitializePclSampleModel(Qvpf::CDeviceModelMgr& manager, HANDLE printer,
+                              Qvpf::CDeviceDescription_PlugIn* description, prnhost::core::CoreDriver& core,
+                              std::vector<BYTE>& devmode, BYTE* section, bool defaults) {
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  core.SetCurrentDevmode(dm, static_cast<DWORD>(devmode.size()));
+  manager.SetPrinterHandle(printer);
+  manager.SetDeviceDescription(description);
+  manager.SetPublicDevmode(dm);
+  manager.SetPrivateDevmode(section);
+  manager.SetCoreHelperUni(core.HelperUni());
+  if (manager.Initialize(defaults) != S_OK) std::abort();
+}
+
 bool StartSampleUiPlugin(HANDLE printer, std::unique_ptr<prnhost::core::CoreDriver>& core,
                          std::unique_ptr<prnhost::core::UiPlugin>& plugin, std::vector<BYTE>& devmode,
                          std::string& error) {

@@ -96,6 +96,13 @@ HANDLE InstallPclSamplePrinter();
 BYTE* OpenPclSampleCore(Qvpf::CDeviceDescription_PlugIn* description,
                         std::unique_ptr<prnhost::core::CoreDriver>& core, std::vector<BYTE>& devmode);
 
+// A device model over the PCL sample core that OpenPclSampleCore opened:
+// its printer, description, both devmodes and the core's Unidrv helper,
+// initialised with `defaults`; aborts on failure.
+void InitializePclSampleModel(Qvpf::CDeviceModelMgr& manager, HANDLE printer,
+                              Qvpf::CDeviceDescription_PlugIn* description, prnhost::core::CoreDriver& core,
+                              std::vector<BYTE>& devmode, BYTE* section, bool defaults);
+
 // The built rendering plug-in of the sample printer's driver folder, loaded
 // over a host PostScript core whose spooler writes go to the plug-in's
 // WritePrinter (through `object`, which the caller keeps): the object made

@@ -176,14 +176,7 @@ struct PclFavoritesFixture {
     printer = benchsupport::InstallPclSamplePrinter();
     description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
     BYTE* section = benchsupport::OpenPclSampleCore(description.get(), core, devmode);
-    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-    core->SetCurrentDevmode(dm, static_cast<DWORD>(devmode.size()));
-    manager.SetPrinterHandle(printer);
-    manager.SetDeviceDescription(description.get());
-    manager.SetPublicDevmode(dm);
-    manager.SetPrivateDevmode(section);
-    manager.SetCoreHelperUni(core->HelperUni());
-    if (manager.Initialize(true) != S_OK) std::abort();
+    benchsupport::InitializePclSampleModel(manager, printer, description.get(), *core, devmode, section, true);
     facade.SetDeviceModelMgr(&manager);
     facade.SetPrinterHandle(printer);
     manager.SetOptionString("Copies", "2");

@@ -174,14 +174,7 @@ struct PclJobHeaderFixture {
     printer = benchsupport::InstallPclSamplePrinter();
     description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
     BYTE* section = benchsupport::OpenPclSampleCore(description.get(), core, devmode);
-    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-    core->SetCurrentDevmode(dm, static_cast<DWORD>(devmode.size()));
-    manager.SetPrinterHandle(printer);
-    manager.SetDeviceDescription(description.get());
-    manager.SetPublicDevmode(dm);
-    manager.SetPrivateDevmode(section);
-    manager.SetCoreHelperUni(core->HelperUni());
-    if (manager.Initialize(false) != S_OK) std::abort();
+    benchsupport::InitializePclSampleModel(manager, printer, description.get(), *core, devmode, section, false);
     static const char* const kSettings[][2] = {
         {"AccountingSystem", "Standard"}, {"AccountMode", "Administrator"},
         {"SpecifyJobOwnerName_Admin", "EnterName"}, {"JobOwnerName_Admin", "Boss"},
