@@ -16,7 +16,7 @@
 #include "framework/storage/userregistry.h"
 #include "framework/util/strutil.h"
 #include "tests/ui/display/controls/controls_fixture.h"
-#include "tests/ui/specialpages/sp_sample_fixture.h"
+#include "tests/ui/specialpages/sp_dialog_fixture.h"
 #include "ui/commands/uicmd_opendlg.h"
 #include "ui/display/ctrcreator.h"
 #include "ui/display/dspcreator.h"
@@ -33,30 +33,18 @@ namespace {
 
 using Qvpf::CWaterMarkList;
 
-class WatermarkEditorTest : public sptest::SpecialPagesSampleTest {
+class WatermarkEditorTest : public sptest::SpecialPagesDialogTest {
  protected:
   void SetUp() override {
-    SpecialPagesSampleTest::SetUp();
+    SpecialPagesDialogTest::SetUp();
     if (IsSkipped()) return;
-    layout_.Initialize(Description(), manager_.get());
-    resources_ = std::make_unique<Qvpf::CResourceHandler>(Description()->GetBaseDirectory());
-    facade_.SetLayoutHandler(&layout_);
-    facade_.SetResourceHandler(resources_.get());
-    facade_.SetPrinterHandle(Printer());
-    prnui::RegisterDisplayClasses();
     ClearUserWatermarks();
     // The item-based file dialog of the bitmap button is a COM class.
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
   }
   void TearDown() override {
     CoUninitialize();
-    qvplat::test::SetInputCallback(nullptr);
-    Qvpf::CDspCreator::ClearRegistrations();
-    facade_.SetLayoutHandler(nullptr);
-    facade_.SetResourceHandler(nullptr);
-    resources_.reset();
-    Qvpf::CResourceAccess::ReleaseShared();
-    SpecialPagesSampleTest::TearDown();
+    SpecialPagesDialogTest::TearDown();
   }
 
   CWaterMarkList* List() { return CWaterMarkList::GetInstance(&facade_); }

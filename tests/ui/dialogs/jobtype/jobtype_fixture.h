@@ -14,7 +14,7 @@
 #include "platform/winuser.h"
 #include "platform/winwindow.h"
 #include "tests/ui/display/controls/controls_fixture.h"
-#include "tests/ui/specialpages/sp_sample_fixture.h"
+#include "tests/ui/specialpages/sp_dialog_fixture.h"
 #include "ui/display/dspcreator.h"
 #include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/display/layout/layouthandler.h"
@@ -22,29 +22,12 @@
 
 namespace jobtypetest {
 
-class JobTypeDialogTest : public sptest::SpecialPagesSampleTest {
+class JobTypeDialogTest : public sptest::SpecialPagesDialogTest {
  protected:
   void SetUp() override {
-    // Modules loaded before this test's platform reset are gone.
-    Qvpf::CResourceAccess::ReleaseShared();
-    SpecialPagesSampleTest::SetUp();
+    SpecialPagesDialogTest::SetUp();
     if (IsSkipped()) return;
-    layout_.Initialize(Description(), manager_.get());
-    resources_ = std::make_unique<Qvpf::CResourceHandler>(Description()->GetBaseDirectory());
-    facade_.SetLayoutHandler(&layout_);
-    facade_.SetResourceHandler(resources_.get());
-    facade_.SetPrinterHandle(Printer());
-    prnui::RegisterDisplayClasses();
     qvplat::test::ClearMessageBoxes();
-  }
-  void TearDown() override {
-    qvplat::test::SetInputCallback(nullptr);
-    Qvpf::CDspCreator::ClearRegistrations();
-    facade_.SetLayoutHandler(nullptr);
-    facade_.SetResourceHandler(nullptr);
-    resources_.reset();
-    Qvpf::CResourceAccess::ReleaseShared();
-    SpecialPagesSampleTest::TearDown();
   }
 
   // Serves `actions` one by one to the dialogs that `open` runs (then
@@ -66,9 +49,6 @@ class JobTypeDialogTest : public sptest::SpecialPagesSampleTest {
   INT_PTR OpenDialog(const char* dialog, const char* focus = "", Qvpf::CSystemUIInfo* owner = nullptr) {
     HWND parent = nullptr;
     return Qvpf::OpenJobTypeDialog(&facade_, owner != nullptr ? owner : &owner_, &parent, dialog, focus);
-  }
-  void Set(const std::string& feature, const std::string& option) {
-    ASSERT_EQ(facade_.SetOptionString(feature, option), S_OK) << feature;
   }
   std::string Option(const std::string& feature) {
     std::string value;
