@@ -30,6 +30,9 @@ std::atomic<size_t> g_benchAllocations{0};
 std::atomic<size_t> g_liveBytes{0};
 std::atomic<size_t> g_peakBytes{0};
 
+// Under AddressSanitizer the sanitizer's own allocator stays in place, and
+// nothing is counted.
+#if !defined(__SANITIZE_ADDRESS__)
 void* Counted(void* p) {
   g_benchAllocations.fetch_add(1, std::memory_order_relaxed);
   const size_t live = g_liveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
@@ -44,6 +47,7 @@ void Release(void* p) noexcept {
   g_liveBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
   std::free(p);
 }
+#endif
 }  // namespace
 
 // The operators stay out of line, so that the compiler never pairs an

@@ -26,7 +26,6 @@ step() {
 }
 begin=$SECONDS
 # The steps of .ci/run.
-step "sample run" bash scripts/run-sample.sh
-step "benchmarks built" bash -c 'source scripts/configure.sh && prn_configure > /dev/null && cmake --build build -j "$jobs" --target prnbench'
+step "sample run (sanitized build)" bash scripts/run-sample.sh --sanitize
 step "sanitized tests" bash scripts/test.sh --sanitize
 printf '%-44s %5d s\n' "total (.ci/run)" $((SECONDS - begin))

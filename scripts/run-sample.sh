@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the project and runs the main job on the
 # bundled sample printer, in a system root of its own.
+#   scripts/run-sample.sh             in the optimised build, build/
+#   scripts/run-sample.sh --sanitize  in the sanitized build of the tests,
+#                                     build-asan/ (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 source scripts/configure.sh
-prn_configure
+prn_configure "${1:-}"
 # What the run below needs; scripts/test.sh adds the tests to the same build.
-cmake --build build -j "$jobs" --target prnsample
+cmake --build "$builddir" -j "$jobs" --target prnsample
 
-export QV_SYSTEM_ROOT="${QV_SYSTEM_ROOT:-$PWD/build/sample-root}"
+export QV_SYSTEM_ROOT="${QV_SYSTEM_ROOT:-$PWD/$builddir/sample-root}"
 echo "System root: $QV_SYSTEM_ROOT"
-prnhost=build/host/prnhost
+prnhost=$builddir/host/prnhost
 printer="QV Color MFP C4510 PS"
 
 $prnhost info
 echo
-$prnhost install --model build/samples/qvc4510 --plugins build/plugins
+$prnhost install --model $builddir/samples/qvc4510 --plugins $builddir/plugins
 echo
 $prnhost printers
 echo
@@ -57,8 +60,8 @@ echo
 # events and the rendering plug-in write it; Ghostscript ignores the PJL and
 # prints the document's line.
 $prnhost job-header --printer "$printer" --document Report --set JobType=SecurePrint \
-  --set SecurePrintUserID=ann --body samples/documents/hello.ps --out build/sample-job.prn
-gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- build/sample-job.prn
+  --set SecurePrintUserID=ann --body samples/documents/hello.ps --out $builddir/sample-job.prn
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- $builddir/sample-job.prn
 echo
 # The document events of one print: what the user-interface plug-in is told,
 # and the private escapes it sends the rendering plug-in. (The printer keeps
