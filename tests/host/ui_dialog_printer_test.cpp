@@ -118,3 +118,33 @@ TEST_F(UiMixedSizeDialogTest, TheMixedSizeAndFinishingPreviewsArePictured) {
 }
 
 }  // namespace
+
+// The trim width as shown: half the standard paper's long edge (Letter,
+// 279.4 mm) less the stored 1.0 mm, with its range in the sheet's unit;
+// OK keeps that long edge for when trimming is off.
+namespace {
+
+class UiTrimmerDialogTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    InstallSample();
+  }
+};
+
+TEST_F(UiTrimmerDialogTest, TheTrimWidthAndItsRangeInTheCurrentUnit) {
+  const std::string tree = (fs::path(Root()) / "trim.txt").string();
+  const std::string png = (fs::path(Root()) / "trim.png").string();
+  const std::string out = RunOk("ui dialog " + printer_ +
+                                " --name DLG_D059_TrimmerSquareFold --set BookletTrim=On --tree '" + tree +
+                                "' --png '" + png + "' --do click:1 --get TrimWidthLongEdgeSize --get Units");
+  EXPECT_NE(out.find("result 1\nTrimWidthLongEdgeSize=2794\nUnits=Inches\n"), std::string::npos) << out;
+  std::ifstream in(tree, std::ios::binary);
+  const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(dump.find("Edit #5902 \"5.46\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Static #5905 \"(5.30 to 5.50 in)\""), std::string::npos) << dump;
+  EXPECT_TRUE(fs::exists(png));
+}
+
+}  // namespace

@@ -22,6 +22,15 @@ bool CSpinEditBox_TrimWidth::Initialize(CToolTip* toolTip) {
   return false;
 }
 
+void CSpinEditBox_TrimWidth::RefreshContent(uint32_t flags, bool valueChanged) {
+  CSpinEditBox_Decimal::RefreshContent(flags, valueChanged);
+  int32_t maximum = 0;
+  int32_t minimum = 0;
+  GetRange(maximum, minimum);
+  const size_t limit = std::max(FormatValue(maximum).size(), FormatValue(minimum).size());
+  if (m_controlWindow != nullptr) SendMessageW(m_controlWindow, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+}
+
 void CSpinEditBox_TrimWidth::ShowRangeError() {
   if (m_adapter == nullptr) return;
   std::u16string name = StripAccelerator(FormatText(m_adapter->GetFeatureDisplayName()));

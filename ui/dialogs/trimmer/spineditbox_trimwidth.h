@@ -14,6 +14,9 @@ class CSpinEditBox_TrimWidth : public CSpinEditBox_Decimal {
 
   // Binds a trim-width adapter; hidden, and false, without the feature.
   bool Initialize(CToolTip* toolTip) override;
+  // The text limit fits the longer of the shown range's ends: the stored
+  // value's own limit is that of a much shorter number.
+  void RefreshContent(uint32_t flags, bool valueChanged) override;
   // The range message with the feature's name cut at its first "%s" and
   // its first line break.
   void ShowRangeError() override;
