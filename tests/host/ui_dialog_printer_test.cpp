@@ -124,7 +124,7 @@ TEST_F(UiMixedSizeDialogTest, TheMixedSizeAndFinishingPreviewsArePictured) {
 // OK keeps that long edge for when trimming is off.
 namespace {
 
-class UiTrimmerDialogTest : public prntest::HostToolRootTest {
+class UiBookletDialogsTest : public prntest::HostToolRootTest {
  protected:
   void SetUp() override {
     HostToolRootTest::SetUp();
@@ -133,7 +133,7 @@ class UiTrimmerDialogTest : public prntest::HostToolRootTest {
   }
 };
 
-TEST_F(UiTrimmerDialogTest, TheTrimWidthAndItsRangeInTheCurrentUnit) {
+TEST_F(UiBookletDialogsTest, TheTrimWidthAndItsRangeInTheCurrentUnit) {
   const std::string tree = (fs::path(Root()) / "trim.txt").string();
   const std::string png = (fs::path(Root()) / "trim.png").string();
   const std::string out = RunOk("ui dialog " + printer_ +
@@ -145,6 +145,22 @@ TEST_F(UiTrimmerDialogTest, TheTrimWidthAndItsRangeInTheCurrentUnit) {
   EXPECT_NE(dump.find("Edit #5902 \"5.46\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("Static #5905 \"(5.30 to 5.50 in)\""), std::string::npos) << dump;
   EXPECT_TRUE(fs::exists(png));
+}
+
+// On the QDN printer a poster mode that leaves the zoomed page too large
+// for its sheets warns, and the change stays.
+TEST_F(UiBookletDialogsTest, APosterModeThatLeavesTheZoomedPageTooLargeWarnsAndStays) {
+  InstallSample("qvp4510-qdn");
+  const std::string out = RunOk(
+      "ui dialog --printer 'QV Mono Laser P4510 QDN' --name DLG_D061_PosterBooklet --set PageLayout=Poster"
+      " --set ApplicationZoom=On --set SpecifyZoomValue=400 --set PosterMode=1x2"
+      " --do 'select:6125=2 x 2 Sheets' --do click:1 --answer ok --get PosterMode");
+  EXPECT_NE(out.find("message box \"Poster\": \"With Poster set to 2 x 2 Sheets the zoomed page is larger"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Zoom: 400\": answered OK"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Page Layout:"), std::string::npos) << out;
+  EXPECT_NE(out.find("result 1\nPosterMode=2x2\n"), std::string::npos) << out;
 }
 
 }  // namespace
