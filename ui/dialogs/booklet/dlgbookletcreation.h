@@ -1,25 +1,19 @@
 // The booklet creation and booklet finishing dialogs
 // ("DLG_D016_BookletCreation", "DLG_D025_BookletFinishing"): subsets of
-// sheets, their finishing and the centre margin. "IsOpenBookletCreationDialog"
-// is "True" from the dialog's start until the dialog object is deleted.
+// sheets, their finishing and the centre margin, while
+// "IsOpenBookletCreationDialog" is "True".
 #pragma once
 
 #include <string>
 
-#include "ui/dialogs/openflag.h"
-#include "ui/display/dspdlg.h"
+#include "ui/dialogs/flaggeddlg.h"
 
 namespace Qvpf {
 
-class CDlgBookletCreation : public CDspDlg {
+class CDlgBookletCreation : public CFlaggedDlg {
  public:
-  CDlgBookletCreation(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission);
-  static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name);
-
-  LRESULT OnInitDialog(CMsgInfo& message) override;
-
- private:
-  COpenFlag m_openFlag;
+  CDlgBookletCreation(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
+      : CFlaggedDlg(owner, dataMgr, std::move(name), permission, "IsOpenBookletCreationDialog") {}
 };
 
 }  // namespace Qvpf

@@ -6,21 +6,6 @@
 
 namespace Qvpf {
 
-CDlgTrimmerSquareFold::CDlgTrimmerSquareFold(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name,
-                                             bool permission)
-    : CDspDlg(owner, dataMgr, std::move(name), permission),
-      m_openFlag(dataMgr, "IsOpenTrimmerSquareFoldDialog", COpenFlag::Life::UntilDeleted) {}
-
-CDspBase* CDlgTrimmerSquareFold::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission,
-                                        const std::string& name) {
-  return new CDlgTrimmerSquareFold(owner, dataMgr, name, permission);
-}
-
-LRESULT CDlgTrimmerSquareFold::OnInitDialog(CMsgInfo& message) {
-  m_openFlag.Raise();
-  return CDspDlg::OnInitDialog(message);
-}
-
 LRESULT CDlgTrimmerSquareFold::OnOK() {
   if (!Validate() || m_dataMgr == nullptr) return 0;
   std::string trim;

@@ -306,11 +306,9 @@ TEST_F(BookletTest, TheCentreMarginInInchesRoundsInsideTheRangeAndCutsAtItsEnds)
 }
 
 TEST_F(BookletTest, TheDialogHoldsItsFlagUntilItIsDeleted) {
-  auto dialog = std::unique_ptr<Qvpf::CDspBase>(
-      Qvpf::CDlgBookletCreation::Create(&owner_, &facade_, true, "DLG_D016_BookletCreation"));
-  ASSERT_NE(dialog, nullptr);
+  auto dialog = std::make_unique<Qvpf::CDlgBookletCreation>(&owner_, &facade_, "DLG_D016_BookletCreation", true);
   Qvpf::CMsgInfo init = Message(WM_INITDIALOG);
-  static_cast<Qvpf::CDlgBookletCreation*>(dialog.get())->OnInitDialog(init);
+  dialog->OnInitDialog(init);
   EXPECT_EQ(Option("IsOpenBookletCreationDialog"), "True");
   dialog.reset();
   EXPECT_EQ(Option("IsOpenBookletCreationDialog"), "False");
