@@ -5,14 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/constraint/cstrecords.h"
+#include "platform/winuser.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/dialogs/booklet/bookletrulecontrols.h"
 #include "ui/dialogs/booklet/csthandler_booklet.h"
 #include "ui/dialogs/booklet/dlgbookletcreation.h"
 #include "ui/dialogs/booklet/editbox_sheetspersubsets.h"
 #include "ui/dialogs/booklet/spineditbox_centermarginwidth.h"
+#include "ui/dialogs/poster/spineditbox_sheetspersubsets.h"
+#include "ui/dialogs/poster/statictext_centermargininfo.h"
 
 namespace {
 
@@ -112,6 +116,14 @@ const char kBookletLayout[] = R"(*Feature: RESDLL
   *Option: False
   *Option: True
 }
+*Feature: CenterMarginInfo
+{
+  *Name: "Sets hold %s at most; %d and %s stand."
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Text
+  *Option: Text
+}
 *Dialog: DLG_D016_BookletCreation
 {
   *RadioButtons: RBN_D016_Units
@@ -141,6 +153,16 @@ const char kBookletLayout[] = R"(*Feature: RESDLL
     *Feature: CenterMarginWidth
     *Resource: RESDLL.Res.1605
   }
+  *SpinEditBox: SPN_D061_SheetsPerSubsets
+  {
+    *Feature: SheetsPerSubsets
+    *Resource: RESDLL.Res.1606
+  }
+  *StaticText: TXT_D061_CenterMarginInfo
+  {
+    *Feature: CenterMarginInfo
+    *Resource: RESDLL.Res.1607
+  }
 }
 )";
 
@@ -153,7 +175,8 @@ class BookletTest : public ctrltest::ControlsTest {
       CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 10, 10, 50, 10, host_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     Item(1603);
-    for (int id : {1604, 1605})
+    Item(1607);
+    for (int id : {1604, 1605, 1606})
       CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 60, 12, host_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   }
@@ -312,6 +335,42 @@ TEST_F(BookletTest, TheDialogHoldsItsFlagUntilItIsDeleted) {
   EXPECT_EQ(Option("IsOpenBookletCreationDialog"), "True");
   dialog.reset();
   EXPECT_EQ(Option("IsOpenBookletCreationDialog"), "False");
+}
+
+// The poster and booklet dialog's sheets box asks before finishing and
+// folding go; No puts the former number back in the box and the settings.
+TEST_F(BookletTest, ThePosterDialogsSheetsBoxAsksAndNoPutsTheFormerNumberBack) {
+  Set("Divide", "CustomSubsets");
+  ASSERT_EQ(manager_->SetOptionInt("SheetsPerSubsets", 40), S_OK);
+  auto box = Bound<Qvpf::CSpinEditBox_SheetsPerSubsets>("SPN_D061_SheetsPerSubsets");
+  ASSERT_NE(box, nullptr);
+  Refresh(*box);
+  qvplat::test::ClearMessageBoxes();
+  qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDNO});
+  Type(*box, u"60");
+  EXPECT_EQ(qvplat::test::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(Option("SheetsPerSubsets"), "40");
+  EXPECT_EQ(TextOf(1606), u"40");
+  EXPECT_EQ(Option("BookletFinishing"), "FoldAndStaple");
+
+  qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDYES});
+  Type(*box, u"60");
+  EXPECT_EQ(Option("SheetsPerSubsets"), "60");
+  EXPECT_EQ(Option("BookletFinishing"), "Off");
+  EXPECT_EQ(Option("FoldingType"), "Off");
+  // Within the limit nothing is asked.
+  qvplat::test::ClearMessageBoxes();
+  Set("BookletFinishing", "FoldAndStaple");
+  Type(*box, u"50");
+  EXPECT_TRUE(qvplat::test::RecordedMessageBoxes().empty());
+}
+
+TEST_F(BookletTest, TheCentreMarginInformationNamesTheLimitAtItsFirstPlaceholder) {
+  facade_.optionNames[{"MaxBookletNumber", "Max_50"}] = u"50 sheets";
+  auto text = Bound<Qvpf::CStaticText_CenterMarginInfo>("TXT_D061_CenterMarginInfo", std::string("D"), 0);
+  ASSERT_NE(text, nullptr);
+  Refresh(*text);
+  EXPECT_EQ(TextOf(1607), u"Sets hold 50 sheets at most; %d and %s stand.");
 }
 
 }  // namespace
