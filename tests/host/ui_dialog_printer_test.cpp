@@ -118,3 +118,49 @@ TEST_F(UiMixedSizeDialogTest, TheMixedSizeAndFinishingPreviewsArePictured) {
 }
 
 }  // namespace
+
+// The trim width as shown: half the standard paper's long edge (Letter,
+// 279.4 mm) less the stored 1.0 mm, with its range in the sheet's unit;
+// OK keeps that long edge for when trimming is off.
+namespace {
+
+class UiBookletDialogsTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    InstallSample();
+  }
+};
+
+TEST_F(UiBookletDialogsTest, TheTrimWidthAndItsRangeInTheCurrentUnit) {
+  const std::string tree = (fs::path(Root()) / "trim.txt").string();
+  const std::string png = (fs::path(Root()) / "trim.png").string();
+  const std::string out = RunOk("ui dialog " + printer_ +
+                                " --name DLG_D059_TrimmerSquareFold --set BookletTrim=On --tree '" + tree +
+                                "' --png '" + png + "' --do click:1 --get TrimWidthLongEdgeSize --get Units");
+  EXPECT_NE(out.find("result 1\nTrimWidthLongEdgeSize=2794\nUnits=Inches\n"), std::string::npos) << out;
+  std::ifstream in(tree, std::ios::binary);
+  const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(dump.find("Edit #5902 \"5.46\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Static #5905 \"(5.30 to 5.50 in)\""), std::string::npos) << dump;
+  EXPECT_TRUE(fs::exists(png));
+}
+
+// On the QDN printer a poster mode that leaves the zoomed page too large
+// for its sheets warns, and the change stays.
+TEST_F(UiBookletDialogsTest, APosterModeThatLeavesTheZoomedPageTooLargeWarnsAndStays) {
+  InstallSample("qvp4510-qdn");
+  const std::string out = RunOk(
+      "ui dialog --printer 'QV Mono Laser P4510 QDN' --name DLG_D061_PosterBooklet --set PageLayout=Poster"
+      " --set ApplicationZoom=On --set SpecifyZoomValue=400 --set PosterMode=1x2"
+      " --do 'select:6125=2 x 2 Sheets' --do click:1 --answer ok --get PosterMode");
+  EXPECT_NE(out.find("message box \"Poster\": \"With Poster set to 2 x 2 Sheets the zoomed page is larger"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Zoom: 400\": answered OK"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Page Layout:"), std::string::npos) << out;
+  EXPECT_NE(out.find("result 1\nPosterMode=2x2\n"), std::string::npos) << out;
+}
+
+}  // namespace
