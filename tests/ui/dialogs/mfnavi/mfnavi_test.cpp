@@ -334,17 +334,25 @@ TEST_F(MFNaviSampleTest, TheSampleWizardWalksToItsLastStepAndFinishWritesThePape
     std::string guidance;
     std::string status;
     std::string step1;
+    RECT step1Rect;
   };
   std::vector<Look> looks;
   const INT_PTR result = Run("DLG_D091_MFNavi", {"click:9115", "click:9115", "click:1"}, [&](HWND modal) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(modal, 31103), &rect);
     looks.push_back({IsWindowVisible(GetDlgItem(modal, 1)) != FALSE, Text(modal, 31163), Text(modal, 31109),
-                     Text(modal, 31103)});
+                     Text(modal, 31103), rect});
   });
   EXPECT_EQ(result, IDOK);
   ASSERT_EQ(looks.size(), 3u);
   EXPECT_FALSE(looks[0].finishShown);
   EXPECT_EQ(looks[0].status, "Choose what you print on.");
   EXPECT_EQ(looks[0].step1, "1 Object");
+  // The caption over the first step picture: as wide as bitmap 31120 (120
+  // pixels) less 21; centring may have made it lower than its 30 pixels.
+  EXPECT_EQ(looks[0].step1Rect.right - looks[0].step1Rect.left, 99);
+  EXPECT_GT(looks[0].step1Rect.bottom - looks[0].step1Rect.top, 0);
+  EXPECT_LE(looks[0].step1Rect.bottom - looks[0].step1Rect.top, 30);
   EXPECT_FALSE(looks[1].finishShown);
   EXPECT_TRUE(looks[2].finishShown);
   EXPECT_EQ(looks[2].guidance, "Load envelopes flap open and down, the flap at the back of the tray.");
