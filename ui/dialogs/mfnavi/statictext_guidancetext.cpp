@@ -7,18 +7,8 @@
 
 namespace Qvpf {
 
-CStaticText_GuidanceText::~CStaticText_GuidanceText() {
-  if (m_brush != nullptr) DeleteObject(m_brush);
-}
-
-void CStaticText_GuidanceText::Show(bool shown) {
-  if (m_controlWindow == nullptr) return;
-  ShowWindow(m_controlWindow, shown ? SW_SHOW : SW_HIDE);
-  EnableWindow(m_controlWindow, shown ? TRUE : FALSE);
-}
-
 LRESULT CStaticText_GuidanceText::OnPageActivate(CMsgInfo&) {
-  if (m_brush == nullptr) m_brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  MakeBrush();
   if (ReadMFNaviStatus(m_dataMgr) == "page1") Show(false);
   return 1;
 }
@@ -38,13 +28,6 @@ LRESULT CStaticText_GuidanceText::OnRefresh(CMsgInfo&) {
   }
   Show(true);
   return 1;
-}
-
-LRESULT CStaticText_GuidanceText::OnCtlColorStatic(CMsgInfo& message) {
-  auto dc = reinterpret_cast<HDC>(message.wParam);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  SetBkMode(dc, TRANSPARENT);
-  return reinterpret_cast<LRESULT>(m_brush);
 }
 
 }  // namespace Qvpf

@@ -6,30 +6,23 @@
 
 #include <string>
 
-#include "platform/wingdi.h"
-#include "ui/display/controls/statictext.h"
+#include "ui/dialogs/mfnavi/statictext_windowcolor.h"
 
 namespace Qvpf {
 
 inline constexpr int32_t kMFNaviStatusTextItem = 31109;
 
-class CStaticText_StatusText : public CStaticText {
+class CStaticText_StatusText : public CStaticText_WindowColor {
  public:
-  using CStaticText::CStaticText;
-  ~CStaticText_StatusText() override;
+  using CStaticText_WindowColor::CStaticText_WindowColor;
 
-  // The window-colour brush; on item 31109 the first step's text,
-  // centred; 1.
+  // The brush; on item 31109 the first step's text, centred; 1.
   LRESULT OnPageActivate(CMsgInfo& message) override;
   // On item 31109 the step's text; 1.
   LRESULT OnRefresh(CMsgInfo& message) override;
-  LRESULT OnCtlColorStatic(CMsgInfo& message) override;
 
   // The explanation of a status; empty for any other.
   std::u16string TextFor(const std::string& status);
-
- private:
-  HBRUSH m_brush = nullptr;
 };
 
 }  // namespace Qvpf
