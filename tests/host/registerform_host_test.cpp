@@ -28,6 +28,13 @@ std::string ReadFormHostFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The line of a window dump that starts with `start`; empty when none.
+std::string Line(const std::string& dump, const std::string& start) {
+  const size_t at = dump.find(start);
+  if (at == std::string::npos) return {};
+  return dump.substr(at, dump.find('\n', at) - at);
+}
+
 std::string RunFormShell(const std::string& command, int* status) {
   return prntest::RunShell(command + " 2>&1", status);
 }
@@ -135,6 +142,9 @@ TEST_F(RegisterFormHostTest, TheWatermarkFormTabRegistersAFormAndTakesItsName) {
       << printed;
   const std::string dump = ReadFormHostFile(tree);
   EXPECT_NE(dump.find("Edit #9143 \"Invoice\""), std::string::npos) << dump;
+  // The security-marking button: the description does not enable it.
+  EXPECT_NE(Line(dump, "Button #9142").find(" hidden"), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "Button #9141").find("\"&Register Form...\""), std::string::npos) << dump;
 
   printed = Run("jobs --printer 'QV Color MFP C4510 PS'", &status);
   EXPECT_EQ(status, 0) << printed;
