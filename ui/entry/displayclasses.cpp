@@ -5,6 +5,7 @@
 #include "ui/dialogs/accounting/dlgenteruserdetails.h"
 #include "ui/dialogs/jobtype/dlgprivatemailbox.h"
 #include "ui/dialogs/jobtype/dlgsecureprint.h"
+#include "ui/dialogs/mfnavi/dlgmfnavi.h"
 #include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
 #include "ui/dialogs/poster/dlgposterbooklet.h"
 #include "ui/dialogs/trimmer/dlgtrimmersquarefold.h"
@@ -82,6 +83,7 @@ constexpr DisplayClass kDisplayClasses[] = {
      &Qvpf::CFlaggedDlg::Make<Qvpf::CDlgPosterBooklet>},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBookletWithTrimmer_Creep",
      &Qvpf::CFlaggedDlg::Make<Qvpf::CDlgPosterBooklet>},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D091_MFNavi", &Qvpf::CDlgMFNavi::Create},
 };
 
 }  // namespace

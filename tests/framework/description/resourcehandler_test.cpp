@@ -62,13 +62,11 @@ class ResourceHandlerTest : public DescriptionTest {
 
   // The sample description with its include files, read from C:\model.
   static std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> SampleDescription() {
-    for (const char* name : {"qvc4510.kwl", "qvc4510_paper.kwi", "qvc4510_finishing.kwi", "qvc4510_constraints.kwi",
-                             "qvc4510_devmode.kwi", "qvc4510_jobheader.kwi", "qvc4510_adc.kwi",
-                             "qvc4510_invocations.kwi", "qvc4510_watermark.kwi", "qvc4510_specialpages.kwi",
-                             "qvc4510_favorites.kwi", "qvc4510_controls.kwi", "qvc4510_margins.kwi",
-                             "qvc4510_profiles.kwi", "qvc4510_graphics.kwi", "qvc4510_mixsize.kwi",
-                             "qvc4510_jobtypes.kwi", "qvc4510_booklet.kwi"}) {
-      Copy(SourceRoot() / "samples" / "qvc4510" / name, u"C:\\model\\" + Qvpf::Utf8ToWide(name));
+    // The description and every include file beside it.
+    for (const auto& entry : fs::directory_iterator(SourceRoot() / "samples" / "qvc4510")) {
+      const fs::path& from = entry.path();
+      if (from.extension() != ".kwi" && from.filename() != "qvc4510.kwl") continue;
+      Copy(from, u"C:\\model\\" + Qvpf::Utf8ToWide(from.filename().string()));
     }
     Qvpf::CKwlTree tree(u"C:\\model\\qvc4510.kwl");
     auto description = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompiledDescription::Compile(tree));
