@@ -62,6 +62,7 @@
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_second.h"
 #include "ui/dialogs/mixedsize/statictext_mixpageinfo.h"
 #include "ui/dialogs/mixedsize/statictext_mixpagesize.h"
+#include "ui/dialogs/separators/editbox_separatorlocations.h"
 #include "ui/display/finishing/finishingbitmap.h"
 #include "ui/display/finishing/statictext_outputbin.h"
 #include "ui/favorites/controls/bitmapctrl_favorites.h"
@@ -127,6 +128,11 @@
 #include "ui/tabs/profile/radiobuttons_profilesettings.h"
 #include "ui/tabs/about/bitmapctrl_corporationlogo.h"
 #include "ui/tabs/about/statictext_versioninfo.h"
+#include "ui/tabs/basic/checkbox_applicationzoom.h"
+#include "ui/tabs/basic/combobox_papersizeqdn.h"
+#include "ui/tabs/basic/editbox_applicationzoom.h"
+#include "ui/tabs/basic/radiobuttons_outputcolor.h"
+#include "ui/tabs/basic/spineditbox_copies.h"
 #include "ui/tabs/color/bitmapctrl_imagesettingspreview.h"
 #include "ui/tabs/color/bitmapctrl_indicator.h"
 #include "ui/tabs/color/bitmapctrl_lightness.h"
@@ -357,6 +363,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
+    {4, "EDT_D008_SeparatorLocations", &MakeControl<CEditBox_SeparatorLocations>},
     {5, "TXT_D010_MixPageSize", &MakeText<CStaticText_MixPageSize, 3>},
     {5, "TXT_D010_MixSizeInfo", &MakeText<CStaticText_MixPageInfo, 0>},
     {5, "BMP_D010_MixBitmap", &MakeMixBitmap},
@@ -539,6 +546,11 @@ constexpr CtrlChainRow kCatalogue[] = {
     {42, "TXT_D060_PaperSizeZoomInfo", &MakeZoomText},
     {42, "TXT_D061_PaperSizeZoomInfo", &MakeZoomText},
     {42, "BMP_T013_FinishingBitmap", &MakeControl<CFinishingBitmap>},
+    {42, "CHK_T013_ApplicationZoom", &MakeTitled<CCheckBox_ApplicationZoom, 0>},
+    {42, "EDT_T013_SpecifyZoomValue", &MakeIntegerBox<CEditBox_ApplicationZoom>},
+    {42, "CMB_T013_PaperSize", &MakeControl<CComboBox_PaperSizeQDN>},
+    {42, "CMB_T013_OutputPaperSize", &MakeControl<CComboBox_PaperSizeQDN>},
+    {42, "SPN_T013_Copies", &MakeControl<CSpinEditBox_Copies>},
     {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
@@ -572,6 +584,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {56, "SPN_D061_CreepSize", &MakeDecimalSpin<2, 100, true>},
     {56, "SPN_D061_CreepMarginSize", &MakeDecimalSpinOf<CSpinEditBox_CreepMarginSize, 0, 10, true>},
     {57, "BTN_GeneralDefaults", &MakeButtonOf<CButton_DefaultPaperOutput>},
+    {57, "RBN_T019_OutputColor", &MakeTitled<CRadioButtons_OutputColor, kTitleSuffixString>},
 };
 
 constexpr bool InGroupOrder(std::span<const CtrlChainRow> rows) {

@@ -5,6 +5,8 @@
 #include "ui/dialogs/jobtype/dlgprivatemailbox.h"
 #include "ui/dialogs/jobtype/dlgsecureprint.h"
 #include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
+#include "ui/dialogs/separators/dlgseparatorscovers.h"
+#include "ui/dialogs/separators/dlgtransparencyseparators.h"
 #include "ui/display/dspcreator.h"
 #include "ui/favorites/dlgfavoritesavesetting.h"
 #include "ui/favorites/ps/dlgsettingname.h"
@@ -22,6 +24,8 @@
 #include "ui/tabs/advanced/dspadvancedconfiguration.h"
 #include "ui/tabs/profile/dlgprofilesettings.h"
 #include "ui/tabs/about/dlgabout.h"
+#include "ui/tabs/basic/dlgadvancedtrayselection.h"
+#include "ui/tabs/basic/proppageedgeerase.h"
 #include "ui/watermark/editor/dlgeditwatermark.h"
 
 namespace prnui {
@@ -67,6 +71,12 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D003_SamplePrint", &Qvpf::CDlgSamplePrint::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D092_PrivateMailBox", &Qvpf::CDlgPrivateMailbox::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D093_PublicMailBox", &Qvpf::CDlgPublicMailbox::Create},
+    // Separators, folding and the Basic tab's own displays.
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D008_SeparatorsCovers", &Qvpf::CDlgSeparatorsCovers::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D009_TransparencySeparators", &Qvpf::CDlgTransparencySeparators::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D060_TransparencySeparators", &Qvpf::CDlgTransparencySeparators::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D066_AdvancedTraySelection", &Qvpf::CDlgAdvancedTraySelection::Create},
+    {Qvpf::CDspCreator::Table::PropPage, "CTAB_C004_EdgeErase", &Qvpf::CPropPageEdgeErase::Create},
 };
 
 }  // namespace
