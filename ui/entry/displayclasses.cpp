@@ -1,10 +1,14 @@
 #include "ui/entry/displayclasses.h"
 
 #include "ui/dialogs/accounting/dlgaccounting.h"
+#include "ui/dialogs/booklet/dlgbookletcreation.h"
 #include "ui/dialogs/accounting/dlgenteruserdetails.h"
 #include "ui/dialogs/jobtype/dlgprivatemailbox.h"
 #include "ui/dialogs/jobtype/dlgsecureprint.h"
 #include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
+#include "ui/dialogs/poster/dlgposterbooklet.h"
+#include "ui/dialogs/trimmer/dlgtrimmersquarefold.h"
+#include "ui/dialogs/folding/dlgfolding.h"
 #include "ui/dialogs/separators/dlgseparatorscovers.h"
 #include "ui/dialogs/separators/dlgtransparencyseparators.h"
 #include "ui/display/dspcreator.h"
@@ -75,8 +79,17 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D008_SeparatorsCovers", &Qvpf::CDlgSeparatorsCovers::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D009_TransparencySeparators", &Qvpf::CDlgTransparencySeparators::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D060_TransparencySeparators", &Qvpf::CDlgTransparencySeparators::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D014_Folding", &Qvpf::CDlgFolding::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D014_FoldingWithTrimmer", &Qvpf::CDlgFolding::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D066_AdvancedTraySelection", &Qvpf::CDlgAdvancedTraySelection::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C004_EdgeErase", &Qvpf::CPropPageEdgeErase::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D016_BookletCreation", &Qvpf::CDlgBookletCreation::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D025_BookletFinishing", &Qvpf::CDlgBookletCreation::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D059_TrimmerSquareFold", &Qvpf::CDlgTrimmerSquareFold::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBooklet", &Qvpf::CDlgPosterBooklet::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBookletWithTrimmer", &Qvpf::CDlgPosterBooklet::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBooklet_Creep", &Qvpf::CDlgPosterBooklet::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBookletWithTrimmer_Creep", &Qvpf::CDlgPosterBooklet::Create},
 };
 
 }  // namespace
