@@ -1,32 +1,21 @@
 // The folding dialog ("DLG_D014_Folding", "DLG_D014_FoldingWithTrimmer"):
 // the folding type under its group titles and, with the trimmer, the trim
-// width. "IsOpenFoldingDialog" is "True" from WM_INITDIALOG until the
-// dialog object is deleted.
+// width. It holds "IsOpenFoldingDialog".
 #pragma once
 
 #include <string>
 
-#include "ui/dialogs/openflag.h"
-#include "ui/display/dspdlg.h"
+#include "ui/dialogs/openflagdialog.h"
 
 namespace Qvpf {
 
-class CDlgFolding : public CDspDlg {
+class CDlgFolding : public CDlgWithOpenFlag {
  public:
   CDlgFolding(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
-      : CDspDlg(owner, dataMgr, std::move(name), permission),
-        m_openFlag(dataMgr, "IsOpenFoldingDialog", COpenFlag::Life::UntilDeleted) {}
+      : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenFoldingDialog") {}
   static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
-    return new CDlgFolding(owner, dataMgr, name, permission);
+    return MakeOpenFlagDialog<CDlgFolding>(owner, dataMgr, permission, name);
   }
-
-  LRESULT OnInitDialog(CMsgInfo& message) override {
-    m_openFlag.Raise();
-    return CDspDlg::OnInitDialog(message);
-  }
-
- private:
-  COpenFlag m_openFlag;
 };
 
 }  // namespace Qvpf

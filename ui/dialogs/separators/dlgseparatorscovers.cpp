@@ -9,17 +9,11 @@ namespace Qvpf {
 
 CDlgSeparatorsCovers::CDlgSeparatorsCovers(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name,
                                            bool permission)
-    : CDspDlg(owner, dataMgr, std::move(name), permission),
-      m_openFlag(dataMgr, "IsOpenSeparatorsCoversDialog", COpenFlag::Life::UntilDeleted) {}
+    : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenSeparatorsCoversDialog") {}
 
 CDspBase* CDlgSeparatorsCovers::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission,
                                        const std::string& name) {
-  return new CDlgSeparatorsCovers(owner, dataMgr, name, permission);
-}
-
-LRESULT CDlgSeparatorsCovers::OnInitDialog(CMsgInfo& message) {
-  m_openFlag.Raise();
-  return CDspDlg::OnInitDialog(message);
+  return MakeOpenFlagDialog<CDlgSeparatorsCovers>(owner, dataMgr, permission, name);
 }
 
 LRESULT CDlgSeparatorsCovers::OnOK() {
@@ -35,7 +29,7 @@ LRESULT CDlgSeparatorsCovers::OnOK() {
       return 0;
     }
   }
-  return CDspDlg::OnOK();
+  return CDlgWithOpenFlag::OnOK();
 }
 
 }  // namespace Qvpf

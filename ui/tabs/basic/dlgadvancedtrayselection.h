@@ -1,31 +1,21 @@
 // The advanced tray selection dialog ("DLG_D066_AdvancedTraySelection"):
-// the tray with the paper loaded in it. "IsOpenAdvancedTraySelection" is
-// "True" from WM_INITDIALOG until the dialog object is deleted.
+// the tray with the paper loaded in it. It holds
+// "IsOpenAdvancedTraySelection".
 #pragma once
 
 #include <string>
 
-#include "ui/dialogs/openflag.h"
-#include "ui/display/dspdlg.h"
+#include "ui/dialogs/openflagdialog.h"
 
 namespace Qvpf {
 
-class CDlgAdvancedTraySelection : public CDspDlg {
+class CDlgAdvancedTraySelection : public CDlgWithOpenFlag {
  public:
   CDlgAdvancedTraySelection(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
-      : CDspDlg(owner, dataMgr, std::move(name), permission),
-        m_openFlag(dataMgr, "IsOpenAdvancedTraySelection", COpenFlag::Life::UntilDeleted) {}
+      : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenAdvancedTraySelection") {}
   static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
-    return new CDlgAdvancedTraySelection(owner, dataMgr, name, permission);
+    return MakeOpenFlagDialog<CDlgAdvancedTraySelection>(owner, dataMgr, permission, name);
   }
-
-  LRESULT OnInitDialog(CMsgInfo& message) override {
-    m_openFlag.Raise();
-    return CDspDlg::OnInitDialog(message);
-  }
-
- private:
-  COpenFlag m_openFlag;
 };
 
 }  // namespace Qvpf
