@@ -52,6 +52,21 @@ TEST_F(UiDialogPrinterTest, TheAddCoversDialogStoresTheCoversItWasGiven) {
   EXPECT_TRUE(Has(edited, "result 2\nCoverOptions=Both\n")) << edited;
 }
 
+// The separator locations typed in their dialog, stored and printed: the
+// job's separator pages are the sorted list.
+TEST_F(UiDialogPrinterTest, SeparatorLocationsTypedInTheirDialogReachTheJob) {
+  const std::string out = RunOk("ui dialog " + printer_ +
+                                " --name DLG_D008_SeparatorsCovers --do type:8601=12,5,,300 --do click:1"
+                                " --get SeparatorLocation01 --get SeparatorLocation03 --get SeparatorLocation04"
+                                " --get IsOpenSeparatorsCoversDialog --save");
+  EXPECT_TRUE(Has(out, "result 1\nSeparatorLocation01=5\nSeparatorLocation03=300\nSeparatorLocation04=0\n"
+                       "IsOpenSeparatorsCoversDialog=False\n"))
+      << out;
+  const std::string job = (fs::path(Root()) / "job.prn").string();
+  RunOk("print " + printer_ + " --user --set QVIntSheet=Plain --out '" + job + "'");
+  EXPECT_TRUE(Has(ReadFile(job), "/SeparatorPages[5 12 300]")) << ReadFile(job).substr(0, 2000);
+}
+
 TEST_F(UiDialogPrinterTest, ANameWithoutADialogAndAnUnknownPrinter) {
   int status = 0;
   const std::string none = Run("ui dialog " + printer_ + " --name DLG_D099_Nothing", &status);

@@ -83,6 +83,8 @@
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_second.h"
 #include "ui/dialogs/mixedsize/statictext_mixpageinfo.h"
 #include "ui/dialogs/mixedsize/statictext_mixpagesize.h"
+#include "ui/dialogs/folding/radiobuttons_foldingtype.h"
+#include "ui/dialogs/separators/editbox_separatorlocations.h"
 #include "ui/display/finishing/finishingbitmap.h"
 #include "ui/display/finishing/statictext_outputbin.h"
 #include "ui/docevent/core/vsbhandler.h"
@@ -151,6 +153,11 @@
 #include "ui/tabs/profile/radiobuttons_profilesettings.h"
 #include "ui/tabs/about/bitmapctrl_corporationlogo.h"
 #include "ui/tabs/about/statictext_versioninfo.h"
+#include "ui/tabs/basic/checkbox_applicationzoom.h"
+#include "ui/tabs/basic/combobox_papersizeqdn.h"
+#include "ui/tabs/basic/editbox_applicationzoom.h"
+#include "ui/tabs/basic/radiobuttons_outputcolor.h"
+#include "ui/tabs/basic/spineditbox_copies.h"
 #include "ui/tabs/color/bitmapctrl_imagesettingspreview.h"
 #include "ui/tabs/color/bitmapctrl_indicator.h"
 #include "ui/tabs/color/bitmapctrl_lightness.h"
@@ -389,6 +396,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {4, "CMB_D008_FrontCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_BackCoverTray", &MakeTrayCombo<true>},
     {4, "CMB_D008_SeparatorTray", &MakeTrayCombo<true>},
+    {4, "EDT_D008_SeparatorLocations", &MakeControl<CEditBox_SeparatorLocations>},
     {5, "TXT_D010_MixPageSize", &MakeText<CStaticText_MixPageSize, 3>},
     {5, "TXT_D010_MixSizeInfo", &MakeText<CStaticText_MixPageInfo, 0>},
     {5, "BMP_D010_MixBitmap", &MakeMixBitmap},
@@ -588,6 +596,11 @@ constexpr CtrlChainRow kCatalogue[] = {
     {42, "TXT_D060_PaperSizeZoomInfo", &MakeZoomText},
     {42, "TXT_D061_PaperSizeZoomInfo", &MakeZoomText},
     {42, "BMP_T013_FinishingBitmap", &MakeControl<CFinishingBitmap>},
+    {42, "CHK_T013_ApplicationZoom", &MakeTitled<CCheckBox_ApplicationZoom, 0>},
+    {42, "EDT_T013_SpecifyZoomValue", &MakeIntegerBox<CEditBox_ApplicationZoom>},
+    {42, "CMB_T013_PaperSize", &MakeControl<CComboBox_PaperSizeQDN>},
+    {42, "CMB_T013_OutputPaperSize", &MakeControl<CComboBox_PaperSizeQDN>},
+    {42, "SPN_T013_Copies", &MakeControl<CSpinEditBox_Copies>},
     {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
     {43, "BTN_T014_RegisterForm", &MakeButtonOf<CButton_OpenRegisterForm>},
     {43, "BTN_T014_OpenVeilstampSettings", &MakeVeilstampButton},
@@ -602,6 +615,11 @@ constexpr CtrlChainRow kCatalogue[] = {
     {46, "RBN_D014_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {46, "SPN_D014_TrimWidth", &MakeControl<CSpinEditBox_TrimWidth>},
     {46, "TXT_D014_TrimmingSize", &MakeText<CStaticText_TrimmingSize, 0>},
+    {46, "RBN_D014_FoldingType", &MakeTitled<CRadioButtons_FoldingType, kTitleSuffixString>},
+    {46, "TXT_D014_BIFOLDSINGLETITLE", &MakeText<CStaticTextTitle_FoldingType, kTitleSuffixString>},
+    {46, "TXT_D014_BIFOLDMULTIPLETITLE", &MakeText<CStaticTextTitle_FoldingType, kTitleSuffixString>},
+    {46, "TXT_D014_CTRIFOLDSINGLETITLE", &MakeText<CStaticTextTitle_FoldingType, kTitleSuffixString>},
+    {46, "TXT_D014_ZTRIFOLDSINGLETITLE", &MakeText<CStaticTextTitle_FoldingType, kTitleSuffixString>},
     {47, "BTN_T012_FaxExeTool", &MakeButtonOf<CButton_FaxExeTool>},
     {48, "BMP_T017_ImageSettingsPreview", &MakeControl<CBitmapCtrl_ImageSettingsPreview>},
     {48, "SPN_T017_Lightness", &MakeControl<CSpinEditBox_Density>},
@@ -652,6 +670,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {56, "SPN_D061_CreepSize", &MakeDecimalSpin<2, 100, true>},
     {56, "SPN_D061_CreepMarginSize", &MakeDecimalSpinOf<CSpinEditBox_CreepMarginSize, 0, 10, true>},
     {57, "BTN_GeneralDefaults", &MakeButtonOf<CButton_DefaultPaperOutput>},
+    {57, "RBN_T019_OutputColor", &MakeTitled<CRadioButtons_OutputColor, kTitleSuffixString>},
 };
 
 constexpr bool InGroupOrder(std::span<const CtrlChainRow> rows) {

@@ -9,6 +9,9 @@
 #include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
 #include "ui/dialogs/poster/dlgposterbooklet.h"
 #include "ui/dialogs/trimmer/dlgtrimmersquarefold.h"
+#include "ui/dialogs/folding/dlgfolding.h"
+#include "ui/dialogs/separators/dlgseparatorscovers.h"
+#include "ui/dialogs/separators/dlgtransparencyseparators.h"
 #include "ui/display/dspcreator.h"
 #include "ui/favorites/dlgfavoritesavesetting.h"
 #include "ui/favorites/ps/dlgsettingname.h"
@@ -26,6 +29,8 @@
 #include "ui/tabs/advanced/dspadvancedconfiguration.h"
 #include "ui/tabs/profile/dlgprofilesettings.h"
 #include "ui/tabs/about/dlgabout.h"
+#include "ui/tabs/basic/dlgadvancedtrayselection.h"
+#include "ui/tabs/basic/proppageedgeerase.h"
 #include "ui/watermark/editor/dlgeditwatermark.h"
 
 namespace prnui {
@@ -84,6 +89,14 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBookletWithTrimmer_Creep",
      &Qvpf::CFlaggedDlg::Make<Qvpf::CDlgPosterBooklet>},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D091_MFNavi", &Qvpf::CDlgMFNavi::Create},
+    // Separators, folding and the Basic tab's own displays.
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D008_SeparatorsCovers", &Qvpf::CDlgSeparatorsCovers::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D009_TransparencySeparators", &Qvpf::CDlgTransparencySeparators::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D060_TransparencySeparators", &Qvpf::CDlgTransparencySeparators::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D014_Folding", &Qvpf::CDlgFolding::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D014_FoldingWithTrimmer", &Qvpf::CDlgFolding::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D066_AdvancedTraySelection", &Qvpf::CDlgAdvancedTraySelection::Create},
+    {Qvpf::CDspCreator::Table::PropPage, "CTAB_C004_EdgeErase", &Qvpf::CPropPageEdgeErase::Create},
 };
 
 }  // namespace

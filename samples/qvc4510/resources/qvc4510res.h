@@ -140,6 +140,13 @@
 // separators dialog (item 8341).
 #define IDD_DLG_MIXEDSIZE 8330
 #define IDD_DLG_TRANSPARENCYSEPARATORS 8340
+// The separators and covers dialog (items 8601 and on), the transparency
+// separators dialog without the preview (8611), the folding dialog (8621
+// and on) and the advanced tray selection dialog (8641).
+#define IDD_DLG_SEPARATORSCOVERS 8600
+#define IDD_DLG_TRANSPARENCYSEPARATORS2 8610
+#define IDD_DLG_FOLDING 8620
+#define IDD_DLG_ADVANCEDTRAYSELECTION 8640
 #define IDD_DLG_SPADVANCEDPAPER 3900
 #define IDS_SP_EDIT_TITLE 54103
 #define IDS_SP_NO_CHANGE 54210

@@ -135,7 +135,7 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
       {"51", plain(std::type_identity<CCstMessage_51>()), IDOK, 48, u"Margins",
        u"Margins cannot be set for this paper size with the current printer language.", IDOK},
       {"68", plain(std::type_identity<CCstMessage_68>()), IDOK, 48, u"Separator Pages",
-       u"Enter the separator locations as page numbers in ascending order, separated by commas.", IDOK},
+       u"Enter the separator locations as page numbers from 2 to 9999, separated by commas.", IDOK},
       {"70", plain(std::type_identity<CCstMessage_70>()), IDOK, 48, u"Separator Pages",
        u"There are more separator locations than the printer can handle.", IDOK},
       {"75", plain(std::type_identity<CCstMessage_75>()), IDOK, 48, u"Job Owner", u"Enter the name of the job owner.",

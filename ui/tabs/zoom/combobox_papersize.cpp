@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/tabs/basic/combobox_papersizeqdn.h"
 #include "ui/tabs/zoom/dspinfo_papersize.h"
 
 namespace Qvpf {
@@ -15,6 +16,11 @@ bool CComboBox_PaperSize::Initialize(CToolTip* toolTip) {
     return false;
   }
   return true;
+}
+
+LRESULT CComboBox_PaperSize::OnSelEndOk(CMsgInfo& message) {
+  if (ChooseCustomPaperSize(*this, message)) return 1;
+  return CComboBox::OnSelEndOk(message);
 }
 
 }  // namespace Qvpf

@@ -1,0 +1,21 @@
+// The folding dialog ("DLG_D014_Folding", "DLG_D014_FoldingWithTrimmer"):
+// the folding type under its group titles and, with the trimmer, the trim
+// width. It holds "IsOpenFoldingDialog".
+#pragma once
+
+#include <string>
+
+#include "ui/dialogs/openflagdialog.h"
+
+namespace Qvpf {
+
+class CDlgFolding : public CDlgWithOpenFlag {
+ public:
+  CDlgFolding(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
+      : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenFoldingDialog") {}
+  static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
+    return MakeOpenFlagDialog<CDlgFolding>(owner, dataMgr, permission, name);
+  }
+};
+
+}  // namespace Qvpf
