@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "ui/dialogs/openflagdialog.h"
+#include "ui/dialogs/flaggeddlg.h"
 
 namespace Qvpf {
 
-class CDlgFolding : public CDlgWithOpenFlag {
+class CDlgFolding : public CFlaggedDlg {
  public:
   CDlgFolding(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
-      : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenFoldingDialog") {}
+      : CFlaggedDlg(owner, dataMgr, std::move(name), permission, "IsOpenFoldingDialog") {}
   static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
-    return MakeOpenFlagDialog<CDlgFolding>(owner, dataMgr, permission, name);
+    return CFlaggedDlg::Make<CDlgFolding>(owner, dataMgr, permission, name);
   }
 };
 

@@ -9,11 +9,11 @@ namespace Qvpf {
 
 CDlgSeparatorsCovers::CDlgSeparatorsCovers(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name,
                                            bool permission)
-    : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenSeparatorsCoversDialog") {}
+    : CFlaggedDlg(owner, dataMgr, std::move(name), permission, "IsOpenSeparatorsCoversDialog") {}
 
 CDspBase* CDlgSeparatorsCovers::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission,
                                        const std::string& name) {
-  return MakeOpenFlagDialog<CDlgSeparatorsCovers>(owner, dataMgr, permission, name);
+  return CFlaggedDlg::Make<CDlgSeparatorsCovers>(owner, dataMgr, permission, name);
 }
 
 LRESULT CDlgSeparatorsCovers::OnOK() {
@@ -29,7 +29,7 @@ LRESULT CDlgSeparatorsCovers::OnOK() {
       return 0;
     }
   }
-  return CDlgWithOpenFlag::OnOK();
+  return CFlaggedDlg::OnOK();
 }
 
 }  // namespace Qvpf

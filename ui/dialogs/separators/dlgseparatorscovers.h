@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "ui/dialogs/openflagdialog.h"
+#include "ui/dialogs/flaggeddlg.h"
 
 namespace Qvpf {
 
 inline constexpr char kSeparatorLocationsEdit[] = "EDT_D008_SeparatorLocations";
 
-class CDlgSeparatorsCovers : public CDlgWithOpenFlag {
+class CDlgSeparatorsCovers : public CFlaggedDlg {
  public:
   CDlgSeparatorsCovers(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission);
   static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name);

@@ -6,16 +6,16 @@ namespace Qvpf {
 
 CDlgTransparencySeparators::CDlgTransparencySeparators(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name,
                                                        bool permission)
-    : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenTransparencySeparatorsDialog") {}
+    : CFlaggedDlg(owner, dataMgr, std::move(name), permission, "IsOpenTransparencySeparatorsDialog") {}
 
 CDspBase* CDlgTransparencySeparators::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission,
                                              const std::string& name) {
-  return MakeOpenFlagDialog<CDlgTransparencySeparators>(owner, dataMgr, permission, name);
+  return CFlaggedDlg::Make<CDlgTransparencySeparators>(owner, dataMgr, permission, name);
 }
 
 bool CDlgTransparencySeparators::UseToolTips() {
   if (m_dataMgr != nullptr && HasCurrentOption(m_dataMgr, "PDLKind", "QDN")) return true;
-  return CDlgWithOpenFlag::UseToolTips();
+  return CFlaggedDlg::UseToolTips();
 }
 
 }  // namespace Qvpf

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "ui/dialogs/openflagdialog.h"
+#include "ui/dialogs/flaggeddlg.h"
 
 namespace Qvpf {
 
-class CDlgTransparencySeparators : public CDlgWithOpenFlag {
+class CDlgTransparencySeparators : public CFlaggedDlg {
  public:
   CDlgTransparencySeparators(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission);
   static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name);

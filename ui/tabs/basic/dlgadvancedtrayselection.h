@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "ui/dialogs/openflagdialog.h"
+#include "ui/dialogs/flaggeddlg.h"
 
 namespace Qvpf {
 
-class CDlgAdvancedTraySelection : public CDlgWithOpenFlag {
+class CDlgAdvancedTraySelection : public CFlaggedDlg {
  public:
   CDlgAdvancedTraySelection(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
-      : CDlgWithOpenFlag(owner, dataMgr, std::move(name), permission, "IsOpenAdvancedTraySelection") {}
+      : CFlaggedDlg(owner, dataMgr, std::move(name), permission, "IsOpenAdvancedTraySelection") {}
   static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
-    return MakeOpenFlagDialog<CDlgAdvancedTraySelection>(owner, dataMgr, permission, name);
+    return CFlaggedDlg::Make<CDlgAdvancedTraySelection>(owner, dataMgr, permission, name);
   }
 };
 
