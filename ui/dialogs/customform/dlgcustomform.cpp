@@ -58,12 +58,15 @@ LRESULT CDlgCustomForm::OnInitDialog(CMsgInfo& message) {
   InitializeKeys();
   const LRESULT result = CDspDlg::OnInitDialog(message);
   if (IsDeviceSheet() && m_dataMgr != nullptr) {
-    if (HWND ok = FindLayoutItemWindow(m_dataMgr, m_window, "BTN_D052_OK", "Resource")) {
+    HWND ok = FindLayoutItemWindow(m_dataMgr, m_window, "BTN_D052_OK", "Resource");
+    if (ok == nullptr) ok = GetDlgItem(m_window, IDOK);
+    if (ok != nullptr) {
       ShowWindow(ok, SW_HIDE);
       EnableWindow(ok, FALSE);
     }
     std::u16string title;
     HWND cancel = FindLayoutItemWindow(m_dataMgr, m_window, "BTN_D052_Cancel", "Resource");
+    if (cancel == nullptr) cancel = GetDlgItem(m_window, IDCANCEL);
     if (cancel != nullptr && m_dataMgr->LoadResourceString(StringModule(m_dataMgr), kDeviceCancelString, title))
       SetWindowTextW(cancel, title.c_str());
   }

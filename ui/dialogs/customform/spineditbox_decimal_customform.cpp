@@ -10,22 +10,29 @@ CSpinEditBox_Decimal_CustomForm::CSpinEditBox_Decimal_CustomForm(CSystemUIInfo* 
                                                                  const std::string& name)
     : CWithCustomFormHandler(owner, dataMgr, dialog, name, 1, 10, true) {}
 
+FormSizeRange CSpinEditBox_Decimal_CustomForm::Range() {
+  // The adapter binds its feature at the first refresh; before it the
+  // layout names it.
+  std::string feature = GetFeatureName();
+  if (feature.empty() && !m_dataMgr->GetFeature(m_name, feature)) feature.clear();
+  return ReadFormSizeRange(m_dataMgr, feature, feature != "CustomFormLength");
+}
+
 bool CSpinEditBox_Decimal_CustomForm::Initialize(CToolTip* toolTip) {
   const bool ok = CWithCustomFormHandler::Initialize(toolTip);
-  const FormSizeRange range = ReadFormSizeRange(m_dataMgr, GetFeatureName(), GetFeatureName() != "CustomFormLength");
-  if (ok && range.valid) return true;
+  if (ok && Range().valid) return true;
   // Without its feature or its range the edit and its title are hidden.
   ApplyState(kDspHidden, nullptr);
   return false;
 }
 
 int32_t CSpinEditBox_Decimal_CustomForm::GetMinimum() {
-  const FormSizeRange range = ReadFormSizeRange(m_dataMgr, GetFeatureName(), GetFeatureName() != "CustomFormLength");
+  const FormSizeRange range = Range();
   return range.valid ? range.minimum : CSpinEditBox_Decimal::GetMinimum();
 }
 
 int32_t CSpinEditBox_Decimal_CustomForm::GetMaximum() {
-  const FormSizeRange range = ReadFormSizeRange(m_dataMgr, GetFeatureName(), GetFeatureName() != "CustomFormLength");
+  const FormSizeRange range = Range();
   return range.valid ? range.maximum : CSpinEditBox_Decimal::GetMaximum();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/dialogs/customform/csthandlers_customform.h"
+#include "ui/dialogs/customform/formrange.h"
 #include "ui/dialogs/customform/withhandler.h"
 #include "ui/display/controls/spineditbox_decimal.h"
 
@@ -29,6 +30,7 @@ class CSpinEditBox_Decimal_CustomForm
 
  private:
   bool HasFocus();
+  FormSizeRange Range();
 
   std::u16string m_lastText;
   bool m_messageShown = false;  // re-entry guard of this edit's kill focus
