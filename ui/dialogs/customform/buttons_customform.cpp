@@ -34,7 +34,8 @@ LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo& message) {
   if (CCstMessage_97(m_dataMgr, module, m_dialog).ShowWithArgs(4083, 4084, form.formName) != IDYES) return 1;
   {
     CCstMessageCreator creator(m_dataMgr, module, m_dialog);
-    m_dataMgr->ChangeOptionByAction(GetFeatureName(), "", m_handler.get(), &creator);
+    m_dataMgr->ChangeOptionByAction(GetFeatureName(), "", m_handler != nullptr ? m_handler.get() : m_dataMgr->GetCstHandler(),
+                                    &creator);
   }
   DeleteSelectedForm(m_dataMgr, forms);
   std::vector<FormRecord> left;

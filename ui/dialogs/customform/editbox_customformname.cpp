@@ -2,6 +2,7 @@
 
 #include "framework/message/cstmessages_limits.h"
 #include "ui/dialogs/customform/customformkeys.h"
+#include "ui/dialogs/customform/deletekeyeditproc.h"
 
 namespace Qvpf {
 
@@ -35,6 +36,10 @@ bool CEditBox_CustomFormName::IsInRange(const std::u16string& text) {
 
 void CEditBox_CustomFormName::ShowRangeError() {
   CCstMessage_96(m_dataMgr, StringModule(m_dataMgr), m_dialog).ShowWithArgs("CustomFormName");
+}
+
+LRESULT CEditBox_CustomFormName::SubclassProc(CMsgInfo& message) {
+  return DeleteKeyEditProc(this, m_dataMgr, m_controlWindow, m_dialog, m_subclass.GetPrevious(), message);
 }
 
 }  // namespace Qvpf

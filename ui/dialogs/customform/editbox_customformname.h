@@ -17,6 +17,8 @@ class CEditBox_CustomFormName : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
 
   LRESULT OnCommand(CMsgInfo& message) override;
+  // The delete-key handling first.
+  LRESULT SubclassProc(CMsgInfo& message) override;
   LRESULT OnUpdate(CMsgInfo& message) override;
   bool IsInRange(const std::u16string& text) override;
   void ShowRangeError() override;

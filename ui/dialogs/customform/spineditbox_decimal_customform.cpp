@@ -2,6 +2,7 @@
 
 #include "framework/message/cstmessages_limits.h"
 #include "ui/dialogs/customform/customformkeys.h"
+#include "ui/dialogs/customform/deletekeyeditproc.h"
 #include "ui/dialogs/customform/formrange.h"
 
 namespace Qvpf {
@@ -115,6 +116,10 @@ bool CSpinEditBox_Decimal_CustomForm::Validate() {
   m_adapter->SetValue(FromDisplay(m_value));
   m_adapter->WriteValue();
   return true;
+}
+
+LRESULT CSpinEditBox_Decimal_CustomForm::SubclassProc(CMsgInfo& message) {
+  return DeleteKeyEditProc(this, m_dataMgr, m_controlWindow, m_dialog, m_subclass.GetPrevious(), message);
 }
 
 }  // namespace Qvpf

@@ -22,6 +22,8 @@ class CSpinEditBox_Decimal_CustomForm
   bool Initialize(CToolTip* toolTip) override;
   LRESULT OnRefresh(CMsgInfo& message) override;
   LRESULT OnCommand(CMsgInfo& message) override;
+  // The delete-key handling first.
+  LRESULT SubclassProc(CMsgInfo& message) override;
   LRESULT OnDeltaPos(CMsgInfo& message) override;
   LRESULT OnKillFocus(CMsgInfo& message) override;
   bool Validate() override;
