@@ -84,6 +84,8 @@ LRESULT CListView_FormList::OnRefresh(CMsgInfo&) {
 void CListView_FormList::Fill() {
   ++m_fills;
   if (m_controlWindow == nullptr) return;
+  // The rows' own changes while refilling are not the user's choice.
+  m_filling = true;
   SendMessageW(m_controlWindow, LVM_DELETEALLITEMS, 0, 0);
   if (!m_forms.empty()) {
     if (m_images != nullptr) ImageList_Destroy(m_images);
@@ -117,6 +119,7 @@ void CListView_FormList::Fill() {
   }
   SizeColumns();
   SelectCurrent();
+  m_filling = false;
 }
 
 void CListView_FormList::SelectCurrent() {
@@ -160,6 +163,7 @@ void CListView_FormList::SizeColumns() {
 }
 
 LRESULT CListView_FormList::OnItemChanged(CMsgInfo& message) {
+  if (m_filling) return 1;
   m_dataMgr->SetOptionString("CustomFormListView", "None");
   const LRESULT row =
       m_controlWindow != nullptr ? SendMessageW(m_controlWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)

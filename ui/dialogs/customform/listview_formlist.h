@@ -51,6 +51,7 @@ class CListView_FormList : public CListView {
   HIMAGELIST m_images = nullptr;
   CForm* m_registry = nullptr;  // the process's unless set
   int32_t m_fills = 0;
+  bool m_filling = false;
 };
 
 }  // namespace Qvpf
