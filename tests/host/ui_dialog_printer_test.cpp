@@ -1,7 +1,8 @@
 // prnhost ui dialog --printer over the installed sample: a feature dialog
-// opened without its tab, driven, read back and stored; a name that makes
-// no dialog; the About box with the installed plug-in's version; and
-// prnhost ui strings on the model's resource DLL.
+// opened without its tab, driven, read back and stored; a custom form saved
+// and deleted in its dialog; a name that makes no dialog; the About box
+// with the installed plug-in's version; and prnhost ui strings on the
+// model's resource DLL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -130,6 +131,32 @@ TEST_F(UiMixedSizeDialogTest, TheMixedSizeAndFinishingPreviewsArePictured) {
                                 "' --crop 8335 --get PDLKind --get IsOpenMixSizeDialog");
   EXPECT_TRUE(Has(qdn, "result 1\nPDLKind=QDN\nIsOpenMixSizeDialog=False\n")) << qdn;
   EXPECT_GT(fs::file_size(layered), 0u);
+}
+
+// A form saved in the custom paper forms dialog is a shared form of the
+// printer and one of its paper sizes; deleted there, it is gone from both.
+TEST_F(UiDialogPrinterTest, AFormSavedInTheDialogIsAPaperAndDeletedThereIsGone) {
+  // The sample printer starts with 20 shared forms, so the new one is row
+  // 20. The name is typed before the proposed one ("New Form"), which the
+  // Delete key then removes; the width follows the proposed one, which
+  // backspaces remove.
+  std::string deletes;
+  for (int i = 0; i < 8; ++i) deletes += " --do key:delete";
+  const std::string saved = RunOk("ui dialog " + printer_ + " --name DLG_D052_CustomForm --do 'click:20472'" +
+                                  " --do 'type:20491=Wide Poster'" + deletes + " --do 'type:20464=" +
+                                  std::string(8, '\b') + "9.84' --do click:20476");
+  EXPECT_FALSE(Has(saved, "message box")) << saved;
+  const std::string forms = RunOk("custom-forms " + printer_ + " list");
+  EXPECT_TRUE(Has(forms, "Wide Poster")) << forms;
+  EXPECT_TRUE(Has(forms, "249.9 x 297")) << forms;
+  EXPECT_TRUE(Has(RunOk("paper " + printer_), "Wide Poster"));
+
+  const std::string deleted = RunOk("ui dialog " + printer_ +
+                                    " --name DLG_D052_CustomForm --do 'select:20484=20' --do click:20477"
+                                    " --answer yes");
+  EXPECT_TRUE(Has(deleted, "delete the form \"Wide Poster\"?\": answered Yes")) << deleted;
+  EXPECT_FALSE(Has(RunOk("custom-forms " + printer_ + " list"), "Wide Poster"));
+  EXPECT_FALSE(Has(RunOk("paper " + printer_), "Wide Poster"));
 }
 
 }  // namespace

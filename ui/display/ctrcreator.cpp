@@ -1,3 +1,13 @@
+#include "ui/dialogs/customform/bitmapctrl_customformpreview.h"
+#include "ui/dialogs/customform/buttons_customform.h"
+#include "ui/dialogs/customform/checkboxes_customform.h"
+#include "ui/dialogs/customform/editbox_customformname.h"
+#include "ui/dialogs/customform/listview_formlist.h"
+#include "ui/dialogs/customform/spineditbox_decimal_customform.h"
+#include "ui/dialogs/customform/statictexts_customform.h"
+#include "ui/dialogs/margins/combobox_marginspapersize.h"
+#include "ui/dialogs/margins/listbox_marginsentry.h"
+#include "ui/dialogs/margins/spineditbox_printmargins.h"
 #include "ui/display/ctrcreator.h"
 
 #include <iterator>
@@ -557,6 +567,20 @@ constexpr CtrlChainRow kCatalogue[] = {
     {34, "EDT_D047_FormName", &MakeControl<CEditBox_FormName>},
     {34, "BTN_D053_Browse", &MakeButtonOf<CButton_BrowseForm>},
     {34, "EDT_D053_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
+    {35, "LST_D052_CustomFormListView", &MakeTitled<CListView_FormList, 0>},
+    {35, "TXT_D052_CustomFormSizeInfo", &MakeText<CStaticText_FormSizeInfo, 0>},
+    {35, "TXT_D052_CustomFormInfo", &MakeText<CStaticText_FormInfo, 0>},
+    {35, "BMP_D052_CustomFormPreview", &MakeControl<CBitmapCtrl_CustomFormPreview>},
+    {35, "EDT_D052_CustomFormName", &MakeControl<CEditBox_CustomFormName>},
+    {35, "SPN_D052_CustomFormWidth", &MakeControl<CSpinEditBox_Decimal_CustomForm>},
+    {35, "SPN_D052_CustomFormLength", &MakeControl<CSpinEditBox_Decimal_CustomForm>},
+    {35, "CHK_D052_AddCustomForm", &MakeTitled<CCheckBox_AddCustomForm, 0>},
+    {35, "CHK_D052_ShareCustomForm", &MakeTitled<CCheckBox_ShareCustomForm, 0>},
+    {35, "BTN_D052_SaveCustomForm", &MakeButtonOf<CButton_SaveCustomForm>},
+    {35, "BTN_D052_DeleteCustomForm", &MakeButtonOf<CButton_DeleteCustomForm>},
+    {35, "TXT_D052_UNITCUSTOMFORMWIDTH", &MakeText<CStaticText_Units, 0>},
+    {35, "TXT_D052_UNITCUSTOMFORMLENGTH", &MakeText<CStaticText_Units, 0>},
+    {35, "RBN_D052_CustomFormUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {36, "LST_D056_HFPrintedItems", &MakeControl<CListBox_HFPrintedItems>},
     {36, "CMB_D056_HFFont", &MakeControl<CComboBox_HFFont>},
     {36, "CMB_D056_HFFontSize", &MakeControl<CEditComboBox_HFFontSize>},
@@ -641,6 +665,17 @@ constexpr CtrlChainRow kCatalogue[] = {
     {50, "CMB_D060_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "CMB_D009_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "BMP_D060_FinishingBitmap", &MakeControl<CFinishingBitmap>},
+    {51, "SPN_D071_MarginsEntry_Left", &MakeControl<CSpinEditBox_MarginLeft>},
+    {51, "SPN_D071_MarginsEntry_Right", &MakeControl<CSpinEditBox_MarginRight>},
+    {51, "SPN_D071_MarginsEntry_Top", &MakeControl<CSpinEditBox_MarginTop>},
+    {51, "SPN_D071_MarginsEntry_Bottom", &MakeControl<CSpinEditBox_MarginBottom>},
+    {51, "LST_D071_MarginsEntryList", &MakeControl<CListBox_MarginsEntry>},
+    {51, "CMB_D071_MarginsPaperSize", &MakeControl<CComboBox_MarginsPaperSize>},
+    {51, "TXT_D071_UnitMargins_Left", &MakeText<CStaticText_Units, 0>},
+    {51, "TXT_D071_UnitMargins_Right", &MakeText<CStaticText_Units, 0>},
+    {51, "TXT_D071_UnitMargins_Top", &MakeText<CStaticText_Units, 0>},
+    {51, "TXT_D071_UnitMargins_Bottom", &MakeText<CStaticText_Units, 0>},
+    {51, "RBN_D071_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_InstallableOptionsInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_AccountingInfo", &MakeText<CStaticText_Info, 0>},

@@ -286,7 +286,9 @@ void CDspBase::CheckMarginEntries() {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     margins.GetMargins(i, left, top, right, bottom);
     const std::unique_ptr<CPaperInfo> info = CreatePaperInfo(manager, paper);
-    if (info == nullptr) continue;
+    // A paper whose size cannot be read (a user form deleted meanwhile) has
+    // nothing to compare with: its margins are kept, not reset against 0.
+    if (info == nullptr || !info->m_hasDimension) continue;
     const int32_t width = (info->m_width + 50) / 100;
     const int32_t height = (info->m_length + 50) / 100;
     if (left + right >= width || top + bottom >= height) margins.ResetToDefault(i);

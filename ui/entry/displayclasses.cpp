@@ -3,6 +3,7 @@
 #include "ui/dialogs/accounting/dlgaccounting.h"
 #include "ui/dialogs/booklet/dlgbookletcreation.h"
 #include "ui/dialogs/accounting/dlgenteruserdetails.h"
+#include "ui/dialogs/customform/dlgcustomform.h"
 #include "ui/dialogs/jobtype/dlgprivatemailbox.h"
 #include "ui/dialogs/jobtype/dlgsecureprint.h"
 #include "ui/dialogs/mfnavi/dlgmfnavi.h"
@@ -97,6 +98,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D014_FoldingWithTrimmer", &Qvpf::CDlgFolding::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D066_AdvancedTraySelection", &Qvpf::CDlgAdvancedTraySelection::Create},
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C004_EdgeErase", &Qvpf::CPropPageEdgeErase::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D052_CustomForm", &Qvpf::CDlgCustomForm::Create},
 };
 
 }  // namespace

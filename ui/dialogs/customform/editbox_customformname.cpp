@@ -1,0 +1,45 @@
+#include "ui/dialogs/customform/editbox_customformname.h"
+
+#include "framework/message/cstmessages_limits.h"
+#include "ui/dialogs/customform/customformkeys.h"
+#include "ui/dialogs/customform/deletekeyeditproc.h"
+
+namespace Qvpf {
+
+bool IsAcceptableFormName(const std::u16string& name) {
+  return !name.empty() && name.front() != u' ' && name.front() != u'\\';
+}
+
+LRESULT CEditBox_CustomFormName::OnCommand(CMsgInfo& message) {
+  if (HIWORD(message.wParam) == EN_CHANGE && m_controlWindow != nullptr && GetFocus() == m_controlWindow) {
+    if (HasCurrentOption(m_dataMgr, "SaveCustomForm", "Disable")) m_dataMgr->SetOptionString("SaveCustomForm", "Enable");
+    message.PostRefresh();
+    return 1;
+  }
+  return CEditBoxMBCS::OnCommand(message);
+}
+
+LRESULT CEditBox_CustomFormName::OnUpdate(CMsgInfo& message) {
+  if (m_adapter == nullptr) return 1;
+  const std::u16string text = GetText();
+  if (text != m_adapter->GetText()) {
+    m_adapter->SetText(text);
+    m_adapter->WriteValue();
+  }
+  static_cast<void>(message);
+  return 1;
+}
+
+bool CEditBox_CustomFormName::IsInRange(const std::u16string& text) {
+  return CEditBoxMBCS::IsInRange(text) && IsAcceptableFormName(text);
+}
+
+void CEditBox_CustomFormName::ShowRangeError() {
+  CCstMessage_96(m_dataMgr, StringModule(m_dataMgr), m_dialog).ShowWithArgs("CustomFormName");
+}
+
+LRESULT CEditBox_CustomFormName::SubclassProc(CMsgInfo& message) {
+  return DeleteKeyEditProc(this, m_dataMgr, m_controlWindow, m_dialog, m_subclass.GetPrevious(), message);
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,148 @@
+#include "ui/dialogs/customform/statictexts_customform.h"
+
+#include <cstdio>
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/util/strutil.h"
+#include "framework/util/units.h"
+#include "platform/winsys.h"
+#include "ui/dialogs/customform/customformkeys.h"
+#include "ui/dialogs/customform/formrange.h"
+#include "ui/tabs/graphics/editbox_imageshiftsummary.h"
+
+namespace Qvpf {
+namespace {
+
+constexpr UINT kRangeString = 20505;
+constexpr UINT kFractionString = 50128;
+constexpr UINT kUnitNames[] = {13093, 20506, 35235};
+// The longest range text the formatter writes, with its NUL.
+constexpr DWORD kRangeCapacity = 512;
+
+std::u16string Number(int32_t value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%d", value);
+  return Utf8ToWide(buffer);
+}
+
+std::u16string Fraction(int32_t value, bool twoDigits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, twoDigits ? "%02d" : "%d", value);
+  return Utf8ToWide(buffer);
+}
+
+int32_t CurrentUnit(IDataMgr* dataMgr) {
+  std::string units;
+  if (FAILED(dataMgr->GetOptionString("Units", units))) return 0;
+  if (units == "Inches") return 1;
+  if (units == "Point") return 2;
+  return 0;
+}
+
+}  // namespace
+
+std::u16string FillInserts(const std::u16string& text, const std::vector<std::u16string>& inserts) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'%') continue;
+    const char16_t next = text[i + 1];
+    if (next < u'0' || next > u'9') {
+      ++i;  // "%%", "%n" and the like: the formatter's own escapes
+      continue;
+    }
+    size_t end = i + 1;
+    uint32_t number = 0;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9' && number < 100) {
+      number = number * 10 + static_cast<uint32_t>(text[end] - u'0');
+      ++end;
+    }
+    if (number == 0 || number > inserts.size()) return text;
+    if (end < text.size() && text[end] == u'!') return text;
+    i = end - 1;
+  }
+  std::vector<DWORD_PTR> arguments;
+  arguments.reserve(inserts.size());
+  for (const std::u16string& insert : inserts) arguments.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
+  std::u16string result(kRangeCapacity, u'\0');
+  const DWORD written =
+      FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, text.c_str(), 0, 0, result.data(),
+                     kRangeCapacity, reinterpret_cast<va_list*>(arguments.data()));
+  if (written == 0) return text;
+  result.resize(written);
+  return result;
+}
+
+std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16string& fractionPattern,
+                                const std::u16string& separator) {
+  if (unit == 2) return Number(TenthsMmToPoints(tenths));
+  int32_t whole = 0;
+  int32_t fraction = 0;
+  bool twoDigits = false;
+  if (unit == 1) {
+    const int32_t hundredths = TenthsMillimetreToHundredthsInch(tenths);
+    whole = hundredths / 100;
+    fraction = std::abs(hundredths % 100);
+    twoDigits = true;
+  } else {
+    whole = tenths / 10;
+    fraction = std::abs(tenths % 10);
+  }
+  std::u16string pattern = fractionPattern;
+  if (const size_t dot = pattern.find(u'.'); dot != std::u16string::npos) pattern.replace(dot, 1, separator);
+  return FillInserts(pattern, {Number(whole), Fraction(fraction, twoDigits)});
+}
+
+LRESULT CStaticText_FormSizeInfo::OnRefresh(CMsgInfo& message) {
+  CStaticText::OnRefresh(message);
+  std::u16string text;
+  if (FAILED(m_dataMgr->GetOptionWide("CustomFormSizeInfo", text))) text.clear();
+  SetDlgItemTextW(m_dialog, m_itemId, text.c_str());
+  return 1;
+}
+
+bool CStaticText_FormInfo::LoadRange() {
+  const FormSizeRange width = ReadFormSizeRange(m_dataMgr, "CustomFormWidth", true);
+  const FormSizeRange length = ReadFormSizeRange(m_dataMgr, "CustomFormLength", false);
+  if (!width.valid || !length.valid) return false;
+  m_minWidth = width.minimum;
+  m_maxWidth = width.maximum;
+  m_minLength = length.minimum;
+  m_maxLength = length.maximum;
+  return true;
+}
+
+std::u16string CStaticText_FormInfo::BuildText(int32_t unit) {
+  const std::u16string pattern = ResourceString(m_dataMgr, kFractionString);
+  std::u16string separator;
+  if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", separator))) separator = u".";
+  const std::u16string unitName = ResourceString(m_dataMgr, kUnitNames[unit]);
+  auto shown = [&](int32_t value) { return FormatFormLength(value, unit, pattern, separator); };
+  return FillInserts(ResourceString(m_dataMgr, kRangeString),
+                     {shown(m_minWidth), shown(m_maxWidth), unitName, shown(m_minLength), shown(m_maxLength), unitName});
+}
+
+void CStaticText_FormInfo::Show() { SetDlgItemTextW(m_dialog, m_itemId, m_text.c_str()); }
+
+LRESULT CStaticText_FormInfo::OnPageActivate(CMsgInfo& message) {
+  CStaticText::OnPageActivate(message);
+  if (!LoadRange()) return 0;
+  std::vector<std::string> units;
+  const bool inches = SUCCEEDED(m_dataMgr->GetFeatureAttributeList("Units", "DefaultOption", units)) &&
+                      !units.empty() && units.front() == "Inches";
+  m_unit = inches ? 1 : 0;
+  m_text = BuildText(m_unit);
+  Show();
+  return 1;
+}
+
+LRESULT CStaticText_FormInfo::OnRefresh(CMsgInfo& message) {
+  CStaticText::OnRefresh(message);
+  const int32_t unit = CurrentUnit(m_dataMgr);
+  if (unit != m_unit) {
+    m_unit = unit;
+    m_text = BuildText(unit);
+  }
+  Show();
+  return 1;
+}
+
+}  // namespace Qvpf

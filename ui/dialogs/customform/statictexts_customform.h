@@ -1,0 +1,55 @@
+// The texts of the custom forms dialog: the selected form's size
+// ("CustomFormSizeInfo") and the allowed width and length range in the
+// current unit (string 20505 with six inserts).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/display/controls/statictext.h"
+
+namespace Qvpf {
+
+// Fills a resource text's "%1" .. "%n" inserts through the platform's
+// message formatter with `inserts` (strings only). A text that names an
+// insert past them, "%0", or an insert with a format of its own ("%1!d!")
+// is returned as it stands, so that nothing is read past the arguments.
+std::u16string FillInserts(const std::u16string& text, const std::vector<std::u16string>& inserts);
+
+// One length (tenths of a millimetre) as the range text shows it: unit 0
+// millimetres with one decimal, 1 inches with two, 2 whole points; numbers
+// with a fraction through `fractionPattern` (string 50128, its first "."
+// standing for `separator`).
+std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16string& fractionPattern,
+                                const std::u16string& separator);
+
+class CStaticText_FormSizeInfo : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  LRESULT OnRefresh(CMsgInfo& message) override;
+};
+
+class CStaticText_FormInfo : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  LRESULT OnPageActivate(CMsgInfo& message) override;
+  LRESULT OnRefresh(CMsgInfo& message) override;
+
+  // The range from the description; false when a bound cannot be read.
+  bool LoadRange();
+  std::u16string BuildText(int32_t unit);
+  const std::u16string& GetRangeText() const { return m_text; }
+
+ private:
+  void Show();
+
+  std::u16string m_text;
+  int32_t m_unit = 0;
+  int32_t m_minLength = 0;
+  int32_t m_maxLength = 0;
+  int32_t m_minWidth = 0;
+  int32_t m_maxWidth = 0;
+};
+
+}  // namespace Qvpf

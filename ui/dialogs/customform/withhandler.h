@@ -1,0 +1,35 @@
+// A control of the custom forms dialog whose adapter asks a rule of its
+// own, made in its initialisation over the sheet's constraint handler and
+// owned by the control (the adapter, which points at it, goes first).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "framework/datamgr/idatamgr.h"
+#include "ui/display/createdspinfo.h"
+
+namespace Qvpf {
+
+template <class Base, class Handler>
+class CWithCustomFormHandler : public Base {
+ public:
+  using Base::Base;
+  ~CWithCustomFormHandler() override { this->SetDspInfo(nullptr); }
+
+  bool Initialize(CToolTip* toolTip) override {
+    if (this->m_adapter == nullptr) {
+      if (this->m_dataMgr->GetCstHandler() != nullptr) m_handler = std::make_unique<Handler>(this->m_dataMgr);
+      std::string feature;
+      if (!this->m_dataMgr->GetFeature(this->m_name, feature)) feature.clear();
+      this->m_adapter = CreateDspInfo(this->m_dataMgr, feature, m_handler.get());
+    }
+    return Base::Initialize(toolTip);
+  }
+
+ protected:
+  std::unique_ptr<Handler> m_handler;
+};
+
+}  // namespace Qvpf
