@@ -11,7 +11,7 @@ constexpr int32_t kSeveralEntriesDimmed = 8;
 }  // namespace
 
 CCstHandler_InsertOptions::CCstHandler_InsertOptions(IDataMgr* dataMgr)
-    : CCstHandler_Override(dataMgr->GetCstHandler()), m_dataMgr(dataMgr) {}
+    : CCstHandler_Override(dataMgr->GetCstHandler()) {}
 
 int32_t CCstHandler_InsertOptions::GetFeatureConstraintKind(const std::string& feature) {
   const int32_t id = 0;

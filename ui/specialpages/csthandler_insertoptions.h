@@ -18,9 +18,6 @@ class CCstHandler_InsertOptions : public CCstHandler_Override {
   explicit CCstHandler_InsertOptions(IDataMgr* dataMgr);
 
   int32_t GetFeatureConstraintKind(const std::string& feature) override;
-
- private:
-  IDataMgr* m_dataMgr;
 };
 
 }  // namespace Qvpf

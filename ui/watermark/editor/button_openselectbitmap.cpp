@@ -32,7 +32,7 @@ LRESULT CButton_OpenSelectBitmap::OnCommand(CMsgInfo& message) {
   return handled;
 }
 
-void CButton_OpenSelectBitmap::OnClick() {
+void CButton_OpenSelectBitmap::Choose() {
   CCommOpenFileDlg dialog(m_dialog, m_dataMgr);
   // The resource texts are the filter as they stand: nothing in them is
   // read as a format.

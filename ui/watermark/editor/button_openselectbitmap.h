@@ -15,7 +15,7 @@ class CButton_OpenSelectBitmap : public CButton_WatermarkChooser {
 
   // A click opens the chooser and raises the preview's one-shot flag.
   LRESULT OnCommand(CMsgInfo& message) override;
-  void OnClick() override;
+  void Choose() override;
 };
 
 // The one-shot flag that the watermark preview lowers instead of handling

@@ -4,7 +4,7 @@
 
 namespace Qvpf {
 
-void CButton_OpenStampColor::OnClick() {
+void CButton_OpenStampColor::Choose() {
   int32_t current = 0;
   if (FAILED(m_dataMgr->GetOptionInt("wmColor", current))) current = 0;
   COLORREF custom[16];

@@ -11,7 +11,7 @@ class CButton_OpenStampColor : public CButton_WatermarkChooser {
  public:
   using CButton_WatermarkChooser::CButton_WatermarkChooser;
 
-  void OnClick() override;
+  void Choose() override;
 };
 
 }  // namespace Qvpf

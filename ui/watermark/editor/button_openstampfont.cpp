@@ -51,7 +51,7 @@ void CButton_OpenStampFont::SetLogFont(const LOGFONTW& font) {
   m_dataMgr->SetValue("wmLogfont", reinterpret_cast<const BYTE*>(&stored), sizeof stored);
 }
 
-void CButton_OpenStampFont::OnClick() {
+void CButton_OpenStampFont::Choose() {
   LOGFONTW font{};
   if (!GetLogFont(font)) return;
   int32_t maximum = 0;

@@ -21,7 +21,7 @@ class CButton_OpenStampFont : public CButton_WatermarkChooser {
                         const std::string& displayName);
   ~CButton_OpenStampFont() override;
 
-  void OnClick() override;
+  void Choose() override;
   // The stored font in screen units; false when it cannot be read as a
   // whole LOGFONTW. Its face ends within its field.
   virtual bool GetLogFont(LOGFONTW& font);

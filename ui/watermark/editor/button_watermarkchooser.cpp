@@ -7,7 +7,7 @@ namespace Qvpf {
 LRESULT CButton_WatermarkChooser::OnCommand(CMsgInfo& message) {
   // A focus notice of a BS_NOTIFY button opens nothing.
   if (HIWORD(message.wParam) != BN_CLICKED) return 0;
-  OnClick();
+  Choose();
   message.PostRefresh();
   return 1;
 }

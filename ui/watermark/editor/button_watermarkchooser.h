@@ -18,7 +18,7 @@ class CButton_WatermarkChooser : public CButton {
   std::u16string GetTitleText() override;
 
   // Opens the chooser and writes what the user chose; nothing on a cancel.
-  virtual void OnClick() = 0;
+  virtual void Choose() = 0;
 };
 
 }  // namespace Qvpf
