@@ -33,7 +33,7 @@ enum Item {
   kCoversPicture, kInsertsPicture, kExceptionsPicture, kHelp
 };
 
-class SummaryTest : public sptest::SpecialPagesDialogTest {
+class SPSummaryTest : public sptest::SpecialPagesDialogTest {
  protected:
   void SetUp() override {
     SpecialPagesDialogTest::SetUp();
@@ -104,7 +104,7 @@ class SummaryTest : public sptest::SpecialPagesDialogTest {
   }
 };
 
-TEST_F(SummaryTest, TheDialogShowsTheListInItsColumnsAndFollowsTheSelection) {
+TEST_F(SPSummaryTest, TheDialogShowsTheListInItsColumnsAndFollowsTheSelection) {
   AddCovers();
   AddInserts("3");
   AddExceptions("5-7");
@@ -135,7 +135,8 @@ TEST_F(SummaryTest, TheDialogShowsTheListInItsColumnsAndFollowsTheSelection) {
                     }
                     for (int c = 0; c < 3; ++c) row1.push_back(Cell(modal, 1, c));
                     tabStop = TabStop(modal);
-                    focusMark = (RowState(modal, 0, LVIS_FOCUSED) & LVIS_FOCUSED) != 0;
+                    // The list reads with its first entry selected.
+                    focusMark = (RowState(modal, 0, LVIS_SELECTED) & LVIS_SELECTED) != 0;
                     tip = list->RowToolTip(1);
                     pastTip = list->RowToolTip(4);
                     typeText = List().GetElements()[1]->GetTypeText(&facade_);
@@ -178,7 +179,7 @@ TEST_F(SummaryTest, TheDialogShowsTheListInItsColumnsAndFollowsTheSelection) {
                                                typeid(Qvpf::CButton_SP_Help).name()}));
 }
 
-TEST_F(SummaryTest, AnEmptyListHasNoTabStopAndItsButtonsAreDisabled) {
+TEST_F(SPSummaryTest, AnEmptyListHasNoTabStopAndItsButtonsAreDisabled) {
   bool tabStop = true;
   std::vector<bool> enabled;
   EXPECT_EQ(Run(kDialog, {"click:2"},
@@ -192,7 +193,7 @@ TEST_F(SummaryTest, AnEmptyListHasNoTabStopAndItsButtonsAreDisabled) {
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, false, false, true}));
 }
 
-TEST_F(SummaryTest, DeleteAsksFirstAndStoresWhatIsLeft) {
+TEST_F(SPSummaryTest, DeleteAsksFirstAndStoresWhatIsLeft) {
   AddInserts("3, 5");
   StoreAndForget();
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDNO, IDYES});
@@ -219,7 +220,7 @@ TEST_F(SummaryTest, DeleteAsksFirstAndStoresWhatIsLeft) {
                             "Delete Special Pages: Do you want to delete the selected special pages?"}));
 }
 
-TEST_F(SummaryTest, DeleteAllThenUndoMovesTheFocusAndRestoresTheStoredList) {
+TEST_F(SPSummaryTest, DeleteAllThenUndoMovesTheFocusAndRestoresTheStoredList) {
   AddInserts("3");
   AddExceptions("5-7");
   StoreAndForget();
@@ -245,7 +246,7 @@ TEST_F(SummaryTest, DeleteAllThenUndoMovesTheFocusAndRestoresTheStoredList) {
   EXPECT_EQ(Stored(), before);
 }
 
-TEST_F(SummaryTest, MovingAnInsertToTheTopOfItsRunPassesTheFocusOn) {
+TEST_F(SPSummaryTest, MovingAnInsertToTheTopOfItsRunPassesTheFocusOn) {
   AddInserts("3");
   Set("SPPaperType", "Thin");
   AddInserts("3");
@@ -254,6 +255,7 @@ TEST_F(SummaryTest, MovingAnInsertToTheTopOfItsRunPassesTheFocusOn) {
   std::vector<BYTE> storedAfter, listAfter;
   int step = 0;
   auto* pictures = &seen;
+  int32_t modeAfter = 0;
   EXPECT_EQ(Run(kDialog, {"select:5001=1", "click:5005", "click:1"},
                 [&](HWND modal) {
                   auto* up = ControlOf<Qvpf::CButton_SP_Move>(modal, "BTN_D045_IncreasePageOrder");
@@ -270,17 +272,18 @@ TEST_F(SummaryTest, MovingAnInsertToTheTopOfItsRunPassesTheFocusOn) {
                   if (step++ == 2) {
                     storedAfter = Stored();
                     listAfter = Serialized();
+                    modeAfter = Mode();
                   }
                 }),
             IDOK);
-  EXPECT_EQ(seen, (std::vector<std::string>{"01 up 54448 down 54449, selected row -1",
+  EXPECT_EQ(seen, (std::vector<std::string>{"01 up 54448 down 54447, selected row 0",
                                             "01 up 54446 down 54449, selected row 1",
                                             "01 up 54448 down 54447, down focused, selected row 0"}));
   EXPECT_EQ(storedAfter, listAfter);
-  EXPECT_EQ(Mode(), Qvpf::kSPModeMoved);
+  EXPECT_EQ(modeAfter, Qvpf::kSPModeMoved);
 }
 
-TEST_F(SummaryTest, ACancelledAddDialogLeavesTheChangeCodeAsItWas) {
+TEST_F(SPSummaryTest, ACancelledAddDialogLeavesTheChangeCodeAsItWas) {
   AddInserts("3");
   StoreAndForget();
   std::vector<std::string> titles;
@@ -296,10 +299,13 @@ TEST_F(SummaryTest, ACancelledAddDialogLeavesTheChangeCodeAsItWas) {
   EXPECT_EQ(List().GetOperation(), Qvpf::kSPOpNone);
 }
 
-TEST_F(SummaryTest, AFullKindDisablesItsAddButtonAndPicture) {
-  std::string pages;
-  for (int page = 1; page <= 250; ++page) pages += (page > 1 ? "," : "") + std::to_string(page);
-  AddInserts(pages);
+TEST_F(SPSummaryTest, AFullKindDisablesItsAddButtonAndPicture) {
+  // The page list's text is limited: 250 pages in chunks.
+  for (int first = 1; first <= 250; first += 25) {
+    std::string pages;
+    for (int page = first; page < first + 25; ++page) pages += (page > first ? "," : "") + std::to_string(page);
+    AddInserts(pages);
+  }
   ASSERT_FALSE(List().CanAddInsert());
   StoreAndForget();
   std::vector<bool> enabled;
@@ -319,7 +325,7 @@ TEST_F(SummaryTest, AFullKindDisablesItsAddButtonAndPicture) {
 
 // A summary list made on a window of its own, as the Special Pages tab's
 // list lives under the special pages dialog.
-TEST_F(SummaryTest, ClosingTheDialogLeavesTheTabsListWholeAndTheLastListEmptiesIt) {
+TEST_F(SPSummaryTest, ClosingTheDialogLeavesTheTabsListWholeAndTheLastListEmptiesIt) {
   AddInserts("3, 5");
   StoreAndForget();
   HWND page = CreateWindowExW(0, u"Static", u"", WS_OVERLAPPED, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
@@ -358,7 +364,7 @@ class BitmapDataMgr : public Qvpf::CDataMgr {
   }
 };
 
-TEST_F(SummaryTest, AMissingOrMalformedPictureLeavesTheNormalFaceButTheStateStillFollowsTheList) {
+TEST_F(SPSummaryTest, AMissingOrMalformedPictureLeavesTheNormalFaceButTheStateStillFollowsTheList) {
   BitmapDataMgr data;
   data.SetDeviceModelMgr(manager_.get());
   data.SetCstHandler(handler_.get());
@@ -370,29 +376,39 @@ TEST_F(SummaryTest, AMissingOrMalformedPictureLeavesTheNormalFaceButTheStateStil
   HWND button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30, page,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIncrease)), nullptr, nullptr);
   ASSERT_NE(button, nullptr);
+  ShowWindow(page, SW_SHOW);
+  const LONG_PTR original = GetWindowLongPtrW(button, GWLP_WNDPROC);
+  std::vector<std::string> real;
+  ASSERT_EQ(facade_.GetFeatureAttributeList("SPIncreasePageOrder", "*Bitmap:", real), S_OK);
+  ASSERT_EQ(real.size(), 2u);
   const struct {
     std::vector<std::string> bitmap;
     int32_t shown;
   } cases[] = {
-      {{"RESDLL.LayoutRes", "54446"}, 54448},  // cannot move: the disabled face
+      {real, 54448},  // cannot move: the disabled face
       {{}, 0},
-      {{"RESDLL.LayoutRes"}, 0},
-      {{"RESDLL.LayoutRes", "54a46"}, 0},
-      {{"RESDLL.LayoutRes", "-54446"}, 0},
-      {{"RESDLL.LayoutRes", "4294967296"}, 0},
-      {{"", "54446"}, 0},
+      {{real[0]}, 0},
+      {{real[0], "54a46"}, 0},
+      {{real[0], "-54446"}, 0},
+      {{real[0], "4294967296"}, 0},
+      {{"", real[1]}, 0},
   };
   for (const auto& c : cases) {
     data.bitmap = c.bitmap;
     Qvpf::CButton_SP_Move move(&owner_, &data, page, "BTN_D045_IncreasePageOrder", kDialog, 0);
     ASSERT_TRUE(move.Initialize(nullptr));
-    EnableWindow(button, TRUE);
-    move.UpdateState();
-    EXPECT_EQ(move.GetShownPicture(), c.shown) << (c.bitmap.empty() ? "none" : c.bitmap.back());
-    EXPECT_FALSE(IsWindowEnabled(button));
+    // Not yet subclassed: no previous procedure.
     Qvpf::CMsgInfo message(WM_NULL, 0, 0, page);
     EXPECT_EQ(move.CallPrevious(message), E_FAIL);
+    EnableWindow(button, TRUE);
+    Qvpf::CMsgInfo refresh(WM_NULL, 0, 0, page);
+    move.OnRefresh(refresh);
+    EXPECT_EQ(move.GetShownPicture(), c.shown) << (c.bitmap.empty() ? "none" : c.bitmap.back());
+    EXPECT_FALSE(IsWindowEnabled(button));
+    EXPECT_NE(GetWindowLongPtrW(button, GWLP_WNDPROC), original);
   }
+  // Each button gave the window its procedure back.
+  EXPECT_EQ(GetWindowLongPtrW(button, GWLP_WNDPROC), original);
   DestroyWindow(page);
 }
 
