@@ -26,7 +26,8 @@
 #include "ui/specialpages/summary/listview_sp_summary.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
 
-namespace {
+// A namespace of its own: the benchmarks share one unity unit.
+namespace spsummarybench {
 
 constexpr int kListItem = 5001;
 
@@ -171,8 +172,11 @@ void BM_SpecialPagesSummaryRefreshUnchanged(benchmark::State& state) {
     state.SkipWithError("the page could not be made");
     return;
   }
+  // The rows as the page shows them: built, and sized by the refresh after
+  // the build.
   page.summary->RebuildRows(*Qvpf::SummaryList());
-  Qvpf::SummaryList()->SetModified(false);
+  Qvpf::CMsgInfo first(WM_NULL, 0, 0, nullptr);
+  page.summary->OnRefresh(first);
   const int rows = static_cast<int>(SendMessageW(page.view, LVM_GETITEMCOUNT, 0, 0));
   double refreshTime = 0, passTime = 0;
   for (auto _ : state) {
@@ -185,6 +189,7 @@ void BM_SpecialPagesSummaryRefreshUnchanged(benchmark::State& state) {
       states |= static_cast<UINT>(SendMessageW(page.view, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED));
     benchmark::DoNotOptimize(states);
     const double t2 = benchsupport::ThreadNanoseconds();
+
     refreshTime += t1 - t0;
     passTime += t2 - t1;
   }
@@ -198,4 +203,4 @@ void BM_SpecialPagesSummaryRefreshUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SpecialPagesSummaryRefreshUnchanged);
 
-}  // namespace
+}  // namespace spsummarybench

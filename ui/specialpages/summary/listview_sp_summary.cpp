@@ -102,6 +102,7 @@ void CListView_SP_Summary::WriteRow(CSP_ListViewDisplayInfo& list, size_t index,
   }
   if (!paperOnly) setText(1, element.GetPagesText(m_dataMgr));
   setText(2, element.GetPaperText(m_dataMgr));
+  m_paperTextsWritten = true;
   if (!insert) {
     LVITEMW item{};
     item.state = selected;
@@ -149,11 +150,13 @@ LRESULT CListView_SP_Summary::OnRefresh(CMsgInfo&) {
       const auto& elements = list.GetElements();
       const size_t rows = std::min(static_cast<size_t>(RowCount()), elements.size());
       for (size_t i = 0; i < rows; ++i) {
+        const bool rowSelected = IsRowSelected(static_cast<int>(i));
         if (m_keyboardSelection) {
-          elements[i]->SetListState(IsRowSelected(static_cast<int>(i)) ? kSPSelected : 0);
-        } else {
+          elements[i]->SetListState(rowSelected ? kSPSelected : 0);
+        } else if (rowSelected != elements[i]->IsSelected()) {
+          // Only rows that differ are set: each set is a notification pair.
           LVITEMW item{};
-          item.state = elements[i]->IsSelected() ? LVIS_SELECTED : 0;
+          item.state = rowSelected ? 0 : LVIS_SELECTED;
           item.stateMask = LVIS_SELECTED;
           SendMessageW(m_controlWindow, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
         }
@@ -161,8 +164,12 @@ LRESULT CListView_SP_Summary::OnRefresh(CMsgInfo&) {
       m_keyboardSelection = false;
       if (list.RefreshNumberInSequence(m_dataMgr)) UpdateTabPaperRows(list);
     }
-    if (list.HasElements() && m_controlWindow != nullptr)
+    // The width follows the paper texts alone, so it is measured again only
+    // after they were written: a refresh that changed nothing measures
+    // nothing (502 rows cost a text measure each).
+    if (list.HasElements() && m_controlWindow != nullptr && m_paperTextsWritten)
       SendMessageW(m_controlWindow, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(kAutoSize, 0));
+    m_paperTextsWritten = false;
     UpdateState();
   }
   FocusAndTabStop();

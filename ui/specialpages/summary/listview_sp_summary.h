@@ -65,6 +65,8 @@ class CListView_SP_Summary : public CListView {
   std::u16string m_toolTip;
   DisplayState m_previousState = kDspHidden;
   bool m_keyboardSelection = false;
+  // Paper texts were written since the paper column was last sized.
+  bool m_paperTextsWritten = false;
   // The last mouse position over the list window, client coordinates: the
   // point a tool-tip request is about.
   POINT m_mouse{-1, -1};
