@@ -9,11 +9,25 @@
 namespace Qvpf {
 namespace {
 
-bool Confirmed(IDataMgr* dataMgr, HWND owner, UINT caption, UINT question) {
+// The delete flows: ask; on Yes delete, and when something went, record
+// `code`, store the list and (for Delete) keep the focus while entries
+// remain. A No changes nothing and posts nothing.
+LRESULT RunDeleteFlow(CButton& button, CMsgInfo& message, UINT caption, UINT question,
+                      bool (CSP_ListViewDisplayInfo::*erase)(IDataMgr*), int32_t code, bool keepFocus) {
+  if (HIWORD(message.wParam) != BN_CLICKED) return 0;
+  IDataMgr* dataMgr = button.GetDataMgr();
   std::u16string module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
-  CCstMessage_94 message(dataMgr, module, owner);
-  return message.ShowWithArgs(caption, question) == IDYES;
+  CCstMessage_94 confirmation(dataMgr, module, button.GetDialogWindow());
+  if (confirmation.ShowWithArgs(caption, question) != IDYES) return 1;
+  CSP_ListViewDisplayInfo* list = SummaryList();
+  if ((list->*erase)(dataMgr)) {
+    list->SetMode(&code);
+    StoreSummaryList(dataMgr, list);
+    if (keepFocus && list->HasElements()) SetFocus(button.GetControlWindow());
+  }
+  message.PostRefresh();
+  return 1;
 }
 
 }  // namespace
@@ -23,17 +37,8 @@ void CButton_SP_Delete::UpdateState() {
 }
 
 LRESULT CButton_SP_Delete::OnCommand(CMsgInfo& message) {
-  if (HIWORD(message.wParam) != BN_CLICKED) return 0;
-  if (!Confirmed(m_dataMgr, m_dialog, 4057, 4058)) return 1;
-  CSP_ListViewDisplayInfo* list = SummaryList();
-  if (list->DeleteSelectedAndSync(m_dataMgr)) {
-    const int32_t code = kSPModeDeleted;
-    list->SetMode(&code);
-    StoreSummaryList(m_dataMgr, list);
-    if (list->HasElements()) SetFocus(m_controlWindow);
-  }
-  message.PostRefresh();
-  return 1;
+  return RunDeleteFlow(*this, message, 4057, 4058, &CSP_ListViewDisplayInfo::DeleteSelectedAndSync, kSPModeDeleted,
+                       true);
 }
 
 void CButton_SP_DeleteAll::UpdateState() {
@@ -41,16 +46,8 @@ void CButton_SP_DeleteAll::UpdateState() {
 }
 
 LRESULT CButton_SP_DeleteAll::OnCommand(CMsgInfo& message) {
-  if (HIWORD(message.wParam) != BN_CLICKED) return 0;
-  if (!Confirmed(m_dataMgr, m_dialog, 4059, 4060)) return 1;
-  CSP_ListViewDisplayInfo* list = SummaryList();
-  if (list->DeleteAllAndSync(m_dataMgr)) {
-    const int32_t code = kSPModeAllDeleted;
-    list->SetMode(&code);
-    StoreSummaryList(m_dataMgr, list);
-  }
-  message.PostRefresh();
-  return 1;
+  return RunDeleteFlow(*this, message, 4059, 4060, &CSP_ListViewDisplayInfo::DeleteAllAndSync, kSPModeAllDeleted,
+                       false);
 }
 
 }  // namespace Qvpf
