@@ -323,6 +323,20 @@ TEST_F(SPSummaryTest, AFullKindDisablesItsAddButtonAndPicture) {
   EXPECT_EQ(pictureClick, 0);
 }
 
+TEST_F(SPSummaryTest, AStoredValueThatDoesNotReadShowsNothingAndStaysUntilTheUserChangesTheList) {
+  // A record whose length byte is 0 cannot be stepped past: the reader
+  // refuses the whole value.
+  const std::vector<BYTE> unreadable = {1, 0, 0, 0, 3, 0, 9, 9, 9, 9};
+  ASSERT_EQ(facade_.SetValue("SpecialPagesSummary", unreadable.data(), static_cast<DWORD>(unreadable.size())), S_OK);
+  List().Clear();
+  const std::vector<BYTE> before = Stored();
+  ASSERT_FALSE(before.empty());
+  int rows = -1;
+  EXPECT_EQ(Run(kDialog, {"click:1"}, [&](HWND modal) { rows = Rows(modal); }), IDOK);
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(Stored(), before);
+}
+
 // A summary list made on a window of its own, as the Special Pages tab's
 // list lives under the special pages dialog.
 TEST_F(SPSummaryTest, ClosingTheDialogLeavesTheTabsListWholeAndTheLastListEmptiesIt) {
