@@ -515,3 +515,29 @@ TEST_F(UiShowCommandTest, TheLayoutTabsWatermarkMenuChoosesAndTheEditorStoresANe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiShowCommandTest, DeletingARowOfTheSpecialPagesSummaryStoresTheRest) {
+  auto [rc, out] = Run("special-pages " + printer_ + " --set 'InsertPages=3, 5' --set InsertQuantity=1 inserts --save");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string tree = Root() + "/summary.txt";
+  const std::string show = "ui show " + printer_ + " --caller preferences --tree '" + tree + "'";
+  std::tie(rc, out) = Run(show);
+  ASSERT_EQ(rc, 0) << out;
+  const int special = TabNumber(Slurp(tree), "Special Pages");
+  ASSERT_GT(special, 0);
+  std::tie(rc, out) = Run(show + " --page " + std::to_string(special) +
+                          " --do select:5001=0 --do click:5003 --answer yes --ok --trace");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("message box \"Delete Special Pages\": \"Do you want to delete the selected special pages?\": "
+                     "answered Yes"),
+            std::string::npos)
+      << out;
+  std::tie(rc, out) = Run("special-pages " + printer_);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("list: 1 elements"), std::string::npos) << out;
+  EXPECT_NE(out.find("  1 insert selected \"5\""), std::string::npos) << out;
+}
+
+}  // namespace

@@ -112,6 +112,13 @@
 #include "ui/favorites/ps/dspfavoriteinfo.h"
 #include "ui/favorites/ps/editcombobox_favorite_ps.h"
 #include "ui/specialpages/button_addsppages.h"
+#include "ui/specialpages/summary/actionbitmap_sp.h"
+#include "ui/specialpages/summary/button_sp_add.h"
+#include "ui/specialpages/summary/button_sp_delete.h"
+#include "ui/specialpages/summary/button_sp_edit.h"
+#include "ui/specialpages/summary/button_sp_move.h"
+#include "ui/specialpages/summary/button_sp_undo.h"
+#include "ui/specialpages/summary/listview_sp_summary.h"
 #include "ui/specialpages/combobox_coveroptions.h"
 #include "ui/specialpages/combobox_insertoptions.h"
 #include "ui/specialpages/editbox_pages.h"
@@ -336,6 +343,13 @@ CCtrlBase* MakeVeilstampButton(const CtrlArgs& a) {
                                            std::make_unique<CVsbHandler>(a.dataMgr->GetPrinterHandle(), manager));
 }
 
+// The special-pages summary's move buttons: 0 moves towards the top, 1
+// towards the bottom.
+template <int32_t kDirection>
+CCtrlBase* MakeSPMoveButton(const CtrlArgs& a) {
+  return new CButton_SP_Move(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, kDirection);
+}
+
 CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
   if (a.context == nullptr) return nullptr;
   return new CButton_FavoriteOk_PS(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
@@ -504,6 +518,20 @@ constexpr CtrlChainRow kCatalogue[] = {
     {19, "RBN_D038_BiDirectionalCommunication",
      &MakeTitled<CRadioButtons_BiDirectionalCommunication, kTitleSuffixString>},
     {19, "EDT_D038_ADCResult", &MakeControl<CEdit_ADCResult>},
+    {20, "LST_T010_SpecialPagesSummary", &MakeControl<CListView_SP_Summary>},
+    {20, "BTN_T010_SpecialPagesEdit", &MakeButtonOf<CButton_SP_Edit>},
+    {20, "BTN_T010_SpecialPagesDelete", &MakeButtonOf<CButton_SP_Delete>},
+    {20, "BTN_T010_SpecialPagesDeleteAll", &MakeButtonOf<CButton_SP_DeleteAll>},
+    {20, "BTN_T010_IncreasePageOrder", &MakeSPMoveButton<0>},
+    {20, "BTN_T010_DecreasePageOrder", &MakeSPMoveButton<1>},
+    {20, "BTN_T010_SpecialPagesUndo", &MakeButtonOf<CButton_SP_Undo>},
+    {20, "BTN_T010_AddCovers", &MakeButtonOf<CButton_SP_AddCovers>},
+    {20, "BTN_T010_AddInserts", &MakeButtonOf<CButton_SP_AddInserts>},
+    {20, "BTN_T010_AddExceptions", &MakeButtonOf<CButton_SP_AddExceptions>},
+    {20, "BMP_T010_AddCovers", &MakeControl<CActionBitmap_Covers>},
+    {20, "BMP_T010_AddInserts", &MakeControl<CActionBitmap_Inserts>},
+    {20, "BMP_T010_AddExceptions", &MakeControl<CActionBitmap_Exceptions>},
+    {20, "BTN_T010_SpecialPagesHelp", &MakeButtonOf<CButton_SP_Help>},
     {21, "CMB_D035_CoverOptions", &MakeControl<CComboBox_CoverOptions>},
     {21, "EDT_D035_CoverPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {21, "EDT_D035_BackCoverPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
@@ -563,6 +591,20 @@ constexpr CtrlChainRow kCatalogue[] = {
     {29, "CMB_D046_TabMarginShift", &MakeControl<CComboBox_TabMarginShift>},
     {29, "TXT_D046_TabMarginShiftUnit", &MakeText<CStaticText_TabMarginShiftUnitsText, 0>},
     {30, "CMB_D054_FontSetupNotAppFontSize", &MakeControl<CEditComboBox_FontSize>},
+    {33, "LST_D045_SpecialPagesSummary", &MakeControl<CListView_SP_Summary>},
+    {33, "BTN_D045_SpecialPagesEdit", &MakeButtonOf<CButton_SP_Edit>},
+    {33, "BTN_D045_SpecialPagesDelete", &MakeButtonOf<CButton_SP_Delete>},
+    {33, "BTN_D045_SpecialPagesDeleteAll", &MakeButtonOf<CButton_SP_DeleteAll>},
+    {33, "BTN_D045_IncreasePageOrder", &MakeSPMoveButton<0>},
+    {33, "BTN_D045_DecreasePageOrder", &MakeSPMoveButton<1>},
+    {33, "BTN_D045_SpecialPagesUndo", &MakeButtonOf<CButton_SP_Undo>},
+    {33, "BTN_D045_AddCovers", &MakeButtonOf<CButton_SP_AddCovers>},
+    {33, "BTN_D045_AddInserts", &MakeButtonOf<CButton_SP_AddInserts>},
+    {33, "BTN_D045_AddExceptions", &MakeButtonOf<CButton_SP_AddExceptions>},
+    {33, "BMP_D045_AddCovers", &MakeControl<CActionBitmap_Covers>},
+    {33, "BMP_D045_AddInserts", &MakeControl<CActionBitmap_Inserts>},
+    {33, "BMP_D045_AddExceptions", &MakeControl<CActionBitmap_Exceptions>},
+    {33, "BTN_D045_SpecialPagesHelp", &MakeButtonOf<CButton_SP_Help>},
     {34, "BTN_D047_Browse", &MakeButtonOf<CButton_BrowseForm>},
     {34, "EDT_D047_FormName", &MakeControl<CEditBox_FormName>},
     {34, "BTN_D053_Browse", &MakeButtonOf<CButton_BrowseForm>},

@@ -188,6 +188,8 @@ PICTURES = [
     (3024, 3024, 40, 24, "control"),    # Paper/Output tab: the status program's link
     (3025, 3025, 80, 24, "control"),    # Paper/Output tab: the maker's logo
     (54227, 54227, 32, 24, "control"),  # special pages: the exception duplex's "no change"
+    (54446, 54449, 20, 20, "control"),  # special pages: move up, move down, and both disabled
+    (54450, 54452, 48, 34, "control"),  # special pages: add covers, inserts, exceptions
     (3810, 3810, 345, 65, "control"),   # the About box's logo
     # The finishing preview's layers (laid on a 203 x 132 picture).
     (23301, 23301, 76, 104, "layer"),   # finishing: the upright sheet

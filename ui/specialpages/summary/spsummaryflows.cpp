@@ -1,0 +1,75 @@
+#include "ui/specialpages/summary/spsummaryflows.h"
+
+#include "framework/datamgr/idatamgr.h"
+#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/controls/ctrlbase.h"
+#include "ui/specialpages/spregistry.h"
+
+namespace Qvpf {
+namespace {
+
+// Opens the dialog with the operation raised and settles the change code:
+// `code` on OK (when `onlyWhenModified`, only if the dialog changed the
+// list), the code from before the dialog otherwise.
+INT_PTR RunDialog(CCtrlBase* control, const std::string& dialogName, int32_t operation, int32_t code,
+                  bool onlyWhenModified) {
+  CSP_ListViewDisplayInfo* list = SummaryList();
+  const int32_t before = list->GetMode();
+  list->SetOperation(&operation);
+  INT_PTR result = 0;
+  if (!dialogName.empty())
+    result = OpenLayoutDialog(control->GetOwner(), control->GetDataMgr(), dialogName, control->GetDialogWindow(),
+                              control->GetDialogWindow());
+  list = SummaryList();
+  if (result == IDOK) {
+    if (!onlyWhenModified || list->IsModified()) list->SetMode(&code);
+  } else {
+    list->SetMode(&before);
+  }
+  const int32_t none = kSPOpNone;
+  list->SetOperation(&none);
+  return result;
+}
+
+}  // namespace
+
+CSP_ListViewDisplayInfo* SummaryList() {
+  const int32_t id = 0;
+  return GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &id);
+}
+
+HRESULT StoreSummaryList(IDataMgr* dataMgr, CSP_ListViewDisplayInfo* list) {
+  DWORD size = 0;
+  const BYTE* value = list->Serialize(&size);
+  if (value == nullptr || dataMgr == nullptr) return E_FAIL;
+  return dataMgr->SetValue("SpecialPagesSummary", value, size);
+}
+
+std::string EditDialogForKind(int32_t kind) {
+  switch (kind) {
+    case kSPFrontCover:
+    case kSPBackCover:
+      return kAddCoversDialog;
+    case kSPInsert:
+      return kAddInsertsDialog;
+    case kSPException:
+      return kAddExceptionsDialog;
+    default:
+      return {};
+  }
+}
+
+INT_PTR RunAddFlow(CCtrlBase* control, const std::string& dialogName) {
+  if (dialogName == kAddCoversDialog) return RunDialog(control, dialogName, kSPOpAddCovers, kSPModeCovers, true);
+  if (dialogName == kAddInsertsDialog)
+    return RunDialog(control, dialogName, kSPOpAddInserts, kSPModeInsertsAdded, false);
+  if (dialogName == kAddExceptionsDialog)
+    return RunDialog(control, dialogName, kSPOpAddExceptions, kSPModeExceptionsAdded, false);
+  return 0;
+}
+
+INT_PTR RunEditFlow(CCtrlBase* control, const std::string& dialogName, bool onlyWhenModified) {
+  return RunDialog(control, dialogName, kSPOpEdit, kSPModeEdited, onlyWhenModified);
+}
+
+}  // namespace Qvpf
