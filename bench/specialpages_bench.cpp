@@ -14,54 +14,17 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "framework/datamgr/datamgr.h"
+#include "bench/specialpages_support.h"
 #include "ui/specialpages/splistview.h"
 
 namespace {
 
-// The stored value and the codes of the list's option families.
-class ValueDataMgr : public Qvpf::CDataMgr {
- public:
-  std::vector<BYTE> value;
-
-  HRESULT GetValue(const std::string&, BYTE* buffer, DWORD* size) override {
-    if (buffer == nullptr || *size < value.size()) return E_FAIL;
-    std::memcpy(buffer, value.data(), value.size());
-    *size = static_cast<DWORD>(value.size());
-    return S_OK;
-  }
-  HRESULT GetOptionNames(const std::string&, std::vector<std::string>& names, DWORD) override {
-    names = {"A", "B"};
-    return S_OK;
-  }
-  HRESULT GetOptionAttributeList(const std::string&, const std::string& option, const std::string&,
-                                 std::vector<std::string>& values) override {
-    values = {option == "A" ? "1" : "2"};
-    return S_OK;
-  }
-  HRESULT SetOptionString(const std::string&, const std::string&) override { return S_OK; }
-};
-
-// The full list's value: two covers, 250 inserts and 250 exceptions.
-std::vector<BYTE> FullValue() {
-  std::vector<BYTE> value(Qvpf::kSpecialPagesValueSize, 0);
-  value[0] = 246;
-  value[1] = 1;
-  size_t at = 4;
-  auto record = [&](std::initializer_list<BYTE> bytes) {
-    std::copy(bytes.begin(), bytes.end(), value.begin() + static_cast<ptrdiff_t>(at));
-    at += bytes.size();
-  };
-  record({1, 14, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0});
-  for (int i = 0; i < 250; ++i) record({3, 17, 2, 1, 0, 1, 1, 1, 1, 1, 0, static_cast<BYTE>(i + 1), 0, 0, 0, 0, 0});
-  for (int i = 0; i < 250; ++i) record({4, 16, 1, 0, 1, 1, 1, 1, static_cast<BYTE>(i + 1), 0, static_cast<BYTE>(i + 1), 0, 0, 0, 0, 0});
-  record({2, 14, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0});
-  return value;
-}
+using ValueDataMgr = benchsupport::SpecialPagesDataMgr;
+using benchsupport::FullSpecialPagesValue;
 
 void BM_SpecialPagesReopenUnchanged(benchmark::State& state) {
   ValueDataMgr data;
-  data.value = FullValue();
+  data.value = FullSpecialPagesValue();
   Qvpf::CSP_ListViewDisplayInfo list;
   list.LoadFromSettings(&data);
   if (list.GetElements().size() != 502) {
@@ -101,7 +64,7 @@ BENCHMARK(BM_SpecialPagesReopenUnchanged);
 
 void BM_SpecialPagesSerializeFull(benchmark::State& state) {
   ValueDataMgr data;
-  data.value = FullValue();
+  data.value = FullSpecialPagesValue();
   Qvpf::CSP_ListViewDisplayInfo list;
   list.LoadFromSettings(&data);
   std::vector<BYTE> copy(Qvpf::kSpecialPagesValueSize);

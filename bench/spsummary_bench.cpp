@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "framework/datamgr/datamgr.h"
+#include "bench/specialpages_support.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "ui/display/msginfo.h"
@@ -33,26 +33,8 @@ constexpr int kListItem = 5001;
 
 // The stored value, the codes of the list's option families, the list's
 // item and its strings.
-class SummaryDataMgr : public Qvpf::CDataMgr {
+class SummaryDataMgr : public benchsupport::SpecialPagesDataMgr {
  public:
-  std::vector<BYTE> value;
-
-  HRESULT GetValue(const std::string&, BYTE* buffer, DWORD* size) override {
-    if (buffer == nullptr || *size < value.size()) return E_FAIL;
-    std::memcpy(buffer, value.data(), value.size());
-    *size = static_cast<DWORD>(value.size());
-    return S_OK;
-  }
-  HRESULT GetOptionNames(const std::string&, std::vector<std::string>& names, DWORD) override {
-    names = {"A", "B"};
-    return S_OK;
-  }
-  HRESULT GetOptionAttributeList(const std::string&, const std::string& option, const std::string&,
-                                 std::vector<std::string>& values) override {
-    values = {option == "A" ? "1" : "2"};
-    return S_OK;
-  }
-  HRESULT SetOptionString(const std::string&, const std::string&) override { return S_OK; }
   bool GetResource(const std::string&, const std::string& attribute, std::u16string& dll, UINT& id) override {
     dll.clear();
     id = attribute == "Resource" ? kListItem : 0;
@@ -64,29 +46,11 @@ class SummaryDataMgr : public Qvpf::CDataMgr {
   }
 };
 
-// Two covers, 250 inserts and 250 exceptions.
-std::vector<BYTE> FullValue() {
-  std::vector<BYTE> value(Qvpf::kSpecialPagesValueSize, 0);
-  value[0] = 246;
-  value[1] = 1;
-  size_t at = 4;
-  auto record = [&](std::initializer_list<BYTE> bytes) {
-    std::copy(bytes.begin(), bytes.end(), value.begin() + static_cast<ptrdiff_t>(at));
-    at += bytes.size();
-  };
-  record({1, 14, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0});
-  for (int i = 0; i < 250; ++i) record({3, 17, 2, 1, 0, 1, 1, 1, 1, 1, 0, static_cast<BYTE>(i + 1), 0, 0, 0, 0, 0});
-  for (int i = 0; i < 250; ++i)
-    record({4, 16, 1, 0, 1, 1, 1, 1, static_cast<BYTE>(i + 1), 0, static_cast<BYTE>(i + 1), 0, 0, 0, 0, 0});
-  record({2, 14, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0});
-  return value;
-}
-
 // A page with a list view at the summary's item, list 0 loaded with the
 // full list, and the summary list over it.
 struct Page {
   Page() {
-    data.value = FullValue();
+    data.value = benchsupport::FullSpecialPagesValue();
     window = CreateWindowExW(0, u"Static", u"", WS_OVERLAPPED, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
     view = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT, 0, 0, 380, 380, window,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListItem)), nullptr, nullptr);
