@@ -34,28 +34,8 @@ class AddPagesTest : public sptest::SpecialPagesDialogTest {
     qvplat::test::ClearMessageBoxes();
     List().LoadFromSettings(&facade_);
   }
-  void SetText(const std::string& feature, const std::string& text) {
-    ASSERT_EQ(facade_.SetOptionString(feature, text), S_OK) << feature;
-  }
-  // The exceptions (or inserts) of a page list added to list 0 as the
-  // dialog's OK adds them.
-  void AddExceptions(const std::string& pages) {
-    SetText("ExceptionPages", pages);
-    ASSERT_EQ(List().AddException(&facade_), Qvpf::kSPPlaced) << pages;
-  }
-  void AddInserts(const std::string& pages) {
-    SetText("InsertPages", pages);
-    ASSERT_EQ(List().AddInsert(&facade_), Qvpf::kSPPlaced) << pages;
-  }
   void SelectAll() {
     for (const auto& e : List().GetElements()) e->SetListState(Qvpf::kSPSelected);
-  }
-  static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)) != FALSE; }
-  static std::vector<std::string> Captions() {
-    std::vector<std::string> captions;
-    for (const auto& box : qvplat::test::RecordedMessageBoxes())
-      captions.push_back(Qvpf::WideToUtf8(box.request.caption) + ": " + Qvpf::WideToUtf8(box.request.text));
-    return captions;
   }
 };
 
@@ -168,7 +148,7 @@ TEST_F(AddPagesTest, ConfirmedExceptionsAreStoredInListZero) {
 TEST_F(AddPagesTest, RefusedListsKeepTheDialogOpenWithItsFlagAndTheStoredValue) {
   // 250 exceptions already: one more is refused by the list.
   for (int page = 1; page <= 499; page += 2) {
-    SetText("ExceptionPages", std::to_string(page));
+    Set("ExceptionPages", std::to_string(page));
     ASSERT_EQ(List().AddException(&facade_), Qvpf::kSPPlaced) << page;
   }
   ASSERT_EQ(List().GetElements().size(), 250u);
@@ -241,7 +221,7 @@ TEST_F(AddPagesTest, EditingSeveralInsertsLoadsWhatTheyShare) {
   // The dialog's features moved away meanwhile.
   Set("InsertOptions", "Before");
   Set("SPTray8Inserter", "On");
-  SetText("InsertPages", "");
+  Set("InsertPages", "");
   std::string inserter, options, title, pages;
   bool optionsEnabled = true, pagesEnabled = true;
   Run(kAddInserts, {}, [&](HWND modal) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "framework/description/resourcehandler.h"
+#include "framework/util/strutil.h"
+#include "platform/winuser.h"
 #include "platform/winwindow.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "tests/ui/specialpages/sp_sample_fixture.h"
@@ -65,6 +67,24 @@ class SpecialPagesDialogTest : public SpecialPagesSampleTest {
   void SetOperation(int32_t operation) { List().SetOperation(&operation); }
   void Set(const std::string& feature, const std::string& option) {
     ASSERT_EQ(facade_.SetOptionString(feature, option), S_OK) << feature;
+  }
+  // The inserts (or exceptions) of a page list added to list 0 as the
+  // dialog's OK adds them.
+  void AddInserts(const std::string& pages) {
+    Set("InsertPages", pages);
+    ASSERT_EQ(List().AddInsert(&facade_), Qvpf::kSPPlaced) << pages;
+  }
+  void AddExceptions(const std::string& pages) {
+    Set("ExceptionPages", pages);
+    ASSERT_EQ(List().AddException(&facade_), Qvpf::kSPPlaced) << pages;
+  }
+  static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)) != FALSE; }
+  // "CAPTION: TEXT" of each message box shown.
+  static std::vector<std::string> Captions() {
+    std::vector<std::string> captions;
+    for (const auto& box : qvplat::test::RecordedMessageBoxes())
+      captions.push_back(Qvpf::WideToUtf8(box.request.caption) + ": " + Qvpf::WideToUtf8(box.request.text));
+    return captions;
   }
   std::vector<BYTE> Stored() {
     std::vector<BYTE> value(Qvpf::kSpecialPagesValueSize);

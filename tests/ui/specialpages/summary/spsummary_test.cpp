@@ -46,14 +46,6 @@ class SPSummaryTest : public sptest::SpecialPagesDialogTest {
     qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{});
     SpecialPagesDialogTest::TearDown();
   }
-  void AddInserts(const std::string& pages) {
-    Set("InsertPages", pages);
-    ASSERT_EQ(List().AddInsert(&facade_), Qvpf::kSPPlaced) << pages;
-  }
-  void AddExceptions(const std::string& pages) {
-    Set("ExceptionPages", pages);
-    ASSERT_EQ(List().AddException(&facade_), Qvpf::kSPPlaced) << pages;
-  }
   void AddCovers() {
     Set("CoverOptions", "Both");
     ASSERT_EQ(List().ApplyCoverOptions(&facade_), 0);
@@ -70,7 +62,6 @@ class SPSummaryTest : public sptest::SpecialPagesDialogTest {
     const BYTE* value = List().Serialize(&size);
     return std::vector<BYTE>(value, value + size);
   }
-  static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)) != FALSE; }
   static bool Focused(HWND dialog, int item) { return GetFocus() == GetDlgItem(dialog, item); }
   static int Rows(HWND dialog) {
     return static_cast<int>(SendMessageW(GetDlgItem(dialog, kList), LVM_GETITEMCOUNT, 0, 0));
@@ -95,12 +86,6 @@ class SPSummaryTest : public sptest::SpecialPagesDialogTest {
     std::vector<int32_t> kinds;
     for (const auto& e : List().GetElements()) kinds.push_back(e->GetKind());
     return kinds;
-  }
-  static std::vector<std::string> Captions() {
-    std::vector<std::string> captions;
-    for (const auto& box : qvplat::test::RecordedMessageBoxes())
-      captions.push_back(Qvpf::WideToUtf8(box.request.caption) + ": " + Qvpf::WideToUtf8(box.request.text));
-    return captions;
   }
 };
 
