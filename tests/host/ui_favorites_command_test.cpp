@@ -78,6 +78,8 @@ TEST_F(UiFavoritesCommandTest, SaveDialogRefusesTakenNamesAndStoresANewOne) {
 // dialog is listed and loaded by the load dialog, and deleting the last one
 // disables the tab's load button again.
 TEST_F(UiFavoritesCommandTest, PostScriptNamedSettingsSaveLoadAndDelete) {
+  RequireBuilt({"plugins/prnrender.so"});
+  if (IsSkipped()) return;
   RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
         (build_ / "plugins").string() + "'");
   const std::string ps = "--printer 'QV Color MFP C4510 PS'";
@@ -87,12 +89,30 @@ TEST_F(UiFavoritesCommandTest, PostScriptNamedSettingsSaveLoadAndDelete) {
     std::ifstream in(tree, std::ios::binary);
     return out + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  RunOk("set " + ps + " --occasion 2 MultipleUp=4Up");
+  RunOk("set " + ps + " --occasion 2 MultipleUp=4Up Copies=3");
   std::string out = show("--do click:3104 --do 'type:18001=Four' --do click:1");
-  RunOk("set " + ps + " --occasion 2 MultipleUp=None");
+  RunOk("set " + ps + " --occasion 2 MultipleUp=None Copies=1");
   out = show("--do click:3106 --do 'select:19001=Four' --do click:1 --ok");
   EXPECT_FALSE(Has(Line(out, "3106"), "disabled")) << out;
-  EXPECT_EQ(RunOk("get " + ps + " --occasion 2 MultipleUp"), "MultipleUp=4Up\n");
+  // The sheet's OK keeps what was loaded, the copies of the public part
+  // (whose box sits on a page left behind) as well as the plug-in's
+  // settings, and a job printed with the user's settings follows them.
+  EXPECT_EQ(RunOk("get " + ps + " --occasion 2 MultipleUp Copies"), "MultipleUp=4Up\nCopies=3\n");
+  std::ofstream(Root() + "/doc.txt") << "page\ntext 72 72 24 One\n";
+  RunOk("print " + ps + " --user --out '" + Root() + "/job.prn' '" + Root() + "/doc.txt'");
+  std::ifstream in(Root() + "/job.prn", std::ios::binary);
+  const std::string job(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  EXPECT_TRUE(Has(job, "<</NumCopies 3>>setpagedevice")) << job.substr(0, 2000);
+  // Ghostscript prints the copies: three sheets of the one page.
+  const std::filesystem::path sheets = Root() + "/sheets";
+  std::filesystem::create_directories(sheets);
+  int status = 0;
+  const std::string gs = prntest::RunShell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile='" +
+                                               (sheets / "p%d.pgm").string() + "' '" + Root() + "/job.prn' 2>&1",
+                                           &status);
+  EXPECT_EQ(status, 0) << gs;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sheets), std::filesystem::directory_iterator{}), 3)
+      << gs;
   // The load dialog lists the name; its delete button removes it, and with
   // nothing stored the tab's load button is disabled again.
   out = show("--do click:3106 --do 'select:19001=Four' --do click:19002 --do click:2");
