@@ -49,6 +49,9 @@ TEST_F(UiFavoritesCommandTest, ComboListsAndAppliesTheFavorites) {
   const std::string combo = Line(dump, "3101");
   EXPECT_TRUE(Has(combo, "\"Standard\",\"2 Pages per Sheet\",\"Previous Settings\"")) << combo << "\n" << dump;
   for (const char* id : {"3102", "3103", "3104", "3105"}) EXPECT_FALSE(Line(dump, id).empty()) << id << "\n" << dump;
+  // The favorites picture is drawn: its item grows from the template's
+  // 36 x 26 to the picture's 48 x 32.
+  EXPECT_TRUE(Has(Line(dump, "3102"), "48 x 32")) << Line(dump, "3102");
   // The built-in favorite applies its own values; the sheet's apply keeps
   // what was applied as the favorite "Previous Settings".
   out = Show("--do 'select:3101=2 Pages per Sheet' --ok", dump);
