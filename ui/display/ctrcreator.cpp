@@ -51,6 +51,16 @@
 #include "ui/dialogs/accounting/editbox_billingidpassword.h"
 #include "ui/dialogs/accounting/editbox_jobownername_init.h"
 #include "ui/dialogs/accounting/editbox_jobownernamepassword.h"
+#include "ui/dialogs/booklet/bookletrulecontrols.h"
+#include "ui/dialogs/booklet/editbox_sheetspersubsets.h"
+#include "ui/dialogs/booklet/spineditbox_centermarginwidth.h"
+#include "ui/dialogs/poster/posterrulecontrol.h"
+#include "ui/dialogs/poster/spineditbox_sheetspersubsets.h"
+#include "ui/dialogs/poster/statictext_centermargininfo.h"
+#include "ui/dialogs/trimmer/checkbox_trimwidth.h"
+#include "ui/dialogs/trimmer/spineditbox_trimwidth.h"
+#include "ui/dialogs/trimmer/statictext_displaytrimwidth.h"
+#include "ui/dialogs/trimmer/statictext_trimmingsize.h"
 #include "ui/dialogs/jobtype/button_jobtype.h"
 #include "ui/dialogs/jobtype/combobox_jobtype.h"
 #include "ui/dialogs/jobtype/editbox_privatemailboxuserid.h"
@@ -362,6 +372,18 @@ constexpr CtrlChainRow kCatalogue[] = {
     {5, "BMP_D010_MixBitmap", &MakeMixBitmap},
     {6, "BMP_D016_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {6, "BMP_D025_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
+    {6, "RBN_D016_Divide", &MakeTitled<CRadioButtons_Divide, kTitleSuffixString>},
+    {6, "RBN_D025_Divide", &MakeTitled<CRadioButtons_Divide, kTitleSuffixString>},
+    {6, "RBN_D016_BookletFinishing", &MakeTitled<CRadioButtons_BookletFinishing, kTitleSuffixString>},
+    {6, "RBN_D025_BookletFinishing", &MakeTitled<CRadioButtons_BookletFinishing, kTitleSuffixString>},
+    {6, "RBN_D016_Units", &MakeTitled<CRadioButtons_BookletCreationUnits, kTitleSuffixString>},
+    {6, "RBN_D025_Units", &MakeTitled<CRadioButtons_BookletFinishingUnits, kTitleSuffixString>},
+    {6, "TXT_D016_CenterMarginsUnit", &MakeText<CStaticText_BookletCreationUnits, 0>},
+    {6, "TXT_D025_CenterMarginsUnit", &MakeText<CStaticText_BookletFinishingUnits, 0>},
+    {6, "EDT_D016_SheetsPerSubsets", &MakeIntegerBox<CEditBox_SheetsPerSubsets>},
+    {6, "EDT_D025_SheetsPerSubsets", &MakeIntegerBox<CEditBox_SheetsPerSubsets>},
+    {6, "SPN_D016_CenterMarginWidth", &MakeDecimalSpinOf<CSpinEditBox_CenterMarginWidth, 0, 10, true>},
+    {6, "SPN_D025_CenterMarginWidth", &MakeDecimalSpinOf<CSpinEditBox_CenterMarginWidth, 0, 10, true>},
     {7, "BMP_D023_INDICATOR", &MakeControl<CBitmapCtrl_Indicator>},
     {7, "SPN_D023_LowDensity", &MakeControl<CSpinEditBox_Density>},
     {7, "SPN_D023_MiddleDensity", &MakeControl<CSpinEditBox_Density>},
@@ -529,6 +551,11 @@ constexpr CtrlChainRow kCatalogue[] = {
     {38, "BMP_T017_Contrast", &MakeControl<CBitmapCtrl_Lightness>},
     {40, "CMB_D058_SaveSettingName", &MakeControl<CEditComboBox_Favoriate_PCLQDN>},
     {40, "EDT_D058_FavoriteCommentSave", &MakeControl<CEditBox_CommentSave>},
+    {41, "CHK_D059_BookletTrim", &MakeTitled<CCheckBox_TrimWidth, 0>},
+    {41, "SPN_D059_TrimWidth", &MakeControl<CSpinEditBox_TrimWidth>},
+    {41, "TXT_D059_DisplayTrimWidth", &MakeText<CStaticText_DisplayTrimWidth, 0>},
+    {41, "TXT_D059_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
+    {41, "RBN_D059_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
     {42, "CMB_T013_ImageOrder", &MakeControl<CIconicComboBox_ImageOrder>},
     {42, "CMB_T013_SelectFavoriteName", &MakeControl<CComboBox_SelectFavoriteName>},
     {42, "CMB_T013_JobType", &MakeControl<CComboBox_JobType>},
@@ -549,6 +576,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {45, "CMB_D066_InputBin", &MakeTrayCombo<true>},
     {46, "TXT_D014_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
     {46, "RBN_D014_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {46, "SPN_D014_TrimWidth", &MakeControl<CSpinEditBox_TrimWidth>},
+    {46, "TXT_D014_TrimmingSize", &MakeText<CStaticText_TrimmingSize, 0>},
     {47, "BTN_T012_FaxExeTool", &MakeButtonOf<CButton_FaxExeTool>},
     {48, "BMP_T017_ImageSettingsPreview", &MakeControl<CBitmapCtrl_ImageSettingsPreview>},
     {48, "SPN_T017_Lightness", &MakeControl<CSpinEditBox_Density>},
@@ -556,6 +585,17 @@ constexpr CtrlChainRow kCatalogue[] = {
     {48, "SPN_T017_Saturation", &MakeControl<CSpinEditBox_Density>},
     {48, "LST_T017_ImageType", &MakeControl<CListBox_ImageType>},
     {49, "BMP_D061_FinishingBitmap", &MakeControl<CFinishingBitmap>},
+    {49, "TXT_D061_CenterMarginInfo", &MakeText<CStaticText_CenterMarginInfo, 0>},
+    {49, "RBN_D061_PageLayout", &MakeTitled<CRadioButtons_PageLayoutQDN, kTitleSuffixString>},
+    {49, "CMB_D061_PosterMode", &MakeControl<CIconicComboBox_PosterMode>},
+    {49, "SPN_D061_SheetsPerSubsets", &MakeControl<CSpinEditBox_SheetsPerSubsets>},
+    {49, "RBN_D061_Divide", &MakeTitled<CRadioButtons_Divide, kTitleSuffixString>},
+    {49, "SPN_D061_TrimWidth", &MakeControl<CSpinEditBox_TrimWidth>},
+    {49, "TXT_D061_TrimmingSize", &MakeText<CStaticText_TrimmingSize, 0>},
+    {49, "SPN_D061_CenterMarginWidth", &MakeDecimalSpin<0, 10, true>},
+    {49, "RBN_D061_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {49, "TXT_D061_UnitTrimWidth", &MakeText<CStaticText_Units, 0>},
+    {49, "TXT_D061_CenterMarginsUnit", &MakeText<CStaticText_Units, 0>},
     {50, "CMB_D060_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "CMB_D009_OHPPaperTray", &MakeTrayCombo<false>},
     {50, "BMP_D060_FinishingBitmap", &MakeControl<CFinishingBitmap>},

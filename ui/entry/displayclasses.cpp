@@ -1,10 +1,13 @@
 #include "ui/entry/displayclasses.h"
 
 #include "ui/dialogs/accounting/dlgaccounting.h"
+#include "ui/dialogs/booklet/dlgbookletcreation.h"
 #include "ui/dialogs/accounting/dlgenteruserdetails.h"
 #include "ui/dialogs/jobtype/dlgprivatemailbox.h"
 #include "ui/dialogs/jobtype/dlgsecureprint.h"
 #include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
+#include "ui/dialogs/poster/dlgposterbooklet.h"
+#include "ui/dialogs/trimmer/dlgtrimmersquarefold.h"
 #include "ui/display/dspcreator.h"
 #include "ui/favorites/dlgfavoritesavesetting.h"
 #include "ui/favorites/ps/dlgsettingname.h"
@@ -67,6 +70,13 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D003_SamplePrint", &Qvpf::CDlgSamplePrint::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D092_PrivateMailBox", &Qvpf::CDlgPrivateMailbox::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D093_PublicMailBox", &Qvpf::CDlgPublicMailbox::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D016_BookletCreation", &Qvpf::CDlgBookletCreation::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D025_BookletFinishing", &Qvpf::CDlgBookletCreation::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D059_TrimmerSquareFold", &Qvpf::CDlgTrimmerSquareFold::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBooklet", &Qvpf::CDlgPosterBooklet::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBookletWithTrimmer", &Qvpf::CDlgPosterBooklet::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBooklet_Creep", &Qvpf::CDlgPosterBooklet::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D061_PosterBookletWithTrimmer_Creep", &Qvpf::CDlgPosterBooklet::Create},
 };
 
 }  // namespace
