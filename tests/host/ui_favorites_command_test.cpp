@@ -77,6 +77,57 @@ TEST_F(UiFavoritesCommandTest, SaveDialogRefusesTakenNamesAndStoresANewOne) {
   EXPECT_EQ(RunOk("favorites " + pcl_ + " list"), list);
 }
 
+// The favorites edit dialog: what the list and the buttons show, the tree
+// of a favorite, renames kept only by OK, a delete that Cancel does not
+// undo, and a favorite exported and imported again through ".kvt" files.
+TEST_F(UiFavoritesCommandTest, EditDialogRenamesDeletesExportsAndImports) {
+  std::string dump;
+  RunOk("set " + pcl_ + " --occasion 2 Copies=3");
+  Show("--do click:3104 --do 'type:58001=Three' --do click:1 --ok", dump);
+  RunOk("set " + pcl_ + " --occasion 2 Copies=1");
+  // Built-in "Standard" selected first: its name, comment, Delete, Export
+  // and Up are disabled. The tree shows a favorite's own copies in an
+  // expanded branch.
+  Show("--do click:3105", dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"), "sel=0 items=[*\"Standard\"")) << dump;
+  for (const char* id : {"48002", "48004", "48006", "48007", "48008"})
+    EXPECT_TRUE(Has(Line(dump, id), "disabled")) << id << "\n" << dump;
+  EXPECT_FALSE(Has(Line(dump, "48005"), "disabled")) << dump;
+  Show("--do click:3105 --do 'select:48001=Three'", dump);
+  EXPECT_TRUE(Has(Line(dump, "48009"), "\"Paper/Output\",>\"*Copies : 3\"")) << Line(dump, "48009");
+  // A rename and a move are kept only by OK.
+  const std::string rename = "--do click:3105 --do 'select:48001=Three' --do click:48008 --do key:Shift+Tab "
+                             "--do 'type:48007=Four' --do click:48002 ";
+  const std::string before = RunOk("favorites " + pcl_ + " list");
+  Show(rename + "--do click:2", dump);
+  EXPECT_EQ(RunOk("favorites " + pcl_ + " list"), before);
+  Show(rename + "--do click:1", dump);
+  std::string list = RunOk("favorites " + pcl_ + " list");
+  EXPECT_TRUE(Has(list, "2 \"Four\" user")) << list;
+  EXPECT_EQ(RunOk("favorites " + pcl_ + " values Four Copies"), "Copies=3 stored\n");
+  // Export writes a ".kvt" file under the cleaned name chosen.
+  const std::string file = Root() + "/four";
+  Show("--do click:3105 --do 'select:48001=Four' --do click:48006 --do 'file:Z:" + file + "'", dump);
+  ASSERT_TRUE(std::filesystem::exists(file + ".kvt"));
+  // A confirmed delete stays after Cancel.
+  Show("--do click:3105 --do 'select:48001=Four' --do click:48004 --do click:2", dump);
+  EXPECT_FALSE(Has(RunOk("favorites " + pcl_ + " list"), "Four"));
+  // Another model's file is refused with the dialog offered again; the
+  // exported one comes back, and OK stores it.
+  std::ifstream in(file + ".kvt", std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  std::string model, other;
+  for (char c : std::string("QV Mono Laser P4510 PCL")) model += std::string{c, '\0'};
+  for (char c : std::string("QV Other Model 9999 PCL")) other += std::string{c, '\0'};
+  bytes.replace(bytes.find(model), model.size(), other);
+  std::ofstream(Root() + "/other.kvt", std::ios::binary) << bytes;
+  std::string out = Show("--do click:3105 --do click:48005 --do 'file:Z:" + Root() + "/other.kvt' --do 'file:Z:" + file +
+                             ".kvt' --do click:1",
+                         dump);
+  EXPECT_TRUE(Has(out, "message box \"Favorites File\"")) << out;
+  EXPECT_EQ(RunOk("favorites " + pcl_ + " values Four Copies"), "Copies=3 stored\n");
+}
+
 // The PostScript printer keeps named settings: one saved with the save
 // dialog is listed and loaded by the load dialog, and deleting the last one
 // disables the tab's load button again.
