@@ -18,6 +18,7 @@
 #include "ui/display/filedlg/commopenfiledlg.h"
 #include "ui/display/filedlg/commsavefiledlg.h"
 #include "ui/display/msginfo.h"
+#include "ui/favorites/controls/favoritecurrent.h"
 #include "ui/favorites/edit/favoritecommit.h"
 #include "ui/favorites/favoritedatacache.h"
 #include "ui/favorites/favoritefromfile.h"
@@ -27,8 +28,6 @@ namespace Qvpf {
 namespace {
 
 constexpr int32_t kDisabledKind = 8;
-constexpr int32_t kUserFavoriteIcon = 20642;
-constexpr int32_t kFavoriteIconProbe = 20503;
 constexpr UINT kFavoritesFolderNameString = 26106;
 constexpr UINT kNotThisModelCaption = 4093;
 constexpr UINT kNotThisModelText = 4094;
@@ -348,26 +347,8 @@ LRESULT CListBox_FavoriteList::OnSelChange(CMsgInfo& message) {
 void CListBox_FavoriteList::DrawItemIcon(DRAWITEMSTRUCT& item) {
   if (m_cache == nullptr || item.itemID >= m_cache->Entries().size()) return;
   const std::u16string& name = m_cache->Entries()[item.itemID]->currentName;
-  DWORD id = kUserFavoriteIcon;
-  CUICmd_Favorite& store = m_cache->Store();
-  if (store.IsBuiltIn(name)) {
-    std::string option;
-    std::vector<std::string> values;
-    if (!store.FindBuiltInOption(name, option) ||
-        FAILED(m_dataMgr->GetOptionAttributeList("FavoriteDefaultList", option, "*Bitmap:", values)) ||
-        values.size() != 2 || !ParseUnsigned(values[1].c_str(), id) || id == 0 || id > 0xFFFF)
-      return;
-  }
-  std::u16string layout;
-  if (!m_dataMgr->QueryResourceOption("Layout", layout)) return;
-  HMODULE module = m_dataMgr->FindResourceModule(layout, kFavoriteIconProbe, RT_GROUP_ICON);
-  if (module == nullptr) return;
-  const int cx = GetSystemMetrics(SM_CXICON);
-  const int cy = GetSystemMetrics(SM_CYICON);
-  auto icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, 0));
-  if (icon == nullptr) return;
-  DrawIconEx(item.hDC, item.rcItem.left - 2, item.rcItem.top - 2, icon, cx, cy, 0, nullptr, DI_NORMAL);
-  DestroyIcon(icon);
+  DrawFavoriteIcon(m_dataMgr, FavoriteIconId(m_dataMgr, m_cache->Store(), name), item.hDC, item.rcItem.left - 2,
+                   item.rcItem.top - 2);
 }
 
 void CListBox_FavoriteList::DrawItemText(DRAWITEMSTRUCT& item) {
@@ -500,26 +481,7 @@ bool CEditBox_CommentEdit::Initialize(CToolTip* toolTip) {
                         toolTip);
 }
 
-LRESULT CEditBox_CommentEdit::OnKillFocus(CMsgInfo& message) {
-  if (m_cache == nullptr || m_adapter == nullptr || !ShouldCommit(&message)) return 1;
-  FavoriteEntry* selected = m_cache->GetSelected();
-  if (selected == nullptr) return 1;
-  const std::u16string text = GetText();
-  if (!IsInRange(text)) {
-    m_errorShown = true;
-    ShowRangeError();
-    SetText(selected->comment);
-    SetFocus(m_controlWindow);
-    m_errorShown = false;
-    return 1;
-  }
-  m_adapter->SetText(text);
-  m_adapter->WriteValue();
-  return 1;
-}
-
-bool CEditBox_CommentEdit::Validate() {
-  if (m_adapter == nullptr || m_cache == nullptr || m_adapter->GetState() != kDspNormal) return true;
+bool CEditBox_CommentEdit::Commit() {
   FavoriteEntry* selected = m_cache->GetSelected();
   if (selected == nullptr) return true;
   const std::u16string text = GetText();
@@ -534,6 +496,16 @@ bool CEditBox_CommentEdit::Validate() {
   m_adapter->SetText(text);
   m_adapter->WriteValue();
   return true;
+}
+
+LRESULT CEditBox_CommentEdit::OnKillFocus(CMsgInfo& message) {
+  if (m_cache != nullptr && m_adapter != nullptr && ShouldCommit(&message)) Commit();
+  return 1;
+}
+
+bool CEditBox_CommentEdit::Validate() {
+  if (m_adapter == nullptr || m_cache == nullptr || m_adapter->GetState() != kDspNormal) return true;
+  return Commit();
 }
 
 }  // namespace Qvpf

@@ -194,6 +194,11 @@ class CEditBox_CommentEdit : public CEditBox_FavoriteText {
   // dialog without the box's end of editing).
   bool Validate() override;
   LRESULT OnKillFocus(CMsgInfo& message) override;
+
+ private:
+  // The text becomes the comment; a refused one brings message 24 and the
+  // comment back, with the focus in the box (false).
+  bool Commit();
 };
 
 }  // namespace Qvpf
