@@ -8,7 +8,11 @@
 // favorites combo's changed marker, recomputed at every refresh of the PCL
 // sample's Paper/Output tab (every stored feature's current option against
 // the shown favorite's value), is measured against one RegQueryValueExW per
-// stored feature under the favorite's open key (goal: at most 3 times). Run:
+// stored feature under the favorite's open key (goal: at most 3 times). The
+// edit dialog's content tree: a refresh whose selected entry did not change
+// against a rebuild (every stored key set in the data manager from the
+// favorite and put back, the nodes made from the layout; goal: at most one
+// fiftieth). Run:
 //   prnbench --benchmark_filter=Favorites
 #include <benchmark/benchmark.h>
 
@@ -27,7 +31,11 @@
 #include "host/core/core_driver.h"
 #include "host/core/ui_plugin.h"
 #include "platform/internal.h"
+#include "ui/display/layout/layouthandler.h"
+#include "ui/display/msginfo.h"
 #include "ui/favorites/controls/favoritecurrent.h"
+#include "ui/favorites/favoritedatacache.h"
+#include "ui/favorites/tree/treeview_favorite.h"
 #include "ui/favorites/favoritefromreg.h"
 #include "ui/favorites/uicmd_favorite.h"
 
@@ -238,5 +246,52 @@ void BM_FavoritesChangedMarker(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FavoritesChangedMarker)->Unit(benchmark::kMicrosecond);
+
+void BM_FavoritesTreeRefresh(benchmark::State& state) {
+  static PclFavoritesFixture fixture;
+  Qvpf::CLayoutHandler layout;
+  layout.Initialize(fixture.description.get(), &fixture.manager);
+  fixture.facade.SetLayoutHandler(&layout);
+  Qvpf::CUICmd_Favorite store(&fixture.facade);
+  const std::u16string name = u"Tree";
+  if ((!store.IsStored(name) && !store.AppendFavorite(name)) || !SaveFavorite(store, fixture.facade, name)) {
+    state.SkipWithError("the favorite cannot be saved");
+    fixture.facade.SetLayoutHandler(nullptr);
+    return;
+  }
+  Qvpf::CFavoriteDataCache cache(&fixture.facade);
+  Qvpf::CTreeView_Favorite tree(nullptr, &fixture.facade, nullptr, "TV_D048_FavoriteTreeView", &cache);
+  Qvpf::CMsgInfo message(0, 0, 0, nullptr);
+  const int32_t user = cache.IndexOf(name);
+  double rebuildTime = 0, refreshTime = 0;
+  for (auto _ : state) {
+    // Another entry: the tree is rebuilt.
+    cache.SetSelectedIndex(cache.GetSelectedIndex() == user ? 0 : user);
+    const double t0 = benchsupport::ThreadNanoseconds();
+    tree.OnRefresh(message);
+    const double t1 = benchsupport::ThreadNanoseconds();
+    // The same entry again: nothing to do.
+    tree.OnRefresh(message);
+    const double t2 = benchsupport::ThreadNanoseconds();
+    rebuildTime += t1 - t0;
+    refreshTime += t2 - t1;
+  }
+  fixture.facade.SetLayoutHandler(nullptr);
+  const double rounds = static_cast<double>(state.iterations());
+  const double ratio = refreshTime / rebuildTime;
+  state.counters["rebuilds"] = static_cast<double>(tree.Rebuilds());
+  state.counters["features"] = static_cast<double>(store.GetStoredFeatureKeys().size());
+  state.counters["us/rebuild"] = rebuildTime / rounds / 1000;
+  state.counters["us/refresh"] = refreshTime / rounds / 1000;
+  state.counters["ratio"] = ratio;
+  if (tree.Rebuilds() != static_cast<unsigned>(state.iterations())) {
+    state.SkipWithError("a refresh of the same entry rebuilt the tree");
+  } else if (ratio > 1.0 / 50) {
+    char message[96];
+    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.4f (goal 0.02)", ratio);
+    state.SkipWithError(message);
+  }
+}
+BENCHMARK(BM_FavoritesTreeRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

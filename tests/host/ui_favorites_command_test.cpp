@@ -49,6 +49,9 @@ TEST_F(UiFavoritesCommandTest, ComboListsAndAppliesTheFavorites) {
   const std::string combo = Line(dump, "3101");
   EXPECT_TRUE(Has(combo, "\"Standard\",\"2 Pages per Sheet\",\"Previous Settings\"")) << combo << "\n" << dump;
   for (const char* id : {"3102", "3103", "3104", "3105"}) EXPECT_FALSE(Line(dump, id).empty()) << id << "\n" << dump;
+  // The favorites picture is drawn: its item grows from the template's
+  // 36 x 26 to the picture's 48 x 32.
+  EXPECT_TRUE(Has(Line(dump, "3102"), "48 x 32")) << Line(dump, "3102");
   // The built-in favorite applies its own values; the sheet's apply keeps
   // what was applied as the favorite "Previous Settings".
   out = Show("--do 'select:3101=2 Pages per Sheet' --ok", dump);
@@ -74,10 +77,63 @@ TEST_F(UiFavoritesCommandTest, SaveDialogRefusesTakenNamesAndStoresANewOne) {
   EXPECT_EQ(RunOk("favorites " + pcl_ + " list"), list);
 }
 
+// The favorites edit dialog: what the list and the buttons show, the tree
+// of a favorite, renames kept only by OK, a delete that Cancel does not
+// undo, and a favorite exported and imported again through ".kvt" files.
+TEST_F(UiFavoritesCommandTest, EditDialogRenamesDeletesExportsAndImports) {
+  std::string dump;
+  RunOk("set " + pcl_ + " --occasion 2 Copies=3");
+  Show("--do click:3104 --do 'type:58001=Three' --do click:1 --ok", dump);
+  RunOk("set " + pcl_ + " --occasion 2 Copies=1");
+  // Built-in "Standard" selected first: its name, comment, Delete, Export
+  // and Up are disabled. The tree shows a favorite's own copies in an
+  // expanded branch.
+  Show("--do click:3105", dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"), "sel=0 items=[*\"Standard\"")) << dump;
+  for (const char* id : {"48002", "48004", "48006", "48007", "48008"})
+    EXPECT_TRUE(Has(Line(dump, id), "disabled")) << id << "\n" << dump;
+  EXPECT_FALSE(Has(Line(dump, "48005"), "disabled")) << dump;
+  Show("--do click:3105 --do 'select:48001=Three'", dump);
+  EXPECT_TRUE(Has(Line(dump, "48009"), "\"Paper/Output\",>\"*Copies : 3\"")) << Line(dump, "48009");
+  // A rename and a move are kept only by OK.
+  const std::string rename = "--do click:3105 --do 'select:48001=Three' --do click:48008 --do key:Shift+Tab "
+                             "--do 'type:48007=Four' --do click:48002 ";
+  const std::string before = RunOk("favorites " + pcl_ + " list");
+  Show(rename + "--do click:2", dump);
+  EXPECT_EQ(RunOk("favorites " + pcl_ + " list"), before);
+  Show(rename + "--do click:1", dump);
+  std::string list = RunOk("favorites " + pcl_ + " list");
+  EXPECT_TRUE(Has(list, "2 \"Four\" user")) << list;
+  EXPECT_EQ(RunOk("favorites " + pcl_ + " values Four Copies"), "Copies=3 stored\n");
+  // Export writes a ".kvt" file under the cleaned name chosen.
+  const std::string file = Root() + "/four";
+  Show("--do click:3105 --do 'select:48001=Four' --do click:48006 --do 'file:Z:" + file + "'", dump);
+  ASSERT_TRUE(std::filesystem::exists(file + ".kvt"));
+  // A confirmed delete stays after Cancel.
+  Show("--do click:3105 --do 'select:48001=Four' --do click:48004 --do click:2", dump);
+  EXPECT_FALSE(Has(RunOk("favorites " + pcl_ + " list"), "Four"));
+  // Another model's file is refused with the dialog offered again; the
+  // exported one comes back, and OK stores it.
+  std::ifstream in(file + ".kvt", std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  std::string model, other;
+  for (char c : std::string("QV Mono Laser P4510 PCL")) model += std::string{c, '\0'};
+  for (char c : std::string("QV Other Model 9999 PCL")) other += std::string{c, '\0'};
+  bytes.replace(bytes.find(model), model.size(), other);
+  std::ofstream(Root() + "/other.kvt", std::ios::binary) << bytes;
+  std::string out = Show("--do click:3105 --do click:48005 --do 'file:Z:" + Root() + "/other.kvt' --do 'file:Z:" + file +
+                             ".kvt' --do click:1",
+                         dump);
+  EXPECT_TRUE(Has(out, "message box \"Favorites File\"")) << out;
+  EXPECT_EQ(RunOk("favorites " + pcl_ + " values Four Copies"), "Copies=3 stored\n");
+}
+
 // The PostScript printer keeps named settings: one saved with the save
 // dialog is listed and loaded by the load dialog, and deleting the last one
 // disables the tab's load button again.
 TEST_F(UiFavoritesCommandTest, PostScriptNamedSettingsSaveLoadAndDelete) {
+  RequireBuilt({"plugins/prnrender.so"});
+  if (IsSkipped()) return;
   RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
         (build_ / "plugins").string() + "'");
   const std::string ps = "--printer 'QV Color MFP C4510 PS'";
@@ -87,12 +143,30 @@ TEST_F(UiFavoritesCommandTest, PostScriptNamedSettingsSaveLoadAndDelete) {
     std::ifstream in(tree, std::ios::binary);
     return out + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  RunOk("set " + ps + " --occasion 2 MultipleUp=4Up");
+  RunOk("set " + ps + " --occasion 2 MultipleUp=4Up Copies=3");
   std::string out = show("--do click:3104 --do 'type:18001=Four' --do click:1");
-  RunOk("set " + ps + " --occasion 2 MultipleUp=None");
+  RunOk("set " + ps + " --occasion 2 MultipleUp=None Copies=1");
   out = show("--do click:3106 --do 'select:19001=Four' --do click:1 --ok");
   EXPECT_FALSE(Has(Line(out, "3106"), "disabled")) << out;
-  EXPECT_EQ(RunOk("get " + ps + " --occasion 2 MultipleUp"), "MultipleUp=4Up\n");
+  // The sheet's OK keeps what was loaded, the copies of the public part
+  // (whose box sits on a page left behind) as well as the plug-in's
+  // settings, and a job printed with the user's settings follows them.
+  EXPECT_EQ(RunOk("get " + ps + " --occasion 2 MultipleUp Copies"), "MultipleUp=4Up\nCopies=3\n");
+  std::ofstream(Root() + "/doc.txt") << "page\ntext 72 72 24 One\n";
+  RunOk("print " + ps + " --user --out '" + Root() + "/job.prn' '" + Root() + "/doc.txt'");
+  std::ifstream in(Root() + "/job.prn", std::ios::binary);
+  const std::string job(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  EXPECT_TRUE(Has(job, "<</NumCopies 3>>setpagedevice")) << job.substr(0, 2000);
+  // Ghostscript prints the copies: three sheets of the one page.
+  const std::filesystem::path sheets = Root() + "/sheets";
+  std::filesystem::create_directories(sheets);
+  int status = 0;
+  const std::string gs = prntest::RunShell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile='" +
+                                               (sheets / "p%d.pgm").string() + "' '" + Root() + "/job.prn' 2>&1",
+                                           &status);
+  EXPECT_EQ(status, 0) << gs;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sheets), std::filesystem::directory_iterator{}), 3)
+      << gs;
   // The load dialog lists the name; its delete button removes it, and with
   // nothing stored the tab's load button is disabled again.
   out = show("--do click:3106 --do 'select:19001=Four' --do click:19002 --do click:2");

@@ -105,6 +105,8 @@
 #include "ui/favorites/controls/editbox_commentsave.h"
 #include "ui/favorites/controls/editcombobox_favoriate_pclqdn.h"
 #include "ui/favorites/controls/statictext_favorites.h"
+#include "ui/favorites/edit/editsettingcontrols.h"
+#include "ui/favorites/tree/treeview_favorite.h"
 #include "ui/favorites/ps/button_deletesetting.h"
 #include "ui/favorites/ps/button_favoriteok_ps.h"
 #include "ui/favorites/ps/button_openloadsetting.h"
@@ -353,6 +355,22 @@ CCtrlBase* MakeSPMoveButton(const CtrlArgs& a) {
 CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
   if (a.context == nullptr) return nullptr;
   return new CButton_FavoriteOk_PS(a.owner, a.dataMgr, a.dialog, a.name, a.displayName);
+}
+
+// The favorites edit dialog's controls work on its working copy, the
+// dialog's creator context; without one they decline.
+template <class Control>
+CCtrlBase* MakeEditSettingControl(const CtrlArgs& a) {
+  auto* cache = static_cast<CFavoriteDataCache*>(a.context);
+  if (cache == nullptr) return nullptr;
+  return new Control(a.owner, a.dataMgr, a.dialog, a.name, cache);
+}
+
+template <class Button>
+CCtrlBase* MakeEditSettingButton(const CtrlArgs& a) {
+  auto* cache = static_cast<CFavoriteDataCache*>(a.context);
+  if (cache == nullptr) return nullptr;
+  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, cache);
 }
 
 // The name chain. Rows stay in the order of the groups, each group named
@@ -645,6 +663,15 @@ constexpr CtrlChainRow kCatalogue[] = {
     {38, "BMP_T009_Brightness", &MakeControl<CBitmapCtrl_Lightness>},
     {38, "BMP_T017_Lightness", &MakeControl<CBitmapCtrl_Lightness>},
     {38, "BMP_T017_Contrast", &MakeControl<CBitmapCtrl_Lightness>},
+    {39, "LST_D048_FavoriteList", &MakeEditSettingControl<CListBox_FavoriteList>},
+    {39, "BTN_D048_FavoriteUp", &MakeEditSettingButton<CButton_FavoriteUp>},
+    {39, "BTN_D048_FavoriteDown", &MakeEditSettingButton<CButton_FavoriteDown>},
+    {39, "BTN_D048_FavoriteDelete", &MakeEditSettingButton<CButton_FavoriteDelete>},
+    {39, "BTN_D048_FavoriteFileRead", &MakeEditSettingButton<CButton_FavoriteFileRead>},
+    {39, "BTN_D048_FavoriteFileSave", &MakeEditSettingButton<CButton_OpenFavoriteFileSave>},
+    {39, "EDT_D048_FavoriteNameEdit", &MakeEditSettingControl<CEditBox_SettingName>},
+    {39, "EDT_D048_FavoriteCommentEdit", &MakeEditSettingControl<CEditBox_CommentEdit>},
+    {39, "TV_D048_FavoriteTreeView", &MakeEditSettingControl<CTreeView_Favorite>},
     {40, "CMB_D058_SaveSettingName", &MakeControl<CEditComboBox_Favoriate_PCLQDN>},
     {40, "EDT_D058_FavoriteCommentSave", &MakeControl<CEditBox_CommentSave>},
     {41, "CHK_D059_BookletTrim", &MakeTitled<CCheckBox_TrimWidth, 0>},

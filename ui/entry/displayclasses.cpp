@@ -33,6 +33,7 @@
 #include "ui/tabs/basic/dlgadvancedtrayselection.h"
 #include "ui/tabs/basic/proppageedgeerase.h"
 #include "ui/watermark/editor/dlgeditwatermark.h"
+#include "ui/favorites/edit/dlgeditsetting.h"
 
 namespace prnui {
 namespace {
@@ -66,6 +67,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::PropPage, "CTAB_C002_ProFileSettings", &Qvpf::CDlgProFileSettings::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D029_About", &Qvpf::CDlgAbout::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D058_SaveSetting", &Qvpf::CDlgFavoriteSaveSetting::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D048_EditSetting", &Qvpf::CDlgEditSetting::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D018_SaveSetting", &Qvpf::CDlgSaveSetting::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D019_LoadSetting", &Qvpf::CDlgLoadSetting::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D010_MixedSizeSettings", &Qvpf::CDlgMixedSizeSettings::Create},

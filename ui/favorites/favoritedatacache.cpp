@@ -54,6 +54,12 @@ int32_t CFavoriteDataCache::IndexOf(const std::u16string& name) const {
   return 0;
 }
 
+void CFavoriteDataCache::Swap(int32_t a, int32_t b) {
+  const auto count = static_cast<int32_t>(m_entries.size());
+  if (a < 0 || b < 0 || a >= count || b >= count) return;
+  std::swap(m_entries[static_cast<size_t>(a)], m_entries[static_cast<size_t>(b)]);
+}
+
 FavoriteEntry* CFavoriteDataCache::GetSelected() const {
   if (m_selected < 0 || static_cast<size_t>(m_selected) >= m_entries.size()) return nullptr;
   return m_entries[static_cast<size_t>(m_selected)].get();
@@ -61,8 +67,10 @@ FavoriteEntry* CFavoriteDataCache::GetSelected() const {
 
 bool CFavoriteDataCache::IsStoredEntry(const FavoriteEntry* entry) {
   // A file entry never answers with a stored favorite's values, even when
-  // it bears a stored favorite's name.
-  return entry != nullptr && !entry->fromFile && m_store.IsStored(entry->currentName);
+  // it bears a stored favorite's name. A stored entry is the favorite it
+  // was loaded as until the commit renames it: under its new name the store
+  // holds nothing yet, or (two names being swapped) another favorite.
+  return entry != nullptr && !entry->fromFile && m_store.IsStored(entry->loadedName);
 }
 
 bool CFavoriteDataCache::CollectValues(std::map<std::string, std::u16string>& values) {
@@ -73,11 +81,11 @@ bool CFavoriteDataCache::CollectValues(std::map<std::string, std::u16string>& va
     return true;
   }
   std::vector<std::string> features;
-  if (!m_store.GetStoredFeatures(entry->currentName, features)) return false;
+  if (!m_store.GetStoredFeatures(entry->loadedName, features)) return false;
   for (const std::string& feature : features) {
     std::u16string value;
     bool fromDefault = true;
-    if (!m_store.ReadValue(entry->currentName, feature, value, fromDefault)) return false;
+    if (!m_store.ReadValue(entry->loadedName, feature, value, fromDefault)) return false;
     values[feature] = value;
   }
   return true;
@@ -93,7 +101,7 @@ bool CFavoriteDataCache::GetValue(const std::string& feature, std::u16string& va
   FavoriteEntry* entry = GetSelected();
   const bool stored = IsStoredEntry(entry);
   bool fromDefault = true;
-  if (stored && m_store.ReadValue(entry->currentName, feature, value, fromDefault)) {
+  if (stored && m_store.ReadValue(entry->loadedName, feature, value, fromDefault)) {
     isDefault = false;
     return true;
   }
@@ -136,9 +144,11 @@ bool CFavoriteDataCache::GetValueInt(const std::string& feature, int32_t& value,
 bool CFavoriteDataCache::DeleteCurrent() {
   FavoriteEntry* entry = GetSelected();
   if (entry == nullptr || m_dataMgr == nullptr || m_store.IsBuiltIn(entry->currentName)) return true;
-  const std::u16string name = entry->currentName;
+  // The stored favorite is the one the entry was loaded as; the selected
+  // entry itself leaves the list (an imported entry may share its name).
+  const std::u16string name = entry->loadedName;
   const bool stored = IsStoredEntry(entry);
-  m_entries.erase(m_entries.begin() + IndexOf(name));
+  m_entries.erase(m_entries.begin() + m_selected);
 
   std::u16string defaultName;
   std::vector<std::string> defaults;

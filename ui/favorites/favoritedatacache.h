@@ -50,6 +50,9 @@ class CFavoriteDataCache {
 
   int32_t GetSelectedIndex() const { return m_selected; }
   void SetSelectedIndex(int32_t index) { m_selected = index; }
+  // The entries at `a` and `b` change places (nothing when one is out of
+  // range); the selection stays where it was.
+  void Swap(int32_t a, int32_t b);
   FavoriteEntry* GetSelected() const;
   const std::vector<std::unique_ptr<FavoriteEntry>>& Entries() const { return m_entries; }
   CUICmd_Favorite& Store() { return m_store; }

@@ -50,6 +50,11 @@ bool CEditBox_Value::Validate() {
   if (m_adapter == nullptr) return true;
   const DisplayState state = GetState();
   if (state == kDspDisabled || state == kDspHidden) return true;
+  // The box of a page left behind holds no typed text: leaving put the
+  // stored number back. The sheet's apply validates every page, so writing
+  // that text would undo a change made since on another page (a loaded
+  // named setting, a favorite).
+  if (IsPageLeft()) return true;
   std::u16string text = GetText();
   int32_t number = 0;
   if (IsInvalidText(text) || !ParseEditInteger(text, number)) {

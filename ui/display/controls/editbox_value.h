@@ -27,8 +27,9 @@ class CEditBox_Value : public CEditBox {
  public:
   CEditBox_Value(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name, int32_t factor);
 
-  // A hidden or disabled box (the user cannot correct it) is not checked
-  // and commits nothing; any other reads its window text.
+  // A hidden or disabled box (the user cannot correct it), and one whose
+  // page was left, are not checked and commit nothing; any other reads its
+  // window text.
   bool Validate() override;
   // The stored number replaces a half-typed one.
   LRESULT OnPageDeactivate(CMsgInfo& message) override;

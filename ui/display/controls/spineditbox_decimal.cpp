@@ -62,6 +62,8 @@ bool CSpinEditBox_Decimal::Validate() {
   if (m_adapter == nullptr) return true;
   const DisplayState state = GetState();
   if (state == kDspDisabled || state == kDspHidden) return true;
+  // As for the integer boxes: a page left behind commits nothing.
+  if (IsPageLeft()) return true;
   std::u16string text = GetText();
   if (IsInvalidText(text)) {
     SetDlgItemTextW(m_dialog, m_itemId, FormatValue(ToDisplay(m_adapter->GetValue())).c_str());

@@ -61,30 +61,12 @@ LRESULT CComboBox_SelectFavoriteName::OnSelEndOk(CMsgInfo& message) {
 }
 
 int32_t CComboBox_SelectFavoriteName::FavoriteIconId(const std::u16string& name) {
-  if (!m_store.IsBuiltIn(name)) return kUserFavoriteIcon;
-  std::string option;
-  std::vector<std::string> values;
-  DWORD id = 0;
-  if (!m_store.FindBuiltInOption(name, option) ||
-      FAILED(m_dataMgr->GetOptionAttributeList("FavoriteDefaultList", option, "*Bitmap:", values)) ||
-      values.size() != 2 || !ParseUnsigned(values[1].c_str(), id) || id == 0 || id > 0xFFFF)
-    return 0;
-  return static_cast<int32_t>(id);
+  return Qvpf::FavoriteIconId(m_dataMgr, m_store, name);
 }
 
 void CComboBox_SelectFavoriteName::DrawItemDecoration(DRAWITEMSTRUCT& item) {
-  const int32_t id = FavoriteIconId(NameAt(item.itemID));
-  if (id == 0) return;
-  std::u16string layout;
-  if (!m_dataMgr->QueryResourceOption("Layout", layout)) return;
-  HMODULE module = m_dataMgr->FindResourceModule(layout, kFavoriteIconProbe, RT_GROUP_ICON);
-  if (module == nullptr) return;
-  const int cx = GetSystemMetrics(SM_CXICON);
-  const int cy = GetSystemMetrics(SM_CYICON);
-  auto icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, 0));
-  if (icon == nullptr) return;
-  DrawIconEx(item.hDC, item.rcItem.left - 1, item.rcItem.top - 1, icon, cx, cy, 0, nullptr, DI_NORMAL);
-  DestroyIcon(icon);
+  DrawFavoriteIcon(m_dataMgr, FavoriteIconId(NameAt(item.itemID)), item.hDC, item.rcItem.left - 1,
+                   item.rcItem.top - 1);
 }
 
 void CComboBox_SelectFavoriteName::DrawItemText(DRAWITEMSTRUCT& item) {

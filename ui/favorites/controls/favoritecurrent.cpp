@@ -6,6 +6,9 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/rules/settingsqueries.h"
+#include "framework/util/strutil.h"
+#include "platform/wingdi.h"
+#include "platform/winuser.h"
 #include "platform/winstring.h"
 #include "ui/favorites/uicmd_favorite.h"
 
@@ -108,6 +111,32 @@ std::u16string MarkedFavoriteName(IDataMgr* dataMgr, const std::u16string& name)
   const long limit = std::strtol(limits.front().c_str(), nullptr, 10);
   if (limit > 0) CutToByteLimit(text, GetFeatureSetCodePage(dataMgr->GetDeviceModelMgr()), static_cast<DWORD>(limit));
   return text;
+}
+
+int32_t FavoriteIconId(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name) {
+  if (!store.IsBuiltIn(name)) return kUserFavoriteIcon;
+  std::string option;
+  std::vector<std::string> values;
+  DWORD id = 0;
+  if (!store.FindBuiltInOption(name, option) ||
+      FAILED(dataMgr->GetOptionAttributeList("FavoriteDefaultList", option, "*Bitmap:", values)) ||
+      values.size() != 2 || !ParseUnsigned(values[1].c_str(), id) || id == 0 || id > 0xFFFF)
+    return 0;
+  return static_cast<int32_t>(id);
+}
+
+void DrawFavoriteIcon(IDataMgr* dataMgr, int32_t id, HDC dc, int x, int y) {
+  if (id == 0) return;
+  std::u16string layout;
+  if (!dataMgr->QueryResourceOption("Layout", layout)) return;
+  HMODULE module = dataMgr->FindResourceModule(layout, kFavoriteIconProbe, RT_GROUP_ICON);
+  if (module == nullptr) return;
+  const int cx = GetSystemMetrics(SM_CXICON);
+  const int cy = GetSystemMetrics(SM_CYICON);
+  auto icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, 0));
+  if (icon == nullptr) return;
+  DrawIconEx(dc, x, y, icon, cx, cy, 0, nullptr, DI_NORMAL);
+  DestroyIcon(icon);
 }
 
 }  // namespace Qvpf

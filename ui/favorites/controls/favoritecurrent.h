@@ -53,4 +53,13 @@ bool CutToByteLimit(std::u16string& text, UINT codePage, DWORD limit);
 // "*MaxLength:" bytes of "FavoriteCurrentSelName" in the feature set's code page.
 std::u16string MarkedFavoriteName(IDataMgr* dataMgr, const std::u16string& name);
 
+// The icon of a favorite: 20642 for a user favorite, the number of the
+// "*Bitmap:" of a built-in one's "FavoriteDefaultList" option; 0 for none.
+int32_t FavoriteIconId(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name);
+
+// Draws icon `id` of the module that holds the favorites' icons at the
+// system's icon size with its top left corner at (x, y); nothing when it
+// cannot be loaded.
+void DrawFavoriteIcon(IDataMgr* dataMgr, int32_t id, HDC dc, int x, int y);
+
 }  // namespace Qvpf
