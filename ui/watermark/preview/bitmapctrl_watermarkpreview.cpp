@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <list>
 #include <utility>
@@ -224,7 +225,8 @@ LRESULT CBitmapCtrl_WatermarkPreview::RebuildPicture() {
   return 1;
 }
 
-void CBitmapCtrl_WatermarkPreview::PaintWatermark() {
+void CBitmapCtrl_WatermarkPreview::WithPainter(float emphasis,
+                                               const std::function<void(CWatermarkPainter&, bool)>& draw) {
   if (!m_pageSurface.Valid()) return;
   const SIZE output{m_pageSurface.width, m_pageSurface.height};
   const RECT area{Int(m_imageable.left), Int(m_imageable.top), Int(m_imageable.right), Int(m_imageable.bottom)};
@@ -236,19 +238,27 @@ void CBitmapCtrl_WatermarkPreview::PaintWatermark() {
     CWatermarkPainter painter(graphics, m_pageSurface.dc, output, area, margins);
     painter.inColour = Setting("wmPreviewInColor") == "On";
     painter.fontFactor = m_pageScale;
+    painter.scale = emphasis;
     CWatermarkInfo info(m_dataMgr->GetDeviceModelMgr());
-    if (info.GetWatermarkData(painter.data)) {
-      ReduceRecord(painter.data, m_pageScale);
+    const bool read = info.GetWatermarkData(painter.data);
+    if (read) ReduceRecord(painter.data, m_pageScale);
+    draw(painter, read);
+  } catch (const MiniGdiNotStarted&) {
+    // Another drawing is under way on this thread: this painting shows the
+    // paper without the watermark.
+  }
+}
+
+void CBitmapCtrl_WatermarkPreview::PaintWatermark() {
+  WithPainter(1.0f, [this](CWatermarkPainter& painter, bool read) {
+    if (read) {
       if (painter.data.type == kWatermarkBitmap) painter.DrawBitmap();
       else painter.DrawText();
     }
     RECT extent{0, 0, 0, 0};
     if (painter.GetExtent(&extent)) m_extent = extent;
     DrawOverlays(painter);
-  } catch (const MiniGdiNotStarted&) {
-    // Another drawing is under way on this thread: this painting shows the
-    // paper without the watermark.
-  }
+  });
 }
 
 bool CBitmapCtrl_WatermarkPreview::PrepareSurfaces() {
@@ -446,27 +456,11 @@ bool CBitmapCtrl_WatermarkPreview::GetPrintableOrigin(const std::string& paper, 
 }
 
 void CBitmapCtrl_WatermarkPreview::RenderDragImage() {
-  if (!m_pageSurface.Valid() || !m_ghost.Valid()) return;
-  const SIZE output{m_pageSurface.width, m_pageSurface.height};
-  const RECT area{Int(m_imageable.left), Int(m_imageable.top), Int(m_imageable.right), Int(m_imageable.bottom)};
-  const RECT margins{Int(m_pageMargins.left), Int(m_pageMargins.top), Int(m_pageMargins.right),
-                     Int(m_pageMargins.bottom)};
+  if (!m_ghost.Valid()) return;
   bool drew = false;
-  try {
-    CPaintDC paintDc(m_pageSurface.dc, nullptr);
-    CGraphics graphics(paintDc);
-    CWatermarkPainter painter(graphics, m_pageSurface.dc, output, area, margins);
-    painter.inColour = Setting("wmPreviewInColor") == "On";
-    painter.fontFactor = m_pageScale;
-    painter.scale = kGhostEmphasis;
-    CWatermarkInfo info(m_dataMgr->GetDeviceModelMgr());
-    if (info.GetWatermarkData(painter.data)) {
-      ReduceRecord(painter.data, m_pageScale);
-      drew = painter.DrawPreviewEmphasis();
-    }
-  } catch (const MiniGdiNotStarted&) {
-    drew = false;
-  }
+  WithPainter(kGhostEmphasis, [&drew](CWatermarkPainter& painter, bool read) {
+    drew = read && painter.DrawPreviewEmphasis();
+  });
   if (drew) {
     SetStretchBltMode(m_ghost.dc, HALFTONE);
     StretchBlt(m_ghost.dc, 0, 0, m_ghost.width, m_ghost.height, m_pageSurface.dc, 0, 0, m_pageSurface.width,

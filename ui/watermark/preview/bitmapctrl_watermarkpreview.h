@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/win32.h"
@@ -87,6 +88,9 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
   HDC FinalPicture() const { return m_final.dc; }
 
  private:
+  // `draw` with a painter over the page surface (the watermark record
+  // read into it when `read`), made and freed for this one drawing.
+  void WithPainter(float emphasis, const std::function<void(CWatermarkPainter&, bool read)>& draw);
   // The full painting's watermark and overlays on the page surface.
   void PaintWatermark();
   // The brushes and the final picture are made at page activation, or at
