@@ -232,7 +232,10 @@ class WatermarkPreviewTest : public sptest::SpecialPagesDialogTest {
     preview->OnPageActivate(message);
     return preview;
   }
-  void ReleaseOwn() {
+  // The window of the test's own closed and its data manager let go.
+  void CloseHost() {
+    DestroyWindow(host_);
+    host_ = nullptr;
     own_.SetDeviceModelMgr(nullptr);
     own_.SetLayoutHandler(nullptr);
     own_.SetResourceHandler(nullptr);
@@ -362,9 +365,7 @@ TEST_F(WatermarkPreviewTest, TheTabsPreviewHasAFrameAndIgnoresTheMouse) {
     EXPECT_EQ(Int("wmHorizontal"), 0);
     EXPECT_FALSE(tab->IsDragging());
   }
-  DestroyWindow(host_);
-  host_ = nullptr;
-  ReleaseOwn();
+  CloseHost();
   EXPECT_EQ(qvplat::test::GdiObjectCount(), objects);
 }
 
@@ -389,9 +390,7 @@ TEST_F(WatermarkPreviewTest, BrokenPaperAttributesShowTheBackgroundOnly) {
     EXPECT_EQ(preview->RebuildPicture(), 0) << keyword;
   }
   own_.attributes.clear();
-  DestroyWindow(host_);
-  host_ = nullptr;
-  ReleaseOwn();
+  CloseHost();
   EXPECT_EQ(qvplat::test::GdiObjectCount(), objects);
 }
 
@@ -427,9 +426,7 @@ TEST_F(WatermarkPreviewTest, APageBitmapThatCannotBeMadeIsDrawnAtATenth) {
     own_.attributes.clear();
     qvplat::test::SetScreenDpi(96);
   }
-  DestroyWindow(host_);
-  host_ = nullptr;
-  ReleaseOwn();
+  CloseHost();
   EXPECT_EQ(qvplat::test::GdiObjectCount(), objects);
 }
 
@@ -463,9 +460,7 @@ TEST_F(WatermarkPreviewTest, MarginsComeFromTheEntryOfThePreviewPaperOrTheOtherS
   EXPECT_EQ(entry.left, 0);
   EXPECT_EQ(entry.top, 0);
   preview.reset();
-  DestroyWindow(host_);
-  host_ = nullptr;
-  ReleaseOwn();
+  CloseHost();
 }
 
 }  // namespace
