@@ -514,6 +514,47 @@ TEST_F(UiShowCommandTest, TheLayoutTabsWatermarkMenuChoosesAndTheEditorStoresANe
   EXPECT_NE(out.find("wmColor=255\n"), std::string::npos) << out;
 }
 
+TEST_F(UiShowCommandTest, TheWatermarkPreviewShowsThePaperAndTheFrameOfADraggedWatermark) {
+  const std::string before = Root() + "/preview-before.png", after = Root() + "/preview-after.png";
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 2 --do click:3602 --do menu:Confidential" +
+                       " --do click:3602 --do menu:Edit... --crop 41050 --do 'snap:" + before + "'" +
+                       " --do drag:41050=120,120,150,120 --do 'snap:" + after + "' --do click:2");
+  ASSERT_EQ(rc, 0) << out;
+  const prntest::PngPicture a = prntest::PngPicture::Read(before);
+  const prntest::PngPicture b = prntest::PngPicture::Read(after);
+  ASSERT_NEAR(a.width, 240, 6);
+  ASSERT_NEAR(a.height, 240, 6);
+  ASSERT_EQ(b.width, a.width);
+  auto pixel = [](const prntest::PngPicture& p, int x, int y) {
+    const size_t at = static_cast<size_t>((y * p.width + x) * 3);
+    return std::array<int, 3>{p.rgb[at], p.rgb[at + 1], p.rgb[at + 2]};
+  };
+  // The dialog face at the corner, the white paper from 5 pixels below the
+  // top, its shadow below it, and the red watermark on the paper.
+  const std::array<int, 3> face = pixel(a, 1, 1);
+  EXPECT_NE(face, (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(pixel(a, a.width / 2, 3), face);
+  EXPECT_EQ(pixel(a, a.width / 2, 7), (std::array<int, 3>{255, 255, 255}));
+  const std::array<int, 3> shadow = pixel(a, a.width / 2, a.height - 3);
+  EXPECT_NE(shadow, face);
+  EXPECT_LT(shadow[0], 200);
+  auto count = [&](const prntest::PngPicture& p, bool magenta) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::array<int, 3> c = pixel(p, x, y);
+        const bool red = c[0] > c[1] + 40 && c[2] + 40 < c[0];
+        const bool pink = c[0] > c[1] + 15 && c[2] > c[1] + 15;
+        n += magenta ? pink : red;
+      }
+    return n;
+  };
+  EXPECT_GT(count(a, false), 20);
+  EXPECT_EQ(count(a, true), 0);
+  // After the drag the full painting shows the dotted magenta frame.
+  EXPECT_GT(count(b, true), 10);
+}
+
 }  // namespace
 
 namespace {

@@ -1,10 +1,13 @@
 // Cursors and double clicks: the system's cursors are shared handles, the
 // window under the mouse is asked for the cursor before each mouse message,
 // and a quick second press becomes a double click only for a class with
-// CS_DBLCLKS, never within the double-click time once it has run out.
+// CS_DBLCLKS, never within the double-click time once it has run out; a
+// drag moves in small steps with the button held, and the cursor position
+// follows the mouse messages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/testhooks.h"
@@ -118,6 +121,76 @@ TEST_F(CursorTest, TheClassCursorOfTheWindowUnderTheMouseIsShown) {
   SendMessageW(label, WM_SETCURSOR, reinterpret_cast<WPARAM>(label), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
   DestroyWindow(parent);
+}
+
+// What a drag's messages carry as they are handled: the message, its client
+// point, the cursor position, whether the left button is down and who has
+// the capture.
+struct DragStep {
+  UINT message;
+  POINT client;
+  POINT cursor;
+  bool buttonDown;
+};
+std::vector<DragStep>* g_dragSteps = nullptr;
+
+LRESULT DragRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_dragSteps != nullptr && (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+    DragStep step{message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, POINT{}, GetKeyState(VK_LBUTTON) < 0};
+    GetCursorPos(&step.cursor);
+    g_dragSteps->push_back(step);
+    if (message == WM_LBUTTONDOWN) SetCapture(window);
+    if (message == WM_LBUTTONUP) ReleaseCapture();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(CursorTest, ADragPressesMovesInSmallStepsWithTheButtonHeldAndReleases) {
+  for (const char* bad : {"drag:7", "drag:7=1,2,3", "drag:7=1,2,3,x", "drag:7=1,2,3,4,5", "drag:x=1,2,3,4",
+                          "drag:7=1,2,3,200000"})
+    EXPECT_FALSE(qvplat::test::ParseInputAction(bad)) << bad;
+  const auto parsed = qvplat::test::ParseInputAction("drag:7=10,20,-3,4");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->to.x, -3);
+
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = &DragRecordingProc;
+  cls.lpszClassName = u"DragTarget";
+  ASSERT_NE(RegisterClassW(&cls), 0);
+  HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 10, 10, 200, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+  HWND child = CreateWindowExW(0, u"DragTarget", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top,
+                               reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  std::vector<DragStep> steps;
+  g_dragSteps = &steps;
+  // The release lies outside the window: the capture takes the moves.
+  ASSERT_TRUE(qvplat::test::Perform(top, "drag:7=10,10,130,20"));
+  g_dragSteps = nullptr;
+  ASSERT_GE(steps.size(), 32u);
+  EXPECT_EQ(steps.front().message, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(steps.back().message, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(steps.back().client.x, 130);
+  EXPECT_EQ(steps.back().client.y, 20);
+  EXPECT_FALSE(steps.back().buttonDown);
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].cursor.x, origin.x + steps[i].client.x) << i;
+    EXPECT_EQ(steps[i].cursor.y, origin.y + steps[i].client.y) << i;
+    if (i == 0 || i + 1 == steps.size()) continue;
+    EXPECT_EQ(steps[i].message, static_cast<UINT>(WM_MOUSEMOVE)) << i;
+    EXPECT_TRUE(steps[i].buttonDown) << i;
+    EXPECT_LE(std::abs(steps[i].client.x - steps[i - 1].client.x), 4) << i;
+    EXPECT_LE(std::abs(steps[i].client.y - steps[i - 1].client.y), 4) << i;
+  }
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_TRUE(SetCursorPos(-5, 7));
+  POINT now{};
+  ASSERT_TRUE(GetCursorPos(&now));
+  EXPECT_EQ(now.x, -5);
+  EXPECT_FALSE(GetCursorPos(nullptr));
+  DestroyWindow(top);
 }
 
 }  // namespace
