@@ -27,8 +27,6 @@ class CStaticText_DisplayTrimWidth : public CStaticText {
   // Only the three "%s" of "InputRange" take the texts, any other "%"
   // stands as written, and the text stops at 127 characters; 1.
   LRESULT OnRefresh(CMsgInfo& message) override;
-  // The last composed range text.
-  const std::u16string& GetDisplayText() const { return m_displayText; }
 };
 
 }  // namespace Qvpf
