@@ -404,7 +404,7 @@ TEST_F(ButtonTest, OpeningButtonsCarryTheOpeningMark) {
     EXPECT_EQ(button->GetTitleText(), c.title) << c.name;
     EXPECT_EQ(TextOf(button->GetItemId()), c.title) << c.name << ": the caption is the title";
   }
-  EXPECT_EQ(typeid(*Button("BTN_T003_JobTypeSetup")), typeid(Qvpf::CButton_DOT));
+  EXPECT_EQ(prntest::DynamicType(Button("BTN_T003_JobTypeSetup")), typeid(Qvpf::CButton_DOT));
 }
 
 TEST_F(ButtonTest, HelpShowsTheDisplaysTopicUnlessTheHelpKeyJustDid) {

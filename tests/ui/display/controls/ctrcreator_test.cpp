@@ -305,7 +305,7 @@ TEST_F(CtrCreatorTest, MenuEntriesByTypeNeverForHiddenItemsOrNamesOfAnotherKind)
   EXPECT_EQ(creator.CreateMenu(host_, Qvpf::kLayoutMenu, "TXT_T001_Plain", 1), nullptr);
   EXPECT_EQ(creator.CreateMenu(host_, Qvpf::kLayoutMenu, "MN_T001_Nope", 1), nullptr);
   // A push button is a button.
-  EXPECT_EQ(typeid(*Create("BTN_T001_Push")), typeid(Qvpf::CButton));
+  EXPECT_EQ(prntest::DynamicType(Create("BTN_T001_Push")), typeid(Qvpf::CButton));
 }
 
 }  // namespace

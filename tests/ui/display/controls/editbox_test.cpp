@@ -393,8 +393,8 @@ TEST_F(EditBoxTest, ReadsStopAtTheBufferAndTheFactoryChoosesByInputType) {
   Qvpf::CCtrCreator creator(&owner_, &facade_);
   std::unique_ptr<Qvpf::CCtrlBase> text(creator.CreateControl("EDT_T001_Memo", host_, "TAB_T001_A", nullptr));
   std::unique_ptr<Qvpf::CCtrlBase> number(creator.CreateControl("EDT_T001_Count", host_, "TAB_T001_A", nullptr));
-  EXPECT_EQ(typeid(*text), typeid(Qvpf::CEditBox));
-  EXPECT_EQ(typeid(*number), typeid(Qvpf::CEditBox_Value));
+  EXPECT_EQ(prntest::DynamicType(text), typeid(Qvpf::CEditBox));
+  EXPECT_EQ(prntest::DynamicType(number), typeid(Qvpf::CEditBox_Value));
 }
 
 // A summary box with a menu of its own.

@@ -150,9 +150,9 @@ TEST_F(SliderTimeTest, DraggedValueGoesThroughTheConstraintsAndABadFrequencyIsKe
 
   Qvpf::CCtrCreator creator(&owner_, &facade_);
   std::unique_ptr<Qvpf::CCtrlBase> made(creator.CreateControl("SLD_T001_Zoom", host_, "TAB_T001_A", nullptr));
-  EXPECT_EQ(typeid(*made), typeid(Qvpf::CSliderCtrl));
+  EXPECT_EQ(prntest::DynamicType(made), typeid(Qvpf::CSliderCtrl));
   std::unique_ptr<Qvpf::CCtrlBase> time(creator.CreateControl("DTP_T001_Start", host_, "TAB_T001_A", nullptr));
-  EXPECT_EQ(typeid(*time), typeid(Qvpf::CTimeCtrl));
+  EXPECT_EQ(prntest::DynamicType(time), typeid(Qvpf::CTimeCtrl));
 }
 
 TEST_F(SliderTimeTest, TimeKeepsHourAndMinuteInOneValue) {

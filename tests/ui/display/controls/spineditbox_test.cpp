@@ -356,7 +356,7 @@ TEST_F(SpinBoxTest, UpDownFollowsTheBoxAndTheFactoryBuildsTheCatalogue) {
 
   Qvpf::CCtrCreator creator(&owner_, &facade_);
   std::unique_ptr<Qvpf::CCtrlBase> spin(creator.CreateControl("SPN_T001_Count", host_, "TAB_T001_A", nullptr));
-  EXPECT_EQ(typeid(*spin), typeid(Qvpf::CSpinEditBox));
+  EXPECT_EQ(prntest::DynamicType(spin), typeid(Qvpf::CSpinEditBox));
   for (const char* name : {"SPN_D024_LeftRightShift", "SPN_D024_UpDownShift", "SPN_D026_wmHorizontal",
                            "SPN_D026_wmVertical"})
     EXPECT_TRUE(Qvpf::CCtrCreator::Catalogue().Knows(name)) << name;
