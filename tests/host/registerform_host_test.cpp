@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/util/strutil.h"
 #include "platform/internal.h"
+#include "platform/winfile.h"
 #include "platform/winspool.h"
 #include "tests/host/host_tool_fixture.h"
 #include "tests/support/sample_printer.h"
@@ -98,6 +100,45 @@ TEST_F(RegisterFormHostTest, AFileWithoutAFormIsRefusedAndItsJobDeleted) {
   EXPECT_EQ(printed.rfind("RegisterForm: false\n", 0), 0u) << printed;
   printed = Run("register-form --printer 'QV Color MFP C4510 PS'", &status);
   EXPECT_EQ(status, 2) << printed;
+}
+
+// A person registers a form on the Watermark/Form tab: the register
+// button asks for the form file in the form folder, the form job is
+// spooled, the completion message names the file, and the overlay name
+// box then holds the form's name.
+TEST_F(RegisterFormHostTest, TheWatermarkFormTabRegistersAFormAndTakesItsName) {
+  // The form folder: the model's folder in the common documents.
+  WCHAR documents[MAX_PATH] = {};
+  ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, documents), S_OK);
+  const std::string folder = Qvpf::WideToUtf8(documents) + "\\QV Color MFP C4510\\Forms";
+  fs::create_directories(qvplat::HostPath(Qvpf::Utf8ToWide(folder)));
+  const std::string form = qvplat::HostPath(Qvpf::Utf8ToWide(folder + "\\Invoice.prn"));
+  const std::string body = prntest::SourceRoot() + "/samples/documents/hello.ps";
+  int status = -1;
+  std::string printed = Run("job-header --printer 'QV Color MFP C4510 PS' --body '" + body + "' --out '" + form + "'",
+                            &status);
+  ASSERT_EQ(status, 0) << printed;
+
+  const std::string tree = Root() + "/watermarkform.txt";
+  printed = Run("ui show --printer 'QV Color MFP C4510 PS' --caller preferences --page 9 --trace --do click:9141"
+                " --do 'file:" + folder + "\\Invoice.prn' --tree '" + tree + "'",
+                &status);
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("file dialog: open item title \"Select a Form File\" filter \"Form files (*.prn)\" \"*.prn\" "
+                         "folder \"" + folder + "\" name \"\" flags 0x00001800 ok-label \"&Register\" -> \"" + folder +
+                         "\\Invoice.prn\"\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("message box \"Form Registration\": \"Invoice.prn has been sent to the printer to be "
+                         "registered as a form.\""),
+            std::string::npos)
+      << printed;
+  const std::string dump = ReadFormHostFile(tree);
+  EXPECT_NE(dump.find("Edit #9143 \"Invoice\""), std::string::npos) << dump;
+
+  printed = Run("jobs --printer 'QV Color MFP C4510 PS'", &status);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("\"Invoice\""), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST_F(UiShowCommandTest, TheLayoutPreviewAtAHigherResolutionShowsThePictureOfTh
 
 TEST_F(UiShowCommandTest, TheTreeTabsShowTheirItemsUnderTheirHeadingsWithTheirButtons) {
   const std::string advanced = Root() + "/advanced.txt", device = Root() + "/device-settings.txt";
-  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 9 --tree '" + advanced + "'");
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 10 --tree '" + advanced + "'");
   ASSERT_EQ(rc, 0) << out;
   std::string dump = Slurp(advanced);
   EXPECT_NE(dump.find("items=[\"Advanced Document Settings\",>\"Document Options\",>>\"Copies: 1 copies\","
@@ -207,7 +207,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
   EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Paper/Output\",\"Finishing\",\"Special Pages\","
-                      "\"Graphics\",\"Color\",\"Advanced\"]"),
+                      "\"Graphics\",\"Color\",\"Watermark/Form\",\"Advanced\"]"),
             std::string::npos)
       << dump;
   // The title with its suffix, the description of the current colour mode;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/manager/devicemodelmgr.h"
 #include "ui/display/controls/actionbitmap.h"
 #include "ui/display/controls/bitmapctrl.h"
 #include "ui/display/controls/button.h"
@@ -57,6 +58,16 @@
 #include "ui/dialogs/jobtype/editbox_secureprintpasscode.h"
 #include "ui/dialogs/jobtype/editbox_secureprintuserid.h"
 #include "ui/dialogs/jobtype/editboxmbcs_docname.h"
+#include "ui/dialogs/mfnavi/bitmapctrl_guidancebitmap.h"
+#include "ui/dialogs/mfnavi/bitmapctrl_objecttype.h"
+#include "ui/dialogs/mfnavi/bitmapctrl_statusstep.h"
+#include "ui/dialogs/mfnavi/button_mfnaviback.h"
+#include "ui/dialogs/mfnavi/button_mfnavinext.h"
+#include "ui/dialogs/mfnavi/button_mfnaviok.h"
+#include "ui/dialogs/mfnavi/radiobuttons_objecttype.h"
+#include "ui/dialogs/mfnavi/statictext_guidancetext.h"
+#include "ui/dialogs/mfnavi/statictext_statusstep.h"
+#include "ui/dialogs/mfnavi/statictext_statustext.h"
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap.h"
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_qdn.h"
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap_second.h"
@@ -64,6 +75,7 @@
 #include "ui/dialogs/mixedsize/statictext_mixpagesize.h"
 #include "ui/display/finishing/finishingbitmap.h"
 #include "ui/display/finishing/statictext_outputbin.h"
+#include "ui/docevent/core/vsbhandler.h"
 #include "ui/favorites/controls/bitmapctrl_favorites.h"
 #include "ui/favorites/controls/button_openeditsetting.h"
 #include "ui/favorites/controls/button_opensavesetting.h"
@@ -99,6 +111,8 @@
 #include "ui/tabs/entry/editbox_formoverlayname.h"
 #include "ui/tabs/entry/editbox_mailboxnumber.h"
 #include "ui/tabs/entry/editbox_url.h"
+#include "ui/tabs/formregister/button_openregisterform.h"
+#include "ui/tabs/formregister/button_openveilstampsettings.h"
 #include "ui/tabs/layout/bitmapctrl_nupbooklet.h"
 #include "ui/tabs/layout/button_defaultlayoutwatermark.h"
 #include "ui/tabs/layout/combobox_imageorder.h"
@@ -290,6 +304,14 @@ CCtrlBase* MakeDeleteSettingButton(const CtrlArgs& a) {
   auto* info = static_cast<CDspFavoriteInfo*>(a.context);
   if (info == nullptr) return nullptr;
   return new CButton_DeleteSetting(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, info->Reg(), info->UI());
+}
+
+// The security-marking button asks a handler over the data manager's
+// device model manager.
+CCtrlBase* MakeVeilstampButton(const CtrlArgs& a) {
+  auto* manager = dynamic_cast<CDeviceModelMgr*>(a.dataMgr->GetDeviceModelMgr());
+  return new CButton_OpenVeilstampSettings(a.owner, a.dataMgr, a.dialog, a.name, a.displayName,
+                                           std::make_unique<CVsbHandler>(a.dataMgr->GetPrinterHandle(), manager));
 }
 
 CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
@@ -545,6 +567,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {42, "TXT_D061_PaperSizeZoomInfo", &MakeZoomText},
     {42, "BMP_T013_FinishingBitmap", &MakeControl<CFinishingBitmap>},
     {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
+    {43, "BTN_T014_RegisterForm", &MakeButtonOf<CButton_OpenRegisterForm>},
+    {43, "BTN_T014_OpenVeilstampSettings", &MakeVeilstampButton},
     {43, "LST_T014_Watermark", &MakeControl<CListBox_WaterMark>},
     {43, "BTN_T014_NewWatermark", &MakeButtonOf<CButton_NewWM>},
     {43, "BTN_T014_EditWatermark", &MakeButtonOf<CButton_EditWM>},
@@ -574,6 +598,22 @@ constexpr CtrlChainRow kCatalogue[] = {
     {52, "TXT_T001_AccountingInfo", &MakeText<CStaticText_Info, 0>},
     {54, "EDT_D075_SpecifyURL", &MakeControl<CEditBox_URL>},
     {54, "BTN_D075_OK", &MakeButtonOf<CButton_URLOk>},
+    {55, "BTN_D091_BACK", &MakeButtonOf<CButton_MFNaviBack>},
+    {55, "BTN_D091_NEXT", &MakeButtonOf<CButton_MFNaviNext>},
+    {55, "BTN_D091_FINISH", &MakeButtonOf<CButton_MFNaviOk>},
+    {55, "RBN_D091_MFNaviObjectType", &MakeTitled<CRadioButtons_ObjectType, kTitleSuffixString>},
+    {55, "BMP_D091_MFNaviObjectTypeBitmap", &MakeControl<CBitmapCtrl_ObjectType>},
+    {55, "BMP_D091_MFNaviGuidanceBitmap", &MakeControl<CBitmapCtrl_GuidanceBitmap>},
+    {55, "BMP_D091_MFNaviStatus_Step1", &MakeControl<CBitmapCtrl_StatusStep>},
+    {55, "BMP_D091_MFNaviStatus_Step2", &MakeControl<CBitmapCtrl_StatusStep>},
+    {55, "BMP_D091_MFNaviStatus_Step3", &MakeControl<CBitmapCtrl_StatusStep>},
+    {55, "TXT_D091_MFNaviStatus_Step1", &MakeText<CStaticText_StatusStep, 0>},
+    {55, "TXT_D091_MFNaviStatus_Step2", &MakeText<CStaticText_StatusStep, 0>},
+    {55, "TXT_D091_MFNaviStatus_Step3", &MakeText<CStaticText_StatusStep, 0>},
+    {55, "TXT_D091_MFNaviStatus_InfoFrame", &MakeText<CStaticText_StatusText, 0>},
+    {55, "TXT_D091_MFNaviStatus_Info", &MakeText<CStaticText_StatusText, 0>},
+    {55, "TXT_D091_MFNaviGuidance_InfoFrame", &MakeText<CStaticText_GuidanceText, 0>},
+    {55, "TXT_D091_MFNaviGuidance_Info", &MakeText<CStaticText_GuidanceText, 0>},
     {56, "RBN_D078_Units", &MakeTitled<CRadioButtons_CreepSettingUnits, kTitleSuffixString>},
     {56, "CMB_D078_CreepPaperType", &MakeControl<CComboBox_CreepPaperType>},
     {56, "SPN_D078_CreepSize", &MakeDecimalSpin<2, 100, true>},

@@ -4,6 +4,7 @@
 #include "ui/dialogs/accounting/dlgenteruserdetails.h"
 #include "ui/dialogs/jobtype/dlgprivatemailbox.h"
 #include "ui/dialogs/jobtype/dlgsecureprint.h"
+#include "ui/dialogs/mfnavi/dlgmfnavi.h"
 #include "ui/dialogs/mixedsize/dlgmixedsizesettings.h"
 #include "ui/display/dspcreator.h"
 #include "ui/favorites/dlgfavoritesavesetting.h"
@@ -67,6 +68,7 @@ constexpr DisplayClass kDisplayClasses[] = {
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D003_SamplePrint", &Qvpf::CDlgSamplePrint::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D092_PrivateMailBox", &Qvpf::CDlgPrivateMailbox::Create},
     {Qvpf::CDspCreator::Table::Dialog, "DLG_D093_PublicMailBox", &Qvpf::CDlgPublicMailbox::Create},
+    {Qvpf::CDspCreator::Table::Dialog, "DLG_D091_MFNavi", &Qvpf::CDlgMFNavi::Create},
 };
 
 }  // namespace

@@ -207,6 +207,9 @@ PICTURES = [
     (27200, 27265, 48, 44, "layer"),    # mixed sizes, second pattern
     (55800, 56569, 48, 44, "layer"),    # mixed sizes, generic
     (59026, 59078, 64, 48, "control"),  # Color tab: image type and quality previews
+    (31120, 31123, 120, 30, "control"), # navigation wizard: the step size, the three steps
+    (31130, 31132, 64, 48, "control"),  # navigation wizard: envelope, postcard, other paper
+    (31140, 31142, 64, 48, "control"),  # navigation wizard: the guidance pictures
 ]
 
 # Digits of 3 x 5 cells, drawn two pixels to a cell.

@@ -54,7 +54,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_TRUE(layout.EnumTabs("DOCPROP", names));
   EXPECT_EQ(names, (Names{"TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T016_TrayOutput", "TAB_T003_PaperOutput",
                           "TAB_T015_Finishing", "TAB_T010_SpecialPages", "TAB_T005_Graphics", "TAB_T009_Color",
-                          "TAB_T007_Advanced"}));
+                          "TAB_T014_WatermarkForm", "TAB_T007_Advanced"}));
   names.clear();
   EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
   EXPECT_EQ(names, (Names{"CTAB_C002_ProFileSettings", "DLG_D001_Accounting", "DLG_D002_SecurePrint",
@@ -64,7 +64,8 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
                           "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate", "DLG_D047_CreateBackgroundForm",
                           "DLG_D092_PrivateMailBox", "DLG_D093_PublicMailBox", "TAB_T003_PaperOutput",
                           "TAB_T005_Graphics", "TAB_T006_LayoutWatermark", "TAB_T007_Advanced", "TAB_T009_Color",
-                          "TAB_T010_SpecialPages", "TAB_T013_Basic", "TAB_T015_Finishing", "TAB_T016_TrayOutput"}));
+                          "TAB_T010_SpecialPages", "TAB_T013_Basic", "TAB_T014_WatermarkForm", "TAB_T015_Finishing",
+                          "TAB_T016_TrayOutput"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("Root", names, false));
   EXPECT_EQ(names, (Names{"TAB_T013_Basic", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D005_SaveToMailbox",
@@ -73,8 +74,9 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
                           "DLG_D024_PrintPosition", "TAB_T016_TrayOutput", "TAB_T003_PaperOutput",
                           "DLG_D018_SaveSetting", "DLG_D019_LoadSetting", "TAB_T015_Finishing",
                           "TAB_T010_SpecialPages", "TAB_T005_Graphics", "TAB_T009_Color", "DLG_D021_ColorProfiles",
-                          "CTAB_C002_ProFileSettings", "TAB_T007_Advanced", "DLG_D029_About", "DLG_D043_SpecifyPage",
-                          "DLG_D044_SpecifyCollate", "TAB_T001_Configuration", "TAB_T008_AdvancedConfiguration"}));
+                          "CTAB_C002_ProFileSettings", "TAB_T014_WatermarkForm", "TAB_T007_Advanced", "DLG_D029_About",
+                          "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate", "TAB_T001_Configuration",
+                          "TAB_T008_AdvancedConfiguration"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("TAB_T013_Basic", names, true));
   EXPECT_EQ(names, (Names{"DLG_D001_Accounting", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint",

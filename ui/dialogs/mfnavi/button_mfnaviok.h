@@ -1,0 +1,33 @@
+// The wizard's Finish button ("BTN_D091_FINISH", the dialog's OK item):
+// captioned with string 31196 of the layout's string modules, shown and
+// enabled on the last step only.
+#pragma once
+
+#include <string>
+
+#include "ui/display/controls/button.h"
+
+namespace Qvpf {
+
+inline constexpr UINT kMFNaviFinishString = 31196;
+
+class CButton_MFNaviOk : public CButton {
+ public:
+  using CButton::CButton;
+
+  // The caption on the button; hidden and disabled on the first step.
+  LRESULT OnPageActivate(CMsgInfo& message) override;
+  // Shown and enabled on "page3", hidden and disabled otherwise; 1.
+  LRESULT OnRefresh(CMsgInfo& message) override;
+  // String 31196; empty when it cannot be loaded.
+  std::u16string GetTitleText() override;
+
+  const std::u16string& Caption() const { return m_caption; }
+
+ private:
+  void Show(bool shown);
+
+  std::u16string m_caption;
+};
+
+}  // namespace Qvpf

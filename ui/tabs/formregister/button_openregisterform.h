@@ -1,0 +1,38 @@
+// The register-form button of the Watermark/Form tab
+// ("BTN_T014_RegisterForm"): it asks for a form file, sends it to the
+// printer as a form-registration job, tells the user it was sent, and on
+// OK makes the form's name (the file name before its last full stop) the
+// document's "FormOverlayName". Its caption ends with the opening mark.
+#pragma once
+
+#include <string>
+
+#include "ui/display/controls/button.h"
+
+namespace Qvpf {
+
+class CButton_OpenRegisterForm : public CButton {
+ public:
+  using CButton::CButton;
+
+  // BN_CLICKED: the whole registration; 0 in every case (the common
+  // button handling does not run).
+  LRESULT OnCommand(CMsgInfo& message) override;
+  // The feature's name and string 4.
+  std::u16string GetTitleText() override;
+
+  // The open-file dialog for a form file: true with the full path and the
+  // file name when the user chose one whose path the platform can take.
+  virtual bool AskForFormFile(std::u16string& path, std::u16string& fileName);
+  // Sends the form at `path`; true when it was registered.
+  virtual bool RegisterForm(const std::u16string& path);
+};
+
+// The folder and the file name joined with exactly one backslash (none
+// added after a folder that ends with one, none for an empty folder).
+std::u16string JoinFormPath(const std::u16string& folder, const std::u16string& fileName);
+// The form's name: the file name before its last full stop; the whole name
+// when it has none.
+std::u16string FormNameOf(const std::u16string& fileName);
+
+}  // namespace Qvpf
