@@ -627,6 +627,11 @@ SHORT GetKeyState(int nVirtKey);
 #define IDC_HAND MAKEINTRESOURCEW(32649)
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 HCURSOR SetCursor(HCURSOR hCursor);
+// The mouse position in screen coordinates: where the last mouse message
+// taken from a queue was (its client point mapped to the screen), or where
+// SetCursorPos put it; (0, 0) after the reset.
+BOOL GetCursorPos(LPPOINT lpPoint);
+BOOL SetCursorPos(int x, int y);
 HCURSOR GetCursor();
 // A second button press on the same window within this many milliseconds
 // and SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels comes as WM_xBUTTONDBLCLK,
@@ -682,6 +687,7 @@ namespace qvplat::test {
 // One user action, in the text form that scripts and the host tool use:
 //   click:ID  rclick:ID  check:ID  type:ID=TEXT  key:NAME  wait:MS
 //   select:ID=N|TEXT  spin:ID=+N|-N  slide:ID=N  hover:ID  menu:ID|TEXT  page:N
+//   drag:ID=X1,Y1,X2,Y2
 // ID is a control id of the innermost modal window (the window a modeless
 // Perform names); for menu it is the command id of an item of the pop-up
 // menu being shown. Key names: Tab, Shift+Tab, Enter, Escape, Space, F1, Up,
@@ -689,7 +695,9 @@ namespace qvplat::test {
 // page clicks tab N (from 1) of a property sheet; select picks an item of a combo box (drop-down, choice, close-up), list
 // box, list view or tree view by its text, else by its index; spin presses
 // an up-down's arrow N times; slide drags a trackbar's thumb to N; hover
-// rests the mouse on a control, so that its tooltip shows.
+// rests the mouse on a control, so that its tooltip shows; drag presses the
+// left button at the client point (X1, Y1) of the control, moves to (X2, Y2)
+// in steps of at most 4 pixels with the button held, and releases there.
 // file:PATH chooses PATH in the file dialog being shown, file: cancels it;
 // color:0xBBGGRR and font:POINTS[,FACE][,bold][,italic] answer the colour
 // and font choosers (commdlg.h).
@@ -703,6 +711,8 @@ struct InputAction {
   std::string source;    // the text form, as given
   bool bold = false;     // font: the style chosen
   bool italic = false;
+  POINT from{0, 0};      // drag: the press and the release, client points of the control
+  POINT to{0, 0};
 };
 // Reads one action; nullopt (with the reason in `error`) for a malformed one.
 std::optional<InputAction> ParseInputAction(const std::string& text, std::string* error = nullptr);

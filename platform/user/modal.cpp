@@ -440,6 +440,41 @@ bool Slide(HWND window, HWND bar, int pos) {
   return true;
 }
 
+// A press at `from`, moves with the button held in steps of at most 4
+// pixels either way, and the release at `to` (client points of `target`).
+// The moves and the release go where the press left the capture.
+void Drag(HWND window, HWND target, POINT from, POINT to) {
+  HWND root = GetAncestor(target, GA_ROOT);
+  auto toScreen = [target](POINT p) {
+    ClientToScreen(target, &p);
+    return p;
+  };
+  const POINT pressAt = toScreen(from);
+  HWND hit = HitTestBelow(root, pressAt);
+  if (hit == nullptr) hit = root;
+  SetKeyDown(VK_LBUTTON, true);
+  PostInput(hit, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(hit, pressAt));
+  PumpUntilIdle(DialogForKeys(window));
+  const long dx = to.x - from.x, dy = to.y - from.y;
+  const long steps = (std::max(std::abs(dx), std::abs(dy)) + 3) / 4;
+  for (long i = 1; i <= steps && IsWindow(target); ++i) {
+    const POINT at = toScreen(POINT{static_cast<LONG>(from.x + dx * i / steps), static_cast<LONG>(from.y + dy * i / steps)});
+    HWND moving = GetCapture();
+    if (moving == nullptr) moving = HitTestBelow(root, at);
+    if (moving == nullptr) moving = root;
+    if (!IsWindow(moving)) break;
+    PostInput(moving, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(moving, at));
+    PumpUntilIdle(DialogForKeys(window));
+  }
+  SetKeyDown(VK_LBUTTON, false);
+  const POINT releaseAt = IsWindow(target) ? toScreen(to) : pressAt;
+  HWND release = GetCapture();
+  if (release == nullptr && IsWindow(root)) release = HitTestBelow(root, releaseAt);
+  if (release == nullptr) release = root;
+  if (IsWindow(release)) PostInput(release, WM_LBUTTONUP, 0, ClientPoint(release, releaseAt));
+  PumpUntilIdle(DialogForKeys(window));
+}
+
 void Hover(HWND window, HWND target) {
   const POINT screen = CentreOf(target);
   HWND root = GetAncestor(target, GA_ROOT);
@@ -551,6 +586,8 @@ bool DoAction(HWND window, const InputAction& a) {
       RecordFailure(a, "not an up-down: " + test::Inspect(target));
       return false;
     }
+  } else if (a.verb == "drag") {
+    Drag(window, target, a.from, a.to);
   } else if (a.verb == "slide") {
     if (!Slide(window, target, a.amount)) {
       RecordFailure(a, "not a trackbar: " + test::Inspect(target));
@@ -779,6 +816,27 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
     if (!user::ParseActionId(digits, &a.amount) || (a.verb == "spin" && (a.amount > 10000 || a.amount < -10000))) {
       return fail("\"" + value + "\" is no number");
     }
+    return a;
+  }
+  if (a.verb == "drag") {
+    const size_t eq = argument.find('=');
+    if (eq == std::string::npos || !user::ParseActionId(argument.substr(0, eq), &a.id)) {
+      return fail("drag takes ID=X1,Y1,X2,Y2");
+    }
+    int n[4] = {0, 0, 0, 0};
+    size_t start = eq + 1;
+    for (int i = 0; i < 4; ++i) {
+      const size_t comma = i < 3 ? argument.find(',', start) : argument.size();
+      // Client points within 100,000 pixels either way: a drag farther is
+      // no user's and would post moves for ever.
+      if (comma == std::string::npos || !user::ParseActionId(argument.substr(start, comma - start), &n[i]) ||
+          n[i] < -100000 || n[i] > 100000) {
+        return fail("drag takes ID=X1,Y1,X2,Y2");
+      }
+      start = comma + 1;
+    }
+    a.from = POINT{n[0], n[1]};
+    a.to = POINT{n[2], n[3]};
     return a;
   }
   if (a.verb == "key") {

@@ -119,10 +119,30 @@ HWND WindowToPaint(HWND filter) {
   return nullptr;
 }
 
+// The mouse is the system's, not a thread's.
+struct CursorPosition {
+  std::mutex lock;
+  POINT at{0, 0};
+};
+
+CursorPosition& TheCursor() {
+  static CursorPosition* cursor = new CursorPosition;
+  return *cursor;
+}
+
+void MoveCursor(POINT screen) {
+  CursorPosition& c = TheCursor();
+  std::lock_guard<std::mutex> guard(c.lock);
+  c.at = screen;
+}
+
 void ResetQueues() {
   QueueSet& s = TheQueues();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.queues.clear();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.queues.clear();
+  }
+  MoveCursor(POINT{0, 0});
 }
 
 [[maybe_unused]] const bool kQueueRegistered = [] {
@@ -140,6 +160,10 @@ void PrepareMouseMessage(ThreadQueue& q, MSG* m) {
   // The class and the metrics are read before the queue's lock is taken.
   const bool dblclks = press && (GetClassLongPtrW(m->hwnd, GCL_STYLE) & CS_DBLCLKS) != 0;
   const int nearX = GetSystemMetrics(SM_CXDOUBLECLK) / 2, nearY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  // The mouse stands where the message says, for GetCursorPos while it is
+  // handled.
+  POINT screen{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)};
+  if (m->hwnd != nullptr && ClientToScreen(m->hwnd, &screen)) MoveCursor(screen);
   HWND captured = nullptr;
   {
     std::lock_guard<std::mutex> guard(QueueLock());
@@ -382,6 +406,22 @@ HCURSOR SetCursor(HCURSOR hCursor) {
   HCURSOR before = q.cursor;
   q.cursor = hCursor;
   return before;
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint) {
+  if (lpPoint == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  qvplat::user::CursorPosition& c = qvplat::user::TheCursor();
+  std::lock_guard<std::mutex> guard(c.lock);
+  *lpPoint = c.at;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  qvplat::user::MoveCursor(POINT{x, y});
+  return TRUE;
 }
 
 HCURSOR GetCursor() {

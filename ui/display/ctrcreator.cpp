@@ -193,6 +193,7 @@
 #include "ui/watermark/editor/button_openstampfont.h"
 #include "ui/watermark/editor/editbox_wmname.h"
 #include "ui/watermark/editor/radiobuttons_wmposition.h"
+#include "ui/watermark/preview/bitmapctrl_watermarkpreview.h"
 
 namespace Qvpf {
 namespace {
@@ -465,6 +466,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {18, "BTN_D026_wmOpenStampColor", &MakeButtonOf<CButton_OpenStampColor>},
     {18, "BTN_D026_wmOpenSelectBitmap", &MakeButtonOf<CButton_OpenSelectBitmap>},
     {18, "BTN_D026_Defaults", &MakeButtonOf<CButton_DefaultWatermark>},
+    {18, "BMP_D026_wmPreviewBitmap", &MakeControl<CBitmapCtrl_WatermarkPreview>},
     {19, "BTN_D038_GetPrinterInfomation", &MakeButtonOf<CButton_GetprinterInfomation>},
     {19, "RBN_D038_BiDirectionalCommunication",
      &MakeTitled<CRadioButtons_BiDirectionalCommunication, kTitleSuffixString>},
@@ -566,6 +568,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {42, "TXT_D060_PaperSizeZoomInfo", &MakeZoomText},
     {42, "TXT_D061_PaperSizeZoomInfo", &MakeZoomText},
     {42, "BMP_T013_FinishingBitmap", &MakeControl<CFinishingBitmap>},
+    {43, "BMP_T014_wmPreviewBitmap", &MakeControl<CBitmapCtrl_WatermarkPreview>},
     {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
     {43, "BTN_T014_RegisterForm", &MakeButtonOf<CButton_OpenRegisterForm>},
     {43, "BTN_T014_OpenVeilstampSettings", &MakeVeilstampButton},
