@@ -24,11 +24,8 @@ constexpr char kEmphasisOff[] = "None";
 
 bool CListBox_WaterMark::Initialize(CToolTip* toolTip) {
   if (m_adapter != nullptr) return true;
-  std::string feature;
-  if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
-  auto adapter = std::make_unique<CDspInfo_WaterMarkList>(m_dataMgr);
-  adapter->SetFeature(feature);
-  m_adapter = std::move(adapter);
+  // Bound to the layout's feature by the first refresh, as every control.
+  m_adapter = std::make_unique<CDspInfo_WaterMarkList>(m_dataMgr);
   if (toolTip != nullptr && m_controlWindow != nullptr) toolTip->AddTool(m_controlWindow);
   if (!IsAvailable()) {
     UpdateState();
