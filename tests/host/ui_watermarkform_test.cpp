@@ -51,7 +51,7 @@ TEST_F(UiWatermarkFormTest, DeleteFollowsTheChoiceNewOpensTheEditorAndEmphasisPr
   ASSERT_EQ(Run("set " + printer_ + " ClarovePrint=Text").first, 0);
   std::tie(rc, out) = Run(tab + " --do 'select:9150=Draft'");
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("message box \"Confirm Setting Change\""), std::string::npos) << out;
+  EXPECT_NE(out.find("dialog: \"Confirm Setting Change\" -> 6\n"), std::string::npos) << out;
 }
 
 }  // namespace
