@@ -67,7 +67,8 @@ class ResourceHandlerTest : public DescriptionTest {
                              "qvc4510_invocations.kwi", "qvc4510_watermark.kwi", "qvc4510_specialpages.kwi",
                              "qvc4510_favorites.kwi", "qvc4510_controls.kwi", "qvc4510_margins.kwi",
                              "qvc4510_profiles.kwi", "qvc4510_graphics.kwi", "qvc4510_mixsize.kwi",
-                             "qvc4510_jobtypes.kwi"}) {
+                             "qvc4510_jobtypes.kwi", "qvc4510_wmpreview.kwi", "qvc4510_forms.kwi",
+                             "qvc4510_mfnavi.kwi", "qvc4510_watermarkform.kwi"}) {
       Copy(SourceRoot() / "samples" / "qvc4510" / name, u"C:\\model\\" + Qvpf::Utf8ToWide(name));
     }
     Qvpf::CKwlTree tree(u"C:\\model\\qvc4510.kwl");
