@@ -213,6 +213,11 @@
 #include "ui/tabs/units/radiobuttons_tabmarginshiftunits.h"
 #include "ui/tabs/units/spineditbox_creepmarginsize.h"
 #include "ui/tabs/units/unitsrulecontrol.h"
+#include "ui/tabs/watermarkform/button_defaultt014.h"
+#include "ui/tabs/watermarkform/button_delwm.h"
+#include "ui/tabs/watermarkform/button_editwm.h"
+#include "ui/tabs/watermarkform/button_newwm.h"
+#include "ui/tabs/watermarkform/listbox_watermark.h"
 #include "ui/watermark/choice/editbox_watermarksummary.h"
 #include "ui/watermark/choice/menuaction_delwm.h"
 #include "ui/watermark/choice/menuaction_editwm.h"
@@ -700,6 +705,11 @@ constexpr CtrlChainRow kCatalogue[] = {
     {43, "EDT_T014_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
     {43, "BTN_T014_RegisterForm", &MakeButtonOf<CButton_OpenRegisterForm>},
     {43, "BTN_T014_OpenVeilstampSettings", &MakeVeilstampButton},
+    {43, "LST_T014_Watermark", &MakeControl<CListBox_WaterMark>},
+    {43, "BTN_T014_NewWatermark", &MakeButtonOf<CButton_NewWM>},
+    {43, "BTN_T014_EditWatermark", &MakeButtonOf<CButton_EditWM>},
+    {43, "BTN_T014_DeleteWatermark", &MakeButtonOf<CButton_DelWM>},
+    {43, "BTN_T014_Defaults", &MakeButtonOf<CButton_DefaultT014>},
     {44, "CMB_T016_InputBin", &MakeTrayCombo<true>},
     {44, "BTN_T016_OpenStapleOrPunch", &MakeDotButton},
     {44, "BTN_T016_InvokeEWS", &MakePrinterStatusButton},

@@ -50,7 +50,8 @@ const std::set<std::string> kMixedSizeSettings = {"MixPageOrientation", "ZFoldHa
 
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
-         kProfileSettings.count(name) != 0 || IsGraphicsSetting(name) || kMixedSizeSettings.count(name) != 0;
+         kProfileSettings.count(name) != 0 || IsGraphicsSetting(name) || kMixedSizeSettings.count(name) != 0 ||
+         name == "ClarovePrint";
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {

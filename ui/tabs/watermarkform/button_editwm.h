@@ -1,0 +1,17 @@
+// The Watermark/Form tab's Edit button ("BTN_T014_EditWatermark"): opens
+// the watermark editor (the button's "*Action:") on the current watermark.
+// The watermark list's double click acts through it.
+#pragma once
+
+#include "ui/display/controls/button.h"
+
+namespace Qvpf {
+
+class CButton_EditWM : public CButton {
+ public:
+  using CButton::CButton;
+
+  LRESULT OnCommand(CMsgInfo& message) override;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,26 @@
+// The Watermark/Form tab's New button ("BTN_T014_NewWatermark"): opens the
+// watermark editor (the button's "*Action:") for a new watermark while the
+// user list has room; at the capacity it says that the list is full and
+// opens nothing.
+#pragma once
+
+#include <string>
+
+#include "ui/display/controls/button.h"
+
+namespace Qvpf {
+
+class CWaterMarkList;
+
+class CButton_NewWM : public CButton {
+ public:
+  CButton_NewWM(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
+                const std::string& displayName);
+
+  LRESULT OnCommand(CMsgInfo& message) override;
+
+ private:
+  CWaterMarkList* m_list;
+};
+
+}  // namespace Qvpf
