@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/watermark_support.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "platform/prcomoem.h"
 #include "platform/wingdi.h"
@@ -35,43 +36,22 @@
 
 namespace {
 
-class WatermarkBenchManager : public Qvpf::CDeviceModelMgr {
+class WatermarkBenchManager : public benchsupport::WatermarkSettingsManager {
  public:
-  std::map<std::string, std::string> options{
-      {"PDLKind", "PS"},          {"MultipleUp", "None"},           {"wmRepeatOnWholePage", "Off"},
-      {"wmType", "Text"},         {"WatermarkOptions", "Background"}, {"EnableMixSizePrint", "False"},
-      {"wmPosition", "Center"},   {"wmBorder", "Square"},           {"WatermarkFirstPageOnly", "Off"},
-      {"ImageRotation", "Off"},   {"MirroringImage", "False"}};
-  std::map<std::string, std::u16string> wide{{"wmName", u"Draft"}, {"wmText", u"DRAFT"}, {"wmBitmap", u""}};
-  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
-    auto it = options.find(feature);
-    if (it == options.end()) return E_FAIL;
-    option = it->second;
-    return S_OK;
-  }
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
-    auto it = wide.find(feature);
-    if (it == wide.end()) return E_FAIL;
-    option = it->second;
-    return S_OK;
-  }
-  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
-    value = feature == "wmScale" || feature == "wmDensity" ? 100 : (feature == "wmAngle" ? 45 : 0);
-    return S_OK;
-  }
-  HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) override {
-    if (feature != "wmLogfont" || *size != sizeof(LOGFONTW)) return E_FAIL;
-    std::memcpy(buffer, &font, sizeof font);
-    return S_OK;
-  }
+  WatermarkBenchManager()
+      : WatermarkSettingsManager({{"PDLKind", "PS"},
+                                  {"MultipleUp", "None"},
+                                  {"wmRepeatOnWholePage", "Off"},
+                                  {"wmType", "Text"},
+                                  {"WatermarkOptions", "Background"},
+                                  {"EnableMixSizePrint", "False"},
+                                  {"wmPosition", "Center"},
+                                  {"wmBorder", "Square"},
+                                  {"WatermarkFirstPageOnly", "Off"},
+                                  {"ImageRotation", "Off"},
+                                  {"MirroringImage", "False"}},
+                                 FW_NORMAL) {}
   HRESULT GetOptionFromDevmode(const DEVMODEW*, DWORD, const char*, const char**) override { return E_FAIL; }
-  LOGFONTW font = [] {
-    LOGFONTW f{};
-    f.lfHeight = 62;
-    f.lfWeight = FW_NORMAL;
-    std::memcpy(f.lfFaceName, u"MS Shell Dlg", sizeof(u"MS Shell Dlg"));
-    return f;
-  }();
 };
 
 DEVMODEW BenchDevmode() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/watermark_support.h"
 #include "framework/datamgr/datamgr.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "platform/gdi/gditest.h"
@@ -31,40 +32,15 @@ constexpr int kPreviewItem = 41050;
 
 // The settings of a centred text watermark, read as the painter's record
 // reads them.
-class PreviewBenchManager : public Qvpf::CDeviceModelMgr {
+class PreviewBenchManager : public benchsupport::WatermarkSettingsManager {
  public:
-  std::map<std::string, std::string> options{{"wmType", "Text"},       {"wmPosition", "Center"},
-                                             {"wmBorder", "Square"},   {"wmRepeatOnWholePage", "Off"},
-                                             {"wmTimeFormat", ""}};
-  std::map<std::string, std::u16string> wide{{"wmName", u"Draft"}, {"wmText", u"DRAFT"}, {"wmBitmap", u""}};
-  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
-    auto it = options.find(feature);
-    if (it == options.end()) return E_FAIL;
-    option = it->second;
-    return S_OK;
-  }
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
-    auto it = wide.find(feature);
-    if (it == wide.end()) return E_FAIL;
-    option = it->second;
-    return S_OK;
-  }
-  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
-    value = feature == "wmScale" || feature == "wmDensity" ? 100 : (feature == "wmAngle" ? 45 : 0);
-    return S_OK;
-  }
-  HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) override {
-    if (feature != "wmLogfont" || *size != sizeof(LOGFONTW)) return E_FAIL;
-    std::memcpy(buffer, &font, sizeof font);
-    return S_OK;
-  }
-  LOGFONTW font = [] {
-    LOGFONTW f{};
-    f.lfHeight = 62;
-    f.lfWeight = FW_BOLD;
-    std::memcpy(f.lfFaceName, u"MS Shell Dlg", sizeof(u"MS Shell Dlg"));
-    return f;
-  }();
+  PreviewBenchManager()
+      : WatermarkSettingsManager({{"wmType", "Text"},
+                                  {"wmPosition", "Center"},
+                                  {"wmBorder", "Square"},
+                                  {"wmRepeatOnWholePage", "Off"},
+                                  {"wmTimeFormat", ""}},
+                                 FW_BOLD) {}
 };
 
 // The preview's settings and the A4 paper's attributes; the preview bound
