@@ -25,6 +25,7 @@
 #define IDS_UNIT_MILLIMETRES 13093
 #define IDS_UNIT_INCHES 20506
 #define IDS_UNIT_POINTS 35235
+#define IDS_UNIT_INCHES_LABEL 13094
 // The names of the "Units" options (the units groups' buttons).
 #define IDS_UNITS_OPTION_MILLIMETRES 13095
 #define IDS_UNITS_OPTION_INCHES 20507
