@@ -186,6 +186,8 @@ TEST_F(UiBookletDialogsTest, TheTrimWidthAndItsRangeInTheCurrentUnit) {
   const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(dump.find("Edit #5902 \"5.46\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("Static #5905 \"(5.30 to 5.50 in)\""), std::string::npos) << dump;
+  // The unit label beside the box.
+  EXPECT_NE(dump.find("Static #5904 \"in.\""), std::string::npos) << dump;
   EXPECT_TRUE(fs::exists(png));
 }
 

@@ -25,6 +25,7 @@
 #define IDS_UNIT_MILLIMETRES 13093
 #define IDS_UNIT_INCHES 20506
 #define IDS_UNIT_POINTS 35235
+#define IDS_UNIT_INCHES_LABEL 13094
 // The names of the "Units" options (the units groups' buttons).
 #define IDS_UNITS_OPTION_MILLIMETRES 13095
 #define IDS_UNITS_OPTION_INCHES 20507
@@ -147,6 +148,9 @@
 #define IDD_DLG_TRANSPARENCYSEPARATORS2 8610
 #define IDD_DLG_FOLDING 8620
 #define IDD_DLG_ADVANCEDTRAYSELECTION 8640
+// The folding dialog with the trim width (the folding items as 8620's,
+// the trim width's items 8652 and on).
+#define IDD_DLG_FOLDINGWITHTRIMMER 8650
 #define IDD_DLG_SPADVANCEDPAPER 3900
 #define IDS_SP_EDIT_TITLE 54103
 #define IDS_SP_NO_CHANGE 54210

@@ -2,8 +2,8 @@
 // controls whose option changes go through a poster rule of their own
 // (CCstHandler_Poster over the control's window), made anew whenever the
 // control binds. Any other QDN control that must run the poster check
-// after its changes (the paper-size combo of the print-settings tab) can
-// be built on the same template.
+// after its changes is built on the same template (the paper-size combos
+// of the print-settings tab are).
 #pragma once
 
 #include <memory>

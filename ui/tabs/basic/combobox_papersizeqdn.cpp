@@ -27,7 +27,7 @@ bool ChooseCustomPaperSize(CComboBox& combo, CMsgInfo& message) {
 
 LRESULT CComboBox_PaperSizeQDN::OnSelEndOk(CMsgInfo& message) {
   if (ChooseCustomPaperSize(*this, message)) return 1;
-  return CComboBox::OnSelEndOk(message);
+  return CPosterRuleControl<CComboBox>::OnSelEndOk(message);
 }
 
 }  // namespace Qvpf

@@ -122,24 +122,58 @@ TEST_F(FoldingRulesTest, AGroupTitleIsDimmedWhenBothItsOptionsAre) {
   EXPECT_EQ(rule.GetFeatureConstraintKind("Other"), Qvpf::kCstHide);
 }
 
-class FoldingDialogTest : public jobtypetest::JobTypeDialogTest {};
+// A stapled bi-fold over the booklet maximum: 20 sheets per subset
+// against "Max_15".
+class FoldingDialogTest : public jobtypetest::JobTypeDialogTest {
+ protected:
+  void TooManySheetsForABooklet() {
+    Set("Finisher", "DFinisherFold");
+    Set("PageLayout", "Booklet");
+    Set("Divide", "CustomSubsets");
+    Set("MaxBookletNumber", "Max_15");
+    ASSERT_EQ(facade_.SetOptionInt("SheetsPerSubsets", 20), S_OK);
+  }
+  // After the dialog's OK with the stapled bi-fold chosen.
+  void ExpectTheSheetsLoweredSilently() {
+    EXPECT_EQ(Option("IsOpenFoldingDialog"), "False");
+    EXPECT_EQ(Option("FoldingType"), "BiFoldAndStapleMultiple");
+    int32_t sheets = 0;
+    facade_.GetOptionInt("SheetsPerSubsets", sheets);
+    EXPECT_EQ(sheets, 15);
+    EXPECT_TRUE(Captions().empty());
+  }
+};
 
 TEST_F(FoldingDialogTest, AStapledBiFoldOverTheMaximumLowersTheSheetsWithoutAQuestion) {
-  Set("Finisher", "DFinisherFold");
-  Set("PageLayout", "Booklet");
-  Set("Divide", "CustomSubsets");
-  Set("MaxBookletNumber", "Max_15");
-  ASSERT_EQ(facade_.SetOptionInt("SheetsPerSubsets", 20), S_OK);
+  TooManySheetsForABooklet();
   std::string flag;
   EXPECT_EQ(Run("DLG_D014_Folding", {"click:8625", "click:1"}, [&](HWND) { flag = Option("IsOpenFoldingDialog"); }),
             IDOK);
   EXPECT_EQ(flag, "True");
-  EXPECT_EQ(Option("IsOpenFoldingDialog"), "False");
-  EXPECT_EQ(Option("FoldingType"), "BiFoldAndStapleMultiple");
-  int32_t sheets = 0;
-  facade_.GetOptionInt("SheetsPerSubsets", sheets);
-  EXPECT_EQ(sheets, 15);
-  EXPECT_TRUE(Captions().empty());
+  ExpectTheSheetsLoweredSilently();
+}
+
+// The folding dialog of a finisher with a trimmer: the folding rule as in
+// the plain dialog, and the trim width (half of Letter's long edge less the
+// stored 1.0 mm) with its unit label and trimming size, which follow the
+// units group; the group starts at the model's default, inches.
+TEST_F(FoldingDialogTest, TheTrimmerVariantFoldsAndShowsTheTrimWidthInTheCurrentUnit) {
+  TooManySheetsForABooklet();
+  Set("BookletTrim", "On");
+  Set("Units", "Millimeter");
+  std::string flag;
+  std::vector<std::vector<std::string>> seen;
+  EXPECT_EQ(Run("DLG_D014_FoldingWithTrimmer", {"click:8657", "click:8625", "click:1"},
+                [&](HWND dialog) {
+                  flag = Option("IsOpenFoldingDialog");
+                  seen.push_back({Text(dialog, 8652), Text(dialog, 8654), Text(dialog, 8655)});
+                }),
+            IDOK);
+  EXPECT_EQ(flag, "True");
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"5.46", "in.", "Trimmed by 0.04 \""}));
+  EXPECT_EQ(seen[1], (std::vector<std::string>{"138.7", "mm", "Trimmed by 1.0 mm"}));
+  ExpectTheSheetsLoweredSilently();
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "framework/constraint/cstrecords.h"
 #include "tests/ui/dialogs/jobtype/jobtype_fixture.h"
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/dialogs/poster/csthandler_poster.h"
 #include "ui/tabs/basic/checkbox_applicationzoom.h"
 #include "ui/tabs/basic/combobox_papersizeqdn.h"
 #include "ui/tabs/basic/editbox_applicationzoom.h"
@@ -287,6 +289,26 @@ TEST_F(BasicControlsTest, TheCustomSizeOpensItsDialogWithoutWritingThePaperSize)
   SendMessageW(list, CB_SETCURSEL, 0, 0);
   combo->OnCommand(chosen);
   EXPECT_EQ(Current("PaperChoice"), "A4");
+  facade_.SetCstHandler(nullptr);
+}
+
+// Every change made through the paper-size combo goes through its poster
+// rule, which wraps the data manager's rule and stays for the control's life.
+TEST_F(BasicControlsTest, ThePaperSizeComboChangesThroughItsPosterRule) {
+  facade_.SetCstHandler(&handler_);
+  auto combo = Bound<PaperSizeCombo>("CMB_T013_PaperSize");
+  ASSERT_NE(combo, nullptr);
+  Qvpf::CCstHandler_Poster* poster = combo->GetPosterHandler();
+  ASSERT_NE(poster, nullptr);
+  Qvpf::CDspInfo* adapter = combo->GetDspInfo();
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_EQ(adapter->GetConstraintSource(), poster);
+  EXPECT_TRUE(combo->Initialize(nullptr));
+  EXPECT_EQ(combo->GetDspInfo(), adapter);
+  EXPECT_EQ(combo->GetPosterHandler(), poster);
+  Qvpf::CWhyCstInfo why;
+  std::unique_ptr<Qvpf::CConstraintAction> action(poster->CreateAction("PaperChoice", "A4", why));
+  EXPECT_NE(dynamic_cast<Qvpf::CConstraintAction_Poster*>(action.get()), nullptr);
   facade_.SetCstHandler(nullptr);
 }
 
