@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/description/preconfig.h"
+#include "framework/feature/derived/specialpagesummary.h"
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
 #include "ui/commands/uicmd_settingsbackup.h"
@@ -15,6 +17,7 @@
 #include "ui/favorites/favoritedatacache.h"
 #include "ui/favorites/favoriteinifileinfo.h"
 #include "ui/favorites/tree/favnodetext.h"
+#include "ui/specialpages/spregistry.h"
 
 namespace Qvpf {
 namespace {
@@ -59,6 +62,23 @@ std::u16string StripMeasureLabel(std::u16string label) {
 }
 
 std::u16string Decimal(int64_t value) { return Utf8ToWide(std::to_string(value)); }
+
+// The special-pages list the favorites tree fills; 0 is the document's.
+constexpr int32_t kFavoriteSpecialPagesList = 1;
+
+// The stored special pages as the data manager holds them while the tree is
+// built: the size first, then the bytes. Empty when there is no value, it
+// cannot be read or its size is beyond any the feature declares.
+std::vector<BYTE> ReadSpecialPagesValue(IDataMgr* dataMgr) {
+  DWORD size = 0;
+  dataMgr->GetValue("SpecialPagesSummary", nullptr, &size);
+  if (size == 0 || size > CFeature_SpecialPageSummary::kLargestSize) return {};
+  std::vector<BYTE> value(size);
+  DWORD read = size;
+  if (dataMgr->GetValue("SpecialPagesSummary", value.data(), &read) != S_OK) return {};
+  value.resize(std::min(read, size));
+  return value;
+}
 
 }  // namespace
 
@@ -269,7 +289,9 @@ void CNodeItem_Favorite_Color::CreateChildren() {
   CFavNodeCreator creator(m_owner, m_dataMgr, m_cache, m_preConfig, this);
   for (int component : {1, 2, 3}) {
     LayoutElementRecord element{m_dataMgr->GetLayoutTypeID(m_name), m_name, Feature(), std::string()};
-    if (auto child = creator.CreateNode(m_dialog, element, m_treeWindow, &component)) m_children.push_back(std::move(child));
+    FavNodeExtra extra;
+    extra.component = component;
+    if (auto child = creator.CreateNode(m_dialog, element, m_treeWindow, &extra)) m_children.push_back(std::move(child));
   }
 }
 
@@ -322,7 +344,9 @@ void CNodeItem_Favorite_Font::CreateChildren() {
   CFavNodeCreator creator(m_owner, m_dataMgr, m_cache, m_preConfig, this);
   for (int component : {kFaceName, kStyle, kSize}) {
     LayoutElementRecord element{m_dataMgr->GetLayoutTypeID(m_name), m_name, Feature(), std::string()};
-    if (auto child = creator.CreateNode(m_dialog, element, m_treeWindow, &component)) m_children.push_back(std::move(child));
+    FavNodeExtra extra;
+    extra.component = component;
+    if (auto child = creator.CreateNode(m_dialog, element, m_treeWindow, &extra)) m_children.push_back(std::move(child));
   }
 }
 
@@ -346,9 +370,38 @@ bool CNodeItem_Favorite_SpecialPages::Initialize(CToolTip*) {
   return true;
 }
 
-// The elements of the favorite's special pages come with the special
-// pages' list; the group stands without them.
-void CNodeItem_Favorite_SpecialPages::CreateChildren() {}
+void CNodeItem_Favorite_SpecialPages::GetNodeText(std::u16string& text) {
+  if (m_isGroup) {
+    CNodeItem_Favorite::GetNodeText(text);
+    return;
+  }
+  // A special page is the favorite's own by its nature.
+  m_changed = true;
+  text = m_element->GetTypeText(m_dataMgr) + kSeparator + m_element->GetPagesText(m_dataMgr) + kSeparator +
+         m_element->GetPaperText(m_dataMgr);
+}
+
+void CNodeItem_Favorite_SpecialPages::CreateChildren() {
+  if (!m_isGroup) return;
+  const int32_t id = kFavoriteSpecialPagesList;
+  CSP_ListViewDisplayInfo* list = GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &id);
+  if (list == nullptr) return;
+  // The stored value is outside input: the reader refuses a malformed one
+  // as a whole and reads nothing past its size, which leaves the list
+  // empty and the group without children.
+  std::vector<BYTE> value = ReadSpecialPagesValue(m_dataMgr);
+  if (value.empty())
+    list->Clear();
+  else
+    list->Deserialize(m_dataMgr, std::move(value));
+  CFavNodeCreator creator(m_owner, m_dataMgr, m_cache, m_preConfig, this);
+  const LayoutElementRecord record{m_dataMgr->GetLayoutTypeID(m_name), m_name, Feature(), m_name};
+  for (const auto& element : list->GetElements()) {
+    FavNodeExtra extra;
+    extra.specialPage = element.get();
+    if (auto child = creator.CreateNode(m_dialog, record, m_treeWindow, &extra)) m_children.push_back(std::move(child));
+  }
+}
 
 void CNodeItem_Favorite_MixPageSize::GetNodeText(std::u16string& text) {
   std::string paper;
@@ -450,7 +503,7 @@ std::unique_ptr<CNodeItem_Favorite> CFavNodeCreator::Make(HWND dialog, const std
 }
 
 std::unique_ptr<CNodeItem_Favorite> CFavNodeCreator::CreateNode(HWND dialog, const LayoutElementRecord& element,
-                                                                HWND tree, const int* extra) {
+                                                                HWND tree, const FavNodeExtra* extra) {
   const std::string& target = element.target;
   const std::string& name = element.element;
   if (target == "DLG_D018_SaveSetting" || target == "DLG_D019_LoadSetting" || target == "DLG_D048_EditSetting" ||
@@ -476,17 +529,18 @@ std::unique_ptr<CNodeItem_Favorite> CFavNodeCreator::CreateNode(HWND dialog, con
 }
 
 std::unique_ptr<CNodeItem_Favorite> CFavNodeCreator::CreateValueNode(HWND dialog, const LayoutElementRecord& element,
-                                                                     HWND tree, const int* extra) {
+                                                                     HWND tree, const FavNodeExtra* extra) {
   const std::string& f = element.feature;
   const std::string& name = element.element;
-  const int component = extra != nullptr ? *extra : 0;
+  const int component = extra != nullptr ? extra->component : 0;
   if (f == "wmColor") return Make<CNodeItem_Favorite_Color>(dialog, name, tree, component);
   if (f == "wmLogfont") return Make<CNodeItem_Favorite_Font>(dialog, name, tree, component);
   if (f == "DelayedPrintTime") return Make<CNodeItem_Favorite_DelayedPrintTime>(dialog, name, tree);
   if (f == "SeparatorLocations") return Make<CNodeItem_Favorite_SeparatorLocations>(dialog, name, tree);
   if (f == "OutputPaperSize") return Make<CNodeItem_Favorite_PickOne>(dialog, name, tree);
   if (element.target == "TAB_T010_SpecialPages" || element.target == "DLG_D045_SpecialPages")
-    return Make<CNodeItem_Favorite_SpecialPages>(dialog, element.target, tree);
+    return Make<CNodeItem_Favorite_SpecialPages>(dialog, element.target, tree,
+                                                 extra != nullptr ? extra->specialPage : nullptr);
   if (f == "MixPageSize") return Make<CNodeItem_Favorite_MixPageSize>(dialog, name, tree);
   if (f.size() == 23 && f.compare(0, 12, "MarginsEntry") == 0 && f.compare(13, 10, "_PaperSize") == 0 &&
       f[12] >= '1' && f[12] <= '6')

@@ -18,6 +18,7 @@ namespace Qvpf {
 
 class CFavoriteDataCache;
 class CPreConfigInfo;
+class CSPElement;
 
 // One element of the layout handed to the node creator.
 struct LayoutElementRecord {
@@ -25,6 +26,13 @@ struct LayoutElementRecord {
   std::string element;  // the element's layout name (may be empty)
   std::string feature;  // the bound feature (may be empty)
   std::string target;   // what the element stands for in the tree (may be empty)
+};
+
+// What the node creator is handed besides the element: the component of a
+// colour or font child, or the special page an element node shows.
+struct FavNodeExtra {
+  int component = 0;
+  const CSPElement* specialPage = nullptr;
 };
 
 class CNodeItem_Favorite : public CNodeItem {
@@ -115,13 +123,30 @@ class CNodeItem_Favorite_SeparatorLocations : public CNodeItem_Favorite {
   void GetNodeText(std::u16string& text) override;
 };
 
-// The special-pages group; its element children come with the special
-// pages' list.
+// The special-pages group of a tab or dialog and, below it, one node per
+// special page of the favorite. The group reads the favorite's stored value
+// from the data manager into list 1 of the special-pages registry (the
+// document's own list, 0, is not touched); an element node points into that
+// list, which stays as it is until the next build reads it again.
 class CNodeItem_Favorite_SpecialPages : public CNodeItem_Favorite {
  public:
-  using CNodeItem_Favorite::CNodeItem_Favorite;
+  // `element` null makes the group.
+  CNodeItem_Favorite_SpecialPages(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
+                                  HWND tree, CFavoriteDataCache* cache, const CSPElement* element)
+      : CNodeItem_Favorite(owner, dataMgr, dialog, name, tree, cache),
+        m_isGroup(element == nullptr),
+        m_element(element) {}
+  // Stays even without children; only an unavailable feature drops it.
   bool Initialize(CToolTip* toolTip) override;
   void CreateChildren() override;
+  // The group label, or the special page's kind, pages and paper texts.
+  void GetNodeText(std::u16string& text) override;
+
+  bool IsGroup() const { return m_isGroup; }
+
+ private:
+  bool m_isGroup;
+  const CSPElement* m_element;
 };
 
 class CNodeItem_Favorite_MixPageSize : public CNodeItem_Favorite {
@@ -179,11 +204,11 @@ class CFavNodeCreator {
   virtual ~CFavNodeCreator() = default;
 
   // A node that passed its initialisation, or null. `extra` carries a
-  // colour or font component.
+  // colour or font component, or a special page.
   virtual std::unique_ptr<CNodeItem_Favorite> CreateNode(HWND dialog, const LayoutElementRecord& element, HWND tree,
-                                                         const int* extra);
+                                                         const FavNodeExtra* extra);
   virtual std::unique_ptr<CNodeItem_Favorite> CreateValueNode(HWND dialog, const LayoutElementRecord& element,
-                                                              HWND tree, const int* extra);
+                                                              HWND tree, const FavNodeExtra* extra);
   virtual std::unique_ptr<CNodeItem_Favorite> CreateDefaultNode(HWND dialog, const LayoutElementRecord& element,
                                                                 HWND tree);
 
