@@ -62,6 +62,10 @@ LRESULT CListView_FormList::OnPageActivate(CMsgInfo& message) {
       SendMessageW(m_controlWindow, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
     }
     SizeColumns();
+    // A refresh before the activation filled the rows while the list had no
+    // columns, and the list view keeps no text for a column it does not
+    // have: the names and sizes are written again now that they exist.
+    if (!m_forms.empty()) Fill();
   }
   return OnRefresh(message);
 }
