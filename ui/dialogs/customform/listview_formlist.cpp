@@ -65,7 +65,8 @@ LRESULT CListView_FormList::OnPageActivate(CMsgInfo& message) {
     // A refresh before the activation filled the rows while the list had no
     // columns, and the list view keeps no text for a column it does not
     // have: the names and sizes are written again now that they exist.
-    if (!m_forms.empty()) Fill();
+    const int rows = static_cast<int>(SendMessageW(m_controlWindow, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows && static_cast<size_t>(row) < m_forms.size(); ++row) WriteRowTexts(row, m_forms[static_cast<size_t>(row)]);
   }
   return OnRefresh(message);
 }
@@ -117,13 +118,16 @@ void CListView_FormList::Fill() {
     item.iImage = shared ? 0 : 1;
     item.lParam = shared ? kSharedRow : kLocalRow;
     const auto at = static_cast<int>(SendMessageW(m_controlWindow, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    if (at < 0) continue;
-    SetCell(m_controlWindow, at, 1, form.formName);
-    SetCell(m_controlWindow, at, 2, FormSizeText(form.displayName));
+    if (at >= 0) WriteRowTexts(at, form);
   }
   SizeColumns();
   SelectCurrent();
   m_filling = false;
+}
+
+void CListView_FormList::WriteRowTexts(int row, const FormRecord& form) {
+  SetCell(m_controlWindow, row, 1, form.formName);
+  SetCell(m_controlWindow, row, 2, FormSizeText(form.displayName));
 }
 
 void CListView_FormList::SelectCurrent() {

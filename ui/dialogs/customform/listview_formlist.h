@@ -43,6 +43,8 @@ class CListView_FormList : public CListView {
 
  private:
   void Fill();
+  // The name and size cells of row `row`, which shows `form`.
+  void WriteRowTexts(int row, const FormRecord& form);
   void SelectCurrent();
   void FixTabStop();
   void SizeColumns();

@@ -444,6 +444,14 @@ TEST_F(CustomFormTest, ListIsRefilledOnlyWhenTheFormsChange) {
   EXPECT_EQ(view.FillCount(), 1);
   EXPECT_EQ(view.ShownForms().size(), 2u);  // the nameless record is left out
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  // The rows were made before the columns: their names still show.
+  WCHAR text[64] = {};
+  LVITEMW cell{};
+  cell.iSubItem = 1;
+  cell.pszText = text;
+  cell.cchTextMax = 64;
+  SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(std::u16string(text), u"Shared");
   view.OnRefresh(message);
   EXPECT_EQ(view.FillCount(), 1);
   forms_.forms.pop_back();
