@@ -56,7 +56,9 @@ void PaintTabs(HWND hwnd, TabState* s) {
     if (i == s->current) r.bottom += 1;
     FillSolid(paint.Dc(), r, i == s->current ? RGB(255, 255, 255) : RGB(240, 240, 240));
     FrameSolid(paint.Dc(), r, RGB(160, 160, 160));
-    DrawLabel(paint.Dc(), s->texts[i], r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, RGB(0, 0, 0));
+    // A narrowed tab cuts its text at its own edges rather than writing over
+    // its neighbours.
+    DrawLabel(paint.Dc(), s->texts[i], r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, RGB(0, 0, 0));
   }
 }
 
