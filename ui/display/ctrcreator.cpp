@@ -281,13 +281,14 @@ CCtrlBase* MakeIntegerBox(const CtrlArgs& a) {
   return new Box(a.owner, a.dataMgr, a.dialog, a.name, 1);
 }
 
-// The buttons beside the summary boxes open their menus below the box.
+// The buttons beside the summary boxes open their menus below the box of
+// their own tab, whichever display made them.
 CCtrlBase* MakeFinishingSummaryButton(const CtrlArgs& a) {
-  return new CButtonSummary(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, "EDT_T003_FinishingSummary");
+  return new CButtonSummary(a.owner, a.dataMgr, a.dialog, a.name, "TAB_T003_PaperOutput", "EDT_T003_FinishingSummary");
 }
 
 CCtrlBase* MakeWatermarkSummaryButton(const CtrlArgs& a) {
-  return new CButtonSummary(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, "EDT_T006_Watermark");
+  return new CButtonSummary(a.owner, a.dataMgr, a.dialog, a.name, "TAB_T006_LayoutWatermark", "EDT_T006_Watermark");
 }
 
 CCtrlBase* MakeDotButton(const CtrlArgs& a) {
@@ -356,6 +357,16 @@ CCtrlBase* MakeVeilstampButton(const CtrlArgs& a) {
 template <int32_t kDirection>
 CCtrlBase* MakeSPMoveButton(const CtrlArgs& a) {
   return new CButton_SP_Move(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, kDirection);
+}
+
+// The special-page paper buttons name the dialog their menu belongs to: the
+// add-inserts button the display that made it, the others their own dialog.
+constexpr char kAddCoversDialog[] = "DLG_D035_AddCovers";
+constexpr char kAddExceptionsDialog[] = "DLG_D037_AddExceptions";
+
+template <const char* kDialog>
+CCtrlBase* MakeSPSelectPaper(const CtrlArgs& a) {
+  return new CButton_SPSelectPaper(a.owner, a.dataMgr, a.dialog, a.name, kDialog);
 }
 
 CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
@@ -433,6 +444,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {2, "EDT_D003_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
     {2, "EDT_D004_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
     {2, "EDT_D005_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
+    {2, "EDT_D005_MailboxPassword", &MakeControl<CEditBoxSBCS>},
     {2, "EDT_D092_SecurePrintUserID", &MakeControl<CEditBox_PrivateMailboxUserID>},
     {2, "EDT_D092_SecurePrintPasscode", &MakeControl<CEditBox_SecurePrintPasscode>},
     {2, "EDT_D092_RetrieveDocName", &MakeControl<CEditBoxMBCS_DocName>},
@@ -448,8 +460,6 @@ constexpr CtrlChainRow kCatalogue[] = {
     {5, "TXT_D010_MixPageSize", &MakeText<CStaticText_MixPageSize, 3>},
     {5, "TXT_D010_MixSizeInfo", &MakeText<CStaticText_MixPageInfo, 0>},
     {5, "BMP_D010_MixBitmap", &MakeMixBitmap},
-    {6, "BMP_D016_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
-    {6, "BMP_D025_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
     {6, "RBN_D016_Divide", &MakeTitled<CRadioButtons_Divide, kTitleSuffixString>},
     {6, "RBN_D025_Divide", &MakeTitled<CRadioButtons_Divide, kTitleSuffixString>},
     {6, "RBN_D016_BookletFinishing", &MakeTitled<CRadioButtons_BookletFinishing, kTitleSuffixString>},
@@ -460,8 +470,6 @@ constexpr CtrlChainRow kCatalogue[] = {
     {6, "TXT_D025_CenterMarginsUnit", &MakeText<CStaticText_BookletFinishingUnits, 0>},
     {6, "EDT_D016_SheetsPerSubsets", &MakeIntegerBox<CEditBox_SheetsPerSubsets>},
     {6, "EDT_D025_SheetsPerSubsets", &MakeIntegerBox<CEditBox_SheetsPerSubsets>},
-    {6, "SPN_D016_CenterMarginWidth", &MakeDecimalSpinOf<CSpinEditBox_CenterMarginWidth, 0, 10, true>},
-    {6, "SPN_D025_CenterMarginWidth", &MakeDecimalSpinOf<CSpinEditBox_CenterMarginWidth, 0, 10, true>},
     {7, "BMP_D023_INDICATOR", &MakeControl<CBitmapCtrl_Indicator>},
     {7, "SPN_D023_LowDensity", &MakeControl<CSpinEditBox_Density>},
     {7, "SPN_D023_MiddleDensity", &MakeControl<CSpinEditBox_Density>},
@@ -479,6 +487,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {10, "TXT_D028_MarginShiftSide1_Units", &MakeText<CStaticText_Units, 0>},
     {10, "TXT_D028_MarginShiftSide2_Units", &MakeText<CStaticText_Units, 0>},
     {10, "RBN_D028_Units", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {10, "SPN_D028_MarginShiftSide1", &MakeDecimalSpin<0, 10, true>},
+    {10, "SPN_D028_MarginShiftSide2", &MakeDecimalSpin<0, 10, true>},
     {11, "BTN_D029_ExecuteWebSite", &MakeButtonOf<CButton_ExecuteWebSite>},
     {11, "TXT_D029_AboutModelName", &MakeText<CStaticText_VersionInfo, 0>},
     {11, "TXT_D029_VersionInfo", &MakeText<CStaticText_VersionInfo, 0>},
@@ -504,7 +514,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {13, "BTN_T003_SelectPaper", &MakeControl<CButton_SelectPaper>},
     {13, "CMB_T003_SelectFavoriteName", &MakeControl<CComboBox_SelectFavoriteName>},
     {13, "BMP_T003_Favorites", &MakeControl<CBitmapCtrl_Favorites>},
-    {13, "TXT_T003_Favorites", &MakeText<CStaticText_Favorites, 0>},
+    {13, "TXT_T003_Favorites", &MakeText<CStaticText_Favorites, kTitleSuffixString>},
     {13, "BTN_T003_SaveSetting", &MakeButtonOf<CButton_OpenSaveSetting>},
     {13, "BTN_T003_EditSetting", &MakeButtonOf<CButton_OpenEditSetting>},
     {13, "BTN_T003_LoadSetting", &MakeButtonOf<CButton_OpenLoadSetting>},
@@ -561,8 +571,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {21, "EDT_D035_CoverPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {21, "EDT_D035_BackCoverPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {21, "EDT_D035_JobSettingReferenceSummary", &MakeControl<CEditBox_SPPaperSummary>},
-    {21, "BTN_D035_CoverSelectPaper", &MakeButtonOf<CButton_SPSelectPaper>},
-    {21, "BTN_D035_BackCoverSelectPaper", &MakeButtonOf<CButton_SPSelectPaper>},
+    {21, "BTN_D035_CoverSelectPaper", &MakeSPSelectPaper<kAddCoversDialog>},
+    {21, "BTN_D035_BackCoverSelectPaper", &MakeSPSelectPaper<kAddCoversDialog>},
     {21, "BTN_D035_Defaults", &MakeButtonOf<CButton_DefaultSPPaper>},
     {22, "CMB_D036_InsertOptions", &MakeControl<CComboBox_InsertOptions>},
     {22, "EDT_D036_InsertPages", &MakeControl<CEditBox_Pages>},
@@ -575,7 +585,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {23, "BTN_D037_OK", &MakeButtonOf<CButton_AddSPPages>},
     {23, "EDT_D037_ExceptionPaperSummary", &MakeControl<CEditBox_SPPaperSummary>},
     {23, "EDT_D037_JobSettingReferenceSummary", &MakeControl<CEditBox_SPPaperSummary>},
-    {23, "BTN_D037_ExceptionSelectPaper", &MakeButtonOf<CButton_SPSelectPaper>},
+    {23, "BTN_D037_ExceptionSelectPaper", &MakeSPSelectPaper<kAddExceptionsDialog>},
     {23, "BTN_D037_Defaults", &MakeButtonOf<CButton_DefaultSPPaper>},
     {23, "CMB_D037_ExceptionDuplex", &MakeControl<CComboBox_NoChange>},
     {23, "BMP_D037_ExceptionDuplex", &MakeControl<CSelectOptionBitmap_NoChange>},
@@ -616,6 +626,10 @@ constexpr CtrlChainRow kCatalogue[] = {
     {29, "CMB_D046_TabMarginShift", &MakeControl<CComboBox_TabMarginShift>},
     {29, "TXT_D046_TabMarginShiftUnit", &MakeText<CStaticText_TabMarginShiftUnitsText, 0>},
     {30, "CMB_D054_FontSetupNotAppFontSize", &MakeControl<CEditComboBox_FontSize>},
+    {31, "BMP_D016_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
+    {31, "SPN_D016_CenterMarginWidth", &MakeDecimalSpinOf<CSpinEditBox_CenterMarginWidth, 0, 10, true>},
+    {32, "BMP_D025_BookletFinishingBitmap", &MakeControl<CBitmapCtrl_NupBooklet>},
+    {32, "SPN_D025_CenterMarginWidth", &MakeDecimalSpinOf<CSpinEditBox_CenterMarginWidth, 0, 10, true>},
     {33, "LST_D045_SpecialPagesSummary", &MakeControl<CListView_SP_Summary>},
     {33, "BTN_D045_SpecialPagesEdit", &MakeButtonOf<CButton_SP_Edit>},
     {33, "BTN_D045_SpecialPagesDelete", &MakeButtonOf<CButton_SP_Delete>},
@@ -634,7 +648,7 @@ constexpr CtrlChainRow kCatalogue[] = {
     {34, "EDT_D047_FormName", &MakeControl<CEditBox_FormName>},
     {34, "BTN_D053_Browse", &MakeButtonOf<CButton_BrowseForm>},
     {34, "EDT_D053_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
-    {35, "LST_D052_CustomFormListView", &MakeTitled<CListView_FormList, 0>},
+    {35, "LST_D052_CustomFormListView", &MakeTitled<CListView_FormList, kTitleSuffixString>},
     {35, "TXT_D052_CustomFormSizeInfo", &MakeText<CStaticText_FormSizeInfo, 0>},
     {35, "TXT_D052_CustomFormInfo", &MakeText<CStaticText_FormInfo, 0>},
     {35, "BMP_D052_CustomFormPreview", &MakeControl<CBitmapCtrl_CustomFormPreview>},
@@ -761,6 +775,9 @@ constexpr CtrlChainRow kCatalogue[] = {
     {52, "TXT_T001_BiDiSetupInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_InstallableOptionsInfo", &MakeText<CStaticText_Info, 0>},
     {52, "TXT_T001_AccountingInfo", &MakeText<CStaticText_Info, 0>},
+    // The only decimal boxes that keep their value whatever the unit.
+    {53, "SPN_D074_ScaleVertical", &MakeDecimalSpin<2, 100, false>},
+    {53, "SPN_D074_ScaleHorizontal", &MakeDecimalSpin<2, 100, false>},
     {54, "EDT_D075_SpecifyURL", &MakeControl<CEditBox_URL>},
     {54, "BTN_D075_OK", &MakeButtonOf<CButton_URLOk>},
     {55, "BTN_D091_BACK", &MakeButtonOf<CButton_MFNaviBack>},

@@ -18,6 +18,14 @@ CCtrlBase* CCtrlChain::Create(const CtrlArgs& args) const {
 
 bool CCtrlChain::Knows(const std::string& name) const { return m_index.count(std::string_view(name)) != 0; }
 
+std::vector<int32_t> CCtrlChain::GroupsOf(const std::string& name) const {
+  std::vector<int32_t> groups;
+  auto it = m_index.find(std::string_view(name));
+  if (it != m_index.end())
+    for (uint32_t row : it->second) groups.push_back(m_rows[row].group);
+  return groups;
+}
+
 bool CCtrlChain::IsInGroupOrder() const {
   for (size_t i = 1; i < m_rows.size(); ++i)
     if (m_rows[i].group < m_rows[i - 1].group) return false;

@@ -53,6 +53,8 @@ class CCtrlChain {
   CCtrlBase* Create(const CtrlArgs& args) const;
   // Whether any row carries the name.
   bool Knows(const std::string& name) const;
+  // The groups of the name's rows, in table order.
+  std::vector<int32_t> GroupsOf(const std::string& name) const;
   bool IsInGroupOrder() const;
   size_t Size() const { return m_rows.size(); }
 

@@ -65,11 +65,13 @@ class CCstHandler_BookletFinishing : public CCstHandler_BookletLimit {
 inline constexpr UnitsRule kBookletUnitsRule{"PageLayout", "Booklet", false, 8, false};
 inline constexpr UnitsRule kBookletUnitsTextRule{"CenterMargin", "Off", true, 8, false};
 
-// Both booklet layouts share one rule for their units groups and one for
-// their unit texts.
+// Both booklet layouts ask the same rule of their units groups and of their
+// unit texts; each dialog's controls are still of a class of their own.
+inline constexpr UnitsRule kBookletFinishingUnitsRule = kBookletUnitsRule;
+inline constexpr UnitsRule kBookletFinishingUnitsTextRule = kBookletUnitsTextRule;
 using CCstHandler_BookletCreationUnits = CCstHandler_UnitsRule<kBookletUnitsRule>;
-using CCstHandler_BookletFinishingUnits = CCstHandler_BookletCreationUnits;
+using CCstHandler_BookletFinishingUnits = CCstHandler_UnitsRule<kBookletFinishingUnitsRule>;
 using CCstHandler_BookletCreationUnitsText = CCstHandler_UnitsRule<kBookletUnitsTextRule>;
-using CCstHandler_BookletFinishingUnitsText = CCstHandler_BookletCreationUnitsText;
+using CCstHandler_BookletFinishingUnitsText = CCstHandler_UnitsRule<kBookletFinishingUnitsTextRule>;
 
 }  // namespace Qvpf

@@ -18,6 +18,8 @@ class CButtonSummary : public CButton {
   // Below the summary item; below the button when the summary has no item.
   void OpenMenu(const std::string& menuName) override;
 
+  const std::string& GetSummaryName() const { return m_summaryName; }
+
  private:
   std::string m_summaryName;
 };

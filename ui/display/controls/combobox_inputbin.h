@@ -59,6 +59,7 @@ class CComboBox_InputBinAndPaperInfo : public CComboBox {
   const std::vector<std::string>& GetValidTrays() const { return m_validTrays; }
   const CTrayInfo* FindTrayInfo(const std::string& keyword) const;
   int GetRowWidth() const { return m_rowWidth; }
+  bool ShowsAutoDetails() const { return m_showAutoDetails; }
 
  private:
   // The number of the per-tray data keys of a tray index, in decimal.

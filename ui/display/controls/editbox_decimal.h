@@ -52,6 +52,9 @@ class CEditBox_Decimal : public CEditBox_Value {
   // The decimals shown in the current unit.
   uint16_t GetDecimals();
   int32_t GetUnitIndex();
+  // The decimals and unit awareness the box was built with.
+  uint16_t GetBuiltDecimals() const { return m_decimals; }
+  bool IsUnitAware() const { return m_unitAware; }
   int32_t GetDisplayValue() const { return m_value; }
   const std::u16string& GetSeparator() const { return m_separator; }
 

@@ -13,6 +13,7 @@
 #include "ui/display/controls/listbox.h"
 #include "ui/display/dspinfo_select.h"
 #include "ui/display/dspinfo_text.h"
+#include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {
 
@@ -33,8 +34,9 @@ class CCstHandler_EditSetting : public CCstHandler_Override {
 };
 
 // The five buttons: the feature's adapter over the dialog's rules.
-class CButton_EditSetting : public CButton {
+class CButton_EditSetting : public CButton, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_cache; }
   CButton_EditSetting(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                       const std::string& displayName, CFavoriteDataCache* cache)
       : CButton(owner, dataMgr, dialog, name, displayName), m_cache(cache) {}
@@ -112,8 +114,9 @@ class CDspInfo_SelectFavoriteList : public CDspInfo_Select {
   CFavoriteDataCache* m_cache;
 };
 
-class CListBox_FavoriteList : public CListBox {
+class CListBox_FavoriteList : public CListBox, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_cache; }
   CListBox_FavoriteList(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                         CFavoriteDataCache* cache)
       : CListBox(owner, dataMgr, dialog, name), m_cache(cache) {}
@@ -152,8 +155,9 @@ class CDspInfo_FavoriteCommentEdit : public CDspInfo_Text {
 
 // The two boxes: the text cut to its byte limit as it is typed, and Alt+D
 // kept from leaving a box whose text is refused.
-class CEditBox_FavoriteText : public CEditBoxMBCS {
+class CEditBox_FavoriteText : public CEditBoxMBCS, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_cache; }
   CEditBox_FavoriteText(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                         CFavoriteDataCache* cache)
       : CEditBoxMBCS(owner, dataMgr, dialog, name), m_cache(cache) {}

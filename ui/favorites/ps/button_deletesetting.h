@@ -9,13 +9,15 @@
 
 #include "ui/display/controls/button.h"
 #include "ui/favorites/ps/csthandler_deletesetting.h"
+#include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {
 
 class CFavoriteUIInfo;
 
-class CButton_DeleteSetting : public CButton {
+class CButton_DeleteSetting : public CButton, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_names; }
   // `names` and `limits` belong to the dialog's creator context.
   CButton_DeleteSetting(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                         const std::string& displayName, CFavoriteRegInfo* names, CFavoriteUIInfo* limits);

@@ -9,14 +9,16 @@
 #include <string>
 
 #include "ui/display/controls/editcombobox_favorite.h"
+#include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {
 
 class CFavoriteRegInfo;
 class CFavoriteUIInfo;
 
-class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
+class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_names; }
   // `names` and `limits` belong to the dialog's creator context.
   CEditComboBox_Favorite_PS(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                             CFavoriteRegInfo* names, CFavoriteUIInfo* limits);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/display/controls/treeview.h"
+#include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {
 
@@ -223,8 +224,9 @@ class CFavNodeCreator {
   const CNodeItem_Favorite* m_parent;
 };
 
-class CTreeView_Favorite : public CTreeView {
+class CTreeView_Favorite : public CTreeView, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_cache; }
   CTreeView_Favorite(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                      CFavoriteDataCache* cache);
   ~CTreeView_Favorite() override;

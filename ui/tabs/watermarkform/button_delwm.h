@@ -7,13 +7,15 @@
 #include <string>
 
 #include "ui/display/controls/button.h"
+#include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {
 
 class CWaterMarkList;
 
-class CButton_DelWM : public CButton {
+class CButton_DelWM : public CButton, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_list; }
   CButton_DelWM(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                 const std::string& displayName);
 

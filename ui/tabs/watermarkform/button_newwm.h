@@ -7,13 +7,15 @@
 #include <string>
 
 #include "ui/display/controls/button.h"
+#include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {
 
 class CWaterMarkList;
 
-class CButton_NewWM : public CButton {
+class CButton_NewWM : public CButton, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_list; }
   CButton_NewWM(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                 const std::string& displayName);
 

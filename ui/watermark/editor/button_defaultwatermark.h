@@ -5,13 +5,15 @@
 #pragma once
 
 #include "ui/display/controls/button.h"
+#include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {
 
 class CWaterMarkList;
 
-class CButton_DefaultWatermark : public CButton {
+class CButton_DefaultWatermark : public CButton, public CKeptObject {
  public:
+  const void* GetKeptObject() const override { return m_list; }
   CButton_DefaultWatermark(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                            const std::string& displayName);
 
