@@ -3,11 +3,25 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "host/prnhost/command.h"
 #include "platform/win32.h"
+#include "ui/system/systemuiinfo.h"
 
 namespace prnhost {
+
+// The sheet context a property sheet of the printer would hand its pages.
+class HostSheetInfo : public Qvpf::CSystemUIInfo {
+ public:
+  HostSheetInfo(HANDLE printer, std::u16string name, bool mayChange, int32_t uiKind, Qvpf::SettingsOccasion caller)
+      : CSystemUIInfo(nullptr, nullptr, nullptr, uiKind) {
+    m_printer = printer;
+    m_printerName = std::move(name);
+    m_mayChange = mayChange;
+    m_callerKind = caller;
+  }
+};
 
 // The words after "ui dialog". Exit code 0, 3 when an action was impossible.
 // The usage text follows "prnhost ui dialog ".

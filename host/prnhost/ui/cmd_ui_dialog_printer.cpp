@@ -37,18 +37,6 @@
 namespace prnhost {
 namespace {
 
-// The sheet context a property sheet of the printer would hand its pages.
-class HostSheetInfo : public Qvpf::CSystemUIInfo {
- public:
-  HostSheetInfo(HANDLE printer, std::u16string name, bool mayChange, int32_t uiKind, Qvpf::SettingsOccasion caller)
-      : CSystemUIInfo(nullptr, nullptr, nullptr, uiKind) {
-    m_printer = printer;
-    m_printerName = std::move(name);
-    m_mayChange = mayChange;
-    m_callerKind = caller;
-  }
-};
-
 // The special-page add dialogs and the operation their openers set.
 int32_t SpecialPageOperation(const std::string& layout) {
   if (layout == "DLG_D035_AddCovers") return Qvpf::kSPOpAddCovers;
