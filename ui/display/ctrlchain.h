@@ -57,6 +57,7 @@ class CCtrlChain {
   std::vector<int32_t> GroupsOf(const std::string& name) const;
   bool IsInGroupOrder() const;
   size_t Size() const { return m_rows.size(); }
+  std::span<const CtrlChainRow> Rows() const { return m_rows; }
 
  private:
   std::span<const CtrlChainRow> m_rows;
