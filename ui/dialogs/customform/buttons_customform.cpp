@@ -16,7 +16,7 @@ bool IsClick(const CMsgInfo& message) { return HIWORD(message.wParam) == BN_CLIC
 
 LRESULT CButton_SaveCustomForm::OnCommand(CMsgInfo& message) {
   if (!IsClick(message)) return CButton::OnCommand(message);
-  const bool saved = SaveCustomForm(m_dataMgr, GetFormRegistry(m_dataMgr->GetDeviceModelMgr()), m_dialog,
+  const bool saved = SaveCustomForm(m_dataMgr, m_formRegistry, m_dialog,
                                     m_owner != nullptr ? m_owner->GetUiKind() : kUiKindDocument);
   message.PostRefresh();
   return saved ? 1 : 0;
@@ -24,7 +24,7 @@ LRESULT CButton_SaveCustomForm::OnCommand(CMsgInfo& message) {
 
 LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo& message) {
   if (!IsClick(message)) return CButton::OnCommand(message);
-  CForm* forms = GetFormRegistry(m_dataMgr->GetDeviceModelMgr());
+  CForm* forms = m_formRegistry;
   std::string selected;
   if (forms == nullptr || FAILED(m_dataMgr->GetOptionString("CustomFormListView", selected)) || selected == "None")
     return 0;

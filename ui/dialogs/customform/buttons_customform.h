@@ -4,13 +4,16 @@
 
 #include "ui/dialogs/customform/csthandlers_customform.h"
 #include "ui/dialogs/customform/withhandler.h"
+#include "ui/dialogs/customform/keptformregistry.h"
 #include "ui/display/controls/button.h"
 
 namespace Qvpf {
 
-class CButton_SaveCustomForm : public CButton {
+class CButton_SaveCustomForm : public CButton, public CKeptFormRegistry {
  public:
-  using CButton::CButton;
+  CButton_SaveCustomForm(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
+                         const std::string& displayName)
+      : CButton(owner, dataMgr, dialog, name, displayName), CKeptFormRegistry(dataMgr) {}
   LRESULT OnCommand(CMsgInfo& message) override;
 };
 

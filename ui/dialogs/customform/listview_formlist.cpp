@@ -38,7 +38,7 @@ bool IsShowableForm(const FormRecord& form) {
 
 CListView_FormList::CListView_FormList(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                                        int32_t titleStringId)
-    : CListView(owner, dataMgr, dialog, name, titleStringId) {}
+    : CListView(owner, dataMgr, dialog, name, titleStringId), CKeptFormRegistry(dataMgr) {}
 
 CListView_FormList::~CListView_FormList() {
   if (m_images != nullptr) ImageList_Destroy(m_images);
@@ -72,10 +72,10 @@ LRESULT CListView_FormList::OnPageActivate(CMsgInfo& message) {
 }
 
 LRESULT CListView_FormList::OnRefresh(CMsgInfo&) {
-  if (m_registry == nullptr) m_registry = GetFormRegistry(m_dataMgr->GetDeviceModelMgr());
-  if (m_registry == nullptr) return 0;
+  if (m_formRegistry == nullptr) m_formRegistry = GetFormRegistry(m_dataMgr->GetDeviceModelMgr());
+  if (m_formRegistry == nullptr) return 0;
   std::vector<FormRecord> collected;
-  if (!m_registry->CollectForms(collected, kFormSelectAll, false)) return 0;
+  if (!m_formRegistry->CollectForms(collected, kFormSelectAll, false)) return 0;
   // Records the registry could not read whole are not shown at all.
   std::erase_if(collected, [](const FormRecord& form) { return !IsShowableForm(form); });
   if (collected != m_forms) {

@@ -10,6 +10,7 @@
 
 #include "framework/paper/formrecord.h"
 #include "platform/wingdi.h"
+#include "ui/dialogs/customform/keptformregistry.h"
 #include "ui/display/controls/listview.h"
 
 namespace Qvpf {
@@ -23,7 +24,7 @@ std::u16string FormSizeText(const std::u16string& displayName);
 // form name field and a positive size.
 bool IsShowableForm(const FormRecord& form);
 
-class CListView_FormList : public CListView {
+class CListView_FormList : public CListView, public CKeptFormRegistry {
  public:
   CListView_FormList(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                      int32_t titleStringId);
@@ -35,8 +36,9 @@ class CListView_FormList : public CListView {
   LRESULT OnRefresh(CMsgInfo& message) override;
   LRESULT OnItemChanged(CMsgInfo& message) override;
 
-  // The registry the list asks (the process's unless set).
-  void SetRegistry(CForm* forms) { m_registry = forms; }
+  // The registry the list asks (the one kept from its construction unless
+  // set).
+  void SetRegistry(CForm* forms) { m_formRegistry = forms; }
   const std::vector<FormRecord>& ShownForms() const { return m_forms; }
   // The number of times the rows were rebuilt.
   int32_t FillCount() const { return m_fills; }
@@ -51,7 +53,6 @@ class CListView_FormList : public CListView {
 
   std::vector<FormRecord> m_forms;
   HIMAGELIST m_images = nullptr;
-  CForm* m_registry = nullptr;  // the process's unless set
   int32_t m_fills = 0;
   bool m_filling = false;
 };

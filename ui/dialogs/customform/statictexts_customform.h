@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/dialogs/customform/keptformregistry.h"
 #include "ui/display/controls/statictext.h"
 
 namespace Qvpf {
@@ -24,9 +25,11 @@ std::u16string FillInserts(const std::u16string& text, const std::vector<std::u1
 std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16string& fractionPattern,
                                 const std::u16string& separator);
 
-class CStaticText_FormSizeInfo : public CStaticText {
+class CStaticText_FormSizeInfo : public CStaticText, public CKeptFormRegistry {
  public:
-  using CStaticText::CStaticText;
+  CStaticText_FormSizeInfo(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
+                           const std::string& displayName, int32_t titleStringId)
+      : CStaticText(owner, dataMgr, dialog, name, displayName, titleStringId), CKeptFormRegistry(dataMgr) {}
   LRESULT OnRefresh(CMsgInfo& message) override;
 };
 

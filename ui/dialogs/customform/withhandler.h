@@ -1,6 +1,7 @@
 // A control of the custom forms dialog whose adapter asks a rule of its
 // own, made in its initialisation over the sheet's constraint handler and
-// owned by the control (the adapter, which points at it, goes first).
+// the kept form registry and owned by the control (the adapter, which
+// points at it, goes first).
 #pragma once
 
 #include <memory>
@@ -8,19 +9,22 @@
 #include <utility>
 
 #include "framework/datamgr/idatamgr.h"
+#include "ui/dialogs/customform/keptformregistry.h"
 #include "ui/display/createdspinfo.h"
 
 namespace Qvpf {
 
 template <class Base, class Handler>
-class CWithCustomFormHandler : public Base {
+class CWithCustomFormHandler : public Base, public CKeptFormRegistry {
  public:
-  using Base::Base;
+  template <class... Args>
+  CWithCustomFormHandler(CSystemUIInfo* owner, IDataMgr* dataMgr, Args&&... args)
+      : Base(owner, dataMgr, std::forward<Args>(args)...), CKeptFormRegistry(dataMgr) {}
   ~CWithCustomFormHandler() override { this->SetDspInfo(nullptr); }
 
   bool Initialize(CToolTip* toolTip) override {
     if (this->m_adapter == nullptr) {
-      if (this->m_dataMgr->GetCstHandler() != nullptr) m_handler = std::make_unique<Handler>(this->m_dataMgr);
+      if (this->m_dataMgr->GetCstHandler() != nullptr) m_handler = std::make_unique<Handler>(this->m_dataMgr, m_formRegistry);
       std::string feature;
       if (!this->m_dataMgr->GetFeature(this->m_name, feature)) feature.clear();
       this->m_adapter = CreateDspInfo(this->m_dataMgr, feature, m_handler.get());
