@@ -943,8 +943,15 @@ CCtrCreator::CCtrCreator(CSystemUIInfo* owner, IDataMgr* dataMgr, const CCtrlCha
 
 CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, const std::string& displayName,
                                       void* context) {
-  if (CCtrlBase* control = CreateControlSpecific(name, dialog, displayName, context)) return control;
-  return CreateControlGeneric(name, dialog, displayName);
+  // Names come from the layout, a file from outside: one the layout does
+  // not declare gives no control, as any other failure does, instead of
+  // the layout handler's exception reaching the dialog's procedure.
+  try {
+    if (CCtrlBase* control = CreateControlSpecific(name, dialog, displayName, context)) return control;
+    return CreateControlGeneric(name, dialog, displayName);
+  } catch (const std::invalid_argument&) {
+    return nullptr;
+  }
 }
 
 CCtrlBase* CCtrCreator::CreateControlSpecific(const std::string& name, HWND dialog, const std::string& displayName,

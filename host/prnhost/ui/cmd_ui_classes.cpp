@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,15 +28,10 @@ const std::vector<std::string> kClassesOptions{"--printer", "--occasion", "--set
 
 // The line of one name: the factory's class and its construction, or
 // "none" when it makes nothing (a name the layout does not declare
-// included: the layout handler refuses it).
+// included).
 std::string DescribeMade(Qvpf::CCtrCreator& creator, const std::string& name, HWND dialog, const std::string& display,
-                     void* context) {
-  std::unique_ptr<Qvpf::CCtrlBase> control;
-  try {
-    control.reset(creator.CreateControl(name, dialog, display, context));
-  } catch (const std::invalid_argument&) {
-    return "none";
-  }
+                         void* context) {
+  const std::unique_ptr<Qvpf::CCtrlBase> control(creator.CreateControl(name, dialog, display, context));
   return control != nullptr ? Qvpf::DescribeControl(*control) : "none";
 }
 

@@ -195,8 +195,10 @@ TEST_F(CtrCreatorTest, GenericClassOfTheLayoutType) {
   for (const char* name : {"RB_T001_One", "NOD_T001_Node", "SUB_T001_Sub", "MN_T001_Menu", "MI_T001_Tone",
                            "TAB_T001_A"})
     EXPECT_EQ(Create(name), nullptr) << name;
-  // A name the layout lacks throws the layout handler's exception.
-  EXPECT_THROW(Create("TXT_T001_Nope"), std::invalid_argument);
+  // A name the layout lacks, however long, gives nothing either, and so
+  // does a catalogue name the layout does not declare.
+  for (const std::string& name : {std::string("TXT_T001_Nope"), std::string(5000, 'N'), std::string("BTN_D024_Defaults")})
+    EXPECT_EQ(Create(name), nullptr) << name.substr(0, 20);
 }
 
 TEST_F(CtrCreatorTest, CatalogueNameWinsOverItsLayoutTypeExactlyAsWritten) {
