@@ -114,13 +114,7 @@ class GenericTab : public Qvpf::CDspTab {
 
 void CatalogueBasicTab(benchmark::State& state) {
   benchsupport::DisplayFixture& f = benchsupport::SampleDisplay();
-  if (f.ready) {
-    Qvpf::CDspTab probe(&f.owner, f.facade->DataMgr(), "TAB_T013_Basic", true);
-    HWND window = benchsupport::OpenBasicTab(f, probe);
-    f.ready = window != nullptr && !probe.Controls().empty();
-    DestroyWindow(window);
-  }
-  if (!f.ready) {
+  if (!benchsupport::BasicTabOpens(f)) {
     state.SkipWithError("the sample's description or resource DLL cannot be read");
     return;
   }

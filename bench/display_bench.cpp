@@ -29,20 +29,11 @@ INT_PTR CALLBACK NothingProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void DisplayBasicTab(benchmark::State& state) {
   benchsupport::DisplayFixture& f = benchsupport::SampleDisplay();
-  if (f.ready) {
-    // Both dialogs must open, or the ratio says nothing.
-    Qvpf::CDspTab probe(&f.owner, f.facade->DataMgr(), "TAB_T013_Basic", true);
-    HWND window = benchsupport::OpenBasicTab(f, probe);
-    f.ready = window != nullptr && !probe.Controls().empty();
-    DestroyWindow(window);
-  }
-  if (!f.ready) {
+  if (!benchsupport::BasicTabOpens(f)) {
     state.SkipWithError("the sample's description or resource DLL cannot be read");
     return;
   }
   Qvpf::IDataMgr* data = f.facade->DataMgr();
-  // The probe above was the sheet's first page and loaded the settings;
-  // every later page finds them loaded, as the tab measured here does.
   double tabNs = 0, plainNs = 0, refreshNs = 0;
   size_t controls = 0;
   for (auto _ : state) {

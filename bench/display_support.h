@@ -91,4 +91,17 @@ inline HWND OpenBasicTab(DisplayFixture& f, Qvpf::CDspTab& tab) {
   return window;
 }
 
+// Whether the Basic tab opens with its controls, or a measurement says
+// nothing. The first opening is the sheet's first page and loads the
+// settings; every later page finds them loaded, as the measured ones do.
+inline bool BasicTabOpens(DisplayFixture& f) {
+  if (f.ready) {
+    Qvpf::CDspTab probe(&f.owner, f.facade->DataMgr(), "TAB_T013_Basic", true);
+    HWND window = OpenBasicTab(f, probe);
+    f.ready = window != nullptr && !probe.Controls().empty();
+    DestroyWindow(window);
+  }
+  return f.ready;
+}
+
 }  // namespace benchsupport

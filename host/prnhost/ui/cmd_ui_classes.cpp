@@ -36,12 +36,7 @@ std::string DescribeMade(Qvpf::CCtrCreator& creator, const std::string& name, HW
 }
 
 int RunUiClasses(const Args& args) {
-  for (const std::string& word : args.Words()) {
-    if (word.rfind("--", 0) != 0) continue;
-    bool known = false;
-    for (const std::string& option : kClassesOptions) known = known || word == option || word.rfind(option + "=", 0) == 0;
-    if (!known) throw UsageError{"unknown option " + word};
-  }
+  RequireKnownOptions(args, kClassesOptions);
   const std::string printer = args.Require("--printer");
   const Qvpf::SettingsOccasion occasion = Occasion(args);
   const std::string contextKind = args.Option("--context").value_or("none");
@@ -54,12 +49,8 @@ int RunUiClasses(const Args& args) {
   const std::string& display = positional.front();
 
   ManagerSession session(printer, occasion, false);
-  Qvpf::CDeviceModelMgr& manager = session.Manager();
-  for (const auto& [feature, option] : pairs) {
-    if (manager.SetOptionString(feature, option) != S_OK)
-      throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
-  }
-  ConstraintSession constraints(manager);
+  SetWithoutResolution(session.Manager(), pairs);
+  ConstraintSession constraints(session.Manager());
   Qvpf::IDataMgr& facade = constraints.Facade();
 
   std::vector<std::string> names(positional.begin() + 1, positional.end());

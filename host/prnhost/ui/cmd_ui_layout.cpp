@@ -129,13 +129,29 @@ void PrintAdapter(Qvpf::IDataMgr& facade, const std::string& feature) {
   }
 }
 
-int RunUiLayout(const Args& args) {
+}  // namespace
+
+void RequireKnownOptions(const Args& args, const std::vector<std::string>& known) {
   for (const std::string& word : args.Words()) {
     if (word.rfind("--", 0) != 0) continue;
-    bool known = false;
-    for (const std::string& option : kValueOptions) known = known || word == option || word.rfind(option + "=", 0) == 0;
-    if (!known) throw UsageError{"unknown option " + word};
+    bool found = false;
+    for (const std::string& option : known) found = found || word == option || word.rfind(option + "=", 0) == 0;
+    if (!found) throw UsageError{"unknown option " + word};
   }
+}
+
+void SetWithoutResolution(Qvpf::CDeviceModelMgr& manager,
+                          const std::vector<std::pair<std::string, std::string>>& pairs) {
+  for (const auto& [feature, option] : pairs) {
+    if (manager.SetOptionString(feature, option) != S_OK)
+      throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
+  }
+}
+
+namespace {
+
+int RunUiLayout(const Args& args) {
+  RequireKnownOptions(args, kValueOptions);
   const std::string printer = args.Require("--printer");
   const Qvpf::SettingsOccasion occasion = Occasion(args);
   const std::vector<std::string> sets = args.OptionValues("--set");
@@ -146,10 +162,7 @@ int RunUiLayout(const Args& args) {
 
   ManagerSession session(printer, occasion, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
-  for (const auto& [feature, option] : pairs) {
-    if (manager.SetOptionString(feature, option) != S_OK)
-      throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
-  }
+  SetWithoutResolution(manager, pairs);
   ConstraintSession constraints(manager);
   Qvpf::IDataMgr& facade = constraints.Facade();
 

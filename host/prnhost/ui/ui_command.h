@@ -6,12 +6,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/core_driver.h"
 #include "host/core/ui_plugin.h"
 #include "host/prnhost/command.h"
 #include "platform/win32.h"
+
+namespace Qvpf {
+class CDeviceModelMgr;
+}
 
 namespace prnhost {
 
@@ -56,6 +61,15 @@ class UiDriver {
   // Declared last: the plug-in goes before the core it holds.
   std::unique_ptr<core::UiPlugin> plugin_;
 };
+
+// Any "--" word of the subcommand's that is not one of its value options
+// `known` is a usage error.
+void RequireKnownOptions(const Args& args, const std::vector<std::string>& known);
+// Each pair set through the device model manager without constraint
+// resolution, as `ui layout` loads the settings; a refused one fails the
+// command.
+void SetWithoutResolution(Qvpf::CDeviceModelMgr& manager,
+                          const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // A whole devmode from a file: at least the public fields up to
 // dmDriverExtra, and dmSize + dmDriverExtra bytes (more are dropped).
