@@ -1,5 +1,6 @@
 #include "ui/dialogs/customform/bitmapctrl_customformpreview.h"
 #include "ui/dialogs/customform/buttons_customform.h"
+#include "ui/dialogs/customform/buttons_customformclose.h"
 #include "ui/dialogs/customform/checkboxes_customform.h"
 #include "ui/dialogs/customform/editbox_customformname.h"
 #include "ui/dialogs/customform/listview_formlist.h"
@@ -648,6 +649,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {35, "TXT_D052_UNITCUSTOMFORMWIDTH", &MakeText<CStaticText_Units, 0>},
     {35, "TXT_D052_UNITCUSTOMFORMLENGTH", &MakeText<CStaticText_Units, 0>},
     {35, "RBN_D052_CustomFormUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {35, "BTN_D052_OK", &MakeButtonOf<CButton_CustomFormOK>},
+    {35, "BTN_D052_Cancel", &MakeButtonOf<CButton_CustomFormCancel>},
     {36, "LST_D056_HFPrintedItems", &MakeControl<CListBox_HFPrintedItems>},
     {36, "CMB_D056_HFFont", &MakeControl<CComboBox_HFFont>},
     {36, "CMB_D056_HFFontSize", &MakeControl<CEditComboBox_HFFontSize>},
