@@ -139,6 +139,7 @@
 #include "ui/tabs/entry/button_emailaddressok.h"
 #include "ui/tabs/entry/button_urlok.h"
 #include "ui/tabs/entry/editbox_emailaddress.h"
+#include "ui/tabs/entry/editbox_formfolder.h"
 #include "ui/tabs/entry/editbox_formname.h"
 #include "ui/tabs/entry/editbox_formoverlayname.h"
 #include "ui/tabs/entry/editbox_mailboxnumber.h"
@@ -635,6 +636,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {34, "EDT_D047_FormName", &MakeControl<CEditBox_FormName>},
     {34, "BTN_D053_Browse", &MakeButtonOf<CButton_BrowseForm>},
     {34, "EDT_D053_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
+    {34, "EDT_D047_Folder", &MakeControl<CEditBox_FormFolder>},
+    {34, "EDT_D053_Folder", &MakeControl<CEditBox_FormFolder>},
     {35, "LST_D052_CustomFormListView", &MakeTitled<CListView_FormList, 0>},
     {35, "TXT_D052_CustomFormSizeInfo", &MakeText<CStaticText_FormSizeInfo, 0>},
     {35, "TXT_D052_CustomFormInfo", &MakeText<CStaticText_FormInfo, 0>},
