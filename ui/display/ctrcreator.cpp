@@ -366,19 +366,16 @@ CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
 }
 
 // The favorites edit dialog's controls work on its working copy, the
-// dialog's creator context; without one they decline.
+// dialog's creator context. Without one they are still built, over a null
+// copy: they then show nothing and do nothing.
 template <class Control>
 CCtrlBase* MakeEditSettingControl(const CtrlArgs& a) {
-  auto* cache = static_cast<CFavoriteDataCache*>(a.context);
-  if (cache == nullptr) return nullptr;
-  return new Control(a.owner, a.dataMgr, a.dialog, a.name, cache);
+  return new Control(a.owner, a.dataMgr, a.dialog, a.name, static_cast<CFavoriteDataCache*>(a.context));
 }
 
 template <class Button>
 CCtrlBase* MakeEditSettingButton(const CtrlArgs& a) {
-  auto* cache = static_cast<CFavoriteDataCache*>(a.context);
-  if (cache == nullptr) return nullptr;
-  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, cache);
+  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, static_cast<CFavoriteDataCache*>(a.context));
 }
 
 // The name chain. Rows stay in the order of the groups, each group named
