@@ -159,6 +159,23 @@ TEST_F(UiDialogPrinterTest, AFormSavedInTheDialogIsAPaperAndDeletedThereIsGone) 
   EXPECT_FALSE(Has(RunOk("paper " + printer_), "Wide Poster"));
 }
 
+// From the printer's properties the dialog only manages the stored forms:
+// no OK, and Cancel reads "Close" and still closes it.
+TEST_F(UiDialogPrinterTest, TheCustomFormsDialogOfTheDeviceSheetHasOnlyClose) {
+  const std::string tree = (fs::path(Root()) / "forms.txt").string();
+  const std::string out =
+      RunOk("ui dialog " + printer_ + " --name DLG_D052_CustomForm --device --tree '" + tree + "' --do click:2");
+  EXPECT_TRUE(Has(out, "result 2")) << out;
+  const std::string dump = ReadFile(tree);
+  const auto line = [&dump](const std::string& start) {
+    const size_t at = dump.find(start);
+    return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+  };
+  const std::string ok = line("Button #1 "), close = line("Button #2 ");
+  EXPECT_TRUE(Has(ok, "\"OK\"") && Has(ok, ") hidden disabled")) << dump;
+  EXPECT_TRUE(Has(close, "\"Close\" (") && !Has(close, "hidden") && !Has(close, "disabled")) << dump;
+}
+
 }  // namespace
 
 // The trim width as shown: half the standard paper's long edge (Letter,

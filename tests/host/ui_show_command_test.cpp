@@ -305,6 +305,23 @@ TEST_F(UiShowCommandTest, PrintingDefaultsWithoutPermissionShowTheControlsDisabl
   EXPECT_NE(Slurp(tree).find("Static #1101 \"Paper Size:\" (11, 15, 120 x 13)\n"), std::string::npos);
 }
 
+// On the printer's properties without permission the Configuration tab's
+// settings are disabled, while the texts beside its buttons stay readable.
+TEST_F(UiShowCommandTest, ConfigurationTextsStayEnabledWithoutPermission) {
+  const std::string tree = Root() + "/configuration.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --device --no-permission --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(Line(dump, "ComboBox #1411 ").find(" disabled"), std::string::npos) << dump;
+  for (const auto& [item, text] : {std::pair{"Static #1423 ", "\"Choose what is fitted to the printer.\" ("},
+                                   std::pair{"Static #1424 ", "\"How the driver talks to the printer.\" ("}}) {
+    const std::string line = Line(dump, item);
+    EXPECT_NE(line.find(text), std::string::npos) << dump;
+    EXPECT_EQ(line.find("disabled"), std::string::npos) << line;
+    EXPECT_EQ(line.find("hidden"), std::string::npos) << line;
+  }
+}
+
 TEST_F(UiShowCommandTest, LayoutTabCollateBoxFollowsAClickAndThePrintPositionButtonOpensItsDialog) {
   const std::string tree = Root() + "/layout.txt";
   // Collate is on by default: the box is checked, and disabled without

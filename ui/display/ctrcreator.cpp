@@ -1,5 +1,6 @@
 #include "ui/dialogs/customform/bitmapctrl_customformpreview.h"
 #include "ui/dialogs/customform/buttons_customform.h"
+#include "ui/dialogs/customform/buttons_customformclose.h"
 #include "ui/dialogs/customform/checkboxes_customform.h"
 #include "ui/dialogs/customform/editbox_customformname.h"
 #include "ui/dialogs/customform/listview_formlist.h"
@@ -138,6 +139,7 @@
 #include "ui/tabs/entry/button_emailaddressok.h"
 #include "ui/tabs/entry/button_urlok.h"
 #include "ui/tabs/entry/editbox_emailaddress.h"
+#include "ui/tabs/entry/editbox_formfolder.h"
 #include "ui/tabs/entry/editbox_formname.h"
 #include "ui/tabs/entry/editbox_formoverlayname.h"
 #include "ui/tabs/entry/editbox_mailboxnumber.h"
@@ -375,19 +377,16 @@ CCtrlBase* MakeSettingOkButton(const CtrlArgs& a) {
 }
 
 // The favorites edit dialog's controls work on its working copy, the
-// dialog's creator context; without one they decline.
+// dialog's creator context. Without one they are still built, over a null
+// copy: they then show nothing and do nothing.
 template <class Control>
 CCtrlBase* MakeEditSettingControl(const CtrlArgs& a) {
-  auto* cache = static_cast<CFavoriteDataCache*>(a.context);
-  if (cache == nullptr) return nullptr;
-  return new Control(a.owner, a.dataMgr, a.dialog, a.name, cache);
+  return new Control(a.owner, a.dataMgr, a.dialog, a.name, static_cast<CFavoriteDataCache*>(a.context));
 }
 
 template <class Button>
 CCtrlBase* MakeEditSettingButton(const CtrlArgs& a) {
-  auto* cache = static_cast<CFavoriteDataCache*>(a.context);
-  if (cache == nullptr) return nullptr;
-  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, cache);
+  return new Button(a.owner, a.dataMgr, a.dialog, a.name, a.displayName, static_cast<CFavoriteDataCache*>(a.context));
 }
 
 // The name chain. Rows stay in the order of the groups, each group named
@@ -648,6 +647,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {34, "EDT_D047_FormName", &MakeControl<CEditBox_FormName>},
     {34, "BTN_D053_Browse", &MakeButtonOf<CButton_BrowseForm>},
     {34, "EDT_D053_FormOverlayName", &MakeControl<CEditBox_FormOverlayName>},
+    {34, "EDT_D047_Folder", &MakeControl<CEditBox_FormFolder>},
+    {34, "EDT_D053_Folder", &MakeControl<CEditBox_FormFolder>},
     {35, "LST_D052_CustomFormListView", &MakeTitled<CListView_FormList, kTitleSuffixString>},
     {35, "TXT_D052_CustomFormSizeInfo", &MakeText<CStaticText_FormSizeInfo, 0>},
     {35, "TXT_D052_CustomFormInfo", &MakeText<CStaticText_FormInfo, 0>},
@@ -662,6 +663,8 @@ constexpr CtrlChainRow kCatalogue[] = {
     {35, "TXT_D052_UNITCUSTOMFORMWIDTH", &MakeText<CStaticText_Units, 0>},
     {35, "TXT_D052_UNITCUSTOMFORMLENGTH", &MakeText<CStaticText_Units, 0>},
     {35, "RBN_D052_CustomFormUnits", &MakeTitled<CRadioButtons_Units, kTitleSuffixString>},
+    {35, "BTN_D052_OK", &MakeButtonOf<CButton_CustomFormOK>},
+    {35, "BTN_D052_Cancel", &MakeButtonOf<CButton_CustomFormCancel>},
     {36, "LST_D056_HFPrintedItems", &MakeControl<CListBox_HFPrintedItems>},
     {36, "CMB_D056_HFFont", &MakeControl<CComboBox_HFFont>},
     {36, "CMB_D056_HFFontSize", &MakeControl<CEditComboBox_HFFontSize>},

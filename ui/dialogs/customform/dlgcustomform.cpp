@@ -9,13 +9,11 @@
 #include "framework/paper/form.h"
 #include "ui/dialogs/customform/customformkeys.h"
 #include "ui/dialogs/postercheck.h"
-#include "ui/display/controls/ctrlbase.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {
 namespace {
 
-constexpr UINT kDeviceCancelString = 4008;
 constexpr DWORD kSelectablePapers = 28;
 
 }  // namespace
@@ -56,21 +54,7 @@ void CDlgCustomForm::InitializeKeys() {
 
 LRESULT CDlgCustomForm::OnInitDialog(CMsgInfo& message) {
   InitializeKeys();
-  const LRESULT result = CDspDlg::OnInitDialog(message);
-  if (IsDeviceSheet() && m_dataMgr != nullptr) {
-    HWND ok = FindLayoutItemWindow(m_dataMgr, m_window, "BTN_D052_OK", "Resource");
-    if (ok == nullptr) ok = GetDlgItem(m_window, IDOK);
-    if (ok != nullptr) {
-      ShowWindow(ok, SW_HIDE);
-      EnableWindow(ok, FALSE);
-    }
-    std::u16string title;
-    HWND cancel = FindLayoutItemWindow(m_dataMgr, m_window, "BTN_D052_Cancel", "Resource");
-    if (cancel == nullptr) cancel = GetDlgItem(m_window, IDCANCEL);
-    if (cancel != nullptr && m_dataMgr->LoadResourceString(StringModule(m_dataMgr), kDeviceCancelString, title))
-      SetWindowTextW(cancel, title.c_str());
-  }
-  return result;
+  return CDspDlg::OnInitDialog(message);
 }
 
 bool CDlgCustomForm::ApplyChoice() {

@@ -2,7 +2,8 @@
 // enter a new one and store it per user or shared, overwrite or delete a
 // stored form, and make the chosen form, or the entered size as a custom
 // page size, the document's paper. In device property sheets it only
-// manages the stored forms: no OK, and Cancel carries string 4008.
+// manages the stored forms: its OK and Cancel buttons (their own classes)
+// hide OK and give Cancel string 4008.
 #pragma once
 
 #include <string>

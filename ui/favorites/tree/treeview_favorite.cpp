@@ -275,7 +275,10 @@ void CNodeItem_Favorite_Color::GetNodeText(std::u16string& text) {
   int32_t value = 0;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValueInt(feature, value, isDefault)) value = 0;
-  const int32_t standard = static_cast<int32_t>(ParseNumberAutoBase(WideToUtf8(m_cache->Store().GetDefaultValue(feature))));
+  // Without a working copy there is no favorite, so nothing differs.
+  const int32_t standard =
+      m_cache != nullptr ? static_cast<int32_t>(ParseNumberAutoBase(WideToUtf8(m_cache->Store().GetDefaultValue(feature))))
+                         : value;
   const int shift = 8 * (m_component - 1);
   const int32_t part = (value >> shift) & 0xFF;
   const bool differs = !isDefault && part != ((standard >> shift) & 0xFF);
@@ -307,7 +310,7 @@ void CNodeItem_Favorite_Font::GetNodeText(std::u16string& text) {
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValueUtf8(feature, hex, isDefault)) hex.clear();
   FavoriteFont standard;
-  DecodeFavoriteFont(WideToUtf8(m_cache->Store().GetDefaultValue(feature)), standard);
+  if (m_cache != nullptr) DecodeFavoriteFont(WideToUtf8(m_cache->Store().GetDefaultValue(feature)), standard);
   FavoriteFont font;
   // A text that does not decode shows as the default.
   if (!DecodeFavoriteFont(hex, font)) {
@@ -600,6 +603,8 @@ std::u16string CTreeView_Favorite::GetTitleText() {
 }
 
 void CTreeView_Favorite::CreateChildren() {
+  // Made without the dialog's working copy there is no favorite to show.
+  if (m_cache == nullptr) return;
   std::list<std::string> tabs;
   if (!m_dataMgr->EnumTabs("DOCPROP", tabs)) return;
   CFavNodeCreator creator(m_owner, m_dataMgr, m_cache, m_preConfig, nullptr);

@@ -11,6 +11,8 @@ CButton_NewWM::CButton_NewWM(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialo
                              const std::string& displayName)
     : CButton(owner, dataMgr, dialog, name, displayName), m_list(CWaterMarkList::GetInstance(dataMgr)) {}
 
+DisplayState CButton_NewWM::ApplyPermissionState(DisplayState state) { return CCtrlBase::ApplyPermissionState(state); }
+
 LRESULT CButton_NewWM::OnCommand(CMsgInfo& message) {
   if (HIWORD(message.wParam) != BN_CLICKED) return 0;
   if (m_list == nullptr) return 1;

@@ -20,6 +20,10 @@ class CButton_NewWM : public CButton, public CKeptObject {
                 const std::string& displayName);
 
   LRESULT OnCommand(CMsgInfo& message) override;
+  // Although it opens a dialog, a new watermark changes the user's list:
+  // without permission it follows the general control rule, not the
+  // button's.
+  DisplayState ApplyPermissionState(DisplayState state) override;
 
  private:
   CWaterMarkList* m_list;

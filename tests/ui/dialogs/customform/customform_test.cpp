@@ -15,11 +15,13 @@
 #include "tests/ui/dialogs/customform/fakeforms.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/dialogs/customform/bitmapctrl_customformpreview.h"
+#include "ui/dialogs/customform/buttons_customformclose.h"
 #include "ui/dialogs/customform/csthandlers_customform.h"
 #include "ui/dialogs/customform/customformkeys.h"
 #include "ui/dialogs/customform/editbox_customformname.h"
 #include "ui/dialogs/customform/listview_formlist.h"
 #include "ui/dialogs/customform/statictexts_customform.h"
+#include "ui/display/ctrcreator.h"
 
 namespace {
 
@@ -135,8 +137,28 @@ constexpr char kFormsDescription[] = R"kwl(
   *Option: Inches
   *Option: Point
 }
+*Feature: OK
+{
+  *Name: "OK"
+  *OEMDataType: NODATA
+}
+*Feature: Cancel
+{
+  *Name: "Cancel"
+  *OEMDataType: NODATA
+}
 *Tab: TAB_T001_A
 {
+  *PushButton: BTN_D052_OK
+  {
+    *Feature: OK
+    *Resource: RESDLL.Res.1
+  }
+  *PushButton: BTN_D052_Cancel
+  {
+    *Feature: Cancel
+    *Resource: RESDLL.Res.2
+  }
   *ListBox: LST_D052_CustomFormListView
   {
     *Feature: CustomFormListView
@@ -463,6 +485,51 @@ TEST_F(CustomFormTest, ListIsRefilledOnlyWhenTheFormsChange) {
   forms_.forms.clear();
   view.OnRefresh(message);
   EXPECT_EQ(GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP, 0);
+}
+
+// OK and Cancel by the sheet kind: a device sheet hides OK (also without
+// permission, where closing buttons otherwise stay) and titles Cancel with
+// string 4008, or the usual title when that string cannot be read.
+TEST_F(CustomFormTest, OkAndCancelFollowTheSheetKind) {
+  Item(1, u"OK");
+  Item(2, u"Cancel");
+  struct Case {
+    int32_t kind;
+    bool permission;
+    bool closeString;
+    bool okShown;
+    std::u16string cancel;
+  };
+  for (const Case& c : {Case{Qvpf::kUiKindDocument, true, true, true, u"Cancel"},
+                        Case{Qvpf::kUiKindDocument, false, true, true, u"Cancel"},
+                        Case{Qvpf::kUiKindDevice, true, true, false, u"Close"},
+                        Case{Qvpf::kUiKindDevice, false, true, false, u"Close"},
+                        Case{Qvpf::kUiKindDevice, true, false, false, u"Cancel"}}) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.permission << " " << c.closeString);
+    owner_.SetKind(c.kind);
+    owner_.SetMayChangeSettings(c.permission);
+    facade_.resourceStrings.erase(4008);
+    if (c.closeString) facade_.resourceStrings[4008] = u"Close";
+    Qvpf::CCtrCreator creator(&owner_, &facade_);
+    std::unique_ptr<Qvpf::CCtrlBase> ok(creator.CreateControl("BTN_D052_OK", host_, "DLG_D052_CustomForm", nullptr));
+    std::unique_ptr<Qvpf::CCtrlBase> cancel(
+        creator.CreateControl("BTN_D052_Cancel", host_, "DLG_D052_CustomForm", nullptr));
+    ASSERT_NE(dynamic_cast<Qvpf::CButton_CustomFormOK*>(ok.get()), nullptr);
+    ASSERT_NE(dynamic_cast<Qvpf::CButton_CustomFormCancel*>(cancel.get()), nullptr);
+    EXPECT_EQ(ok->GetTitleStringId(), 0);
+    for (auto* button : {ok.get(), cancel.get()}) {
+      ASSERT_TRUE(button->Initialize(nullptr));
+      Qvpf::CMsgInfo message = Message();
+      button->OnPageActivate(message);
+    }
+    EXPECT_EQ(Visible(1), c.okShown);
+    EXPECT_EQ(Enabled(1), c.okShown);
+    EXPECT_EQ(ok->GetState(), c.okShown ? Qvpf::kDspNormal : Qvpf::kDspHidden);
+    EXPECT_TRUE(Visible(2));
+    EXPECT_TRUE(Enabled(2));
+    EXPECT_EQ(TextOf(2), c.cancel);
+    EXPECT_EQ(TextOf(1), u"OK");
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/tabs/entry/button_emailaddressok.h"
 #include "ui/tabs/entry/button_urlok.h"
 #include "ui/tabs/entry/editbox_emailaddress.h"
+#include "ui/tabs/entry/editbox_formfolder.h"
 #include "ui/tabs/entry/editbox_formname.h"
 #include "ui/tabs/entry/editbox_formoverlayname.h"
 #include "ui/tabs/entry/editbox_mailboxnumber.h"
@@ -162,6 +163,11 @@ const char kEntryLayout[] = R"(*Feature: RESDLL
     *Resource: RESDLL.Res.4702
     *Feature: FormName
   }
+  *EditBox: EDT_D047_Folder
+  {
+    *Resource: RESDLL.Res.4703
+    *Feature: FormFolder
+  }
 }
 *Dialog: DLG_D053_FormOverlay
 {
@@ -175,6 +181,11 @@ const char kEntryLayout[] = R"(*Feature: RESDLL
     *Resource: RESDLL.Res.5302
     *Feature: FormOverlayName
   }
+  *EditBox: EDT_D053_Folder
+  {
+    *Resource: RESDLL.Res.5303
+    *Feature: FormFolder
+  }
 }
 )";
 
@@ -187,7 +198,7 @@ class EntryTest : public ctrltest::ControlsTest {
     facade_.strings = {{3, u":"}, {20413, u"Form files (%s)"}};
     facade_.resourceStrings = {{4069, u"Folder Too Long"}, {4070, u"Folder %1-%2 (%3), name %4."},
                                {4125, u"Name"},            {4126, u"%1: %2 to %3."}};
-    for (int id : {501, 2701, 7501, 4702, 5302})
+    for (int id : {501, 2701, 7501, 4702, 5302, 4703, 5303})
       CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 120, 14, host_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     for (int id : {1, 3604, 4701, 5301})
@@ -383,6 +394,17 @@ TEST_F(EntryTest, FormNameBoxesAcceptAnEmptyNameAndWriteTheOverlayOnLeaving) {
   EXPECT_FALSE(refreshed);  // nothing changed
   overlay->ShowRangeError();
   EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Name: Overlay Name: 0 to 8."});
+}
+
+// The folder boxes of both form dialogs are multi-byte text boxes of their
+// own class over the folder.
+TEST_F(EntryTest, FolderBoxesOfBothFormDialogsShowTheFolder) {
+  ASSERT_EQ(facade_.SetOptionWide("FormFolder", u"C:\\Forms"), S_OK);
+  for (const auto& [box, id] : {std::pair{"EDT_D047_Folder", 4703}, std::pair{"EDT_D053_Folder", 5303}}) {
+    auto folder = Made<Qvpf::CEditBox_FormFolder>(box);
+    ASSERT_NE(folder, nullptr) << box;
+    EXPECT_EQ(TextOf(id), u"C:\\Forms") << box;
+  }
 }
 
 }  // namespace
