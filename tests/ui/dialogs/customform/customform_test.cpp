@@ -380,10 +380,18 @@ TEST(CustomFormTexts, InsertsAreFilledOnlyWhenTheTextNamesNoMore) {
 }
 
 TEST(CustomFormTexts, LengthsInEachUnit) {
-  EXPECT_EQ(Qvpf::FormatFormLength(2970, 0, u"%1.%2", u","), u"297,0");
-  EXPECT_EQ(Qvpf::FormatFormLength(2159, 1, u"%1.%2", u"."), u"8.50");
-  EXPECT_EQ(Qvpf::FormatFormLength(1005, 1, u"%1.%2", u"."), u"3.96");
-  EXPECT_EQ(Qvpf::FormatFormLength(2970, 2, u"%1.%2", u"."), u"842");
+  const struct {
+    int32_t tenths;
+    int32_t unit;
+    std::u16string shown;
+  } cases[] = {
+      {2970, 0, u"297,0"}, {-5, 0, u"-0,5"},                      // millimetres: exact, the sign kept
+      {2159, 1, u"8,50"},  {1005, 1, u"3,96"}, {20, 1, u"0,08"},  // inches: hundredths rounded half up
+      {19, 1, u"0,07"},    {-20, 1, u"-0,08"},
+      {2970, 2, u"842"},   {16, 2, u"4"},  // points: the framework's conversion (4.5 pt gives 4)
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Qvpf::FormatFormLength(c.tenths, c.unit, u"%1.%2", u","), c.shown) << c.tenths << " unit " << c.unit;
   // A pattern with an insert of its own format is shown as it stands.
   EXPECT_EQ(Qvpf::FormatFormLength(2970, 0, u"%1.%3", u"."), u"%1.%3");
 }
