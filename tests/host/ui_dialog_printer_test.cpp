@@ -1,8 +1,8 @@
 // prnhost ui dialog --printer over the installed sample: a feature dialog
 // opened without its tab, driven, read back and stored; a custom form saved
-// and deleted in its dialog; a name that makes no dialog; the About box
-// with the installed plug-in's version; and prnhost ui strings on the
-// model's resource DLL.
+// and deleted in its dialog; the print margins dialog's six entries; a name
+// that makes no dialog; the About box with the installed plug-in's version;
+// and prnhost ui strings on the model's resource DLL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -174,6 +174,23 @@ TEST_F(UiDialogPrinterTest, TheCustomFormsDialogOfTheDeviceSheetHasOnlyClose) {
   const std::string ok = line("Button #1 "), close = line("Button #2 ");
   EXPECT_TRUE(Has(ok, "\"OK\"") && Has(ok, ") hidden disabled")) << dump;
   EXPECT_TRUE(Has(close, "\"Close\" (") && !Has(close, "hidden") && !Has(close, "disabled")) << dump;
+}
+
+// The print margins dialog lists the six entries and the general margins;
+// the edits are bound to the selected entry, the last one included (the
+// sample shows inches: 0.50 in. is 12.7 mm, and 4.5 mm shows as 0.18 in.).
+TEST_F(UiDialogPrinterTest, TheMarginsDialogEditsEachOfItsSixEntries) {
+  const std::string tree = (fs::path(Root()) / "margins.txt").string();
+  const std::string out = RunOk("ui dialog " + printer_ +
+                                " --name DLG_D071_PrintMargins --set SpecifyMargins=On"
+                                " --set MarginsEntryList=MarginsEntry6_PaperSize --set MarginsEntry6_PaperSize=A4"
+                                " --set MarginsEntry6_Bottom=45 --do 'type:7104=\b\b\b\b0.50' --do click:1"
+                                " --get MarginsEntry6_Left --get MarginsEntry1_Left --tree '" + tree + "'");
+  EXPECT_TRUE(Has(out, "result 1\nMarginsEntry6_Left=127\nMarginsEntry1_Left=0\n")) << out;
+  const std::string shown = ReadFile(tree);
+  EXPECT_TRUE(Has(shown, "sel=5 items=[\"unknown\",\"unknown\",\"unknown\",\"unknown\",\"unknown\",*\"unknown\","
+                         "\"unknown\"]")) << shown;
+  EXPECT_TRUE(Has(shown, "Edit #7113 \"0.18\"")) << shown;
 }
 
 }  // namespace

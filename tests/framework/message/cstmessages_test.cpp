@@ -132,7 +132,7 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
        u"The printer language cannot print every setting of this job. Do you want to print it anyway?", IDOK},
       {"50", plain(std::type_identity<CCstMessage_50>()), IDOK, 48, u"Margins",
        u"The margins are larger than the paper.", IDOK},
-      {"51", plain(std::type_identity<CCstMessage_51>()), IDOK, 48, u"Margins",
+      {"51", plain(std::type_identity<CCstMessage_51>()), IDOK, 48, u"Margins Not Available",
        u"Margins cannot be set for this paper size with the current printer language.", IDOK},
       {"68", plain(std::type_identity<CCstMessage_68>()), IDOK, 48, u"Separator Pages",
        u"Enter the separator locations as page numbers from 2 to 9999, separated by commas.", IDOK},
@@ -151,7 +151,7 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
        u"Choose the bitmap file of the watermark.", IDOK},
       {"81", plain(std::type_identity<CCstMessage_81>()), IDOK, 48, u"Watermark Name",
        u"This name belongs to a predefined watermark. Enter another name.", IDOK},
-      {"87", plain(std::type_identity<CCstMessage_87>()), IDOK, 48, u"Custom Paper Size",
+      {"87", plain(std::type_identity<CCstMessage_87>()), IDOK, 48, u"Width and Length Exchanged",
        u"The width was greater than the length. The two values have been exchanged.", IDOK},
       {"104", plain(std::type_identity<CCstMessage_104>()), IDOK, 48, u"Printer Language",
        u"This job cannot be printed with the selected printer language.", IDOK},
@@ -237,7 +237,7 @@ TEST_F(CstMessagesTest, EveryMessageShowsItsStringsInsertsStyleAndResult) {
          std::unique_ptr<CCstMessage> message(creator.CreateByKind(kCstChange, "WARNING_100"));
          return static_cast<int>(message->ShowCauses("PaperSize", "A4", {}));
        },
-       IDOK, 48, u"Custom Forms", u"No more custom forms can be saved. The limit is 64.", 1},
+       IDOK, 48, u"Custom Form Limit", u"No more custom forms can be saved. The limit is 64.", 1},
 
       // Settings and lists.
       {"07",

@@ -425,9 +425,15 @@ TEST_F(DdmSessionMarginsTest, EntriesAreBoundToPaperCodes) {
   EXPECT_EQ(Entry("MarginsEntry1"), (std::vector<int>{10, 20, 30, 40}));
   EXPECT_EQ(List(9, &size), (std::vector<std::string>{"1", "9", "0"}));
   EXPECT_EQ(size, 7u);
-  // No entry is free.
+  // Statement, Executive, Tabloid and A3 take entries 3 to 6; then no
+  // entry is free. Deleting them frees the four again.
+  for (const char* code : {"6", "7", "3", "8"}) EXPECT_EQ(Named(10, 2, code), 1) << code;
+  EXPECT_EQ(Paper("MarginsEntry6_PaperSize"), "A3");
+  EXPECT_EQ(List(9), (std::vector<std::string>{"1", "9", "6", "7", "3", "8", "0"}));
   EXPECT_EQ(Named(10, 2, "5"), -10);
   EXPECT_EQ(Named(10, 2, "4242"), -10);
+  for (const char* code : {"6", "7", "3", "8"}) EXPECT_EQ(Named(10, 4, code), 1) << code;
+  EXPECT_EQ(List(9), (std::vector<std::string>{"1", "9", "0"}));
 
   EXPECT_EQ(Named(10, 1, "1"), 1);
   EXPECT_EQ(Values(), (std::vector<int>{10, 20, 30, 40}));

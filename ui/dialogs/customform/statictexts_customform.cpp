@@ -1,6 +1,9 @@
 #include "ui/dialogs/customform/statictexts_customform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
@@ -8,7 +11,7 @@
 #include "platform/winsys.h"
 #include "ui/dialogs/customform/customformkeys.h"
 #include "ui/dialogs/customform/formrange.h"
-#include "ui/tabs/graphics/editbox_imageshiftsummary.h"
+#include "ui/display/measurevalue.h"
 
 namespace Qvpf {
 namespace {
@@ -22,12 +25,6 @@ constexpr DWORD kRangeCapacity = 512;
 std::u16string Number(int32_t value) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%d", value);
-  return Utf8ToWide(buffer);
-}
-
-std::u16string Fraction(int32_t value, bool twoDigits) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, twoDigits ? "%02d" : "%d", value);
   return Utf8ToWide(buffer);
 }
 
@@ -73,22 +70,32 @@ std::u16string FillInserts(const std::u16string& text, const std::vector<std::u1
 
 std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16string& fractionPattern,
                                 const std::u16string& separator) {
+  // Points stay with the framework's conversion: it truncates to thousandths
+  // of an inch first, so it can be one point below the measure's rounding.
   if (unit == 2) return Number(TenthsMmToPoints(tenths));
-  int32_t whole = 0;
-  int32_t fraction = 0;
-  bool twoDigits = false;
-  if (unit == 1) {
-    const int32_t hundredths = TenthsMillimetreToHundredthsInch(tenths);
-    whole = hundredths / 100;
-    fraction = std::abs(hundredths % 100);
-    twoDigits = true;
-  } else {
-    whole = tenths / 10;
-    fraction = std::abs(tenths % 10);
+  // Millimetres with one decimal (exact) and hundredths of an inch rounded
+  // half up. The measure is unsigned: the sign is put back in front, so
+  // that -0.5 mm does not read as 0.5.
+  const uint64_t magnitude = static_cast<uint64_t>(std::abs(int64_t{tenths}));
+  const auto bounded = [](uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); };
+  MeasureValue measure{};
+  measure.separator = '.';
+  measure.metric = bounded(magnitude * 100);
+  measure.imperial = bounded(uint64_t{measure.metric} * 1000000 / 254000);
+  measure.round = true;
+  char buffer[kMeasureTextSize];
+  const bool inches = unit == 1;
+  FormatMeasureValue(measure, buffer, inches ? 2 : 1, inches ? kMeasureInches : kMeasureMillimetres);
+  std::string whole = buffer;
+  std::string fraction;
+  if (const size_t dot = whole.find('.'); dot != std::string::npos) {
+    fraction = whole.substr(dot + 1);
+    whole.resize(dot);
   }
+  if (tenths < 0) whole.insert(0, 1, '-');
   std::u16string pattern = fractionPattern;
   if (const size_t dot = pattern.find(u'.'); dot != std::u16string::npos) pattern.replace(dot, 1, separator);
-  return FillInserts(pattern, {Number(whole), Fraction(fraction, twoDigits)});
+  return FillInserts(pattern, {Utf8ToWide(whole), Utf8ToWide(fraction)});
 }
 
 LRESULT CStaticText_FormSizeInfo::OnRefresh(CMsgInfo& message) {

@@ -20,6 +20,7 @@
 #include "ui/dialogs/customform/customformkeys.h"
 #include "ui/dialogs/customform/editbox_customformname.h"
 #include "ui/dialogs/customform/listview_formlist.h"
+#include "ui/dialogs/customform/spineditbox_decimal_customform.h"
 #include "ui/dialogs/customform/statictexts_customform.h"
 #include "ui/display/ctrcreator.h"
 
@@ -168,6 +169,12 @@ constexpr char kFormsDescription[] = R"kwl(
   {
     *Feature: CustomFormWidth
     *Resource: RESDLL.Res.20485
+  }
+  *SpinEditBox: SPN_D052_CustomFormWidth
+  {
+    *Feature: CustomFormWidth
+    *Resource: RESDLL.Res.20464
+    *SubResource: RESDLL.Res.20465
   }
 }
 )kwl";
@@ -402,10 +409,18 @@ TEST(CustomFormTexts, InsertsAreFilledOnlyWhenTheTextNamesNoMore) {
 }
 
 TEST(CustomFormTexts, LengthsInEachUnit) {
-  EXPECT_EQ(Qvpf::FormatFormLength(2970, 0, u"%1.%2", u","), u"297,0");
-  EXPECT_EQ(Qvpf::FormatFormLength(2159, 1, u"%1.%2", u"."), u"8.50");
-  EXPECT_EQ(Qvpf::FormatFormLength(1005, 1, u"%1.%2", u"."), u"3.96");
-  EXPECT_EQ(Qvpf::FormatFormLength(2970, 2, u"%1.%2", u"."), u"842");
+  const struct {
+    int32_t tenths;
+    int32_t unit;
+    std::u16string shown;
+  } cases[] = {
+      {2970, 0, u"297,0"}, {-5, 0, u"-0,5"},                      // millimetres: exact, the sign kept
+      {2159, 1, u"8,50"},  {1005, 1, u"3,96"}, {20, 1, u"0,08"},  // inches: hundredths rounded half up
+      {19, 1, u"0,07"},    {-20, 1, u"-0,08"},
+      {2970, 2, u"842"},   {16, 2, u"4"},  // points: the framework's conversion (4.5 pt gives 4)
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Qvpf::FormatFormLength(c.tenths, c.unit, u"%1.%2", u","), c.shown) << c.tenths << " unit " << c.unit;
   // A pattern with an insert of its own format is shown as it stands.
   EXPECT_EQ(Qvpf::FormatFormLength(2970, 0, u"%1.%3", u"."), u"%1.%3");
 }
@@ -449,6 +464,56 @@ TEST(CustomFormDisplays, FittingStaysInsideTheClientArea) {
   EXPECT_LT(size.cx, size.cy);
   EXPECT_FALSE(Qvpf::FitPreviewSize(100, 100, 0, 487, size));
   EXPECT_FALSE(Qvpf::FitPreviewSize(0, 0, 330, 487, size));
+}
+
+// Leaving a size edit with a size outside the range: the range error while
+// the stored size is inside it; message 86 and the nearer bound once the
+// range has changed under the stored size; a text that is no number undone.
+TEST_F(CustomFormTest, LeavingASizeEditOutsideAChangedRangePutsTheNearerBound) {
+  facade_.resourceStrings[4097] = u"Size Out of Range";
+  facade_.resourceStrings[4098] = u"%1 is outside the range:";
+  facade_.resourceStrings[4106] = u"%1: %2";
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 60, 20, host_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(20464)), nullptr, nullptr);
+  CreateWindowExW(0, UPDOWN_CLASSW, u"", WS_CHILD | WS_VISIBLE, 70, 10, 15, 20, host_,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(20465)), nullptr, nullptr);
+  Set("CustomFormWidth", 2100);
+  Set("SaveCustomForm", "Disable");
+  Qvpf::CSpinEditBox_Decimal_CustomForm width(&owner_, &facade_, host_, "SPN_D052_CustomFormWidth");
+  ASSERT_TRUE(width.Initialize(nullptr));
+  Qvpf::CMsgInfo message = Message();
+  width.OnPageActivate(message);
+  ASSERT_EQ(width.GetText(), u"210.0");
+  Qvpf::CMsgInfo leave = Message(WM_COMMAND, MAKEWPARAM(20464, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+  auto leaveWith = [&](const char16_t* text) {
+    qvplat::test::ClearMessageBoxes();
+    SetFocus(edit);
+    SetWindowTextW(edit, text);
+    width.OnCommand(leave);
+  };
+
+  leaveWith(u"400.0");  // above 330.0, the stored 210.0 inside
+  ASSERT_EQ(Boxes(), 1u);
+  EXPECT_NE(qvplat::test::RecordedMessageBoxes().front().request.caption, u"Size Out of Range");
+  EXPECT_EQ(Int("CustomFormWidth"), 2100);
+  EXPECT_EQ(Option("SaveCustomForm"), "Disable");
+
+  // The largest width is now 200.0 mm: the stored 210.0 lies above it.
+  facade_.attributes[{"CustomFormWidth", "*MaxValue:"}] = {"2000"};
+  leaveWith(u"400.0");
+  ASSERT_EQ(Boxes(), 1u);
+  const auto box = qvplat::test::RecordedMessageBoxes().front().request;
+  EXPECT_EQ(box.caption, u"Size Out of Range");
+  EXPECT_NE(box.text.find(u"400.0: 200.0"), std::u16string::npos) << Qvpf::WideToUtf8(box.text);
+  EXPECT_EQ(width.GetText(), u"200.0");
+  EXPECT_EQ(Int("CustomFormWidth"), 2000);
+  EXPECT_EQ(Option("SaveCustomForm"), "Enable");
+
+  // Not a number: undone, the range error, nothing stored.
+  leaveWith(u"2x");
+  ASSERT_EQ(Boxes(), 1u);
+  EXPECT_NE(qvplat::test::RecordedMessageBoxes().front().request.caption, u"Size Out of Range");
+  EXPECT_EQ(Int("CustomFormWidth"), 2000);
 }
 
 TEST_F(CustomFormTest, ListIsRefilledOnlyWhenTheFormsChange) {

@@ -1,7 +1,8 @@
 // The print margins: the table of entries and its reset to the defaults,
 // the sides rotated with the orientation, the sum of one axis against the
 // entry's paper in both orientations, the read-only view without user
-// margins, and the paper rule that keeps a paper to one entry.
+// margins, the paper rule that keeps a paper to one entry, and the check
+// after the settings are applied that resets entries past their paper.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "framework/constraint/cstrecords.h"
+#include "framework/paper/form.h"
 #include "platform/commctrl.h"
 #include "platform/winuser.h"
 #include "tests/ui/display/controls/controls_fixture.h"
@@ -16,6 +18,7 @@
 #include "ui/dialogs/margins/csthandler_printmarginspapersize.h"
 #include "ui/dialogs/margins/dspinfo_margins.h"
 #include "ui/dialogs/margins/spineditbox_printmargins.h"
+#include "ui/display/dsptab.h"
 
 namespace {
 
@@ -286,6 +289,71 @@ TEST_F(MarginsTest, PaperRuleHidesOtherEntriesPapersAndResetsOnAnotherPaper) {
   for (const auto& [feature, value] : {std::pair{"MarginsEntry2_Left", "42"}, {"MarginsEntry2_Right", "62"},
                                        {"MarginsEntry2_Top", "52"}, {"MarginsEntry2_Bottom", "72"}})
     EXPECT_TRUE(other.ContainsSolution(feature, value)) << feature;
+}
+
+// The description's papers have no sizes of their own here: the manager
+// gives the sheet sizes of the papers it is told (thousandths of a
+// millimetre), and every other paper cannot be read.
+class PaperSizesManager : public Qvpf::CDeviceModelMgr {
+ public:
+  HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    if (feature != "PaperSize" || keyword != "PaperDimension")
+      return CDeviceModelMgr::GetOptionAttributeList(feature, option, keyword, values);
+    const auto it = dimensions.find(option);
+    if (it == dimensions.end()) return E_FAIL;
+    values = it->second;
+    return S_OK;
+  }
+  std::map<std::string, std::vector<std::string>> dimensions;
+};
+
+TEST_F(MarginsTest, AfterApplyingEntriesPastTheirPaperAreResetAndUnreadablePapersKept) {
+  PaperSizesManager manager;
+  HandOver(manager, description_.get());
+  ASSERT_EQ(manager.Initialize(true), S_OK);
+  manager.dimensions["A4"] = {"210000", "297000"};
+  data_.SetDeviceModelMgr(&manager);
+  struct Entry {
+    const char* paper;
+    int32_t left, top, right, bottom;
+    bool reset;
+  } entries[] = {
+      {"A4", 1000, 10, 1100, 10, true},          // left + right reach 210.0 mm
+      {"Deleted Form", 1500, 10, 1500, 10, false},  // no size to compare with
+      {"A4", 1000, 10, 1099, 10, false},
+      {"A4", 10, 1500, 10, 1470, true},          // top + bottom reach 297.0 mm
+      {"NotDefined", 2999, 2999, 2999, 2999, false},
+  };
+  auto store = [&] {
+    for (int n = 1; n <= 5; ++n) {
+      const Entry& e = entries[n - 1];
+      const std::string prefix = Qvpf::CMargins::Prefix(n);
+      Set(prefix + "_PaperSize", e.paper);
+      Set(prefix + "_Left", e.left);
+      Set(prefix + "_Top", e.top);
+      Set(prefix + "_Right", e.right);
+      Set(prefix + "_Bottom", e.bottom);
+    }
+  };
+  store();
+  Qvpf::CDspTab tab(&owner_, &data_, "TAB_T001_A", true);
+  tab.CheckMarginEntries();
+  for (int n = 1; n <= 5; ++n) {
+    const Entry& e = entries[n - 1];
+    const std::string prefix = Qvpf::CMargins::Prefix(n);
+    // The defaults of entry n are 40 + n, 50 + n, 60 + n and 70 + n.
+    EXPECT_EQ(Int(prefix + "_Left"), e.reset ? 40 + n : e.left) << n;
+    EXPECT_EQ(Int(prefix + "_Bottom"), e.reset ? 70 + n : e.bottom) << n;
+  }
+  // PostScript models keep every entry.
+  store();
+  data_.papers["PDLKind"] = "PS";
+  tab.CheckMarginEntries();
+  EXPECT_EQ(Int("MarginsEntry1_Left"), 1000);
+  EXPECT_EQ(Int("MarginsEntry4_Bottom"), 1470);
+  data_.SetDeviceModelMgr(manager_.get());
+  Qvpf::ReleaseFormRegistry();
 }
 
 }  // namespace
