@@ -2,7 +2,7 @@
 // application-zoom check box, the zoom box's read-only and text rules and
 // its commit, the paper-size combo's custom size, the copies box, the
 // output-colour group, the edge-erase page's open flag; and the advanced
-// tray selection dialog over the installed sample.
+// tray selection dialog and the edge-erase sheet over the installed sample.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -344,10 +344,6 @@ TEST_F(BasicDisplaysTest, TheAdvancedTraySelectionHoldsItsFlag) {
   EXPECT_EQ(flag, "True");
   EXPECT_EQ(Option("IsOpenAdvancedTraySelection"), "False");
 }
-
-}  // namespace
-
-namespace {
 
 // The sample's edge-erase sheet, opened as the Basic tab's button opens it:
 // the page is shown with its controls and holds its flag while it is the
