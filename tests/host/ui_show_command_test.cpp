@@ -598,4 +598,19 @@ TEST_F(UiShowCommandTest, DeletingARowOfTheSpecialPagesSummaryStoresTheRest) {
   EXPECT_NE(out.find("  1 insert selected \"5\""), std::string::npos) << out;
 }
 
+// The Basic tab's edge-erase button opens the edge-erase sheet at its page,
+// which shows its controls (the dump is of the sheet, left open with the
+// box ticked, then cancelled).
+TEST_F(UiShowCommandTest, TheBasicTabsEdgeEraseButtonOpensItsSheet) {
+  const std::string tree = Root() + "/edgeerase.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --page 1 --trace --do click:1128"
+                       " --do click:8671 --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("dialog: \"Edge Erase\" -> 0\n"), std::string::npos) << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(Line(dump, "Button #8671").find("\"&Erase Edges\" "), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "Button #8671").find(" checked"), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "ComboBox #8672").find("items=[\"2 mm\",*\"4 mm\",\"6 mm\"]"), std::string::npos) << dump;
+}
+
 }  // namespace

@@ -151,6 +151,9 @@
 // The folding dialog with the trim width (the folding items as 8620's,
 // the trim width's items 8652 and on).
 #define IDD_DLG_FOLDINGWITHTRIMMER 8650
+// The edge-erase sheet's title and its page (items 8671 and on).
+#define IDS_SHEET_EDGEERASE 8660
+#define IDD_PAGE_EDGEERASE 8670
 #define IDD_DLG_SPADVANCEDPAPER 3900
 #define IDS_SP_EDIT_TITLE 54103
 #define IDS_SP_NO_CHANGE 54210

@@ -18,6 +18,7 @@
 #include "framework/description/preconfig.h"
 #include "platform/internal.h"
 #include "tests/framework/description/description_test_util.h"
+#include "tests/support/sample_printer.h"
 
 namespace {
 
@@ -177,6 +178,28 @@ TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
   auto cached = Qvpf::LoadDescriptionFileSet(files, &second);
   EXPECT_EQ(second.cacheLocationRead, 0);
   EXPECT_EQ(cached->Compiled().Serialize(), d->Compiled().Serialize());
+}
+
+// The unit labels beside measure boxes read millimetres and inches from the
+// model's own resource DLL: every sample's DLL has them.
+TEST_F(SampleModelTest, EverySamplesResourcesNameTheUnitLabels) {
+  const fs::path built = prntest::SampleModelFolder().parent_path();
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\res", nullptr));
+  for (const char* dll : {"qvc4510/QVC4510R.DLL", "qvp4510/QVP4510R.DLL", "qvp4510-qdn/QVP4510Q.DLL"}) {
+    SCOPED_TRACE(dll);
+    const fs::path source = built / dll;
+    ASSERT_TRUE(fs::exists(source)) << source;
+    const std::u16string path = u"C:\\res\\" + Qvpf::Utf8ToWide(source.filename().string());
+    fs::copy_file(source, qvplat::HostPath(path), fs::copy_options::overwrite_existing);
+    HMODULE module = LoadLibraryW(path.c_str());
+    ASSERT_NE(module, nullptr);
+    for (const auto& [id, text] : {std::pair<UINT, std::u16string>{13093, u"mm"}, {13094, u"in."}}) {
+      WCHAR buffer[32] = {};
+      LoadStringW(module, id, buffer, 32);
+      EXPECT_EQ(std::u16string(buffer), text) << id;
+    }
+    FreeLibrary(module);
+  }
 }
 
 }  // namespace

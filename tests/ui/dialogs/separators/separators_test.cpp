@@ -2,8 +2,8 @@
 // separators dialog over the installed sample, run from its template and
 // driven by input actions: a list stored sorted with its repeats, a bad
 // list refused with its message and the stored list shown again, the empty
-// list while separators are on, Cancel; the transparency separators
-// dialog's open flag and tool tips.
+// list while separators are on, Cancel, the covers' and separators' trays;
+// the transparency separators dialog's open flag and tool tips.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "tests/ui/dialogs/jobtype/jobtype_fixture.h"
 #include "ui/dialogs/separators/dlgtransparencyseparators.h"
 #include "ui/dialogs/separators/separatorlocations.h"
+#include "ui/display/controls/combobox_inputbin.h"
 
 namespace {
 
@@ -165,6 +166,41 @@ TEST_F(SeparatorsDialogTest, SeparatorsOnNeedALocationAndCancelStoresNothing) {
   EXPECT_EQ(RunSeparators({"type:8601=9,10,", "click:2"}), IDCANCEL);
   EXPECT_EQ(Stored(), Padded({3}));
   EXPECT_TRUE(Captions().empty());
+}
+
+// The trays of the covers and separators are tray combos with the Auto
+// row's details, whose rows are the sample's trays (each with its own tray
+// reports); a chosen tray is stored on OK.
+TEST_F(SeparatorsDialogTest, TheCoverAndSeparatorTraysListTheSamplesTrays) {
+  struct Combo {
+    const char* name;
+    int item;
+    const char* feature;
+  };
+  const Combo combos[] = {{"CMB_D008_FrontCoverTray", 8604, "FrontCoverTray"},
+                          {"CMB_D008_BackCoverTray", 8605, "BackCoverTray"},
+                          {"CMB_D008_SeparatorTray", 8606, "SeparatorTray"}};
+  std::vector<std::string> seen;
+  auto look = [&](HWND modal) {
+    if (!seen.empty()) return;
+    for (const Combo& c : combos) {
+      auto* combo = ControlOf<Qvpf::CComboBox_InputBinAndPaperInfo>(modal, c.name);
+      if (combo == nullptr) {
+        seen.push_back(std::string(c.name) + " missing");
+        continue;
+      }
+      const LRESULT rows = SendMessageW(GetDlgItem(modal, c.item), CB_GETCOUNT, 0, 0);
+      seen.push_back(std::string(c.name) + (combo->ShowsAutoDetails() ? " auto " : " ") + std::to_string(rows) +
+                     " rows" + (combo->FindTrayInfo("Tray2") != nullptr ? " tray2" : ""));
+    }
+  };
+  EXPECT_EQ(RunSeparators({"select:8605=Tray 2", "select:8606=High Capacity Feeder", "click:1"}, look), IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"CMB_D008_FrontCoverTray auto 7 rows tray2",
+                                            "CMB_D008_BackCoverTray auto 7 rows tray2",
+                                            "CMB_D008_SeparatorTray auto 7 rows tray2"}));
+  EXPECT_EQ(Option(combos[0].feature), "Auto");
+  EXPECT_EQ(Option(combos[1].feature), "Tray2");
+  EXPECT_EQ(Option(combos[2].feature), "HCF");
 }
 
 TEST_F(SeparatorsDialogTest, TheTransparencySeparatorsDialogHoldsItsFlag) {

@@ -57,9 +57,9 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
                           "TAB_T014_WatermarkForm", "TAB_T007_Advanced"}));
   names.clear();
   EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"CTAB_C002_ProFileSettings", "DLG_D001_Accounting", "DLG_D002_SecurePrint",
-                          "DLG_D003_SamplePrint", "DLG_D005_SaveToMailbox", "DLG_D018_SaveSetting",
-                          "DLG_D019_LoadSetting", "DLG_D021_ColorProfiles",
+  EXPECT_EQ(names, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "DLG_D001_Accounting",
+                          "DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D004_EdgeErase", "DLG_D005_SaveToMailbox",
+                          "DLG_D018_SaveSetting", "DLG_D019_LoadSetting", "DLG_D021_ColorProfiles",
                           "DLG_D024_PrintPosition", "DLG_D029_About", "DLG_D030_EnterUserDetails",
                           "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate", "DLG_D047_CreateBackgroundForm",
                           "DLG_D092_PrivateMailBox", "DLG_D093_PublicMailBox", "TAB_T003_PaperOutput",
@@ -70,7 +70,8 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_TRUE(layout.EnumHierarchy("Root", names, false));
   EXPECT_EQ(names, (Names{"TAB_T013_Basic", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D005_SaveToMailbox",
                           "DLG_D047_CreateBackgroundForm", "DLG_D092_PrivateMailBox", "DLG_D093_PublicMailBox",
-                          "DLG_D001_Accounting", "DLG_D030_EnterUserDetails", "TAB_T006_LayoutWatermark",
+                          "DLG_D001_Accounting", "DLG_D030_EnterUserDetails", "DLG_D004_EdgeErase",
+                          "CTAB_C004_EdgeErase", "TAB_T006_LayoutWatermark",
                           "DLG_D024_PrintPosition", "TAB_T016_TrayOutput", "TAB_T003_PaperOutput",
                           "DLG_D018_SaveSetting", "DLG_D019_LoadSetting", "TAB_T015_Finishing",
                           "TAB_T010_SpecialPages", "TAB_T005_Graphics", "TAB_T009_Color", "DLG_D021_ColorProfiles",
@@ -79,8 +80,9 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
                           "TAB_T008_AdvancedConfiguration"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("TAB_T013_Basic", names, true));
-  EXPECT_EQ(names, (Names{"DLG_D001_Accounting", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint",
-                          "DLG_D005_SaveToMailbox", "DLG_D030_EnterUserDetails", "DLG_D047_CreateBackgroundForm",
+  EXPECT_EQ(names, (Names{"CTAB_C004_EdgeErase", "DLG_D001_Accounting", "DLG_D002_SecurePrint",
+                          "DLG_D003_SamplePrint", "DLG_D004_EdgeErase", "DLG_D005_SaveToMailbox",
+                          "DLG_D030_EnterUserDetails", "DLG_D047_CreateBackgroundForm",
                           "DLG_D092_PrivateMailBox", "DLG_D093_PublicMailBox"}));
 
   // Controls grouped by kind: the radio-button group first, then the
@@ -93,7 +95,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_TRUE(layout.EnumLayout("TAB_T013_Basic", names, true));
   EXPECT_EQ(names.front(), "CMB_T013_PaperSize");
   EXPECT_EQ(names.back(), "TXT_T013_Unknown");
-  EXPECT_EQ(names.size(), 18u);
+  EXPECT_EQ(names.size(), 19u);
 
   // The later definition of TAB_T001_Configuration (in the variant file)
   // replaced the earlier one.

@@ -2,7 +2,7 @@
 // application-zoom check box, the zoom box's read-only and text rules and
 // its commit, the paper-size combo's custom size, the copies box, the
 // output-colour group, the edge-erase page's open flag; and the advanced
-// tray selection dialog over the installed sample.
+// tray selection dialog and the edge-erase sheet over the installed sample.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -343,6 +343,34 @@ TEST_F(BasicDisplaysTest, TheAdvancedTraySelectionHoldsItsFlag) {
             IDOK);
   EXPECT_EQ(flag, "True");
   EXPECT_EQ(Option("IsOpenAdvancedTraySelection"), "False");
+}
+
+// The sample's edge-erase sheet, opened as the Basic tab's button opens it:
+// the page is shown with its controls and holds its flag while it is the
+// active page; OK leaves it and lowers the flag, a cancelled sheet puts the
+// settings, the flag among them, back as they were.
+TEST_F(BasicDisplaysTest, TheSamplesEdgeEraseSheetShowsItsPageWithTheFlagUp) {
+  struct Seen {
+    std::string flag, box, width;
+  };
+  auto open = [&](std::vector<std::string> actions, Seen& seen) {
+    return Run("DLG_D004_EdgeErase", std::move(actions), [&](HWND sheet) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      seen = {Option("IsOpenEdgeErasePropPage"), Text(page, 8671), Text(page, 8672)};
+    });
+  };
+  Seen seen;
+  EXPECT_EQ(open({"click:8671", "click:1"}, seen), IDOK);
+  EXPECT_EQ(seen.flag, "True");
+  EXPECT_EQ(seen.box, "&Erase Edges");
+  EXPECT_EQ(seen.width, "4 mm");
+  EXPECT_EQ(Option("EdgeErase"), "On");
+  EXPECT_EQ(Option("IsOpenEdgeErasePropPage"), "False");
+
+  EXPECT_EQ(open({"click:8671", "click:2"}, seen), IDCANCEL);
+  EXPECT_EQ(seen.flag, "True");
+  EXPECT_EQ(Option("EdgeErase"), "On");
+  EXPECT_EQ(Option("IsOpenEdgeErasePropPage"), "False");
 }
 
 }  // namespace
