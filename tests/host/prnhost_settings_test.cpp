@@ -77,7 +77,7 @@ TEST_F(HostSettingsTest, NamesAndValuesAreCheckedBeforeAnythingChanges) {
       {"set Copies=5 Copies=abc", "Copies takes a whole number from 1 to 999"},
       {"set Copies=5 Copies=1.5", "Copies takes a whole number from 1 to 999"},
       {"set Copies=5 CustomPageWidth=-5", "CustomPageWidth takes a whole number from 900 to 3048"},
-      {"set Copies=5 SpecifyZoomValue=12345678", "SpecifyZoomValue holds at most 7 characters"},
+      {"set Copies=5 SpecifyZoomValue=12345678", "SpecifyZoomValue takes a whole number from 25 to 400"},
       {"set --occasion 1 Copies=5 JobOwnerName=" + longName, "JobOwnerName holds at most 31 characters, not 40"},
       {"set Copies=5 Duplex=Bogus", "Duplex has no option Bogus (its options: None, DuplexLongEdge, DuplexShortEdge)"},
       {"set Copies=5 Duplexx=None", "unknown feature Duplexx (the closest: Duplex"},
