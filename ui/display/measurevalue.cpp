@@ -22,6 +22,14 @@ int ScaleDigits(int aUnit) { return aUnit == kMeasureMillimetres ? 3 : aUnit == 
 
 }  // namespace
 
+MeasureValue MeasureOfMetric(uint64_t metric, bool round) {
+  // 64 bits: the inch form of a length past about 4.3 m no longer fits 32.
+  constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
+  const uint64_t imperial = metric * 1000000 / 254000;
+  return MeasureValue{'.', static_cast<uint32_t>(std::min(metric, kMax)), static_cast<uint32_t>(std::min(imperial, kMax)),
+                      round};
+}
+
 uint32_t GetMeasureValue(const MeasureValue& value, int decimals, int aUnit) {
   uint64_t v = 0;
   switch (aUnit) {

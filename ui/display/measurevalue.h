@@ -17,6 +17,10 @@ struct MeasureValue {
   bool round;         // round half up at the last shown decimal
 };
 
+// A metric length (thousandths of a millimetre) in both forms, with "." as
+// the separator; each saturates at 32 bits.
+MeasureValue MeasureOfMetric(uint64_t metric, bool round);
+
 // `aUnit`: 0 the raw metric value, 1 millimetres, 2 inches, 3 points.
 inline constexpr int kMeasureRaw = 0;
 inline constexpr int kMeasureMillimetres = 1;

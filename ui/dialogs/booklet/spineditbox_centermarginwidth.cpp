@@ -1,6 +1,5 @@
 #include "ui/dialogs/booklet/spineditbox_centermarginwidth.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "ui/display/dspinfo.h"
@@ -8,15 +7,6 @@
 
 namespace Qvpf {
 namespace {
-
-// The stored width in tenths of a millimetre as both lengths.
-MeasureValue MeasureOfTenths(uint32_t tenths, bool round) {
-  const uint64_t metric = uint64_t{tenths} * 100;
-  const uint64_t imperial = metric * 1000000 / 254000;
-  constexpr uint64_t kMax = UINT32_MAX;
-  return MeasureValue{'.', static_cast<uint32_t>(std::min(metric, kMax)), static_cast<uint32_t>(std::min(imperial, kMax)),
-                      round};
-}
 
 uint32_t Magnitude(int32_t value) {
   return value < 0 ? static_cast<uint32_t>(-int64_t{value}) : static_cast<uint32_t>(value);
@@ -40,7 +30,7 @@ int32_t CenterMarginStoredToInches(int32_t stored, bool inside) {
   // Hundred-thousandths of an inch, rounded at the first decimal inside
   // the range (half a tenth, 5,000, added) and cut at its ends, then in
   // tenths of an inch times 10.
-  const uint64_t q = GetMeasureValue(MeasureOfTenths(Magnitude(stored), inside), 1, kMeasureInches);
+  const uint64_t q = GetMeasureValue(MeasureOfMetric(uint64_t{Magnitude(stored)} * 100, inside), 1, kMeasureInches);
   return WithSign(stored, 10 * (q * 10 / 100000));
 }
 

@@ -1,6 +1,5 @@
 #include "ui/dialogs/customform/statictexts_customform.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,13 +75,7 @@ std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16stri
   // Millimetres with one decimal (exact) and hundredths of an inch rounded
   // half up. The measure is unsigned: the sign is put back in front, so
   // that -0.5 mm does not read as 0.5.
-  const uint64_t magnitude = static_cast<uint64_t>(std::abs(int64_t{tenths}));
-  const auto bounded = [](uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); };
-  MeasureValue measure{};
-  measure.separator = '.';
-  measure.metric = bounded(magnitude * 100);
-  measure.imperial = bounded(uint64_t{measure.metric} * 1000000 / 254000);
-  measure.round = true;
+  const MeasureValue measure = MeasureOfMetric(static_cast<uint64_t>(std::abs(int64_t{tenths})) * 100, true);
   char buffer[kMeasureTextSize];
   const bool inches = unit == 1;
   FormatMeasureValue(measure, buffer, inches ? 2 : 1, inches ? kMeasureInches : kMeasureMillimetres);

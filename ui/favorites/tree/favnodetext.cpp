@@ -72,10 +72,7 @@ std::u16string FormatFavoriteMeasure(int32_t value, const FavoriteMeasure& measu
   const bool inches = units == "Inches" && !measure.millimetresAlways;
   if (!inches && units != "Millimeter" && !measure.millimetresAlways) return std::u16string();
   const int64_t micrometres = magnitude * (measure.kind == FavoriteMeasure::kTenthMillimetre ? 100 : 10);
-  // 64 bits: 2,500 um times 1,000,000 already exceeds 32.
-  const int64_t imperial = micrometres * 1000000 / 254000;
-  MeasureValue record{'.', static_cast<uint32_t>(std::min<int64_t>(micrometres, UINT32_MAX)),
-                      static_cast<uint32_t>(std::min<int64_t>(imperial, UINT32_MAX)), true};
+  const MeasureValue record = MeasureOfMetric(static_cast<uint64_t>(micrometres), true);
   const int decimals = inches ? measure.inchDecimals : measure.millimetreDecimals;
   if (!FormatMeasureValue(record, text, decimals, inches ? kMeasureInches : kMeasureMillimetres))
     return std::u16string();
