@@ -116,6 +116,10 @@ class CtrCatalogueTest : public ctrltest::ControlsTest {
     Load(layout + "}\n");
   }
   Catalogue catalogue_;
+  // The row's expected line as built from the display kCreator.
+  static std::string Expected(const CatalogueRow& row) {
+    return ReplaceAll(row.expected, "display *", std::string("display \"") + kCreator + "\"");
+  }
   // The row's line as the factory builds it, or "none".
   std::string Build(const CatalogueRow& row, void* context) {
     facade_.SetOptionString("pfsst_MixSizeSettingPattern", "First");
@@ -135,24 +139,22 @@ class CtrCatalogueTest : public ctrltest::ControlsTest {
 };
 
 TEST_F(CtrCatalogueTest, EveryNameGetsItsClassAndConstructionFromItsGroup) {
-  const Catalogue& catalogue = catalogue_;
-  ASSERT_EQ(catalogue.groups.size(), 57u);
-  for (size_t i = 0; i < catalogue.groups.size(); ++i) EXPECT_EQ(catalogue.groups[i], static_cast<int>(i + 1));
-  ASSERT_FALSE(catalogue.rows.empty());
+  ASSERT_EQ(catalogue_.groups.size(), 57u);
+  for (size_t i = 0; i < catalogue_.groups.size(); ++i) EXPECT_EQ(catalogue_.groups[i], static_cast<int>(i + 1));
+  ASSERT_FALSE(catalogue_.rows.empty());
 
   Qvpf::CFavoriteDataCache cache(&facade_);
   Qvpf::CDspFavoriteInfo favorites(&facade_, nullptr, 0);
   const Qvpf::CCtrlChain& chain = CCtrCreator::Catalogue();
   std::set<std::string> names;
-  for (const CatalogueRow& row : catalogue.rows) {
+  for (const CatalogueRow& row : catalogue_.rows) {
     names.insert(row.name);
     void* context = nullptr;
     for (const std::string& condition : row.conditions) {
       if (condition == "favorites") context = &favorites;
       if (condition == "cache") context = &cache;
     }
-    const std::string expected = ReplaceAll(row.expected, "display *", std::string("display \"") + kCreator + "\"");
-    EXPECT_EQ(Build(row, context), expected) << row.name;
+    EXPECT_EQ(Build(row, context), Expected(row)) << row.name;
     const std::vector<int32_t> groups = chain.GroupsOf(row.name);
     EXPECT_EQ(groups.empty() ? 0 : groups.front(), row.group) << row.name;
   }
@@ -169,10 +171,7 @@ TEST_F(CtrCatalogueTest, FavoritesDialogsWithoutTheirCreatorContext) {
       }
       // The edit dialog's controls are built, holding no working copy.
       if (condition == "cache") {
-        EXPECT_EQ(Build(row, nullptr),
-                  ReplaceAll(ReplaceAll(row.expected, "display *", std::string("display \"") + kCreator + "\""),
-                             "context held", "context null"))
-            << row.name;
+        EXPECT_EQ(Build(row, nullptr), ReplaceAll(Expected(row), "context held", "context null")) << row.name;
       }
     }
   }
