@@ -242,6 +242,13 @@ PsPageSettings PsDevice::ReadPage(const std::vector<BYTE>& devmode) {
   const std::string resolution = Option(devmode, "Resolution");
   const int dpi = std::atoi(resolution.c_str());
   if (dpi >= 72 && dpi <= 4800) page.resolution = dpi;
+  // The application's zoom (dmScale, percent) scales the page about the
+  // printable area's top left corner.
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  if (devmode.size() >= offsetof(DEVMODEW, dmScale) + sizeof(dm->dmScale) &&
+      dm->dmSize >= offsetof(DEVMODEW, dmScale) + sizeof(dm->dmScale) && (dm->dmFields & DM_SCALE) != 0 &&
+      dm->dmScale >= 1 && dm->dmScale <= 1000)
+    page.scale = dm->dmScale;
   const std::string orientation = Option(devmode, "%Orientation");
   page.landscape = orientation == "Landscape" || orientation == "RotatedLandscape";
   page.rotated = orientation == "RotatedLandscape";

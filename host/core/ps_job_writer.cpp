@@ -90,7 +90,7 @@ std::string Prolog() {
 }
 
 std::string SetupMatrix(const PsPageSettings& page) {
-  const double s = 72.0 / page.resolution;
+  const double s = 72.0 / page.resolution * page.scale / 100.0;
   if (!page.landscape) return PsMatrix(s, 0, 0, -s, page.imageable[0], page.imageable[3]);
   if (!page.rotated) return PsMatrix(0, s, s, 0, page.imageable[0], page.imageable[1]);
   return PsMatrix(0, -s, -s, 0, page.imageable[2], page.imageable[3]);

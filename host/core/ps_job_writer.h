@@ -21,6 +21,7 @@ struct PsPageSettings {
   int resolution = 600;        // dots per inch
   bool landscape = false;      // %Orientation Landscape or RotatedLandscape
   bool rotated = false;        // RotatedLandscape
+  int scale = 100;             // the application's zoom, percent (dmScale)
 
   // Device units of the logical page (as the application sees it).
   LONG PhysicalWidth() const;

@@ -203,6 +203,30 @@ TEST_F(PrnhostRenderTest, CustomPaperSizeIsTheSheet) {
   }
 }
 
+// The application's zoom scales the page about the printable area's top
+// left corner: A4's printable area (571 x 817 points) drawn at 50% and 100%.
+TEST_F(PrnhostRenderTest, ZoomScalesThePage) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
+  for (int zoom : {50, 100}) {
+    SCOPED_TRACE(zoom);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set AppZoomValue=" +
+          std::to_string(zoom) + " '" + Root() + "/one.txt'");
+    int status = 0;
+    const std::vector<GreySheet> sheets = ReadGreySheets(
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+    ASSERT_EQ(sheets.size(), 1u);
+    int left = sheets[0].width, top = sheets[0].height, right = -1, bottom = -1;
+    for (int y = 0; y < sheets[0].height; ++y)
+      for (int x = 0; x < sheets[0].width; ++x)
+        if (std::abs(sheets[0].At(x, y) - 127) < 8)
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_NEAR(left, 6, 1);
+    EXPECT_NEAR(top, 6, 1);
+    EXPECT_NEAR(right - left + 1, 571 / 2 * zoom / 100, 2);
+    EXPECT_NEAR(bottom - top + 1, 817 / 2 * zoom / 100, 2);
+  }
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:
@@ -214,7 +238,7 @@ TEST_F(PrnhostRenderTest, CustomPaperSizeIsTheSheet) {
 class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
                                  public ::testing::WithParamInterface<std::tuple<int, bool, const char*>> {
  protected:
-  void Check(int perSheet, bool landscape, const std::string& order) {
+  void Check(int perSheet, bool landscape, const std::string& order, const std::string& settings = "") {
     // A4's printable area in points, as the sample's PPD gives it.
     const int w = landscape ? 817 : 571, h = landscape ? 571 : 817;
     {
@@ -226,11 +250,12 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
       std::ofstream(Root() + "/layout.txt") << document;
       RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set Orientation=" +
             (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + std::to_string(perSheet) +
-            "Up --set ImageOrder=" + order + " '" + Root() + "/layout.txt'");
+            "Up --set ImageOrder=" + order + " " + settings + " '" + Root() + "/layout.txt'");
       int status = 0;
       const std::vector<GreySheet> sheets = ReadGreySheets(
           Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
       ASSERT_EQ(sheets.size(), 2u);
+      sheet_ = {sheets[0].width, sheets[0].height};
       for (size_t s = 0; s < sheets.size(); ++s) {
         SCOPED_TRACE("sheet " + std::to_string(s + 1));
         const int first = static_cast<int>(s) * perSheet, count = std::min(perSheet, pages - first);
@@ -238,6 +263,7 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
       }
     }
   }
+  std::pair<int, int> sheet_;  // the first sheet's size in pixels
 
  private:
   static int Grey(int page) { return 20 + 4 * page; }  // percent, 20 to 84
@@ -340,6 +366,17 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
 
 TEST_P(PrnhostPagesPerSheetTest, EachPageLiesUprightInItsCellInTheOrderChosen) {
   Check(std::get<0>(GetParam()), std::get<1>(GetParam()), std::get<2>(GetParam()));
+}
+
+// Fitted to a smaller sheet, the pages of a sheet keep their cells on it.
+TEST_F(PrnhostPagesPerSheetTest, FitToASmallerSheetKeepsEveryCellOnIt) {
+  for (int perSheet : {2, 4, 6}) {
+    SCOPED_TRACE(perSheet);
+    Check(perSheet, false, "Regular_Horz", "--set FitToNewPage=On --set OutputPaperSize=A5");
+    // A5, 420 x 595 points, at 36 dots an inch.
+    EXPECT_NEAR(sheet_.first, 210, 1);
+    EXPECT_NEAR(sheet_.second, 298, 1);
+  }
 }
 
 std::string PagesPerSheetName(const ::testing::TestParamInfo<std::tuple<int, bool, const char*>>& info) {
