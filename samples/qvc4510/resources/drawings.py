@@ -1183,8 +1183,8 @@ def draw_mixed(c, staples, holes, big, t, right, mix, land, z):
     the big sheets Z-folded when asked; staples and holes on the binding
     edge; turned page images in orange when the rotation applies."""
     # The small sheet and the big one, drawn to the same scale.
-    small = (16, 22) if not land else (22, 16)
-    bigs = (22, 32) if not mix else (32, 22)
+    small = (13, 18) if not land else (18, 13)
+    bigs = (18, 25) if not mix else (25, 18)
     first, second = (bigs, small) if big else (small, bigs)
     x = 2
     rects = []
@@ -1204,7 +1204,7 @@ def draw_mixed(c, staples, holes, big, t, right, mix, land, z):
                 c.put(zx, y0 + i, INK)
                 c.put(zx, y0 + i + 1, INK)
         rects.append((x, y0, x + sw, y0 + sh))
-        x += sw + 4
+        x += sw + 3
     for r in rects:
         edge = "R" if right else "L"
         if staples:
