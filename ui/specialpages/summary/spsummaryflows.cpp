@@ -39,10 +39,7 @@ CSP_ListViewDisplayInfo* SummaryList() {
 }
 
 HRESULT StoreSummaryList(IDataMgr* dataMgr, CSP_ListViewDisplayInfo* list) {
-  DWORD size = 0;
-  const BYTE* value = list->Serialize(&size);
-  if (value == nullptr || dataMgr == nullptr) return E_FAIL;
-  return dataMgr->SetValue("SpecialPagesSummary", value, size);
+  return list != nullptr ? list->Store(dataMgr) : E_FAIL;
 }
 
 std::string EditDialogForKind(int32_t kind) {
