@@ -143,6 +143,11 @@ class CSP_ListViewDisplayInfo {
   bool IsEditingSeveralEntries() const;
   const Elements& GetElements() const { return m_elements; }
   const Elements& GetUndoElements() const { return m_undo; }
+  // A copy of the elements, and whether the elements are still such a copy
+  // (the same entries in the same order); the undo list set to one.
+  Elements CopyElements() const;
+  bool HasElementsOf(const Elements& copy) const;
+  void SetUndoElements(Elements elements) { m_undo = std::move(elements); }
   int32_t GetNumberInSequence() const { return m_numberInSequence; }
 
   // The value's code maps, filled from the description's "*Value:" numbers.
