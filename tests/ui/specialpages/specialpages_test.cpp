@@ -69,6 +69,9 @@ TEST_F(SpecialPagesTest, ElementTexts) {
   EXPECT_EQ(before->GetPagesText(&data_), u"Before@InsertOptions");
   EXPECT_EQ(after->GetPagesText(&data_), u"12");
   EXPECT_EQ(after->GetPaperText(&data_), u"Sheets: 3; Letter@SPPaperSize, Blue@SPPaperColor, Plain@SPPaperType");
+  // A code no option carries is the empty keyword, with the empty name.
+  after->SetPaperColor("");
+  EXPECT_EQ(after->GetPaperText(&data_), u"Sheets: 3; Letter@SPPaperSize, , Plain@SPPaperType");
   EXPECT_EQ(Exception(5, 5)->GetPagesText(&data_), u"5");
   EXPECT_EQ(Exception(5, 9)->GetPagesText(&data_), u"5-9");
 
