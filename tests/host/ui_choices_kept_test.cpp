@@ -143,4 +143,24 @@ TEST_F(UiChoicesKeptTest, ANameIsRefusedWithTheRuleThatRefusedIt) {
   EXPECT_EQ(Slurp(Root() + "/load.txt").find("\"   \""), std::string::npos) << Slurp(Root() + "/load.txt");
 }
 
+// The device-settings page's font table offers the printer's device fonts,
+// and the substitutions set in the sheet or by the table's own command are
+// kept where the PostScript core keeps them.
+TEST_F(UiChoicesKeptTest, TheFontTableOffersTheDeviceFontsAndKeepsWhatIsSet) {
+  const std::string tree = Root() + "/fonts.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --device --page 2 --do 'select:\"Arial\"=Courier' --tree '" + tree +
+                       "' --ok");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string combo = Line(Slurp(tree), "ComboBox #1102");
+  EXPECT_NE(combo.find("\"Helvetica\""), std::string::npos) << combo;
+  EXPECT_NE(combo.find("\"Times-Roman\""), std::string::npos) << combo;
+  std::tie(rc, out) = Run("font-substitution " + printer_);
+  EXPECT_NE(out.find("\"Arial\" -> \"Courier\""), std::string::npos) << out;
+
+  RunOk("font-substitution " + printer_ + " --set 'Courier New=Times-Roman' --save");
+  std::tie(rc, out) = Run("font-substitution " + printer_);
+  EXPECT_NE(out.find("\"Courier New\" -> \"Times-Roman\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Arial\" -> \"Courier\""), std::string::npos) << out;
+}
+
 }  // namespace
