@@ -180,6 +180,7 @@ std::vector<SynthesizedFeature> PostScriptCoreFeatures(const CoreModel& m) {
       {"%OutputPSLevel", {}, "", false},
       {"%PageOrder", {"FrontToBack", "BackToFront"}, "FrontToBack", false},
       {"%PagePerSheet", {"1", "2", "4", "6", "9", "16", "Booklet"}, "1", false},
+      {"%PagePerSheetOrder", {"RightThenDown", "DownThenRight", "LeftThenDown", "DownThenLeft"}, "RightThenDown", false},
       {"%PSErrorHandler", {"True", "False"}, "True", false},
       {"%PSMemory", {}, "", true},
       {"%TextTrueGray", {"True", "False"}, "False", true},
