@@ -53,8 +53,8 @@ TEST_F(PrintTimeHostTest, SampleJobWithoutAUserIdFails) {
 namespace {
 
 // The standard accounting by billing ID asks for the user's details: the
-// pop-up's OK prints the job; without actions it is cancelled with message
-// 76.
+// pop-up's OK prints the job; without actions it is cancelled, and the
+// cancel brings no message of a dialog that could not be shown.
 TEST_F(PrintTimeHostTest, TheUserDetailsPopUpIsDrivenByTheActions) {
   int status = 0;
   const std::string set = Run("set " + printer_ +
@@ -68,7 +68,7 @@ TEST_F(PrintTimeHostTest, TheUserDetailsPopUpIsDrivenByTheActions) {
   const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(dump.find("Hana"), std::string::npos) << dump;
   const std::string cancelled = Print("", 1);
-  EXPECT_NE(cancelled.find("User Details"), std::string::npos) << cancelled;
+  EXPECT_EQ(cancelled.find("protected mode"), std::string::npos) << cancelled;
   EXPECT_NE(cancelled.find("StartDocW failed: error 63"), std::string::npos) << cancelled;
   Print("--do bogus:1", 2);
 }

@@ -245,7 +245,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
 
   // A stored secure-print job without a hard disk becomes a normal print
   // when the settings open, and OK stores that.
-  ASSERT_EQ(Run("set " + printer_ + " --occasion 2 JobType=SecurePrint").first, 0);
+  ASSERT_EQ(Run("set " + printer_ + " --occasion 2 JobType=SecurePrint SecurePrintUserID=ann").first, 0);
   ASSERT_EQ(Run("set " + printer_ + " --occasion 0 HardDisk=False").first, 0);
   std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --ok --trace");
   ASSERT_EQ(rc, 0) << out;
@@ -415,8 +415,9 @@ TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTra
   // The paper button's menu: the paper sizes, one separator, the
   // orientations and the trailing separator; then the same menu left
   // without a choice; the Help button's topic is the tab's; the paper-type
-  // box's context menu shows its own topic; the job-type button opens its
-  // dialog.
+  // box's context menu shows its own topic; the job-type button opens the
+  // dialog of the stored job type.
+  ASSERT_EQ(Run("set " + printer_ + " --occasion 2 JobType=SecurePrint SecurePrintUserID=ann").first, 0);
   auto [rc, out] = Run("ui show " + printer_ +
                        " --caller preferences --trace --do click:1122 --do menu:Landscape --do click:1122"
                        " --do click:1124 --do rclick:1114 --do \"menu:What's This?\" --do click:1117");

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "framework/util/strutil.h"
+#include "host/core/core_provider.h"
 #include "host/core/core_sheets.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui/filedialog_line.h"
@@ -40,6 +41,7 @@
 #include "host/prnhost/ui/user_actions.h"
 #include "platform/commctrl.h"
 #include "platform/gdi/gditest.h"
+#include "platform/gdi/printerdriver.h"
 #include "platform/htmlhelp.h"
 #include "platform/winprocess.h"
 #include "platform/winshell.h"
@@ -295,6 +297,15 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   // caller's full rights; --no-permission keeps the use-only handle.
   const bool noPermission = args.Flag("--no-permission");
   UiDriver driver(args.Require("--printer"), !noPermission);
+  // The printer's information context answers from the host's core, as the
+  // spooler's printer driver does: the device-settings page lists the
+  // printer's device fonts from it.
+  const core::PsTrace fontTrace;
+  core::CoreDriverProvider provider(PrinterCoreOpener(), fontTrace);
+  qvplat::RegisterPrinterDriverProvider(&provider);
+  struct Unregister {
+    ~Unregister() { qvplat::RegisterPrinterDriverProvider(nullptr); }
+  } unregister;
   const bool device = args.Flag("--device");
   const std::string caller = args.Option("--caller").value_or("defaults");
   if (caller != "defaults" && caller != "preferences" && caller != "application")
