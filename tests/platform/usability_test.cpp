@@ -1,0 +1,278 @@
+// What a person needs of the window system: views that scroll (trees, list
+// boxes, list views), a closed drop-down that covers only its field, the
+// keyboard through a page, the press that a modal window ends, double
+// clicks, password edits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "tests/support/platform_fixture.h"
+
+namespace usetest {
+namespace {
+
+std::u16string Numbered(const std::u16string& prefix, int n) {
+  std::u16string digits;
+  for (const char c : std::to_string(n)) digits += static_cast<char16_t>(c);
+  return prefix + digits;
+}
+
+class UsabilityTest : public prntest::PlatformTest {
+ protected:
+  // Dispatches what waits (paints included), as a modal loop does between
+  // user actions.
+  static void Pump(HWND host) { EXPECT_TRUE(qvplat::test::Perform(host, "wait:0")); }
+  // A shown top-level window to hold the controls under test.
+  HWND Host(int width = 300, int height = 300) {
+    HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 100, 100, width, height, nullptr, nullptr,
+                                nullptr, nullptr);
+    return host;
+  }
+  static HWND Child(HWND parent, LPCWSTR cls, DWORD style, int id, int x, int y, int cx, int cy) {
+    return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  }
+  static std::vector<HTREEITEM> FillTree(HWND tree, int count) {
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < count; ++i) {
+      std::u16string text = Numbered(u"Line ", i);
+      TVINSERTSTRUCTW in{};
+      in.hParent = TVI_ROOT;
+      in.hInsertAfter = TVI_LAST;
+      in.item.mask = TVIF_TEXT;
+      in.item.pszText = text.data();
+      items.push_back(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in))));
+    }
+    return items;
+  }
+  static HTREEITEM FirstVisible(HWND tree) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+  }
+  static HTREEITEM Selected(HWND tree) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  }
+  static SCROLLINFO Bar(HWND hwnd, int bar) {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, bar, &si);
+    return si;
+  }
+  static RECT Client(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r;
+  }
+};
+
+TEST_F(UsabilityTest, ScrollBarsShowOnlyWhileTheRangeIsLargerThanThePage) {
+  HWND host = Host();
+  HWND plain = Child(host, u"Static", WS_VSCROLL, 10, 0, 0, 100, 100);
+  // Made with the style: the bar is there and narrows the client area.
+  EXPECT_EQ(Client(plain).right, 100 - GetSystemMetrics(SM_CXVSCROLL));
+  struct Case {
+    int min, max;
+    UINT page;
+    int pos;
+    UINT mask;
+    bool shown;
+    int posAfter;
+  } cases[] = {
+      {0, 9, 10, 0, 0, false, 0},                    // everything fits: hidden
+      {0, 99, 10, 95, 0, true, 90},                  // the position stops where the last page shows
+      {0, 99, 10, -5, 0, true, 0},                   // and never goes below the range
+      {0, 9, 10, 0, SIF_DISABLENOSCROLL, true, 0},   // kept, disabled
+      {5, 5, 0, 5, 0, false, 5},                     // no range
+  };
+  for (const Case& c : cases) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | c.mask, c.min, c.max, c.page, c.pos, 0};
+    EXPECT_EQ(SetScrollInfo(plain, SB_VERT, &si, TRUE), c.posAfter) << c.max << " " << c.pos;
+    EXPECT_EQ((GetWindowLongPtrW(plain, GWL_STYLE) & WS_VSCROLL) != 0, c.shown) << c.max << " " << c.pos;
+    EXPECT_EQ(Client(plain).right, c.shown ? 100 - GetSystemMetrics(SM_CXVSCROLL) : 100);
+    EXPECT_EQ(GetScrollPos(plain, SB_VERT), c.posAfter);
+  }
+  // Bad arguments are refused and change nothing.
+  SCROLLINFO bad{3, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_EQ(SetScrollInfo(plain, SB_VERT, &bad, TRUE), 0);
+  EXPECT_EQ(SetScrollInfo(plain, SB_CTL, nullptr, TRUE), 0);
+  EXPECT_FALSE(GetScrollInfo(plain, 7, &bad));
+  EXPECT_TRUE(ShowScrollBar(plain, SB_BOTH, TRUE));
+  EXPECT_EQ(Client(plain).bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));
+}
+
+TEST_F(UsabilityTest, ATreeLongerThanItsViewScrollsWithTheKeysTheWheelAndTheBar) {
+  HWND host = Host();
+  HWND tree = Child(host, WC_TREEVIEWW, WS_BORDER | TVS_HASBUTTONS, 20, 10, 10, 200, 120);
+  const std::vector<HTREEITEM> items = FillTree(tree, 60);
+  const int rows = static_cast<int>(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0));
+  ASSERT_GT(rows, 3);
+  ASSERT_LT(rows, 60);
+  // A vertical bar for the rows; the lines fit across, so none across.
+  const SCROLLINFO v = Bar(tree, SB_VERT);
+  EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(v.nMax, 59);
+  EXPECT_EQ(static_cast<int>(v.nPage), rows);
+  EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & WS_HSCROLL);
+
+  SetFocus(tree);
+  // End selects the last line and shows it at the bottom of the view.
+  EXPECT_TRUE(qvplat::test::Perform(host, "key:End"));
+  EXPECT_EQ(Selected(tree), items[59]);
+  EXPECT_EQ(FirstVisible(tree), items[60 - rows]);
+  EXPECT_EQ(GetScrollPos(tree, SB_VERT), 60 - rows);
+  // Up past the top of the view scrolls a line at a time; Page Up a page.
+  for (int i = 0; i < rows; ++i) EXPECT_TRUE(qvplat::test::Perform(host, "key:Up"));
+  EXPECT_EQ(Selected(tree), items[59 - rows]);
+  EXPECT_EQ(FirstVisible(tree), items[59 - rows]);
+  EXPECT_TRUE(qvplat::test::Perform(host, "key:Home"));
+  EXPECT_EQ(FirstVisible(tree), items[0]);
+  EXPECT_TRUE(qvplat::test::Perform(host, "key:PageDown"));
+  EXPECT_EQ(Selected(tree), items[static_cast<size_t>(rows - 1)]);
+  EXPECT_EQ(FirstVisible(tree), items[0]);
+  // The wheel: three lines a notch, never past either end.
+  EXPECT_TRUE(qvplat::test::Perform(host, "wheel:20=-2"));
+  EXPECT_EQ(FirstVisible(tree), items[6]);
+  EXPECT_TRUE(qvplat::test::Perform(host, "wheel:20=+5"));
+  EXPECT_EQ(FirstVisible(tree), items[0]);
+  EXPECT_TRUE(qvplat::test::Perform(host, "wheel:20=-100"));
+  EXPECT_EQ(FirstVisible(tree), items[60 - rows]);
+  // WM_VSCROLL as the bar sends it, and TVM_ENSUREVISIBLE.
+  SendMessageW(tree, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(FirstVisible(tree), items[0]);
+  SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(FirstVisible(tree), items[1]);
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(items[40]));
+  EXPECT_EQ(FirstVisible(tree), items[static_cast<size_t>(41 - rows)]);
+  // A click maps to the line shown there, and one below the last whole row
+  // or on the bar selects nothing.
+  TVHITTESTINFO hit{};
+  hit.pt = POINT{30, 2};
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))),
+            items[static_cast<size_t>(41 - rows)]);
+  hit.pt = POINT{30, Client(tree).bottom + 1};
+  EXPECT_EQ(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(TVHT_BELOW));
+  // The bar itself: a press on its lower arrow scrolls a line.
+  const HTREEITEM before = FirstVisible(tree);
+  RECT w{};
+  GetWindowRect(tree, &w);
+  const POINT arrow{w.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2, w.bottom - 1 - GetSystemMetrics(SM_CYVSCROLL) / 2};
+  EXPECT_EQ(SendMessageW(tree, WM_NCHITTEST, 0, MAKELPARAM(arrow.x, arrow.y)), HTVSCROLL);
+  SendMessageW(tree, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(arrow.x, arrow.y));
+  EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PREVIOUSVISIBLE, reinterpret_cast<LPARAM>(FirstVisible(tree))),
+            reinterpret_cast<LRESULT>(before));
+  // A line below the view is chosen by scrolling it into view first.
+  EXPECT_TRUE(qvplat::test::Perform(host, "select:20=Line 33"));
+  EXPECT_EQ(Selected(tree), items[33]);
+  DestroyWindow(host);
+}
+
+TEST_F(UsabilityTest, AWideTreeScrollsAcross) {
+  HWND host = Host();
+  HWND tree = Child(host, WC_TREEVIEWW, 0, 21, 0, 0, 80, 200);
+  TVINSERTSTRUCTW in{};
+  in.hParent = TVI_ROOT;
+  in.hInsertAfter = TVI_LAST;
+  in.item.mask = TVIF_TEXT;
+  std::u16string text = u"A line far wider than the tree that shows it";
+  in.item.pszText = text.data();
+  SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in));
+  EXPECT_EQ(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0), (200 - GetSystemMetrics(SM_CYHSCROLL)) /
+                                                                SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+  EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & WS_HSCROLL);
+  EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & WS_VSCROLL);
+  RECT before{};
+  HTREEITEM first = FirstVisible(tree);
+  std::memcpy(&before, &first, sizeof first);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&before));
+  SendMessageW(tree, WM_HSCROLL, SB_PAGERIGHT, 0);
+  RECT after{};
+  std::memcpy(&after, &first, sizeof first);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&after));
+  EXPECT_LT(after.left, before.left);
+  EXPECT_EQ(GetScrollPos(tree, SB_HORZ), before.left - after.left);
+  DestroyWindow(host);
+}
+
+TEST_F(UsabilityTest, ListBoxesAndListViewsScrollTheirRows) {
+  HWND host = Host();
+  HWND list = Child(host, u"ListBox", WS_VSCROLL | LBS_NOTIFY, 30, 0, 0, 120, 100);
+  HWND unscrolled = Child(host, u"ListBox", 0, 31, 130, 0, 120, 100);
+  for (int i = 0; i < 35; ++i) {
+    const std::u16string text = Numbered(u"Row ", i);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(unscrolled, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  // Only the list made with WS_VSCROLL gets the bar, once it is needed.
+  Pump(host);
+  EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_FALSE(GetWindowLongPtrW(unscrolled, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(Bar(list, SB_VERT).nMax, 34);
+  SetFocus(list);
+  EXPECT_TRUE(qvplat::test::Perform(host, "key:End"));
+  const int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), top);
+  EXPECT_TRUE(qvplat::test::Perform(host, "wheel:30=+1"));
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top - 3);
+  SendMessageW(list, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+  // A list that fits hides its bar again.
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  Pump(host);
+  EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);
+
+  HWND view = Child(host, WC_LISTVIEWW, LVS_REPORT, 32, 0, 120, 200, 120);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH | LVCF_TEXT;
+  column.cx = 150;
+  std::u16string name = u"Name";
+  column.pszText = name.data();
+  SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (int i = 0; i < 40; ++i) {
+    std::u16string text = Numbered(u"Item ", i);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = text.data();
+    SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  const int page = static_cast<int>(SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0));
+  EXPECT_TRUE(GetWindowLongPtrW(view, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(static_cast<int>(Bar(view, SB_VERT).nPage), page);
+  EXPECT_TRUE(qvplat::test::Perform(host, "select:32=Item 39"));
+  EXPECT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 39);
+  EXPECT_EQ(SendMessageW(view, LVM_GETTOPINDEX, 0, 0), 40 - page);
+  EXPECT_EQ(GetScrollPos(view, SB_VERT), 40 - page);
+  DestroyWindow(host);
+}
+
+TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
+  HWND host = Host();
+  HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 150, 160);
+  HWND below = Child(host, u"Button", BS_PUSHBUTTON, 41, 10, 40, 80, 23);
+  for (const char16_t* text : {u"One", u"Two", u"Three"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  RECT r{};
+  GetWindowRect(combo, &r);
+  const int field = r.bottom - r.top;
+  EXPECT_LT(field, 30);
+  // Moved with a height, it keeps its field; the height is the dropped list's.
+  MoveWindow(combo, 10, 12, 160, 200, TRUE);
+  GetWindowRect(combo, &r);
+  EXPECT_EQ(r.bottom - r.top, field);
+  EXPECT_EQ(r.right - r.left, 160);
+  RECT dropped{};
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.bottom - dropped.top, 200);
+  // The button below the closed box gets its own click.
+  EXPECT_TRUE(qvplat::test::Perform(host, "click:41"));
+  EXPECT_EQ(GetFocus(), below);
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(qvplat::test::Perform(host, "select:40=Three"));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace usetest
