@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/prsht.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"
 
@@ -272,6 +274,151 @@ TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   EXPECT_TRUE(qvplat::test::Perform(host, "select:40=Three"));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
   DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace usetest
+
+namespace usetest {
+namespace {
+
+// A DIALOGEX template in memory, item by item.
+class TemplateBytes {
+ public:
+  TemplateBytes(DWORD style, SHORT cx, SHORT cy, const std::u16string& title) {
+    Word(1);
+    Word(0xFFFF);
+    Dword(0);
+    Dword(0);
+    Dword(style | DS_SETFONT);
+    countAt_ = bytes.size();
+    Word(0);
+    Word(0);
+    Word(0);
+    Word(static_cast<WORD>(cx));
+    Word(static_cast<WORD>(cy));
+    Word(0);
+    Word(0);
+    Sz(title);
+    Word(8);
+    Word(400);
+    bytes.push_back(0);
+    bytes.push_back(1);
+    Sz(u"MS Shell Dlg");
+  }
+  void Item(DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy, DWORD id, const std::u16string& cls,
+            const std::u16string& text) {
+    while (bytes.size() % 4 != 0) bytes.push_back(0);
+    Dword(0);
+    Dword(0);
+    Dword(WS_CHILD | WS_VISIBLE | style);
+    Word(static_cast<WORD>(x));
+    Word(static_cast<WORD>(y));
+    Word(static_cast<WORD>(cx));
+    Word(static_cast<WORD>(cy));
+    Dword(id);
+    Sz(cls);
+    Sz(text);
+    Word(0);
+    ++count_;
+    bytes[countAt_] = static_cast<BYTE>(count_);
+  }
+  std::vector<BYTE> bytes;
+
+ private:
+  void Word(WORD w) {
+    bytes.push_back(static_cast<BYTE>(w));
+    bytes.push_back(static_cast<BYTE>(w >> 8));
+  }
+  void Dword(DWORD d) {
+    Word(static_cast<WORD>(d));
+    Word(static_cast<WORD>(d >> 16));
+  }
+  void Sz(const std::u16string& s) {
+    for (char16_t c : s) Word(c);
+    Word(0);
+  }
+  size_t countAt_ = 0;
+  int count_ = 0;
+};
+
+bool g_disableFirst = false;
+
+INT_PTR KeyboardPageProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    if (g_disableFirst) EnableWindow(GetDlgItem(hwnd, 201), FALSE);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+class PageKeyboardTest : public prntest::PlatformTest {
+ protected:
+  // One page: an edit, a disabled button, a labelled edit, a group of two
+  // radio buttons and a check box.
+  PageKeyboardTest() : page_(WS_CHILD, 200, 120, u"Keys") {
+    page_.Item(WS_TABSTOP | WS_BORDER, 4, 4, 80, 12, 201, u"Edit", u"");
+    page_.Item(WS_TABSTOP | WS_DISABLED, 90, 4, 50, 14, 202, u"Button", u"Off");
+    page_.Item(0, 4, 24, 40, 8, 203, u"Static", u"&Name:");
+    page_.Item(WS_TABSTOP | WS_BORDER, 50, 22, 80, 12, 204, u"Edit", u"");
+    page_.Item(WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 4, 40, 60, 10, 205, u"Button", u"A");
+    page_.Item(BS_AUTORADIOBUTTON, 4, 52, 60, 10, 206, u"Button", u"B");
+    page_.Item(WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 4, 66, 60, 10, 207, u"Button", u"Chec&k");
+  }
+  void TearDown() override {
+    g_disableFirst = false;
+    qvplat::test::SetInputCallback(nullptr);
+    PlatformTest::TearDown();
+  }
+  // Runs the sheet with `keys` pressed one by one; gives the id that has the
+  // focus before each key and after the last.
+  std::vector<int> Walk(const std::vector<std::string>& keys) {
+    std::vector<int> seen;
+    size_t next = 0;
+    qvplat::test::SetInputCallback([&](HWND sheet) -> std::optional<std::string> {
+      seen.push_back(GetDlgCtrlID(GetFocus()));
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      checks_ = {IsDlgButtonChecked(page, 205), IsDlgButtonChecked(page, 206), IsDlgButtonChecked(page, 207)};
+      if (next < keys.size()) return keys[next++];
+      return std::nullopt;
+    });
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof p;
+    p.dwFlags = PSP_DLGINDIRECT;
+    p.pResource = page_.bytes.data();
+    p.pfnDlgProc = &KeyboardPageProc;
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_PROPSHEETPAGE;
+    h.hwndParent = prntest::OwnerWindow();
+    h.pszCaption = u"Sheet";
+    h.nPages = 1;
+    h.ppsp = &p;
+    PropertySheetW(&h);
+    return seen;
+  }
+  TemplateBytes page_;
+  std::vector<UINT> checks_;
+};
+
+TEST_F(PageKeyboardTest, TabVisitsThePagesStopsThenTheSheetsAndBack) {
+  const std::vector<int> forward = Walk(std::vector<std::string>(8, "key:Tab"));
+  // The disabled button and the label are passed over; Apply is disabled.
+  EXPECT_EQ(forward, (std::vector<int>{201, 204, 205, 207, 0x3020, IDOK, IDCANCEL, 201, 204}));
+  const std::vector<int> backward = Walk({"key:Shift+Tab", "key:Shift+Tab", "key:Shift+Tab"});
+  EXPECT_EQ(backward, (std::vector<int>{201, IDCANCEL, IDOK, 0x3020}));
+}
+
+TEST_F(PageKeyboardTest, ArrowsMnemonicsAndTheFirstFocus) {
+  // Down in the group moves to B and checks it; Alt+N reaches the labelled
+  // edit; Alt+K clicks the check box.
+  std::vector<int> seen = Walk({"key:Tab", "key:Tab", "key:Down", "key:Alt+N", "key:Alt+K"});
+  EXPECT_EQ(seen, (std::vector<int>{201, 204, 205, 206, 204, 207}));
+  EXPECT_EQ(checks_, (std::vector<UINT>{BST_UNCHECKED, BST_CHECKED, BST_CHECKED}));
+  // A page whose procedure disables its first tab stop opens on the next.
+  g_disableFirst = true;
+  seen = Walk({});
+  EXPECT_EQ(seen, (std::vector<int>{204}));
 }
 
 }  // namespace
