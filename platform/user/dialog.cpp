@@ -346,7 +346,9 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
         std::lock_guard<std::recursive_mutex> guard(TableLock());
         saved = w->dialogFocus;
       }
-      if (saved == nullptr || !IsChild(hDlg, saved)) saved = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+      if (saved == nullptr || !IsChild(hDlg, saved) || !IsWindowVisible(saved) || !IsWindowEnabled(saved)) {
+        saved = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+      }
       if (saved != nullptr) FocusControl(saved);
       return 0;
     }

@@ -490,6 +490,19 @@ HWND SetFocus(HWND hWnd) {
     q.focus = hWnd;
     if (hWnd != nullptr) q.active = GetAncestor(hWnd, GA_ROOT);
   }
+  // A dialog that the focus leaves for another window (a message box, a
+  // dialog over it) keeps the control that had it, and gives it back when
+  // it takes the focus again, as the platform's dialog manager does.
+  if (old != nullptr && IsWindow(old)) {
+    HWND from = GetAncestor(old, GA_ROOT);
+    HWND to = hWnd != nullptr ? GetAncestor(hWnd, GA_ROOT) : nullptr;
+    if (from != nullptr && from != to && from != old) {
+      if (qvplat::user::WindowPtr root = qvplat::user::FindQuiet(from); root && root->isDialog) {
+        std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+        root->dialogFocus = old;
+      }
+    }
+  }
   if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
   if (hWnd != nullptr && IsWindow(hWnd) && GetFocus() == hWnd) {
     SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);

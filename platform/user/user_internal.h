@@ -62,8 +62,8 @@ struct Window {
   bool isDialog = false;
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
-  HWND dialogFocus = nullptr;
-  WORD defaultId = 0xFFFF;     // DM_SETDEFID; 0xFFFF: none set  // the control that had the focus when the dialog lost it
+  HWND dialogFocus = nullptr;  // the control that had the focus when the dialog lost it
+  WORD defaultId = 0xFFFF;     // DM_SETDEFID; 0xFFFF: none set
   LONG baseX = 8, baseY = 16;  // dialog base units
   // The window's own scroll bars (SB_HORZ, SB_VERT): their range, page and
   // position, and whether each is shown (it then takes its width from the

@@ -423,3 +423,147 @@ TEST_F(PageKeyboardTest, ArrowsMnemonicsAndTheFirstFocus) {
 
 }  // namespace
 }  // namespace usetest
+
+namespace usetest {
+namespace {
+
+std::vector<std::string>* g_pressLog = nullptr;
+
+// A dialog whose edit checks itself when it loses the focus and says so in
+// a message box, as a page-list field does.
+INT_PTR CheckingDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && LOWORD(wParam) == 301 && HIWORD(wParam) == EN_KILLFOCUS) {
+    g_pressLog->push_back("box");
+    MessageBoxW(hwnd, u"The page list is not valid.", u"Check", MB_OK);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    g_pressLog->push_back("ok");
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// A window that tracks a pop-up menu on each press.
+LRESULT CALLBACK MenuOnPressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+    g_pressLog->push_back(msg == WM_LBUTTONDOWN ? "down" : "double");
+    if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0) {
+      HMENU menu = CreatePopupMenu();
+      AppendMenuW(menu, MF_STRING, 900, u"New");
+      TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, hwnd, nullptr);
+      DestroyMenu(menu);
+    }
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+class PressTest : public prntest::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    g_pressLog = &log_;
+  }
+  void TearDown() override {
+    g_pressLog = nullptr;
+    PlatformTest::TearDown();
+  }
+  std::vector<std::string> log_;
+};
+
+TEST_F(PressTest, AMessageBoxThatOpensDuringAPressCancelsIt) {
+  TemplateBytes t(WS_POPUP | WS_CAPTION, 160, 60, u"Separators");
+  t.Item(WS_TABSTOP | WS_BORDER, 4, 4, 100, 12, 301, u"Edit", u"");
+  t.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 30, 50, 14, IDOK, u"Button", u"OK");
+  HWND dlg = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.bytes.data()), prntest::OwnerWindow(),
+                                        &CheckingDialogProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  SetFocus(GetDlgItem(dlg, 301));
+  // The press on OK moves the focus, the edit's box opens and is answered:
+  // the press is over, so the release clicks nothing.
+  EXPECT_TRUE(qvplat::test::Perform(dlg, "click:1"));
+  EXPECT_EQ(log_, (std::vector<std::string>{"box"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(SendDlgItemMessageW(dlg, IDOK, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+  // A click with nothing in its way is a click.
+  EXPECT_TRUE(qvplat::test::Perform(dlg, "click:1"));
+  EXPECT_EQ(log_, (std::vector<std::string>{"box", "ok"}));
+  DestroyWindow(dlg);
+}
+
+TEST_F(PressTest, TwoPressesAreADoubleClickOnlyWithNoModalLoopBetween) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &MenuOnPressProc;
+  wc.lpszClassName = u"QvMenuOnPress";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND target = CreateWindowExW(0, u"QvMenuOnPress", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 30, host,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(501)), nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 60, 100, 20, host,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(502)), nullptr, nullptr);
+  // Without a menu between them two quick presses are a double click.
+  EXPECT_TRUE(qvplat::test::Perform(host, "click:501"));
+  EXPECT_TRUE(qvplat::test::Perform(host, "click:501"));
+  EXPECT_EQ(log_, (std::vector<std::string>{"down", "double"}));
+  // A menu tracked by the first press ends the pair.
+  log_.clear();
+  SetWindowLongPtrW(target, GWLP_USERDATA, 1);
+  qvplat::test::ScriptInput({"menu:900", "menu:900"});
+  EXPECT_TRUE(qvplat::test::Perform(host, "click:501"));
+  EXPECT_TRUE(qvplat::test::Perform(host, "click:501"));
+  EXPECT_EQ(log_, (std::vector<std::string>{"down", "down"}));
+  // An edit takes the focus on the second press of a double click too.
+  EXPECT_TRUE(qvplat::test::Perform(host, "click:502"));
+  SetFocus(target);
+  EXPECT_TRUE(qvplat::test::Perform(host, "click:502"));
+  EXPECT_EQ(GetFocus(), edit);
+  DestroyWindow(host);
+}
+
+TEST_F(PressTest, PasswordEditsShowTheirMaskCharacter) {
+  HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND styled = CreateWindowExW(0, u"Edit", u"1234", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 10, 10, 100, 20, host, nullptr,
+                                nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, u"Edit", u"1234", WS_CHILD | WS_VISIBLE, 10, 40, 100, 20, host, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessageW(styled, EM_GETPASSWORDCHAR, 0, 0), u'*');
+  EXPECT_EQ(SendMessageW(plain, EM_GETPASSWORDCHAR, 0, 0), 0);
+  // The mask character sets the style, and none clears it.
+  SendMessageW(plain, EM_SETPASSWORDCHAR, u'#', 0);
+  EXPECT_TRUE(GetWindowLongPtrW(plain, GWL_STYLE) & ES_PASSWORD);
+  SendMessageW(styled, EM_SETPASSWORDCHAR, 0, 0);
+  EXPECT_FALSE(GetWindowLongPtrW(styled, GWL_STYLE) & ES_PASSWORD);
+  WCHAR text[16] = {};
+  GetWindowTextW(plain, text, 16);
+  EXPECT_EQ(std::u16string(text), u"1234");
+  // What the window shows: masked texts of one length look alike whatever
+  // their characters; shown texts do not.
+  auto picture = [](HWND edit) {
+    UpdateWindow(edit);
+    SendMessageW(edit, WM_PAINT, 0, 0);
+    HDC dc = GetDC(edit);
+    RECT c{};
+    GetClientRect(edit, &c);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < c.bottom; ++y)
+      for (int x = 0; x < c.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(edit, dc);
+    return pixels;
+  };
+  SendMessageW(styled, EM_SETPASSWORDCHAR, u'*', 0);
+  SendMessageW(plain, EM_SETPASSWORDCHAR, u'*', 0);
+  SetWindowTextW(plain, u"9876");
+  EXPECT_EQ(picture(styled), picture(plain));
+  SendMessageW(plain, EM_SETPASSWORDCHAR, 0, 0);
+  EXPECT_NE(picture(styled), picture(plain));
+  const std::string tree = qvplat::test::WindowTree(host);
+  EXPECT_NE(tree.find("masked"), std::string::npos) << tree;
+  DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace usetest
