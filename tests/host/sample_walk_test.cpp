@@ -1,0 +1,168 @@
+// A walk over the sample printer's sheets as a person makes it: every tab is
+// opened, and every dialog that the layout defines is opened by clicks
+// alone (a button, a menu item, a combo box's choice, a tree line) and
+// closed again; the walk names each dialog it could not reach.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/host_tool_fixture.h"
+#include "tests/support/platform_fixture.h"
+
+namespace samplewalk {
+
+namespace fs = std::filesystem;
+
+// One step of the walk: the actions, the dialogs (layout names) they open,
+// and the window titles of the dialogs that end in it, in the order they
+// end (an inner dialog before the one that opened it).
+struct Step {
+  std::vector<std::string> actions;
+  std::vector<std::string> dialogs;
+  std::vector<std::string> endings;
+};
+
+const char kEscape[] = "key:Escape";
+
+// The document sheet. Sample Print needs two copies, or its Cancel asks
+// for them first.
+const std::vector<Step> kDocumentWalk = {
+    {{"page:1", "type:1118=2", "select:1116=Secure Print", kEscape}, {"DLG_D002_SecurePrint"}, {"Secure Print"}},
+    {{"select:1116=Sample Print", kEscape}, {"DLG_D003_SamplePrint"}, {"Sample Print"}},
+    {{"select:1116=Save in Mailbox", kEscape}, {"DLG_D005_SaveToMailbox"}, {"Save in Mailbox"}},
+    {{"select:1116=Private Mailbox", kEscape}, {"DLG_D092_PrivateMailBox"}, {"Private Mailbox"}},
+    {{"select:1116=Public Mailbox", kEscape}, {"DLG_D093_PublicMailBox"}, {"Public Mailbox"}},
+    {{"select:1116=Form", kEscape}, {"DLG_D047_CreateBackgroundForm"}, {"Create Background Form"}},
+    {{"select:1116=Normal Print", "select:1111=Custom Size", kEscape}, {"DLG_D034_SpecifyPaperSize"},
+     {"Custom Paper Size"}},
+    {{"click:1128", kEscape}, {"DLG_D004_EdgeErase"}, {"Edge Erase"}},
+    {{"click:1129", kEscape}, {"DLG_D001_Accounting"}, {"Accounting"}},
+    {{"click:1122", "menu:Custom Paper Sizes...", kEscape}, {"DLG_D052_CustomForm"}, {"Custom Paper Forms"}},
+    {{"click:1122", "menu:Print Margins...", kEscape}, {"DLG_D071_PrintMargins"}, {"Print Margins"}},
+    {{"click:1122", "menu:Transparency Separator Tray...", kEscape}, {"DLG_D009_TransparencySeparators"},
+     {"Transparency Separators"}},
+    {{"page:2", "click:1214", kEscape}, {"DLG_D024_PrintPosition"}, {"Print Position"}},
+    {{"click:1216", kEscape}, {"DLG_D016_BookletCreation"}, {"Booklet Creation"}},
+    {{"click:1217", kEscape}, {"DLG_D061_PosterBooklet"}, {"Poster and Booklet"}},
+    {{"click:3602", "menu:New...", kEscape}, {"DLG_D026_EditWatermark"}, {"Edit Watermark"}},
+    {{"page:3", "click:3403", kEscape}, {"DLG_D045_SpecialPages"}, {"Special Pages"}},
+    {{"page:4", "click:3104", "type:18001=Walk", "click:1"}, {"DLG_D018_SaveSetting"}, {"Save Settings"}},
+    {{"click:3106", kEscape}, {"DLG_D019_LoadSetting"}, {"Load Settings"}},
+    {{"click:3012", "menu:Mixed Paper Sizes...", kEscape}, {"DLG_D010_MixedSizeSettings"}, {"Mixed Paper Sizes"}},
+    {{"click:3012", "menu:Separators...", kEscape}, {"DLG_D008_SeparatorsCovers"}, {"Separators"}},
+    {{"click:3012", "menu:Transparency Separators...", kEscape}, {"DLG_D060_TransparencySeparators"},
+     {"Transparency Separators"}},
+    {{"click:3012", "menu:Paper Source for Each Size...", kEscape}, {"DLG_D066_AdvancedTraySelection"},
+     {"Paper Source"}},
+    {{"click:3012", "menu:Envelope and Card Guide...", kEscape}, {"DLG_D091_MFNavi"}, {"Paper Navigation"}},
+    {{"click:3013", "menu:Folding...", kEscape}, {"DLG_D014_Folding"}, {"Fold"}},
+    {{"click:3013", "menu:Folding and Trimming...", kEscape}, {"DLG_D014_FoldingWithTrimmer"}, {"Fold"}},
+    {{"click:3013", "menu:Booklet Finishing...", kEscape}, {"DLG_D025_BookletFinishing"}, {"Booklet Finishing"}},
+    {{"click:3013", "menu:Trimming and Square Fold...", kEscape}, {"DLG_D059_TrimmerSquareFold"},
+     {"Trimmer and Square Fold"}},
+    {{"page:5"}, {}, {}},
+    {{"page:6", "click:5008", kEscape}, {"DLG_D035_AddCovers"}, {"Add Covers"}},
+    {{"click:5009", kEscape}, {"DLG_D036_AddInserts"}, {"Add Inserts"}},
+    // The exception's paper menu, its advanced selection and the custom
+    // sizes of both of its papers.
+    {{"click:5010", "click:8123", "menu:&Advanced Paper Selection...", "select:3912=Custom Size", kEscape,
+      "select:3922=Custom Size", kEscape, kEscape, kEscape},
+     {"DLG_D037_AddExceptions", "DLG_D039_SPAdvancedPaperSelection", "DLG_D040_SPSpecifyPaperSize",
+      "DLG_D040_SPSpecifyPaperSize2nd"},
+     {"Special Page Custom Size", "Back Cover Custom Size", "Advanced Paper Selection", "Add Exceptions"}},
+    {{"page:7"}, {}, {}},
+    {{"page:8", "click:3202", kEscape}, {"DLG_D021_ColorProfiles"}, {"Color Management"}},
+    {{"page:9"}, {}, {}},
+    {{"page:10", "select:1101=Offset Stacking: Off", "select:1102=Offset Every n Pages", kEscape},
+     {"DLG_D043_SpecifyPage"},
+     {"Offset Every n Pages"}},
+    {{"select:1102=Offset Every n Sets", kEscape, "select:1102=Off"}, {"DLG_D044_SpecifyCollate"},
+     {"Offset Every n Sets"}},
+    {{"select:1101=Open Web Page: Off", "select:1102=On", kEscape}, {"DLG_D075_EnterURL"}, {"Web Page"}},
+    {{"rclick:1101", "menu:Versions", kEscape}, {"DLG_D029_About"}, {"About"}},
+};
+
+const std::vector<Step> kDeviceWalk = {
+    {{"page:1", "click:1421", kEscape}, {"DLG_D032_InstallableOptions"}, {"Installable Options"}},
+    {{"click:1422", kEscape}, {"DLG_D038_BiDirectionalCommunication"}, {"Printer Communication"}},
+    {{"page:2"}, {}, {}},
+};
+
+// Opened by no control of a sheet: the job's own pop-up asks for the
+// user's details while the document starts (`prnhost print` shows it).
+const std::set<std::string> kNotInASheet = {"DLG_D030_EnterUserDetails"};
+
+// The displays the layout defines at its top level, other than tabs and
+// the pages of property sheets.
+std::set<std::string> LayoutDialogs() {
+  std::ifstream in(fs::path(prntest::SourceRoot()) / "samples" / "qvc4510-src" / "qvc4510_layout.kwl");
+  std::set<std::string> dialogs;
+  for (std::string line; std::getline(in, line);) {
+    for (const char* keyword : {"*Dialog: ", "*PropSheet: "}) {
+      if (line.rfind(keyword, 0) == 0) dialogs.insert(line.substr(std::string(keyword).size()));
+    }
+  }
+  return dialogs;
+}
+
+class SampleWalkTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
+  }
+  // Runs the walk's actions as one script on the sheet that `sheet`
+  // names; the titles of the dialogs that ended, in order.
+  std::vector<std::string> Walk(const std::vector<Step>& walk, const std::string& sheet, std::string* out) {
+    const std::string script = Root() + "/walk.txt";
+    {
+      std::ofstream file(script);
+      for (const Step& step : walk)
+        for (const std::string& action : step.actions) file << action << "\n";
+    }
+    int status = 0;
+    *out = Run("ui script " + printer_ + " " + sheet + " --trace '" + script + "'", &status);
+    EXPECT_EQ(status, 0) << *out;
+    std::vector<std::string> endings;
+    std::istringstream lines(*out);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string prefix = "dialog: \"";
+      if (line.rfind(prefix, 0) != 0) continue;
+      endings.push_back(line.substr(prefix.size(), line.rfind("\" -> ") - prefix.size()));
+    }
+    return endings;
+  }
+};
+
+TEST_F(SampleWalkTest, EveryDialogOfTheLayoutIsOpenedByClicksAlone) {
+  std::set<std::string> walked(kNotInASheet);
+  for (const auto* walk : {&kDocumentWalk, &kDeviceWalk})
+    for (const Step& step : *walk) walked.insert(step.dialogs.begin(), step.dialogs.end());
+  // The layout's dialogs that the walk does not reach.
+  std::set<std::string> unreached;
+  for (const std::string& dialog : LayoutDialogs())
+    if (!walked.count(dialog)) unreached.insert(dialog);
+  EXPECT_EQ(unreached, std::set<std::string>{});
+
+  for (const auto& [walk, sheet] : {std::pair{&kDocumentWalk, std::string("--caller preferences")},
+                                    std::pair{&kDeviceWalk, std::string("--device")}}) {
+    std::vector<std::string> expected;
+    for (const Step& step : *walk) expected.insert(expected.end(), step.endings.begin(), step.endings.end());
+    std::string out;
+    EXPECT_EQ(Walk(*walk, sheet, &out), expected) << out;
+    // Every action found its control, and the sheet itself stayed open
+    // until the walk ended.
+    EXPECT_EQ(out.find("impossible"), std::string::npos) << out;
+    EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+  }
+}
+
+}  // namespace samplewalk
