@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/host/host_tool_fixture.h"
@@ -93,21 +94,56 @@ const std::vector<Step> kDeviceWalk = {
     {{"page:2"}, {}, {}},
 };
 
+// The PCL model's one tab, and its QDN variant's, which also opens the
+// mixed-size and the poster and booklet dialogs.
+const std::vector<Step> kPclWalk = {
+    {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
+    {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
+};
+const std::vector<Step> kQdnWalk = {
+    {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
+    {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
+    {{"click:3111", kEscape}, {"DLG_D010_MixedSizeSettings"}, {"Mixed Paper Sizes"}},
+    {{"click:3112", kEscape}, {"DLG_D061_PosterBooklet"}, {"Poster and Booklet"}},
+};
+
 // Opened by no control of a sheet: the job's own pop-up asks for the
 // user's details while the document starts (`prnhost print` shows it).
 const std::set<std::string> kNotInASheet = {"DLG_D030_EnterUserDetails"};
 
-// The displays the layout defines at its top level, other than tabs and
-// the pages of property sheets.
-std::set<std::string> LayoutDialogs() {
-  std::ifstream in(fs::path(prntest::SourceRoot()) / "samples" / "qvc4510-src" / "qvc4510_layout.kwl");
+// The displays that the layout files (below samples/) define at their top
+// level, other than tabs and the pages of property sheets.
+std::set<std::string> LayoutDialogs(const std::vector<std::string>& files) {
   std::set<std::string> dialogs;
-  for (std::string line; std::getline(in, line);) {
-    for (const char* keyword : {"*Dialog: ", "*PropSheet: "}) {
-      if (line.rfind(keyword, 0) == 0) dialogs.insert(line.substr(std::string(keyword).size()));
+  for (const std::string& file : files) {
+    std::ifstream in(fs::path(prntest::SourceRoot()) / "samples" / file);
+    EXPECT_TRUE(in) << file;
+    for (std::string line; std::getline(in, line);) {
+      for (const char* keyword : {"*Dialog: ", "*PropSheet: "}) {
+        if (line.rfind(keyword, 0) == 0) dialogs.insert(line.substr(std::string(keyword).size()));
+      }
     }
   }
   return dialogs;
+}
+
+// The layout's dialogs that no step of the walks opens.
+std::set<std::string> Unreached(const std::vector<std::string>& files, const std::vector<const std::vector<Step>*>& walks) {
+  std::set<std::string> walked(kNotInASheet);
+  for (const auto* walk : walks)
+    for (const Step& step : *walk) walked.insert(step.dialogs.begin(), step.dialogs.end());
+  std::set<std::string> unreached;
+  for (const std::string& dialog : LayoutDialogs(files))
+    if (!walked.count(dialog)) unreached.insert(dialog);
+  return unreached;
+}
+
+// The titles of a sheet's tabs, from its window tree.
+std::string TabStrip(const std::string& tree) {
+  const size_t at = tree.find("SysTabControl32");
+  if (at == std::string::npos) return {};
+  const size_t items = tree.find("items=[", at);
+  return items == std::string::npos ? std::string() : tree.substr(items, tree.find('\n', items) - items);
 }
 
 class SampleWalkTest : public prntest::HostToolRootTest {
@@ -116,12 +152,11 @@ class SampleWalkTest : public prntest::HostToolRootTest {
     HostToolRootTest::SetUp();
     if (IsSkipped()) return;
     RequireBuilt({"plugins/prnui.so"});
-    if (IsSkipped()) return;
-    InstallSample();
   }
   // Runs the walk's actions as one script on the sheet that `sheet`
   // names; the titles of the dialogs that ended, in order.
-  std::vector<std::string> Walk(const std::vector<Step>& walk, const std::string& sheet, std::string* out) {
+  std::vector<std::string> Walk(const std::vector<Step>& walk, const std::string& sheet, std::string* out,
+                                const std::string& printer = "") {
     const std::string script = Root() + "/walk.txt";
     {
       std::ofstream file(script);
@@ -129,7 +164,9 @@ class SampleWalkTest : public prntest::HostToolRootTest {
         for (const std::string& action : step.actions) file << action << "\n";
     }
     int status = 0;
-    *out = Run("ui script " + printer_ + " " + sheet + " --trace '" + script + "'", &status);
+    *out = Run("ui script " + (printer.empty() ? printer_ : "--printer '" + printer + "'") + " " + sheet +
+                   " --trace --tree '" + Root() + "/tree.txt' '" + script + "'",
+               &status);
     EXPECT_EQ(status, 0) << *out;
     std::vector<std::string> endings;
     std::istringstream lines(*out);
@@ -140,17 +177,18 @@ class SampleWalkTest : public prntest::HostToolRootTest {
     }
     return endings;
   }
+
+  std::string Tree() const {
+    std::ifstream in(Root() + "/tree.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 };
 
 TEST_F(SampleWalkTest, EveryDialogOfTheLayoutIsOpenedByClicksAlone) {
-  std::set<std::string> walked(kNotInASheet);
-  for (const auto* walk : {&kDocumentWalk, &kDeviceWalk})
-    for (const Step& step : *walk) walked.insert(step.dialogs.begin(), step.dialogs.end());
-  // The layout's dialogs that the walk does not reach.
-  std::set<std::string> unreached;
-  for (const std::string& dialog : LayoutDialogs())
-    if (!walked.count(dialog)) unreached.insert(dialog);
-  EXPECT_EQ(unreached, std::set<std::string>{});
+  InstallSample();
+  EXPECT_EQ(Unreached({"qvc4510-src/qvc4510_layout.kwl"}, {&kDocumentWalk, &kDeviceWalk}), std::set<std::string>{});
 
   for (const auto& [walk, sheet] : {std::pair{&kDocumentWalk, std::string("--caller preferences")},
                                     std::pair{&kDeviceWalk, std::string("--device")}}) {
@@ -162,6 +200,28 @@ TEST_F(SampleWalkTest, EveryDialogOfTheLayoutIsOpenedByClicksAlone) {
     // until the walk ended.
     EXPECT_EQ(out.find("impossible"), std::string::npos) << out;
     EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+  }
+}
+
+// The PCL model and its QDN variant each show their plug-in tab, with the
+// favorites' dialogs and, on the QDN variant, its own two.
+TEST_F(SampleWalkTest, ThePclModelsShowTheirTabAndOpenEveryDialog) {
+  const std::vector<std::string> pcl = {"qvp4510/qvp4510_favorites.kwi", "qvp4510/qvp4510_editfavorites.kwi"};
+  std::vector<std::string> qdn = pcl;
+  qdn.push_back("qvp4510-qdn/resources/qvp4510qdn_layout.kwl");
+  EXPECT_EQ(Unreached(pcl, {&kPclWalk}), std::set<std::string>{});
+  EXPECT_EQ(Unreached(qdn, {&kQdnWalk}), std::set<std::string>{});
+  for (const auto& [model, printer, walk] :
+       {std::tuple{std::string("qvp4510"), std::string("QV Mono Laser P4510 PCL"), &kPclWalk},
+        std::tuple{std::string("qvp4510-qdn"), std::string("QV Mono Laser P4510 QDN"), &kQdnWalk}}) {
+    SCOPED_TRACE(printer);
+    InstallSample(model);
+    std::vector<std::string> expected;
+    for (const Step& step : *walk) expected.insert(expected.end(), step.endings.begin(), step.endings.end());
+    std::string out;
+    EXPECT_EQ(Walk(*walk, "--caller preferences", &out, printer), expected) << out;
+    EXPECT_EQ(out.find("impossible"), std::string::npos) << out;
+    EXPECT_EQ(TabStrip(Tree()), "items=[*\"Paper/Output\"]") << Tree();
   }
 }
 
