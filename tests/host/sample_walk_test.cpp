@@ -225,4 +225,19 @@ TEST_F(SampleWalkTest, ThePclModelsShowTheirTabAndOpenEveryDialog) {
   }
 }
 
+// The Advanced tab's lines show their values in words, and its document
+// settings hold no report of the printer's trays.
+TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
+  InstallSample();
+  std::string out;
+  Walk({{{"page:10"}, {}, {}}}, "--caller preferences", &out);
+  const std::string tree = Tree();
+  const size_t items = tree.find("items=[\"Advanced Document Settings\"");
+  ASSERT_NE(items, std::string::npos) << tree;
+  const std::string lines = tree.substr(items, tree.find('\n', items) - items);
+  EXPECT_EQ(lines.find(": unknown\""), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(" in Tray "), std::string::npos) << lines;
+  EXPECT_NE(lines.find(">>\"Trimming: Off\""), std::string::npos) << lines;
+}
+
 }  // namespace samplewalk
