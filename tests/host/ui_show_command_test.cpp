@@ -413,7 +413,7 @@ TEST_F(UiShowCommandTest, TheConfigurationTabsOptionsDialogCyclesAnOptionByADoub
 
 TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTraceNamesEach) {
   // The paper button's menu: the paper sizes, one separator, the
-  // orientations and the trailing separator; then the same menu left
+  // orientations, a separator and the paper dialogs; then the same menu left
   // without a choice; the Help button's topic is the tab's; the paper-type
   // box's context menu shows its own topic; the job-type button opens the
   // dialog of the stored job type.
@@ -423,9 +423,11 @@ TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTra
                        " --do click:1124 --do rclick:1114 --do \"menu:What's This?\" --do click:1117");
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("menu: *\"Letter\", \"Legal\""), std::string::npos) << out;
-  EXPECT_NE(out.find("\"Custom Size\", -, *\"Portrait\", \"Landscape\", - -> \"Landscape\"\n"), std::string::npos)
+  const std::string dialogs = ", -, \"Custom Paper Sizes...\", \"Print Margins...\", \"Transparency Separator Tray...\"";
+  EXPECT_NE(out.find("\"Custom Size\", -, *\"Portrait\", \"Landscape\"" + dialogs + " -> \"Landscape\"\n"),
+            std::string::npos)
       << out;
-  EXPECT_NE(out.find(", -, \"Portrait\", *\"Landscape\", - -> none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(", -, \"Portrait\", *\"Landscape\"" + dialogs + " -> none\n"), std::string::npos) << out;
   EXPECT_NE(out.find("qvc4510.chm::basic.htm\"\nmenu: \"What's This?\" -> \"What's This?\"\nhelp: display "),
             std::string::npos)
       << out;
