@@ -195,7 +195,9 @@ PICTURES = [
     (54446, 54449, 20, 20, "control"),  # special pages: move up, move down, and both disabled
     (54450, 54452, 48, 34, "control"),  # special pages: add covers, inserts, exceptions
     (3810, 3810, 345, 65, "control"),   # the About box's logo
-    # The finishing preview's layers (laid on a 203 x 132 picture).
+    # The finishing preview's layers (laid on a 203 x 132 picture); the
+    # sheets' pages, back sides and marks, the poster tiles and the booklets
+    # take the size of their place on the sheet (drawings.layer_size).
     (23301, 23301, 76, 104, "layer"),   # finishing: the upright sheet
     (23302, 23302, 104, 76, "layer"),   # finishing: the turned sheet
     (23303, 23795, 48, 48, "layer"),    # finishing: pages, colour, back sides
@@ -268,7 +270,9 @@ def pictures(outdir, script, only=None):
         for ident in range(first, last + 1):
             if only and not any(lo <= ident <= hi for lo, hi in only):
                 continue
-            rows = drawings.draw(ident, w, h, kind)
+            # A finishing layer takes the size of the place it is laid on.
+            pw, ph = drawings.layer_size(ident, w, h) if kind == "layer" else (w, h)
+            rows = drawings.draw(ident, pw, ph, kind)
             check_picture(ident, rows, kind)
             name = "pic_%d.bmp" % ident
             write_picture(os.path.join(outdir, name), rows)
