@@ -31,7 +31,7 @@ RED = (214, 40, 40)
 YELLOW = (246, 200, 0)
 GREEN = (40, 160, 70)
 ORANGE = (240, 128, 0)       # the reading order of pages
-STEEL = (96, 104, 118)       # staples
+STEEL = (64, 72, 88)         # staples
 STEEL_LIGHT = (200, 206, 214)
 DARK = (88, 88, 96)          # grey picture content
 
@@ -478,7 +478,10 @@ def small_sheets(c):
     l = (33, 12, 61, 34)
     for x0, y0, x1, y1 in (p, l):
         sheet(c, x0, y0, x1, y1)
-        c.blit(page_content(x1 - x0 - 6, y1 - y0 - 6, False), x0 + 3, y0 + 3)
+        # Pale text well inside the margins, so the marks on the edges
+        # stand out.
+        for y in range(y0 + 7, y1 - 6, 3):
+            c.rect(x0 + 7, y, x1 - 7, y + 1, PALE if y % 2 else SHADOW)
     return p, l
 
 
@@ -488,13 +491,13 @@ CORNERS = {"TL": (0, 0), "TR": (1, 0), "BL": (0, 1), "BR": (1, 1)}
 def corner_staple(c, rect, corner):
     x0, y0, x1, y1 = rect
     fx, fy = CORNERS[corner]
-    x = x0 + 2 if fx == 0 else x1 - 7
-    y = y0 + 2 if fy == 0 else y1 - 7
+    x = x0 + 2 if fx == 0 else x1 - 9
+    y = y0 + 2 if fy == 0 else y1 - 9
     # A corner staple lies slanted across the corner.
-    for i in range(5):
-        yy = y + (4 - i if (fx == fy) else i)
-        c.put(x + i, yy, STEEL)
-        c.put(x + i, yy + 1, STEEL_LIGHT)
+    for i in range(7):
+        yy = y + (6 - i if (fx == fy) else i)
+        c.rect(x + i, yy, x + i + 1, yy + 2, STEEL)
+        c.put(x + i, yy, STEEL_LIGHT)
 
 
 def edge_marks(c, rect, edge, count, mark):
@@ -509,10 +512,11 @@ def edge_marks(c, rect, edge, count, mark):
         else:
             x, y = (x0 + 3 if edge == "L" else x1 - 5), y0 + int(span * f)
         if mark == "staple":
+            n = 5 if count < 4 else 3
             if along_x:
-                staple(c, x - 2, y, True, 5)
+                staple(c, x - n // 2, y, True, n)
             else:
-                staple(c, x, y - 2, False, 5)
+                staple(c, x, y - n // 2, False, n)
         else:
             hole(c, x + 1, y + 1, 1.6)
 
@@ -552,12 +556,25 @@ def draw_finisher(c, ident):
         edge_marks(c, l, le, count, "staple")
         return
     if 55189 <= ident <= 55196:
-        # A: two or three holes; B: two or four.
-        index, count = (ident - 55189) % 4, (2 if ident < 55193 else 4)
+        # The punch unit's holes: A punches two or three, B two or four;
+        # the two holes every setting punches are dark, the unit's others
+        # pale rings.
+        index = (ident - 55189) % 4
         p, l = small_sheets(c)
         pe, le = EDGE_POSITIONS[index]
-        edge_marks(c, p, pe, count, "hole")
-        edge_marks(c, l, le, count, "hole")
+        places = (0.25, 0.5, 0.75) if ident < 55193 else (0.2, 0.4, 0.6, 0.8)
+        dark = (0.25, 0.75) if ident < 55193 else (0.4, 0.6)
+        for rect, edge in ((p, pe), (l, le)):
+            x0, y0, x1, y1 = rect
+            for f in places:
+                if edge in ("T", "B"):
+                    x, y = x0 + (x1 - x0) * f, (y0 + 4 if edge == "T" else y1 - 4)
+                else:
+                    x, y = (x0 + 4 if edge == "L" else x1 - 4), y0 + (y1 - y0) * f
+                if f in dark:
+                    hole(c, x, y, 1.6)
+                else:
+                    c.ring(x, y, 1.8, SHADOW, 1.0)
         return
     if 55239 <= ident <= 55252:
         draw_zfold(c, ident)
@@ -580,7 +597,8 @@ def draw_zfold(c, ident):
     p = (14, 4, 40, 40) if side == "L" else (24, 4, 50, 40)
     sheet(c, p[0] + 3, p[1] + 3, p[2] + 3, p[3] + 3)
     sheet(c, *p)
-    c.blit(page_content(p[2] - p[0] - 6, p[3] - p[1] - 6, False), p[0] + 3, p[1] + 3)
+    for y in range(p[1] + 7, p[3] - 6, 3):
+        c.rect(p[0] + 7, y, p[2] - 7, y + 1, PALE if y % 2 else SHADOW)
     # The Z profile of the folded sheet, on the open side.
     zx = p[2] + 6 if side == "L" else p[0] - 12
     c.line(zx, 10, zx + 6, 16, INK)
