@@ -885,20 +885,19 @@ def draw_preview(c, ident):
 
 # --- The multifunction navigation wizard -----------------------------------
 
-def draw_steps(c, active):
-    """The three steps as chevrons, the current one blue; 0 for none (the
-    picture that sizes the step captions)."""
+def draw_steps(c, step):
+    """One step of the wizard's row of steps: a chevron whose caption the
+    dialog writes over it in black (the point takes the last 18 pixels);
+    the first step has a straight left end, the others a notch that takes
+    the previous point. 0 is the picture that sizes the captions."""
     w, h = c.w, c.h
-    part = w // 3
-    for i in range(3):
-        x0 = i * part
-        col = BLUE if active == i + 1 else (PALE if active else SKY)
-        pts = [(x0, 2), (x0 + part - 8, 2), (x0 + part - 1, h // 2), (x0 + part - 8, h - 3), (x0, h - 3)]
-        if i:
-            pts.append((x0 + 7, h // 2))
-        c.poly(pts, col)
-        for a, b in zip(pts, pts[1:] + pts[:1]):
-            c.line(a[0], a[1], b[0], b[1], EDGE)
+    fill = {0: (214, 232, 248), 1: (214, 232, 248), 2: (196, 222, 244), 3: (178, 212, 240)}[step]
+    pts = [(0, 1), (w - 18, 1), (w - 3, h / 2), (w - 18, h - 2), (0, h - 2)]
+    if step > 1:
+        pts.append((14, h / 2))
+    c.poly(pts, fill)
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        c.line(a[0], a[1], b[0], b[1], (70, 130, 190))
 
 
 def envelope(c, x0, y0, x1, y1, flap_open=False):
