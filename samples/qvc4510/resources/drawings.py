@@ -1377,9 +1377,20 @@ def draw_icon(c, ident):
         sheet(c, x0, y0, x1, y1)
         c.blit(page_content(x1 - x0 - 4, y1 - y0 - 4, True), x0 + 2, y0 + 2, k != 0)
         if k:
-            c.ring(16, 16, 13.5, ORANGE, 1.5)
-            c.rect(0, 14, 32, 18, MAGENTA)
-            c.poly([(26, 18), (32, 18), (29, 22)], ORANGE)
+            # The turning arrow: over the top for landscape pages, under the
+            # bottom for portrait pages, both halves for all pages.
+            ring = Canvas(32, 32)
+            ring.ring(16, 16, 13.5, ORANGE, 1.5)
+            ring.rect(0, 14, 32, 18, MAGENTA)
+            if k == 1:
+                ring.rect(0, 18, 32, 32, MAGENTA)
+                ring.poly([(26, 12), (32, 12), (29, 16)], ORANGE)
+            elif k == 2:
+                ring.rect(0, 0, 32, 14, MAGENTA)
+                ring.poly([(0, 20), (6, 20), (3, 16)], ORANGE)
+            else:
+                ring.poly([(26, 18), (32, 18), (29, 22)], ORANGE)
+            c.blit(ring, 0, 0)
         return
     if ident in (24165, 24166):
         for s in range(2):
@@ -1432,17 +1443,38 @@ def draw_icon(c, ident):
         c.rect(16, 16, 26, 18, BLUE)
         return
     if 24247 <= ident <= 24255:
+        # Folding, seen from the side, the printed side in blue: 0 and 1 a
+        # big sheet Z-folded to half its size (bound on the left or the
+        # right), 2 and 3 folded in half (printed inside or outside), 4
+        # and 5 a letter fold, 6 and 7 a Z fold, 8 several sheets folded
+        # and stapled.
         k = ident - 24247
-        pts = [[(28, 8), (4, 8), (4, 24), (28, 24)], [(28, 8), (4, 8), (4, 24), (28, 24)],
-               [(24, 6), (4, 6), (4, 26), (28, 26), (28, 14), (10, 14)],
-               [(24, 6), (4, 6), (4, 26), (28, 26), (28, 14), (10, 14)],
-               [(28, 6), (4, 6), (28, 16), (4, 26)], [(28, 6), (4, 6), (28, 16), (4, 26)],
-               [(28, 6), (4, 6), (4, 26), (28, 26)], [(28, 6), (4, 6), (4, 26), (28, 26)],
-               [(28, 4), (6, 4), (26, 12), (6, 20), (26, 28)]][k]
+        if k in (0, 1):
+            pts = [(4, 8), (28, 8), (16, 16), (28, 24)]
+            if k == 1:
+                pts = [(32 - x, y) for x, y in pts]
+        elif k in (2, 3):
+            pts = [(28, 8), (4, 8), (4, 24), (28, 24)]
+        elif k in (4, 5):
+            pts = [(24, 6), (4, 6), (4, 26), (28, 26), (28, 14), (10, 14)]
+        elif k in (6, 7):
+            pts = [(28, 6), (4, 6), (28, 16), (4, 26)]
+        else:
+            for n in range(3):
+                c.line(28, 6 + 2 * n, 4 + 2 * n, 6 + 2 * n, INK if n == 0 else EDGE, 1)
+                c.line(4 + 2 * n, 6 + 2 * n, 4 + 2 * n, 26 - 2 * n, INK if n == 0 else EDGE, 1)
+                c.line(4 + 2 * n, 26 - 2 * n, 28, 26 - 2 * n, INK if n == 0 else EDGE, 1)
+            c.rect(2, 14, 12, 18, STEEL)
+            c.rect(2, 14, 12, 15, STEEL_LIGHT)
+            return
         for a, b in zip(pts, pts[1:]):
             c.line(a[0], a[1], b[0], b[1], INK, 2)
-        c.line(pts[0][0], pts[0][1] + (2 if k % 2 == 0 else -2), pts[1][0] + 2, pts[1][1] + (2 if k % 2 == 0 else -2),
-               BLUE)
+        # The printed side: inside the first fold for even rows, outside
+        # for odd ones (the Z-folded half sheet marks its binding side).
+        inside = k % 2 == 0
+        (xa, ya), (xb, yb) = pts[0], pts[1]
+        d = 2 if inside else -2
+        c.line(xa, ya + d, xb + (2 if xb < xa else -2), yb + d, BLUE)
         return
 
 
