@@ -118,7 +118,7 @@ TEST_F(PostScriptCoreTest, FeaturesComeInPpdOrderThenTheCoresOwn) {
       "PageRegion", "InputSlot", "MediaType", "Duplex", "ColorModel", "Resolution", "OutputBin", "Collate",
       "%AddEuro", "%CtrlDAfter", "%CtrlDBefore", "%CustomPageSize", "%GraphicsTrueGray", "%JobTimeout",
       "%MaxFontSizeAsBitmap", "%MetafileSpooling", "%MinFontSizeAsOutline", "%Mirroring", "%Orientation",
-      "%OutputFormat", "%OutputProtocol", "%OutputPSLevel", "%PageOrder", "%PagePerSheet", "%PSErrorHandler",
+      "%OutputFormat", "%OutputProtocol", "%OutputPSLevel", "%PageOrder", "%PagePerSheet", "%PagePerSheetOrder", "%PSErrorHandler",
       "%PSMemory", "%TextTrueGray", "%TTDownloadFormat", "%WaitTimeout"};
   EXPECT_EQ(features, expected);
 

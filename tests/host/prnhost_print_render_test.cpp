@@ -160,16 +160,85 @@ TEST_F(PrnhostRenderTest, CopiesOfTheJobDevmodeReachThePaper) {
   }
 }
 
+// A custom paper size is the sheet: set for the printer's default document
+// settings in either order of its three settings, or for the job alone, the
+// page is 150 x 200 mm (425 x 567 points), the stored size says so, and the
+// page's grey fills it inside the custom size's margins.
+TEST_F(PrnhostRenderTest, CustomPaperSizeIsTheSheet) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 401 543 50\n";
+  const std::string custom = "PaperSize=SpecifySize", width = "CustomPageWidth=1500", length = "CustomPageLength=2000";
+  const struct {
+    std::string stored, job;
+  } cases[] = {{custom + " " + width + " " + length, ""},
+               {width + " " + length + " " + custom, ""},
+               {"", "--set " + custom + " --set " + width + " --set " + length}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored + c.job);
+    if (!c.stored.empty()) {
+      RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 " + c.stored);
+      EXPECT_NE(RunOk("get --printer 'QV Color MFP C4510 PS' --occasion 1 %CustomPageSize")
+                    .find("%CustomPageSize=425 567 0 0 ShortEdge"),
+                std::string::npos);
+    }
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' " + c.job + " '" + Root() +
+          "/one.txt'");
+    int status = 0;
+    const std::string drawn =
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status);
+    EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+    const std::vector<GreySheet> sheets = ReadGreySheets(drawn);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_NEAR(sheets[0].width, 425 / 2, 1);
+    EXPECT_NEAR(sheets[0].height, 567 / 2, 1);
+    // The grey, 12 points (6 pixels) in from every edge.
+    int left = sheets[0].width, top = sheets[0].height, right = -1, bottom = -1;
+    for (int y = 0; y < sheets[0].height; ++y)
+      for (int x = 0; x < sheets[0].width; ++x)
+        if (std::abs(sheets[0].At(x, y) - 127) < 8)
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_NEAR(left, 6, 1);
+    EXPECT_NEAR(top, 6, 1);
+    EXPECT_NEAR(sheets[0].width - 1 - right, 6, 1);
+    EXPECT_NEAR(sheets[0].height - 1 - bottom, 6, 1);
+  }
+}
+
+// The application's zoom scales the page about the printable area's top
+// left corner: A4's printable area (571 x 817 points) drawn at 50% and 100%.
+TEST_F(PrnhostRenderTest, ZoomScalesThePage) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
+  for (int zoom : {50, 100}) {
+    SCOPED_TRACE(zoom);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set AppZoomValue=" +
+          std::to_string(zoom) + " '" + Root() + "/one.txt'");
+    int status = 0;
+    const std::vector<GreySheet> sheets = ReadGreySheets(
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+    ASSERT_EQ(sheets.size(), 1u);
+    int left = sheets[0].width, top = sheets[0].height, right = -1, bottom = -1;
+    for (int y = 0; y < sheets[0].height; ++y)
+      for (int x = 0; x < sheets[0].width; ++x)
+        if (std::abs(sheets[0].At(x, y) - 127) < 8)
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_NEAR(left, 6, 1);
+    EXPECT_NEAR(top, 6, 1);
+    EXPECT_NEAR(right - left + 1, 571 / 2 * zoom / 100, 2);
+    EXPECT_NEAR(bottom - top + 1, 817 / 2 * zoom / 100, 2);
+  }
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
-// pages-per-sheet choice on portrait and landscape paper: every page of a
-// sheet lies whole in a rectangle of its own, all of one size, none
-// overlapping another, all turned the same way, together covering most of
-// the sheet.
+// pages-per-sheet choice on portrait and landscape paper, in the page orders:
+// every page of a sheet lies whole in a rectangle of its own, all of one
+// size, none overlapping another, together covering most of the sheet; each
+// page is upright as the sheet is read (portrait, or turned by a quarter for
+// 2 and 6 portrait pages and for 4, 9 and 16 landscape pages), and the pages
+// follow the order chosen in that reading.
 class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
-                                 public ::testing::WithParamInterface<std::tuple<int, bool>> {
+                                 public ::testing::WithParamInterface<std::tuple<int, bool, const char*>> {
  protected:
-  void Check(int perSheet, bool landscape) {
+  void Check(int perSheet, bool landscape, const std::string& order, const std::string& settings = "") {
     // A4's printable area in points, as the sample's PPD gives it.
     const int w = landscape ? 817 : 571, h = landscape ? 571 : 817;
     {
@@ -180,19 +249,21 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
                     "\nrect 0 0 " + std::to_string(w / 4) + " " + std::to_string(h / 8) + " 0\n";
       std::ofstream(Root() + "/layout.txt") << document;
       RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set Orientation=" +
-            (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + std::to_string(perSheet) + "Up '" +
-            Root() + "/layout.txt'");
+            (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + std::to_string(perSheet) +
+            "Up --set ImageOrder=" + order + " " + settings + " '" + Root() + "/layout.txt'");
       int status = 0;
       const std::vector<GreySheet> sheets = ReadGreySheets(
-          Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r48 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+          Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
       ASSERT_EQ(sheets.size(), 2u);
+      sheet_ = {sheets[0].width, sheets[0].height};
       for (size_t s = 0; s < sheets.size(); ++s) {
         SCOPED_TRACE("sheet " + std::to_string(s + 1));
         const int first = static_cast<int>(s) * perSheet, count = std::min(perSheet, pages - first);
-        CheckSheet(sheets[s], first, count, count == perSheet);
+        CheckSheet(sheets[s], perSheet, landscape, order, first, count, count == perSheet);
       }
     }
   }
+  std::pair<int, int> sheet_;  // the first sheet's size in pixels
 
  private:
   static int Grey(int page) { return 20 + 4 * page; }  // percent, 20 to 84
@@ -206,7 +277,18 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
     int Height() const { return bottom - top + 1; }
   };
 
-  void CheckSheet(const GreySheet& sheet, int first, int count, bool full) {
+  // Where page `n` of a sheet of `columns` x `rows` cells lies in the order
+  // chosen (a single column's converse orders run upwards).
+  static std::pair<int, int> ExpectedCell(const std::string& order, int n, int columns, int rows) {
+    const bool down = order.find("Vert") != std::string::npos, converse = order.rfind("Converse", 0) == 0;
+    int column = down ? n / rows : n % columns, row = down ? n % rows : n / columns;
+    if (converse && columns > 1) column = columns - 1 - column;
+    if (converse && columns == 1) row = rows - 1 - row;
+    return {column, row};
+  }
+
+  void CheckSheet(const GreySheet& sheet, int perSheet, bool landscape, const std::string& order, int first, int count,
+                  bool full) {
     std::vector<Box> boxes(static_cast<size_t>(count));
     // Which page each grey value belongs to (-1: none).
     std::array<int, 256> pageOf;
@@ -218,6 +300,8 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
         if (const int i = pageOf[sheet.At(x, y)]; i >= 0) boxes[static_cast<size_t>(i)].Add(x, y);
     long covered = 0;
     int corner = -1;
+    // Read turned by a quarter: 2 and 6 portrait pages, 4, 9 and 16 landscape.
+    const bool turned = (perSheet == 2 || perSheet == 6) != landscape;
     for (int i = 0; i < count; ++i) {
       SCOPED_TRACE("page " + std::to_string(first + i + 1));
       const Box& b = boxes[static_cast<size_t>(i)];
@@ -234,8 +318,14 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
           if (sheet.At(x, y) < 16) ++mark, markX += x, markY += y;
       EXPECT_GE(b.pixels + mark, b.Width() * b.Height() * 95 / 100);
       ASSERT_GT(mark, 0);
-      // Turned the same way: the mark sits in the same corner of every page.
+      // Upright as the sheet is read: the page's top left corner (its mark)
+      // at the top left (0) of the sheet, or, turned, at the bottom left (2,
+      // the top along the sheet's left edge) or the top right (1).
       const int quadrant = (markX / mark * 2 < b.left + b.right ? 0 : 1) + (markY / mark * 2 < b.top + b.bottom ? 0 : 2);
+      if (turned)
+        EXPECT_TRUE(quadrant == 1 || quadrant == 2) << "quadrant " << quadrant;
+      else
+        EXPECT_EQ(quadrant, 0);
       if (corner < 0) corner = quadrant;
       EXPECT_EQ(quadrant, corner);
       EXPECT_NEAR(b.Width(), boxes[0].Width(), 2);
@@ -251,18 +341,58 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
     if (full) {
       EXPECT_GE(covered * 10, static_cast<long>(sheet.width) * sheet.height * 6);
     }
+    if (corner < 0) return;
+    // The order, in the sheet's reading: its frame is the sheet itself, or
+    // the sheet turned so that the pages' top is up.
+    const int frameWidth = turned ? sheet.height : sheet.width, frameHeight = turned ? sheet.width : sheet.height;
+    int large = 1, small = 1;
+    if (perSheet == 2) large = 2;
+    if (perSheet == 4) large = small = 2;
+    if (perSheet == 6) large = 3, small = 2;
+    if (perSheet == 9) large = small = 3;
+    if (perSheet == 16) large = small = 4;
+    const int columns = frameWidth > frameHeight ? large : small, rows = frameWidth > frameHeight ? small : large;
+    for (int i = 0; i < count; ++i) {
+      const Box& b = boxes[static_cast<size_t>(i)];
+      const int x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+      int rx = x, ry = y;
+      if (turned && corner == 2) rx = sheet.height - 1 - y, ry = x;
+      if (turned && corner == 1) rx = y, ry = sheet.width - 1 - x;
+      const std::pair<int, int> cell{rx * columns / frameWidth, ry * rows / frameHeight};
+      EXPECT_EQ(cell, ExpectedCell(order, i, columns, rows)) << "page " << first + i + 1 << " of " << order;
+    }
   }
 };
 
-TEST_P(PrnhostPagesPerSheetTest, EachPageLiesWholeInACellOfItsOwn) {
-  Check(std::get<0>(GetParam()), std::get<1>(GetParam()));
+TEST_P(PrnhostPagesPerSheetTest, EachPageLiesUprightInItsCellInTheOrderChosen) {
+  Check(std::get<0>(GetParam()), std::get<1>(GetParam()), std::get<2>(GetParam()));
+}
+
+// Fitted to a smaller sheet, the pages of a sheet keep their cells on it.
+TEST_F(PrnhostPagesPerSheetTest, FitToASmallerSheetKeepsEveryCellOnIt) {
+  for (int perSheet : {2, 4, 6}) {
+    SCOPED_TRACE(perSheet);
+    Check(perSheet, false, "Regular_Horz", "--set FitToNewPage=On --set OutputPaperSize=A5");
+    // A5, 420 x 595 points, at 36 dots an inch.
+    EXPECT_NEAR(sheet_.first, 210, 1);
+    EXPECT_NEAR(sheet_.second, 298, 1);
+  }
+}
+
+std::string PagesPerSheetName(const ::testing::TestParamInfo<std::tuple<int, bool, const char*>>& info) {
+  std::string order = std::get<2>(info.param);
+  order.erase(std::remove(order.begin(), order.end(), '_'), order.end());
+  return std::to_string(std::get<0>(info.param)) + "Up" + (std::get<1>(info.param) ? "Landscape" : "Portrait") + order;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChoiceOnBothOrientations, PrnhostPagesPerSheetTest,
-                         ::testing::Combine(::testing::Values(2, 4, 6, 9, 16), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
-                           return std::to_string(std::get<0>(info.param)) + "Up" +
-                                  (std::get<1>(info.param) ? "Landscape" : "Portrait");
-                         });
+                         ::testing::Combine(::testing::Values(2, 4, 6, 9, 16), ::testing::Bool(),
+                                            ::testing::Values("Regular_Horz")),
+                         PagesPerSheetName);
+// The other orders where the grid has two ways to run.
+INSTANTIATE_TEST_SUITE_P(EveryOrder, PrnhostPagesPerSheetTest,
+                         ::testing::Combine(::testing::Values(2, 4, 6), ::testing::Bool(),
+                                            ::testing::Values("Regular_Vert", "Converse_Horz", "Converse_Vert")),
+                         PagesPerSheetName);
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(UiShowCommandTest, TheTreeTabsShowTheirItemsUnderTheirHeadingsWithTheirBu
   ASSERT_EQ(rc, 0) << out;
   std::string dump = Slurp(advanced);
   EXPECT_NE(dump.find("items=[\"Advanced Document Settings\",>\"Document Options\",>>\"Copies: 1 copies\","
-                      ">>\"Offset Stacking: Off\",>\"Details\","),
+                      ">>\"Offset Stacking: Off\",>>\"Open Web Page: Off\",>\"Details\","),
             std::string::npos)
       << dump;
   EXPECT_NE(dump.find("\"Versions\""), std::string::npos) << dump;

@@ -2,6 +2,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/manager/devicemodelmgr.h"
+#include "framework/util/edgeguard.h"
 #include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/moduleactctx.h"
@@ -54,16 +55,18 @@ LONG_PTR CDspTab::CreatePage() {
 }
 
 INT_PTR CALLBACK CDspTab::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CDspBasic* display = nullptr;
-  if (message == WM_INITDIALOG) {
-    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
-    display = page != nullptr ? reinterpret_cast<CDspBasic*>(page->lParam) : nullptr;
-    if (display == nullptr) return 0;
-    display->AttachWindow(window);
-  } else {
-    display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
-  }
-  return Route(display, window, message, wParam, lParam);
+  return GuardEdge("the page procedure", static_cast<INT_PTR>(0), [&]() -> INT_PTR {
+    CDspBasic* display = nullptr;
+    if (message == WM_INITDIALOG) {
+      const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+      display = page != nullptr ? reinterpret_cast<CDspBasic*>(page->lParam) : nullptr;
+      if (display == nullptr) return 0;
+      display->AttachWindow(window);
+    } else {
+      display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
+    }
+    return Route(display, window, message, wParam, lParam);
+  });
 }
 
 LRESULT CDspTab::OnMessage(CMsgInfo& message) {

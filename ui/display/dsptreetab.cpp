@@ -10,6 +10,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/customizeinfo.h"
 #include "framework/rules/settingsqueries.h"
+#include "framework/util/edgeguard.h"
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
 #include "platform/htmlhelp.h"
@@ -138,7 +139,8 @@ LONG_PTR CDspTreeTab::CreatePage() {
 
 LONG CDspTreeTab::CallbackProc(PCPSUICBPARAM param) {
   if (param == nullptr || param->UserData == 0) return CPSUICB_ACTION_NONE;
-  return reinterpret_cast<CDspTreeTab*>(param->UserData)->OnCallback(param);
+  return GuardEdge("the tree page callback", static_cast<LONG>(CPSUICB_ACTION_NONE),
+                   [&] { return reinterpret_cast<CDspTreeTab*>(param->UserData)->OnCallback(param); });
 }
 
 LONG CDspTreeTab::OnCallback(PCPSUICBPARAM param) {
