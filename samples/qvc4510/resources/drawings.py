@@ -770,7 +770,6 @@ def draw_move(c, up, enabled):
     """Move up and move down: a blue arrow, grey when disabled."""
     body = BLUE if enabled else SHADOW
     edge = (0, 70, 130) if enabled else EDGE
-    tip, base = (3, 10) if up else (16, 9)
     if up:
         pts = [(10, 3), (17, 10), (13, 10), (13, 17), (7, 17), (7, 10), (3, 10)]
     else:
@@ -778,7 +777,6 @@ def draw_move(c, up, enabled):
     c.poly(pts, body)
     for a, b in zip(pts, pts[1:] + pts[:1]):
         c.line(a[0], a[1], b[0], b[1], edge)
-    del tip, base
 
 
 def draw_special(c, kind):
@@ -949,7 +947,6 @@ def draw_guidance(c, kind):
     else:
         postcard(c, 18, 18, 46, 40, True)
     arrow(c, 32, 10, 32, 2, ORANGE, 1, 3)
-    arrow(c, 32, 10, 32, 2, ORANGE, 1, 3)
 
 
 # --- Finishing preview layers (laid on a 203 x 132 picture) ----------------
@@ -1035,8 +1032,7 @@ def layer_size(ident, w, h):
             # The title band alone: at the top of the page area, or at its
             # foot when the page is turned over.
             return (LANDSCAPE_PAGES[0] if row[1] else PORTRAIT_PAGES[0]), BAND
-        landscape = row[1] if not isinstance(row[0], int) else row[1]
-        return LANDSCAPE_PAGES if landscape else PORTRAIT_PAGES
+        return LANDSCAPE_PAGES if row[1] else PORTRAIT_PAGES
     if 23796 <= ident <= 23803:
         # (2 * short edge + sheet) * 2 + flip: along the upright sheet's
         # left or right edge, or the turned sheet's top or bottom.
@@ -1067,20 +1063,28 @@ def booklet_geometry(ident):
         direction, bind = i // 2, i % 2
         return ((48, 72) if direction == 0 else (72, 48)), None, direction, bind
     if 23842 <= ident <= 23849:
+        # (start * 2 + direction) * 2 + bind edge.
         i = ident - 23842
-    elif 23850 <= ident <= 23877:
-        i = (ident - 23850) // 2
-    elif 23878 <= ident <= 23957:
-        i = ((ident - 23878) // 8) % 4 if ident < 23894 else (((ident - 23878) % 16) // 8) * 2
+        direction, bind = (i // 2) % 2, i % 2
+    elif 23878 <= ident <= 23893:
+        # 2 up: ((direction * 2 + bind edge) * 2 + arrangement) * 2 + rotation.
+        i = ident - 23878
+        direction, bind = i // 8, (i // 4) % 2
+    elif 23894 <= ident <= 23957:
+        # 4 and 8 up: the arrangement has four values.
+        i = (ident - 23894) % 32
+        direction, bind = i // 16, (i // 8) % 2
     else:
-        i = (ident - 23958) // 2
-    direction, bind = (i // 2) % 2, i % 2
+        # Pages and colour: ((start * 2 + direction) * 2 + bind edge) * 2 +
+        # rotation.
+        i = (ident - (23850 if ident <= 23877 else 23958)) // 2
+        direction, bind = (i // 2) % 2, i % 2
     if direction == 0:
         return (104, 90), (28, 4, 100, 88), direction, bind
     return (84, 84), (4, 11, 76, 77), direction, bind
 
 
-def page_cells(w, h, count, turn):
+def page_cells(w, h, count):
     """The cells of an N-up sheet's page area, in rows from the top."""
     portrait = h >= w
     cols, rows = grid_of(count, portrait)
@@ -1108,7 +1112,7 @@ def band_of(cell, turn, rotation):
 def draw_layer_pages(c, count, arrangement, turn, rotation):
     """The pages one side of the sheet carries: white pages in their cells,
     their title bands grey (the colour layer colours them) and their text."""
-    cols, rows, cells = page_cells(c.w, c.h, count, turn)
+    cols, rows, cells = page_cells(c.w, c.h, count)
     for cell in cells.values():
         x0, y0, x1, y1 = cell
         c.rect(x0, y0, x1, y1, WHITE)
@@ -1131,7 +1135,7 @@ def draw_layer_pages(c, count, arrangement, turn, rotation):
 def draw_layer_order(c, count, arrangement):
     """The reading order through the pages: an orange line from a dot on
     the first page."""
-    cols, rows, cells = page_cells(c.w, c.h, count, False)
+    cols, rows, cells = page_cells(c.w, c.h, count)
     order = ("NR"[arrangement] if count == 2 else "NCRQ"[arrangement])
     seq = [cells[k] for k in reading_order(cols, rows, order)]
     centres = [((a + b) / 2, (p + q) / 2) for a, p, b, q in seq]
@@ -1143,7 +1147,7 @@ def draw_layer_order(c, count, arrangement):
 def draw_layer_colour(c, count, turn, rotation):
     """The colour of the pages: their title bands in blue with a red
     mark, and a small picture on each page."""
-    cols, rows, cells = page_cells(c.w, c.h, count, turn)
+    cols, rows, cells = page_cells(c.w, c.h, count)
     for cell in cells.values():
         bx0, by0, bx1, by1 = band_of(cell, turn, rotation)
         c.rect(bx0, by0, bx1, by1, BLUE)
@@ -1169,7 +1173,7 @@ def draw_layer_back(c, colour):
     c.rect(w - 1, 0, w, h - 4, EDGE)
 
 
-def draw_layer_back1(c, place, colour):
+def draw_layer_back1(c, colour):
     """The back side of a one-up duplex sheet, where the sheet turns over:
     a corner folded back shows the back's reversed lines."""
     c.poly([(0, 0), (23, 0), (0, 23)], (196, 220, 240) if colour else PALE)
@@ -1179,7 +1183,6 @@ def draw_layer_back1(c, place, colour):
     for k in range(5, 18, 4):
         c.line(2, k, k, 2, SHADOW)
     arrow(c, 14, 18, 20, 12, ORANGE, 1, 3)
-    del place
 
 
 def draw_booklet_layer(c, ident):
@@ -1304,7 +1307,7 @@ def draw_layer(c, ident):
         elif kind in ("back", "backcolour"):
             draw_layer_back(c, kind == "backcolour")
         else:
-            draw_layer_back1(c, row[1], kind == "backcolour1")
+            draw_layer_back1(c, kind == "backcolour1")
         return
     if 23796 <= ident <= 23803:
         # The binding edge: a blue bar along the edge the sheet turns on.
