@@ -10,8 +10,8 @@ Every picture except the background pattern also carries its id in its
 first row, so that a person comparing screenshots and a test reading
 pixels can tell which picture a control shows: pixel (0,0) is RGB(0x51,
 id >> 8, id & 0xFF) and pixel (1,0) RGB(0xAE, 255 - (id >> 8), 255 - (id &
-0xFF)); no other two neighbouring pixels form such a pair. The pair takes
-two pixels of the corner, where the drawings leave room.
+0xFF)); no other pixel has either colour (mkimages.py checks it). The
+pair takes two pixels of the corner, where the drawings leave room.
 
 `draw(ident, w, h, kind)` gives the rows of RGB colours from the top.
 """
