@@ -263,9 +263,20 @@ def nup_pages(c, x0, y0, x1, y1, count, order, colour, turn, outline, path=True)
     if count > 1 and path:
         seq = [cells[k] for k in reading_order(cols, rows, order)]
         centres = [((a + b) / 2, (p + q) / 2) for a, p, b, q in seq]
+        if count >= 16:
+            # Many small pages: an arrow along the first row (or column),
+            # then a dashed line to where the next one starts, which tells
+            # the order without covering every page.
+            run = cols if order in ("N", "R") else rows
+            (xa, ya), (xb, yb), (xn, yn) = centres[0], centres[run - 1], centres[run]
+            arrow(c, xa, ya, xb, yb, ORANGE, 1, 3)
+            c.dashed(xb, yb, xn, yn, ORANGE, 2, 2)
+            c.disc(xn, yn, 1.2, ORANGE)
+            c.disc(xa, ya, 1.5, ORANGE)
+            return cells
         for (xa, ya), (xb, yb) in zip(centres, centres[1:]):
             c.line(xa, ya, xb, yb, ORANGE)
-        c.disc(centres[0][0], centres[0][1], 2.2 if count < 16 else 1.5, ORANGE)
+        c.disc(centres[0][0], centres[0][1], 2.2, ORANGE)
     return cells
 
 
