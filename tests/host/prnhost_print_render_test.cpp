@@ -227,6 +227,27 @@ TEST_F(PrnhostRenderTest, ZoomScalesThePage) {
   }
 }
 
+// A job with covers, an insert and an exception carries its special-pages
+// ticket in front of everything, for the printer; the job's PostScript part
+// (--postscript) is plain PostScript that renders every page of the document.
+TEST_F(PrnhostRenderTest, SpecialPagesJobsPostScriptPartRendersEveryPage) {
+  RunOk("special-pages --printer 'QV Color MFP C4510 PS' --set CoverOptions=FrontOnly --set CoverPrintingOptions=Printed"
+        " covers --set InsertQuantity=1 --set InsertPages=2 inserts --set ExceptionPages=3 --set SPPaperType=Thin"
+        " exceptions --save");
+  const std::string out = RunOk("print --printer 'QV Color MFP C4510 PS' --user --out '" + Root() + "/job.prn' --postscript '" +
+                                Root() + "/job.ps' '" + Root() + "/doc.txt'");
+  EXPECT_NE(out.find("postscript: "), std::string::npos) << out;
+  const std::string job = Job();
+  EXPECT_EQ(job.rfind("<?xml ", 0), 0u) << job.substr(0, 80);
+  for (const char* element : {"<cover-front ", "<insert-sheet ", "<page-overrides "})
+    EXPECT_NE(job.find(element), std::string::npos) << element;
+  int status = 0;
+  const std::string drawn =
+      Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.ps'", &status);
+  EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+  EXPECT_EQ(ReadGreySheets(drawn).size(), 4u);
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:
