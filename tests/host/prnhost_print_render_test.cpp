@@ -248,6 +248,33 @@ TEST_F(PrnhostRenderTest, SpecialPagesJobsPostScriptPartRendersEveryPage) {
   EXPECT_EQ(ReadGreySheets(drawn).size(), 4u);
 }
 
+// Offset stacking instructs the printer: the header carries the offset and
+// the "every n" count chosen, with or without a finisher fitted, and a count
+// stored for the printer's default document settings is the job's.
+TEST_F(PrnhostRenderTest, OffsetStackingAndItsCountReachTheHeader) {
+  for (const char* finisher : {"None", "AFinisher"}) {
+    SCOPED_TRACE(finisher);
+    RunOk(std::string("set --printer 'QV Color MFP C4510 PS' Finisher=") + finisher);
+    const struct {
+      std::string settings, offset, count;
+    } cases[] = {
+        {"--set OffsetStacking=OffsetPerPage --set PageOffset=5", "PAGES", "5"},
+        {"--set OffsetStacking=OffsetPerCollate --set CollateOffset=2", "COPIES", "2"},
+        {"", "PAGES", "10"},  // stored below
+    };
+    RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 OffsetStacking=OffsetPerPage PageOffset=10");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.settings);
+      Print(c.settings);
+      const std::string job = Job();
+      EXPECT_NE(job.find("@PJL SET JOBOFFSET=" + c.offset + "\r\n@PJL SET JOBATTR=\"@OCSN=" + c.count + "\"\r\n"),
+                std::string::npos)
+          << job.substr(0, job.find("%!PS"));
+    }
+    RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 OffsetStacking=None");
+  }
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:

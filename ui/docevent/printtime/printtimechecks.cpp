@@ -68,13 +68,14 @@ int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, 
   const std::unique_ptr<CDspBase> display(
       CDspCreator::CreateDialog(nullptr, facade, true, "DLG_D030_EnterUserDetails"));
   auto* dialog = dynamic_cast<CDspDlg*>(display.get());
-  int result = IDCANCEL;
-  if (dialog != nullptr) {
-    dialog->SetParentWindow(owner);
-    result = CUICmd_OpenDlg(dialog, facade).Execute() == IDOK ? IDOK : IDCANCEL;
+  if (dialog == nullptr) {
+    // Only a dialog that cannot be made is refused with the message; a
+    // person who cancels it has answered.
+    CCstMessage_76(facade, stringModule, owner).Show();
+    return IDCANCEL;
   }
-  if (result != IDOK) CCstMessage_76(facade, stringModule, owner).Show();
-  return result;
+  dialog->SetParentWindow(owner);
+  return CUICmd_OpenDlg(dialog, facade).Execute() == IDOK ? IDOK : IDCANCEL;
 }
 
 bool CDocEvent::IsUserDetailsPopupNeeded() { return NeedsUserDetailsPopup(model_, jobInfo_.GetStringA(kJobTypeName)); }

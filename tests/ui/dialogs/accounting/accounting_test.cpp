@@ -168,7 +168,7 @@ TEST_F(AccountingTest, ThePopUpOpensWithDefaultsAndMasksByTheMode) {
   EXPECT_TRUE(okEnabled);
 }
 
-TEST_F(AccountingTest, AtPrintTimeOkKeepsTheDetailsAndCancelShowsMessage76) {
+TEST_F(AccountingTest, AtPrintTimeOkKeepsTheDetailsAndCancelPutsThemBack) {
   Set("AccountIDSelection", "UserID_AccountID");
   Set("SelectAccountingID", "UserID");
   Set("JobOwnerName_Popup", "");
@@ -183,7 +183,8 @@ TEST_F(AccountingTest, AtPrintTimeOkKeepsTheDetailsAndCancelShowsMessage76) {
   EXPECT_EQ(Drive({"type:8251=Gail"}, nullptr, [&] { return Qvpf::ShowUserDetailsDialog(&facade_, module, nullptr); }),
             IDCANCEL);
   EXPECT_EQ(Wide("JobOwnerName_Popup"), "");
-  EXPECT_EQ(Captions(), std::vector<std::string>{"User Details"});
+  // The person answered: no message says the pop-up could not be shown.
+  EXPECT_TRUE(Captions().empty());
 }
 
 }  // namespace
