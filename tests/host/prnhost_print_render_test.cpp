@@ -275,6 +275,35 @@ TEST_F(PrnhostRenderTest, OffsetStackingAndItsCountReachTheHeader) {
   }
 }
 
+// A predefined watermark prints at the font height of the sample's list:
+// loaded for the printer's default document settings and drawn level on a
+// blank page, its marks are as high and as long as its text at that size.
+TEST_F(PrnhostRenderTest, PredefinedWatermarksPrintAtTheirListedSize) {
+  std::ofstream(Root() + "/blank.txt") << "page\n";
+  const struct {
+    const char* name;
+    double height, length;  // points, at least: the capitals' height, the text's length
+  } cases[] = {{"Confidential", 30, 300}, {"Draft", 45, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(RunOk(std::string("watermarks --printer 'QV Color MFP C4510 PS' --occasion 1 --keep load ") + c.name)
+                  .find("load: S_OK"),
+              std::string::npos);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set wmAngle=0 '" +
+          Root() + "/blank.txt'");
+    int status = 0;
+    const std::string box =
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Root() + "/job.prn'", &status);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const size_t at = box.find("%%HiResBoundingBox: ");
+    ASSERT_NE(at, std::string::npos) << box;
+    std::istringstream(box.substr(at + 20)) >> x0 >> y0 >> x1 >> y1;
+    EXPECT_GE(y1 - y0, c.height) << box;
+    EXPECT_LE(y1 - y0, c.height * 2) << box;
+    EXPECT_GE(x1 - x0, c.length) << box;
+  }
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:
