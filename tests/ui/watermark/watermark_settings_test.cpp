@@ -48,10 +48,14 @@ bool IsGraphicsSetting(const std::string& name) {
 // The mixed-size dialog's settings came after the graphics settings.
 const std::set<std::string> kMixedSizeSettings = {"MixPageOrientation", "ZFoldHalfSheetOrientation"};
 
+// The settings interface's colour temperature and print time came after
+// the mixed-size settings.
+const std::set<std::string> kSettingsInterfaceSettings = {"RGBColorTemperature", "DelayedPrintTime"};
+
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
          kProfileSettings.count(name) != 0 || IsGraphicsSetting(name) || kMixedSizeSettings.count(name) != 0 ||
-         name == "ClarovePrint";
+         kSettingsInterfaceSettings.count(name) != 0 || name == "ClarovePrint";
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {
