@@ -101,8 +101,14 @@ class AppSettingsHostTest : public prntest::HostToolRootTest {
   std::string printerName_ = "QV Color MFP C4510 PS";
 };
 
-TEST_F(AppSettingsHostTest, BeginWaitsForAStoredDevmodeAndTheMutexLetsTheEscapeThrough) {
-  EXPECT_EQ(Lines(App("open begin size:2")), (std::vector<std::string>{"open: 1", "begin: -10", "size:2: 1 size 0"}));
+TEST_F(AppSettingsHostTest, AFreshPrinterIsReadAndTheMutexLetsTheEscapeThrough) {
+  // Nothing stored yet: the spooler gives the driver's default devmode.
+  const std::vector<std::string> fresh = Requests(App("open begin size:2 read"));
+  ASSERT_EQ(fresh.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(fresh.begin(), fresh.begin() + 2), (std::vector<std::string>{"open: 1", "begin: 1"}));
+  EXPECT_TRUE(std::regex_match(fresh[2], std::regex("size:2: 1 size [1-9][0-9]+"))) << fresh[2];
+  EXPECT_TRUE(std::regex_match(fresh[3], std::regex("read: 1 entries [1-9][0-9]*"))) << fresh[3];
+  EXPECT_EQ(Lines(App("--global open begin"), "begin"), (std::vector<std::string>{"begin: 1"}));
   SaveSettings();
   EXPECT_EQ(Lines(App("--no-mutex open begin")), (std::vector<std::string>{"open: not handled", "begin: not handled"}));
   const std::vector<std::string> lines = Lines(App("open begin begin open size:2"));
