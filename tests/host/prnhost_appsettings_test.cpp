@@ -362,19 +362,22 @@ TEST_F(AppSettingsHostTest, TraysFinishingAndAddressOfThePostScriptSample) {
             "PaperDirection_Tray1=*Undefined\nNetworkAddress=192.168.0.10\n");
 }
 
-// The delayed-print time of the PCL sample: hour and minute in one number,
-// the hour's low byte kept.
+// The delayed-print time of the PCL sample: hour and minute in one number;
+// an hour or minute that no clock shows is refused and the time kept.
 TEST_F(AppSettingsHostTest, DelayedPrintTimeOfThePclSample) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
   SaveSettings();
   const std::vector<std::map<int, std::string>> reads =
-      Reads(App("open begin write:4100=20,4101=30 read write:4100=300 read"));
-  ASSERT_EQ(reads.size(), 2u);
-  EXPECT_EQ(reads[0].at(4100), "int 20");
-  EXPECT_EQ(reads[0].at(4101), "int 30");
-  EXPECT_EQ(reads[1].at(4100), "int 44");
-  EXPECT_EQ(reads[1].at(4101), "int 30");
+      Reads(App("open begin write:4100=20,4101=30 read write:4100=300,4101=60 read write:4100=24,4101=-1 read "
+                "write:4100=23,4101=59 read"));
+  ASSERT_EQ(reads.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(reads[i].at(4100), "int 20") << i;
+    EXPECT_EQ(reads[i].at(4101), "int 30") << i;
+  }
+  EXPECT_EQ(reads[3].at(4100), "int 23");
+  EXPECT_EQ(reads[3].at(4101), "int 59");
 }
 
 // The adapters of each model as an application sees them: which
