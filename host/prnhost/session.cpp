@@ -233,6 +233,15 @@ void DriverSession::Bind(Qvpf::CDeviceModelMgr& manager, bool forUserInterface) 
 
 void DriverSession::SaveDevmode(bool userDevmode) {
   std::vector<BYTE> devmode = MergedDevmode();
+  // A devmode that the core hands out has been through its merge, whose
+  // after-merge synchronisation clears the section's defaults-pending byte.
+  // The devmode stored here carries it as that merge leaves it: otherwise
+  // the next merge (a settings session's begin, a job) would take the
+  // stored settings for a fresh default and redo the first merge over them
+  // (the paper set by the locale).
+  const size_t pending = static_cast<size_t>(section_ - devmode_.data()) +
+                         offsetof(Qvpf::OemPrivateDevmodeHeader, defaultsPending);
+  if (pending < devmode.size()) devmode[pending] = 0;
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};  // level 9 has the same shape
   if (!SetPrinterW(printer_, userDevmode ? 9 : 8, reinterpret_cast<LPBYTE>(&info), 0))
     throw Failure("the DEVMODE was not stored", SpoolerErrorText(GetLastError()));
