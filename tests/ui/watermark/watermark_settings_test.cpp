@@ -130,13 +130,17 @@ TEST_F(WatermarkSettingsTest, SettingsFollowEveryEarlierDevmodeValue) {
   }
   EXPECT_EQ(found, kWatermarkSettings);
   EXPECT_EQ(area, earlier + laterBytes);
-  // The dialogs' settings, the last to come, follow every other value.
-  DWORD othersEnd = 0, dialogsStart = area;
+  // The dialogs', the job header's and the settings interface's settings,
+  // the last to come, follow every other value.
+  DWORD othersEnd = 0, lastStart = area;
   for (const auto& record : records) {
-    if (kDialogSettings.count(Name(record))) dialogsStart = std::min<DWORD>(dialogsStart, record.offset);
-    else othersEnd = std::max<DWORD>(othersEnd, record.offset + record.ByteSize());
+    const std::string name = Name(record);
+    if (kDialogSettings.count(name) || kHeaderSettings.count(name) || kSettingsInterfaceSettings.count(name))
+      lastStart = std::min<DWORD>(lastStart, record.offset);
+    else
+      othersEnd = std::max<DWORD>(othersEnd, record.offset + record.ByteSize());
   }
-  EXPECT_EQ(dialogsStart, othersEnd);
+  EXPECT_EQ(lastStart, othersEnd);
   // Two 65-unit texts, one of 261, seven one-byte choices and six numbers.
   EXPECT_EQ(watermarkBytes, 130u + 130u + 522u + 7u + 6u * 4u);
 }
