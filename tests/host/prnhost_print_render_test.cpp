@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -567,6 +568,57 @@ TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOf
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded combinations of five settings, each from another group: every job
+// that the constraints let through renders in Ghostscript without an error,
+// with at least one sheet.
+TEST_F(PrnhostRenderTest, RandomCombinationsOfFiveSettingsAllRender) {
+  const std::vector<std::vector<std::string>> groups = {
+      {"--set PaperSize=A4", "--set PaperSize=A5", "--set PaperSize=Letter",
+       "--set PaperSize=SpecifySize --set CustomPageWidth=1500 --set CustomPageLength=2000"},
+      {"--set Orientation=Landscape", "--set Orientation=Portrait"},
+      {"--set MultipleUp=2Up", "--set MultipleUp=4Up", "--set MultipleUp=6Up", "--set MultipleUp=9Up",
+       "--set MultipleUp=16Up"},
+      {"--set ImageOrder=Regular_Vert", "--set ImageOrder=Converse_Horz", "--set ImageOrder=Converse_Vert"},
+      {"--set AppZoomValue=50", "--set AppZoomValue=150"},
+      {"--set FitToNewPage=On --set OutputPaperSize=A5"},
+      {"--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Foreground",
+       "--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Background"},
+      {"--set Copies=2", "--set Copies=2 --set Collate=Off"},
+      {"--set ImageRotation=All", "--set MirroringImage=True"},
+  };
+  std::mt19937 random(98);
+  int printed = 0;
+  for (int run = 0; run < 8; ++run) {
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::string settings;
+    for (size_t g = 0; g < 5; ++g) {
+      const auto& choices = groups[order[g]];
+      settings += " " + choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+    }
+    SCOPED_TRACE(settings);
+    int status = 0;
+    const std::string out = Shell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' print --printer 'QV Color MFP C4510 PS'"
+                                  " --out '" + Root() + "/job.prn'" + settings + " '" + Root() + "/doc.txt'",
+                                  &status);
+    // A combination the constraints refuse prints nothing.
+    if (status == 1 && out.find("job ") == std::string::npos) continue;
+    ASSERT_EQ(status, 0) << out;
+    ++printed;
+    const std::string drawn =
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.prn'", &status);
+    EXPECT_EQ(status, 0) << drawn.substr(0, 400);
+    EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+    EXPECT_GE(ReadGreySheets(drawn).size(), 1u);
+  }
+  EXPECT_GE(printed, 4) << "most combinations print";
 }
 
 }  // namespace
