@@ -204,14 +204,22 @@ TEST_F(PrnhostRenderTest, CustomPaperSizeIsTheSheet) {
   }
 }
 
-// The application's zoom scales the page about the printable area's top
-// left corner: A4's printable area (571 x 817 points) drawn at 50% and 100%.
+// The zoom scales the page about the printable area's top left corner:
+// A4's printable area (571 x 817 points) drawn at the application's scale or
+// at the zoom the Basic tab stores (which applies only while it is on).
 TEST_F(PrnhostRenderTest, ZoomScalesThePage) {
   std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
-  for (int zoom : {50, 100}) {
-    SCOPED_TRACE(zoom);
-    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set AppZoomValue=" +
-          std::to_string(zoom) + " '" + Root() + "/one.txt'");
+  const struct {
+    const char* settings;
+    int zoom;
+  } cases[] = {{"--set AppZoomValue=50", 50},
+               {"--set AppZoomValue=100", 100},
+               {"--set SpecifyZoomValue=50", 50},
+               {"--set SpecifyZoomValue=50 --set ApplicationZoom=Off", 100}};
+  for (const auto& [settings, zoom] : cases) {
+    SCOPED_TRACE(settings);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 " + settings +
+          " '" + Root() + "/one.txt'");
     int status = 0;
     const std::vector<GreySheet> sheets = ReadGreySheets(
         Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
