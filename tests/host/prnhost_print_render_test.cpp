@@ -313,6 +313,33 @@ TEST_F(PrnhostRenderTest, PredefinedWatermarksPrintAtTheirListedSize) {
   }
 }
 
+// An output size chosen on its own (as the Basic tab's Output Size does)
+// fits the page to it: an A4 page printed on A5, scaled down whole.
+TEST_F(PrnhostRenderTest, AnOutputSizeAloneFitsThePageToIt) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
+  RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4"
+        " --set OutputPaperSize=A5 '" + Root() + "/one.txt'");
+  int status = 0;
+  const std::vector<GreySheet> sheets = ReadGreySheets(
+      Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NEAR(sheets[0].width, 210, 1);
+  EXPECT_NEAR(sheets[0].height, 298, 1);
+  int left = sheets[0].width, top = sheets[0].height, right = -1, bottom = -1;
+  for (int y = 0; y < sheets[0].height; ++y)
+    for (int x = 0; x < sheets[0].width; ++x)
+      if (std::abs(sheets[0].At(x, y) - 127) < 8)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  ASSERT_GE(right, 0);
+  EXPECT_GT(left, 0);
+  EXPECT_GT(top, 0);
+  EXPECT_LT(right, sheets[0].width - 1);
+  EXPECT_LT(bottom, sheets[0].height - 1);
+  // About 0.7 of the A4 page's 286 x 408 pixels.
+  EXPECT_NEAR(right - left + 1, 286 * 0.7, 12);
+  EXPECT_NEAR(bottom - top + 1, 408 * 0.7, 12);
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:
