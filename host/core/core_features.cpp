@@ -246,7 +246,7 @@ void CompletePostScriptModel(CoreModel& m) {
   Mirror(m, "%Orientation", PublicField::Orientation,
          {{"Portrait", DMORIENT_PORTRAIT}, {"Landscape", DMORIENT_LANDSCAPE}, {"RotatedLandscape", DMORIENT_LANDSCAPE}});
   Mirror(m, "ColorModel", PublicField::Color,
-         {{"Gray", DMCOLOR_MONOCHROME}, {"CMYK", DMCOLOR_COLOR}, {"RGB", DMCOLOR_COLOR}});
+         {{"Gray", DMCOLOR_MONOCHROME}, {"Auto", DMCOLOR_COLOR}, {"CMYK", DMCOLOR_COLOR}, {"RGB", DMCOLOR_COLOR}});
   MirrorResolution(m, "Resolution");
   if (int f = m.FindFeature("InputSlot"); f >= 0) {
     auto& slot = m.features[f];

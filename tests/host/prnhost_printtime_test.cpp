@@ -53,8 +53,8 @@ TEST_F(PrintTimeHostTest, SampleJobWithoutAUserIdFails) {
 namespace {
 
 // The standard accounting by billing ID asks for the user's details: the
-// pop-up's OK prints the job; without actions it is cancelled, and no
-// message claims the pop-up could not be shown.
+// pop-up's OK prints the job; without actions it is cancelled, and the
+// cancel brings no message of a dialog that could not be shown.
 TEST_F(PrintTimeHostTest, TheUserDetailsPopUpIsDrivenByTheActions) {
   int status = 0;
   const std::string set = Run("set " + printer_ +

@@ -68,9 +68,9 @@ int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, 
   const std::unique_ptr<CDspBase> display(
       CDspCreator::CreateDialog(nullptr, facade, true, "DLG_D030_EnterUserDetails"));
   auto* dialog = dynamic_cast<CDspDlg*>(display.get());
+  // The message says that the dialog cannot be shown here; a person who
+  // cancels the dialog has seen it, and the cancel is the answer.
   if (dialog == nullptr) {
-    // Only a dialog that cannot be made is refused with the message; a
-    // person who cancels it has answered.
     CCstMessage_76(facade, stringModule, owner).Show();
     return IDCANCEL;
   }
