@@ -1,6 +1,7 @@
 #include "ps/main/devicemodelmgrps.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/constraint/cstrecords.h"
@@ -75,9 +76,24 @@ HANDLE CDeviceModelMgrPS::GetPrinterHandle() { return m_printerHandle; }
 bool CDeviceModelMgrPS::RunPrintTimeConstraints() {
   LoadSettings(m_printerHandle, kPsPrintTimeOccasion, false);
   if (PrePrintTimeCheck() != 0) return false;
+  ApplyZoomToPage();
   CFinalSolutionsInfo solutions;
   if (!CollectPrintingStartSolutions(solutions)) return false;
   return ApplyFinalSolutions(solutions);
+}
+
+// The zoom the person set ("ApplicationZoom" on, its value in
+// "SpecifyZoomValue", as the Basic tab stores it) is the job's scale, which
+// the core applies; an application that set a scale of its own keeps it.
+// With the zoom off, "SpecifyZoomValue" only shows the fit-to-page scale,
+// which the fit-to-page procedures apply themselves.
+void CDeviceModelMgrPS::ApplyZoomToPage() {
+  std::string zoomOn;
+  int32_t zoom = 0, scale = 0;
+  if (FAILED(CDeviceModelMgr::GetOptionString("ApplicationZoom", zoomOn)) || zoomOn != "On" ||
+      FAILED(GetOptionInt("SpecifyZoomValue", zoom)) || FAILED(GetOptionInt("AppZoomValue", scale)))
+    return;
+  if (zoom >= 1 && zoom <= 1000 && zoom != 100 && scale == 100) SetOptionString("AppZoomValue", std::to_string(zoom));
 }
 
 int32_t CDeviceModelMgrPS::PrePrintTimeCheck() {

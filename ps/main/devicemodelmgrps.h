@@ -33,6 +33,7 @@ class CDeviceModelMgrPS : public CDeviceModelMgr {
   HANDLE GetPrinterHandle() override;
   bool RunPrintTimeConstraints() override;
   int32_t PrePrintTimeCheck() override;
+  void ApplyZoomToPage();
   bool ApplyFinalSolutions(CFinalSolutionsInfo& solutions) override;
 
   // Sets the feature and its mapped twin (option translated by the

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -203,14 +204,22 @@ TEST_F(PrnhostRenderTest, CustomPaperSizeIsTheSheet) {
   }
 }
 
-// The application's zoom scales the page about the printable area's top
-// left corner: A4's printable area (571 x 817 points) drawn at 50% and 100%.
+// The zoom scales the page about the printable area's top left corner:
+// A4's printable area (571 x 817 points) drawn at the application's scale or
+// at the zoom the Basic tab stores (which applies only while it is on).
 TEST_F(PrnhostRenderTest, ZoomScalesThePage) {
   std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
-  for (int zoom : {50, 100}) {
-    SCOPED_TRACE(zoom);
-    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set AppZoomValue=" +
-          std::to_string(zoom) + " '" + Root() + "/one.txt'");
+  const struct {
+    const char* settings;
+    int zoom;
+  } cases[] = {{"--set AppZoomValue=50", 50},
+               {"--set AppZoomValue=100", 100},
+               {"--set SpecifyZoomValue=50", 50},
+               {"--set SpecifyZoomValue=50 --set ApplicationZoom=Off", 100}};
+  for (const auto& [settings, zoom] : cases) {
+    SCOPED_TRACE(settings);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 " + settings +
+          " '" + Root() + "/one.txt'");
     int status = 0;
     const std::vector<GreySheet> sheets = ReadGreySheets(
         Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
@@ -302,6 +311,33 @@ TEST_F(PrnhostRenderTest, PredefinedWatermarksPrintAtTheirListedSize) {
     EXPECT_LE(y1 - y0, c.height * 2) << box;
     EXPECT_GE(x1 - x0, c.length) << box;
   }
+}
+
+// An output size chosen on its own (as the Basic tab's Output Size does)
+// fits the page to it: an A4 page printed on A5, scaled down whole.
+TEST_F(PrnhostRenderTest, AnOutputSizeAloneFitsThePageToIt) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
+  RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4"
+        " --set OutputPaperSize=A5 '" + Root() + "/one.txt'");
+  int status = 0;
+  const std::vector<GreySheet> sheets = ReadGreySheets(
+      Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NEAR(sheets[0].width, 210, 1);
+  EXPECT_NEAR(sheets[0].height, 298, 1);
+  int left = sheets[0].width, top = sheets[0].height, right = -1, bottom = -1;
+  for (int y = 0; y < sheets[0].height; ++y)
+    for (int x = 0; x < sheets[0].width; ++x)
+      if (std::abs(sheets[0].At(x, y) - 127) < 8)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  ASSERT_GE(right, 0);
+  EXPECT_GT(left, 0);
+  EXPECT_GT(top, 0);
+  EXPECT_LT(right, sheets[0].width - 1);
+  EXPECT_LT(bottom, sheets[0].height - 1);
+  // About 0.7 of the A4 page's 286 x 408 pixels.
+  EXPECT_NEAR(right - left + 1, 286 * 0.7, 12);
+  EXPECT_NEAR(bottom - top + 1, 408 * 0.7, 12);
 }
 
 // Each page fills its printable area with a grey of its own and has a black
@@ -567,6 +603,57 @@ TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOf
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded combinations of five settings, each from another group: every job
+// that the constraints let through renders in Ghostscript without an error,
+// with at least one sheet.
+TEST_F(PrnhostRenderTest, RandomCombinationsOfFiveSettingsAllRender) {
+  const std::vector<std::vector<std::string>> groups = {
+      {"--set PaperSize=A4", "--set PaperSize=A5", "--set PaperSize=Letter",
+       "--set PaperSize=SpecifySize --set CustomPageWidth=1500 --set CustomPageLength=2000"},
+      {"--set Orientation=Landscape", "--set Orientation=Portrait"},
+      {"--set MultipleUp=2Up", "--set MultipleUp=4Up", "--set MultipleUp=6Up", "--set MultipleUp=9Up",
+       "--set MultipleUp=16Up"},
+      {"--set ImageOrder=Regular_Vert", "--set ImageOrder=Converse_Horz", "--set ImageOrder=Converse_Vert"},
+      {"--set AppZoomValue=50", "--set AppZoomValue=150"},
+      {"--set FitToNewPage=On --set OutputPaperSize=A5"},
+      {"--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Foreground",
+       "--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Background"},
+      {"--set Copies=2", "--set Copies=2 --set Collate=Off"},
+      {"--set ImageRotation=All", "--set MirroringImage=True"},
+  };
+  std::mt19937 random(98);
+  int printed = 0;
+  for (int run = 0; run < 8; ++run) {
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::string settings;
+    for (size_t g = 0; g < 5; ++g) {
+      const auto& choices = groups[order[g]];
+      settings += " " + choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+    }
+    SCOPED_TRACE(settings);
+    int status = 0;
+    const std::string out = Shell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' print --printer 'QV Color MFP C4510 PS'"
+                                  " --out '" + Root() + "/job.prn'" + settings + " '" + Root() + "/doc.txt'",
+                                  &status);
+    // A combination the constraints refuse prints nothing.
+    if (status == 1 && out.find("job ") == std::string::npos) continue;
+    ASSERT_EQ(status, 0) << out;
+    ++printed;
+    const std::string drawn =
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.prn'", &status);
+    EXPECT_EQ(status, 0) << drawn.substr(0, 400);
+    EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+    EXPECT_GE(ReadGreySheets(drawn).size(), 1u);
+  }
+  EXPECT_GE(printed, 4) << "most combinations print";
 }
 
 }  // namespace
