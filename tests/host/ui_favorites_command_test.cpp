@@ -128,6 +128,29 @@ TEST_F(UiFavoritesCommandTest, EditDialogRenamesDeletesExportsAndImports) {
   EXPECT_EQ(RunOk("favorites " + pcl_ + " values Four Copies"), "Copies=3 stored\n");
 }
 
+// The edit dialog's list shows each import, rename, move and delete at
+// once, with the selection on the entry the name box and buttons act on.
+TEST_F(UiFavoritesCommandTest, EditDialogListFollowsEveryChange) {
+  std::ofstream(Root() + "/imp.kvt", std::ios::binary)
+      << "[Header]\r\nModel Name=QV Mono Laser P4510 PCL\r\nSel Name=Imp\r\n[Copies]\r\nKeyword=3\r\n";
+  const std::string imported = "--do click:3105 --do click:48005 --do 'file:Z:" + Root() + "/imp.kvt' ";
+  std::string dump;
+  Show(imported + "", dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"), "sel=0 items=[*\"Standard\",\"2 Pages per Sheet\",\"Previous Settings\",\"Imp\"]"))
+      << dump;
+  Show(imported + "--do 'select:48001=Imp' --do click:48008 --do key:Shift+Tab --do 'type:48007=Renamed' "
+                  "--do click:48002",
+       dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"),
+                  "sel=2 items=[\"Standard\",\"2 Pages per Sheet\",*\"Renamed\",\"Previous Settings\"]"))
+      << dump;
+  EXPECT_TRUE(Has(Line(dump, "48007"), "\"Renamed\"")) << dump;
+  Show(imported + "--do 'select:48001=Imp' --do click:48004", dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"), "sel=0 items=[*\"Standard\",\"2 Pages per Sheet\",\"Previous Settings\"]"))
+      << dump;
+  EXPECT_TRUE(Has(Line(dump, "48007"), "\"Standard\"")) << dump;
+}
+
 // The PostScript printer keeps named settings: one saved with the save
 // dialog is listed and loaded by the load dialog, and deleting the last one
 // disables the tab's load button again.
