@@ -128,6 +128,35 @@ TEST_F(UiFavoritesCommandTest, EditDialogRenamesDeletesExportsAndImports) {
   EXPECT_EQ(RunOk("favorites " + pcl_ + " values Four Copies"), "Copies=3 stored\n");
 }
 
+// The save dialog proposes the shown favorite's name, selected so that
+// typing replaces it, and its comment.
+TEST_F(UiFavoritesCommandTest, SaveDialogProposesTheShownFavoriteWithItsComment) {
+  RunOk("favorites " + pcl_ + " --comment 'the second' save F2");
+  const std::string out = RunOk("ui dialog " + pcl_ + " --set FavoriteCurrentSelName=F2 --name DLG_D058_SaveSetting"
+                                " --do type:1001=F3 --do click:1 --get FavoriteNameSelect --get FavoriteCommentSave");
+  EXPECT_TRUE(Has(out, "FavoriteNameSelect=F3\nFavoriteCommentSave=the second\n")) << out;
+}
+
+// A named setting deleted in the save dialog stays deleted: Save then has
+// no name to store it under.
+TEST_F(UiFavoritesCommandTest, PostScriptSaveAfterDeleteStoresNothing) {
+  RequireBuilt({"plugins/prnrender.so"});
+  if (IsSkipped()) return;
+  RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
+        (build_ / "plugins").string() + "'");
+  const std::string show = "ui show --printer 'QV Color MFP C4510 PS' --caller preferences --page 4 --do click:3104 ";
+  RunOk(show + "--do 'type:18001=A2' --do click:1 --cancel");
+  const std::string tree = Root() + "/save.txt";
+  std::string out = RunOk(show + "--do 'select:18001=A2' --do click:18002 --do click:1 --cancel");
+  EXPECT_TRUE(Has(out, "message box \"Confirm Delete\"")) << out;
+  EXPECT_TRUE(Has(out, "message box \"Invalid Name\"")) << out;
+  RunOk(show + "--tree '" + tree + "'");
+  std::ifstream in(tree, std::ios::binary);
+  const std::string dump(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  ASSERT_TRUE(Has(Line(dump, "18001"), "\"(None)\"")) << dump;
+  EXPECT_FALSE(Has(Line(dump, "18001"), "\"A2\"")) << dump;
+}
+
 // The edit dialog's list shows each import, rename, move and delete at
 // once, with the selection on the entry the name box and buttons act on.
 TEST_F(UiFavoritesCommandTest, EditDialogListFollowsEveryChange) {
