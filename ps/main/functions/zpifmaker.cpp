@@ -158,7 +158,14 @@ void ZpifCodeTables::Build(IDeviceModelMgr* model) {
   };
   syntaxTable("PaperType", "SPPaperType", mediaType);
   syntaxTable("PaperColor", "SPPaperColor", mediaColor);
-  syntaxTable("Duplex", "Duplex", sides);
+  // The exception's sides: its code is the number the user interface stores
+  // for the "ExceptionDuplex" option, so the option that carries the
+  // ticket's value itself decodes it. Only a model whose exception options
+  // name no ticket value falls back on the job's "Duplex" numbers: read
+  // against another feature's numbers, "As the Document" and the three
+  // choices reached the ticket shifted by one.
+  syntaxTable("ExceptionDuplex", "ExceptionDuplex", sides);
+  if (sides.empty()) syntaxTable("Duplex", "Duplex", sides);
   syntaxTable("CoverPrintingOptions", "CoverPrintingOptions", coverType);
   auto nameTable = [model](const char* feature, std::map<int, std::string>& table) {
     for (const std::string& option : ZpifOptionsOf(model, feature)) {
