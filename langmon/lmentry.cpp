@@ -2,7 +2,9 @@
 // records and the opening and closing of ports.
 #include <cstring>
 #include <new>
+#include <type_traits>
 
+#include "framework/util/edgeguard.h"
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
 #include "langmon/lmsnmp.h"
@@ -282,6 +284,22 @@ BOOL LmClosePort(HANDLE hPort) {
 
 void LmShutdown(HANDLE hMonitor) { HeapFreeIfAny(hMonitor); }
 
+// The spooler calls the monitor's functions through the table: an
+// exception must not unwind into it. Each entry runs its function under the
+// edge guard and fails (FALSE) when it throws.
+template <auto Function>
+struct Guarded;
+template <class Result, class... Args, Result (*Function)(Args...)>
+struct Guarded<Function> {
+  static Result Call(Args... args) noexcept {
+    if constexpr (std::is_void_v<Result>) {
+      Qvpf::GuardEdgeVoid("the language monitor", [&] { Function(args...); });
+    } else {
+      return Qvpf::GuardEdge("the language monitor", Result{}, [&] { return Function(args...); });
+    }
+  }
+};
+
 LPMONITOR2 LmInitializePrintMonitor2(PMONITORINIT pMonitorInit, PHANDLE phMonitor) {
   if (!pMonitorInit || !pMonitorInit->pMonitorReg || !pMonitorInit->hckRegistryRoot || !pMonitorInit->hSpooler) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -301,14 +319,14 @@ LPMONITOR2 LmInitializePrintMonitor2(PMONITORINIT pMonitorInit, PHANDLE phMonito
   static MONITOR2 table = [] {
     MONITOR2 t{};
     t.cbSize = sizeof(MONITOR2);
-    t.pfnOpenPortEx = LmOpenPortEx;
-    t.pfnStartDocPort = LmStartDocPort;
-    t.pfnWritePort = LmWritePort;
-    t.pfnReadPort = LmReadPort;
-    t.pfnEndDocPort = LmEndDocPort;
-    t.pfnClosePort = LmClosePort;
-    t.pfnGetPrinterDataFromPort = LmGetPrinterDataFromPort;
-    t.pfnShutdown = LmShutdown;
+    t.pfnOpenPortEx = Guarded<LmOpenPortEx>::Call;
+    t.pfnStartDocPort = Guarded<LmStartDocPort>::Call;
+    t.pfnWritePort = Guarded<LmWritePort>::Call;
+    t.pfnReadPort = Guarded<LmReadPort>::Call;
+    t.pfnEndDocPort = Guarded<LmEndDocPort>::Call;
+    t.pfnClosePort = Guarded<LmClosePort>::Call;
+    t.pfnGetPrinterDataFromPort = Guarded<LmGetPrinterDataFromPort>::Call;
+    t.pfnShutdown = Guarded<LmShutdown>::Call;
     return t;
   }();
   if (phMonitor) *phMonitor = handle;

@@ -7,6 +7,7 @@
 #include "platform/prcomoem.h"
 #include "framework/plugin/psmodulecontext.h"
 #include "framework/plugin/pstrace.h"
+#include "framework/util/edgeguard.h"
 #include "ps/main/rendermodule.h"
 #include "ps/main/renderingsystem.h"
 
@@ -39,7 +40,9 @@ HRESULT PluginClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** o
     DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "non-Null pUnknownOuter.\n");
     return CLASS_E_NOAGGREGATION;
   }
-  auto* system = new (std::nothrow) PluginRenderingSystem();
+  // Its members are built with it and may run out of memory.
+  auto* system = Qvpf::GuardEdge("CreateInstance", static_cast<PluginRenderingSystem*>(nullptr),
+                                 [] { return new (std::nothrow) PluginRenderingSystem(); });
   if (system == nullptr) {
     DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "cannot create the PluginRenderingSystem.\n");
     return E_OUTOFMEMORY;

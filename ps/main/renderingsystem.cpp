@@ -7,6 +7,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/plugin/psmodulecontext.h"
 #include "framework/plugin/pstrace.h"
+#include "framework/util/edgeguard.h"
 #include "ps/main/qvpspdvalue.h"
 #include "ps/main/rendermodule.h"
 #include "ps/main/functions/functioncontainer.h"
@@ -158,7 +159,8 @@ HRESULT PluginRenderingSystem::EnablePDEV(PDEVOBJ devobj, PWSTR, ULONG, HSURF*, 
                                           DRVENABLEDATA* ded, PDEVOEM* pdev) {
   if (devobj == nullptr || pdev == nullptr) return E_INVALIDARG;
   m_current = devobj;
-  COemPDEVPS* created = COemPDEVPS::Create(devobj, ded);
+  COemPDEVPS* created = Qvpf::GuardEdge("EnablePDEV", static_cast<COemPDEVPS*>(nullptr),
+                                        [&] { return COemPDEVPS::Create(devobj, ded); });
   if (created == nullptr) {
     *pdev = nullptr;
     return E_FAIL;

@@ -128,6 +128,61 @@ TEST_F(UiFavoritesCommandTest, EditDialogRenamesDeletesExportsAndImports) {
   EXPECT_EQ(RunOk("favorites " + pcl_ + " values Four Copies"), "Copies=3 stored\n");
 }
 
+// The save dialog proposes the shown favorite's name, selected so that
+// typing replaces it, and its comment.
+TEST_F(UiFavoritesCommandTest, SaveDialogProposesTheShownFavoriteWithItsComment) {
+  RunOk("favorites " + pcl_ + " --comment 'the second' save F2");
+  const std::string out = RunOk("ui dialog " + pcl_ + " --set FavoriteCurrentSelName=F2 --name DLG_D058_SaveSetting"
+                                " --do type:1001=F3 --do click:1 --get FavoriteNameSelect --get FavoriteCommentSave");
+  EXPECT_TRUE(Has(out, "FavoriteNameSelect=F3\nFavoriteCommentSave=the second\n")) << out;
+}
+
+// A named setting deleted in the save dialog stays deleted: Save then has
+// no name to store it under.
+TEST_F(UiFavoritesCommandTest, PostScriptSaveAfterDeleteStoresNothing) {
+  RequireBuilt({"plugins/prnrender.so"});
+  if (IsSkipped()) return;
+  RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
+        (build_ / "plugins").string() + "'");
+  const std::string show = "ui show --printer 'QV Color MFP C4510 PS' --caller preferences --page 4 --do click:3104 ";
+  RunOk(show + "--do 'type:18001=A2' --do click:1 --cancel");
+  const std::string tree = Root() + "/save.txt";
+  // The name typed and left, so that Delete takes it; after the delete,
+  // Save is refused for want of a name.
+  std::string out = RunOk(show + "--do 'type:18001=A2' --do key:Tab --do click:18002 --do click:1 --cancel");
+  const size_t confirmed = out.find("message box \"Confirm Delete\"");
+  ASSERT_NE(confirmed, std::string::npos) << out;
+  EXPECT_NE(out.find("message box", confirmed + 1), std::string::npos) << out;
+  RunOk(show + "--tree '" + tree + "'");
+  std::ifstream in(tree, std::ios::binary);
+  const std::string dump(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  ASSERT_TRUE(Has(Line(dump, "18001"), "\"(None)\"")) << dump;
+  EXPECT_FALSE(Has(Line(dump, "18001"), "\"A2\"")) << dump;
+}
+
+// The edit dialog's list shows each import, rename, move and delete at
+// once, with the selection on the entry the name box and buttons act on.
+TEST_F(UiFavoritesCommandTest, EditDialogListFollowsEveryChange) {
+  std::ofstream(Root() + "/imp.kvt", std::ios::binary)
+      << "[Header]\r\nModel Name=QV Mono Laser P4510 PCL\r\nSel Name=Imp\r\n[Copies]\r\nKeyword=3\r\n";
+  const std::string imported = "--do click:3105 --do click:48005 --do 'file:Z:" + Root() + "/imp.kvt' ";
+  std::string dump;
+  Show(imported + "", dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"), "sel=0 items=[*\"Standard\",\"2 Pages per Sheet\",\"Previous Settings\",\"Imp\"]"))
+      << dump;
+  Show(imported + "--do 'select:48001=Imp' --do click:48008 --do key:Shift+Tab --do 'type:48007=Renamed' "
+                  "--do click:48002",
+       dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"),
+                  "sel=2 items=[\"Standard\",\"2 Pages per Sheet\",*\"Renamed\",\"Previous Settings\"]"))
+      << dump;
+  EXPECT_TRUE(Has(Line(dump, "48007"), "\"Renamed\"")) << dump;
+  Show(imported + "--do 'select:48001=Imp' --do click:48004", dump);
+  EXPECT_TRUE(Has(Line(dump, "48001"), "sel=0 items=[*\"Standard\",\"2 Pages per Sheet\",\"Previous Settings\"]"))
+      << dump;
+  EXPECT_TRUE(Has(Line(dump, "48007"), "\"Standard\"")) << dump;
+}
+
 // The PostScript printer keeps named settings: one saved with the save
 // dialog is listed and loaded by the load dialog, and deleting the last one
 // disables the tab's load button again.

@@ -25,6 +25,7 @@
 #include "host/prnhost/splist_select.h"
 #include "host/prnhost/ui/cmd_ui_dialog.h"
 #include "host/prnhost/ui/user_actions.h"
+#include "platform/wincom.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
 #include "platform/winwindow.h"
@@ -157,9 +158,13 @@ int RunUiDialogForPrinter(const Args& args) {
   }
 
   INT_PTR result = 0;
+  // The file dialogs a dialog's buttons open (the favorites' import and
+  // export) are COM classes, as in the application that shows the sheet.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const UserActionRun run = RunWithUserActions(args, [&] {
     result = Qvpf::OpenLayoutDialog(&owner, &facade, layout, ownerWindow, ownerWindow);
   });
+  if (SUCCEEDED(com)) CoUninitialize();
   if (operation != Qvpf::kSPOpNone) list.SetOperation(&zero);
   if (ownerWindow != nullptr) DestroyWindow(ownerWindow);
 

@@ -12,7 +12,16 @@ LRESULT CEditBox_CommentSave::OnPageActivate(CMsgInfo& message) {
     std::u16string comment;
     CUICmd_Favorite store(m_dataMgr);
     if (!store.ReadComment(shown, comment)) comment.clear();
-    m_dataMgr->SetOptionWide(GetFeatureName(), comment);
+    // The box is bound by its first refresh, which follows: the feature is
+    // the layout's.
+    std::string feature = GetFeatureName();
+    if (feature.empty() && !m_dataMgr->GetFeature(m_name, feature)) feature.clear();
+    if (!feature.empty()) {
+      if (comment.empty())
+        m_dataMgr->SetOptionString(feature, "");
+      else
+        m_dataMgr->SetOptionWide(feature, comment);
+    }
   }
   return CEditBox::OnPageActivate(message);
 }

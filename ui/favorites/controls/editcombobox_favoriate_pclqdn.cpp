@@ -115,6 +115,9 @@ LRESULT CEditComboBox_Favoriate_PCLQDN::OnPageActivate(CMsgInfo& message) {
   m_adapter->WriteValue();
   m_lastGood = shown;
   SetEditText(shown);
+  // The proposed name is selected, as a proposal is: typing replaces it.
+  // (The edit part may not be subclassed yet: the combo passes it on.)
+  if (m_controlWindow != nullptr) SendMessageW(m_controlWindow, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
   return result;
 }
 

@@ -287,9 +287,13 @@ void CButton_OpenFavoriteFileSave::ExportFile(CMsgInfo&) {
 // List
 
 bool CDspInfo_SelectFavoriteList::SetFeature(const std::string& feature) {
-  const bool result = CDspInfo_Select::SetFeature(feature);
-  FillOptions();
-  return result;
+  // The base leaves the options of a feature without option updates as
+  // they are; the entries change with every import, delete, rename and
+  // move, and a change must reach the list as a new binding, or its rows
+  // stay as they were.
+  const bool bound = CDspInfo_Select::SetFeature(feature);
+  const bool rebuilt = RebuildOptions();
+  return bound || rebuilt;
 }
 
 bool CDspInfo_SelectFavoriteList::CollectOptions(std::vector<OptionEntry>& options) {

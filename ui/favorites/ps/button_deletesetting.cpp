@@ -38,11 +38,16 @@ LRESULT CButton_DeleteSetting::OnCommand(CMsgInfo& message) {
   std::u16string name;
   if (m_dataMgr->GetOptionWide(kSettingNameKey, name) < 0) name.clear();
   if (m_names != nullptr && !name.empty()) m_names->Delete(name);
-  m_dataMgr->SetOptionWide(kSettingNameKey, std::u16string());
+  // The deleted name leaves the name box as well as "SettingName": the
+  // save validates the box's text and would store the setting again.
+  SetSettingName(m_dataMgr, std::u16string());
   if (m_limits != nullptr) {
     m_limits->SetNeedsRefill(true);
     PostMessageW(m_dialog, WM_DSP_REFRESH, static_cast<WPARAM>(m_limits->GetNameItemId()), 0);
-    if (HWND box = GetDlgItem(m_dialog, m_limits->GetNameItemId())) SetFocus(box);
+    if (HWND box = GetDlgItem(m_dialog, m_limits->GetNameItemId())) {
+      SetWindowTextW(box, u"");
+      SetFocus(box);
+    }
   }
   message.PostRefresh();
   return 1;

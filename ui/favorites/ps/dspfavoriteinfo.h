@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/datamgr/idatamgr.h"
 #include "framework/storage/userregistry.h"
 #include "platform/win32.h"
 
@@ -56,5 +57,11 @@ inline constexpr char kSettingNameKey[] = "SettingName";
 inline constexpr char kSettingNameSelect[] = "SettingNameSelect";
 // The settings occasion of a named setting: the stores under "SettingName".
 inline constexpr int32_t kFavoriteOccasion = 5;
+
+// Sets "SettingName"; the empty name through the string setter, since the
+// wide one refuses an empty text and would leave the old name in place.
+inline HRESULT SetSettingName(IDataMgr* dataMgr, const std::u16string& name) {
+  return name.empty() ? dataMgr->SetOptionString(kSettingNameKey, "") : dataMgr->SetOptionWide(kSettingNameKey, name);
+}
 
 }  // namespace Qvpf

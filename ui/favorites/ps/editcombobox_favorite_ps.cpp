@@ -48,18 +48,18 @@ std::u16string CEditComboBox_Favorite_PS::NoNameText() {
 
 bool CEditComboBox_Favorite_PS::Validate() {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) {
-    m_dataMgr->SetOptionWide(kSettingNameKey, std::u16string());
+    SetSettingName(m_dataMgr, std::u16string());
     return true;
   }
   std::u16string text = GetEditText();
   if (text.size() > kNameTextCapacity) text.resize(kNameTextCapacity);
   if (text == NoNameText()) text.clear();
   if (!text.empty() && !IsUnicodeBlankText(text) && IsValidName(text, false)) {
-    m_dataMgr->SetOptionWide(kSettingNameKey, text);
+    SetSettingName(m_dataMgr, text);
     return true;
   }
   if (text.empty()) {
-    m_dataMgr->SetOptionWide(kSettingNameKey, text);
+    SetSettingName(m_dataMgr, text);
     return true;
   }
   m_flags |= kEditComboShowingMessage;
@@ -107,7 +107,7 @@ void CEditComboBox_Favorite_PS::SelectEntry(LRESULT entry) {
   const std::u16string name =
       entry >= 0 && static_cast<size_t>(entry) < m_listedNames && m_names != nullptr ? m_names->GetName(entry)
                                                                                    : std::u16string();
-  m_dataMgr->SetOptionWide(kSettingNameKey, name);
+  SetSettingName(m_dataMgr, name);
 }
 
 void CEditComboBox_Favorite_PS::Update(uint32_t flags, bool valueChanged) {
@@ -148,7 +148,7 @@ LRESULT CEditComboBox_Favorite_PS::OnEditKillFocus(CMsgInfo& message) {
   if (text.empty()) return 1;
   if (text == NoNameText()) text.clear();
   if (text.empty() || (!IsUnicodeBlankText(text) && IsValidName(text, false))) {
-    m_dataMgr->SetOptionWide(kSettingNameKey, text);
+    SetSettingName(m_dataMgr, text);
   } else {
     m_flags |= kEditComboShowingMessage;
     ShowNameRefusal(text);
@@ -166,7 +166,7 @@ LRESULT CEditComboBox_Favorite_PS::OnEditKillFocus(CMsgInfo& message) {
 LRESULT CEditComboBox_Favorite_PS::OnPageActivate(CMsgInfo& message) {
   m_flags = 0;
   SetItemHeights();
-  m_dataMgr->SetOptionWide(kSettingNameKey, std::u16string());
+  SetSettingName(m_dataMgr, std::u16string());
   return CCtrlBase::OnRefresh(message);
 }
 
