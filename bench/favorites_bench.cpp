@@ -12,12 +12,16 @@
 // edit dialog's content tree: a refresh whose selected entry did not change
 // against a rebuild (every stored key set in the data manager from the
 // favorite and put back, the nodes made from the layout; goal: at most one
-// fiftieth). Run:
+// fiftieth). Importing a favorites file of 1,000, 4,000 and 20,000 feature
+// sections: the check that it is this model's and the reading into an entry
+// (goal: linear in the file, at most 50 microseconds a section, so 20,000
+// sections within a second). Run:
 //   prnbench --benchmark_filter=Favorites
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +39,8 @@
 #include "ui/display/msginfo.h"
 #include "ui/favorites/controls/favoritecurrent.h"
 #include "ui/favorites/favoritedatacache.h"
+#include "ui/favorites/favoriteentry.h"
+#include "ui/favorites/favoriteinifileinfo.h"
 #include "ui/favorites/tree/treeview_favorite.h"
 #include "ui/favorites/favoritefromreg.h"
 #include "ui/favorites/uicmd_favorite.h"
@@ -293,5 +299,41 @@ void BM_FavoritesTreeRefresh(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FavoritesTreeRefresh)->Unit(benchmark::kMicrosecond);
+
+void BM_FavoritesImport(benchmark::State& state) {
+  FavoritesBenchPrinter& bench = TheFavoritesPrinter();
+  if (!bench.error.empty()) {
+    state.SkipWithError(bench.error.c_str());
+    return;
+  }
+  const auto sections = static_cast<size_t>(state.range(0));
+  const std::u16string path = u"C:\\favorites-bench.kvt";
+  std::string text = "[Header]\r\nModel Name=QV Color MFP C4510 PS\r\nSel Name=Bench\r\n[Sel Comment]\r\nString1=\r\n";
+  for (size_t i = 0; i < sections; ++i)
+    text += "[BenchFeature" + std::to_string(i) + "]\r\nKeyword=" + std::to_string(i) + "\r\n";
+  std::ofstream(qvplat::HostPath(path), std::ios::binary | std::ios::trunc) << text;
+  double importTime = 0;
+  bool read = true;
+  for (auto _ : state) {
+    const double t0 = benchsupport::ThreadNanoseconds();
+    Qvpf::CFavoriteINIFileInfo file(path, &bench.facade);
+    Qvpf::FavoriteEntry entry;
+    read = file.IsFileForThisModel() && file.ReadFavoriteFile(entry) && entry.values.size() == sections && read;
+    importTime += benchsupport::ThreadNanoseconds() - t0;
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  const double perSection = importTime / rounds / 1000 / static_cast<double>(sections);
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.counters["ms/import"] = importTime / rounds / 1e6;
+  state.counters["us/section"] = perSection;
+  if (!read) {
+    state.SkipWithError("the file does not read whole");
+  } else if (perSection > 50) {
+    char message[96];
+    std::snprintf(message, sizeof(message), "slower than the goal: %.1f us a section (goal 50)", perSection);
+    state.SkipWithError(message);
+  }
+}
+BENCHMARK(BM_FavoritesImport)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

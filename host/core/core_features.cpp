@@ -180,6 +180,7 @@ std::vector<SynthesizedFeature> PostScriptCoreFeatures(const CoreModel& m) {
       {"%OutputPSLevel", {}, "", false},
       {"%PageOrder", {"FrontToBack", "BackToFront"}, "FrontToBack", false},
       {"%PagePerSheet", {"1", "2", "4", "6", "9", "16", "Booklet"}, "1", false},
+      {"%PagePerSheetOrder", {"RightThenDown", "DownThenRight", "LeftThenDown", "DownThenLeft"}, "RightThenDown", false},
       {"%PSErrorHandler", {"True", "False"}, "True", false},
       {"%PSMemory", {}, "", true},
       {"%TextTrueGray", {"True", "False"}, "False", true},
@@ -245,7 +246,7 @@ void CompletePostScriptModel(CoreModel& m) {
   Mirror(m, "%Orientation", PublicField::Orientation,
          {{"Portrait", DMORIENT_PORTRAIT}, {"Landscape", DMORIENT_LANDSCAPE}, {"RotatedLandscape", DMORIENT_LANDSCAPE}});
   Mirror(m, "ColorModel", PublicField::Color,
-         {{"Gray", DMCOLOR_MONOCHROME}, {"CMYK", DMCOLOR_COLOR}, {"RGB", DMCOLOR_COLOR}});
+         {{"Gray", DMCOLOR_MONOCHROME}, {"Auto", DMCOLOR_COLOR}, {"CMYK", DMCOLOR_COLOR}, {"RGB", DMCOLOR_COLOR}});
   MirrorResolution(m, "Resolution");
   if (int f = m.FindFeature("InputSlot"); f >= 0) {
     auto& slot = m.features[f];

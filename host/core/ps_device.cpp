@@ -1,9 +1,11 @@
 #include "host/core/ps_device.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 #include "host/core/ui_plugin.h"
 #include "platform/winspool.h"
@@ -236,13 +238,81 @@ PsPageSettings PsDevice::ReadPage(const std::vector<BYTE>& devmode) {
       page.imageable[3] = area.top * 72.0 / 25400.0;
     }
   }
+  if (page.pageSize == "CustomPageSize") ReadCustomPage(devmode, page);
   const std::string resolution = Option(devmode, "Resolution");
   const int dpi = std::atoi(resolution.c_str());
   if (dpi >= 72 && dpi <= 4800) page.resolution = dpi;
+  // The application's zoom (dmScale, percent) scales the page about the
+  // printable area's top left corner.
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  if (devmode.size() >= offsetof(DEVMODEW, dmScale) + sizeof(dm->dmScale) &&
+      dm->dmSize >= offsetof(DEVMODEW, dmScale) + sizeof(dm->dmScale) && (dm->dmFields & DM_SCALE) != 0 &&
+      dm->dmScale >= 1 && dm->dmScale <= 1000)
+    page.scale = dm->dmScale;
   const std::string orientation = Option(devmode, "%Orientation");
   page.landscape = orientation == "Landscape" || orientation == "RotatedLandscape";
   page.rotated = orientation == "RotatedLandscape";
   return page;
+}
+
+// The custom page size is the sheet the person set ("%CustomPageSize",
+// width and height in points), printable inside the description's hardware
+// margins. The PageSize option has no paper dimension of its own.
+void PsDevice::ReadCustomPage(const std::vector<BYTE>& devmode, PsPageSettings& page) {
+  double values[5] = {};
+  if (!ParseCustomSize(Option(devmode, "%CustomPageSize"), values) || values[0] <= 0 || values[1] <= 0) return;
+  page.paperWidth = values[0];
+  page.paperHeight = values[1];
+  const RECT& m = core_->Model().customSize.hwMargins;  // microns
+  const double left = m.left * 72.0 / 25400.0, top = m.top * 72.0 / 25400.0;
+  const double right = m.right * 72.0 / 25400.0, bottom = m.bottom * 72.0 / 25400.0;
+  page.imageable[0] = 0;
+  page.imageable[1] = 0;
+  page.imageable[2] = page.paperWidth;
+  page.imageable[3] = page.paperHeight;
+  if (left + right < page.paperWidth && top + bottom < page.paperHeight) {
+    page.imageable[0] = left;
+    page.imageable[1] = bottom;
+    page.imageable[2] = page.paperWidth - right;
+    page.imageable[3] = page.paperHeight - top;
+  }
+}
+
+bool PsDevice::ParseCustomSize(const std::string& text, double values[5]) {
+  static const char* const kFeeds[4] = {"LongEdge", "ShortEdge", "LongEdgeFlip", "ShortEdgeFlip"};
+  std::istringstream in(text);
+  std::string tokens[5], extra;
+  for (auto& t : tokens)
+    if (!(in >> t)) return false;
+  if (in >> extra) return false;
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    values[i] = std::strtod(tokens[i].c_str(), &end);
+    if (end == tokens[i].c_str() || *end != '\0' || !std::isfinite(values[i])) return false;
+  }
+  values[4] = -1;
+  for (int k = 0; k < 4; ++k)
+    if (tokens[4] == kFeeds[k] || tokens[4] == std::to_string(k)) values[4] = k;
+  return values[4] >= 0;
+}
+
+// The operands of the custom page size's code: width, height, the two
+// offsets and the feed, each at the place its "*ParamCustomPageSize" order
+// gives it (the code takes them from the stack in that order).
+std::string PsDevice::CustomSizeOperands(const std::vector<BYTE>& devmode) {
+  double values[5] = {};
+  if (!ParseCustomSize(Option(devmode, "%CustomPageSize"), values)) return {};
+  const CustomPageSizeInfo& cs = core_->Model().customSize;
+  int place[CUSTOMPARAM_MAX];
+  for (int p = 0; p < CUSTOMPARAM_MAX; ++p) place[p] = p;
+  std::stable_sort(place, place + CUSTOMPARAM_MAX,
+                   [&](int a, int b) { return cs.params[a].dwOrder < cs.params[b].dwOrder; });
+  std::string text;
+  for (int i = 0; i < CUSTOMPARAM_MAX; ++i) {
+    if (i > 0) text += ' ';
+    text += psjob::Number(values[place[i]]);
+  }
+  return text;
 }
 
 PsDocumentSettings PsDevice::ReadDocument(const std::vector<BYTE>& devmode) {
@@ -250,6 +320,10 @@ PsDocumentSettings PsDevice::ReadDocument(const std::vector<BYTE>& devmode) {
   const int perSheet = std::atoi(Option(devmode, "%PagePerSheet").c_str());
   if (perSheet == 2 || perSheet == 4 || perSheet == 6 || perSheet == 9 || perSheet == 16)
     document.pagesPerSheet = perSheet;
+  const std::string order = Option(devmode, "%PagePerSheetOrder");
+  for (int i = 0; i < 4; ++i)
+    if (order == std::array<const char*, 4>{"RightThenDown", "DownThenRight", "LeftThenDown", "DownThenLeft"}[i])
+      document.order = i;
   const std::string format = Option(devmode, "%OutputFormat");
   if (!format.empty()) document.outputFormat = format;
   document.ctrlDAfter = Option(devmode, "%CtrlDAfter") == "True";
@@ -297,6 +371,16 @@ std::vector<std::pair<std::string, std::string>> PsDevice::FeatureCode(const std
       if (it != written_.end() && it->second == e.option) continue;
     }
     written_[e.feature] = e.option;
+    if (e.feature == "PageSize" && e.option == "CustomPageSize") {
+      // The custom size's code takes its five numbers from the stack: a
+      // size that cannot be read sends nothing rather than code that
+      // stops the job.
+      const std::string operands = CustomSizeOperands(devmode);
+      if (operands.empty()) continue;
+      code.emplace_back(e.feature + " " + e.option, "featurebegin{\n%%BeginFeature: *CustomPageSize True\n" + operands +
+                                                        "\n" + e.code + "\n%%EndFeature\n}featurecleanup\n");
+      continue;
+    }
     code.emplace_back(e.feature + " " + e.option,
                       "featurebegin{\n%%BeginFeature: *" + e.feature + " " + e.option + "\n" + e.code +
                           "\n%%EndFeature\n}featurecleanup\n");
@@ -657,7 +741,15 @@ bool PsDevice::EndPage() {
   if (!inPage_) return Fail(ERROR_INVALID_PARAMETER);
   inPage_ = false;
   if (pageDiscarded_) return true;
+  // On a sheet of several pages, what comes before showpage is placed in the
+  // page's cell (the sheet's frame of that page, as startpage set it up),
+  // not in the page's own setup: a plug-in's mark for the page is laid out
+  // on the logical paper, and the page's scale and flip are not applied
+  // twice.
+  const bool cellFrame = document_.pagesPerSheet > 1;
+  if (cellFrame && !Write("gsave userdict /cellmatrix get setmatrix\n")) return false;
   if (!Inject(PSINJECT_SHOWPAGE)) return false;
+  if (cellFrame && !Write("grestore\n")) return false;
   coreCalled_ = false;
   BOOL result;
   if (auto it = hookTable_.find(kPsIndexDrvSendPage); it != hookTable_.end()) {

@@ -121,6 +121,10 @@ class PsDevice {
   void Unlink(PsPdev* pdev);
   std::vector<BYTE> JobDevmode(const DEVMODEW* devmode, std::string& error);
   PsPageSettings ReadPage(const std::vector<BYTE>& devmode);
+  void ReadCustomPage(const std::vector<BYTE>& devmode, PsPageSettings& page);
+  // "W H Woff Hoff Feed" (points; the feed by name or number) as five numbers.
+  static bool ParseCustomSize(const std::string& text, double values[5]);
+  std::string CustomSizeOperands(const std::vector<BYTE>& devmode);
   PsDocumentSettings ReadDocument(const std::vector<BYTE>& devmode);
   std::string Option(const std::vector<BYTE>& devmode, const std::string& feature);
   // The job's copy count (and collation where the PPD has no keyword for

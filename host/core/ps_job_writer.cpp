@@ -10,21 +10,16 @@ namespace {
 
 LONG PsPixels(double points, int resolution) { return static_cast<LONG>(std::lround(points * resolution / 72.0)); }
 
-struct PsGrid {
-  int columns = 1, rows = 1;
-  bool turned = false;  // the sheet is read turned by 90 degrees
-};
-
-PsGrid PsGridOf(int perSheet) {
-  switch (perSheet) {
-    case 2: return {2, 1, true};
-    case 4: return {2, 2, false};
-    case 6: return {3, 2, true};
-    case 9: return {3, 3, false};
-    case 16: return {4, 4, false};
-    default: return {};
+// An affine map as PostScript writes it: x' = a x + c y + tx,
+// y' = b x + d y + ty.
+struct PsAffine {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  // This map after `first`.
+  PsAffine After(const PsAffine& first) const {
+    return {a * first.a + c * first.b, b * first.a + d * first.b, a * first.c + c * first.d,
+            b * first.c + d * first.d, a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
   }
-}
+};
 
 std::string PsMatrix(double a, double b, double c, double d, double tx, double ty) {
   return "[" + psjob::Number(a) + " " + psjob::Number(b) + " " + psjob::Number(c) + " " + psjob::Number(d) + " " +
@@ -84,7 +79,8 @@ std::string Prolog() {
          " countdictstack exch sub dup 0 gt{{end}repeat}{pop}ifelse}bind def\n"
          "/mysetup matrix def\n"
          "/nupmatrix matrix def\n"
-         "/startpage{gsave nupmatrix concat}bind def\n"
+         "/cellmatrix matrix def\n"
+         "/startpage{gsave nupmatrix concat cellmatrix currentmatrix pop}bind def\n"
          "/colspRefresh{}bind def\n"
          "/qvreencode{findfont dup length dict begin{1 index /FID ne{def}{pop pop}ifelse}forall\n"
          " /Encoding ISOLatin1Encoding def currentdict end definefont pop}bind def\n"
@@ -95,30 +91,65 @@ std::string Prolog() {
 }
 
 std::string SetupMatrix(const PsPageSettings& page) {
-  const double s = 72.0 / page.resolution;
+  const double s = 72.0 / page.resolution * page.scale / 100.0;
   if (!page.landscape) return PsMatrix(s, 0, 0, -s, page.imageable[0], page.imageable[3]);
   if (!page.rotated) return PsMatrix(0, s, s, 0, page.imageable[0], page.imageable[1]);
   return PsMatrix(0, -s, -s, 0, page.imageable[2], page.imageable[3]);
 }
 
-std::string CellMatrix(const PsPageSettings& page, int perSheet, int cell) {
-  const PsGrid grid = PsGridOf(perSheet);
-  if (grid.columns * grid.rows <= 1) return PsMatrix(1, 0, 0, 1, 0, 0);
+std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& document, int cell) {
+  const int perSheet = document.pagesPerSheet;
+  int large = 1, small = 1;
+  switch (perSheet) {
+    case 2: large = 2; break;
+    case 4: large = small = 2; break;
+    case 6: large = 3, small = 2; break;
+    case 9: large = small = 3; break;
+    case 16: large = small = 4; break;
+    default: return PsMatrix(1, 0, 0, 1, 0, 0);
+  }
   const double w = page.paperWidth, h = page.paperHeight;
-  const double frameWidth = grid.turned ? h : w, frameHeight = grid.turned ? w : h;
-  const double cw = frameWidth / grid.columns, ch = frameHeight / grid.rows;
-  const double k = std::min(cw / w, ch / h);
-  const int column = cell % grid.columns, row = (cell / grid.columns) % grid.rows;
-  const double cx = column * cw + (cw - k * w) / 2;
-  const double cy = frameHeight - (row + 1) * ch + (ch - k * h) / 2;
-  if (!grid.turned) return PsMatrix(k, 0, 0, k, cx, cy);
-  // The frame is read with its top along the paper's left edge.
-  return PsMatrix(0, k, -k, 0, w - cy, cx);
+  // The logical page upright, from the paper mysetup draws it on (the
+  // paper's coordinates): a landscape page lies with its top along the
+  // paper's left edge (turned clockwise, along the right edge).
+  PsAffine upright;
+  if (page.landscape && !page.rotated) upright = {0, -1, 1, 0, 0, w};
+  if (page.rotated) upright = {0, 1, -1, 0, h, 0};
+  const double pageWidth = page.landscape ? h : w, pageHeight = page.landscape ? w : h;
+  // The sheet is read as the frame of its cells: 2 and 6 pages a sheet read
+  // it across the pages' own shape (landscape for portrait pages, portrait
+  // for landscape pages), 4, 9 and 16 as the pages lie; a turned frame
+  // has its top where the landscape page's top is.
+  const bool turned = (perSheet == 2 || perSheet == 6) != page.landscape;
+  const double frameWidth = turned ? h : w, frameHeight = turned ? w : h;
+  const bool wide = frameWidth > frameHeight;
+  const int columns = wide ? large : small, rows = wide ? small : large;
+  PsAffine frame;
+  if (turned) frame = page.rotated ? PsAffine{0, -1, 1, 0, 0, h} : PsAffine{0, 1, -1, 0, w, 0};
+  // The cell of the page in the order chosen: across then down, or down
+  // then across, from the left or from the right. With a single column the
+  // converse orders run from the bottom up, so that they still differ.
+  const int n = cell % (columns * rows);
+  int column, row;
+  if (document.order == 1 || document.order == 3) {
+    row = n % rows, column = n / rows;
+  } else {
+    column = n % columns, row = n / columns;
+  }
+  const bool converse = document.order == 2 || document.order == 3;
+  if (converse && columns > 1) column = columns - 1 - column;
+  if (converse && columns == 1) row = rows - 1 - row;
+  const double cw = frameWidth / columns, ch = frameHeight / rows;
+  const double k = std::min(cw / pageWidth, ch / pageHeight);
+  const double cx = column * cw + (cw - k * pageWidth) / 2;
+  const double cy = frameHeight - (row + 1) * ch + (ch - k * pageHeight) / 2;
+  const PsAffine m = frame.After(PsAffine{k, 0, 0, k, cx, cy}.After(upright));
+  return PsMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty);
 }
 
 std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& page, int cell) {
   std::string text = "userdict /mysetup " + SetupMatrix(page) + " put\n";
-  text += "userdict /nupmatrix " + CellMatrix(page, document.pagesPerSheet, cell) + " put\n";
+  text += "userdict /nupmatrix " + CellMatrix(page, document, cell) + " put\n";
   // The sheet's own graphics state: what a plug-in sets up beneath the page
   // state of the sheet's first page (a turn of the whole sheet) holds for
   // every page of the sheet.

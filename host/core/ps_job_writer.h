@@ -21,6 +21,7 @@ struct PsPageSettings {
   int resolution = 600;        // dots per inch
   bool landscape = false;      // %Orientation Landscape or RotatedLandscape
   bool rotated = false;        // RotatedLandscape
+  int scale = 100;             // the application's zoom, percent (dmScale)
 
   // Device units of the logical page (as the application sees it).
   LONG PhysicalWidth() const;
@@ -36,6 +37,9 @@ struct PsPageSettings {
 
 struct PsDocumentSettings {
   int pagesPerSheet = 1;       // 1 2 4 6 9 16
+  // The order of the pages on a sheet ("%PagePerSheetOrder"): 0 right then
+  // down, 1 down then right, 2 left then down, 3 down then left.
+  int order = 0;
   std::string outputFormat = "Speed";
   bool ctrlDAfter = false;
   bool ctrlDBefore = false;
@@ -54,8 +58,9 @@ inline constexpr std::string_view kProcSet = "procset QVCoreProcs 1.0 0";
 // coordinates (mysetup).
 std::string SetupMatrix(const PsPageSettings& page);
 // "[a b c d tx ty]" placing the logical paper in cell `cell` of a sheet of
-// `perSheet` cells (identity for 1).
-std::string CellMatrix(const PsPageSettings& page, int perSheet, int cell);
+// the document's pages per sheet (identity for 1): the logical page upright
+// in the frame the sheet is read as, its cell in the document's order.
+std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& document, int cell);
 // The page's opening after ENDPAGESETUP's text is due, and its closing
 // before showpage (matching graphics-state levels). The first cell of a
 // sheet also opens the sheet's graphics state, which the last cell's

@@ -160,16 +160,162 @@ TEST_F(PrnhostRenderTest, CopiesOfTheJobDevmodeReachThePaper) {
   }
 }
 
+// A custom paper size is the sheet: set for the printer's default document
+// settings in either order of its three settings, or for the job alone, the
+// page is 150 x 200 mm (425 x 567 points), the stored size says so, and the
+// page's grey fills it inside the custom size's margins.
+TEST_F(PrnhostRenderTest, CustomPaperSizeIsTheSheet) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 401 543 50\n";
+  const std::string custom = "PaperSize=SpecifySize", width = "CustomPageWidth=1500", length = "CustomPageLength=2000";
+  const struct {
+    std::string stored, job;
+  } cases[] = {{custom + " " + width + " " + length, ""},
+               {width + " " + length + " " + custom, ""},
+               {"", "--set " + custom + " --set " + width + " --set " + length}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored + c.job);
+    if (!c.stored.empty()) {
+      RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 " + c.stored);
+      EXPECT_NE(RunOk("get --printer 'QV Color MFP C4510 PS' --occasion 1 %CustomPageSize")
+                    .find("%CustomPageSize=425 567 0 0 ShortEdge"),
+                std::string::npos);
+    }
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' " + c.job + " '" + Root() +
+          "/one.txt'");
+    int status = 0;
+    const std::string drawn =
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status);
+    EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+    const std::vector<GreySheet> sheets = ReadGreySheets(drawn);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_NEAR(sheets[0].width, 425 / 2, 1);
+    EXPECT_NEAR(sheets[0].height, 567 / 2, 1);
+    // The grey, 12 points (6 pixels) in from every edge.
+    int left = sheets[0].width, top = sheets[0].height, right = -1, bottom = -1;
+    for (int y = 0; y < sheets[0].height; ++y)
+      for (int x = 0; x < sheets[0].width; ++x)
+        if (std::abs(sheets[0].At(x, y) - 127) < 8)
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_NEAR(left, 6, 1);
+    EXPECT_NEAR(top, 6, 1);
+    EXPECT_NEAR(sheets[0].width - 1 - right, 6, 1);
+    EXPECT_NEAR(sheets[0].height - 1 - bottom, 6, 1);
+  }
+}
+
+// The application's zoom scales the page about the printable area's top
+// left corner: A4's printable area (571 x 817 points) drawn at 50% and 100%.
+TEST_F(PrnhostRenderTest, ZoomScalesThePage) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
+  for (int zoom : {50, 100}) {
+    SCOPED_TRACE(zoom);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set AppZoomValue=" +
+          std::to_string(zoom) + " '" + Root() + "/one.txt'");
+    int status = 0;
+    const std::vector<GreySheet> sheets = ReadGreySheets(
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+    ASSERT_EQ(sheets.size(), 1u);
+    int left = sheets[0].width, top = sheets[0].height, right = -1, bottom = -1;
+    for (int y = 0; y < sheets[0].height; ++y)
+      for (int x = 0; x < sheets[0].width; ++x)
+        if (std::abs(sheets[0].At(x, y) - 127) < 8)
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_NEAR(left, 6, 1);
+    EXPECT_NEAR(top, 6, 1);
+    EXPECT_NEAR(right - left + 1, 571 / 2 * zoom / 100, 2);
+    EXPECT_NEAR(bottom - top + 1, 817 / 2 * zoom / 100, 2);
+  }
+}
+
+// A job with covers, an insert and an exception carries its special-pages
+// ticket in front of everything, for the printer; the job's PostScript part
+// (--postscript) is plain PostScript that renders every page of the document.
+TEST_F(PrnhostRenderTest, SpecialPagesJobsPostScriptPartRendersEveryPage) {
+  RunOk("special-pages --printer 'QV Color MFP C4510 PS' --set CoverOptions=FrontOnly --set CoverPrintingOptions=Printed"
+        " covers --set InsertQuantity=1 --set InsertPages=2 inserts --set ExceptionPages=3 --set SPPaperType=Thin"
+        " exceptions --save");
+  const std::string out = RunOk("print --printer 'QV Color MFP C4510 PS' --user --out '" + Root() + "/job.prn' --postscript '" +
+                                Root() + "/job.ps' '" + Root() + "/doc.txt'");
+  EXPECT_NE(out.find("postscript: "), std::string::npos) << out;
+  const std::string job = Job();
+  EXPECT_EQ(job.rfind("<?xml ", 0), 0u) << job.substr(0, 80);
+  for (const char* element : {"<cover-front ", "<insert-sheet ", "<page-overrides "})
+    EXPECT_NE(job.find(element), std::string::npos) << element;
+  int status = 0;
+  const std::string drawn =
+      Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.ps'", &status);
+  EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+  EXPECT_EQ(ReadGreySheets(drawn).size(), 4u);
+}
+
+// Offset stacking instructs the printer: the header carries the offset and
+// the "every n" count chosen, with or without a finisher fitted, and a count
+// stored for the printer's default document settings is the job's.
+TEST_F(PrnhostRenderTest, OffsetStackingAndItsCountReachTheHeader) {
+  for (const char* finisher : {"None", "AFinisher"}) {
+    SCOPED_TRACE(finisher);
+    RunOk(std::string("set --printer 'QV Color MFP C4510 PS' Finisher=") + finisher);
+    const struct {
+      std::string settings, offset, count;
+    } cases[] = {
+        {"--set OffsetStacking=OffsetPerPage --set PageOffset=5", "PAGES", "5"},
+        {"--set OffsetStacking=OffsetPerCollate --set CollateOffset=2", "COPIES", "2"},
+        {"", "PAGES", "10"},  // stored below
+    };
+    RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 OffsetStacking=OffsetPerPage PageOffset=10");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.settings);
+      Print(c.settings);
+      const std::string job = Job();
+      EXPECT_NE(job.find("@PJL SET JOBOFFSET=" + c.offset + "\r\n@PJL SET JOBATTR=\"@OCSN=" + c.count + "\"\r\n"),
+                std::string::npos)
+          << job.substr(0, job.find("%!PS"));
+    }
+    RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 OffsetStacking=None");
+  }
+}
+
+// A predefined watermark prints at the font height of the sample's list:
+// loaded for the printer's default document settings and drawn level on a
+// blank page, its marks are as high and as long as its text at that size.
+TEST_F(PrnhostRenderTest, PredefinedWatermarksPrintAtTheirListedSize) {
+  std::ofstream(Root() + "/blank.txt") << "page\n";
+  const struct {
+    const char* name;
+    double height, length;  // points, at least: the capitals' height, the text's length
+  } cases[] = {{"Confidential", 30, 300}, {"Draft", 45, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(RunOk(std::string("watermarks --printer 'QV Color MFP C4510 PS' --occasion 1 --keep load ") + c.name)
+                  .find("load: S_OK"),
+              std::string::npos);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set wmAngle=0 '" +
+          Root() + "/blank.txt'");
+    int status = 0;
+    const std::string box =
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Root() + "/job.prn'", &status);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const size_t at = box.find("%%HiResBoundingBox: ");
+    ASSERT_NE(at, std::string::npos) << box;
+    std::istringstream(box.substr(at + 20)) >> x0 >> y0 >> x1 >> y1;
+    EXPECT_GE(y1 - y0, c.height) << box;
+    EXPECT_LE(y1 - y0, c.height * 2) << box;
+    EXPECT_GE(x1 - x0, c.length) << box;
+  }
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
-// pages-per-sheet choice on portrait and landscape paper: every page of a
-// sheet lies whole in a rectangle of its own, all of one size, none
-// overlapping another, all turned the same way, together covering most of
-// the sheet.
+// pages-per-sheet choice on portrait and landscape paper, in the page orders:
+// every page of a sheet lies whole in a rectangle of its own, all of one
+// size, none overlapping another, together covering most of the sheet; each
+// page is upright as the sheet is read (portrait, or turned by a quarter for
+// 2 and 6 portrait pages and for 4, 9 and 16 landscape pages), and the pages
+// follow the order chosen in that reading.
 class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
-                                 public ::testing::WithParamInterface<std::tuple<int, bool>> {
+                                 public ::testing::WithParamInterface<std::tuple<int, bool, const char*>> {
  protected:
-  void Check(int perSheet, bool landscape) {
+  void Check(int perSheet, bool landscape, const std::string& order, const std::string& settings = "") {
     // A4's printable area in points, as the sample's PPD gives it.
     const int w = landscape ? 817 : 571, h = landscape ? 571 : 817;
     {
@@ -180,19 +326,21 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
                     "\nrect 0 0 " + std::to_string(w / 4) + " " + std::to_string(h / 8) + " 0\n";
       std::ofstream(Root() + "/layout.txt") << document;
       RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set Orientation=" +
-            (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + std::to_string(perSheet) + "Up '" +
-            Root() + "/layout.txt'");
+            (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + std::to_string(perSheet) +
+            "Up --set ImageOrder=" + order + " " + settings + " '" + Root() + "/layout.txt'");
       int status = 0;
       const std::vector<GreySheet> sheets = ReadGreySheets(
-          Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r48 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+          Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
       ASSERT_EQ(sheets.size(), 2u);
+      sheet_ = {sheets[0].width, sheets[0].height};
       for (size_t s = 0; s < sheets.size(); ++s) {
         SCOPED_TRACE("sheet " + std::to_string(s + 1));
         const int first = static_cast<int>(s) * perSheet, count = std::min(perSheet, pages - first);
-        CheckSheet(sheets[s], first, count, count == perSheet);
+        CheckSheet(sheets[s], perSheet, landscape, order, first, count, count == perSheet);
       }
     }
   }
+  std::pair<int, int> sheet_;  // the first sheet's size in pixels
 
  private:
   static int Grey(int page) { return 20 + 4 * page; }  // percent, 20 to 84
@@ -206,7 +354,18 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
     int Height() const { return bottom - top + 1; }
   };
 
-  void CheckSheet(const GreySheet& sheet, int first, int count, bool full) {
+  // Where page `n` of a sheet of `columns` x `rows` cells lies in the order
+  // chosen (a single column's converse orders run upwards).
+  static std::pair<int, int> ExpectedCell(const std::string& order, int n, int columns, int rows) {
+    const bool down = order.find("Vert") != std::string::npos, converse = order.rfind("Converse", 0) == 0;
+    int column = down ? n / rows : n % columns, row = down ? n % rows : n / columns;
+    if (converse && columns > 1) column = columns - 1 - column;
+    if (converse && columns == 1) row = rows - 1 - row;
+    return {column, row};
+  }
+
+  void CheckSheet(const GreySheet& sheet, int perSheet, bool landscape, const std::string& order, int first, int count,
+                  bool full) {
     std::vector<Box> boxes(static_cast<size_t>(count));
     // Which page each grey value belongs to (-1: none).
     std::array<int, 256> pageOf;
@@ -218,6 +377,8 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
         if (const int i = pageOf[sheet.At(x, y)]; i >= 0) boxes[static_cast<size_t>(i)].Add(x, y);
     long covered = 0;
     int corner = -1;
+    // Read turned by a quarter: 2 and 6 portrait pages, 4, 9 and 16 landscape.
+    const bool turned = (perSheet == 2 || perSheet == 6) != landscape;
     for (int i = 0; i < count; ++i) {
       SCOPED_TRACE("page " + std::to_string(first + i + 1));
       const Box& b = boxes[static_cast<size_t>(i)];
@@ -234,8 +395,14 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
           if (sheet.At(x, y) < 16) ++mark, markX += x, markY += y;
       EXPECT_GE(b.pixels + mark, b.Width() * b.Height() * 95 / 100);
       ASSERT_GT(mark, 0);
-      // Turned the same way: the mark sits in the same corner of every page.
+      // Upright as the sheet is read: the page's top left corner (its mark)
+      // at the top left (0) of the sheet, or, turned, at the bottom left (2,
+      // the top along the sheet's left edge) or the top right (1).
       const int quadrant = (markX / mark * 2 < b.left + b.right ? 0 : 1) + (markY / mark * 2 < b.top + b.bottom ? 0 : 2);
+      if (turned)
+        EXPECT_TRUE(quadrant == 1 || quadrant == 2) << "quadrant " << quadrant;
+      else
+        EXPECT_EQ(quadrant, 0);
       if (corner < 0) corner = quadrant;
       EXPECT_EQ(quadrant, corner);
       EXPECT_NEAR(b.Width(), boxes[0].Width(), 2);
@@ -251,18 +418,155 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
     if (full) {
       EXPECT_GE(covered * 10, static_cast<long>(sheet.width) * sheet.height * 6);
     }
+    if (corner < 0) return;
+    // The order, in the sheet's reading: its frame is the sheet itself, or
+    // the sheet turned so that the pages' top is up.
+    const int frameWidth = turned ? sheet.height : sheet.width, frameHeight = turned ? sheet.width : sheet.height;
+    int large = 1, small = 1;
+    if (perSheet == 2) large = 2;
+    if (perSheet == 4) large = small = 2;
+    if (perSheet == 6) large = 3, small = 2;
+    if (perSheet == 9) large = small = 3;
+    if (perSheet == 16) large = small = 4;
+    const int columns = frameWidth > frameHeight ? large : small, rows = frameWidth > frameHeight ? small : large;
+    for (int i = 0; i < count; ++i) {
+      const Box& b = boxes[static_cast<size_t>(i)];
+      const int x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+      int rx = x, ry = y;
+      if (turned && corner == 2) rx = sheet.height - 1 - y, ry = x;
+      if (turned && corner == 1) rx = y, ry = sheet.width - 1 - x;
+      const std::pair<int, int> cell{rx * columns / frameWidth, ry * rows / frameHeight};
+      EXPECT_EQ(cell, ExpectedCell(order, i, columns, rows)) << "page " << first + i + 1 << " of " << order;
+    }
   }
 };
 
-TEST_P(PrnhostPagesPerSheetTest, EachPageLiesWholeInACellOfItsOwn) {
-  Check(std::get<0>(GetParam()), std::get<1>(GetParam()));
+TEST_P(PrnhostPagesPerSheetTest, EachPageLiesUprightInItsCellInTheOrderChosen) {
+  Check(std::get<0>(GetParam()), std::get<1>(GetParam()), std::get<2>(GetParam()));
+}
+
+// Fitted to a smaller sheet, the pages of a sheet keep their cells on it.
+TEST_F(PrnhostPagesPerSheetTest, FitToASmallerSheetKeepsEveryCellOnIt) {
+  for (int perSheet : {2, 4, 6}) {
+    SCOPED_TRACE(perSheet);
+    Check(perSheet, false, "Regular_Horz", "--set FitToNewPage=On --set OutputPaperSize=A5");
+    // A5, 420 x 595 points, at 36 dots an inch.
+    EXPECT_NEAR(sheet_.first, 210, 1);
+    EXPECT_NEAR(sheet_.second, 298, 1);
+  }
+}
+
+std::string PagesPerSheetName(const ::testing::TestParamInfo<std::tuple<int, bool, const char*>>& info) {
+  std::string order = std::get<2>(info.param);
+  order.erase(std::remove(order.begin(), order.end(), '_'), order.end());
+  return std::to_string(std::get<0>(info.param)) + "Up" + (std::get<1>(info.param) ? "Landscape" : "Portrait") + order;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChoiceOnBothOrientations, PrnhostPagesPerSheetTest,
-                         ::testing::Combine(::testing::Values(2, 4, 6, 9, 16), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
-                           return std::to_string(std::get<0>(info.param)) + "Up" +
-                                  (std::get<1>(info.param) ? "Landscape" : "Portrait");
-                         });
+                         ::testing::Combine(::testing::Values(2, 4, 6, 9, 16), ::testing::Bool(),
+                                            ::testing::Values("Regular_Horz")),
+                         PagesPerSheetName);
+// The other orders where the grid has two ways to run.
+INSTANTIATE_TEST_SUITE_P(EveryOrder, PrnhostPagesPerSheetTest,
+                         ::testing::Combine(::testing::Values(2, 4, 6), ::testing::Bool(),
+                                            ::testing::Values("Regular_Vert", "Converse_Horz", "Converse_Vert")),
+                         PagesPerSheetName);
+
+}  // namespace
+
+namespace {
+
+// A foreground text watermark, laid out on each page: on a sheet of several
+// pages every page carries it where, as large and as turned as a page of its
+// own does. Each page is a grey of its own with a black mark in its top left
+// corner; the watermark's pixels are those of another shade inside the
+// page's rectangle, measured in the page's own reading (its mark's corner as
+// the top left) as fractions of the page.
+class PrnhostWatermarkPerPageTest : public PrnhostRenderTest {
+ protected:
+  struct Fraction {
+    double left = 0, top = 0, right = 0, bottom = 0;
+  };
+  static int Grey(int page) { return 70 + 5 * page; }  // percent, 70 to 95
+
+  std::vector<Fraction> Watermarks(const std::string& multipleUp, int pages, bool landscape) {
+    const int w = landscape ? 817 : 571, h = landscape ? 571 : 817;
+    std::string document;
+    for (int i = 0; i < pages; ++i)
+      document += "page\nrect 0 0 " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(Grey(i)) +
+                  "\nrect 0 0 " + std::to_string(w / 8) + " " + std::to_string(h / 16) + " 0\n";
+    std::ofstream(Root() + "/wm.txt") << document;
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set Orientation=" +
+          (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + multipleUp +
+          " --set wmName=Draft --set wmType=Text --set wmText=DRAFT --set wmRepeatOnWholePage=Off"
+          " --set WatermarkOptions=Foreground '" +
+          Root() + "/wm.txt'");
+    int status = 0;
+    const std::vector<GreySheet> sheets = ReadGreySheets(
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+    std::vector<Fraction> found;
+    if (sheets.size() != 1) {
+      ADD_FAILURE() << sheets.size() << " sheets";
+      return found;
+    }
+    const GreySheet& sheet = sheets[0];
+    for (int i = 0; i < pages; ++i) {
+      const int grey = Grey(i) * 255 / 100;
+      int left = sheet.width, top = sheet.height, right = -1, bottom = -1;
+      for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x)
+          if (std::abs(sheet.At(x, y) - grey) <= 3)
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+      if (right < 0) {
+        ADD_FAILURE() << "page " << i + 1 << " is not on the sheet";
+        continue;
+      }
+      // The mark's corner and the watermark's extent inside the page.
+      long markX = 0, markY = 0, marks = 0;
+      int wl = right, wt = bottom, wr = left - 1, wb = top - 1;
+      for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+          const int v = sheet.At(x, y);
+          if (v < 16) {
+            markX += x, markY += y, ++marks;
+          } else if (std::abs(v - grey) > 12 && x > left + 1 && x < right - 1 && y > top + 1 && y < bottom - 1) {
+            wl = std::min(wl, x), wt = std::min(wt, y), wr = std::max(wr, x), wb = std::max(wb, y);
+          }
+        }
+      if (marks == 0 || wr < wl) {
+        ADD_FAILURE() << "page " << i + 1 << (marks == 0 ? " has no mark" : " has no watermark");
+        continue;
+      }
+      const double pw = right - left + 1, ph = bottom - top + 1;
+      Fraction f{(wl - left) / pw, (wt - top) / ph, (wr + 1 - left) / pw, (wb + 1 - top) / ph};
+      const bool markLeft = markX / marks * 2 < left + right, markTop = markY / marks * 2 < top + bottom;
+      // Turn the fractions so that the mark's corner is the top left.
+      if (!markLeft && markTop) f = {f.top, 1 - f.right, f.bottom, 1 - f.left};       // top along the right edge
+      if (markLeft && !markTop) f = {1 - f.bottom, f.left, 1 - f.top, f.right};       // top along the left edge
+      if (!markLeft && !markTop) f = {1 - f.right, 1 - f.bottom, 1 - f.left, 1 - f.top};  // upside down
+      found.push_back(f);
+    }
+    return found;
+  }
+};
+
+TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOfItsOwn) {
+  for (bool landscape : {false, true}) {
+    const std::vector<Fraction> single = Watermarks("None", 1, landscape);
+    ASSERT_EQ(single.size(), 1u);
+    for (int perSheet : {2, 4, 6}) {
+      SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
+      const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape);
+      ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
+      for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NEAR(pages[i].left, single[0].left, 0.06);
+        EXPECT_NEAR(pages[i].top, single[0].top, 0.06);
+        EXPECT_NEAR(pages[i].right, single[0].right, 0.06);
+        EXPECT_NEAR(pages[i].bottom, single[0].bottom, 0.06);
+      }
+    }
+  }
+}
 
 }  // namespace

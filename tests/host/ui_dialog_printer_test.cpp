@@ -73,6 +73,10 @@ TEST_F(UiDialogPrinterTest, ANameWithoutADialogAndAnUnknownPrinter) {
   const std::string none = Run("ui dialog " + printer_ + " --name DLG_D099_Nothing", &status);
   EXPECT_EQ(status, 4) << none;
   EXPECT_TRUE(Has(none, "result 0\n")) << none;
+  // A dialog with a class of its own that this printer's layout lacks is
+  // not made either, where it ended the tool.
+  const std::string lacked = Run("ui dialog " + printer_ + " --name DLG_D058_SaveSetting", &status);
+  EXPECT_EQ(status, 4) << lacked;
   Run("ui dialog --printer 'No Such Printer' --name DLG_D035_AddCovers", &status);
   EXPECT_EQ(status, 1);
   const std::string impossible =

@@ -217,8 +217,9 @@ TEST_F(RenderInjectionTest, CustomPageSizeNumbersMustBeNumbers) {
   ASSERT_EQ(CoreWrite("<next>\n"), S_OK);
   ASSERT_EQ(Inject(PSINJECT_ENDSETUP), S_OK);
   const std::string spool = Finish();
-  // Length first; no option after the custom keyword.
-  EXPECT_NE(spool.find("featurebegin{\r\n%%BeginFeature: *CustomPageSize\r\n842 595 0 0 1 \r\npop pop pop"),
+  // Width first, as the description orders the numbers; no option after
+  // the custom keyword.
+  EXPECT_NE(spool.find("featurebegin{\r\n%%BeginFeature: *CustomPageSize\r\n595 842 0 0 1 \r\npop pop pop"),
             std::string::npos)
       << spool;
   EXPECT_EQ(spool.find("erasepage"), std::string::npos);
@@ -233,7 +234,7 @@ TEST_F(RenderInjectionTest, CustomPageSizeOfTheCoreComesFromTheDevmode) {
   StartJob();
   ASSERT_EQ(Inject(PSINJECT_ENDSETUP), S_OK);
   const std::string spool = Finish();
-  EXPECT_NE(spool.find("%%BeginFeature: *CustomPageSize\r\n842 595 0 0 1 \r\npop pop pop"), std::string::npos) << spool;
+  EXPECT_NE(spool.find("%%BeginFeature: *CustomPageSize\r\n595 842 0 0 1 \r\npop pop pop"), std::string::npos) << spool;
 }
 
 TEST(KwlFormsTest, PrologAndSetupFormsAndTokens) {

@@ -6,6 +6,7 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"
+#include "framework/util/edgeguard.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/dsppropsheet.h"
@@ -134,7 +135,11 @@ INT_PTR OpenLayoutDialog(CSystemUIInfo* owner, IDataMgr* dataMgr, const std::str
   const bool permission = owner != nullptr && owner->MayChangeSettings();
   const std::unique_ptr<CDspBase> display(CDspCreator::CreateDialog(owner, dataMgr, permission, dialogName));
   auto* dialog = dynamic_cast<CDspDlg*>(display.get());
-  if (dialog == nullptr) return 0;
+  if (dialog == nullptr) {
+    // The control that asked gets 0, the answer for a dialog not shown.
+    ReportEdgeFault(dialogName.c_str(), "the layout has no such dialog; it is not opened");
+    return 0;
+  }
   dialog->SetParentWindow(parent);
   // Each dialog runs in the command that undoes it on cancel and does the
   // follow-ups its settings need.

@@ -1,9 +1,11 @@
 #include "ui/display/dspcreator.h"
 
 #include <exception>
+#include <memory>
 #include <mutex>
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/util/edgeguard.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/dspproppage.h"
 #include "ui/display/dsppropsheet.h"
@@ -120,39 +122,58 @@ int32_t LayoutTypeOf(IDataMgr* dataMgr, const std::string& name) {
   }
 }
 
+// A display reads its layout node as it is built, and a name the layout
+// lacks makes the layout handler throw: such a display is not made (the
+// caller's "no display" answer), whatever its class.
+template <class Make>
+CDspBase* Built(const std::string& name, Make&& make) {
+  try {
+    return make();
+  } catch (const std::exception& error) {
+    ReportEdgeFault(("the display " + name + " is not made").c_str(), error.what());
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 CDspBase* CDspCreator::CreateTab(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name) {
-  if (DisplayFactory factory = Registered(Table::Tab, name); factory != nullptr)
-    return factory(owner, dataMgr, permission, name);
-  if (LayoutTypeOf(dataMgr, name) == kLayoutTab) return new CDspTab(owner, dataMgr, name, permission);
-  return nullptr;
+  return Built(name, [&]() -> CDspBase* {
+    if (DisplayFactory factory = Registered(Table::Tab, name); factory != nullptr)
+      return factory(owner, dataMgr, permission, name);
+    if (LayoutTypeOf(dataMgr, name) == kLayoutTab) return new CDspTab(owner, dataMgr, name, permission);
+    return nullptr;
+  });
 }
 
 CDspBase* CDspCreator::CreateDialog(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission,
                                     const std::string& name) {
-  if (DisplayFactory factory = Registered(Table::Dialog, name); factory != nullptr)
-    return factory(owner, dataMgr, permission, name);
-  switch (LayoutTypeOf(dataMgr, name)) {
-    case kLayoutPropSheet: {
-      auto* sheet = new CDspPropSheet(owner, dataMgr, name, permission);
-      sheet->CreatePages();
-      return sheet;
+  return Built(name, [&]() -> CDspBase* {
+    if (DisplayFactory factory = Registered(Table::Dialog, name); factory != nullptr)
+      return factory(owner, dataMgr, permission, name);
+    switch (LayoutTypeOf(dataMgr, name)) {
+      case kLayoutPropSheet: {
+        std::unique_ptr<CDspPropSheet> sheet(new CDspPropSheet(owner, dataMgr, name, permission));
+        sheet->CreatePages();
+        return sheet.release();
+      }
+      case kLayoutDialog:
+        return new CDspDlg(owner, dataMgr, name, permission);
+      default:
+        return nullptr;
     }
-    case kLayoutDialog:
-      return new CDspDlg(owner, dataMgr, name, permission);
-    default:
-      return nullptr;
-  }
+  });
 }
 
 CDspBase* CDspCreator::CreatePropPage(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission,
                                       const std::string& name) {
-  const int32_t type = LayoutTypeOf(dataMgr, name);
-  if (DisplayFactory factory = Registered(Table::PropPage, name); factory != nullptr)
-    return factory(owner, dataMgr, permission, name);
-  if (type == kLayoutPropPage) return new CDspPropPage(owner, dataMgr, name, permission);
-  return nullptr;
+  return Built(name, [&]() -> CDspBase* {
+    const int32_t type = LayoutTypeOf(dataMgr, name);
+    if (DisplayFactory factory = Registered(Table::PropPage, name); factory != nullptr)
+      return factory(owner, dataMgr, permission, name);
+    if (type == kLayoutPropPage) return new CDspPropPage(owner, dataMgr, name, permission);
+    return nullptr;
+  });
 }
 
 void CDspCreator::Register(Table table, const std::string& name, DisplayFactory factory) {

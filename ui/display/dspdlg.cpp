@@ -1,6 +1,7 @@
 #include "ui/display/dspdlg.h"
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/util/edgeguard.h"
 
 namespace Qvpf {
 
@@ -22,15 +23,17 @@ INT_PTR CDspDlg::DoModal() {
 }
 
 INT_PTR CALLBACK CDspDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CDspBasic* display = nullptr;
-  if (message == WM_INITDIALOG) {
-    display = reinterpret_cast<CDspBasic*>(lParam);
-    if (display == nullptr) return 0;
-    display->AttachWindow(window);
-  } else {
-    display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
-  }
-  return Route(display, window, message, wParam, lParam);
+  return GuardEdge("the dialog procedure", static_cast<INT_PTR>(0), [&]() -> INT_PTR {
+    CDspBasic* display = nullptr;
+    if (message == WM_INITDIALOG) {
+      display = reinterpret_cast<CDspBasic*>(lParam);
+      if (display == nullptr) return 0;
+      display->AttachWindow(window);
+    } else {
+      display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
+    }
+    return Route(display, window, message, wParam, lParam);
+  });
 }
 
 LRESULT CDspDlg::OnMessage(CMsgInfo& message) {

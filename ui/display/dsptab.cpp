@@ -2,6 +2,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/manager/devicemodelmgr.h"
+#include "framework/util/edgeguard.h"
 #include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/moduleactctx.h"
@@ -54,16 +55,18 @@ LONG_PTR CDspTab::CreatePage() {
 }
 
 INT_PTR CALLBACK CDspTab::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CDspBasic* display = nullptr;
-  if (message == WM_INITDIALOG) {
-    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
-    display = page != nullptr ? reinterpret_cast<CDspBasic*>(page->lParam) : nullptr;
-    if (display == nullptr) return 0;
-    display->AttachWindow(window);
-  } else {
-    display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
-  }
-  return Route(display, window, message, wParam, lParam);
+  return GuardEdge("the page procedure", static_cast<INT_PTR>(0), [&]() -> INT_PTR {
+    CDspBasic* display = nullptr;
+    if (message == WM_INITDIALOG) {
+      const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+      display = page != nullptr ? reinterpret_cast<CDspBasic*>(page->lParam) : nullptr;
+      if (display == nullptr) return 0;
+      display->AttachWindow(window);
+    } else {
+      display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
+    }
+    return Route(display, window, message, wParam, lParam);
+  });
 }
 
 LRESULT CDspTab::OnMessage(CMsgInfo& message) {
@@ -135,9 +138,19 @@ LRESULT CDspTab::OnApply() {
   }
   SetWindowLongPtrW(m_window, DWLP_MSGRESULT, PSNRET_INVALID);
   if (!Validate()) return 2;
-  if (m_owner != nullptr && m_owner->GetCallback() != nullptr)
+  if (m_owner != nullptr && m_owner->GetCallback() != nullptr) {
+    m_owner->TakeSaveFailure();
     m_owner->GetCallback()(m_owner->GetPropertySheet(), CPSFUNC_SET_RESULT, static_cast<LPARAM>(GetPageHandle()),
                            CPSUI_OK);
+    // The commit's answer does not come back through the sheet function
+    // (it reports how many functions it called), so the sheet context
+    // carries it: a failed save keeps the sheet open on this page.
+    if (m_owner->TakeSaveFailure()) {
+      ShowSaveFailure(m_window, *m_owner);
+      SetWindowLongPtrW(m_window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/customizeinfo.h"
 #include "framework/rules/settingsqueries.h"
+#include "framework/util/edgeguard.h"
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
 #include "platform/htmlhelp.h"
@@ -138,7 +139,8 @@ LONG_PTR CDspTreeTab::CreatePage() {
 
 LONG CDspTreeTab::CallbackProc(PCPSUICBPARAM param) {
   if (param == nullptr || param->UserData == 0) return CPSUICB_ACTION_NONE;
-  return reinterpret_cast<CDspTreeTab*>(param->UserData)->OnCallback(param);
+  return GuardEdge("the tree page callback", static_cast<LONG>(CPSUICB_ACTION_NONE),
+                   [&] { return reinterpret_cast<CDspTreeTab*>(param->UserData)->OnCallback(param); });
 }
 
 LONG CDspTreeTab::OnCallback(PCPSUICBPARAM param) {
@@ -665,13 +667,18 @@ LONG CDspTreeTab::OnPushButton(PCPSUICBPARAM param) {
   return RefreshItems() ? CPSUICB_ACTION_OPTIF_CHANGED : CPSUICB_ACTION_NONE;
 }
 
-LONG CDspTreeTab::OnApplyNow(PCPSUICBPARAM) {
+LONG CDspTreeTab::OnApplyNow(PCPSUICBPARAM param) {
   if (m_owner == nullptr || !m_owner->MayChangeSettings()) return CPSUICB_ACTION_NONE;
   LONG_PTR answer = 0;
+  m_owner->TakeSaveFailure();
   if (m_owner->GetCallback() != nullptr)
     answer = m_owner->GetCallback()(m_owner->GetPropertySheet(), CPSFUNC_SET_RESULT,
                                     static_cast<LPARAM>(GetPageHandle()), CPSUI_OK);
   if (answer == -1) return CPSUICB_ACTION_NO_APPLY_EXIT;
+  if (m_owner->TakeSaveFailure()) {
+    ShowSaveFailure(param != nullptr ? param->hDlg : nullptr, *m_owner);
+    return CPSUICB_ACTION_NO_APPLY_EXIT;
+  }
   RefreshItems();
   return CPSUICB_ACTION_ITEMS_APPLIED;
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "framework/util/edgeguard.h"
 #include "platform/winsync.h"
 #include "ui/entry/module.h"
 #include "ui/entry/oemui.h"
@@ -33,7 +34,9 @@ HRESULT COemUIClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** o
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-  IOemUI* created = new (std::nothrow) IOemUI();
+  // The object's members are built with it and may run out of memory.
+  IOemUI* created = Qvpf::GuardEdge("CreateInstance", static_cast<IOemUI*>(nullptr),
+                                    [] { return new (std::nothrow) IOemUI(); });
   if (created == nullptr) return E_OUTOFMEMORY;
   const HRESULT hr = created->QueryInterface(iid, object);
   created->Release();

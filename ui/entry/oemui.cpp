@@ -13,6 +13,7 @@
 #include "framework/storage/storagetypes.h"
 #include "framework/storage/userregistry.h"
 #include "framework/util/critsec.h"
+#include "framework/util/edgeguard.h"
 #include "framework/util/log.h"
 #include "platform/winsync.h"
 #include "ui/devcaps/devcapshandler.h"
@@ -80,6 +81,10 @@ IPrintCoreHelper* IOemUI::CoreHelper() const {
 // Signature, version and the core's helpers
 
 HRESULT IOemUI::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
+  return Qvpf::GuardEdge("GetInfo", static_cast<HRESULT>(E_FAIL), [&] { return AnswerInfo(mode, buffer, size, needed); });
+}
+
+HRESULT IOemUI::AnswerInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
   if (needed == nullptr || (mode != OEMGI_GETSIGNATURE && mode != OEMGI_GETVERSION &&
                             mode != OEMGI_GETPUBLISHERINFO && mode != OEMGI_GETREQUESTEDHELPERINTERFACES)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -111,6 +116,11 @@ HRESULT IOemUI::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
 }
 
 HRESULT IOemUI::PublishDriverInterface(IUnknown* driver) {
+  return Qvpf::GuardEdge("PublishDriverInterface", static_cast<HRESULT>(E_FAIL),
+                         [&] { return TakeDriverInterface(driver); });
+}
+
+HRESULT IOemUI::TakeDriverInterface(IUnknown* driver) {
   if (driver == nullptr) return E_FAIL;
   if (m_helperPS == nullptr && m_helperUni == nullptr) {
     void* helper = nullptr;
@@ -144,7 +154,7 @@ void IOemUI::EnsureDescription(HANDLE printer) {
   if (m_description != nullptr) return;
   try {
     m_description = Qvpf::CKWLSingleton::GetInstance()->GetDescription(printer);
-  } catch (const std::exception&) {
+  } catch (...) {
     m_description = nullptr;
   }
 }
@@ -155,7 +165,7 @@ HRESULT IOemUI::SetUpModel(Qvpf::PrivateDevmode* section) {
   m_manager.SetDeviceDescription(m_description);
   try {
     return m_manager.Initialize(true);
-  } catch (const std::exception&) {
+  } catch (...) {
     return E_FAIL;
   }
 }
@@ -170,7 +180,7 @@ void IOemUI::EnsureHelpers() {
     if (m_constraints == nullptr) m_constraints.reset(Qvpf::CreateConstraintHandler(m_description, &m_manager));
     if (m_resources == nullptr && m_description != nullptr)
       m_resources = std::make_unique<Qvpf::CResourceHandler>(m_description->GetBaseDirectory());
-  } catch (const std::exception&) {
+  } catch (...) {
     // A helper that cannot be made stays empty; the facade answers without it.
   }
   m_dataMgr.SetDeviceModelMgr(&m_manager);
@@ -184,7 +194,7 @@ bool IOemUI::EnsureDevmodeHandler(HANDLE printer) {
   try {
     m_devmodeHandler = std::make_unique<Qvpf::CDevmodeHandler>(printer);
     m_devmodeHandlerPrinter = printer;
-  } catch (const std::exception&) {
+  } catch (...) {
     m_devmodeHandler.reset();
   }
   return m_devmodeHandler != nullptr;
@@ -197,7 +207,7 @@ HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM parameters) {
   Qvpf::CCriticalSection2Guard guard(g_devModeLock);
   try {
     return ServeDevMode(mode, parameters);
-  } catch (const std::exception&) {
+  } catch (...) {
     return E_FAIL;
   }
 }
@@ -295,7 +305,7 @@ HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
     Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsOut,
                                     devmode, devmodeSize, &m_manager);
     return result;
-  } catch (const std::exception&) {
+  } catch (...) {
     return 0;
   }
 }
@@ -304,7 +314,7 @@ HRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
   try {
     if (!EnsurePropSheet(info, false)) return 0;
     return m_propSheet->Dispatch(info, lParam);
-  } catch (const std::exception&) {
+  } catch (...) {
     return 0;
   }
 }
@@ -337,7 +347,7 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capabi
   }
   try {
     return AnswerDeviceCapability(printer, capability, output, publicDevmode, section, coreAnswer, result);
-  } catch (const std::exception&) {
+  } catch (...) {
     return E_NOTIMPL;
   }
 }
@@ -408,7 +418,7 @@ HRESULT IOemUI::PrinterEvent(PWSTR printerName, INT event, DWORD, LPARAM) {
         ClosePrinter(printer);
       }
     }
-  } catch (const std::exception&) {
+  } catch (...) {
     // An event never fails.
   }
   return S_OK;
@@ -444,7 +454,7 @@ HRESULT IOemUI::QueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD, LPB
     EnsureHelpers();
     if (!m_dataMgr.IsSettingsLoaded()) m_dataMgr.LoadSettings(printer, 4, true);
     return AnswerJobAttributes(attributes);
-  } catch (const std::exception&) {
+  } catch (...) {
     return E_NOTIMPL;
   }
 }
@@ -485,8 +495,11 @@ HRESULT IOemUI::HideStandardUI(DWORD) { return S_OK; }
 
 HRESULT IOemUI::DocumentEvent(HANDLE printer, HDC hdc, INT escape, ULONG inputSize, PVOID input, ULONG outputSize,
                               PVOID output, INT* result) {
-  if (result != nullptr)
-    *result = DispatchDocumentEvent(printer, hdc, escape, inputSize, input, outputSize, output, CoreHelper(),
-                                    m_postScriptCore ? kDocEventDriverPostScript : kDocEventDriverUnidrv);
+  if (result == nullptr) return S_OK;
+  // An event that throws fails as the platform's document events fail.
+  *result = Qvpf::GuardEdge("DocumentEvent", static_cast<INT>(DOCUMENTEVENT_FAILURE), [&] {
+    return DispatchDocumentEvent(printer, hdc, escape, inputSize, input, outputSize, output, CoreHelper(),
+                                 m_postScriptCore ? kDocEventDriverPostScript : kDocEventDriverUnidrv);
+  });
   return S_OK;
 }

@@ -68,6 +68,8 @@ class IOemUI : public IPrintOemUI2 {
   Qvpf::CDevCaps_Handler* DevCapsHandler() const { return m_devCaps.get(); }
 
  private:
+  HRESULT AnswerInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed);
+  HRESULT TakeDriverInterface(IUnknown* driver);
   void EnsureDescription(HANDLE printer);
   HRESULT SetUpModel(Qvpf::PrivateDevmode* section);
   void EnsureHelpers();

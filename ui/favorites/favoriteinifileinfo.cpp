@@ -59,6 +59,55 @@ std::vector<std::u16string> SplitStrings(const std::u16string& list) {
   return strings;
 }
 
+// The largest favorites file read: the platform's profile functions refuse
+// larger files as well.
+constexpr LONGLONG kMaxFileBytes = 64ll << 20;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::u16string Folded(std::u16string text) {
+  if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+// The file's bytes as text, in the encoding its byte-order mark names (the
+// ANSI code page without one), as the profile functions decode it.
+bool DecodeFile(const std::string& bytes, std::u16string& text) {
+  text.clear();
+  auto starts = [&](const char* mark, size_t n) { return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0; };
+  if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+    const bool little = bytes[0] == '\xFF';
+    text.reserve((bytes.size() - 2) / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      const auto first = static_cast<unsigned char>(bytes[i]);
+      const auto second = static_cast<unsigned char>(bytes[i + 1]);
+      text.push_back(static_cast<char16_t>(little ? first | (second << 8) : second | (first << 8)));
+    }
+    return true;
+  }
+  const bool utf8 = starts("\xEF\xBB\xBF", 3);
+  const char* data = bytes.data() + (utf8 ? 3 : 0);
+  const int size = static_cast<int>(bytes.size() - (utf8 ? 3 : 0));
+  if (size == 0) return true;
+  const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+  const int units = MultiByteToWideChar(codePage, 0, data, size, nullptr, 0);
+  if (units <= 0) {
+    if (utf8) return false;
+    text = Utf8ToWide(std::string(data, static_cast<size_t>(size)));
+    return true;
+  }
+  text.assign(static_cast<size_t>(units), u'\0');
+  MultiByteToWideChar(codePage, 0, data, size, text.data(), units);
+  return true;
+}
+
 // The file's folder: where the temporary file must be, so that the rename
 // replaces the target in one step.
 std::u16string FolderOf(const std::u16string& path) {
@@ -84,29 +133,56 @@ bool CFavoriteINIFileInfo::ReadString(const std::u16string& section, const std::
   return false;
 }
 
-bool CFavoriteINIFileInfo::ReadSectionNames(std::vector<std::u16string>& names) {
-  for (DWORD size = 2048; size <= kMaxProfileChars; size *= 2) {
-    std::u16string buffer(size, u'\0');
-    const DWORD got = GetPrivateProfileSectionNamesW(buffer.data(), size, m_path.c_str());
-    // A list cut to the buffer is answered as size - 2.
-    if (got + 2 < size) {
-      names = SplitStrings(buffer.substr(0, got + 1));
-      return !names.empty();
-    }
+bool CFavoriteINIFileInfo::ReadSections(std::vector<FileSection>& sections) {
+  sections.clear();
+  HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  std::string bytes;
+  bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= kMaxFileBytes;
+  if (read) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    read = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                             got == bytes.size());
   }
-  return false;
-}
+  CloseHandle(file);
+  std::u16string text;
+  if (!read || !DecodeFile(bytes, text)) return false;
+  bytes = std::string();
 
-bool CFavoriteINIFileInfo::ReadSection(const std::u16string& section, std::u16string& text) {
-  for (DWORD size = 2048; size <= kMaxProfileChars; size *= 2) {
-    std::u16string buffer(size, u'\0');
-    const DWORD got = GetPrivateProfileSectionW(section.c_str(), buffer.data(), size, m_path.c_str());
-    if (got + 2 < size) {
-      text.assign(buffer.data(), got + (got > 0 ? 1 : 0));
-      return got > 0;
+  // Lines end at CR LF, LF or CR. Blank lines, comments (";") and the lines
+  // before the first section belong to no section; a line with "=" is the
+  // entry key=value with both sides trimmed, one without is its key.
+  FileSection* current = nullptr;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of(u"\r\n", start);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string_view line = Trimmed(std::u16string_view(text).substr(start, end - start));
+    start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+    if (line.empty() || line.front() == u';') continue;
+    if (line.front() == u'[') {
+      const size_t close = line.find(u']');
+      sections.push_back({std::u16string(Trimmed(line.substr(1, close == std::u16string_view::npos ? line.npos
+                                                                                                 : close - 1))),
+                          {}});
+      current = &sections.back();
+      continue;
+    }
+    if (current == nullptr) continue;
+    const size_t equals = line.find(u'=');
+    if (equals == std::u16string_view::npos) {
+      current->lines.emplace_back(line);
+    } else {
+      std::u16string entry(Trimmed(line.substr(0, equals)));
+      entry += u'=';
+      entry += Trimmed(line.substr(equals + 1));
+      current->lines.push_back(std::move(entry));
     }
   }
-  return false;
+  return true;
 }
 
 void CFavoriteINIFileInfo::ParseSectionEntries(const std::u16string& section,
@@ -172,14 +248,28 @@ bool CFavoriteINIFileInfo::ReadFavoriteFile(FavoriteEntry& entry) {
   entry.loadedName = name;
   entry.currentName = name;
 
-  std::vector<std::u16string> sections;
-  if (!ReadSectionNames(sections)) return false;
-  for (const std::u16string& section : sections) {
+  // The file is read once: asked section by section, as the profile
+  // functions answer, each question reads the whole file again.
+  std::vector<FileSection> sections;
+  if (!ReadSections(sections)) return false;
+  // Section names compare as the profile functions compare them, without
+  // regard to case: of two sections of one name, the first is the one read.
+  std::map<std::u16string, size_t> first;
+  for (size_t i = 0; i < sections.size(); ++i) first.emplace(Folded(sections[i].name), i);
+  bool any = false;
+  for (const FileSection& listed : sections) {
+    const std::u16string& section = listed.name;
+    if (section.empty()) continue;
+    any = true;
     if (section == kHeader) continue;
-    std::u16string text;
-    if (!ReadSection(section, text)) return false;
+    const FileSection& body = sections[first[Folded(section)]];
+    if (body.lines.empty()) return false;
     std::vector<std::pair<std::string, std::u16string>> entries;
-    ParseSectionEntries(text, entries);
+    for (const std::u16string& line : body.lines) {
+      const size_t equals = line.find(u'=');
+      if (equals == std::u16string::npos) break;
+      entries.emplace_back(WideToUtf8(line.substr(0, equals)), line.substr(equals + 1));
+    }
     // A section whose first line is no entry gives nothing.
     if (entries.empty()) continue;
     if (section == kSelComment) {
@@ -189,7 +279,9 @@ bool CFavoriteINIFileInfo::ReadFavoriteFile(FavoriteEntry& entry) {
       continue;
     }
     const std::string feature = WideToUtf8(section);
-    if (feature.empty()) continue;
+    // The names the store keeps beside a favorite's values are no feature's:
+    // taken in, they would overwrite the favorite's place or comment.
+    if (feature.empty() || CUICmd_Favorite::IsStoreValueName(feature)) continue;
     std::u16string value = entries.front().second;
     if (IsEncrypted(feature) && !value.empty()) {
       const std::string plain = DecodeStoredPassword(WideToUtf8(value));
@@ -197,7 +289,7 @@ bool CFavoriteINIFileInfo::ReadFavoriteFile(FavoriteEntry& entry) {
     }
     entry.values[feature] = value;
   }
-  return true;
+  return any;
 }
 
 bool CFavoriteINIFileInfo::Write(const std::u16string& section, const std::u16string& key,

@@ -47,9 +47,15 @@ class CFavoriteINIFileInfo {
   static std::u16string JoinSeparatorLocations(const std::vector<std::string>& features, CFavoriteDataCache& cache);
 
  private:
+  // A section of the file as the profile functions see it: its name and
+  // its entries ("key=value" trimmed on both sides, or a key alone).
+  struct FileSection {
+    std::u16string name;
+    std::vector<std::u16string> lines;
+  };
   bool ReadString(const std::u16string& section, const std::u16string& key, std::u16string& value);
-  bool ReadSectionNames(std::vector<std::u16string>& names);
-  bool ReadSection(const std::u16string& section, std::u16string& text);
+  // Every section of the file in file order, from one reading of it.
+  bool ReadSections(std::vector<FileSection>& sections);
   bool Write(const std::u16string& section, const std::u16string& key, const std::u16string& value);
   bool IsCustomized();
   bool IsEncrypted(const std::string& feature);

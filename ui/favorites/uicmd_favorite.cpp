@@ -1,7 +1,9 @@
 #include "ui/favorites/uicmd_favorite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <string_view>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/description/devicedescription.h"
@@ -243,11 +245,23 @@ bool CUICmd_Favorite::ClearValues(const std::u16string& name) {
   return all;
 }
 
+bool CUICmd_Favorite::IsStoreValueName(const std::string& feature) {
+  for (const char* own : {"Order", "Comment", "DriverVersion"}) {
+    const std::string_view name(own);
+    if (feature.size() == name.size() &&
+        std::equal(feature.begin(), feature.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return true;
+  }
+  return false;
+}
+
 bool CUICmd_Favorite::WritePaperSizeValue(const std::u16string& name, const std::string& feature,
                                           const std::u16string& value) {
   std::u16string path;
   const std::u16string valueName = Utf8ToWide(feature);
-  if (valueName.empty() || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
   std::u16string formType;
   if (GetDataMgr()->GetOptionWide("SelectedFormType", formType) < 0) formType.clear();
   CCurrentUserRegAccess access(path);
@@ -265,8 +279,9 @@ bool CUICmd_Favorite::WriteValue(const std::u16string& name, const std::string& 
                                  const std::u16string& value) {
   std::u16string path;
   const std::u16string valueName = Utf8ToWide(feature);
-  // An empty value name is the key's default value, no feature's.
-  if (valueName.empty() || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  // An empty value name is the key's default value, no feature's; the
+  // store's own names are no feature's either.
+  if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
   CCurrentUserRegAccess access(path);
   if (IsDefaultValue(feature, value)) {
     if (!ValueExists(path, valueName)) return true;
@@ -283,7 +298,8 @@ bool CUICmd_Favorite::WriteValue(const std::u16string& name, const std::string& 
 bool CUICmd_Favorite::DeleteStoredValue(const std::u16string& name, const std::string& feature) {
   std::u16string path;
   const std::u16string valueName = Utf8ToWide(feature);
-  return !valueName.empty() && SubKeyPath(name, path) && CCurrentUserRegAccess(path).DeleteValue(valueName);
+  return !valueName.empty() && !IsStoreValueName(feature) && SubKeyPath(name, path) &&
+         CCurrentUserRegAccess(path).DeleteValue(valueName);
 }
 
 bool CUICmd_Favorite::ReadValue(const std::u16string& name, const std::string& feature, std::u16string& value,
@@ -375,6 +391,22 @@ bool CUICmd_Favorite::GetStoredFeatures(const std::u16string& name, std::vector<
 std::u16string CUICmd_Favorite::GetDefaultValue(const std::string& feature) {
   IDataMgr* data = GetDataMgr();
   if (data == nullptr) return std::u16string();
+  // The watermark font is held as the hexadecimal text of its LOGFONT, as
+  // long as its text field holds (one digit short of the whole), and the
+  // device model's font feature answers the default as the LOGFONT's bytes:
+  // read as a text they end at the first zero byte and never equal the
+  // current value.
+  if (feature == "wmLogfont") {
+    DWORD type = 0, size = 0;
+    const BYTE* bytes = nullptr;
+    if (data->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &bytes, &size) < 0 || bytes == nullptr)
+      return std::u16string();
+    std::string hex = BytesToHex(bytes, size);
+    std::u16string current;
+    if (data->GetOptionWide(feature, current) >= 0 && !current.empty() && current.size() < hex.size())
+      hex.resize(current.size());
+    return Utf8ToWide(hex);
+  }
   if (IsByteArrayFeature(feature)) {
     DWORD type = 0, size = 0;
     const BYTE* bytes = nullptr;

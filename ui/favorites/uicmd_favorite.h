@@ -107,8 +107,13 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   // when the name is not stored.
   virtual bool ApplyFavorite(const std::u16string& name, const std::string& comboFeature, HWND owner);
 
-  // Deletes one value of a favorite's sub-key, without checks.
+  // Deletes one value of a favorite's sub-key, without checks but for the
+  // store's own values.
   bool DeleteStoredValue(const std::u16string& name, const std::string& feature);
+  // A name the store keeps for itself beside the favorites' feature values
+  // ("Order", "Comment", "DriverVersion", in any case, as the registry
+  // compares value names): no feature value may be written under it.
+  static bool IsStoreValueName(const std::string& feature);
   const std::u16string& KeyPath() const { return m_keyPath; }
 
  private:

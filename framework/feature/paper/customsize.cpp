@@ -49,6 +49,16 @@ CFeature_CustomSize::CFeature_CustomSize(CDeviceModelContainer* models, const ch
 
 CFeature_CustomSize::~CFeature_CustomSize() = default;
 
+HRESULT CFeature_CustomSize::SetOptionImpl(const char* option, DWORD* result) {
+  const HRESULT hr = CFeature_PlugIn::SetOptionImpl(option, result);
+  IDeviceModelMgr* manager = Manager();
+  std::string paper;
+  if (hr == S_OK && manager != nullptr && manager->GetOptionString("PaperSize", paper) == S_OK &&
+      paper == "SpecifySize")
+    manager->SetOptionString("PaperSize", "SpecifySize");
+  return hr;
+}
+
 HRESULT CFeature_CustomSize::LoadCustomLimitsFromDescription() {
   DWORD type = 0;
   const BYTE* data = nullptr;

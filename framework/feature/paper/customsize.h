@@ -19,6 +19,10 @@ class CFeature_CustomSize : public CFeature_PlugIn {
   // "*MaxValue:" and "*MinValue:" as decimal narrow text (the size counts
   // the terminator); other attributes are the description feature's.
   HRESULT GetAttributeImpl(const char* attribute, DWORD* type, const BYTE** data, DWORD* size) override;
+  // A new width or length while the paper is the custom size is written
+  // again as the core's custom page size, so that the job and the stored
+  // settings carry the size that was set, whatever the order of the changes.
+  HRESULT SetOptionImpl(const char* option, DWORD* result) override;
 
   HRESULT LoadCustomLimitsFromDescription();
   HRESULT LoadCustomLimitsFromCore();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 
 #include "framework/util/units.h"
@@ -28,7 +29,7 @@ bool IsKwlDecimalNumber(const std::string& token) {
 }
 
 void SortKwlEntries(std::vector<InvocationEntry>& entries) {
-  std::sort(entries.begin(), entries.end(),
+  std::stable_sort(entries.begin(), entries.end(),
             [](const InvocationEntry& a, const InvocationEntry& b) { return a.order < b.order; });
 }
 
@@ -66,12 +67,36 @@ bool KWLInvocation::GetInvocation(const std::string& feature, const std::string&
   return true;
 }
 
+// The custom size's code takes width, height, the two offsets and the feed
+// from the stack in the order the core's "ParamCustomPageSize" gives them
+// (width first, then height, when it cannot be read). Width first: a
+// consumer that does not turn the sheet by the feed number prints the page
+// as the person set it, not turned.
+std::string KWLInvocation::CustomSizeOperands(const std::string& width, const std::string& length) {
+  const std::string values[5] = {width, length, "0", "0", "1"};
+  int place[5] = {0, 1, 2, 3, 4};
+  DWORD type = 0, size = 0;
+  const BYTE* data = nullptr;
+  constexpr size_t kParam = 3 * sizeof(LONG);  // CUSTOMSIZEPARAM: order, minimum, maximum
+  if (m_deviceModel != nullptr &&
+      m_deviceModel->GetOptionAttribute("PageSize", "CustomPageSize", "ParamCustomPageSize", &type, &data, &size) ==
+          S_OK &&
+      data != nullptr && size >= 5 * kParam) {
+    LONG order[5];
+    for (int p = 0; p < 5; ++p) std::memcpy(&order[p], data + p * kParam, sizeof(LONG));
+    std::stable_sort(place, place + 5, [&](int a, int b) { return order[a] < order[b]; });
+  }
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += values[place[i]] + " ";
+  return text;
+}
+
 bool KWLInvocation::GetCustomPageInvocation(std::string& text) {
   std::string invocation;
   if (m_publicDevmode == nullptr || !GetInvocation("kwlCustomPageSize", "True", invocation)) return false;
-  text = std::to_string(Qvpf::TenthsMmToPointsForRender(m_publicDevmode->dmPaperLength, true)) + " " +
-         std::to_string(Qvpf::TenthsMmToPointsForRender(m_publicDevmode->dmPaperWidth, true)) + " 0 0 1 \r\n" +
-         invocation;
+  text = CustomSizeOperands(std::to_string(Qvpf::TenthsMmToPointsForRender(m_publicDevmode->dmPaperWidth, true)),
+                            std::to_string(Qvpf::TenthsMmToPointsForRender(m_publicDevmode->dmPaperLength, true))) +
+         "\r\n" + invocation;
   return true;
 }
 
@@ -113,7 +138,7 @@ bool KWLInvocation::AddEntry(const std::string& feature, std::vector<InvocationE
       found = tokens.size() == 5 && std::all_of(tokens.begin(), tokens.end(), IsKwlDecimalNumber);
       std::string invocation;
       if (found && (found = GetInvocation(feature, "True", invocation)))
-        entry.invocation = tokens[1] + " " + tokens[0] + " 0 0 1 \r\n" + invocation;
+        entry.invocation = CustomSizeOperands(tokens[0], tokens[1]) + "\r\n" + invocation;
     } else if (feature == "kwlInputSlot" && entry.option == "ManualFeed") {
       found = GetInvocation("kwlManualFeed", "True", entry.invocation);
     } else {
@@ -124,6 +149,13 @@ bool KWLInvocation::AddEntry(const std::string& feature, std::vector<InvocationE
     std::string pageSize;
     if (m_deviceModel->CDeviceModelMgr::GetOptionString("PageSize", pageSize) == S_OK && pageSize == "CustomPageSize")
       found = GetCustomPageInvocation(entry.invocation);
+  }
+  if (feature == "kwlPageRegion" && found) {
+    // The core keeps no region for a custom size: the region it reads is a
+    // stale one, whose code would undo the custom size's.
+    std::string pageSize;
+    if (m_deviceModel->CDeviceModelMgr::GetOptionString("PageSize", pageSize) == S_OK && pageSize == "CustomPageSize")
+      found = false;
   }
   if (!found || !GetOrderDependency(feature, entry)) return false;
   entries.push_back(std::move(entry));

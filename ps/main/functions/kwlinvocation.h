@@ -36,6 +36,7 @@ class KWLInvocation : public RenderingFunction {
  private:
   bool GetInvocation(const std::string& feature, const std::string& option, std::string& text);
   bool GetCustomPageInvocation(std::string& text);
+  std::string CustomSizeOperands(const std::string& width, const std::string& length);
   bool GetOrderDependency(const std::string& feature, InvocationEntry& entry);
   void WriteAnySetupEntries(const std::vector<InvocationEntry>& entries, size_t from, size_t to);
   void RewriteChangedPage();

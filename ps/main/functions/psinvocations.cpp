@@ -51,7 +51,21 @@ std::string MicronsToPointText(uint32_t microns) {
 void CNupRotation::OnPageChangedEnd(std::string& text) {
   std::string format;
   if (!m_nupRotation || !GetOptionString("%OutputFormat", format)) return;
-  text += format == "Portability" ? kNupRotationPortability : kNupRotationOther;
+  std::string rotation = format == "Portability" ? kNupRotationPortability : kNupRotationOther;
+  if (IsOption("FitToNewPage", "On") && !IsOption("OutputPaperSize", "SameAsPaperSize")) {
+    // Fitted to a new sheet, the clipping path is that sheet's, while the
+    // page is still laid out on the document's paper: the turn goes about
+    // the document paper's centre (the size the fit-to-page procedures
+    // keep), or the cells land partly off the sheet.
+    const std::string aboutClip = "clippath pathbbox exch 4 -1 roll add 3 1 roll add translate";
+    const size_t at = rotation.find(aboutClip);
+    if (at != std::string::npos)
+      rotation.replace(at, aboutClip.size(),
+                       "userdict/OEMPluginDict known{OEMPluginDict/OrigX known}{false}ifelse\r\n"
+                       "{OEMPluginDict/OrigX get neg OEMPluginDict/OrigY get neg translate}\r\n"
+                       "{" + aboutClip + "}ifelse");
+  }
+  text += rotation;
 }
 
 void CVerticalRotation::OnEndProlog(std::string& text) {

@@ -8,17 +8,22 @@ the build needs nothing but Python.
     mkimages.py --pictures OUTDIR OUT.rc [--only FIRST-LAST...]
 
 --pictures draws every picture of PICTURES below into OUTDIR as
-pic_<id>.bmp and writes the resource script lines that name them. Each such
-picture carries its id in its first row, so that a person can tell them
-apart and a script can read them: pixel (0,0) is RGB(0x51, id >> 8,
-id & 0xFF) and pixel (1,0) RGB(0xAE, 255 - (id >> 8), 255 - (id & 0xFF)),
-and no other two neighbouring pixels form such a pair.
+pic_<id>.bmp and writes the resource script lines that name them. The
+drawings are in drawings.py: each shows what its control or layer stands
+for, and each (but the background pattern) carries its id in its first
+row, so that a person can tell them apart and a script can read them:
+pixel (0,0) is RGB(0x51, id >> 8, id & 0xFF) and pixel (1,0) RGB(0xAE,
+255 - (id >> 8), 255 - (id & 0xFF)), and no other pixel has either colour.
 
 The pictures are deterministic: the same arguments give the same bytes.
 """
 import argparse
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import drawings  # noqa: E402
 
 
 def palette():
@@ -163,10 +168,9 @@ def icon(path, sizes, style):
 
 # The pictures of the resource DLL that the driver's controls fix by id:
 # (first id, last id, width, height, kind), one line per run of ids. A
-# "control" picture is a field of RGB(id >> 8, id & 0xFF, 90) with the id in
-# black digits inside a magenta frame two pixels wide; a "layer" (laid by a
-# composition over other pictures) is a small schematic drawing on magenta;
-# a "pattern" is a background tile and carries no id.
+# "control" picture is shown by a control by itself; a "layer" is laid by a
+# composition over other pictures at its place; a "pattern" is a background
+# tile and carries no id. drawings.py draws each for what it shows.
 PICTURES = [
     (14000, 14167, 96, 72, "control"),  # page layout: booklet with several pages per side
     (21000, 21079, 96, 72, "control"),  # page layout: poster
@@ -191,7 +195,9 @@ PICTURES = [
     (54446, 54449, 20, 20, "control"),  # special pages: move up, move down, and both disabled
     (54450, 54452, 48, 34, "control"),  # special pages: add covers, inserts, exceptions
     (3810, 3810, 345, 65, "control"),   # the About box's logo
-    # The finishing preview's layers (laid on a 203 x 132 picture).
+    # The finishing preview's layers (laid on a 203 x 132 picture); the
+    # sheets' pages, back sides and marks, the poster tiles and the booklets
+    # take the size of their place on the sheet (drawings.layer_size).
     (23301, 23301, 76, 104, "layer"),   # finishing: the upright sheet
     (23302, 23302, 104, 76, "layer"),   # finishing: the turned sheet
     (23303, 23795, 48, 48, "layer"),    # finishing: pages, colour, back sides
@@ -208,77 +214,52 @@ PICTURES = [
     # The mixed-size previews' whole pictures.
     (27200, 27265, 48, 44, "layer"),    # mixed sizes, second pattern
     (55800, 56569, 48, 44, "layer"),    # mixed sizes, generic
-    (59026, 59078, 64, 48, "control"),  # Color tab: image type and quality previews
+    (59026, 59080, 64, 48, "control"),  # Color tab: image type and quality previews
     (31120, 31123, 120, 30, "control"), # navigation wizard: the step size, the three steps
     (31130, 31132, 64, 48, "control"),  # navigation wizard: envelope, postcard, other paper
     (31140, 31142, 64, 48, "control"),  # navigation wizard: the guidance pictures
 ]
 
-# Digits of 3 x 5 cells, drawn two pixels to a cell.
-DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
-          "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"]
-
-MAGENTA = (255, 0, 255)
-BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
-
-
-def marker_colours(ident):
-    hi, lo = ident >> 8, ident & 0xFF
-    return (0x51, hi, lo), (0xAE, 255 - hi, 255 - lo)
-
-
-def picture_pixels(ident, w, h, kind):
-    """Rows from the top of palette indexes, and the palette (RGB)."""
-    if kind == "pattern":
-        # A background of two light greys in a checker of 4-pixel squares;
-        # it is painted under other pictures and so carries no marker.
-        light, lighter = (216, 216, 216), (236, 236, 236)
-        rows = [[(x // 4 + y // 4) % 2 for x in range(w)] for y in range(h)]
-        return rows, [light, lighter]
-    first, second = marker_colours(ident)
-    field = (ident >> 8, ident & 0xFF, 90)
-    palette = [BLACK, MAGENTA, field if kind == "control" else WHITE, first, second]
-    # The marker pair appears nowhere but at (0,0) and (1,0).
-    assert first not in palette[:3] and second not in palette[:3], ident
-    rows = [[1] * w for _ in range(h)]
-    if kind == "control":
-        for y in range(2, h - 2):
-            for x in range(2, w - 2):
-                rows[y][x] = 2
-        text = str(ident)
-        tw = len(text) * 8 - 2
-        x0, y0 = max(3, (w - tw) // 2), max(3, (h - 10) // 2)
-        for n, digit in enumerate(text):
-            for cell, on in enumerate(DIGITS[int(digit)]):
-                if on != "1":
-                    continue
-                cx, cy = x0 + n * 8 + (cell % 3) * 2, y0 + (cell // 3) * 2
-                for dy in range(2):
-                    for dx in range(2):
-                        if 2 <= cx + dx < w - 2 and 2 <= cy + dy < h - 2:
-                            rows[cy + dy][cx + dx] = 0
-    else:
-        # A sheet: a white page with a black outline, a little off centre.
-        for y in range(h // 4, h - 2):
-            for x in range(w // 4, w - 2):
-                edge = y in (h // 4, h - 3) or x in (w // 4, w - 3)
-                rows[y][x] = 0 if edge else 2
-    rows[0][0], rows[0][1] = 3, 4
-    return rows, palette
-
-
-def write_bmp4(path, rows, palette):
-    """A 4-bit bitmap with a colour table of the entries used."""
+def write_picture(path, rows):
+    """A 4-bit bitmap when the picture has at most 16 colours, else an 8-bit
+    one, with a colour table of the colours used (in the order they first
+    appear, so the same picture gives the same bytes)."""
+    colours = {}
+    for row in rows:
+        for c in row:
+            if c not in colours:
+                colours[c] = len(colours)
+    if len(colours) > 256:
+        raise ValueError("%s: %d colours" % (path, len(colours)))
+    bpp = 4 if len(colours) <= 16 else 8
     h, w = len(rows), len(rows[0])
-    stride = ((w * 4 + 31) // 32) * 4
-    pixels = bytearray()
+    stride = ((w * bpp + 31) // 32) * 4
+    lines = []
     for row in reversed(rows):  # bottom-up rows
-        line = bytearray(stride)
-        for x, index in enumerate(row):
-            line[x // 2] |= index << (4 if x % 2 == 0 else 0)
-        pixels += line
-    write_bmp(path, w, h, 4, pixels, [(b, g, r) for (r, g, b) in palette])
+        indexes = [colours[c] for c in row]
+        if bpp == 4:
+            if w % 2:
+                indexes.append(0)
+            indexes = [hi << 4 | lo for hi, lo in zip(indexes[::2], indexes[1::2])]
+        line = bytes(indexes)
+        lines.append(line + bytes(stride - len(line)))
+    pixels = b"".join(lines)
+    write_bmp(path, w, h, bpp, pixels, [(b, g, r) for (r, g, b) in colours])
+
+
+def check_picture(ident, rows, kind):
+    """The drawing is no placeholder and its id marker is its own: the
+    marker pair stands only at (0,0) and (1,0), and the picture has a colour
+    besides black, white, magenta and the placeholder field of its id."""
+    if kind == "pattern":
+        return
+    first, second = rows[0][0], rows[0][1]
+    count = sum(row.count(first) + row.count(second) for row in rows)
+    if count != 2 or first == second:
+        raise ValueError("picture %d repeats its marker" % ident)
+    plain = {(0, 0, 0), (255, 255, 255), (255, 0, 255), (ident >> 8, ident & 0xFF, 90), first, second}
+    if set().union(*map(set, rows)) <= plain:
+        raise ValueError("picture %d draws nothing" % ident)
 
 
 def pictures(outdir, script, only=None):
@@ -288,9 +269,12 @@ def pictures(outdir, script, only=None):
         for ident in range(first, last + 1):
             if only and not any(lo <= ident <= hi for lo, hi in only):
                 continue
-            rows, palette = picture_pixels(ident, w, h, kind)
+            # A finishing layer takes the size of the place it is laid on.
+            pw, ph = drawings.layer_size(ident, w, h) if kind == "layer" else (w, h)
+            rows = drawings.draw(ident, pw, ph, kind)
+            check_picture(ident, rows, kind)
             name = "pic_%d.bmp" % ident
-            write_bmp4(os.path.join(outdir, name), rows, palette)
+            write_picture(os.path.join(outdir, name), rows)
             lines.append('%d BITMAP "%s"\n' % (ident, name))
     with open(script, "w") as f:
         f.writelines(lines)

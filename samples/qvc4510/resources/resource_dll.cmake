@@ -22,6 +22,7 @@ find_package(Python3 COMPONENTS Interpreter REQUIRED)
 # be visible from every directory.
 set(QV_PYTHON ${Python3_EXECUTABLE} CACHE INTERNAL "Python interpreter that draws the resource pictures")
 set(QV_MKIMAGES ${CMAKE_CURRENT_LIST_DIR}/mkimages.py CACHE INTERNAL "Picture generator of the resource DLLs")
+set(QV_DRAWINGS ${CMAKE_CURRENT_LIST_DIR}/drawings.py CACHE INTERNAL "The drawings of the pictures the driver fixes by id")
 
 function(qv_add_resource_dll target)
   cmake_parse_arguments(ARG "" "RC;OUTPUT" "INCLUDE_DIRS;DEPENDS" ${ARGN})
@@ -69,7 +70,7 @@ function(qv_add_images)
   add_custom_command(OUTPUT ${ARG_OUTPUTS}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dirs}
     COMMAND ${QV_PYTHON} ${QV_MKIMAGES} ${ARG_ARGS}
-    DEPENDS ${QV_MKIMAGES}
+    DEPENDS ${QV_MKIMAGES} ${QV_DRAWINGS}
     COMMENT "Drawing ${ARG_OUTPUTS}"
     VERBATIM)
 endfunction()

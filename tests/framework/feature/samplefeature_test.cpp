@@ -3,6 +3,7 @@
 // of the sample's resources.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class SampleFeatureTest : public prntest::SamplePrinterTest {
         std::make_unique<Qvpf::CDeviceModel_PlugIn>(Description(), nullptr, Printer());
     ASSERT_TRUE(models.SetModel(Qvpf::kModelPlugIn, model));
     core = models.Put(Qvpf::kModelCore, &log);
-    core->Add("ColorModel", {"CMYK", "Gray"}, "CMYK");
+    core->Add("ColorModel", {"Auto", "CMYK", "Gray"}, "Auto");
   }
   void TearDown() override {
     Qvpf::CResourceAccess::ReleaseShared();
@@ -64,19 +65,52 @@ TEST_F(SampleFeatureTest, CoreMappedFeatureOfTheSample) {
   EXPECT_EQ(target, "CMYK");
   EXPECT_EQ(Options(*color), (std::vector<std::string>{"Auto", "Color", "Gray"}));
 
-  // Auto and Color both stand for CMYK; Auto is first in byte order.
+  // Each option names a colour model of its own, so each reads back as
+  // itself from the core.
   const char* option = nullptr;
   ASSERT_EQ(color->GetOption(&option), S_OK);
   EXPECT_STREQ(option, "Auto");
-  DWORD result = 0;
-  ASSERT_EQ(color->SetOption("Gray", &result), S_OK);
-  EXPECT_EQ(core->features["ColorModel"].current, "Gray");
+  for (const char* chosen : {"Color", "Gray", "Auto"}) {
+    DWORD result = 0;
+    ASSERT_EQ(color->SetOption(chosen, &result), S_OK) << chosen;
+    ASSERT_EQ(color->GetOption(&option), S_OK) << chosen;
+    EXPECT_STREQ(option, chosen);
+  }
+  EXPECT_EQ(core->features["ColorModel"].current, "Auto");
 
   const char16_t* name = nullptr;
   DWORD type = 0;
   DWORD size = 0;
   ASSERT_EQ(color->GetAttribute("DisplayName", &type, reinterpret_cast<const BYTE**>(&name), &size), S_OK);
   EXPECT_EQ(std::u16string(name), u"Color Mode");
+}
+
+// A feature mapped to a core feature is read back from the core's option,
+// so two of its options that named one core option could not both be kept:
+// the second would read back as the first.
+TEST_F(SampleFeatureTest, EveryCoreMappedFeatureNamesADistinctCoreOptionPerOption) {
+  Qvpf::CDeviceDescription_PlugIn* description = Description();
+  std::vector<Qvpf::NodeHandle> features;
+  ASSERT_EQ(description->FindNodes(nullptr, "*Feature:", features), S_OK);
+  int mapped = 0;
+  for (const Qvpf::NodeHandle& feature : features) {
+    std::vector<std::string> map;
+    if (FAILED(description->GetValueStrings(&feature, map, "*PPDKeywordMap:", false)) || map.empty()) continue;
+    ++mapped;
+    std::vector<std::string> options;
+    ASSERT_EQ(description->GetValueStrings(&feature, options, "*Option:", false), S_OK);
+    std::map<std::string, std::string> owner;
+    for (const std::string& option : options) {
+      Qvpf::NodeHandle node;
+      ASSERT_EQ(description->FindNode(&feature, &node, "*Option:", option.c_str()), S_OK);
+      std::vector<std::string> target;
+      if (FAILED(description->GetValueStrings(&node, target, "*PPDKeywordMap:", false)) || target.empty()) continue;
+      const auto [at, fresh] = owner.emplace(target[0], option);
+      EXPECT_TRUE(fresh) << description->GetNodeValue(&feature) << ": " << at->second << " and " << option
+                         << " both name " << target[0];
+    }
+  }
+  EXPECT_GT(mapped, 5);
 }
 
 TEST_F(SampleFeatureTest, OwnFeaturesOfTheSample) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "tests/ui/display/display_fixture.h"
@@ -14,6 +15,7 @@
 #include "ui/display/dspproppage.h"
 #include "ui/display/dsppropsheet.h"
 #include "ui/display/dsptab.h"
+#include "ui/entry/displayclasses.h"
 
 namespace {
 
@@ -144,6 +146,45 @@ TEST_F(DspCreatorTest, ASheetHasItsPagesInLayoutOrderAndOpensOnPageZeroForAnUnkn
   EXPECT_EQ(sheet->GetStartPage(), 0u);
   // Without templates the sheet cannot be shown, which is no OK.
   EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+}
+
+// Every class of its own reads its layout node as it is built: over a
+// layout that lacks the name none is made, nothing is thrown, and a dialog
+// procedure whose display throws answers 0 to its message.
+TEST_F(DspCreatorTest, AClassOfItsOwnIsNotMadeForANameTheLayoutLacks) {
+  prnui::RegisterDisplayClasses();
+  struct Table {
+    CDspCreator::Table table;
+    Qvpf::CDspBase* (*create)(Qvpf::CSystemUIInfo*, Qvpf::IDataMgr*, bool, const std::string&);
+  };
+  for (const Table& t : {Table{CDspCreator::Table::Tab, &CDspCreator::CreateTab},
+                         Table{CDspCreator::Table::Dialog, &CDspCreator::CreateDialog},
+                         Table{CDspCreator::Table::PropPage, &CDspCreator::CreatePropPage}}) {
+    for (const std::string& name : CDspCreator::TableNames(t.table)) {
+      if (name == "TAB_T013_Basic") continue;  // in the small layout
+      Qvpf::CDspBase* made = reinterpret_cast<Qvpf::CDspBase*>(1);
+      EXPECT_NO_THROW(made = t.create(&owner_, &facade_, true, name)) << name;
+      EXPECT_EQ(made, nullptr) << name;
+      if (made != reinterpret_cast<Qvpf::CDspBase*>(1)) delete made;
+    }
+  }
+}
+
+class ThrowingDialog : public Qvpf::CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  LRESULT OnMessage(Qvpf::CMsgInfo&) override { throw std::invalid_argument("thrown by the display"); }
+};
+
+TEST_F(DspCreatorTest, ADialogProcedureAnswersZeroWhenItsDisplayThrows) {
+  ThrowingDialog dialog(&owner_, &facade_, "DLG_D099_Plain", true);
+  HWND window = Item(0);
+  ASSERT_NE(window, nullptr);
+  INT_PTR answer = 1;
+  EXPECT_NO_THROW(answer = Qvpf::CDspDlg::DialogProc(window, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&dialog)));
+  EXPECT_EQ(answer, 0);
+  EXPECT_NO_THROW(answer = Qvpf::CDspDlg::DialogProc(window, WM_COMMAND, IDOK, 0));
+  EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 
 #include "framework/util/storedpassword.h"
 #include "platform/internal.h"
 #include "tests/ui/favorites/favorites_test_support.h"
+#include "ui/favorites/edit/favoritecommit.h"
 #include "ui/favorites/favoritedatacache.h"
 #include "ui/favorites/favoriteentry.h"
 #include "ui/favorites/favoriteinifileinfo.h"
@@ -171,6 +174,78 @@ TEST_F(FavoriteFileTest, SeparatorLocationsJoinTheNonZeroValues) {
   EXPECT_EQ(Qvpf::CFavoriteINIFileInfo::JoinSeparatorLocations(features, cache), u"3,12");
   cache.SetSelectedIndex(0);
   EXPECT_EQ(Qvpf::CFavoriteINIFileInfo::JoinSeparatorLocations(features, cache), u"");
+}
+
+// A file that names the store's own values as features: read, they stay
+// out of the favorite, and an entry that holds them is committed without
+// them, so the favorite keeps its place and comment and can be deleted.
+TEST_F(FavoriteFileTest, TheStoresOwnNamesAreNoFeatures) {
+  WriteRaw(Header("Sneaky") + "[Order]\r\nKeyword=99\r\n[comment]\r\nKeyword=taken\r\n" +
+           "[DriverVersion]\r\nKeyword=1.0\r\n[Copies]\r\nKeyword=3\r\n");
+  Qvpf::CFavoriteINIFileInfo file(kFile, &facade_);
+  auto read = std::make_unique<Qvpf::FavoriteEntry>();
+  ASSERT_TRUE(file.ReadFavoriteFile(*read));
+  EXPECT_EQ(read->values, (std::map<std::string, std::u16string>{{"Copies", u"3"}}));
+
+  Qvpf::CFavoriteDataCache cache(&facade_);
+  const size_t before = cache.Entries().size();
+  read->values["Order"] = u"99";
+  read->values["COMMENT"] = u"taken";
+  read->values["NoSuchFeature"] = u"x";
+  read->comment = u"mine";
+  cache.Append(std::move(read));
+  Qvpf::CommitFavorites(cache);
+  Qvpf::CUICmd_Favorite store(&facade_);
+  const std::vector<std::u16string> names = store.ReadNames();
+  ASSERT_EQ(names.size(), before + 1);
+  EXPECT_EQ(names.back(), u"Sneaky");
+  EXPECT_EQ(Read(u"Sneaky", u"Order"), Qvpf::Utf8ToWide(std::to_string(before)));
+  EXPECT_EQ(Read(u"Sneaky", u"Comment"), u"mine");
+  EXPECT_EQ(Read(u"Sneaky", u"Copies"), u"3");
+  EXPECT_EQ(Read(u"Sneaky", u"NoSuchFeature"), u"<none>");
+  // The store itself refuses them too.
+  EXPECT_FALSE(store.WriteValue(u"Sneaky", "order", u"5"));
+  EXPECT_FALSE(store.DeleteStoredValue(u"Sneaky", "Comment"));
+  EXPECT_TRUE(store.DeleteFavorite(u"Sneaky"));
+  EXPECT_EQ(store.ReadNames().size(), before);
+}
+
+// A large file is read in one pass (it took minutes when each section was
+// asked of the file on its own); a file cut short after any of its lines
+// reads what it still holds or is refused, and never more.
+TEST_F(FavoriteFileTest, LargeAndTruncatedFilesReadInOnePass) {
+  std::string text = Header();
+  for (int i = 0; i < 20000; ++i) text += "[Feature" + std::to_string(i) + "]\r\nKeyword=" + std::to_string(i) + "\r\n";
+  WriteRaw(text);
+  Qvpf::CFavoriteINIFileInfo file(kFile, &facade_);
+  Qvpf::FavoriteEntry read;
+  ASSERT_TRUE(file.ReadFavoriteFile(read));
+  EXPECT_EQ(read.values.size(), 20000u);
+  EXPECT_EQ(read.values["Feature19999"], u"19999");
+
+  const std::string small = Header() + "[Sel Comment]\r\nString1=a\r\nString2=b\r\n[Copies]\r\nKeyword=3\r\n" +
+                            "[MultipleUp]\r\nKeyword=4Up\r\n";
+  for (size_t cut = small.find('\n'); cut != std::string::npos; cut = small.find('\n', cut + 1)) {
+    for (size_t end : {cut - 1, cut + 1}) {  // inside the line break, and after it
+      WriteRaw(small.substr(0, end));
+      Qvpf::FavoriteEntry part;
+      const bool ok = file.ReadFavoriteFile(part);
+      const std::string kept = small.substr(0, end);
+      SCOPED_TRACE(kept);
+      // The name is whole once its line is; a section without its entry
+      // refuses the file.
+      const bool named = kept.find("Sel Name=Mine") != std::string::npos;
+      const bool copiesOpen = kept.find("[Copies]") != std::string::npos && kept.find("Keyword=3") == std::string::npos;
+      const bool upOpen = kept.find("[MultipleUp]") != std::string::npos && kept.find("Keyword=4") == std::string::npos;
+      const bool commentOpen = kept.find("[Sel Comment]") != std::string::npos && kept.find("String1") == std::string::npos;
+      EXPECT_EQ(ok, named && !copiesOpen && !upOpen && !commentOpen);
+      if (!ok) continue;
+      for (const auto& [feature, value] : part.values) EXPECT_TRUE(feature == "Copies" || feature == "MultipleUp") << feature;
+      if (part.values.count("Copies")) {
+        EXPECT_EQ(part.values["Copies"], u"3");
+      }
+    }
+  }
 }
 
 }  // namespace

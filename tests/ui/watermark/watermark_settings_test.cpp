@@ -48,6 +48,20 @@ bool IsGraphicsSetting(const std::string& name) {
 // The mixed-size dialog's settings came after the graphics settings.
 const std::set<std::string> kMixedSizeSettings = {"MixPageOrientation", "ZFoldHalfSheetOrientation"};
 
+// The booklet, poster, trimming, separator, edge-erase and form-overlay
+// settings of the dialogs came after those.
+const std::set<std::string> kDialogSettings = {
+    "PageLayout",   "PosterMode",     "BookletFinishing", "Divide",        "SheetsPerSubsets",
+    "BookletTrim",  "TrimWidth",      "InsertSeparators", "OHPPaperTray",  "FrontCoverTray",
+    "BackCoverTray", "SeparatorTray", "EdgeErase",        "EdgeEraseWidth", "FormOverlayName"};
+
+// The job header's offset counts, paper type and the user's account settings
+// came after the mixed-size settings.
+const std::set<std::string> kHeaderSettings = {"PageOffset",        "CollateOffset",    "PaperType",
+                                               "SpecifyJobOwnerName_User", "JobOwnerName_User",
+                                               "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User",
+                                               "BillingIDPassword_User"};
+
 // The settings interface's colour temperature and print time came after
 // the mixed-size settings.
 const std::set<std::string> kSettingsInterfaceSettings = {"RGBColorTemperature", "DelayedPrintTime"};
@@ -55,6 +69,7 @@ const std::set<std::string> kSettingsInterfaceSettings = {"RGBColorTemperature",
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
          kProfileSettings.count(name) != 0 || IsGraphicsSetting(name) || kMixedSizeSettings.count(name) != 0 ||
+         kDialogSettings.count(name) != 0 || kHeaderSettings.count(name) != 0 ||
          kSettingsInterfaceSettings.count(name) != 0 || name == "ClarovePrint";
 }
 
@@ -115,6 +130,13 @@ TEST_F(WatermarkSettingsTest, SettingsFollowEveryEarlierDevmodeValue) {
   }
   EXPECT_EQ(found, kWatermarkSettings);
   EXPECT_EQ(area, earlier + laterBytes);
+  // The dialogs' settings, the last to come, follow every other value.
+  DWORD othersEnd = 0, dialogsStart = area;
+  for (const auto& record : records) {
+    if (kDialogSettings.count(Name(record))) dialogsStart = std::min<DWORD>(dialogsStart, record.offset);
+    else othersEnd = std::max<DWORD>(othersEnd, record.offset + record.ByteSize());
+  }
+  EXPECT_EQ(dialogsStart, othersEnd);
   // Two 65-unit texts, one of 261, seven one-byte choices and six numbers.
   EXPECT_EQ(watermarkBytes, 130u + 130u + 522u + 7u + 6u * 4u);
 }

@@ -8,6 +8,7 @@
 // what the operation answers.
 #pragma once
 
+#include "framework/util/edgeguard.h"
 #include "platform/win32.h"
 #include "platform/winwindow.h"
 #include "ui/display/controls/ctrlbase.h"
@@ -42,8 +43,10 @@ template <class Control, LRESULT (Control::*Operation)(CMsgInfo&)>
 LRESULT ControlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* base = reinterpret_cast<CCtrlBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (base == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  CMsgInfo info(message, wParam, lParam, base->GetDialogWindow());
-  return (static_cast<Control*>(base)->*Operation)(info);
+  return GuardEdge("a control's window procedure", static_cast<LRESULT>(0), [&] {
+    CMsgInfo info(message, wParam, lParam, base->GetDialogWindow());
+    return (static_cast<Control*>(base)->*Operation)(info);
+  });
 }
 
 }  // namespace Qvpf

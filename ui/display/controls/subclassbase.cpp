@@ -1,5 +1,7 @@
 #include "ui/display/controls/subclassbase.h"
 
+#include "framework/util/edgeguard.h"
+
 namespace Qvpf {
 
 namespace {
@@ -40,7 +42,8 @@ bool CSubClassBase::Install(HWND window) {
 LRESULT SubClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CSubClassBase* record = RecordOf(window);
   if (record == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  const LRESULT result = record->WindowProc(window, message, wParam, lParam);
+  const LRESULT result = GuardEdge("a subclassed window's procedure", static_cast<LRESULT>(0),
+                                   [&] { return record->WindowProc(window, message, wParam, lParam); });
   if (message == WM_DESTROY && record->m_window != nullptr) {
     if (record->m_previous != nullptr)
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record->m_previous));

@@ -36,6 +36,11 @@ bool AppendCopyOf(CUICmd_Favorite& store, const std::u16string& source, const st
   return true;
 }
 
+bool IsStoredKey(CUICmd_Favorite& store, const std::string& feature) {
+  const std::vector<std::string>& keys = store.GetStoredFeatureKeys();
+  return std::find(keys.begin(), keys.end(), feature) != keys.end();
+}
+
 }  // namespace
 
 void CommitFavorites(CFavoriteDataCache& cache) {
@@ -87,8 +92,11 @@ void CommitFavorites(CFavoriteDataCache& cache) {
         break;
       case Step::Append:
         owns[i] = store.AppendFavorite(entry.currentName);
+        // Only the features a favorite holds: what a file brought beside
+        // them would be stored where nothing reads it.
         if (owns[i])
-          for (const auto& [feature, value] : entry.values) store.WriteValue(entry.currentName, feature, value);
+          for (const auto& [feature, value] : entry.values)
+            if (IsStoredKey(store, feature)) store.WriteValue(entry.currentName, feature, value);
         break;
       case Step::AppendCopy:
         owns[i] = AppendCopyOf(store, sources[i], entry.currentName);
