@@ -195,7 +195,8 @@ TEST_F(AppSettingsHostTest, ShortRecordsAndTheEmptyText) {
                                                      "begin: 1", "raw: not handled size 0 data",
                                                      "raw: -10 size 8 data 0000000000000000", "write: 1",
                                                      "read: 1 entries 264", "write: 1", "read: 1 entries 264"}));
-  EXPECT_EQ(Values(out, 435), (std::vector<std::string>{"  435 text 5 \"12\"", "  435 text 5 \"\""}));
+  // The sample's mailbox number is a number: cleared, it reads 0.
+  EXPECT_EQ(Values(out, 435), (std::vector<std::string>{"  435 text 5 \"12\"", "  435 text 5 \"0\""}));
   // A number refuses the empty text.
   App("open begin write:11=", 2);
 }
