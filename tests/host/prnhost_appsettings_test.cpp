@@ -195,7 +195,8 @@ TEST_F(AppSettingsHostTest, ShortRecordsAndTheEmptyText) {
                                                      "begin: 1", "raw: not handled size 0 data",
                                                      "raw: -10 size 8 data 0000000000000000", "write: 1",
                                                      "read: 1 entries 264", "write: 1", "read: 1 entries 264"}));
-  EXPECT_EQ(Values(out, 435), (std::vector<std::string>{"  435 text 5 \"12\"", "  435 text 5 \"\""}));
+  // The sample's mailbox number is a number: cleared, it reads 0.
+  EXPECT_EQ(Values(out, 435), (std::vector<std::string>{"  435 text 5 \"12\"", "  435 text 5 \"0\""}));
   // A number refuses the empty text.
   App("open begin write:11=", 2);
 }
@@ -221,8 +222,8 @@ TEST_F(AppSettingsHostTest, EveryModelKeepsTheContractOfItsBlock) {
       // The header font size 6 to 72 points; the PCL sample's finishing, toner,
       // gradation, font size, colour temperature and mailbox password.
       {"qvp4510", "QV Mono Laser P4510 PCL", "write:359=-3,550=5000",
-       "write:445=1,331=1,488=1,979=1,385=120,287=0,36869=abc",
-       {{359, "int 10"}, {550, "int 1000"}, {445, "int 1"}, {331, "int 1"}, {488, "int 1"}, {979, "int 1"},
+       "write:445=1,326=2313,331=1,488=1,979=1,385=120,287=0,36869=abc",
+       {{359, "int 10"}, {550, "int 1000"}, {445, "int 1"}, {326, "int 2313"}, {331, "int 1"}, {488, "int 1"}, {979, "int 1"},
         {385, "int 120"}, {287, "int 0"}}},
       {"qvp4510-qdn", "QV Mono Laser P4510 QDN", "write:359=73", "write:359=12", {{359, "int 12"}}},
   };
