@@ -130,22 +130,17 @@ TEST_F(WatermarkSettingsTest, SettingsFollowEveryEarlierDevmodeValue) {
   }
   EXPECT_EQ(found, kWatermarkSettings);
   EXPECT_EQ(area, earlier + laterBytes);
-  // The dialogs' settings follow every earlier value; only the settings
-  // interface's and the job header's, which came after them, follow them.
-  DWORD othersEnd = 0, dialogsStart = area, dialogsEnd = 0, laterStart = area;
+  // The dialogs', the job header's and the settings interface's settings,
+  // the last to come, follow every other value.
+  DWORD othersEnd = 0, lastStart = area;
   for (const auto& record : records) {
     const std::string name = Name(record);
-    if (kDialogSettings.count(name)) {
-      dialogsStart = std::min<DWORD>(dialogsStart, record.offset);
-      dialogsEnd = std::max<DWORD>(dialogsEnd, record.offset + record.ByteSize());
-    } else if (kSettingsInterfaceSettings.count(name) || kHeaderSettings.count(name)) {
-      laterStart = std::min<DWORD>(laterStart, record.offset);
-    } else {
+    if (kDialogSettings.count(name) || kHeaderSettings.count(name) || kSettingsInterfaceSettings.count(name))
+      lastStart = std::min<DWORD>(lastStart, record.offset);
+    else
       othersEnd = std::max<DWORD>(othersEnd, record.offset + record.ByteSize());
-    }
   }
-  EXPECT_EQ(dialogsStart, othersEnd);
-  EXPECT_EQ(laterStart, dialogsEnd);
+  EXPECT_EQ(lastStart, othersEnd);
   // Two 65-unit texts, one of 261, seven one-byte choices and six numbers.
   EXPECT_EQ(watermarkBytes, 130u + 130u + 522u + 7u + 6u * 4u);
 }
