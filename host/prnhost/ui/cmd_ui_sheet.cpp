@@ -143,6 +143,14 @@ class SheetRun {
       if (k < sheets && !Open(k + 1, modal)) failed_ = true;
       if (failed_) return std::nullopt;
     }
+    // A sheet that stays open after its OK refused the apply (and said why):
+    // it is cancelled rather than pressed again.
+    if (okPressed_ == k) {
+      std::printf("sheet %d stays open after OK: Cancel\n", k);
+      okPressed_ = k - 1;
+      return std::string("click:2");
+    }
+    okPressed_ = k;
     return std::string("click:1");
   }
 
@@ -156,11 +164,14 @@ class SheetRun {
   std::vector<BYTE> devmode_;
   std::vector<core::CoreSheet*> open_;
   int listed_ = 0;
+  int okPressed_ = 0;
   bool failed_ = false;
 };
 
 int RunUiSheet(const Args& args) {
-  UiDriver driver(args.Require("--printer"));
+  // The printer is opened as the printers folder opens it, with the caller's
+  // full rights; --no-permission keeps the use-only handle.
+  UiDriver driver(args.Require("--printer"), !args.Flag("--no-permission"));
   const std::string kind = args.Require("--kind");
   if (kind != "document" && kind != "device") throw UsageError{"--kind is document or device"};
   const bool document = kind == "document";
