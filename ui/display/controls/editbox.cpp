@@ -174,6 +174,9 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
   if (!ShouldCommit(&message) || m_adapter == nullptr) return 1;
   const std::u16string text = GetText();
   if (IsInRange(text)) {
+    // A later leave that accepts the text ends the refusal: the click that
+    // follows it acts.
+    m_leaveRefused = false;
     lastAccepted = text;
     m_adapter->SetText(text);
     m_adapter->WriteValue();
