@@ -250,8 +250,9 @@ TEST_F(JobHeaderHostTest, BothModelsSelectTheAccountIdentifiersThePrintTimeCheck
     SCOPED_TRACE(printer);
     printed = Run("", &status, printer, "options");
     ASSERT_EQ(status, 0) << printed;
-    EXPECT_NE(printed.find("AccountIDSelection \"Account Identifier\" = UserID_AccountID\n  * UserID_AccountID ?\n"
-                           "    BillingID ?\n    UseAll ?\n"),
+    EXPECT_NE(printed.find("AccountIDSelection \"Account Identifier\" = UserID_AccountID\n"
+                           "  * UserID_AccountID \"User ID and Account ID\"\n    BillingID \"Billing ID\"\n"
+                           "    UseAll \"All IDs\"\n"),
               std::string::npos)
         << printed;
     EXPECT_NE(printed.find("AccountSpecify \"Specify Account\" = JobOwner\n  * JobOwner ?\n    BillingID ?\n"),

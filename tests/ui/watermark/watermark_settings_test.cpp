@@ -55,10 +55,22 @@ const std::set<std::string> kDialogSettings = {
     "BookletTrim",  "TrimWidth",      "InsertSeparators", "OHPPaperTray",  "FrontCoverTray",
     "BackCoverTray", "SeparatorTray", "EdgeErase",        "EdgeEraseWidth", "FormOverlayName"};
 
+// The job header's offset counts, paper type and the user's account settings
+// came after the mixed-size settings.
+const std::set<std::string> kHeaderSettings = {"PageOffset",        "CollateOffset",    "PaperType",
+                                               "SpecifyJobOwnerName_User", "JobOwnerName_User",
+                                               "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User",
+                                               "BillingIDPassword_User"};
+
+// The settings interface's colour temperature and print time came after
+// the mixed-size settings.
+const std::set<std::string> kSettingsInterfaceSettings = {"RGBColorTemperature", "DelayedPrintTime"};
+
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
          kProfileSettings.count(name) != 0 || IsGraphicsSetting(name) || kMixedSizeSettings.count(name) != 0 ||
-         kDialogSettings.count(name) != 0 || name == "ClarovePrint";
+         kDialogSettings.count(name) != 0 || kHeaderSettings.count(name) != 0 ||
+         kSettingsInterfaceSettings.count(name) != 0 || name == "ClarovePrint";
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {
