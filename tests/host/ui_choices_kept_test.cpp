@@ -163,4 +163,34 @@ TEST_F(UiChoicesKeptTest, TheFontTableOffersTheDeviceFontsAndKeepsWhatIsSet) {
   EXPECT_NE(out.find("\"Arial\" -> \"Courier\""), std::string::npos) << out;
 }
 
+// Poster on the Layout tab and Edge Erase in the Basic tab's sheet are kept
+// by OK for the occasion of the sheet and shown again when it reopens; the
+// printer's defaults and the user's preferences each keep their own.
+TEST_F(UiChoicesKeptTest, PosterAndEdgeEraseAreKeptForTheSheetsOccasion) {
+  const std::string preferences = "ui show " + printer_ + " --caller preferences";
+  auto [rc, out] = Run(preferences + " --page 2 --do click:3102 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  std::tie(rc, out) = Run(preferences + " --page 1 --do click:1128 --do check:8671 --do 'select:8672=6 mm'" +
+                          " --do click:1 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 PageLayout EdgeErase EdgeEraseWidth");
+  EXPECT_EQ(out, "PageLayout=Poster\nEdgeErase=On\nEdgeEraseWidth=W6\n");
+
+  const std::string layout = Root() + "/layout.txt", edge = Root() + "/edge.txt";
+  std::tie(rc, out) = Run(preferences + " --page 2 --tree '" + layout + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(Line(Slurp(layout), "Button #3102").find("checked"), std::string::npos) << Slurp(layout);
+  std::tie(rc, out) = Run(preferences + " --page 1 --do click:1128 --tree '" + edge + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(Line(Slurp(edge), "Button #8671").find("checked"), std::string::npos) << Slurp(edge);
+  EXPECT_NE(Line(Slurp(edge), "ComboBox #8672").find("\"6 mm\""), std::string::npos) << Slurp(edge);
+
+  // The printer's defaults sheet keeps its own choice.
+  std::tie(rc, out) = Run("ui show " + printer_ + " --page 1 --do click:1128 --do check:8671 --do click:1 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 1 PageLayout EdgeErase EdgeEraseWidth");
+  EXPECT_EQ(out, "PageLayout=None\nEdgeErase=On\nEdgeEraseWidth=W4\n");
+}
+
 }  // namespace

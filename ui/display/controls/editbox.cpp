@@ -60,7 +60,6 @@ void CEditBox::RefreshValue() {
 
 LRESULT CEditBox::OnUpdate(CMsgInfo&) {
   if (m_adapter == nullptr) return 1;
-  m_leaveRefused = false;
   const std::u16string text = GetText();
   if (text != m_adapter->GetText()) m_adapter->SetText(text);
   return 1;
@@ -183,23 +182,12 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
     ShowRangeErrorGuarded();
     SetWindowTextW(m_controlWindow, lastAccepted.c_str());
     SetFocus(m_controlWindow);
-    m_leaveRefused = true;
   }
   return 1;
 }
 
-bool CEditBox::TakeLeaveRefusal() {
-  const bool refused = m_leaveRefused;
-  m_leaveRefused = false;
-  return refused;
-}
-
 bool CEditBox::ValidateCheckedText(const std::u16string& lastAccepted) {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
-  if (TakeLeaveRefusal() && GetText() == lastAccepted) {
-    SetFocus(m_controlWindow);
-    return false;
-  }
   if (IsInRange(GetText())) return true;
   m_errorShown = true;
   ShowRangeError();
