@@ -103,4 +103,20 @@ TEST_F(SampleStoresTest, BookletTrimmingAndSeparatorsReachTheJob) {
   EXPECT_NE(booklet.find("@TRMR=1377\""), std::string::npos) << booklet.substr(0, 600);
 }
 
+// The Layout tab's page order: named for two pages to a sheet as soon as
+// the pages per sheet say so, chosen there and kept by OK.
+TEST_F(SampleStoresTest, ThePageOrderIsChosenOnTheLayoutTabAndKept) {
+  const std::string tree = Root() + "/tree.txt";
+  RunOk("ui show " + printer_ + " --caller preferences --page 2 --do select:1211=1 --do 'select:1218=Right to Left'"
+        " --ok --tree '" + tree + "'");
+  std::ifstream in(tree);
+  std::stringstream dump;
+  dump << in.rdbuf();
+  EXPECT_NE(dump.str().find("items=[\"Left to Right\",\"Down, then Left to Right\",*\"Right to Left\","),
+            std::string::npos)
+      << dump.str();
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 MultipleUp ImageOrder"),
+            "MultipleUp=2Up\nImageOrder=Converse_Horz\n");
+}
+
 }  // namespace samplestores
