@@ -56,6 +56,8 @@ const std::vector<DialogSetting> kSettings = {
     {"EdgeEraseWidth", "W2", "W6"},
     {"FormOverlayName", "Printer", "Mine"},
     {"LaunchWebBrowser", "On", "On"},
+    {"TabMarginShift", "LetterTemplate", "Custom"},
+    {"TabMarginShiftValue", "127", "50"},
 };
 
 std::string Pairs(bool preferences) {
@@ -117,6 +119,17 @@ TEST_F(SampleStoresTest, ThePageOrderIsChosenOnTheLayoutTabAndKept) {
       << dump.str();
   EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 MultipleUp ImageOrder"),
             "MultipleUp=2Up\nImageOrder=Converse_Horz\n");
+}
+
+// The tab margin shift, set in its dialog from the finishing menu, is kept
+// and reaches the job header.
+TEST_F(SampleStoresTest, TheTabMarginShiftSetInItsDialogReachesTheJob) {
+  RunOk("ui show " + printer_ + " --caller preferences --page 4 --do click:3013 --do 'menu:Tab Margin Shift...'"
+        " --do 'select:4601=Custom' --do click:4606 --do spin:4603=+50 --do click:1 --ok");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 TabMarginShift TabMarginShiftValue"),
+            "TabMarginShift=Custom\nTabMarginShiftValue=50\n");
+  RunOk("print " + printer_ + " --user --out '" + Root() + "/job.prn'");
+  EXPECT_NE(Job().find("@PJL SET JOBATTR=\"@TABS=50\""), std::string::npos) << Job().substr(0, 800);
 }
 
 }  // namespace samplestores
