@@ -33,6 +33,7 @@ declare -A seeds=(
   [faxexchange_fuzzer]="fuzz/seeds/faxexchange_*.bin"
   [pjlreply_fuzzer]="fuzz/seeds/pjlreply_*.bin"
   [devmode_fuzzer]="fuzz/seeds/devmode_*.bin"
+  [ddmrecord_fuzzer]="fuzz/seeds/ddmrecord_*.bin"
   [jobinfo_fuzzer]="fuzz/seeds/jobinfo_*.bin"
   [snmpanswer_fuzzer]="fuzz/seeds/snmpanswer_*.bin"
 )

@@ -40,6 +40,22 @@ DWORD HandlerDevmodeBytes(const DEVMODEW* devmode) {
   return devmode == nullptr ? 0 : static_cast<DWORD>(devmode->dmSize) + devmode->dmDriverExtra;
 }
 
+// Whether the feature's value travels in a devmode: in the plug-in's
+// section ("OEMDM_MUST"), in the public fields ("PUBDM"), in the core's part
+// (a keyword map to a core feature), or a feature of no store of the
+// description (the plug-in's own computed features). A device setting
+// ("*Featuretype: PRINTER_PROPERTY") is the printer's, whatever its store.
+bool HandlerDefaultBelongsToDevmode(IDeviceModelMgr& manager, const char* name) {
+  if (manager.GetFeaturePropertyKind(name) == kPropertyKindPrinter) return false;
+  std::vector<std::string> values;
+  if (manager.GetFeatureAttributeList(name, "*PPDKeywordMap:", values) == S_OK && !values.empty()) return true;
+  values.clear();
+  if (manager.GetFeatureAttributeList(name, "*GPDKeywordMap:", values) == S_OK && !values.empty()) return true;
+  values.clear();
+  if (manager.GetFeatureAttributeList(name, "*OEMDataType:", values) != S_OK || values.empty()) return true;
+  return values.front() == "OEMDM_MUST" || values.front() == "PUBDM";
+}
+
 // The printer opened again by its name with all access; null without the
 // right.
 HANDLE HandlerOpenPrinterForAllAccess(HANDLE printer, const WCHAR* name = nullptr) {
@@ -270,6 +286,12 @@ HRESULT CDevmodeHandler::WriteDefaultFeatures(DEVMODEW* devmode, DWORD devmodeSi
   for (DWORD i = 0; i < count; ++i) {
     const char* name = names[i];
     if (name == nullptr) continue;
+    // Only what the devmode holds takes its default here. Setting any other
+    // feature "in the devmode" sets it in the manager's own stores, and the
+    // sheet that asked for this default then showed and saved the
+    // description's defaults over the printer's stored settings (a hard disk
+    // stored as not installed read as installed on the first sheet).
+    if (!HandlerDefaultBelongsToDevmode(*manager, name)) continue;
     // Byte arrays keep what the buffer held.
     std::vector<std::string> dataType;
     if (manager->GetFeatureAttributeList(name, "*DataType:", dataType) == S_OK && description != nullptr &&

@@ -150,6 +150,41 @@ int CCstMessage_96::ShowWithArgs(const std::string& feature) {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4095, 4096, {display, limits.maximum});
 }
 
+CCstMessage_96_forBlankName::CCstMessage_96_forBlankName(IDataMgr* dataMgr, const std::u16string& resourceModule,
+                                                         HWND owner, const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_96_forBlankName::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4168, 4169, {FeatureDisplay(*this, m_feature)});
+}
+
+CCstMessage_96_forLeadingCharacter::CCstMessage_96_forLeadingCharacter(IDataMgr* dataMgr,
+                                                                       const std::u16string& resourceModule,
+                                                                       HWND owner, const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_96_forLeadingCharacter::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4016, 4170, {FeatureDisplay(*this, m_feature)});
+}
+
+CCstMessage_24_forUnknownName::CCstMessage_24_forUnknownName(IDataMgr* dataMgr, const std::u16string& resourceModule,
+                                                             HWND owner, const std::string& feature,
+                                                             const std::u16string& text)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
+
+int CCstMessage_24_forUnknownName::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4171, 4172, {FeatureDisplay(*this, m_feature), m_text});
+}
+
+CCstMessage_24_forReservedName::CCstMessage_24_forReservedName(IDataMgr* dataMgr,
+                                                               const std::u16string& resourceModule, HWND owner,
+                                                               const std::string& feature, const std::u16string& text)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
+
+int CCstMessage_24_forReservedName::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4173, 4174, {FeatureDisplay(*this, m_feature), m_text});
+}
+
 int CCstMessage_98::ShowWithArgs(const std::u16string& text) {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4077, 4078, {text});
 }

@@ -153,6 +153,55 @@ class CCstMessage_96 : public CCstMessage {
   virtual int ShowWithArgs(const std::string& feature);
 };
 
+// Refusals of a name for what it is rather than for its length, each with
+// the field's display name (and the name where one is given), so that the
+// message names the rule that refused it:
+// - the name is empty or made of blanks only (caption "Name Required");
+// - the name begins with a blank or a backslash ("Invalid Name");
+// - no stored entry has the name ("Name Not Found");
+// - a built-in entry keeps the name ("Name Reserved").
+class CCstMessage_96_forBlankName : public CCstMessage {
+ public:
+  CCstMessage_96_forBlankName(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                              const std::string& feature);
+  int Show() override;
+
+ private:
+  std::string m_feature;
+};
+
+class CCstMessage_96_forLeadingCharacter : public CCstMessage {
+ public:
+  CCstMessage_96_forLeadingCharacter(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                                     const std::string& feature);
+  int Show() override;
+
+ private:
+  std::string m_feature;
+};
+
+class CCstMessage_24_forUnknownName : public CCstMessage {
+ public:
+  CCstMessage_24_forUnknownName(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                                const std::string& feature, const std::u16string& text);
+  int Show() override;
+
+ private:
+  std::string m_feature;
+  std::u16string m_text;
+};
+
+class CCstMessage_24_forReservedName : public CCstMessage {
+ public:
+  CCstMessage_24_forReservedName(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                                 const std::string& feature, const std::u16string& text);
+  int Show() override;
+
+ private:
+  std::string m_feature;
+  std::u16string m_text;
+};
+
 // A custom form that cannot be deleted: the text (its name).
 class CCstMessage_98 : public CCstMessage {
  public:

@@ -1,5 +1,7 @@
 #include "framework/plugin/specialpagerecords.h"
 
+#include "framework/manager/idevicemodelmgr.h"
+
 namespace Qvpf {
 namespace {
 
@@ -93,6 +95,86 @@ size_t ParseSpecialPageRecords(SpecialPageRecordList& list, const uint8_t* value
   }
   list.entries.clear();
   return 0;
+}
+
+SpecialPagesReading ReadSpecialPagesValue(const std::function<HRESULT(BYTE*, DWORD*)>& get,
+                                          std::vector<uint8_t>& value) {
+  value.clear();
+  if (!get) return SpecialPagesReading::kUnreadable;
+  // The size first: a store copies a shorter value into a larger buffer
+  // without saying so, and the zero bytes after it would read as records.
+  DWORD size = 0;
+  const HRESULT sized = get(nullptr, &size);
+  if (size == 0) return SUCCEEDED(sized) ? SpecialPagesReading::kNone : SpecialPagesReading::kUnreadable;
+  if (size > kMaxSpecialPagesValueSize) return SpecialPagesReading::kUnreadable;
+  value.assign(size, 0);
+  DWORD read = size;
+  if (get(value.data(), &read) != S_OK) {
+    value.clear();
+    return SpecialPagesReading::kUnreadable;
+  }
+  if (read < size) value.resize(read);
+  return value.empty() ? SpecialPagesReading::kNone : SpecialPagesReading::kRead;
+}
+
+SpecialPagesReading ReadSpecialPagesValue(IDeviceModelMgr* model, std::vector<uint8_t>& value) {
+  if (model == nullptr) {
+    value.clear();
+    return SpecialPagesReading::kUnreadable;
+  }
+  return ReadSpecialPagesValue(
+      [model](BYTE* buffer, DWORD* size) { return model->GetValue(kSpecialPagesFeature, buffer, size); }, value);
+}
+
+SpecialPagesReading ParseSpecialPages(SpecialPageRecordList& list, const uint8_t* value, size_t size) {
+  list.entries.clear();
+  list.cursor = 0;
+  list.records = 0;
+  if (value == nullptr || size < 5) return SpecialPagesReading::kNone;
+  if (ParseSpecialPageRecords(list, value, size) == 0) {
+    const bool malformed = list.entries.empty();
+    list.entries.clear();
+    return malformed ? SpecialPagesReading::kMalformed : SpecialPagesReading::kNone;
+  }
+  size_t fronts = 0, backs = 0, inserts = 0, exceptions = 0;
+  for (const SpecialPageEntry& entry : list.entries) {
+    switch (entry.kind) {
+      case kSpecialPageFrontCover:
+        ++fronts;
+        break;
+      case kSpecialPageBackCover:
+        ++backs;
+        break;
+      case kSpecialPageInsert:
+        ++inserts;
+        break;
+      case kSpecialPageException:
+        ++exceptions;
+        break;
+      default:
+        break;
+    }
+  }
+  if (fronts > 1 || backs > 1 || inserts > kMaxSpecialPageInserts || exceptions > kMaxSpecialPageExceptions) {
+    list.entries.clear();
+    list.records = 0;
+    return SpecialPagesReading::kTooMany;
+  }
+  return SpecialPagesReading::kRead;
+}
+
+std::string SpecialPagesRefusal(SpecialPagesReading reading) {
+  switch (reading) {
+    case SpecialPagesReading::kMalformed:
+      return "the stored special pages are damaged and are not used";
+    case SpecialPagesReading::kTooMany:
+      return "the stored special pages hold more than one cover of a kind, 250 inserts or 250 exceptions and "
+             "are not used";
+    case SpecialPagesReading::kUnreadable:
+      return "the stored special pages cannot be read and are not used";
+    default:
+      return std::string();
+  }
 }
 
 }  // namespace Qvpf

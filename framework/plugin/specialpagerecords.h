@@ -11,7 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "platform/win32.h"
 
 namespace Qvpf {
 
@@ -62,5 +66,43 @@ struct SpecialPageRecordList {
 // A length above the kind's size skips the extra bytes. Nothing past
 // `size` is read; the count is not looked at.
 size_t ParseSpecialPageRecords(SpecialPageRecordList& list, const uint8_t* value, size_t size);
+
+class IDeviceModelMgr;
+
+// The feature that holds the value, the value's written size and the
+// list's limits: at most one front and one back cover, 250 inserts and 250
+// exceptions, which is what the written size holds.
+inline constexpr char kSpecialPagesFeature[] = "SpecialPagesSummary";
+inline constexpr size_t kMaxSpecialPageInserts = 250, kMaxSpecialPageExceptions = 250;
+inline constexpr size_t kSpecialPagesWrittenSize =
+    4 + 2 * kCoverRecordSize + kMaxSpecialPageInserts * kInsertRecordSize +
+    kMaxSpecialPageExceptions * kExceptionRecordSize + 1;
+// A stored value longer than this is not read: no list within the limits
+// needs a tenth of it.
+inline constexpr size_t kMaxSpecialPagesValueSize = 1u << 20;
+
+// What reading a stored value gave. Both plug-ins read a value the same
+// way, so that the pages shown and the pages printed are the same ones.
+enum class SpecialPagesReading {
+  kRead,        // the records, within the limits
+  kNone,        // no value, or one without records
+  kMalformed,   // records that do not parse (see ParseSpecialPageRecords)
+  kTooMany,     // more covers, inserts or exceptions than the limits allow
+  kUnreadable,  // the store does not give the value, or it is too long
+};
+
+// Reads the value whole, in the size the store holds it, through `get`
+// (buffer and size in, as GetValue: asked first without a buffer for the
+// size). An empty value is kNone.
+SpecialPagesReading ReadSpecialPagesValue(const std::function<HRESULT(BYTE*, DWORD*)>& get,
+                                          std::vector<uint8_t>& value);
+SpecialPagesReading ReadSpecialPagesValue(IDeviceModelMgr* model, std::vector<uint8_t>& value);
+// Parses a value and applies the limits: a value that cannot be kept whole
+// gives no records (the list empty, its record count 0), never a part of
+// them. A value of fewer than 5 bytes is kNone.
+SpecialPagesReading ParseSpecialPages(SpecialPageRecordList& list, const uint8_t* value, size_t size);
+// The reason a reading gives no list, for a message; empty for kRead and
+// kNone.
+std::string SpecialPagesRefusal(SpecialPagesReading reading);
 
 }  // namespace Qvpf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/core/ui_plugin.h"
 #include "platform/internal.h"
 #include "platform/winerror.h"
 #include "platform/winspool.h"
@@ -292,6 +293,20 @@ bool CoreDriverProvider::TracesGdiCalls(SURFOBJ* surface) {
 }
 
 void CoreDriverProvider::GdiCall(SURFOBJ*, const std::string& line) { trace_.Line("gdi", line); }
+
+std::vector<BYTE> CoreDriverProvider::DefaultDevmode(std::u16string_view printerName, HANDLE hPrinter) {
+  std::string error;
+  std::unique_ptr<CoreDriver> core = opener_(hPrinter, error);
+  if (core == nullptr) return {};
+  const std::u16string name(printerName);
+  std::unique_ptr<UiPlugin> plugin = UiPlugin::Load(hPrinter, error);
+  DWORD size = 0;
+  std::vector<BYTE> devmode;
+  if (plugin != nullptr && SUCCEEDED(plugin->Start(*core)) && SUCCEEDED(plugin->RequestSize(*core, hPrinter, size)) &&
+      SUCCEEDED(plugin->BringIntoLine(*core, hPrinter, name, devmode)))
+    return devmode;
+  return core->DefaultDevmode(name);
+}
 
 std::vector<std::u16string> CoreDriverProvider::DeviceFonts(DHPDEV pdev) {
   if (UnidrvDeviceOf(pdev) != nullptr) return {};

@@ -58,6 +58,10 @@ class CoreDriverProvider final : public qvplat::PrinterDriverProvider {
   bool TracesGdiCalls(SURFOBJ* surface) override;
   void GdiCall(SURFOBJ* surface, const std::string& line) override;
   std::vector<std::u16string> DeviceFonts(DHPDEV pdev) override;
+  // The core's default devmode brought into line by the printer's
+  // user-interface plug-in (its default section, converted and merged as
+  // the core does); the core's own without the plug-in; none without a core.
+  std::vector<BYTE> DefaultDevmode(std::u16string_view printerName, HANDLE hPrinter) override;
 
  private:
   UniDevice* Unidrv(SURFOBJ* surface);

@@ -10,6 +10,10 @@ namespace {
 
 constexpr size_t kLogLimit = 4096;
 constexpr DWORD kPrinterSettingsSignature = 0x53435651;  // bytes "QVCS"
+// Bounds of a stored font-substitution table: pairs, and UTF-16 units of a
+// font name (a face name has at most 31).
+constexpr DWORD kMaxStoredFontPairs = 4096;
+constexpr DWORD kMaxStoredFontName = 256;
 
 bool ReadMultiSz(PCSTR buffer, DWORD cbIn, std::vector<std::string>& items) {
   DWORD i = 0;
@@ -668,6 +672,16 @@ std::vector<BYTE> CoreState::SavePrinter() const {
   Put<DWORD>(out, model_.Identity());
   Put<DWORD>(out, static_cast<DWORD>(printer_.values.size()));
   for (LONG v : printer_.values) Put<LONG>(out, v);
+  // The font-substitution table is the printer's too, as the core driver
+  // keeps it with the printer: after the values, the number of pairs, then
+  // each outline font and device font as a length and its UTF-16 units.
+  Put<DWORD>(out, static_cast<DWORD>(fonts_.size()));
+  for (const auto& [trueType, device] : fonts_) {
+    for (const std::u16string* name : {&trueType, &device}) {
+      Put<DWORD>(out, static_cast<DWORD>(name->size()));
+      for (char16_t c : *name) Put<WORD>(out, static_cast<WORD>(c));
+    }
+  }
   return out;
 }
 
@@ -681,8 +695,33 @@ bool CoreState::LoadPrinter(const std::vector<BYTE>& bytes) {
   DWORD sig = 0, identity = 0, count = 0;
   if (!get(0, sig) || !get(4, identity) || !get(8, count)) return false;
   if (sig != kPrinterSettingsSignature || identity != model_.Identity() || count != model_.features.size() ||
-      bytes.size() != 12 + 4ull * count)
+      bytes.size() < 12 + 4ull * count)
     return false;
+  // The font table after the values; settings stored before it was kept
+  // end with the values and keep the table as it is.
+  std::map<std::u16string, std::u16string> fonts = fonts_;
+  if (size_t at = 12 + 4ull * count; at != bytes.size()) {
+    DWORD pairs = 0;
+    if (!get(at, pairs) || pairs > kMaxStoredFontPairs) return false;
+    at += 4;
+    fonts.clear();
+    for (DWORD i = 0; i < pairs; ++i) {
+      std::u16string names[2];
+      for (std::u16string& name : names) {
+        DWORD length = 0;
+        if (!get(at, length) || length == 0 || length > kMaxStoredFontName || bytes.size() - at - 4 < 2ull * length)
+          return false;
+        at += 4;
+        for (DWORD k = 0; k < length; ++k, at += 2) {
+          WORD unit = 0;
+          std::memcpy(&unit, bytes.data() + at, 2);
+          name.push_back(static_cast<char16_t>(unit));
+        }
+      }
+      fonts[names[0]] = names[1];
+    }
+    if (at != bytes.size()) return false;
+  }
   CoreSettings loaded = printer_;
   for (DWORD i = 0; i < count; ++i) {
     DWORD raw = 0;
@@ -694,6 +733,7 @@ bool CoreState::LoadPrinter(const std::vector<BYTE>& bytes) {
     if (f.sticky == Sticky::Printer && valid) loaded.values[i] = v;
   }
   printer_ = std::move(loaded);
+  fonts_ = std::move(fonts);
   return true;
 }
 

@@ -741,7 +741,15 @@ bool PsDevice::EndPage() {
   if (!inPage_) return Fail(ERROR_INVALID_PARAMETER);
   inPage_ = false;
   if (pageDiscarded_) return true;
+  // On a sheet of several pages, what comes before showpage is placed in the
+  // page's cell (the sheet's frame of that page, as startpage set it up),
+  // not in the page's own setup: a plug-in's mark for the page is laid out
+  // on the logical paper, and the page's scale and flip are not applied
+  // twice.
+  const bool cellFrame = document_.pagesPerSheet > 1;
+  if (cellFrame && !Write("gsave userdict /cellmatrix get setmatrix\n")) return false;
   if (!Inject(PSINJECT_SHOWPAGE)) return false;
+  if (cellFrame && !Write("grestore\n")) return false;
   coreCalled_ = false;
   BOOL result;
   if (auto it = hookTable_.find(kPsIndexDrvSendPage); it != hookTable_.end()) {

@@ -45,6 +45,7 @@ struct AppRequest {
     Size,
     Read,
     Write,
+    WriteBack,  // 1/1, 2/1, then the block read as the 3/1 block
     DevmodeGet,
     DevmodeSet,
     Raw,
@@ -64,6 +65,9 @@ struct AppRequest {
   // payload.
   uint32_t size = 0;
   std::vector<BYTE> data;
+  // raw: the bytes of the record handed to the escape (none: the header
+  // and the data whole).
+  std::optional<uint32_t> recordLength;
 };
 
 // Hex digits to bytes; false for an odd count or a character that is not
@@ -176,6 +180,10 @@ AppRequest ParseRequest(const std::string& text) {
     request.kind = AppRequest::Read;
     return request;
   }
+  if (text == "write-back") {
+    request.kind = AppRequest::WriteBack;
+    return request;
+  }
   if (text.rfind("write:", 0) == 0) {
     request.kind = AppRequest::Write;
     request.name = "write";
@@ -184,8 +192,9 @@ AppRequest ParseRequest(const std::string& text) {
     while (at <= list.size()) {
       const size_t comma = list.find(',', at);
       const std::string pair = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      // An empty VALUE is the empty text (a number refuses it below).
       const size_t equals = pair.find('=');
-      if (equals == std::string::npos || equals + 1 >= pair.size())
+      if (equals == std::string::npos)
         throw UsageError{"write: takes ID=VALUE pairs separated by commas, not " + Printable(pair)};
       request.values.emplace_back(ParseWord(pair.substr(0, equals), "write: ID", 1), pair.substr(equals + 1));
       if (comma == std::string::npos) break;
@@ -286,8 +295,8 @@ AppRequest ParseRequest(const std::string& text) {
     request.kind = AppRequest::Raw;
     request.name = "raw";
     const std::vector<std::string> parts = SplitColons(text.substr(4));
-    if (parts.size() < 2 || parts.size() > 5)
-      throw UsageError{"raw: takes CLASS:COMMAND[:FLAGS[:SIZE[:HEX]]], not " + Printable(text)};
+    if (parts.size() < 2 || parts.size() > 6)
+      throw UsageError{"raw: takes CLASS:COMMAND[:FLAGS[:SIZE[:HEX[:LENGTH]]]], not " + Printable(text)};
     request.requestClass = ParseWord(parts[0], "raw: CLASS");
     request.command = ParseWord(parts[1], "raw: COMMAND");
     if (parts.size() > 2 && !ParseInt32(parts[2], request.flags))
@@ -297,10 +306,16 @@ AppRequest ParseRequest(const std::string& text) {
     request.size = static_cast<uint32_t>(request.data.size());
     if (parts.size() > 3 && !parts[3].empty() && !ParseUint32(parts[3], request.size))
       throw UsageError{"raw: SIZE is a byte count, not " + Printable(parts[3])};
+    if (parts.size() > 5) {
+      uint32_t length = 0;
+      if (!ParseUint32(parts[5], length) || length > sizeof(SettingsEscapeRecord) + request.data.size())
+        throw UsageError{"raw: LENGTH is a byte count up to the header and HEX, not " + Printable(parts[5])};
+      request.recordLength = length;
+    }
     return request;
   }
   throw UsageError{"unknown request " + Printable(text) +
-                   " (open, begin, commit, commit:new-handle, size:N, read, write:..., devmode-get:FILE, "
+                   " (open, begin, commit, commit:new-handle, size:N, read, write:..., write-back, devmode-get:FILE, "
                    "devmode-set:FILE, fonts, fonts-set:..., vsb, vsb-set:HEX, watermarks, watermark:..., "
                    "margins, margins:..., margin-values, margin-values-set:... and raw:... are known)"};
 }
@@ -436,6 +451,22 @@ class AppSettings {
   }
   uint32_t LastSize() const { return lastSize_; }
 
+  // raw: with LENGTH: only the record's first LENGTH bytes, in a buffer of
+  // exactly that size, reach the escape; the line shows the record as it
+  // is afterwards, the bytes not sent as they were built.
+  std::string ShortRecord(const AppRequest& request) {
+    std::vector<BYTE> full =
+        MakeRecord(request.requestClass, request.command, request.flags, request.size, request.data);
+    std::vector<BYTE> sent(full.begin(), full.begin() + *request.recordLength);
+    ExtEscape(dc_, Qvpf::kDdmSessionEscape, static_cast<int>(sent.size()), reinterpret_cast<LPCSTR>(sent.data()), 0,
+              nullptr);
+    std::copy(sent.begin(), sent.end(), full.begin());
+    const SettingsEscapeRecord header = Header(full);
+    const std::string hex = HexDigits(full.data() + sizeof(header), full.size() - sizeof(header));
+    return "raw: " + ResultText(header.result) + " size " + std::to_string(header.size) + " data" +
+           (hex.empty() ? "" : " " + hex);
+  }
+
   // 1/1 then 2/1: the block, or the failing result.
   int32_t ReadBlock(std::vector<BYTE>& block) {
     std::vector<BYTE> none;
@@ -467,6 +498,14 @@ class AppSettings {
         return text;
       }
       case AppRequest::Write: return "write: " + ResultText(Write(request));
+      case AppRequest::WriteBack: {
+        std::vector<BYTE> block;
+        const int32_t read = ReadBlock(block);
+        if (read != Qvpf::kDdmResultDone) return "write-back: read " + ResultText(read);
+        return "write-back: " +
+               ResultText(Send(Qvpf::kDdmClassWrite, Qvpf::kDdmCommandFeatures, 0,
+                               static_cast<uint32_t>(block.size()), block));
+      }
       case AppRequest::DevmodeGet: {
         std::vector<BYTE> none;
         const int32_t sized = Send(Qvpf::kDdmClassSize, Qvpf::kDdmCommandDevmode, 0, 0, none);
@@ -534,6 +573,7 @@ class AppSettings {
         return text;
       }
       case AppRequest::Raw: {
+        if (request.recordLength) return ShortRecord(request);
         std::vector<BYTE> data = request.data;
         const int32_t result = Send(request.requestClass, request.command, request.flags, request.size, data);
         const std::string hex = HexDigits(data.data(), data.size());
@@ -721,7 +761,10 @@ const RegisterCommand kAppSettings(
      "                           one block of these settings; each takes the type and\n"
      "                           size that a read gives now (a 4-byte integer when\n"
      "                           the read lists none): a number, a text, or\n"
-     "                           FACE/HEIGHT/WEIGHT/ITALIC: \"write: RESULT\"\n"
+     "                           FACE/HEIGHT/WEIGHT/ITALIC (an empty VALUE is the\n"
+     "                           empty text): \"write: RESULT\"\n"
+     "  write-back               the block that a read gives now, written back as it\n"
+     "                           is: \"write-back: RESULT\"\n"
      "  devmode-get:FILE[:FLAGS] the session's devmode into FILE:\n"
      "                           \"devmode-get: RESULT size S\"\n"
      "  devmode-set:FILE[:FLAGS] FILE's bytes as the session's devmode\n"
@@ -742,10 +785,12 @@ const RegisterCommand kAppSettings(
      "  margin-values            \"margin-values: RESULT LEFT TOP RIGHT BOTTOM\"\n"
      "  margin-values-set:LEFT,TOP,RIGHT,BOTTOM\n"
      "                           the session's margin values (0.1 mm)\n"
-     "  raw:CLASS:COMMAND[:FLAGS[:SIZE[:HEX]]]\n"
+     "  raw:CLASS:COMMAND[:FLAGS[:SIZE[:HEX[:LENGTH]]]]\n"
      "                           a record of exactly these fields (SIZE by default\n"
      "                           the bytes of HEX, the data): \"raw: RESULT size S\n"
-     "                           data HEX\" as the record holds them afterwards\n"
+     "                           data HEX\" as the record holds them afterwards;\n"
+     "                           with LENGTH only the record's first LENGTH bytes\n"
+     "                           are sent (shorter than the header too)\n"
      "  --global       the session works on the printer's own defaults\n"
      "  --no-mutex     no mutex: the escapes never reach the settings interface\n"
      "  --trace files  \"files: created PATH N bytes\" and \"files: deleted PATH\"\n"

@@ -21,6 +21,7 @@
 #include "framework/storage/storagetypes.h"
 #include "framework/util/strutil.h"
 #include "host/core/core_provider.h"
+#include "host/core/ps_job_part.h"
 #include "host/core/ps_provider.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/constraints.h"
@@ -431,6 +432,8 @@ int RunPrint(const Args& args) {
   const bool user = args.Flag("--user");
   const std::vector<std::string> sets = args.OptionValues("--set");
   const auto out = args.Option("--out");
+  const auto postscript = args.Option("--postscript");
+  if (postscript && postscript->empty()) throw UsageError{"--postscript takes a FILE"};
   const DWORD spoolLimit = PrintCount(args, "--spool-limit", 1);
   const DWORD spoolFail = PrintCount(args, "--spool-fail", 1);
   const std::set<std::string> categories = PrintTraceCategories(args);
@@ -439,8 +442,8 @@ int RunPrint(const Args& args) {
   if (pictureDpi > 1200) throw UsageError{"--png-dpi takes a whole number from 1 to 1200"};
   if (pictures && pictures->empty()) throw UsageError{"--png takes a folder"};
   const std::vector<std::string> positional =
-      args.Positional({"--printer", "--set", "--title", "--out", "--trace", "--spool-limit", "--spool-fail",
-                       "--app-mutex", "--png", "--png-dpi", "--do", "--tree"});
+      args.Positional({"--printer", "--set", "--title", "--out", "--postscript", "--trace", "--spool-limit",
+                       "--spool-fail", "--app-mutex", "--png", "--png-dpi", "--do", "--tree"});
   if (positional.size() > 1) throw UsageError{"print takes one DOCUMENT"};
   const std::optional<std::string> document = positional.empty() ? std::nullopt : std::optional(positional[0]);
   std::string title = args.Option("--title").value_or("");
@@ -591,6 +594,20 @@ int RunPrint(const Args& args) {
               static_cast<unsigned long long>(ec ? 0 : bytes));
   if (out) std::printf(" -> %s", out->c_str());
   std::printf("\n");
+  if (postscript) {
+    // What the printer's interpreter reads: the spooled job without its
+    // special-pages ticket, its PJL header and its trailer.
+    std::ifstream in(qvplat::HostPath(qvplat::SpoolFilePath(job)), std::ios::binary);
+    if (!in) throw CommandError{"--postscript: the spooled job cannot be read"};
+    const std::string spooled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    const std::optional<std::string> part = core::PostScriptPartOf(spooled, &why);
+    if (!part) throw CommandError{"--postscript: " + why};
+    std::ofstream file(*postscript, std::ios::binary | std::ios::trunc);
+    file << *part;
+    if (!file.flush()) throw CommandError{"--postscript " + *postscript + ": the file cannot be written"};
+    std::printf("postscript: %zu bytes -> %s\n", part->size(), postscript->c_str());
+  }
   return 0;
 }
 
@@ -616,6 +633,8 @@ const RegisterCommand kPrint(
      "  --title TEXT       the document's name (default DOCUMENT's file name, or\n"
      "                     \"prnhost test page\")\n"
      "  --out FILE         the spooler copies the job to FILE\n"
+     "  --postscript FILE  the job's PostScript part alone (what the printer's\n"
+     "                     interpreter reads after the ticket and the PJL) to FILE\n"
      "  --trace LIST       lines on standard error, categories separated by commas:\n"
      "                     calls (the rendering plug-in's calls), inject (its\n"
      "                     injection points), hooks (its hooks' results), writes\n"
@@ -649,8 +668,8 @@ const RegisterCommand kPrint(
      "Without DOCUMENT two pages are printed, each with a frame around the\n"
      "printable area and the line \"Page N of 2\".\n",
      RunPrint,
-     std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--trace=", "--spool-limit=",
-                              "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex=",
+     std::vector<std::string>{"--printer=", "--user", "--set=", "--title=", "--out=", "--postscript=", "--trace=",
+                              "--spool-limit=", "--spool-fail=", "--host32", "--deferred", "--shared-network", "--app-mutex=",
                               "--png=", "--png-dpi=", "--do=", "--tree="}});
 
 

@@ -86,12 +86,15 @@ const Placement* FindPlacement(const std::string& op) {
   return nullptr;
 }
 
-// A changed list is stored at once, as the pages and dialogs do.
+// A changed list is stored at once, as the pages and dialogs do; a value
+// the feature cannot hold is said so, and the command fails.
+bool g_storeFailed = false;
 void StoreIfModified(Qvpf::CSP_ListViewDisplayInfo& list, Qvpf::CDataMgr& facade) {
   if (!list.IsModified()) return;
-  DWORD size = 0;
-  const BYTE* value = list.Serialize(&size);
-  facade.SetValue("SpecialPagesSummary", value, size);
+  if (FAILED(list.Store(&facade))) {
+    std::printf("store: refused: the special pages do not fit the stored value; nothing is stored\n");
+    g_storeFailed = true;
+  }
 }
 
 // The rule flags that read "True", by name.
@@ -131,6 +134,8 @@ int RunSpecialPages(const Args& args) {
   list.SetModified(false);
   list.LoadFromSettings(&facade);
   std::printf("load: %s\n", list.IsModified() ? "changed" : "unchanged");
+  const std::string refusal = Qvpf::SpecialPagesRefusal(list.GetLastReading());
+  if (!refusal.empty()) std::printf("load: refused: %s\n", refusal.c_str());
   PrintList(list, &facade);
 
   for (const std::string& op : operations) {
@@ -189,11 +194,11 @@ int RunSpecialPages(const Args& args) {
     file.write(reinterpret_cast<const char*>(value), size);
     if (!file) throw CommandError{"--out " + *out + ": the file cannot be written"};
   }
-  if (save) {
+  if (save && !g_storeFailed) {
     session.Save();
     session.Commit();
   }
-  return 0;
+  return g_storeFailed ? 1 : 0;
 }
 
 const RegisterCommand kSpecialPages(

@@ -51,9 +51,11 @@ int RunWatermarks(const Args& args) {
                 list->GetUserCapacity(&facade));
   } else if (action == "modified") {
     std::printf("modified: %s\n", list->IsModified(&facade) ? "true" : "false");
-  } else {
+  }
+  HRESULT hr = S_OK;
+  if (action == "load" || action == "save" || action == "delete") {
     const std::u16string name = Qvpf::Utf8ToWide(words[1]);
-    HRESULT hr = E_FAIL;
+    hr = E_FAIL;
     if (action == "load") hr = list->LoadWatermark(&facade, name);
     if (action == "save") hr = list->SaveWatermark(&facade, name);
     if (action == "delete") hr = list->DeleteWatermark(&facade, name);
@@ -64,7 +66,8 @@ int RunWatermarks(const Args& args) {
     std::printf("%s=%s\n", feature.c_str(), Printable(Current(manager, feature)).c_str());
   if (args.Flag("--keep")) session.Save();
   session.Commit();
-  return 0;
+  // A refused action fails the command, as its line says.
+  return hr == S_OK ? 0 : 1;
 }
 
 const RegisterCommand kWatermarks(
@@ -81,7 +84,8 @@ const RegisterCommand kWatermarks(
                  "  save NAME    the current settings as the user watermark NAME\n"
                  "  delete NAME  the user watermark removed\n"
                  "  modified     whether the current user watermark has unsaved changes\n"
-                 "load, save and delete print ACTION: S_OK or ACTION: E_FAIL.\n") +
+                 "load, save and delete print ACTION: S_OK or ACTION: E_FAIL; with E_FAIL\n"
+                 "the command exits 1.\n") +
          kOccasionHelp,
      RunWatermarks, std::vector<std::string>{"--printer=", "--occasion=", "--set=", "--get=", "--keep"}});
 

@@ -82,10 +82,14 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (type == BS_GROUPBOX) return 0;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
+      // The capture comes before the focus, as on the platform: a window
+      // that the focus change opens (a message box about the field left)
+      // cancels the press, and its release then clicks nothing.
       SetCapture(hwnd);
       s->pushed = true;
       InvalidateRect(hwnd, nullptr, TRUE);
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (IsWindow(hwnd) && GetCapture() != hwnd) s->pushed = false;
       return 0;
     case WM_LBUTTONUP: {
       if (!s->pushed) return 0;

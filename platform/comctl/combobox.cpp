@@ -85,7 +85,8 @@ void Create(HWND hwnd, ComboState* s, const CREATESTRUCTW* cs) {
   const DWORD type = TypeOf(style);
   s->fieldHeight = FontHeightOf(hwnd) + 8;
   s->listHeight = cs->cy;
-  DWORD listStyle = LBS_NOTIFY | WS_BORDER | (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
+  // The list scrolls when its items do not fit, as the platform's does.
+  DWORD listStyle = LBS_NOTIFY | WS_BORDER | WS_VSCROLL | (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
   if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
   if (style & CBS_SORT) listStyle |= LBS_SORT;
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
@@ -107,7 +108,9 @@ void Create(HWND hwnd, ComboState* s, const CREATESTRUCTW* cs) {
                               editStyle, 0, 0, std::max(0, width), s->fieldHeight, hwnd,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(QV_COMBO_EDIT_ID)), instance, nullptr);
   }
-  if (type != CBS_SIMPLE) SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (type != CBS_SIMPLE) {
+    SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  }
 }
 
 void Paint(HWND hwnd, ComboState* s, DWORD style) {
@@ -197,11 +200,30 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (type != CBS_SIMPLE) {
         RECT r{};
         GetWindowRect(hwnd, &r);
-        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, s->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
         if (s->edit != nullptr) {
           SetWindowPos(s->edit, nullptr, 0, 0, r.right - r.left - ButtonWidth(), s->fieldHeight,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+      }
+      return 0;
+    case WM_WINDOWPOSCHANGING: {
+      // As on the platform, the height given to a drop-down combo box (at
+      // creation, by SetWindowPos or MoveWindow) is its dropped list's: the
+      // window itself stays one field high, so what lies below the closed
+      // box gets its own clicks.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (pos != nullptr && type != CBS_SIMPLE && !(pos->flags & SWP_NOSIZE)) {
+        s->listHeight = pos->cy;
+        pos->cy = s->fieldHeight;
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (s->edit != nullptr && type != CBS_SIMPLE) {
+        SetWindowPos(s->edit, nullptr, 0, 0, std::max(0, static_cast<int>(LOWORD(lParam)) - ButtonWidth()), s->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
       return 0;
     case WM_SETTEXT:
@@ -276,7 +298,8 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (type != CBS_SIMPLE) {
           RECT r{};
           GetWindowRect(hwnd, &r);
-          SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+          SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, s->fieldHeight,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
         }
         return CB_OKAY;
       }

@@ -145,6 +145,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) s->text = cs->lpszName;
+      // A password edit masks its text from the start.
+      if (cs != nullptr && (cs->style & ES_PASSWORD)) s->passwordChar = u'*';
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     case WM_SETTEXT: {
@@ -188,6 +190,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A double click is a press too: the edit takes the focus either way.
       if (GetFocus() != hwnd) SetFocus(hwnd);
       return 0;
     case WM_SETFOCUS:
@@ -249,7 +253,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->modified = wParam != 0;
       return 0;
     case EM_SETPASSWORDCHAR:
+      // The style follows, as on the platform: a character sets
+      // ES_PASSWORD, none clears it and shows the text.
       s->passwordChar = static_cast<char16_t>(wParam);
+      SetWindowLongPtrW(hwnd, GWL_STYLE, wParam != 0 ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD)));
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case EM_GETPASSWORDCHAR:

@@ -27,6 +27,9 @@ struct ListBoxState : ControlState {
   HWND combo = nullptr;  // the combo box of a "ComboLBox"
   bool pressed = false;
   bool pressChanged = false;  // a combo box's list: the press moved the selection
+  bool scrolls = false;       // made with WS_VSCROLL: the bar follows the items
+  bool scrollStale = true;    // the bar waits to be set from the items
+  int wheelRest = 0;          // a part of a wheel notch not yet scrolled
 };
 
 bool OwnerDrawn(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
@@ -106,6 +109,50 @@ void ScrollInto(HWND hwnd, ListBoxState* s, DWORD style, int index) {
   }
 }
 
+// Items whose whole rows fit the client area from the top one down (at
+// least one).
+int ListPage(HWND hwnd, ListBoxState* s, DWORD style) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int rows = 0;
+  for (int i = s->top, y = 0; i < CountOf(s); ++i) {
+    y += HeightOf(hwnd, s, style, i);
+    if (y > client.bottom) break;
+    ++rows;
+  }
+  if (rows == 0 || s->top + rows >= CountOf(s)) {
+    // At the end (or past it) the page is what fits at the item height.
+    rows = std::max(1, static_cast<int>(client.bottom) / std::max(1, ItemHeight(hwnd, s, style)));
+  }
+  return std::max(1, rows);
+}
+
+// The vertical bar of a list made with WS_VSCROLL shows the items: the range
+// counts them, the page is what the view shows, the position the top item.
+// It is set when next needed (a paint, a key, a click), so filling a list is
+// not slowed by it.
+void UpdateListScroll(HWND hwnd, ListBoxState* s, DWORD style) {
+  s->scrollStale = false;
+  if (!s->scrolls) return;
+  const int count = CountOf(s);
+  const int page = ListPage(hwnd, s, style);
+  s->top = std::clamp(s->top, 0, std::max(0, count - page));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), static_cast<UINT>(page), s->top, 0};
+  if (style & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void FreshListScroll(HWND hwnd, ListBoxState* s, DWORD style) {
+  if (s->scrollStale) UpdateListScroll(hwnd, s, style);
+}
+
+void ScrollListTo(HWND hwnd, ListBoxState* s, DWORD style, long long top) {
+  const int page = ListPage(hwnd, s, style);
+  s->top = static_cast<int>(std::clamp<long long>(top, 0, std::max(0, CountOf(s) - page)));
+  UpdateListScroll(hwnd, s, style);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 bool Less(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) < 0; }
 
 LRESULT Insert(HWND hwnd, ListBoxState* s, DWORD style, int at, LPARAM lParam, bool sorted) {
@@ -125,6 +172,7 @@ LRESULT Insert(HWND hwnd, ListBoxState* s, DWORD style, int at, LPARAM lParam, b
   if (style & LBS_OWNERDRAWVARIABLE) item.height = Measure(hwnd, s, static_cast<UINT>(at), item.data);
   s->items.insert(s->items.begin() + at, std::move(item));
   if (s->current >= at) ++s->current;
+  s->scrollStale = true;
   Dirty(s);
   return at;
 }
@@ -164,10 +212,12 @@ void SetCurrent(HWND hwnd, ListBoxState* s, DWORD style, int index) {
   }
   s->current = index;
   ScrollInto(hwnd, s, style, index);
+  s->scrollStale = true;
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void Paint(HWND hwnd, ListBoxState* s, DWORD style) {
+  FreshListScroll(hwnd, s, style);
   ControlPaint paint(hwnd);
   HDC dc = paint.Dc();
   const RECT c = paint.Client();
@@ -227,9 +277,44 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       // An owner-drawn list measures its items as it is made.
       if (style & LBS_OWNERDRAWFIXED) ItemHeight(hwnd, s, style);
+      s->scrolls = (style & WS_VSCROLL) != 0;
+      UpdateListScroll(hwnd, s, style);
       return 0;
+    case WM_SIZE:
+      s->scrollStale = true;
+      return 0;
+    case WM_VSCROLL: {
+      FreshListScroll(hwnd, s, style);
+      const int page = ListPage(hwnd, s, style);
+      long long to = s->top;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: to = s->top - 1; break;
+        case SB_LINEDOWN: to = s->top + 1; break;
+        case SB_PAGEUP: to = s->top - page; break;
+        case SB_PAGEDOWN: to = s->top + page; break;
+        case SB_TOP: to = 0; break;
+        case SB_BOTTOM: to = CountOf(s); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: to = HIWORD(wParam); break;
+        default: return 0;
+      }
+      ScrollListTo(hwnd, s, style, to);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // Three items a notch (the platform's default wheel lines); a list
+      // that does not scroll passes the wheel on.
+      if (!s->scrolls) return DefWindowProcW(hwnd, msg, wParam, lParam);
+      FreshListScroll(hwnd, s, style);
+      s->wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
+      const int notches = s->wheelRest / WHEEL_DELTA;
+      s->wheelRest -= notches * WHEEL_DELTA;
+      if (notches != 0) ScrollListTo(hwnd, s, style, static_cast<long long>(s->top) - 3LL * notches);
+      return 0;
+    }
     case WM_SETFONT:
       if (!(style & LBS_OWNERDRAWFIXED)) s->itemHeight = 0;
+      s->scrollStale = true;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -244,12 +329,14 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s->current == index) s->current = -1;
       else if (s->current > index) --s->current;
       s->top = std::clamp(s->top, 0, std::max(0, CountOf(s) - 1));
+      s->scrollStale = true;
       InvalidateRect(hwnd, nullptr, TRUE);
       return CountOf(s);
     case LB_RESETCONTENT:
       s->items.clear();
       s->current = -1;
       s->top = 0;
+      s->scrollStale = true;
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case LB_GETCOUNT:
@@ -331,6 +418,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (CountOf(s) == 0 && index == 0) return LB_OKAY;
       if (!InRange(s, wParam)) return LB_ERR;
       s->top = index;
+      s->scrollStale = true;
       InvalidateRect(hwnd, nullptr, TRUE);
       return LB_OKAY;
     case LB_GETITEMHEIGHT:
@@ -345,11 +433,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       } else {
         s->itemHeight = h;
       }
+      s->scrollStale = true;
       InvalidateRect(hwnd, nullptr, TRUE);
       return LB_OKAY;
     }
     case LB_GETITEMRECT:
       if (!InRange(s, wParam) || lParam == 0) return LB_ERR;
+      FreshListScroll(hwnd, s, style);
       *reinterpret_cast<RECT*>(lParam) = ItemRect(hwnd, s, style, index);
       return LB_OKAY;
     case LB_ITEMFROMPOINT: {
@@ -359,13 +449,16 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case kListItemPoint: {
       if (!InRange(s, wParam)) return -1;
+      FreshListScroll(hwnd, s, style);
       ScrollInto(hwnd, s, style, index);
+      UpdateListScroll(hwnd, s, style);
       const RECT r = ItemRect(hwnd, s, style, index);
       return MAKELONG(static_cast<WORD>((r.left + r.right) / 2), static_cast<WORD>((r.top + r.bottom) / 2));
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (s->combo == nullptr && GetFocus() != hwnd) SetFocus(hwnd);
+      FreshListScroll(hwnd, s, style);
       const int at = ItemAt(hwnd, s, style, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       s->pressed = true;
       if (at < 0) return 0;
@@ -400,8 +493,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KEYDOWN: {
       if (CountOf(s) == 0) return 0;
+      FreshListScroll(hwnd, s, style);
       int to = s->current;
       switch (wParam) {
+        case VK_PRIOR: to = std::max(0, to - std::max(1, ListPage(hwnd, s, style) - 1)); break;
+        case VK_NEXT: to = std::min(CountOf(s) - 1, std::max(0, to) + std::max(1, ListPage(hwnd, s, style) - 1)); break;
         case VK_UP: to = std::max(0, to - 1); break;
         case VK_DOWN: to = std::min(CountOf(s) - 1, to + 1); break;
         case VK_HOME: to = 0; break;

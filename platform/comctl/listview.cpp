@@ -39,6 +39,8 @@ struct ListViewState : ControlState {
   int mark = -1;  // the selection mark
   bool pressed = false;
   bool rightPressed = false;
+  bool scrollStale = true;  // the vertical bar waits to be set from the rows
+  int wheelRest = 0;        // a part of a wheel notch not yet scrolled
 };
 
 int CountOf(const ListViewState* s) { return static_cast<int>(s->items.size()); }
@@ -84,7 +86,9 @@ int SmallIconWidth(const ListViewState* s) {
 int HitTest(HWND hwnd, const ListViewState* s, POINT p, UINT* flags) {
   *flags = LVHT_NOWHERE;
   const int header = HeaderHeight(hwnd);
-  if (p.y < header || p.x < 0) return -1;
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  if (p.y < header || p.x < 0 || p.y >= c.bottom || p.x >= c.right) return -1;
   const int index = s->top + (p.y - header) / RowHeight(hwnd, s);
   if (!InRange(s, index) || p.x >= std::max(TotalWidth(s), 1)) return -1;
   const int stateEdge = StateIconWidth(s);
@@ -141,6 +145,36 @@ void ScrollInto(HWND hwnd, ListViewState* s, int index) {
   const int perPage = std::max(1, static_cast<int>((c.bottom - HeaderHeight(hwnd)) / RowHeight(hwnd, s)));
   if (index < s->top) s->top = index;
   if (index >= s->top + perPage) s->top = index - perPage + 1;
+  s->scrollStale = true;
+}
+
+int RowsPerPage(HWND hwnd, const ListViewState* s) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  return std::max(1, static_cast<int>((c.bottom - HeaderHeight(hwnd)) / RowHeight(hwnd, s)));
+}
+
+// The vertical bar follows the rows (unless LVS_NOSCROLL): the range counts
+// them, the page is what the view shows under the header, the position is
+// the top row. It is set when next needed, so filling a list stays cheap.
+void UpdateViewScroll(HWND hwnd, ListViewState* s) {
+  s->scrollStale = false;
+  const int count = CountOf(s);
+  const int page = RowsPerPage(hwnd, s);
+  s->top = std::clamp(s->top, 0, std::max(0, count - page));
+  if (GetWindowLongPtrW(hwnd, GWL_STYLE) & LVS_NOSCROLL) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), static_cast<UINT>(page), s->top, 0};
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void FreshViewScroll(HWND hwnd, ListViewState* s) {
+  if (s->scrollStale) UpdateViewScroll(hwnd, s);
+}
+
+void ScrollViewTo(HWND hwnd, ListViewState* s, long long top) {
+  s->top = static_cast<int>(std::clamp<long long>(top, 0, std::max(0, CountOf(s) - RowsPerPage(hwnd, s))));
+  UpdateViewScroll(hwnd, s);
+  InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void ToggleCheck(HWND hwnd, ListViewState* s, int index) {
@@ -241,6 +275,7 @@ bool DeleteItem(HWND hwnd, ListViewState* s, int index) {
   if (s->mark == index) s->mark = -1;
   else if (s->mark > index) --s->mark;
   s->top = std::clamp(s->top, 0, std::max(0, CountOf(s) - 1));
+  s->scrollStale = true;
   InvalidateRect(hwnd, nullptr, TRUE);
   return true;
 }
@@ -274,6 +309,7 @@ int FindItem(const ListViewState* s, int start, const LVFINDINFOW* find) {
 }
 
 void Paint(HWND hwnd, ListViewState* s) {
+  FreshViewScroll(hwnd, s);
   ControlPaint paint(hwnd);
   HDC dc = paint.Dc();
   const RECT c = paint.Client();
@@ -356,6 +392,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam > 0) s->items.reserve(wParam);
       return TRUE;
     case LVM_INSERTITEMW:
+      s->scrollStale = true;
       return InsertItem(hwnd, s, reinterpret_cast<const LVITEMW*>(lParam));
     case LVM_SETITEMW:
       return SetItem(hwnd, s, reinterpret_cast<const LVITEMW*>(lParam)) ? TRUE : FALSE;
@@ -408,6 +445,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       s->items.clear();
       s->top = 0;
+      s->scrollStale = true;
       s->mark = -1;
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
@@ -502,12 +540,15 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return s->exStyle;
     case LVM_ENSUREVISIBLE:
       if (!InRange(s, index)) return FALSE;
+      FreshViewScroll(hwnd, s);
       ScrollInto(hwnd, s, index);
+      UpdateViewScroll(hwnd, s);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     case LVM_GETTOPINDEX:
       return s->top;
     case LVM_GETCOUNTPERPAGE: {
+      FreshViewScroll(hwnd, s);
       RECT c{};
       GetClientRect(hwnd, &c);
       return std::max(0, static_cast<int>((c.bottom - HeaderHeight(hwnd)) / RowHeight(hwnd, s)));
@@ -516,6 +557,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (r == nullptr || !InRange(s, index)) return FALSE;
       const int part = r->left;
+      FreshViewScroll(hwnd, s);
       RECT row = RowRect(hwnd, s, index);
       const int icon = StateIconWidth(s) + 2;
       if (part == LVIR_ICON) row.right = row.left + icon + SmallIconWidth(s);
@@ -539,9 +581,40 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SIZE:
+      s->scrollStale = true;
+      return 0;
+    case WM_VSCROLL: {
+      FreshViewScroll(hwnd, s);
+      const int page = RowsPerPage(hwnd, s);
+      long long to = s->top;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: to = s->top - 1; break;
+        case SB_LINEDOWN: to = s->top + 1; break;
+        case SB_PAGEUP: to = s->top - page; break;
+        case SB_PAGEDOWN: to = s->top + page; break;
+        case SB_TOP: to = 0; break;
+        case SB_BOTTOM: to = CountOf(s); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: to = HIWORD(wParam); break;
+        default: return 0;
+      }
+      ScrollViewTo(hwnd, s, to);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // Three rows a notch, as the platform's default wheel lines.
+      FreshViewScroll(hwnd, s);
+      s->wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
+      const int notches = s->wheelRest / WHEEL_DELTA;
+      s->wheelRest -= notches * WHEEL_DELTA;
+      if (notches != 0) ScrollViewTo(hwnd, s, static_cast<long long>(s->top) - 3LL * notches);
+      return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
+      FreshViewScroll(hwnd, s);
       UINT flags = 0;
       const int at = HitTest(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &flags);
       if (msg == WM_LBUTTONDOWN) s->pressed = true;
@@ -592,9 +665,12 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       nm.wVKey = static_cast<WORD>(wParam);
       SendNotify(hwnd, &nm.hdr, LVN_KEYDOWN);
       if (!IsWindow(hwnd) || CountOf(s) == 0) return 0;
+      FreshViewScroll(hwnd, s);
       const int focus = NextItem(s, -1, LVNI_FOCUSED);
       int to = focus;
       switch (wParam) {
+        case VK_PRIOR: to = std::max(0, focus - std::max(1, RowsPerPage(hwnd, s) - 1)); break;
+        case VK_NEXT: to = std::min(CountOf(s) - 1, std::max(0, focus) + std::max(1, RowsPerPage(hwnd, s) - 1)); break;
         case VK_UP: to = std::max(0, focus - 1); break;
         case VK_DOWN: to = std::min(CountOf(s) - 1, focus + 1); break;
         case VK_HOME: to = 0; break;
@@ -607,6 +683,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (to != focus || focus < 0) {
         Choose(hwnd, s, std::max(to, 0));
         ScrollInto(hwnd, s, std::max(to, 0));
+        UpdateViewScroll(hwnd, s);
       }
       return 0;
     }

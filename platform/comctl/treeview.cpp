@@ -21,6 +21,7 @@ struct TreeNode {
   int image = 0;
   int selectedImage = 0;
   int children = 0;  // cChildren as set (1: has a button even without children)
+  int width = -1;    // the text's width in the font, measured on first use
   HTREEITEM parent = nullptr;
   std::vector<HTREEITEM> kids;
 };
@@ -34,6 +35,10 @@ struct TreeViewState : ControlState {
   HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
   int indent = 19;
   int itemHeight = 0;  // 0: from the font
+  int xOffset = 0;     // pixels scrolled to the left
+  int wheelRest = 0;   // a part of a wheel notch not yet scrolled
+  bool scrollStale = true;  // the scroll bars wait to be set from the rows
+  bool updatingScroll = false;
 };
 
 ULONG_PTR Key(HTREEITEM h) { return reinterpret_cast<ULONG_PTR>(h); }
@@ -82,15 +87,166 @@ int RowHeight(HWND hwnd, TreeViewState* s) {
   return h;
 }
 
+// The row at the top of the view; an item whose branch was closed gives its
+// nearest shown ancestor, as the view then shows that one at the top.
 int FirstRow(TreeViewState* s, const std::vector<HTREEITEM>& rows) {
-  auto it = std::find(rows.begin(), rows.end(), s->firstVisible);
-  return it == rows.end() ? 0 : static_cast<int>(it - rows.begin());
+  for (HTREEITEM h = s->firstVisible; h != nullptr;) {
+    auto it = std::find(rows.begin(), rows.end(), h);
+    if (it != rows.end()) return static_cast<int>(it - rows.begin());
+    TreeNode* n = NodeOf(s, h);
+    h = n != nullptr ? n->parent : nullptr;
+  }
+  return 0;
 }
 
 int LineStart(HWND hwnd, TreeViewState* s, HTREEITEM h) {
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
   const int level = Depth(s, h) + ((style & TVS_LINESATROOT) ? 1 : 0);
-  return 2 + level * s->indent;
+  return 2 + level * s->indent - s->xOffset;
+}
+
+int TreeTextWidth(HWND hwnd, const std::u16string& text) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = nullptr;
+  if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
+  SIZE e{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &e);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return e.cx;
+}
+
+int IconWidth(TreeViewState* s) {
+  int cx = 0, cy = 0;
+  if (s->images[TVSIL_NORMAL] != nullptr && ImageList_GetIconSize(s->images[TVSIL_NORMAL], &cx, &cy)) return cx + 2;
+  return 0;
+}
+
+// Whole rows that the client area shows (at least one).
+int RowsInView(HWND hwnd, TreeViewState* s) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  return std::max(1, static_cast<int>(c.bottom) / std::max(1, RowHeight(hwnd, s)));
+}
+
+// The scroll bars follow the rows: the vertical one counts rows, the
+// horizontal one pixels of the widest row. Showing one narrows the client
+// area, which may call for the other, so it is settled in a few rounds.
+void UpdateTreeScroll(HWND hwnd, TreeViewState* s) {
+  if (s->updatingScroll) return;
+  s->updatingScroll = true;
+  s->scrollStale = false;
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const std::vector<HTREEITEM> rows = Visible(s);
+  int widest = 0;
+  if (!(style & (TVS_NOSCROLL | TVS_NOHSCROLL))) {
+    const int icon = IconWidth(s);
+    for (HTREEITEM h : rows) {
+      TreeNode* n = NodeOf(s, h);
+      if (n->width < 0) n->width = TreeTextWidth(hwnd, n->text);
+      widest = std::max(widest, LineStart(hwnd, s, h) + s->xOffset + icon + n->width + 6);
+    }
+  }
+  for (int round = 0; round < 3; ++round) {
+    RECT before{};
+    GetClientRect(hwnd, &before);
+    const int count = static_cast<int>(rows.size());
+    const int page = RowsInView(hwnd, s);
+    const int top = std::clamp(FirstRow(s, rows), 0, std::max(0, count - page));
+    s->firstVisible = rows.empty() ? nullptr : rows[static_cast<size_t>(top)];
+    s->xOffset = std::clamp(s->xOffset, 0, std::max(0, widest - static_cast<int>(before.right)));
+    if (style & TVS_NOSCROLL) break;
+    SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), static_cast<UINT>(page), top, 0};
+    SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
+    if (!(style & TVS_NOHSCROLL)) {
+      SCROLLINFO h{sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, widest - 1),
+                   static_cast<UINT>(std::max<LONG>(0, before.right)), s->xOffset, 0};
+      SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+    }
+    RECT after{};
+    GetClientRect(hwnd, &after);
+    if (after.right == before.right && after.bottom == before.bottom) break;
+  }
+  s->updatingScroll = false;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void FreshScroll(HWND hwnd, TreeViewState* s) {
+  if (s->scrollStale) UpdateTreeScroll(hwnd, s);
+}
+
+void MarkScrollStale(HWND hwnd, TreeViewState* s) {
+  s->scrollStale = true;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Puts row `row` at the top of the view (within what the rows allow).
+void ScrollToRow(HWND hwnd, TreeViewState* s, long long row) {
+  FreshScroll(hwnd, s);
+  const std::vector<HTREEITEM> rows = Visible(s);
+  if (rows.empty()) return;
+  const long long last = std::max(0, static_cast<int>(rows.size()) - RowsInView(hwnd, s));
+  s->firstVisible = rows[static_cast<size_t>(std::clamp<long long>(row, 0, last))];
+  UpdateTreeScroll(hwnd, s);
+}
+
+// Scrolls as little as shows the whole row of `h` (its branches open).
+void ScrollIntoView(HWND hwnd, TreeViewState* s, HTREEITEM h) {
+  TreeNode* n = NodeOf(s, h);
+  if (n == nullptr) return;
+  for (HTREEITEM up = n->parent; up != nullptr; up = NodeOf(s, up)->parent) {
+    if (!(NodeOf(s, up)->state & TVIS_EXPANDED)) {
+      NodeOf(s, up)->state |= TVIS_EXPANDED;
+      s->scrollStale = true;
+    }
+  }
+  FreshScroll(hwnd, s);
+  const std::vector<HTREEITEM> rows = Visible(s);
+  auto it = std::find(rows.begin(), rows.end(), h);
+  if (it == rows.end()) return;
+  const int index = static_cast<int>(it - rows.begin());
+  const int top = FirstRow(s, rows), page = RowsInView(hwnd, s);
+  if (index < top) ScrollToRow(hwnd, s, index);
+  else if (index >= top + page) ScrollToRow(hwnd, s, index - page + 1);
+}
+
+void ScrollTreeBy(HWND hwnd, TreeViewState* s, int bar, WPARAM wParam) {
+  FreshScroll(hwnd, s);
+  const int code = LOWORD(wParam);
+  if (bar == SB_VERT) {
+    const std::vector<HTREEITEM> rows = Visible(s);
+    const int top = FirstRow(s, rows), page = RowsInView(hwnd, s);
+    long long to = top;
+    switch (code) {
+      case SB_LINEUP: to = top - 1; break;
+      case SB_LINEDOWN: to = top + 1; break;
+      case SB_PAGEUP: to = top - page; break;
+      case SB_PAGEDOWN: to = top + page; break;
+      case SB_TOP: to = 0; break;
+      case SB_BOTTOM: to = static_cast<long long>(rows.size()); break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: to = HIWORD(wParam); break;
+      default: return;
+    }
+    if (to != top) ScrollToRow(hwnd, s, to);
+    return;
+  }
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  int to = s->xOffset;
+  switch (code) {
+    case SB_LINELEFT: to -= 5; break;
+    case SB_LINERIGHT: to += 5; break;
+    case SB_PAGELEFT: to -= c.right; break;
+    case SB_PAGERIGHT: to += c.right; break;
+    case SB_LEFT: to = 0; break;
+    case SB_RIGHT: to = 0x7FFF; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: to = HIWORD(wParam); break;
+    default: return;
+  }
+  s->xOffset = std::max(0, to);
+  UpdateTreeScroll(hwnd, s);
 }
 
 bool RowRect(HWND hwnd, TreeViewState* s, HTREEITEM h, RECT* out, bool textOnly) {
@@ -106,15 +262,9 @@ bool RowRect(HWND hwnd, TreeViewState* s, HTREEITEM h, RECT* out, bool textOnly)
     out->left = LineStart(hwnd, s, h);
     int cx = 0, cy = 0;
     if (s->images[TVSIL_NORMAL] != nullptr && ImageList_GetIconSize(s->images[TVSIL_NORMAL], &cx, &cy)) out->left += cx + 2;
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = nullptr;
-    if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
-    SIZE e{};
-    const std::u16string& text = NodeOf(s, h)->text;
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &e);
-    if (old != nullptr) SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    out->right = out->left + e.cx + 4;
+    TreeNode* n = NodeOf(s, h);
+    if (n->width < 0) n->width = TreeTextWidth(hwnd, n->text);
+    out->right = out->left + n->width + 4;
   }
   return true;
 }
@@ -122,7 +272,12 @@ bool RowRect(HWND hwnd, TreeViewState* s, HTREEITEM h, RECT* out, bool textOnly)
 HTREEITEM HitTest(HWND hwnd, TreeViewState* s, POINT p, UINT* flags) {
   *flags = TVHT_NOWHERE;
   const std::vector<HTREEITEM> rows = Visible(s);
-  if (p.y < 0) return nullptr;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  if (p.y < 0 || p.y >= client.bottom || p.x < 0 || p.x >= client.right) {
+    *flags = p.y < 0 ? TVHT_ABOVE : p.y >= client.bottom ? TVHT_BELOW : p.x < 0 ? TVHT_TOLEFT : TVHT_TORIGHT;
+    return nullptr;
+  }
   const size_t row = static_cast<size_t>(FirstRow(s, rows) + p.y / RowHeight(hwnd, s));
   if (row >= rows.size()) return nullptr;
   HTREEITEM h = rows[row];
@@ -149,8 +304,13 @@ void FillItem(TreeViewState* s, HTREEITEM h, TVITEMW* out) {
 }
 
 // Makes `h` (or nothing) the selection; false when the parent refused.
+// The new selection is scrolled into view, as the platform does for
+// TVGN_CARET, the keyboard and the mouse.
 bool Select(HWND hwnd, TreeViewState* s, HTREEITEM h, UINT cause) {
-  if (h == s->selected) return true;
+  if (h == s->selected) {
+    if (h != nullptr) ScrollIntoView(hwnd, s, h);
+    return true;
+  }
   NMTREEVIEWW nm{};
   nm.action = cause;
   FillItem(s, s->selected, &nm.itemOld);
@@ -163,7 +323,8 @@ bool Select(HWND hwnd, TreeViewState* s, HTREEITEM h, UINT cause) {
     for (HTREEITEM up = now->parent; up != nullptr; up = NodeOf(s, up)->parent) NodeOf(s, up)->state |= TVIS_EXPANDED;
   }
   FillItem(s, s->selected, &nm.itemNew);
-  InvalidateRect(hwnd, nullptr, TRUE);
+  MarkScrollStale(hwnd, s);
+  if (h != nullptr) ScrollIntoView(hwnd, s, h);
   SendNotify(hwnd, &nm.hdr, TVN_SELCHANGEDW);
   return true;
 }
@@ -183,14 +344,17 @@ bool Expand(HWND hwnd, TreeViewState* s, HTREEITEM h, UINT how) {
   if (n == nullptr) return false;
   if (want) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
   else n->state &= ~static_cast<UINT>(TVIS_EXPANDED);
-  InvalidateRect(hwnd, nullptr, TRUE);
+  MarkScrollStale(hwnd, s);
   FillItem(s, h, &nm.itemNew);
   SendNotify(hwnd, &nm.hdr, TVN_ITEMEXPANDEDW);
   return true;
 }
 
 void ApplyItem(TreeNode* n, const TVITEMW& item) {
-  if (item.mask & TVIF_TEXT) n->text = item.pszText != nullptr && item.pszText != LPSTR_TEXTCALLBACKW ? item.pszText : u"";
+  if (item.mask & TVIF_TEXT) {
+    n->text = item.pszText != nullptr && item.pszText != LPSTR_TEXTCALLBACKW ? item.pszText : u"";
+    n->width = -1;
+  }
   if (item.mask & TVIF_PARAM) n->param = item.lParam;
   if (item.mask & TVIF_IMAGE) n->image = item.iImage;
   if (item.mask & TVIF_SELECTEDIMAGE) n->selectedImage = item.iSelectedImage;
@@ -224,7 +388,7 @@ HTREEITEM Insert(HWND hwnd, TreeViewState* s, const TVINSERTSTRUCTW* in) {
   s->nodes.emplace(Key(h), std::move(node));
   level.insert(level.begin() + static_cast<std::ptrdiff_t>(at), h);
   if (s->firstVisible == nullptr) s->firstVisible = h;
-  InvalidateRect(hwnd, nullptr, TRUE);
+  MarkScrollStale(hwnd, s);
   return h;
 }
 
@@ -240,8 +404,9 @@ void DeleteTree(HWND hwnd, TreeViewState* s, HTREEITEM h) {
   std::vector<HTREEITEM>& level = SiblingsOf(s, n->parent);
   level.erase(std::remove(level.begin(), level.end(), h), level.end());
   if (s->selected == h) s->selected = nullptr;
-  if (s->firstVisible == h) s->firstVisible = nullptr;
+  if (s->firstVisible == h) s->firstVisible = n->parent;
   s->nodes.erase(Key(h));
+  s->scrollStale = true;
 }
 
 HTREEITEM NextOf(TreeViewState* s, HTREEITEM h, UINT how) {
@@ -289,6 +454,7 @@ HTREEITEM NextOf(TreeViewState* s, HTREEITEM h, UINT how) {
 }
 
 void Paint(HWND hwnd, TreeViewState* s) {
+  FreshScroll(hwnd, s);
   ControlPaint paint(hwnd);
   HDC dc = paint.Dc();
   const RECT c = paint.Client();
@@ -359,8 +525,11 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (item != nullptr && NodeOf(s, item) == nullptr) return FALSE;
       if ((wParam & 0xFF) == TVGN_CARET) return Select(hwnd, s, item, TVC_UNKNOWN) ? TRUE : FALSE;
       if ((wParam & 0xFF) == TVGN_FIRSTVISIBLE) {
-        s->firstVisible = item;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        // The item's row goes to the top, as far as the rows below it allow.
+        ScrollIntoView(hwnd, s, item);
+        const std::vector<HTREEITEM> rows = Visible(s);
+        auto at = std::find(rows.begin(), rows.end(), item);
+        if (at != rows.end()) ScrollToRow(hwnd, s, at - rows.begin());
         return TRUE;
       }
       return (wParam & 0xFF) == TVGN_DROPHILITE ? TRUE : FALSE;
@@ -372,7 +541,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (n == nullptr) return FALSE;
       if (msg == TVM_SETITEMW) {
         ApplyItem(n, *tv);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        MarkScrollStale(hwnd, s);
         return TRUE;
       }
       if ((tv->mask & TVIF_TEXT) && tv->pszText != nullptr && tv->cchTextMax > 0) {
@@ -397,22 +566,22 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HTREEITEM h = nullptr;
       std::memcpy(&h, r, sizeof h);  // the item comes in the rectangle
       if (NodeOf(s, h) == nullptr) return FALSE;
+      FreshScroll(hwnd, s);
       return RowRect(hwnd, s, h, r, wParam != 0) ? TRUE : FALSE;
     }
     case TVM_HITTEST: {
       auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
       if (info == nullptr) return 0;
+      FreshScroll(hwnd, s);
       info->hItem = HitTest(hwnd, s, info->pt, &info->flags);
       return reinterpret_cast<LRESULT>(info->hItem);
     }
-    case TVM_ENSUREVISIBLE: {
-      TreeNode* n = NodeOf(s, item);
-      if (n == nullptr) return FALSE;
-      for (HTREEITEM up = n->parent; up != nullptr; up = NodeOf(s, up)->parent) NodeOf(s, up)->state |= TVIS_EXPANDED;
-      InvalidateRect(hwnd, nullptr, TRUE);
+    case TVM_ENSUREVISIBLE:
+      if (NodeOf(s, item) == nullptr) return FALSE;
+      ScrollIntoView(hwnd, s, item);
       return TRUE;
-    }
     case TVM_GETVISIBLECOUNT: {
+      FreshScroll(hwnd, s);
       RECT c{};
       GetClientRect(hwnd, &c);
       return c.bottom / RowHeight(hwnd, s);
@@ -421,7 +590,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != TVSIL_NORMAL && wParam != TVSIL_STATE) return 0;
       HIMAGELIST old = s->images[wParam];
       s->images[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      MarkScrollStale(hwnd, s);
       return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETIMAGELIST:
@@ -430,21 +599,47 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return s->indent;
     case TVM_SETINDENT:
       s->indent = std::max(static_cast<int>(wParam), 5);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      MarkScrollStale(hwnd, s);
       return 0;
     case TVM_GETITEMHEIGHT:
       return RowHeight(hwnd, s);
     case TVM_SETITEMHEIGHT: {
       const int old = RowHeight(hwnd, s);
       s->itemHeight = static_cast<int>(static_cast<short>(wParam)) > 0 ? static_cast<int>(static_cast<short>(wParam)) : 0;
-      InvalidateRect(hwnd, nullptr, TRUE);
+      MarkScrollStale(hwnd, s);
       return old;
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      for (auto& [key, node] : s->nodes) node.width = -1;
+      DefWindowProcW(hwnd, msg, wParam, lParam);
+      MarkScrollStale(hwnd, s);
+      return 0;
+    case WM_SIZE:
+      MarkScrollStale(hwnd, s);
+      return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      ScrollTreeBy(hwnd, s, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
+      return 0;
+    case WM_MOUSEWHEEL: {
+      // Three rows a notch (the platform's default of
+      // SPI_GETWHEELSCROLLLINES), part notches kept for the next turn.
+      FreshScroll(hwnd, s);
+      s->wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
+      const int notches = s->wheelRest / WHEEL_DELTA;
+      s->wheelRest -= notches * WHEEL_DELTA;
+      if (notches != 0) {
+        const std::vector<HTREEITEM> rows = Visible(s);
+        ScrollToRow(hwnd, s, static_cast<long long>(FirstRow(s, rows)) - 3LL * notches);
+      }
+      return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
+      FreshScroll(hwnd, s);
       UINT flags = 0;
       HTREEITEM h = HitTest(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &flags);
       if (flags == TVHT_ONITEMBUTTON) {
@@ -469,9 +664,23 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       nm.wVKey = static_cast<WORD>(wParam);
       SendNotify(hwnd, &nm.hdr, TVN_KEYDOWN);
       if (!IsWindow(hwnd)) return 0;
+      FreshScroll(hwnd, s);
       HTREEITEM at = s->selected;
       HTREEITEM to = nullptr;
       switch (wParam) {
+        case VK_PRIOR:
+        case VK_NEXT: {
+          // A page of rows up or down, the view following.
+          const std::vector<HTREEITEM> rows = Visible(s);
+          if (rows.empty()) break;
+          auto it = std::find(rows.begin(), rows.end(), at);
+          const long long from = it == rows.end() ? 0 : it - rows.begin();
+          const long long page = std::max(1, RowsInView(hwnd, s) - 1);
+          const long long row = std::clamp<long long>(from + (wParam == VK_NEXT ? page : -page), 0,
+                                                      static_cast<long long>(rows.size()) - 1);
+          to = rows[static_cast<size_t>(row)];
+          break;
+        }
         case VK_UP: to = at != nullptr ? NextOf(s, at, TVGN_PREVIOUSVISIBLE) : NextOf(s, nullptr, TVGN_ROOT); break;
         case VK_DOWN: to = at != nullptr ? NextOf(s, at, TVGN_NEXTVISIBLE) : NextOf(s, nullptr, TVGN_ROOT); break;
         case VK_HOME: to = NextOf(s, nullptr, TVGN_ROOT); break;

@@ -119,6 +119,16 @@ class PrinterDriverProvider {
     (void)pdev;
     return {};
   }
+
+  // The driver's default devmode of the printer, as DocumentPropertiesW
+  // gives it without an input devmode: the whole devmode's bytes, or none.
+  // The spooler hands it out at GetPrinterW levels 2 and 8 while the
+  // printer has no devmode of its own, as the host platform's spooler asks
+  // the driver for it. `hPrinter` is the caller's handle of the printer.
+  virtual std::vector<BYTE> DefaultDevmode(std::u16string_view printerName, HANDLE hPrinter) {
+    (void)printerName, (void)hPrinter;
+    return {};
+  }
 };
 
 // Registers the provider (NULL removes it). The platform does not own it;

@@ -298,7 +298,11 @@ void DrawDefaultLook(HWND hwnd, HDC dc) {
     if ((style & WS_BORDER) || (exStyle & WS_EX_CLIENTEDGE)) Frame(dc, c, shadow);
     SetTextColor(dc, enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
     std::u16string shown = title;
-    if (style & ES_PASSWORD) shown.assign(shown.size(), u'*');
+    // A password edit shows its mask character for every character (the
+    // character EM_SETPASSWORDCHAR gave, '*' for ES_PASSWORD); multiline
+    // edits take no mask, as on the platform.
+    const auto mask = static_cast<char16_t>(SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0));
+    if (mask != 0 && !(style & ES_MULTILINE)) shown.assign(shown.size(), mask);
     RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom - 1};
     const UINT format = (style & ES_MULTILINE) ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &r, format | ((style & 1) ? DT_CENTER : 0) | ((style & 2) ? DT_RIGHT : 0));
@@ -323,6 +327,81 @@ void DrawDefaultLook(HWND hwnd, HDC dc) {
       Fill(dc, c, type == 0x04 ? GetSysColor(COLOR_WINDOWFRAME) : type == 0x05 ? shadow : GetSysColor(COLOR_WINDOW));
     }
   }
+}
+
+namespace {
+
+// One arrow button of a scroll bar: a face with a frame and a small filled
+// triangle pointing `towards` (0 up, 1 down, 2 left, 3 right).
+void DrawScrollArrow(HDC dc, const RECT& r, int towards, bool enabled) {
+  Fill(dc, r, GetSysColor(COLOR_3DFACE));
+  Frame(dc, r, GetSysColor(COLOR_3DSHADOW));
+  const COLORREF ink = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  for (int i = 0; i < 4; ++i) {
+    // Row i of the triangle, from its point outwards.
+    switch (towards) {
+      case 0: Fill(dc, RECT{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}, ink); break;
+      case 1: Fill(dc, RECT{cx - i, cy + 1 - i, cx + i + 1, cy + 2 - i}, ink); break;
+      case 2: Fill(dc, RECT{cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}, ink); break;
+      default: Fill(dc, RECT{cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1}, ink); break;
+    }
+  }
+}
+
+void DrawOneScrollBar(HWND hwnd, HDC dc, const RECT& r, int bar) {
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, bar, &si);
+  const long long units = std::max<long long>(1, static_cast<long long>(si.nMax) - si.nMin + 1);
+  const bool needed = si.nPage > 0 ? units > si.nPage : si.nMax > si.nMin;
+  const bool enabled = needed && IsWindowEnabled(hwnd);
+  const bool vertical = bar == SB_VERT;
+  const int arrow = vertical ? std::min<LONG>(r.right - r.left, (r.bottom - r.top) / 2)
+                             : std::min<LONG>(r.bottom - r.top, (r.right - r.left) / 2);
+  Fill(dc, r, RGB(0xF0, 0xF0, 0xF0));
+  RECT first = r, last = r;
+  if (vertical) {
+    first.bottom = r.top + arrow;
+    last.top = r.bottom - arrow;
+  } else {
+    first.right = r.left + arrow;
+    last.left = r.right - arrow;
+  }
+  DrawScrollArrow(dc, first, vertical ? 0 : 2, enabled);
+  DrawScrollArrow(dc, last, vertical ? 1 : 3, enabled);
+  if (!enabled) return;
+  // The thumb: as long as the page is of the range, where the position is.
+  const int start = vertical ? first.bottom : first.right, end = vertical ? last.top : last.left;
+  const int shaft = std::max(1, end - start);
+  const int thumb = std::max(arrow / 2, static_cast<int>(shaft * std::min<long long>(units, si.nPage > 0 ? si.nPage : 1) / units));
+  const int maxPos = std::max(si.nMin, si.nPage > 0 ? si.nMax - static_cast<int>(si.nPage) + 1 : si.nMax);
+  const int range = std::max(1, maxPos - si.nMin);
+  const int at = start + static_cast<int>(static_cast<long long>(std::max(0, shaft - thumb)) * (si.nPos - si.nMin) / range);
+  const RECT t = vertical ? RECT{r.left + 1, at, r.right - 1, at + thumb} : RECT{at, r.top + 1, at + thumb, r.bottom - 1};
+  Fill(dc, t, GetSysColor(COLOR_3DSHADOW));
+}
+
+}  // namespace
+
+// A window's own scroll bars, in the frame beside its client area.
+void DrawScrollBars(HWND hwnd) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  if (!(style & (WS_VSCROLL | WS_HSCROLL))) return;
+  RECT w{}, c{};
+  GetWindowRect(hwnd, &w);
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  const LONG left = o.x - w.left, top = o.y - w.top;
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  HDC dc = MakeWindowDc(hwnd, false);
+  if (dc == nullptr) return;
+  if (style & WS_VSCROLL) DrawOneScrollBar(hwnd, dc, RECT{left + c.right, top, left + c.right + cx, top + c.bottom}, SB_VERT);
+  if (style & WS_HSCROLL) DrawOneScrollBar(hwnd, dc, RECT{left, top + c.bottom, left + c.right, top + c.bottom + cy}, SB_HORZ);
+  if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
+    Fill(dc, RECT{left + c.right, top + c.bottom, left + c.right + cx, top + c.bottom + cy}, GetSysColor(COLOR_3DFACE));
+  }
+  DeleteDC(dc);
 }
 
 }  // namespace qvplat::gdi
@@ -363,6 +442,7 @@ HDC BeginPaintDc(HWND hwnd, PAINTSTRUCT* ps) {
   SaveDC(dc);
   if (!dialog) DrawDefaultLook(hwnd, dc);
   RestoreDC(dc, -1);
+  DrawScrollBars(hwnd);
   return dc;
 }
 

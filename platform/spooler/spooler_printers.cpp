@@ -1,8 +1,11 @@
 // Printers: opening and closing handles, the PRINTER_INFO levels, the
 // enumeration, adding and deleting printers, and the devmodes they keep.
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <algorithm>
 
+#include "platform/gdi/printerdriver.h"
 #include "platform/spooler/spooler_internal.h"
 #include "platform/win32.h"
 
@@ -359,6 +362,34 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
   if (fixed == 0) return Fail(ERROR_INVALID_LEVEL);
   PrinterRecord record;
   if (!LoadRecord(handle->printerName, &record)) return Fail(ERROR_INVALID_PRINTER_NAME);
+  // A printer without a devmode of its own gives the driver's default at
+  // levels 2 and 8, as the host platform's spooler asks the driver for it.
+  // The driver builds it with calls of its own that come back here: those
+  // get the stored state, so that the request does not recurse.
+  static thread_local bool askingDriver = false;
+  if ((Level == 2 || Level == 8) && record.globalDevMode.empty() && (Level == 8 || record.userDevMode.empty()) &&
+      !askingDriver) {
+    if (qvplat::PrinterDriverProvider* driver = qvplat::RegisteredPrinterDriverProvider()) {
+      askingDriver = true;
+      std::vector<BYTE> devmode;
+      try {
+        devmode = driver->DefaultDevmode(record.name, hPrinter);
+      } catch (...) {
+        devmode.clear();
+      }
+      askingDriver = false;
+      const DWORD lastError = GetLastError();
+      // Only a devmode whose own sizes describe exactly its bytes is handed on.
+      if (devmode.size() >= offsetof(DEVMODEW, dmFields)) {
+        WORD dmSize = 0, dmDriverExtra = 0;
+        std::memcpy(&dmSize, devmode.data() + offsetof(DEVMODEW, dmSize), sizeof(WORD));
+        std::memcpy(&dmDriverExtra, devmode.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof(WORD));
+        if (dmSize >= offsetof(DEVMODEW, dmFields) && size_t{dmSize} + dmDriverExtra == devmode.size())
+          record.globalDevMode = std::move(devmode);
+      }
+      SetLastError(lastError);
+    }
+  }
   Packer packer(fixed);
   PackRecord(packer, 0, Level, record);
   return FinishPacked(packer, pPrinter, cbBuf, pcbNeeded);

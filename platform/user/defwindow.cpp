@@ -101,8 +101,19 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
-    case WM_NCHITTEST:
-      return HTCLIENT;
+    case WM_NCHITTEST: {
+      const LRESULT bar = qvplat::user::ScrollBarHit(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return bar != HTNOWHERE ? bar : HTCLIENT;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      qvplat::user::PressScrollBar(hWnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      // A window that does not scroll passes the wheel to its parent.
+      if (qvplat::user::IsChildWindow(hWnd)) return SendMessageW(w->parent, Msg, wParam, lParam);
+      return 0;
     case WM_SETCURSOR: {
       // The parent decides first; then the client area takes the class
       // cursor of the window under the mouse (wParam), which for the
@@ -147,6 +158,12 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       if (qvplat::user::IsChildWindow(hWnd)) return SendMessageW(w->parent, WM_HELP, wParam, lParam);
       return 0;
+    case WM_CANCELMODE: {
+      // Ends the mouse capture that this window or one of its children holds.
+      HWND captured = GetCapture();
+      if (captured != nullptr && (captured == hWnd || IsChild(hWnd, captured))) ReleaseCapture();
+      return 0;
+    }
     case WM_SYSCOMMAND:
       return 0;
     case WM_MOUSEACTIVATE:

@@ -293,6 +293,12 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
   HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
   const LRESULT focusDefault = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(dialog)) return nullptr;
+  // The first tab stop may have been disabled or hidden by the procedure:
+  // the focus then goes to the first one that can take it.
+  if (focusDefault && first != nullptr && IsWindow(first) &&
+      (!IsWindowEnabled(first) || !(GetWindowLongPtrW(first, GWL_STYLE) & WS_VISIBLE))) {
+    first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  }
   if (focusDefault && first != nullptr && IsWindow(first)) FocusControl(first);
   if (info.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOWNORMAL);
   return dialog;
@@ -340,7 +346,9 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
         std::lock_guard<std::recursive_mutex> guard(TableLock());
         saved = w->dialogFocus;
       }
-      if (saved == nullptr || !IsChild(hDlg, saved)) saved = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+      if (saved == nullptr || !IsChild(hDlg, saved) || !IsWindowVisible(saved) || !IsWindowEnabled(saved)) {
+        saved = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+      }
       if (saved != nullptr) FocusControl(saved);
       return 0;
     }

@@ -26,6 +26,42 @@ bool Reachable(HWND hwnd) {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
+// A child that holds controls of its own for the dialog keyboard: a child
+// dialog made with DS_CONTROL (a property sheet's page), shown and enabled.
+bool IsControlParent(HWND hwnd) {
+  return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && Reachable(hwnd);
+}
+
+void AppendControls(HWND parent, std::vector<HWND>* out, int depth) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    // The dialog manager walks into a control parent in place of it, as if
+    // its controls were the dialog's own.
+    if (depth < 16 && IsControlParent(child)) {
+      AppendControls(child, out, depth + 1);
+    } else {
+      out->push_back(child);
+    }
+  }
+}
+
+// The controls of a dialog in the order the keyboard walks them.
+std::vector<HWND> DialogControls(HWND dialog) {
+  std::vector<HWND> out;
+  AppendControls(dialog, &out, 0);
+  return out;
+}
+
+// The entry of `controls` that is `hwnd` or holds it (the edit of a combo
+// box is reached through its combo box).
+std::vector<HWND>::const_iterator ControlHolding(const std::vector<HWND>& controls, HWND hwnd) {
+  for (HWND h = hwnd; h != nullptr; h = GetParent(h)) {
+    auto it = std::find(controls.begin(), controls.end(), h);
+    if (it != controls.end()) return it;
+    if (!(StyleOf(h) & WS_CHILD)) break;
+  }
+  return controls.end();
+}
+
 // The child of the dialog that holds `hwnd` (the window itself when it is a
 // child of the dialog).
 HWND DialogChildOf(HWND dialog, HWND hwnd) {
@@ -51,7 +87,7 @@ char16_t MnemonicOf(const std::u16string& text) {
 
 bool PressMnemonic(HWND dialog, char16_t c) {
   const char16_t wanted = ToLowerChar(c);
-  const std::vector<HWND> children = DialogChildren(dialog);
+  const std::vector<HWND> children = DialogControls(dialog);
   for (size_t i = 0; i < children.size(); ++i) {
     HWND control = children[i];
     if (!(StyleOf(control) & WS_VISIBLE)) continue;
@@ -111,11 +147,12 @@ LRESULT DialogCode(HWND hwnd, const MSG* msg) {
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   using namespace qvplat::user;
   if (!Find(hDlg)) return nullptr;
-  std::vector<HWND> order = DialogChildren(hDlg);
+  std::vector<HWND> order = DialogControls(hDlg);
+  if (order.empty()) return hCtl;
   if (bPrevious) std::reverse(order.begin(), order.end());
-  auto start = hCtl == nullptr ? order.end() : std::find(order.begin(), order.end(), DialogChildOf(hDlg, hCtl));
+  auto start = hCtl == nullptr ? order.cend() : ControlHolding(order, hCtl);
   const size_t n = order.size();
-  const size_t from = start == order.end() ? n - 1 : static_cast<size_t>(start - order.begin());
+  const size_t from = start == order.cend() ? n - 1 : static_cast<size_t>(start - order.cbegin());
   for (size_t k = 1; k <= n; ++k) {
     HWND candidate = order[(from + k) % n];
     if ((StyleOf(candidate) & WS_TABSTOP) && Reachable(candidate)) return candidate;
@@ -126,8 +163,19 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   using namespace qvplat::user;
   if (!Find(hDlg)) return nullptr;
-  HWND control = hCtl != nullptr ? DialogChildOf(hDlg, hCtl) : GetWindow(hDlg, GW_CHILD);
-  std::vector<HWND> group = DialogGroupOf(hDlg, control);
+  // A control's group is among its own siblings, in the dialog or in the
+  // control parent (a page) that holds it.
+  HWND control = nullptr;
+  HWND parent = hDlg;
+  if (hCtl != nullptr) {
+    const std::vector<HWND> controls = DialogControls(hDlg);
+    auto at = ControlHolding(controls, hCtl);
+    control = at != controls.end() ? *at : DialogChildOf(hDlg, hCtl);
+    if (control != nullptr && GetParent(control) != nullptr) parent = GetParent(control);
+  } else {
+    control = GetWindow(hDlg, GW_CHILD);
+  }
+  std::vector<HWND> group = DialogGroupOf(parent, control);
   if (group.empty()) return hCtl;
   if (bPrevious) std::reverse(group.begin(), group.end());
   const size_t n = group.size();

@@ -456,6 +456,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
   qvplat::test::MenuRecord record;
   record.owner = hwnd;
   record.at = POINT{x, y};
+  ForgetLastPress();
   MenuChoice choice = TakeMenuChoice(hwnd);
   UINT chosen = 0;
   {

@@ -94,6 +94,7 @@ constexpr KeyName kInputKeyNames[] = {
     {u"esc", VK_ESCAPE},  {u"space", VK_SPACE},    {u"f1", VK_F1},         {u"up", VK_UP},
     {u"down", VK_DOWN},   {u"left", VK_LEFT},      {u"right", VK_RIGHT},   {u"home", VK_HOME},
     {u"end", VK_END},     {u"delete", VK_DELETE},  {u"back", VK_BACK},     {u"backspace", VK_BACK},
+    {u"pageup", VK_PRIOR}, {u"pagedown", VK_NEXT}, {u"pgup", VK_PRIOR},     {u"pgdn", VK_NEXT},
 };
 
 struct KeyStroke {
@@ -323,6 +324,9 @@ bool SelectInTree(HWND window, HWND tree, const InputAction& a) {
       SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(p));
     }
   }
+  // The item is scrolled into view before the click, as a user scrolls to
+  // a line below the view.
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(h));
   RECT r{};
   std::memcpy(&r, &h, sizeof h);  // TVM_GETITEMRECT takes the item in the rectangle
   if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return false;
@@ -552,6 +556,19 @@ bool DoAction(HWND window, const InputAction& a) {
     Hover(window, target);  // a disabled control still shows its tip
     return true;
   }
+  if (a.verb == "wheel") {
+    // The wheel turned over the control: WM_MOUSEWHEEL to the window under
+    // the mouse (the platform's default routing), which scrolls or passes
+    // it to its parent.
+    const POINT screen = CentreOf(target);
+    HWND root = GetAncestor(target, GA_ROOT);
+    HWND hit = HitTestBelow(root, screen);
+    if (hit == nullptr) hit = root;
+    const int delta = std::clamp(a.amount, -100, 100) * WHEEL_DELTA;
+    PostInput(hit, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), MAKELPARAM(screen.x, screen.y));
+    PumpUntilIdle(DialogForKeys(window));
+    return true;
+  }
   for (HWND h = target; h != nullptr && h != GetParent(window); h = GetParent(h)) {
     if (!IsWindowEnabled(h)) {
       RecordFailure(a, "disabled: " + test::Inspect(target));
@@ -626,6 +643,7 @@ void RecordEnding(const WindowPtr& w, HWND window, const std::u16string& classNa
 }  // namespace
 
 void RunModalLoop(HWND window) {
+  ForgetLastPress();
   InputDriver& d = TheDriver();
   {
     std::lock_guard<std::mutex> guard(d.lock);
@@ -797,6 +815,17 @@ std::optional<InputAction> ParseInputAction(const std::string& text, std::string
       return fail("type takes ID=TEXT");
     }
     a.text = FromUtf8(argument.substr(eq + 1));
+    return a;
+  }
+  if (a.verb == "wheel") {
+    // Notches away from the user (up) or towards the user (down).
+    const size_t eq = argument.find('=');
+    if (eq == std::string::npos || !user::ParseActionId(argument.substr(0, eq), &a.id)) return fail("wheel takes ID=+N|-N");
+    std::string value = argument.substr(eq + 1);
+    if (value.empty() || (value[0] != '+' && value[0] != '-')) return fail("wheel takes ID=+N|-N");
+    if (!user::ParseActionId(value[0] == '+' ? value.substr(1) : value, &a.amount) || a.amount > 100 || a.amount < -100) {
+      return fail("wheel takes ID=+N|-N, N up to 100");
+    }
     return a;
   }
   if (a.verb == "select" || a.verb == "spin" || a.verb == "slide") {

@@ -11,6 +11,7 @@ ModalBox::ModalBox(HWND owner, const std::u16string& caption, const std::u16stri
                    int defaultButton)
     : caption_(caption) {
   previousFocus_ = GetFocus();
+  ForgetLastPress();
   root_ = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
   const int width = 90 + 80 * static_cast<int>(buttons.size());
   box_ = CreateWindowExW(WS_EX_DLGMODALFRAME, u"#32770", caption.c_str(),

@@ -135,11 +135,14 @@ struct Sheet {
     // A page is a frameless child of the sheet whatever its template says:
     // its caption is the tab's text, and a caption or frame kept from the
     // template would push its controls down and to the right. A page that
-    // was no child in its template starts hidden.
+    // was no child in its template starts hidden. DS_CONTROL makes it a
+    // control parent, so the dialog keyboard walks its controls and then
+    // the sheet's own.
     DWORD remove = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
     if (!(t.info.style & WS_CHILD)) remove |= WS_VISIBLE;
     HWND w = qvplat::user::CreateDialogFromBytes(page->hInstance, t.bytes.data(), t.bytes.size(), frame,
-                                                 page->pfnDlgProc, reinterpret_cast<LPARAM>(page), remove, WS_CHILD);
+                                                 page->pfnDlgProc, reinterpret_cast<LPARAM>(page), remove,
+                                                 WS_CHILD | DS_CONTROL);
     if (w == nullptr || !Alive()) return false;
     RECT at{kPageX, kPageY, 0, 0};
     MapDialogRect(frame, &at);
@@ -165,7 +168,17 @@ struct Sheet {
     HWND shown = windows[static_cast<size_t>(index)];
     if (IsWindow(shown)) ShowWindow(shown, SW_SHOW);
     if (old >= 0 && old != index && IsWindow(windows[static_cast<size_t>(old)])) {
-      ShowWindow(windows[static_cast<size_t>(old)], SW_HIDE);
+      HWND hidden = windows[static_cast<size_t>(old)];
+      const HWND focus = GetFocus();
+      const bool focusLeaves = focus != nullptr && (focus == hidden || IsChild(hidden, focus));
+      ShowWindow(hidden, SW_HIDE);
+      // The focus never stays on a page that is no longer shown: it goes to
+      // the new page's first tab stop, else to the tab strip.
+      if (focusLeaves && Alive()) {
+        HWND next = IsWindow(shown) ? GetNextDlgTabItem(shown, nullptr, FALSE) : nullptr;
+        if (next == nullptr || !IsWindowEnabled(next)) next = tab;
+        SetFocus(next);
+      }
     }
     return true;
   }

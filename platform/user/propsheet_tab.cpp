@@ -59,6 +59,9 @@ void PaintTabs(HWND hwnd, TabState* s) {
     // A narrowed tab cuts its text at its own edges rather than writing over
     // its neighbours.
     DrawLabel(paint.Dc(), s->texts[i], r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, RGB(0, 0, 0));
+    // The keyboard's place: a frame inside the current tab while the strip
+    // has the focus.
+    if (i == s->current && GetFocus() == hwnd) FrameSolid(paint.Dc(), RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, RGB(0, 0, 0));
   }
 }
 
@@ -124,6 +127,28 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (item->mask & TCIF_PARAM) item->lParam = s->params[at];
       return TRUE;
     }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+      // Left and Right move to the tab beside the current one, asking the
+      // parent first as a click does.
+      if (wParam != VK_LEFT && wParam != VK_RIGHT) return 0;
+      const int to = s->current + (wParam == VK_RIGHT ? 1 : -1);
+      if (to < 0 || to >= count) return 0;
+      NMHDR nm{};
+      if (SendNotify(hwnd, &nm, TCN_SELCHANGING) != 0) return 0;
+      TabState* again = StateOf<TabState>(hwnd);
+      if (again == nullptr || to >= static_cast<int>(again->texts.size())) return 0;
+      again->current = to;
+      Dirty(again);
+      NMHDR changed{};
+      SendNotify(hwnd, &changed, TCN_SELCHANGE);
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Dirty(s);
+      return 0;
     case WM_LBUTTONDOWN: {
       const POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
       for (int i = 0; i < count; ++i) {

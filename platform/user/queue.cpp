@@ -156,6 +156,28 @@ bool IsMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <=
 // press may become a double click (only for a class with CS_DBLCLKS), and
 // the window under the mouse is asked for the cursor first.
 void PrepareMouseMessage(ThreadQueue& q, MSG* m) {
+  {
+    // A button over a window's own scroll bar is a non-client message
+    // (wParam the part, lParam the screen point), unless a window has the
+    // capture.
+    POINT screen{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)};
+    HWND captured = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(QueueLock());
+      captured = q.capture;
+    }
+    const bool button = m->message == WM_LBUTTONDOWN || m->message == WM_LBUTTONUP || m->message == WM_LBUTTONDBLCLK;
+    if (button && captured == nullptr && m->hwnd != nullptr && ClientToScreen(m->hwnd, &screen)) {
+      const LRESULT hit = ScrollBarHit(m->hwnd, screen);
+      if (hit != HTNOWHERE) {
+        MoveCursor(screen);
+        m->message += WM_NCLBUTTONDOWN - WM_LBUTTONDOWN;
+        m->wParam = static_cast<WPARAM>(hit);
+        m->lParam = MAKELPARAM(screen.x, screen.y);
+        return;
+      }
+    }
+  }
   const bool press = m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN || m->message == WM_MBUTTONDOWN;
   // The class and the metrics are read before the queue's lock is taken.
   const bool dblclks = press && (GetClassLongPtrW(m->hwnd, GCL_STYLE) & CS_DBLCLKS) != 0;
@@ -209,6 +231,13 @@ void ForgetWindowMessages(HWND hwnd) {
     if (q.active == hwnd) q.active = nullptr;
     if (q.capture == hwnd) q.capture = nullptr;
   }
+}
+
+void ForgetLastPress() {
+  ThreadQueue& q = MyQueue();
+  std::lock_guard<std::mutex> guard(QueueLock());
+  q.pressWindow = nullptr;
+  q.pressMessage = 0;
 }
 
 void SetKeyDown(int vk, bool down) {
@@ -460,6 +489,19 @@ HWND SetFocus(HWND hWnd) {
     // the new window during WM_KILLFOCUS, as on the platform.
     q.focus = hWnd;
     if (hWnd != nullptr) q.active = GetAncestor(hWnd, GA_ROOT);
+  }
+  // A dialog that the focus leaves for another window (a message box, a
+  // dialog over it) keeps the control that had it, and gives it back when
+  // it takes the focus again, as the platform's dialog manager does.
+  if (old != nullptr && IsWindow(old)) {
+    HWND from = GetAncestor(old, GA_ROOT);
+    HWND to = hWnd != nullptr ? GetAncestor(hWnd, GA_ROOT) : nullptr;
+    if (from != nullptr && from != to && from != old) {
+      if (qvplat::user::WindowPtr root = qvplat::user::FindQuiet(from); root && root->isDialog) {
+        std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+        root->dialogFocus = old;
+      }
+    }
   }
   if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
   if (hWnd != nullptr && IsWindow(hWnd) && GetFocus() == hWnd) {

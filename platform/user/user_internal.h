@@ -62,9 +62,18 @@ struct Window {
   bool isDialog = false;
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
-  HWND dialogFocus = nullptr;
-  WORD defaultId = 0xFFFF;     // DM_SETDEFID; 0xFFFF: none set  // the control that had the focus when the dialog lost it
+  HWND dialogFocus = nullptr;  // the control that had the focus when the dialog lost it
+  WORD defaultId = 0xFFFF;     // DM_SETDEFID; 0xFFFF: none set
   LONG baseX = 8, baseY = 16;  // dialog base units
+  // The window's own scroll bars (SB_HORZ, SB_VERT): their range, page and
+  // position, and whether each is shown (it then takes its width from the
+  // client area, as a part of the frame).
+  struct ScrollBarData {
+    int min = 0, max = 0, page = 0, pos = 0, track = 0;
+    bool shown = false;
+    bool disabled = false;  // shown without a range (SIF_DISABLENOSCROLL)
+  };
+  ScrollBarData scroll[2];
   std::unique_ptr<ControlState> control;
 };
 using WindowPtr = std::shared_ptr<Window>;
@@ -138,6 +147,9 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Forgets the timers and queued messages of a destroyed window.
 void ForgetWindowMessages(HWND hwnd);
 void SetKeyDown(int vk, bool down);
+// A modal loop (a dialog, a box, a tracked menu) starts: the press before it
+// and the press after it are no double click.
+void ForgetLastPress();
 
 // The modal loop of a dialog or a box: runs until `ended` says so, taking
 // the user actions from the input driver, and records the ending.
@@ -188,6 +200,20 @@ MenuChoice TakeColorChoice(HWND owner);
 MenuChoice TakeFontChoice(HWND owner);
 void RecordMenuEnding(HWND owner, UINT chosen, test::EndingSource source);
 void RecordInputFailure(const test::InputAction& action, const std::string& reason);
+
+// The frame of a window for its styles: the borders and caption, and the
+// width of each scroll bar it shows.
+RECT FrameOfStyle(DWORD style, DWORD exStyle, bool child, bool hscroll, bool vscroll);
+// Shows or hides a window's own scroll bars (nothing for a bar already so):
+// the frame and client area change, WM_SIZE tells of the new client size.
+void ShowWindowScrollBars(HWND hwnd, int bar, bool show);
+// The part of a window's scroll bar at a screen point: HTVSCROLL or
+// HTHSCROLL, else HTNOWHERE.
+LRESULT ScrollBarHit(HWND hwnd, POINT screen);
+// What a press on a window's scroll bar does (DefWindowProcW's
+// WM_NCLBUTTONDOWN): an arrow scrolls a line, the shaft a page, the thumb
+// nothing; WM_VSCROLL or WM_HSCROLL, then SB_ENDSCROLL.
+void PressScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 
 // Dialog metrics.
 void DialogUnitsToPixels(const Window& dialog, RECT* rect);

@@ -45,9 +45,11 @@ LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+}  // namespace
+
 // The frame of a top-level window: the platform's fixed frame of 3 pixels and
-// a caption of 23 pixels, or a 1-pixel border.
-RECT FrameFor(DWORD style, DWORD exStyle, bool child) {
+// a caption of 23 pixels, or a 1-pixel border; the scroll bars inside it.
+RECT FrameOfStyle(DWORD style, DWORD exStyle, bool child, bool hscroll, bool vscroll) {
   RECT f{0, 0, 0, 0};
   LONG edge = 0;
   if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (style & WS_THICKFRAME) ||
@@ -59,8 +61,12 @@ RECT FrameFor(DWORD style, DWORD exStyle, bool child) {
   if (exStyle & WS_EX_CLIENTEDGE) edge += 2;
   f = RECT{edge, edge, edge, edge};
   if ((style & WS_CAPTION) == WS_CAPTION) f.top += 23;
+  if (vscroll) f.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (hscroll) f.bottom += GetSystemMetrics(SM_CYHSCROLL);
   return f;
 }
+
+namespace {
 
 size_t DepthOf(WindowTable& t, HWND hwnd) {
   size_t depth = 0;
@@ -447,7 +453,9 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   w->parent = parent;
   w->owner = owner;
   w->rect = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
-  w->frame = FrameFor(dwStyle, dwExStyle, child);
+  w->scroll[SB_HORZ].shown = (dwStyle & WS_HSCROLL) != 0;
+  w->scroll[SB_VERT].shown = (dwStyle & WS_VSCROLL) != 0;
+  w->frame = FrameOfStyle(dwStyle, dwExStyle, child, w->scroll[SB_HORZ].shown, w->scroll[SB_VERT].shown);
   w->id = child ? reinterpret_cast<LONG_PTR>(hMenu) : 0;
   w->instance = hInstance;
   w->extra.assign(static_cast<size_t>(cls->windowExtra), 0);
@@ -606,6 +614,13 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
   if (!w) return FALSE;
   const bool wasDisabled = (w->style & WS_DISABLED) != 0;
   if (wasDisabled == !bEnable) return wasDisabled;
+  // A window being disabled (the owner of a modal window that opens) hears
+  // WM_CANCELMODE first: a press that one of its windows is tracking ends
+  // there, so the release after the modal window clicks nothing.
+  if (!bEnable) {
+    SendMessageW(hWnd, WM_CANCELMODE, 0, 0);
+    if (!qvplat::user::FindQuiet(hWnd)) return FALSE;
+  }
   {
     std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
     if (bEnable) {

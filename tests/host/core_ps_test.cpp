@@ -536,6 +536,8 @@ TEST_F(PostScriptCoreTest, CallLogAndPrinterSettings) {
   EXPECT_EQ(log[0], "SetOptions(devmode,resolve=1,PageSize=A4)");
   EXPECT_EQ(log[1], "SetOptions(current,resolve=0,HardDisk=False)");
 
+  // The font-substitution table is kept with the printer's settings.
+  ASSERT_EQ(core_->HelperPS()->SetFontSubstitution(u"Arial", u"Courier"), S_OK);
   auto saved = core_->SavePrinterSettings();
   std::string error;
   auto other = CoreDriver::OpenPostScript(prntest::SamplePpd(), error);
@@ -544,6 +546,19 @@ TEST_F(PostScriptCoreTest, CallLogAndPrinterSettings) {
   std::string option;
   ASSERT_EQ(other->GetOption(nullptr, 0, "HardDisk", option), S_OK);
   EXPECT_EQ(option, "False");
-  saved.pop_back();
-  EXPECT_FALSE(other->LoadPrinterSettings(saved));
+  EXPECT_EQ(other->FontSubstitutions().at(u"Arial"), u"Courier");
+  auto cut = saved;
+  cut.pop_back();
+  EXPECT_FALSE(other->LoadPrinterSettings(cut));
+  // Settings stored before the table was kept end with the values: they
+  // load, and the table stays as it is.
+  auto* count = reinterpret_cast<const DWORD*>(saved.data() + 8);
+  std::vector<BYTE> valuesOnly(saved.begin(), saved.begin() + 12 + 4 * static_cast<std::ptrdiff_t>(*count));
+  ASSERT_EQ(other->HelperPS()->SetFontSubstitution(u"Arial", u"Times-Roman"), S_OK);
+  EXPECT_TRUE(other->LoadPrinterSettings(valuesOnly));
+  EXPECT_EQ(other->FontSubstitutions().at(u"Arial"), u"Times-Roman");
+  // A name longer than its bound is refused.
+  std::vector<BYTE> huge = valuesOnly;
+  for (DWORD v : {1u, 100000u}) huge.insert(huge.end(), reinterpret_cast<BYTE*>(&v), reinterpret_cast<BYTE*>(&v) + 4);
+  EXPECT_FALSE(other->LoadPrinterSettings(huge));
 }

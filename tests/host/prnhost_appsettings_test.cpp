@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -99,8 +101,14 @@ class AppSettingsHostTest : public prntest::HostToolRootTest {
   std::string printerName_ = "QV Color MFP C4510 PS";
 };
 
-TEST_F(AppSettingsHostTest, BeginWaitsForAStoredDevmodeAndTheMutexLetsTheEscapeThrough) {
-  EXPECT_EQ(Lines(App("open begin size:2")), (std::vector<std::string>{"open: 1", "begin: -10", "size:2: 1 size 0"}));
+TEST_F(AppSettingsHostTest, AFreshPrinterIsReadAndTheMutexLetsTheEscapeThrough) {
+  // Nothing stored yet: the spooler gives the driver's default devmode.
+  const std::vector<std::string> fresh = Requests(App("open begin size:2 read"));
+  ASSERT_EQ(fresh.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(fresh.begin(), fresh.begin() + 2), (std::vector<std::string>{"open: 1", "begin: 1"}));
+  EXPECT_TRUE(std::regex_match(fresh[2], std::regex("size:2: 1 size [1-9][0-9]+"))) << fresh[2];
+  EXPECT_TRUE(std::regex_match(fresh[3], std::regex("read: 1 entries [1-9][0-9]*"))) << fresh[3];
+  EXPECT_EQ(Lines(App("--global open begin"), "begin"), (std::vector<std::string>{"begin: 1"}));
   SaveSettings();
   EXPECT_EQ(Lines(App("--no-mutex open begin")), (std::vector<std::string>{"open: not handled", "begin: not handled"}));
   const std::vector<std::string> lines = Lines(App("open begin begin open size:2"));
@@ -172,6 +180,89 @@ TEST_F(AppSettingsHostTest, RawRecordsAndMalformedRequests) {
   App("open raw:1", 2);
   App("open frobnicate", 2);
   Tool("app-settings --printer nosuch open", 1);
+}
+
+// Records shorter than their header are not handled and nothing is read
+// beyond them; an empty text is sent as the empty text and clears the
+// mailbox number.
+TEST_F(AppSettingsHostTest, ShortRecordsAndTheEmptyText) {
+  SaveSettings();
+  const std::string out = App(
+      "open raw:0:1001:0:0::15 raw:0:1001:0:0::3 raw:0:1001:0:0::0 begin raw:1:1:0:0::15 raw:2:1:0:8:0000000000000000:23 "
+      "write:435=12 read write:435= read");
+  EXPECT_EQ(Requests(out), (std::vector<std::string>{"open: 1", "raw: not handled size 0 data",
+                                                     "raw: not handled size 0 data", "raw: not handled size 0 data",
+                                                     "begin: 1", "raw: not handled size 0 data",
+                                                     "raw: -10 size 8 data 0000000000000000", "write: 1",
+                                                     "read: 1 entries 264", "write: 1", "read: 1 entries 264"}));
+  EXPECT_EQ(Values(out, 435), (std::vector<std::string>{"  435 text 5 \"12\"", "  435 text 5 \"\""}));
+  // A number refuses the empty text.
+  App("open begin write:11=", 2);
+}
+
+// Each model as an application uses it: the block read is written back
+// whole and changes nothing, values outside their range are refused, and
+// what a session reads and writes a commit stores for the next session.
+TEST_F(AppSettingsHostTest, EveryModelKeepsTheContractOfItsBlock) {
+  struct Model {
+    const char* folder;
+    const char* printer;
+    std::string outside;  // written, each outside its range
+    std::string kept;     // written, then read back in a new session
+    std::map<int, std::string> expected;
+  };
+  const std::vector<Model> models = {
+      // Copies 1 to 999, the watermark scale 10 to 400 per cent; the
+      // booklet's output size takes its code from the first write; A4 is
+      // hidden by the locale's filter and the paper stays Letter.
+      {"qvc4510", "QV Color MFP C4510 PS", "write:11=100000,550=0", "write:287=0,4100=5,4101=30,262=9,8=9",
+       {{11, "int 2"}, {550, "int 1000"}, {287, "int 0"}, {4100, "int 5"}, {4101, "int 30"}, {262, "int 9"},
+        {8, "int 1"}}},
+      // The header font size 6 to 72 points; the PCL sample's finishing, toner,
+      // gradation, font size, colour temperature and mailbox password.
+      {"qvp4510", "QV Mono Laser P4510 PCL", "write:359=-3,550=5000",
+       "write:445=1,331=1,488=1,979=1,385=120,287=0,36869=abc",
+       {{359, "int 10"}, {550, "int 1000"}, {445, "int 1"}, {331, "int 1"}, {488, "int 1"}, {979, "int 1"},
+        {385, "int 120"}, {287, "int 0"}}},
+      {"qvp4510-qdn", "QV Mono Laser P4510 QDN", "write:359=73", "write:359=12", {{359, "int 12"}}},
+  };
+  for (const Model& model : models) {
+    if (std::string(model.folder) != "qvc4510") Install(model.folder);
+    printerName_ = model.printer;
+    SaveSettings();
+    const std::string out =
+        App("open begin read write-back read " + model.outside + " read " + model.kept + " commit:new-handle");
+    EXPECT_EQ(Lines(out, "write-back: "), (std::vector<std::string>{"write-back: 1"})) << model.folder;
+    const std::vector<std::map<int, std::string>> reads = Reads(out);
+    ASSERT_EQ(reads.size(), 3u) << out;
+    EXPECT_EQ(reads[1], reads[0]) << model.folder;
+    EXPECT_EQ(reads[2], reads[0]) << model.folder << ": a value outside its range was stored";
+    EXPECT_EQ(Lines(out, "commit:new-handle: "), (std::vector<std::string>{"commit:new-handle: 1"})) << out;
+    const std::vector<std::map<int, std::string>> again = Reads(App("open begin read"));
+    ASSERT_EQ(again.size(), 1u) << model.folder;
+    for (const auto& [id, value] : model.expected) EXPECT_EQ(again[0].at(id), value) << model.folder << " " << id;
+    if (std::string(model.folder) == "qvp4510") {
+      EXPECT_NE(again[0].at(552), "text 13 \"\"");
+    }
+  }
+}
+
+// A devmode that prnhost set stores has been through the first merge: a
+// printer-global session that writes nothing keeps the paper it says.
+TEST_F(AppSettingsHostTest, ASessionThatWritesNothingChangesNothing) {
+  Tool("set --printer '" + printerName_ + "' --occasion 1 PaperSize=A4");
+  const std::string first = Root() + "/first.bin", second = Root() + "/second.bin";
+  const std::string out = App("--global open begin devmode-get:" + first + " read commit:new-handle");
+  EXPECT_EQ(Lines(out, "commit:new-handle: "), (std::vector<std::string>{"commit:new-handle: 1"})) << out;
+  EXPECT_EQ(Values(out, 8), (std::vector<std::string>{"  8 int 9"}));
+  const std::string again = App("--global open begin devmode-get:" + second + " read");
+  EXPECT_EQ(Values(again, 8), (std::vector<std::string>{"  8 int 9"}));
+  std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  const std::string after((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(before.empty());
+  EXPECT_TRUE(before == after);
+  EXPECT_EQ(Tool("get --printer '" + printerName_ + "' --occasion 1 PaperSize"), "PaperSize=A4\n");
 }
 
 // The driver's facts and the public DEVMODE's fields by identifier, and a
@@ -271,19 +362,22 @@ TEST_F(AppSettingsHostTest, TraysFinishingAndAddressOfThePostScriptSample) {
             "PaperDirection_Tray1=*Undefined\nNetworkAddress=192.168.0.10\n");
 }
 
-// The delayed-print time of the PCL sample: hour and minute in one number,
-// the hour's low byte kept.
+// The delayed-print time of the PCL sample: hour and minute in one number;
+// an hour or minute that no clock shows is refused and the time kept.
 TEST_F(AppSettingsHostTest, DelayedPrintTimeOfThePclSample) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";
   SaveSettings();
   const std::vector<std::map<int, std::string>> reads =
-      Reads(App("open begin write:4100=20,4101=30 read write:4100=300 read"));
-  ASSERT_EQ(reads.size(), 2u);
-  EXPECT_EQ(reads[0].at(4100), "int 20");
-  EXPECT_EQ(reads[0].at(4101), "int 30");
-  EXPECT_EQ(reads[1].at(4100), "int 44");
-  EXPECT_EQ(reads[1].at(4101), "int 30");
+      Reads(App("open begin write:4100=20,4101=30 read write:4100=300,4101=60 read write:4100=24,4101=-1 read "
+                "write:4100=23,4101=59 read"));
+  ASSERT_EQ(reads.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(reads[i].at(4100), "int 20") << i;
+    EXPECT_EQ(reads[i].at(4101), "int 30") << i;
+  }
+  EXPECT_EQ(reads[3].at(4100), "int 23");
+  EXPECT_EQ(reads[3].at(4101), "int 59");
 }
 
 // The adapters of each model as an application sees them: which
@@ -310,11 +404,12 @@ TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
     return block;
   };
   std::vector<std::string> all{"open: 1", "begin: 1"};
-  // The sample fits booklets, whose sizes carry no codes: the output size
-  // reads 267 and a code written to it changes nothing.
-  for (const auto& block : {expected("1", "2048", "1000", "0", "267"), std::vector<std::string>{"write: 1"},
+  // The sample fits booklets: the output size reads the booklet's size
+  // (the paper's, Letter), a code written goes to it, and 267 switches the
+  // booklet's fitting off.
+  for (const auto& block : {expected("1", "2048", "1000", "0", "1"), std::vector<std::string>{"write: 1"},
                             // the poster is refused on PostScript models
-                            expected("0", "8192", "1500", "0", "267"), std::vector<std::string>{"write: 1"},
+                            expected("0", "8192", "1500", "0", "1"), std::vector<std::string>{"write: 1"},
                             // two density bits store level 0
                             expected("0", "2048", "1500", "2", "267")})
     all.insert(all.end(), block.begin(), block.end());

@@ -227,6 +227,83 @@ TEST_F(PrnhostRenderTest, ZoomScalesThePage) {
   }
 }
 
+// A job with covers, an insert and an exception carries its special-pages
+// ticket in front of everything, for the printer; the job's PostScript part
+// (--postscript) is plain PostScript that renders every page of the document.
+TEST_F(PrnhostRenderTest, SpecialPagesJobsPostScriptPartRendersEveryPage) {
+  RunOk("special-pages --printer 'QV Color MFP C4510 PS' --set CoverOptions=FrontOnly --set CoverPrintingOptions=Printed"
+        " covers --set InsertQuantity=1 --set InsertPages=2 inserts --set ExceptionPages=3 --set SPPaperType=Thin"
+        " exceptions --save");
+  const std::string out = RunOk("print --printer 'QV Color MFP C4510 PS' --user --out '" + Root() + "/job.prn' --postscript '" +
+                                Root() + "/job.ps' '" + Root() + "/doc.txt'");
+  EXPECT_NE(out.find("postscript: "), std::string::npos) << out;
+  const std::string job = Job();
+  EXPECT_EQ(job.rfind("<?xml ", 0), 0u) << job.substr(0, 80);
+  for (const char* element : {"<cover-front ", "<insert-sheet ", "<page-overrides "})
+    EXPECT_NE(job.find(element), std::string::npos) << element;
+  int status = 0;
+  const std::string drawn =
+      Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.ps'", &status);
+  EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+  EXPECT_EQ(ReadGreySheets(drawn).size(), 4u);
+}
+
+// Offset stacking instructs the printer: the header carries the offset and
+// the "every n" count chosen, with or without a finisher fitted, and a count
+// stored for the printer's default document settings is the job's.
+TEST_F(PrnhostRenderTest, OffsetStackingAndItsCountReachTheHeader) {
+  for (const char* finisher : {"None", "AFinisher"}) {
+    SCOPED_TRACE(finisher);
+    RunOk(std::string("set --printer 'QV Color MFP C4510 PS' Finisher=") + finisher);
+    const struct {
+      std::string settings, offset, count;
+    } cases[] = {
+        {"--set OffsetStacking=OffsetPerPage --set PageOffset=5", "PAGES", "5"},
+        {"--set OffsetStacking=OffsetPerCollate --set CollateOffset=2", "COPIES", "2"},
+        {"", "PAGES", "10"},  // stored below
+    };
+    RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 OffsetStacking=OffsetPerPage PageOffset=10");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.settings);
+      Print(c.settings);
+      const std::string job = Job();
+      EXPECT_NE(job.find("@PJL SET JOBOFFSET=" + c.offset + "\r\n@PJL SET JOBATTR=\"@OCSN=" + c.count + "\"\r\n"),
+                std::string::npos)
+          << job.substr(0, job.find("%!PS"));
+    }
+    RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 OffsetStacking=None");
+  }
+}
+
+// A predefined watermark prints at the font height of the sample's list:
+// loaded for the printer's default document settings and drawn level on a
+// blank page, its marks are as high and as long as its text at that size.
+TEST_F(PrnhostRenderTest, PredefinedWatermarksPrintAtTheirListedSize) {
+  std::ofstream(Root() + "/blank.txt") << "page\n";
+  const struct {
+    const char* name;
+    double height, length;  // points, at least: the capitals' height, the text's length
+  } cases[] = {{"Confidential", 30, 300}, {"Draft", 45, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(RunOk(std::string("watermarks --printer 'QV Color MFP C4510 PS' --occasion 1 --keep load ") + c.name)
+                  .find("load: S_OK"),
+              std::string::npos);
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set wmAngle=0 '" +
+          Root() + "/blank.txt'");
+    int status = 0;
+    const std::string box =
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -sOutputFile=/dev/null '" + Root() + "/job.prn'", &status);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const size_t at = box.find("%%HiResBoundingBox: ");
+    ASSERT_NE(at, std::string::npos) << box;
+    std::istringstream(box.substr(at + 20)) >> x0 >> y0 >> x1 >> y1;
+    EXPECT_GE(y1 - y0, c.height) << box;
+    EXPECT_LE(y1 - y0, c.height * 2) << box;
+    EXPECT_GE(x1 - x0, c.length) << box;
+  }
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:
@@ -394,5 +471,102 @@ INSTANTIATE_TEST_SUITE_P(EveryOrder, PrnhostPagesPerSheetTest,
                          ::testing::Combine(::testing::Values(2, 4, 6), ::testing::Bool(),
                                             ::testing::Values("Regular_Vert", "Converse_Horz", "Converse_Vert")),
                          PagesPerSheetName);
+
+}  // namespace
+
+namespace {
+
+// A foreground text watermark, laid out on each page: on a sheet of several
+// pages every page carries it where, as large and as turned as a page of its
+// own does. Each page is a grey of its own with a black mark in its top left
+// corner; the watermark's pixels are those of another shade inside the
+// page's rectangle, measured in the page's own reading (its mark's corner as
+// the top left) as fractions of the page.
+class PrnhostWatermarkPerPageTest : public PrnhostRenderTest {
+ protected:
+  struct Fraction {
+    double left = 0, top = 0, right = 0, bottom = 0;
+  };
+  static int Grey(int page) { return 70 + 5 * page; }  // percent, 70 to 95
+
+  std::vector<Fraction> Watermarks(const std::string& multipleUp, int pages, bool landscape) {
+    const int w = landscape ? 817 : 571, h = landscape ? 571 : 817;
+    std::string document;
+    for (int i = 0; i < pages; ++i)
+      document += "page\nrect 0 0 " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(Grey(i)) +
+                  "\nrect 0 0 " + std::to_string(w / 8) + " " + std::to_string(h / 16) + " 0\n";
+    std::ofstream(Root() + "/wm.txt") << document;
+    RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set Orientation=" +
+          (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + multipleUp +
+          " --set wmName=Draft --set wmType=Text --set wmText=DRAFT --set wmRepeatOnWholePage=Off"
+          " --set WatermarkOptions=Foreground '" +
+          Root() + "/wm.txt'");
+    int status = 0;
+    const std::vector<GreySheet> sheets = ReadGreySheets(
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+    std::vector<Fraction> found;
+    if (sheets.size() != 1) {
+      ADD_FAILURE() << sheets.size() << " sheets";
+      return found;
+    }
+    const GreySheet& sheet = sheets[0];
+    for (int i = 0; i < pages; ++i) {
+      const int grey = Grey(i) * 255 / 100;
+      int left = sheet.width, top = sheet.height, right = -1, bottom = -1;
+      for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x)
+          if (std::abs(sheet.At(x, y) - grey) <= 3)
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+      if (right < 0) {
+        ADD_FAILURE() << "page " << i + 1 << " is not on the sheet";
+        continue;
+      }
+      // The mark's corner and the watermark's extent inside the page.
+      long markX = 0, markY = 0, marks = 0;
+      int wl = right, wt = bottom, wr = left - 1, wb = top - 1;
+      for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+          const int v = sheet.At(x, y);
+          if (v < 16) {
+            markX += x, markY += y, ++marks;
+          } else if (std::abs(v - grey) > 12 && x > left + 1 && x < right - 1 && y > top + 1 && y < bottom - 1) {
+            wl = std::min(wl, x), wt = std::min(wt, y), wr = std::max(wr, x), wb = std::max(wb, y);
+          }
+        }
+      if (marks == 0 || wr < wl) {
+        ADD_FAILURE() << "page " << i + 1 << (marks == 0 ? " has no mark" : " has no watermark");
+        continue;
+      }
+      const double pw = right - left + 1, ph = bottom - top + 1;
+      Fraction f{(wl - left) / pw, (wt - top) / ph, (wr + 1 - left) / pw, (wb + 1 - top) / ph};
+      const bool markLeft = markX / marks * 2 < left + right, markTop = markY / marks * 2 < top + bottom;
+      // Turn the fractions so that the mark's corner is the top left.
+      if (!markLeft && markTop) f = {f.top, 1 - f.right, f.bottom, 1 - f.left};       // top along the right edge
+      if (markLeft && !markTop) f = {1 - f.bottom, f.left, 1 - f.top, f.right};       // top along the left edge
+      if (!markLeft && !markTop) f = {1 - f.right, 1 - f.bottom, 1 - f.left, 1 - f.top};  // upside down
+      found.push_back(f);
+    }
+    return found;
+  }
+};
+
+TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOfItsOwn) {
+  for (bool landscape : {false, true}) {
+    const std::vector<Fraction> single = Watermarks("None", 1, landscape);
+    ASSERT_EQ(single.size(), 1u);
+    for (int perSheet : {2, 4, 6}) {
+      SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
+      const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape);
+      ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
+      for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NEAR(pages[i].left, single[0].left, 0.06);
+        EXPECT_NEAR(pages[i].top, single[0].top, 0.06);
+        EXPECT_NEAR(pages[i].right, single[0].right, 0.06);
+        EXPECT_NEAR(pages[i].bottom, single[0].bottom, 0.06);
+      }
+    }
+  }
+}
 
 }  // namespace

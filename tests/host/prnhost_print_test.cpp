@@ -100,7 +100,7 @@ TEST_F(PrnhostPrintTest, SettingsTheJobDevmodeDoesNotCarryAreRefused) {
   // driver settings and a setting kept nowhere.
   const std::string before = RunOk("get " + printer_ + " AccountingSystem MailNotify HeaderFooterText");
   for (const std::string setting : {"AccountingSystem=UseTool", "MailNotify=On", "UseLoginName=Off",
-                                    "HeaderFooterText=mine", "PaperSize_Tray1=A4", "PageOffset=5"}) {
+                                    "HeaderFooterText=mine", "PaperSize_Tray1=A4", "JobOwnerName_Popup=ann"}) {
     SCOPED_TRACE(setting);
     int status = 0;
     const std::string out =

@@ -53,8 +53,8 @@ TEST_F(PrintTimeHostTest, SampleJobWithoutAUserIdFails) {
 namespace {
 
 // The standard accounting by billing ID asks for the user's details: the
-// pop-up's OK prints the job; without actions it is cancelled with message
-// 76.
+// pop-up's OK prints the job; without actions it is cancelled, and the
+// cancel brings no message of a dialog that could not be shown.
 TEST_F(PrintTimeHostTest, TheUserDetailsPopUpIsDrivenByTheActions) {
   int status = 0;
   const std::string set = Run("set " + printer_ +
@@ -68,9 +68,41 @@ TEST_F(PrintTimeHostTest, TheUserDetailsPopUpIsDrivenByTheActions) {
   const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(dump.find("Hana"), std::string::npos) << dump;
   const std::string cancelled = Print("", 1);
-  EXPECT_NE(cancelled.find("User Details"), std::string::npos) << cancelled;
+  EXPECT_EQ(cancelled.find("protected mode"), std::string::npos) << cancelled;
   EXPECT_NE(cancelled.find("StartDocW failed: error 63"), std::string::npos) << cancelled;
   Print("--do bogus:1", 2);
+}
+
+// The job owner and the account reach the job header (the printer's account
+// server): set for the job, stored for the printer's default document
+// settings, or answered in the print-time pop-up.
+TEST_F(PrintTimeHostTest, TheOwnerAndTheAccountAnsweredOrSetReachTheHeader) {
+  auto header = [&] {
+    std::ifstream in(Root() + "/job.prn", std::ios::binary);
+    const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return job.substr(0, job.find("%!PS"));
+  };
+  auto has = [&](const std::string& owner, const std::string& account) {
+    const std::string text = header();
+    EXPECT_NE(text.find("@PJL SET JOBATTR=\"@JOAU=" + owner + "\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("@PJL SET JOBATTR=\"@DAID=" + account + "\"\r\n"), std::string::npos) << text;
+  };
+  Print("--set SpecifyJobOwnerName_User=EnterName --set JobOwnerName_User=bob --set AccountID_User=A7", 0);
+  has("bob", "A7");
+  int status = 0;
+  const std::string stored = Run("set " + printer_ + " --occasion 1 SpecifyJobOwnerName_User=EnterName"
+                                 " JobOwnerName_User=carol AccountID_User=B8", &status);
+  ASSERT_EQ(status, 0) << stored;
+  Print("", 0);
+  has("carol", "B8");
+  // The pop-up asks for the user and the account.
+  const std::string set = Run("set " + printer_ +
+                                  " AccountingSystem=Standard AccountPopup_User=On AccountIDSelection=UserID_AccountID"
+                                  " SelectAccountingID=UserID",
+                              &status);
+  ASSERT_EQ(status, 0) << set;
+  Print("--do type:8251=alice --do type:8255=A42 --do click:1", 0);
+  has("alice", "A42");
 }
 
 }  // namespace

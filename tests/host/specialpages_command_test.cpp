@@ -123,6 +123,13 @@ TEST_F(SpecialPagesCommandTest, RefusesPagesTheValueCannotHold) {
   };
   for (const auto& c : cases)
     EXPECT_TRUE(Has(RunOk("special-pages " + printer_ + " " + c.sets + " " + c.operation), c.result)) << c.sets;
+  // A stored value with two front covers cannot be kept whole: refused, and
+  // shown empty as the job leaves it out.
+  const std::string cover = "010e010900010100000000000000";  // a 14-byte front cover
+  const std::string two =
+      RunOk("special-pages " + printer_ + " --set SpecialPagesSummary=02000000" + cover + cover + "00");
+  EXPECT_TRUE(Has(two, "load: refused: the stored special pages hold more than one cover of a kind")) << two;
+  EXPECT_TRUE(Has(two, "list: 0 elements")) << two;
 }
 
 TEST_F(SpecialPagesCommandTest, RefusesWhatItCannotRun) {

@@ -65,4 +65,102 @@ TEST_F(UiChoicesKeptTest, EveryColourModeIsKeptAndReadsBackAsItself) {
   }
 }
 
+// The first sheet after install reads the printer's stored device settings
+// as every later one does: a stored secure print on a printer whose hard
+// disk is stored as not installed becomes a normal print when the sheet
+// opens, and the hard disk stays not installed.
+TEST_F(UiChoicesKeptTest, TheFirstSheetAfterInstallAppliesTheStoredDeviceSettings) {
+  RunOk("set " + printer_ + " --occasion 2 JobType=SecurePrint SecurePrintUserID=abc SecurePrintPasscode=1234");
+  RunOk("set " + printer_ + " --occasion 0 HardDisk=False");
+  auto [rc, out] = Run("ui show " + printer_ + " --caller preferences --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("sheet ok"), std::string::npos) << out;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 JobType");
+  EXPECT_EQ(out, "JobType=NormalPrint\n");
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 0 HardDisk");
+  EXPECT_EQ(out, "HardDisk=False\n");
+}
+
+// "Job Type Settings..." opens the dialog of the chosen job type and is
+// disabled for a job type that asks for nothing; the mailbox typed in the
+// save-to-mailbox dialog is kept, so OK completes the sheet.
+TEST_F(UiChoicesKeptTest, TheJobTypeButtonOpensTheChosenJobTypesDialogAndItsMailboxIsKept) {
+  const std::string sheet = "ui show " + printer_ + " --caller preferences --page 1";
+  const std::string tree = Root() + "/basic.txt";
+  auto [rc, out] = Run(sheet + " --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(Line(Slurp(tree), "Button #1117").find("disabled"), std::string::npos) << Slurp(tree);
+
+  // Choosing the job type opens its dialog; the button opens it again.
+  std::tie(rc, out) = Run(sheet + " --trace --do 'select:1116=Save in Mailbox' --do type:8211=12 --do click:1" +
+                          " --do click:1117 --do type:8211=7 --do click:1 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("dialog: \"Save in Mailbox\" -> 1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Secure Print"), std::string::npos) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 JobType MailboxNumber");
+  EXPECT_EQ(out, "JobType=SaveToMailBox\nMailboxNumber=7\n");
+}
+
+// Each refusal of a name says which rule refused it, and a name of blanks
+// is refused as empty: in the custom forms dialog, the favorites' save and
+// load dialogs, the watermark editor and the PCL printer's save dialog.
+TEST_F(UiChoicesKeptTest, ANameIsRefusedWithTheRuleThatRefusedIt) {
+  InstallSample("qvp4510");
+  const std::string pcl = "--printer 'QV Mono Laser P4510 PCL'";
+  struct Case {
+    std::string printer;
+    std::string dialog;
+    std::string actions;
+    std::string message;
+  };
+  // "\x01" selects the box's text, which the typed text replaces.
+  const Case cases[] = {
+      {printer_, "DLG_D052_CustomForm", "--do 'type:20491=\x01 Foo' --do click:20464",
+       "\"Invalid Name\": \"Form Name cannot begin with a blank or a backslash.\""},
+      {printer_, "DLG_D052_CustomForm", "--do 'type:20491=\x01   ' --do click:20464",
+       "\"Name Required\": \"Form Name cannot be empty or consist of blanks only.\""},
+      {printer_, "DLG_D018_SaveSetting", "--do 'type:18001=   ' --do click:1",
+       "\"Name Required\": \"Favorite cannot be empty or consist of blanks only.\""},
+      {printer_, "DLG_D019_LoadSetting", "--do click:1",
+       "\"Name Required\": \"Favorite cannot be empty or consist of blanks only.\""},
+      {printer_, "DLG_D019_LoadSetting", "--do 'type:19001=Nope' --do click:1",
+       "\"Name Not Found\": \"Favorite \"Nope\" does not exist. Choose a stored name.\""},
+      {printer_, "DLG_D026_EditWatermark --set IsNewWatermark=True", "--do 'type:41002=\x01   ' --do click:1",
+       "\"Name Required\": \"Watermark cannot be empty or consist of blanks only.\""},
+      {pcl, "DLG_D058_SaveSetting", "--do 'type:58001=\x01Standard' --do click:1",
+       "\"Name Reserved\": \"Favorite \"Standard\" is the name of a built-in entry. Enter another name.\""},
+  };
+  for (const Case& c : cases) {
+    auto [rc, out] = Run("ui dialog " + c.printer + " --name " + c.dialog + " " + c.actions +
+                         " --trace --answer ok --answer ok");
+    EXPECT_NE(out.find("message box " + c.message), std::string::npos) << c.dialog << " " << c.actions << "\n" << out;
+    EXPECT_EQ(out.find("Name Too Long"), std::string::npos) << c.dialog << "\n" << out;
+    EXPECT_EQ(out.find(" to  bytes"), std::string::npos) << c.dialog << "\n" << out;
+  }
+  // The blank favorite was not stored.
+  auto [rc, out] = Run("ui dialog " + printer_ + " --name DLG_D019_LoadSetting --tree '" + Root() + "/load.txt'");
+  EXPECT_EQ(Slurp(Root() + "/load.txt").find("\"   \""), std::string::npos) << Slurp(Root() + "/load.txt");
+}
+
+// The device-settings page's font table offers the printer's device fonts,
+// and the substitutions set in the sheet or by the table's own command are
+// kept where the PostScript core keeps them.
+TEST_F(UiChoicesKeptTest, TheFontTableOffersTheDeviceFontsAndKeepsWhatIsSet) {
+  const std::string tree = Root() + "/fonts.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --device --page 2 --do 'select:\"Arial\"=Courier' --tree '" + tree +
+                       "' --ok");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string combo = Line(Slurp(tree), "ComboBox #1102");
+  EXPECT_NE(combo.find("\"Helvetica\""), std::string::npos) << combo;
+  EXPECT_NE(combo.find("\"Times-Roman\""), std::string::npos) << combo;
+  std::tie(rc, out) = Run("font-substitution " + printer_);
+  EXPECT_NE(out.find("\"Arial\" -> \"Courier\""), std::string::npos) << out;
+
+  RunOk("font-substitution " + printer_ + " --set 'Courier New=Times-Roman' --save");
+  std::tie(rc, out) = Run("font-substitution " + printer_);
+  EXPECT_NE(out.find("\"Courier New\" -> \"Times-Roman\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Arial\" -> \"Courier\""), std::string::npos) << out;
+}
+
 }  // namespace

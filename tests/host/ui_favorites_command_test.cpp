@@ -62,10 +62,10 @@ TEST_F(UiFavoritesCommandTest, ComboListsAndAppliesTheFavorites) {
 
 TEST_F(UiFavoritesCommandTest, SaveDialogRefusesTakenNamesAndStoresANewOne) {
   std::string dump;
-  // A built-in name and an empty one are refused; the dialog stays open and
-  // is cancelled.
+  // A built-in name is refused as the built-in entry's; the dialog stays
+  // open and is cancelled.
   std::string out = Show("--do click:3104 --do 'type:58001=Standard' --do click:1 --do click:2", dump);
-  EXPECT_TRUE(Has(out, "message box \"Invalid Name\"")) << out;
+  EXPECT_TRUE(Has(out, "message box \"Name Reserved\"")) << out;
   out = Show("--do click:3104 --do 'type:58001=Mine' --do 'type:58002=my comment' --do click:1", dump);
   EXPECT_FALSE(Has(out, "message box")) << out;
   EXPECT_TRUE(Has(Line(dump, "3101"), "\"Mine\"")) << dump;

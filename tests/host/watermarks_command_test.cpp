@@ -23,6 +23,13 @@ class WatermarksCommandTest : public prntest::HostToolRootTest {
   std::string Watermarks(const std::string& printer, const std::string& arguments) {
     return RunOk("watermarks --printer '" + printer + "' " + arguments);
   }
+  // An action the list refuses: its line, and exit 1.
+  std::string Refused(const std::string& printer, const std::string& arguments) {
+    int status = 0;
+    const std::string out = Run("watermarks --printer '" + printer + "' " + arguments, &status);
+    EXPECT_EQ(status, 1) << arguments << "\n" << out;
+    return out;
+  }
 
   const std::string ps_ = "QV Color MFP C4510 PS";
   const std::string pcl_ = "QV Mono Laser P4510 PCL";
@@ -34,8 +41,8 @@ TEST_F(WatermarksCommandTest, SavesLoadsAndDeletesUserWatermarks) {
   Install("qvc4510");
   EXPECT_EQ(Watermarks(ps_, "names"), predefined_ + "count 3 capacity 7 user-capacity 4\n");
   EXPECT_EQ(Watermarks(ps_, "--set wmText=Hello --set wmAngle=-30 save Mine"), "save: S_OK\n");
-  EXPECT_EQ(Watermarks(ps_, "save ''"), "save: E_FAIL\n");
-  EXPECT_EQ(Watermarks(ps_, "save Draft"), "save: E_FAIL\n");
+  EXPECT_EQ(Refused(ps_, "save ''"), "save: E_FAIL\n");
+  EXPECT_EQ(Refused(ps_, "save Draft"), "save: E_FAIL\n");
   EXPECT_EQ(Watermarks(ps_, "names"), predefined_ + "user \"Mine\"\ncount 4 capacity 7 user-capacity 4\n");
 
   // Loaded and kept, the watermark is the printer's current one; a change
@@ -47,7 +54,7 @@ TEST_F(WatermarksCommandTest, SavesLoadsAndDeletesUserWatermarks) {
   EXPECT_EQ(Watermarks(ps_, "--get wmName --get wmText load ''"), "load: S_OK\nwmName=\nwmText=\n");
 
   EXPECT_EQ(Watermarks(ps_, "--get wmName delete Mine"), "delete: S_OK\nwmName=\n");
-  EXPECT_EQ(Watermarks(ps_, "delete Mine"), "delete: E_FAIL\n");
+  EXPECT_EQ(Refused(ps_, "delete Mine"), "delete: E_FAIL\n");
   EXPECT_EQ(Watermarks(ps_, "--get wmText load Draft"), "load: S_OK\nwmText=DRAFT\n");
 }
 
@@ -59,7 +66,7 @@ TEST_F(WatermarksCommandTest, EachModelKeepsItsOwnWatermarks) {
   EXPECT_EQ(Watermarks(pcl_, "--set wmText=Theirs save Theirs"), "save: S_OK\n");
   EXPECT_EQ(Watermarks(pcl_, "names"),
             "predefined \"Copy\"\npredefined \"Sample\"\nuser \"Theirs\"\ncount 3 capacity 4 user-capacity 2\n");
-  EXPECT_EQ(Watermarks(ps_, "load Theirs"), "load: E_FAIL\n");
+  EXPECT_EQ(Refused(ps_, "load Theirs"), "load: E_FAIL\n");
   EXPECT_EQ(Watermarks(pcl_, "--get wmText --get wmAngle load Copy"), "load: S_OK\nwmText=COPY\nwmAngle=30\n");
 }
 

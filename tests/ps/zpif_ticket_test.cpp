@@ -292,5 +292,18 @@ TEST_F(ZpifMakerTest, MakerAppendsTheTicketOrNothing) {
   EXPECT_FALSE(Qvpf::SupportsSpecialPagesTicket(&model_));
 }
 
+// The ticket holds what the tab shows: a value beyond the list's limits,
+// which the tab refuses, gives no ticket either.
+TEST_F(ZpifMakerTest, AValueBeyondTheLimitsGivesNoTicket) {
+  std::vector<Bytes> inserts(251, Insert(1, 9, 1, 1, 0, 1, 2));
+  model_.values["SpecialPagesSummary"] = Value(inserts);
+  EXPECT_EQ(Make(), "[");
+  model_.values["SpecialPagesSummary"] = Value({Cover(1, 9, 1, 1, 0, 0), Cover(1, 9, 1, 1, 0, 0)});
+  EXPECT_EQ(Make(), "[");
+  inserts.pop_back();
+  model_.values["SpecialPagesSummary"] = Value(inserts);
+  EXPECT_NE(Make().find("<insert-sheet"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pstest

@@ -145,9 +145,7 @@ void CUICmd_DefaultBase::ResetFeatures(const std::vector<std::string>& features,
       // stored again.
       const int32_t allDeleted = kSPModeAllDeleted;
       list->SetMode(&allDeleted);
-      DWORD size = 0;
-      const BYTE* value = list->Serialize(&size);
-      if (value != nullptr) m_dataMgr->SetValue(kSpecialPagesSummary, value, size);
+      list->Store(m_dataMgr);
     } else if (IsStringFeature(feature)) {
       ResetTextToDefault(feature);
     } else {

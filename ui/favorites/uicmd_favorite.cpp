@@ -391,6 +391,22 @@ bool CUICmd_Favorite::GetStoredFeatures(const std::u16string& name, std::vector<
 std::u16string CUICmd_Favorite::GetDefaultValue(const std::string& feature) {
   IDataMgr* data = GetDataMgr();
   if (data == nullptr) return std::u16string();
+  // The watermark font is held as the hexadecimal text of its LOGFONT, as
+  // long as its text field holds (one digit short of the whole), and the
+  // device model's font feature answers the default as the LOGFONT's bytes:
+  // read as a text they end at the first zero byte and never equal the
+  // current value.
+  if (feature == "wmLogfont") {
+    DWORD type = 0, size = 0;
+    const BYTE* bytes = nullptr;
+    if (data->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &bytes, &size) < 0 || bytes == nullptr)
+      return std::u16string();
+    std::string hex = BytesToHex(bytes, size);
+    std::u16string current;
+    if (data->GetOptionWide(feature, current) >= 0 && !current.empty() && current.size() < hex.size())
+      hex.resize(current.size());
+    return Utf8ToWide(hex);
+  }
   if (IsByteArrayFeature(feature)) {
     DWORD type = 0, size = 0;
     const BYTE* bytes = nullptr;

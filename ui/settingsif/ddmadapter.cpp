@@ -47,6 +47,19 @@ CDdmAdapter::CDdmAdapter(CDeviceModelMgrDdm* manager, DdmDataType dataType, int3
 
 CDdmAdapter::~CDdmAdapter() = default;
 
+bool CDdmAdapter::InFeatureRange(const char* feature, int64_t value) {
+  if (feature == nullptr || *feature == '\0') return true;
+  std::vector<std::string> bound;
+  if (m_manager->GetFeatureAttributeList(feature, "*MinValue:", bound) == S_OK && !bound.empty() &&
+      value < LeadingDecimalNumber(bound.front().c_str()))
+    return false;
+  bound.clear();
+  if (m_manager->GetFeatureAttributeList(feature, "*MaxValue:", bound) == S_OK && !bound.empty() &&
+      value > LeadingDecimalNumber(bound.front().c_str()))
+    return false;
+  return true;
+}
+
 bool CDdmAdapter::Handles(WORD id) {
   std::vector<uint16_t> ids;
   GetFeatureIds(ids);

@@ -99,6 +99,12 @@ class CDdmAdapter {
   // The feature's option as `devmode` holds it (no conflict resolution);
   // empty, with the failure result, when it cannot be read.
   HRESULT ReadOption(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& option);
+  // Whether `value`, in the feature's own unit, lies within its
+  // "*MinValue:" and "*MaxValue:" (each read as its leading decimal
+  // number). A bound that the description does not give does not limit.
+  // Integer writes check it first: the device model stores an integer
+  // option as it is given, and a devmode field cuts it to its width.
+  bool InFeatureRange(const char* feature, int64_t value);
   // The printer model's code as the manager answers the model-number
   // identifier, with its low four bits cleared; 0 when it cannot be read.
   DWORD ModelCode(DEVMODEW* devmode, DWORD devmodeSize);

@@ -71,6 +71,7 @@ HRESULT CDdmAdapter_SimpleMap::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD
   if (dataType == kDdmPickOne) {
     if (!m_features->IntToOption(id, value, option)) return E_FAIL;
   } else if (dataType == kDdmInteger) {
+    if (!InFeatureRange(feature, value)) return E_FAIL;
     option = std::to_string(value);
   } else {
     return E_FAIL;

@@ -146,11 +146,15 @@ HRESULT CDdmAdpt_DelayedPrintTime::GetInt(DEVMODEW* devmode, DWORD devmodeSize, 
 
 HRESULT CDdmAdpt_DelayedPrintTime::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
   if (id != kDelayedHourId && id != kDelayedMinuteId) return E_FAIL;
+  // An hour or a minute that no clock shows is refused, not cut to its low
+  // byte: the job would carry a print time that does not exist.
+  if (value < 0 || value > (id == kDelayedHourId ? 23 : 59)) return E_FAIL;
   std::string text;
   if (FAILED(ReadFeatureText(Manager(), devmode, devmodeSize, kDelayedPrintTime, text))) return E_FAIL;
   const DWORD time = ParseNumberAutoBase(text);
   const DWORD low = static_cast<DWORD>(value) & 0xFF;
   const DWORD updated = id == kDelayedHourId ? low * 256 + (time & 0xFF) : (time & 0xFF00) + low;
+  if (!InFeatureRange(kDelayedPrintTime, updated)) return E_FAIL;
   return Manager()->SetOptionInDevmode(devmode, devmodeSize, kDelayedPrintTime,
                                        IntToString(static_cast<LONG>(updated)).c_str());
 }

@@ -1,5 +1,6 @@
 #include "ui/settingsif/ddmadpt_devmodefields.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -98,7 +99,8 @@ HRESULT CDdmAdpt_DevmodeFieldPair::GetInt(DEVMODEW* devmode, DWORD devmodeSize, 
 HRESULT CDdmAdpt_DevmodeFieldPair::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) {
   DEVMODEW* target = Target(devmode, devmodeSize);
   SHORT* field = target != nullptr ? Find(*target, id) : nullptr;
-  if (field == nullptr) return E_FAIL;
+  // The field is 16 bits wide: a value it cannot hold is refused, not cut.
+  if (field == nullptr || value < SHRT_MIN || value > SHRT_MAX) return E_FAIL;
   *field = static_cast<SHORT>(value);
   return S_OK;
 }

@@ -151,6 +151,7 @@ HRESULT CDdmAdpt_StampScale::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, 
 }
 
 HRESULT CDdmAdpt_StampScale::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t value) {
+  if (!InFeatureRange("wmScale", value / 10)) return E_FAIL;
   return Manager()->SetOptionInDevmode(devmode, devmodeSize, "wmScale", IntToString(value / 10).c_str());
 }
 

@@ -425,6 +425,7 @@ HRESULT CDdmAdpt_HeaderLFHeight::GetInt(DEVMODEW* devmode, DWORD devmodeSize, WO
 }
 
 HRESULT CDdmAdpt_HeaderLFHeight::SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD, int32_t value) {
+  if (!InFeatureRange("HFFontSize", value)) return E_FAIL;
   return WriteDevmodeOption(*Manager(), devmode, devmodeSize, "HFFontSize", IntToString(value).c_str());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/util/passcode.h"
 #include "framework/util/storedpassword.h"
 #include "framework/util/strutil.h"
 #include "ui/settingsif/ddmadpt_options.h"
@@ -54,6 +55,26 @@ bool MaxLength(CDeviceModelMgrDdm& manager, const char* feature, uint32_t* lengt
 bool FitsMaxLength(CDeviceModelMgrDdm& manager, const char* feature, const std::string& password) {
   uint32_t n = 0;
   return !MaxLength(manager, feature, &n) || password.size() <= n;
+}
+
+// Whether `text` is whole standard Base64 once its white space is skipped:
+// groups of four characters of the alphabet, "=" only as the padding of
+// the last group (one or two). The decoder itself would read any other
+// character as a value and hand back garbled bytes as the password.
+bool IsWholeBase64(const std::string& text) {
+  std::string digits;
+  for (const char c : text)
+    if (!Qvps::IsBase64Space(static_cast<unsigned char>(c))) digits += c;
+  if (digits.size() % 4 != 0) return false;
+  size_t padding = 0;
+  while (padding < 2 && padding < digits.size() && digits[digits.size() - 1 - padding] == '=') ++padding;
+  for (size_t i = 0; i + padding < digits.size(); ++i) {
+    const char c = digits[i];
+    const bool alphabet =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    if (!alphabet) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -113,7 +134,9 @@ HRESULT CDdmAdpt_Password::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD i
 HRESULT CDdmAdpt_Password::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) {
   const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;
-  const std::string password = DecodeStoredPassword(WideToUtf8(text));
+  // A text that is not Base64 clears the password, as the empty text does.
+  const std::string stored = WideToUtf8(text);
+  const std::string password = IsWholeBase64(stored) ? DecodeStoredPassword(stored) : std::string();
   if (!FitsMaxLength(*Manager(), feature, password)) return E_FAIL;
   return WriteDevmodeOption(*Manager(), devmode, devmodeSize, feature, password.c_str());
 }

@@ -279,6 +279,12 @@ int32_t CDdmSession::Commit(Request& request) {
     // which the device context's handle does not carry.
     return kDdmResultFailed;
   }
+  // The font table and the security-marking data go first: they are the
+  // printer's data where the device context's own handle may not write,
+  // and a commit that cannot store them stores nothing else either, so
+  // that an answer of -10 never leaves half of the session stored. An
+  // unchanged list is not written at all.
+  if (!SaveFontSubstitutions(target) || !SaveVsbData(target)) return kDdmResultFailed;
   if (!WritePrinterDevmode(target)) return kDdmResultFailed;
   // The devmode is written; a store that failed is still reported, so that
   // the application can commit again. The device settings belong to the
@@ -293,15 +299,9 @@ int32_t CDdmSession::Commit(Request& request) {
     const bool stored = model_->SaveSettings(target, occasion);
     if (occasion != kDeviceSettings || deviceSettingsCount) saved = stored && saved;
   }
-  // The lists follow the devmode: the user watermarks go through the
-  // session's own handle (they live under the user's key); the font table
-  // and the security-marking data through the handle chosen above, which
-  // in printer-global mode is the one that may write the printer's data.
-  // Each is attempted; a list that was not stored is reported like a store
-  // above.
-  saved = SaveFontSubstitutions(target) && saved;
+  // The user watermarks go through the session's own handle: they live
+  // under the user's key.
   saved = SaveWatermarks() && saved;
-  saved = SaveVsbData(target) && saved;
   return saved ? kDdmResultDone : kDdmResultFailed;
 }
 
@@ -411,7 +411,11 @@ int32_t CDdmSession::SetFeatures(Request& request) {
         if (entry.size < kDdmIntegerBytes) return kDdmResultFailed;
         break;
       case kDdmEntryText:
-        if (entry.size == 0 || std::memchr(area + entry.offset, '\0', entry.size) == nullptr) return kDdmResultFailed;
+        // A field of no bytes is what a read gives for a text without
+        // capacity (a password whose description gives no "*MaxLength:"):
+        // it carries no text and is passed over below, so that a block
+        // read is always accepted back.
+        if (entry.size != 0 && std::memchr(area + entry.offset, '\0', entry.size) == nullptr) return kDdmResultFailed;
         break;
       case kDdmEntryFont:
         if (entry.size < kDdmFontBytes) return kDdmResultFailed;
@@ -448,7 +452,8 @@ int32_t CDdmSession::SetFeatures(Request& request) {
         break;
       }
       case kDdmEntryText:
-        model_->SetDdmTextA(Devmode(), DevmodeSize(), id, reinterpret_cast<const char*>(value), entry.size);
+        if (entry.size != 0)
+          model_->SetDdmTextA(Devmode(), DevmodeSize(), id, reinterpret_cast<const char*>(value), entry.size);
         break;
       case kDdmEntryFont:
         model_->SetDdmLogfontA(id, Load<LOGFONTA>(value));

@@ -60,9 +60,7 @@ void CDlgAddSpecialPage::PrepareFeatures(UINT editTitle, std::initializer_list<c
 }
 
 void CDlgAddSpecialPage::StoreList() {
-  DWORD size = 0;
-  const BYTE* value = List().Serialize(&size);
-  if (value != nullptr) m_dataMgr->SetValue("SpecialPagesSummary", value, size);
+  List().Store(m_dataMgr);
 }
 
 LRESULT CDlgAddSpecialPage::PlaceEntries(Placement add, Placement update, int32_t tooMany,

@@ -22,6 +22,9 @@ std::u16string DescriptionString(IDataMgr* dataMgr, UINT id) {
 
 std::u16string OptionName(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
   std::u16string text;
+  // A code the description does not carry reads as the empty keyword,
+  // which has the empty name (the model would name it "unknown").
+  if (option.empty()) return text;
   if (dataMgr == nullptr || !dataMgr->GetOptionDisplayNameString(feature, option, text)) text.clear();
   return text;
 }

@@ -31,6 +31,17 @@ int64_t ValueNumber(const std::string& text) {
   return negative ? -value : value;
 }
 
+// Two values alike but for the zero bytes a longer one ends in: a store
+// whose feature is larger than the written size gives the value back so
+// padded.
+bool SameValue(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+  const std::vector<BYTE>& shorter = a.size() <= b.size() ? a : b;
+  const std::vector<BYTE>& longer = a.size() <= b.size() ? b : a;
+  return std::equal(shorter.begin(), shorter.end(), longer.begin()) &&
+         std::all_of(longer.begin() + static_cast<std::ptrdiff_t>(shorter.size()), longer.end(),
+                     [](BYTE byte) { return byte == 0; });
+}
+
 }  // namespace
 
 void CSP_ListViewDisplayInfo::AddCodes(IDataMgr* dataMgr, const char* feature, OptionCodeMap& map, bool word) {
@@ -159,24 +170,38 @@ const BYTE* CSP_ListViewDisplayInfo::Serialize(DWORD* size) {
     if (at + record + 1 > m_value.size()) break;
     at += WriteRecord(m_value.data() + at, *e);
   }
+  m_usedSize = at + 1;
   if (size != nullptr) *size = kSpecialPagesValueSize;
   return m_value.data();
 }
 
+HRESULT CSP_ListViewDisplayInfo::Store(IDataMgr* dataMgr) {
+  DWORD size = 0;
+  const BYTE* value = Serialize(&size);
+  if (value == nullptr || dataMgr == nullptr) return E_FAIL;
+  const HRESULT whole = dataMgr->SetValue(kSummaryFeature, value, size);
+  if (SUCCEEDED(whole) || m_usedSize >= size) return whole;
+  // A feature declared with fewer bytes refuses the whole size; what the
+  // records take may still fit it.
+  return dataMgr->SetValue(kSummaryFeature, value, static_cast<DWORD>(m_usedSize));
+}
+
 bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
-  // Read into a kept buffer: a page that opens again with the same settings
-  // costs one read and one compare.
-  m_scratch.resize(kSpecialPagesValueSize);
-  DWORD size = kSpecialPagesValueSize;
-  if (dataMgr == nullptr || dataMgr->GetValue(kSummaryFeature, m_scratch.data(), &size) != S_OK)
-    std::fill(m_scratch.begin(), m_scratch.end(), 0);  // an empty list
-  size = std::min<DWORD>(size, kSpecialPagesValueSize);
+  // Read whole, in the size the store holds, as the rendering plug-in reads
+  // it; a value that cannot be read is an empty list. A page that opens
+  // again with the same settings costs one read and one compare.
+  if (dataMgr == nullptr ||
+      ReadSpecialPagesValue([dataMgr](BYTE* buffer, DWORD* bytes) {
+        return dataMgr->GetValue(kSummaryFeature, buffer, bytes);
+      }, m_scratch) == SpecialPagesReading::kUnreadable)
+    m_scratch.clear();
+  if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
   // The same value under another printer's description still needs that
   // description's codes.
   IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
   if (manager != nullptr && m_mapsDescription != manager->GetDeviceDescription()) BuildCodeMaps(dataMgr);
-  if (m_hasValue && size == m_value.size() && std::memcmp(m_scratch.data(), m_value.data(), size) == 0) return true;
-  Deserialize(dataMgr, std::vector<BYTE>(m_scratch.begin(), m_scratch.begin() + size));
+  if (m_hasValue && SameValue(m_scratch, m_value)) return true;
+  Deserialize(dataMgr, m_scratch);
   if (m_records.records > 0 && !m_elements.empty()) {
     Select(0);
     SyncCoverOptions(dataMgr);
@@ -189,19 +214,15 @@ bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
 }
 
 bool CSP_ListViewDisplayInfo::Deserialize(IDataMgr* dataMgr, std::vector<BYTE> value) {
-  if (m_hasValue && value == m_value) return false;
+  if (m_hasValue && SameValue(value, m_value)) return false;
   m_value = std::move(value);
   m_hasValue = true;
   BuildCodeMaps(dataMgr);
   m_undo.clear();
   m_elements.clear();
-  if (m_value.size() >= 5) {
-    ParseSpecialPageRecords(m_records, m_value.data(), m_value.size());
-  } else {
-    m_records.entries.clear();
-    m_records.cursor = 0;
-    m_records.records = 0;
-  }
+  // The same reading and the same limits as the job's: a value that cannot
+  // be kept whole gives no pages here either.
+  m_reading = ParseSpecialPages(m_records, m_value.data(), m_value.size());
   if (m_records.records > 0) ReadEntries();
   return true;
 }

@@ -121,6 +121,18 @@ void CSP_ListViewDisplayInfo::Clear() {
   m_modified = false;
 }
 
+CSP_ListViewDisplayInfo::Elements CSP_ListViewDisplayInfo::CopyElements() const {
+  Elements copy;
+  for (const auto& e : m_elements) copy.push_back(e->Clone());
+  return copy;
+}
+
+bool CSP_ListViewDisplayInfo::HasElementsOf(const Elements& copy) const {
+  return copy.size() == m_elements.size() &&
+         std::equal(copy.begin(), copy.end(), m_elements.begin(),
+                    [](const auto& a, const auto& b) { return !a->IsDifferent(b.get()); });
+}
+
 void CSP_ListViewDisplayInfo::SnapshotForUndo() {
   m_undo.clear();
   for (const auto& e : m_elements) m_undo.push_back(e->Clone());

@@ -22,8 +22,8 @@ class CDeviceDescription_PlugIn;
 
 // The size of the stored value: count, two covers, 250 inserts, 250
 // exceptions and the end byte.
-inline constexpr DWORD kSpecialPagesValueSize = 4 + 2 * 14 + 250 * 17 + 250 * 16 + 1;
-inline constexpr size_t kMaxInserts = 250, kMaxExceptions = 250;
+inline constexpr DWORD kSpecialPagesValueSize = kSpecialPagesWrittenSize;
+inline constexpr size_t kMaxInserts = kMaxSpecialPageInserts, kMaxExceptions = kMaxSpecialPageExceptions;
 
 // The last change, which undo takes back.
 enum SPMode : int32_t {
@@ -98,6 +98,14 @@ class CSP_ListViewDisplayInfo {
   // True when the value differed from the one held and the list was
   // rebuilt from it.
   virtual bool Deserialize(IDataMgr* dataMgr, std::vector<BYTE> value);
+  // Serializes the elements and stores the value; where the feature holds
+  // fewer bytes than the written size, the records and their end byte
+  // alone (the store fills the rest with zeros). Fails, storing nothing,
+  // when the records do not fit the feature.
+  virtual HRESULT Store(IDataMgr* dataMgr);
+  // How the last value read was taken: kRead or kNone for a list, another
+  // reading for a value refused whole (the list then empty).
+  SpecialPagesReading GetLastReading() const { return m_reading; }
   virtual std::string GetExceptionPagesText(const CSPElement* element) const;
   virtual void Clear();
   virtual bool DeleteSelected();
@@ -135,6 +143,11 @@ class CSP_ListViewDisplayInfo {
   bool IsEditingSeveralEntries() const;
   const Elements& GetElements() const { return m_elements; }
   const Elements& GetUndoElements() const { return m_undo; }
+  // A copy of the elements, and whether the elements are still such a copy
+  // (the same entries in the same order); the undo list set to one.
+  Elements CopyElements() const;
+  bool HasElementsOf(const Elements& copy) const;
+  void SetUndoElements(Elements elements) { m_undo = std::move(elements); }
   int32_t GetNumberInSequence() const { return m_numberInSequence; }
 
   // The value's code maps, filled from the description's "*Value:" numbers.
@@ -184,6 +197,9 @@ class CSP_ListViewDisplayInfo {
   bool m_hasValue = false;
   std::vector<BYTE> m_scratch;  // what LoadFromSettings reads into
   SpecialPageRecordList m_records;
+  SpecialPagesReading m_reading = SpecialPagesReading::kNone;
+  // The bytes of the records and the end byte in the last serialized value.
+  size_t m_usedSize = 0;
   OptionCodeMap m_maps[kFamilies];
   // The description the maps were built from.
   const CDeviceDescription_PlugIn* m_mapsDescription = nullptr;

@@ -165,13 +165,10 @@ bool CWaterMarkUserDef::Contains(const std::u16string& name) {
 }
 
 uint32_t CWaterMarkUserDef::GetCount() {
-  ScopedKey store;
-  DWORD count = 0;
-  if (!store.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ) ||
-      RegQueryInfoKeyW(store.key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr) != ERROR_SUCCESS)
-    return 0;
-  return count;
+  // The watermarks listed: a damaged sub-key (no watermark's name, or no
+  // place in the list) is shown nowhere and cannot be deleted from the
+  // list, so it takes none of the places either.
+  return static_cast<uint32_t>(ListedNames(ScanStore(m_keyPath)).size());
 }
 
 uint32_t CWaterMarkUserDef::GetCapacity(IDataMgr* dataMgr) {
@@ -215,7 +212,7 @@ HRESULT CWaterMarkUserDef::Save(IDataMgr* dataMgr, const std::u16string& name) {
     const bool exists = std::any_of(scan.subKeys.begin(), scan.subKeys.end(),
                                     [&name](const SubKey& entry) { return entry.name == name; });
     const DWORD count = scan.count + (exists ? 0 : 1);
-    if (!exists && scan.count >= GetCapacity(dataMgr)) return E_FAIL;
+    if (!exists && listed.size() >= GetCapacity(dataMgr)) return E_FAIL;
     // The first place that no other sub-key claims: the end of a sound
     // store, and in a damaged one a place that leaves the new watermark
     // listed, which a place some other sub-key already holds would not.

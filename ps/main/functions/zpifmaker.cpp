@@ -285,17 +285,12 @@ bool SupportsSpecialPagesTicket(IDeviceModelMgr* deviceModel) {
 
 bool CZPIFMaker::MakeHeader(std::string& out) {
   if (m_deviceModel == nullptr) return true;
-  // The first call asks for the size (an empty value has none).
-  DWORD size = 0;
-  const HRESULT sized = m_deviceModel->GetValue("SpecialPagesSummary", nullptr, &size);
-  if ((sized != S_OK && sized != E_OUTOFMEMORY) || size == 0) return true;
-  std::vector<uint8_t> value(size);
-  DWORD read = size;
-  if (m_deviceModel->GetValue("SpecialPagesSummary", value.data(), &read) != S_OK) return true;
-  if (read < size) value.resize(read);
-  // A value of 4 bytes or less, or one without records, has no ticket.
+  // Read and parsed as the user interface reads it, limits included: a
+  // value without records, or one that cannot be kept whole, has no ticket.
+  std::vector<uint8_t> value;
+  if (ReadSpecialPagesValue(m_deviceModel, value) != SpecialPagesReading::kRead) return true;
   SpecialPageRecordList records;
-  if (value.size() <= 4 || ParseSpecialPageRecords(records, value.data(), value.size()) == 0) return true;
+  if (ParseSpecialPages(records, value.data(), value.size()) != SpecialPagesReading::kRead) return true;
   records.entries.pop_back();  // the end entry
   const std::vector<SpecialPageEntry>& entries = records.entries;
   std::string option;

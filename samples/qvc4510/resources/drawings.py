@@ -10,8 +10,8 @@ Every picture except the background pattern also carries its id in its
 first row, so that a person comparing screenshots and a test reading
 pixels can tell which picture a control shows: pixel (0,0) is RGB(0x51,
 id >> 8, id & 0xFF) and pixel (1,0) RGB(0xAE, 255 - (id >> 8), 255 - (id &
-0xFF)); no other two neighbouring pixels form such a pair. The pair takes
-two pixels of the corner, where the drawings leave room.
+0xFF)); no other pixel has either colour (mkimages.py checks it). The
+pair takes two pixels of the corner, where the drawings leave room.
 
 `draw(ident, w, h, kind)` gives the rows of RGB colours from the top.
 """
@@ -31,7 +31,7 @@ RED = (214, 40, 40)
 YELLOW = (246, 200, 0)
 GREEN = (40, 160, 70)
 ORANGE = (240, 128, 0)       # the reading order of pages
-STEEL = (96, 104, 118)       # staples
+STEEL = (64, 72, 88)         # staples
 STEEL_LIGHT = (200, 206, 214)
 DARK = (88, 88, 96)          # grey picture content
 
@@ -263,9 +263,20 @@ def nup_pages(c, x0, y0, x1, y1, count, order, colour, turn, outline, path=True)
     if count > 1 and path:
         seq = [cells[k] for k in reading_order(cols, rows, order)]
         centres = [((a + b) / 2, (p + q) / 2) for a, p, b, q in seq]
+        if count >= 16:
+            # Many small pages: an arrow along the first row (or column),
+            # then a dashed line to where the next one starts, which tells
+            # the order without covering every page.
+            run = cols if order in ("N", "R") else rows
+            (xa, ya), (xb, yb), (xn, yn) = centres[0], centres[run - 1], centres[run]
+            arrow(c, xa, ya, xb, yb, ORANGE, 1, 3)
+            c.dashed(xb, yb, xn, yn, ORANGE, 2, 2)
+            c.disc(xn, yn, 1.2, ORANGE)
+            c.disc(xa, ya, 1.5, ORANGE)
+            return cells
         for (xa, ya), (xb, yb) in zip(centres, centres[1:]):
             c.line(xa, ya, xb, yb, ORANGE)
-        c.disc(centres[0][0], centres[0][1], 2.2 if count < 16 else 1.5, ORANGE)
+        c.disc(centres[0][0], centres[0][1], 2.2, ORANGE)
     return cells
 
 
@@ -478,7 +489,10 @@ def small_sheets(c):
     l = (33, 12, 61, 34)
     for x0, y0, x1, y1 in (p, l):
         sheet(c, x0, y0, x1, y1)
-        c.blit(page_content(x1 - x0 - 6, y1 - y0 - 6, False), x0 + 3, y0 + 3)
+        # Pale text well inside the margins, so the marks on the edges
+        # stand out.
+        for y in range(y0 + 7, y1 - 6, 3):
+            c.rect(x0 + 7, y, x1 - 7, y + 1, PALE if y % 2 else SHADOW)
     return p, l
 
 
@@ -488,13 +502,13 @@ CORNERS = {"TL": (0, 0), "TR": (1, 0), "BL": (0, 1), "BR": (1, 1)}
 def corner_staple(c, rect, corner):
     x0, y0, x1, y1 = rect
     fx, fy = CORNERS[corner]
-    x = x0 + 2 if fx == 0 else x1 - 7
-    y = y0 + 2 if fy == 0 else y1 - 7
+    x = x0 + 2 if fx == 0 else x1 - 9
+    y = y0 + 2 if fy == 0 else y1 - 9
     # A corner staple lies slanted across the corner.
-    for i in range(5):
-        yy = y + (4 - i if (fx == fy) else i)
-        c.put(x + i, yy, STEEL)
-        c.put(x + i, yy + 1, STEEL_LIGHT)
+    for i in range(7):
+        yy = y + (6 - i if (fx == fy) else i)
+        c.rect(x + i, yy, x + i + 1, yy + 2, STEEL)
+        c.put(x + i, yy, STEEL_LIGHT)
 
 
 def edge_marks(c, rect, edge, count, mark):
@@ -509,10 +523,11 @@ def edge_marks(c, rect, edge, count, mark):
         else:
             x, y = (x0 + 3 if edge == "L" else x1 - 5), y0 + int(span * f)
         if mark == "staple":
+            n = 5 if count < 4 else 3
             if along_x:
-                staple(c, x - 2, y, True, 5)
+                staple(c, x - n // 2, y, True, n)
             else:
-                staple(c, x, y - 2, False, 5)
+                staple(c, x, y - n // 2, False, n)
         else:
             hole(c, x + 1, y + 1, 1.6)
 
@@ -552,12 +567,25 @@ def draw_finisher(c, ident):
         edge_marks(c, l, le, count, "staple")
         return
     if 55189 <= ident <= 55196:
-        # A: two or three holes; B: two or four.
-        index, count = (ident - 55189) % 4, (2 if ident < 55193 else 4)
+        # The punch unit's holes: A punches two or three, B two or four;
+        # the two holes every setting punches are dark, the unit's others
+        # pale rings.
+        index = (ident - 55189) % 4
         p, l = small_sheets(c)
         pe, le = EDGE_POSITIONS[index]
-        edge_marks(c, p, pe, count, "hole")
-        edge_marks(c, l, le, count, "hole")
+        places = (0.25, 0.5, 0.75) if ident < 55193 else (0.2, 0.4, 0.6, 0.8)
+        dark = (0.25, 0.75) if ident < 55193 else (0.4, 0.6)
+        for rect, edge in ((p, pe), (l, le)):
+            x0, y0, x1, y1 = rect
+            for f in places:
+                if edge in ("T", "B"):
+                    x, y = x0 + (x1 - x0) * f, (y0 + 4 if edge == "T" else y1 - 4)
+                else:
+                    x, y = (x0 + 4 if edge == "L" else x1 - 4), y0 + (y1 - y0) * f
+                if f in dark:
+                    hole(c, x, y, 1.6)
+                else:
+                    c.ring(x, y, 1.8, SHADOW, 1.0)
         return
     if 55239 <= ident <= 55252:
         draw_zfold(c, ident)
@@ -580,7 +608,8 @@ def draw_zfold(c, ident):
     p = (14, 4, 40, 40) if side == "L" else (24, 4, 50, 40)
     sheet(c, p[0] + 3, p[1] + 3, p[2] + 3, p[3] + 3)
     sheet(c, *p)
-    c.blit(page_content(p[2] - p[0] - 6, p[3] - p[1] - 6, False), p[0] + 3, p[1] + 3)
+    for y in range(p[1] + 7, p[3] - 6, 3):
+        c.rect(p[0] + 7, y, p[2] - 7, y + 1, PALE if y % 2 else SHADOW)
     # The Z profile of the folded sheet, on the open side.
     zx = p[2] + 6 if side == "L" else p[0] - 12
     c.line(zx, 10, zx + 6, 16, INK)
@@ -752,7 +781,6 @@ def draw_move(c, up, enabled):
     """Move up and move down: a blue arrow, grey when disabled."""
     body = BLUE if enabled else SHADOW
     edge = (0, 70, 130) if enabled else EDGE
-    tip, base = (3, 10) if up else (16, 9)
     if up:
         pts = [(10, 3), (17, 10), (13, 10), (13, 17), (7, 17), (7, 10), (3, 10)]
     else:
@@ -760,7 +788,6 @@ def draw_move(c, up, enabled):
     c.poly(pts, body)
     for a, b in zip(pts, pts[1:] + pts[:1]):
         c.line(a[0], a[1], b[0], b[1], edge)
-    del tip, base
 
 
 def draw_special(c, kind):
@@ -867,20 +894,19 @@ def draw_preview(c, ident):
 
 # --- The multifunction navigation wizard -----------------------------------
 
-def draw_steps(c, active):
-    """The three steps as chevrons, the current one blue; 0 for none (the
-    picture that sizes the step captions)."""
+def draw_steps(c, step):
+    """One step of the wizard's row of steps: a chevron whose caption the
+    dialog writes over it in black (the point takes the last 18 pixels);
+    the first step has a straight left end, the others a notch that takes
+    the previous point. 0 is the picture that sizes the captions."""
     w, h = c.w, c.h
-    part = w // 3
-    for i in range(3):
-        x0 = i * part
-        col = BLUE if active == i + 1 else (PALE if active else SKY)
-        pts = [(x0, 2), (x0 + part - 8, 2), (x0 + part - 1, h // 2), (x0 + part - 8, h - 3), (x0, h - 3)]
-        if i:
-            pts.append((x0 + 7, h // 2))
-        c.poly(pts, col)
-        for a, b in zip(pts, pts[1:] + pts[:1]):
-            c.line(a[0], a[1], b[0], b[1], EDGE)
+    fill = {0: (214, 232, 248), 1: (214, 232, 248), 2: (196, 222, 244), 3: (178, 212, 240)}[step]
+    pts = [(0, 1), (w - 18, 1), (w - 3, h / 2), (w - 18, h - 2), (0, h - 2)]
+    if step > 1:
+        pts.append((14, h / 2))
+    c.poly(pts, fill)
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        c.line(a[0], a[1], b[0], b[1], (70, 130, 190))
 
 
 def envelope(c, x0, y0, x1, y1, flap_open=False):
@@ -932,10 +958,341 @@ def draw_guidance(c, kind):
     else:
         postcard(c, 18, 18, 46, 40, True)
     arrow(c, 32, 10, 32, 2, ORANGE, 1, 3)
-    arrow(c, 32, 10, 32, 2, ORANGE, 1, 3)
 
 
 # --- Finishing preview layers (laid on a 203 x 132 picture) ----------------
+#
+# The composition lays each layer at the place its table row gives: the
+# upright sheet at (95,15) (paper 74 x 102, shadow below), the turned one at
+# (87,27) (102 x 74); the pages at (104,24) on the upright sheet (an area of
+# 56 x 84) and at (96,36) on the turned one (84 x 60); the back side 4 pixels
+# right of and above the pages; the binding edge along the sheet's edge;
+# the booklets at (70,30) (opening sideways) or (96,16) (opening upwards).
+# The layers of the pages are sized to their sheet, so that what they draw
+# lies where the sheet is.
+
+PORTRAIT_PAGES = (56, 84)
+LANDSCAPE_PAGES = (84, 60)
+BAND = 7  # the title band of a page, which the colour layers colour
+
+
+def _runs(runs):
+    ids = []
+    for first, last in runs:
+        ids.extend(range(first, last + 1))
+    return ids
+
+
+def _page_rows():
+    """Page-image rows by id: (count, landscape sheet, arrangement, turn,
+    rotation); colour rows: ('colour', count, landscape sheet, turn,
+    rotation); back rows: ('back', count, landscape sheet)."""
+    rows = {}
+    for i, ident in enumerate(range(23303, 23307)):
+        rows[ident] = (1, i // 2 == 1, 0, 0, i % 2)
+    for i, ident in enumerate(range(23307, 23323)):
+        rows[ident] = (2, (i // 8 == 1) != True, (i // 4) % 2, (i // 2) % 2, i % 2)
+    for i, ident in enumerate(range(23323, 23419)):
+        count = (4, 8, 16)[i // 32]
+        rows[ident] = (count, ((i // 16) % 2 == 1) != (count == 8), (i // 4) % 4, (i // 2) % 2, i % 2)
+    for i, ident in enumerate(range(26181, 26213)):
+        rows[ident] = (9, i // 16 == 1, (i // 4) % 4, (i // 2) % 2, i % 2)
+    for i, ident in enumerate(range(23419, 23427)):
+        rows[ident] = (32, (i // 4 == 1) != True, 0, (i // 2) % 2, i % 2)
+    for i, ident in enumerate(range(23471, 23503)):
+        rows[ident] = ("order32", (i // 16 == 1) != True, (i // 4) % 4, (i // 2) % 2, i % 2)
+    for i, ident in enumerate(range(23427, 23431)):
+        rows[ident] = ("colour1", i // 2 == 1, 0, 0, i % 2)
+    for i, ident in enumerate(_runs([(23431, 23470), (26213, 26220)])):
+        place = i // 8
+        count = (2, 4, 8, 16, 32, 9)[place]
+        rows[ident] = ("colour", ((i // 4) % 2 == 1) != (count in (2, 8, 32)), count, (i // 2) % 2, i % 2)
+    # Back sides of N-up sheets: ((duplex * 5 + place) * 2 + orientation) *
+    # 2 + flip, * 2 + turn, * 2 + rotation.
+    def back(i):
+        count = (2, 4, 8, 16, 32)[(i // 16) % 5]
+        return ((i // 8) % 2 == 1) != (count in (2, 8, 32)), count
+    for i, ident in enumerate(_runs([(23511, 23590), (23599, 23678)])):
+        rows[ident] = ("back",) + back(i)
+    for i, ident in enumerate(range(23683, 23796)):
+        rows[ident] = ("backcolour",) + back(i)
+    nine = [i for i in range(144) if (i // 16) % 5 == 3]
+    for i, ident in zip(nine, range(26221, 26253)):
+        rows[ident] = ("back", (i // 8) % 2 == 1, 9)
+    for i, ident in zip([i for i in range(144) if (i // 16) % 5 == 3 and ((i // 4) % 2 == 0 or i % 2 == 0)],
+                        range(26253, 26277)):
+        rows[ident] = ("backcolour", (i // 8) % 2 == 1, 9)
+    for i, ident in enumerate(_runs([(23503, 23510), (23591, 23598)])):
+        rows[ident] = ("back1", i)
+    for i, ident in enumerate(range(23679, 23683)):
+        rows[ident] = ("backcolour1", i)
+    return rows
+
+
+PAGE_ROWS = _page_rows()
+
+
+def layer_size(ident, w, h):
+    """The size of a finishing layer whose drawing depends on its place;
+    (w, h) of the table for the others."""
+    row = PAGE_ROWS.get(ident)
+    if row is not None:
+        if row[0] in ("back1", "backcolour1"):
+            return 24, 24
+        if row[0] == "colour1":
+            # The title band alone: at the top of the page area, or at its
+            # foot when the page is turned over.
+            return (LANDSCAPE_PAGES[0] if row[1] else PORTRAIT_PAGES[0]), BAND
+        return LANDSCAPE_PAGES if row[1] else PORTRAIT_PAGES
+    if 23796 <= ident <= 23803:
+        # (2 * short edge + sheet) * 2 + flip: along the upright sheet's
+        # left or right edge, or the turned sheet's top or bottom.
+        return (2, 102) if ((ident - 23796) // 2) % 2 == 0 else (102, 2)
+    if 23822 <= ident <= 23833:
+        place = (ident - 23822) // 3
+        return (8, 40) if place in (0, 2) else (40, 8)
+    if 23990 <= ident <= 24021:
+        return (76, 104) if ((ident - 23990) // 8) % 2 == 0 else (104, 76)
+    if 24022 <= ident <= 24025:
+        return (76, 104) if ident - 24022 < 2 else (104, 76)
+    if 24026 <= ident <= 24033:
+        return (76, 104) if ident - 24026 < 4 else (104, 76)
+    if 23838 <= ident <= 23841:
+        return (6, 80) if ident < 23840 else (64, 6)
+    if 23842 <= ident <= 23989 or 23834 <= ident <= 23837:
+        return booklet_geometry(ident)[0]
+    return w, h
+
+
+def booklet_geometry(ident):
+    """((width, height), booklet rectangle in the layer, direction, bind)
+    of a booklet layer: direction 0 opens sideways from (70,30), with its
+    fold at x 98 or 167; 1 opens upwards from (96,16), its fold at y 27 or
+    91."""
+    if 23834 <= ident <= 23837:
+        i = ident - 23834
+        direction, bind = i // 2, i % 2
+        return ((48, 72) if direction == 0 else (72, 48)), None, direction, bind
+    if 23842 <= ident <= 23849:
+        # (start * 2 + direction) * 2 + bind edge.
+        i = ident - 23842
+        direction, bind = (i // 2) % 2, i % 2
+    elif 23878 <= ident <= 23893:
+        # 2 up: ((direction * 2 + bind edge) * 2 + arrangement) * 2 + rotation.
+        i = ident - 23878
+        direction, bind = i // 8, (i // 4) % 2
+    elif 23894 <= ident <= 23957:
+        # 4 and 8 up: the arrangement has four values.
+        i = (ident - 23894) % 32
+        direction, bind = i // 16, (i // 8) % 2
+    else:
+        # Pages and colour: ((start * 2 + direction) * 2 + bind edge) * 2 +
+        # rotation.
+        i = (ident - (23850 if ident <= 23877 else 23958)) // 2
+        direction, bind = (i // 2) % 2, i % 2
+    if direction == 0:
+        return (104, 90), (28, 4, 100, 88), direction, bind
+    return (84, 84), (4, 11, 76, 77), direction, bind
+
+
+def page_cells(w, h, count):
+    """The cells of an N-up sheet's page area, in rows from the top."""
+    portrait = h >= w
+    cols, rows = grid_of(count, portrait)
+    gap = 1 if count >= 16 else 2
+    cw, ch = (w - gap * (cols - 1)) / cols, (h - gap * (rows - 1)) / rows
+    cells = {}
+    for cy in range(rows):
+        for cx in range(cols):
+            cells[(cx, cy)] = (int(round(cx * (cw + gap))), int(round(cy * (ch + gap))),
+                               int(round(cx * (cw + gap) + cw)), int(round(cy * (ch + gap) + ch)))
+    return cols, rows, cells
+
+
+def band_of(cell, turn, rotation):
+    """Where a page's title band lies in its cell: at the top of an upright
+    page, at the bottom of one turned over, at the side of one turned by a
+    quarter."""
+    x0, y0, x1, y1 = cell
+    b = max(1, min(BAND, (y1 - y0) // 6 if not turn else (x1 - x0) // 6))
+    if turn:
+        return (x1 - b, y0, x1, y1) if not rotation else (x0, y0, x0 + b, y1)
+    return (x0, y0, x1, y0 + b) if not rotation else (x0, y1 - b, x1, y1)
+
+
+def draw_layer_pages(c, count, arrangement, turn, rotation):
+    """The pages one side of the sheet carries: white pages in their cells,
+    their title bands grey (the colour layer colours them) and their text."""
+    cols, rows, cells = page_cells(c.w, c.h, count)
+    for cell in cells.values():
+        x0, y0, x1, y1 = cell
+        c.rect(x0, y0, x1, y1, WHITE)
+        c.frame(x0, y0, x1, y1, SHADOW)
+        bx0, by0, bx1, by1 = band_of(cell, turn, rotation)
+        c.rect(bx0, by0, bx1, by1, DARK)
+        step = 3 if count == 1 or count >= 16 else 2
+        if turn:
+            for x in range(x0 + 2, x1 - 2, step):
+                if not (bx0 - 1 <= x <= bx1):
+                    c.rect(x, y0 + 2, x + 1, y1 - 2, TEXT)
+        else:
+            for y in range(y0 + 2, y1 - 2, step):
+                if not (by0 - 1 <= y <= by1):
+                    c.rect(x0 + 2, y, x1 - 2, y + 1, TEXT)
+    if count > 1 and count != 32:
+        draw_layer_order(c, count, arrangement)
+
+
+def draw_layer_order(c, count, arrangement):
+    """The reading order through the pages: an orange line from a dot on
+    the first page."""
+    cols, rows, cells = page_cells(c.w, c.h, count)
+    order = ("NR"[arrangement] if count == 2 else "NCRQ"[arrangement])
+    seq = [cells[k] for k in reading_order(cols, rows, order)]
+    centres = [((a + b) / 2, (p + q) / 2) for a, p, b, q in seq]
+    for (xa, ya), (xb, yb) in zip(centres, centres[1:]):
+        c.line(xa, ya, xb, yb, ORANGE)
+    c.disc(centres[0][0], centres[0][1], 2.2 if count < 16 else 1.5, ORANGE)
+
+
+def draw_layer_colour(c, count, turn, rotation):
+    """The colour of the pages: their title bands in blue with a red
+    mark, and a small picture on each page."""
+    cols, rows, cells = page_cells(c.w, c.h, count)
+    for cell in cells.values():
+        bx0, by0, bx1, by1 = band_of(cell, turn, rotation)
+        c.rect(bx0, by0, bx1, by1, BLUE)
+        if bx1 - bx0 > 6 and by1 - by0 > 2:
+            c.rect(bx0 + 1, by0 + 1, bx0 + 3, by1 - 1, RED)
+        x0, y0, x1, y1 = cell
+        if x1 - x0 >= 12 and y1 - y0 >= 16:
+            px = x0 + (x1 - x0) // 2
+            py = (y0 + y1) // 2
+            c.rect(px, py, x1 - 3, py + (y1 - y0) // 5, SKY)
+            c.poly([(px, py + (y1 - y0) // 5), (px + (x1 - 3 - px) * 0.4, py + 2), (x1 - 3, py + (y1 - y0) // 5)],
+                   GREEN)
+
+
+def draw_layer_back(c, colour):
+    """The back side of a duplex sheet: its edge showing above and to the
+    right of the front's pages, pale, with a tint when it prints colour."""
+    w, h = c.w, c.h
+    fill = (196, 220, 240) if colour else PALE
+    c.rect(4, 0, w, 4, fill)
+    c.rect(w - 4, 0, w, h - 4, fill)
+    c.rect(4, 0, w, 1, EDGE)
+    c.rect(w - 1, 0, w, h - 4, EDGE)
+
+
+def draw_layer_back1(c, colour):
+    """The back side of a one-up duplex sheet, where the sheet turns over:
+    a corner folded back shows the back's reversed lines."""
+    c.poly([(0, 0), (23, 0), (0, 23)], (196, 220, 240) if colour else PALE)
+    c.line(23, 0, 0, 23, EDGE)
+    c.line(0, 0, 23, 0, EDGE)
+    c.line(0, 0, 0, 23, EDGE)
+    for k in range(5, 18, 4):
+        c.line(2, k, k, 2, SHADOW)
+    arrow(c, 14, 18, 20, 12, ORANGE, 1, 3)
+
+
+def draw_booklet_layer(c, ident):
+    size, body, direction, bind = booklet_geometry(ident)
+    if 23834 <= ident <= 23837:
+        # A booklet of the stack of subsets, behind the front one.
+        sheet(c, 0, 0, c.w - 2, c.h - 2, PALE)
+        return
+    x0, y0, x1, y1 = body
+    if 23842 <= ident <= 23849:
+        # The booklet: pages' edges on the open side, the fold on the bound
+        # side.
+        for k in (3, 2):
+            if direction == 0:
+                dx = k if bind == 0 else -k
+                c.rect(x0 + dx, y0 + k, x1 + dx, y1 + k, WHITE)
+                c.frame(x0 + dx, y0 + k, x1 + dx, y1 + k, EDGE)
+            else:
+                dy = k if bind == 0 else -k
+                c.rect(x0 + k, y0 + dy, x1 + k, y1 + dy, WHITE)
+                c.frame(x0 + k, y0 + dy, x1 + k, y1 + dy, EDGE)
+        c.rect(x0, y0, x1, y1, WHITE)
+        c.frame(x0, y0, x1, y1, EDGE)
+        if direction == 0:
+            fx = x0 if bind == 0 else x1 - 2
+            c.rect(fx, y0, fx + 2, y1, INK)
+        else:
+            fy = y0 if bind == 0 else y1 - 2
+            c.rect(x0, fy, x1, fy + 2, INK)
+        return
+    inner = (x0 + 6, y0 + 6, x1 - 6, y1 - 6)
+    sub = Canvas(inner[2] - inner[0], inner[3] - inner[1])
+    if 23850 <= ident <= 23877:
+        rotation = (ident - 23850) % 2
+        draw_layer_pages(sub, 1, 0, 0, rotation)
+    elif 23958 <= ident <= 23989:
+        rotation = (ident - 23958) % 2
+        draw_layer_colour(sub, 1, 0, rotation)
+    else:
+        count = 2 if ident < 23894 else (4 if ident < 23926 else 8)
+        first = 23878 if count == 2 else (23894 if count == 4 else 23926)
+        k = ident - first
+        arrangement = ((k // 2) % 2) if count == 2 else ((k // 2) % 4)
+        draw_layer_pages(sub, count, arrangement, 0, k % 2)
+    c.blit(sub, inner[0], inner[1])
+
+
+def draw_poster_layer(c, ident):
+    w, h = c.w, c.h
+    if 23990 <= ident <= 24021:
+        i = ident - 23990
+        colour, mode, rotation = i // 16, (i // 2) % 4, i % 2
+        cols, rows = [(1, 2), (2, 2), (3, 3), (4, 4)][mode]
+        if w > h:
+            cols, rows = rows, cols
+        art = Canvas(w - 4, h - 4, SKY if colour else PALE)
+        aw, ah = art.w, art.h
+        art.poly([(0, ah), (0, ah * 0.7), (aw * 0.35, ah * 0.45), (aw * 0.6, ah * 0.62), (aw, ah * 0.55),
+                  (aw, ah)], GREEN if colour else DARK)
+        art.disc(aw * 0.7, ah * 0.25, min(aw, ah) * 0.13, YELLOW if colour else WHITE)
+        gap = 2
+        tw, th = (aw - gap * (cols - 1)) / cols, (ah - gap * (rows - 1)) / rows
+        for ty in range(rows):
+            for tx in range(cols):
+                ax, ay = int(round(tx * (tw + gap))), int(round(ty * (th + gap)))
+                bx, by = int(round(tx * (tw + gap) + tw)), int(round(ty * (th + gap) + th))
+                c.rect(2 + ax + 1, 2 + ay + 1, 2 + bx + 1, 2 + by + 1, SHADOW)
+                for y in range(ay, by):
+                    for x in range(ax, bx):
+                        sx, sy = (aw - 1 - x, ah - 1 - y) if rotation else (x, y)
+                        c.put(2 + x, 2 + y, art.px[sy][sx])
+                c.frame(2 + ax, 2 + ay, 2 + bx, 2 + by, EDGE)
+        return
+    if 24026 <= ident <= 24033:
+        # Crop marks at the corners of the tiles (one pixel off the tiles'
+        # layer).
+        mode = (ident - 24026) % 4
+        cols, rows = [(1, 2), (2, 2), (3, 3), (4, 4)][mode]
+        if w > h:
+            cols, rows = rows, cols
+        aw, ah, gap = w - 4, h - 4, 2
+        tw, th = (aw - gap * (cols - 1)) / cols, (ah - gap * (rows - 1)) / rows
+        for ty in range(rows):
+            for tx in range(cols):
+                ax, ay = int(round(tx * (tw + gap))) + 1, int(round(ty * (th + gap))) + 1
+                bx, by = int(round(tx * (tw + gap) + tw)), int(round(ty * (th + gap) + th))
+                for x, y, dx, dy in ((ax, ay, 1, 1), (bx, ay, -1, 1), (ax, by, 1, -1), (bx, by, -1, -1)):
+                    c.rect(min(x, x + 3 * dx), y, max(x, x + 3 * dx) + 1, y + 1, INK)
+                    c.rect(x, min(y, y + 3 * dy), x + 1, max(y, y + 3 * dy) + 1, INK)
+        return
+    # The strip mark of a 1 x 3 or 1 x 4 poster: where the sheet divides.
+    n = 4 if (ident - 24022) % 2 else 3
+    if w < h:
+        for k in range(1, n):
+            c.dashed(3, 1 + (h - 4) * k // n, w - 3, 1 + (h - 4) * k // n, RED, 3, 2)
+    else:
+        for k in range(1, n):
+            c.dashed(2 + (w - 4) * k // n, 2, 2 + (w - 4) * k // n, h - 4, RED, 3, 2)
+
 
 def draw_layer(c, ident):
     """The layers of the finishing preview and of the mixed-size layered
@@ -945,105 +1302,64 @@ def draw_layer(c, ident):
     if ident in (23301, 23302):
         sheet(c, 0, 0, w - 2, h - 2)
         return
-    if 23303 <= ident <= 23502 or 26181 <= ident <= 26212:
-        # Page images: the pages that one side of the sheet carries.
-        counts = [(23303, 23306, 1), (23307, 23322, 2), (23323, 23354, 4), (23355, 23386, 8),
-                  (23387, 23418, 16), (26181, 26212, 9), (23419, 23426, 32), (23471, 23502, 32)]
-        count = next(n for a, b, n in counts if a <= ident <= b) if any(
-            a <= ident <= b for a, b, n in counts) else 4
-        turn = ident % 2 == 1
-        portrait = (ident // 2) % 2 == 0
-        pw, ph = (34, 46) if portrait else (46, 34)
-        nup_pages(c, 0, 0, pw, ph, count, "NCRQ"[(ident // 4) % 4] if count != 2 else "NR"[(ident // 4) % 2],
-                  False, turn, True, path=count > 1)
-        return
-    if 23427 <= ident <= 23470 or 26213 <= ident <= 26220:
-        # Colour content over the pages: the pictures in colour.
-        portrait = (ident // 2) % 2 == 0
-        pw, ph = (34, 46) if portrait else (46, 34)
-        step = 6 if ident >= 23431 else 0
-        if step:
-            for y in range(2, ph - 8, step):
-                for x in range(2, pw - 8, step + 2):
-                    c.rect(x, y, x + 4, y + 3, SKY)
-                    c.rect(x, y + 2, x + 4, y + 3, GREEN)
+    row = PAGE_ROWS.get(ident)
+    if row is not None:
+        kind = row[0]
+        if isinstance(kind, int):
+            draw_layer_pages(c, kind, row[2], row[3], row[4])
+        elif kind == "order32":
+            draw_layer_order(c, 32, row[2])
+        elif kind == "colour1":
+            c.rect(0, 0, w, h, BLUE)
+            c.rect(2, 1, 6, h - 1, RED)
+            c.rect(w - 12, 2, w - 3, h - 2, YELLOW)
+        elif kind == "colour":
+            draw_layer_colour(c, row[2], row[3], row[4])
+        elif kind in ("back", "backcolour"):
+            draw_layer_back(c, kind == "backcolour")
         else:
-            c.rect(3, 3, pw * 4 // 10, ph * 3 // 10, SKY)
-            c.poly([(3, ph * 3 // 10), (pw * 0.25, ph * 0.12), (pw * 4 // 10, ph * 3 // 10)], GREEN)
-            c.rect(pw // 2, 3, pw - 3, 4, RED)
-        return
-    if 23503 <= ident <= 23795 or 26221 <= ident <= 26276:
-        # The back side of a duplex sheet: a sheet edge seen behind the
-        # front, its lines pale; colour rows add pale colour.
-        colour_rows = 23679 <= ident <= 23795 or 26253 <= ident <= 26276
-        portrait = (ident // 2) % 2 == 0
-        pw, ph = (30, 40) if portrait else (40, 30)
-        if colour_rows:
-            c.rect(3, 3, pw // 2, ph // 3, (180, 215, 240))
-        else:
-            c.rect(0, 0, pw, ph, PALE)
-            c.frame(0, 0, pw, ph, SHADOW)
-            for y in range(ph // 3 + 2, ph - 2, 3):
-                c.rect(3, y, pw - 3, y + 1, SHADOW)
+            draw_layer_back1(c, kind == "backcolour1")
         return
     if 23796 <= ident <= 23803:
-        # The binding edge: a blue bar with the way the sheet turns over.
-        c.rect(2, 0, 5, h, BLUE)
-        c.poly([(5, h // 2 - 3), (8, h // 2), (5, h // 2 + 3)] if ident % 2 == 0 else
-               [(2, h // 2 - 3), (0, h // 2), (2, h // 2 + 3)], ORANGE)
+        # The binding edge: a blue bar along the edge the sheet turns on.
+        c.rect(0, 0, w, h, BLUE)
         return
     if 23804 <= ident <= 23821:
-        # Staples: slanted at the corners, upright or across on the edges.
-        k = (ident - 23804) % 3
-        if k == 0:
+        # Staples: slanted across a corner, straight along an edge.
+        place = (ident - 23804) // 2
+        if place < 4:
+            rising = place in (0, 3)
             for i in range(6):
-                c.put(1 + i, 6 - i, STEEL)
-                c.put(1 + i, 7 - i, STEEL_LIGHT)
-        elif k == 1:
+                y = 6 - i if rising else 1 + i
+                c.rect(1 + i, y, 2 + i, y + 2, STEEL)
+                c.put(1 + i, y, STEEL_LIGHT)
+        elif place in (4, 6, 8):
             staple(c, 3, 1, False, 6)
         else:
             staple(c, 1, 3, True, 6)
         return
     if 23822 <= ident <= 23833:
-        n = (2, 3, 4)[(ident - 23822) % 3]
+        n = (2, 4, 3)[(ident - 23822) % 3]
         for i in range(n):
-            hole(c, w / 2, (i + 1) * h / (n + 1), 2.2)
+            if h > w:
+                hole(c, w / 2, (i + 1) * h / (n + 1), 2.2)
+            else:
+                hole(c, (i + 1) * w / (n + 1), h / 2, 2.2)
+        return
+    if 23838 <= ident <= 23841:
+        # Fold and staple: two staples across the fold.
+        if h > w:
+            staple(c, 0, h // 4, False, 8)
+            staple(c, 0, h - h // 4 - 8, False, 8)
+        else:
+            staple(c, w // 4, 0, True, 8)
+            staple(c, w - w // 4 - 8, 0, True, 8)
         return
     if 23834 <= ident <= 23989:
-        # Booklets, their subsets and their fold-and-staple marks.
-        if 23838 <= ident <= 23841:
-            staple(c, 2, 10, False, 8)
-            staple(c, 2, 30, False, 8)
-            return
-        horizontal = ident % 2 == 0
-        if 23958 <= ident:
-            c.rect(10, 6, 22, 16, SKY)
-            c.rect(10, 13, 22, 16, GREEN)
-            c.rect(28, 6, 40, 7, RED)
-            return
-        if horizontal:
-            booklet_closed(c, 6, 4, 40, 42, 23850 <= ident <= 23957, False, False, "L", False, True)
-        else:
-            booklet_closed(c, 4, 8, 42, 40, 23850 <= ident <= 23957, False, False, "L", False, False)
+        draw_booklet_layer(c, ident)
         return
     if 23990 <= ident <= 24033:
-        # Poster tiles, the strip of a 1 x 3 or 1 x 4 poster, and crop marks.
-        if ident >= 24026:
-            for x, y in ((4, 4), (w - 6, 4), (4, h - 6), (w - 6, h - 6), (w // 2, 4), (w // 2, h - 6)):
-                c.rect(x, y, x + 3, y + 1, INK)
-                c.rect(x, y, x + 1, y + 3, INK)
-            return
-        k = (ident - 23990) % 4
-        n = (2, 2, 3, 4)[k]
-        colour = ident >= 24006 or 24022 <= ident <= 24025
-        size = w - 8
-        step = size // n
-        for ty in range(n if k else 1):
-            for tx in range(n):
-                x0, y0 = 2 + tx * step, 2 + ty * step
-                c.rect(x0, y0, x0 + step - 1, y0 + step - 1, SKY if colour else PALE)
-                c.frame(x0, y0, x0 + step - 1, y0 + step - 1, EDGE)
-        c.disc(w * 0.62, h * 0.3, 5, YELLOW if colour else DARK)
+        draw_poster_layer(c, ident)
         return
     if 24157 <= ident <= 24255:
         draw_icon(c, ident)
@@ -1075,9 +1391,20 @@ def draw_icon(c, ident):
         sheet(c, x0, y0, x1, y1)
         c.blit(page_content(x1 - x0 - 4, y1 - y0 - 4, True), x0 + 2, y0 + 2, k != 0)
         if k:
-            c.ring(16, 16, 13.5, ORANGE, 1.5)
-            c.rect(0, 14, 32, 18, MAGENTA)
-            c.poly([(26, 18), (32, 18), (29, 22)], ORANGE)
+            # The turning arrow: over the top for landscape pages, under the
+            # bottom for portrait pages, both halves for all pages.
+            ring = Canvas(32, 32)
+            ring.ring(16, 16, 13.5, ORANGE, 1.5)
+            ring.rect(0, 14, 32, 18, MAGENTA)
+            if k == 1:
+                ring.rect(0, 18, 32, 32, MAGENTA)
+                ring.poly([(26, 12), (32, 12), (29, 16)], ORANGE)
+            elif k == 2:
+                ring.rect(0, 0, 32, 14, MAGENTA)
+                ring.poly([(0, 20), (6, 20), (3, 16)], ORANGE)
+            else:
+                ring.poly([(26, 18), (32, 18), (29, 22)], ORANGE)
+            c.blit(ring, 0, 0)
         return
     if ident in (24165, 24166):
         for s in range(2):
@@ -1130,17 +1457,38 @@ def draw_icon(c, ident):
         c.rect(16, 16, 26, 18, BLUE)
         return
     if 24247 <= ident <= 24255:
+        # Folding, seen from the side, the printed side in blue: 0 and 1 a
+        # big sheet Z-folded to half its size (bound on the left or the
+        # right), 2 and 3 folded in half (printed inside or outside), 4
+        # and 5 a letter fold, 6 and 7 a Z fold, 8 several sheets folded
+        # and stapled.
         k = ident - 24247
-        pts = [[(28, 8), (4, 8), (4, 24), (28, 24)], [(28, 8), (4, 8), (4, 24), (28, 24)],
-               [(24, 6), (4, 6), (4, 26), (28, 26), (28, 14), (10, 14)],
-               [(24, 6), (4, 6), (4, 26), (28, 26), (28, 14), (10, 14)],
-               [(28, 6), (4, 6), (28, 16), (4, 26)], [(28, 6), (4, 6), (28, 16), (4, 26)],
-               [(28, 6), (4, 6), (4, 26), (28, 26)], [(28, 6), (4, 6), (4, 26), (28, 26)],
-               [(28, 4), (6, 4), (26, 12), (6, 20), (26, 28)]][k]
+        if k in (0, 1):
+            pts = [(4, 8), (28, 8), (16, 16), (28, 24)]
+            if k == 1:
+                pts = [(32 - x, y) for x, y in pts]
+        elif k in (2, 3):
+            pts = [(28, 8), (4, 8), (4, 24), (28, 24)]
+        elif k in (4, 5):
+            pts = [(24, 6), (4, 6), (4, 26), (28, 26), (28, 14), (10, 14)]
+        elif k in (6, 7):
+            pts = [(28, 6), (4, 6), (28, 16), (4, 26)]
+        else:
+            for n in range(3):
+                c.line(28, 6 + 2 * n, 4 + 2 * n, 6 + 2 * n, INK if n == 0 else EDGE, 1)
+                c.line(4 + 2 * n, 6 + 2 * n, 4 + 2 * n, 26 - 2 * n, INK if n == 0 else EDGE, 1)
+                c.line(4 + 2 * n, 26 - 2 * n, 28, 26 - 2 * n, INK if n == 0 else EDGE, 1)
+            c.rect(2, 14, 12, 18, STEEL)
+            c.rect(2, 14, 12, 15, STEEL_LIGHT)
+            return
         for a, b in zip(pts, pts[1:]):
             c.line(a[0], a[1], b[0], b[1], INK, 2)
-        c.line(pts[0][0], pts[0][1] + (2 if k % 2 == 0 else -2), pts[1][0] + 2, pts[1][1] + (2 if k % 2 == 0 else -2),
-               BLUE)
+        # The printed side: inside the first fold for even rows, outside
+        # for odd ones (the Z-folded half sheet marks its binding side).
+        inside = k % 2 == 0
+        (xa, ya), (xb, yb) = pts[0], pts[1]
+        d = 2 if inside else -2
+        c.line(xa, ya + d, xb + (2 if xb < xa else -2), yb + d, BLUE)
         return
 
 

@@ -195,7 +195,9 @@ PICTURES = [
     (54446, 54449, 20, 20, "control"),  # special pages: move up, move down, and both disabled
     (54450, 54452, 48, 34, "control"),  # special pages: add covers, inserts, exceptions
     (3810, 3810, 345, 65, "control"),   # the About box's logo
-    # The finishing preview's layers (laid on a 203 x 132 picture).
+    # The finishing preview's layers (laid on a 203 x 132 picture); the
+    # sheets' pages, back sides and marks, the poster tiles and the booklets
+    # take the size of their place on the sheet (drawings.layer_size).
     (23301, 23301, 76, 104, "layer"),   # finishing: the upright sheet
     (23302, 23302, 104, 76, "layer"),   # finishing: the turned sheet
     (23303, 23795, 48, 48, "layer"),    # finishing: pages, colour, back sides
@@ -232,16 +234,16 @@ def write_picture(path, rows):
     bpp = 4 if len(colours) <= 16 else 8
     h, w = len(rows), len(rows[0])
     stride = ((w * bpp + 31) // 32) * 4
-    pixels = bytearray()
+    lines = []
     for row in reversed(rows):  # bottom-up rows
-        line = bytearray(stride)
-        for x, c in enumerate(row):
-            index = colours[c]
-            if bpp == 8:
-                line[x] = index
-            else:
-                line[x // 2] |= index << (4 if x % 2 == 0 else 0)
-        pixels += line
+        indexes = [colours[c] for c in row]
+        if bpp == 4:
+            if w % 2:
+                indexes.append(0)
+            indexes = [hi << 4 | lo for hi, lo in zip(indexes[::2], indexes[1::2])]
+        line = bytes(indexes)
+        lines.append(line + bytes(stride - len(line)))
+    pixels = b"".join(lines)
     write_bmp(path, w, h, bpp, pixels, [(b, g, r) for (r, g, b) in colours])
 
 
@@ -252,12 +254,11 @@ def check_picture(ident, rows, kind):
     if kind == "pattern":
         return
     first, second = rows[0][0], rows[0][1]
-    for y, row in enumerate(rows):
-        for x, c in enumerate(row):
-            if (c == first or c == second) and (y, x) not in ((0, 0), (0, 1)):
-                raise ValueError("picture %d repeats its marker at (%d,%d)" % (ident, x, y))
+    count = sum(row.count(first) + row.count(second) for row in rows)
+    if count != 2 or first == second:
+        raise ValueError("picture %d repeats its marker" % ident)
     plain = {(0, 0, 0), (255, 255, 255), (255, 0, 255), (ident >> 8, ident & 0xFF, 90), first, second}
-    if all(c in plain for row in rows for c in row):
+    if set().union(*map(set, rows)) <= plain:
         raise ValueError("picture %d draws nothing" % ident)
 
 
@@ -268,7 +269,9 @@ def pictures(outdir, script, only=None):
         for ident in range(first, last + 1):
             if only and not any(lo <= ident <= hi for lo, hi in only):
                 continue
-            rows = drawings.draw(ident, w, h, kind)
+            # A finishing layer takes the size of the place it is laid on.
+            pw, ph = drawings.layer_size(ident, w, h) if kind == "layer" else (w, h)
+            rows = drawings.draw(ident, pw, ph, kind)
             check_picture(ident, rows, kind)
             name = "pic_%d.bmp" % ident
             write_picture(os.path.join(outdir, name), rows)

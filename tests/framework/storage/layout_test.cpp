@@ -199,11 +199,12 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
   // "Finisher" is the core's "FinisherUnit": the core keeps it.
-  EXPECT_EQ(printerData.size(), 53u);
+  EXPECT_EQ(printerData.size(), 54u);
   // AccountingSystem BYTE, FormFolder STR(260), ten mailbox permissions BOOL,
   // the fax unit BOOL, the PostScript memory DWORD, the user-details
-  // pop-up's six switches BOOL, AccountIDSelection BYTE
-  EXPECT_EQ(area, 33u + 1u + 520u + 10u + 1u + 4u + 6u + 1u);
+  // pop-up's six switches BOOL, AccountIDSelection BYTE, SelectAccountingID
+  // BYTE
+  EXPECT_EQ(area, 33u + 1u + 520u + 10u + 1u + 4u + 6u + 1u + 1u);
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   // The job header's own block of settings follows these.
@@ -215,9 +216,10 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
                                       "RetrieveDocName", "JobID",
                                       "EMailAddress", "VeilStamping", "NumberInSequence",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
-                                      "FaxCoverPage", "Sender", "SenderName", "SpecifyJobOwnerName_User"}));
-  // The device configuration's three come after the job header's.
-  for (const char* name : {"InstallableOptionList", "PaperType", "PaperColor"})
+                                      "FaxCoverPage", "Sender", "SenderName", "SpecifyJobOwnerName_Admin"}));
+  // The device configuration's come after the job header's (the paper type
+  // travels with the document).
+  for (const char* name : {"InstallableOptionList", "PaperColor"})
     EXPECT_NE(std::find(temporaryNames.begin() + 21, temporaryNames.end(), name), temporaryNames.end()) << name;
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
   // The job header's features and the form-file filter: twelve DWORDs and

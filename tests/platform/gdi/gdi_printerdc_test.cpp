@@ -131,6 +131,25 @@ class RecordingDriver : public qvplat::PrinterDriverProvider {
 
   std::vector<std::u16string> DeviceFonts(DHPDEV) override { return {u"Courier", u"Helvetica"}; }
 
+  // The default devmode handed out, and whether the printer's own levels
+  // gave a devmode while it was being built.
+  std::vector<BYTE> defaultDevmode;
+  int defaultsAsked = 0;
+  bool devmodeWhileAsked = false;
+  std::vector<BYTE> DefaultDevmode(std::u16string_view, HANDLE hPrinter) override {
+    ++defaultsAsked;
+    for (const DWORD level : {2u, 8u}) {
+      DWORD needed = 0;
+      GetPrinterW(hPrinter, level, nullptr, 0, &needed);
+      std::vector<BYTE> buffer(needed);
+      if (needed != 0 && GetPrinterW(hPrinter, level, buffer.data(), needed, &needed))
+        devmodeWhileAsked = devmodeWhileAsked || (level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode
+                                                             : reinterpret_cast<PRINTER_INFO_8W*>(buffer.data())->pDevMode) !=
+                                                     nullptr;
+    }
+    return defaultDevmode;
+  }
+
   // The log from the first entry that starts with `from`.
   std::vector<std::string> Since(const std::string& from) const {
     for (size_t i = 0; i < log.size(); ++i)
@@ -459,6 +478,52 @@ TEST_F(PrinterDcTest, BadArgumentsAreRefused) {
   EXPECT_EQ(CreateDCW(u"WINSPOOL", kPrinter, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
   EXPECT_EQ(qvplat::test::GdiObjectCount(), baseline_);
+}
+
+// A printer without a devmode of its own gives the driver's default at
+// levels 2 and 8 (not at 9, the user's own), and the device context takes
+// it; a stored devmode is given as it is, without asking the driver.
+TEST_F(PrinterDcTest, APrinterWithoutADevmodeGivesTheDriversDefault) {
+  DEVMODEW dm = Devmode(1200);
+  driver_.defaultDevmode.assign(reinterpret_cast<const BYTE*>(&dm), reinterpret_cast<const BYTE*>(&dm) + sizeof(dm));
+  driver_.defaultDevmode.resize(sizeof(dm) + 8, 0xA5);
+  reinterpret_cast<DEVMODEW*>(driver_.defaultDevmode.data())->dmDriverExtra = 8;
+  HANDLE printer = Open(PRINTER_ALL_ACCESS);
+  auto quality = [&](DWORD level) -> int {
+    DWORD needed = 0;
+    GetPrinterW(printer, level, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (!GetPrinterW(printer, level, buffer.data(), needed, &needed)) return -2;
+    const DEVMODEW* devmode = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode
+                                         : reinterpret_cast<PRINTER_INFO_8W*>(buffer.data())->pDevMode;
+    if (devmode == nullptr) return -1;
+    if (devmode->dmDriverExtra != 0) {
+      EXPECT_EQ(reinterpret_cast<const BYTE*>(devmode)[devmode->dmSize + devmode->dmDriverExtra - 1], 0xA5);
+    }
+    return devmode->dmPrintQuality;
+  };
+  EXPECT_EQ(quality(2), 1200);
+  EXPECT_EQ(quality(8), 1200);
+  EXPECT_EQ(quality(9), -1);
+  // The driver's own calls while it builds the default do not ask again.
+  EXPECT_FALSE(driver_.devmodeWhileAsked);
+  EXPECT_GT(driver_.defaultsAsked, 0);
+
+  HDC dc = CreateDCW(u"WINSPOOL", kPrinter, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 1200);
+  DeleteDC(dc);
+
+  // A devmode whose sizes do not describe its bytes is not handed on.
+  reinterpret_cast<DEVMODEW*>(driver_.defaultDevmode.data())->dmDriverExtra = 9;
+  EXPECT_EQ(quality(8), -1);
+
+  DEVMODEW stored = Devmode(300);
+  PRINTER_INFO_8W info{&stored};
+  ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  const int asked = driver_.defaultsAsked;
+  EXPECT_EQ(quality(8), 300);
+  EXPECT_EQ(driver_.defaultsAsked, asked);
 }
 
 }  // namespace

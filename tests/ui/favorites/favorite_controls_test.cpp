@@ -7,6 +7,8 @@
 #include <set>
 
 #include "tests/ui/favorites/favorites_test_support.h"
+#include "ui/display/msginfo.h"
+#include "ui/favorites/controls/combobox_selectfavoritename.h"
 #include "ui/favorites/controls/dspinfo_savesettings_editcombobox.h"
 #include "ui/favorites/controls/dspinfo_selectfavoritename.h"
 #include "ui/favorites/controls/favoritecurrent.h"
@@ -82,6 +84,49 @@ TEST_F(FavoritesTest, ChangedMarkerFollowsTheSettings) {
     ++tried;
   }
   EXPECT_GT(tried, 0);
+}
+
+// A built-in favorite is changed only where a setting differs: the font,
+// whose device model answers its default as LOGFONT bytes, compares in its
+// text form, so that no favorite stores it at its default either. The
+// tab's combo marks the shown favorite from the page's first showing.
+TEST_F(FavoritesTest, ABuiltInFavoriteIsChangedOnlyWhereASettingDiffers) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  std::u16string font;
+  ASSERT_EQ(facade_.GetOptionWide("wmLogfont", font), S_OK);
+  EXPECT_EQ(store.GetDefaultValue("wmLogfont"), font);
+  SaveUser(store, u"Mine");
+  EXPECT_EQ(Read(u"Mine", u"wmLogfont"), u"<none>");
+
+  // The sample's installation makes DuplexLongEdge the default of Duplex,
+  // which its constraints hold at None here: compared without it.
+  struct WithoutDuplex : Qvpf::CUICmd_Favorite {
+    using CUICmd_Favorite::CUICmd_Favorite;
+    std::vector<std::string> keys;
+    const std::vector<std::string>& GetStoredFeatureKeys() override {
+      keys = CUICmd_Favorite::GetStoredFeatureKeys();
+      std::erase(keys, std::string("Duplex"));
+      return keys;
+    }
+  } compared(&facade_);
+  for (const std::u16string& name : {kTwoUp, kStandard}) {
+    ASSERT_TRUE(store.ApplyFavorite(name, "FavoriteDefaultList", nullptr)) << Qvpf::WideToUtf8(name);
+    ASSERT_EQ(facade_.SetOptionWide("FavoriteCurrentSelName", name), S_OK);
+    std::string differing;
+    EXPECT_FALSE(Qvpf::IsFavoriteChangedFromCurrent(&facade_, compared, name, &differing))
+        << Qvpf::WideToUtf8(name) << ": " << differing;
+  }
+
+  // The PostScript sample's layout has no favorites combo: the control
+  // stands, unbound, under another combo's name.
+  Qvpf::CComboBox_SelectFavoriteName combo(nullptr, &facade_, nullptr, "CMB_T013_JobType");
+  ASSERT_EQ(facade_.SetOptionWide("FavoriteCurrentSelName", kStandard), S_OK);
+  Set("IsFavoriteChanged", "False");
+  Set("Copies", "5");
+  Qvpf::CMsgInfo message(0, 0, 0, nullptr);
+  combo.OnPageActivate(message);
+  EXPECT_EQ(Current("IsFavoriteChanged"), "True");
+  EXPECT_EQ(Qvpf::MarkedFavoriteName(&facade_, kStandard), u"Standard (changed)");
 }
 
 TEST(FavoriteNameCut, WholeCharactersWithinTheLimit) {

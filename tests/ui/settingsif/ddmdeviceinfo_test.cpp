@@ -99,17 +99,20 @@ TEST_F(DdmDeviceInfoTest, MailboxNumberTakesTheEmptyText) {
   EXPECT_EQ(Current("MailboxNumber"), "");
 }
 
-// One number holds hour x 256 + minute; only the low byte of a value is
-// kept, and the text is rewritten in decimal.
+// One number holds hour x 256 + minute; an hour or minute that no clock
+// shows is refused, and the text is rewritten in decimal.
 TEST_F(DdmDeviceInfoTest, DelayedPrintTimeSplitsOneNumber) {
   manager_ = Make(PdlKind("PCL") + Numbers("", "", "5150"));
   EXPECT_EQ(Read(451), 20);
   EXPECT_EQ(Read(452), 30);
   ASSERT_EQ(Set(452, 45), S_OK);
   EXPECT_EQ(Current("DelayedPrintTime"), "5165");
-  ASSERT_EQ(Set(451, 300), S_OK);
-  EXPECT_EQ(Current("DelayedPrintTime"), std::to_string(44 * 256 + 45));
-  EXPECT_EQ(Read(451), 44);
+  for (const auto& [id, value] : {std::pair{451, 300}, std::pair{451, 24}, std::pair{451, -1}, std::pair{452, 60},
+                                  std::pair{452, 256 + 5}})
+    EXPECT_EQ(Set(static_cast<WORD>(id), value), E_FAIL) << id << "=" << value;
+  EXPECT_EQ(Current("DelayedPrintTime"), "5165");
+  ASSERT_EQ(Set(451, 23), S_OK);
+  EXPECT_EQ(Current("DelayedPrintTime"), std::to_string(23 * 256 + 45));
 
   Choose("DelayedPrintTime", "0x141E");
   EXPECT_EQ(Read(451), 20);

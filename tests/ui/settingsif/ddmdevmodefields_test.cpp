@@ -39,17 +39,21 @@ TEST_F(DdmDevmodeFieldsTest, FieldsByIdentifier) {
   struct Case {
     WORD id;
     int32_t value;
-    int32_t readBack;  // 16-bit fields keep the low bits, signed
+    HRESULT result;
+    int32_t readBack;
   };
-  for (const Case& c : {Case{6, 0x12345678, 0x12345678}, Case{10, 2100, 2100}, Case{9, 0x12970, 10608},
-                        Case{20, -4, -4}, Case{21, 1200, 1200}, Case{9, 40000, 40000 - 65536}}) {
-    ASSERT_EQ(Set(c.id, c.value), S_OK) << c.id;
-    EXPECT_EQ(Read(c.id), c.readBack) << c.id;
+  // A 16-bit field refuses a value it cannot hold and keeps its own.
+  for (const Case& c : {Case{6, 0x12345678, S_OK, 0x12345678}, Case{10, 2100, S_OK, 2100}, Case{9, 2970, S_OK, 2970},
+                        Case{9, 0x12970, E_FAIL, 2970}, Case{9, 40000, E_FAIL, 2970}, Case{9, -32769, E_FAIL, 2970},
+                        Case{20, -4, S_OK, -4}, Case{21, 1200, S_OK, 1200}, Case{21, 32767, S_OK, 32767},
+                        Case{21, 32768, E_FAIL, 32767}}) {
+    EXPECT_EQ(Set(c.id, c.value), c.result) << c.id << " " << c.value;
+    EXPECT_EQ(Read(c.id), c.readBack) << c.id << " " << c.value;
   }
   EXPECT_EQ(Devmode()->dmFields, 0x12345678u);
   EXPECT_EQ(Devmode()->dmPaperWidth, 2100);
   EXPECT_EQ(Devmode()->dmPrintQuality, -4);
-  EXPECT_EQ(Devmode()->dmYResolution, 1200);
+  EXPECT_EQ(Devmode()->dmYResolution, 32767);
 
   // Without a devmode of the call the manager's public DEVMODE answers;
   // with neither, nothing does.

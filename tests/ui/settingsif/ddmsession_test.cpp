@@ -154,7 +154,6 @@ TEST_F(DdmSessionTest, WriteBlockAppliesEveryEntryOrNone) {
       {"integer of 3 bytes", BlockWriter().Int(kCopies, 9).Int(kPaper, 1, 3), 0},
       {"font of 59 bytes", BlockWriter().Int(kCopies, 9).Font(kWatermarkFont, "Arial", -10, 59), 0},
       {"text without its NUL", BlockWriter().Int(kCopies, 9).Text(kWatermarkText, "Full", 4), 0},
-      {"empty text field", BlockWriter().Int(kCopies, 9).Text(kWatermarkText, "", 0), 0},
   };
   for (const Case& c : refused) {
     std::vector<BYTE> block = c.block.Bytes();

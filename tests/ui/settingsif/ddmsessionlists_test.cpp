@@ -188,7 +188,7 @@ TEST_F(DdmSessionFontsTest, ACommitWithoutFontChangesKeepsTheStoredTable) {
                                                                      {u"Verdana", u"UNIVERS.ZFM"}}));
 }
 
-TEST_F(DdmSessionFontsTest, AFontTableThatCannotBeStoredFailsTheCommitAfterTheDevmode) {
+TEST_F(DdmSessionFontsTest, AFontTableThatCannotBeStoredFailsTheCommitAndStoresNothing) {
   StoreTable({{u"Arial", u"Univers"}});
   // The device context's own handle may not write the printer's data.
   OpenSession(false, Open(PRINTER_ACCESS_USE));
@@ -196,14 +196,18 @@ TEST_F(DdmSessionFontsTest, AFontTableThatCannotBeStoredFailsTheCommitAfterTheDe
   ASSERT_EQ(Write(BlockWriter().Int(kCopies, 3)), 1);
   const Bytes pair = Text(std::string("Arial\0Letter Gothic\0\0", 21));
   ASSERT_EQ(Send(3, 3, 0, 21, pair).result, 1);
-  EXPECT_EQ(Send(0, 1002).result, -10);
+  // Every retry through that handle answers -10, and none stores a part.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(Send(0, 1002).result, -10);
+    EXPECT_TRUE(Stored(9).empty());
+    EXPECT_EQ(StoredTable().at(u"Arial"), u"UNIVERS.ZFM");
+  }
+  // Through a handle with full access all of it is stored.
+  EXPECT_EQ(Send(0, 1002, 1).result, 1);
+  EXPECT_EQ(StoredTable().at(u"Arial"), u"GOTHIC.ZFM");
   const std::vector<BYTE> user = Stored(9);
   ASSERT_FALSE(user.empty());
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(user.data())->dmCopies, 3);
-  EXPECT_EQ(StoredTable().at(u"Arial"), u"UNIVERS.ZFM");
-  // Through a handle with full access it is stored.
-  EXPECT_EQ(Send(0, 1002, 1).result, 1);
-  EXPECT_EQ(StoredTable().at(u"Arial"), u"GOTHIC.ZFM");
 }
 
 // The user watermarks as another process sees them: the list of the

@@ -348,6 +348,10 @@ TEST_F(PaperSelectionTest, SummariesShowThePaperTheInserterOrNoChange) {
   EXPECT_EQ(cover.GetMenuName(), "MN_CoverSelectPaper");  // no dialog: no button to ask
   Qvpf::CEditBox_SPPaperSummary reference(&owner_, &facade_, nullptr, "EDT_D035_JobSettingReferenceSummary");
   EXPECT_EQ(reference.GetMenuName(), "");
+  // The document's paper type is the Basic tab's.
+  Set("MediaType", "Thick1");
+  EXPECT_NE(Qvpf::WideToUtf8(reference.ComposeText()).find("Paper Type: Thick 1\r\n"), std::string::npos)
+      << Qvpf::WideToUtf8(reference.ComposeText());
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ TEST_F(SpecialPagesTest, ElementTexts) {
   EXPECT_EQ(before->GetPagesText(&data_), u"Before@InsertOptions");
   EXPECT_EQ(after->GetPagesText(&data_), u"12");
   EXPECT_EQ(after->GetPaperText(&data_), u"Sheets: 3; Letter@SPPaperSize, Blue@SPPaperColor, Plain@SPPaperType");
+  // A code no option carries is the empty keyword, with the empty name.
+  after->SetPaperColor("");
+  EXPECT_EQ(after->GetPaperText(&data_), u"Sheets: 3; Letter@SPPaperSize, , Plain@SPPaperType");
   EXPECT_EQ(Exception(5, 5)->GetPagesText(&data_), u"5");
   EXPECT_EQ(Exception(5, 9)->GetPagesText(&data_), u"5-9");
 
@@ -137,7 +140,7 @@ TEST_F(SpecialPagesTest, ValueLayoutAndReadBack) {
   EXPECT_EQ(Kinds(read), "1 3 3* 4 ");
 }
 
-TEST_F(SpecialPagesTest, FullListFillsTheValueAndLargerListsAreCut) {
+TEST_F(SpecialPagesTest, FullListFillsTheValueAndLargerListsAreRefused) {
   CSP_ListViewDisplayInfo list;
   list.BuildCodeMaps(&data_);
   Append(list, Cover(1));
@@ -149,18 +152,74 @@ TEST_F(SpecialPagesTest, FullListFillsTheValueAndLargerListsAreCut) {
   EXPECT_EQ(value[8282], 0);
   EXPECT_EQ(value[8282 - 14], 2);  // the back cover ends the records
 
-  // A stored value of another size with three fronts and 300 inserts reads
-  // as one front and 250 inserts, which fit the value when written again.
-  std::vector<BYTE> big(4, 0);
-  auto put = [&big](std::vector<BYTE> r) { big.insert(big.end(), r.begin(), r.end()); };
-  for (int i = 0; i < 3; ++i) put({1, 14, 1, 9, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
-  for (int i = 0; i < 300; ++i) put({3, 17, 1, 1, 0, 2, 1, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0});
-  big.push_back(0);
+  // A stored value beyond the limits cannot be kept whole: it is refused,
+  // as the job refuses it, rather than shown cut to the limits (the job
+  // would print it all, and the next change would drop the rest).
+  const auto big = [](int fronts, int inserts) {
+    std::vector<BYTE> value(4, 0);
+    auto put = [&value](std::vector<BYTE> r) { value.insert(value.end(), r.begin(), r.end()); };
+    for (int i = 0; i < fronts; ++i) put({1, 14, 1, 9, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+    for (int i = 0; i < inserts; ++i) put({3, 17, 1, 1, 0, 2, 1, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0});
+    value.push_back(0);
+    return value;
+  };
+  for (const auto& [fronts, inserts] : {std::pair{3, 300}, std::pair{0, 480}, std::pair{2, 0}}) {
+    CSP_ListViewDisplayInfo read;
+    EXPECT_TRUE(read.Deserialize(&data_, big(fronts, inserts)));
+    EXPECT_TRUE(read.GetElements().empty()) << fronts << " " << inserts;
+    EXPECT_EQ(read.GetLastReading(), Qvpf::SpecialPagesReading::kTooMany);
+  }
   CSP_ListViewDisplayInfo read;
-  EXPECT_TRUE(read.Deserialize(&data_, big));
+  read.Deserialize(&data_, big(1, 250));
   EXPECT_EQ(read.GetElements().size(), 251u);
-  read.Serialize(&size);
-  EXPECT_EQ(size, 8283u);
+  EXPECT_EQ(read.GetLastReading(), Qvpf::SpecialPagesReading::kRead);
+}
+
+// The settings store copies a shorter value into the list's buffer without
+// saying how much it copied: the list asks for the size first and reads
+// the value as the job reads it. A feature declared smaller than the
+// written size takes the records alone; records that do not fit it are
+// refused, with nothing stored.
+TEST_F(SpecialPagesTest, TheValueIsReadAndStoredInTheFeaturesSize) {
+  struct QuietData : SpecialPagesDataMgr {
+    size_t declared = 100000;
+    HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) override {
+      if (feature != "SpecialPagesSummary") return E_FAIL;
+      if (*size < summary.size()) {
+        *size = static_cast<DWORD>(summary.size());
+        return E_OUTOFMEMORY;
+      }
+      std::copy(summary.begin(), summary.end(), buffer);
+      return S_OK;
+    }
+    HRESULT SetValue(const std::string&, const BYTE* data, DWORD size) override {
+      if (size > declared) return E_OUTOFMEMORY;
+      summary.assign(data, data + size);
+      summary.resize(declared, 0);
+      return S_OK;
+    }
+  } data;
+  CSP_ListViewDisplayInfo source;
+  source.BuildCodeMaps(&data);
+  for (int i = 0; i < 10; ++i) Append(source, Insert(i + 1));
+  ASSERT_EQ(source.Store(&data), S_OK);
+  data.summary.resize(4 + 5 * 17 + 8);  // cut inside the sixth insert
+  CSP_ListViewDisplayInfo cut;
+  cut.LoadFromSettings(&data);
+  EXPECT_TRUE(cut.GetElements().empty());
+  EXPECT_EQ(cut.GetLastReading(), Qvpf::SpecialPagesReading::kMalformed);
+
+  for (size_t declared : {size_t{20000}, size_t{4 + 10 * 17 + 1}}) {
+    data.declared = declared;
+    ASSERT_EQ(source.Store(&data), S_OK) << declared;
+    EXPECT_EQ(data.summary.size(), declared);
+    CSP_ListViewDisplayInfo read;
+    read.LoadFromSettings(&data);
+    EXPECT_EQ(read.GetElements().size(), 10u) << declared;
+  }
+  data.declared = 100;
+  EXPECT_FALSE(SUCCEEDED(source.Store(&data)));
+  EXPECT_EQ(data.summary.size(), 4u + 10 * 17 + 1);  // as it was
 }
 
 TEST_F(SpecialPagesTest, MalformedValuesReadAsAnEmptyList) {

@@ -194,12 +194,13 @@ TEST_F(WatermarkEditorTest, OkRefusesAPredefinedNameABitmapWithoutFileAndAFullLi
 TEST_F(WatermarkEditorTest, TheNameBoxRefusesBlanksAndTheOverwriteQuestionKeepsTheDialogOpen) {
   ASSERT_EQ(List()->SaveWatermark(&facade_, u"Mine"), S_OK);
   ASSERT_EQ(List()->LoadWatermark(&facade_, u""), S_OK);
-  // Three blanks are out of range (message 96) even with a minimum of one.
+  // Three blanks are no name, whatever the minimum length: the message
+  // says so rather than that the name is too long.
   SetWide("wmName", u"   ");
   EXPECT_EQ(Edit(false, {"click:1", "key:Escape"}), IDCANCEL);
   const std::vector<std::u16string> boxes = Boxes();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.front(), u"Name Too Long");
+  EXPECT_EQ(boxes.front(), u"Name Required");
   EXPECT_FALSE(List()->IsUserDefined(u"   "));
   // A name that another user watermark has asks first: Cancel keeps the
   // dialog open, OK stores over it.

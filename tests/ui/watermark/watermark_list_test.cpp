@@ -281,19 +281,19 @@ TEST_F(WatermarkListTest, DamagedSubKeysAreLeftOutAndLeftStored) {
   EXPECT_FALSE(List()->IsUserDefined(u"Far"));
   EXPECT_EQ(List()->LoadWatermark(&facade_, u"Far"), E_FAIL);
 
-  // A new watermark takes a place that no other sub-key claims, and is
-  // listed. The sample's four places count the hand-made sub-keys too, so a
-  // store with more room shows where the new one goes.
-  struct RoomyStore : CWaterMarkUserDef {
-    using CWaterMarkUserDef::CWaterMarkUserDef;
-    uint32_t GetCapacity(Qvpf::IDataMgr*) override { return 20; }
-  } larger(kStoreKey);
-  EXPECT_EQ(larger.GetCount(), 8u);
-  ASSERT_EQ(larger.Save(&facade_, u"New"), S_OK);
+  // They take none of the sample's four places, which the listed
+  // watermarks fill: a new watermark takes a place that no other sub-key
+  // claims, and is listed.
+  CWaterMarkUserDef& store = *List()->GetUserDef();
+  EXPECT_EQ(store.GetCount(), 2u);
+  EXPECT_EQ(List()->GetCount(), 3u + 2u);
+  ASSERT_EQ(store.Save(&facade_, u"New"), S_OK);
   EXPECT_EQ(Order(u"New"), 2u);
+  ASSERT_EQ(store.Save(&facade_, u"Last"), S_OK);
   std::vector<std::u16string> users;
-  ASSERT_EQ(larger.Enumerate(users), S_OK);
-  EXPECT_EQ(users, (std::vector<std::u16string>{u"Good", u"Next", u"New"}));
+  ASSERT_EQ(store.Enumerate(users), S_OK);
+  EXPECT_EQ(users, (std::vector<std::u16string>{u"Good", u"Next", u"New", u"Last"}));
+  EXPECT_EQ(store.Save(&facade_, u"Fifth"), E_FAIL);
 }
 
 TEST_F(WatermarkListTest, ARemovalWhoseDeleteFailsRenumbersNothing) {

@@ -56,10 +56,22 @@ const std::set<std::string> kDialogSettings = {
     "BackCoverTray", "SeparatorTray", "EdgeErase",        "EdgeEraseWidth", "FormOverlayName",
     "TabMarginShift", "TabMarginShiftValue"};
 
+// The job header's offset counts, paper type and the user's account settings
+// came after the mixed-size settings.
+const std::set<std::string> kHeaderSettings = {"PageOffset",        "CollateOffset",    "PaperType",
+                                               "SpecifyJobOwnerName_User", "JobOwnerName_User",
+                                               "JobOwnerNamePassword_User", "AccountID_User", "BillingID_User",
+                                               "BillingIDPassword_User"};
+
+// The settings interface's colour temperature and print time came after
+// the mixed-size settings.
+const std::set<std::string> kSettingsInterfaceSettings = {"RGBColorTemperature", "DelayedPrintTime"};
+
 bool IsLaterSetting(const std::string& name) {
   return kWatermarkSettings.count(name) != 0 || kJobSettings.count(name) != 0 || IsMarginsSetting(name) ||
          kProfileSettings.count(name) != 0 || IsGraphicsSetting(name) || kMixedSizeSettings.count(name) != 0 ||
-         kDialogSettings.count(name) != 0 || name == "ClarovePrint";
+         kDialogSettings.count(name) != 0 || kHeaderSettings.count(name) != 0 ||
+         kSettingsInterfaceSettings.count(name) != 0 || name == "ClarovePrint";
 }
 
 class WatermarkSettingsTest : public uitest::PluginObjectTest {
@@ -119,13 +131,17 @@ TEST_F(WatermarkSettingsTest, SettingsFollowEveryEarlierDevmodeValue) {
   }
   EXPECT_EQ(found, kWatermarkSettings);
   EXPECT_EQ(area, earlier + laterBytes);
-  // The dialogs' settings, the last to come, follow every other value.
-  DWORD othersEnd = 0, dialogsStart = area;
+  // The dialogs', the job header's and the settings interface's settings,
+  // the last to come, follow every other value.
+  DWORD othersEnd = 0, lastStart = area;
   for (const auto& record : records) {
-    if (kDialogSettings.count(Name(record))) dialogsStart = std::min<DWORD>(dialogsStart, record.offset);
-    else othersEnd = std::max<DWORD>(othersEnd, record.offset + record.ByteSize());
+    const std::string name = Name(record);
+    if (kDialogSettings.count(name) || kHeaderSettings.count(name) || kSettingsInterfaceSettings.count(name))
+      lastStart = std::min<DWORD>(lastStart, record.offset);
+    else
+      othersEnd = std::max<DWORD>(othersEnd, record.offset + record.ByteSize());
   }
-  EXPECT_EQ(dialogsStart, othersEnd);
+  EXPECT_EQ(lastStart, othersEnd);
   // Two 65-unit texts, one of 261, seven one-byte choices and six numbers.
   EXPECT_EQ(watermarkBytes, 130u + 130u + 522u + 7u + 6u * 4u);
 }

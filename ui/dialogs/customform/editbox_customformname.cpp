@@ -3,6 +3,7 @@
 #include "framework/message/cstmessages_limits.h"
 #include "ui/dialogs/customform/customformkeys.h"
 #include "ui/dialogs/customform/deletekeyeditproc.h"
+#include "ui/display/controls/blanktext.h"
 
 namespace Qvpf {
 
@@ -35,7 +36,17 @@ bool CEditBox_CustomFormName::IsInRange(const std::u16string& text) {
 }
 
 void CEditBox_CustomFormName::ShowRangeError() {
-  CCstMessage_96(m_dataMgr, StringModule(m_dataMgr), m_dialog).ShowWithArgs("CustomFormName");
+  // The message names the rule the refused text broke: a name of blanks is
+  // no name, and only a name within its other rules can be too long.
+  const std::u16string text = GetText();
+  const std::u16string module = StringModule(m_dataMgr);
+  if (text.empty() || IsUnicodeBlankText(text)) {
+    CCstMessage_96_forBlankName(m_dataMgr, module, m_dialog, "CustomFormName").Show();
+  } else if (!IsAcceptableFormName(text)) {
+    CCstMessage_96_forLeadingCharacter(m_dataMgr, module, m_dialog, "CustomFormName").Show();
+  } else {
+    CCstMessage_96(m_dataMgr, module, m_dialog).ShowWithArgs("CustomFormName");
+  }
 }
 
 LRESULT CEditBox_CustomFormName::SubclassProc(CMsgInfo& message) {

@@ -1,5 +1,7 @@
 #include "ui/dialogs/jobtype/editbox_secureprintpasscode.h"
 
+#include <algorithm>
+
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_limits.h"
 #include "ui/dialogs/jobtype/jobtypecheck.h"
@@ -21,7 +23,7 @@ bool CEditBox_SecurePrintPasscode::Validate() {
   if (!CEditBoxSBCS::Validate()) return false;
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
   const std::u16string text = GetText();
-  if (IsInRange(text) && static_cast<int64_t>(text.size()) >= GetMinPasscodeDigits(m_dataMgr)) return true;
+  if (IsInRange(text) && static_cast<int64_t>(text.size()) >= MinimumLength()) return true;
   ShowRangeErrorGuarded();
   SetFocus(m_controlWindow);
   SetText(GetLastAccepted());
@@ -42,8 +44,16 @@ LRESULT CEditBox_SecurePrintPasscode::OnUpdate(CMsgInfo& message) {
   return CEditBox::OnUpdate(message);
 }
 
+int CEditBox_SecurePrintPasscode::MinimumLength() {
+  const int digits = GetMinPasscodeDigits(m_dataMgr);
+  const int length = m_adapter != nullptr ? static_cast<int>(m_adapter->GetMinLength()) : 0;
+  return std::max(digits, length);
+}
+
 void CEditBox_SecurePrintPasscode::ShowRangeError() {
-  CCstMessage_55(m_dataMgr, MessageModule(), m_dialog).ShowWithArgs(GetFeatureName(), GetMinPasscodeDigits(m_dataMgr));
+  // The message names the limit that refused the text: the feature's own
+  // "*MinLength:" as well as the printer's minimum number of digits.
+  CCstMessage_55(m_dataMgr, MessageModule(), m_dialog).ShowWithArgs(GetFeatureName(), MinimumLength());
 }
 
 }  // namespace Qvpf

@@ -20,6 +20,11 @@ class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
   void UpdateState() override;
   // Message 55 with the minimum passcode length.
   void ShowRangeError() override;
+
+ private:
+  // The fewest characters the box takes: the larger of the feature's
+  // "*MinLength:" and the printer's minimum passcode digits.
+  int MinimumLength();
 };
 
 }  // namespace Qvpf

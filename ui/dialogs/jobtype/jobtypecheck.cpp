@@ -92,7 +92,8 @@ bool CheckSaveToMailbox(IDataMgr* dataMgr, CSystemUIInfo* owner, HWND* parent) {
 
 bool CheckForm(IDataMgr* dataMgr, CSystemUIInfo* owner, HWND* parent) {
   if (!ReadWide(dataMgr, "FormName").empty()) return true;
-  CCstMessage_41(dataMgr, StringModule(dataMgr), parent != nullptr ? *parent : nullptr, "FormName").Show();
+  // The form name is missing, not of a wrong length.
+  CCstMessage_96_forBlankName(dataMgr, StringModule(dataMgr), parent != nullptr ? *parent : nullptr, "FormName").Show();
   OpenJobTypeDialog(dataMgr, owner, parent, "DLG_D047_CreateBackgroundForm", "EDT_D047_FormName");
   return false;
 }

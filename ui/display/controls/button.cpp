@@ -160,6 +160,11 @@ HWND CButton::GetWindowForSubclass() { return m_controlWindow; }
 
 void CButton::InstallSubclass() { m_subclass.Install(GetWindowForSubclass(), this, &ButtonSubclassProc); }
 
+bool CButton::IsLayoutButtonWindow(HWND window) {
+  return window != nullptr &&
+         reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == static_cast<WNDPROC>(&ButtonSubclassProc);
+}
+
 bool CButton::IsCancelLike() {
   const std::string feature = GetFeatureName();
   return feature == "Defaults" || feature == "Cancel" || feature == "DefaultAll";

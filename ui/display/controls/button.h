@@ -74,6 +74,9 @@ class CButton : public CCtrlBase {
 
   // The feature is "Defaults", "Cancel" or "DefaultAll".
   bool IsCancelLike();
+  // Whether a layout button has subclassed the window (it then keeps the
+  // press protocol of the Cancel-like buttons).
+  static bool IsLayoutButtonWindow(HWND window);
   // The item id of the edit box whose check waits for this button; 0 for
   // none.
   int32_t GetPendingEditId() const { return m_pendingEditId; }

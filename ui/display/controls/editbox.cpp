@@ -6,6 +6,7 @@
 #include "framework/message/cstmessages_limits.h"
 #include "framework/rules/settingsqueries.h"
 #include "framework/util/strutil.h"
+#include "ui/display/controls/button.h"
 #include "ui/display/controls/hotkeyevent.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/msginfo.h"
@@ -59,6 +60,7 @@ void CEditBox::RefreshValue() {
 
 LRESULT CEditBox::OnUpdate(CMsgInfo&) {
   if (m_adapter == nullptr) return 1;
+  m_leaveRefused = false;
   const std::u16string text = GetText();
   if (text != m_adapter->GetText()) m_adapter->SetText(text);
   return 1;
@@ -136,6 +138,10 @@ bool CEditBox::IsCancelButtonFocused() {
       return true;
     }
   }
+  // The dialog template's own Cancel, which no layout button binds, has no
+  // press protocol: the focus reaching it is the cancel itself, and a
+  // cancel never checks what it throws away.
+  if (focus == GetDlgItem(m_dialog, IDCANCEL) && !CButton::IsLayoutButtonWindow(focus)) return true;
   HWND parent = GetParent(m_dialog);
   return parent != nullptr && focus == GetDlgItem(parent, IDCANCEL);
 }
@@ -177,12 +183,23 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
     ShowRangeErrorGuarded();
     SetWindowTextW(m_controlWindow, lastAccepted.c_str());
     SetFocus(m_controlWindow);
+    m_leaveRefused = true;
   }
   return 1;
 }
 
+bool CEditBox::TakeLeaveRefusal() {
+  const bool refused = m_leaveRefused;
+  m_leaveRefused = false;
+  return refused;
+}
+
 bool CEditBox::ValidateCheckedText(const std::u16string& lastAccepted) {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
+  if (TakeLeaveRefusal() && GetText() == lastAccepted) {
+    SetFocus(m_controlWindow);
+    return false;
+  }
   if (IsInRange(GetText())) return true;
   m_errorShown = true;
   ShowRangeError();

@@ -86,6 +86,13 @@ class CEditBox : public CCtrlBase {
   LRESULT ActivateCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
   LRESULT CommitCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
   bool ValidateCheckedText(const std::u16string& lastAccepted);
+  // Whether the box has just refused its text on leaving, the message shown
+  // and the focus put back; asking clears it. On the system a message box
+  // shown while a click moves the focus takes the click, so the OK or Apply
+  // that the person clicked does not check the box a second time: while the
+  // box still shows the text put back, its check answers false at once,
+  // without a second message, and the dialog stays.
+  bool TakeLeaveRefusal();
   // Cuts the box's text to the feature's maximum length in bytes of the
   // feature set's code page, never inside a character, and puts the cut
   // text back into the box and the adapter; a window text longer than the
@@ -99,6 +106,7 @@ class CEditBox : public CCtrlBase {
   std::unique_ptr<CCheckStringCode> m_checker;
   bool m_errorShown = false;
   bool m_pageLeft = false;
+  bool m_leaveRefused = false;
   CCtrlSubclass m_subclass;
 };
 

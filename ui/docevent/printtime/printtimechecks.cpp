@@ -68,13 +68,14 @@ int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, 
   const std::unique_ptr<CDspBase> display(
       CDspCreator::CreateDialog(nullptr, facade, true, "DLG_D030_EnterUserDetails"));
   auto* dialog = dynamic_cast<CDspDlg*>(display.get());
-  int result = IDCANCEL;
-  if (dialog != nullptr) {
-    dialog->SetParentWindow(owner);
-    result = CUICmd_OpenDlg(dialog, facade).Execute() == IDOK ? IDOK : IDCANCEL;
+  // The message says that the dialog cannot be shown here; a person who
+  // cancels the dialog has seen it, and the cancel is the answer.
+  if (dialog == nullptr) {
+    CCstMessage_76(facade, stringModule, owner).Show();
+    return IDCANCEL;
   }
-  if (result != IDOK) CCstMessage_76(facade, stringModule, owner).Show();
-  return result;
+  dialog->SetParentWindow(owner);
+  return CUICmd_OpenDlg(dialog, facade).Execute() == IDOK ? IDOK : IDCANCEL;
 }
 
 bool CDocEvent::IsUserDetailsPopupNeeded() { return NeedsUserDetailsPopup(model_, jobInfo_.GetStringA(kJobTypeName)); }

@@ -41,6 +41,13 @@ LRESULT CComboBox_SelectFavoriteName::OnRefresh(CMsgInfo&) {
   return 0;
 }
 
+LRESULT CComboBox_SelectFavoriteName::OnPageActivate(CMsgInfo& message) {
+  RefreshFavoriteChanged(m_dataMgr, m_store);
+  const LRESULT result = CComboBox::OnPageActivate(message);
+  if (m_controlWindow != nullptr) InvalidateRect(m_controlWindow, nullptr, TRUE);
+  return result;
+}
+
 LRESULT CComboBox_SelectFavoriteName::OnToolTipText(CMsgInfo&) { return 0; }
 
 std::u16string CComboBox_SelectFavoriteName::NameAt(UINT visible) {

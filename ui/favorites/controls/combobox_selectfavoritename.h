@@ -24,6 +24,9 @@ class CComboBox_SelectFavoriteName : public CComboBox {
   bool Initialize(CToolTip* toolTip) override;
   // The changed marker is recomputed before the base update redraws.
   LRESULT OnRefresh(CMsgInfo& message) override;
+  // The page's first showing computes the marker too: the base combo's
+  // activation refreshes without this control's own refresh.
+  LRESULT OnPageActivate(CMsgInfo& message) override;
   // No tip from the option names.
   LRESULT OnToolTipText(CMsgInfo& message) override;
   bool UseToolTip() override { return true; }

@@ -7,6 +7,7 @@
 #include "framework/message/cstmessages_limits.h"
 #include "framework/rules/settingsqueries.h"
 #include "platform/commctrl.h"
+#include "ui/display/controls/blanktext.h"
 #include "ui/display/msginfo.h"
 #include "ui/favorites/controls/dspinfo_savesettings_editcombobox.h"
 #include "ui/favorites/controls/favoritecurrent.h"
@@ -61,12 +62,17 @@ bool CEditComboBox_Favoriate_PCLQDN::CutName(std::u16string& text) {
 bool CEditComboBox_Favoriate_PCLQDN::CheckNewName(const std::u16string& text) {
   m_flags |= kEditComboShowingMessage;
   bool accepted = false;
-  if (!IsValidName(text, false)) {
-    CCstMessage_24(m_dataMgr, m_resourceModule, m_dialog, kFavoritesFeature).Show();
+  if (IsUnicodeBlankText(text) || !IsValidName(text, false)) {
+    // A name of blanks is no name; any other refusal is the name's length,
+    // whose limits are those of the box's feature.
+    if (IsUnicodeBlankText(text))
+      CCstMessage_96_forBlankName(m_dataMgr, m_resourceModule, m_dialog, kFavoritesFeature).Show();
+    else
+      CCstMessage_24(m_dataMgr, m_resourceModule, m_dialog, GetFeatureName()).Show();
     SetEditText(m_lastGood);
     if (m_adapter != nullptr) m_adapter->SetText(m_lastGood);
   } else if (m_store.IsBuiltIn(text)) {
-    CCstMessage_24(m_dataMgr, m_resourceModule, m_dialog, kFavoritesFeature).Show();
+    CCstMessage_24_forReservedName(m_dataMgr, m_resourceModule, m_dialog, kFavoritesFeature, text).Show();
   } else if (m_store.IsStored(text)) {
     // A favorite is never overwritten from this dialog.
     CCstMessage_57(m_dataMgr, m_resourceModule, m_dialog, kFavoritesFeature, text).Show();

@@ -10,6 +10,7 @@
 #include "framework/message/cstmessages_plain.h"
 #include "framework/message/cstmessages_settings.h"
 #include "framework/storage/userregistry.h"
+#include "ui/display/controls/blanktext.h"
 #include "ui/favorites/ps/dspfavoriteinfo.h"
 #include "ui/system/systemuiinfo.h"
 
@@ -76,8 +77,9 @@ CDspBase* CDlgSaveSetting::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool 
 LRESULT CDlgSaveSetting::OnOK() {
   if (!Validate() || Info() == nullptr) return 0;
   const std::u16string name = SettingName();
-  if (name.empty()) {
-    CCstMessage_24(m_dataMgr, m_resourceModule, m_window, kSettingNameKey).Show();
+  // A name of blanks is no name.
+  if (name.empty() || IsUnicodeBlankText(name)) {
+    CCstMessage_96_forBlankName(m_dataMgr, m_resourceModule, m_window, kFavoritesFeature).Show();
     FocusNameBox();
     return 0;
   }
@@ -119,7 +121,10 @@ LRESULT CDlgLoadSetting::OnOK() {
   // Only a stored setting can be loaded: the load would otherwise leave the
   // current settings as they are and end as if it had loaded.
   if (name.empty() || !Info()->Reg()->FindIndex(name, index)) {
-    CCstMessage_24(m_dataMgr, m_resourceModule, m_window, kSettingNameKey).Show();
+    if (name.empty())
+      CCstMessage_96_forBlankName(m_dataMgr, m_resourceModule, m_window, kFavoritesFeature).Show();
+    else
+      CCstMessage_24_forUnknownName(m_dataMgr, m_resourceModule, m_window, kFavoritesFeature, name).Show();
     FocusNameBox();
     return 0;
   }

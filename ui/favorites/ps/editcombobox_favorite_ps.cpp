@@ -7,6 +7,7 @@
 #include "framework/rules/settingsqueries.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
+#include "ui/display/controls/blanktext.h"
 #include "ui/display/controls/hotkeyevent_deleteaction.h"
 #include "ui/display/msginfo.h"
 #include "ui/favorites/controls/favoritecurrent.h"
@@ -53,7 +54,7 @@ bool CEditComboBox_Favorite_PS::Validate() {
   std::u16string text = GetEditText();
   if (text.size() > kNameTextCapacity) text.resize(kNameTextCapacity);
   if (text == NoNameText()) text.clear();
-  if (!text.empty() && IsValidName(text, false)) {
+  if (!text.empty() && !IsUnicodeBlankText(text) && IsValidName(text, false)) {
     m_dataMgr->SetOptionWide(kSettingNameKey, text);
     return true;
   }
@@ -62,11 +63,19 @@ bool CEditComboBox_Favorite_PS::Validate() {
     return true;
   }
   m_flags |= kEditComboShowingMessage;
-  CCstMessage_24(m_dataMgr, m_resourceModule, m_dialog, kSettingNameKey).Show();
+  ShowNameRefusal(text);
   m_flags &= static_cast<uint8_t>(~kEditComboShowingMessage);
   SetEditText(SettingName());
   if (m_controlWindow != nullptr) SetFocus(m_controlWindow);
   return false;
+}
+
+void CEditComboBox_Favorite_PS::ShowNameRefusal(const std::u16string& text) {
+  // A name of blanks is no name; any other refusal is the name's length.
+  if (IsUnicodeBlankText(text))
+    CCstMessage_96_forBlankName(m_dataMgr, m_resourceModule, m_dialog, "Favorites").Show();
+  else
+    CCstMessage_24(m_dataMgr, m_resourceModule, m_dialog, GetFeatureName()).Show();
 }
 
 bool CEditComboBox_Favorite_PS::ValidateOnApply() { return GetEditText().empty() || Validate(); }
@@ -138,11 +147,11 @@ LRESULT CEditComboBox_Favorite_PS::OnEditKillFocus(CMsgInfo& message) {
   std::u16string text = GetEditText();
   if (text.empty()) return 1;
   if (text == NoNameText()) text.clear();
-  if (text.empty() || IsValidName(text, false)) {
+  if (text.empty() || (!IsUnicodeBlankText(text) && IsValidName(text, false))) {
     m_dataMgr->SetOptionWide(kSettingNameKey, text);
   } else {
     m_flags |= kEditComboShowingMessage;
-    CCstMessage_24(m_dataMgr, m_resourceModule, m_dialog, kSettingNameKey).Show();
+    ShowNameRefusal(text);
     m_flags &= static_cast<uint8_t>(~kEditComboShowingMessage);
     SetEditText(SettingName());
     const auto end = static_cast<WORD>(GetNameByteLimit());

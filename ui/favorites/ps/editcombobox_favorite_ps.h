@@ -53,6 +53,8 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite, public CKeptObj
   std::u16string SettingName();
   // The text that stands for no stored name.
   std::u16string NoNameText();
+  // The message of a refused name: a blank one, or one of the wrong length.
+  void ShowNameRefusal(const std::u16string& text);
 
   CFavoriteRegInfo* m_names;
   CFavoriteUIInfo* m_limits;

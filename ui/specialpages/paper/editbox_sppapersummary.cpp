@@ -55,7 +55,12 @@ std::u16string CEditBox_SPPaperSummary::JobReferenceText() {
   const bool fitted = !HasCurrentOption(m_dataMgr, "FitToNewPage", "Off");
   std::u16string text = FormatSPSettingLine(*this, m_dataMgr, fitted ? "OutputPaperSize" : "PaperSize");
   text += FormatSPSettingLine(*this, m_dataMgr, "PaperColor");
-  text += FormatSPSettingLine(*this, m_dataMgr, "PaperType");
+  // The document's paper type is the one the Basic tab sets, "MediaType";
+  // "PaperType" only names the types the trays report. A description
+  // without it keeps "PaperType".
+  std::string mediaType;
+  const bool media = SUCCEEDED(m_dataMgr->GetOptionString("MediaType", mediaType));
+  text += FormatSPSettingLine(*this, m_dataMgr, media ? "MediaType" : "PaperType");
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "ui/commands/uicmd_opendlg.h"
 #include "ui/display/controls/ctrlbase.h"
+#include "ui/display/dspmessages.h"
 #include "ui/specialpages/spregistry.h"
 
 namespace Qvpf {
@@ -10,11 +11,16 @@ namespace {
 
 // Opens the dialog with the operation raised and settles the change code:
 // `code` on OK (when `onlyWhenModified`, only if the dialog changed the
-// list), the code from before the dialog otherwise.
+// list), the code from before the dialog otherwise. Whether the dialog
+// changed the list is read from the elements themselves: the modified flag
+// is cleared by the refreshes the dialog posts before it closes. A change
+// is undone as one step, back to the list the dialog opened on, however
+// many steps the dialog took; the page is refreshed so that Undo shows it.
 INT_PTR RunDialog(CCtrlBase* control, const std::string& dialogName, int32_t operation, int32_t code,
                   bool onlyWhenModified) {
   CSP_ListViewDisplayInfo* list = SummaryList();
   const int32_t before = list->GetMode();
+  CSP_ListViewDisplayInfo::Elements opened = list->CopyElements();
   list->SetOperation(&operation);
   INT_PTR result = 0;
   if (!dialogName.empty())
@@ -22,7 +28,10 @@ INT_PTR RunDialog(CCtrlBase* control, const std::string& dialogName, int32_t ope
                               control->GetDialogWindow());
   list = SummaryList();
   if (result == IDOK) {
-    if (!onlyWhenModified || list->IsModified()) list->SetMode(&code);
+    const bool changed = !list->HasElementsOf(opened);
+    if (!onlyWhenModified || changed) list->SetMode(&code);
+    if (changed) list->SetUndoElements(std::move(opened));
+    if (HWND dialog = control->GetDialogWindow()) PostMessageW(dialog, WM_DSP_REFRESH, 0, 0);
   } else {
     list->SetMode(&before);
   }
@@ -39,10 +48,7 @@ CSP_ListViewDisplayInfo* SummaryList() {
 }
 
 HRESULT StoreSummaryList(IDataMgr* dataMgr, CSP_ListViewDisplayInfo* list) {
-  DWORD size = 0;
-  const BYTE* value = list->Serialize(&size);
-  if (value == nullptr || dataMgr == nullptr) return E_FAIL;
-  return dataMgr->SetValue("SpecialPagesSummary", value, size);
+  return list != nullptr ? list->Store(dataMgr) : E_FAIL;
 }
 
 std::string EditDialogForKind(int32_t kind) {

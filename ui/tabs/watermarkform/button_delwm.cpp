@@ -16,7 +16,10 @@ CButton_DelWM::CButton_DelWM(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialo
 void CButton_DelWM::ApplyState(DisplayState state, HWND window) {
   if (state != kDspDisabled && state != kDspHidden && m_list != nullptr) {
     std::u16string name;
-    if (ReadWideSetting(m_dataMgr, "wmName", name) && m_list->IsPredefined(name)) state = kDspDisabled;
+    // "None" (no name) has nothing to delete: the question would name no
+    // watermark and the list refuse it.
+    if (!ReadWideSetting(m_dataMgr, "wmName", name) || name.empty() || m_list->IsPredefined(name))
+      state = kDspDisabled;
   }
   CButton::ApplyState(state, window);
 }

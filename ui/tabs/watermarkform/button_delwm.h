@@ -1,7 +1,7 @@
 // The Watermark/Form tab's Delete button ("BTN_T014_DeleteWatermark"):
 // removes the current user watermark once the user confirms, and gives the
 // focus back to the watermark list. Disabled while the current watermark
-// is a predefined one.
+// is a predefined one or "None".
 #pragma once
 
 #include <string>
@@ -20,7 +20,7 @@ class CButton_DelWM : public CButton, public CKeptObject {
                 const std::string& displayName);
 
   // A state that shows the button enabled becomes disabled for a
-  // predefined watermark.
+  // predefined watermark and for "None".
   void ApplyState(DisplayState state, HWND window) override;
   // 0 when the list refused the deletion (a name that is not the user's);
   // the tab is refreshed in any case.

@@ -6,6 +6,7 @@
 #include "ui/watermark/wmsettings.h"
 #include "framework/message/cstmessages_limits.h"
 #include "framework/message/cstmessages_plain.h"
+#include "ui/display/controls/blanktext.h"
 #include "ui/watermark/watermarkcheck.h"
 #include "ui/watermark/watermarklist.h"
 
@@ -100,6 +101,10 @@ LRESULT CDlgEditWatermark::OnOK() {
   if (!Validate()) return 0;
   const std::u16string module = WatermarkMessageModule(m_dataMgr);
   const std::u16string name = Wide(m_dataMgr, "wmName");
+  if (name.empty() || IsUnicodeBlankText(name)) {
+    CCstMessage_96_forBlankName(m_dataMgr, module, m_window, "wmName").Show();
+    return Refuse(kNameItem);
+  }
   if (m_list->IsPredefined(name)) {
     CCstMessage_81(m_dataMgr, module, m_window).Show();
     return 0;

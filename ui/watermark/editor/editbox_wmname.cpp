@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/message/cstmessages_limits.h"
+#include "ui/display/controls/blanktext.h"
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {
@@ -33,6 +34,11 @@ bool CEditBox_WmName::IsInRange(const std::u16string& text) {
 }
 
 void CEditBox_WmName::ShowRangeError() {
+  // A name of blanks is no name, not a name too long.
+  if (IsUnicodeBlankText(GetText())) {
+    CCstMessage_96_forBlankName(m_dataMgr, MessageModule(), m_dialog, GetFeatureName()).Show();
+    return;
+  }
   CCstMessage_96 message(m_dataMgr, MessageModule(), m_dialog);
   message.ShowWithArgs(GetFeatureName());
 }

@@ -168,7 +168,9 @@ TEST_F(AccountingTest, ThePopUpOpensWithDefaultsAndMasksByTheMode) {
   EXPECT_TRUE(okEnabled);
 }
 
-TEST_F(AccountingTest, AtPrintTimeOkKeepsTheDetailsAndCancelShowsMessage76) {
+// The cancel is the person's answer: no message follows it (message 76
+// says that the dialog cannot be shown at all).
+TEST_F(AccountingTest, AtPrintTimeOkKeepsTheDetailsAndCancelIsAnsweredWithoutAMessage) {
   Set("AccountIDSelection", "UserID_AccountID");
   Set("SelectAccountingID", "UserID");
   Set("JobOwnerName_Popup", "");
@@ -183,7 +185,7 @@ TEST_F(AccountingTest, AtPrintTimeOkKeepsTheDetailsAndCancelShowsMessage76) {
   EXPECT_EQ(Drive({"type:8251=Gail"}, nullptr, [&] { return Qvpf::ShowUserDetailsDialog(&facade_, module, nullptr); }),
             IDCANCEL);
   EXPECT_EQ(Wide("JobOwnerName_Popup"), "");
-  EXPECT_EQ(Captions(), std::vector<std::string>{"User Details"});
+  EXPECT_TRUE(Captions().empty());
 }
 
 }  // namespace

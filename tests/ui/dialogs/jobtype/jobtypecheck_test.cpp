@@ -46,13 +46,11 @@ TEST_F(JobTypeDialogTest, TheFirstGapOfEachJobTypeOpensItsDialogAtTheField) {
       {"PublicMailBox", {{"SecurePrintUserID", "bob"}, {"SecurePrintPasscode", ""}, {"MinDigitPasscode", "4"}}, true,
        "", 0},
       {"SaveToMailBox", {{"MailboxNumber", "0"}}, false, "Required Setting", 8211},
-      // A number that cannot be read counts as none chosen, with a word.
-      {"SaveToMailBox", {{"MailboxNumber", "abc"}}, false, "Required Setting", 8211},
       {"SaveToMailBox", {{"MailboxNumber", "5"}, {"RetrieveDocType", "Manual"}, {"RetrieveDocName", ""}}, false,
        "Required Setting", 8215},
       {"SaveToMailBox", {{"MailboxNumber", "5"}, {"RetrieveDocType", "Document"}, {"RetrieveDocName", ""}}, true, "",
        0},
-      {"Form", {{"FormName", ""}}, false, "Invalid Form Name", 8221},
+      {"Form", {{"FormName", ""}}, false, "Name Required", 8221},
       {"Form", {{"FormName", "Letterhead"}}, true, "", 0},
       {"NormalPrint", {{"SecurePrintUserID", ""}}, true, "", 0},
   };

@@ -111,6 +111,30 @@ TEST_F(JobTypeDialogTest, OkChecksThePasscodeOnlyWithAUserId) {
   EXPECT_TRUE(Captions().empty());
 }
 
+// The template's Cancel is no button of the layout: leaving a box for it
+// checks nothing. A passcode under the feature's "*MinLength:" gets one
+// message naming that length (the printer's minimum digits is 0 here), and
+// the OK clicked as it showed does not close the dialog.
+TEST_F(JobTypeDialogTest, CancelChecksNothingAndAShortPasscodeGetsOneMessageNamingItsLimit) {
+  Set("JobType", "SecurePrint");
+  Set("MinDigitPasscode", "0");
+  Set("SecurePrintUserID", "alice");
+  Set("SecurePrintPasscode", "");
+  EXPECT_EQ(Drive({"click:1512", "click:2"}, nullptr,
+                  [&] { return OpenDialog("DLG_D002_SecurePrint", "EDT_D002_SecurePrintUserID"); }),
+            IDCANCEL);
+  EXPECT_TRUE(Captions().empty());
+
+  EXPECT_EQ(Drive({"type:1512=12", "click:1"}, nullptr,
+                  [&] { return OpenDialog("DLG_D002_SecurePrint", "EDT_D002_SecurePrintPasscode"); }),
+            IDCANCEL);
+  const auto boxes = qvplat::test::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].request.text.find(u"at least 4 "), std::u16string::npos) << Qvpf::WideToUtf8(boxes[0].request.text);
+  qvplat::test::ClearMessageBoxes();
+  EXPECT_EQ(Option("SecurePrintPasscode"), "");
+}
+
 TEST_F(JobTypeDialogTest, AUserIdOfBlanksIsRefused) {
   Set("JobType", "PublicMailBox");
   Set("SecurePrintUserID", "");

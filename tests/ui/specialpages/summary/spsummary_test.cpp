@@ -231,6 +231,46 @@ TEST_F(SPSummaryTest, DeleteAllThenUndoMovesTheFocusAndRestoresTheStoredList) {
   EXPECT_EQ(Stored(), before);
 }
 
+// Each change made through an add or edit dialog, or Delete, enables Undo
+// on the page at once, and Undo brings back the list of before the change.
+TEST_F(SPSummaryTest, EveryChangeEnablesAOneStepUndoThatRestoresTheList) {
+  AddInserts("3");
+  StoreAndForget();
+  const struct {
+    const char* what;
+    std::vector<std::string> change;
+  } cases[] = {
+      {"add covers", {"click:5008", "select:3511=Front Cover", "click:1"}},
+      {"add inserts", {"click:5009", "type:8102=6", "click:1"}},
+      {"add exceptions", {"click:5010", "type:8121=5-7", "click:1"}},
+      {"edit by the button", {"select:5001=0", "click:5002", "select:8101=Before the First Page", "click:1"}},
+      {"edit by a double click", {"select:5001=0", "dblclick:5001=0", "select:8101=Before the First Page", "click:1"}},
+      {"delete", {"select:5001=0", "click:5003"}},
+  };
+  for (const auto& c : cases) {
+    qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDYES});
+    const std::vector<BYTE> before = Stored();
+    std::vector<std::string> actions = c.change;
+    actions.insert(actions.end(), {"click:5007", "click:1"});
+    bool undoEnabled = false, changed = false;
+    std::vector<BYTE> restored;
+    size_t step = 0;
+    Run(kDialog, actions, [&](HWND modal) {
+      // Before Undo: the change is made and stored, and Undo can take it back.
+      if (step == actions.size() - 2) {
+        undoEnabled = Enabled(modal, kUndo) && Title(modal) == u"Special Pages";
+        changed = Stored() != before;
+      }
+      if (step == actions.size() - 1) restored = Stored();
+      ++step;
+    });
+    EXPECT_TRUE(changed) << c.what;
+    EXPECT_TRUE(undoEnabled) << c.what;
+    EXPECT_EQ(restored, before) << c.what;
+    List().Clear();
+  }
+}
+
 TEST_F(SPSummaryTest, MovingAnInsertToTheTopOfItsRunPassesTheFocusOn) {
   AddInserts("3");
   Set("SPPaperType", "Thin");

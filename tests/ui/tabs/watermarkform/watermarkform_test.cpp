@@ -186,14 +186,14 @@ class WatermarkFormTest : public sptest::SpecialPagesDialogTest {
   std::vector<std::string> isNewWhileOpen_;
 };
 
-TEST_F(WatermarkFormTest, DeleteIsDisabledForAPredefinedWatermarkAndRemovesOnlyAConfirmedUserOne) {
+TEST_F(WatermarkFormTest, DeleteIsDisabledForAPredefinedWatermarkOrNoneAndRemovesOnlyAConfirmedUserOne) {
   SaveUser(u"Mine");
   auto* button = Make<Qvpf::CButton_DelWM>("BTN_T014_DeleteWatermark");
   ASSERT_NE(button, nullptr);
   const struct {
     const char16_t* name;
     bool enabled;
-  } cases[] = {{u"Confidential", false}, {u"Date Stamp", false}, {u"Mine", true}, {u"", true}};
+  } cases[] = {{u"Confidential", false}, {u"Date Stamp", false}, {u"Mine", true}, {u"", false}};
   for (const auto& c : cases) {
     SetName(c.name);
     button->UpdateState();
@@ -274,6 +274,8 @@ TEST_F(WatermarkFormTest, EditOpensTheEditorOnTheCurrentWatermarkAndTheListsDoub
 
   // A double click is a click on Edit while Edit is enabled, and nothing
   // while it is not.
+  SetName(u"Draft");
+  edit->UpdateState();
   Drain();
   Qvpf::CMsgInfo twice = Command(kList, LBN_DBLCLK);
   EXPECT_EQ(list->OnCommand(twice), 1);
@@ -281,6 +283,14 @@ TEST_F(WatermarkFormTest, EditOpensTheEditorOnTheCurrentWatermarkAndTheListsDoub
   EnableWindow(GetDlgItem(host_, kEdit), FALSE);
   EXPECT_EQ(list->OnCommand(twice), 1);
   EXPECT_FALSE(Has(Drain(), WM_COMMAND, static_cast<WPARAM>(kEdit)));
+
+  // "None" has nothing to edit: Edit is disabled, and so the double click
+  // does nothing either; any watermark enables it again.
+  for (const auto& [name, enabled] : {std::pair{u"", false}, std::pair{u"Draft", true}}) {
+    SetName(name);
+    edit->UpdateState();
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(host_, kEdit)) != FALSE, enabled) << Qvpf::WideToUtf8(name);
+  }
 }
 
 TEST_F(WatermarkFormTest, TheListShowsTheNoWatermarkEntryFirstAndAChoiceLoadsTheWatermark) {
