@@ -56,6 +56,8 @@ const std::vector<DialogSetting> kSettings = {
     {"EdgeEraseWidth", "W2", "W6"},
     {"FormOverlayName", "Printer", "Mine"},
     {"LaunchWebBrowser", "On", "On"},
+    {"TabMarginShift", "LetterTemplate", "Custom"},
+    {"TabMarginShiftValue", "127", "50"},
 };
 
 std::string Pairs(bool preferences) {
@@ -101,6 +103,33 @@ TEST_F(SampleStoresTest, BookletTrimmingAndSeparatorsReachTheJob) {
   // edge.
   EXPECT_NE(booklet.find("@NLPP=N2\""), std::string::npos) << booklet.substr(0, 600);
   EXPECT_NE(booklet.find("@TRMR=1377\""), std::string::npos) << booklet.substr(0, 600);
+}
+
+// The Layout tab's page order: named for two pages to a sheet as soon as
+// the pages per sheet say so, chosen there and kept by OK.
+TEST_F(SampleStoresTest, ThePageOrderIsChosenOnTheLayoutTabAndKept) {
+  const std::string tree = Root() + "/tree.txt";
+  RunOk("ui show " + printer_ + " --caller preferences --page 2 --do select:1211=1 --do 'select:1218=Right to Left'"
+        " --ok --tree '" + tree + "'");
+  std::ifstream in(tree);
+  std::stringstream dump;
+  dump << in.rdbuf();
+  EXPECT_NE(dump.str().find("items=[\"Left to Right\",\"Down, then Left to Right\",*\"Right to Left\","),
+            std::string::npos)
+      << dump.str();
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 MultipleUp ImageOrder"),
+            "MultipleUp=2Up\nImageOrder=Converse_Horz\n");
+}
+
+// The tab margin shift, set in its dialog from the finishing menu, is kept
+// and reaches the job header.
+TEST_F(SampleStoresTest, TheTabMarginShiftSetInItsDialogReachesTheJob) {
+  RunOk("ui show " + printer_ + " --caller preferences --page 4 --do click:3013 --do 'menu:Tab Margin Shift...'"
+        " --do 'select:4601=Custom' --do click:4606 --do spin:4603=+50 --do click:1 --ok");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 TabMarginShift TabMarginShiftValue"),
+            "TabMarginShift=Custom\nTabMarginShiftValue=50\n");
+  RunOk("print " + printer_ + " --user --out '" + Root() + "/job.prn'");
+  EXPECT_NE(Job().find("@PJL SET JOBATTR=\"@TABS=50\""), std::string::npos) << Job().substr(0, 800);
 }
 
 }  // namespace samplestores

@@ -66,6 +66,7 @@ const std::vector<Step> kDocumentWalk = {
     {{"click:3013", "menu:Booklet Finishing...", kEscape}, {"DLG_D025_BookletFinishing"}, {"Booklet Finishing"}},
     {{"click:3013", "menu:Trimming and Square Fold...", kEscape}, {"DLG_D059_TrimmerSquareFold"},
      {"Trimmer and Square Fold"}},
+    {{"click:3013", "menu:Tab Margin Shift...", kEscape}, {"DLG_D046_TabMarginShift"}, {"Tab Margin Shift"}},
     {{"page:5"}, {}, {}},
     {{"page:6", "click:5008", kEscape}, {"DLG_D035_AddCovers"}, {"Add Covers"}},
     {{"click:5009", kEscape}, {"DLG_D036_AddInserts"}, {"Add Inserts"}},

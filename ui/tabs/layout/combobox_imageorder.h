@@ -14,6 +14,13 @@ class CComboBox_ImageOrder : public CComboBox {
   // Makes the adapter (bound to its feature at the first refresh), not
   // the generic one.
   bool Initialize(CToolTip* toolTip) override;
+  // Fills the list again when the pages per sheet change between two and
+  // another count: the horizontal orders' names depend on it, while no
+  // option's state changes.
+  void Update(uint32_t flags, bool valueChanged) override;
+
+ private:
+  bool m_twoUpNames = false;  // the list holds the names for two pages to a sheet
 };
 
 }  // namespace Qvpf
