@@ -241,10 +241,19 @@ int32_t CPrinterDriverSettings::GetFeatureState(int32_t category, const char* fe
 
 bool CPrinterDriverSettings::Save(HANDLE printer, SettingsOccasion occasion) {
   m_impl->HandOverNames(false);
-  for (int32_t category = 0; category < kCategoryCount; ++category) {
-    CPreservation& store = *m_impl->stores[category];
-    if (category >= kCategoryDeviceOptions) store.SetOccasion(occasion);
-    store.SaveAll(printer, SaveStorageCode(occasion, category));
+  // The printer's data goes first: it is what a handle without the right to
+  // administer the printer may not write. When it fails, the other stores
+  // are left as they were, so that a refused save leaves no half of the
+  // settings stored (the per-user half of the device options, say).
+  for (const bool printerData : {true, false}) {
+    for (int32_t category = 0; category < kCategoryCount; ++category) {
+      const int32_t code = SaveStorageCode(occasion, category);
+      if ((code == kStoragePrinterData) != printerData) continue;
+      CPreservation& store = *m_impl->stores[category];
+      if (category >= kCategoryDeviceOptions) store.SetOccasion(occasion);
+      store.SaveAll(printer, code);
+      if (printerData && !store.SaveFailure().empty()) return false;
+    }
   }
   return SaveFailure().empty();
 }

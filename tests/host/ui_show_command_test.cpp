@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/win32.h"
 #include "tests/host/host_tool_fixture.h"
@@ -611,6 +612,121 @@ TEST_F(UiShowCommandTest, TheBasicTabsEdgeEraseButtonOpensItsSheet) {
   EXPECT_NE(Line(dump, "Button #8671").find("\"&Erase Edges\" "), std::string::npos) << dump;
   EXPECT_NE(Line(dump, "Button #8671").find(" checked"), std::string::npos) << dump;
   EXPECT_NE(Line(dump, "ComboBox #8672").find("items=[\"2 mm\",*\"4 mm\",\"6 mm\"]"), std::string::npos) << dump;
+}
+
+// The Device Settings tab's options are written into the printer's data
+// through the sheet's own handle: the sheet opens the printer as the
+// printers folder does, and a save that fails keeps the sheet open with a
+// message instead of reporting the settings as stored.
+TEST_F(UiShowCommandTest, DeviceSettingsAreStoredOrTheSheetSaysWhyNot) {
+  const std::string device = "ui show " + printer_ + " --device --page 1";
+  const std::string tree = Root() + "/device.txt";
+  auto [rc, out] = Run(device + " --do 'select:1418=2048 MB' --do check:1417 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  std::tie(rc, out) = Run(device + " --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  std::string dump = Slurp(tree);
+  EXPECT_NE(Line(dump, "ComboBox #1418").find("sel=1"), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "Button #1417").find(" checked"), std::string::npos) << dump;
+
+  // A handle for use only: the settings show, greyed.
+  std::tie(rc, out) = Run(device + " --no-permission --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(Line(Slurp(tree), "ComboBox #1418").find(" disabled"), std::string::npos) << Slurp(tree);
+
+  // The memory cannot be written: the person is told, the sheet stays open
+  // (then ends without OK), and neither the memory nor the per-user half of
+  // the device options is written.
+  std::tie(rc, out) = Run("registry --root HKCU");
+  const std::string userKeys = out;
+  out = prntest::RunShell("QV_REGISTRY_WRITE_FAULT=InstalledMemory " +
+                              Command(device + " --do 'select:1418=1024 MB' --do click:1417 --ok --trace") + " 2>&1",
+                          &rc);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("\"The settings could not be saved. You may lack the rights to change this printer's "
+                     "settings.\": answered OK"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+  EXPECT_EQ(out.find("settings stored"), std::string::npos) << out;
+  std::tie(rc, out) = Run(device + " --tree '" + tree + "'");
+  dump = Slurp(tree);
+  EXPECT_NE(Line(dump, "ComboBox #1418").find("sel=1"), std::string::npos) << dump;
+  EXPECT_EQ(Run("registry --root HKCU").second, userKeys);
+}
+
+// OK with no action, after every tab of a sheet was shown, keeps every
+// stored value of both sample printers and the next job's bytes; on a fresh
+// install the output bin stays "Auto", which the job's start resolves.
+TEST_F(UiShowCommandTest, OkWithoutAnActionChangesNoStoredValueNorTheJob) {
+  ASSERT_EQ(Run("install --model '" + (build_ / "samples" / "qvp4510").string() + "' --plugins '" +
+                (build_ / "plugins").string() + "'").first, 0);
+  struct Sheet {
+    const char* name;
+    const char* options;  // of ui show
+    int tabs;
+  };
+  const std::string ps = "QV Color MFP C4510 PS", pcl = "QV Mono Laser P4510 PCL";
+  // What a commit writes by rule, whatever was shown: the user's own
+  // preferences are marked as such, and the selected form's name and kind
+  // are filled in from the paper size.
+  const std::array<std::string, 3> derived{"PrinterPreference ", "SelectedFormName ", "SelectedFormType "};
+  const auto values = [&](const std::string& printer) {
+    std::string all;
+    for (const char* occasion : {"0", "1", "2"}) {
+      auto [rc, out] = Run("options --printer '" + printer + "' --occasion " + occasion);
+      EXPECT_EQ(rc, 0) << out;
+      all += "occasion " + std::string(occasion) + "\n";
+      std::string feature;
+      for (size_t at = 0; at < out.size();) {
+        const size_t end = std::min(out.find('\n', at), out.size());
+        const std::string line = out.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line[0] != ' ') feature = line;
+        bool skip = false;
+        for (const std::string& name : derived) skip |= feature.rfind(name, 0) == 0;
+        // The PCL printer's TrueType handling is not yet tied to its
+        // TrueType fonts in the stored devmode (the devmode's first merge
+        // does that), so a commit may still change it.
+        skip |= printer == pcl && feature.rfind("TTOption ", 0) == 0;
+        if (!skip) all += line + "\n";
+      }
+    }
+    return all;
+  };
+  const auto job = [&](const std::string& printer) {
+    const std::string path = Root() + "/job.prn";
+    auto [rc, out] = Run("print --printer '" + printer + "' --out '" + path + "'");
+    EXPECT_EQ(rc, 0) << out;
+    std::string bytes = Slurp(path);
+    // The job's time stamp is the only line that may differ.
+    const size_t at = bytes.find("@PJL COMMENT TIME=");
+    if (at != std::string::npos) bytes.erase(at, bytes.find('\n', at) - at);
+    return bytes;
+  };
+  EXPECT_EQ(Run("get " + printer_ + " --occasion 1 OutputBin").second, "OutputBin=Auto\n");
+  for (const std::string& printer : {ps, pcl}) {
+    // The first job after install and the first device sheet apply what the
+    // installation left to them; every later one must change nothing.
+    job(printer);
+    ASSERT_EQ(Run("ui show --printer '" + printer + "' --device --ok").first, 0);
+    const std::string before = values(printer), beforeJob = job(printer);
+    const std::vector<Sheet> sheets{{"defaults", "--caller defaults", printer == ps ? 10 : 1},
+                                    {"preferences", "--caller preferences", printer == ps ? 10 : 1},
+                                    {"application", "--caller application", printer == ps ? 10 : 1},
+                                    {"device", "--device", printer == ps ? 2 : 1}};
+    for (const Sheet& sheet : sheets) {
+      std::string show = "ui show --printer '" + printer + "' " + sheet.options + " --ok";
+      for (int tab = 1; tab <= sheet.tabs; ++tab) show += " --do page:" + std::to_string(tab);
+      auto [rc, out] = Run(show);
+      EXPECT_EQ(out, "sheet ok\nsettings stored\n") << printer << " " << sheet.name;
+    }
+    EXPECT_EQ(values(printer), before) << printer;
+    EXPECT_EQ(job(printer), beforeJob) << printer;
+  }
+  EXPECT_EQ(Run("get " + printer_ + " --occasion 1 OutputBin").second, "OutputBin=Auto\n");
+  EXPECT_EQ(Run("get " + printer_ + " --occasion 2 OutputBin").second, "OutputBin=Auto\n");
 }
 
 }  // namespace

@@ -135,9 +135,19 @@ LRESULT CDspTab::OnApply() {
   }
   SetWindowLongPtrW(m_window, DWLP_MSGRESULT, PSNRET_INVALID);
   if (!Validate()) return 2;
-  if (m_owner != nullptr && m_owner->GetCallback() != nullptr)
+  if (m_owner != nullptr && m_owner->GetCallback() != nullptr) {
+    m_owner->TakeSaveFailure();
     m_owner->GetCallback()(m_owner->GetPropertySheet(), CPSFUNC_SET_RESULT, static_cast<LPARAM>(GetPageHandle()),
                            CPSUI_OK);
+    // The commit's answer does not come back through the sheet function
+    // (it reports how many functions it called), so the sheet context
+    // carries it: a failed save keeps the sheet open on this page.
+    if (m_owner->TakeSaveFailure()) {
+      ShowSaveFailure(m_window, *m_owner);
+      SetWindowLongPtrW(m_window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+      return 1;
+    }
+  }
   return 0;
 }
 

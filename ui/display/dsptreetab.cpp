@@ -665,13 +665,18 @@ LONG CDspTreeTab::OnPushButton(PCPSUICBPARAM param) {
   return RefreshItems() ? CPSUICB_ACTION_OPTIF_CHANGED : CPSUICB_ACTION_NONE;
 }
 
-LONG CDspTreeTab::OnApplyNow(PCPSUICBPARAM) {
+LONG CDspTreeTab::OnApplyNow(PCPSUICBPARAM param) {
   if (m_owner == nullptr || !m_owner->MayChangeSettings()) return CPSUICB_ACTION_NONE;
   LONG_PTR answer = 0;
+  m_owner->TakeSaveFailure();
   if (m_owner->GetCallback() != nullptr)
     answer = m_owner->GetCallback()(m_owner->GetPropertySheet(), CPSFUNC_SET_RESULT,
                                     static_cast<LPARAM>(GetPageHandle()), CPSUI_OK);
   if (answer == -1) return CPSUICB_ACTION_NO_APPLY_EXIT;
+  if (m_owner->TakeSaveFailure()) {
+    ShowSaveFailure(param != nullptr ? param->hDlg : nullptr, *m_owner);
+    return CPSUICB_ACTION_NO_APPLY_EXIT;
+  }
   RefreshItems();
   return CPSUICB_ACTION_ITEMS_APPLIED;
 }

@@ -40,6 +40,13 @@ SettingsOccasion CSystemUIInfo::GetCallerKind(HWND window, int32_t* titleMatch) 
   return m_callerKind;
 }
 
+void ShowSaveFailure(HWND window, const CSystemUIInfo& owner) {
+  MessageBoxW(window,
+              u"The settings could not be saved. You may lack the rights to change this printer's settings.",
+              owner.GetPrinterName().empty() ? u"Printer settings" : owner.GetPrinterName().c_str(),
+              MB_OK | MB_ICONERROR);
+}
+
 std::u16string ReadPrinterName4(HANDLE printer) {
   if (printer == nullptr) return {};
   DWORD needed = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "framework/storage/storagetypes.h"
 #include "platform/win32.h"
@@ -52,6 +53,10 @@ class CSystemUIInfo {
   POEMUIPSPARAM GetParameters() const { return m_parameters; }
   PFNCOMPROPSHEET GetCallback() const { return m_callback; }
   bool HasParameters() const { return m_hasParameters; }
+  // Whether the last commit of the sheet's settings (SET_RESULT) failed to
+  // save them; the page that asked for the commit reads and clears it.
+  void SetSaveFailed(bool failed) { m_saveFailed = failed; }
+  bool TakeSaveFailure() { return std::exchange(m_saveFailed, false); }
 
  protected:
   HANDLE m_printer = nullptr;
@@ -65,6 +70,7 @@ class CSystemUIInfo {
   POEMUIPSPARAM m_parameters = nullptr;
   PFNCOMPROPSHEET m_callback = nullptr;
   bool m_hasParameters = false;
+  bool m_saveFailed = false;
 };
 
 class CPrintingUIInfo : public CSystemUIInfo {
@@ -72,6 +78,11 @@ class CPrintingUIInfo : public CSystemUIInfo {
   // The name is read with GetPrinterW level 4; settings may be changed.
   explicit CPrintingUIInfo(HANDLE printer);
 };
+
+// Tells the person that the sheet's settings could not be saved (a message
+// box over `window`), so that a failed OK or Apply is never taken for a
+// stored change.
+void ShowSaveFailure(HWND window, const CSystemUIInfo& owner);
 
 // The printer name of GetPrinterW level 4; empty when it cannot be read.
 std::u16string ReadPrinterName4(HANDLE printer);

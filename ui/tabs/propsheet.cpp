@@ -84,7 +84,11 @@ LONG CPropSheet::BuildTabs() {
 }
 
 HRESULT CPropSheet::OnSetResult(PROPSHEETUI_INFO*, SETRESULT_INFO*) {
+  m_info.SetSaveFailed(false);
   if (m_facade == nullptr) return E_FAIL;
+  // A sheet opened without the permission to change settings changed
+  // nothing, and its handle may not write them: there is nothing to save.
+  if (!m_info.MayChangeSettings()) return S_OK;
   // The pages would have classified the caller when they were initialised;
   // a sheet without pages does it here, with the window known now.
   const SettingsOccasion occasion = m_info.GetCallerKind(m_info.GetWindow());
@@ -104,7 +108,14 @@ HRESULT CPropSheet::OnSetResult(PROPSHEETUI_INFO*, SETRESULT_INFO*) {
     m_facade->SetOptionString("PrinterPreference", "True");
   }
   IDeviceModelMgr* manager = m_facade->GetDeviceModelMgr();
-  if (ICstHandler* constraints = m_facade->GetCstHandler(); constraints != nullptr && manager != nullptr) {
+  // "Auto" leaves the output bin to the rules that derive it when the job
+  // starts; writing the derived bin here would replace the person's "Auto"
+  // with a fixed tray on a plain OK, one that no longer follows the
+  // finishing options.
+  std::string outputBin;
+  const bool automaticBin = m_facade->GetOptionString("OutputBin", outputBin) == S_OK && outputBin == "Auto";
+  if (ICstHandler* constraints = m_facade->GetCstHandler();
+      constraints != nullptr && manager != nullptr && !automaticBin) {
     CCstHandler_OutputBin outputBin(constraints, manager);
     CFinalSolutionsInfo solutions;
     if (outputBin.ResolveChange(nullptr, 0, std::string(), std::string(), solutions)) {
@@ -117,7 +128,13 @@ HRESULT CPropSheet::OnSetResult(PROPSHEETUI_INFO*, SETRESULT_INFO*) {
     CModifyDevmode context(manager, nullptr);
     NormalizeCommittedSettings(context);
   }
-  m_facade->SaveSettings(printer, occasion);
+  // A save that fails (a handle that may not write the printer's data, a
+  // full registry) fails the commit, so that the page refuses the OK and
+  // tells the person instead of reporting the settings as stored.
+  if (!m_facade->SaveSettings(printer, occasion)) {
+    m_info.SetSaveFailed(true);
+    return E_FAIL;
+  }
   if (manager != nullptr) {
     if (CVsbInfo* vsb = manager->GetVsbInfo(); vsb != nullptr) vsb->Save(printer, occasion);
   }

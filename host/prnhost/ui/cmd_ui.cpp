@@ -16,9 +16,20 @@ std::map<std::string, UiSubcommand>& UiSubcommands() {
   return subcommands;
 }
 
-UiDriver::UiDriver(const std::string& printerName) : name_(qvplat::FromUtf8(printerName)) {
+UiDriver::UiDriver(const std::string& printerName) : UiDriver(printerName, false) {}
+
+UiDriver::UiDriver(const std::string& printerName, bool fullRights) : name_(qvplat::FromUtf8(printerName)) {
+  // A sheet's settings that live in the printer's data are written through
+  // the sheet's own handle, which the spooler refuses to a handle opened for
+  // use only; a caller without the rights keeps the use-only handle.
+  if (fullRights) {
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    fullRights_ = OpenPrinterW(name_.c_str(), &printer_, &all) != FALSE;
+    if (!fullRights_ && GetLastError() != ERROR_ACCESS_DENIED)
+      throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) + ")"};
+  }
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-  if (!OpenPrinterW(name_.c_str(), &printer_, &defaults))
+  if (!fullRights_ && !OpenPrinterW(name_.c_str(), &printer_, &defaults))
     throw CommandError{"cannot open the printer " + printerName + " (error " + std::to_string(GetLastError()) + ")"};
   try {
     core_ = OpenPrinterCore(printer_);

@@ -10,7 +10,8 @@
 // control of the innermost window; --snap-each DIR writes one picture
 // before the first action and one after each (00.png, 01.png, ...).
 // --caller defaults titles the sheet as the printing-defaults dialog;
-// --no-permission opens it without the permission to change settings;
+// --no-permission opens it over a use-only handle without the permission to
+// change settings (otherwise the printer is opened with full rights);
 // --ok stores the devmode whenever the sheet ends with OK; --dpi gives the
 // screen's resolution for the run (96, 120 or 144); --trace prints the menus
 // shown, the help viewer's calls, the shell's and the processes started
@@ -290,7 +291,10 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
     if (*dpi != "96" && *dpi != "120" && *dpi != "144") throw UsageError{"--dpi is 96, 120 or 144"};
     qvplat::test::SetScreenDpi(std::stoi(*dpi));
   }
-  UiDriver driver(args.Require("--printer"));
+  // The sheet's printer is opened as the printers folder opens it, with the
+  // caller's full rights; --no-permission keeps the use-only handle.
+  const bool noPermission = args.Flag("--no-permission");
+  UiDriver driver(args.Require("--printer"), !noPermission);
   const bool device = args.Flag("--device");
   const std::string caller = args.Option("--caller").value_or("defaults");
   if (caller != "defaults" && caller != "preferences" && caller != "application")
@@ -342,9 +346,14 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   } else {
     devmode = core.ValidateDevmode(reinterpret_cast<const DEVMODEW*>(devmode.data()), static_cast<DWORD>(devmode.size()));
   }
-  DWORD flags = caller == "defaults" ? 0 : DM_USER_DEFAULT;
-  if (caller == "application") flags = 0;
-  if (args.Flag("--no-permission")) flags |= device ? DPS_NOPERMISSION : DM_NOPERMISSION;
+  // The printing defaults and the printing preferences both come with
+  // DM_USER_DEFAULT (the plug-in tells them apart by the sheet's title); an
+  // application's document properties without it.
+  DWORD flags = caller == "application" ? 0 : DM_USER_DEFAULT;
+  // A handle that may not change the printer's settings opens its device
+  // sheet and its printing defaults without the permission to change them.
+  if (noPermission || (!driver.FullRights() && (device || caller == "defaults")))
+    flags |= device ? DPS_NOPERMISSION : DM_NOPERMISSION;
   const bool trace = args.Flag("--trace");
 
   // The sheet's owner: a hidden window titled as the host's printer folder

@@ -39,12 +39,19 @@ struct RegisterUiSubcommand {
 // configuration file. Throws CommandError.
 class UiDriver {
  public:
+  // The printer opened for use only.
   explicit UiDriver(const std::string& printerName);
+  // With `fullRights`, opened as the printers folder opens a printer for its
+  // sheets: with all the rights the spooler grants the caller (full rights
+  // for an administrator), else for use only.
+  UiDriver(const std::string& printerName, bool fullRights);
   ~UiDriver();
   UiDriver(const UiDriver&) = delete;
   UiDriver& operator=(const UiDriver&) = delete;
 
   HANDLE Printer() const { return printer_; }
+  // Whether the handle may administer the printer (and write its data).
+  bool FullRights() const { return fullRights_; }
   const std::u16string& Name() const { return name_; }
   core::CoreDriver& Core() { return *core_; }
   core::UiPlugin& Plugin() { return *plugin_; }
@@ -56,6 +63,7 @@ class UiDriver {
 
  private:
   HANDLE printer_ = nullptr;
+  bool fullRights_ = false;
   std::u16string name_;
   std::unique_ptr<core::CoreDriver> core_;
   // Declared last: the plug-in goes before the core it holds.
