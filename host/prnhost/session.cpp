@@ -18,6 +18,7 @@
 #include "framework/devmode/privatedevmode.h"
 #include "framework/model/devicemodel_plugin.h"
 #include "framework/storage/printerdriversettings.h"
+#include "framework/storage/storagetypes.h"
 #include "framework/util/driverinfo.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
@@ -299,6 +300,14 @@ std::vector<BYTE> DriverSession::StoredDevmode(DWORD level) { return StoredPrint
 // The DEVMODE in the core's current layout, with room for the private
 // section of the description's current layout.
 void DriverSession::PrepareDevmode(const std::u16string& deviceName, bool userDevmode) {
+  // The section's layout leaves out the features the core keeps, which
+  // depends on the core's kind: it is set before the layout is made, as the
+  // plug-in has it set before any devmode call. Made before the kind was
+  // known (the first session of the process), the PCL printer's section
+  // was larger than the one the next session and the plug-in read, and a
+  // value stored in it read back as its default.
+  const DWORD coreKind = core_->Kind() == core::CoreKind::PostScript ? Qvpf::kCorePostScript : Qvpf::kCoreUnidrv;
+  Qvpf::SetCoreDriverKind(static_cast<int32_t>(coreKind));
   DWORD areaSize = 0;
   Qvpf::ComputeFeatureLayout(description_, Qvpf::kCategoryDevmode, sectionRecords_, &areaSize);
   const DWORD sectionSize = Qvpf::kOemPrivateHeaderSize + areaSize;
@@ -312,7 +321,6 @@ void DriverSession::PrepareDevmode(const std::u16string& deviceName, bool userDe
   core_->SetCurrentDevmode(Devmode(), static_cast<DWORD>(devmode_.size()));
   publicAtLoad_.assign(devmode_.begin(), devmode_.begin() + Devmode()->dmSize);
 
-  const DWORD coreKind = core_->Kind() == core::CoreKind::PostScript ? Qvpf::kCorePostScript : Qvpf::kCoreUnidrv;
   const auto location = Qvpf::LocateOemPrivateDevmode(Devmode(), devmode_.size(), coreKind);
   const size_t offset = static_cast<size_t>(Devmode()->dmSize) + core_->CorePrivateSize();
   if (offset + sectionSize > devmode_.size()) throw CommandError{"the DEVMODE has no room for the private section"};

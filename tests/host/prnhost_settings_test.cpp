@@ -134,6 +134,16 @@ TEST_F(HostSettingsTest, NoWriteIsDropped) {
   out = Run("set " + printer_ + " InputSlot=Tray3", &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("InputSlot=Tray3: not applied, kept Auto\n"), std::string::npos) << out;
+
+  // A value of the PCL printer's private section reads back from the
+  // section that was stored, for the printer and for the user.
+  InstallSample("qvp4510");
+  const std::string pcl = "--printer 'QV Mono Laser P4510 PCL'";
+  for (const char* occasion : {"2", "1"}) {
+    out = RunOk("set " + pcl + " --occasion " + occasion + " wmDensity=50");
+    EXPECT_NE(out.find("wmDensity=50\n"), std::string::npos) << out;
+    EXPECT_EQ(RunOk("get " + pcl + " --occasion " + occasion + " wmDensity"), "wmDensity=50\n");
+  }
 }
 
 // Favorites whose names share their first 62 characters keep their own
