@@ -33,13 +33,39 @@ CDspBasic::CDspBasic(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, 
 CDspBasic::~CDspBasic() {
   for (auto& control : m_controls) control.reset();
   m_controls.clear();
+  m_dormant.clear();
 }
 
 void CDspBasic::AddControl(CCtrlBase* control) {
   if (control == nullptr) return;
   std::unique_ptr<CCtrlBase> owned(control);
-  if (!owned->Initialize(owned->UseToolTip() ? &m_toolTip : nullptr)) return;
+  // A control that cannot be filled now stays, hidden (its Initialize hid
+  // it): dropping it lost it for good, also once the dialog's state gave it
+  // a feature (the margins dialog's paper list, opened on its last entry).
+  if (!owned->Initialize(owned->UseToolTip() ? &m_toolTip : nullptr)) {
+    m_dormant.push_back(std::move(owned));
+    return;
+  }
   m_controls.push_back(std::move(owned));
+}
+
+void CDspBasic::WakeDormantControls() {
+  for (auto it = m_dormant.begin(); it != m_dormant.end();) {
+    CCtrlBase& control = **it;
+    std::string feature;
+    if (m_dataMgr == nullptr || !m_dataMgr->GetFeature(control.GetName(), feature) || feature.empty()) {
+      ++it;
+      continue;
+    }
+    // The adapter of the failed attempt was made for no feature.
+    control.SetDspInfo(nullptr);
+    if (!control.Initialize(control.UseToolTip() ? &m_toolTip : nullptr)) {
+      ++it;
+      continue;
+    }
+    m_controls.push_back(std::move(*it));
+    it = m_dormant.erase(it);
+  }
 }
 
 void CDspBasic::AttachWindow(HWND window) {
@@ -89,6 +115,7 @@ LRESULT CDspBasic::OnMessage(CMsgInfo& message) {
 
 LRESULT CDspBasic::OnRefreshAll(CMsgInfo& message) {
   if (m_dataMgr != nullptr) m_dataMgr->RefreshConstrainedFeatures();
+  WakeDormantControls();
   LRESULT result = 0;
   for (const auto& control : m_controls) result |= control->OnRefresh(message);
   return result;

@@ -97,6 +97,9 @@ class CDspBasic : public CDspBase {
   // The control that a message found, or by its title for the context menu
   // and help.
   CCtrlBase* FindControlOrTitle(CMsgInfo& message);
+  // Makes again each control kept hidden for want of a feature; one that
+  // now has one joins the display's controls.
+  void WakeDormantControls();
 
   UINT m_templateId = 0;
   HWND m_window = nullptr;
@@ -104,6 +107,10 @@ class CDspBasic : public CDspBase {
   std::u16string m_title;
   CToolTip m_toolTip;
   std::vector<std::unique_ptr<CCtrlBase>> m_controls;
+  // Controls that could not be filled for the state the display had when
+  // they were made (a switch of the layout that names no feature for it):
+  // kept hidden and made again at each refresh, until the state names one.
+  std::vector<std::unique_ptr<CCtrlBase>> m_dormant;
   void* m_creatorContext = nullptr;
   std::string m_focusControl;
 };

@@ -1,6 +1,7 @@
 #include "ui/display/dspinfo_selecttext.h"
 
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/dspinfo_text.h"
 
 namespace Qvpf {
 
@@ -31,8 +32,7 @@ bool CDspInfo_SelectText::WriteValue() {
   std::u16string text;
   if (FAILED(m_dataMgr->GetOptionWide(m_feature, text))) text.clear();
   if (text == m_value) return false;
-  m_dataMgr->SetOptionWide(m_feature, m_value);
-  return true;
+  return SUCCEEDED(WriteTextOption(m_dataMgr, m_feature, m_value));
 }
 
 }  // namespace Qvpf

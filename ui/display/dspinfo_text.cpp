@@ -24,8 +24,14 @@ bool CDspInfo_Text::WriteValue() {
   std::u16string text;
   if (FAILED(m_dataMgr->GetOptionWide(m_feature, text))) text.clear();
   if (text == m_value) return false;
-  m_dataMgr->SetOptionWide(m_feature, m_value);
-  return true;
+  // A refused text is not reported as written: the box keeps what the
+  // person typed instead of being refreshed back to the stored text.
+  return SUCCEEDED(WriteTextOption(m_dataMgr, m_feature, m_value));
+}
+
+HRESULT WriteTextOption(IDataMgr* dataMgr, const std::string& feature, const std::u16string& text) {
+  if (dataMgr == nullptr) return E_FAIL;
+  return text.empty() ? dataMgr->SetOptionString(feature, std::string()) : dataMgr->SetOptionWide(feature, text);
 }
 
 }  // namespace Qvpf

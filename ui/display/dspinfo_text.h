@@ -24,4 +24,11 @@ class CDspInfo_Text : public CDspInfo {
   std::u16string m_value;
 };
 
+class IDataMgr;
+
+// Writes a text feature's value, the empty text included: the facade's wide
+// write refuses an empty text (its conversion yields nothing), so an
+// emptied box is written as the empty narrow text. The facade's answer.
+HRESULT WriteTextOption(IDataMgr* dataMgr, const std::string& feature, const std::u16string& text);
+
 }  // namespace Qvpf

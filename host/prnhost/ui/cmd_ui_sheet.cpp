@@ -169,8 +169,9 @@ class SheetRun {
 };
 
 int RunUiSheet(const Args& args) {
-  // The printer is opened as the printers folder opens it, with the caller's
-  // full rights; --no-permission keeps the use-only handle.
+  // Opened as the printers folder opens a printer for its sheets (see ui
+  // show): a device sheet's OK writes the printer's data through this
+  // handle, which a use-only handle may not.
   UiDriver driver(args.Require("--printer"), !args.Flag("--no-permission"));
   const std::string kind = args.Require("--kind");
   if (kind != "document" && kind != "device") throw UsageError{"--kind is document or device"};
@@ -200,7 +201,7 @@ int RunUiSheet(const Args& args) {
   std::u16string printerName = driver.Name();
   DWORD flags = 0;
   if (userDefault) flags |= DM_USER_DEFAULT;
-  if (noPermission) flags |= document ? DM_NOPERMISSION : DPS_NOPERMISSION;
+  if (noPermission || (!document && !driver.FullRights())) flags |= document ? DM_NOPERMISSION : DPS_NOPERMISSION;
 
   // A call of a version the plug-in does not know: refused before the
   // plug-in touches the sheet, so no sheet is needed.

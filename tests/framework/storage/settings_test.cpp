@@ -219,10 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.occasion < 0 ? std::string("Negative") : "Occasion" + std::to_string(info.param.occasion);
     });
 
-// A write that fails does not stop the others; the save answers false and
-// names the first one. A printer copy of the user driver settings that
-// fails is no failure (the per-user copy is the one that counts).
-TEST_F(SettingsTest, AFailedWriteFailsTheSaveAndTheOtherValuesAreStillWritten) {
+// A write that fails fails the save, which names the first one. The
+// printer's data is written first: when it fails (a handle that may not
+// administer the printer) no other store is written, so no half of the
+// settings is left stored; a later failure does not stop the other stores.
+// A printer copy of the user driver settings that fails is no failure (the
+// per-user copy is the one that counts).
+TEST_F(SettingsTest, AFailedWriteFailsTheSaveAndAFailedPrinterDataWriteWritesNothingElse) {
   MakeCategoryManager();
   for (const char* feature : kValueFeatures)
     ASSERT_EQ(settings_->SetValue(nullptr, 0, feature, std::string("v") + (feature + 1)), S_OK) << feature;
@@ -237,9 +240,7 @@ TEST_F(SettingsTest, AFailedWriteFailsTheSaveAndTheOtherValuesAreStillWritten) {
       {u"", "",
        {"pd:DriverSettings/F1", "user:UserInfo/F3", "pd:DeviceOptions/F7", "user:DeviceOptions/F7",
         "pd:DeviceCommunication/F8", "user:DeviceCommunication/F8"}},
-      {u"F1", "F1 in the printer data",
-       {"user:UserInfo/F3", "pd:DeviceOptions/F7", "user:DeviceOptions/F7", "pd:DeviceCommunication/F8",
-        "user:DeviceCommunication/F8"}},
+      {u"F1", "F1 in the printer data", {}},
       {u"F7", "F7 in the per-user key",
        {"pd:DriverSettings/F1", "user:UserInfo/F3", "pd:DeviceCommunication/F8", "user:DeviceCommunication/F8"}},
   };

@@ -1,10 +1,12 @@
 // The dialog-based display's routing over a host window and recording
 // controls: the control created first wins an item both claim, refresh-all
 // answers the OR of the controls' answers, the hot-key table follows the
-// creation order, a control that fails to initialise is deleted, the
+// creation order, a control that fails to initialise is kept aside, the
 // up-down guard swallows one notification, and a notification's answer is
 // never a result an earlier notification left in DWLP_MSGRESULT.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -113,17 +115,25 @@ TEST_F(DspBasicTest, TheControlCreatedFirstGetsTheMessagesOfAnItemBothClaim) {
   EXPECT_TRUE(log_.calls.empty());
 }
 
-TEST_F(DspBasicTest, AControlThatFailsToInitialiseIsDeletedAndTipsGoOnlyToControlsThatUseThem) {
+// A control that fails to initialise is kept aside, hidden, and tried again
+// at a refresh only once the layout names a feature for it; it goes with
+// the display.
+TEST_F(DspBasicTest, AControlThatFailsToInitialiseIsKeptAsideAndTipsGoOnlyToControlsThatUseThem) {
   dsptest::RecordingControl* first = Recording("TXT_T099_First");
   first->usesTips = true;
   display_->AddControl(first);
   dsptest::RecordingControl* failing = Recording("TXT_T099_Third");
   failing->initializes = false;
   display_->AddControl(failing);
-  EXPECT_EQ(log_.calls, (std::vector<std::string>{"TXT_T099_First Initialize+tip", "TXT_T099_Third Initialize",
-                                                  "TXT_T099_Third Destroyed"}));
+  EXPECT_EQ(log_.calls, (std::vector<std::string>{"TXT_T099_First Initialize+tip", "TXT_T099_Third Initialize"}));
   ASSERT_EQ(display_->Controls().size(), 1u);
   EXPECT_EQ(display_->Controls().front()->GetName(), "TXT_T099_First");
+  // It names no feature: a refresh does not try it again.
+  log_.calls.clear();
+  Send(Qvpf::WM_DSP_REFRESH, 0, 0);
+  EXPECT_EQ(std::count(log_.calls.begin(), log_.calls.end(), "TXT_T099_Third Initialize"), 0);
+  display_.reset();
+  EXPECT_EQ(log_.calls.back(), "TXT_T099_Third Destroyed");
 }
 
 TEST_F(DspBasicTest, RefreshAllAnswersTheOrOfEveryControlAndTheHotKeysFollowTheCreationOrder) {

@@ -98,6 +98,14 @@ const char kDescription[] = R"(*CustomizedDriver: True
   *MinLength: 1
   *DefaultOption: ""
 }
+*Feature: Note
+{
+  *OEMDataType: TEMPORARY
+  *DataType: STR(25)
+  *InputType: String
+  *MaxLength: 24
+  *DefaultOption: ""
+}
 *Feature: WarningDisplaying
 {
   *OEMDataType: TEMPORARY
@@ -135,6 +143,7 @@ class TestDataMgr : public Qvpf::CDataMgr {
     return S_OK;
   }
   HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) override {
+    if (texts.count(feature) == 0) return CDataMgr::SetOptionWide(feature, option);
     texts[feature] = option;
     return S_OK;
   }
@@ -377,6 +386,20 @@ TEST_F(DspInfoTest, ReadsAndWrites) {
   EXPECT_FALSE(owner->WriteValue());
   EXPECT_FALSE(owner->ReadValue());
   EXPECT_EQ(owner->GetText(), u"me");
+
+  // A text the manager holds can be emptied, and the adapter says it was
+  // written; a text the manager refuses is not reported as written.
+  auto note = Bound("Note");
+  note->SetText(u"abc");
+  EXPECT_TRUE(note->WriteValue());
+  note->SetText(u"");
+  EXPECT_TRUE(note->WriteValue());
+  EXPECT_EQ(mgrtest::ManagerTest::Option(*manager_, "Note"), "");
+  EXPECT_FALSE(note->ReadValue());
+  Qvpf::CDspInfo_Text unbound(&facade_, nullptr);
+  unbound.Refresh("NoSuchFeature");
+  unbound.SetText(u"x");
+  EXPECT_FALSE(unbound.WriteValue());
 
   // The text adapter with options: the index of the matching display name,
   // else the option count.

@@ -16,12 +16,24 @@ CDspBase* CDlgAccounting::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool p
   return new CDlgAccounting(owner, dataMgr, name, permission);
 }
 
-LRESULT CDlgAccounting::OnRefreshAll(CMsgInfo& message) {
+void CDlgAccounting::ShowStandardAccountingItems() {
   std::string system;
   const bool standard = m_dataMgr != nullptr && SUCCEEDED(m_dataMgr->GetOptionString("AccountingSystem", system)) &&
                         system == "Standard";
   for (int item : kStandardAccountingItems)
     if (HWND window = GetDlgItem(m_window, item)) ShowWindow(window, standard ? SW_SHOW : SW_HIDE);
+}
+
+// The dialog shows the items for the system it opens with, not only from
+// its first refresh on.
+LRESULT CDlgAccounting::OnInitDialog(CMsgInfo& message) {
+  const LRESULT result = CDspDlg::OnInitDialog(message);
+  ShowStandardAccountingItems();
+  return result;
+}
+
+LRESULT CDlgAccounting::OnRefreshAll(CMsgInfo& message) {
+  ShowStandardAccountingItems();
   return CDspDlg::OnRefreshAll(message);
 }
 

@@ -18,8 +18,13 @@ class CDlgAccounting : public CDspDlg {
   using CDspDlg::CDspDlg;
   static CDspBase* Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool permission, const std::string& name);
 
+  LRESULT OnInitDialog(CMsgInfo& message) override;
   LRESULT OnRefreshAll(CMsgInfo& message) override;
   LRESULT OnOK() override;
+
+ private:
+  // Items 30075 and 30076 shown for the standard accounting, else hidden.
+  void ShowStandardAccountingItems();
 };
 
 }  // namespace Qvpf

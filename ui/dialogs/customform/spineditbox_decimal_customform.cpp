@@ -68,7 +68,7 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& message) {
 LRESULT CSpinEditBox_Decimal_CustomForm::OnDeltaPos(CMsgInfo& message) {
   if (message.lParam == 0 || m_adapter == nullptr) return 0;
   m_value = ComputeDeltaPos(message);
-  m_adapter->SetValue(FromDisplay(m_value));
+  m_adapter->SetValue(StoredInRange(m_value));
   SetValue(m_value);
   return 1;
 }
@@ -113,7 +113,9 @@ bool CSpinEditBox_Decimal_CustomForm::Validate() {
   if (m_adapter == nullptr) return true;
   std::u16string text = GetText();
   if (IsInvalidText(text) && !HasCurrentOption(m_dataMgr, "DisplayOversizedPaper", "On")) return false;
-  m_adapter->SetValue(FromDisplay(m_value));
+  // An untouched size keeps its stored value, not the rounding shown.
+  if (IsUntouched()) return true;
+  m_adapter->SetValue(StoredInRange(m_value));
   m_adapter->WriteValue();
   return true;
 }

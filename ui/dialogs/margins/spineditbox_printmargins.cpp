@@ -179,7 +179,8 @@ bool CSpinEditBox_PrintMargins::Validate() {
     SetFocus(m_controlWindow);
     return false;
   }
-  m_adapter->SetValue(FromDisplay(m_value));
+  if (IsUntouched()) return true;
+  m_adapter->SetValue(StoredInRange(m_value));
   if (SpecifyMargins()) m_adapter->WriteValue();
   return true;
 }

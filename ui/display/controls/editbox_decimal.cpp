@@ -212,7 +212,14 @@ void CEditBox_Decimal::SetValue(int32_t display) {
       if (v < 0 && v - half >= minimum) v = static_cast<int32_t>(v - half);
     }
   }
-  SetText(FormatValue(v));
+  m_shownText = FormatValue(v);
+  SetText(m_shownText);
+}
+
+bool CEditBox_Decimal::IsUntouched() { return GetText() == m_shownText; }
+
+int32_t CEditBox_Decimal::StoredInRange(int32_t display) {
+  return std::clamp(FromDisplay(display), std::min(GetMinimum(), GetMaximum()), GetMaximum());
 }
 
 void CEditBox_Decimal::RefreshValue() {
@@ -225,8 +232,8 @@ LRESULT CEditBox_Decimal::OnKillFocus(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
   std::u16string text = GetText();
   if (!IsInvalidText(text)) {
-    const int32_t stored = std::clamp(FromDisplay(m_value), std::min(GetMinimum(), GetMaximum()), GetMaximum());
-    m_adapter->SetValue(stored);
+    if (IsUntouched()) return 1;
+    m_adapter->SetValue(StoredInRange(m_value));
     m_adapter->WriteValue();
     message.PostRefresh();
   } else if (ShouldCommit(&message)) {

@@ -56,6 +56,14 @@ class CEditBox_Decimal : public CEditBox_Value {
   uint16_t GetBuiltDecimals() const { return m_decimals; }
   bool IsUnitAware() const { return m_unitAware; }
   int32_t GetDisplayValue() const { return m_value; }
+  // Whether the box still shows the text of the last value it was given:
+  // a value nobody changed is not written back, since its shown form is a
+  // rounding of the stored one in inches and points.
+  bool IsUntouched();
+  // The stored value of a display value, kept inside the feature's range:
+  // the display range is the stored one converted and rounded, so its ends
+  // converted back may fall just outside it.
+  int32_t StoredInRange(int32_t display);
   const std::u16string& GetSeparator() const { return m_separator; }
 
   // Decimal text to display value. Fails for a text with characters other
@@ -76,6 +84,8 @@ class CEditBox_Decimal : public CEditBox_Value {
   uint16_t m_decimals;
   std::u16string m_separator;
   std::u16string m_titleText;
+  // The text SetValue last showed.
+  std::u16string m_shownText;
   bool m_unitAware;
 };
 

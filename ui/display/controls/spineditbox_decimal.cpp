@@ -44,7 +44,7 @@ int32_t CSpinEditBox_Decimal::ComputeDeltaPos(CMsgInfo& message) {
 LRESULT CSpinEditBox_Decimal::OnDeltaPos(CMsgInfo& message) {
   if (message.lParam == 0 || m_adapter == nullptr) return 0;
   m_value = ComputeDeltaPos(message);
-  m_adapter->SetValue(FromDisplay(m_value));
+  m_adapter->SetValue(StoredInRange(m_value));
   m_adapter->WriteValue();
   message.PostRefresh();
   return 1;
@@ -75,7 +75,9 @@ bool CSpinEditBox_Decimal::Validate() {
     m_errorShown = false;
     return false;
   }
-  m_adapter->SetValue(FromDisplay(m_value));
+  // A value nobody changed stays as stored: its shown form is rounded.
+  if (IsUntouched()) return true;
+  m_adapter->SetValue(StoredInRange(m_value));
   m_adapter->WriteValue();
   return true;
 }

@@ -46,6 +46,14 @@ TEST_F(AccountingTest, TheStandardAccountingItemsFollowTheSystem) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(shown[0]);
   EXPECT_FALSE(shown[1]);
+
+  // Opened without the standard accounting, they are hidden from the start.
+  Set("AccountingSystem", "None");
+  shown.clear();
+  Drive({}, [&](HWND modal) { shown.push_back(Shown(modal, 30075) || Shown(modal, 30076)); },
+        [&] { return OpenDialog("DLG_D001_Accounting"); });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0]);
 }
 
 TEST_F(AccountingTest, UseToolIsNeitherOfferedNorKeptWithoutTheComponent) {
@@ -92,6 +100,38 @@ TEST_F(AccountingTest, OkNeedsAJobOwnerNameInAnEnabledBox) {
             IDOK);
   EXPECT_FALSE(shown.empty());
   EXPECT_TRUE(Captions().empty());
+}
+
+// An ID the person deletes is stored empty, and the box stays empty.
+TEST_F(AccountingTest, DeletedIdsStayDeleted) {
+  Set("AccountingSystem", "Standard");
+  Set("AccountMode", "User");
+  Set("AccountIDSelection", "UseAll");
+  Set("AccountID_User", "abc");
+  Set("BillingID_User", "xyz");
+  // The dialog's own boxes (the pop-up's have other numbers).
+  constexpr int kAccountId = 8279, kBillingId = 8281;
+  std::vector<std::string> actions;
+  for (int item : {kAccountId, kBillingId}) {
+    actions.push_back("click:" + std::to_string(item));
+    actions.push_back("key:end");
+    for (int i = 0; i < 3; ++i) actions.push_back("key:backspace");
+  }
+  actions.push_back("key:tab");
+  actions.push_back("click:1");
+  std::string account, billing;
+  EXPECT_EQ(Drive(actions,
+                  [&](HWND modal) {
+                    account = Text(modal, kAccountId);
+                    billing = Text(modal, kBillingId);
+                  },
+                  [&] { return OpenDialog("DLG_D001_Accounting"); }),
+            IDOK)
+      << Captions().size();
+  EXPECT_EQ(account, "");
+  EXPECT_EQ(billing, "");
+  EXPECT_EQ(Wide("AccountID_User"), "");
+  EXPECT_EQ(Wide("BillingID_User"), "");
 }
 
 TEST(LoginName, IsCutAtAWholeDoubleByteCharacter) {

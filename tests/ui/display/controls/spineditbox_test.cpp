@@ -307,6 +307,37 @@ TEST_F(SpinBoxTest, DecimalStepsMoveByTheLastShownDecimalWithinTheRange) {
   EXPECT_TRUE(box->IsMyWindow(GetDlgItem(host_, 3102)));
 }
 
+// In inches a value shows rounded: OK or leaving the box writes nothing
+// that nobody changed, and a typed or stepped end of the shown range is
+// stored inside the feature's range (0.79 in. is 20.07 mm, past 20.0).
+TEST_F(SpinBoxTest, DecimalBoxKeepsAnUntouchedValueAndStaysInRangeInEveryUnit) {
+  facade_.SetOptionString("Units", "Inches");
+  facade_.SetOptionInt("Shift", 125);
+  auto box = Decimal(1, 10);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Shown(*box), u"0.49");
+  Leave(*box);
+  EXPECT_TRUE(box->Validate());
+  EXPECT_EQ(Stored("Shift"), 125);
+
+  facade_.attributes[{"Shift", "*MaxValue:"}] = {"200"};
+  facade_.attributes[{"Shift", "*MinValue:"}] = {"-200"};
+  box = Decimal(1, 10);
+  SetWindowTextW(box->GetControlWindow(), u"0.79");
+  EXPECT_TRUE(box->Validate());
+  EXPECT_EQ(Stored("Shift"), 200);
+  SetWindowTextW(box->GetControlWindow(), u"-0.79");
+  Leave(*box);
+  EXPECT_EQ(Stored("Shift"), -200);
+  Refresh(*box);
+  Step(*box, -5, 3102);
+  EXPECT_EQ(Stored("Shift"), -200);
+  facade_.SetOptionString("Units", "Point");
+  Refresh(*box);
+  Step(*box, 500, 3102);
+  EXPECT_EQ(Stored("Shift"), 200);
+}
+
 TEST_F(SpinBoxTest, IntegerSpinStepsFromTheTypedNumberAndDropsCommas) {
   auto box = Shown<Qvpf::CSpinEditBox>("SPN_T001_Count");
   ASSERT_NE(box, nullptr);
