@@ -182,6 +182,9 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   switch (msg) {
     case WM_NCCREATE:
+      // WS_VSCROLL (and WS_HSCROLL) of a combo box are its list's: the
+      // window itself shows no bar, so its field and button keep their width.
+      KeepScrollStylesWithoutBars(hwnd);
       return TRUE;
     case WM_CREATE:
       Create(hwnd, s, reinterpret_cast<const CREATESTRUCTW*>(lParam));

@@ -273,6 +273,15 @@ TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_TRUE(qvplat::test::Perform(host, "select:40=Three"));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  // A drop-down with its edit, resized to its closed height (a caller that
+  // only means to widen it): its list still drops with room for an item.
+  HWND editable = Child(host, u"ComboBox", CBS_DROPDOWN | WS_VSCROLL, 42, 10, 80, 150, 160);
+  for (const char16_t* text : {u"Four", u"(None)"}) SendMessageW(editable, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  SendMessageW(editable, CB_SETCURSEL, 1, 0);
+  GetWindowRect(editable, &r);
+  SetWindowPos(editable, nullptr, 0, 0, 170, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(qvplat::test::Perform(host, "select:42=Four")) << qvplat::test::Inspect(editable);
+  EXPECT_EQ(SendMessageW(editable, CB_GETCURSEL, 0, 0), 0);
   DestroyWindow(host);
 }
 

@@ -59,8 +59,10 @@ TEST_F(SampleEditBoxesTest, SecurePrintTakesItsTextsWithinTheirLimits) {
   EXPECT_EQ(Text("SecurePrintPasscode"), u"4711");
 
   // Typing stops at the user ID's limit; a passcode below its 4 characters
-  // is undone on leaving.
-  EXPECT_EQ(Open("DLG_D002_SecurePrint", {Type(1511, std::string(30, 'b')), Type(1512, "12"), "click:1"}), IDOK);
+  // is undone on leaving. The message about it ends the press on OK (the
+  // second click answers the message), so OK takes a click of its own.
+  EXPECT_EQ(Open("DLG_D002_SecurePrint", {Type(1511, std::string(30, 'b')), Type(1512, "12"), "click:1", "click:1", "click:1"}),
+            IDOK);
   const std::u16string id = Text("SecurePrintUserID");
   EXPECT_LE(id.size(), 24u);
   EXPECT_EQ(id.find_first_not_of(u'b'), std::u16string::npos);
@@ -77,7 +79,11 @@ TEST_F(SampleEditBoxesTest, PrintPositionStepsAndTypesInTheShownUnit) {
   // Inches: a step is a hundredth of an inch, and a shift past the range
   // is refused with the range message, the stored value kept.
   qvplat::test::ClearMessageBoxes();
-  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2423", "click:2416", "spin:2412=+1", Type(2413, "9"), "click:1"}), IDOK);
+  // The range message ends the press on OK, which then takes a click of
+  // its own.
+  EXPECT_EQ(Open("DLG_D024_PrintPosition",
+                 {"click:2423", "click:2416", "spin:2412=+1", Type(2413, "9"), "click:1", "click:1", "click:1"}),
+            IDOK);
   EXPECT_EQ(qvplat::test::RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(Number("LeftRightShift"), 5);  // 0.02 inch from 0.01 (3 tenths of a millimetre)
   EXPECT_EQ(Number("UpDownShift"), -15);
