@@ -209,6 +209,9 @@ LONG CoreSheet::Dispatch(PPROPSHEETUI_INFO info, LPARAM lParam) {
       auto* header = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam);
       if (header != nullptr) header->pTitle = title_.data();
       ForwardToPlugin(info, lParam);
+      // The sheet's caption is the core's (the printer and the kind of
+      // sheet), as on the platform, whatever title the plug-in wrote.
+      if (header != nullptr) header->pTitle = title_.data();
       return 1;
     }
     case PROPSHEETUI_REASON_SET_RESULT: {

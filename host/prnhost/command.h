@@ -62,6 +62,9 @@ struct Command {
   // The command only reads: it runs on a system root that cannot be written
   // (the registry database is then opened read-only).
   bool readsOnly = false;
+  // For a command with subcommands: the help of the subcommand the words
+  // name, or "" for the command's own help.
+  std::string (*subcommandHelp)(const std::vector<std::string>& words) = nullptr;
 };
 
 // The command line of every command, checked before its command runs:

@@ -151,6 +151,11 @@ void CheckCommandLine(const Command& command, const std::vector<std::string>& wo
 
 int RunCommand(const Command& command, std::vector<std::string> words) {
   if (std::find_if(words.begin(), words.end(), IsHelpWord) != words.end()) {
+    const std::string sub = command.subcommandHelp != nullptr ? command.subcommandHelp(words) : std::string();
+    if (!sub.empty()) {
+      std::cout << sub;
+      return 0;
+    }
     std::cout << "usage: prnhost " << command.name << " " << command.usage << "\n";
     return 0;
   }

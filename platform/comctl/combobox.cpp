@@ -135,14 +135,16 @@ void Paint(HWND hwnd, ComboState* s, DWORD style) {
       dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
       dis.itemID = static_cast<UINT>(sel);
       dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = ODS_COMBOBOXEDIT | (GetFocus() == hwnd ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+      dis.itemState = ODS_COMBOBOXEDIT | (GetFocus() == hwnd && enabled ? ODS_SELECTED | ODS_FOCUS : 0) |
+                      (enabled ? 0 : ODS_DISABLED);
       dis.hwndItem = hwnd;
       dis.hDC = dc;
       dis.rcItem = item;
       dis.itemData = sel >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s->list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
       SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     } else if (sel >= 0) {
-      const bool focused = GetFocus() == hwnd;
+      // A disabled box draws no selection, focused or not, as on the platform.
+      const bool focused = GetFocus() == hwnd && enabled;
       if (focused) FillSolid(dc, item, GetSysColor(COLOR_HIGHLIGHT));
       DrawLabel(dc, ItemText(s->list, sel), RECT{item.left + 1, item.top, item.right, item.bottom},
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
@@ -182,6 +184,9 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   switch (msg) {
     case WM_NCCREATE:
+      // WS_VSCROLL (and WS_HSCROLL) of a combo box are its list's: the
+      // window itself shows no bar, so its field and button keep their width.
+      KeepScrollStylesWithoutBars(hwnd);
       return TRUE;
     case WM_CREATE:
       Create(hwnd, s, reinterpret_cast<const CREATESTRUCTW*>(lParam));

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/internal.h"
+#include "platform/user/user_internal.h"
 #include "platform/winerror.h"
 #include "platform/winwindow.h"
 
@@ -385,8 +386,10 @@ void DrawOneScrollBar(HWND hwnd, HDC dc, const RECT& r, int bar) {
 
 // A window's own scroll bars, in the frame beside its client area.
 void DrawScrollBars(HWND hwnd) {
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-  if (!(style & (WS_VSCROLL | WS_HSCROLL))) return;
+  DWORD style = 0;
+  if (user::ScrollBarShown(hwnd, SB_VERT)) style |= WS_VSCROLL;
+  if (user::ScrollBarShown(hwnd, SB_HORZ)) style |= WS_HSCROLL;
+  if (style == 0) return;
   RECT w{}, c{};
   GetWindowRect(hwnd, &w);
   GetClientRect(hwnd, &c);

@@ -109,6 +109,7 @@ struct Sheet {
   bool ended = false;   // its last page was removed: it ends as cancelled, unheard
   INT_PTR restart = 0;  // PSM_RESTARTWINDOWS / PSM_REBOOTSYSTEM
   DWORD flags = 0;
+  int pageShift = 0;  // pixels the pages sit lower for the tab rows past the first
 
   bool Alive() const { return frame != nullptr && IsWindow(frame); }
 
@@ -146,6 +147,7 @@ struct Sheet {
     if (w == nullptr || !Alive()) return false;
     RECT at{kPageX, kPageY, 0, 0};
     MapDialogRect(frame, &at);
+    at.top += pageShift;
     // Pages lie above the tab strip, so that clicks reach their controls.
     SetWindowPos(w, HWND_TOP, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     windows[static_cast<size_t>(index)] = w;
@@ -520,7 +522,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
   t.bytes.push_back(0);
   t.bytes.push_back(1);
   t.Sz(u"MS Shell Dlg");
-  t.Item(WS_VISIBLE | WS_TABSTOP, kTabX, kTabY, static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25),
+  t.Item(WS_VISIBLE | WS_TABSTOP | TCS_MULTILINE, kTabX, kTabY, static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25),
          IDC_PROPSHEET_TAB, WC_TABCONTROLW, u"");
   std::vector<std::pair<int, std::u16string>> buttons{{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
   if (!(lppsph->dwFlags & PSH_NOAPPLYNOW)) buttons.emplace_back(ID_APPLY_NOW, u"&Apply");
@@ -551,6 +553,31 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
     item.mask = TCIF_TEXT;
     item.pszText = title.data();
     SendMessageW(sheet.tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  // Tabs whose labels need more than one row: the strip grows by the rows
+  // past the first, the pages sit that much lower and the frame and its
+  // buttons move down with them, so every label shows whole and no page
+  // loses its bottom.
+  if (const auto rows = static_cast<int>(SendMessageW(sheet.tab, TCM_GETROWCOUNT, 0, 0)); rows > 1) {
+    RECT one{};
+    SendMessageW(sheet.tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&one));
+    sheet.pageShift = (rows - 1) * static_cast<int>(one.bottom - one.top);
+    RECT r{};
+    GetWindowRect(sheet.frame, &r);
+    SetWindowPos(sheet.frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + sheet.pageShift,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(sheet.frame, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT c{};
+      GetWindowRect(child, &c);
+      POINT at{c.left, c.top};
+      ScreenToClient(sheet.frame, &at);
+      if (child == sheet.tab) {
+        SetWindowPos(child, nullptr, 0, 0, c.right - c.left, c.bottom - c.top + sheet.pageShift,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else {
+        SetWindowPos(child, nullptr, at.x, at.y + sheet.pageShift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
   }
   if ((lppsph->dwFlags & PSH_USECALLBACK) && lppsph->pfnCallback != nullptr) {
     lppsph->pfnCallback(sheet.frame, PSCB_INITIALIZED, 0);

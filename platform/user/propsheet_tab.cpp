@@ -20,11 +20,81 @@ struct TabState : ControlState {
 
 constexpr int kTabHeight = 21;  // pixels: 14 dialog units of the 8-point font
 
+// The width of a tab's header: its text in the strip's font and a margin.
+int TabWidth(HWND hwnd, const std::u16string& text) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = nullptr;
+  if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
+  SIZE e{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &e);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return static_cast<int>(e.cx) + 12;
+}
+
+// With TCS_MULTILINE (a property sheet's strip) the tabs take as many rows
+// as their whole labels need, as the platform's do: each row filled from
+// the left and then stretched to the strip's width, and the row of the
+// current tab shown nearest the page (the rows turn round so that it is
+// the bottom one). `rows` gets the number of rows.
+bool MultiRowRect(HWND hwnd, const TabState* s, int index, RECT* out, int* rows) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int room = std::max<int>(static_cast<int>(client.right) - 4, 1);
+  const int count = static_cast<int>(s->texts.size());
+  std::vector<int> widths, rowOf, starts;
+  int row = 0, used = 0;
+  starts.push_back(0);
+  for (int i = 0; i < count; ++i) {
+    const int w = std::min(TabWidth(hwnd, s->texts[i]), room);
+    if (used > 0 && used + w > room) {
+      ++row;
+      used = 0;
+      starts.push_back(i);
+    }
+    widths.push_back(w);
+    rowOf.push_back(row);
+    used += w;
+  }
+  const int n = row + 1;
+  if (rows != nullptr) *rows = n;
+  if (out == nullptr || index < 0 || index >= count) return false;
+  const int r = rowOf[static_cast<size_t>(index)];
+  const int first = starts[static_cast<size_t>(r)];
+  const int last = r + 1 < n ? starts[static_cast<size_t>(r + 1)] : count;
+  long long total = 0, before = 0;
+  for (int i = first; i < last; ++i) {
+    total += widths[static_cast<size_t>(i)];
+    if (i < index) before += widths[static_cast<size_t>(i)];
+  }
+  const long long width = widths[static_cast<size_t>(index)];
+  // One row keeps its tabs' own widths; several fill the strip.
+  const bool stretch = n > 1 && total > 0;
+  const int left = 2 + static_cast<int>(stretch ? before * room / total : before);
+  const int right = 2 + static_cast<int>(stretch ? (before + width) * room / total : before + width);
+  const int currentRow = s->current >= 0 && s->current < count ? rowOf[static_cast<size_t>(s->current)] : n - 1;
+  const int shownRow = ((r - currentRow - 1) % n + n) % n;
+  *out = RECT{left, shownRow * kTabHeight, right, (shownRow + 1) * kTabHeight};
+  return true;
+}
+
+int RowCount(HWND hwnd, const TabState* s) {
+  if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & TCS_MULTILINE) || s->texts.empty()) return 1;
+  int rows = 1;
+  MultiRowRect(hwnd, s, -1, nullptr, &rows);
+  return rows;
+}
+
 // The header of tab `index`, in client pixels: each tab is as wide as its
-// text plus a margin. Tabs that together do not fit the strip are narrowed
-// in proportion until they do (their texts cut), so that every tab stays
-// on the strip and can be clicked.
+// text plus a margin. On one row, tabs that together do not fit the strip
+// are narrowed in proportion until they do (their texts cut), so that
+// every tab stays on the strip and can be clicked.
 RECT TabRect(HWND hwnd, const TabState* s, int index) {
+  if (GetWindowLongPtrW(hwnd, GWL_STYLE) & TCS_MULTILINE) {
+    RECT r{0, 0, 0, 0};
+    MultiRowRect(hwnd, s, index, &r, nullptr);
+    return r;
+  }
   const int charWidth = 6;
   const int count = static_cast<int>(s->texts.size());
   long long total = 0;
@@ -47,7 +117,7 @@ RECT TabRect(HWND hwnd, const TabState* s, int index) {
 void PaintTabs(HWND hwnd, TabState* s) {
   ControlPaint paint(hwnd);
   RECT body = paint.Client();
-  body.top = kTabHeight - 1;
+  body.top = RowCount(hwnd, s) * kTabHeight - 1;
   FillSolid(paint.Dc(), paint.Client(), RGB(240, 240, 240));
   FillSolid(paint.Dc(), body, RGB(255, 255, 255));
   FrameSolid(paint.Dc(), body, RGB(160, 160, 160));
@@ -107,6 +177,8 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TCM_GETCURSEL:
       return s->current;
+    case TCM_GETROWCOUNT:
+      return RowCount(hwnd, s);
     case TCM_SETCURSEL: {
       const int at = static_cast<int>(wParam);
       if (at < 0 || at >= count) return -1;

@@ -69,6 +69,22 @@ void ShowWindowScrollBars(HWND hwnd, int bar, bool show) {
   }
 }
 
+bool ScrollBarShown(HWND hwnd, int bar) {
+  if (!IsOwnScrollBar(bar)) return false;
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) return false;
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  return w->scroll[bar].shown;
+}
+
+void KeepScrollStylesWithoutBars(HWND hwnd) {
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) return;
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  w->scroll[SB_HORZ].shown = w->scroll[SB_VERT].shown = false;
+  w->frame = FrameOfStyle(w->style, w->exStyle, (w->style & WS_CHILD) != 0, false, false);
+}
+
 LRESULT ScrollBarHit(HWND hwnd, POINT screen) {
   for (int bar : {SB_VERT, SB_HORZ}) {
     const RECT r = OwnScrollBarRect(hwnd, bar);

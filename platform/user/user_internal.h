@@ -207,6 +207,11 @@ RECT FrameOfStyle(DWORD style, DWORD exStyle, bool child, bool hscroll, bool vsc
 // Shows or hides a window's own scroll bars (nothing for a bar already so):
 // the frame and client area change, WM_SIZE tells of the new client size.
 void ShowWindowScrollBars(HWND hwnd, int bar, bool show);
+// Whether a window shows its own scroll bar `bar` (SB_HORZ, SB_VERT).
+bool ScrollBarShown(HWND hwnd, int bar);
+// A control whose WS_VSCROLL and WS_HSCROLL are meant for a part of it (a
+// combo box's list) keeps the styles but shows no bar of its own.
+void KeepScrollStylesWithoutBars(HWND hwnd);
 // The part of a window's scroll bar at a screen point: HTVSCROLL or
 // HTHSCROLL, else HTNOWHERE.
 LRESULT ScrollBarHit(HWND hwnd, POINT screen);

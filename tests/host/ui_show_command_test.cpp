@@ -271,7 +271,7 @@ TEST_F(UiShowCommandTest, LeavingTheSpecialPagesTabWithSpecialPagesTakesTheInsid
   dump = Slurp(tree);
   // The strip marks the current tab; the Special Pages page is hidden.
   EXPECT_NE(Line(dump, "SysTabControl32").find("*\"Finishing\""), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\"Special Pages\" (17, 34, 378 x 354) hidden"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"Special Pages\" (17, 55, 378 x 354) hidden"), std::string::npos) << dump;  // below two rows of tabs
   const std::string foldWithout = Line(dump, "ComboBox #1313");
 
   std::tie(rc, out) = Run("special-pages " + printer_ + " --set ExceptionPages=2-4 exceptions --save");

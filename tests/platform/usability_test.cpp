@@ -273,6 +273,15 @@ TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_TRUE(qvplat::test::Perform(host, "select:40=Three"));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  // A drop-down with its edit, resized to its closed height (a caller that
+  // only means to widen it): its list still drops with room for an item.
+  HWND editable = Child(host, u"ComboBox", CBS_DROPDOWN | WS_VSCROLL, 42, 10, 80, 150, 160);
+  for (const char16_t* text : {u"Four", u"(None)"}) SendMessageW(editable, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  SendMessageW(editable, CB_SETCURSEL, 1, 0);
+  GetWindowRect(editable, &r);
+  SetWindowPos(editable, nullptr, 0, 0, 170, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(qvplat::test::Perform(host, "select:42=Four")) << qvplat::test::Inspect(editable);
+  EXPECT_EQ(SendMessageW(editable, CB_GETCURSEL, 0, 0), 0);
   DestroyWindow(host);
 }
 
@@ -563,6 +572,80 @@ TEST_F(PressTest, PasswordEditsShowTheirMaskCharacter) {
   const std::string tree = qvplat::test::WindowTree(host);
   EXPECT_NE(tree.find("masked"), std::string::npos) << tree;
   DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace usetest
+
+namespace usetest {
+namespace {
+
+INT_PTR QuietPageProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+class TabRowsTest : public prntest::PlatformTest {};
+
+TEST_F(TabRowsTest, TabsThatDoNotFitOneRowTakeMoreRowsWithEveryLabelWhole) {
+  const std::vector<std::u16string> titles = {u"Basic",    u"Layout",        u"Tray/Output", u"Paper/Output",
+                                              u"Finishing", u"Special Pages", u"Graphics",    u"Color",
+                                              u"Watermark/Form", u"Advanced"};
+  std::vector<TemplateBytes> templates;
+  for (const std::u16string& title : titles) templates.emplace_back(WS_CHILD, 200, 120, title);
+  std::vector<PROPSHEETPAGEW> pages(titles.size());
+  for (size_t i = 0; i < titles.size(); ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_DLGINDIRECT;
+    pages[i].pResource = templates[i].bytes.data();
+    pages[i].pfnDlgProc = &QuietPageProc;
+  }
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.hwndParent = prntest::OwnerWindow();
+  h.pszCaption = u"Sheet";
+  h.nPages = static_cast<UINT>(pages.size());
+  h.ppsp = pages.data();
+  int rows = 0;
+  std::vector<RECT> tabs;
+  RECT page{}, strip{};
+  std::vector<int> widths;
+  int step = 0;
+  qvplat::test::SetInputCallback([&](HWND sheet) -> std::optional<std::string> {
+    if (step++ > 0) return std::nullopt;
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    rows = static_cast<int>(SendMessageW(tab, TCM_GETROWCOUNT, 0, 0));
+    HDC dc = GetDC(tab);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tab, WM_GETFONT, 0, 0)));
+    for (size_t i = 0; i < titles.size(); ++i) {
+      RECT r{};
+      SendMessageW(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+      tabs.push_back(r);
+      SIZE e{};
+      GetTextExtentPoint32W(dc, titles[i].c_str(), static_cast<int>(titles[i].size()), &e);
+      widths.push_back(e.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(tab, dc);
+    GetWindowRect(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), &page);
+    GetWindowRect(tab, &strip);
+    return std::string("page:7");  // a tab of the other row
+  });
+  PropertySheetW(&h);
+  qvplat::test::SetInputCallback(nullptr);
+  ASSERT_EQ(tabs.size(), titles.size());
+  EXPECT_GE(rows, 2);
+  int bottom = 0;
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    EXPECT_GE(tabs[i].right - tabs[i].left, widths[i]) << prntest::Narrow(titles[i]);
+    bottom = std::max<int>(bottom, tabs[i].bottom);
+    for (size_t j = 0; j < i; ++j) {
+      const bool apart = tabs[i].right <= tabs[j].left || tabs[j].right <= tabs[i].left ||
+                         tabs[i].bottom <= tabs[j].top || tabs[j].bottom <= tabs[i].top;
+      EXPECT_TRUE(apart) << prntest::Narrow(titles[i]) << " meets " << prntest::Narrow(titles[j]);
+    }
+  }
+  // The page lies below every row.
+  EXPECT_GE(page.top, strip.top + bottom);
+  EXPECT_EQ(step, 2);
 }
 
 }  // namespace

@@ -107,6 +107,30 @@ int RunUi(const Args& args) {
   return it->second.run(Args(std::vector<std::string>(words.begin() + 1, words.end())));
 }
 
+// The help of `prnhost ui SUBCOMMAND --help`: the subcommand's usage, and
+// for those that run user actions the actions they take.
+std::string UiSubcommandHelp(const std::vector<std::string>& words) {
+  if (words.empty() || words.front().rfind("-", 0) == 0) return {};
+  auto it = UiSubcommands().find(words.front());
+  if (it == UiSubcommands().end()) return {};
+  std::string help = "usage: prnhost ui " + it->second.name + " " + it->second.usage + "\n";
+  const std::string& name = it->second.name;
+  if (it->second.usage.find("--do") != std::string::npos || name == "click" || name == "select" || name == "type" ||
+      name == "script") {
+    help +=
+        "\nUser actions (--do ACTION, repeatable, done in order; IDs are control ids of the\n"
+        "innermost window):\n"
+        "  click:ID  rclick:ID  dblclick:ID[=ITEM]  check:ID  hover:ID\n"
+        "  select:ID=N|TEXT (an item by its text, else its index; select:\"NAME\"=CHOICE on a tree page)\n"
+        "  type:ID=TEXT  key:NAME (Tab, Shift+Tab, Enter, Escape, Space, F1, Up, Down, Left, Right,\n"
+        "    Home, End, PageUp, PageDown, Delete, Back, Alt+X)\n"
+        "  spin:ID=+N|-N  slide:ID=N  drag:ID=X1,Y1,X2,Y2  wheel:ID=+N|-N (notches, + away from the user)\n"
+        "  page:N (tab N of a sheet, from 1)  menu:ID|TEXT  file:PATH  color:0xBBGGRR\n"
+        "  font:POINTS[,FACE][,bold][,italic]  wait:MS  snap:FILE (a picture now; no user action)\n";
+  }
+  return help;
+}
+
 const RegisterCommand kRegisterUi{
     {"ui", "drive the user-interface plug-in as the core driver does",
      "SUBCOMMAND ...\n"
@@ -116,8 +140,9 @@ const RegisterCommand kRegisterUi{
      "job-attributes; layout, which prints how the plug-in reads the layout\n"
      "section; dialog, which opens a dialog of a resource DLL\n"
      "without a screen; and show (with click, select, type and script), which\n"
-     "opens the printer's property sheet through the core driver's sheet.",
-     RunUi}};
+     "opens the printer's property sheet through the core driver's sheet.\n"
+     "'prnhost ui SUBCOMMAND --help' explains a subcommand.",
+     RunUi, std::nullopt, false, &UiSubcommandHelp}};
 
 }  // namespace
 }  // namespace prnhost

@@ -148,10 +148,12 @@ TEST_F(SeparatorsDialogTest, ABadListIsRefusedAndTheStoredListComesBack) {
     EXPECT_EQ(boxes[0].request.text, expected) << b.typed;
     qvplat::test::ClearMessageBoxes();
   }
-  // Leaving the list for OK refuses it the same way; the dialog then ends
-  // with the stored list, which the refusal put back.
+  // Leaving the list for OK refuses it the same way. The box ends the press
+  // on OK (the second click answers the box), so the dialog stays open; the
+  // next click on OK ends it with the stored list, which the refusal put
+  // back.
   Store({4, 8});
-  EXPECT_EQ(RunSeparators({"type:8601=1,", "click:1"}), IDOK);
+  EXPECT_EQ(RunSeparators({"type:8601=1,", "click:1", "click:1", "click:1"}), IDOK);
   EXPECT_EQ(Captions(), std::vector<std::string>{"Separator Pages"});
   EXPECT_EQ(Stored(), Padded({4, 8}));
 }

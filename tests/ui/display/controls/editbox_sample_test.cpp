@@ -83,7 +83,11 @@ TEST_F(SampleEditBoxesTest, PrintPositionStepsAndTypesInTheShownUnit) {
   // Inches: a step is a hundredth of an inch, and a shift past the range
   // is refused with the range message, the stored value kept.
   qvplat::test::ClearMessageBoxes();
-  EXPECT_EQ(Open("DLG_D024_PrintPosition", {"click:2423", "click:2416", "spin:2412=+1", Type(2413, "9"), "click:1"}), IDOK);
+  // The range message ends the press on OK, which then takes a click of
+  // its own.
+  EXPECT_EQ(Open("DLG_D024_PrintPosition",
+                 {"click:2423", "click:2416", "spin:2412=+1", Type(2413, "9"), "click:1", "click:1", "click:1"}),
+            IDOK);
   EXPECT_EQ(qvplat::test::RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(Number("LeftRightShift"), 5);  // 0.02 inch from 0.01 (3 tenths of a millimetre)
   EXPECT_EQ(Number("UpDownShift"), -15);
