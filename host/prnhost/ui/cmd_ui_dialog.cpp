@@ -31,7 +31,7 @@ const char kUiDialogUsage[] =
     "--printer NAME --name LAYOUT [--device] [--caller defaults|preferences|application]\n"
     "      [--no-permission] [--set FEATURE=VALUE]... [--edit I,J,...] [--do ACTION]... [--trace]\n"
     "      [--tree FILE] [--png FILE] [--crop ID] [--snap-each DIR] [--get FEATURE]...\n"
-    "      [--value FEATURE=FILE]... [--save]\n"
+    "      [--value FEATURE=FILE]... [--save] [--window]\n"
     "      Opens the printer's feature dialog LAYOUT as a control of its sheet opens it (the\n"
     "      caller's settings, --set applied first; --edit edits those special pages), runs the\n"
     "      actions of `ui show`, prints `result N` (1 OK, 2 Cancel), each --get feature after\n"
