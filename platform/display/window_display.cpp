@@ -156,6 +156,10 @@ class SdlDisplay final : public WindowDisplay {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The pixels go to the window as they are (the X server's shared-memory
+    // images): a renderer behind the window surface would cost a GL context
+    // per window and could filter them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = std::string("the display cannot be opened: ") + SDL_GetError();
       return false;
