@@ -264,14 +264,22 @@ TEST_F(UiWindowTest, KeyboardWalkChangesCopiesAndOrientationAndOkStoresThem) {
   EXPECT_NE(Line(tree, "Button #1120 \"Landscape\"").find("checked"), std::string::npos) << tree;
 }
 
-TEST_F(UiWindowTest, MouseWalkChangesAValueInAFeatureDialog) {
+TEST_F(UiWindowTest, MouseWalkChoosesFromAListAndChangesAValueInAFeatureDialog) {
   const std::string sheetTree = Tree("--page 2");
   const std::string dialogTree = Tree("--page 2 --do click:1214");
   const std::string window = Open("--page 2");
   ASSERT_FALSE(window.empty());
   const Box sheet = Geometry(window);
   const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Layout\""));
-  auto [x, y] = Centre(sheet, page, RectOf(Line(sheetTree, "Button #1214")));
+  // A click on Pages per Sheet drops its list over the sheet; a click on
+  // its second line chooses "2 pages".
+  const Box pages = RectOf(Line(sheetTree, "ComboBox #1211"));
+  auto [x, y] = Centre(sheet, page, Box{pages.x, pages.y, pages.width / 2, pages.height});
+  Click(x, y);
+  ASSERT_FALSE(Window(2).empty()) << "no drop-down list";
+  Click(x, y + pages.height / 2 + 16);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  std::tie(x, y) = Centre(sheet, page, RectOf(Line(sheetTree, "Button #1214")));
   Click(x, y);
   const std::string dialogWindow = Window(2);
   ASSERT_FALSE(dialogWindow.empty());
@@ -292,6 +300,8 @@ TEST_F(UiWindowTest, MouseWalkChangesAValueInAFeatureDialog) {
   EXPECT_NE(out.find("sheet ok"), std::string::npos) << out;
   const std::string after = Tree("--page 2 --do click:1214");
   EXPECT_EQ(Line(after, "Edit #2411").find("\"0.00\""), std::string::npos) << after;
+  const std::string layout = Tree("--page 2");
+  EXPECT_NE(Line(layout, "ComboBox #1211").find("\"2 pages\""), std::string::npos) << layout;
 }
 
 TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
