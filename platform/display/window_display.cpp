@@ -439,6 +439,19 @@ class SdlDisplay final : public WindowDisplay {
 
 }  // namespace
 
+}  // namespace qvplat::display
+
+#if defined(__SANITIZE_ADDRESS__)
+// The X client libraries and SDL keep caches (input methods, keyboard maps,
+// atoms) that they never free before the program ends; the leak check of a
+// sanitized prnhost that opened a display would report them as its own.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libSDL2\nleak:libX11\nleak:libxcb\nleak:libXi\nleak:libXext\nleak:libXcursor\nleak:libdbus\n";
+}
+#endif
+
+namespace qvplat::display {
+
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string* error) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
