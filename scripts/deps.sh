@@ -12,6 +12,7 @@ PACKAGES=(
   snmpd snmp libsnmp-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
   netpbm
+  libsdl2-dev xvfb xdotool x11-apps
 )
 
 missing=()

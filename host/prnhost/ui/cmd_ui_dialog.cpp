@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host/prnhost/ui/cmd_ui_dialog.h"
 #include "host/prnhost/ui/filedialog_line.h"
 #include "host/prnhost/ui/ui_command.h"
+#include "host/prnhost/ui/window_option.h"
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -22,7 +24,7 @@
 namespace prnhost {
 
 const char kUiDialogUsage[] =
-    "--module PATH_OR_NAME --id N [--do ACTION]... [--tree FILE] [--png FILE]\n"
+    "--module PATH_OR_NAME --id N [--do ACTION]... [--tree FILE] [--png FILE] [--window]\n"
     "      Opens dialog N of a resource DLL (a host path, a module name, or a file of the\n"
     "      printer driver folder), runs the actions (click:ID rclick:ID check:ID\n"
     "      type:ID=TEXT key:NAME wait:MS), prints the window tree and the messages of\n"
@@ -31,7 +33,7 @@ const char kUiDialogUsage[] =
     "--printer NAME --name LAYOUT [--device] [--caller defaults|preferences|application]\n"
     "      [--no-permission] [--set FEATURE=VALUE]... [--edit I,J,...] [--do ACTION]... [--trace]\n"
     "      [--tree FILE] [--png FILE] [--crop ID] [--snap-each DIR] [--get FEATURE]...\n"
-    "      [--value FEATURE=FILE]... [--save]\n"
+    "      [--value FEATURE=FILE]... [--save] [--window]\n"
     "      Opens the printer's feature dialog LAYOUT as a control of its sheet opens it (the\n"
     "      caller's settings, --set applied first; --edit edits those special pages), runs the\n"
     "      actions of `ui show`, prints `result N` (1 OK, 2 Cancel), each --get feature after\n"
@@ -154,10 +156,18 @@ int RunUiDialog(const Args& args) {
     run.png = *png;
     run.pngWritten = false;
   }
-  qvplat::test::SetInputCallback([&run](HWND modal) -> std::optional<std::string> {
+  // --window: the person's input once the actions are done (the picture is
+  // the dialog as the actions left it).
+  const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
+  bool live = false;
+  qvplat::test::SetInputCallback([&run, &display, &live](HWND modal) -> std::optional<std::string> {
     run.tree = qvplat::test::WindowTree(modal);
-    if (!run.png.empty()) run.pngWritten = qvplat::test::WritePng(modal, run.png);
-    if (run.next >= run.actions.size()) return std::nullopt;
+    if (!run.png.empty() && !live) run.pngWritten = qvplat::test::WritePng(modal, run.png);
+    if (run.next >= run.actions.size()) {
+      if (!display) return std::nullopt;
+      live = true;
+      return display->Next(modal);
+    }
     return run.actions[run.next++];
   });
   g_uiDialogRun = &run;

@@ -26,6 +26,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,6 +41,7 @@
 #include "host/prnhost/ui/filedialog_line.h"
 #include "host/prnhost/ui/ui_command.h"
 #include "host/prnhost/ui/user_actions.h"
+#include "host/prnhost/ui/window_option.h"
 #include "platform/commctrl.h"
 #include "platform/gdi/gditest.h"
 #include "platform/gdi/printerdriver.h"
@@ -212,6 +215,8 @@ struct ShowRun {
   bool halfway = false;
   std::string failure;
   CallTrace trace;
+  // With --window: the person's input once the actions are done.
+  std::function<std::optional<std::string>(HWND)> live;
 
   // The picture of the innermost window, or of its control `crop`.
   void Picture(HWND window, const std::string& path) {
@@ -240,6 +245,7 @@ struct ShowRun {
   std::optional<std::string> Next(HWND modal) {
     trace.Collect();
     if (!failure.empty() || !qvplat::test::InputFailures().empty()) return std::nullopt;
+    if (live && written && actions.empty()) return live(modal);
     // With --snap-each: 00.png as the window opened, NN.png after action NN.
     if (!snapEach.empty() && !std::exchange(halfway, false)) {
       char name[16];
@@ -255,6 +261,7 @@ struct ShowRun {
     }
     if (actions.empty()) {
       if (!written) Write(modal);
+      if (live) return live(modal);  // the person's OK or Cancel, not --ok's
       if (ok) {
         ok = false;
         return std::string("click:1");
@@ -371,6 +378,8 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   // names the printer.
   HWND owner = CreateWindowExW(0, u"Static", driver.Name().c_str(), WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
                                nullptr, nullptr);
+  const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
+  run.live = WindowInput(display.get());
   qvplat::test::SetInputCallback([&run](HWND modal) { return run.Next(modal); });
   core::CoreSheet sheet(core, plugin, printer, driver.Name(), device, devmode, flags);
   // The printing defaults are the platform's dialog of that title, which is
@@ -465,7 +474,7 @@ int RunScript(const Args& args) {
 const std::string kShowOptions =
     "--printer NAME [--device] [--caller defaults|preferences|application] [--page N] [--do ACTION]... "
     "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-permission] [--trace] [--no-plugin] "
-    "[--dpi 96|120|144]";
+    "[--dpi 96|120|144] [--window]";
 
 const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow}};
 const RegisterUiSubcommand kRegisterUiClick{{"click", kShowOptions + " ID", RunClick}};
@@ -501,7 +510,10 @@ UserActionRun RunWithUserActions(const Args& args, const std::function<void()>& 
     std::filesystem::create_directories(run.snapEach, made);
     if (made) throw CommandError{"cannot make " + run.snapEach + ": " + made.message()};
   }
+  const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
+  run.live = WindowInput(display.get());
   qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
+    if (run.live && run.written && run.actions.empty()) return run.Next(modal);  // the person's turn
     if (run.failure.empty() && !png.empty()) run.Picture(modal, png);
     if (run.failure.empty() && !tree.empty()) {
       std::ofstream out(tree, std::ios::trunc);

@@ -1,0 +1,479 @@
+// The display back end over SDL2 (X11): beside the PNG pictures, a second
+// way to look at the window system's top-level windows, and the person's
+// input fed into the thread's message queue through the queue's own input
+// entry, so double clicks, the cursor, capture and the dialog keys follow
+// the same rules as scripted actions do.
+//
+// Each visible top-level window gets a window of the display of its own size
+// whose pixels are those of the window's surface (frame and caption
+// included), read as the PNG writer reads them. Windows without a caption
+// (drop-down lists, tips) are shown without decoration above the others.
+// One input event is handled per call, and the modal loop dispatches it
+// before the next is read: the keyboard state that GetKeyState answers is
+// then the one of the moment the key was pressed.
+#include "platform/display/window_display.h"
+
+#if PRN_HAVE_SDL2
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/internal.h"
+#include "platform/user/user_internal.h"
+#include "platform/winwindow.h"
+
+namespace qvplat::display {
+namespace {
+
+// Virtual keys the platform layer's header does not name (their values are
+// the host platform's).
+constexpr UINT kVkInsert = 0x2D;
+constexpr UINT kMkMButton = 0x0010;
+// The longest wait for the person before the loop is let to run its timers
+// and repaint.
+constexpr Uint32 kLongestWaitMs = 200;
+
+UINT VirtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<UINT>(VK_F1 + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_INSERT: return kVkInsert;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    default: return 0;
+  }
+}
+
+// The keys TranslateMessage makes a character of (so the display's own text
+// event for them would be a second one).
+bool TranslatedToCharacter(UINT vk) {
+  return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE;
+}
+
+bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The window the mouse reaches at a screen point below `parent`, as the
+// platform's hit test finds it: the topmost visible child there; a disabled
+// one passes the mouse to its parent, one answering HTTRANSPARENT to the
+// windows beneath it.
+HWND HitTestBelow(HWND parent, POINT screen) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    if (!Contains(r, screen)) continue;
+    if (!IsWindowEnabled(child)) return parent;
+    if (SendMessageW(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
+    HWND deeper = HitTestBelow(child, screen);
+    return deeper != nullptr ? deeper : child;
+  }
+  return nullptr;
+}
+
+LPARAM ClientPoint(HWND hwnd, POINT screen) {
+  ScreenToClient(hwnd, &screen);
+  return MAKELPARAM(screen.x, screen.y);
+}
+
+struct Shown {
+  SDL_Window* sdl = nullptr;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
+  bool stale = true;                  // to be put on the display again
+  std::string title;
+};
+
+class SdlDisplay final : public WindowDisplay {
+ public:
+  ~SdlDisplay() override {
+    for (auto& [hwnd, shown] : shown_) SDL_DestroyWindow(shown.sdl);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void Refresh() override {
+    std::vector<HWND> tops;
+    for (const user::WindowPtr& w : user::TopLevelWindows()) {
+      if (w->destroying || !IsWindowVisible(w->handle)) continue;
+      tops.push_back(w->handle);
+    }
+    for (auto it = shown_.begin(); it != shown_.end();) {
+      if (std::find(tops.begin(), tops.end(), it->first) != tops.end()) {
+        ++it;
+        continue;
+      }
+      SDL_DestroyWindow(it->second.sdl);
+      if (it->first == primary_) primary_ = nullptr;
+      it = shown_.erase(it);
+    }
+    for (HWND hwnd : tops) Show(hwnd);
+  }
+
+  std::optional<std::string> Next(HWND modal) override {
+    modal_ = modal;
+    for (;;) {
+      Refresh();
+      if (closed_) return std::nullopt;
+      std::optional<ULONGLONG> timer = user::NextTimerDelay();
+      const Uint32 wait = timer ? static_cast<Uint32>(std::min<ULONGLONG>(*timer, kLongestWaitMs)) : kLongestWaitMs;
+      SDL_Event e;
+      if (!SDL_WaitEventTimeout(&e, static_cast<int>(wait))) return std::string("wait:0");  // timers, repaint
+      if (Handle(e)) return closed_ ? std::nullopt : std::optional<std::string>("wait:0");
+    }
+  }
+
+  bool Start(std::string* error) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click that activates a window is a click too, as on the host
+    // platform.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The pixels go to the window as they are (the X server's shared-memory
+    // images): a renderer behind the window surface would cost a GL context
+    // per window and could filter them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = std::string("the display cannot be opened: ") + SDL_GetError();
+      return false;
+    }
+    SDL_StartTextInput();
+    return true;
+  }
+
+ private:
+  // Paints a top-level window and puts its pixels on the display.
+  void Show(HWND hwnd) {
+    gdi::PaintWindowTree(hwnd);
+    std::shared_ptr<gdi::BitmapObject> surface = gdi::SurfaceOf(hwnd);
+    if (!surface) return;
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    {
+      std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+      width = std::min<int>(r.right - r.left, surface->width);
+      height = std::min<int>(r.bottom - r.top, surface->height);
+      if (width <= 0 || height <= 0) return;
+      pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const COLORREF c = gdi::ColorOf(*surface, gdi::GetValue(*surface, x, y));
+          pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+              (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+              GetBValue(c);
+        }
+      }
+    }
+    Shown& shown = shown_[hwnd];
+    if (shown.sdl == nullptr) {
+      const bool captioned = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+      // The first window keeps the place the display gives it; the others
+      // keep their place relative to it, as the window system has them.
+      Uint32 flags = SDL_WINDOW_SHOWN;
+      if (!captioned && primary_ != nullptr) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS;
+      const std::string title = ToUtf8(user::TextOf(hwnd));
+      shown.sdl = SDL_CreateWindow(title.c_str(), r.left + offset_.x, r.top + offset_.y, width, height, flags);
+      if (shown.sdl == nullptr) {
+        shown_.erase(hwnd);
+        return;
+      }
+      if (primary_ == nullptr) {
+        primary_ = hwnd;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(shown.sdl, &x, &y);
+        offset_ = POINT{x - r.left, y - r.top};
+      }
+    } else if (shown.width != width || shown.height != height) {
+      SDL_SetWindowSize(shown.sdl, width, height);
+      shown.stale = true;
+    }
+    if (std::string title = ToUtf8(user::TextOf(hwnd)); title != shown.title) {
+      SDL_SetWindowTitle(shown.sdl, title.c_str());
+      shown.title = std::move(title);
+    }
+    if (pixels != shown.pixels) shown.stale = true;
+    shown.width = width;
+    shown.height = height;
+    shown.pixels = std::move(pixels);
+    if (shown.stale) Put(shown);
+  }
+
+  static void Put(Shown& shown) {
+    SDL_Surface* target = SDL_GetWindowSurface(shown.sdl);
+    if (target == nullptr) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(shown.pixels.data(), shown.width, shown.height, 32,
+                                                             shown.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    if (SDL_UpdateWindowSurface(shown.sdl) == 0) shown.stale = false;
+  }
+
+  HWND WindowOf(Uint32 id) const {
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    for (const auto& [hwnd, shown] : shown_)
+      if (shown.sdl == sdl) return hwnd;
+    return nullptr;
+  }
+
+  WPARAM MouseKeys() const {
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    const SDL_Keymod mods = SDL_GetModState();
+    WPARAM keys = 0;
+    if (buttons & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) keys |= kMkMButton;
+    if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
+    if (mods & KMOD_CTRL) keys |= MK_CONTROL;
+    return keys;
+  }
+
+  // The window that gets a mouse message at a screen point over the
+  // top-level window `root`: the capture's, else the one under the mouse;
+  // nullptr when a modal window keeps the input from `root`.
+  static HWND MouseTarget(HWND root, POINT screen) {
+    if (HWND captured = GetCapture(); captured != nullptr) return captured;
+    if (root == nullptr || !IsWindowEnabled(root)) return nullptr;
+    HWND hit = HitTestBelow(root, screen);
+    return hit != nullptr ? hit : root;
+  }
+
+  POINT ScreenPoint(HWND root, int x, int y) const {
+    RECT r{};
+    GetWindowRect(root, &r);
+    return POINT{r.left + x, r.top + y};
+  }
+
+  // Feeds one event into the queue; false when it was none the window
+  // system hears of.
+  bool Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        return true;
+      case SDL_WINDOWEVENT:
+        return HandleWindowEvent(e.window);
+      case SDL_MOUSEMOTION: {
+        // Only the last of a run of moves matters.
+        SDL_Event next;
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1 &&
+            next.motion.windowID == e.motion.windowID)
+          return false;
+        HWND root = WindowOf(e.motion.windowID);
+        if (root == nullptr) return false;
+        mouseRoot_ = root;
+        mouseAt_ = ScreenPoint(root, e.motion.x, e.motion.y);
+        HWND target = MouseTarget(root, mouseAt_);
+        if (target == nullptr) return false;
+        user::PostInput(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, mouseAt_));
+        return true;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        HWND root = WindowOf(e.button.windowID);
+        if (root == nullptr) return false;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        UINT message = 0;
+        int vk = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+          vk = VK_LBUTTON;
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+          message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+          vk = VK_RBUTTON;
+        } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+          message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        } else {
+          return false;
+        }
+        mouseRoot_ = root;
+        mouseAt_ = ScreenPoint(root, e.button.x, e.button.y);
+        HWND target = MouseTarget(root, mouseAt_);
+        if (target == nullptr) return false;
+        // Each press is posted as a press: the queue makes a double click
+        // of it by the platform's rules (class style, time and distance).
+        if (vk != 0) user::SetKeyDown(vk, down);
+        user::PostInput(target, message, MouseKeys(), ClientPoint(target, mouseAt_));
+        return true;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.y == 0 || mouseRoot_ == nullptr || !IsWindow(mouseRoot_)) return false;
+        HWND target = MouseTarget(mouseRoot_, mouseAt_);
+        if (target == nullptr) return false;
+        int notches = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        const int delta = std::clamp(notches, -100, 100) * WHEEL_DELTA;
+        user::PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(), static_cast<WORD>(static_cast<short>(delta))),
+                        MAKELPARAM(mouseAt_.x, mouseAt_.y));
+        return true;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        return HandleKey(e.key);
+      case SDL_TEXTINPUT:
+        return HandleText(e.text.text);
+      default:
+        return false;
+    }
+  }
+
+  HWND KeyTarget() const {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsWindow(focus)) return focus;
+    return IsWindow(modal_) ? modal_ : nullptr;
+  }
+
+  bool HandleKey(const SDL_KeyboardEvent& k) {
+    const UINT vk = VirtualKeyOf(k.keysym.sym);
+    const bool down = k.type == SDL_KEYDOWN;
+    if (down) lastKeyMadeCharacter_ = TranslatedToCharacter(vk) && !(k.keysym.mod & (KMOD_CTRL | KMOD_ALT));
+    if (vk == 0) return false;
+    HWND target = KeyTarget();
+    if (target == nullptr) return false;
+    // With Alt held (and for Alt itself) a key is a system key, as mnemonics
+    // need; bit 29 is the Alt flag, bit 30 the key's previous state, bit 31
+    // the release.
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
+    LPARAM flags = 1;
+    if (alt) flags |= LPARAM{1} << 29;
+    if (!down || k.repeat) flags |= LPARAM{1} << 30;
+    if (!down) flags |= LPARAM{1} << 31;
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) user::SetKeyDown(static_cast<int>(vk), down);
+    const UINT message = alt && !(k.keysym.mod & KMOD_CTRL) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                                             : (down ? WM_KEYDOWN : WM_KEYUP);
+    user::PostInput(target, message, vk, flags);
+    return true;
+  }
+
+  // Characters the keys did not give through TranslateMessage (punctuation,
+  // letters of other layouts): one WM_CHAR each.
+  bool HandleText(const char* text) {
+    if (std::exchange(lastKeyMadeCharacter_, false)) return false;
+    HWND target = KeyTarget();
+    if (target == nullptr) return false;
+    bool any = false;
+    for (char16_t c : FromUtf8(text)) {
+      user::PostInput(target, WM_CHAR, c, 1);
+      any = true;
+    }
+    return any;
+  }
+
+  bool HandleWindowEvent(const SDL_WindowEvent& w) {
+    HWND hwnd = WindowOf(w.windowID);
+    switch (w.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+        for (auto& [h, shown] : shown_)
+          if (h == hwnd) Put(shown);
+        return false;
+      case SDL_WINDOWEVENT_CLOSE:
+        // Closing the outermost window is Cancel; another window hears
+        // WM_CLOSE, which a dialog makes its Cancel of.
+        if (hwnd == nullptr) return false;
+        if (hwnd == primary_) {
+          closed_ = true;
+        } else {
+          PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        }
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // The keyboard left the program's windows: the focus goes away (the
+        // control hears WM_KILLFOCUS) and no key stays held.
+        if (SDL_GetKeyboardFocus() != nullptr || GetFocus() == nullptr) return false;
+        lostFocus_ = GetFocus();
+        for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) user::SetKeyDown(vk, false);
+        SetFocus(nullptr);
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        // It came back: the window that had the focus gets it again.
+        HWND back = std::exchange(lostFocus_, nullptr);
+        if (back == nullptr || !IsWindow(back) || !IsWindowVisible(back) || !IsWindowEnabled(back)) return false;
+        SetFocus(back);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  std::map<HWND, Shown> shown_;
+  HWND primary_ = nullptr;  // the outermost window: closing it cancels
+  POINT offset_{0, 0};      // the display's place of a window minus the window system's
+  HWND modal_ = nullptr;
+  HWND mouseRoot_ = nullptr;
+  POINT mouseAt_{0, 0};
+  HWND lostFocus_ = nullptr;
+  bool lastKeyMadeCharacter_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+}  // namespace qvplat::display
+
+#if defined(__SANITIZE_ADDRESS__)
+// The X client libraries and SDL keep caches (input methods, keyboard maps,
+// atoms) that they never free before the program ends; the leak check of a
+// sanitized prnhost that opened a display would report them as its own.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libSDL2\nleak:libX11\nleak:libxcb\nleak:libXi\nleak:libXext\nleak:libXcursor\nleak:libdbus\n";
+}
+#endif
+
+namespace qvplat::display {
+
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string* error) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    *error = "no display: DISPLAY is not set";
+    return nullptr;
+  }
+  auto display = std::make_unique<SdlDisplay>();
+  if (!display->Start(error)) return nullptr;
+  return display;
+}
+
+}  // namespace qvplat::display
+
+#else
+
+namespace qvplat::display {
+
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string* error) {
+  *error = "this build has no display support (SDL2 was not found)";
+  return nullptr;
+}
+
+}  // namespace qvplat::display
+
+#endif

@@ -1,0 +1,315 @@
+// prnhost ui show --window on an X display of its own (Xvfb): the window
+// shows the PNG's pixels for every tab of the sample's sheet, and a person's
+// keys and clicks (synthesized through the XTEST extension by xdotool)
+// change the settings that OK then stores.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "tests/host/host_tool_fixture.h"
+#include "tests/host/png_picture.h"
+#include "tests/support/platform_fixture.h"
+
+namespace ui_window_test {
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The frame of a captioned top-level window: the fixed frame and the
+// caption above the client area.
+constexpr int kFrame = 3;
+constexpr int kCaption = 23;
+
+// Bounded polls: each try waits a tenth of a second.
+constexpr int kTries = 100;
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The line of a tree dump that starts (after its indent) with `start`.
+std::string Line(const std::string& dump, const std::string& start) {
+  const size_t at = dump.find(start);
+  if (at == std::string::npos) return {};
+  return dump.substr(at, dump.find('\n', at) - at);
+}
+
+// The rectangle "(X, Y, W x H)" of a dump line.
+Box RectOf(const std::string& line) {
+  Box b;
+  const size_t open = line.find(" (");
+  if (open != std::string::npos)
+    std::sscanf(line.c_str() + open, " (%d, %d, %d x %d)", &b.x, &b.y, &b.width, &b.height);
+  return b;
+}
+
+class UiWindowTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
+    int status = 0;
+    prntest::RunShell("command -v Xvfb xdotool xwd xwdtopnm pnmcut pnmtopng pngtopnm >/dev/null", &status);
+    if (status != 0)
+      GTEST_SKIP() << "Xvfb, xdotool, xwd or netpbm is not installed (scripts/deps.sh installs them)";
+    const std::string installed = Run("install --model '" + (build_ / "samples" / "qvc4510").string() +
+                                      "' --plugins '" + (build_ / "plugins").string() + "'", &status);
+    ASSERT_EQ(status, 0) << installed;
+    dir_ = Root() + "/window-test";
+    std::filesystem::create_directories(dir_);
+    // Xvfb picks a free display number itself and writes it when it is ready.
+    const std::string number = dir_ + "/display";
+    xvfb_ = std::stoi(prntest::RunShell("Xvfb -displayfd 3 -screen 0 640x512x24 -nolisten tcp 3>'" + number +
+                                        "' >/dev/null 2>&1 & echo $!"));
+    for (int i = 0; i < kTries && display_.empty(); ++i) {
+      std::string text = Slurp(number);
+      if (!text.empty() && text.back() == '\n') display_ = ":" + text.substr(0, text.size() - 1);
+      if (display_.empty()) Pause();
+    }
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+  }
+
+  void TearDown() override {
+    if (tool_pid_ > 0) prntest::RunShell("kill " + std::to_string(tool_pid_) + " 2>/dev/null");
+    if (xvfb_ > 0) prntest::RunShell("kill " + std::to_string(xvfb_) + " 2>/dev/null");
+    HostToolRootTest::TearDown();
+  }
+
+  // A command of the X tools on the test's display.
+  std::string X(const std::string& command, int* status = nullptr) const {
+    return prntest::RunShell("DISPLAY=" + display_ + " " + command, status);
+  }
+
+  // The sheet opened with --window (and `arguments`); the window's id,
+  // once it is shown (and drawn, when `drawn`).
+  std::string Open(const std::string& arguments, bool drawn = true) {
+    std::filesystem::remove(dir_ + "/rc");
+    std::filesystem::remove(dir_ + "/pid");
+    prntest::RunShell("(DISPLAY=" + display_ + " " + Command("ui show " + printer_ + " " + arguments + " --window") +
+                      " >'" + dir_ + "/out' 2>&1 & echo $! >'" + dir_ + "/pid'; wait $!; echo $? >'" + dir_ +
+                      "/rc') >/dev/null 2>&1 &");
+    for (int i = 0; i < kTries && tool_pid_ == 0; ++i) {
+      const std::string pid = Slurp(dir_ + "/pid");
+      if (!pid.empty() && pid.back() == '\n') tool_pid_ = std::stoi(pid);
+      if (tool_pid_ == 0) Pause();
+    }
+    const std::string window = Window(1);
+    // The window is drawn just before the tool waits for the person.
+    for (int i = 0; i < kTries && drawn && !window.empty(); ++i) {
+      const prntest::PngPicture shown = Screen(Geometry(window));
+      if (!shown.Empty() && std::any_of(shown.rgb.begin(), shown.rgb.end(), [](unsigned char c) { return c != 0; }))
+        break;
+      Pause();
+    }
+    return window;
+  }
+
+  // The tool's windows on the display.
+  std::vector<std::string> Windows() const {
+    std::istringstream ids(X("xdotool search --onlyvisible --class prnhost 2>/dev/null"));
+    std::vector<std::string> found;
+    for (std::string id; ids >> id;) found.push_back(id);
+    return found;
+  }
+  // The id of the `n`-th window of the tool on the display, once it is shown.
+  std::string Window(size_t n) const {
+    for (int i = 0; i < kTries; ++i) {
+      const std::vector<std::string> found = Windows();
+      if (found.size() >= n) return found[n - 1];
+      Pause();
+    }
+    ADD_FAILURE() << "no window " << n << " of prnhost on the display";
+    return {};
+  }
+
+  Box Geometry(const std::string& window) const {
+    Box b;
+    std::istringstream lines(X("xdotool getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const int value = std::stoi(line.substr(eq + 1));
+      const std::string key = line.substr(0, eq);
+      if (key == "X") b.x = value;
+      if (key == "Y") b.y = value;
+      if (key == "WIDTH") b.width = value;
+      if (key == "HEIGHT") b.height = value;
+    }
+    return b;
+  }
+
+  // What the display shows in the box.
+  prntest::PngPicture Screen(const Box& b) const {
+    const std::string png = dir_ + "/screen.png";
+    X("xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left " + std::to_string(b.x) + " -top " +
+      std::to_string(b.y) + " -width " + std::to_string(b.width) + " -height " + std::to_string(b.height) +
+      " | pnmtopng >'" + png + "' 2>/dev/null");
+    return prntest::PngPicture::Read(png);
+  }
+
+  // The tool's exit code and output once it has ended.
+  std::pair<int, std::string> Finish() {
+    for (int i = 0; i < kTries * 2; ++i) {
+      const std::string rc = Slurp(dir_ + "/rc");
+      if (!rc.empty()) {
+        tool_pid_ = 0;
+        return {std::stoi(rc), Slurp(dir_ + "/out")};
+      }
+      Pause();
+    }
+    ADD_FAILURE() << "prnhost did not end:\n" << Slurp(dir_ + "/out");
+    return {-1, Slurp(dir_ + "/out")};
+  }
+
+  // Clicks at a point of the screen.
+  void Click(int x, int y) const {
+    X("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  // The screen point of the centre of control `start` of a dump whose root
+  // is the captioned window at `window` (children of a page: add the page).
+  static std::pair<int, int> Centre(const Box& window, const Box& within, const Box& control) {
+    return {window.x + kFrame + within.x + control.x + control.width / 2,
+            window.y + kFrame + kCaption + within.y + control.y + control.height / 2};
+  }
+
+  std::string Tree(const std::string& arguments) {
+    const std::string tree = dir_ + "/tree.txt";
+    int status = 0;
+    const std::string out = Run("ui show " + printer_ + " " + arguments + " --tree '" + tree + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    return Slurp(tree);
+  }
+
+  std::string dir_;
+  std::string display_;
+  int xvfb_ = 0;
+  int tool_pid_ = 0;
+};
+
+TEST_F(UiWindowTest, EveryTabShowsThePixelsOfItsPicture) {
+  const std::string strip = Line(Tree(""), "SysTabControl32");
+  const size_t items = strip.find("items=[");
+  ASSERT_NE(items, std::string::npos) << strip;
+  const int tabs = static_cast<int>(std::count(strip.begin() + static_cast<long>(items), strip.end(), ',')) + 1;
+  ASSERT_GE(tabs, 2);
+  for (int tab = 1; tab <= tabs; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    const std::string png = dir_ + "/tab" + std::to_string(tab) + ".png";
+    const std::string window = Open("--page " + std::to_string(tab) + " --png '" + png + "'", false);
+    ASSERT_FALSE(window.empty());
+    const Box box = Geometry(window);
+    prntest::PngPicture expected, shown;
+    for (int i = 0; i < kTries; ++i) {
+      if (expected.Empty()) expected = prntest::PngPicture::Read(png);
+      shown = Screen(box);
+      if (!expected.Empty() && shown.rgb == expected.rgb) break;
+      Pause();
+    }
+    ASSERT_FALSE(expected.Empty());
+    EXPECT_EQ(shown.width, expected.width);
+    EXPECT_EQ(shown.height, expected.height);
+    EXPECT_TRUE(shown.rgb == expected.rgb) << "the window's pixels differ from " << png;
+    // Closing the window is Cancel.
+    X("xdotool windowfocus " + window + " key Escape");
+    const auto [rc, out] = Finish();
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+  }
+}
+
+TEST_F(UiWindowTest, KeyboardWalkChangesCopiesAndOrientationAndOkStoresThem) {
+  // The Tab presses from the first control to Copies and to Landscape, as
+  // the headless sheet counts them.
+  int toCopies = 0, toLandscape = 0;
+  std::string tabs;
+  for (int n = 1; n <= 16 && toLandscape == 0; ++n) {
+    tabs += " --do key:Tab";
+    const std::string tree = Tree(tabs);
+    if (toCopies == 0 && Line(tree, "Edit #1118").find(" focus") != std::string::npos) toCopies = n;
+    if (Line(tree, "Button #1120 \"Landscape\"").find(" focus") != std::string::npos) toLandscape = n;
+  }
+  ASSERT_GT(toCopies, 0);
+  ASSERT_GT(toLandscape, toCopies);
+  const std::string window = Open("");
+  ASSERT_FALSE(window.empty());
+  // Copies takes "3" over its selected text, Space checks Landscape, Enter
+  // is OK.
+  std::string keys;
+  for (int i = 0; i < toCopies; ++i) keys += " Tab";
+  keys += " 3";
+  for (int i = toCopies; i < toLandscape; ++i) keys += " Tab";
+  X("xdotool windowfocus " + window + " key --delay 20" + keys + " space Return");
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("sheet ok"), std::string::npos) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  const std::string tree = Tree("");
+  EXPECT_NE(Line(tree, "Edit #1118").find("\"3\""), std::string::npos) << tree;
+  EXPECT_NE(Line(tree, "Button #1120 \"Landscape\"").find("checked"), std::string::npos) << tree;
+}
+
+TEST_F(UiWindowTest, MouseWalkChoosesFromAListAndChangesAValueInAFeatureDialog) {
+  const std::string sheetTree = Tree("--page 2");
+  const std::string dialogTree = Tree("--page 2 --do click:1214");
+  const std::string window = Open("--page 2");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Layout\""));
+  // A click on Pages per Sheet drops its list over the sheet; a click on
+  // its second line chooses "2 pages".
+  const Box pages = RectOf(Line(sheetTree, "ComboBox #1211"));
+  auto [x, y] = Centre(sheet, page, Box{pages.x, pages.y, pages.width / 2, pages.height});
+  Click(x, y);
+  ASSERT_FALSE(Window(2).empty()) << "no drop-down list";
+  Click(x, y + pages.height / 2 + 16);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  std::tie(x, y) = Centre(sheet, page, RectOf(Line(sheetTree, "Button #1214")));
+  Click(x, y);
+  const std::string dialogWindow = Window(2);
+  ASSERT_FALSE(dialogWindow.empty());
+  const Box dialog = Geometry(dialogWindow);
+  // The upper half of the up-down's box is its up arrow.
+  Box up = RectOf(Line(dialogTree, "msctls_updown32 #2412"));
+  up.height /= 2;
+  std::tie(x, y) = Centre(dialog, Box{}, up);
+  Click(x, y);
+  std::tie(x, y) = Centre(dialog, Box{}, RectOf(Line(dialogTree, "Button #1 \"OK\"")));
+  Click(x, y);
+  // The dialog closed, the sheet's OK.
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  std::tie(x, y) = Centre(sheet, Box{}, RectOf(Line(sheetTree, "Button #1 \"OK\"")));
+  Click(x, y);
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("sheet ok"), std::string::npos) << out;
+  const std::string after = Tree("--page 2 --do click:1214");
+  EXPECT_EQ(Line(after, "Edit #2411").find("\"0.00\""), std::string::npos) << after;
+  const std::string layout = Tree("--page 2");
+  EXPECT_NE(Line(layout, "ComboBox #1211").find("\"2 pages\""), std::string::npos) << layout;
+}
+
+TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
+  int status = 0;
+  const std::string out = prntest::RunShell("env -u DISPLAY " + Command("ui show " + printer_ + " --window") + " 2>&1",
+                                            &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("--window: no display"), std::string::npos) << out;
+}
+
+}  // namespace ui_window_test
