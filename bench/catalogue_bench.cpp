@@ -67,7 +67,7 @@ struct CatalogueFixture {
 };
 
 void CatalogueCreateControl(benchmark::State& state) {
-  static CatalogueFixture f;
+  CatalogueFixture& f = benchsupport::Fixture<CatalogueFixture>(__func__);
   Qvpf::CCtrCreator creator(&f.owner, &f.dataMgr);
   const std::string display = "DLG_Bench";
   double creatorNs = 0, directNs = 0;
@@ -113,7 +113,7 @@ class GenericTab : public Qvpf::CDspTab {
 };
 
 void CatalogueBasicTab(benchmark::State& state) {
-  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay();
+  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay(__func__);
   if (!benchsupport::BasicTabOpens(f)) {
     state.SkipWithError("the sample's description or resource DLL cannot be read");
     return;

@@ -110,7 +110,7 @@ struct ComboPage {
 };
 
 void ControlsUiComboRefresh(benchmark::State& state) {
-  static ComboPage f;
+  ComboPage& f = benchsupport::Fixture<ComboPage>(__func__);
   if (!f.ready) {
     state.SkipWithError("the sample's description cannot be read or has too few features with options");
     return;
@@ -218,7 +218,7 @@ struct UiCommandsModel {
 };
 
 void ControlsUiDefaultsCommand(benchmark::State& state) {
-  static UiCommandsModel model;
+  UiCommandsModel& model = benchsupport::Fixture<UiCommandsModel>(__func__);
   if (!model.error.empty()) {
     state.SkipWithError(model.error.c_str());
     return;

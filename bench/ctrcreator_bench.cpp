@@ -64,13 +64,10 @@ struct ChainFixture {
   }
 };
 
-ChainFixture& TheChain() {
-  static ChainFixture fixture;
-  return fixture;
-}
+ChainFixture& TheChain(const char* benchmark) { return benchsupport::Fixture<ChainFixture>(benchmark); }
 
 void CtrCreatorCreateControl(benchmark::State& state) {
-  ChainFixture& f = TheChain();
+  ChainFixture& f = TheChain(__func__);
   Qvpf::CCtrCreator creator(nullptr, &f.dataMgr, *f.chain);
   const std::string display = "TAB_Bench";
   const Qvpf::CtrlArgs args{nullptr, &f.dataMgr, nullptr, display, display, nullptr};

@@ -28,7 +28,7 @@ constexpr int kDisplayRefreshes = 20;
 INT_PTR CALLBACK NothingProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void DisplayBasicTab(benchmark::State& state) {
-  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay();
+  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay(__func__);
   if (!benchsupport::BasicTabOpens(f)) {
     state.SkipWithError("the sample's description or resource DLL cannot be read");
     return;

@@ -124,7 +124,7 @@ struct PrintPositionDialog {
 };
 
 void EditSpinStep(benchmark::State& state) {
-  static PrintPositionDialog f;
+  PrintPositionDialog& f = benchsupport::Fixture<PrintPositionDialog>(__func__);
   if (!f.ready) {
     state.SkipWithError("the sample's print-position dialog cannot be built");
     return;

@@ -86,10 +86,7 @@ struct LayoutFixture {
   }
 };
 
-LayoutFixture& TheLayoutFixture() {
-  static LayoutFixture fixture;
-  return fixture;
-}
+LayoutFixture& TheLayoutFixture(const char* benchmark) { return benchsupport::Fixture<LayoutFixture>(benchmark); }
 
 // Every entry of the tree once, its value read through the access as the
 // handler reads values.
@@ -110,7 +107,7 @@ size_t WalkTree(Qvpf::CDeviceDescription_PlugIn_bin& description, Qvpf::CKWLAcce
 }
 
 void LayoutInitialize(benchmark::State& state) {
-  LayoutFixture& f = TheLayoutFixture();
+  LayoutFixture& f = TheLayoutFixture(__func__);
   Qvpf::CKWLAccess access(f.description.get());
   double handlerNs = 0;
   double walkNs = 0;
@@ -137,7 +134,7 @@ void LayoutInitialize(benchmark::State& state) {
 BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void LayoutGetFeature(benchmark::State& state) {
-  LayoutFixture& f = TheLayoutFixture();
+  LayoutFixture& f = TheLayoutFixture(__func__);
   Qvpf::CLayoutHandler handler;
   handler.Initialize(f.description.get(), &f.manager);
   // The direct reads: each control's own node, found once beforehand.

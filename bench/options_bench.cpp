@@ -79,13 +79,10 @@ struct OptionsModel {
   }
 };
 
-OptionsModel& Model() {
-  static OptionsModel model;
-  return model;
-}
+OptionsModel& Model(const char* benchmark) { return benchsupport::Fixture<OptionsModel>(benchmark); }
 
 void OptionsCycleInstallableOption(benchmark::State& state) {
-  OptionsModel& f = Model();
+  OptionsModel& f = Model(__func__);
   if (!f.ready) {
     state.SkipWithError(f.error.c_str());
     return;
@@ -123,7 +120,7 @@ BENCHMARK(OptionsCycleInstallableOption)->Unit(benchmark::kMicrosecond)->Repetit
 INT_PTR CALLBACK Nothing(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 void OptionsOpenAboutBox(benchmark::State& state) {
-  OptionsModel& f = Model();
+  OptionsModel& f = Model(__func__);
   if (!f.ready) {
     state.SkipWithError(f.error.c_str());
     return;

@@ -88,13 +88,10 @@ struct ProfileModel {
   }
 };
 
-ProfileModel& ProfileSampleModel() {
-  static ProfileModel model;
-  return model;
-}
+ProfileModel& ProfileSampleModel(const char* benchmark) { return benchsupport::Fixture<ProfileModel>(benchmark); }
 
 void ProfileCheck(benchmark::State& state) {
-  ProfileModel& m = ProfileSampleModel();
+  ProfileModel& m = ProfileSampleModel(__func__);
   if (!m.ready) {
     state.SkipWithError("the sample's description cannot be read");
     return;
@@ -127,7 +124,7 @@ void ProfileCheck(benchmark::State& state) {
 BENCHMARK(ProfileCheck)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void ProfileComboRefill(benchmark::State& state) {
-  ProfileModel& m = ProfileSampleModel();
+  ProfileModel& m = ProfileSampleModel(__func__);
   if (!m.ready) {
     state.SkipWithError("the sample's description cannot be read");
     return;

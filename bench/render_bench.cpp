@@ -84,10 +84,7 @@ struct RenderBenchPrinter {
   BYTE* Section() { return devmode.data() + sizeof(DEVMODEW) + core->CorePrivateSize(); }
 };
 
-RenderBenchPrinter& TheRenderBenchPrinter() {
-  static RenderBenchPrinter printer;
-  return printer;
-}
+RenderBenchPrinter& TheRenderBenchPrinter(const char* benchmark) { return benchsupport::Fixture<RenderBenchPrinter>(benchmark); }
 
 // One document on a PDEV of its own and its spool job.
 struct RenderBenchDocument {
@@ -148,7 +145,7 @@ void ReportRatio(benchmark::State& state, double goal, std::chrono::steady_clock
 }
 
 void BM_RenderHeldOutputAgainstMemcpy(benchmark::State& state) {
-  RenderBenchPrinter& bench = TheRenderBenchPrinter();
+  RenderBenchPrinter& bench = TheRenderBenchPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -186,7 +183,7 @@ void BM_RenderHeldOutputAgainstMemcpy(benchmark::State& state) {
 }
 
 void BM_RenderPassThroughAgainstWrite(benchmark::State& state) {
-  RenderBenchPrinter& bench = TheRenderBenchPrinter();
+  RenderBenchPrinter& bench = TheRenderBenchPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;

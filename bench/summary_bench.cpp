@@ -111,10 +111,7 @@ struct SummaryBenchFixture {
   }
 };
 
-SummaryBenchFixture& TheSummaryBenchFixture() {
-  static SummaryBenchFixture fixture;
-  return fixture;
-}
+SummaryBenchFixture& TheSummaryBenchFixture(const char* benchmark) { return benchsupport::Fixture<SummaryBenchFixture>(benchmark); }
 
 // What the summary reads for its lines, read directly: the options, the
 // display names and the tray's reports, joined as plainly as possible.
@@ -152,7 +149,7 @@ std::u16string ReadDirectly(Qvpf::IDataMgr& facade) {
 }
 
 void SummaryPaperRefresh(benchmark::State& state) {
-  SummaryBenchFixture& f = TheSummaryBenchFixture();
+  SummaryBenchFixture& f = TheSummaryBenchFixture(__func__);
   Qvpf::CEditBox_PaperSummary summary(nullptr, &f.facade, f.owner, "EDT_T003_PaperSummary");
   if (!summary.Initialize(nullptr)) {
     state.SkipWithError("the summary was not bound");
@@ -178,7 +175,7 @@ void SummaryPaperRefresh(benchmark::State& state) {
 BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void SummaryPaperSizeMenu(benchmark::State& state) {
-  SummaryBenchFixture& f = TheSummaryBenchFixture();
+  SummaryBenchFixture& f = TheSummaryBenchFixture(__func__);
   double sizesNs = 0;
   double genericNs = 0;
   for (auto _ : state) {

@@ -83,7 +83,7 @@ struct TreePage {
 };
 
 void TreeTabRefresh(benchmark::State& state) {
-  static TreePage f;
+  TreePage& f = benchsupport::Fixture<TreePage>(__func__);
   if (!f.ready) {
     state.SkipWithError("the sample's description cannot be read or the tree has not 200 items");
     return;
