@@ -15,6 +15,10 @@
 #include <iterator>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "framework/description/kwlfileinfo.h"
 #include "framework/description/kwlsingleton.h"
 #include "framework/description/resourcehandler.h"
@@ -146,12 +150,16 @@ void OnFatalSignal(int signal) {
 }
 
 const bool g_handlersInstalled = [] {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers end the program themselves after a report.
+  __sanitizer_set_death_callback(&RemoveRoots);
+#endif
   for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction action {};
     action.sa_handler = &OnFatalSignal;
     sigemptyset(&action.sa_mask);
-    // Chained after a handler already in place (the address sanitizer's
-    // reports its fault itself and then ends the program).
+    // A handler already in place is left alone (the address sanitizer's
+    // reports the fault and ends the program through the callback above).
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
     if (previous.sa_handler != SIG_DFL) continue;
