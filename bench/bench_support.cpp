@@ -87,6 +87,17 @@ void Release(void* p) noexcept {
 
 namespace benchsupport {
 
+namespace {
+bool DryRun() {
+  const char* value = std::getenv("PRN_BENCH_DRY_RUN");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+}  // namespace
+
+int Repeats(int repetitions) { return DryRun() ? 1 : repetitions; }
+
+int64_t Rounds(int64_t iterations) { return DryRun() ? 1 : iterations; }
+
 size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_relaxed); }
 
 double ThreadNanoseconds() {

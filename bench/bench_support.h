@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -38,6 +39,13 @@ double ThreadNanoseconds();
 size_t LiveBytes();
 void ResetPeakBytes();
 size_t PeakBytes();
+
+// The repetitions and the fixed iteration counts that a benchmark asks
+// for, or 1 in a dry run (PRN_BENCH_DRY_RUN set in the environment), which
+// only shows that every benchmark runs: the library's own flags reach
+// neither.
+int Repeats(int repetitions);
+int64_t Rounds(int64_t iterations);
 
 // A fresh temporary folder made the system root (the platform reset to
 // it, the framework's state of an older root dropped); removed with everything in it

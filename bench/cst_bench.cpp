@@ -134,14 +134,14 @@ void BM_CstResolveGenerated(benchmark::State& state) {
   Resolve(state, TheFixture(__func__).generated[static_cast<int>(state.range(0))].get(), "G0", "O1");
 }
 
-BENCHMARK(BM_CstResolveSample)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CstResolveSample)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->DisplayAggregatesOnly(true);
 BENCHMARK(BM_CstResolveGenerated)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchsupport::Repeats(5))
     ->DisplayAggregatesOnly(true);
 
 }  // namespace

@@ -61,6 +61,6 @@ void DisplayBasicTab(benchmark::State& state) {
   state.counters["refresh_us"] = refreshNs / (n * kDisplayRefreshes) / 1000;
   state.counters["ratio"] = plainNs > 0 ? tabNs / plainNs : 0;
 }
-BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

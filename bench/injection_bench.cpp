@@ -236,6 +236,6 @@ void BM_InjectionEverythingOnAgainstDefaults(benchmark::State& state) {
       pages ? static_cast<double>(referenceAllocations) / static_cast<double>(pages) : 0.0;
 }
 
-BENCHMARK(BM_InjectionEverythingOnAgainstDefaults)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InjectionEverythingOnAgainstDefaults)->Iterations(benchsupport::Rounds(20))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -131,7 +131,7 @@ void LayoutInitialize(benchmark::State& state) {
   state.counters["walk_us"] = walkNs / n / 1000;
   state.counters["ratio"] = walkNs > 0 ? handlerNs / walkNs : 0;
 }
-BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 void LayoutGetFeature(benchmark::State& state) {
   LayoutFixture& f = TheLayoutFixture(__func__);
@@ -178,6 +178,6 @@ void LayoutGetFeature(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   state.counters["ratio"] = directNs > 0 ? handlerNs / directNs : 0;
 }
-BENCHMARK(LayoutGetFeature)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LayoutGetFeature)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -135,6 +135,6 @@ void MenuBuildAndTrack(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   state.counters["ratio"] = directNs > 0 ? menuNs / directNs : 0;
 }
-BENCHMARK(MenuBuildAndTrack)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(MenuBuildAndTrack)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -226,7 +226,7 @@ void BM_RenderPassThroughAgainstWrite(benchmark::State& state) {
   ReportRatio(state, 1.25, subject, reference, heapCalls, allocations, writes);
 }
 
-BENCHMARK(BM_RenderHeldOutputAgainstMemcpy)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPassThroughAgainstWrite)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderHeldOutputAgainstMemcpy)->Iterations(benchsupport::Rounds(40))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPassThroughAgainstWrite)->Iterations(benchsupport::Rounds(40))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -172,7 +172,7 @@ void SummaryPaperRefresh(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   state.counters["ratio"] = directNs > 0 ? summaryNs / directNs : 0;
 }
-BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 void SummaryPaperSizeMenu(benchmark::State& state) {
   SummaryBenchFixture& f = TheSummaryBenchFixture(__func__);
@@ -197,6 +197,6 @@ void SummaryPaperSizeMenu(benchmark::State& state) {
   state.counters["generic_us"] = genericNs / n / 1000;
   state.counters["ratio"] = genericNs > 0 ? sizesNs / genericNs : 0;
 }
-BENCHMARK(SummaryPaperSizeMenu)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SummaryPaperSizeMenu)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace
