@@ -184,7 +184,8 @@ void Reads(benchmark::State& state, const char* key, const std::vector<const cha
     return;
   }
   state.counters["names"] = static_cast<double>(names.size());
-  constexpr size_t kReads = 1000000;
+  // A dry run makes one read: it only shows that the reads run.
+  const size_t kReads = static_cast<size_t>(benchsupport::Rounds(1000000));
   size_t allocations = 0;
   for (auto _ : state) {
     const size_t before = benchsupport::AllocationCount();
