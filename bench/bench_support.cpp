@@ -1,6 +1,9 @@
 #include "bench/bench_support.h"
 
+#include <ftw.h>
 #include <malloc.h>
+#include <signal.h>
+#include <stdio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,9 +15,15 @@
 #include <iterator>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "framework/description/kwlfileinfo.h"
 #include "framework/description/kwlsingleton.h"
+#include "framework/description/resourcehandler.h"
 #include "framework/devmode/privatedevmode.h"
+#include "framework/paper/form.h"
 #include "framework/storage/preservation_layout.h"
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
@@ -78,6 +87,17 @@ void Release(void* p) noexcept {
 
 namespace benchsupport {
 
+namespace {
+bool DryRun() {
+  const char* value = std::getenv("PRN_BENCH_DRY_RUN");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+}  // namespace
+
+int Repeats(int repetitions) { return DryRun() ? 1 : repetitions; }
+
+int64_t Rounds(int64_t iterations) { return DryRun() ? 1 : iterations; }
+
 size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_relaxed); }
 
 double ThreadNanoseconds() {
@@ -94,13 +114,131 @@ size_t PeakBytes() { return g_peakBytes.load(std::memory_order_relaxed); }
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The held fixture and whose it is.
+struct FixtureSlot {
+  std::unique_ptr<detail::HeldFixture> fixture;
+  const std::type_info* type = nullptr;
+  std::string benchmark;
+  ~FixtureSlot() {
+    // At exit the fixture goes while the platform it stands on is there.
+    fixture.reset();
+  }
+};
+FixtureSlot& Slot() {
+  static FixtureSlot slot;
+  return slot;
+}
+
+// The roots alive, in fixed storage that the signal handler reads without
+// allocating.
+constexpr int kMaxRoots = 8;
+constexpr size_t kRootPathSize = 512;
+char g_roots[kMaxRoots][kRootPathSize];
+volatile sig_atomic_t g_rootUsed[kMaxRoots];
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  ::remove(path);
+  return 0;
+}
+
+void RemoveRoots() {
+  for (int i = 0; i < kMaxRoots; ++i) {
+    if (g_rootUsed[i] == 0) continue;
+    g_rootUsed[i] = 0;
+    nftw(g_roots[i], &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+}
+
+// A benchmark that aborts or crashes ends the program without destructors:
+// its folders are removed here, and the signal is delivered again with its
+// default action so that the program still ends as it would have.
+void OnFatalSignal(int signal) {
+  RemoveRoots();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+const bool g_handlersInstalled = [] {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers end the program themselves after a report.
+  __sanitizer_set_death_callback(&RemoveRoots);
+#endif
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = &OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    // A handler already in place is left alone (the address sanitizer's
+    // reports the fault and ends the program through the callback above).
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler != SIG_DFL) continue;
+    sigaction(signal, &action, nullptr);
+  }
+  return true;
+}();
+
+// The framework's process-wide state that belongs to one system root: the
+// loaded description, the resource DLLs' module map (the platform's reset
+// invalidates every module handle in it, so a later benchmark would look
+// for its dialogs in modules that are gone) and the forms registry (bound
+// to the earlier root's printer). Dropped when a root is made and when it
+// goes, as a new process would start without them.
+void ForgetRootState() {
+  Qvpf::CKWLSingleton::DiscardDescription();
+  Qvpf::CResourceAccess::ReleaseShared();
+  Qvpf::ReleaseFormRegistry();
+}
+
+}  // namespace
+
+void ReleaseFixture() {
+  FixtureSlot& slot = Slot();
+  slot.fixture.reset();
+  slot.type = nullptr;
+  slot.benchmark.clear();
+}
+
+namespace detail {
+
+HeldFixture* HeldFor(const std::type_info& type, const char* benchmark) {
+  FixtureSlot& slot = Slot();
+  if (slot.fixture != nullptr && *slot.type == type && slot.benchmark == benchmark) return slot.fixture.get();
+  return nullptr;
+}
+
+void Hold(std::unique_ptr<HeldFixture> fixture, const std::type_info& type, const char* benchmark) {
+  FixtureSlot& slot = Slot();
+  slot.fixture = std::move(fixture);
+  slot.type = &type;
+  slot.benchmark = benchmark;
+}
+
+}  // namespace detail
+
 BenchRoot::BenchRoot(const std::string& name) {
+  (void)g_handlersInstalled;
+  // A root of its own: whatever another benchmark left goes first, while
+  // the platform it was made on is still there.
+  ReleaseFixture();
   root_ = fs::temp_directory_path().string() + "/" + name + "-XXXXXX";
   if (mkdtemp(root_.data()) == nullptr) std::abort();
+  for (int i = 0; i < kMaxRoots; ++i) {
+    if (g_rootUsed[i] != 0 || root_.size() >= kRootPathSize) continue;
+    std::snprintf(g_roots[i], kRootPathSize, "%s", root_.c_str());
+    g_rootUsed[i] = 1;
+    break;
+  }
+  ForgetRootState();
   qvplat::test::ResetPlatform(root_);
 }
 
 BenchRoot::~BenchRoot() {
+  ForgetRootState();
+  for (int i = 0; i < kMaxRoots; ++i) {
+    if (g_rootUsed[i] != 0 && root_ == g_roots[i]) g_rootUsed[i] = 0;
+  }
   std::error_code ec;
   fs::remove_all(root_, ec);
 }

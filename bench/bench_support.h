@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "host/core/core_driver.h"
@@ -38,9 +40,18 @@ size_t LiveBytes();
 void ResetPeakBytes();
 size_t PeakBytes();
 
+// The repetitions and the fixed iteration counts that a benchmark asks
+// for, or 1 in a dry run (PRN_BENCH_DRY_RUN set in the environment), which
+// only shows that every benchmark runs: the library's own flags reach
+// neither.
+int Repeats(int repetitions);
+int64_t Rounds(int64_t iterations);
+
 // A fresh temporary folder made the system root (the platform reset to
-// it); removed with everything in it when the object goes. Declare it
-// before whatever keeps files of it open.
+// it, the framework's state of an older root dropped); removed with everything in it
+// when the object goes, and also when the program ends on a signal (an
+// abort, a crash, an interrupt). Declare it before whatever keeps files of
+// it open.
 class BenchRoot {
  public:
   // `name` begins the folder's name ("manager-bench").
@@ -54,6 +65,37 @@ class BenchRoot {
  private:
   std::string root_;
 };
+
+// The fixture of one benchmark, kept through its repetitions and the
+// library's repeated calls of its function, so that it is set up once. The
+// process holds one at a time: the first request of another benchmark (the
+// key is its function's name, `__func__`), or a BenchRoot made outside a
+// fixture, destroys the held one first, and with it its system root, its
+// loaded modules and windows. No benchmark sees another's state, and a run
+// of all of them measures what each run alone does.
+void ReleaseFixture();
+namespace detail {
+struct HeldFixture {
+  virtual ~HeldFixture() = default;
+};
+template <typename T>
+struct HeldAs : HeldFixture {
+  T value;
+};
+HeldFixture* HeldFor(const std::type_info& type, const char* benchmark);
+void Hold(std::unique_ptr<HeldFixture> fixture, const std::type_info& type, const char* benchmark);
+}  // namespace detail
+
+template <typename T>
+T& Fixture(const char* benchmark) {
+  if (auto* held = static_cast<detail::HeldAs<T>*>(detail::HeldFor(typeid(T), benchmark))) return held->value;
+  // The old fixture goes before the new one makes its root.
+  ReleaseFixture();
+  auto fixture = std::make_unique<detail::HeldAs<T>>();
+  T& value = fixture->value;
+  detail::Hold(std::move(fixture), typeid(T), benchmark);
+  return value;
+}
 
 // Writes the bytes to a file of the system root; aborts on failure.
 void WriteFile(const std::u16string& path, const std::string& text);

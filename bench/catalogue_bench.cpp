@@ -67,7 +67,7 @@ struct CatalogueFixture {
 };
 
 void CatalogueCreateControl(benchmark::State& state) {
-  static CatalogueFixture f;
+  CatalogueFixture& f = benchsupport::Fixture<CatalogueFixture>(__func__);
   Qvpf::CCtrCreator creator(&f.owner, &f.dataMgr);
   const std::string display = "DLG_Bench";
   double creatorNs = 0, directNs = 0;
@@ -97,7 +97,7 @@ void CatalogueCreateControl(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   state.counters["ratio"] = directNs > 0 ? creatorNs / directNs : 0;
 }
-BENCHMARK(CatalogueCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CatalogueCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 // A tab whose controls are all made by the generic step.
 class GenericTab : public Qvpf::CDspTab {
@@ -113,7 +113,7 @@ class GenericTab : public Qvpf::CDspTab {
 };
 
 void CatalogueBasicTab(benchmark::State& state) {
-  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay();
+  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay(__func__);
   if (!benchsupport::BasicTabOpens(f)) {
     state.SkipWithError("the sample's description or resource DLL cannot be read");
     return;
@@ -147,6 +147,6 @@ void CatalogueBasicTab(benchmark::State& state) {
   state.counters["generic_us"] = genericNs / n / 1000;
   state.counters["ratio"] = genericNs > 0 ? specificNs / genericNs : 0;
 }
-BENCHMARK(CatalogueBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CatalogueBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

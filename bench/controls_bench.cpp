@@ -75,6 +75,6 @@ void ControlsFill(benchmark::State& state) {
   state.counters["ratio"] = vectorNs > 0 ? controlsNs / vectorNs : 0;
   DestroyWindow(owner);
 }
-BENCHMARK(ControlsFill)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ControlsFill)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

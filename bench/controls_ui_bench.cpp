@@ -110,7 +110,7 @@ struct ComboPage {
 };
 
 void ControlsUiComboRefresh(benchmark::State& state) {
-  static ComboPage f;
+  ComboPage& f = benchsupport::Fixture<ComboPage>(__func__);
   if (!f.ready) {
     state.SkipWithError("the sample's description cannot be read or has too few features with options");
     return;
@@ -146,7 +146,7 @@ void ControlsUiComboRefresh(benchmark::State& state) {
   state.counters["constrained"] = static_cast<double>(constrained);
   state.counters["ratio"] = readNs > 0 ? refreshNs / readNs : 0;
 }
-BENCHMARK(ControlsUiComboRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ControlsUiComboRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -218,7 +218,7 @@ struct UiCommandsModel {
 };
 
 void ControlsUiDefaultsCommand(benchmark::State& state) {
-  static UiCommandsModel model;
+  UiCommandsModel& model = benchsupport::Fixture<UiCommandsModel>(__func__);
   if (!model.error.empty()) {
     state.SkipWithError(model.error.c_str());
     return;
@@ -257,6 +257,6 @@ void ControlsUiDefaultsCommand(benchmark::State& state) {
   state.counters["map_us"] = mapNs / n / 1000;
   state.counters["ratio"] = mapNs > 0 ? commandNs / mapNs : 0;
 }
-BENCHMARK(ControlsUiDefaultsCommand)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ControlsUiDefaultsCommand)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace uicmdbench

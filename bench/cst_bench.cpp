@@ -91,10 +91,7 @@ struct Fixture {
   }
 };
 
-Fixture& TheFixture() {
-  static Fixture fixture;
-  return fixture;
-}
+Fixture& TheFixture(const char* benchmark) { return benchsupport::Fixture<Fixture>(benchmark); }
 
 // ResolveChange of (feature, option) over a manager on `description`.
 void Resolve(benchmark::State& state, Qvpf::CDeviceDescription_PlugIn* description, const std::string& feature,
@@ -130,21 +127,21 @@ void Resolve(benchmark::State& state, Qvpf::CDeviceDescription_PlugIn* descripti
 }
 
 void BM_CstResolveSample(benchmark::State& state) {
-  Resolve(state, TheFixture().sample.get(), "MediaType", "Envelope");
+  Resolve(state, TheFixture(__func__).sample.get(), "MediaType", "Envelope");
 }
 
 void BM_CstResolveGenerated(benchmark::State& state) {
-  Resolve(state, TheFixture().generated[static_cast<int>(state.range(0))].get(), "G0", "O1");
+  Resolve(state, TheFixture(__func__).generated[static_cast<int>(state.range(0))].get(), "G0", "O1");
 }
 
-BENCHMARK(BM_CstResolveSample)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CstResolveSample)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->DisplayAggregatesOnly(true);
 BENCHMARK(BM_CstResolveGenerated)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchsupport::Repeats(5))
     ->DisplayAggregatesOnly(true);
 
 }  // namespace

@@ -64,13 +64,10 @@ struct ChainFixture {
   }
 };
 
-ChainFixture& TheChain() {
-  static ChainFixture fixture;
-  return fixture;
-}
+ChainFixture& TheChain(const char* benchmark) { return benchsupport::Fixture<ChainFixture>(benchmark); }
 
 void CtrCreatorCreateControl(benchmark::State& state) {
-  ChainFixture& f = TheChain();
+  ChainFixture& f = TheChain(__func__);
   Qvpf::CCtrCreator creator(nullptr, &f.dataMgr, *f.chain);
   const std::string display = "TAB_Bench";
   const Qvpf::CtrlArgs args{nullptr, &f.dataMgr, nullptr, display, display, nullptr};
@@ -100,6 +97,6 @@ void CtrCreatorCreateControl(benchmark::State& state) {
   state.counters["map_ns"] = mapNs / n / static_cast<double>(f.names.size());
   state.counters["ratio"] = mapNs > 0 ? creatorNs / mapNs : 0;
 }
-BENCHMARK(CtrCreatorCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CtrCreatorCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -131,17 +131,14 @@ struct DescriptionFixture {
   }
 };
 
-DescriptionFixture& TheDescriptionFixture() {
-  static DescriptionFixture fixture;
-  return fixture;
-}
+DescriptionFixture& TheDescriptionFixture(const char* key) { return benchsupport::Fixture<DescriptionFixture>(key); }
 
 // The generated description of 2 << sizeIndex MB.
-Qvpf::CKwlFileInfo GeneratedFiles(int sizeIndex = 0) {
-  return Qvpf::CKwlFileInfo({TheDescriptionFixture().generated[sizeIndex]}, u"Generated Model");
+Qvpf::CKwlFileInfo GeneratedFiles(const char* key, int sizeIndex = 0) {
+  return Qvpf::CKwlFileInfo({TheDescriptionFixture(key).generated[sizeIndex]}, u"Generated Model");
 }
-Qvpf::CKwlFileInfo SampleFiles() {
-  return Qvpf::CKwlFileInfo(TheDescriptionFixture().sampleFiles, u"QV Color MFP C4510 PS");
+Qvpf::CKwlFileInfo SampleFiles(const char* key) {
+  return Qvpf::CKwlFileInfo(TheDescriptionFixture(key).sampleFiles, u"QV Color MFP C4510 PS");
 }
 
 // The CUPS PPD parser, when the library is there.
@@ -158,8 +155,8 @@ struct CupsPpd {
   }
   bool Present() const { return open != nullptr && close != nullptr; }
   // Parses the generated PPD once; false when the parser refused it.
-  bool Parse() const {
-    void* ppd = open(TheDescriptionFixture().ppdHostPath.c_str());
+  bool Parse(const std::string& path) const {
+    void* ppd = open(path.c_str());
     if (ppd == nullptr) return false;
     close(ppd);
     return true;
@@ -182,7 +179,7 @@ double ThreadSeconds() {
 // run; with `compare`, a run of the PPD parser follows each run (outside
 // the measured time) and "vs_cups" is the ratio of the two speeds per byte,
 // by the thread's processor time.
-void TextPath(benchmark::State& state, const Qvpf::CKwlFileInfo& files, size_t bytes, bool compare = false) {
+void TextPath(benchmark::State& state, const char* key, const Qvpf::CKwlFileInfo& files, size_t bytes, bool compare = false) {
   size_t allocations = 0;
   size_t peak = 0;
   size_t entries = 0;
@@ -211,7 +208,7 @@ void TextPath(benchmark::State& state, const Qvpf::CKwlFileInfo& files, size_t b
     if (compare) {
       state.PauseTiming();
       const double cupsStart = ThreadSeconds();
-      if (!Cups().Parse()) {
+      if (!Cups().Parse(TheDescriptionFixture(key).ppdHostPath)) {
         state.SkipWithError("ppdOpenFile refused the generated PPD");
         break;
       }
@@ -226,7 +223,7 @@ void TextPath(benchmark::State& state, const Qvpf::CKwlFileInfo& files, size_t b
   }
   if (compare && ownSeconds > 0 && cupsSeconds > 0) {
     state.counters["vs_cups"] = (static_cast<double>(bytes) / ownSeconds) /
-                                (static_cast<double>(TheDescriptionFixture().ppdSize) / cupsSeconds);
+                                (static_cast<double>(TheDescriptionFixture(key).ppdSize) / cupsSeconds);
   }
 }
 
@@ -246,19 +243,19 @@ void CacheLoad(benchmark::State& state, const Qvpf::CKwlFileInfo& files) {
 // and 8 MB: the argument is the size in MB.
 void BM_DescriptionTextPathGenerated(benchmark::State& state) {
   const int index = state.range(0) == 8 ? 2 : state.range(0) == 4 ? 1 : 0;
-  TextPath(state, GeneratedFiles(index), TheDescriptionFixture().generatedSize[index], index == 0);
+  TextPath(state, __func__, GeneratedFiles(__func__, index), TheDescriptionFixture(__func__).generatedSize[index], index == 0);
 }
 void BM_DescriptionTextPathSample(benchmark::State& state) {
-  TextPath(state, SampleFiles(), TheDescriptionFixture().sampleSize);
+  TextPath(state, __func__, SampleFiles(__func__), TheDescriptionFixture(__func__).sampleSize);
 }
-void BM_DescriptionCacheLoadGenerated(benchmark::State& state) { CacheLoad(state, GeneratedFiles()); }
-void BM_DescriptionCacheLoadSample(benchmark::State& state) { CacheLoad(state, SampleFiles()); }
+void BM_DescriptionCacheLoadGenerated(benchmark::State& state) { CacheLoad(state, GeneratedFiles(__func__)); }
+void BM_DescriptionCacheLoadSample(benchmark::State& state) { CacheLoad(state, SampleFiles(__func__)); }
 
 // One thousand look-ups of the kinds the device model makes: a feature by
 // name, its n-th option, a value array (cached after the first call), an
 // attribute of an option.
 void BM_DescriptionLookups1000(benchmark::State& state) {
-  auto description = Qvpf::LoadDescriptionFileSet(SampleFiles());
+  auto description = Qvpf::LoadDescriptionFileSet(SampleFiles(__func__));
   std::vector<std::string> features;
   description->GetValueStrings(nullptr, features, "*Feature:", false);
   for (auto _ : state) {
@@ -286,14 +283,14 @@ void BM_DescriptionCupsPpdGenerated(benchmark::State& state) {
     state.SkipWithError("libcups.so.2 with ppdOpenFile is not installed");
     return;
   }
-  TheDescriptionFixture();
+  TheDescriptionFixture(__func__);
   for (auto _ : state) {
-    if (!Cups().Parse()) {
+    if (!Cups().Parse(TheDescriptionFixture(__func__).ppdHostPath)) {
       state.SkipWithError("ppdOpenFile refused the generated PPD");
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheDescriptionFixture().ppdSize));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheDescriptionFixture(__func__).ppdSize));
 }
 
 BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -75,10 +75,7 @@ struct DevCapsBenchPrinter {
   }
 };
 
-DevCapsBenchPrinter& CapsPrinter() {
-  static DevCapsBenchPrinter printer;
-  return printer;
-}
+DevCapsBenchPrinter& CapsPrinter(const char* benchmark) { return benchsupport::Fixture<DevCapsBenchPrinter>(benchmark); }
 
 // The count and list pair; false when either does not answer.
 bool AskPaperNames(DevCapsBenchPrinter& bench, std::vector<char16_t>& names) {
@@ -89,7 +86,7 @@ bool AskPaperNames(DevCapsBenchPrinter& bench, std::vector<char16_t>& names) {
 }
 
 void BM_DevCapsPaperNamesFromCache(benchmark::State& state) {
-  DevCapsBenchPrinter& bench = CapsPrinter();
+  DevCapsBenchPrinter& bench = CapsPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -142,7 +139,7 @@ void BM_DevCapsPaperNamesFromCache(benchmark::State& state) {
 BENCHMARK(BM_DevCapsPaperNamesFromCache)->Unit(benchmark::kMicrosecond);
 
 void BM_DevCapsPaperNamesFromKeptLists(benchmark::State& state) {
-  DevCapsBenchPrinter& bench = CapsPrinter();
+  DevCapsBenchPrinter& bench = CapsPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;

@@ -74,10 +74,7 @@ struct DevmodeBenchPrinter {
   }
 };
 
-DevmodeBenchPrinter& BenchPrinter() {
-  static DevmodeBenchPrinter printer;
-  return printer;
-}
+DevmodeBenchPrinter& BenchPrinter(const char* benchmark) { return benchsupport::Fixture<DevmodeBenchPrinter>(benchmark); }
 
 // Times `rounds` of the path and of its reference in each iteration and
 // reports both, their ratio and the path's allocations; fails above `limit`
@@ -114,7 +111,7 @@ void MeasureAgainst(benchmark::State& state, double limit, Path path, Reference 
 }
 
 void BM_DevmodeDefaultFromMemory(benchmark::State& state) {
-  DevmodeBenchPrinter& bench = BenchPrinter();
+  DevmodeBenchPrinter& bench = BenchPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -147,7 +144,7 @@ void BM_DevmodeDefaultFromMemory(benchmark::State& state) {
 BENCHMARK(BM_DevmodeDefaultFromMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_DevmodeLaterMerge(benchmark::State& state) {
-  DevmodeBenchPrinter& bench = BenchPrinter();
+  DevmodeBenchPrinter& bench = BenchPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;

@@ -28,7 +28,7 @@ constexpr int kDisplayRefreshes = 20;
 INT_PTR CALLBACK NothingProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void DisplayBasicTab(benchmark::State& state) {
-  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay();
+  benchsupport::DisplayFixture& f = benchsupport::SampleDisplay(__func__);
   if (!benchsupport::BasicTabOpens(f)) {
     state.SkipWithError("the sample's description or resource DLL cannot be read");
     return;
@@ -61,6 +61,6 @@ void DisplayBasicTab(benchmark::State& state) {
   state.counters["refresh_us"] = refreshNs / (n * kDisplayRefreshes) / 1000;
   state.counters["ratio"] = plainNs > 0 ? tabNs / plainNs : 0;
 }
-BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -38,7 +38,7 @@ struct DisplayFixture {
   HWND parent = nullptr;
   bool ready = false;
 
-  explicit DisplayFixture(const char* rootName) : root(rootName) {
+  DisplayFixture() : root("display-bench") {
     const std::vector<std::u16string> files = CopySampleModel();
     const std::string dll = std::string(QV_SAMPLE_MODEL_DIR) + "/QVC4510R.DLL";
     if (!std::filesystem::exists(dll)) return;
@@ -74,12 +74,8 @@ struct DisplayFixture {
   }
 };
 
-// One fixture for the process: a second would set up another system root
-// under the first's settings.
-inline DisplayFixture& SampleDisplay() {
-  static DisplayFixture fixture("display-bench");
-  return fixture;
-}
+// The fixture of the benchmark `key` (its function's name).
+inline DisplayFixture& SampleDisplay(const char* key) { return Fixture<DisplayFixture>(key); }
 
 // The tab's page, opened as the sheet opens it, and its first refresh.
 inline HWND OpenBasicTab(DisplayFixture& f, Qvpf::CDspTab& tab) {

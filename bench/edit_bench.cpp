@@ -91,7 +91,7 @@ void EditDecimalText(benchmark::State& state) {
   state.counters["standard_us"] = standardNs / n / 1000;
   state.counters["ratio"] = standardNs > 0 ? decimalNs / standardNs : 0;
 }
-BENCHMARK(EditDecimalText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(EditDecimalText)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 constexpr int kShiftItem = 2411;
 constexpr int kShiftUpDown = 2412;
@@ -124,7 +124,7 @@ struct PrintPositionDialog {
 };
 
 void EditSpinStep(benchmark::State& state) {
-  static PrintPositionDialog f;
+  PrintPositionDialog& f = benchsupport::Fixture<PrintPositionDialog>(__func__);
   if (!f.ready) {
     state.SkipWithError("the sample's print-position dialog cannot be built");
     return;
@@ -157,6 +157,6 @@ void EditSpinStep(benchmark::State& state) {
   state.counters["set_us"] = setNs / n / 1000;
   state.counters["ratio"] = setNs > 0 ? stepNs / setNs : 0;
 }
-BENCHMARK(EditSpinStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(EditSpinStep)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

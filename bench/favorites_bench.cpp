@@ -88,10 +88,7 @@ struct FavoritesBenchPrinter {
   }
 };
 
-FavoritesBenchPrinter& TheFavoritesPrinter() {
-  static FavoritesBenchPrinter printer;
-  return printer;
-}
+FavoritesBenchPrinter& TheFavoritesPrinter(const char* benchmark) { return benchsupport::Fixture<FavoritesBenchPrinter>(benchmark); }
 
 bool SaveFavorite(Qvpf::CUICmd_Favorite& store, Qvpf::IDataMgr& facade, const std::u16string& name) {
   bool saved = store.ClearValues(name);
@@ -104,7 +101,7 @@ bool SaveFavorite(Qvpf::CUICmd_Favorite& store, Qvpf::IDataMgr& facade, const st
 }
 
 void BM_FavoritesSave(benchmark::State& state) {
-  FavoritesBenchPrinter& bench = TheFavoritesPrinter();
+  FavoritesBenchPrinter& bench = TheFavoritesPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -159,7 +156,7 @@ BENCHMARK(BM_FavoritesSave)->Unit(benchmark::kMicrosecond);
 // The 17 reads of the header and footer check through CFavoriteFromReg:
 // one store for all of them.
 void BM_FavoritesHeaderFooterReads(benchmark::State& state) {
-  FavoritesBenchPrinter& bench = TheFavoritesPrinter();
+  FavoritesBenchPrinter& bench = TheFavoritesPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -178,6 +175,8 @@ BENCHMARK(BM_FavoritesHeaderFooterReads)->Unit(benchmark::kMicrosecond);
 // The PCL sample printer over the host's Unidrv core, showing a user
 // favorite that holds a few settings.
 struct PclFavoritesFixture {
+  // The PostScript sample first: its root, and the port the PCL one follows.
+  FavoritesBenchPrinter sample;
   HANDLE printer = nullptr;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
   std::unique_ptr<CoreDriver> core;
@@ -186,7 +185,6 @@ struct PclFavoritesFixture {
   Qvpf::CDataMgr facade;
 
   PclFavoritesFixture() {
-    TheFavoritesPrinter();
     printer = benchsupport::InstallPclSamplePrinter();
     description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
     BYTE* section = benchsupport::OpenPclSampleCore(description.get(), core, devmode);
@@ -203,7 +201,7 @@ struct PclFavoritesFixture {
 };
 
 void BM_FavoritesChangedMarker(benchmark::State& state) {
-  static PclFavoritesFixture fixture;
+  PclFavoritesFixture& fixture = benchsupport::Fixture<PclFavoritesFixture>(__func__);
   Qvpf::CUICmd_Favorite store(&fixture.facade);
   const std::u16string name = u"Shown";
   if ((!store.IsStored(name) && !store.AppendFavorite(name)) || !store.WriteComment(name, u"bench") ||
@@ -254,7 +252,7 @@ void BM_FavoritesChangedMarker(benchmark::State& state) {
 BENCHMARK(BM_FavoritesChangedMarker)->Unit(benchmark::kMicrosecond);
 
 void BM_FavoritesTreeRefresh(benchmark::State& state) {
-  static PclFavoritesFixture fixture;
+  PclFavoritesFixture& fixture = benchsupport::Fixture<PclFavoritesFixture>(__func__);
   Qvpf::CLayoutHandler layout;
   layout.Initialize(fixture.description.get(), &fixture.manager);
   fixture.facade.SetLayoutHandler(&layout);
@@ -301,7 +299,7 @@ void BM_FavoritesTreeRefresh(benchmark::State& state) {
 BENCHMARK(BM_FavoritesTreeRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_FavoritesImport(benchmark::State& state) {
-  FavoritesBenchPrinter& bench = TheFavoritesPrinter();
+  FavoritesBenchPrinter& bench = TheFavoritesPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;

@@ -71,10 +71,7 @@ struct FormJobFixture {
   }
 };
 
-FormJobFixture& TheFormJobFixture() {
-  static FormJobFixture fixture;
-  return fixture;
-}
+FormJobFixture& TheFormJobFixture(const char* benchmark) { return benchsupport::Fixture<FormJobFixture>(benchmark); }
 
 bool RegisterBenchForm(FormJobFixture& fixture) {
   Qvpf::CUICmd_RegisterForm command(&fixture.facade, nullptr, kFormBenchFile);
@@ -105,7 +102,7 @@ bool CopyBenchForm(FormJobFixture& fixture) {
 }
 
 void BM_FormJobAgainstAPlainCopy(benchmark::State& state) {
-  FormJobFixture& fixture = TheFormJobFixture();
+  FormJobFixture& fixture = TheFormJobFixture(__func__);
   using Clock = std::chrono::steady_clock;
   Clock::duration subjectTime{}, referenceTime{};
   for (auto _ : state) {

@@ -133,10 +133,7 @@ struct InjectionBenchPrinter {
   }
 };
 
-InjectionBenchPrinter& TheInjectionBenchPrinter() {
-  static InjectionBenchPrinter printer;
-  return printer;
-}
+InjectionBenchPrinter& TheInjectionBenchPrinter(const char* benchmark) { return benchsupport::Fixture<InjectionBenchPrinter>(benchmark); }
 
 // One document of `pages` pages on a PDEV of its own over `devmode`; false
 // when a call fails. `allocations` receives the program's allocations of
@@ -197,7 +194,7 @@ bool InjectionBenchDocument(InjectionBenchPrinter& bench, std::vector<BYTE>& dev
 }
 
 void BM_InjectionEverythingOnAgainstDefaults(benchmark::State& state) {
-  InjectionBenchPrinter& bench = TheInjectionBenchPrinter();
+  InjectionBenchPrinter& bench = TheInjectionBenchPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -239,6 +236,6 @@ void BM_InjectionEverythingOnAgainstDefaults(benchmark::State& state) {
       pages ? static_cast<double>(referenceAllocations) / static_cast<double>(pages) : 0.0;
 }
 
-BENCHMARK(BM_InjectionEverythingOnAgainstDefaults)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InjectionEverythingOnAgainstDefaults)->Iterations(benchsupport::Rounds(20))->Unit(benchmark::kMillisecond);
 
 }  // namespace

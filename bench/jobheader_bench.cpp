@@ -150,16 +150,15 @@ struct JobHeaderFixture {
   ~JobHeaderFixture() { ClosePrinter(printer); }
 };
 
-JobHeaderFixture& TheJobHeaderFixture() {
-  static JobHeaderFixture fixture;
-  return fixture;
-}
+JobHeaderFixture& TheJobHeaderFixture(const char* benchmark) { return benchsupport::Fixture<JobHeaderFixture>(benchmark); }
 
 // The PCL sample's manager as the rendering side holds it, over the host's
 // Unidrv core stand-in and a description of its own (the process keeps
 // the PostScript sample's), and a job's block, with settings under which
 // the header's items write.
 struct PclJobHeaderFixture {
+  // The PostScript sample first: its root, and the port the PCL one follows.
+  JobHeaderFixture sample;
   HANDLE printer = nullptr;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
   std::unique_ptr<prnhost::core::CoreDriver> core;
@@ -169,7 +168,6 @@ struct PclJobHeaderFixture {
   Qvpf::JclPageInfo page{4, 3};
 
   PclJobHeaderFixture() {
-    TheJobHeaderFixture();
     Qvpf::InstallConstraintMacroEvaluator();
     printer = benchsupport::InstallPclSamplePrinter();
     description = Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
@@ -201,10 +199,7 @@ struct PclJobHeaderFixture {
   ~PclJobHeaderFixture() { ClosePrinter(printer); }
 };
 
-PclJobHeaderFixture& ThePclJobHeaderFixture() {
-  static PclJobHeaderFixture fixture;
-  return fixture;
-}
+PclJobHeaderFixture& ThePclJobHeaderFixture(const char* benchmark) { return benchsupport::Fixture<PclJobHeaderFixture>(benchmark); }
 
 // Runs `subject` and `reference` in alternating blocks of `block` calls and
 // reports their ratio.
@@ -232,7 +227,7 @@ void CompareWithReference(benchmark::State& state, double goal, int block, Subje
 }
 
 void BM_JobHeaderMakeAgainstItsReads(benchmark::State& state) {
-  JobHeaderFixture& fixture = TheJobHeaderFixture();
+  JobHeaderFixture& fixture = TheJobHeaderFixture(__func__);
   auto make = [&fixture](Qvpf::IDeviceModelMgr* manager) {
     Qvpf::CJclMaker maker(manager, fixture.info.get());
     std::string job;
@@ -255,7 +250,7 @@ void BM_JobHeaderMakeAgainstItsReads(benchmark::State& state) {
 }
 
 void BM_JobHeaderPclMakeAgainstItsReads(benchmark::State& state) {
-  PclJobHeaderFixture& fixture = ThePclJobHeaderFixture();
+  PclJobHeaderFixture& fixture = ThePclJobHeaderFixture(__func__);
   Qvpf::CDeviceModelMgr& manager = fixture.manager;
   auto make = [&fixture](Qvpf::IDeviceModelMgr* target) {
     Qvpf::CJclMaker maker(target, fixture.info.get());
@@ -280,7 +275,7 @@ void BM_JobHeaderPclMakeAgainstItsReads(benchmark::State& state) {
 }
 
 void BM_JobHeaderBlockRoundTripAgainstMemcpy(benchmark::State& state) {
-  JobHeaderFixture& fixture = TheJobHeaderFixture();
+  JobHeaderFixture& fixture = TheJobHeaderFixture(__func__);
   std::vector<BYTE> blob(Qvpf::kJobInfoBlockSize);
   Qvpf::CJobInfo received(&fixture.manager);
   std::vector<BYTE> copy(Qvpf::kJobInfoBlockSize);

@@ -45,6 +45,6 @@ void JobTypeCutPastedUserId(benchmark::State& state) {
   state.counters["convert_us"] = convertNs / n / 1000;
   state.counters["ratio"] = convertNs > 0 ? cutNs / convertNs : 0;
 }
-BENCHMARK(JobTypeCutPastedUserId)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(JobTypeCutPastedUserId)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -145,6 +145,6 @@ void BM_GetPjlOverTcp(benchmark::State& state) {
   state.counters["goal"] = 1.5;
   qvplat::test::UseRealClock();
 }
-BENCHMARK(BM_GetPjlOverTcp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_GetPjlOverTcp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::Rounds(2000));
 
 }  // namespace

@@ -70,7 +70,7 @@ void BM_SnmpGetOfTheIdentifier(benchmark::State& state) {
   qvlm::FreeSnmpClient(client);
   unsetenv("QV_SNMP_PORT");
 }
-BENCHMARK(BM_SnmpGetOfTheIdentifier)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_SnmpGetOfTheIdentifier)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::Rounds(300));
 
 void BM_LmValueFromTheCache(benchmark::State& state) {
   benchsupport::BenchRoot root{"langmon-lm-bench"};
@@ -150,6 +150,6 @@ void BM_LmValueFromTheCache(benchmark::State& state) {
   qvplat::ShutdownMonitors();
   device->Stop();
 }
-BENCHMARK(BM_LmValueFromTheCache)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_LmValueFromTheCache)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::Rounds(2000));
 
 }  // namespace

@@ -86,10 +86,7 @@ struct LayoutFixture {
   }
 };
 
-LayoutFixture& TheLayoutFixture() {
-  static LayoutFixture fixture;
-  return fixture;
-}
+LayoutFixture& TheLayoutFixture(const char* benchmark) { return benchsupport::Fixture<LayoutFixture>(benchmark); }
 
 // Every entry of the tree once, its value read through the access as the
 // handler reads values.
@@ -110,7 +107,7 @@ size_t WalkTree(Qvpf::CDeviceDescription_PlugIn_bin& description, Qvpf::CKWLAcce
 }
 
 void LayoutInitialize(benchmark::State& state) {
-  LayoutFixture& f = TheLayoutFixture();
+  LayoutFixture& f = TheLayoutFixture(__func__);
   Qvpf::CKWLAccess access(f.description.get());
   double handlerNs = 0;
   double walkNs = 0;
@@ -134,10 +131,10 @@ void LayoutInitialize(benchmark::State& state) {
   state.counters["walk_us"] = walkNs / n / 1000;
   state.counters["ratio"] = walkNs > 0 ? handlerNs / walkNs : 0;
 }
-BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 void LayoutGetFeature(benchmark::State& state) {
-  LayoutFixture& f = TheLayoutFixture();
+  LayoutFixture& f = TheLayoutFixture(__func__);
   Qvpf::CLayoutHandler handler;
   handler.Initialize(f.description.get(), &f.manager);
   // The direct reads: each control's own node, found once beforehand.
@@ -181,6 +178,6 @@ void LayoutGetFeature(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   state.counters["ratio"] = directNs > 0 ? handlerNs / directNs : 0;
 }
-BENCHMARK(LayoutGetFeature)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LayoutGetFeature)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

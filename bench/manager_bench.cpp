@@ -92,10 +92,7 @@ struct ManagerFixture {
   }
 };
 
-ManagerFixture& TheManagerFixture() {
-  static ManagerFixture fixture;
-  return fixture;
-}
+ManagerFixture& TheManagerFixture(const char* benchmark) { return benchsupport::Fixture<ManagerFixture>(benchmark); }
 
 std::vector<BYTE> NewDevmode() {
   std::vector<BYTE> devmode(sizeof(DEVMODEW), 0);
@@ -133,12 +130,12 @@ void FirstInitialize(benchmark::State& state, Qvpf::CDeviceDescription_PlugIn* d
 }
 
 void BM_ManagerInitializeSample(benchmark::State& state) {
-  FirstInitialize(state, TheManagerFixture().sample.get(), prntest::FakeCoreHelper::SampleFeatures(),
-                  TheManagerFixture().sampleBytes);
+  FirstInitialize(state, TheManagerFixture(__func__).sample.get(), prntest::FakeCoreHelper::SampleFeatures(),
+                  TheManagerFixture(__func__).sampleBytes);
 }
 
 void BM_ManagerInitializeGenerated(benchmark::State& state) {
-  FirstInitialize(state, TheManagerFixture().generated.get(), CoreFeatures(120), TheManagerFixture().generatedBytes);
+  FirstInitialize(state, TheManagerFixture(__func__).generated.get(), CoreFeatures(120), TheManagerFixture(__func__).generatedBytes);
 }
 
 // A later Initialize: the models rebound to another DEVMODE, nothing rebuilt.
@@ -147,7 +144,7 @@ void BM_ManagerReinitializeSample(benchmark::State& state) {
   std::vector<BYTE> first = NewDevmode();
   std::vector<BYTE> second = NewDevmode();
   Qvpf::CDeviceModelMgr manager;
-  HandOver(manager, TheManagerFixture().sample.get(), core, first);
+  HandOver(manager, TheManagerFixture(__func__).sample.get(), core, first);
   if (manager.Initialize(true) != S_OK) {
     state.SkipWithError("Initialize failed");
     return;
@@ -162,11 +159,11 @@ void BM_ManagerReinitializeSample(benchmark::State& state) {
 
 // One million GetOption calls over the given names that can be read, in
 // turn.
-void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool everyNameReadable) {
+void Reads(benchmark::State& state, const char* key, const std::vector<const char*>& wanted, bool everyNameReadable) {
   prntest::FakeCoreHelper core(prntest::FakeCoreHelper::SampleFeatures());
   std::vector<BYTE> devmode = NewDevmode();
   Qvpf::CDeviceModelMgr manager;
-  HandOver(manager, TheManagerFixture().sample.get(), core, devmode);
+  HandOver(manager, TheManagerFixture(key).sample.get(), core, devmode);
   if (manager.Initialize(true) != S_OK) {
     state.SkipWithError("Initialize failed");
     return;
@@ -187,7 +184,8 @@ void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool
     return;
   }
   state.counters["names"] = static_cast<double>(names.size());
-  constexpr size_t kReads = 1000000;
+  // A dry run makes one read: it only shows that the reads run.
+  const size_t kReads = static_cast<size_t>(benchsupport::Rounds(1000000));
   size_t allocations = 0;
   for (auto _ : state) {
     const size_t before = benchsupport::AllocationCount();
@@ -207,18 +205,18 @@ void Reads(benchmark::State& state, const std::vector<const char*>& wanted, bool
 // Core features and core settings: the manager's lookup and routing, and
 // the core model.
 void BM_ManagerReadsCore1M(benchmark::State& state) {
-  Reads(state, {"JobNumber", "InstalledMemory", "%PSMemory", "PageSize", "OSType"}, false);
+  Reads(state, __func__, {"JobNumber", "InstalledMemory", "%PSMemory", "PageSize", "OSType"}, false);
 }
 
 // Names that go straight to the core (no feature object, or a wrapper):
 // the manager's part must not allocate.
-void BM_ManagerReadsRouted1M(benchmark::State& state) { Reads(state, {"%PSMemory", "PageSize"}, true); }
+void BM_ManagerReadsRouted1M(benchmark::State& state) { Reads(state, __func__, {"%PSMemory", "PageSize"}, true); }
 
 // Description features answered by the description model's settings store
 // (devmode, printer-data and public-devmode values), and two mapped onto the
 // core. Neither the manager nor the description model allocates.
 void BM_ManagerReadsDescription1M(benchmark::State& state) {
-  Reads(state, {"PaperSize", "Resolution", "Copies", "Units", "InputBin", "TrayComposition", "InstalledMemory"},
+  Reads(state, __func__, {"PaperSize", "Resolution", "Copies", "Units", "InputBin", "TrayComposition", "InstalledMemory"},
         false);
 }
 

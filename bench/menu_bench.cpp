@@ -77,10 +77,7 @@ struct MenuBenchFixture {
   }
 };
 
-MenuBenchFixture& TheMenuBenchFixture() {
-  static MenuBenchFixture fixture;
-  return fixture;
-}
+MenuBenchFixture& TheMenuBenchFixture(const char* benchmark) { return benchsupport::Fixture<MenuBenchFixture>(benchmark); }
 
 // The records the menu makes: the options (the first checked), then the
 // separator, with the ids the menu gives them (its own item takes 1).
@@ -108,7 +105,7 @@ UINT TrackDirectly(MenuBenchFixture& f) {
 }
 
 void MenuBuildAndTrack(benchmark::State& state) {
-  MenuBenchFixture& f = TheMenuBenchFixture();
+  MenuBenchFixture& f = TheMenuBenchFixture(__func__);
   double menuNs = 0;
   double directNs = 0;
   for (auto _ : state) {
@@ -138,6 +135,6 @@ void MenuBuildAndTrack(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   state.counters["ratio"] = directNs > 0 ? menuNs / directNs : 0;
 }
-BENCHMARK(MenuBuildAndTrack)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(MenuBuildAndTrack)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

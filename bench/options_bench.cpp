@@ -79,13 +79,10 @@ struct OptionsModel {
   }
 };
 
-OptionsModel& Model() {
-  static OptionsModel model;
-  return model;
-}
+OptionsModel& Model(const char* benchmark) { return benchsupport::Fixture<OptionsModel>(benchmark); }
 
 void OptionsCycleInstallableOption(benchmark::State& state) {
-  OptionsModel& f = Model();
+  OptionsModel& f = Model(__func__);
   if (!f.ready) {
     state.SkipWithError(f.error.c_str());
     return;
@@ -118,12 +115,12 @@ void OptionsCycleInstallableOption(benchmark::State& state) {
   state.counters["resolve_us"] = resolveNs / n / 1000;
   state.counters["ratio"] = resolveNs > 0 ? cycleNs / resolveNs : 0;
 }
-BENCHMARK(OptionsCycleInstallableOption)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(OptionsCycleInstallableOption)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 INT_PTR CALLBACK Nothing(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 void OptionsOpenAboutBox(benchmark::State& state) {
-  OptionsModel& f = Model();
+  OptionsModel& f = Model(__func__);
   if (!f.ready) {
     state.SkipWithError(f.error.c_str());
     return;
@@ -151,6 +148,6 @@ void OptionsOpenAboutBox(benchmark::State& state) {
   state.counters["plain_us"] = plainNs / n / 1000;
   state.counters["ratio"] = plainNs > 0 ? aboutNs / plainNs : 0;
 }
-BENCHMARK(OptionsOpenAboutBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(OptionsOpenAboutBox)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -170,6 +170,6 @@ void BM_PollOnce(benchmark::State& state) {
   qvplat::ShutdownMonitors();
   device.Stop();
 }
-BENCHMARK(BM_PollOnce)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_PollOnce)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::Rounds(200));
 
 }  // namespace

@@ -149,6 +149,6 @@ void BM_PortPathUsb64K(benchmark::State& state) { RunPortPath(state, true, 65536
 
 }  // namespace
 
-BENCHMARK(BM_PortPathTcp64K)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortPathTcp4K)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortPathUsb64K)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortPathTcp64K)->UseManualTime()->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortPathTcp4K)->UseManualTime()->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortPathUsb64K)->UseManualTime()->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);

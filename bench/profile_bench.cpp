@@ -88,13 +88,10 @@ struct ProfileModel {
   }
 };
 
-ProfileModel& ProfileSampleModel() {
-  static ProfileModel model;
-  return model;
-}
+ProfileModel& ProfileSampleModel(const char* benchmark) { return benchsupport::Fixture<ProfileModel>(benchmark); }
 
 void ProfileCheck(benchmark::State& state) {
-  ProfileModel& m = ProfileSampleModel();
+  ProfileModel& m = ProfileSampleModel(__func__);
   if (!m.ready) {
     state.SkipWithError("the sample's description cannot be read");
     return;
@@ -124,10 +121,10 @@ void ProfileCheck(benchmark::State& state) {
   state.counters["read_us"] = readNs / n / 1000;
   state.counters["ratio"] = readNs > 0 ? checkNs / readNs : 0;
 }
-BENCHMARK(ProfileCheck)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ProfileCheck)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 void ProfileComboRefill(benchmark::State& state) {
-  ProfileModel& m = ProfileSampleModel();
+  ProfileModel& m = ProfileSampleModel(__func__);
   if (!m.ready) {
     state.SkipWithError("the sample's description cannot be read");
     return;
@@ -158,6 +155,6 @@ void ProfileComboRefill(benchmark::State& state) {
   state.counters["plain_us"] = plainNs / n / 1000;
   state.counters["ratio"] = plainNs > 0 ? profileNs / plainNs : 0;
 }
-BENCHMARK(ProfileComboRefill)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ProfileComboRefill)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -84,10 +84,7 @@ struct RenderBenchPrinter {
   BYTE* Section() { return devmode.data() + sizeof(DEVMODEW) + core->CorePrivateSize(); }
 };
 
-RenderBenchPrinter& TheRenderBenchPrinter() {
-  static RenderBenchPrinter printer;
-  return printer;
-}
+RenderBenchPrinter& TheRenderBenchPrinter(const char* benchmark) { return benchsupport::Fixture<RenderBenchPrinter>(benchmark); }
 
 // One document on a PDEV of its own and its spool job.
 struct RenderBenchDocument {
@@ -148,7 +145,7 @@ void ReportRatio(benchmark::State& state, double goal, std::chrono::steady_clock
 }
 
 void BM_RenderHeldOutputAgainstMemcpy(benchmark::State& state) {
-  RenderBenchPrinter& bench = TheRenderBenchPrinter();
+  RenderBenchPrinter& bench = TheRenderBenchPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -186,7 +183,7 @@ void BM_RenderHeldOutputAgainstMemcpy(benchmark::State& state) {
 }
 
 void BM_RenderPassThroughAgainstWrite(benchmark::State& state) {
-  RenderBenchPrinter& bench = TheRenderBenchPrinter();
+  RenderBenchPrinter& bench = TheRenderBenchPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
@@ -229,7 +226,7 @@ void BM_RenderPassThroughAgainstWrite(benchmark::State& state) {
   ReportRatio(state, 1.25, subject, reference, heapCalls, allocations, writes);
 }
 
-BENCHMARK(BM_RenderHeldOutputAgainstMemcpy)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPassThroughAgainstWrite)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderHeldOutputAgainstMemcpy)->Iterations(benchsupport::Rounds(40))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPassThroughAgainstWrite)->Iterations(benchsupport::Rounds(40))->Unit(benchmark::kMillisecond);
 
 }  // namespace

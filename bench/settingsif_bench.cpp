@@ -77,19 +77,16 @@ struct SettingsIfFixture {
   }
 };
 
-SettingsIfFixture& TheSettingsIfFixture() {
-  static SettingsIfFixture fixture;
-  return fixture;
-}
+SettingsIfFixture& TheSettingsIfFixture(const char* benchmark) { return benchsupport::Fixture<SettingsIfFixture>(benchmark); }
 
-void RoutedAgainstDirect(benchmark::State& state, WORD id, int32_t expected) {
+void RoutedAgainstDirect(benchmark::State& state, const char* key, WORD id, int32_t expected) {
   prntest::FakeCoreHelper core(prntest::FakeCoreHelper::SampleFeatures());
   std::vector<BYTE> devmode(sizeof(DEVMODEW), 0);
   auto* publicDevmode = reinterpret_cast<DEVMODEW*>(devmode.data());
   publicDevmode->dmSize = sizeof(DEVMODEW);
   const DWORD size = static_cast<DWORD>(devmode.size());
   Qvpf::CDeviceModelMgrDdm manager;
-  manager.SetDeviceDescription(TheSettingsIfFixture().description.get());
+  manager.SetDeviceDescription(TheSettingsIfFixture(key).description.get());
   manager.SetPublicDevmode(publicDevmode);
   manager.SetCoreHelperPS(&core);
   if (manager.Initialize(false) != S_OK) {
@@ -137,9 +134,9 @@ void RoutedAgainstDirect(benchmark::State& state, WORD id, int32_t expected) {
 }
 
 // A pick-one setting: the current option's number.
-void BM_DdmGetIntPickOne(benchmark::State& state) { RoutedAgainstDirect(state, kFirstId + 32, 15); }
+void BM_DdmGetIntPickOne(benchmark::State& state) { RoutedAgainstDirect(state, __func__, kFirstId + 32, 15); }
 // An integer setting: the current option's text read as a number.
-void BM_DdmGetIntInteger(benchmark::State& state) { RoutedAgainstDirect(state, kFirstId + 33, 150); }
+void BM_DdmGetIntInteger(benchmark::State& state) { RoutedAgainstDirect(state, __func__, kFirstId + 33, 150); }
 
 BENCHMARK(BM_DdmGetIntPickOne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DdmGetIntInteger)->Unit(benchmark::kMicrosecond);
@@ -191,10 +188,7 @@ struct SessionFixture {
   }
 };
 
-SessionFixture& TheSessionFixture() {
-  static SessionFixture fixture;
-  return fixture;
-}
+SessionFixture& TheSessionFixture(const char* benchmark) { return benchsupport::Fixture<SessionFixture>(benchmark); }
 
 // The block as an application reads it: its size, then the block.
 bool ReadBlock(SessionFixture& fixture, std::vector<BYTE>& record) {
@@ -216,7 +210,7 @@ bool ReadBlock(SessionFixture& fixture, std::vector<BYTE>& record) {
 // The block against the same identifiers read one by one through the
 // manager, each by its kind.
 void BM_DdmReadBlockPcl(benchmark::State& state) {
-  SessionFixture& fixture = TheSessionFixture();
+  SessionFixture& fixture = TheSessionFixture(__func__);
   Qvpf::CDeviceModelMgrDdm& manager = *fixture.session->DeviceModel();
   DEVMODEW* devmode = manager.GetPublicDevmode();
   const DWORD devmodeSize = fixture.session->DevmodeSize();
@@ -339,15 +333,12 @@ struct FormsFixture {
   }
 };
 
-FormsFixture& TheFormsFixture() {
-  static FormsFixture fixture;
-  return fixture;
-}
+FormsFixture& TheFormsFixture(const char* benchmark) { return benchsupport::Fixture<FormsFixture>(benchmark); }
 
 // The 40 widths and lengths and the 20 names, each read through the manager,
 // against 60 fetches of the form list.
 void BM_DdmFormSlots(benchmark::State& state) {
-  FormsFixture& fixture = TheFormsFixture();
+  FormsFixture& fixture = TheFormsFixture(__func__);
   Qvpf::CDeviceModelMgrDdm& manager = fixture.manager;
   auto* devmode = reinterpret_cast<DEVMODEW*>(fixture.devmode.data());
   const DWORD size = static_cast<DWORD>(fixture.devmode.size());

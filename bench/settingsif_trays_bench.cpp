@@ -99,13 +99,10 @@ struct TraysBenchPrinter {
   DWORD Size() const { return static_cast<DWORD>(devmode.size()); }
 };
 
-TraysBenchPrinter& TheTraysPrinter() {
-  static TraysBenchPrinter printer;
-  return printer;
-}
+TraysBenchPrinter& TheTraysPrinter(const char* benchmark) { return benchsupport::Fixture<TraysBenchPrinter>(benchmark); }
 
 void BM_DdmTrayPaperSizes(benchmark::State& state) {
-  TraysBenchPrinter& bench = TheTraysPrinter();
+  TraysBenchPrinter& bench = TheTraysPrinter(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;

@@ -18,8 +18,15 @@ class SpecialPagesDataMgr : public Qvpf::CDataMgr {
  public:
   std::vector<BYTE> value;
 
+  // As the store answers: without a buffer, the value's size (what the
+  // readers ask first), else the bytes when they fit.
   HRESULT GetValue(const std::string&, BYTE* buffer, DWORD* size) override {
-    if (buffer == nullptr || *size < value.size()) return E_FAIL;
+    if (size == nullptr) return E_FAIL;
+    if (buffer == nullptr) {
+      *size = static_cast<DWORD>(value.size());
+      return S_OK;
+    }
+    if (*size < value.size()) return E_FAIL;
     std::memcpy(buffer, value.data(), value.size());
     *size = static_cast<DWORD>(value.size());
     return S_OK;

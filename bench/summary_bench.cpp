@@ -111,10 +111,7 @@ struct SummaryBenchFixture {
   }
 };
 
-SummaryBenchFixture& TheSummaryBenchFixture() {
-  static SummaryBenchFixture fixture;
-  return fixture;
-}
+SummaryBenchFixture& TheSummaryBenchFixture(const char* benchmark) { return benchsupport::Fixture<SummaryBenchFixture>(benchmark); }
 
 // What the summary reads for its lines, read directly: the options, the
 // display names and the tray's reports, joined as plainly as possible.
@@ -152,7 +149,7 @@ std::u16string ReadDirectly(Qvpf::IDataMgr& facade) {
 }
 
 void SummaryPaperRefresh(benchmark::State& state) {
-  SummaryBenchFixture& f = TheSummaryBenchFixture();
+  SummaryBenchFixture& f = TheSummaryBenchFixture(__func__);
   Qvpf::CEditBox_PaperSummary summary(nullptr, &f.facade, f.owner, "EDT_T003_PaperSummary");
   if (!summary.Initialize(nullptr)) {
     state.SkipWithError("the summary was not bound");
@@ -175,10 +172,10 @@ void SummaryPaperRefresh(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   state.counters["ratio"] = directNs > 0 ? summaryNs / directNs : 0;
 }
-BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 void SummaryPaperSizeMenu(benchmark::State& state) {
-  SummaryBenchFixture& f = TheSummaryBenchFixture();
+  SummaryBenchFixture& f = TheSummaryBenchFixture(__func__);
   double sizesNs = 0;
   double genericNs = 0;
   for (auto _ : state) {
@@ -200,6 +197,6 @@ void SummaryPaperSizeMenu(benchmark::State& state) {
   state.counters["generic_us"] = genericNs / n / 1000;
   state.counters["ratio"] = genericNs > 0 ? sizesNs / genericNs : 0;
 }
-BENCHMARK(SummaryPaperSizeMenu)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SummaryPaperSizeMenu)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

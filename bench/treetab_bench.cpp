@@ -83,7 +83,7 @@ struct TreePage {
 };
 
 void TreeTabRefresh(benchmark::State& state) {
-  static TreePage f;
+  TreePage& f = benchsupport::Fixture<TreePage>(__func__);
   if (!f.ready) {
     state.SkipWithError("the sample's description cannot be read or the tree has not 200 items");
     return;
@@ -124,6 +124,6 @@ void TreeTabRefresh(benchmark::State& state) {
   state.counters["constrained"] = static_cast<double>(constrained);
   state.counters["ratio"] = readNs > 0 ? refreshNs / readNs : 0;
 }
-BENCHMARK(TreeTabRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TreeTabRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -79,10 +79,7 @@ struct WatermarkListBench {
   }
 };
 
-WatermarkListBench& TheWatermarkListBench() {
-  static WatermarkListBench bench;
-  return bench;
-}
+WatermarkListBench& TheWatermarkListBench(const char* benchmark) { return benchsupport::Fixture<WatermarkListBench>(benchmark); }
 
 // What the names cannot do without: every sub-key enumerated, opened and
 // its "Order" read.
@@ -106,7 +103,7 @@ size_t WalkOrders(const std::u16string& keyPath) {
 }
 
 void BM_WatermarkListNames(benchmark::State& state) {
-  WatermarkListBench& bench = TheWatermarkListBench();
+  WatermarkListBench& bench = TheWatermarkListBench(__func__);
   if (!bench.error.empty()) {
     state.SkipWithError(bench.error.c_str());
     return;
