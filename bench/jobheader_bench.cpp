@@ -263,7 +263,11 @@ void BM_JobHeaderPclMakeAgainstItsReads(benchmark::State& state) {
   RecordingManager recorder(&manager);
   const std::string recorded = make(&recorder);
   const std::string direct = make(&manager);
-  if (recorded.find("@PJL SET STAPLE=") == std::string::npos ||
+  // The fixture's booklet is kept with the document: it is stapled through
+  // its fold, so the header has the finishing and booklet lines and no
+  // staple line of its own.
+  if (recorded.find("@PJL SET FINISH=ON\n") == std::string::npos ||
+      recorded.find("@BKLT=MANUALDIVIDE") == std::string::npos ||
       recorded.find("@PJL ENTER LANGUAGE=PCLXL\n") == std::string::npos) {
     state.SkipWithError("the PCL header lacks its item lines");
     return;
