@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "framework/storage/storagetypes.h"
-#include "fuzz/fuzz_root.h"
+#include "fuzz/fuzz_sample_printer.h"
 #include "fuzz/seed_driver.h"
 #include "host/core/core_driver.h"
 #include "platform/internal.h"
@@ -46,49 +46,9 @@ struct Printer {
 // devmode stored for both modes, and the core the plug-in is published to.
 Printer& SamplePrinter() {
   static Printer printer = [] {
-    namespace fs = std::filesystem;
     Printer made;
-    qvfuzz::FuzzRoot("ddmrecord-fuzz");
-    const fs::path model = QV_SAMPLE_MODEL_DIR;
-    const std::u16string driverFolder = qvplat::DriverFolder();
-    fs::create_directories(qvplat::HostPath(driverFolder));
-    std::u16string dependent;
-    for (const auto& entry : fs::directory_iterator(model)) {
-      const std::string name = entry.path().filename().string();
-      if (!entry.is_regular_file() || name == "model.ini") continue;
-      const std::u16string wide = qvplat::FromUtf8(name);
-      fs::copy_file(entry.path(), qvplat::HostPath(driverFolder + u"\\" + wide), fs::copy_options::overwrite_existing);
-      if (name != "qvc4510.ppd") dependent += wide + u'\0';
-    }
-    dependent += u'\0';
-    // The plug-ins are this process's own code: the files only stand for
-    // them, as the driver's installation names them.
-    for (const char16_t* plugin : {u"prnui.dll", u"prnrender.dll"})
-      fs::copy_file(model / "qvc4510.ppd", qvplat::HostPath(driverFolder + u"\\" + plugin),
-                    fs::copy_options::overwrite_existing);
-    DRIVER_INFO_3W driver = {};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(kPrinter);
-    driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-    driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
-    driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
-    driver.pDependentFiles = dependent.data();
-    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) __builtin_trap();
-    qvplat::SpoolerPort port;
-    port.name = u"USB001";
-    if (!qvplat::AddSpoolerPort(port)) __builtin_trap();
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
-    info.pPortName = const_cast<LPWSTR>(u"USB001");
-    info.pDriverName = const_cast<LPWSTR>(kPrinter);
-    info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
-    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    if (added == nullptr) __builtin_trap();
-    ClosePrinter(added);
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(kPrinter, &made.handle, &defaults)) __builtin_trap();
-
+    made.handle = qvfuzz::InstallSamplePrinter("ddmrecord-fuzz", kPrinter, QV_SAMPLE_MODEL_DIR);
+    const std::filesystem::path model = QV_SAMPLE_MODEL_DIR;
     std::string error;
     made.core = prnhost::core::CoreDriver::OpenPostScript((model / "qvc4510.ppd").string(), error);
     if (made.core == nullptr) __builtin_trap();
