@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "platform/internal.h"
@@ -42,6 +44,18 @@ class HostToolOn : public Base {
   // The shell command that runs the tool with the arguments on this root.
   std::string Command(const std::string& arguments) const {
     return "QV_SYSTEM_ROOT='" + this->Root() + "' '" + tool_ + "' " + arguments;
+  }
+  // The whole of a file the tool wrote (a tree dump, a job).
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The line of a tree dump that starts (after its indent) with `start`;
+  // empty when there is none.
+  static std::string Line(const std::string& dump, const std::string& start) {
+    const size_t at = dump.find(start);
+    if (at == std::string::npos) return {};
+    return dump.substr(at, dump.find('\n', at) - at);
   }
   // Runs the tool with the arguments; its output (both streams) and exit code.
   std::string Run(const std::string& arguments, int* status = nullptr) const {

@@ -28,13 +28,6 @@ std::string ReadFormHostFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The line of a window dump that starts with `start`; empty when none.
-std::string Line(const std::string& dump, const std::string& start) {
-  const size_t at = dump.find(start);
-  if (at == std::string::npos) return {};
-  return dump.substr(at, dump.find('\n', at) - at);
-}
-
 std::string RunFormShell(const std::string& command, int* status) {
   return prntest::RunShell(command + " 2>&1", status);
 }

@@ -27,16 +27,6 @@ class UiChoicesKeptTest : public prntest::HostToolRootTest {
     std::string out = HostToolRootTest::Run(arguments, &rc);
     return {rc, out};
   }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  // The line of the dump that starts (after its indent) with `start`.
-  static std::string Line(const std::string& dump, const std::string& start) {
-    const size_t at = dump.find(start);
-    if (at == std::string::npos) return {};
-    return dump.substr(at, dump.find('\n', at) - at);
-  }
 };
 
 // The colour picture of the Paper/Output tab steps to the next colour mode;

@@ -25,13 +25,7 @@ class UiShowUsabilityTest : public prntest::HostToolRootTest {
   std::string Show(const std::string& arguments) {
     const std::string tree = Root() + "/t.txt";
     RunOk("ui show " + printer_ + " " + arguments + " --tree '" + tree + "'");
-    std::ifstream in(tree, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static std::string Line(const std::string& dump, const std::string& start) {
-    const size_t at = dump.find(start);
-    if (at == std::string::npos) return {};
-    return dump.substr(at, dump.find('\n', at) - at);
+    return Slurp(tree);
   }
 };
 

@@ -27,11 +27,6 @@ class UiWatermarkFormTest : public prntest::HostToolRootTest {
     std::string out = HostToolRootTest::Run(arguments, &rc);
     return {rc, out};
   }
-  static std::string Line(const std::string& dump, const std::string& start) {
-    const size_t at = dump.find(start);
-    if (at == std::string::npos) return {};
-    return dump.substr(at, dump.find('\n', at) - at);
-  }
 };
 
 TEST_F(UiWatermarkFormTest, DeleteFollowsTheChoiceNewOpensTheEditorAndEmphasisPrintingAsksFirst) {
