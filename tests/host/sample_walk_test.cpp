@@ -227,7 +227,8 @@ TEST_F(SampleWalkTest, ThePclModelsShowTheirTabAndOpenEveryDialog) {
 }
 
 // The Advanced tab's lines show their values in words, and its document
-// settings hold no report of the printer's trays.
+// settings hold no report of the printer's trays and no setting another
+// display of the sheet shows.
 TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
   InstallSample();
   std::string out;
@@ -238,7 +239,14 @@ TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
   const std::string lines = tree.substr(items, tree.find('\n', items) - items);
   EXPECT_EQ(lines.find(": unknown\""), std::string::npos) << lines;
   EXPECT_EQ(lines.find(" in Tray "), std::string::npos) << lines;
-  EXPECT_NE(lines.find(">>\"Trimming: Off\""), std::string::npos) << lines;
+  // The printer's communication settings are the device sheet's; the
+  // description's own invocations of the core's settings and what the
+  // tab margin shift dialog sets are no details.
+  for (const char* line : {">>\"Community Name", ">>\"SNMP Community Name", ">>\"Network Address",
+                           ">>\"Bidirectional Communication", ">>\"Page Size", ">>\"Tab Margin Shift",
+                           ">>\"Trimming: Off\""})
+    EXPECT_EQ(lines.find(line), std::string::npos) << line << "\n" << lines;
+  EXPECT_NE(lines.find(">>\"Extended Tab Margin Shift: Off\""), std::string::npos) << lines;
 }
 
 }  // namespace samplewalk

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <list>
+#include <stdexcept>
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/cstinterface.h"
@@ -356,6 +357,20 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
   if (!m_dataMgr->EnumTopLevels(device ? "DEVPROP" : "DOCPROP", tops)) tops.clear();
   std::vector<std::string> shown;
   for (const std::string& top : tops) CollectNodeFeatures(top, shown);
+  // A feature mapped to a core setting is that setting: the core's page
+  // size, say, is shown once, by the feature of the tab that shows it, and
+  // not again by the description's own invocation of it. The core sets the
+  // page region with the page size: it is no setting of its own (the tab
+  // hides the core's "PageRegion" as well).
+  std::vector<std::string> coreSettings{"PageRegion"};
+  const auto coreSetting = [this](const std::string& feature) {
+    std::string keyword = FirstFeatureValue(feature, "*PPDKeywordMap:");
+    return keyword.empty() ? FirstFeatureValue(feature, "*GPDKeywordMap:") : keyword;
+  };
+  for (const std::string& feature : shown) {
+    const std::string keyword = coreSetting(feature);
+    if (!keyword.empty()) coreSettings.push_back(keyword);
+  }
   std::vector<std::string> all;
   if (FAILED(m_dataMgr->GetFeatureNames(all))) return;
   const int32_t kind = device ? 2 : 1;
@@ -370,25 +385,59 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
     // placeholder for them): internal settings of the model.
     std::u16string display;
     if (!m_dataMgr->GetFeatureDisplayNameString(feature, display) || display.empty() || display == u"unknown") continue;
+    const std::string keyword = coreSetting(feature);
+    if (!keyword.empty()) {
+      if (std::find(coreSettings.begin(), coreSettings.end(), keyword) != coreSettings.end()) continue;
+      coreSettings.push_back(keyword);
+    }
     features.push_back(feature);
   }
 }
 
 void CDspTreeTab::CollectNodeFeatures(const std::string& name, std::vector<std::string>& features) {
   // A layout may name a display inside itself; the walk goes no deeper than
-  // the layout handler lets a layout nest.
+  // the layout handler lets a layout nest. A control's feature may open a
+  // dialog or a menu ("*Action: OpenDialog" or "OpenMenu", of the feature
+  // or of one of its options) that the hierarchy does not list: what that
+  // display shows is shown on the sheet too, so the walk goes on into it,
+  // each display once.
+  std::vector<std::string> visited{name};
   std::vector<std::pair<std::string, int>> pending{{name, 0}};
-  while (!pending.empty()) {
-    auto [node, depth] = pending.back();
-    pending.pop_back();
+  const auto follow = [&](const std::vector<std::string>& action, int depth) {
+    if (depth >= 32 || action.size() < 2 || action[1].empty()) return;
+    if (!BeginsWith(action[0], "OpenDialog") && !BeginsWith(action[0], "OpenMenu")) return;
+    if (std::find(visited.begin(), visited.end(), action[1]) != visited.end()) return;
+    visited.push_back(action[1]);
+    pending.emplace_back(action[1], depth + 1);
+  };
+  const auto walk = [&](const std::string& node, int depth) {
     std::string feature;
     if (m_dataMgr->GetFeature(node, feature) && !feature.empty() &&
-        std::find(features.begin(), features.end(), feature) == features.end())
+        std::find(features.begin(), features.end(), feature) == features.end()) {
       features.push_back(feature);
-    if (depth >= 32) continue;
+      std::vector<std::string> action;
+      if (SUCCEEDED(m_dataMgr->GetFeatureAttributeList(feature, "*Action:", action))) follow(action, depth);
+      std::vector<std::string> options;
+      if (FAILED(m_dataMgr->GetOptionNames(feature, options, 0))) options.clear();
+      for (const std::string& option : options) {
+        action.clear();
+        if (SUCCEEDED(m_dataMgr->GetOptionAttributeList(feature, option, "*Action:", action))) follow(action, depth);
+      }
+    }
+    if (depth >= 32) return;
     std::list<std::string> children;
-    if (!m_dataMgr->EnumLayout(node, children, false)) continue;
+    if (!m_dataMgr->EnumLayout(node, children, false)) return;
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth + 1);
+  };
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    // An action may name a display the layout lacks (the layout handler
+    // throws for a name that is no node): it shows nothing.
+    try {
+      walk(node, depth);
+    } catch (const std::invalid_argument&) {
+    }
   }
 }
 
