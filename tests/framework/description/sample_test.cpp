@@ -202,4 +202,22 @@ TEST_F(SampleModelTest, EverySamplesResourcesNameTheUnitLabels) {
   }
 }
 
+// What a person reads spells "Color" one way in every sample: the names of
+// the descriptions' features and options.
+TEST(SampleTexts, EveryNameSpellsColorOneWay) {
+  for (const char* folder : {"qvc4510", "qvc4510-site", "qvp4510", "qvp4510-qdn"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(SampleSourceRoot() / "samples" / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".kwl" && extension != ".kwi" && extension != ".kwlt" && extension != ".kwlm") continue;
+      std::istringstream lines(ReadHostFile(entry.path()));
+      int number = 0;
+      for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.find("*Name:") == std::string::npos) continue;
+        EXPECT_EQ(line.find("Colour"), std::string::npos) << entry.path() << ":" << number << ": " << line;
+      }
+    }
+  }
+}
+
 }  // namespace
