@@ -244,9 +244,11 @@ TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
   // tab margin shift dialog sets are no details.
   for (const char* line : {">>\"Community Name", ">>\"SNMP Community Name", ">>\"Network Address",
                            ">>\"Bidirectional Communication", ">>\"Page Size", ">>\"Tab Margin Shift",
-                           ">>\"Trimming: Off\""})
+                           ">>\"Trimming: Off\"", ">>\"Margins Entry"})
     EXPECT_EQ(lines.find(line), std::string::npos) << line << "\n" << lines;
   EXPECT_NE(lines.find(">>\"Extended Tab Margin Shift: Off\""), std::string::npos) << lines;
+  // A text setting shows its text.
+  EXPECT_NE(lines.find(">>\"Minimum Passcode Digits: 0\""), std::string::npos) << lines;
 }
 
 }  // namespace samplewalk

@@ -210,6 +210,7 @@ bool CDspTreeTab::AddItem(OPTITEM item, TreeItemStore store) {
   if (store.data != nullptr) item.pName = store.data->displayName.data();
   else item.pName = store.name.data();
   item.pOptType = store.type != nullptr ? &store.type->type : nullptr;
+  if (item.pOptType != nullptr && item.pOptType->Type == TVOT_EDITBOX) item.pSel = store.type->edit.data();
   if (store.check != nullptr) item.pExtChkBox = store.check.get();
   else if (store.push != nullptr) item.pExtPush = store.push.get();
   m_items.push_back(item);
@@ -288,6 +289,8 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& featu
       return CreateListOptType(feature);
     case TVOT_PUSHBUTTON:
       return CreatePushButtonOptType(feature);
+    case TVOT_EDITBOX:
+      return CreateEditOptType(feature);
     default:
       return nullptr;
   }
@@ -330,6 +333,21 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreatePushButtonOptType(const std::str
   auto type = std::make_unique<TreeOptType>(static_cast<BYTE>(TVOT_PUSHBUTTON), 1);
   type->params[0].Style = PUSHBUTTON_TYPE_CALLBACK;
   type->params[0].pData = reinterpret_cast<LPWSTR>(reinterpret_cast<uintptr_t>(&CDspTreeTab::CallbackProc));
+  return type;
+}
+
+std::unique_ptr<TreeOptType> CDspTreeTab::CreateEditOptType(const std::string& feature) {
+  // The text is outside input: the box holds what the feature may hold
+  // ("*MaxLength:", 255 without one), never more than 1023 characters.
+  LONG most = 255;
+  std::vector<std::string> values;
+  if (FAILED(m_dataMgr->GetFeatureAttributeList(feature, "*MaxLength:", values)) || !ReadRangeEnd(values, most))
+    most = 255;
+  most = std::clamp<LONG>(most, 1, 1023);
+  auto type = std::make_unique<TreeOptType>(TVOT_EDITBOX, 2);
+  type->edit.assign(static_cast<size_t>(most) + 1, u'\0');
+  // The second parameter's IconID is the buffer's size in bytes.
+  type->params[1].IconID = type->edit.size() * sizeof(char16_t);
   return type;
 }
 
@@ -411,17 +429,22 @@ void CDspTreeTab::CollectNodeFeatures(const std::string& name, std::vector<std::
     pending.emplace_back(action[1], depth + 1);
   };
   const auto walk = [&](const std::string& node, int depth) {
+    // The node's own feature and those of its switch's cases (a control
+    // that shows one feature of several, by another feature's option).
+    std::vector<std::string> found;
     std::string feature;
-    if (m_dataMgr->GetFeature(node, feature) && !feature.empty() &&
-        std::find(features.begin(), features.end(), feature) == features.end()) {
-      features.push_back(feature);
+    if (m_dataMgr->GetFeature(node, feature) && !feature.empty()) found.push_back(feature);
+    if (!m_dataMgr->GetFeatureList(node, found)) found.resize(feature.empty() ? 0 : 1);
+    for (const std::string& shown : found) {
+      if (shown.empty() || std::find(features.begin(), features.end(), shown) != features.end()) continue;
+      features.push_back(shown);
       std::vector<std::string> action;
-      if (SUCCEEDED(m_dataMgr->GetFeatureAttributeList(feature, "*Action:", action))) follow(action, depth);
+      if (SUCCEEDED(m_dataMgr->GetFeatureAttributeList(shown, "*Action:", action))) follow(action, depth);
       std::vector<std::string> options;
-      if (FAILED(m_dataMgr->GetOptionNames(feature, options, 0))) options.clear();
+      if (FAILED(m_dataMgr->GetOptionNames(shown, options, 0))) options.clear();
       for (const std::string& option : options) {
         action.clear();
-        if (SUCCEEDED(m_dataMgr->GetOptionAttributeList(feature, option, "*Action:", action))) follow(action, depth);
+        if (SUCCEEDED(m_dataMgr->GetOptionAttributeList(shown, option, "*Action:", action))) follow(action, depth);
       }
     }
     if (depth >= 32) return;
@@ -468,6 +491,22 @@ bool CDspTreeTab::ChangeFlags(OPTITEM& item, DWORD set, DWORD clear) {
   return true;
 }
 
+bool CDspTreeTab::ReadEditText(OPTITEM& item, const TreeItemData& data) {
+  const OPTTYPE* type = item.pOptType;
+  if (item.pSel == nullptr || type->Count < 2 || type->pOptParam[1].IconID < 2 * sizeof(char16_t)) return false;
+  const size_t capacity = type->pOptParam[1].IconID / sizeof(char16_t);
+  std::string option;
+  if (FAILED(m_dataMgr->GetOptionString(data.feature, option))) return false;
+  std::u16string text = Utf8ToWide(option);
+  // A stored text longer than the box shows as far as the box holds it.
+  if (text.size() > capacity - 1) text.resize(capacity - 1);
+  if (std::u16string(item.pSel) == text) return false;
+  std::copy(text.begin(), text.end(), item.pSel);
+  item.pSel[text.size()] = 0;
+  item.Flags |= OPTIF_CHANGED;
+  return true;
+}
+
 bool CDspTreeTab::ReadItemValue(OPTITEM& item) {
   const TreeItemData* data = DataOf(item);
   if (data == nullptr || item.pOptType == nullptr) return false;
@@ -476,6 +515,8 @@ bool CDspTreeTab::ReadItemValue(OPTITEM& item) {
     int32_t number = 0;
     if (FAILED(m_dataMgr->GetOptionInt(data->feature, number))) return false;
     value = number;
+  } else if (item.pOptType->Type == TVOT_EDITBOX) {
+    return ReadEditText(item, *data);
   } else if (item.pOptType->Type == TVOT_COMBOBOX) {
     std::string option;
     if (FAILED(m_dataMgr->GetOptionString(data->feature, option))) return false;
@@ -649,6 +690,9 @@ LONG CDspTreeTab::OnSelChanged(PCPSUICBPARAM param) {
   std::string option;
   if (item->pOptType->Type == TVOT_UDARROW) {
     option = std::to_string(item->Sel);
+  } else if (item->pOptType->Type == TVOT_EDITBOX) {
+    if (item->pSel == nullptr) return CPSUICB_ACTION_NONE;
+    option = WideToUtf8(item->pSel);
   } else if (item->Sel >= 0 && static_cast<size_t>(item->Sel) < data->options.size()) {
     option = data->options[static_cast<size_t>(item->Sel)];
   } else {

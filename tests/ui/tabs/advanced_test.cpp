@@ -475,6 +475,15 @@ const char kDetailsLayout[] = R"(*Feature: RESDLL
     *Name: "600 dpi"
   }
 }
+*Feature: HeaderText
+{
+  *Name: "Header Text"
+  *OEMDataType: OEMDM
+  *DataType: STR(16)
+  *InputType: Text
+  *MaxLength: 5
+  *DefaultOption: ""
+}
 *LayoutHierarchy: DOCPROP
 {
   *Tab: TAB_T013_Basic
@@ -563,6 +572,31 @@ TEST_F(AdvancedDetailsTest, TheyLeaveOutWhatTheSheetsDialogsShowAndListEachCoreS
   EXPECT_EQ(count(u"2-Sided Printing") + count(u"Duplex"), 1);
   for (const char16_t* name : {u"Page Size", u"Page Region", u"Passcode", u"Tab Margin Shift", u"Fold"})
     EXPECT_EQ(count(name), 0) << prntest::Narrow(name);
+}
+
+// A text setting's line shows its text in an edit box that holds what the
+// feature may hold, and what is typed there becomes the setting.
+TEST_F(AdvancedDetailsTest, ATextShowsInItsEditBoxWithinItsLengthAndTypingSetsIt) {
+  Make();
+  OPTITEM* text = Item(u"Header Text");
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->pOptType, nullptr);
+  ASSERT_EQ(text->pOptType->Type, TVOT_EDITBOX);
+  ASSERT_NE(text->pSel, nullptr);
+  EXPECT_EQ(text->pOptType->pOptParam[1].IconID, 6 * sizeof(char16_t));
+  for (const auto& [stored, shown] : {std::pair<const char*, std::u16string>{"Draft", u"Draft"},
+                                      {"Confidential", u"Confi"}, {"", u""}}) {
+    ASSERT_GE(facade_.SetOptionString("HeaderText", stored), 0) << stored;
+    tab_->RefreshItems();
+    EXPECT_EQ(std::u16string(text->pSel), shown) << stored;
+  }
+  const std::u16string typed = u"Final";
+  std::copy(typed.begin(), typed.end() + 1, text->pSel);
+  CPSUICBPARAM p = Param(CPSUICB_REASON_SEL_CHANGED, text);
+  tab_->OnCallback(&p);
+  std::string option;
+  facade_.GetOptionString("HeaderText", option);
+  EXPECT_EQ(option, "Final");
 }
 
 }  // namespace
