@@ -251,4 +251,23 @@ TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
   EXPECT_NE(lines.find(">>\"Minimum Passcode Digits: 0\""), std::string::npos) << lines;
 }
 
+// The paper type chosen on the Basic tab is the one the Paper/Output tab's
+// summary names, in the same words.
+TEST_F(SampleWalkTest, TheSummaryNamesThePaperTypeTheBasicTabShows) {
+  InstallSample();
+  for (const char* type : {"Heavyweight 1", "Transparency", "Plain Paper"}) {
+    std::string out;
+    Walk({{{"page:1", std::string("select:1114=") + type, "page:4"}, {}, {}}}, "--caller preferences", &out);
+    const std::string tree = Tree();
+    const size_t basic = tree.find("ComboBox #1114 \"");
+    ASSERT_NE(basic, std::string::npos) << tree;
+    EXPECT_EQ(tree.compare(basic + 16, std::string(type).size() + 1, std::string(type) + "\""), 0)
+        << tree.substr(basic, 80);
+    const size_t summary = tree.find("Edit #3010 \"");
+    ASSERT_NE(summary, std::string::npos) << tree;
+    const std::string text = tree.substr(summary, tree.find('\n', summary) - summary);
+    EXPECT_NE(text.find(std::string("\\r\\nPaper Type: ") + type + "\""), std::string::npos) << type << ": " << text;
+  }
+}
+
 }  // namespace samplewalk
