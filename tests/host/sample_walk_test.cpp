@@ -270,4 +270,40 @@ TEST_F(SampleWalkTest, TheSummaryNamesThePaperTypeTheBasicTabShows) {
   }
 }
 
+// The output size lists each paper once (the model's own sizes by their
+// forms, as the paper size lists them), and the zoom shows the scale the
+// job is printed at: the fitting scale for another output size; a zoom of
+// one's own prints on the paper size.
+TEST_F(SampleWalkTest, TheOutputSizeListsEachPaperOnceAndTheZoomShowsTheJobsScale) {
+  InstallSample();
+  const auto line = [](const std::string& tree, const std::string& control) {
+    const size_t at = tree.find(control);
+    return at == std::string::npos ? std::string() : tree.substr(at, tree.find('\n', at) - at);
+  };
+  std::string out;
+  Walk({{{"page:1", "select:1112=A4"}, {}, {}}}, "--caller preferences", &out);
+  std::string tree = Tree();
+  const std::string sizes = line(tree, "ComboBox #1112 ");
+  std::vector<std::string> names;
+  for (size_t at = sizes.find("items=["); (at = sizes.find('"', at)) != std::string::npos; ++at) {
+    const size_t end = sizes.find('"', at + 1);
+    if (end == std::string::npos) break;
+    names.push_back(sizes.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  ASSERT_GT(names.size(), 12u) << sizes;
+  for (const std::string& name : names)
+    for (const std::string& other : names)
+      EXPECT_FALSE(other != name && other.rfind(name + " (", 0) == 0) << name << " and " << other;
+  // Letter fitted to A4: 97 %, and no zoom of one's own.
+  EXPECT_EQ(line(tree, "Edit #1127 ").find("Edit #1127 \"97\""), 0u) << line(tree, "Edit #1127 ");
+  EXPECT_EQ(line(tree, "Button #1126 ").find("checked"), std::string::npos) << line(tree, "Button #1126 ");
+
+  Walk({{{"page:1", "select:1112=A4", "check:1126"}, {}, {}}}, "--caller preferences", &out);
+  tree = Tree();
+  EXPECT_EQ(line(tree, "ComboBox #1112 ").find("ComboBox #1112 \"Same as Paper Size\""), 0u)
+      << line(tree, "ComboBox #1112 ");
+  EXPECT_EQ(line(tree, "Edit #1127 ").find("Edit #1127 \"100\""), 0u) << line(tree, "Edit #1127 ");
+}
+
 }  // namespace samplewalk
