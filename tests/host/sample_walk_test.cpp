@@ -306,4 +306,25 @@ TEST_F(SampleWalkTest, TheOutputSizeListsEachPaperOnceAndTheZoomShowsTheJobsScal
   EXPECT_EQ(line(tree, "Edit #1127 ").find("Edit #1127 \"100\""), 0u) << line(tree, "Edit #1127 ");
 }
 
+// The Graphics tab's summary says "On" above the shifts of an adjusted print
+// position, and "Off" once the position is standard again.
+TEST_F(SampleWalkTest, ThePrintPositionSummaryAgreesWithTheShifts) {
+  InstallSample();
+  const std::vector<std::string> adjust = {"page:2", "click:1214", "click:2423", "spin:2412=+5", "click:1"};
+  std::vector<std::string> standard = adjust;
+  standard.insert(standard.end(), {"click:1214", "click:2420", "click:1"});
+  for (const auto& [actions, summary] :
+       {std::pair{adjust, std::string("\"Print Position: On\\r\\nShift: X:0.05\\\", Y:0.00\\\"\"")},
+        std::pair{standard, std::string("\"Print Position: Off\\r\\n\"")}}) {
+    std::vector<std::string> steps = actions;
+    steps.push_back("page:7");
+    std::string out;
+    Walk({{steps, {}, {}}}, "--caller preferences", &out);
+    const std::string tree = Tree();
+    const size_t at = tree.find("Edit #3301 ");
+    ASSERT_NE(at, std::string::npos) << tree;
+    EXPECT_EQ(tree.compare(at + 11, summary.size(), summary), 0) << tree.substr(at, 100);
+  }
+}
+
 }  // namespace samplewalk
