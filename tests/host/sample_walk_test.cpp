@@ -327,4 +327,21 @@ TEST_F(SampleWalkTest, ThePrintPositionSummaryAgreesWithTheShifts) {
   }
 }
 
+// Both device tabs show memory in megabytes, the unit of the installed
+// memory's choices; the printer memory chosen in megabytes is kept in the
+// kilobytes the core takes.
+TEST_F(SampleWalkTest, TheDeviceTabsShowMemoryInOneUnit) {
+  InstallSample();
+  std::string out;
+  Walk({{{"page:1"}, {}, {}}}, "--device", &out);
+  const std::string configuration = Tree();
+  const size_t memory = configuration.find("ComboBox #1418 ");
+  ASSERT_NE(memory, std::string::npos) << configuration;
+  const std::string choices = configuration.substr(memory, configuration.find('\n', memory) - memory);
+  EXPECT_NE(choices.find(" MB\""), std::string::npos) << choices;
+  EXPECT_EQ(choices.find(" KB\""), std::string::npos) << choices;
+  Walk({{{"page:2", "key:Home", "key:Down", "key:Down", "type:1104=6", "click:1"}, {}, {}}}, "--device", &out);
+  EXPECT_NE(RunOk("options " + printer_).find("UsedPSMemory \"Printer Memory\" = 6144"), std::string::npos);
+}
+
 }  // namespace samplewalk
