@@ -343,9 +343,12 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreateEditOptType(const std::string& f
   std::vector<std::string> values;
   if (FAILED(m_dataMgr->GetFeatureAttributeList(feature, "*MaxLength:", values)) || !ReadRangeEnd(values, most))
     most = 255;
-  most = std::clamp<LONG>(most, 1, 1023);
+  return MakeEditOptType(static_cast<size_t>(std::clamp<LONG>(most, 1, 1023)));
+}
+
+std::unique_ptr<TreeOptType> CDspTreeTab::MakeEditOptType(size_t characters) {
   auto type = std::make_unique<TreeOptType>(TVOT_EDITBOX, 2);
-  type->edit.assign(static_cast<size_t>(most) + 1, u'\0');
+  type->edit.assign(characters + 1, u'\0');
   // The second parameter's IconID is the buffer's size in bytes.
   type->params[1].IconID = type->edit.size() * sizeof(char16_t);
   return type;
@@ -492,12 +495,17 @@ bool CDspTreeTab::ChangeFlags(OPTITEM& item, DWORD set, DWORD clear) {
 }
 
 bool CDspTreeTab::ReadEditText(OPTITEM& item, const TreeItemData& data) {
-  const OPTTYPE* type = item.pOptType;
-  if (item.pSel == nullptr || type->Count < 2 || type->pOptParam[1].IconID < 2 * sizeof(char16_t)) return false;
-  const size_t capacity = type->pOptParam[1].IconID / sizeof(char16_t);
   std::string option;
   if (FAILED(m_dataMgr->GetOptionString(data.feature, option))) return false;
-  std::u16string text = Utf8ToWide(option);
+  return ShowEditText(item, Utf8ToWide(option));
+}
+
+bool CDspTreeTab::ShowEditText(OPTITEM& item, std::u16string text) {
+  const OPTTYPE* type = item.pOptType;
+  if (type == nullptr || type->Type != TVOT_EDITBOX || item.pSel == nullptr || type->Count < 2 ||
+      type->pOptParam[1].IconID < 2 * sizeof(char16_t))
+    return false;
+  const size_t capacity = type->pOptParam[1].IconID / sizeof(char16_t);
   // A stored text longer than the box shows as far as the box holds it.
   if (text.size() > capacity - 1) text.resize(capacity - 1);
   if (std::u16string(item.pSel) == text) return false;

@@ -165,8 +165,12 @@ class CDspTreeTab : public CDspBase {
   bool FeatureDialog(const std::string& feature, std::string& dialog);
   // Gives an edit-box item the feature's current text; true when it changed.
   bool ReadEditText(OPTITEM& item, const TreeItemData& data);
+  // Gives an edit-box item a text, cut to its box; true when it changed.
+  bool ShowEditText(OPTITEM& item, std::u16string text);
   // A text feature's edit box: its text within the feature's "*MaxLength:".
   std::unique_ptr<TreeOptType> CreateEditOptType(const std::string& feature);
+  // An edit box of that many characters.
+  static std::unique_ptr<TreeOptType> MakeEditOptType(size_t characters);
   // Resizes the tree to fill the page, its offset from the page's corner
   // kept as the margin on every side; `shorter` pixels less at the bottom.
   void FitTreeToPage(HWND page, HWND tree, int shorter);

@@ -484,6 +484,16 @@ const char kDetailsLayout[] = R"(*Feature: RESDLL
   *MaxLength: 5
   *DefaultOption: ""
 }
+*Feature: DelayedPrintTime
+{
+  *Name: "Print Time"
+  *OEMDataType: OEMDM
+  *DataType: LONG
+  *InputType: Integer
+  *MinValue: 0
+  *MaxValue: 5947
+  *DefaultOption: 0
+}
 *LayoutHierarchy: DOCPROP
 {
   *Tab: TAB_T013_Basic
@@ -597,6 +607,33 @@ TEST_F(AdvancedDetailsTest, ATextShowsInItsEditBoxWithinItsLengthAndTypingSetsIt
   std::string option;
   facade_.GetOptionString("HeaderText", option);
   EXPECT_EQ(option, "Final");
+}
+
+
+// The delayed print time (hour in the high byte, minute in the low one)
+// reads and is typed as a time of day; only a whole time is written.
+TEST_F(AdvancedDetailsTest, ThePrintTimeIsATimeOfDay) {
+  Make();
+  OPTITEM* time = Item(u"Print Time");
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(time->pOptType, nullptr);
+  ASSERT_EQ(time->pOptType->Type, TVOT_EDITBOX);
+  for (const auto& [value, shown] : {std::pair<int32_t, std::u16string>{0, u"0:00"}, {13 * 256 + 30, u"13:30"},
+                                     {9 * 256 + 5, u"9:05"}}) {
+    ASSERT_GE(facade_.SetOptionInt("DelayedPrintTime", value), 0) << value;
+    tab_->RefreshItems();
+    EXPECT_EQ(std::u16string(time->pSel), shown) << value;
+  }
+  for (const auto& [typed, kept] : {std::pair<std::u16string, int32_t>{u"7:45", 7 * 256 + 45}, {u"7:4", 7 * 256 + 45},
+                                    {u"24:00", 7 * 256 + 45}, {u"1:60", 7 * 256 + 45}, {u"x:10", 7 * 256 + 45},
+                                    {u"0:00", 0}}) {
+    std::copy(typed.begin(), typed.end() + 1, time->pSel);
+    CPSUICBPARAM p = Param(CPSUICB_REASON_SEL_CHANGED, time);
+    tab_->OnCallback(&p);
+    int32_t value = -1;
+    facade_.GetOptionInt("DelayedPrintTime", value);
+    EXPECT_EQ(value, kept) << prntest::Narrow(typed);
+  }
 }
 
 }  // namespace
