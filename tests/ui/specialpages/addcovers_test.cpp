@@ -334,9 +334,9 @@ TEST_F(PaperSelectionTest, SummariesShowThePaperTheInserterOrNoChange) {
   Set("SPTray8Inserter", "Off");
   Set("IsOpenAddExceptionsDialog", "False");
   Qvpf::CEditBox_SPPaperSummary cover(&owner_, &facade_, nullptr, "EDT_D035_CoverPaperSummary");
-  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Color: Blue\r\nPaper Type: Plain\r\n");
+  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Color: Blue\r\nPaper Type: Plain Paper\r\n");
   Set("SPPaperColorNoChange", "On");
-  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Type: Plain\r\n");
+  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Type: Plain Paper\r\n");
   Set("SPPaperSizeNoChange", "On");
   Set("SPPaperTypeNoChange", "On");
   EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "No Change");
