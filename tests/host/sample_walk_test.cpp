@@ -247,6 +247,9 @@ TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
                            ">>\"Trimming: Off\"", ">>\"Margins Entry"})
     EXPECT_EQ(lines.find(line), std::string::npos) << line << "\n" << lines;
   EXPECT_NE(lines.find(">>\"Extended Tab Margin Shift: Off\""), std::string::npos) << lines;
+  // Settings that differ have names that differ: the public devmode's
+  // default source is not the Basic tab's paper source.
+  EXPECT_NE(lines.find(">>\"Default Paper Source: Auto Select\""), std::string::npos) << lines;
   // A text setting shows its text, the delayed print time a time of day.
   EXPECT_NE(lines.find(">>\"Minimum Passcode Digits: 0\""), std::string::npos) << lines;
   EXPECT_NE(lines.find(">>\"Print Time: 0:00\""), std::string::npos) << lines;
