@@ -245,22 +245,24 @@ TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
 // nothing changed in it, then OK in the sheet: no stored value of the
 // occasions 0 to 2 and no byte of the next job changes. A dialog opened by
 // a choice (a job type, an offset) is OK'd and the choice taken back; one
-// whose OK adds or saves something (a favorite, an insert, an exception, a
-// web page) or that OK leaves disabled is closed; the custom forms dialog
-// asks whether to use the entered size, which is refused, and is closed.
+// whose OK is the choice itself (the custom size), adds or saves something
+// (a watermark, a favorite, an insert, an exception) or that OK leaves
+// disabled (a web page) is closed; the custom forms dialog asks whether to
+// use the entered size, which is refused, and is closed.
 const std::vector<std::string> kDocumentOks = {
     "page:1", "spin:1118=+1",  // a sample print needs two copies
     "select:1116=Secure Print", "click:1", "select:1116=Sample Print", "click:1",
     "select:1116=Save in Mailbox", "click:1", "select:1116=Private Mailbox", "click:1",
     "select:1116=Public Mailbox", "click:1", "select:1116=Form", "click:1",
-    "select:1116=Normal Print", "spin:1118=-1",
+    "select:1116=Normal Print", "spin:1118=-1", "select:1111=Custom Size", kEscape,
     "click:1128", "click:1", "click:1129", "click:1",
     "click:1122", "menu:Custom Paper Sizes...", "click:1", kEscape,
     "click:1122", "menu:Print Margins...", "click:1",
     "click:1122", "menu:Transparency Separator Tray...", "click:1",
     "page:2", "click:1214", "click:1", "click:1216", "click:1", "click:1217", "click:1",
+    "click:3602", "menu:New...", kEscape,
     "page:3", "click:3403", "click:1",
-    "page:4", "click:3012", "menu:Mixed Paper Sizes...", "click:1",
+    "page:4", "click:3104", kEscape, "click:3012", "menu:Mixed Paper Sizes...", "click:1",
     "click:3012", "menu:Separators...", "click:1",
     "click:3012", "menu:Transparency Separators...", "click:1",
     "click:3012", "menu:Paper Source for Each Size...", "click:1",
@@ -273,16 +275,17 @@ const std::vector<std::string> kDocumentOks = {
     "page:7", "page:8", "click:3202", "click:1", "page:9",
     "page:10", "select:1101=Offset Stacking: Off", "select:1102=Offset Every n Pages", "click:1",
     "select:1102=Offset Every n Sets", "click:1", "select:1102=Off",
+    "select:1101=Open Web Page: Off", "select:1102=On", kEscape,
     "rclick:1101", "menu:Versions", "click:1"};
 const std::vector<std::string> kDocumentOkEndings = {
     "Secure Print -> 1", "Sample Print -> 1", "Save in Mailbox -> 1", "Private Mailbox -> 1",
-    "Public Mailbox -> 1", "Create Background Form -> 1", "Edge Erase -> 1", "Accounting -> 1",
+    "Public Mailbox -> 1", "Create Background Form -> 1", "Custom Paper Size -> 2", "Edge Erase -> 1", "Accounting -> 1",
     "Use Entered Size -> 2", "Custom Paper Forms -> 2", "Print Margins -> 1", "Transparency Separators -> 1",
-    "Print Position -> 1", "Booklet Creation -> 1", "Poster and Booklet -> 1", "Special Pages -> 1",
-    "Mixed Paper Sizes -> 1", "Separators -> 1", "Transparency Separators -> 1", "Paper Source -> 1",
+    "Print Position -> 1", "Booklet Creation -> 1", "Poster and Booklet -> 1", "Edit Watermark -> 2",
+    "Special Pages -> 1", "Save Settings -> 2", "Mixed Paper Sizes -> 1", "Separators -> 1", "Transparency Separators -> 1", "Paper Source -> 1",
     "Paper Navigation -> 2", "Fold -> 1", "Fold -> 1", "Booklet Finishing -> 1", "Trimmer and Square Fold -> 1",
     "Tab Margin Shift -> 1", "Add Covers -> 1", "Add Inserts -> 2", "Add Exceptions -> 2",
-    "Color Management -> 1", "Offset Every n Pages -> 1", "Offset Every n Sets -> 1", "About -> 1"};
+    "Color Management -> 1", "Offset Every n Pages -> 1", "Offset Every n Sets -> 1", "Web Page -> 2", "About -> 1"};
 const std::vector<std::string> kDeviceOks = {"page:1", "click:1421", "click:1", "click:1422", "click:1", "page:2"};
 const std::vector<std::string> kPclOks = {"page:1", "click:3105", "click:1"};
 
