@@ -287,7 +287,7 @@ const std::vector<std::string> kDocumentOkEndings = {
     "Tab Margin Shift -> 1", "Add Covers -> 1", "Add Inserts -> 2", "Add Exceptions -> 2",
     "Color Management -> 1", "Offset Every n Pages -> 1", "Offset Every n Sets -> 1", "Web Page -> 2", "About -> 1"};
 const std::vector<std::string> kDeviceOks = {"page:1", "click:1421", "click:1", "click:1422", "click:1", "page:2"};
-const std::vector<std::string> kPclOks = {"page:1", "click:3105", "click:1"};
+const std::vector<std::string> kPclOks = {"page:1", "click:3104", kEscape, "click:3105", "click:1"};
 
 TEST_F(SampleWalkTest, OkInEveryDialogWithoutAChangeKeepsEveryStoredValueAndTheJob) {
   InstallSample();
@@ -356,7 +356,7 @@ TEST_F(SampleWalkTest, OkInEveryDialogWithoutAChangeKeepsEveryStoredValueAndTheJ
       if (printer == ps) {
         EXPECT_EQ(okWalk(printer, caller, kDocumentOks), kDocumentOkEndings) << caller;
       } else {
-        EXPECT_EQ(okWalk(printer, caller, kPclOks), std::vector<std::string>{"Edit Favorites -> 1"}) << caller;
+        EXPECT_EQ(okWalk(printer, caller, kPclOks), (std::vector<std::string>{"Save Favorite -> 2", "Edit Favorites -> 1"})) << caller;
       }
     }
     if (printer == ps) {
