@@ -680,10 +680,6 @@ TEST_F(UiShowCommandTest, OkWithoutAnActionChangesNoStoredValueNorTheJob) {
         if (!line.empty() && line[0] != ' ') feature = line;
         bool skip = false;
         for (const std::string& name : derived) skip |= feature.rfind(name, 0) == 0;
-        // The PCL printer's TrueType handling is not yet tied to its
-        // TrueType fonts in the stored devmode (the devmode's first merge
-        // does that), so a commit may still change it.
-        skip |= printer == pcl && feature.rfind("TTOption ", 0) == 0;
         if (!skip) all += line + "\n";
       }
     }

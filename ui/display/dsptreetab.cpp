@@ -791,6 +791,8 @@ INT_PTR CDspTreeTab::OpenDialog(const std::string& name, HWND owner) {
   if (dialog == nullptr) return 0;
   dialog->SetParentWindow(owner);
   if (name == "DLG_D027_EMailJobConfirmation") return CUICmd_OpenDlg_EmailJobConfirmation(dialog, m_dataMgr).Execute();
+  // Without a web page to open, opening one is switched off again.
+  if (name == "DLG_D075_EnterURL") return CUICmd_OpenDlg_SpecifyURL(dialog, m_dataMgr).Execute();
   return CUICmd_OpenDlg(dialog, m_dataMgr).Execute();
 }
 
