@@ -414,11 +414,6 @@ TEST_F(SampleWalkTest, OkInEveryDialogWithoutAChangeKeepsEveryStoredValueAndTheJ
         if (!line.empty() && line[0] != ' ') {
           skip = false;
           for (const std::string& name : derived) skip |= line.rfind(name, 0) == 0;
-          // The sample's output size defaults to the locale's paper, which
-          // its rules never leave equal to the paper size; the custom forms
-          // dialog's cancel resolves the restored sizes again, which makes
-          // it "same as paper size" (the job is the same).
-          skip |= printer == ps && line.rfind("OutputPaperSize ", 0) == 0;
         }
         if (!skip) all += line + "\n";
       }
