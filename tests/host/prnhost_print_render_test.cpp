@@ -340,6 +340,29 @@ TEST_F(PrnhostRenderTest, AnOutputSizeAloneFitsThePageToIt) {
   EXPECT_NEAR(bottom - top + 1, 408 * 0.7, 12);
 }
 
+// An output size an application sets through the settings interface by its
+// code (A5, 11) is the one kept and printed while no booklet is printed,
+// though booklet fitting is on by default: it reads back, and the A4 page
+// comes out fitted to an A5 sheet.
+TEST_F(PrnhostRenderTest, AnOutputSizeSetByItsCodeIsKeptAndPrinted) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
+  RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 PaperSize=A4");
+  const std::string written = RunOk("app-settings --printer 'QV Color MFP C4510 PS' open begin write:262=11 commit");
+  EXPECT_NE(written.find("commit: 1"), std::string::npos) << written;
+  EXPECT_NE(RunOk("app-settings --printer 'QV Color MFP C4510 PS' open begin read").find("\n  262 int 11\n"),
+            std::string::npos);
+  // The settings interface writes the user's preferences.
+  EXPECT_EQ(RunOk("get --printer 'QV Color MFP C4510 PS' --occasion 2 BookletFitToNewPage FitToNewPage OutputPaperSize"),
+            "BookletFitToNewPage=On\nFitToNewPage=On\nOutputPaperSize=A5\n");
+  RunOk("print --printer 'QV Color MFP C4510 PS' --user --out '" + Root() + "/job.prn' '" + Root() + "/one.txt'");
+  int status = 0;
+  const std::vector<GreySheet> sheets = ReadGreySheets(
+      Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NEAR(sheets[0].width, 210, 1);
+  EXPECT_NEAR(sheets[0].height, 298, 1);
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:
