@@ -548,7 +548,8 @@ class PrnhostWatermarkPerPageTest : public PrnhostRenderTest {
   };
   static int Grey(int page) { return 70 + 5 * page; }  // percent, 70 to 95
 
-  std::vector<Fraction> Watermarks(const std::string& multipleUp, int pages, bool landscape) {
+  std::vector<Fraction> Watermarks(const std::string& multipleUp, int pages, bool landscape,
+                                   const std::string& settings = "") {
     const int w = landscape ? 817 : 571, h = landscape ? 571 : 817;
     std::string document;
     for (int i = 0; i < pages; ++i)
@@ -558,8 +559,7 @@ class PrnhostWatermarkPerPageTest : public PrnhostRenderTest {
     RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set Orientation=" +
           (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + multipleUp +
           " --set wmName=Draft --set wmType=Text --set wmText=DRAFT --set wmRepeatOnWholePage=Off"
-          " --set WatermarkOptions=Foreground '" +
-          Root() + "/wm.txt'");
+          " --set WatermarkOptions=Foreground " + settings + " '" + Root() + "/wm.txt'");
     int status = 0;
     const std::vector<GreySheet> sheets = ReadGreySheets(
         Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
@@ -616,6 +616,28 @@ TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOf
     for (int perSheet : {2, 4, 6}) {
       SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
       const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape);
+      ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
+      for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NEAR(pages[i].left, single[0].left, 0.06);
+        EXPECT_NEAR(pages[i].top, single[0].top, 0.06);
+        EXPECT_NEAR(pages[i].right, single[0].right, 0.06);
+        EXPECT_NEAR(pages[i].bottom, single[0].bottom, 0.06);
+      }
+    }
+  }
+}
+
+// Fitted to a smaller sheet, the pages of a sheet carry their watermarks
+// as fitted pages of their own do.
+TEST_F(PrnhostWatermarkPerPageTest, FittedPagesOfASheetCarryTheirWatermarksAsAPageOfItsOwn) {
+  const std::string fit = "--set FitToNewPage=On --set OutputPaperSize=A5";
+  for (bool landscape : {false, true}) {
+    const std::vector<Fraction> single = Watermarks("None", 1, landscape, fit);
+    ASSERT_EQ(single.size(), 1u);
+    for (int perSheet : {2, 4, 6}) {
+      SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
+      const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape, fit);
       ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
       for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
