@@ -728,7 +728,9 @@ class PrnhostRandomRunTest : public PrnhostRenderTest, public ::testing::WithPar
 TEST_P(PrnhostRandomRunTest, EveryJobRendersOnItsSheetsWithItsPages) {
   const int pages = 4;
   std::string document;
-  for (int i = 0; i < pages; ++i) document += "page\nrect 0 0 571 817 30\ntext 72 72 24 Page\n";
+  // Each page a square inside the printable area of every paper and
+  // orientation of the run (A5's is the smallest, 396 x 571 points).
+  for (int i = 0; i < pages; ++i) document += "page\nrect 0 0 390 390 30\ntext 72 72 24 Page\n";
   std::ofstream(Root() + "/doc.txt") << document;
   ASSERT_EQ(Root().find_first_of("()\\'% "), std::string::npos) << "the root's path goes into PostScript strings";
   const std::vector<Job> all = Combinations();
@@ -804,9 +806,21 @@ TEST_P(PrnhostRandomRunTest, EveryJobRendersOnItsSheetsWithItsPages) {
         EXPECT_NEAR(w, job.sheet.first * 10 / 72, 1);
         EXPECT_NEAR(h, job.sheet.second * 10 / 72, 1);
       }
-      int grey = 0;
-      for (unsigned char v : sheet[0].pixels) grey += std::abs(v - 76) < 8;
+      int grey = 0, edge = 0;
+      const GreySheet& g = sheet[0];
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+          if (std::abs(g.At(x, y) - 76) < 8) {
+            ++grey;
+            edge += x == 0 || y == 0 || x == g.width - 1 || y == g.height - 1;
+          }
       EXPECT_GT(grey, 0) << "the sheet carries none of the document's pages";
+      // A page of its own stays inside the sheet's margins unless it is
+      // zoomed beyond its paper (the cells of several pages divide the whole
+      // sheet, so their margins shrink with them).
+      if (job.perSheet == 1 && job.settings.find("AppZoomValue=150") == std::string::npos) {
+        EXPECT_EQ(edge, 0) << "a page runs off the sheet";
+      }
     }
     sheetsBefore = sheetsAfter;
   }
