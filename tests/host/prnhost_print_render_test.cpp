@@ -726,6 +726,12 @@ class PrnhostRandomRunTest : public PrnhostRenderTest, public ::testing::WithPar
 };
 
 TEST_P(PrnhostRandomRunTest, EveryJobRendersOnItsSheetsWithItsPages) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A job costs about three seconds under the sanitizers (sixteen times the
+  // optimised build's): a fifth of the parts, 20 jobs, keeps the sanitized
+  // run within its time; the optimised build prints all 100.
+  if (GetParam() % 5 != 0) GTEST_SKIP() << "one part in five under the sanitizers";
+#endif
   const int pages = 4;
   std::string document;
   // Each page a square inside the printable area of every paper and

@@ -35,7 +35,8 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::GetInt(DEVMODEW* devmode, DWORD devmodeSize
   *value = kPsNoOutputSize;
   std::string option;
   if (SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletFitToNewPage", option)) && option == "On" &&
-      BookletLayoutOn(devmode, devmodeSize) && SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletOutputPaperSize", option)) &&
+      BookletLayoutOn(devmode, devmodeSize) &&
+      SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletOutputPaperSize", option)) &&
       OptionCode("BookletOutputPaperSize", option, value))
     return S_OK;
   if (FAILED(ReadOption(devmode, devmodeSize, "FitToNewPage", option)) || option != "On") return S_OK;
