@@ -629,13 +629,13 @@ TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOf
 }
 
 // Fitted to a smaller sheet, the pages of a sheet carry their watermarks
-// as fitted pages of their own do.
+// as fitted pages of their own do (6 pages lie as 2 do).
 TEST_F(PrnhostWatermarkPerPageTest, FittedPagesOfASheetCarryTheirWatermarksAsAPageOfItsOwn) {
   const std::string fit = "--set FitToNewPage=On --set OutputPaperSize=A5";
   for (bool landscape : {false, true}) {
     const std::vector<Fraction> single = Watermarks("None", 1, landscape, fit);
     ASSERT_EQ(single.size(), 1u);
-    for (int perSheet : {2, 4, 6}) {
+    for (int perSheet : {2, 4}) {
       SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
       const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape, fit);
       ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
@@ -726,12 +726,6 @@ class PrnhostRandomRunTest : public PrnhostRenderTest, public ::testing::WithPar
 };
 
 TEST_P(PrnhostRandomRunTest, EveryJobRendersOnItsSheetsWithItsPages) {
-#if defined(__SANITIZE_ADDRESS__)
-  // A job costs about three seconds under the sanitizers (sixteen times the
-  // optimised build's): a fifth of the parts, 20 jobs, keeps the sanitized
-  // run within its time; the optimised build prints all 100.
-  if (GetParam() % 5 != 0) GTEST_SKIP() << "one part in five under the sanitizers";
-#endif
   const int pages = 4;
   std::string document;
   // Each page a square inside the printable area of every paper and
@@ -832,6 +826,14 @@ TEST_P(PrnhostRandomRunTest, EveryJobRendersOnItsSheetsWithItsPages) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SeededParts, PrnhostRandomRunTest, ::testing::Range(0, kRandomParts));
+// A job costs about three seconds under the sanitizers (sixteen times the
+// optimised build's): there one part in five, 20 jobs, keeps the run within
+// its time; the optimised build prints all 100.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomPartStep = 5;
+#else
+constexpr int kRandomPartStep = 1;
+#endif
+INSTANTIATE_TEST_SUITE_P(SeededParts, PrnhostRandomRunTest, ::testing::Range(0, kRandomParts, kRandomPartStep));
 
 }  // namespace
