@@ -46,7 +46,11 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
   std::ofstream(host) << "form";
 
   const PageControl cases[] = {
-      {"SLD_T005_AppZoomValue", "--page 7 --do slide:3306=200", "AppZoomValue", "AppZoomValue=200\n"},
+      // The zoom box beside the slider shows the slider's value and keeps
+      // it; a value typed there is kept as well ("\x01" selects the text).
+      {"SLD_T005_AppZoomValue", "--page 7 --do slide:3306=200 --do key:Tab", "AppZoomValue", "AppZoomValue=200\n"},
+      {"EDT_T020_SpecifyZoomValue", "--page 7 --do 'type:3304=\x01" "150' --do key:Tab", "AppZoomValue",
+       "AppZoomValue=150\n"},
       {"CMB_D007_PaperSize",
        "--page 4 --do click:3012 --do 'menu:Advanced Paper Selection...' --do select:8702=Legal --do click:1",
        "PaperSize", "PaperSize=Legal\n"},
@@ -81,6 +85,19 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
   RunOk("print " + printer_ + " --user --out '" + job + "'");
   EXPECT_NE(Slurp(job).find("@PJL SET JOBATTR=\"@JCRQ=me@example.com\""), std::string::npos)
       << Slurp(job).substr(0, 800);
+}
+
+// The PCL model's Graphics tab sets the toner save level, which the next
+// sheet shows again.
+TEST_F(SamplePageControlsTest, ThePclGraphicsTabKeepsTheTonerSaveLevel) {
+  InstallSample("qvp4510");
+  const std::string pcl = "ui show --printer 'QV Mono Laser P4510 PCL' --caller preferences --page 2";
+  RunOk(pcl + " --do select:3307=Lighter --ok");
+  EXPECT_EQ(RunOk("get --printer 'QV Mono Laser P4510 PCL' --occasion 2 TonerSave"), "TonerSave=Lighter\n");
+  const std::string tree = Root() + "/graphics.txt";
+  RunOk(pcl + " --tree '" + tree + "'");
+  EXPECT_NE(Line(Slurp(tree), "ComboBox #3307").find("sel=3"), std::string::npos) << Slurp(tree);
+  EXPECT_NE(Line(Slurp(tree), "Static #3308").find("\"Toner Save\""), std::string::npos) << Slurp(tree);
 }
 
 // Cancelling the e-mail notice without an address switches it off again.

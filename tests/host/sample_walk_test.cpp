@@ -101,8 +101,9 @@ const std::vector<Step> kDeviceWalk = {
     {{"page:2"}, {}, {}},
 };
 
-// The PCL model's one tab, and its QDN variant's, which also opens the
-// mixed-size and the poster and booklet dialogs.
+// The PCL model's Paper/Output tab (its Graphics tab opens no dialog), and
+// its QDN variant's, which also opens the mixed-size and the poster and
+// booklet dialogs.
 const std::vector<Step> kPclWalk = {
     {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
     {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
@@ -228,7 +229,7 @@ TEST_F(SampleWalkTest, ThePclModelsShowTheirTabAndOpenEveryDialog) {
     std::string out;
     EXPECT_EQ(Walk(*walk, "--caller preferences", &out, printer), expected) << out;
     EXPECT_EQ(out.find("impossible"), std::string::npos) << out;
-    EXPECT_EQ(TabStrip(Tree()), "items=[*\"Paper/Output\"]") << Tree();
+    EXPECT_EQ(TabStrip(Tree()), "items=[*\"Paper/Output\",\"Graphics\"]") << Tree();
   }
 }
 
