@@ -87,6 +87,19 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
       << Slurp(job).substr(0, 800);
 }
 
+// The installable options' Defaults button puts back the options a double
+// click cycled and the printer's creep sizes.
+TEST_F(SamplePageControlsTest, TheInstallableOptionsDefaultsPutBackOptionsAndCreepSizes) {
+  RunOk("set " + printer_ + " --occasion 0 NormalPaperCreepSize=50");
+  const std::string options = "ui show " + printer_ + " --device --page 1 --do click:1421 --do dblclick:3201=1";
+  RunOk(options + " --do click:1 --ok");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 0 HardDisk NormalPaperCreepSize"),
+            "HardDisk=False\nNormalPaperCreepSize=50\n");
+  RunOk(options + " --do click:3203 --do click:1 --ok");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 0 HardDisk NormalPaperCreepSize"),
+            "HardDisk=True\nNormalPaperCreepSize=10\n");
+}
+
 // The PCL model's Graphics tab sets the toner save level, which the next
 // sheet shows again.
 TEST_F(SamplePageControlsTest, ThePclGraphicsTabKeepsTheTonerSaveLevel) {
