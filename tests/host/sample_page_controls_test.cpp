@@ -61,6 +61,9 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
        " --do click:7811 --do spin:7808=+3 --do click:1",
        "Creep CreepPaperType CreepSize CreepMarginSize",
        "Creep=On\nCreepPaperType=Thick\nCreepSize=25\nCreepMarginSize=30\n"},
+      // The poster and booklet dialog's creep, after the creep dialog's.
+      {"CMB_D061_CreepPaperType", "--page 2 --do click:1217 --do select:6142=Normal --do click:1",
+       "CreepPaperType CreepSize", "CreepPaperType=Normal\nCreepSize=10\n"},
       {"EDT_D027_EMailAddress",
        "--page 10 --do 'select:1101=Notify by E-mail: Off' --do select:1102=On --do type:2701=me@example.com"
        " --do click:1",
