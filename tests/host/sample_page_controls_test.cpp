@@ -104,8 +104,8 @@ TEST_F(SamplePageControlsTest, TheInstallableOptionsDefaultsPutBackOptionsAndCre
 }
 
 // The PCL model's Graphics tab sets the toner save level, which the next
-// sheet shows again.
-TEST_F(SamplePageControlsTest, ThePclGraphicsTabKeepsTheTonerSaveLevel) {
+// sheet shows again, and opens the header and footer dialog.
+TEST_F(SamplePageControlsTest, ThePclGraphicsTabKeepsTheTonerSaveLevelAndTheHeaderAndFooter) {
   InstallSample("qvp4510");
   const std::string pcl = "ui show --printer 'QV Mono Laser P4510 PCL' --caller preferences --page 2";
   RunOk(pcl + " --do select:3307=Lighter --ok");
@@ -114,6 +114,12 @@ TEST_F(SamplePageControlsTest, ThePclGraphicsTabKeepsTheTonerSaveLevel) {
   RunOk(pcl + " --tree '" + tree + "'");
   EXPECT_NE(Line(Slurp(tree), "ComboBox #3307").find("sel=3"), std::string::npos) << Slurp(tree);
   EXPECT_NE(Line(Slurp(tree), "Static #3308").find("\"Toner Save\""), std::string::npos) << Slurp(tree);
+
+  // Its header and footer dialog: a double click prints the document name,
+  // and the style and colour are chosen beside it.
+  RunOk(pcl + " --do click:3309 --do dblclick:5601=2 --do select:5608=Blue --do check:5606 --do click:1 --ok");
+  EXPECT_EQ(RunOk("get --printer 'QV Mono Laser P4510 PCL' --occasion 2 HFDocNameToPrint HFFontColor HFFontBold"),
+            "HFDocNameToPrint=On\nHFFontColor=Blue\nHFFontBold=On\n");
 }
 
 // Cancelling the e-mail notice without an address switches it off again.

@@ -101,18 +101,19 @@ const std::vector<Step> kDeviceWalk = {
     {{"page:2"}, {}, {}},
 };
 
-// The PCL model's Paper/Output tab (its Graphics tab opens no dialog), and
-// its QDN variant's, which also opens the mixed-size and the poster and
-// booklet dialogs.
+// The PCL model's Paper/Output and Graphics tabs, and its QDN variant's,
+// which also open the mixed-size and the poster and booklet dialogs.
 const std::vector<Step> kPclWalk = {
     {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
     {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
+    {{"page:2", "click:3309", kEscape}, {"DLG_D056_HeaderFooter"}, {"Header and Footer"}},
 };
 const std::vector<Step> kQdnWalk = {
     {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
     {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
     {{"click:3111", kEscape}, {"DLG_D010_MixedSizeSettings"}, {"Mixed Paper Sizes"}},
     {{"click:3112", kEscape}, {"DLG_D061_PosterBooklet"}, {"Poster and Booklet"}},
+    {{"page:2", "click:3309", kEscape}, {"DLG_D056_HeaderFooter"}, {"Header and Footer"}},
 };
 
 // Opened by no control of a sheet: the job's own pop-up asks for the
@@ -229,7 +230,8 @@ TEST_F(SampleWalkTest, ThePclModelsShowTheirTabAndOpenEveryDialog) {
     std::string out;
     EXPECT_EQ(Walk(*walk, "--caller preferences", &out, printer), expected) << out;
     EXPECT_EQ(out.find("impossible"), std::string::npos) << out;
-    EXPECT_EQ(TabStrip(Tree()), "items=[*\"Paper/Output\",\"Graphics\"]") << Tree();
+    // The walk ends on the Graphics tab.
+    EXPECT_EQ(TabStrip(Tree()), "items=[\"Paper/Output\",*\"Graphics\"]") << Tree();
   }
 }
 
