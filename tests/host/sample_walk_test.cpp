@@ -67,6 +67,9 @@ const std::vector<Step> kDocumentWalk = {
     {{"click:3013", "menu:Trimming and Square Fold...", kEscape}, {"DLG_D059_TrimmerSquareFold"},
      {"Trimmer and Square Fold"}},
     {{"click:3013", "menu:Tab Margin Shift...", kEscape}, {"DLG_D046_TabMarginShift"}, {"Tab Margin Shift"}},
+    {{"click:3013", "menu:Creep...", kEscape}, {"DLG_D078_Creep"}, {"Creep"}},
+    {{"click:3012", "menu:Advanced Paper Selection...", kEscape}, {"DLG_D007_AdvancedPaperSelection"},
+     {"Advanced Paper Selection"}},
     {{"page:5"}, {}, {}},
     {{"page:6", "click:5008", kEscape}, {"DLG_D035_AddCovers"}, {"Add Covers"}},
     {{"click:5009", kEscape}, {"DLG_D036_AddInserts"}, {"Add Inserts"}},
@@ -79,14 +82,17 @@ const std::vector<Step> kDocumentWalk = {
      {"Special Page Custom Size", "Back Cover Custom Size", "Advanced Paper Selection", "Add Exceptions"}},
     {{"page:7"}, {}, {}},
     {{"page:8", "click:3202", kEscape}, {"DLG_D021_ColorProfiles"}, {"Color Management"}},
-    {{"page:9"}, {}, {}},
+    {{"page:9", "click:9145", kEscape}, {"DLG_D053_FormOverlay"}, {"Form Overlay"}},
     {{"page:10", "select:1101=Offset Stacking: Off", "select:1102=Offset Every n Pages", kEscape},
      {"DLG_D043_SpecifyPage"},
      {"Offset Every n Pages"}},
     {{"select:1102=Offset Every n Sets", kEscape, "select:1102=Off"}, {"DLG_D044_SpecifyCollate"},
      {"Offset Every n Sets"}},
     {{"select:1101=Open Web Page: Off", "select:1102=On", kEscape}, {"DLG_D075_EnterURL"}, {"Web Page"}},
+    {{"select:1101=Notify by E-mail: Off", "select:1102=On", kEscape}, {"DLG_D027_EMailJobConfirmation"},
+     {"E-mail Notice"}},
     {{"rclick:1101", "menu:Versions", kEscape}, {"DLG_D029_About"}, {"About"}},
+    {{"page:11"}, {}, {}},
 };
 
 const std::vector<Step> kDeviceWalk = {
@@ -95,17 +101,19 @@ const std::vector<Step> kDeviceWalk = {
     {{"page:2"}, {}, {}},
 };
 
-// The PCL model's one tab, and its QDN variant's, which also opens the
-// mixed-size and the poster and booklet dialogs.
+// The PCL model's Paper/Output and Graphics tabs, and its QDN variant's,
+// which also open the mixed-size and the poster and booklet dialogs.
 const std::vector<Step> kPclWalk = {
     {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
     {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
+    {{"page:2", "click:3309", kEscape}, {"DLG_D056_HeaderFooter"}, {"Header and Footer"}},
 };
 const std::vector<Step> kQdnWalk = {
     {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
     {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
     {{"click:3111", kEscape}, {"DLG_D010_MixedSizeSettings"}, {"Mixed Paper Sizes"}},
     {{"click:3112", kEscape}, {"DLG_D061_PosterBooklet"}, {"Poster and Booklet"}},
+    {{"page:2", "click:3309", kEscape}, {"DLG_D056_HeaderFooter"}, {"Header and Footer"}},
 };
 
 // Opened by no control of a sheet: the job's own pop-up asks for the
@@ -222,7 +230,8 @@ TEST_F(SampleWalkTest, ThePclModelsShowTheirTabAndOpenEveryDialog) {
     std::string out;
     EXPECT_EQ(Walk(*walk, "--caller preferences", &out, printer), expected) << out;
     EXPECT_EQ(out.find("impossible"), std::string::npos) << out;
-    EXPECT_EQ(TabStrip(Tree()), "items=[*\"Paper/Output\"]") << Tree();
+    // The walk ends on the Graphics tab.
+    EXPECT_EQ(TabStrip(Tree()), "items=[\"Paper/Output\",*\"Graphics\"]") << Tree();
   }
 }
 

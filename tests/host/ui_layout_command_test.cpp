@@ -43,14 +43,16 @@ TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
   Install(build_ / "samples" / "qvc4510");
   EXPECT_EQ(RunOk("ui layout " + printer_),
             "tabs DOCPROP: TAB_T013_Basic TAB_T006_LayoutWatermark TAB_T016_TrayOutput TAB_T003_PaperOutput "
-            "TAB_T015_Finishing TAB_T010_SpecialPages TAB_T005_Graphics TAB_T009_Color TAB_T014_WatermarkForm TAB_T007_Advanced\n"
+            "TAB_T015_Finishing TAB_T010_SpecialPages TAB_T005_Graphics TAB_T009_Color TAB_T014_WatermarkForm TAB_T007_Advanced "
+            "TAB_T012_Fax\n"
             "top-levels DOCPROP: CTAB_C002_ProFileSettings CTAB_C004_EdgeErase DLG_D001_Accounting "
             "DLG_D002_SecurePrint DLG_D003_SamplePrint DLG_D004_EdgeErase DLG_D005_SaveToMailbox "
             "DLG_D018_SaveSetting DLG_D019_LoadSetting "
             "DLG_D021_ColorProfiles DLG_D024_PrintPosition DLG_D029_About "
             "DLG_D030_EnterUserDetails DLG_D043_SpecifyPage DLG_D044_SpecifyCollate DLG_D047_CreateBackgroundForm "
             "DLG_D092_PrivateMailBox DLG_D093_PublicMailBox TAB_T003_PaperOutput "
-            "TAB_T005_Graphics TAB_T006_LayoutWatermark TAB_T007_Advanced TAB_T009_Color TAB_T010_SpecialPages TAB_T013_Basic "
+            "TAB_T005_Graphics TAB_T006_LayoutWatermark TAB_T007_Advanced TAB_T009_Color TAB_T010_SpecialPages TAB_T012_Fax "
+            "TAB_T013_Basic "
             "TAB_T014_WatermarkForm TAB_T015_Finishing TAB_T016_TrayOutput\n"
             "tabs DEVPROP: TAB_T001_Configuration TAB_T008_AdvancedConfiguration\n"
             "top-levels DEVPROP: TAB_T001_Configuration TAB_T008_AdvancedConfiguration\n"
@@ -62,7 +64,7 @@ TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
             "TAB_T015_Finishing TAB_T010_SpecialPages "
             "TAB_T005_Graphics TAB_T009_Color DLG_D021_ColorProfiles CTAB_C002_ProFileSettings "
             "TAB_T014_WatermarkForm TAB_T007_Advanced DLG_D029_About DLG_D043_SpecifyPage DLG_D044_SpecifyCollate "
-            "TAB_T001_Configuration TAB_T008_AdvancedConfiguration\n");
+            "TAB_T012_Fax TAB_T001_Configuration TAB_T008_AdvancedConfiguration\n");
   EXPECT_EQ(RunOk("ui layout " + printer_ + " --hierarchy docprop CMB_T013_PaperSize Nope --adapter Orientation "
                   "--adapter Copies"),
             "tabs docprop: invalid_argument \"CRootInterpreter::EnumTabs\"\n"

@@ -33,12 +33,12 @@ TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
   const std::string out = RunOk("ui sheet " + printer_ + " --kind document --sheets 2");
   EXPECT_NE(out.find("bad version: 0 error 87"), std::string::npos) << out;
   EXPECT_NE(out.find("CommonUIProp: 0x00000000 items 0"), std::string::npos) << out;
-  EXPECT_NE(out.find("sheet 1 INIT: 0 pages 10\nReferenceCounter 1\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("sheet 2 INIT: 0 pages 10\nReferenceCounter 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 1 INIT: 0 pages 11\nReferenceCounter 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sheet 2 INIT: 0 pages 11\nReferenceCounter 2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\""), std::string::npos) << out;
   // The second sheet opens over the first one's window and closes before
   // it. The plug-in's own tabs hide the core's tree page.
-  EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\"\nsheet 1 shown: 10 tabs\n"
+  EXPECT_NE(out.find("sheet 1 GET_INFO_HEADER: 0 title \"OEM UI Page\"\nsheet 1 shown: 11 tabs\n"
                      "page 1 Basic template 1100 module QVC4510R.DLL\n"
                      "page 1 Layout template 1200 module QVC4510R.DLL\n"
                      "page 1 Tray/Output template 3400 module QVC4510R.DLL\n"
@@ -48,7 +48,8 @@ TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
                      "page 1 Graphics template 3300 module QVC4510R.DLL\n"
                      "page 1 Color template 6000 module QVC4510R.DLL\n"
                      "page 1 Watermark/Form template 9140 module QVC4510R.DLL\n"
-                     "page 1 Advanced template 0 module prnhost\nsheet 2 INIT"),
+                     "page 1 Advanced template 0 module prnhost\n"
+                     "page 1 Fax template 1250 module QVC4510R.DLL\nsheet 2 INIT"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("sheet 2 SET_RESULT: 0 result 0x00000000\nsheet 2 DESTROY: 0\nReferenceCounter 1\n"

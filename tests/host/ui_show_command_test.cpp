@@ -199,7 +199,7 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
   EXPECT_NE(dump.find("items=[*\"Basic\",\"Layout\",\"Tray/Output\",\"Paper/Output\",\"Finishing\",\"Special Pages\","
-                      "\"Graphics\",\"Color\",\"Watermark/Form\",\"Advanced\"]"),
+                      "\"Graphics\",\"Color\",\"Watermark/Form\",\"Advanced\",\"Fax\"]"),
             std::string::npos)
       << dump;
   // The title with its suffix, the description of the current colour mode;

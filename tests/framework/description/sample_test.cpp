@@ -167,7 +167,7 @@ TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
   EXPECT_EQ(tabs, (std::vector<std::string>{"TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T016_TrayOutput",
                                              "TAB_T003_PaperOutput", "TAB_T015_Finishing", "TAB_T010_SpecialPages",
                                              "TAB_T005_Graphics", "TAB_T009_Color", "TAB_T014_WatermarkForm",
-                                             "TAB_T007_Advanced"}));
+                                             "TAB_T007_Advanced", "TAB_T012_Fax"}));
   NodeHandle configuration;
   ASSERT_TRUE(access.FindNode(nullptr, "*Tab:", "TAB_T001_Configuration", configuration));
   std::vector<std::string> checkBoxes;

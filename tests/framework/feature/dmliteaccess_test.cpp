@@ -122,7 +122,7 @@ TEST_F(DMLiteAccessTest, ComputedLayoutIsTheStorageEngines) {
 
   std::vector<std::string> publicNames;
   for (const LiteLayoutRecord& r : access.PublicList()) publicNames.push_back(r.name);
-  EXPECT_EQ(publicNames, (std::vector<std::string>{"Copies", "Orientation", "TTOption"}));
+  EXPECT_EQ(publicNames, (std::vector<std::string>{"Copies", "Orientation", "TTOption", "AppZoomValue"}));
 }
 
 TEST_F(DMLiteAccessTest, LayoutWrittenByTheStorageEngineIsRead) {

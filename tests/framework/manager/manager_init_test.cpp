@@ -57,13 +57,15 @@ TEST_F(ManagerTest, SampleFeatureArrayListsDescriptionThenUnmappedCoreFeatures) 
     EXPECT_EQ(manager.FindFeature(absent), nullptr) << absent;
     EXPECT_FALSE(Contains(names, absent)) << absent;
   }
-  for (const char* hidden : {"OSType", "CPUType", "PluginType", "ICMMethod", "AppZoomValue"}) {
+  for (const char* hidden : {"OSType", "CPUType", "PluginType", "ICMMethod"}) {
     EXPECT_NE(manager.FindFeature(hidden), nullptr) << hidden;
     EXPECT_FALSE(Contains(names, hidden)) << hidden;
   }
   EXPECT_EQ(manager.FindFeature("ICMMethod")->GetModelIndex(), Qvpf::kModelPublic);
-  // "Copies" is the description's, not the public model's.
+  // "Copies" and the zoom (its slider's range) are the description's, not
+  // the public model's.
   EXPECT_EQ(manager.FindFeature("Copies")->GetModelIndex(), Qvpf::kModelPlugIn);
+  EXPECT_EQ(manager.FindFeature("AppZoomValue")->GetModelIndex(), Qvpf::kModelPlugIn);
 
   // The features with a class of their own, in description order; with the
   // PostScript core "TrueTypeFont" is not one of them.

@@ -199,12 +199,12 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
 
   const auto printerData = Layout(description, Qvpf::kCategoryPrinterData, &area);
   // "Finisher" is the core's "FinisherUnit": the core keeps it.
-  EXPECT_EQ(printerData.size(), 54u);
+  EXPECT_EQ(printerData.size(), 56u);
   // AccountingSystem BYTE, FormFolder STR(260), ten mailbox permissions BOOL,
   // the fax unit BOOL, the PostScript memory DWORD, the user-details
   // pop-up's six switches BOOL, AccountIDSelection BYTE, SelectAccountingID
-  // BYTE
-  EXPECT_EQ(area, 33u + 1u + 520u + 10u + 1u + 4u + 6u + 1u + 1u);
+  // BYTE, the two creep sizes of the printer DWORD
+  EXPECT_EQ(area, 33u + 1u + 520u + 10u + 1u + 4u + 6u + 1u + 1u + 8u);
   // A feature without "*DataType:" is a DWORD.
   const auto temporary = Layout(description, Qvpf::kCategoryTemporary, &area);
   // The job header's own block of settings follows these.
@@ -213,18 +213,19 @@ TEST_F(LayoutTest, SampleDescriptionPerCategory) {
   ASSERT_EQ(std::vector<std::string>(temporaryNames.begin(), temporaryNames.begin() + 21),
             (std::vector<std::string>{"PDLKind", "SettingName", "FunctionSettings", "pfsst_FeatureSet",
                                       "FormBrowseFilter", "PJLInfo", "pfsst_DeviceType", "RetrieveDocType",
-                                      "RetrieveDocName", "JobID",
-                                      "EMailAddress", "VeilStamping", "NumberInSequence",
+                                      "RetrieveDocName", "JobID", "VeilStamping", "NumberInSequence",
                                       "ROMVersion", "FaxResolution", "FaxPrintReport", "FaxSendMarker",
-                                      "FaxCoverPage", "Sender", "SenderName", "SpecifyJobOwnerName_Admin"}));
+                                      "FaxCoverPage", "Sender", "SenderName", "SpecifyJobOwnerName_Admin",
+                                      "JobOwnerName_Admin"}));
   // The device configuration's come after the job header's (the paper type
   // travels with the document).
   for (const char* name : {"InstallableOptionList", "PaperColor"})
     EXPECT_NE(std::find(temporaryNames.begin() + 21, temporaryNames.end(), name), temporaryNames.end()) << name;
   EXPECT_EQ(temporary[0].dataType, Qvpf::kDataDword);
   // The job header's features and the form-file filter: twelve DWORDs and
-  // STR(64), STR(64), STR(128), STR(8), STR(64).
-  const DWORD firstTwentyOne = 4u + 128u + 48u + 16u + 12u * 4u + 128u + 128u + 256u + 16u + 128u;
+  // STR(64), STR(64), STR(8), STR(64), STR(32) (the e-mail address, STR(128),
+  // is the document's).
+  const DWORD firstTwentyOne = 4u + 128u + 48u + 16u + 12u * 4u + 128u + 128u + 16u + 128u + 64u;
   EXPECT_EQ(temporary[21].offset, firstTwentyOne);
   // The paper of each tray as the device reports it, then the custom names.
   std::vector<std::string> deviceOptions = {"PaperSize_Tray1", "PaperSize_Tray2"};

@@ -101,7 +101,7 @@ TEST_F(SheetEntryTest, RegisteredKindsAddTheirPagesInLayoutOrder) {
   // The layout, tray and paper/output tabs between them and the special-pages
   // tab after them have no class of their own here: plain tab pages from their
   // templates and name strings.
-  ASSERT_EQ(recorder_.pages.size(), 9u);
+  ASSERT_EQ(recorder_.pages.size(), 10u);
   EXPECT_EQ(recorder_.pages[0].title, u"Sheet page");
   EXPECT_EQ(recorder_.pages[0].templateId, 1000u);
   EXPECT_EQ(recorder_.pages[1].title, u"Layout");
@@ -118,6 +118,8 @@ TEST_F(SheetEntryTest, RegisteredKindsAddTheirPagesInLayoutOrder) {
   EXPECT_EQ(recorder_.pages[7].templateId, 6000u);
   EXPECT_EQ(recorder_.pages[8].title, u"Watermark/Form");
   EXPECT_EQ(recorder_.pages[8].templateId, 9140u);
+  EXPECT_EQ(recorder_.pages[9].title, u"Fax");
+  EXPECT_EQ(recorder_.pages[9].templateId, 1250u);
   EXPECT_NE(recorder_.pages[0].handle, recorder_.pages[4].handle);
   DWORD counter = 0;
   ASSERT_TRUE(Qvpf::ReadBidiReferenceCounter({Printer(), Qvpf::kPrinterBidiKey}, counter));

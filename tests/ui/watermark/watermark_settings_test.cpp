@@ -48,13 +48,14 @@ bool IsGraphicsSetting(const std::string& name) {
 // The mixed-size dialog's settings came after the graphics settings.
 const std::set<std::string> kMixedSizeSettings = {"MixPageOrientation", "ZFoldHalfSheetOrientation"};
 
-// The booklet, poster, trimming, separator, edge-erase, form-overlay and
-// tab-margin settings of the dialogs came after those.
+// The booklet, poster, trimming, separator, edge-erase, form-overlay,
+// tab-margin, creep and e-mail settings of the dialogs came after those.
 const std::set<std::string> kDialogSettings = {
     "PageLayout",   "PosterMode",     "BookletFinishing", "Divide",        "SheetsPerSubsets",
     "BookletTrim",  "TrimWidth",      "InsertSeparators", "OHPPaperTray",  "FrontCoverTray",
     "BackCoverTray", "SeparatorTray", "EdgeErase",        "EdgeEraseWidth", "FormOverlayName",
-    "TabMarginShift", "TabMarginShiftValue"};
+    "TabMarginShift", "TabMarginShiftValue", "Creep",          "CreepPaperType",   "CreepSize",
+    "CreepMarginSize", "EMailAddress"};
 
 // The job header's offset counts, paper type and the user's account settings
 // came after the mixed-size settings.

@@ -19,6 +19,11 @@ LRESULT CEditBox_AppZoom::OnPageActivate(CMsgInfo& message) {
 LRESULT CEditBox_AppZoom::OnRefresh(CMsgInfo&) {
   const uint32_t flags = GetChangeFlags();
   RefreshContent(flags, false);
+  // A value another control of the page changed (the zoom slider beside the
+  // box) is shown at once: the box read its value only when its page opened,
+  // and wrote that stale text back over the new value when it lost the focus
+  // or the sheet ended.
+  if (m_adapter != nullptr && m_adapter->ReadValue()) RefreshValue();
   std::u16string fit;
   int32_t value = 0;
   if (HasCurrentOption(m_dataMgr, "ApplyZoomToApplication", "Off") && HasCurrentOption(m_dataMgr, "PDLKind", "PS") &&

@@ -54,7 +54,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_TRUE(layout.EnumTabs("DOCPROP", names));
   EXPECT_EQ(names, (Names{"TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T016_TrayOutput", "TAB_T003_PaperOutput",
                           "TAB_T015_Finishing", "TAB_T010_SpecialPages", "TAB_T005_Graphics", "TAB_T009_Color",
-                          "TAB_T014_WatermarkForm", "TAB_T007_Advanced"}));
+                          "TAB_T014_WatermarkForm", "TAB_T007_Advanced", "TAB_T012_Fax"}));
   names.clear();
   EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
   EXPECT_EQ(names, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "DLG_D001_Accounting",
@@ -64,7 +64,8 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
                           "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate", "DLG_D047_CreateBackgroundForm",
                           "DLG_D092_PrivateMailBox", "DLG_D093_PublicMailBox", "TAB_T003_PaperOutput",
                           "TAB_T005_Graphics", "TAB_T006_LayoutWatermark", "TAB_T007_Advanced", "TAB_T009_Color",
-                          "TAB_T010_SpecialPages", "TAB_T013_Basic", "TAB_T014_WatermarkForm", "TAB_T015_Finishing",
+                          "TAB_T010_SpecialPages", "TAB_T012_Fax", "TAB_T013_Basic", "TAB_T014_WatermarkForm",
+                          "TAB_T015_Finishing",
                           "TAB_T016_TrayOutput"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("Root", names, false));
@@ -76,7 +77,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
                           "DLG_D018_SaveSetting", "DLG_D019_LoadSetting", "TAB_T015_Finishing",
                           "TAB_T010_SpecialPages", "TAB_T005_Graphics", "TAB_T009_Color", "DLG_D021_ColorProfiles",
                           "CTAB_C002_ProFileSettings", "TAB_T014_WatermarkForm", "TAB_T007_Advanced", "DLG_D029_About",
-                          "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate", "TAB_T001_Configuration",
+                          "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate", "TAB_T012_Fax", "TAB_T001_Configuration",
                           "TAB_T008_AdvancedConfiguration"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("TAB_T013_Basic", names, true));

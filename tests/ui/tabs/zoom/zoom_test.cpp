@@ -334,4 +334,19 @@ TEST_F(ZoomControlsTest, TheValueBoxFollowsTheFitOnlyWhileTheZoomIsNotAppliedOnA
   EXPECT_EQ(Option("AppZoomValue"), u"250");
 }
 
+// A zoom that another control changed (the slider beside the box) shows at
+// the next refresh, so that the box never writes its old text back.
+TEST_F(ZoomControlsTest, TheValueBoxShowsAZoomChangedBesideIt) {
+  facade_.SetOptionString("AppZoomValue", "250");
+  auto box = Bound<Qvpf::CEditBox_AppZoom>("EDT_T020_SpecifyZoomValue", 1);
+  ASSERT_NE(box, nullptr);
+  Qvpf::CMsgInfo activate = Message();
+  box->OnPageActivate(activate);
+  EXPECT_EQ(TextOf(2002), u"250");
+  facade_.SetOptionString("AppZoomValue", "175");
+  Refresh(*box);
+  EXPECT_EQ(TextOf(2002), u"175");
+  EXPECT_EQ(Option("AppZoomValue"), u"175");
+}
+
 }  // namespace

@@ -1,0 +1,144 @@
+// The catalogue's controls on the PostScript sample's pages, reached as a
+// person reaches them: from the sheet by clicks, set, OK, and the value
+// read back from the store; where the value acts, its effect is seen (the
+// e-mail notice in the job, the fax helper's phone book opened).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/host/host_tool_fixture.h"
+
+namespace samplepagecontrols {
+
+namespace fs = std::filesystem;
+
+// The description's form folder, where the form dialogs' browse buttons
+// look first.
+const char kFormFolder[] = "C:\\Users\\Public\\Documents\\QV Color MFP C4510\\Forms";
+
+class SamplePageControlsTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
+  }
+  std::string Sheet(const std::string& actions) const {
+    return RunOk("ui show " + printer_ + " --caller preferences --trace " + actions + " --ok");
+  }
+};
+
+struct PageControl {
+  const char* control;   // the catalogue name the actions reach
+  std::string actions;   // from the sheet, ending with the dialog's OK
+  const char* features;  // read back after the sheet's OK
+  const char* expected;
+};
+
+TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
+  const std::string form = std::string(kFormFolder) + "\\Letterhead.prn";
+  const std::string host = qvplat::HostPath(std::u16string(form.begin(), form.end()));
+  fs::create_directories(fs::path(host).parent_path());
+  std::ofstream(host) << "form";
+
+  const PageControl cases[] = {
+      // The zoom box beside the slider shows the slider's value and keeps
+      // it; a value typed there is kept as well ("\x01" selects the text).
+      {"SLD_T005_AppZoomValue", "--page 7 --do slide:3306=200 --do key:Tab", "AppZoomValue", "AppZoomValue=200\n"},
+      {"EDT_T020_SpecifyZoomValue", "--page 7 --do 'type:3304=\x01" "150' --do key:Tab", "AppZoomValue",
+       "AppZoomValue=150\n"},
+      {"CMB_D007_PaperSize",
+       "--page 4 --do click:3012 --do 'menu:Advanced Paper Selection...' --do select:8702=Legal --do click:1",
+       "PaperSize", "PaperSize=Legal\n"},
+      // Thick paper copies the printer's thick-paper creep into the size; the
+      // margin steps by whole millimetres once the units are millimetres.
+      {"CMB_D078_CreepPaperType",
+       "--page 4 --do click:3013 --do menu:Creep... --do check:7801 --do select:7802=Thick"
+       " --do click:7811 --do spin:7808=+3 --do click:1",
+       "Creep CreepPaperType CreepSize CreepMarginSize",
+       "Creep=On\nCreepPaperType=Thick\nCreepSize=25\nCreepMarginSize=30\n"},
+      // The poster and booklet dialog's creep, after the creep dialog's.
+      {"CMB_D061_CreepPaperType", "--page 2 --do click:1217 --do select:6142=Normal --do click:1",
+       "CreepPaperType CreepSize", "CreepPaperType=Normal\nCreepSize=10\n"},
+      {"EDT_D027_EMailAddress",
+       "--page 10 --do 'select:1101=Notify by E-mail: Off' --do select:1102=On --do type:2701=me@example.com"
+       " --do click:1",
+       "MailNotify EMailAddress", "MailNotify=On\nEMailAddress=me@example.com\n"},
+      // The browse buttons take the name without its extension.
+      {"BTN_D053_Browse", "--page 9 --do click:9145 --do click:5305 --do 'file:" + form + "' --do click:1",
+       "FormOverlayName", "FormOverlayName=Letterhead\n"},
+      {"BTN_D047_Browse",
+       "--page 1 --do select:1116=Form --do click:8225 --do 'file:" + form + "' --do click:1",
+       "JobType FormName", "JobType=Form\nFormName=Letterhead\n"},
+  };
+  for (const PageControl& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::string out = Sheet(c.actions);
+    EXPECT_EQ(out.find("impossible"), std::string::npos) << out;
+    EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+    EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 " + c.features), c.expected);
+  }
+
+  // The address typed in the e-mail notice reaches the job.
+  const std::string job = Root() + "/job.prn";
+  RunOk("print " + printer_ + " --user --out '" + job + "'");
+  EXPECT_NE(Slurp(job).find("@PJL SET JOBATTR=\"@JCRQ=me@example.com\""), std::string::npos)
+      << Slurp(job).substr(0, 800);
+}
+
+// The installable options' Defaults button puts back the options a double
+// click cycled and the printer's creep sizes.
+TEST_F(SamplePageControlsTest, TheInstallableOptionsDefaultsPutBackOptionsAndCreepSizes) {
+  RunOk("set " + printer_ + " --occasion 0 NormalPaperCreepSize=50");
+  const std::string options = "ui show " + printer_ + " --device --page 1 --do click:1421 --do dblclick:3201=1";
+  RunOk(options + " --do click:1 --ok");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 0 HardDisk NormalPaperCreepSize"),
+            "HardDisk=False\nNormalPaperCreepSize=50\n");
+  RunOk(options + " --do click:3203 --do click:1 --ok");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 0 HardDisk NormalPaperCreepSize"),
+            "HardDisk=True\nNormalPaperCreepSize=10\n");
+}
+
+// The PCL model's Graphics tab sets the toner save level, which the next
+// sheet shows again, and opens the header and footer dialog.
+TEST_F(SamplePageControlsTest, ThePclGraphicsTabKeepsTheTonerSaveLevelAndTheHeaderAndFooter) {
+  InstallSample("qvp4510");
+  const std::string pcl = "ui show --printer 'QV Mono Laser P4510 PCL' --caller preferences --page 2";
+  RunOk(pcl + " --do select:3307=Lighter --ok");
+  EXPECT_EQ(RunOk("get --printer 'QV Mono Laser P4510 PCL' --occasion 2 TonerSave"), "TonerSave=Lighter\n");
+  const std::string tree = Root() + "/graphics.txt";
+  RunOk(pcl + " --tree '" + tree + "'");
+  EXPECT_NE(Line(Slurp(tree), "ComboBox #3307").find("sel=3"), std::string::npos) << Slurp(tree);
+  EXPECT_NE(Line(Slurp(tree), "Static #3308").find("\"Toner Save\""), std::string::npos) << Slurp(tree);
+
+  // Its header and footer dialog: a double click prints the document name,
+  // and the style and colour are chosen beside it.
+  RunOk(pcl + " --do click:3309 --do dblclick:5601=2 --do select:5608=Blue --do check:5606 --do click:1 --ok");
+  EXPECT_EQ(RunOk("get --printer 'QV Mono Laser P4510 PCL' --occasion 2 HFDocNameToPrint HFFontColor HFFontBold"),
+            "HFDocNameToPrint=On\nHFFontColor=Blue\nHFFontBold=On\n");
+}
+
+// Cancelling the e-mail notice without an address switches it off again.
+TEST_F(SamplePageControlsTest, TheEmailNoticeWithoutAnAddressIsSwitchedOffByCancel) {
+  const std::string out =
+      Sheet("--page 10 --do 'select:1101=Notify by E-mail: Off' --do select:1102=On --do click:2");
+  EXPECT_NE(out.find("dialog: \"E-mail Notice\" -> 2"), std::string::npos) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 MailNotify"), "MailNotify=Off\n");
+}
+
+// The Fax tab's tool button opens the fax helper's phone book.
+TEST_F(SamplePageControlsTest, TheFaxTabOpensThePhoneBook) {
+  RunOk("stand-in install fax-helper --from '" + (build_ / "standins").string() + "'");
+  const std::string log = Root() + "/fax.log";
+  prntest::RunShell("QV_STANDIN_LOG='" + log + "' " + Command("ui show " + printer_ +
+                                                             " --caller preferences --page 11 --do click:1251"));
+  EXPECT_NE(Slurp(log).find("fax: uiPhonebook key Software\\QV Print Driver\\QV Color MFP C4510\\Fax"),
+            std::string::npos)
+      << Slurp(log);
+}
+
+}  // namespace samplepagecontrols
