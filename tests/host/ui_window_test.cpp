@@ -304,6 +304,36 @@ TEST_F(UiWindowTest, MouseWalkChoosesFromAListAndChangesAValueInAFeatureDialog) 
   EXPECT_NE(Line(layout, "ComboBox #1211").find("\"2 pages\""), std::string::npos) << layout;
 }
 
+TEST_F(UiWindowTest, BookletSetByClicksAndKeysIsStoredByTheSheetsOk) {
+  const std::string sheetTree = Tree("--page 2");
+  const std::string dialogTree = Tree("--page 2 --do click:1216");
+  ASSERT_FALSE(Line(dialogTree, "Button #1625 \"On\"").empty()) << dialogTree;
+  const std::string window = Open("--page 2");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Layout\""));
+  // Booklet... opens the booklet dialog over the sheet.
+  auto [x, y] = Centre(sheet, page, RectOf(Line(sheetTree, "Button #1216")));
+  Click(x, y);
+  const std::string dialogWindow = Window(2);
+  ASSERT_FALSE(dialogWindow.empty()) << "no booklet dialog";
+  const Box dialog = Geometry(dialogWindow);
+  // A click on Booklet Finishing's On, then Enter is the dialog's OK.
+  std::tie(x, y) = Centre(dialog, Box{}, RectOf(Line(dialogTree, "Button #1625 \"On\"")));
+  Click(x, y);
+  X("xdotool key Return");
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  ASSERT_EQ(Windows().size(), 1u) << "the booklet dialog stayed open";
+  std::tie(x, y) = Centre(sheet, Box{}, RectOf(Line(sheetTree, "Button #1 \"OK\"")));
+  Click(x, y);
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  // The printer's default document settings hold it.
+  const std::string options = Run("options " + printer_ + " --occasion 1");
+  EXPECT_NE(options.find("BookletFinishing \"Booklet Finishing\" = On\n"), std::string::npos) << options;
+}
+
 TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
   int status = 0;
   const std::string out = prntest::RunShell("env -u DISPLAY " + Command("ui show " + printer_ + " --window") + " 2>&1",
