@@ -8,6 +8,8 @@
 // whose pixels are those of the window's surface (frame and caption
 // included), read as the PNG writer reads them. Windows without a caption
 // (drop-down lists, tips) are shown without decoration above the others.
+// Pop-up menus are shown as windows of their own while they are up (the
+// window system's hook for a display), and take the keyboard meanwhile.
 // One input event is handled per call, and the modal loop dispatches it
 // before the next is read: the keyboard state that GetKeyState answers is
 // then the one of the moment the key was pressed.
@@ -114,6 +116,7 @@ class SdlDisplay final : public WindowDisplay {
  public:
   ~SdlDisplay() override {
     for (auto& [hwnd, shown] : shown_) SDL_DestroyWindow(shown.sdl);
+    user::ShowMenusAsWindows(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -165,6 +168,8 @@ class SdlDisplay final : public WindowDisplay {
       return false;
     }
     SDL_StartTextInput();
+    // Pop-up menus become windows the display shows and the person clicks.
+    user::ShowMenusAsWindows(true);
     return true;
   }
 
@@ -348,6 +353,8 @@ class SdlDisplay final : public WindowDisplay {
   }
 
   HWND KeyTarget() const {
+    // A menu that is up takes the keys; the focus stays where it was.
+    if (HWND menu = user::TrackedMenuWindow()) return menu;
     HWND focus = GetFocus();
     if (focus != nullptr && IsWindow(focus)) return focus;
     return IsWindow(modal_) ? modal_ : nullptr;

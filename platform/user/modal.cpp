@@ -709,8 +709,9 @@ void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bo
 
 namespace {
 
-// The next action when it has the verb; any other stays first in the script.
-MenuChoice TakeChoice(HWND owner, const char* verb) {
+// The next action when it has the verb; any other stays first in the script
+// (a callback's `wait:MS` is done at once when `waited` is given).
+MenuChoice TakeChoice(HWND owner, const char* verb, bool* waited = nullptr) {
   MenuChoice out;
   InputDriver& d = TheDriver();
   test::InputCallback callback;
@@ -740,6 +741,9 @@ MenuChoice TakeChoice(HWND owner, const char* verb) {
   if (a->verb == verb) {
     out.action = std::move(a);
     out.source = EndingSource::Callback;
+  } else if (waited != nullptr && a->verb == "wait") {
+    DoAction(owner, *a);
+    *waited = true;
   } else {
     // Not for the menu or file dialog: it is dismissed and the loop around
     // it does the action.
@@ -755,6 +759,7 @@ MenuChoice TakeMenuChoice(HWND owner) { return TakeChoice(owner, "menu"); }
 MenuChoice TakeFileChoice(HWND owner) { return TakeChoice(owner, "file"); }
 MenuChoice TakeColorChoice(HWND owner) { return TakeChoice(owner, "color"); }
 MenuChoice TakeFontChoice(HWND owner) { return TakeChoice(owner, "font"); }
+MenuChoice TakeMenuWindowStep(HWND menuWindow, bool* waited) { return TakeChoice(menuWindow, "menu", waited); }
 
 void RecordMenuEnding(HWND owner, UINT chosen, EndingSource source) {
   test::ModalEnding e;

@@ -14,6 +14,10 @@
 #include "platform/winuser.h"
 #include "platform/winwindow.h"
 
+namespace qvplat::test {
+struct MenuRecordItem;
+}
+
 namespace qvplat::user {
 
 // The state a control keeps for itself (text, check, selection, undo...).
@@ -199,6 +203,25 @@ MenuChoice TakeFileChoice(HWND owner);
 MenuChoice TakeColorChoice(HWND owner);
 MenuChoice TakeFontChoice(HWND owner);
 void RecordMenuEnding(HWND owner, UINT chosen, test::EndingSource source);
+// A step of a pop-up menu shown as a window: the next user action when it
+// chooses an item (as TakeMenuChoice); an action of the callback that only
+// lets the loop run (`wait:MS`) is done at once and sets `waited`.
+MenuChoice TakeMenuWindowStep(HWND menuWindow, bool* waited);
+// Pop-up menus shown as windows of their own (class "#32768") while they
+// are tracked, for a display that draws the windows and routes the
+// person's input to them; without it (the default) a menu has no window.
+void ShowMenusAsWindows(bool shown);
+bool MenusShownAsWindows();
+// The window of the menu being tracked, or NULL: it takes the keyboard
+// while it is up, the focus staying where it was.
+HWND TrackedMenuWindow();
+// Tracks a menu of `items` in a window at the screen point `at` (TPM_*
+// alignment of `flags`) over `owner` until the person chooses an item
+// (`*picked`), the menu is dismissed, or an action of the input driver
+// chooses an item (the answer) or dismisses it (left for the loop around).
+MenuChoice TrackMenuWindow(const std::vector<test::MenuRecordItem>& items, UINT flags, POINT at, HWND owner,
+                           UINT* picked);
+
 void RecordInputFailure(const test::InputAction& action, const std::string& reason);
 
 // The frame of a window for its styles: the borders and caption, and the

@@ -334,6 +334,38 @@ TEST_F(UiWindowTest, BookletSetByClicksAndKeysIsStoredByTheSheetsOk) {
   EXPECT_NE(options.find("BookletFinishing \"Booklet Finishing\" = On\n"), std::string::npos) << options;
 }
 
+TEST_F(UiWindowTest, AMenuOpenedByAClickIsShownAndTakesTheClickThatChoosesAnItem) {
+  const std::string sheetTree = Tree("--page 2");
+  const std::string window = Open("--page 2 --trace");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Layout\""));
+  const auto [x, y] = Centre(sheet, page, RectOf(Line(sheetTree, "Button #3602")));
+  // Watermark... drops its menu; a click beside it dismisses it.
+  Click(x, y);
+  ASSERT_FALSE(Window(2).empty()) << "no menu";
+  Click(sheet.x + 8, sheet.y + sheet.height - 8);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  ASSERT_EQ(Windows().size(), 1u) << "the menu stayed up";
+  // Opened again, its third line (lines of 20 pixels below a border of 2)
+  // chooses "Draft".
+  Click(x, y);
+  const std::string menu = Window(2);
+  ASSERT_FALSE(menu.empty()) << "no menu";
+  const Box shown = Geometry(menu);
+  Click(shown.x + 40, shown.y + 2 + 2 * 20 + 10);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  const Box ok = RectOf(Line(sheetTree, "Button #1 \"OK\""));
+  const auto [okX, okY] = Centre(sheet, Box{}, ok);
+  Click(okX, okY);
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("\" -> none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" -> \"Draft\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  EXPECT_NE(Line(Tree("--page 2"), "Edit #3601").find("\"Draft\""), std::string::npos);
+}
+
 TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
   int status = 0;
   const std::string out = prntest::RunShell("env -u DISPLAY " + Command("ui show " + printer_ + " --window") + " 2>&1",
