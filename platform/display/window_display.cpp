@@ -206,7 +206,9 @@ class SdlDisplay final : public WindowDisplay {
       Uint32 flags = SDL_WINDOW_SHOWN;
       if (!captioned && primary_ != nullptr) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS;
       const std::string title = ToUtf8(user::TextOf(hwnd));
-      shown.sdl = SDL_CreateWindow(title.c_str(), r.left + offset_.x, r.top + offset_.y, width, height, flags);
+      POINT at{r.left + offset_.x, r.top + offset_.y};
+      if (primary_ != nullptr) at = OnTheDisplay(at, width, height);
+      shown.sdl = SDL_CreateWindow(title.c_str(), at.x, at.y, width, height, flags);
       if (shown.sdl == nullptr) {
         shown_.erase(hwnd);
         return;
@@ -230,6 +232,27 @@ class SdlDisplay final : public WindowDisplay {
     shown.height = height;
     shown.pixels = std::move(pixels);
     if (shown.stale) Put(shown);
+  }
+
+  // The window system's screen is larger than most displays: a window that
+  // would lie beyond the display's edge there (a message box, centred on
+  // the window system's screen) is centred over the outermost window
+  // instead; one that would lie partly beyond it is moved onto it. Input is
+  // mapped per window, so its place on the display is free.
+  POINT OnTheDisplay(POINT at, int width, int height) const {
+    SDL_Rect bounds{};
+    const auto it = shown_.find(primary_);
+    if (it == shown_.end() || SDL_GetDisplayUsableBounds(0, &bounds) != 0) return at;
+    const bool beyond = at.x >= bounds.x + bounds.w || at.y >= bounds.y + bounds.h || at.x + width <= bounds.x ||
+                        at.y + height <= bounds.y;
+    if (beyond) {
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(it->second.sdl, &x, &y);
+      at = POINT{x + (it->second.width - width) / 2, y + (it->second.height - height) / 2};
+    }
+    at.x = std::clamp<LONG>(at.x, bounds.x, std::max(bounds.x, bounds.x + bounds.w - width));
+    at.y = std::clamp<LONG>(at.y, bounds.y, std::max(bounds.y, bounds.y + bounds.h - height));
+    return at;
   }
 
   static void Put(Shown& shown) {

@@ -682,6 +682,13 @@ void RunModalLoop(HWND window) {
   d.modalStack.erase(std::remove(d.modalStack.begin(), d.modalStack.end(), window), d.modalStack.end());
 }
 
+bool DoNextInputAction(HWND window) {
+  std::optional<std::pair<InputAction, EndingSource>> next = NextAction(window);
+  if (!next) return false;
+  DoAction(window, next->first);
+  return true;
+}
+
 bool IdleAction() {
   HWND window = GetActiveWindow();
   if (window == nullptr || !IsWindow(window)) {

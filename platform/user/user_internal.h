@@ -158,6 +158,9 @@ void ForgetLastPress();
 // The modal loop of a dialog or a box: runs until `ended` says so, taking
 // the user actions from the input driver, and records the ending.
 void RunModalLoop(HWND window);
+// Asks the input driver for the next action for `window` and does it;
+// false when there is none.
+bool DoNextInputAction(HWND window);
 // Message boxes: a modal window of its own class shown while the box is
 // answered. False (with ERROR_INVALID_WINDOW_HANDLE) for a bad owner.
 void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bool byScript, bool byCallback);
@@ -173,6 +176,9 @@ class ModalBox {
   ModalBox(const ModalBox&) = delete;
   ModalBox& operator=(const ModalBox&) = delete;
   HWND Handle() const { return box_; }
+  // The button last pressed in the box's window (its command, Escape's
+  // IDCANCEL included), forgotten once taken; 0 when none was.
+  static int TakePressed(HWND box);
   // Records how the box ended.
   void Finish(int result, bool byScript, bool byCallback);
 

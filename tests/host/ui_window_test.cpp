@@ -366,6 +366,40 @@ TEST_F(UiWindowTest, AMenuOpenedByAClickIsShownAndTakesTheClickThatChoosesAnItem
   EXPECT_NE(Line(Tree("--page 2"), "Edit #3601").find("\"Draft\""), std::string::npos);
 }
 
+TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
+  const std::string sheetTree = Tree("--caller preferences");
+  const std::string window = Open("--caller preferences --trace");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Basic\""));
+  // Sample Print, chosen from Job Type's list by the keys, is refused with
+  // one copy: its box comes up over the sheet.
+  const Box jobType = RectOf(Line(sheetTree, "ComboBox #1116"));
+  const auto [x, y] = Centre(sheet, page, Box{jobType.x, jobType.y, jobType.width / 2, jobType.height});
+  Click(x, y);
+  ASSERT_FALSE(Window(2).empty()) << "no drop-down list";
+  X("xdotool key --delay 20 Down Down Return");
+  std::string box;
+  for (int i = 0; i < kTries && box.empty(); ++i) {
+    for (const std::string& id : Windows())
+      if (X("xdotool getwindowname " + id) == "Sample Print\n") box = id;
+    if (box.empty()) Pause();
+  }
+  ASSERT_FALSE(box.empty()) << "no message box on the display";
+  // Its OK button lies at (12, 60), 72 x 23, in the box.
+  const auto [okX, okY] = Centre(Geometry(box), Box{}, Box{12, 60, 72, 23});
+  Click(okX, okY);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  EXPECT_EQ(Windows().size(), 1u) << "the box stayed up";
+  X("xdotool windowfocus " + window + " key Escape");
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("message box \"Sample Print\": \"Sample print needs at least two copies.\": answered OK\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+}
+
 TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
   int status = 0;
   const std::string out = prntest::RunShell("env -u DISPLAY " + Command("ui show " + printer_ + " --window") + " 2>&1",
