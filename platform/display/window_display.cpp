@@ -69,6 +69,7 @@ UINT VirtualKeyOf(SDL_Keycode key) {
     case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT:
     case SDLK_RALT: return VK_MENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
     default: return 0;
   }
 }
@@ -398,7 +399,11 @@ class SdlDisplay final : public WindowDisplay {
     if (alt) flags |= LPARAM{1} << 29;
     if (!down || k.repeat) flags |= LPARAM{1} << 30;
     if (!down) flags |= LPARAM{1} << 31;
-    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) user::SetKeyDown(static_cast<int>(vk), down);
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL)
+      user::SetKeyDown(static_cast<int>(vk), down);
+    // Caps Lock's state is the display's (GetKeyState's low bit), so the
+    // letters TranslateMessage makes have the case the person sees.
+    user::SetKeyToggled(VK_CAPITAL, (k.keysym.mod & KMOD_CAPS) != 0);
     const UINT message = alt && !(k.keysym.mod & KMOD_CTRL) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                                              : (down ? WM_KEYDOWN : WM_KEYUP);
     user::PostInput(target, message, vk, flags);

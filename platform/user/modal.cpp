@@ -95,6 +95,7 @@ constexpr KeyName kInputKeyNames[] = {
     {u"down", VK_DOWN},   {u"left", VK_LEFT},      {u"right", VK_RIGHT},   {u"home", VK_HOME},
     {u"end", VK_END},     {u"delete", VK_DELETE},  {u"back", VK_BACK},     {u"backspace", VK_BACK},
     {u"pageup", VK_PRIOR}, {u"pagedown", VK_NEXT}, {u"pgup", VK_PRIOR},     {u"pgdn", VK_NEXT},
+    {u"capslock", VK_CAPITAL},
 };
 
 struct KeyStroke {
@@ -216,6 +217,8 @@ void Key(HWND window, const KeyStroke& k) {
   if (target == nullptr || (target != window && !IsChild(window, target))) target = window;
   if (k.shift) SetKeyDown(VK_SHIFT, true);
   if (k.alt) SetKeyDown(VK_MENU, true);
+  // A press of Caps Lock turns its lock over before its message is read.
+  if (k.vk == VK_CAPITAL) SetKeyToggled(VK_CAPITAL, (GetKeyState(VK_CAPITAL) & 1) == 0);
   const LPARAM altFlag = k.alt ? (1 << 29) : 0;
   PostInput(target, k.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, k.vk, 1 | altFlag);
   PumpUntilIdle(DialogForKeys(window));

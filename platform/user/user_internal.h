@@ -151,6 +151,8 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Forgets the timers and queued messages of a destroyed window.
 void ForgetWindowMessages(HWND hwnd);
 void SetKeyDown(int vk, bool down);
+// A lock key's toggle (Caps Lock), the low bit of GetKeyState.
+void SetKeyToggled(int vk, bool on);
 // A modal loop (a dialog, a box, a tracked menu) starts: the press before it
 // and the press after it are no double click.
 void ForgetLastPress();
