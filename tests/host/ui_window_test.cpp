@@ -400,6 +400,21 @@ TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
   EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
 }
 
+TEST_F(UiWindowTest, CapsLockAndShiftedDigitsOfTheDisplayTypeTheirCharacters) {
+  // The secure-print dialog opens with the focus in its User ID.
+  const std::string window = Open("--caller preferences --do 'select:1116=Secure Print'");
+  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(Window(2).empty()) << "no secure-print dialog";
+  X("xdotool key --delay 20 Caps_Lock a b shift+c Caps_Lock d shift+1 shift+2 3 Return");
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  X("xdotool windowfocus " + window + " key Return");
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  const std::string options = Run("options " + printer_ + " --occasion 2");
+  EXPECT_NE(Line(options, "SecurePrintUserID").find("= ABcd!@3"), std::string::npos) << Line(options, "SecurePrintUserID");
+}
+
 TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
   int status = 0;
   const std::string out = prntest::RunShell("env -u DISPLAY " + Command("ui show " + printer_ + " --window") + " 2>&1",
