@@ -1,6 +1,7 @@
 // Message boxes without a screen: every box is answered by the next entry of
 // a script, else by a callback (the host tool asks on its terminal), else by
-// its default button; and every call is recorded for tests.
+// its default button; and every call is recorded for tests. A callback may
+// have the box answered in its own window, by the input driver's actions.
 //
 // The shell's check-box variant keeps the user's "Don't show this message
 // again" choice where the platform keeps it, as a value under the current
@@ -153,6 +154,7 @@ int ShowPlain(HWND owner, std::u16string text, std::optional<std::u16string> cap
   request.buttons = test::MessageBoxButtons(style);
   request.defaultButton = test::MessageBoxDefaultButton(style);
   user::ModalBox box(owner, request.caption, request.text, request.buttons, request.defaultButton);
+  request.window = box.Handle();
   MessageBoxRecord record = Answer(request);
   box.Finish(record.result, record.source == MessageBoxSource::Script, record.source == MessageBoxSource::Callback);
   Keep(record, true);
@@ -222,6 +224,28 @@ void SetMessageBoxCallback(MessageBoxCallback callback) {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
   s.callback = std::move(callback);
+}
+
+MessageBoxCallback CurrentMessageBoxCallback() {
+  State& s = TheState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.callback;
+}
+
+bool AnswerInBoxWindow(const MessageBoxRequest& request, MessageBoxAnswer* answer) {
+  HWND box = request.window;
+  for (;;) {
+    user::PumpUntilIdle(box);
+    if (!IsWindow(box)) return false;
+    // A button the box does not close with (Help, Escape in a box without
+    // Cancel) leaves it up, as on the platform.
+    if (const int pressed = user::ModalBox::TakePressed(box); pressed != 0 && Accept(request, pressed) != 0) {
+      answer->button = pressed;
+      answer->check = false;
+      return true;
+    }
+    if (!user::DoNextInputAction(box)) return false;
+  }
 }
 
 void SetMessageBoxObserver(MessageBoxObserver observer) {
@@ -337,6 +361,7 @@ int SHMessageBoxCheckW(HWND hwnd, LPCWSTR pszText, LPCWSTR pszCaption, UINT uTyp
   // A stale owner is left out: the box shows without one.
   qvplat::user::ModalBox box(IsWindow(hwnd) ? hwnd : nullptr, request.caption, request.text, request.buttons,
                              request.defaultButton);
+  request.window = box.Handle();
   record = qvplat::Answer(request);
   box.Finish(record.result, record.source == MessageBoxSource::Script, record.source == MessageBoxSource::Callback);
   // The choice is kept only when the box is left with a button other than

@@ -151,6 +151,7 @@ struct MessageBoxRequest {
   int defaultButton = IDOK;
   std::u16string valueName;        // CheckBox: the registry value name
   int defaultResult = 0;           // CheckBox: the result while suppressed
+  HWND window = nullptr;           // the box's window while it is answered
 };
 
 // One call, as tests read it.
@@ -177,6 +178,14 @@ size_t PendingMessageBoxAnswers();
 // none (the default button answers). The reset removes it.
 using MessageBoxCallback = std::function<MessageBoxAnswer(const MessageBoxRequest&)>;
 void SetMessageBoxCallback(MessageBoxCallback callback);
+MessageBoxCallback CurrentMessageBoxCallback();
+
+// A box answered in its own window, as a person at a display answers it:
+// the input driver's next actions (asked with the box's window) act on the
+// box until one of its buttons closes it (Escape and the close button too
+// where they close the box). False when the driver has no input left
+// before that (`answer` untouched).
+bool AnswerInBoxWindow(const MessageBoxRequest& request, MessageBoxAnswer* answer);
 
 // Told of every call once it is answered (shown, suppressed or refused),
 // after the record is made. The reset removes it.

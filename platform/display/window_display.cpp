@@ -8,6 +8,8 @@
 // whose pixels are those of the window's surface (frame and caption
 // included), read as the PNG writer reads them. Windows without a caption
 // (drop-down lists, tips) are shown without decoration above the others.
+// Pop-up menus are shown as windows of their own while they are up (the
+// window system's hook for a display), and take the keyboard meanwhile.
 // One input event is handled per call, and the modal loop dispatches it
 // before the next is read: the keyboard state that GetKeyState answers is
 // then the one of the moment the key was pressed.
@@ -67,6 +69,7 @@ UINT VirtualKeyOf(SDL_Keycode key) {
     case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT:
     case SDLK_RALT: return VK_MENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
     default: return 0;
   }
 }
@@ -114,6 +117,7 @@ class SdlDisplay final : public WindowDisplay {
  public:
   ~SdlDisplay() override {
     for (auto& [hwnd, shown] : shown_) SDL_DestroyWindow(shown.sdl);
+    user::ShowMenusAsWindows(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -165,6 +169,8 @@ class SdlDisplay final : public WindowDisplay {
       return false;
     }
     SDL_StartTextInput();
+    // Pop-up menus become windows the display shows and the person clicks.
+    user::ShowMenusAsWindows(true);
     return true;
   }
 
@@ -201,7 +207,9 @@ class SdlDisplay final : public WindowDisplay {
       Uint32 flags = SDL_WINDOW_SHOWN;
       if (!captioned && primary_ != nullptr) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS;
       const std::string title = ToUtf8(user::TextOf(hwnd));
-      shown.sdl = SDL_CreateWindow(title.c_str(), r.left + offset_.x, r.top + offset_.y, width, height, flags);
+      POINT at{r.left + offset_.x, r.top + offset_.y};
+      if (primary_ != nullptr) at = OnTheDisplay(at, width, height);
+      shown.sdl = SDL_CreateWindow(title.c_str(), at.x, at.y, width, height, flags);
       if (shown.sdl == nullptr) {
         shown_.erase(hwnd);
         return;
@@ -225,6 +233,27 @@ class SdlDisplay final : public WindowDisplay {
     shown.height = height;
     shown.pixels = std::move(pixels);
     if (shown.stale) Put(shown);
+  }
+
+  // The window system's screen is larger than most displays: a window that
+  // would lie beyond the display's edge there (a message box, centred on
+  // the window system's screen) is centred over the outermost window
+  // instead; one that would lie partly beyond it is moved onto it. Input is
+  // mapped per window, so its place on the display is free.
+  POINT OnTheDisplay(POINT at, int width, int height) const {
+    SDL_Rect bounds{};
+    const auto it = shown_.find(primary_);
+    if (it == shown_.end() || SDL_GetDisplayUsableBounds(0, &bounds) != 0) return at;
+    const bool beyond = at.x >= bounds.x + bounds.w || at.y >= bounds.y + bounds.h || at.x + width <= bounds.x ||
+                        at.y + height <= bounds.y;
+    if (beyond) {
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(it->second.sdl, &x, &y);
+      at = POINT{x + (it->second.width - width) / 2, y + (it->second.height - height) / 2};
+    }
+    at.x = std::clamp<LONG>(at.x, bounds.x, std::max(bounds.x, bounds.x + bounds.w - width));
+    at.y = std::clamp<LONG>(at.y, bounds.y, std::max(bounds.y, bounds.y + bounds.h - height));
+    return at;
   }
 
   static void Put(Shown& shown) {
@@ -348,6 +377,8 @@ class SdlDisplay final : public WindowDisplay {
   }
 
   HWND KeyTarget() const {
+    // A menu that is up takes the keys; the focus stays where it was.
+    if (HWND menu = user::TrackedMenuWindow()) return menu;
     HWND focus = GetFocus();
     if (focus != nullptr && IsWindow(focus)) return focus;
     return IsWindow(modal_) ? modal_ : nullptr;
@@ -368,7 +399,11 @@ class SdlDisplay final : public WindowDisplay {
     if (alt) flags |= LPARAM{1} << 29;
     if (!down || k.repeat) flags |= LPARAM{1} << 30;
     if (!down) flags |= LPARAM{1} << 31;
-    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) user::SetKeyDown(static_cast<int>(vk), down);
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL)
+      user::SetKeyDown(static_cast<int>(vk), down);
+    // Caps Lock's state is the display's (GetKeyState's low bit), so the
+    // letters TranslateMessage makes have the case the person sees.
+    user::SetKeyToggled(VK_CAPITAL, (k.keysym.mod & KMOD_CAPS) != 0);
     const UINT message = alt && !(k.keysym.mod & KMOD_CTRL) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                                              : (down ? WM_KEYDOWN : WM_KEYUP);
     user::PostInput(target, message, vk, flags);

@@ -1,7 +1,9 @@
 // Pop-up menus: items with texts, command ids, states and sub-menus, kept in
-// a table of their own (handles even, never given out twice). Nobody clicks
-// them: TrackPopupMenu is a modal loop that takes the choice from the input
-// driver (`menu:ID`), never chooses a disabled item, and is recorded.
+// a table of their own (handles even, never given out twice). Without a
+// display nobody clicks them: TrackPopupMenu is a modal loop that takes the
+// choice from the input driver (`menu:ID`), never chooses a disabled item,
+// and is recorded. A display has them shown as windows (menuwindow.cpp)
+// that the person clicks and keys.
 #include <algorithm>
 #include <cwctype>
 #include <map>
@@ -33,6 +35,7 @@ struct MenuTable {
   ULONG_PTR next = 0x40002;
   std::vector<test::MenuRecord> records;
   bool tracking = false;
+  bool asWindows = false;  // a display shows tracked menus as windows
 };
 
 MenuTable& Menus() {
@@ -47,6 +50,7 @@ MenuTable& Menus() {
     t.menus.clear();
     t.records.clear();
     t.tracking = false;
+    t.asWindows = false;
   });
   return true;
 }();
@@ -184,6 +188,22 @@ MenuItem* ItemByText(HMENU h, const std::u16string& asWritten, const std::u16str
 }
 
 }  // namespace
+}  // namespace qvplat::user
+
+namespace qvplat::user {
+
+void ShowMenusAsWindows(bool shown) {
+  MenuTable& t = Menus();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  t.asWindows = shown;
+}
+
+bool MenusShownAsWindows() {
+  MenuTable& t = Menus();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  return t.asWindows;
+}
+
 }  // namespace qvplat::user
 
 using qvplat::user::Menus;
@@ -457,14 +477,34 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
   record.owner = hwnd;
   record.at = POINT{x, y};
   ForgetLastPress();
-  MenuChoice choice = TakeMenuChoice(hwnd);
+  MenuChoice choice;
+  UINT picked = 0;  // the person's choice in the menu's window
+  if (MenusShownAsWindows()) {
+    std::vector<qvplat::test::MenuRecordItem> shown;
+    {
+      std::lock_guard<std::recursive_mutex> guard(t.lock);
+      std::vector<HMENU> path;
+      CollectEntries(hMenu, &shown, &path);
+    }
+    choice = TrackMenuWindow(shown, uFlags, POINT{x, y}, hwnd, &picked);
+  } else {
+    choice = TakeMenuChoice(hwnd);
+  }
   UINT chosen = 0;
   {
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     CollectTexts(hMenu, &record.items);
     std::vector<HMENU> path;
     CollectEntries(hMenu, &record.entries, &path);
-    if (choice.action) {
+    if (picked != 0) {
+      // The item is looked up again: the owner's handlers may have changed
+      // the menu while it was up.
+      MenuItem* item = ItemOf(hMenu, picked, false);
+      if (item != nullptr && item->sub == nullptr && !(item->type & MFT_SEPARATOR) && !Disabled(*item)) {
+        chosen = item->id;
+        record.chosenText = item->text;
+      }
+    } else if (choice.action) {
       const bool byText = !choice.action->text.empty();
       MenuItem* item = byText ? ItemByText(hMenu, MatchForm(choice.action->text, true), MatchForm(choice.action->text), &path)
                               : ItemOf(hMenu, static_cast<UINT>(choice.action->id), false);
@@ -482,7 +522,10 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
     t.records.push_back(record);
     t.tracking = false;
   }
-  RecordMenuEnding(hwnd, chosen, choice.action ? choice.source : qvplat::test::EndingSource::Default);
+  RecordMenuEnding(hwnd, chosen,
+                   picked != 0     ? qvplat::test::EndingSource::Callback
+                   : choice.action ? choice.source
+                                   : qvplat::test::EndingSource::Default);
   if (chosen != 0 && !(uFlags & TPM_RETURNCMD) && !(uFlags & TPM_NONOTIFY)) {
     PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
   }

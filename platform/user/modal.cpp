@@ -95,6 +95,7 @@ constexpr KeyName kInputKeyNames[] = {
     {u"down", VK_DOWN},   {u"left", VK_LEFT},      {u"right", VK_RIGHT},   {u"home", VK_HOME},
     {u"end", VK_END},     {u"delete", VK_DELETE},  {u"back", VK_BACK},     {u"backspace", VK_BACK},
     {u"pageup", VK_PRIOR}, {u"pagedown", VK_NEXT}, {u"pgup", VK_PRIOR},     {u"pgdn", VK_NEXT},
+    {u"capslock", VK_CAPITAL},
 };
 
 struct KeyStroke {
@@ -216,6 +217,8 @@ void Key(HWND window, const KeyStroke& k) {
   if (target == nullptr || (target != window && !IsChild(window, target))) target = window;
   if (k.shift) SetKeyDown(VK_SHIFT, true);
   if (k.alt) SetKeyDown(VK_MENU, true);
+  // A press of Caps Lock turns its lock over before its message is read.
+  if (k.vk == VK_CAPITAL) SetKeyToggled(VK_CAPITAL, (GetKeyState(VK_CAPITAL) & 1) == 0);
   const LPARAM altFlag = k.alt ? (1 << 29) : 0;
   PostInput(target, k.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, k.vk, 1 | altFlag);
   PumpUntilIdle(DialogForKeys(window));
@@ -682,6 +685,13 @@ void RunModalLoop(HWND window) {
   d.modalStack.erase(std::remove(d.modalStack.begin(), d.modalStack.end(), window), d.modalStack.end());
 }
 
+bool DoNextInputAction(HWND window) {
+  std::optional<std::pair<InputAction, EndingSource>> next = NextAction(window);
+  if (!next) return false;
+  DoAction(window, next->first);
+  return true;
+}
+
 bool IdleAction() {
   HWND window = GetActiveWindow();
   if (window == nullptr || !IsWindow(window)) {
@@ -709,8 +719,9 @@ void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bo
 
 namespace {
 
-// The next action when it has the verb; any other stays first in the script.
-MenuChoice TakeChoice(HWND owner, const char* verb) {
+// The next action when it has the verb; any other stays first in the script
+// (a callback's `wait:MS` is done at once when `waited` is given).
+MenuChoice TakeChoice(HWND owner, const char* verb, bool* waited = nullptr) {
   MenuChoice out;
   InputDriver& d = TheDriver();
   test::InputCallback callback;
@@ -740,6 +751,9 @@ MenuChoice TakeChoice(HWND owner, const char* verb) {
   if (a->verb == verb) {
     out.action = std::move(a);
     out.source = EndingSource::Callback;
+  } else if (waited != nullptr && a->verb == "wait") {
+    DoAction(owner, *a);
+    *waited = true;
   } else {
     // Not for the menu or file dialog: it is dismissed and the loop around
     // it does the action.
@@ -755,6 +769,7 @@ MenuChoice TakeMenuChoice(HWND owner) { return TakeChoice(owner, "menu"); }
 MenuChoice TakeFileChoice(HWND owner) { return TakeChoice(owner, "file"); }
 MenuChoice TakeColorChoice(HWND owner) { return TakeChoice(owner, "color"); }
 MenuChoice TakeFontChoice(HWND owner) { return TakeChoice(owner, "font"); }
+MenuChoice TakeMenuWindowStep(HWND menuWindow, bool* waited) { return TakeChoice(menuWindow, "menu", waited); }
 
 void RecordMenuEnding(HWND owner, UINT chosen, EndingSource source) {
   test::ModalEnding e;

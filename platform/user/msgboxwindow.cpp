@@ -2,10 +2,30 @@
 // of the dialog class, with its text and buttons, that disables its owner
 // and takes the focus, so that the owner's controls hear WM_KILLFOCUS as on
 // the platform. When it closes, the owner is enabled again and takes the
-// focus back (a dialog owner gives it to the control that had it).
+// focus back (a dialog owner gives it to the control that had it). A box
+// answered in its window (a person at a display) keeps the button pressed
+// in it for the answer.
 #include "platform/user/user_internal.h"
 
 namespace qvplat::user {
+namespace {
+
+constexpr char16_t kPressedProp[] = u"QvBoxPressed";
+
+// The box's dialog procedure: a press of a button (or Escape's and the
+// close button's IDCANCEL) is kept for whoever answers the box in its
+// window.
+INT_PTR CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED || LOWORD(wParam) == 0) return FALSE;
+  SetPropW(hwnd, kPressedProp, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(LOWORD(wParam))));
+  return TRUE;
+}
+
+}  // namespace
+
+int ModalBox::TakePressed(HWND box) {
+  return static_cast<int>(reinterpret_cast<ULONG_PTR>(RemovePropW(box, kPressedProp)));
+}
 
 ModalBox::ModalBox(HWND owner, const std::u16string& caption, const std::u16string& text, const std::vector<int>& buttons,
                    int defaultButton)
@@ -18,14 +38,19 @@ ModalBox::ModalBox(HWND owner, const std::u16string& caption, const std::u16stri
                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, (1920 - width) / 2, 480, width, 120,
                          root_, nullptr, nullptr, nullptr);
   if (box_ == nullptr) return;
-  CreateWindowExW(0, u"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 12, 12, width - 30, 40, box_,
-                  reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(0xFFFF)), nullptr, nullptr);
+  SetWindowLongPtrW(box_, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&BoxProc));
+  // The box's text and buttons are in the dialog font.
+  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+  HWND label = CreateWindowExW(0, u"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 12, 12, width - 30, 40,
+                               box_, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(0xFFFF)), nullptr, nullptr);
+  SendMessageW(label, WM_SETFONT, font, FALSE);
   HWND focus = nullptr;
   int x = 12;
   for (int id : buttons) {
     const DWORD type = id == defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     HWND button = CreateWindowExW(0, u"Button", ButtonText(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP | type, x, 60,
                                   72, 23, box_, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
+    SendMessageW(button, WM_SETFONT, font, FALSE);
     if (id == defaultButton) focus = button;
     x += 80;
   }

@@ -39,6 +39,7 @@ struct ThreadQueue {
   HWND active = nullptr;
   HWND capture = nullptr;
   std::vector<int> keysDown;
+  std::vector<int> keysToggled;  // lock keys that are on (Caps Lock)
   DWORD lastTime = 0;
   UINT_PTR nextThreadTimer = 1;
   HCURSOR cursor = nullptr;
@@ -248,6 +249,14 @@ void SetKeyDown(int vk, bool down) {
   if (!down && it != q.keysDown.end()) q.keysDown.erase(it);
 }
 
+void SetKeyToggled(int vk, bool on) {
+  ThreadQueue& q = MyQueue();
+  std::lock_guard<std::mutex> guard(QueueLock());
+  auto it = std::find(q.keysToggled.begin(), q.keysToggled.end(), vk);
+  if (on && it == q.keysToggled.end()) q.keysToggled.push_back(vk);
+  if (!on && it != q.keysToggled.end()) q.keysToggled.erase(it);
+}
+
 void PumpUntilIdle(HWND dialog) {
   MSG msg;
   for (size_t n = 0; n < kMaxMessagesPerPump; ++n) {
@@ -399,9 +408,14 @@ BOOL TranslateMessage(const MSG* lpMsg) {
   }
   char16_t c = 0;
   if (vk >= 'A' && vk <= 'Z') {
-    c = control ? static_cast<char16_t>(vk - 'A' + 1) : static_cast<char16_t>(shift ? vk : vk + 32);
+    // Caps Lock turns the letters' case as Shift does, and Shift with it
+    // turns it back.
+    const bool upper = shift != ((GetKeyState(VK_CAPITAL) & 1) != 0);
+    c = control ? static_cast<char16_t>(vk - 'A' + 1) : static_cast<char16_t>(upper ? vk : vk + 32);
   } else if (vk >= '0' && vk <= '9') {
-    c = static_cast<char16_t>(vk);
+    // The shifted digits of the US English layout; Caps Lock leaves digits.
+    static constexpr char16_t kShiftedDigits[] = u")!@#$%^&*(";
+    c = shift ? kShiftedDigits[vk - '0'] : static_cast<char16_t>(vk);
   } else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE) {
     c = static_cast<char16_t>(vk);
   }
@@ -565,7 +579,9 @@ SHORT GetKeyState(int nVirtKey) {
   auto& q = qvplat::user::MyQueue();
   std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
   const bool down = std::find(q.keysDown.begin(), q.keysDown.end(), nVirtKey) != q.keysDown.end();
-  return down ? static_cast<SHORT>(0x8000) : 0;
+  // The low bit is the toggle of a lock key.
+  const bool on = std::find(q.keysToggled.begin(), q.keysToggled.end(), nVirtKey) != q.keysToggled.end();
+  return static_cast<SHORT>((down ? 0x8000 : 0) | (on ? 1 : 0));
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,10 @@
 #include "platform/winuser.h"
 #include "platform/winwindow.h"
 
+namespace qvplat::test {
+struct MenuRecordItem;
+}
+
 namespace qvplat::user {
 
 // The state a control keeps for itself (text, check, selection, undo...).
@@ -147,6 +151,8 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Forgets the timers and queued messages of a destroyed window.
 void ForgetWindowMessages(HWND hwnd);
 void SetKeyDown(int vk, bool down);
+// A lock key's toggle (Caps Lock), the low bit of GetKeyState.
+void SetKeyToggled(int vk, bool on);
 // A modal loop (a dialog, a box, a tracked menu) starts: the press before it
 // and the press after it are no double click.
 void ForgetLastPress();
@@ -154,6 +160,9 @@ void ForgetLastPress();
 // The modal loop of a dialog or a box: runs until `ended` says so, taking
 // the user actions from the input driver, and records the ending.
 void RunModalLoop(HWND window);
+// Asks the input driver for the next action for `window` and does it;
+// false when there is none.
+bool DoNextInputAction(HWND window);
 // Message boxes: a modal window of its own class shown while the box is
 // answered. False (with ERROR_INVALID_WINDOW_HANDLE) for a bad owner.
 void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bool byScript, bool byCallback);
@@ -169,6 +178,9 @@ class ModalBox {
   ModalBox(const ModalBox&) = delete;
   ModalBox& operator=(const ModalBox&) = delete;
   HWND Handle() const { return box_; }
+  // The button last pressed in the box's window (its command, Escape's
+  // IDCANCEL included), forgotten once taken; 0 when none was.
+  static int TakePressed(HWND box);
   // Records how the box ended.
   void Finish(int result, bool byScript, bool byCallback);
 
@@ -199,6 +211,25 @@ MenuChoice TakeFileChoice(HWND owner);
 MenuChoice TakeColorChoice(HWND owner);
 MenuChoice TakeFontChoice(HWND owner);
 void RecordMenuEnding(HWND owner, UINT chosen, test::EndingSource source);
+// A step of a pop-up menu shown as a window: the next user action when it
+// chooses an item (as TakeMenuChoice); an action of the callback that only
+// lets the loop run (`wait:MS`) is done at once and sets `waited`.
+MenuChoice TakeMenuWindowStep(HWND menuWindow, bool* waited);
+// Pop-up menus shown as windows of their own (class "#32768") while they
+// are tracked, for a display that draws the windows and routes the
+// person's input to them; without it (the default) a menu has no window.
+void ShowMenusAsWindows(bool shown);
+bool MenusShownAsWindows();
+// The window of the menu being tracked, or NULL: it takes the keyboard
+// while it is up, the focus staying where it was.
+HWND TrackedMenuWindow();
+// Tracks a menu of `items` in a window at the screen point `at` (TPM_*
+// alignment of `flags`) over `owner` until the person chooses an item
+// (`*picked`), the menu is dismissed, or an action of the input driver
+// chooses an item (the answer) or dismisses it (left for the loop around).
+MenuChoice TrackMenuWindow(const std::vector<test::MenuRecordItem>& items, UINT flags, POINT at, HWND owner,
+                           UINT* picked);
+
 void RecordInputFailure(const test::InputAction& action, const std::string& reason);
 
 // The frame of a window for its styles: the borders and caption, and the

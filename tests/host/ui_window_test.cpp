@@ -304,6 +304,117 @@ TEST_F(UiWindowTest, MouseWalkChoosesFromAListAndChangesAValueInAFeatureDialog) 
   EXPECT_NE(Line(layout, "ComboBox #1211").find("\"2 pages\""), std::string::npos) << layout;
 }
 
+TEST_F(UiWindowTest, BookletSetByClicksAndKeysIsStoredByTheSheetsOk) {
+  const std::string sheetTree = Tree("--page 2");
+  const std::string dialogTree = Tree("--page 2 --do click:1216");
+  ASSERT_FALSE(Line(dialogTree, "Button #1625 \"On\"").empty()) << dialogTree;
+  const std::string window = Open("--page 2");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Layout\""));
+  // Booklet... opens the booklet dialog over the sheet.
+  auto [x, y] = Centre(sheet, page, RectOf(Line(sheetTree, "Button #1216")));
+  Click(x, y);
+  const std::string dialogWindow = Window(2);
+  ASSERT_FALSE(dialogWindow.empty()) << "no booklet dialog";
+  const Box dialog = Geometry(dialogWindow);
+  // A click on Booklet Finishing's On, then Enter is the dialog's OK.
+  std::tie(x, y) = Centre(dialog, Box{}, RectOf(Line(dialogTree, "Button #1625 \"On\"")));
+  Click(x, y);
+  X("xdotool key Return");
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  ASSERT_EQ(Windows().size(), 1u) << "the booklet dialog stayed open";
+  std::tie(x, y) = Centre(sheet, Box{}, RectOf(Line(sheetTree, "Button #1 \"OK\"")));
+  Click(x, y);
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  // The printer's default document settings hold it.
+  const std::string options = Run("options " + printer_ + " --occasion 1");
+  EXPECT_NE(options.find("BookletFinishing \"Booklet Finishing\" = On\n"), std::string::npos) << options;
+}
+
+TEST_F(UiWindowTest, AMenuOpenedByAClickIsShownAndTakesTheClickThatChoosesAnItem) {
+  const std::string sheetTree = Tree("--page 2");
+  const std::string window = Open("--page 2 --trace");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Layout\""));
+  const auto [x, y] = Centre(sheet, page, RectOf(Line(sheetTree, "Button #3602")));
+  // Watermark... drops its menu; a click beside it dismisses it.
+  Click(x, y);
+  ASSERT_FALSE(Window(2).empty()) << "no menu";
+  Click(sheet.x + 8, sheet.y + sheet.height - 8);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  ASSERT_EQ(Windows().size(), 1u) << "the menu stayed up";
+  // Opened again, its third line (lines of 20 pixels below a border of 2)
+  // chooses "Draft".
+  Click(x, y);
+  const std::string menu = Window(2);
+  ASSERT_FALSE(menu.empty()) << "no menu";
+  const Box shown = Geometry(menu);
+  Click(shown.x + 40, shown.y + 2 + 2 * 20 + 10);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  const Box ok = RectOf(Line(sheetTree, "Button #1 \"OK\""));
+  const auto [okX, okY] = Centre(sheet, Box{}, ok);
+  Click(okX, okY);
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("\" -> none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" -> \"Draft\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  EXPECT_NE(Line(Tree("--page 2"), "Edit #3601").find("\"Draft\""), std::string::npos);
+}
+
+TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
+  const std::string sheetTree = Tree("--caller preferences");
+  const std::string window = Open("--caller preferences --trace");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Basic\""));
+  // Sample Print, chosen from Job Type's list by the keys, is refused with
+  // one copy: its box comes up over the sheet.
+  const Box jobType = RectOf(Line(sheetTree, "ComboBox #1116"));
+  const auto [x, y] = Centre(sheet, page, Box{jobType.x, jobType.y, jobType.width / 2, jobType.height});
+  Click(x, y);
+  ASSERT_FALSE(Window(2).empty()) << "no drop-down list";
+  X("xdotool key --delay 20 Down Down Return");
+  std::string box;
+  for (int i = 0; i < kTries && box.empty(); ++i) {
+    for (const std::string& id : Windows())
+      if (X("xdotool getwindowname " + id) == "Sample Print\n") box = id;
+    if (box.empty()) Pause();
+  }
+  ASSERT_FALSE(box.empty()) << "no message box on the display";
+  // Its OK button lies at (12, 60), 72 x 23, in the box.
+  const auto [okX, okY] = Centre(Geometry(box), Box{}, Box{12, 60, 72, 23});
+  Click(okX, okY);
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  EXPECT_EQ(Windows().size(), 1u) << "the box stayed up";
+  X("xdotool windowfocus " + window + " key Escape");
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("message box \"Sample Print\": \"Sample print needs at least two copies.\": answered OK\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
+}
+
+TEST_F(UiWindowTest, CapsLockAndShiftedDigitsOfTheDisplayTypeTheirCharacters) {
+  // The secure-print dialog opens with the focus in its User ID.
+  const std::string window = Open("--caller preferences --do 'select:1116=Secure Print'");
+  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(Window(2).empty()) << "no secure-print dialog";
+  X("xdotool key --delay 20 Caps_Lock a b shift+c Caps_Lock d shift+1 shift+2 3 Return");
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  X("xdotool windowfocus " + window + " key Return");
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  const std::string options = Run("options " + printer_ + " --occasion 2");
+  EXPECT_NE(Line(options, "SecurePrintUserID").find("= ABcd!@3"), std::string::npos) << Line(options, "SecurePrintUserID");
+}
+
 TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
   int status = 0;
   const std::string out = prntest::RunShell("env -u DISPLAY " + Command("ui show " + printer_ + " --window") + " 2>&1",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,53 @@ TEST_F(MessageBoxTest, ShellLibraryExportsTheCheckBoxByOrdinalOnly) {
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(reinterpret_cast<int (*)(HWND, LPCWSTR, LPCWSTR, UINT)>(GetProcAddress(user, "MessageBoxW")),
             &MessageBoxW);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageBoxTest, ABoxAnsweredInItsWindowClosesOnlyByItsOwnButtons) {
+  struct Case {
+    UINT style;
+    std::vector<std::string> actions;
+    int result;
+  };
+  const Case cases[] = {
+      {MB_YESNO, {"click:7"}, IDNO},
+      {MB_YESNO, {"key:n"}, IDNO},                      // the button's mnemonic
+      {MB_YESNO, {"key:escape", "click:6"}, IDYES},     // Escape leaves a box without Cancel up
+      {MB_OK | MB_HELP, {"click:9", "key:enter"}, IDOK},  // Help closes no box
+      {MB_OK, {"key:escape"}, IDOK},
+      {MB_OKCANCEL, {"key:escape"}, IDCANCEL},
+      {MB_YESNO | MB_DEFBUTTON2, {}, IDNO},             // the person left: the default button
+  };
+  HWND owner = OwnerFor(1);
+  for (const Case& c : cases) {
+    size_t next = 0;
+    HWND asked = nullptr;
+    qvplat::test::SetInputCallback([&](HWND window) -> std::optional<std::string> {
+      asked = window;
+      EXPECT_FALSE(IsWindowEnabled(owner)) << "the box keeps its owner disabled while it is up";
+      if (next >= c.actions.size()) return std::nullopt;
+      return c.actions[next++];
+    });
+    HWND window = nullptr;
+    qvplat::test::SetMessageBoxCallback([&](const qvplat::test::MessageBoxRequest& request) {
+      window = request.window;
+      MessageBoxAnswer answer{request.defaultButton, false};
+      qvplat::test::AnswerInBoxWindow(request, &answer);
+      return answer;
+    });
+    EXPECT_EQ(MessageBoxW(owner, u"Text", u"Caption", c.style), c.result) << c.style << " " << c.actions.size();
+    EXPECT_EQ(next, c.actions.size());
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(asked, window) << "the actions are asked for the box's window";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+  }
+  qvplat::test::SetInputCallback(nullptr);
+  EXPECT_TRUE(qvplat::test::InputFailures().empty());
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ int RunUiDialog(const Args& args) {
   // the dialog as the actions left it).
   const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
   bool live = false;
+  const WindowMessageBoxes boxes(display.get(), [&live] { return live; });
   qvplat::test::SetInputCallback([&run, &display, &live](HWND modal) -> std::optional<std::string> {
     run.tree = qvplat::test::WindowTree(modal);
     if (!run.png.empty() && !live) run.pngWritten = qvplat::test::WritePng(modal, run.png);

@@ -380,6 +380,7 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
                                nullptr, nullptr);
   const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
   run.live = WindowInput(display.get());
+  const WindowMessageBoxes boxes(display.get(), [&run] { return run.live && run.written && run.actions.empty(); });
   qvplat::test::SetInputCallback([&run](HWND modal) { return run.Next(modal); });
   core::CoreSheet sheet(core, plugin, printer, driver.Name(), device, devmode, flags);
   // The printing defaults are the platform's dialog of that title, which is
@@ -512,6 +513,7 @@ UserActionRun RunWithUserActions(const Args& args, const std::function<void()>& 
   }
   const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
   run.live = WindowInput(display.get());
+  const WindowMessageBoxes boxes(display.get(), [&run] { return run.live && run.written && run.actions.empty(); });
   qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
     if (run.live && run.written && run.actions.empty()) return run.Next(modal);  // the person's turn
     if (run.failure.empty() && !png.empty()) run.Picture(modal, png);

@@ -15,4 +15,22 @@ std::function<std::optional<std::string>(HWND)> WindowInput(qvplat::display::Win
   return [display](HWND modal) { return display->Next(modal); };
 }
 
+WindowMessageBoxes::WindowMessageBoxes(qvplat::display::WindowDisplay* display, std::function<bool()> personsTurn) {
+  if (display == nullptr) return;
+  installed_ = true;
+  before_ = qvplat::test::CurrentMessageBoxCallback();
+  qvplat::test::SetMessageBoxCallback([before = before_, personsTurn = std::move(personsTurn)](
+                                          const qvplat::test::MessageBoxRequest& request) {
+    qvplat::test::MessageBoxAnswer answer{request.defaultButton, false};
+    if (!personsTurn()) return before ? before(request) : answer;
+    // The default button when the person closed the window meanwhile.
+    qvplat::test::AnswerInBoxWindow(request, &answer);
+    return answer;
+  });
+}
+
+WindowMessageBoxes::~WindowMessageBoxes() {
+  if (installed_) qvplat::test::SetMessageBoxCallback(before_);
+}
+
 }  // namespace prnhost

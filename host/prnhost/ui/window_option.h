@@ -10,6 +10,7 @@
 
 #include "host/prnhost/command.h"
 #include "platform/display/window_display.h"
+#include "platform/winuser.h"
 
 namespace prnhost {
 
@@ -19,5 +20,22 @@ std::unique_ptr<qvplat::display::WindowDisplay> OpenWindowDisplay(const Args& ar
 
 // The input driver's callback over the display (empty without one).
 std::function<std::optional<std::string>(HWND)> WindowInput(qvplat::display::WindowDisplay* display);
+
+// While it lives, with a display, a message box that comes in the person's
+// turn (`personsTurn` says when the given actions are done) is answered in
+// its window on the display; other boxes are answered as before (the
+// --answer script, the terminal, the default button). Without a display it
+// does nothing.
+class WindowMessageBoxes {
+ public:
+  WindowMessageBoxes(qvplat::display::WindowDisplay* display, std::function<bool()> personsTurn);
+  ~WindowMessageBoxes();
+  WindowMessageBoxes(const WindowMessageBoxes&) = delete;
+  WindowMessageBoxes& operator=(const WindowMessageBoxes&) = delete;
+
+ private:
+  bool installed_ = false;
+  qvplat::test::MessageBoxCallback before_;
+};
 
 }  // namespace prnhost
