@@ -134,7 +134,8 @@ class UiWindowTest : public prntest::HostToolRootTest {
       if (found.size() >= n) return found[n - 1];
       Pause();
     }
-    ADD_FAILURE() << "no window " << n << " of prnhost on the display";
+    ADD_FAILURE() << "no window " << n << " of prnhost on the display; the tool's exit code: \"" << Slurp(dir_ + "/rc")
+                  << "\", its output:\n" << Slurp(dir_ + "/out");
     return {};
   }
 
