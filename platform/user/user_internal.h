@@ -64,7 +64,8 @@ struct Window {
   INT_PTR dialogResult = 0;
   HWND dialogFocus = nullptr;  // the control that had the focus when the dialog lost it
   WORD defaultId = 0xFFFF;     // DM_SETDEFID; 0xFFFF: none set
-  LONG baseX = 8, baseY = 16;  // dialog base units
+  LONG baseX = 8, baseY = 16;  // dialog base units at 96 DPI
+  LONG baseDpi = 96;           // the screen's DPI when the dialog was made
   // The window's own scroll bars (SB_HORZ, SB_VERT): their range, page and
   // position, and whether each is shown (it then takes its width from the
   // client area, as a part of the frame).
