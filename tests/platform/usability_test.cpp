@@ -648,5 +648,94 @@ TEST_F(TabRowsTest, TabsThatDoNotFitOneRowTakeMoreRowsWithEveryLabelWhole) {
   EXPECT_EQ(step, 2);
 }
 
+TEST_F(TabRowsTest, PagesAddedToTheShownSheetTakeTheRowsTheirLabelsNeed) {
+  // One page to open with; nine more added while it shows, then taken out.
+  const std::vector<std::u16string> titles = {u"Basic",    u"Layout",        u"Tray/Output", u"Paper/Output",
+                                              u"Finishing", u"Special Pages", u"Graphics",    u"Color",
+                                              u"Watermark/Form", u"Advanced"};
+  std::vector<TemplateBytes> templates;
+  for (const std::u16string& title : titles) templates.emplace_back(WS_CHILD, 200, 120, title);
+  std::vector<PROPSHEETPAGEW> pages(titles.size());
+  for (size_t i = 0; i < titles.size(); ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_DLGINDIRECT;
+    pages[i].pResource = templates[i].bytes.data();
+    pages[i].pfnDlgProc = &QuietPageProc;
+  }
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.hwndParent = prntest::OwnerWindow();
+  h.pszCaption = u"Sheet";
+  h.nPages = 1;
+  h.ppsp = pages.data();
+  struct Look {
+    int rows = 0, stripBottom = 0, lowestTab = 0, pageTop = 0, okTop = 0, frameHeight = 0;
+  };
+  auto look = [](HWND sheet) {
+    Look l;
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    l.rows = static_cast<int>(SendMessageW(tab, TCM_GETROWCOUNT, 0, 0));
+    RECT strip{}, page{}, ok{}, frame{};
+    GetWindowRect(tab, &strip);
+    GetWindowRect(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), &page);
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    GetWindowRect(sheet, &frame);
+    const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      RECT r{};
+      SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+      l.lowestTab = std::max<int>(l.lowestTab, strip.top + r.bottom);
+    }
+    l.stripBottom = strip.bottom;
+    l.pageTop = page.top;
+    l.okTop = ok.top;
+    l.frameHeight = frame.bottom - frame.top;
+    return l;
+  };
+  std::vector<Look> looks;
+  std::vector<HPROPSHEETPAGE> added;
+  int step = 0;
+  qvplat::test::SetInputCallback([&](HWND sheet) -> std::optional<std::string> {
+    switch (step++) {
+      case 0:
+        looks.push_back(look(sheet));
+        for (size_t i = 1; i < pages.size(); ++i) {
+          added.push_back(CreatePropertySheetPageW(&pages[i]));
+          EXPECT_TRUE(SendMessageW(sheet, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(added.back())));
+        }
+        looks.push_back(look(sheet));
+        return std::string("page:10");
+      case 1:
+        looks.push_back(look(sheet));
+        for (HPROPSHEETPAGE p : added) SendMessageW(sheet, PSM_REMOVEPAGE, 0, reinterpret_cast<LPARAM>(p));
+        looks.push_back(look(sheet));
+        return std::string("wait:0");
+      default:
+        return std::nullopt;
+    }
+  });
+  PropertySheetW(&h);
+  qvplat::test::SetInputCallback(nullptr);
+  ASSERT_EQ(looks.size(), 4u);
+  const Look &alone = looks[0], &full = looks[1], &shown = looks[2], &again = looks[3];
+  EXPECT_EQ(alone.rows, 1);
+  EXPECT_GE(full.rows, 2);
+  // The strip, the frame and the buttons grew by the rows added; the pages,
+  // the one shown and the one made later, lie below every row.
+  const int grown = full.frameHeight - alone.frameHeight;
+  EXPECT_GT(grown, 0);
+  EXPECT_EQ(full.stripBottom - alone.stripBottom, grown);
+  EXPECT_EQ(full.okTop - alone.okTop, grown);
+  EXPECT_GE(full.pageTop, full.lowestTab);
+  EXPECT_GE(shown.pageTop, shown.lowestTab);
+  EXPECT_EQ(shown.pageTop, full.pageTop);
+  // Taken out again, the sheet is as it opened.
+  EXPECT_EQ(again.rows, 1);
+  EXPECT_EQ(again.frameHeight, alone.frameHeight);
+  EXPECT_EQ(again.pageTop, alone.pageTop);
+  EXPECT_EQ(again.okTop, alone.okTop);
+}
+
 }  // namespace
 }  // namespace usetest
