@@ -217,9 +217,13 @@ void KeepScrollStylesWithoutBars(HWND hwnd);
 // HTHSCROLL, else HTNOWHERE.
 LRESULT ScrollBarHit(HWND hwnd, POINT screen);
 // What a press on a window's scroll bar does (DefWindowProcW's
-// WM_NCLBUTTONDOWN): an arrow scrolls a line, the shaft a page, the thumb
-// nothing; WM_VSCROLL or WM_HSCROLL, then SB_ENDSCROLL.
+// WM_NCLBUTTONDOWN): an arrow scrolls a line, the shaft a page (WM_VSCROLL
+// or WM_HSCROLL, then SB_ENDSCROLL); the thumb takes the capture and is
+// dragged.
 void PressScrollBar(HWND hwnd, LRESULT hit, POINT screen);
+// While a thumb pressed by PressScrollBar is dragged, the mouse messages
+// taken from the queue go to the drag (true: the message is used up).
+bool DragScrollThumb(const MSG& m);
 
 // Dialog metrics.
 void DialogUnitsToPixels(const Window& dialog, RECT* rect);

@@ -250,6 +250,98 @@ TEST_F(UsabilityTest, ListBoxesAndListViewsScrollTheirRows) {
   DestroyWindow(host);
 }
 
+// The scroll messages a window was sent, and the mouse messages that
+// reached it, recorded by a subclass in front of its own procedure.
+struct ScrollRecord {
+  WNDPROC previous = nullptr;
+  std::vector<std::pair<int, int>> scrolls;  // code, position
+  int mouse = 0;
+};
+ScrollRecord* g_scrollRecord = nullptr;
+
+LRESULT CALLBACK RecordScrolls(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_VSCROLL) g_scrollRecord->scrolls.emplace_back(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+  if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) ++g_scrollRecord->mouse;
+  return CallWindowProcW(g_scrollRecord->previous, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, AThumbDraggedAlongItsBarScrollsAsItMoves) {
+  struct Case {
+    const char16_t* cls;
+    DWORD style;
+  };
+  for (const Case& c : {Case{WC_TREEVIEWW, WS_BORDER}, Case{u"ListBox", WS_VSCROLL | LBS_NOTIFY},
+                        Case{WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER}}) {
+    SCOPED_TRACE(prntest::Narrow(c.cls));
+    HWND host = Host();
+    HWND view = Child(host, c.cls, c.style, 40, 10, 10, 200, 120);
+    if (std::u16string(c.cls) == WC_TREEVIEWW) {
+      FillTree(view, 60);
+    } else if (std::u16string(c.cls) == u"ListBox") {
+      for (int i = 0; i < 60; ++i) {
+        const std::u16string text = Numbered(u"Row ", i);
+        SendMessageW(view, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      }
+    } else {
+      LVCOLUMNW column{};
+      column.mask = LVCF_WIDTH;
+      column.cx = 150;
+      SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+      for (int i = 0; i < 60; ++i) {
+        std::u16string text = Numbered(u"Item ", i);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = text.data();
+        SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      }
+    }
+    Pump(host);
+    const SCROLLINFO before = Bar(view, SB_VERT);
+    ASSERT_GT(before.nMax, static_cast<int>(before.nPage));
+    const int last = before.nMax - static_cast<int>(before.nPage) + 1;
+    ScrollRecord record;
+    g_scrollRecord = &record;
+    record.previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordScrolls)));
+    // From the thumb at the top of the bar (client coordinates, right of
+    // the client area) to well below the bar's end.
+    const RECT client = Client(view);
+    const int x = client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int thumbY = GetSystemMetrics(SM_CYVSCROLL) + 4;
+    const std::string drag = "drag:40=" + std::to_string(x) + "," + std::to_string(thumbY) + "," +
+                             std::to_string(x) + "," + std::to_string(client.bottom + 60);
+    EXPECT_TRUE(qvplat::test::Perform(host, drag));
+    // Tracked positions that grow to the last, then that position, then the
+    // end; the view stands there, and no mouse message reached the list.
+    ASSERT_GE(record.scrolls.size(), 3u);
+    const size_t n = record.scrolls.size();
+    EXPECT_EQ(record.scrolls[n - 1].first, SB_ENDSCROLL);
+    EXPECT_EQ(record.scrolls[n - 2], std::make_pair(static_cast<int>(SB_THUMBPOSITION), last));
+    for (size_t i = 0; i + 2 < n; ++i) {
+      EXPECT_EQ(record.scrolls[i].first, SB_THUMBTRACK);
+      if (i > 0) {
+        EXPECT_GT(record.scrolls[i].second, record.scrolls[i - 1].second);
+      }
+    }
+    EXPECT_EQ(record.scrolls[n - 3].second, last);
+    EXPECT_EQ(record.mouse, 0);
+    EXPECT_EQ(GetScrollPos(view, SB_VERT), last);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Dragged back half way: the view follows to the middle.
+    record.scrolls.clear();
+    const int bottomThumb = client.bottom - GetSystemMetrics(SM_CYVSCROLL) - 4;
+    const std::string back = "drag:40=" + std::to_string(x) + "," + std::to_string(bottomThumb) + "," +
+                             std::to_string(x) + "," + std::to_string(client.bottom / 2);
+    EXPECT_TRUE(qvplat::test::Perform(host, back));
+    EXPECT_GT(GetScrollPos(view, SB_VERT), last / 4);
+    EXPECT_LT(GetScrollPos(view, SB_VERT), last * 3 / 4);
+    SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record.previous));
+    g_scrollRecord = nullptr;
+    DestroyWindow(host);
+  }
+}
+
 TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   HWND host = Host();
   HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 150, 160);
