@@ -342,6 +342,55 @@ TEST_F(UsabilityTest, AThumbDraggedAlongItsBarScrollsAsItMoves) {
   }
 }
 
+// The item states of the owner-drawn field of a combo box, recorded by a
+// subclass of its parent.
+WNDPROC g_drawParentPrevious = nullptr;
+std::vector<UINT>* g_drawStates = nullptr;
+
+LRESULT CALLBACK RecordDrawItems(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DRAWITEM && g_drawStates != nullptr) {
+    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (dis->itemState & ODS_COMBOBOXEDIT) g_drawStates->push_back(dis->itemState);
+  }
+  return CallWindowProcW(g_drawParentPrevious, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, ADisabledDropDownListWithTheFocusDrawsNoSelection) {
+  HWND host = Host();
+  std::vector<UINT> states;
+  g_drawStates = &states;
+  g_drawParentPrevious = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordDrawItems)));
+  HWND plain = Child(host, u"ComboBox", CBS_DROPDOWNLIST, 50, 10, 10, 150, 160);
+  HWND drawn = Child(host, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 51, 10, 60, 150, 160);
+  for (HWND combo : {plain, drawn}) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"One"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  }
+  // The pixel inside the plain box's field, and the last state of the
+  // owner-drawn field, with the focus on each box.
+  auto look = [&](HWND combo) {
+    states.clear();
+    SetFocus(combo);
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(GetFocus(), combo);
+    HDC dc = GetDC(plain);
+    const COLORREF pixel = GetPixel(dc, 4, 4);
+    ReleaseDC(plain, dc);
+    return std::make_pair(pixel, states.empty() ? 0u : states.back());
+  };
+  EXPECT_EQ(look(plain).first, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(look(drawn).second & (ODS_SELECTED | ODS_FOCUS | ODS_DISABLED), static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
+  // Disabled, each keeps the focus but draws its text as any disabled box.
+  EnableWindow(plain, FALSE);
+  EnableWindow(drawn, FALSE);
+  EXPECT_EQ(look(plain).first, GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(look(drawn).second & (ODS_SELECTED | ODS_FOCUS | ODS_DISABLED), static_cast<UINT>(ODS_DISABLED));
+  g_drawStates = nullptr;
+  SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_drawParentPrevious));
+  DestroyWindow(host);
+}
+
 TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   HWND host = Host();
   HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 150, 160);
