@@ -557,7 +557,8 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
   t.bytes.push_back(0);
   t.bytes.push_back(1);
   t.Sz(u"MS Shell Dlg");
-  t.Item(WS_VISIBLE | WS_TABSTOP | TCS_MULTILINE, kTabX, kTabY, static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25),
+  // The strip keeps out of the pages that lie over it (WS_CLIPSIBLINGS).
+  t.Item(WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE, kTabX, kTabY, static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25),
          IDC_PROPSHEET_TAB, WC_TABCONTROLW, u"");
   std::vector<std::pair<int, std::u16string>> buttons{{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
   if (!(lppsph->dwFlags & PSH_NOAPPLYNOW)) buttons.emplace_back(ID_APPLY_NOW, u"&Apply");

@@ -391,6 +391,114 @@ TEST_F(UsabilityTest, ADisabledDropDownListWithTheFocusDrawsNoSelection) {
   DestroyWindow(host);
 }
 
+// The parent of a list view under test: its tooltip's text for the whole
+// list ("unknown"), and the info tip of each row.
+WNDPROC g_tipParentPrevious = nullptr;
+std::u16string g_parentTip = u"unknown";
+
+LRESULT CALLBACK AnswerTips(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTIFY) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr->code == TTN_GETDISPINFOW) {
+      reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = g_parentTip.data();
+      return 0;
+    }
+    if (hdr->code == LVN_GETINFOTIPW) {
+      auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(lParam);
+      const std::u16string text = Numbered(u"Tip of row ", tip->iItem);
+      const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(tip->cchTextMax - 1));
+      std::copy_n(text.data(), n, tip->pszText);
+      tip->pszText[n] = 0;
+      return 0;
+    }
+  }
+  return CallWindowProcW(g_tipParentPrevious, hwnd, msg, wParam, lParam);
+}
+
+// A subclass of the list view that answers its own tooltip, as a control of
+// the plug-in does.
+WNDPROC g_tipListPrevious = nullptr;
+std::u16string g_listTip = u"Answered by the subclass";
+
+LRESULT CALLBACK AnswerOwnTips(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+    reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = g_listTip.data();
+    return 0;
+  }
+  return CallWindowProcW(g_tipListPrevious, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, AListViewShowsTheTipOfTheRowUnderTheMouse) {
+  struct Case {
+    const char* name;
+    DWORD exStyle;
+    int rows;
+    bool subclassed;
+    std::u16string shown;  // the one tip shown
+  };
+  const std::vector<Case> cases = {
+      {"info tips", LVS_EX_INFOTIP, 40, false, u""},  // the row under the middle, found below
+      {"no row under the mouse", LVS_EX_INFOTIP, 1, false, u"unknown"},
+      {"a subclass answers", 0, 40, true, u"Answered by the subclass"},
+      {"no info tips", 0, 40, false, u"unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND host = Host();
+    g_tipParentPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerTips)));
+    HWND view = Child(host, WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER, 60, 10, 10, 200, 120);
+    SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, c.exStyle);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 180;
+    SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (int i = 0; i < c.rows; ++i) {
+      std::u16string text = Numbered(u"Item ", i);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = text.data();
+      SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    if (c.subclassed) {
+      g_tipListPrevious = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerOwnTips)));
+    }
+    // The parent's tooltip names the whole list as its tool, as a dialog's
+    // does for each of its controls.
+    HWND parentTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                      host, nullptr, nullptr, nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = host;
+    tool.uId = reinterpret_cast<UINT_PTR>(view);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(parentTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    HWND ownTips = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(ownTips, nullptr);
+    for (HWND tips : {parentTips, ownTips}) SendMessageW(tips, TTM_SETDELAYTIME, TTDT_INITIAL, 20);
+    qvplat::test::ClearShownTips();
+    EXPECT_TRUE(qvplat::test::Perform(host, "hover:60"));
+    std::u16string expected = c.shown;
+    if (expected.empty()) {
+      // The row in the middle of the list.
+      RECT r{};
+      GetWindowRect(view, &r);
+      LVHITTESTINFO hit{};
+      hit.pt = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ScreenToClient(view, &hit.pt);
+      const int row = static_cast<int>(SendMessageW(view, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+      ASSERT_GE(row, 0);
+      expected = Numbered(u"Tip of row ", row);
+    }
+    EXPECT_EQ(qvplat::test::ShownTips(), std::vector<std::u16string>{expected});
+    DestroyWindow(parentTips);
+    DestroyWindow(host);
+  }
+}
+
 TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   HWND host = Host();
   HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 150, 160);
