@@ -499,6 +499,45 @@ TEST_F(UsabilityTest, AListViewShowsTheTipOfTheRowUnderTheMouse) {
   }
 }
 
+// The measurements an owner is asked for, answered with a row height.
+WNDPROC g_measureParentPrevious = nullptr;
+std::vector<std::pair<UINT, UINT>>* g_measured = nullptr;  // control type, item
+
+LRESULT CALLBACK AnswerMeasures(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MEASUREITEM && g_measured != nullptr) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    g_measured->emplace_back(mis->CtlType, mis->itemID);
+    mis->itemHeight = 24;
+    return TRUE;
+  }
+  return CallWindowProcW(g_measureParentPrevious, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, OwnerDrawnRowsAndFieldsTakeTheHeightTheirOwnerMeasures) {
+  HWND host = Host();
+  std::vector<std::pair<UINT, UINT>> measured;
+  g_measured = &measured;
+  g_measureParentPrevious = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerMeasures)));
+  HWND list = Child(host, u"ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 70, 10, 10, 120, 100);
+  EXPECT_EQ(measured, (std::vector<std::pair<UINT, UINT>>{{ODT_LISTBOX, 0}}));
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 24);
+  // A combo box measures its field (item -1) and then its list's rows; the
+  // field keeps that height when the dialog gives it its font.
+  measured.clear();
+  HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 71, 10, 120, 150, 160);
+  EXPECT_EQ(measured, (std::vector<std::pair<UINT, UINT>>{{ODT_COMBOBOX, static_cast<UINT>(-1)}, {ODT_COMBOBOX, 0}}));
+  SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  RECT r{};
+  GetWindowRect(combo, &r);
+  EXPECT_EQ(r.bottom - r.top, 24 + 6);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 24);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 24);
+  g_measured = nullptr;
+  SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_measureParentPrevious));
+  DestroyWindow(host);
+}
+
 TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   HWND host = Host();
   HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 150, 160);
