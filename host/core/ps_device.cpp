@@ -742,12 +742,14 @@ bool PsDevice::EndPage() {
   inPage_ = false;
   if (pageDiscarded_) return true;
   // On a sheet of several pages, what comes before showpage is placed in the
-  // page's cell (the sheet's frame of that page, as startpage set it up),
-  // not in the page's own setup: a plug-in's mark for the page is laid out
-  // on the logical paper, and the page's scale and flip are not applied
-  // twice.
+  // page's cell (the sheet's frame of that page), not in the page's own
+  // setup: a plug-in's mark for the page is laid out on the logical paper,
+  // and the page's scale and flip are not applied twice. The frame is the
+  // page's current one with mysetup taken off, so that what a plug-in's page
+  // setup added around the cell, such as fitting the sheet to another
+  // paper, applies to the mark as to the page.
   const bool cellFrame = document_.pagesPerSheet > 1;
-  if (cellFrame && !Write("gsave userdict /cellmatrix get setmatrix\n")) return false;
+  if (cellFrame && !Write("gsave userdict /cellframe get exec\n")) return false;
   if (!Inject(PSINJECT_SHOWPAGE)) return false;
   if (cellFrame && !Write("grestore\n")) return false;
   coreCalled_ = false;

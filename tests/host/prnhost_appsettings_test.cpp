@@ -386,7 +386,7 @@ TEST_F(AppSettingsHostTest, DelayedPrintTimeOfThePclSample) {
 TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
   SaveSettings();
   const std::string out =
-      App("open begin read write:321=1,550=1500,396=0x2000,805=0,262=1 read write:396=0x0C00,321=2,262=267 read");
+      App("open begin read write:321=1,550=1500,396=0x2000,805=0,262=11 read write:396=0x0C00,321=2,262=267 read");
   const std::vector<std::string> lines = Lines(out);
   // The centre margin and the separators are there; N-up only on the
   // newer system.
@@ -405,14 +405,15 @@ TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
     return block;
   };
   std::vector<std::string> all{"open: 1", "begin: 1"};
-  // The sample fits booklets: the output size reads the booklet's size
-  // (the paper's, Letter), a code written goes to it, and 267 switches the
-  // booklet's fitting off.
-  for (const auto& block : {expected("1", "2048", "1000", "0", "1"), std::vector<std::string>{"write: 1"},
+  // No booklet is printed, so the sample's booklet fitting, on by default,
+  // does not count: the output size reads none and a code written (A5) fits
+  // the pages to it. Then a booklet is printed (321=2), so 267 switches the
+  // booklet's fitting off, and the plain output size reads on.
+  for (const auto& block : {expected("1", "2048", "1000", "0", "267"), std::vector<std::string>{"write: 1"},
                             // the poster is refused on PostScript models
-                            expected("0", "8192", "1500", "0", "1"), std::vector<std::string>{"write: 1"},
+                            expected("0", "8192", "1500", "0", "11"), std::vector<std::string>{"write: 1"},
                             // two density bits store level 0
-                            expected("0", "2048", "1500", "2", "267")})
+                            expected("0", "2048", "1500", "2", "11")})
     all.insert(all.end(), block.begin(), block.end());
   EXPECT_EQ(Picked(lines, shown), all);
 }

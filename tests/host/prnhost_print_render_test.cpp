@@ -340,6 +340,29 @@ TEST_F(PrnhostRenderTest, AnOutputSizeAloneFitsThePageToIt) {
   EXPECT_NEAR(bottom - top + 1, 408 * 0.7, 12);
 }
 
+// An output size an application sets through the settings interface by its
+// code (A5, 11) is the one kept and printed while no booklet is printed,
+// though booklet fitting is on by default: it reads back, and the A4 page
+// comes out fitted to an A5 sheet.
+TEST_F(PrnhostRenderTest, AnOutputSizeSetByItsCodeIsKeptAndPrinted) {
+  std::ofstream(Root() + "/one.txt") << "page\nrect 0 0 571 817 50\n";
+  RunOk("set --printer 'QV Color MFP C4510 PS' --occasion 1 PaperSize=A4");
+  const std::string written = RunOk("app-settings --printer 'QV Color MFP C4510 PS' open begin write:262=11 commit");
+  EXPECT_NE(written.find("commit: 1"), std::string::npos) << written;
+  EXPECT_NE(RunOk("app-settings --printer 'QV Color MFP C4510 PS' open begin read").find("\n  262 int 11\n"),
+            std::string::npos);
+  // The settings interface writes the user's preferences.
+  EXPECT_EQ(RunOk("get --printer 'QV Color MFP C4510 PS' --occasion 2 BookletFitToNewPage FitToNewPage OutputPaperSize"),
+            "BookletFitToNewPage=On\nFitToNewPage=On\nOutputPaperSize=A5\n");
+  RunOk("print --printer 'QV Color MFP C4510 PS' --user --out '" + Root() + "/job.prn' '" + Root() + "/one.txt'");
+  int status = 0;
+  const std::vector<GreySheet> sheets = ReadGreySheets(
+      Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NEAR(sheets[0].width, 210, 1);
+  EXPECT_NEAR(sheets[0].height, 298, 1);
+}
+
 // Each page fills its printable area with a grey of its own and has a black
 // mark in its top left corner; the sheets are checked for every
 // pages-per-sheet choice on portrait and landscape paper, in the page orders:
@@ -525,7 +548,8 @@ class PrnhostWatermarkPerPageTest : public PrnhostRenderTest {
   };
   static int Grey(int page) { return 70 + 5 * page; }  // percent, 70 to 95
 
-  std::vector<Fraction> Watermarks(const std::string& multipleUp, int pages, bool landscape) {
+  std::vector<Fraction> Watermarks(const std::string& multipleUp, int pages, bool landscape,
+                                   const std::string& settings = "") {
     const int w = landscape ? 817 : 571, h = landscape ? 571 : 817;
     std::string document;
     for (int i = 0; i < pages; ++i)
@@ -535,8 +559,7 @@ class PrnhostWatermarkPerPageTest : public PrnhostRenderTest {
     RunOk("print --printer 'QV Color MFP C4510 PS' --out '" + Root() + "/job.prn' --set PaperSize=A4 --set Orientation=" +
           (landscape ? "Landscape" : "Portrait") + " --set MultipleUp=" + multipleUp +
           " --set wmName=Draft --set wmType=Text --set wmText=DRAFT --set wmRepeatOnWholePage=Off"
-          " --set WatermarkOptions=Foreground '" +
-          Root() + "/wm.txt'");
+          " --set WatermarkOptions=Foreground " + settings + " '" + Root() + "/wm.txt'");
     int status = 0;
     const std::vector<GreySheet> sheets = ReadGreySheets(
         Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r36 -sOutputFile=- '" + Root() + "/job.prn'", &status));
@@ -605,55 +628,212 @@ TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOf
   }
 }
 
+// Fitted to a smaller sheet, the pages of a sheet carry their watermarks
+// as fitted pages of their own do (6 pages lie as 2 do).
+TEST_F(PrnhostWatermarkPerPageTest, FittedPagesOfASheetCarryTheirWatermarksAsAPageOfItsOwn) {
+  const std::string fit = "--set FitToNewPage=On --set OutputPaperSize=A5";
+  for (bool landscape : {false, true}) {
+    const std::vector<Fraction> single = Watermarks("None", 1, landscape, fit);
+    ASSERT_EQ(single.size(), 1u);
+    for (int perSheet : {2, 4}) {
+      SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
+      const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape, fit);
+      ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
+      for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NEAR(pages[i].left, single[0].left, 0.06);
+        EXPECT_NEAR(pages[i].top, single[0].top, 0.06);
+        EXPECT_NEAR(pages[i].right, single[0].right, 0.06);
+        EXPECT_NEAR(pages[i].bottom, single[0].bottom, 0.06);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
 
-// Seeded combinations of five settings, each from another group: every job
-// that the constraints let through renders in Ghostscript without an error,
-// with at least one sheet.
-TEST_F(PrnhostRenderTest, RandomCombinationsOfFiveSettingsAllRender) {
-  const std::vector<std::vector<std::string>> groups = {
-      {"--set PaperSize=A4", "--set PaperSize=A5", "--set PaperSize=Letter",
-       "--set PaperSize=SpecifySize --set CustomPageWidth=1500 --set CustomPageLength=2000"},
-      {"--set Orientation=Landscape", "--set Orientation=Portrait"},
-      {"--set MultipleUp=2Up", "--set MultipleUp=4Up", "--set MultipleUp=6Up", "--set MultipleUp=9Up",
-       "--set MultipleUp=16Up"},
-      {"--set ImageOrder=Regular_Vert", "--set ImageOrder=Converse_Horz", "--set ImageOrder=Converse_Vert"},
-      {"--set AppZoomValue=50", "--set AppZoomValue=150"},
-      {"--set FitToNewPage=On --set OutputPaperSize=A5"},
-      {"--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Foreground",
-       "--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Background"},
-      {"--set Copies=2", "--set Copies=2 --set Collate=Off"},
-      {"--set ImageRotation=All", "--set MirroringImage=True"},
-  };
-  std::mt19937 random(98);
-  int printed = 0;
-  for (int run = 0; run < 8; ++run) {
-    std::vector<size_t> order(groups.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), random);
+// Seeded combinations of five settings, each from another group: 100 jobs in
+// twenty parts of five (each part a case of its own, which a sanitized run
+// spreads over its processes), each part printed by one run of the tool (a
+// batch) and rendered by one run of Ghostscript at 10 dots an inch, every
+// job under a save of its own. Every job that the constraints let through
+// renders without an error, on as many sheets as its pages per sheet and
+// copies make, each of the paper it is printed on (the output size when it
+// is fitted), each carrying the document's pages.
+constexpr int kRandomParts = 20, kJobsPerPart = 5;
+
+class PrnhostRandomRunTest : public PrnhostRenderTest, public ::testing::WithParamInterface<int> {
+ protected:
+  struct Job {
     std::string settings;
-    for (size_t g = 0; g < 5; ++g) {
-      const auto& choices = groups[order[g]];
-      settings += " " + choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+    int perSheet = 1, copies = 1;
+    // Points; A4 unless a paper is chosen; 0 x 0 for the default paper.
+    std::pair<int, int> sheet{595, 842};
+  };
+
+  // The 100 combinations, the same in every part's process.
+  static std::vector<Job> Combinations() {
+    struct Choice {
+      std::string settings;
+      int perSheet = 0, copies = 0;
+      std::pair<int, int> paper{0, 0};
+      bool fit = false;
+    };
+    const std::vector<std::vector<Choice>> groups = {
+        {{"--set PaperSize=A4", 0, 0, {595, 842}},
+         {"--set PaperSize=A5", 0, 0, {420, 595}},
+         {"--set PaperSize=Letter", 0, 0, {612, 792}},
+         {"--set PaperSize=SpecifySize --set CustomPageWidth=1500 --set CustomPageLength=2000", 0, 0, {425, 567}}},
+        {{"--set Orientation=Landscape"}, {"--set Orientation=Portrait"}},
+        {{"--set MultipleUp=2Up", 2}, {"--set MultipleUp=4Up", 4}, {"--set MultipleUp=6Up", 6},
+         {"--set MultipleUp=9Up", 9}, {"--set MultipleUp=16Up", 16}},
+        {{"--set ImageOrder=Regular_Vert"}, {"--set ImageOrder=Converse_Horz"}, {"--set ImageOrder=Converse_Vert"}},
+        {{"--set AppZoomValue=50"}, {"--set AppZoomValue=150"}},
+        {{"--set FitToNewPage=On --set OutputPaperSize=A5", 0, 0, {}, true}},
+        {{"--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Foreground"},
+         {"--set wmName=Draft --set wmType=Text --set wmText=DRAFT --set WatermarkOptions=Background"}},
+        {{"--set Copies=2", 0, 2}, {"--set Copies=2 --set Collate=Off", 0, 2}},
+        {{"--set ImageRotation=All"}, {"--set MirroringImage=True"}},
+    };
+    std::mt19937 random(98);
+    std::vector<Job> jobs;
+    for (int run = 0; run < kRandomParts * kJobsPerPart; ++run) {
+      std::vector<size_t> order(groups.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::shuffle(order.begin(), order.end(), random);
+      Job job;
+      bool fit = false;
+      for (size_t g = 0; g < 5; ++g) {
+        const auto& choices = groups[order[g]];
+        const Choice& c = choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
+        job.settings += " " + c.settings;
+        if (c.perSheet != 0) job.perSheet = c.perSheet;
+        if (c.copies != 0) job.copies = c.copies;
+        if (c.paper.first != 0) job.sheet = c.paper;
+        fit = fit || c.fit;
+      }
+      // Nine or sixteen pages on A5 take the default paper instead, the
+      // country's (A4 or Letter), as the sample's constraints choose.
+      if (job.sheet.first == 420 && job.perSheet >= 9) job.sheet = {0, 0};
+      // Fitted to A5 (the paper's own size when the paper is A5).
+      if (fit) job.sheet = {420, 595};
+      jobs.push_back(job);
     }
-    SCOPED_TRACE(settings);
-    int status = 0;
-    const std::string out = Shell("QV_SYSTEM_ROOT='" + Root() + "' '" + tool_ + "' print --printer 'QV Color MFP C4510 PS'"
-                                  " --out '" + Root() + "/job.prn'" + settings + " '" + Root() + "/doc.txt'",
-                                  &status);
-    // A combination the constraints refuse prints nothing.
-    if (status == 1 && out.find("job ") == std::string::npos) continue;
-    ASSERT_EQ(status, 0) << out;
-    ++printed;
-    const std::string drawn =
-        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r10 -sOutputFile=- '" + Root() + "/job.prn'", &status);
-    EXPECT_EQ(status, 0) << drawn.substr(0, 400);
-    EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
-    EXPECT_GE(ReadGreySheets(drawn).size(), 1u);
+    return jobs;
   }
-  EXPECT_GE(printed, 4) << "most combinations print";
+};
+
+TEST_P(PrnhostRandomRunTest, EveryJobRendersOnItsSheetsWithItsPages) {
+  const int pages = 4;
+  std::string document;
+  // Each page a square inside the printable area of every paper and
+  // orientation of the run (A5's is the smallest, 396 x 571 points).
+  for (int i = 0; i < pages; ++i) document += "page\nrect 0 0 390 390 30\ntext 72 72 24 Page\n";
+  std::ofstream(Root() + "/doc.txt") << document;
+  ASSERT_EQ(Root().find_first_of("()\\'% "), std::string::npos) << "the root's path goes into PostScript strings";
+  const std::vector<Job> all = Combinations();
+  const std::vector<Job> jobs(all.begin() + GetParam() * kJobsPerPart, all.begin() + (GetParam() + 1) * kJobsPerPart);
+  std::string batch;
+  for (size_t i = 0; i < jobs.size(); ++i)
+    batch += "print --printer 'QV Color MFP C4510 PS' --out " + Root() + "/job" + std::to_string(i) +
+             ".prn --set PaperSize=A4" + jobs[i].settings + " " + Root() + "/doc.txt\n";
+  std::ofstream(Root() + "/jobs.txt") << batch;
+  const std::string out = RunOk("batch '" + Root() + "/jobs.txt'");
+
+  // Ghostscript runs each job printed, under a save of its own (a job's
+  // definitions, such as a redefined setpagedevice, stay out of the next),
+  // and tells its error and the sheets counted so far.
+  std::ofstream(Root() + "/run.ps") << "/qvrun{(==job ) print dup print (\\n) print flush userdict /qvsave save put\n"
+                                       " {run} stopped {(==error ) print $error /errorname get == flush\n"
+                                       " $error /newerror false put} if clear cleardictstack userdict /qvsave get restore\n"
+                                       " (==sheets ) print mark currentdevice getdeviceprops .dicttomark /PageCount get ==\n"
+                                       " flush}bind def\n";
+  std::string runs;
+  std::vector<size_t> printed;
+  size_t from = 0;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string end = "batch: line " + std::to_string(i + 1) + " exit ";
+    const size_t at = out.find(end, from);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string lines = out.substr(from, at - from);
+    const int code = std::atoi(out.c_str() + at + end.size());
+    from = out.find('\n', at) + 1;
+    // A combination the constraints refuse prints nothing.
+    if (code == 1 && lines.find("job ") == std::string::npos) continue;
+    EXPECT_EQ(code, 0) << jobs[i].settings << "\n" << lines;
+    if (code != 0) continue;
+    printed.push_back(i);
+    runs += "(" + Root() + "/job" + std::to_string(i) + ".prn) qvrun ";
+  }
+  EXPECT_GE(printed.size(), jobs.size() / 2) << "most combinations print";
+  fs::create_directory(Root() + "/sheets");
+  int status = 0;
+  const std::string drawn = Shell("gs -q -dSAFER -dBATCH -dNOPAUSE --permit-file-read=" + Root() +
+                                      "/ -sDEVICE=pgmraw -r10 -sOutputFile=" + Root() + "/sheets/%04d.pgm -f " +
+                                      Root() + "/run.ps -c '" + runs + "'",
+                                  &status);
+  EXPECT_EQ(status, 0) << drawn;
+  std::istringstream report(drawn);
+  int sheetsBefore = 0;
+  for (size_t i : printed) {
+    const Job& job = jobs[i];
+    SCOPED_TRACE("job " + std::to_string(i) + ":" + job.settings);
+    std::string line, error;
+    ASSERT_TRUE(std::getline(report, line)) << drawn;
+    ASSERT_EQ(line, "==job " + Root() + "/job" + std::to_string(i) + ".prn") << drawn;
+    ASSERT_TRUE(std::getline(report, line)) << drawn;
+    if (line.rfind("==error ", 0) == 0) {
+      ADD_FAILURE() << "Ghostscript stops: " << line;
+      ASSERT_TRUE(std::getline(report, line)) << drawn;
+    }
+    ASSERT_EQ(line.rfind("==sheets ", 0), 0u) << drawn;
+    const int sheetsAfter = std::atoi(line.c_str() + 9);
+    EXPECT_EQ(sheetsAfter - sheetsBefore, (pages + job.perSheet - 1) / job.perSheet * job.copies);
+    for (int n = sheetsBefore + 1; n <= sheetsAfter; ++n) {
+      SCOPED_TRACE("sheet " + std::to_string(n - sheetsBefore));
+      char name[24];
+      std::snprintf(name, sizeof name, "/%04d.pgm", n);
+      const std::vector<GreySheet> sheet = ReadGreySheets(Slurp(Root() + "/sheets" + name));
+      ASSERT_EQ(sheet.size(), 1u);
+      // 10 dots an inch; portrait or turned.
+      const int w = std::min(sheet[0].width, sheet[0].height), h = std::max(sheet[0].width, sheet[0].height);
+      if (job.sheet.first == 0) {
+        EXPECT_TRUE((std::abs(w - 83) <= 1 && std::abs(h - 117) <= 1) || (std::abs(w - 85) <= 1 && std::abs(h - 110) <= 1))
+            << w << " x " << h;
+      } else {
+        EXPECT_NEAR(w, job.sheet.first * 10 / 72, 1);
+        EXPECT_NEAR(h, job.sheet.second * 10 / 72, 1);
+      }
+      int grey = 0, edge = 0;
+      const GreySheet& g = sheet[0];
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+          if (std::abs(g.At(x, y) - 76) < 8) {
+            ++grey;
+            edge += x == 0 || y == 0 || x == g.width - 1 || y == g.height - 1;
+          }
+      EXPECT_GT(grey, 0) << "the sheet carries none of the document's pages";
+      // A page of its own stays inside the sheet's margins unless it is
+      // zoomed beyond its paper (the cells of several pages divide the whole
+      // sheet, so their margins shrink with them).
+      if (job.perSheet == 1 && job.settings.find("AppZoomValue=150") == std::string::npos) {
+        EXPECT_EQ(edge, 0) << "a page runs off the sheet";
+      }
+    }
+    sheetsBefore = sheetsAfter;
+  }
 }
+
+// A job costs about three seconds under the sanitizers (sixteen times the
+// optimised build's): there one part in five, 20 jobs, keeps the run within
+// its time; the optimised build prints all 100.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomPartStep = 5;
+#else
+constexpr int kRandomPartStep = 1;
+#endif
+INSTANTIATE_TEST_SUITE_P(SeededParts, PrnhostRandomRunTest, ::testing::Range(0, kRandomParts, kRandomPartStep));
 
 }  // namespace

@@ -13,6 +13,15 @@ constexpr int32_t kPsUnknownOutputSize = 256;
 
 }  // namespace
 
+bool CDdmAdpt_OutputPaperSize_PS::BookletLayoutOn(DEVMODEW* devmode, DWORD devmodeSize) {
+  // Booklet fitting is on by default, also while no booklet is printed: were
+  // it read on its own, every code would go to the booklet sizes, which lack
+  // most paper sizes, and the plain output size would never be written. A
+  // model without the booklet switch keeps booklet fitting as it reads.
+  std::string layout;
+  return FAILED(ReadOption(devmode, devmodeSize, "BookletLayout", layout)) || layout == "On";
+}
+
 bool CDdmAdpt_OutputPaperSize_PS::OptionCode(const char* feature, const std::string& option, int32_t* code) {
   std::vector<std::string> entries;
   if (FAILED(Manager()->GetOptionAttributeList(feature, option, "*DdmMap:", entries)) || entries.empty())
@@ -26,6 +35,7 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::GetInt(DEVMODEW* devmode, DWORD devmodeSize
   *value = kPsNoOutputSize;
   std::string option;
   if (SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletFitToNewPage", option)) && option == "On" &&
+      BookletLayoutOn(devmode, devmodeSize) &&
       SUCCEEDED(ReadOption(devmode, devmodeSize, "BookletOutputPaperSize", option)) &&
       OptionCode("BookletOutputPaperSize", option, value))
     return S_OK;
@@ -58,10 +68,16 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::SetInt(DEVMODEW* devmode, DWORD devmodeSize
   std::string booklet;
   const HRESULT read = ReadOption(devmode, devmodeSize, "BookletFitToNewPage", booklet);
   if (FAILED(read)) return read;
-  if (value == kPsNoOutputSize)
-    return Manager()->SetOptionInDevmode(devmode, devmodeSize, booklet == "Off" ? "FitToNewPage" : "BookletFitToNewPage",
-                                         "Off");
-  if (booklet != "Off") return WriteByCode(devmode, devmodeSize, "BookletOutputPaperSize", value, false);
+  const bool bookletFitting = booklet != "Off" && BookletLayoutOn(devmode, devmodeSize);
+  if (value == kPsNoOutputSize) {
+    if (bookletFitting) return Manager()->SetOptionInDevmode(devmode, devmodeSize, "BookletFitToNewPage", "Off");
+    // A model whose output size switches fitting on by itself would undo
+    // fitting off while an output size stays chosen; "SameAsPaperSize" is no
+    // output size (a model without it keeps its option).
+    Manager()->SetOptionInDevmode(devmode, devmodeSize, "OutputPaperSize", "SameAsPaperSize");
+    return Manager()->SetOptionInDevmode(devmode, devmodeSize, "FitToNewPage", "Off");
+  }
+  if (bookletFitting) return WriteByCode(devmode, devmodeSize, "BookletOutputPaperSize", value, false);
   return WriteByCode(devmode, devmodeSize, "OutputPaperSize", value, true);
 }
 

@@ -1,7 +1,8 @@
 // The output paper size of PostScript models (identifier 262): the size to
 // which pages are fitted, as the paper-size code of the description's
-// "*DdmMap:" entries, with booklet fitting taking precedence. 267 means no
-// output size (fitting off); 256 an output size without a code.
+// "*DdmMap:" entries, with booklet fitting taking precedence while a booklet
+// is printed. 267 means no output size (fitting off); 256 an output size
+// without a code.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ class CDdmAdpt_OutputPaperSize_PS : public CDdmAdapter {
 
   // Never fails: what cannot be read reads 267 (or 256, see above).
   HRESULT GetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) override;
-  // 267 switches fitting off; another code selects the first output size,
+  // 267 switches fitting off (the plain output size, too, becomes the
+  // paper's); another code selects the first output size,
   // in list order, whose own "*DdmMap:" carries it and switches fitting on.
   // A code that no size carries writes nothing and answers S_OK.
   HRESULT SetInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) override;
@@ -27,6 +29,9 @@ class CDdmAdpt_OutputPaperSize_PS : public CDdmAdapter {
   bool EnumValues(WORD id, std::vector<int32_t>& values) override;
 
  private:
+  // Whether booklet fitting applies: the booklet layout is on, or the model
+  // has no booklet layout to read.
+  bool BookletLayoutOn(DEVMODEW* devmode, DWORD devmodeSize);
   // The first "*DdmMap:" entry of the option, parsed; false when the
   // lookup fails or gives no entry.
   bool OptionCode(const char* feature, const std::string& option, int32_t* code);

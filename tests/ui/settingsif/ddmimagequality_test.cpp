@@ -227,6 +227,26 @@ TEST_F(DdmImageQualityTest, OutputSizeWritesBookletSizesAndSwitchesFittingOff) {
   EXPECT_EQ(Write(lastAdapter, 262, 5), S_OK);
   EXPECT_EQ(Option(*last, "BookletOutputPaperSize"), "A4");
 
+  // Booklet fitting, on by default, applies only while a booklet is printed:
+  // with the booklet layout off the booklet size is neither read nor
+  // written, and 267 switches the plain fitting off. (The plain sizes
+  // themselves are written on the sample printer.)
+  for (const char* layout : {"Off", "On"}) {
+    SCOPED_TRACE(layout);
+    const bool on = std::string(layout) == "On";
+    auto sample = Make(PdlKind("PS") + OutputSizes("On", "On") + Feature("BookletLayout", {layout}));
+    ASSERT_EQ(sample->SetOptionString("OutputPaperSize", "A4"), S_OK);
+    ASSERT_EQ(sample->SetOptionString("BookletOutputPaperSize", "Legal"), S_OK);
+    Qvpf::CDdmAdpt_OutputPaperSize_PS layoutAdapter(sample.get(), Qvpf::kDdmPickOne, 0);
+    EXPECT_EQ(Read(layoutAdapter, 262), on ? 5 : 9);
+    Write(layoutAdapter, 262, 9);
+    EXPECT_EQ(Option(*sample, "BookletOutputPaperSize"), on ? "A4" : "Legal");
+    ASSERT_EQ(Write(layoutAdapter, 262, 267), S_OK);
+    EXPECT_EQ(Option(*sample, "BookletFitToNewPage"), on ? "Off" : "On");
+    EXPECT_EQ(Option(*sample, "FitToNewPage"), on ? "On" : "Off");
+    EXPECT_EQ(Option(*sample, "OutputPaperSize"), on ? "A4" : "SameAsPaperSize");
+  }
+
   // Without the booklet switch nothing is written.
   auto bare = Make(PdlKind("PS") + Feature("FitToNewPage", {"Off", "On"}));
   Qvpf::CDdmAdpt_OutputPaperSize_PS bareAdapter(bare.get(), Qvpf::kDdmPickOne, 0);

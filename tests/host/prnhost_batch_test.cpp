@@ -1,0 +1,74 @@
+// prnhost batch: the lines of a file run as commands of one process, each
+// as a run of its own would run; a file with a mistake runs nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/host/host_tool_fixture.h"
+
+namespace {
+
+class PrnhostBatchTest : public prntest::HostToolTest {
+ protected:
+  std::string Batch(const std::string& lines, int* status) {
+    std::ofstream(Root() + "/lines.txt") << lines;
+    return Run("batch '" + Root() + "/lines.txt'", status);
+  }
+};
+
+TEST_F(PrnhostBatchTest, EachLineRunsInTurnWithItsOwnExitCode) {
+  int status = -1;
+  const std::string out = Batch(
+      "# the paper first\n"
+      "set --printer 'QV Color MFP C4510 PS' --occasion 1 PaperSize=A5\n"
+      "\n"
+      "get --printer \"QV Color MFP C4510 PS\" --occasion 1 PaperSize\n"
+      "get --printer 'No Such Printer' PaperSize\n"
+      "get --printer QV' Color MFP C4510 'PS --occasion 1 PaperSize --bogus\n"
+      "get --printer 'QV Color MFP C4510 PS' --occasion 1 PaperSize\n",
+      &status);
+  EXPECT_EQ(status, 0) << out;
+  const size_t set = out.find("batch: line 2 exit 0\n"), get = out.find("PaperSize=A5\nbatch: line 4 exit 0\n"),
+               failed = out.find("batch: line 5 exit 1\n"), usage = out.find("batch: line 6 exit 2\n"),
+               last = out.find("PaperSize=A5\nbatch: line 7 exit 0\n");
+  ASSERT_NE(set, std::string::npos) << out;
+  ASSERT_NE(get, std::string::npos) << out;
+  ASSERT_NE(failed, std::string::npos) << out;
+  ASSERT_NE(usage, std::string::npos) << out;
+  ASSERT_NE(last, std::string::npos) << out;
+  EXPECT_LT(set, get);
+  EXPECT_LT(get, failed);
+  EXPECT_LT(failed, usage);
+  EXPECT_LT(usage, last);
+  EXPECT_EQ(out.find("batch: line 1 "), std::string::npos) << "a comment runs nothing";
+  EXPECT_EQ(out.find("batch: line 3 "), std::string::npos) << "an empty line runs nothing";
+}
+
+TEST_F(PrnhostBatchTest, AMistakeInTheFileRunsNoLine) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"get --printer 'QV Color MFP C4510 PS PaperSize", "line 2: a quote is not closed"},
+      {"nosuch --printer x", "line 2: unknown command 'nosuch'"},
+      {"batch other.txt", "line 2: a batch runs no batch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    int status = -1;
+    const std::string out =
+        Batch(std::string("set --printer 'QV Color MFP C4510 PS' --occasion 1 PaperSize=A5\n") + c.line + "\n", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("batch: line 1 exit"), std::string::npos) << out;
+  }
+  EXPECT_EQ(RunOk("get --printer 'QV Color MFP C4510 PS' --occasion 1 PaperSize").find("PaperSize=A5"),
+            std::string::npos);
+  int status = -1;
+  const std::string out = Run("batch '" + Root() + "/none.txt'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("cannot be opened"), std::string::npos) << out;
+}
+
+}  // namespace
