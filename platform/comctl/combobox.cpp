@@ -21,6 +21,7 @@ struct ComboState : ControlState {
   int droppedWidth = 0;
   int minVisible = 30;
   bool extendedUi = false;
+  bool measuredField = false;  // the owner gave the field's height (WM_MEASUREITEM, CB_SETITEMHEIGHT)
 };
 
 DWORD TypeOf(DWORD style) { return style & CBS_TYPEMASK; }
@@ -84,6 +85,25 @@ void Create(HWND hwnd, ComboState* s, const CREATESTRUCTW* cs) {
   const DWORD style = static_cast<DWORD>(cs->style);
   const DWORD type = TypeOf(style);
   s->fieldHeight = FontHeightOf(hwnd) + 8;
+  if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+    // The owner measures the selection field first (itemID -1), before
+    // the list measures its items; the field is its answer plus the edges.
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_COMBOBOX;
+    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    mis.itemID = static_cast<UINT>(-1);
+    mis.itemWidth = static_cast<UINT>(std::max(0, cs->cx));
+    const UINT preset = static_cast<UINT>(FontHeightOf(hwnd) + 2);
+    mis.itemHeight = preset;
+    if (HWND owner = GetParent(hwnd)) SendMessageW(owner, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    if (!IsWindow(hwnd)) return;
+    // An owner that left the height as it was keeps the field following
+    // the font the dialog gives it.
+    if (mis.itemHeight != preset) {
+      s->fieldHeight = static_cast<int>(std::clamp<UINT>(mis.itemHeight, 1, 255)) + 6;
+      s->measuredField = true;
+    }
+  }
   s->listHeight = cs->cy;
   // The list scrolls when its items do not fit, as the platform's does.
   DWORD listStyle = LBS_NOTIFY | WS_BORDER | WS_VSCROLL | (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
@@ -201,7 +221,8 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s->edit != nullptr) SendMessageW(s->edit, WM_SETFONT, wParam, lParam);
       if (s->list != nullptr) SendMessageW(s->list, WM_SETFONT, wParam, lParam);
       DefWindowProcW(hwnd, msg, wParam, lParam);
-      s->fieldHeight = FontHeightOf(hwnd) + 8;
+      // An owner-drawn field keeps the height its owner gave it.
+      if (!s->measuredField) s->fieldHeight = FontHeightOf(hwnd) + 8;
       if (type != CBS_SIMPLE) {
         RECT r{};
         GetWindowRect(hwnd, &r);
@@ -300,6 +321,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (h <= 0 || h > 255) return CB_ERR;
       if (static_cast<int>(wParam) == -1) {
         s->fieldHeight = h + 6;
+        s->measuredField = true;
         if (type != CBS_SIMPLE) {
           RECT r{};
           GetWindowRect(hwnd, &r);

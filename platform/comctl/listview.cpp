@@ -4,6 +4,9 @@
 // image list, and the notifications of a click: the button press selects
 // (LVN_ITEMCHANGING, whose non-zero answer keeps the state, then
 // LVN_ITEMCHANGED), the release sends NM_CLICK, a double click NM_DBLCLK.
+// Its own tooltip (LVM_GETTOOLTIPS) asks the list view for the tip of the
+// row under the mouse (TTN_GETDISPINFOW), which with LVS_EX_INFOTIP asks
+// the parent (LVN_GETINFOTIPW); a subclass may answer it first.
 #include <algorithm>
 
 #include "platform/comctl/comctl_internal.h"
@@ -41,6 +44,10 @@ struct ListViewState : ControlState {
   bool rightPressed = false;
   bool scrollStale = true;  // the vertical bar waits to be set from the rows
   int wheelRest = 0;        // a part of a wheel notch not yet scrolled
+  HWND tips = nullptr;      // its own tooltip, made when first needed
+  POINT mouse{-1, -1};      // where the mouse was last over the client area
+  int tipRow = -1;          // the row under the mouse
+  std::u16string tipText;   // the text its tooltip shows
 };
 
 int CountOf(const ListViewState* s) { return static_cast<int>(s->items.size()); }
@@ -381,6 +388,50 @@ void ClickNotify(HWND hwnd, UINT code, int item, POINT p) {
   SendNotify(hwnd, &nm.hdr, code);
 }
 
+// The list view's own tooltip, with one tool for the whole client area
+// whose text is asked of the list view each time it shows.
+HWND OwnTips(HWND hwnd, ListViewState* s) {
+  if (s->tips != nullptr && IsWindow(s->tips)) return s->tips;
+  s->tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                            0, hwnd, nullptr, nullptr, nullptr);
+  if (s->tips == nullptr) return nullptr;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(s->tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  return s->tips;
+}
+
+// TTN_GETDISPINFOW of its own tooltip: the tip of the row under the mouse,
+// from the parent with LVS_EX_INFOTIP; none elsewhere (no row, no info tips).
+void AnswerTip(HWND hwnd, ListViewState* s, NMTTDISPINFOW* nm) {
+  UINT flags = 0;
+  const int row = HitTest(hwnd, s, s->mouse, &flags);
+  if (!InRange(s, row) || !(s->exStyle & LVS_EX_INFOTIP)) return;
+  constexpr int kRoom = 1024;
+  std::u16string buffer(kRoom, u'\0');
+  NMLVGETINFOTIPW tip{};
+  tip.dwFlags = LVGIT_UNFOLDED;
+  tip.pszText = buffer.data();
+  tip.cchTextMax = kRoom;
+  tip.iItem = row;
+  tip.lParam = s->items[static_cast<size_t>(row)].param;
+  SendNotify(hwnd, &tip.hdr, LVN_GETINFOTIPW);
+  if (!IsWindow(hwnd)) return;
+  // The parent may point elsewhere; its own buffer is read to its end.
+  const char16_t* text = tip.pszText != nullptr ? tip.pszText : buffer.data();
+  if (text == buffer.data()) {
+    buffer.back() = u'\0';
+    s->tipText.assign(buffer.c_str());
+  } else {
+    s->tipText.assign(text);
+  }
+  nm->lpszText = s->tipText.data();
+}
+
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListViewState* s = StateOf<ListViewState>(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -538,6 +589,30 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE:
       return s->exStyle;
+    case LVM_GETTOOLTIPS:
+      return reinterpret_cast<LRESULT>(OwnTips(hwnd, s));
+    case LVM_SETTOOLTIPS: {
+      HWND old = s->tips;
+      s->tips = reinterpret_cast<HWND>(wParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_MOUSEMOVE: {
+      s->mouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      UINT flags = 0;
+      const int row = HitTest(hwnd, s, s->mouse, &flags);
+      HWND tips = OwnTips(hwnd, s);
+      // Another row has a tip of its own: the one shown goes.
+      if (row != s->tipRow && tips != nullptr) SendMessageW(tips, TTM_POP, 0, 0);
+      s->tipRow = row;
+      return 0;
+    }
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (hdr != nullptr && hdr->code == TTN_GETDISPINFOW && s->tips != nullptr && hdr->hwndFrom == s->tips) {
+        AnswerTip(hwnd, s, reinterpret_cast<NMTTDISPINFOW*>(lParam));
+      }
+      return 0;
+    }
     case LVM_ENSUREVISIBLE:
       if (!InRange(s, index)) return FALSE;
       FreshViewScroll(hwnd, s);
@@ -688,6 +763,8 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCDESTROY:
+      if (s->tips != nullptr && IsWindow(s->tips)) DestroyWindow(s->tips);
+      s->tips = nullptr;
       if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & LVS_SHAREIMAGELISTS)) {
         for (HIMAGELIST& list : s->images) {
           if (list != nullptr) ImageList_Destroy(list);

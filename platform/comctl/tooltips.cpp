@@ -152,11 +152,52 @@ void Pop(HWND hwnd, TooltipState* s) {
   }
 }
 
+LRESULT TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The control a tool stands over: the window itself for TTF_IDISHWND.
+HWND ControlOf(const Tool& t) { return (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd; }
+// A tool of the control's own (its notifications go to the control, as a
+// list view's tooltip's do), not one that its parent keeps for it.
+bool OwnTool(const Tool& t) { return t.hwnd == ControlOf(t); }
+
+// The other tooltips of the thread with the tool they stand on now.
+template <typename Visit>
+void ForOtherTooltips(HWND hwnd, Visit visit) {
+  for (const WindowPtr& top : TopLevelWindows()) {
+    if (top->handle == hwnd || top->cls->proc != &TooltipProc || top->thread != std::this_thread::get_id()) continue;
+    TooltipState* o = StateOf<TooltipState>(top->handle);
+    if (o == nullptr || o->current < 0 || o->current >= static_cast<int>(o->tools.size())) continue;
+    visit(top->handle, o, o->tools[static_cast<size_t>(o->current)]);
+  }
+}
+
+// A control's own tips come before the one its parent keeps for the whole
+// control: with the mouse over a part that has a tip of its own (a list
+// view's row), that one shows and the parent's stays hidden.
+bool OwnTipShowsInstead(HWND hwnd, const Tool& t) {
+  if (OwnTool(t)) return false;
+  bool instead = false;
+  ForOtherTooltips(hwnd, [&](HWND other, TooltipState* o, const Tool& own) {
+    if (instead || !OwnTool(own) || ControlOf(own) != ControlOf(t) || !o->active) return;
+    instead = o->shown || !TextFor(other, o, o->current).empty();
+  });
+  return instead;
+}
+
 void Show(HWND hwnd, TooltipState* s) {
   KillTimer(hwnd, kShowTimer);
   if (!s->active || s->current < 0 || s->current >= static_cast<int>(s->tools.size())) return;
+  if (OwnTipShowsInstead(hwnd, s->tools[static_cast<size_t>(s->current)])) return;
   const std::u16string text = TextFor(hwnd, s, s->current);
   if (!IsWindow(hwnd) || text.empty() || s->current < 0) return;
+  if (OwnTool(s->tools[static_cast<size_t>(s->current)])) {
+    const HWND control = ControlOf(s->tools[static_cast<size_t>(s->current)]);
+    std::vector<std::pair<HWND, TooltipState*>> covered;
+    ForOtherTooltips(hwnd, [&](HWND other, TooltipState* o, const Tool& tool) {
+      if (o->shown && !OwnTool(tool) && ControlOf(tool) == control) covered.emplace_back(other, o);
+    });
+    for (auto& [other, o] : covered) Pop(other, o);
+  }
   // A tip redrawn with the text it shows already is not shown again.
   const bool fresh = !s->shown || text != s->shownText;
   s->shownText = text;

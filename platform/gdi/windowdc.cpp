@@ -470,9 +470,17 @@ void PaintWindowTree(HWND root) {
     std::vector<HWND> children;
     for (HWND child = GetWindow(order[i], GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
       children.push_back(child);
-    // The first child is on top: it is painted last.
+    // Overlapping siblings show as the platform paints them: its queue
+    // hands out WM_PAINT from the top of the Z order down (the first child
+    // first), and a child draws over the siblings above it unless it has
+    // WS_CLIPSIBLINGS, which keeps it out of them. So the clipped children
+    // go first, the lowest first (the top one wins among them), then the
+    // others in the queue's order (each over everything painted before).
+    auto clipped = [](HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_CLIPSIBLINGS) != 0; };
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-      if (shown(*it)) order.push_back(*it);
+      if (shown(*it) && clipped(*it)) order.push_back(*it);
+    for (HWND child : children)
+      if (shown(child) && !clipped(child)) order.push_back(child);
   }
 }
 

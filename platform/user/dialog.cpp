@@ -151,10 +151,15 @@ void ResetDialogs() {
 }  // namespace
 
 void DialogUnitsToPixels(const Window& dialog, RECT* rect) {
-  rect->left = DialogMulDiv(rect->left, dialog.baseX, 4);
-  rect->right = DialogMulDiv(rect->right, dialog.baseX, 4);
-  rect->top = DialogMulDiv(rect->top, dialog.baseY, 8);
-  rect->bottom = DialogMulDiv(rect->bottom, dialog.baseY, 8);
+  // The base units follow the font at the screen's resolution; they are
+  // kept unrounded past their 96-DPI value, so that a layout at 120 or 144
+  // DPI is the 96-DPI one scaled, each edge from its own dialog unit (two
+  // controls that meet at 96 DPI still meet, none comes to overlap).
+  const LONG dpi = dialog.baseDpi > 0 ? dialog.baseDpi : 96;
+  rect->left = DialogMulDiv(rect->left, dialog.baseX * dpi, 4 * 96);
+  rect->right = DialogMulDiv(rect->right, dialog.baseX * dpi, 4 * 96);
+  rect->top = DialogMulDiv(rect->top, dialog.baseY * dpi, 8 * 96);
+  rect->bottom = DialogMulDiv(rect->bottom, dialog.baseY * dpi, 8 * 96);
 }
 
 HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC proc,
@@ -199,6 +204,12 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
       baseY = 16;
     }
   }
+  LONG dpi = 96;
+  {
+    HDC screen = GetDC(nullptr);
+    dpi = std::clamp<LONG>(GetDeviceCaps(screen, LOGPIXELSY), 48, 480);
+    ReleaseDC(nullptr, screen);
+  }
   DWORD style = info.style & ~static_cast<DWORD>(WS_VISIBLE);
   DWORD exStyle = info.exStyle;
   if (info.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
@@ -211,7 +222,7 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
   // whose size is negative or whose window would pass them is refused
   // before anything is made (its surface alone would take gigabytes).
   {
-    const LONG width = DialogMulDiv(info.cx, baseX, 4), height = DialogMulDiv(info.cy, baseY, 8);
+    const LONG width = DialogMulDiv(info.cx, baseX * dpi, 4 * 96), height = DialogMulDiv(info.cy, baseY * dpi, 8 * 96);
     if (info.cx < 0 || info.cy < 0 || width > kMaxDialogExtent || height > kMaxDialogExtent) {
       RecordDialogFailure("too large: " + std::to_string(info.cx) + " x " + std::to_string(info.cy) +
                           " dialog units, " + std::to_string(width) + " x " + std::to_string(height) +
@@ -232,6 +243,7 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
     w->isDialog = true;
     w->baseX = baseX;
     w->baseY = baseY;
+    w->baseDpi = dpi;
     if (w->extra.size() < DLGWINDOWEXTRA) w->extra.resize(DLGWINDOWEXTRA, 0);
     RECT client{info.x, info.y, info.x + info.cx, info.y + info.cy};
     DialogUnitsToPixels(*w, &client);
@@ -480,7 +492,13 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect) {
   return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
+LONG GetDialogBaseUnits() {
+  // The system font's, at the screen's resolution.
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return MAKELONG(MulDiv(8, dpi, 96), MulDiv(16, dpi, 96));
+}
 
 // ---------------------------------------------------------------------------
 // Items

@@ -226,9 +226,42 @@ struct Sheet {
     if (Alive()) EndDialog(frame, 0);
   }
 
+  // Tabs whose labels need more than one row: the strip grows by the rows
+  // past the first, the pages sit that much lower and the frame and its
+  // buttons move down with them, so every label shows whole and no page
+  // loses its bottom. Run again when a page comes or goes on the shown
+  // sheet: the strip then grows or shrinks by the rows that changed.
+  void FitTabRows() {
+    if (!Alive() || tab == nullptr) return;
+    const auto rows = std::max(1, static_cast<int>(SendMessageW(tab, TCM_GETROWCOUNT, 0, 0)));
+    RECT one{};
+    if (!pages.empty()) SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&one));
+    const int wanted = rows > 1 ? (rows - 1) * static_cast<int>(one.bottom - one.top) : 0;
+    const int delta = wanted - pageShift;
+    if (delta == 0) return;
+    pageShift = wanted;
+    RECT r{};
+    GetWindowRect(frame, &r);
+    SetWindowPos(frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + delta, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT c{};
+      GetWindowRect(child, &c);
+      POINT at{c.left, c.top};
+      ScreenToClient(frame, &at);
+      if (child == tab) {
+        SetWindowPos(child, nullptr, 0, 0, c.right - c.left, c.bottom - c.top + delta,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else {
+        SetWindowPos(child, nullptr, at.x, at.y + delta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    InvalidateRect(frame, nullptr, TRUE);
+  }
+
   // A page handed to the shown sheet: added at the end, made when first
-  // shown. The sheet keeps its size. False (the page left to the caller)
-  // when its template cannot be loaded.
+  // shown. The sheet keeps its width; its strip takes the rows the labels
+  // now need. False (the page left to the caller) when its template cannot
+  // be loaded.
   bool AddPage(HPROPSHEETPAGE handle) {
     if (handle == nullptr || pages.size() >= 1000) return false;
     PageTemplate t;
@@ -242,6 +275,7 @@ struct Sheet {
     item.mask = TCIF_TEXT;
     item.pszText = title.data();
     SendMessageW(tab, TCM_INSERTITEMW, pages.size() - 1, reinterpret_cast<LPARAM>(&item));
+    FitTabRows();
     return true;
   }
 
@@ -278,6 +312,7 @@ struct Sheet {
     if (current >= 0) SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(current), 0);
     if (window != nullptr && IsWindow(window)) DestroyWindow(window);
     DestroyPropertySheetPage(removed);
+    FitTabRows();
   }
 
   int IndexOf(HWND page) const {
@@ -522,7 +557,8 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
   t.bytes.push_back(0);
   t.bytes.push_back(1);
   t.Sz(u"MS Shell Dlg");
-  t.Item(WS_VISIBLE | WS_TABSTOP | TCS_MULTILINE, kTabX, kTabY, static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25),
+  // The strip keeps out of the pages that lie over it (WS_CLIPSIBLINGS).
+  t.Item(WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE, kTabX, kTabY, static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25),
          IDC_PROPSHEET_TAB, WC_TABCONTROLW, u"");
   std::vector<std::pair<int, std::u16string>> buttons{{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
   if (!(lppsph->dwFlags & PSH_NOAPPLYNOW)) buttons.emplace_back(ID_APPLY_NOW, u"&Apply");
@@ -554,31 +590,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
     item.pszText = title.data();
     SendMessageW(sheet.tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
   }
-  // Tabs whose labels need more than one row: the strip grows by the rows
-  // past the first, the pages sit that much lower and the frame and its
-  // buttons move down with them, so every label shows whole and no page
-  // loses its bottom.
-  if (const auto rows = static_cast<int>(SendMessageW(sheet.tab, TCM_GETROWCOUNT, 0, 0)); rows > 1) {
-    RECT one{};
-    SendMessageW(sheet.tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&one));
-    sheet.pageShift = (rows - 1) * static_cast<int>(one.bottom - one.top);
-    RECT r{};
-    GetWindowRect(sheet.frame, &r);
-    SetWindowPos(sheet.frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + sheet.pageShift,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (HWND child = GetWindow(sheet.frame, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      RECT c{};
-      GetWindowRect(child, &c);
-      POINT at{c.left, c.top};
-      ScreenToClient(sheet.frame, &at);
-      if (child == sheet.tab) {
-        SetWindowPos(child, nullptr, 0, 0, c.right - c.left, c.bottom - c.top + sheet.pageShift,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      } else {
-        SetWindowPos(child, nullptr, at.x, at.y + sheet.pageShift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-    }
-  }
+  sheet.FitTabRows();
   if ((lppsph->dwFlags & PSH_USECALLBACK) && lppsph->pfnCallback != nullptr) {
     lppsph->pfnCallback(sheet.frame, PSCB_INITIALIZED, 0);
   }

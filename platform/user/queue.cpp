@@ -350,7 +350,12 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     }
   }
   if (tookInput) {
-    if (remove && IsMouseMessage(lpMsg->message)) PrepareMouseMessage(q, lpMsg);
+    if (remove && IsMouseMessage(lpMsg->message)) {
+      // A dragged scroll-bar thumb takes the mouse as the platform's
+      // tracking loop would: what it used up reaches no window.
+      if (DragScrollThumb(*lpMsg)) return PeekMessageW(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg);
+      PrepareMouseMessage(q, lpMsg);
+    }
     return TRUE;
   }
   const bool wantsPaint = (wMsgFilterMin == 0 && wMsgFilterMax == 0) ||

@@ -3,7 +3,8 @@
 // platform shows them), in the frame between the borders and the client
 // area. A press on a bar scrolls by a line (the arrows) or a page (the shaft)
 // through WM_VSCROLL or WM_HSCROLL to the window, which moves its view and
-// sets the position back. The bars are drawn with the window (GDI's window
+// sets the position back; the thumb is dragged (SB_THUMBTRACK as it moves,
+// SB_THUMBPOSITION where it is let go). The bars are drawn with the window (GDI's window
 // DCs draw them at BeginPaint).
 #include <algorithm>
 
@@ -95,37 +96,124 @@ LRESULT ScrollBarHit(HWND hwnd, POINT screen) {
   return HTNOWHERE;
 }
 
+namespace {
+
+// The parts of a bar along its length, in screen coordinates.
+struct BarGeometry {
+  int start = 0, end = 0, arrow = 0;
+  int thumbStart = 0, thumb = 0, travel = 1;
+  int min = 0, maxPos = 0;
+};
+
+BarGeometry GeometryOf(HWND hwnd, const Window& w, int bar) {
+  BarGeometry g;
+  const RECT r = OwnScrollBarRect(hwnd, bar);
+  const bool vertical = bar == SB_VERT;
+  g.arrow = vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL);
+  g.start = vertical ? r.top : r.left;
+  g.end = vertical ? r.bottom : r.right;
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  const Window::ScrollBarData& b = w.scroll[bar];
+  const int shaft = std::max(1, g.end - g.start - 2 * g.arrow);
+  const long long units = std::max<long long>(1, static_cast<long long>(b.max) - b.min + 1);
+  const long long page = b.page > 0 ? b.page : 0;
+  g.thumb = std::max(g.arrow / 2, static_cast<int>(shaft * std::min<long long>(units, page) / units));
+  g.travel = std::max(1, shaft - g.thumb);
+  g.min = b.min;
+  g.maxPos = ScrollMaxPosition(b);
+  const int range = std::max(1, g.maxPos - g.min);
+  g.thumbStart = g.start + g.arrow + static_cast<int>(static_cast<long long>(g.travel) * (b.pos - b.min) / range);
+  return g;
+}
+
+// A thumb being dragged: the window holds the capture and the mouse
+// messages go to the drag (as into the platform's own tracking loop) until
+// the button comes up.
+struct ThumbDrag {
+  HWND hwnd = nullptr;
+  int bar = SB_VERT;
+  int grab = 0;  // pixels from the thumb's start to the point pressed
+  int pos = 0;   // the position the thumb stands for now
+};
+thread_local ThumbDrag t_drag;
+
+int DragPosition(const BarGeometry& g, int at) {
+  const long long offset = static_cast<long long>(at) - t_drag.grab - (g.start + g.arrow);
+  const long long range = static_cast<long long>(g.maxPos) - g.min;
+  const long long pos = g.min + (offset * range + (offset >= 0 ? g.travel / 2 : -(g.travel / 2))) / g.travel;
+  return static_cast<int>(std::clamp<long long>(pos, g.min, g.maxPos));
+}
+
+void SendScroll(HWND hwnd, int bar, int code, int pos) {
+  const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+  SendMessageW(hwnd, msg, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
+}
+
+void SetTrackPosition(HWND hwnd, int bar, int pos) {
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) return;
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  w->scroll[bar].track = pos;
+}
+
+}  // namespace
+
 void PressScrollBar(HWND hwnd, LRESULT hit, POINT screen) {
   const int bar = hit == HTVSCROLL ? SB_VERT : hit == HTHSCROLL ? SB_HORZ : -1;
   if (bar < 0) return;
   WindowPtr w = FindQuiet(hwnd);
   if (!w || !w->scroll[bar].shown || w->scroll[bar].disabled || !IsWindowEnabled(hwnd)) return;
-  const RECT r = OwnScrollBarRect(hwnd, bar);
-  const bool vertical = bar == SB_VERT;
-  const int arrow = vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL);
-  const int start = vertical ? r.top : r.left, end = vertical ? r.bottom : r.right;
-  const int at = vertical ? screen.y : screen.x;
+  const BarGeometry g = GeometryOf(hwnd, *w, bar);
+  const int at = bar == SB_VERT ? screen.y : screen.x;
   int code = -1;
-  if (at < start + arrow) {
+  if (at < g.start + g.arrow) {
     code = SB_LINEUP;
-  } else if (at >= end - arrow) {
+  } else if (at >= g.end - g.arrow) {
     code = SB_LINEDOWN;
-  } else {
-    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    GetScrollInfo(hwnd, bar, &si);
-    const int shaft = std::max(1, end - start - 2 * arrow);
-    const long long units = std::max<long long>(1, static_cast<long long>(si.nMax) - si.nMin + 1);
-    const int thumb = std::max(arrow / 2, static_cast<int>(shaft * std::min<long long>(units, si.nPage) / units));
-    const int travel = std::max(1, shaft - thumb);
-    const int range = std::max(1, ScrollMaxPosition(w->scroll[bar]) - si.nMin);
-    const int thumbStart = start + arrow + static_cast<int>(static_cast<long long>(travel) * (si.nPos - si.nMin) / range);
-    if (at < thumbStart) code = SB_PAGEUP;
-    else if (at >= thumbStart + thumb) code = SB_PAGEDOWN;
+  } else if (at < g.thumbStart) {
+    code = SB_PAGEUP;
+  } else if (at >= g.thumbStart + g.thumb) {
+    code = SB_PAGEDOWN;
   }
-  if (code < 0) return;  // the thumb: dragging it is not provided
-  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
-  SendMessageW(hwnd, msg, MAKEWPARAM(code, 0), 0);
-  if (IsWindow(hwnd)) SendMessageW(hwnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  if (code < 0) {
+    // The thumb: it follows the mouse until the button comes up.
+    t_drag = ThumbDrag{hwnd, bar, at - g.thumbStart, GetScrollPos(hwnd, bar)};
+    SetTrackPosition(hwnd, bar, t_drag.pos);
+    SetCapture(hwnd);
+    return;
+  }
+  SendScroll(hwnd, bar, code, 0);
+  if (IsWindow(hwnd)) SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+}
+
+bool DragScrollThumb(const MSG& m) {
+  if (t_drag.hwnd == nullptr) return false;
+  const HWND hwnd = t_drag.hwnd;
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w || GetCapture() != hwnd) {
+    // The capture went elsewhere (a modal window opened, the window is
+    // gone): the drag ends where it stood.
+    t_drag = ThumbDrag{};
+    return false;
+  }
+  POINT screen{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+  if (m.hwnd != nullptr) ClientToScreen(m.hwnd, &screen);
+  const int bar = t_drag.bar;
+  if (m.message == WM_MOUSEMOVE) {
+    const int pos = DragPosition(GeometryOf(hwnd, *w, bar), bar == SB_VERT ? screen.y : screen.x);
+    if (pos != t_drag.pos) {
+      t_drag.pos = pos;
+      SetTrackPosition(hwnd, bar, pos);
+      SendScroll(hwnd, bar, SB_THUMBTRACK, pos);
+    }
+  } else if (m.message == WM_LBUTTONUP) {
+    const int pos = t_drag.pos;
+    t_drag = ThumbDrag{};
+    ReleaseCapture();
+    SendScroll(hwnd, bar, SB_THUMBPOSITION, pos);
+    if (IsWindow(hwnd)) SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+  }
+  return true;  // no mouse message reaches a window while its thumb is dragged
 }
 
 }  // namespace qvplat::user

@@ -68,7 +68,8 @@ struct Window {
   INT_PTR dialogResult = 0;
   HWND dialogFocus = nullptr;  // the control that had the focus when the dialog lost it
   WORD defaultId = 0xFFFF;     // DM_SETDEFID; 0xFFFF: none set
-  LONG baseX = 8, baseY = 16;  // dialog base units
+  LONG baseX = 8, baseY = 16;  // dialog base units at 96 DPI
+  LONG baseDpi = 96;           // the screen's DPI when the dialog was made
   // The window's own scroll bars (SB_HORZ, SB_VERT): their range, page and
   // position, and whether each is shown (it then takes its width from the
   // client area, as a part of the frame).
@@ -247,9 +248,13 @@ void KeepScrollStylesWithoutBars(HWND hwnd);
 // HTHSCROLL, else HTNOWHERE.
 LRESULT ScrollBarHit(HWND hwnd, POINT screen);
 // What a press on a window's scroll bar does (DefWindowProcW's
-// WM_NCLBUTTONDOWN): an arrow scrolls a line, the shaft a page, the thumb
-// nothing; WM_VSCROLL or WM_HSCROLL, then SB_ENDSCROLL.
+// WM_NCLBUTTONDOWN): an arrow scrolls a line, the shaft a page (WM_VSCROLL
+// or WM_HSCROLL, then SB_ENDSCROLL); the thumb takes the capture and is
+// dragged.
 void PressScrollBar(HWND hwnd, LRESULT hit, POINT screen);
+// While a thumb pressed by PressScrollBar is dragged, the mouse messages
+// taken from the queue go to the drag (true: the message is used up).
+bool DragScrollThumb(const MSG& m);
 
 // Dialog metrics.
 void DialogUnitsToPixels(const Window& dialog, RECT* rect);

@@ -158,8 +158,9 @@ TEST_F(UiShowCommandTest, TheLayoutPreviewAtAHigherResolutionShowsThePictureOfTh
   ASSERT_EQ(rc, 0) << out;
   const std::string dump = Slurp(tree);
   EXPECT_NE(Line(dump, "Button #3102").find("checked"), std::string::npos) << dump;
-  // The 96 x 72 picture shown at 150 per cent, its item grown to it.
-  EXPECT_NE(Line(dump, "Static #3101").find("144 x 108"), std::string::npos) << dump;
+  // The 96 x 72 picture shown at 150 per cent, in its item (96 x 73 at 96
+  // DPI) laid out at 150 per cent too, which holds it whole.
+  EXPECT_NE(Line(dump, "Static #3101").find("144 x 110"), std::string::npos) << dump;
   // The poster picture "CPP2NN" (21000): its id marker in the first row.
   const prntest::PngPicture picture = prntest::PngPicture::Read(png);
   ASSERT_EQ(picture.width, 144);

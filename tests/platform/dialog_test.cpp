@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gditest.h"
 #include "platform/internal.h"
 #include "platform/testhooks.h"
 #include "platform/user/user_internal.h"
@@ -251,18 +252,32 @@ TEST_F(DialogTest, SampleDialogRunsFromItsTemplateAndEndsWithTheScript) {
 TEST_F(DialogTest, DialogUnitsFollowTheTemplateFont) {
   struct Case {
     WORD points;
-    LONG x, y;  // pixels of (4, 8) dialog units
+    int dpi;
+    LONG x, y;    // pixels of (4, 8) dialog units
+    LONG cx, cy;  // pixels of (100, 50) dialog units, the client size
   };
-  for (const Case& c : {Case{8, 6, 13}, Case{9, 7, 15}, Case{10, 8, 16}, Case{0, 8, 16}}) {
+  // At 120 and 144 DPI the base units are the 96-DPI ones scaled, unrounded,
+  // so a layout is the 96-DPI one scaled (8 points: 150 x 81 at 96 DPI).
+  for (const Case& c : {Case{8, 96, 6, 13, 150, 81}, Case{9, 96, 7, 15, 175, 94}, Case{10, 96, 8, 16, 200, 100},
+                        Case{0, 96, 8, 16, 200, 100}, Case{8, 120, 8, 16, 188, 102}, Case{8, 144, 9, 20, 225, 122},
+                        Case{0, 144, 12, 24, 300, 150}}) {
+    SCOPED_TRACE(testing::Message() << c.points << " points at " << c.dpi << " DPI");
+    qvplat::test::SetScreenDpi(c.dpi);
     TemplateBytes t(WS_POPUP, 100, 50, {}, c.points);
     HWND dialog = Modeless(t);
-    ASSERT_NE(dialog, nullptr) << c.points;
+    ASSERT_NE(dialog, nullptr);
     RECT r{0, 0, 4, 8};
     ASSERT_TRUE(MapDialogRect(dialog, &r));
-    EXPECT_EQ(r.right, c.x) << c.points;
-    EXPECT_EQ(r.bottom, c.y) << c.points;
+    EXPECT_EQ(r.right, c.x);
+    EXPECT_EQ(r.bottom, c.y);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, c.cx);
+    EXPECT_EQ(client.bottom, c.cy);
     DestroyWindow(dialog);
   }
+  EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(12, 24));
+  qvplat::test::SetScreenDpi(96);
   EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
   HWND plain = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   RECT r{0, 0, 4, 8};

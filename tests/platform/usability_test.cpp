@@ -250,6 +250,294 @@ TEST_F(UsabilityTest, ListBoxesAndListViewsScrollTheirRows) {
   DestroyWindow(host);
 }
 
+// The scroll messages a window was sent, and the mouse messages that
+// reached it, recorded by a subclass in front of its own procedure.
+struct ScrollRecord {
+  WNDPROC previous = nullptr;
+  std::vector<std::pair<int, int>> scrolls;  // code, position
+  int mouse = 0;
+};
+ScrollRecord* g_scrollRecord = nullptr;
+
+LRESULT CALLBACK RecordScrolls(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_VSCROLL) g_scrollRecord->scrolls.emplace_back(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+  if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) ++g_scrollRecord->mouse;
+  return CallWindowProcW(g_scrollRecord->previous, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, AThumbDraggedAlongItsBarScrollsAsItMoves) {
+  struct Case {
+    const char16_t* cls;
+    DWORD style;
+  };
+  for (const Case& c : {Case{WC_TREEVIEWW, WS_BORDER}, Case{u"ListBox", WS_VSCROLL | LBS_NOTIFY},
+                        Case{WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER}}) {
+    SCOPED_TRACE(prntest::Narrow(c.cls));
+    HWND host = Host();
+    HWND view = Child(host, c.cls, c.style, 40, 10, 10, 200, 120);
+    if (std::u16string(c.cls) == WC_TREEVIEWW) {
+      FillTree(view, 60);
+    } else if (std::u16string(c.cls) == u"ListBox") {
+      for (int i = 0; i < 60; ++i) {
+        const std::u16string text = Numbered(u"Row ", i);
+        SendMessageW(view, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      }
+    } else {
+      LVCOLUMNW column{};
+      column.mask = LVCF_WIDTH;
+      column.cx = 150;
+      SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+      for (int i = 0; i < 60; ++i) {
+        std::u16string text = Numbered(u"Item ", i);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = text.data();
+        SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      }
+    }
+    Pump(host);
+    const SCROLLINFO before = Bar(view, SB_VERT);
+    ASSERT_GT(before.nMax, static_cast<int>(before.nPage));
+    const int last = before.nMax - static_cast<int>(before.nPage) + 1;
+    ScrollRecord record;
+    g_scrollRecord = &record;
+    record.previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordScrolls)));
+    // From the thumb at the top of the bar (client coordinates, right of
+    // the client area) to well below the bar's end.
+    const RECT client = Client(view);
+    const int x = client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int thumbY = GetSystemMetrics(SM_CYVSCROLL) + 4;
+    const std::string drag = "drag:40=" + std::to_string(x) + "," + std::to_string(thumbY) + "," +
+                             std::to_string(x) + "," + std::to_string(client.bottom + 60);
+    EXPECT_TRUE(qvplat::test::Perform(host, drag));
+    // Tracked positions that grow to the last, then that position, then the
+    // end; the view stands there, and no mouse message reached the list.
+    ASSERT_GE(record.scrolls.size(), 3u);
+    const size_t n = record.scrolls.size();
+    EXPECT_EQ(record.scrolls[n - 1].first, SB_ENDSCROLL);
+    EXPECT_EQ(record.scrolls[n - 2], std::make_pair(static_cast<int>(SB_THUMBPOSITION), last));
+    for (size_t i = 0; i + 2 < n; ++i) {
+      EXPECT_EQ(record.scrolls[i].first, SB_THUMBTRACK);
+      if (i > 0) {
+        EXPECT_GT(record.scrolls[i].second, record.scrolls[i - 1].second);
+      }
+    }
+    EXPECT_EQ(record.scrolls[n - 3].second, last);
+    EXPECT_EQ(record.mouse, 0);
+    EXPECT_EQ(GetScrollPos(view, SB_VERT), last);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Dragged back half way: the view follows to the middle.
+    record.scrolls.clear();
+    const int bottomThumb = client.bottom - GetSystemMetrics(SM_CYVSCROLL) - 4;
+    const std::string back = "drag:40=" + std::to_string(x) + "," + std::to_string(bottomThumb) + "," +
+                             std::to_string(x) + "," + std::to_string(client.bottom / 2);
+    EXPECT_TRUE(qvplat::test::Perform(host, back));
+    EXPECT_GT(GetScrollPos(view, SB_VERT), last / 4);
+    EXPECT_LT(GetScrollPos(view, SB_VERT), last * 3 / 4);
+    SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record.previous));
+    g_scrollRecord = nullptr;
+    DestroyWindow(host);
+  }
+}
+
+// The item states of the owner-drawn field of a combo box, recorded by a
+// subclass of its parent.
+WNDPROC g_drawParentPrevious = nullptr;
+std::vector<UINT>* g_drawStates = nullptr;
+
+LRESULT CALLBACK RecordDrawItems(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DRAWITEM && g_drawStates != nullptr) {
+    const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (dis->itemState & ODS_COMBOBOXEDIT) g_drawStates->push_back(dis->itemState);
+  }
+  return CallWindowProcW(g_drawParentPrevious, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, ADisabledDropDownListWithTheFocusDrawsNoSelection) {
+  HWND host = Host();
+  std::vector<UINT> states;
+  g_drawStates = &states;
+  g_drawParentPrevious = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordDrawItems)));
+  HWND plain = Child(host, u"ComboBox", CBS_DROPDOWNLIST, 50, 10, 10, 150, 160);
+  HWND drawn = Child(host, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 51, 10, 60, 150, 160);
+  for (HWND combo : {plain, drawn}) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"One"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  }
+  // The pixel inside the plain box's field, and the last state of the
+  // owner-drawn field, with the focus on each box.
+  auto look = [&](HWND combo) {
+    states.clear();
+    SetFocus(combo);
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(GetFocus(), combo);
+    HDC dc = GetDC(plain);
+    const COLORREF pixel = GetPixel(dc, 4, 4);
+    ReleaseDC(plain, dc);
+    return std::make_pair(pixel, states.empty() ? 0u : states.back());
+  };
+  EXPECT_EQ(look(plain).first, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(look(drawn).second & (ODS_SELECTED | ODS_FOCUS | ODS_DISABLED), static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
+  // Disabled, each keeps the focus but draws its text as any disabled box.
+  EnableWindow(plain, FALSE);
+  EnableWindow(drawn, FALSE);
+  EXPECT_EQ(look(plain).first, GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(look(drawn).second & (ODS_SELECTED | ODS_FOCUS | ODS_DISABLED), static_cast<UINT>(ODS_DISABLED));
+  g_drawStates = nullptr;
+  SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_drawParentPrevious));
+  DestroyWindow(host);
+}
+
+// The parent of a list view under test: its tooltip's text for the whole
+// list ("unknown"), and the info tip of each row.
+WNDPROC g_tipParentPrevious = nullptr;
+std::u16string g_parentTip = u"unknown";
+
+LRESULT CALLBACK AnswerTips(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTIFY) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr->code == TTN_GETDISPINFOW) {
+      reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = g_parentTip.data();
+      return 0;
+    }
+    if (hdr->code == LVN_GETINFOTIPW) {
+      auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(lParam);
+      const std::u16string text = Numbered(u"Tip of row ", tip->iItem);
+      const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(tip->cchTextMax - 1));
+      std::copy_n(text.data(), n, tip->pszText);
+      tip->pszText[n] = 0;
+      return 0;
+    }
+  }
+  return CallWindowProcW(g_tipParentPrevious, hwnd, msg, wParam, lParam);
+}
+
+// A subclass of the list view that answers its own tooltip, as a control of
+// the plug-in does.
+WNDPROC g_tipListPrevious = nullptr;
+std::u16string g_listTip = u"Answered by the subclass";
+
+LRESULT CALLBACK AnswerOwnTips(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+    reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = g_listTip.data();
+    return 0;
+  }
+  return CallWindowProcW(g_tipListPrevious, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, AListViewShowsTheTipOfTheRowUnderTheMouse) {
+  struct Case {
+    const char* name;
+    DWORD exStyle;
+    int rows;
+    bool subclassed;
+    std::u16string shown;  // the one tip shown
+  };
+  const std::vector<Case> cases = {
+      {"info tips", LVS_EX_INFOTIP, 40, false, u""},  // the row under the middle, found below
+      {"no row under the mouse", LVS_EX_INFOTIP, 1, false, u"unknown"},
+      {"a subclass answers", 0, 40, true, u"Answered by the subclass"},
+      {"no info tips", 0, 40, false, u"unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND host = Host();
+    g_tipParentPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerTips)));
+    HWND view = Child(host, WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER, 60, 10, 10, 200, 120);
+    SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, c.exStyle);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 180;
+    SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (int i = 0; i < c.rows; ++i) {
+      std::u16string text = Numbered(u"Item ", i);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = text.data();
+      SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    if (c.subclassed) {
+      g_tipListPrevious = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerOwnTips)));
+    }
+    // The parent's tooltip names the whole list as its tool, as a dialog's
+    // does for each of its controls.
+    HWND parentTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                      host, nullptr, nullptr, nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = host;
+    tool.uId = reinterpret_cast<UINT_PTR>(view);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(parentTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    HWND ownTips = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(ownTips, nullptr);
+    for (HWND tips : {parentTips, ownTips}) SendMessageW(tips, TTM_SETDELAYTIME, TTDT_INITIAL, 20);
+    qvplat::test::ClearShownTips();
+    EXPECT_TRUE(qvplat::test::Perform(host, "hover:60"));
+    std::u16string expected = c.shown;
+    if (expected.empty()) {
+      // The row in the middle of the list.
+      RECT r{};
+      GetWindowRect(view, &r);
+      LVHITTESTINFO hit{};
+      hit.pt = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ScreenToClient(view, &hit.pt);
+      const int row = static_cast<int>(SendMessageW(view, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+      ASSERT_GE(row, 0);
+      expected = Numbered(u"Tip of row ", row);
+    }
+    EXPECT_EQ(qvplat::test::ShownTips(), std::vector<std::u16string>{expected});
+    DestroyWindow(parentTips);
+    DestroyWindow(host);
+  }
+}
+
+// The measurements an owner is asked for, answered with a row height.
+WNDPROC g_measureParentPrevious = nullptr;
+std::vector<std::pair<UINT, UINT>>* g_measured = nullptr;  // control type, item
+
+LRESULT CALLBACK AnswerMeasures(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MEASUREITEM && g_measured != nullptr) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    g_measured->emplace_back(mis->CtlType, mis->itemID);
+    mis->itemHeight = 24;
+    return TRUE;
+  }
+  return CallWindowProcW(g_measureParentPrevious, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UsabilityTest, OwnerDrawnRowsAndFieldsTakeTheHeightTheirOwnerMeasures) {
+  HWND host = Host();
+  std::vector<std::pair<UINT, UINT>> measured;
+  g_measured = &measured;
+  g_measureParentPrevious = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerMeasures)));
+  HWND list = Child(host, u"ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 70, 10, 10, 120, 100);
+  EXPECT_EQ(measured, (std::vector<std::pair<UINT, UINT>>{{ODT_LISTBOX, 0}}));
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 24);
+  // A combo box measures its field (item -1) and then its list's rows; the
+  // field keeps that height when the dialog gives it its font.
+  measured.clear();
+  HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 71, 10, 120, 150, 160);
+  EXPECT_EQ(measured, (std::vector<std::pair<UINT, UINT>>{{ODT_COMBOBOX, static_cast<UINT>(-1)}, {ODT_COMBOBOX, 0}}));
+  SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  RECT r{};
+  GetWindowRect(combo, &r);
+  EXPECT_EQ(r.bottom - r.top, 24 + 6);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 24);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 24);
+  g_measured = nullptr;
+  SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_measureParentPrevious));
+  DestroyWindow(host);
+}
+
 TEST_F(UsabilityTest, AClosedDropDownCoversOnlyItsField) {
   HWND host = Host();
   HWND combo = Child(host, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 150, 160);
@@ -646,6 +934,95 @@ TEST_F(TabRowsTest, TabsThatDoNotFitOneRowTakeMoreRowsWithEveryLabelWhole) {
   // The page lies below every row.
   EXPECT_GE(page.top, strip.top + bottom);
   EXPECT_EQ(step, 2);
+}
+
+TEST_F(TabRowsTest, PagesAddedToTheShownSheetTakeTheRowsTheirLabelsNeed) {
+  // One page to open with; nine more added while it shows, then taken out.
+  const std::vector<std::u16string> titles = {u"Basic",    u"Layout",        u"Tray/Output", u"Paper/Output",
+                                              u"Finishing", u"Special Pages", u"Graphics",    u"Color",
+                                              u"Watermark/Form", u"Advanced"};
+  std::vector<TemplateBytes> templates;
+  for (const std::u16string& title : titles) templates.emplace_back(WS_CHILD, 200, 120, title);
+  std::vector<PROPSHEETPAGEW> pages(titles.size());
+  for (size_t i = 0; i < titles.size(); ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_DLGINDIRECT;
+    pages[i].pResource = templates[i].bytes.data();
+    pages[i].pfnDlgProc = &QuietPageProc;
+  }
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.hwndParent = prntest::OwnerWindow();
+  h.pszCaption = u"Sheet";
+  h.nPages = 1;
+  h.ppsp = pages.data();
+  struct Look {
+    int rows = 0, stripBottom = 0, lowestTab = 0, pageTop = 0, okTop = 0, frameHeight = 0;
+  };
+  auto look = [](HWND sheet) {
+    Look l;
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    l.rows = static_cast<int>(SendMessageW(tab, TCM_GETROWCOUNT, 0, 0));
+    RECT strip{}, page{}, ok{}, frame{};
+    GetWindowRect(tab, &strip);
+    GetWindowRect(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), &page);
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    GetWindowRect(sheet, &frame);
+    const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      RECT r{};
+      SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+      l.lowestTab = std::max<int>(l.lowestTab, strip.top + r.bottom);
+    }
+    l.stripBottom = strip.bottom;
+    l.pageTop = page.top;
+    l.okTop = ok.top;
+    l.frameHeight = frame.bottom - frame.top;
+    return l;
+  };
+  std::vector<Look> looks;
+  std::vector<HPROPSHEETPAGE> added;
+  int step = 0;
+  qvplat::test::SetInputCallback([&](HWND sheet) -> std::optional<std::string> {
+    switch (step++) {
+      case 0:
+        looks.push_back(look(sheet));
+        for (size_t i = 1; i < pages.size(); ++i) {
+          added.push_back(CreatePropertySheetPageW(&pages[i]));
+          EXPECT_TRUE(SendMessageW(sheet, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(added.back())));
+        }
+        looks.push_back(look(sheet));
+        return std::string("page:10");
+      case 1:
+        looks.push_back(look(sheet));
+        for (HPROPSHEETPAGE p : added) SendMessageW(sheet, PSM_REMOVEPAGE, 0, reinterpret_cast<LPARAM>(p));
+        looks.push_back(look(sheet));
+        return std::string("wait:0");
+      default:
+        return std::nullopt;
+    }
+  });
+  PropertySheetW(&h);
+  qvplat::test::SetInputCallback(nullptr);
+  ASSERT_EQ(looks.size(), 4u);
+  const Look &alone = looks[0], &full = looks[1], &shown = looks[2], &again = looks[3];
+  EXPECT_EQ(alone.rows, 1);
+  EXPECT_GE(full.rows, 2);
+  // The strip, the frame and the buttons grew by the rows added; the pages,
+  // the one shown and the one made later, lie below every row.
+  const int grown = full.frameHeight - alone.frameHeight;
+  EXPECT_GT(grown, 0);
+  EXPECT_EQ(full.stripBottom - alone.stripBottom, grown);
+  EXPECT_EQ(full.okTop - alone.okTop, grown);
+  EXPECT_GE(full.pageTop, full.lowestTab);
+  EXPECT_GE(shown.pageTop, shown.lowestTab);
+  EXPECT_EQ(shown.pageTop, full.pageTop);
+  // Taken out again, the sheet is as it opened.
+  EXPECT_EQ(again.rows, 1);
+  EXPECT_EQ(again.frameHeight, alone.frameHeight);
+  EXPECT_EQ(again.pageTop, alone.pageTop);
+  EXPECT_EQ(again.okTop, alone.okTop);
 }
 
 }  // namespace

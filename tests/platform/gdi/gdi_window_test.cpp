@@ -133,6 +133,31 @@ TEST_F(GdiWindowTest, ABlitFromAWindowReadsWhatItShows) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+TEST_F(GdiWindowTest, OverlappingSiblingsShowAsTheQueuePaintsThem) {
+  // A dark square made first (the top of the Z order) and a white one
+  // made after it, lying inside it: the lower one paints later and shows,
+  // as a caption over a picture does; with WS_CLIPSIBLINGS it stays under.
+  struct Case {
+    DWORD lowerStyle;
+    COLORREF shown;
+  };
+  const COLORREF dark = GetSysColor(COLOR_WINDOWFRAME), white = GetSysColor(COLOR_WINDOW);
+  for (const Case& c : {Case{0, white}, Case{WS_CLIPSIBLINGS, dark}}) {
+    HWND top = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 10, 10, 60, 40, top, nullptr, nullptr,
+                    nullptr);
+    CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_WHITERECT | c.lowerStyle, 20, 20, 20, 20, top,
+                    nullptr, nullptr, nullptr);
+    ASSERT_TRUE(qvplat::test::WritePng(top, Root() + "/siblings.png"));
+    HDC dc = GetDC(top);
+    EXPECT_EQ(GetPixel(dc, 30, 30), c.shown) << c.lowerStyle;
+    EXPECT_EQ(GetPixel(dc, 15, 15), dark);
+    ReleaseDC(top, dc);
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(GdiWindowTest, ScreenMetricsFollowTheDpiHook) {
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);
