@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +99,29 @@ bool DryRun() {
 int Repeats(int repetitions) { return DryRun() ? 1 : repetitions; }
 
 int64_t Rounds(int64_t iterations) { return DryRun() ? 1 : iterations; }
+
+std::string Printed(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof(text), format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+bool ReportGoal(benchmark::State& state, double ratio, double goal, GoalSide side, const std::string& detail) {
+  state.counters["ratio"] = ratio;
+  state.counters["goal"] = goal;
+  // A ratio that is not a number (no reference time) meets no goal.
+  const bool met = side == GoalSide::kAtMost ? ratio <= goal : ratio >= goal;
+  if (met || state.error_occurred()) return met;
+  char figures[64];
+  std::snprintf(figures, sizeof(figures), "ratio %.3g (goal %g)", ratio, goal);
+  std::string message = std::string("slower than the goal: ") + figures;
+  if (!detail.empty()) message += "; " + detail;
+  state.SkipWithError(message.c_str());
+  return false;
+}
 
 size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_relaxed); }
 

@@ -43,7 +43,7 @@ void JobTypeCutPastedUserId(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["cut_us"] = cutNs / n / 1000;
   state.counters["convert_us"] = convertNs / n / 1000;
-  state.counters["ratio"] = convertNs > 0 ? cutNs / convertNs : 0;
+  benchsupport::ReportGoal(state, convertNs > 0 ? cutNs / convertNs : 0, 4);
 }
 BENCHMARK(JobTypeCutPastedUserId)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -77,7 +77,7 @@ void BM_PjlParseStream(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
-  state.counters["ratio"] = split > 0 ? parsed / split : 0;
+  benchsupport::ReportGoal(state, split > 0 ? parsed / split : 0, 10);
   qvlm::FreePortRecord(port);
 }
 BENCHMARK(BM_PjlParseStream)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -99,7 +99,7 @@ void BM_PjlParseLongReply(benchmark::State& state) {
     pieces += seconds;
     state.SetIterationTime(seconds);
   }
-  state.counters["ratio"] = whole > 0 ? pieces / whole : 0;
+  benchsupport::ReportGoal(state, whole > 0 ? pieces / whole : 0, 4);
   qvlm::FreePortRecord(port);
 }
 BENCHMARK(BM_PjlParseLongReply)->UseManualTime()->Unit(benchmark::kMillisecond);
