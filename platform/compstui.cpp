@@ -106,6 +106,7 @@ struct TreePage {
   std::vector<HTREEITEM> lines;  // one an item; NULL for a hidden one
   int current = -1;
   bool filling = false;     // the editors are being given the current item's value
+  bool typing = false;      // the edit box's change is being handed to the caller
   std::u16string oldText;   // an edit-box item's text before its last change
   HTREEITEM top = nullptr;  // the item list name's line, above every item
   RECT treeRect{};          // the tree's place as the page last laid it out
@@ -362,9 +363,15 @@ void ShowExtension(TreePage* t, const OPTITEM* item) {
   }
 }
 
+std::optional<LONG> DecimalOf(const std::u16string& text);
+std::u16string WindowText(HWND window);
+
 // Shows the editor that fits the current item's type, the selection list
 // for list types (and when no item is current), and gives it the item's
-// value.
+// value. While the person types, an edit box that already shows the value
+// keeps its text and caret: a caller that has every item read again after
+// each change would otherwise select the text, and the next key would
+// replace the digits typed so far.
 void ShowChoices(TreePage* t) {
   HWND list = GetDlgItem(t->page, IDD_TREEVIEW_SELECTION);
   HWND button = GetDlgItem(t->page, IDD_TREEVIEW_BUTTON);
@@ -406,13 +413,22 @@ void ShowChoices(TreePage* t) {
   t->filling = true;
   if (number) {
     const bool usable = NumberRange(*type, &low, &high);
+    const bool keepText = t->typing && DecimalOf(WindowText(edit)) == item.Sel;
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     SendMessageW(updown, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
     SendMessageW(updown, UDM_SETPOS32, 0, std::clamp(item.Sel, low, high));
     std::u16string value;
     for (char c : std::to_string(item.Sel)) value += static_cast<char16_t>(c);
     SendMessageW(edit, EM_LIMITTEXT, 11, 0);
     SetWindowTextW(edit, value.c_str());
-    SendMessageW(edit, EM_SETSEL, 0, -1);
+    // While the person types, the caret stays where they left it (the
+    // up-down control has also written its position into its buddy).
+    if (keepText) {
+      SendMessageW(edit, EM_SETSEL, selStart, selEnd);
+    } else {
+      SendMessageW(edit, EM_SETSEL, 0, -1);
+    }
     EnableWindow(edit, usable && !disabled);
     EnableWindow(updown, usable && !disabled);
   } else if (track) {
@@ -426,8 +442,10 @@ void ShowChoices(TreePage* t) {
   } else if (text) {
     const size_t capacity = EditCapacity(item);
     SendMessageW(edit, EM_LIMITTEXT, capacity > 1 ? capacity - 1 : 1, 0);
-    SetWindowTextW(edit, EditText(item).c_str());
-    SendMessageW(edit, EM_SETSEL, 0, -1);
+    if (!t->typing || WindowText(edit) != EditText(item)) {
+      SetWindowTextW(edit, EditText(item).c_str());
+      SendMessageW(edit, EM_SETSEL, 0, -1);
+    }
     EnableWindow(edit, capacity > 1 && !disabled);
   }
   t->filling = false;
@@ -652,7 +670,9 @@ INT_PTR TreePageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       if (LOWORD(wParam) == IDD_TREEVIEW_EDIT && HIWORD(wParam) == EN_CHANGE && t->current >= 0 && !t->filling) {
+        t->typing = true;
         EditChanged(t);
+        t->typing = false;
         return TRUE;
       }
       if (LOWORD(wParam) == IDD_TREEVIEW_EXTCHECK && HIWORD(wParam) == BN_CLICKED && t->current >= 0) {

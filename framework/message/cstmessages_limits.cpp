@@ -167,6 +167,15 @@ int CCstMessage_96_forLeadingCharacter::Show() {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4016, 4170, {FeatureDisplay(*this, m_feature)});
 }
 
+CCstMessage_96_forInvalidCharacter::CCstMessage_96_forInvalidCharacter(IDataMgr* dataMgr,
+                                                                       const std::u16string& resourceModule,
+                                                                       HWND owner, const std::string& feature)
+    : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
+
+int CCstMessage_96_forInvalidCharacter::Show() {
+  return ShowCaptionAndLine(*this, kStyleOkExclamation, 4024, 4175, {FeatureDisplay(*this, m_feature)});
+}
+
 CCstMessage_24_forUnknownName::CCstMessage_24_forUnknownName(IDataMgr* dataMgr, const std::u16string& resourceModule,
                                                              HWND owner, const std::string& feature,
                                                              const std::u16string& text)

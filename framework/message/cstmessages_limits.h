@@ -158,6 +158,8 @@ class CCstMessage_96 : public CCstMessage {
 // message names the rule that refused it:
 // - the name is empty or made of blanks only (caption "Name Required");
 // - the name begins with a blank or a backslash ("Invalid Name");
+// - the name holds a character that the field does not take ("Invalid
+//   Characters");
 // - no stored entry has the name ("Name Not Found");
 // - a built-in entry keeps the name ("Name Reserved").
 class CCstMessage_96_forBlankName : public CCstMessage {
@@ -173,6 +175,16 @@ class CCstMessage_96_forBlankName : public CCstMessage {
 class CCstMessage_96_forLeadingCharacter : public CCstMessage {
  public:
   CCstMessage_96_forLeadingCharacter(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+                                     const std::string& feature);
+  int Show() override;
+
+ private:
+  std::string m_feature;
+};
+
+class CCstMessage_96_forInvalidCharacter : public CCstMessage {
+ public:
+  CCstMessage_96_forInvalidCharacter(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
                                      const std::string& feature);
   int Show() override;
 

@@ -17,6 +17,7 @@
 #include "framework/description/kwlsingleton.h"
 #include "framework/devmode/privatedevmode.h"
 #include "framework/model/devicemodel_plugin.h"
+#include "framework/rules/publicdevmode.h"
 #include "framework/storage/printerdriversettings.h"
 #include "framework/storage/storagetypes.h"
 #include "framework/util/driverinfo.h"
@@ -228,7 +229,17 @@ void DriverSession::Bind(Qvpf::CDeviceModelMgr& manager, bool forUserInterface) 
     manager.SetCoreHelperUni(core_->HelperUni());
   const HRESULT hr = manager.Initialize(forUserInterface);
   if (hr != S_OK) throw CommandError{"the device model cannot be set up (" + HresultText(hr) + ")"};
-  if (freshSection_) ApplyDevmodeDefaults(manager);
+  if (freshSection_) {
+    ApplyDevmodeDefaults(manager);
+    // The plug-in's first merge ties the Unidrv core's TrueType handling to
+    // the TrueType font setting (a core default of "Download" becomes
+    // "SubDev"), and every commit does so again: a fresh devmode reads as
+    // that merge leaves it, or the first sheet's OK changes it untouched.
+    if (core_->Kind() == core::CoreKind::Unidrv) {
+      Qvpf::CModifyDevmode context(&manager, nullptr);
+      Qvpf::NormalizeTrueTypeOption(context, "TTOption");
+    }
+  }
 }
 
 void DriverSession::SaveDevmode(bool userDevmode) {

@@ -183,4 +183,70 @@ TEST_F(UiChoicesKeptTest, PosterAndEdgeEraseAreKeptForTheSheetsOccasion) {
   EXPECT_EQ(out, "PageLayout=None\nEdgeErase=On\nEdgeEraseWidth=W4\n");
 }
 
+// The sample print's user ID, typed in the dialog that choosing the job
+// type opens, is stored. Deleted in the dialog that the job-type button
+// opens, it stays deleted in the box; the sheet's OK refuses the job type
+// without an ID and opens the dialog again at the empty box, and nothing is
+// stored (the passcode kept) until another ID is typed.
+TEST_F(UiChoicesKeptTest, TheSamplePrintUserIdIsTypedDeletedAndRetypedAsAPersonDoes) {
+  const std::string sheet = "ui show " + printer_ + " --caller preferences --page 1";
+  auto [rc, out] = Run(sheet + " --do spin:1118=+1 --do 'select:1116=Sample Print' --do type:8201=abc --do click:1 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 JobType SecurePrintUserID");
+  EXPECT_EQ(out, "JobType=SamplePrint\nSecurePrintUserID=abc\n");
+  RunOk("set " + printer_ + " --occasion 2 SecurePrintPasscode=1234");
+
+  // The dialog's OK, then the sheet's; the last key is the reopened
+  // dialog's, whose tree is dumped.
+  const std::string erase = " --do click:1117 --do click:8201 --do key:End --do key:Back --do key:Back --do key:Back"
+                            " --do key:Tab --do click:1 --do click:1";
+  const std::string tree = Root() + "/sample.txt";
+  std::tie(rc, out) = Run(sheet + erase + " --do key:Home --trace --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("\"Job Type cannot be set to Sample Print because of these settings: /     User ID: (not entered)\""),
+            std::string::npos)
+      << out;
+  const std::string dump = Slurp(tree);
+  EXPECT_NE(dump.find("#32770 \"Sample Print\""), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "Edit #8201").find("\"\" "), std::string::npos) << dump;
+  EXPECT_NE(Line(dump, "Edit #8201").find(" focus"), std::string::npos) << dump;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 SecurePrintUserID SecurePrintPasscode");
+  EXPECT_EQ(out, "SecurePrintUserID=abc\nSecurePrintPasscode=1234\n");
+
+  std::tie(rc, out) = Run(sheet + erase + " --do type:8201=xyz --do click:1 --ok");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  std::tie(rc, out) = Run("get " + printer_ + " --occasion 2 JobType SecurePrintUserID");
+  EXPECT_EQ(out, "JobType=SamplePrint\nSecurePrintUserID=xyz\n");
+}
+
+// A text refused for being empty or short of its feature's minimum brings
+// its message and stays in the box as typed, for the person to complete:
+// the passcode "12" against a minimum of 4, completed to "1234", is stored;
+// the custom form name deleted and left stays empty, and the "F" typed next
+// is the name.
+TEST_F(UiChoicesKeptTest, AnEmptyOrShortTextIsRefusedAndKeptAsTyped) {
+  RunOk("set " + printer_ + " --occasion 2 Copies=2 JobType=SecurePrint SecurePrintUserID=alice");
+  const std::string tree = Root() + "/dialog.txt";
+  const std::string secure = "ui dialog " + printer_ + " --caller preferences --name DLG_D002_SecurePrint"
+                             " --do click:1512 --do type:1512=12 --do key:Tab";
+  auto [rc, out] = Run(secure + " --trace --tree '" + tree + "' --get SecurePrintPasscode");
+  EXPECT_NE(out.find("message box \"Invalid Passcode\": \"Passcode needs at least 4 digits and at most 12.\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("SecurePrintPasscode=\n"), std::string::npos) << out;
+  EXPECT_NE(Line(Slurp(tree), "Edit #1512").find("\"12\""), std::string::npos) << Slurp(tree);
+  std::tie(rc, out) = Run(secure + " --do type:1512=34 --do click:1 --get SecurePrintPasscode");
+  EXPECT_NE(out.find("result 1\nSecurePrintPasscode=1234\n"), std::string::npos) << out;
+
+  // "\x01" selects the box's text.
+  std::tie(rc, out) = Run("ui dialog " + printer_ + " --caller preferences --name DLG_D052_CustomForm"
+                          " --do 'type:20491=\x01' --do key:Back --do key:Tab --do type:20491=F --do key:Tab"
+                          " --trace --answer ok --tree '" + tree + "'");
+  EXPECT_NE(out.find("message box \"Name Required\": \"Form Name cannot be empty or consist of blanks only.\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(Line(Slurp(tree), "Edit #20491").find("\"F\" "), std::string::npos) << Slurp(tree);
+}
+
 }  // namespace

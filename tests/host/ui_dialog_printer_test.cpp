@@ -180,9 +180,10 @@ TEST_F(UiDialogPrinterTest, TheCustomFormsDialogOfTheDeviceSheetHasOnlyClose) {
   EXPECT_TRUE(Has(close, "\"Close\" (") && !Has(close, "hidden") && !Has(close, "disabled")) << dump;
 }
 
-// The print margins dialog lists the six entries and the general margins;
-// the edits are bound to the selected entry, the last one included (the
-// sample shows inches: 0.50 in. is 12.7 mm, and 4.5 mm shows as 0.18 in.).
+// The print margins dialog lists the six entries, each by its paper, and
+// the general margins; the edits are bound to the selected entry, the last
+// one included (the sample shows inches: 0.50 in. is 12.7 mm, and 4.5 mm
+// shows as 0.18 in.); an entry given another paper is listed by it.
 TEST_F(UiDialogPrinterTest, TheMarginsDialogEditsEachOfItsSixEntries) {
   const std::string tree = (fs::path(Root()) / "margins.txt").string();
   const std::string out = RunOk("ui dialog " + printer_ +
@@ -191,10 +192,15 @@ TEST_F(UiDialogPrinterTest, TheMarginsDialogEditsEachOfItsSixEntries) {
                                 " --set MarginsEntry6_Bottom=45 --do 'type:7104=\b\b\b\b0.50' --do click:1"
                                 " --get MarginsEntry6_Left --get MarginsEntry1_Left --tree '" + tree + "'");
   EXPECT_TRUE(Has(out, "result 1\nMarginsEntry6_Left=127\nMarginsEntry1_Left=0\n")) << out;
-  const std::string shown = ReadFile(tree);
-  EXPECT_TRUE(Has(shown, "sel=5 items=[\"unknown\",\"unknown\",\"unknown\",\"unknown\",\"unknown\",*\"unknown\","
-                         "\"unknown\"]")) << shown;
+  std::string shown = ReadFile(tree);
+  EXPECT_TRUE(Has(shown, "sel=5 items=[\"Letter\",\"Not Defined\",\"Not Defined\",\"Not Defined\",\"Not Defined\","
+                         "*\"A4\",\"All Other Sizes\"]")) << shown;
   EXPECT_TRUE(Has(shown, "Edit #7113 \"0.18\"")) << shown;
+
+  RunOk("ui dialog " + printer_ + " --name DLG_D071_PrintMargins --set SpecifyMargins=On"
+        " --set MarginsEntryList=MarginsEntry2_PaperSize --do 'select:7102=Legal' --tree '" + tree + "'");
+  shown = ReadFile(tree);
+  EXPECT_TRUE(Has(shown, "sel=1 items=[\"Letter\",*\"Legal\",\"Not Defined\"")) << shown;
 }
 
 }  // namespace

@@ -185,9 +185,10 @@ TEST_F(UiShowCommandTest, TheTreeTabsShowTheirItemsUnderTheirHeadingsWithTheirBu
   std::tie(rc, out) = Run("ui show " + printer_ + " --device --page 2 --tree '" + device + "'");
   ASSERT_EQ(rc, 0) << out;
   dump = Slurp(device);
-  // The heading names the printer; the printer memory shows its unit.
+  // The heading names the printer; the printer memory shows its unit, the
+  // megabytes of the installed memory.
   EXPECT_NE(dump.find("items=[\"QV Color MFP C4510 PS Device Settings\",>\"Printer Settings\","
-                      ">>\"Printer Memory: 8192 KB\",>\"Font Substitution Table\""),
+                      ">>\"Printer Memory: 8 MB\",>\"Font Substitution Table\""),
             std::string::npos)
       << dump;
 }
@@ -679,10 +680,6 @@ TEST_F(UiShowCommandTest, OkWithoutAnActionChangesNoStoredValueNorTheJob) {
         if (!line.empty() && line[0] != ' ') feature = line;
         bool skip = false;
         for (const std::string& name : derived) skip |= feature.rfind(name, 0) == 0;
-        // The PCL printer's TrueType handling is not yet tied to its
-        // TrueType fonts in the stored devmode (the devmode's first merge
-        // does that), so a commit may still change it.
-        skip |= printer == pcl && feature.rfind("TTOption ", 0) == 0;
         if (!skip) all += line + "\n";
       }
     }

@@ -30,11 +30,11 @@ class UiShowUsabilityTest : public prntest::HostToolRootTest {
 };
 
 TEST_F(UiShowUsabilityTest, TheAdvancedTabsLastLinesAreReachedAndChangedWithTheKeyboard) {
-  // End goes to the last line, Up to the ones above (the third from the end
-  // is a choice of three), Tab to its value box and Down to its next choice;
-  // the tree scrolled to show it.
-  const std::string dump = Show(
-      "--caller preferences --page 10 --do key:End --do key:Up --do key:Up --do key:Up --do key:Tab --do key:Down");
+  // End goes to the last line, Up to the ones above (the second from the
+  // end is a choice of three), Tab to its value box and Down to its next
+  // choice; the tree scrolled to show it.
+  const std::string dump =
+      Show("--caller preferences --page 10 --do key:End --do key:Up --do key:Up --do key:Tab --do key:Down");
   EXPECT_EQ(dump.rfind("#32770 \"QV Color MFP C4510 PS Printing Preferences\"", 0), 0u) << dump.substr(0, 200);
   EXPECT_NE(Line(dump, "SysTreeView32").find("sel=\"Emphasis Printing: Emphasise Text\""), std::string::npos)
       << Line(dump, "SysTreeView32").substr(0, 300);

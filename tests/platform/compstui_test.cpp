@@ -178,6 +178,7 @@ struct EditedItems {
   COMPROPSHEETUI ui{};
   std::vector<std::string> changes;  // item: old value
   std::string tree;
+  bool rereadAll = false;  // the callback has every item read again after each change
 };
 EditedItems* g_edited = nullptr;
 
@@ -193,7 +194,7 @@ LONG EditedItemCallback(PCPSUICBPARAM p) {
     e->items[0].Flags |= OPTIF_CHANGED;
     return CPSUICB_ACTION_OPTIF_CHANGED;
   }
-  return CPSUICB_ACTION_NONE;
+  return e->rereadAll ? CPSUICB_ACTION_REINIT_ITEMS : CPSUICB_ACTION_NONE;
 }
 
 LONG EditedSheetFunction(PPROPSHEETUI_INFO info, LPARAM) {
@@ -265,6 +266,22 @@ TEST_F(CommonSheetTest, NumberTrackbarAndTextItemsAreEditedInPlace) {
       << dumps[0];
   // The text item's editor is the edit box alone.
   EXPECT_NE(dumps[0].find("Edit #1104 \"defghij\""), std::string::npos) << dumps[0];
+}
+
+// A caller that has every item read again after each change (as the
+// plug-in's tree tab does) still gets every character typed: the edit box
+// is not refilled and selected between two keys.
+TEST_F(CommonSheetTest, TypingGoesOnWhenTheCallerRereadsEveryItem) {
+  EditedItems edited;
+  edited.rereadAll = true;
+  g_edited = &edited;
+  qvplat::test::ScriptInput({"select:1101=Copies: 2 copies", "type:1104=45", "select:1101=Job Name: abc",
+                             "type:1104=xyz"});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(prntest::OwnerWindow(), &EditedSheetFunction, 0, &result), CPSUI_CANCEL);
+  g_edited = nullptr;
+  EXPECT_EQ(edited.items[0].Sel, 45);
+  EXPECT_EQ(std::u16string(edited.nameBuffer), u"xyz");
 }
 
 // The items of a settings tree: a heading under the list's name, an item

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <list>
+#include <stdexcept>
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/cstinterface.h"
@@ -209,6 +210,7 @@ bool CDspTreeTab::AddItem(OPTITEM item, TreeItemStore store) {
   if (store.data != nullptr) item.pName = store.data->displayName.data();
   else item.pName = store.name.data();
   item.pOptType = store.type != nullptr ? &store.type->type : nullptr;
+  if (item.pOptType != nullptr && item.pOptType->Type == TVOT_EDITBOX) item.pSel = store.type->edit.data();
   if (store.check != nullptr) item.pExtChkBox = store.check.get();
   else if (store.push != nullptr) item.pExtPush = store.push.get();
   m_items.push_back(item);
@@ -287,6 +289,8 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& featu
       return CreateListOptType(feature);
     case TVOT_PUSHBUTTON:
       return CreatePushButtonOptType(feature);
+    case TVOT_EDITBOX:
+      return CreateEditOptType(feature);
     default:
       return nullptr;
   }
@@ -332,6 +336,24 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreatePushButtonOptType(const std::str
   return type;
 }
 
+std::unique_ptr<TreeOptType> CDspTreeTab::CreateEditOptType(const std::string& feature) {
+  // The text is outside input: the box holds what the feature may hold
+  // ("*MaxLength:", 255 without one), never more than 1023 characters.
+  LONG most = 255;
+  std::vector<std::string> values;
+  if (FAILED(m_dataMgr->GetFeatureAttributeList(feature, "*MaxLength:", values)) || !ReadRangeEnd(values, most))
+    most = 255;
+  return MakeEditOptType(static_cast<size_t>(std::clamp<LONG>(most, 1, 1023)));
+}
+
+std::unique_ptr<TreeOptType> CDspTreeTab::MakeEditOptType(size_t characters) {
+  auto type = std::make_unique<TreeOptType>(TVOT_EDITBOX, 2);
+  type->edit.assign(characters + 1, u'\0');
+  // The second parameter's IconID is the buffer's size in bytes.
+  type->params[1].IconID = type->edit.size() * sizeof(char16_t);
+  return type;
+}
+
 std::unique_ptr<EXTCHKBOX> CDspTreeTab::CreateExtCheckBox(const TreeItemData& data) {
   auto box = std::make_unique<EXTCHKBOX>();
   box->cbSize = sizeof(EXTCHKBOX);
@@ -356,6 +378,20 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
   if (!m_dataMgr->EnumTopLevels(device ? "DEVPROP" : "DOCPROP", tops)) tops.clear();
   std::vector<std::string> shown;
   for (const std::string& top : tops) CollectNodeFeatures(top, shown);
+  // A feature mapped to a core setting is that setting: the core's page
+  // size, say, is shown once, by the feature of the tab that shows it, and
+  // not again by the description's own invocation of it. The core sets the
+  // page region with the page size: it is no setting of its own (the tab
+  // hides the core's "PageRegion" as well).
+  std::vector<std::string> coreSettings{"PageRegion"};
+  const auto coreSetting = [this](const std::string& feature) {
+    std::string keyword = FirstFeatureValue(feature, "*PPDKeywordMap:");
+    return keyword.empty() ? FirstFeatureValue(feature, "*GPDKeywordMap:") : keyword;
+  };
+  for (const std::string& feature : shown) {
+    const std::string keyword = coreSetting(feature);
+    if (!keyword.empty()) coreSettings.push_back(keyword);
+  }
   std::vector<std::string> all;
   if (FAILED(m_dataMgr->GetFeatureNames(all))) return;
   const int32_t kind = device ? 2 : 1;
@@ -370,25 +406,64 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
     // placeholder for them): internal settings of the model.
     std::u16string display;
     if (!m_dataMgr->GetFeatureDisplayNameString(feature, display) || display.empty() || display == u"unknown") continue;
+    const std::string keyword = coreSetting(feature);
+    if (!keyword.empty()) {
+      if (std::find(coreSettings.begin(), coreSettings.end(), keyword) != coreSettings.end()) continue;
+      coreSettings.push_back(keyword);
+    }
     features.push_back(feature);
   }
 }
 
 void CDspTreeTab::CollectNodeFeatures(const std::string& name, std::vector<std::string>& features) {
   // A layout may name a display inside itself; the walk goes no deeper than
-  // the layout handler lets a layout nest.
+  // the layout handler lets a layout nest. A control's feature may open a
+  // dialog or a menu ("*Action: OpenDialog" or "OpenMenu", of the feature
+  // or of one of its options) that the hierarchy does not list: what that
+  // display shows is shown on the sheet too, so the walk goes on into it,
+  // each display once.
+  std::vector<std::string> visited{name};
   std::vector<std::pair<std::string, int>> pending{{name, 0}};
-  while (!pending.empty()) {
-    auto [node, depth] = pending.back();
-    pending.pop_back();
+  const auto follow = [&](const std::vector<std::string>& action, int depth) {
+    if (depth >= 32 || action.size() < 2 || action[1].empty()) return;
+    if (!BeginsWith(action[0], "OpenDialog") && !BeginsWith(action[0], "OpenMenu")) return;
+    if (std::find(visited.begin(), visited.end(), action[1]) != visited.end()) return;
+    visited.push_back(action[1]);
+    pending.emplace_back(action[1], depth + 1);
+  };
+  const auto walk = [&](const std::string& node, int depth) {
+    // The node's own feature and those of its switch's cases (a control
+    // that shows one feature of several, by another feature's option).
+    std::vector<std::string> found;
     std::string feature;
-    if (m_dataMgr->GetFeature(node, feature) && !feature.empty() &&
-        std::find(features.begin(), features.end(), feature) == features.end())
-      features.push_back(feature);
-    if (depth >= 32) continue;
+    if (m_dataMgr->GetFeature(node, feature) && !feature.empty()) found.push_back(feature);
+    if (!m_dataMgr->GetFeatureList(node, found)) found.resize(feature.empty() ? 0 : 1);
+    for (const std::string& shown : found) {
+      if (shown.empty() || std::find(features.begin(), features.end(), shown) != features.end()) continue;
+      features.push_back(shown);
+      std::vector<std::string> action;
+      if (SUCCEEDED(m_dataMgr->GetFeatureAttributeList(shown, "*Action:", action))) follow(action, depth);
+      std::vector<std::string> options;
+      if (FAILED(m_dataMgr->GetOptionNames(shown, options, 0))) options.clear();
+      for (const std::string& option : options) {
+        action.clear();
+        if (SUCCEEDED(m_dataMgr->GetOptionAttributeList(shown, option, "*Action:", action))) follow(action, depth);
+      }
+    }
+    if (depth >= 32) return;
     std::list<std::string> children;
-    if (!m_dataMgr->EnumLayout(node, children, false)) continue;
+    if (!m_dataMgr->EnumLayout(node, children, false)) return;
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth + 1);
+  };
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    // An action may name a display the layout lacks (the layout handler
+    // throws for a name that is no node): it shows nothing.
+    try {
+      walk(node, depth);
+    } catch (const std::invalid_argument&) {
+    }
   }
 }
 
@@ -419,6 +494,27 @@ bool CDspTreeTab::ChangeFlags(OPTITEM& item, DWORD set, DWORD clear) {
   return true;
 }
 
+bool CDspTreeTab::ReadEditText(OPTITEM& item, const TreeItemData& data) {
+  std::string option;
+  if (FAILED(m_dataMgr->GetOptionString(data.feature, option))) return false;
+  return ShowEditText(item, Utf8ToWide(option));
+}
+
+bool CDspTreeTab::ShowEditText(OPTITEM& item, std::u16string text) {
+  const OPTTYPE* type = item.pOptType;
+  if (type == nullptr || type->Type != TVOT_EDITBOX || item.pSel == nullptr || type->Count < 2 ||
+      type->pOptParam[1].IconID < 2 * sizeof(char16_t))
+    return false;
+  const size_t capacity = type->pOptParam[1].IconID / sizeof(char16_t);
+  // A stored text longer than the box shows as far as the box holds it.
+  if (text.size() > capacity - 1) text.resize(capacity - 1);
+  if (std::u16string(item.pSel) == text) return false;
+  std::copy(text.begin(), text.end(), item.pSel);
+  item.pSel[text.size()] = 0;
+  item.Flags |= OPTIF_CHANGED;
+  return true;
+}
+
 bool CDspTreeTab::ReadItemValue(OPTITEM& item) {
   const TreeItemData* data = DataOf(item);
   if (data == nullptr || item.pOptType == nullptr) return false;
@@ -427,6 +523,8 @@ bool CDspTreeTab::ReadItemValue(OPTITEM& item) {
     int32_t number = 0;
     if (FAILED(m_dataMgr->GetOptionInt(data->feature, number))) return false;
     value = number;
+  } else if (item.pOptType->Type == TVOT_EDITBOX) {
+    return ReadEditText(item, *data);
   } else if (item.pOptType->Type == TVOT_COMBOBOX) {
     std::string option;
     if (FAILED(m_dataMgr->GetOptionString(data->feature, option))) return false;
@@ -600,6 +698,9 @@ LONG CDspTreeTab::OnSelChanged(PCPSUICBPARAM param) {
   std::string option;
   if (item->pOptType->Type == TVOT_UDARROW) {
     option = std::to_string(item->Sel);
+  } else if (item->pOptType->Type == TVOT_EDITBOX) {
+    if (item->pSel == nullptr) return CPSUICB_ACTION_NONE;
+    option = WideToUtf8(item->pSel);
   } else if (item->Sel >= 0 && static_cast<size_t>(item->Sel) < data->options.size()) {
     option = data->options[static_cast<size_t>(item->Sel)];
   } else {
@@ -690,6 +791,8 @@ INT_PTR CDspTreeTab::OpenDialog(const std::string& name, HWND owner) {
   if (dialog == nullptr) return 0;
   dialog->SetParentWindow(owner);
   if (name == "DLG_D027_EMailJobConfirmation") return CUICmd_OpenDlg_EmailJobConfirmation(dialog, m_dataMgr).Execute();
+  // Without a web page to open, opening one is switched off again.
+  if (name == "DLG_D075_EnterURL") return CUICmd_OpenDlg_SpecifyURL(dialog, m_dataMgr).Execute();
   return CUICmd_OpenDlg(dialog, m_dataMgr).Execute();
 }
 

@@ -44,6 +44,8 @@ struct TreeOptType {
   OPTTYPE type{};
   std::vector<OPTPARAM> params;
   std::vector<std::u16string> texts;  // one a parameter: its pData
+  // An edit box's text (the item's pSel), its terminator included.
+  std::vector<char16_t> edit;
 
   // `count` parameters of the type; the texts empty.
   TreeOptType(BYTE kind, size_t count);
@@ -161,6 +163,14 @@ class CDspTreeTab : public CDspBase {
   // The feature's "*Action:" begins with "OpenDialog": its dialog's name.
   bool DialogOfAction(const std::vector<std::string>& action, std::string& dialog);
   bool FeatureDialog(const std::string& feature, std::string& dialog);
+  // Gives an edit-box item the feature's current text; true when it changed.
+  bool ReadEditText(OPTITEM& item, const TreeItemData& data);
+  // Gives an edit-box item a text, cut to its box; true when it changed.
+  bool ShowEditText(OPTITEM& item, std::u16string text);
+  // A text feature's edit box: its text within the feature's "*MaxLength:".
+  std::unique_ptr<TreeOptType> CreateEditOptType(const std::string& feature);
+  // An edit box of that many characters.
+  static std::unique_ptr<TreeOptType> MakeEditOptType(size_t characters);
   // Resizes the tree to fill the page, its offset from the page's corner
   // kept as the margin on every side; `shorter` pixels less at the bottom.
   void FitTreeToPage(HWND page, HWND tree, int shorter);

@@ -132,7 +132,7 @@
 #define IDS_TREE_ADVANCEDCONFIGURATION 8001
 #define IDS_NODE_PRINTERSETTINGS 8002
 #define IDS_NODE_FONTTABLE 8003
-#define IDS_UNIT_KILOBYTES 35230
+#define IDS_UNIT_MEGABYTES 35230
 // The add-covers dialog (items 3511 and on) and the special pages' advanced
 // paper selection (items 3911 and on); the title of the add dialogs when
 // they edit, the no-change choice's text and picture.

@@ -514,7 +514,7 @@ TEST_F(CstHandlerSampleTest, ChangesOfTheSamplePrinter) {
        "FoldingType",
        "BiFoldAndStapleMultiple",
        "Collate=On FoldingType=BiFoldAndStapleMultiple OutputBin=FinisherTray StapleInMenu=Staple2"},
-      {{}, "MediaType", "Envelope", "Duplex=None InputBin=BypassTray MediaType=Envelope"},
+      {{}, "MediaType", "Envelope", "Duplex=None InputBin=BypassTray MediaType=Envelope PaperType=Envelope"},
       // The forced black-and-white rule of a fax comes after the rest.
       {{{"FaxKit2", "True"}, {"StapleInMenu", "Staple1"}, {"Finisher", "AFinisher"}},
        "JobType",

@@ -272,8 +272,8 @@ TEST_F(SampleConstraintsTest, ChainedChangesAndRefusals) {
       {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "3Hole", "refused"},
       {{{"HolePunchingSettings", "2_4_Holes"}}, "PunchHoleInMenu", "4Hole", "PunchHoleInMenu=4Hole"},
       // Media: a question, an informed change, a silent tray change.
-      {{{"Duplex", "None"}}, "MediaType", "Envelope", "InputBin=BypassTray MediaType=Envelope"},
-      {{}, "MediaType", "Envelope", "Duplex=None InputBin=BypassTray MediaType=Envelope"},
+      {{{"Duplex", "None"}}, "MediaType", "Envelope", "InputBin=BypassTray MediaType=Envelope PaperType=Envelope"},
+      {{}, "MediaType", "Envelope", "Duplex=None InputBin=BypassTray MediaType=Envelope PaperType=Envelope"},
       {{{"MediaType", "Transparency"}, {"Duplex", "None"}},
        "Duplex",
        "DuplexShortEdge",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +201,68 @@ TEST_F(SampleModelTest, EverySamplesResourcesNameTheUnitLabels) {
     }
     FreeLibrary(module);
   }
+}
+
+// What a person reads spells "Color" one way in every sample: the names of
+// the descriptions' features and options.
+TEST(SampleTexts, EveryNameSpellsColorOneWay) {
+  for (const char* folder : {"qvc4510", "qvc4510-site", "qvp4510", "qvp4510-qdn"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(SampleSourceRoot() / "samples" / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".kwl" && extension != ".kwi" && extension != ".kwlt" && extension != ".kwlm") continue;
+      std::istringstream lines(ReadHostFile(entry.path()));
+      int number = 0;
+      for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.find("*Name:") == std::string::npos) continue;
+        EXPECT_EQ(line.find("Colour"), std::string::npos) << entry.path() << ":" << number << ": " << line;
+      }
+    }
+  }
+}
+
+// The features that name a paper's type name each paper alike, so that the
+// Basic tab, the summaries, the special pages and the wizard agree: the
+// options of one key have one name in all of them (the model-variant file
+// last, as it refines the others).
+TEST(SampleTexts, EveryPaperTypeIsNamedAlike) {
+  const std::vector<std::string> features = {"PaperType", "MediaType", "SPPaperType", "SPPaperType2nd",
+                                             "MFNaviPaperType"};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(ModelFolder())) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".kwl" || extension == ".kwi") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  files.push_back(ModelFolder() / "qvc4510.kwlt");
+  // feature -> option -> name
+  std::map<std::string, std::map<std::string, std::string>> names;
+  for (const fs::path& file : files) {
+    std::istringstream lines(ReadHostFile(file));
+    std::string feature, option;
+    int depth = 0;
+    for (std::string line; std::getline(lines, line);) {
+      const size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos) continue;
+      const std::string text = line.substr(start);
+      if (text.rfind("{", 0) == 0) ++depth;
+      else if (text.rfind("}", 0) == 0) --depth;
+      else if (depth == 0 && text.rfind("*Feature: ", 0) == 0) feature = text.substr(10);
+      else if (depth == 1 && text.rfind("*Option: ", 0) == 0) option = text.substr(9);
+      else if (depth == 2 && text.rfind("*Name: \"", 0) == 0 &&
+               std::find(features.begin(), features.end(), feature) != features.end())
+        names[feature][option] = text.substr(8, text.rfind('"') - 8);
+    }
+  }
+  ASSERT_EQ(names.size(), features.size());
+  for (const auto& [feature, options] : names)
+    for (const auto& [option, name] : options)
+      for (const auto& [other, otherOptions] : names) {
+        auto same = otherOptions.find(option);
+        if (same != otherOptions.end()) {
+          EXPECT_EQ(same->second, name) << feature << "." << option << " and " << other << "." << option;
+        }
+      }
 }
 
 }  // namespace

@@ -334,9 +334,9 @@ TEST_F(PaperSelectionTest, SummariesShowThePaperTheInserterOrNoChange) {
   Set("SPTray8Inserter", "Off");
   Set("IsOpenAddExceptionsDialog", "False");
   Qvpf::CEditBox_SPPaperSummary cover(&owner_, &facade_, nullptr, "EDT_D035_CoverPaperSummary");
-  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Color: Blue\r\nPaper Type: Plain\r\n");
+  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Color: Blue\r\nPaper Type: Plain Paper\r\n");
   Set("SPPaperColorNoChange", "On");
-  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Type: Plain\r\n");
+  EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "Paper Size: A3\r\nPaper Type: Plain Paper\r\n");
   Set("SPPaperSizeNoChange", "On");
   Set("SPPaperTypeNoChange", "On");
   EXPECT_EQ(Qvpf::WideToUtf8(cover.ComposeText()), "No Change");
@@ -348,9 +348,9 @@ TEST_F(PaperSelectionTest, SummariesShowThePaperTheInserterOrNoChange) {
   EXPECT_EQ(cover.GetMenuName(), "MN_CoverSelectPaper");  // no dialog: no button to ask
   Qvpf::CEditBox_SPPaperSummary reference(&owner_, &facade_, nullptr, "EDT_D035_JobSettingReferenceSummary");
   EXPECT_EQ(reference.GetMenuName(), "");
-  // The document's paper type is the Basic tab's.
+  // The document's paper type is the Basic tab's media type.
   Set("MediaType", "Thick1");
-  EXPECT_NE(Qvpf::WideToUtf8(reference.ComposeText()).find("Paper Type: Thick 1\r\n"), std::string::npos)
+  EXPECT_NE(Qvpf::WideToUtf8(reference.ComposeText()).find("Media Type: Heavyweight 1\r\n"), std::string::npos)
       << Qvpf::WideToUtf8(reference.ComposeText());
 }
 

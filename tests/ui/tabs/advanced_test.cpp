@@ -1,7 +1,9 @@
 // The Advanced tab over a small description: its own constraint rules, the
 // details it lists, the copies' unit, its three buttons (the Versions
 // caption from the name list, Defaults without permission), and the
-// offset-stacking dialog whose cancel puts the previous option back.
+// offset-stacking dialog whose cancel puts the previous option back; the
+// details leave out what the sheet's dialogs and menus show and give each
+// core setting one line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,7 +205,7 @@ class AdvancedTabTest : public dsptest::DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     // The name list's separators are carriage returns.
-    std::string text = kAdvancedLayout;
+    std::string text = Layout();
     for (size_t at = text.find("\\r"); at != std::string::npos; at = text.find("\\r", at)) text.replace(at, 2, "\r");
     Load(text);
     facade_.strings[Qvpf::CDspAdvanced::kCopiesUnitString] = u"copies";
@@ -215,6 +217,7 @@ class AdvancedTabTest : public dsptest::DisplayTest {
     Qvpf::CDspCreator::ClearRegistrations();
     DisplayTest::TearDown();
   }
+  virtual const char* Layout() const { return kAdvancedLayout; }
   void Make(bool permission = true) {
     owner_.SetMayChangeSettings(permission);
     tab_ = std::make_unique<Qvpf::CDspAdvanced>(&owner_, &facade_, "TAB_T007_Advanced", permission);
@@ -320,6 +323,317 @@ TEST_F(AdvancedTabTest, CancellingTheOffsetDialogPutsThePreviousOptionBack) {
     EXPECT_EQ(option, result == IDCANCEL ? "None" : "OffsetPerPage") << result;
   }
   EXPECT_EQ(g_dialogs, (std::vector<std::string>{"DLG_D043_SpecifyPage", "DLG_D043_SpecifyPage"}));
+}
+
+
+// What a dialog or menu opened from the sheet shows (by a feature's action,
+// an option's action or a menu's item) is no detail; features mapped to one
+// core setting are one line, and none when a tab shows that setting or it
+// is the page region, which follows the page size.
+const char kDetailsLayout[] = R"(*Feature: RESDLL
+{
+  *Option: LayoutRes
+  {
+    *Name: QVC4510R.DLL
+  }
+}
+*Feature: PaperSize
+{
+  *Name: "Paper Size"
+  *OEMDataType: DEVMODE
+  *PPDKeywordMap: PageSize
+  *InputType: PickOne
+  *DefaultOption: A4
+  *Option: A4
+  {
+    *Name: "A4"
+  }
+}
+*Feature: kwlPageSize
+{
+  *Name: "Page Size"
+  *PPDKeywordMap: PageSize
+  *InputType: PickOne
+  *DefaultOption: A4
+  *Option: A4
+}
+*Feature: kwlPageRegion
+{
+  *Name: "Page Region"
+  *PPDKeywordMap: PageRegion
+  *InputType: PickOne
+  *DefaultOption: A4
+  *Option: A4
+}
+*Feature: Duplex
+{
+  *Name: "2-Sided Printing"
+  *OEMDataType: DEVMODE
+  *PPDKeywordMap: Duplex
+  *InputType: PickOne
+  *DefaultOption: None
+  *Option: None
+  {
+    *Name: "1-Sided"
+  }
+}
+*Feature: kwlDuplex
+{
+  *Name: "Duplex"
+  *PPDKeywordMap: Duplex
+  *InputType: PickOne
+  *DefaultOption: None
+  *Option: None
+}
+*Feature: JobType
+{
+  *Name: "Job Type"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: Normal
+  *Option: Normal
+  {
+    *Name: "Normal"
+  }
+  *Option: Secure
+  {
+    *Name: "Secure"
+    *Action: OpenDialog
+    {
+      *Target: DLG_D002_SecurePrint
+    }
+  }
+}
+*Feature: Passcode
+{
+  *Name: "Passcode"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: P0
+  *Option: P0
+  {
+    *Name: "None"
+  }
+}
+*Feature: OpenShift
+{
+  *Name: "Shift..."
+  *OEMDataType: NODATA
+  *Action: OpenDialog
+  {
+    *Target: DLG_D046_TabMarginShift
+  }
+}
+*Feature: TabMarginShift
+{
+  *Name: "Tab Margin Shift"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: NoShift
+  *Option: NoShift
+  {
+    *Name: "Off"
+  }
+}
+*Feature: FinishingMenu
+{
+  *Name: "Finishing"
+  *OEMDataType: NODATA
+  *Action: OpenMenu
+  {
+    *Target: MN_SelectFinishing
+  }
+}
+*Feature: OpenFolding
+{
+  *Name: "Folding..."
+  *OEMDataType: NODATA
+  *Action: OpenDialog
+  {
+    *Target: DLG_D014_Folding
+  }
+}
+*Feature: Fold
+{
+  *Name: "Fold"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  {
+    *Name: "Off"
+  }
+}
+*Feature: Resolution
+{
+  *Name: "Resolution"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: R600
+  *Option: R600
+  {
+    *Name: "600 dpi"
+  }
+}
+*Feature: HeaderText
+{
+  *Name: "Header Text"
+  *OEMDataType: OEMDM
+  *DataType: STR(16)
+  *InputType: Text
+  *MaxLength: 5
+  *DefaultOption: ""
+}
+*Feature: DelayedPrintTime
+{
+  *Name: "Print Time"
+  *OEMDataType: OEMDM
+  *DataType: LONG
+  *InputType: Integer
+  *MinValue: 0
+  *MaxValue: 5947
+  *DefaultOption: 0
+}
+*LayoutHierarchy: DOCPROP
+{
+  *Tab: TAB_T013_Basic
+  *Tab: TAB_T007_Advanced
+}
+*Tab: TAB_T013_Basic
+{
+  *ComboBox: CMB_T013_PaperSize
+  {
+    *Feature: PaperSize
+  }
+  *ComboBox: CMB_T013_JobType
+  {
+    *Feature: JobType
+  }
+  *PushButton: BTN_T013_Shift
+  {
+    *Feature: OpenShift
+  }
+  *PushButton: BTN_T013_Finishing
+  {
+    *Feature: FinishingMenu
+  }
+}
+*Tab: TAB_T007_Advanced
+{
+  *Tree: TV_T007_Advanced
+  {
+    *Node: ND_T007_DocumentOption
+    *Node: ND_T007_Detail
+  }
+}
+*Dialog: DLG_D002_SecurePrint
+{
+  *ComboBox: CMB_D002_Passcode
+  {
+    *Feature: Passcode
+  }
+}
+*Dialog: DLG_D046_TabMarginShift
+{
+  *ComboBox: CMB_D046_TabMarginShift
+  {
+    *Feature: TabMarginShift
+  }
+  *PushButton: BTN_D046_Again
+  {
+    *Feature: OpenShift
+  }
+}
+*Menu: MN_SelectFinishing
+{
+  *MenuItem: MI_T003_Folding
+  {
+    *Feature: OpenFolding
+  }
+}
+*Dialog: DLG_D014_Folding
+{
+  *ComboBox: CMB_D014_Fold
+  {
+    *Feature: Fold
+  }
+}
+)";
+
+class AdvancedDetailsTest : public AdvancedTabTest {
+ protected:
+  const char* Layout() const override { return kDetailsLayout; }
+};
+
+TEST_F(AdvancedDetailsTest, TheyLeaveOutWhatTheSheetsDialogsShowAndListEachCoreSettingOnce) {
+  Make();
+  std::vector<std::u16string> details;
+  bool under = false;
+  for (const OPTITEM& item : tab_->GetItems()) {
+    if (under) details.emplace_back(item.pName);
+    if (item.Sel == Qvpf::CDspTreeTab::kHeadingIcon && item.pOptType == nullptr) under = true;
+  }
+  const auto count = [&details](const std::u16string& name) {
+    return std::count(details.begin(), details.end(), name);
+  };
+  // The description's Resolution; the fixture's core adds its own.
+  EXPECT_GE(count(u"Resolution"), 1);
+  // The one 2-sided setting no tab shows: one line, of either feature.
+  EXPECT_EQ(count(u"2-Sided Printing") + count(u"Duplex"), 1);
+  for (const char16_t* name : {u"Page Size", u"Page Region", u"Passcode", u"Tab Margin Shift", u"Fold"})
+    EXPECT_EQ(count(name), 0) << prntest::Narrow(name);
+}
+
+// A text setting's line shows its text in an edit box that holds what the
+// feature may hold, and what is typed there becomes the setting.
+TEST_F(AdvancedDetailsTest, ATextShowsInItsEditBoxWithinItsLengthAndTypingSetsIt) {
+  Make();
+  OPTITEM* text = Item(u"Header Text");
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->pOptType, nullptr);
+  ASSERT_EQ(text->pOptType->Type, TVOT_EDITBOX);
+  ASSERT_NE(text->pSel, nullptr);
+  EXPECT_EQ(text->pOptType->pOptParam[1].IconID, 6 * sizeof(char16_t));
+  for (const auto& [stored, shown] : {std::pair<const char*, std::u16string>{"Draft", u"Draft"},
+                                      {"Confidential", u"Confi"}, {"", u""}}) {
+    ASSERT_GE(facade_.SetOptionString("HeaderText", stored), 0) << stored;
+    tab_->RefreshItems();
+    EXPECT_EQ(std::u16string(text->pSel), shown) << stored;
+  }
+  const std::u16string typed = u"Final";
+  std::copy(typed.begin(), typed.end() + 1, text->pSel);
+  CPSUICBPARAM p = Param(CPSUICB_REASON_SEL_CHANGED, text);
+  tab_->OnCallback(&p);
+  std::string option;
+  facade_.GetOptionString("HeaderText", option);
+  EXPECT_EQ(option, "Final");
+}
+
+
+// The delayed print time (hour in the high byte, minute in the low one)
+// reads and is typed as a time of day; only a whole time is written.
+TEST_F(AdvancedDetailsTest, ThePrintTimeIsATimeOfDay) {
+  Make();
+  OPTITEM* time = Item(u"Print Time");
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(time->pOptType, nullptr);
+  ASSERT_EQ(time->pOptType->Type, TVOT_EDITBOX);
+  for (const auto& [value, shown] : {std::pair<int32_t, std::u16string>{0, u"0:00"}, {13 * 256 + 30, u"13:30"},
+                                     {9 * 256 + 5, u"9:05"}}) {
+    ASSERT_GE(facade_.SetOptionInt("DelayedPrintTime", value), 0) << value;
+    tab_->RefreshItems();
+    EXPECT_EQ(std::u16string(time->pSel), shown) << value;
+  }
+  for (const auto& [typed, kept] : {std::pair<std::u16string, int32_t>{u"7:45", 7 * 256 + 45}, {u"7:4", 7 * 256 + 45},
+                                    {u"24:00", 7 * 256 + 45}, {u"1:60", 7 * 256 + 45}, {u"x:10", 7 * 256 + 45},
+                                    {u"0:00", 0}}) {
+    std::copy(typed.begin(), typed.end() + 1, time->pSel);
+    CPSUICBPARAM p = Param(CPSUICB_REASON_SEL_CHANGED, time);
+    tab_->OnCallback(&p);
+    int32_t value = -1;
+    facade_.GetOptionInt("DelayedPrintTime", value);
+    EXPECT_EQ(value, kept) << prntest::Narrow(typed);
+  }
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ void CEditBox_CustomFormName::ShowRangeError() {
     CCstMessage_96_forBlankName(m_dataMgr, module, m_dialog, "CustomFormName").Show();
   } else if (!IsAcceptableFormName(text)) {
     CCstMessage_96_forLeadingCharacter(m_dataMgr, module, m_dialog, "CustomFormName").Show();
+  } else if (!IsValidInput(text)) {
+    CCstMessage_96_forInvalidCharacter(m_dataMgr, module, m_dialog, "CustomFormName").Show();
   } else {
     CCstMessage_96(m_dataMgr, module, m_dialog).ShowWithArgs("CustomFormName");
   }

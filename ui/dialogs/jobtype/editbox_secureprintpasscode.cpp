@@ -26,7 +26,11 @@ bool CEditBox_SecurePrintPasscode::Validate() {
   if (IsInRange(text) && static_cast<int64_t>(text.size()) >= MinimumLength()) return true;
   ShowRangeErrorGuarded();
   SetFocus(m_controlWindow);
-  SetText(GetLastAccepted());
+  if (KeepsRefusedText(text, MinimumLength())) {
+    KeepRefusedText(text);
+  } else {
+    SetText(GetLastAccepted());
+  }
   return false;
 }
 

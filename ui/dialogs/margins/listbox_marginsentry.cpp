@@ -33,10 +33,13 @@ std::u16string CListBox_MarginsEntry::RowText(const std::string& entry) {
   return text;
 }
 
+std::u16string CListBox_MarginsEntry::ItemText(unsigned option) {
+  return m_adapter != nullptr ? RowText(m_adapter->GetOptionName(option)) : std::u16string();
+}
+
 void CListBox_MarginsEntry::DrawItemText(DRAWITEMSTRUCT& item) {
   if (m_adapter == nullptr) return;
-  const std::string entry = m_adapter->GetOptionName(m_adapter->GetOptionIndexOfVisible(item.itemID));
-  const std::u16string text = RowText(entry);
+  const std::u16string text = ItemText(m_adapter->GetOptionIndexOfVisible(item.itemID));
   SetBkMode(item.hDC, TRANSPARENT);
   RECT rect = item.rcItem;
   rect.left += GetSystemMetrics(SM_CXSMICON) + 1;
@@ -45,7 +48,21 @@ void CListBox_MarginsEntry::DrawItemText(DRAWITEMSTRUCT& item) {
 
 LRESULT CListBox_MarginsEntry::OnRefresh(CMsgInfo& message) {
   const LRESULT result = CListBox::OnRefresh(message);
-  if (m_controlWindow != nullptr) InvalidateRect(m_controlWindow, nullptr, TRUE);
+  if (m_controlWindow == nullptr || m_adapter == nullptr) return result;
+  // An entry given another paper keeps its row, under the new name.
+  const int rows = static_cast<int>(SendMessageW(m_controlWindow, LB_GETCOUNT, 0, 0));
+  const LRESULT selected = SendMessageW(m_controlWindow, LB_GETCURSEL, 0, 0);
+  for (int row = 0; row < rows; ++row) {
+    const std::u16string text = ItemText(m_adapter->GetOptionIndexOfVisible(static_cast<unsigned>(row)));
+    const LRESULT length = SendMessageW(m_controlWindow, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    std::u16string held(length > 0 ? static_cast<size_t>(length) : 0, u'\0');
+    if (length > 0) SendMessageW(m_controlWindow, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(held.data()));
+    if (held == text) continue;
+    SendMessageW(m_controlWindow, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    SendMessageW(m_controlWindow, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendMessageW(m_controlWindow, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  InvalidateRect(m_controlWindow, nullptr, TRUE);
   return result;
 }
 

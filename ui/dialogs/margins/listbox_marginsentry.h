@@ -1,8 +1,8 @@
 // The list of margins entries: each row names its entry by its paper (the
 // paper's "DisplayNameBase"), a free entry by the display name of
 // "NotDefined", and the general entry by string 35407. Every refresh
-// redraws every row, since a row's text follows another feature than the
-// list's own.
+// renames and redraws the rows, since a row's text follows another feature
+// than the list's own.
 #pragma once
 
 #include <string>
@@ -17,6 +17,7 @@ class CListBox_MarginsEntry : public CListBox {
 
   LRESULT OnRefresh(CMsgInfo& message) override;
   void DrawItemText(DRAWITEMSTRUCT& item) override;
+  std::u16string ItemText(unsigned option) override;
 
   // The text of the row for the option `entry` of "MarginsEntryList".
   std::u16string RowText(const std::string& entry);

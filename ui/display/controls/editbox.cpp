@@ -6,6 +6,7 @@
 #include "framework/message/cstmessages_limits.h"
 #include "framework/rules/settingsqueries.h"
 #include "framework/util/strutil.h"
+#include "ui/display/controls/blanktext.h"
 #include "ui/display/controls/button.h"
 #include "ui/display/controls/hotkeyevent.h"
 #include "ui/display/dspmessages.h"
@@ -54,7 +55,12 @@ void CEditBox::RefreshContent(uint32_t, bool) {
 }
 
 void CEditBox::RefreshValue() {
-  if (m_adapter != nullptr) SetWindowTextW(m_controlWindow, m_adapter->GetText().c_str());
+  // A refused text kept for the person to complete outlives the refreshes
+  // that follow its message (they show the stored value) until the person
+  // changes it.
+  const bool kept = m_keptRefusedText.has_value() && GetText() == *m_keptRefusedText;
+  if (!kept) m_keptRefusedText.reset();
+  if (m_adapter != nullptr && !kept) SetWindowTextW(m_controlWindow, m_adapter->GetText().c_str());
   UpdateState();
 }
 
@@ -173,6 +179,7 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
   if (!ShouldCommit(&message) || m_adapter == nullptr) return 1;
   const std::u16string text = GetText();
   if (IsInRange(text)) {
+    m_keptRefusedText.reset();
     lastAccepted = text;
     m_adapter->SetText(text);
     m_adapter->WriteValue();
@@ -180,7 +187,11 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
   } else {
     StopDeltaPos();
     ShowRangeErrorGuarded();
-    SetWindowTextW(m_controlWindow, lastAccepted.c_str());
+    if (KeepsRefusedText(text, m_adapter->GetMinLength())) {
+      m_keptRefusedText = text;
+    } else {
+      SetWindowTextW(m_controlWindow, lastAccepted.c_str());
+    }
     SetFocus(m_controlWindow);
   }
   return 1;
@@ -188,13 +199,24 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
 
 bool CEditBox::ValidateCheckedText(const std::u16string& lastAccepted) {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
-  if (IsInRange(GetText())) return true;
+  const std::u16string text = GetText();
+  if (IsInRange(text)) return true;
   m_errorShown = true;
   ShowRangeError();
   SetFocus(m_controlWindow);
-  SetText(lastAccepted);
+  if (KeepsRefusedText(text, m_adapter->GetMinLength())) {
+    m_keptRefusedText = text;
+  } else {
+    SetText(lastAccepted);
+  }
   m_errorShown = false;
   return false;
+}
+
+bool CEditBox::KeepsRefusedText(const std::u16string& text, int64_t minimum) {
+  if (m_adapter == nullptr || static_cast<int64_t>(text.size()) >= minimum) return false;
+  if (text.empty()) return true;
+  return !IsUnicodeBlankText(text) && IsValidInput(text) && ByteLength(text) <= m_adapter->GetMaxLength();
 }
 
 void CEditBox::ShowNameOrLengthMessage() {

@@ -11,7 +11,9 @@
 // the press is abandoned) and while the related control is being entered.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "jobheader/checkstringcode.h"
@@ -82,10 +84,18 @@ class CEditBox : public CCtrlBase {
   void StopDeltaPos();
   // The leaving and the validation of the boxes with a character check:
   // a text that passes IsInRange becomes the last accepted one and is
-  // written; any other brings the message and the last accepted text back.
+  // written; any other brings the message and, unless KeepsRefusedText,
+  // the last accepted text back.
   LRESULT ActivateCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
   LRESULT CommitCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
   bool ValidateCheckedText(const std::u16string& lastAccepted);
+  // Whether a refused text stays in the box after its message: one that is
+  // refused only for being shorter than `minimum` characters (an emptied
+  // box among them) is kept for the person to complete, as typed; any other
+  // (blanks only, a character the feature refuses, too long) gives way to
+  // the last accepted text.
+  bool KeepsRefusedText(const std::u16string& text, int64_t minimum);
+  void KeepRefusedText(const std::u16string& text) { m_keptRefusedText = text; }
   // Cuts the box's text to the feature's maximum length in bytes of the
   // feature set's code page, never inside a character, and puts the cut
   // text back into the box and the adapter; a window text longer than the
@@ -99,6 +109,9 @@ class CEditBox : public CCtrlBase {
   std::unique_ptr<CCheckStringCode> m_checker;
   bool m_errorShown = false;
   bool m_pageLeft = false;
+  // The refused text that KeepsRefusedText left in the box, while it is
+  // there.
+  std::optional<std::u16string> m_keptRefusedText;
   CCtrlSubclass m_subclass;
 };
 

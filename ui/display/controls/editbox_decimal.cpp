@@ -147,27 +147,30 @@ uint16_t CEditBox_Decimal::GetDecimals() {
   }
 }
 
+// A display step of an inch is 2.54 stored steps and one of a point
+// 254/72 of them, whatever the factor (the display scale follows it): the
+// conversions round the exact quotient half up, once, so that a typed value
+// comes back as the nearest stored one.
 int32_t CEditBox_Decimal::FromDisplay(int32_t display) {
   const int64_t m = display < 0 ? -int64_t{display} : int64_t{display};
   int64_t stored = m;
   switch (m_unitAware ? GetUnitIndex() : kUnitMillimetres) {
-    case kUnitInches: stored = ((m * 254 / 10) + 5) / 10; break;
-    case kUnitPoints: stored = (((m * 1000 / 72) * 254 / 100) + 5) / 10; break;
+    case kUnitInches: stored = (m * 254 + 50) / 100; break;
+    case kUnitPoints: stored = (m * 254 + 36) / 72; break;
     default: break;
   }
   return SaturateToInt32(display < 0 ? -stored : stored);
 }
 
 int32_t CEditBox_Decimal::ToDisplay(int32_t stored) {
+  const int64_t m = stored < 0 ? -int64_t{stored} : int64_t{stored};
+  int64_t display = m;
   switch (m_unitAware ? GetUnitIndex() : kUnitMillimetres) {
-    case kUnitInches: {
-      const int64_t m = stored < 0 ? -int64_t{stored} : int64_t{stored};
-      const int64_t display = ((m * 1000 / 254) + 5) / 10;
-      return SaturateToInt32(stored < 0 ? -display : display);
-    }
-    case kUnitPoints: return TenthsMmToPoints(stored);
+    case kUnitInches: display = (m * 100 + 127) / 254; break;
+    case kUnitPoints: display = (m * 72 + 127) / 254; break;
     default: return stored;
   }
+  return SaturateToInt32(stored < 0 ? -display : display);
 }
 
 void CEditBox_Decimal::GetRange(int32_t& maximum, int32_t& minimum) {

@@ -31,6 +31,10 @@ class CListBox : public CCtrlBase {
   virtual void FillItemBackground(DRAWITEMSTRUCT& item, COLORREF& previous);
   virtual void DrawItemIcon(DRAWITEMSTRUCT& item);
   virtual void DrawItemText(DRAWITEMSTRUCT& item);
+  // The text of the row of option `option`: its display name for this
+  // control. The rows hold it as well as draw it, so that what reads the
+  // list (a screen reader, the keyboard's search) finds what is shown.
+  virtual std::u16string ItemText(unsigned option);
   // MulDiv(tmHeight - 3, LOGPIXELSY, 96) for the list and its rows.
   virtual void SetItemHeights(HDC dc);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/util/strutil.h"
 #include "ui/commands/uicmd_opendlg.h"
 #include "ui/display/layout/layouttypetable.h"
 #include "ui/docevent/printtime/pageguardclient.h"
@@ -18,6 +19,7 @@ constexpr LONG kDocumentOptionIcon = 64066;
 // The room the three buttons take below the tree, in dialog units.
 constexpr int kButtonsMargin = 7;
 constexpr int kButtonsHeight = 14;
+constexpr char kPrintTimeFeature[] = "DelayedPrintTime";
 
 // The push buttons whose caption is the set-up text.
 const std::vector<std::string>& SetupFeatures() {
@@ -84,9 +86,39 @@ void CDspAdvanced::AddNode(const std::string& name, bool force) {
 }
 
 std::unique_ptr<TreeOptType> CDspAdvanced::CreateRangeOptType(const std::string& feature) {
+  // The delayed print time is an hour (high byte) and a minute (low byte):
+  // as a number it reads 256 for one o'clock. Its line shows and takes the
+  // time of day, "H:MM".
+  if (feature == kPrintTimeFeature) return MakeEditOptType(5);
   std::unique_ptr<TreeOptType> type = CDspTreeTab::CreateRangeOptType(feature);
   if (type != nullptr && feature == "Copies" && !m_copiesUnit.empty()) type->SetText(0, m_copiesUnit);
   return type;
+}
+
+bool CDspAdvanced::ReadItemValue(OPTITEM& item) {
+  const TreeItemData* data = DataOf(item);
+  if (data == nullptr || data->feature != kPrintTimeFeature) return CDspTreeTab::ReadItemValue(item);
+  int32_t value = 0;
+  if (FAILED(m_dataMgr->GetOptionInt(kPrintTimeFeature, value))) return false;
+  const int hour = (value >> 8) & 0xFF, minute = value & 0xFF;
+  std::u16string text = Utf8ToWide(std::to_string(hour)) + u":";
+  if (minute < 10) text += u"0";
+  return ShowEditText(item, text + Utf8ToWide(std::to_string(minute)));
+}
+
+int32_t CDspAdvanced::ParsePrintTime(const std::u16string& text) {
+  // One or two digits of the hour, a colon, two digits of the minute.
+  const size_t colon = text.find(u':');
+  if (colon == std::u16string::npos || colon < 1 || colon > 2 || text.size() != colon + 3) return -1;
+  int hour = 0, minute = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == colon) continue;
+    if (text[i] < u'0' || text[i] > u'9') return -1;
+    int& part = i < colon ? hour : minute;
+    part = part * 10 + (text[i] - u'0');
+  }
+  if (hour > 23 || minute > 59) return -1;
+  return hour * 256 + minute;
 }
 
 std::string CDspAdvanced::OffsetDialog(const std::string& option) {
@@ -96,6 +128,21 @@ std::string CDspAdvanced::OffsetDialog(const std::string& option) {
 }
 
 LONG CDspAdvanced::OnSelChanged(PCPSUICBPARAM param) {
+  OPTITEM* current = param->pCurItem;
+  const TreeItemData* record = current != nullptr ? DataOf(*current) : nullptr;
+  if (record != nullptr && record->feature == kPrintTimeFeature) {
+    // Only a whole time is written: what is still being typed ("1", "1:3")
+    // stays in the box as it is.
+    const int32_t value =
+        current->pOptType != nullptr && current->pOptType->Type == TVOT_EDITBOX && current->pSel != nullptr
+            ? ParsePrintTime(current->pSel)
+            : -1;
+    if (value < 0) return CPSUICB_ACTION_NONE;
+    m_dataMgr->ChangeOptionWithMessages(kPrintTimeFeature, std::to_string(value), GetConstraintHandler(),
+                                        param->hDlg);
+    RefreshItems();
+    return CPSUICB_ACTION_REINIT_ITEMS;
+  }
   CDspTreeTab::OnSelChanged(param);
   OPTITEM* item = param->pCurItem;
   const TreeItemData* data = item != nullptr ? DataOf(*item) : nullptr;

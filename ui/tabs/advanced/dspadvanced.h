@@ -30,6 +30,12 @@ class CDspAdvanced : public CDspTreeTab {
   void AddNode(const std::string& name, bool force) override;
   std::unique_ptr<TreeOptType> CreateRangeOptType(const std::string& feature) override;
   LONG OnSelChanged(PCPSUICBPARAM param) override;
+  // The delayed print time reads as a time of day; every other item as
+  // the base reads it.
+  bool ReadItemValue(OPTITEM& item) override;
+  // "H:MM" as the print time's value (hour times 256 plus minute); -1 for
+  // a text that is no whole time of day.
+  static int32_t ParsePrintTime(const std::u16string& text);
   LONG OnExtPush(PCPSUICBPARAM param) override;
   LONG OnItemSetFocus(PCPSUICBPARAM param) override;
   LONG OnSetActive(PCPSUICBPARAM param) override;

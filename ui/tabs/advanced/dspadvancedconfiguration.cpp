@@ -18,6 +18,19 @@ struct UnitRow {
   const char* feature;
 };
 
+// The printer memory the PostScript interpreter may use is kept in
+// kilobytes, as the core's "%PSMemory" takes it; the tab shows it in
+// megabytes, the unit of the printer's installed memory on the
+// Configuration tab (string 35230 names it), so that the two device tabs
+// show memory in one unit.
+constexpr char kPSMemory[] = "UsedPSMemory";
+constexpr int32_t kKilobytesPerMegabyte = 1024;
+
+LONG MegabytesOf(int64_t kilobytes) {
+  return static_cast<LONG>(std::clamp<int64_t>((kilobytes + kKilobytesPerMegabyte / 2) / kKilobytesPerMegabyte,
+                                               -32768, 32767));
+}
+
 constexpr UnitRow kUnitRows[] = {
     {35230, "UsedPSMemory"},
     {35231, "JobTimeOut"},
@@ -74,7 +87,30 @@ std::unique_ptr<TreeOptType> CDspAdvancedConfiguration::CreateRangeOptType(const
   std::unique_ptr<TreeOptType> type = CDspTreeTab::CreateRangeOptType(feature);
   auto unit = m_unitTexts.find(feature);
   if (type != nullptr && unit != m_unitTexts.end()) type->SetText(0, unit->second);
+  if (type != nullptr && feature == kPSMemory) {
+    // The range in whole megabytes within the kilobytes the description
+    // allows (at least one megabyte).
+    const int64_t low = static_cast<LONG>(type->params[1].IconID);
+    const int64_t high = type->params[1].lParam;
+    const LONG lowest = std::max<LONG>(1, static_cast<LONG>((low + kKilobytesPerMegabyte - 1) / kKilobytesPerMegabyte));
+    type->params[1].IconID = static_cast<ULONG_PTR>(lowest);
+    type->params[1].lParam = std::max<LONG>(lowest, static_cast<LONG>(high / kKilobytesPerMegabyte));
+  }
   return type;
+}
+
+bool CDspAdvancedConfiguration::ReadItemValue(OPTITEM& item) {
+  const TreeItemData* data = DataOf(item);
+  if (data == nullptr || data->feature != kPSMemory || item.pOptType == nullptr ||
+      item.pOptType->Type != TVOT_UDARROW)
+    return CDspTreeTab::ReadItemValue(item);
+  int32_t kilobytes = 0;
+  if (FAILED(m_dataMgr->GetOptionInt(kPSMemory, kilobytes))) return false;
+  const LONG megabytes = MegabytesOf(kilobytes);
+  if (megabytes == item.Sel) return false;
+  item.Sel = megabytes;
+  item.Flags |= OPTIF_CHANGED;
+  return true;
 }
 
 void CDspAdvancedConfiguration::AddNode(const std::string& name, bool force) {
@@ -128,8 +164,19 @@ LONG CDspAdvancedConfiguration::OnSelChanged(PCPSUICBPARAM param) {
   OPTITEM* item = param->pCurItem;
   const TreeItemData* data = item != nullptr ? DataOf(*item) : nullptr;
   if (data == nullptr) return CPSUICB_ACTION_NONE;
-  if (data->feature == "UsedPSMemory") m_dataMgr->SetOptionString("UsedPSMemory", std::to_string(item->Sel));
-  return CDspTreeTab::OnSelChanged(param);
+  if (data->feature != kPSMemory || item->pOptType == nullptr || item->pOptType->Type != TVOT_UDARROW)
+    return CDspTreeTab::OnSelChanged(param);
+  // The chosen megabytes are written in kilobytes (the base handling would
+  // write the number shown).
+  const std::string kilobytes = std::to_string(static_cast<int64_t>(item->Sel) * kKilobytesPerMegabyte);
+  m_dataMgr->SetOptionString(kPSMemory, kilobytes);
+  bool changed = false;
+  if (m_dataMgr->ChangeOptionWithMessages(kPSMemory, kilobytes, GetConstraintHandler(), param->hDlg)) {
+    RefreshItems();
+    changed = true;
+  }
+  if (ReadItemValue(*item)) changed = true;
+  return changed ? CPSUICB_ACTION_OPTIF_CHANGED : CPSUICB_ACTION_NONE;
 }
 
 LONG CDspAdvancedConfiguration::OnApplyNow(PCPSUICBPARAM param) {

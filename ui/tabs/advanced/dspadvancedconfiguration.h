@@ -34,6 +34,8 @@ class CDspAdvancedConfiguration : public CDspTreeTab {
   std::unique_ptr<TreeOptType> CreateRangeOptType(const std::string& feature) override;
   void AddNode(const std::string& name, bool force) override;
   LONG OnSelChanged(PCPSUICBPARAM param) override;
+  // The printer memory reads in megabytes; every other item as the base.
+  bool ReadItemValue(OPTITEM& item) override;
   LONG OnApplyNow(PCPSUICBPARAM param) override;
   bool ResetToDefaults() override;
   DWORD GetPushButtonFlags(const std::string& feature, int32_t kind, int32_t optionType) override;

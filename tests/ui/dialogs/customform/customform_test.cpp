@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/constraint/cstrecords.h"
+#include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "platform/winuser.h"
 #include "tests/ui/dialogs/customform/fakeforms.h"
@@ -39,11 +40,13 @@ constexpr char kFormsDescription[] = R"kwl(
 }
 *Feature: CustomFormName
 {
+  *Name: "Form Name"
   *OEMDataType: TEMPORARY
   *DataType: STR(64)
   *InputType: Text
   *MinLength: 1
   *MaxLength: 31
+  *MinMaxSb: "20,7E"
   *DefaultOption: "x"
 }
 *Feature: CustomFormWidth
@@ -175,6 +178,11 @@ constexpr char kFormsDescription[] = R"kwl(
     *Feature: CustomFormWidth
     *Resource: RESDLL.Res.20464
     *SubResource: RESDLL.Res.20465
+  }
+  *EditBox: EDT_D052_CustomFormName
+  {
+    *Feature: CustomFormName
+    *Resource: RESDLL.Res.20491
   }
 }
 )kwl";
@@ -514,6 +522,41 @@ TEST_F(CustomFormTest, LeavingASizeEditOutsideAChangedRangePutsTheNearerBound) {
   ASSERT_EQ(Boxes(), 1u);
   EXPECT_NE(qvplat::test::RecordedMessageBoxes().front().request.caption, u"Size Out of Range");
   EXPECT_EQ(Int("CustomFormWidth"), 2000);
+}
+
+// A refused name is told by the rule it broke: none given, a leading
+// blank, a character the name cannot hold, and only then its length.
+TEST_F(CustomFormTest, ARefusedNameIsToldByTheRuleItBroke) {
+  facade_.resourceStrings[4016] = u"Invalid Name";
+  facade_.resourceStrings[4024] = u"Invalid Characters";
+  facade_.resourceStrings[4095] = u"Name Too Long";
+  facade_.resourceStrings[4168] = u"Name Required";
+  facade_.resourceStrings[4175] = u"%1 contains a character that is not allowed.";
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 60, 20, host_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(20491)), nullptr, nullptr);
+  Qvpf::CEditBox_CustomFormName name(&owner_, &facade_, host_, "EDT_D052_CustomFormName");
+  ASSERT_TRUE(name.Initialize(nullptr));
+  Qvpf::CMsgInfo message = Message();
+  name.OnPageActivate(message);
+  struct Case {
+    std::u16string text;
+    std::u16string caption;
+  };
+  const Case cases[] = {{u"   ", u"Name Required"},
+                        {u" Trial", u"Invalid Name"},
+                        {u"Trial \u00e9t\u00e9", u"Invalid Characters"},
+                        {std::u16string(32, u'a'), u"Name Too Long"}};
+  for (const Case& c : cases) {
+    qvplat::test::ClearMessageBoxes();
+    SetWindowTextW(edit, c.text.c_str());
+    EXPECT_FALSE(name.Validate()) << Qvpf::WideToUtf8(c.text);
+    ASSERT_EQ(Boxes(), 1u) << Qvpf::WideToUtf8(c.text);
+    const auto box = qvplat::test::RecordedMessageBoxes().front().request;
+    EXPECT_EQ(box.caption, c.caption) << Qvpf::WideToUtf8(c.text);
+    if (c.caption == u"Invalid Characters") {
+      EXPECT_EQ(box.text, u"Form Name contains a character that is not allowed.");
+    }
+  }
 }
 
 TEST_F(CustomFormTest, ListIsRefilledOnlyWhenTheFormsChange) {

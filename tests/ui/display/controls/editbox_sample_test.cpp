@@ -59,18 +59,21 @@ TEST_F(SampleEditBoxesTest, SecurePrintTakesItsTextsWithinTheirLimits) {
   EXPECT_EQ(Text("SecurePrintPasscode"), u"4711");
 
   // Typing stops at the user ID's limit; a passcode below its 4 characters
-  // is undone on leaving, with one message naming the 4; the OK clicked
-  // when it showed does not close the dialog, the next one does.
+  // is refused on leaving with a message naming the 4 and stays as typed;
+  // the OK clicked when it showed does not close the dialog, the next one
+  // refuses it again, and the completed passcode closes it.
   qvplat::test::ClearMessageBoxes();
-  EXPECT_EQ(Open("DLG_D002_SecurePrint", {Type(1511, std::string(30, 'b')), Type(1512, "12"), "click:1", "click:1"}),
+  EXPECT_EQ(Open("DLG_D002_SecurePrint", {Type(1511, std::string(30, 'b')), Type(1512, "12"), "click:1", "click:1",
+                                          "type:1512=34", "click:1"}),
             IDOK);
   const auto boxes = qvplat::test::RecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].request.text.find(u"at least 4"), std::u16string::npos) << Qvpf::WideToUtf8(boxes[0].request.text);
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes)
+    EXPECT_NE(box.request.text.find(u"at least 4"), std::u16string::npos) << Qvpf::WideToUtf8(box.request.text);
   const std::u16string id = Text("SecurePrintUserID");
   EXPECT_LE(id.size(), 24u);
   EXPECT_EQ(id.find_first_not_of(u'b'), std::u16string::npos);
-  EXPECT_EQ(Text("SecurePrintPasscode"), u"4711");
+  EXPECT_EQ(Text("SecurePrintPasscode"), u"1234");
 }
 
 TEST_F(SampleEditBoxesTest, PrintPositionStepsAndTypesInTheShownUnit) {

@@ -330,6 +330,10 @@ TEST_F(EditBoxTest, ValidationCommitsTheTypedNumberAndSkipsHiddenAndDisabledBoxe
   EXPECT_TRUE(TakeBoxes().empty());
 }
 
+// A refused text gives way to the last accepted one, unless it is refused
+// only for being shorter than the feature's minimum: that one stays as
+// typed, through the refreshes after the message, until the person
+// changes it.
 TEST_F(EditBoxTest, CheckedBoxesBringTheLastAcceptedTextBack) {
   auto sbcs = Shown<Qvpf::CEditBoxSBCS>("EDT_T001_Code");
   ASSERT_NE(sbcs, nullptr);
@@ -349,8 +353,15 @@ TEST_F(EditBoxTest, CheckedBoxesBringTheLastAcceptedTextBack) {
   EXPECT_EQ(Stored("Code"), u"345");
   SetWindowTextW(sbcs->GetControlWindow(), u"");
   EXPECT_FALSE(sbcs->Validate());
-  EXPECT_EQ(WindowText(*sbcs), u"345");
-  TakeBoxes();
+  EXPECT_EQ(WindowText(*sbcs), u"");
+  Notify(*sbcs, EN_KILLFOCUS);
+  sbcs->RefreshValue();
+  EXPECT_EQ(WindowText(*sbcs), u"");
+  EXPECT_EQ(Stored("Code"), u"345");
+  EXPECT_EQ(TakeBoxes().size(), 2u);
+  SetWindowTextW(sbcs->GetControlWindow(), u"6");
+  Notify(*sbcs, EN_KILLFOCUS);
+  EXPECT_EQ(Stored("Code"), u"6");
 
   auto mbcs = Shown<Qvpf::CEditBoxMBCS>("EDT_T001_Memo");
   ASSERT_NE(mbcs, nullptr);

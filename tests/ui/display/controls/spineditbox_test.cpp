@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/controls/spineditbox.h"
@@ -336,6 +337,37 @@ TEST_F(SpinBoxTest, DecimalBoxKeepsAnUntouchedValueAndStaysInRangeInEveryUnit) {
   Refresh(*box);
   Step(*box, 500, 3102);
   EXPECT_EQ(Stored("Shift"), 200);
+}
+
+// A value typed in inches or points comes back as the nearest stored value
+// (0.5 in. is 12.7 mm exactly, 1 pt is 0.35 mm, 3 pt 1.06 mm), and a shown
+// value left as it is keeps the stored one it was rounded from.
+TEST_F(SpinBoxTest, ATypedValueComesBackAsTheNearestStoredOne) {
+  facade_.SetOptionInt("Shift", 45);
+  facade_.SetOptionString("Units", "Inches");
+  auto box = Decimal(1, 10);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Shown(*box), u"0.18");
+  Leave(*box);
+  EXPECT_EQ(Stored("Shift"), 45);
+  struct Case {
+    const char* units;
+    std::u16string typed;
+    int32_t stored;
+    std::u16string shown;
+  };
+  const Case cases[] = {{"Inches", u"0.5", 127, u"0.50"}, {"Inches", u"0.18", 46, u"0.18"},
+                        {"Point", u"1", 4, u"1"},         {"Point", u"3", 11, u"3"},
+                        {"Point", u"13", 46, u"13"}};
+  for (const Case& c : cases) {
+    facade_.SetOptionString("Units", c.units);
+    Refresh(*box);
+    SetWindowTextW(box->GetControlWindow(), c.typed.c_str());
+    Leave(*box);
+    EXPECT_EQ(Stored("Shift"), c.stored) << c.units << " " << Qvpf::WideToUtf8(c.typed);
+    Refresh(*box);
+    EXPECT_EQ(Shown(*box), c.shown) << c.units;
+  }
 }
 
 TEST_F(SpinBoxTest, IntegerSpinStepsFromTheTypedNumberAndDropsCommas) {

@@ -97,8 +97,8 @@ TEST_F(FavoriteTreeSpecialPagesTest, EachSpecialPageIsAChangedLineOfItsGroup) {
   StoreSpecialPages();
   // The summary list's kind, pages and paper, in list order.
   const std::vector<std::u16string> expected = {
-      u"Cover : Front Cover : Blank; A4, White, Plain", u"Insert : 3 : Sheets: 1; A4, White, Plain",
-      u"Exception : 5-6 : A4, White, Plain", u"Cover : Back Cover : Blank; A4, White, Plain"};
+      u"Cover : Front Cover : Blank; A4, White, Plain Paper", u"Insert : 3 : Sheets: 1; A4, White, Plain Paper",
+      u"Exception : 5-6 : A4, White, Plain Paper", u"Cover : Back Cover : Blank; A4, White, Plain Paper"};
   Qvpf::CUICmd_Favorite store(&facade_);
   SaveUser(store, u"With special pages");
   // The sheet's own settings no longer hold them, and the document's list is
