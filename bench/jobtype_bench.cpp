@@ -27,6 +27,14 @@ void JobTypeCutPastedUserId(benchmark::State& state) {
   double cutNs = 0;
   double convertNs = 0;
   char bytes[4096];
+  // One untimed pass of each: the library's first run is of one iteration,
+  // and the code page's first conversion builds its tables.
+  {
+    std::u16string text = pasted;
+    Qvpf::TruncateWideToByteLimit(text, kShiftJis, kUserIdBytes);
+    WideCharToMultiByte(kShiftJis, 0, pasted.data(), static_cast<int>(pasted.size()), bytes,
+                        static_cast<int>(sizeof bytes), nullptr, nullptr);
+  }
   for (auto _ : state) {
     std::u16string text = pasted;
     const double start = benchsupport::ThreadNanoseconds();
