@@ -124,13 +124,15 @@ void BM_AdcNetworkRun(benchmark::State& state) {
     return;
   }
   size_t requests = 0;
-  double reference = 0;
+  double reference = 0, run = 0;
   for (auto _ : state) {
     requests = 0;
+    const auto runStart = std::chrono::steady_clock::now();
     Qvpf::CADCInfomationControl control(nullptr, &fixture.data);
     control.UseInterface(std::make_unique<CountingInterface>(std::make_unique<Qvpf::CADCIFNet>(), &requests, false));
     std::string address;
     if (control.Run(3, address) != 0) state.SkipWithError("the run failed");
+    run += std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     state.PauseTiming();
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < requests; ++i) adcbench::ReferenceGet();
@@ -141,6 +143,7 @@ void BM_AdcNetworkRun(benchmark::State& state) {
   state.counters["requests"] = static_cast<double>(requests);
   state.counters["reference_us"] =
       benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
+  benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 1.5);
   unsetenv("QV_SNMP_PORT");
 }
 BENCHMARK(BM_AdcNetworkRun)->Unit(benchmark::kMicrosecond);
@@ -166,14 +169,16 @@ void BM_AdcLocalRun(benchmark::State& state) {
   AdcBenchFixture fixture;
   PutLocalValues(fixture.printer);
   size_t requests = 0;
-  double reference = 0;
+  double reference = 0, run = 0;
   for (auto _ : state) {
     requests = 0;
+    const auto runStart = std::chrono::steady_clock::now();
     Qvpf::CADCInfomationControl control(nullptr, &fixture.data);
     control.UseInterface(
         std::make_unique<CountingInterface>(std::make_unique<Qvpf::CADCIFLocal>(fixture.printer), &requests, true));
     std::string address;
     if (control.Run(3, address) != 0) state.SkipWithError("the run failed");
+    run += std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     // The reference: as many GetPrinterDataA reads of registry values.
     state.PauseTiming();
     const auto start = std::chrono::steady_clock::now();
@@ -190,6 +195,7 @@ void BM_AdcLocalRun(benchmark::State& state) {
   state.counters["requests"] = static_cast<double>(requests);
   state.counters["reference_us"] =
       benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
+  benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 2);
 }
 BENCHMARK(BM_AdcLocalRun)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +99,72 @@ bool DryRun() {
 int Repeats(int repetitions) { return DryRun() ? 1 : repetitions; }
 
 int64_t Rounds(int64_t iterations) { return DryRun() ? 1 : iterations; }
+
+std::string Printed(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof(text), format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+namespace {
+// The verdicts so far of the benchmark that reported last, told apart by
+// where it reports from and its goal. The library (1.7.1) computes a
+// benchmark's aggregates over its repetitions and crashes (SIGSEGV, or
+// SIGABRT on its own check of the iteration counts) when some of them ended
+// with an error and at least two without: a goal missed in one repetition
+// of three killed the run. Its runs never mix so: once a run has missed,
+// every later run of the benchmark is an error too; once two have met it
+// (trial runs of the library count, so this errs on the safe side), a later
+// miss is shown in the label only.
+struct GoalVerdicts {
+  const void* site = nullptr;
+  double goal = 0;
+  bool missed = false;
+  int met = 0;
+};
+GoalVerdicts g_verdicts;
+}  // namespace
+
+bool ReportGoal(benchmark::State& state, double ratio, double goal, GoalSide side, const std::string& detail) {
+  state.counters["ratio"] = ratio;
+  state.counters["goal"] = goal;
+  const void* site = __builtin_return_address(0);
+  if (g_verdicts.site != site || g_verdicts.goal != goal) g_verdicts = GoalVerdicts{site, goal};
+  // A ratio that is not a number (no reference time) meets no goal.
+  const bool met = side == GoalSide::kAtMost ? ratio <= goal : ratio >= goal;
+  if (state.error_occurred()) return met;
+  char figures[64];
+  std::snprintf(figures, sizeof(figures), "ratio %.3g (goal %g)", ratio, goal);
+  std::string message = std::string("slower than the goal: ") + figures;
+  if (!detail.empty()) message += "; " + detail;
+  if (met && !g_verdicts.missed) {
+    ++g_verdicts.met;
+    return true;
+  }
+  // The library's first run of a benchmark is of one iteration, and an
+  // error there ends the benchmark: a miss in it (often a cold first pass)
+  // is shown in the label and the library goes on to a longer run. It
+  // counts as a met goal for the rule above (the run is reported when one
+  // iteration took the whole minimum time). The dry run judges every run.
+  if (!met && !g_verdicts.missed && state.iterations() == 1 && !DryRun()) {
+    ++g_verdicts.met;
+    state.SetLabel(message + " (one iteration: not judged)");
+    return false;
+  }
+  if (g_verdicts.missed) {
+    if (met) message = std::string("slower than the goal in an earlier repetition; this one ") + figures;
+    state.SkipWithError(message.c_str());
+  } else if (g_verdicts.met >= 2) {
+    state.SetLabel(message);
+  } else {
+    g_verdicts.missed = true;
+    state.SkipWithError(message.c_str());
+  }
+  return met;
+}
 
 size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_relaxed); }
 

@@ -9,6 +9,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "host/core/core_driver.h"
 #include "host/core/ui_plugin.h"
 #include "platform/prcomoem.h"
@@ -46,6 +48,23 @@ size_t PeakBytes();
 // neither.
 int Repeats(int repetitions);
 int64_t Rounds(int64_t iterations);
+
+// Which side of its goal a benchmark's ratio must stay on: at most the goal
+// (the subject's time over the reference's), or at least it (a speed over
+// the reference's speed).
+enum class GoalSide { kAtMost, kAtLeast };
+
+// Every benchmark with a goal reports through this: the counters `ratio`
+// and `goal`, and a ratio on the wrong side of the goal as the benchmark's
+// error, "slower than the goal: ratio R (goal G)" and then `detail` (the
+// figures behind the ratio) when given. The dry run's test tells a missed
+// goal from a broken benchmark by the message's first word. A benchmark
+// that has already reported an error keeps its own message. Returns
+// whether the goal is met.
+bool ReportGoal(benchmark::State& state, double ratio, double goal, GoalSide side = GoalSide::kAtMost,
+                const std::string& detail = {});
+// printf into a string, for ReportGoal's `detail`.
+std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A fresh temporary folder made the system root (the platform reset to
 // it, the framework's state of an older root dropped); removed with everything in it

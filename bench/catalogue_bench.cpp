@@ -95,7 +95,7 @@ void CatalogueCreateControl(benchmark::State& state) {
   state.counters["names"] = static_cast<double>(f.names.size());
   state.counters["creator_us"] = creatorNs / n / 1000;
   state.counters["direct_us"] = directNs / n / 1000;
-  state.counters["ratio"] = directNs > 0 ? creatorNs / directNs : 0;
+  benchsupport::ReportGoal(state, directNs > 0 ? creatorNs / directNs : 0, 2);
 }
 BENCHMARK(CatalogueCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -59,7 +59,7 @@ void ColourTableAdjust(benchmark::State& state) {
     adjustNs += middle - start;
     copyNs += end - middle;
   }
-  state.counters["ratio"] = copyNs > 0 ? adjustNs / copyNs : 0;
+  benchsupport::ReportGoal(state, copyNs > 0 ? adjustNs / copyNs : 0, 50);
   state.counters["adjust_ns"] = adjustNs / kRounds / static_cast<double>(state.iterations());
   state.counters["copy_ns"] = copyNs / kRounds / static_cast<double>(state.iterations());
 }
@@ -126,7 +126,7 @@ void ColourImageTypeRefresh(benchmark::State& state) {
     refreshNs += middle - start;
     bltNs += end - middle;
   }
-  state.counters["ratio"] = bltNs > 0 ? refreshNs / bltNs : 0;
+  benchsupport::ReportGoal(state, bltNs > 0 ? refreshNs / bltNs : 0, 6);
   state.counters["refresh_us"] = refreshNs / 1000.0 / static_cast<double>(state.iterations());
   state.counters["bitblt_us"] = bltNs / 1000.0 / static_cast<double>(state.iterations());
   ReleaseDC(item, dc);

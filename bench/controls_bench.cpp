@@ -72,7 +72,7 @@ void ControlsFill(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["controls_us"] = controlsNs / n / 1000;
   state.counters["vector_us"] = vectorNs / n / 1000;
-  state.counters["ratio"] = vectorNs > 0 ? controlsNs / vectorNs : 0;
+  benchsupport::ReportGoal(state, vectorNs > 0 ? controlsNs / vectorNs : 0, 10);
   DestroyWindow(owner);
 }
 BENCHMARK(ControlsFill)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);

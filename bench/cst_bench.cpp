@@ -115,15 +115,21 @@ void Resolve(benchmark::State& state, Qvpf::CDeviceDescription_PlugIn* descripti
 
   bool possible = false;
   size_t pairs = 0;
+  const double start = benchsupport::ThreadNanoseconds();
   for (auto _ : state) {
     Qvpf::CFinalSolutionsInfo final;
     possible = handler->ResolveChange(nullptr, 0, feature, option, final);
     pairs = final.GetSolutions().size();
     benchmark::DoNotOptimize(final);
   }
+  const double perChange = (benchsupport::ThreadNanoseconds() - start) / static_cast<double>(state.iterations());
   state.counters["entries"] = static_cast<double>(entries);
   state.counters["pairs"] = static_cast<double>(pairs);
   state.counters["possible"] = possible ? 1.0 : 0.0;
+  // A goal in time: the ratio is the time of a change over the millisecond
+  // allowed.
+  benchsupport::ReportGoal(state, perChange / 1e6, 1, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.0f us a change (at most 1000)", perChange / 1e3));
 }
 
 void BM_CstResolveSample(benchmark::State& state) {

@@ -95,7 +95,7 @@ void CtrCreatorCreateControl(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(f.rows.size());
   state.counters["creator_ns"] = creatorNs / n / static_cast<double>(f.names.size());
   state.counters["map_ns"] = mapNs / n / static_cast<double>(f.names.size());
-  state.counters["ratio"] = mapNs > 0 ? creatorNs / mapNs : 0;
+  benchsupport::ReportGoal(state, mapNs > 0 ? creatorNs / mapNs : 0, 3);
 }
 BENCHMARK(CtrCreatorCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -21,7 +21,6 @@
 #include <malloc.h>
 #include <time.h>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -222,8 +221,10 @@ void TextPath(benchmark::State& state, const char* key, const Qvpf::CKwlFileInfo
     state.counters["peak_per_text_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
   }
   if (compare && ownSeconds > 0 && cupsSeconds > 0) {
-    state.counters["vs_cups"] = (static_cast<double>(bytes) / ownSeconds) /
-                                (static_cast<double>(TheDescriptionFixture(key).ppdSize) / cupsSeconds);
+    const double vsCups = (static_cast<double>(bytes) / ownSeconds) /
+                          (static_cast<double>(TheDescriptionFixture(key).ppdSize) / cupsSeconds);
+    state.counters["vs_cups"] = vsCups;
+    benchsupport::ReportGoal(state, vsCups, 3, benchsupport::GoalSide::kAtLeast);
   }
 }
 

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -125,16 +124,10 @@ void BM_DevCapsPaperNamesFromCache(benchmark::State& state) {
   const double ratio = pairTime / readTime;
   state.counters["ns/pair"] = pairTime / calls;
   state.counters["ns/read"] = readTime / calls;
-  state.counters["ratio"] = ratio;
   state.counters["papers"] = static_cast<double>(names.size() / 64);
-  if (!answered) {
-    state.SkipWithError("a query did not answer");
-  } else if (ratio > 4.0) {
-    char message[128];
-    std::snprintf(message, sizeof(message), "slower than the goal: %.0f ns against %.0f ns, ratio %.2f (goal 4)",
-                  pairTime / calls, readTime / calls, ratio);
-    state.SkipWithError(message);
-  }
+  if (!answered) state.SkipWithError("a query did not answer");
+  benchsupport::ReportGoal(state, ratio, 4, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.0f ns against %.0f ns", pairTime / calls, readTime / calls));
 }
 BENCHMARK(BM_DevCapsPaperNamesFromCache)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -98,16 +97,13 @@ void MeasureAgainst(benchmark::State& state, double limit, Path path, Reference 
   const double ratio = pathTime / referenceTime;
   state.counters["ns/request"] = pathTime / calls;
   state.counters["ns/reference"] = referenceTime / calls;
-  state.counters["ratio"] = ratio;
   state.counters["allocs/request"] = benchsupport::kCountingAllocations ? allocations / calls : -1.0;
   // A run that misses a goal says by how much.
-  if (allocations != 0 || ratio > limit) {
-    char message[160];
-    std::snprintf(message, sizeof(message), "%s: %.0f ns against %.0f ns, ratio %.2f (goal %.2f), %.1f allocations",
-                  allocations != 0 ? "a request allocated" : "slower than the goal", pathTime / calls,
-                  referenceTime / calls, ratio, limit, benchsupport::kCountingAllocations ? allocations / calls : -1.0);
-    state.SkipWithError(message);
+  if (allocations != 0) {
+    state.SkipWithError(benchsupport::Printed("a request allocated: %.1f allocations", allocations / calls).c_str());
   }
+  benchsupport::ReportGoal(state, ratio, limit, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.0f ns against %.0f ns", pathTime / calls, referenceTime / calls));
 }
 
 void BM_DevmodeDefaultFromMemory(benchmark::State& state) {

@@ -59,7 +59,7 @@ void DisplayBasicTab(benchmark::State& state) {
   state.counters["tab_us"] = tabNs / n / 1000;
   state.counters["plain_us"] = plainNs / n / 1000;
   state.counters["refresh_us"] = refreshNs / (n * kDisplayRefreshes) / 1000;
-  state.counters["ratio"] = plainNs > 0 ? tabNs / plainNs : 0;
+  benchsupport::ReportGoal(state, plainNs > 0 ? tabNs / plainNs : 0, 6);
 }
 BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -53,7 +53,7 @@ void DrawingPsImage(benchmark::State& state) {
     drawNs += std::chrono::duration<double, std::nano>(middle - start).count();
     copyNs += std::chrono::duration<double, std::nano>(end - middle).count();
   }
-  state.counters["ratio"] = drawNs > 0 ? copyNs / drawNs : 0;
+  benchsupport::ReportGoal(state, drawNs > 0 ? copyNs / drawNs : 0, 0.2, benchsupport::GoalSide::kAtLeast);
   state.counters["drawimage_ms"] = drawNs / 1e6 / static_cast<double>(state.iterations());
   state.counters["memcpy_ms"] = copyNs / 1e6 / static_cast<double>(state.iterations());
   state.counters["reallocations"] = static_cast<double>(allocations);

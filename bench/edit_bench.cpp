@@ -89,7 +89,7 @@ void EditDecimalText(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["decimal_us"] = decimalNs / n / 1000;
   state.counters["standard_us"] = standardNs / n / 1000;
-  state.counters["ratio"] = standardNs > 0 ? decimalNs / standardNs : 0;
+  benchsupport::ReportGoal(state, standardNs > 0 ? decimalNs / standardNs : 0, 8);
 }
 BENCHMARK(EditDecimalText)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -19,7 +19,6 @@
 //   prnbench --benchmark_filter=Favorites
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -142,14 +141,8 @@ void BM_FavoritesSave(benchmark::State& state) {
   state.counters["features"] = static_cast<double>(count);
   state.counters["us/save"] = saveTime / rounds / 1000;
   state.counters["us/writes"] = writeTime / rounds / 1000;
-  state.counters["ratio"] = ratio;
-  if (!saved) {
-    state.SkipWithError("a save failed");
-  } else if (ratio > 3.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
-    state.SkipWithError(message);
-  }
+  if (!saved) state.SkipWithError("a save failed");
+  benchsupport::ReportGoal(state, ratio, 3);
 }
 BENCHMARK(BM_FavoritesSave)->Unit(benchmark::kMicrosecond);
 
@@ -240,14 +233,8 @@ void BM_FavoritesChangedMarker(benchmark::State& state) {
   state.counters["features"] = static_cast<double>(keys.size());
   state.counters["us/marker"] = markerTime / rounds / 1000;
   state.counters["us/reads"] = readTime / rounds / 1000;
-  state.counters["ratio"] = ratio;
-  if (changed) {
-    state.SkipWithError("the shown favorite counts as changed");
-  } else if (ratio > 3.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
-    state.SkipWithError(message);
-  }
+  if (changed) state.SkipWithError("the shown favorite counts as changed");
+  benchsupport::ReportGoal(state, ratio, 3);
 }
 BENCHMARK(BM_FavoritesChangedMarker)->Unit(benchmark::kMicrosecond);
 
@@ -287,14 +274,9 @@ void BM_FavoritesTreeRefresh(benchmark::State& state) {
   state.counters["features"] = static_cast<double>(store.GetStoredFeatureKeys().size());
   state.counters["us/rebuild"] = rebuildTime / rounds / 1000;
   state.counters["us/refresh"] = refreshTime / rounds / 1000;
-  state.counters["ratio"] = ratio;
-  if (tree.Rebuilds() != static_cast<unsigned>(state.iterations())) {
+  if (tree.Rebuilds() != static_cast<unsigned>(state.iterations()))
     state.SkipWithError("a refresh of the same entry rebuilt the tree");
-  } else if (ratio > 1.0 / 50) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.4f (goal 0.02)", ratio);
-    state.SkipWithError(message);
-  }
+  benchsupport::ReportGoal(state, ratio, 1.0 / 50);
 }
 BENCHMARK(BM_FavoritesTreeRefresh)->Unit(benchmark::kMicrosecond);
 
@@ -324,13 +306,10 @@ void BM_FavoritesImport(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
   state.counters["ms/import"] = importTime / rounds / 1e6;
   state.counters["us/section"] = perSection;
-  if (!read) {
-    state.SkipWithError("the file does not read whole");
-  } else if (perSection > 50) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: %.1f us a section (goal 50)", perSection);
-    state.SkipWithError(message);
-  }
+  if (!read) state.SkipWithError("the file does not read whole");
+  // A goal in time: the ratio is the time a section over the 50 us allowed.
+  benchsupport::ReportGoal(state, perSection / 50, 1, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.1f us a section (at most 50)", perSection));
 }
 BENCHMARK(BM_FavoritesImport)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -129,7 +129,7 @@ void FinishingRefreshUnchanged(benchmark::State& state) {
     refreshNs += middle - start;
     readNs += end - middle;
   }
-  state.counters["ratio"] = readNs > 0 ? refreshNs / readNs : 0;
+  benchsupport::ReportGoal(state, readNs > 0 ? refreshNs / readNs : 0, 2);
   state.counters["refresh_us"] = refreshNs / 1000.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(FinishingRefreshUnchanged);
@@ -161,7 +161,7 @@ void FinishingPaintBusy(benchmark::State& state) {
     paintNs += middle - start;
     bltNs += end - middle;
   }
-  state.counters["ratio"] = bltNs > 0 ? paintNs / bltNs : 0;
+  benchsupport::ReportGoal(state, bltNs > 0 ? paintNs / bltNs : 0, 40);
   state.counters["paint_us"] = paintNs / 1000.0 / static_cast<double>(state.iterations());
   SelectObject(source, old);
   DeleteObject(bitmap);

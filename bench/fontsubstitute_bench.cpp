@@ -6,7 +6,6 @@
 //   prnbench --benchmark_filter=FontSubstitute
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,14 +141,8 @@ void BM_FontSubstituteSaveLoad2000(benchmark::State& state) {
   const double ratio = tableTime / plainTime;
   state.counters["us/table"] = tableTime / 1000 / static_cast<double>(state.iterations());
   state.counters["us/plain"] = plainTime / 1000 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = ratio;
-  if (loaded != static_cast<size_t>(kEntries)) {
-    state.SkipWithError("the table did not read back whole");
-  } else if (ratio > 3.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
-    state.SkipWithError(message);
-  }
+  if (loaded != static_cast<size_t>(kEntries)) state.SkipWithError("the table did not read back whole");
+  benchsupport::ReportGoal(state, ratio, 3);
 }
 BENCHMARK(BM_FontSubstituteSaveLoad2000)->Unit(benchmark::kMillisecond);
 

@@ -122,8 +122,7 @@ void BM_FormJobAgainstAPlainCopy(benchmark::State& state) {
   const double ratio = referenceTime.count() > 0 ? static_cast<double>(subjectTime.count()) /
                                                        static_cast<double>(referenceTime.count())
                                                  : 0.0;
-  state.counters["ratio"] = ratio;
-  state.counters["goal"] = 3;
+  benchsupport::ReportGoal(state, ratio, 3);
   state.counters["subject_ms"] = benchmark::Counter(
       std::chrono::duration<double, std::milli>(subjectTime).count(), benchmark::Counter::kAvgIterations);
   state.counters["reference_ms"] = benchmark::Counter(

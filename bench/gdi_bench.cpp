@@ -40,7 +40,7 @@ void GdiBitBltCopy(benchmark::State& state) {
     bltNs += std::chrono::duration<double, std::nano>(middle - start).count();
     copyNs += std::chrono::duration<double, std::nano>(end - middle).count();
   }
-  state.counters["ratio"] = bltNs > 0 ? copyNs / bltNs : 0;
+  benchsupport::ReportGoal(state, bltNs > 0 ? copyNs / bltNs : 0, 0.5, benchsupport::GoalSide::kAtLeast);
   state.counters["bitblt_us"] = bltNs / 1000.0 / static_cast<double>(state.iterations());
   state.counters["memcpy_us"] = copyNs / 1000.0 / static_cast<double>(state.iterations());
   SelectObject(src, oldA);
@@ -68,10 +68,15 @@ void GdiDrawTextLine(benchmark::State& state) {
   static_assert(sizeof(text) / sizeof(text[0]) - 1 == 60);
   RECT box{0, 0, 600, 20};
   DrawTextW(dc, text, 60, &box, DT_SINGLELINE | DT_LEFT);  // warms the glyph cache
+  const double start = benchsupport::ThreadNanoseconds();
   for (auto _ : state) {
     RECT r = box;
     benchmark::DoNotOptimize(DrawTextW(dc, text, 60, &r, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX));
   }
+  const double perCall = (benchsupport::ThreadNanoseconds() - start) / static_cast<double>(state.iterations());
+  // A goal in time: the ratio is the time of a call over the 20 us allowed.
+  benchsupport::ReportGoal(state, perCall / 20e3, 1, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.1f us a call (at most 20)", perCall / 1e3));
   SelectObject(dc, oldFont);
   SelectObject(dc, oldBitmap);
   DeleteObject(font);

@@ -221,9 +221,9 @@ void BM_InjectionEverythingOnAgainstDefaults(benchmark::State& state) {
     referenceAllocations += plainAllocations;
     pages += kInjectionBenchPages;
   }
-  state.counters["ratio"] =
-      reference.count() > 0 ? static_cast<double>(subject.count()) / static_cast<double>(reference.count()) : 0.0;
-  state.counters["goal"] = 2.0;
+  benchsupport::ReportGoal(
+      state, reference.count() > 0 ? static_cast<double>(subject.count()) / static_cast<double>(reference.count()) : 0.0,
+      2);
   state.counters["subject_ms"] = benchmark::Counter(std::chrono::duration<double, std::milli>(subject).count(),
                                                     benchmark::Counter::kAvgIterations);
   state.counters["reference_ms"] = benchmark::Counter(std::chrono::duration<double, std::milli>(reference).count(),

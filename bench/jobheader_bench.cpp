@@ -218,8 +218,7 @@ void CompareWithReference(benchmark::State& state, double goal, int block, Subje
   const double ratio = referenceTime.count() > 0 ? static_cast<double>(subjectTime.count()) /
                                                        static_cast<double>(referenceTime.count())
                                                  : 0.0;
-  state.counters["ratio"] = ratio;
-  state.counters["goal"] = goal;
+  benchsupport::ReportGoal(state, ratio, goal);
   state.counters["subject_us"] = benchmark::Counter(
       std::chrono::duration<double, std::micro>(subjectTime).count() / block, benchmark::Counter::kAvgIterations);
   state.counters["reference_us"] = benchmark::Counter(

@@ -27,6 +27,14 @@ void JobTypeCutPastedUserId(benchmark::State& state) {
   double cutNs = 0;
   double convertNs = 0;
   char bytes[4096];
+  // One untimed pass of each: the library's first run is of one iteration,
+  // and the code page's first conversion builds its tables.
+  {
+    std::u16string text = pasted;
+    Qvpf::TruncateWideToByteLimit(text, kShiftJis, kUserIdBytes);
+    WideCharToMultiByte(kShiftJis, 0, pasted.data(), static_cast<int>(pasted.size()), bytes,
+                        static_cast<int>(sizeof bytes), nullptr, nullptr);
+  }
   for (auto _ : state) {
     std::u16string text = pasted;
     const double start = benchsupport::ThreadNanoseconds();
@@ -43,7 +51,7 @@ void JobTypeCutPastedUserId(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["cut_us"] = cutNs / n / 1000;
   state.counters["convert_us"] = convertNs / n / 1000;
-  state.counters["ratio"] = convertNs > 0 ? cutNs / convertNs : 0;
+  benchsupport::ReportGoal(state, convertNs > 0 ? cutNs / convertNs : 0, 4);
 }
 BENCHMARK(JobTypeCutPastedUserId)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

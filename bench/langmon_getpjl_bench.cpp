@@ -141,8 +141,7 @@ void BM_GetPjlOverTcp(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   if (failures) state.SkipWithError("the client did not receive the whole reply");
-  state.counters["ratio"] = reference > 0 ? monitor / reference : 0;
-  state.counters["goal"] = 1.5;
+  benchsupport::ReportGoal(state, reference > 0 ? monitor / reference : 0, 1.5);
   qvplat::test::UseRealClock();
 }
 BENCHMARK(BM_GetPjlOverTcp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::Rounds(2000));

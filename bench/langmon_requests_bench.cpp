@@ -64,8 +64,7 @@ void BM_SnmpGetOfTheIdentifier(benchmark::State& state) {
     monitorSeconds += std::chrono::duration<double>(middle - start).count();
     referenceSeconds += std::chrono::duration<double>(end - middle).count();
   }
-  state.counters["ratio"] = referenceSeconds > 0 ? monitorSeconds / referenceSeconds : 0;
-  state.counters["goal"] = 1.2;
+  benchsupport::ReportGoal(state, referenceSeconds > 0 ? monitorSeconds / referenceSeconds : 0, 1.2);
   adcbench::CloseReferenceSession();
   qvlm::FreeSnmpClient(client);
   unsetenv("QV_SNMP_PORT");
@@ -144,8 +143,7 @@ void BM_LmValueFromTheCache(benchmark::State& state) {
     monitorSeconds += std::chrono::duration<double>(middle - start).count();
     referenceSeconds += std::chrono::duration<double>(end - middle).count();
   }
-  state.counters["ratio"] = referenceSeconds > 0 ? monitorSeconds / referenceSeconds : 0;
-  state.counters["goal"] = 1.5;
+  benchsupport::ReportGoal(state, referenceSeconds > 0 ? monitorSeconds / referenceSeconds : 0, 1.5);
   ClosePrinter(printer);
   qvplat::ShutdownMonitors();
   device->Stop();

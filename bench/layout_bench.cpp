@@ -129,7 +129,7 @@ void LayoutInitialize(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(entries);
   state.counters["handler_us"] = handlerNs / n / 1000;
   state.counters["walk_us"] = walkNs / n / 1000;
-  state.counters["ratio"] = walkNs > 0 ? handlerNs / walkNs : 0;
+  benchsupport::ReportGoal(state, walkNs > 0 ? handlerNs / walkNs : 0, 4);
 }
 BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
@@ -176,7 +176,7 @@ void LayoutGetFeature(benchmark::State& state) {
   state.counters["controls"] = static_cast<double>(f.controls.size());
   state.counters["handler_us"] = handlerNs / n / 1000;
   state.counters["direct_us"] = directNs / n / 1000;
-  state.counters["ratio"] = directNs > 0 ? handlerNs / directNs : 0;
+  benchsupport::ReportGoal(state, directNs > 0 ? handlerNs / directNs : 0, 3);
 }
 BENCHMARK(LayoutGetFeature)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -133,7 +133,7 @@ void MenuBuildAndTrack(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["menu_us"] = menuNs / n / 1000;
   state.counters["direct_us"] = directNs / n / 1000;
-  state.counters["ratio"] = directNs > 0 ? menuNs / directNs : 0;
+  benchsupport::ReportGoal(state, directNs > 0 ? menuNs / directNs : 0, 5);
 }
 BENCHMARK(MenuBuildAndTrack)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

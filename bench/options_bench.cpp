@@ -113,7 +113,7 @@ void OptionsCycleInstallableOption(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["cycle_us"] = cycleNs / n / 1000;
   state.counters["resolve_us"] = resolveNs / n / 1000;
-  state.counters["ratio"] = resolveNs > 0 ? cycleNs / resolveNs : 0;
+  benchsupport::ReportGoal(state, resolveNs > 0 ? cycleNs / resolveNs : 0, 3);
 }
 BENCHMARK(OptionsCycleInstallableOption)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -74,7 +74,7 @@ void PicturePaint(benchmark::State& state) {
     paintNs += middle - start;
     bltNs += end - middle;
   }
-  state.counters["ratio"] = bltNs > 0 ? paintNs / bltNs : 0;
+  benchsupport::ReportGoal(state, bltNs > 0 ? paintNs / bltNs : 0, 6);
   state.counters["paint_us"] = paintNs / 1000.0 / static_cast<double>(state.iterations());
   state.counters["bitblt_us"] = bltNs / 1000.0 / static_cast<double>(state.iterations());
   ReleaseDC(item, dc);
@@ -114,7 +114,7 @@ void PictureNupCode(benchmark::State& state) {
     codeNs += middle - start;
     findNs += end - middle;
   }
-  state.counters["ratio"] = findNs > 0 ? codeNs / findNs : 0;
+  benchsupport::ReportGoal(state, findNs > 0 ? codeNs / findNs : 0, 3);
   state.counters["code_ns"] = codeNs / 100.0 / static_cast<double>(state.iterations());
   state.counters["find_ns"] = findNs / 100.0 / static_cast<double>(state.iterations());
 }

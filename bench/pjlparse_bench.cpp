@@ -66,6 +66,12 @@ void BM_PjlParseStream(benchmark::State& state) {
   benchsupport::BenchRoot root("pjlparse-bench");
   qvlm::PortRecord* port = qvlm::CreatePortRecord(u"USB009", u"P");
   const std::string stream = RecordedStream();
+  // One untimed pass of each first: the library's first run is of one
+  // iteration, which alone decides when it misses the goal, and the first
+  // pass over 4 MiB pays for the pages it touches first.
+  Feed(port, stream, 1024);
+  size_t warm = 0;
+  SplitSeconds(stream, 1024, &warm);
   double parsed = 0, split = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -77,7 +83,7 @@ void BM_PjlParseStream(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
-  state.counters["ratio"] = split > 0 ? parsed / split : 0;
+  benchsupport::ReportGoal(state, split > 0 ? parsed / split : 0, 10);
   qvlm::FreePortRecord(port);
 }
 BENCHMARK(BM_PjlParseStream)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -99,7 +105,7 @@ void BM_PjlParseLongReply(benchmark::State& state) {
     pieces += seconds;
     state.SetIterationTime(seconds);
   }
-  state.counters["ratio"] = whole > 0 ? pieces / whole : 0;
+  benchsupport::ReportGoal(state, whole > 0 ? pieces / whole : 0, 4);
   qvlm::FreePortRecord(port);
 }
 BENCHMARK(BM_PjlParseLongReply)->UseManualTime()->Unit(benchmark::kMillisecond);

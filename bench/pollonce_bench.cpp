@@ -164,7 +164,7 @@ void BM_PollOnce(benchmark::State& state) {
     reference += ReferenceSeconds(device, replies);
     state.SetIterationTime(seconds);
   }
-  state.counters["ratio"] = reference > 0 ? polled / reference : 0;
+  benchsupport::ReportGoal(state, reference > 0 ? polled / reference : 0, 1.5);
   state.counters["published"] = port->currentPrinter && port->currentPrinter->manager ? 1 : 0;
   qvlm::LmClosePort(handle);
   qvplat::ShutdownMonitors();

@@ -100,7 +100,8 @@ PathRun MonitorSeconds(const char16_t* lowerModule, const std::u16string& portNa
   return run;
 }
 
-void RunPortPath(benchmark::State& state, bool usb, size_t piece) {
+// `goal`: the least share of the reference's rate.
+void RunPortPath(benchmark::State& state, bool usb, size_t piece, double goal) {
   benchsupport::BenchRoot root("portpath-bench");
   // The monitor's pauses pass at once; the sockets follow the real clock.
   qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 12, 0, 0, 0});
@@ -140,12 +141,12 @@ void RunPortPath(benchmark::State& state, bool usb, size_t piece) {
   const double iterations = static_cast<double>(state.iterations());
   state.counters["bytes_per_second"] = static_cast<double>(kJobBytes) * iterations / path;
   state.counters["reference_bytes_per_second"] = static_cast<double>(kJobBytes) * iterations / ref;
-  state.counters["ratio"] = ref / path;
+  benchsupport::ReportGoal(state, ref / path, goal, benchsupport::GoalSide::kAtLeast);
 }
 
-void BM_PortPathTcp64K(benchmark::State& state) { RunPortPath(state, false, 65536); }
-void BM_PortPathTcp4K(benchmark::State& state) { RunPortPath(state, false, 4096); }
-void BM_PortPathUsb64K(benchmark::State& state) { RunPortPath(state, true, 65536); }
+void BM_PortPathTcp64K(benchmark::State& state) { RunPortPath(state, false, 65536, 0.9); }
+void BM_PortPathTcp4K(benchmark::State& state) { RunPortPath(state, false, 4096, 0.75); }
+void BM_PortPathUsb64K(benchmark::State& state) { RunPortPath(state, true, 65536, 0.7); }
 
 }  // namespace
 

@@ -119,7 +119,7 @@ void ProfileCheck(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["check_us"] = checkNs / n / 1000;
   state.counters["read_us"] = readNs / n / 1000;
-  state.counters["ratio"] = readNs > 0 ? checkNs / readNs : 0;
+  benchsupport::ReportGoal(state, readNs > 0 ? checkNs / readNs : 0, 2);
 }
 BENCHMARK(ProfileCheck)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -132,10 +132,11 @@ struct RenderBenchDocument {
 void ReportRatio(benchmark::State& state, double goal, std::chrono::steady_clock::duration subject,
                  std::chrono::steady_clock::duration reference, unsigned long long heapCalls, size_t allocations,
                  size_t writes) {
-  state.counters["ratio"] = reference.count() > 0 ? static_cast<double>(subject.count()) /
-                                                        static_cast<double>(reference.count())
-                                                  : 0.0;
-  state.counters["goal"] = goal;
+  benchsupport::ReportGoal(state,
+                           reference.count() > 0
+                               ? static_cast<double>(subject.count()) / static_cast<double>(reference.count())
+                               : 0.0,
+                           goal);
   state.counters["subject_ms"] = benchmark::Counter(
       std::chrono::duration<double, std::milli>(subject).count(), benchmark::Counter::kAvgIterations);
   state.counters["reference_ms"] = benchmark::Counter(

@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -122,15 +121,9 @@ void RoutedAgainstDirect(benchmark::State& state, const char* key, WORD id, int3
   const double ratio = directTime > 0 ? routedTime / directTime : 0;
   state.counters["ns/routed"] = routedTime / calls;
   state.counters["ns/direct"] = directTime / calls;
-  state.counters["ratio"] = ratio;
-  if (!answered) {
-    state.SkipWithError("a read failed");
-  } else if (ratio > 1.2) {
-    char message[128];
-    std::snprintf(message, sizeof(message), "slower than the goal: %.0f ns against %.0f ns, ratio %.2f (goal 1.2)",
-                  routedTime / calls, directTime / calls, ratio);
-    state.SkipWithError(message);
-  }
+  if (!answered) state.SkipWithError("a read failed");
+  benchsupport::ReportGoal(state, ratio, 1.2, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.0f ns against %.0f ns", routedTime / calls, directTime / calls));
 }
 
 // A pick-one setting: the current option's number.
@@ -148,13 +141,8 @@ void ReportAgainstGoal(benchmark::State& state, double time, double baseline, do
   const double ratio = baseline > 0 ? time / baseline : 0;
   state.counters[std::string("ns/") + what] = time / rounds;
   state.counters["ns/baseline"] = baseline / rounds;
-  state.counters["ratio"] = ratio;
-  if (ratio > goal) {
-    char message[160];
-    std::snprintf(message, sizeof(message), "slower than the goal: %.0f ns against %.0f ns, ratio %.2f (goal %.1f)",
-                  time / rounds, baseline / rounds, ratio, goal);
-    state.SkipWithError(message);
-  }
+  benchsupport::ReportGoal(state, ratio, goal, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.0f ns against %.0f ns", time / rounds, baseline / rounds));
 }
 
 // The PCL sample printer with its default devmode stored, over the host's

@@ -8,7 +8,6 @@
 //   prnbench --benchmark_filter=DdmTray
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,14 +146,8 @@ void BM_DdmTrayPaperSizes(benchmark::State& state) {
   const double rounds = static_cast<double>(state.iterations()) * kRounds;
   state.counters["us/reads"] = readTime / rounds / 1000;
   state.counters["us/collects"] = collectTime / rounds / 1000;
-  state.counters["ratio"] = ratio;
-  if (!read || firstCode != 263) {
-    state.SkipWithError("a tray's paper size does not read as its form's code");
-  } else if (ratio > 3.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
-    state.SkipWithError(message);
-  }
+  if (!read || firstCode != 263) state.SkipWithError("a tray's paper size does not read as its form's code");
+  benchsupport::ReportGoal(state, ratio, 3);
 }
 BENCHMARK(BM_DdmTrayPaperSizes)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,6 @@
 // Run:
 //   prnbench --benchmark_filter=SpecialPages
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,14 +50,8 @@ void BM_SpecialPagesReopenUnchanged(benchmark::State& state) {
   const double calls = static_cast<double>(state.iterations()) * kRounds;
   state.counters["ns/load"] = loadTime / calls;
   state.counters["ns/read"] = readTime / calls;
-  state.counters["ratio"] = ratio;
-  if (list.GetElements().size() != 502) {
-    state.SkipWithError("the list was rebuilt");
-  } else if (ratio > 3.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 3)", ratio);
-    state.SkipWithError(message);
-  }
+  if (list.GetElements().size() != 502) state.SkipWithError("the list was rebuilt");
+  benchsupport::ReportGoal(state, ratio, 3);
 }
 BENCHMARK(BM_SpecialPagesReopenUnchanged);
 

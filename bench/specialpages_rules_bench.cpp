@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -83,14 +82,8 @@ class RulesDataMgr : public Qvpf::CDataMgr {
 // The ratio against its goal: an error when the check fails or the goal is
 // missed.
 void Report(benchmark::State& state, double ratio, double goal, bool checked, const char* unchecked) {
-  state.counters["ratio"] = ratio;
-  if (!checked) {
-    state.SkipWithError(unchecked);
-  } else if (ratio > goal) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal %.0f)", ratio, goal);
-    state.SkipWithError(message);
-  }
+  if (!checked) state.SkipWithError(unchecked);
+  benchsupport::ReportGoal(state, ratio, goal);
 }
 
 Qvpf::CSP_ListViewDisplayInfo& List0() {

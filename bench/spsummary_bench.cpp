@@ -11,7 +11,6 @@
 //   prnbench --benchmark_filter=SpecialPagesSummary
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -100,12 +99,7 @@ struct Page {
 };
 
 void Judge(benchmark::State& state, double ratio, double goal) {
-  state.counters["ratio"] = ratio;
-  if (ratio > goal) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal %.0f)", ratio, goal);
-    state.SkipWithError(message);
-  }
+  benchsupport::ReportGoal(state, ratio, goal);
 }
 
 void BM_SpecialPagesSummaryRebuild(benchmark::State& state) {

@@ -170,7 +170,7 @@ void SummaryPaperRefresh(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["summary_us"] = summaryNs / n / 1000;
   state.counters["direct_us"] = directNs / n / 1000;
-  state.counters["ratio"] = directNs > 0 ? summaryNs / directNs : 0;
+  benchsupport::ReportGoal(state, directNs > 0 ? summaryNs / directNs : 0, 3);
 }
 BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 
@@ -195,7 +195,7 @@ void SummaryPaperSizeMenu(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["sizes_us"] = sizesNs / n / 1000;
   state.counters["generic_us"] = genericNs / n / 1000;
-  state.counters["ratio"] = genericNs > 0 ? sizesNs / genericNs : 0;
+  benchsupport::ReportGoal(state, genericNs > 0 ? sizesNs / genericNs : 0, 2);
 }
 BENCHMARK(SummaryPaperSizeMenu)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

@@ -122,7 +122,7 @@ void TreeTabRefresh(benchmark::State& state) {
   state.counters["refresh_us"] = refreshNs / n / 1000;
   state.counters["reads_us"] = readNs / n / 1000;
   state.counters["constrained"] = static_cast<double>(constrained);
-  state.counters["ratio"] = readNs > 0 ? refreshNs / readNs : 0;
+  benchsupport::ReportGoal(state, readNs > 0 ? refreshNs / readNs : 0, 3);
 }
 BENCHMARK(TreeTabRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

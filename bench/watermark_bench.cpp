@@ -99,7 +99,7 @@ void WatermarkProcedurePage(benchmark::State& state) {
     jobNs += std::chrono::duration<double, std::nano>(middle - start).count();
     refNs += std::chrono::duration<double, std::nano>(end - middle).count();
   }
-  state.counters["ratio"] = refNs > 0 ? jobNs / refNs : 0;
+  benchsupport::ReportGoal(state, refNs > 0 ? jobNs / refNs : 0, 3);
   state.counters["job_us"] = jobNs / 1e3 / static_cast<double>(state.iterations());
   state.counters["reference_us"] = refNs / 1e3 / static_cast<double>(state.iterations());
 }

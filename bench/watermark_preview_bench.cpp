@@ -118,7 +118,7 @@ void WatermarkPreviewDrag(benchmark::State& state) {
       dragNs += end - before;
     }
   }
-  state.counters["ratio"] = paintNs > 0 ? dragNs / paintNs : 0;
+  benchsupport::ReportGoal(state, paintNs > 0 ? dragNs / paintNs : 0, 0.2);
   state.counters["paint_us"] = paintNs / 1000.0 / static_cast<double>(state.iterations());
   state.counters["drag_us"] = dragNs / 1000.0 / static_cast<double>(state.iterations());
   dataMgr.SetDeviceModelMgr(nullptr);

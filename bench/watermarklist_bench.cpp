@@ -6,7 +6,6 @@
 //   prnbench --benchmark_filter=WatermarkList
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,12 +129,7 @@ void BM_WatermarkListNames(benchmark::State& state) {
   state.counters["names"] = static_cast<double>(names.size());
   state.counters["us/names"] = namesTime / rounds / 1000;
   state.counters["us/walk"] = walkTime / rounds / 1000;
-  state.counters["ratio"] = ratio;
-  if (ratio > 2.0) {
-    char message[96];
-    std::snprintf(message, sizeof(message), "slower than the goal: ratio %.2f (goal 2)", ratio);
-    state.SkipWithError(message);
-  }
+  benchsupport::ReportGoal(state, ratio, 2);
 }
 BENCHMARK(BM_WatermarkListNames)->Unit(benchmark::kMicrosecond);
 

@@ -47,7 +47,7 @@ void WindowMessageCost(benchmark::State& state) {
   }
   state.counters["sent_ns"] = sentNs / (static_cast<double>(state.iterations()) * kWindowBenchRounds);
   state.counters["direct_ns"] = directNs / (static_cast<double>(state.iterations()) * kWindowBenchRounds);
-  state.counters["ratio"] = directNs > 0 ? sentNs / directNs : 0;
+  benchsupport::ReportGoal(state, directNs > 0 ? sentNs / directNs : 0, 20);
   DestroyWindow(owner);
 }
 BENCHMARK(WindowMessageCost)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);

@@ -85,4 +85,11 @@ std::u16string ComputerName();
 ULONGLONG NowFileTime();
 ULONGLONG NowTickMs();
 
+namespace wsa {
+// send() of `first` and then `second` on a connected stream socket (a
+// SOCKET) in one call: what went out, or SOCKET_ERROR with the error set.
+// Spares the port monitors a copy of a large write behind its message head.
+int SendTwo(UINT_PTR socket, const char* first, int firstLength, const char* second, int secondLength);
+}  // namespace wsa
+
 }  // namespace qvplat

@@ -139,7 +139,15 @@ std::string WideToMultiByte(const std::u16string& text, UINT codePage) {
   return out;
 }
 
-std::u16string Utf8ToWide(const std::string& text) { return MultiByteToWide(text, CP_UTF8); }
+std::u16string Utf8ToWide(const std::string& text) {
+  // ASCII, the most of what is converted (feature, option and font names),
+  // is its own UTF-16: widened in place, without the two conversion calls.
+  bool ascii = true;
+  for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii && !text.empty() && text.size() <= static_cast<size_t>(INT32_MAX))
+    return std::u16string(text.begin(), text.end());
+  return MultiByteToWide(text, CP_UTF8);
+}
 std::string WideToUtf8(const std::u16string& text) { return WideToMultiByte(text, CP_UTF8); }
 std::u16string AnsiToWide(const std::string& text) { return MultiByteToWide(text, CP_ACP); }
 std::string WideToAnsi(const std::u16string& text) { return WideToMultiByte(text, CP_ACP); }

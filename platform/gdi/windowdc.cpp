@@ -181,10 +181,21 @@ void DrawFrame(HWND root, BitmapObject& surface) {
   GetClientRect(root, &c);
   const POINT client = ClientOffsetInRoot(root, root);
   const int width = w.right - w.left, height = w.bottom - w.top;
+  // A surface is 32 bits a pixel: each row's run is filled at once. A call
+  // per pixel made drawing the frame most of the cost of a new surface, and
+  // a sheet's frame gets one at every change of its size as it is built.
   auto fill = [&](RECT r, COLORREF color) {
-    for (LONG y = std::max<LONG>(0, r.top); y < std::min<LONG>(height, r.bottom); ++y)
-      for (LONG x = std::max<LONG>(0, r.left); x < std::min<LONG>(width, r.right); ++x)
-        SetValue(surface, x, y, ValueOf(surface, color));
+    const DWORD value = ValueOf(surface, color);
+    const LONG left = std::max<LONG>(0, r.left), right = std::min<LONG>({width, r.right, surface.width});
+    if (left >= right) return;
+    for (LONG y = std::max<LONG>(0, r.top); y < std::min<LONG>({height, r.bottom, surface.height}); ++y) {
+      if (surface.bpp != 32) {
+        for (LONG x = left; x < right; ++x) SetValue(surface, x, y, value);
+        continue;
+      }
+      auto* row = reinterpret_cast<DWORD*>(surface.Row(y));
+      std::fill(row + left, row + right, value);
+    }
   };
   if (client.x > 0 || client.y > 0) {
     fill(RECT{0, 0, width, height}, GetSysColor(COLOR_3DFACE));

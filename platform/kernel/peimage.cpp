@@ -344,7 +344,24 @@ std::unique_ptr<PeImage> PeImage::Parse(std::vector<BYTE> bytes, DWORD* error) {
   if (parser.Raw(resourceRva, 16) == nullptr) return bad();
   image->hasResources_ = true;
   parser.Walk(0, 1, nullptr, nullptr);
+  image->BuildIndex();
   return image;
+}
+
+void PeImage::BuildIndex() {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const ResourceEntry& e = entries_[i];
+    if (e.type->isName) continue;
+    integerTypes_.push_back(e.type->id);
+    if (!e.name->isName)
+      integerIndex_.emplace_back(static_cast<uint32_t>(e.type->id) << 16 | e.name->id, static_cast<uint32_t>(i));
+  }
+  std::sort(integerTypes_.begin(), integerTypes_.end());
+  integerTypes_.erase(std::unique(integerTypes_.begin(), integerTypes_.end()), integerTypes_.end());
+  // Stable: the entries of one key keep their directory order, which the
+  // choice of a language below falls back on.
+  std::stable_sort(integerIndex_.begin(), integerIndex_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const ResourceEntry* PeImage::Find(const ResourceId& type, const ResourceId& name, LANGID language,
@@ -356,10 +373,18 @@ const ResourceEntry* PeImage::Find(const ResourceId& type, const ResourceId& nam
   if (!hasResources_) return fail(ERROR_RESOURCE_DATA_NOT_FOUND);
   bool typeSeen = false;
   std::vector<const ResourceEntry*> found;
-  for (const ResourceEntry& e : entries_) {
-    if (!e.type->Matches(type)) continue;
-    typeSeen = true;
-    if (e.name->Matches(name)) found.push_back(&e);
+  if (!type.isName && !name.isName) {
+    typeSeen = std::binary_search(integerTypes_.begin(), integerTypes_.end(), type.id);
+    const uint32_t key = static_cast<uint32_t>(type.id) << 16 | name.id;
+    auto at = std::lower_bound(integerIndex_.begin(), integerIndex_.end(), key,
+                               [](const auto& item, uint32_t k) { return item.first < k; });
+    for (; at != integerIndex_.end() && at->first == key; ++at) found.push_back(&entries_[at->second]);
+  } else {
+    for (const ResourceEntry& e : entries_) {
+      if (!e.type->Matches(type)) continue;
+      typeSeen = true;
+      if (e.name->Matches(name)) found.push_back(&e);
+    }
   }
   if (found.empty()) return fail(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   const LANGID preferred[] = {language, MAKELANGID(PRIMARYLANGID(language), SUBLANG_NEUTRAL),

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/winmodule.h"
@@ -105,6 +106,14 @@ class PeImage {
   std::deque<std::vector<BYTE>> padded_;
   std::deque<ResourceId> ids_;
   std::vector<ResourceEntry> entries_;
+  // The entries whose type and name are both integers, as (type << 16 |
+  // name, entry index) in key order and, within a key, directory order; and
+  // the integer types present. Find looks these up in place of visiting
+  // every entry: a string or a dialog of a module with thousands of
+  // resources is asked for many times as a page opens.
+  std::vector<std::pair<uint32_t, uint32_t>> integerIndex_;
+  std::vector<WORD> integerTypes_;
+  void BuildIndex();
   WORD machine_ = 0;
   bool hasResources_ = false;
   size_t skipped_ = 0;

@@ -1,7 +1,9 @@
 // The port monitors' TCP connection over the platform's sockets.
 #include "platform/portmon/portmon_socket.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/internal.h"
 #include "platform/winsock.h"
@@ -113,6 +115,11 @@ bool PortSocket::WaitReady(bool write, DWORD timeoutMs, DWORD* error) {
 }
 
 DWORD PortSocket::Send(const BYTE* data, DWORD length, DWORD timeoutMs, DWORD* sent) {
+  return SendTwo(data, length, nullptr, 0, timeoutMs, sent);
+}
+
+DWORD PortSocket::SendTwo(const BYTE* head, DWORD headLength, const BYTE* body, DWORD bodyLength, DWORD timeoutMs,
+                          DWORD* sent) {
   *sent = 0;
   if (!Connected()) return ERROR_DEVICE_NOT_CONNECTED;
   // The blocking send stops after the time-out with what went out so far.
@@ -122,10 +129,22 @@ DWORD PortSocket::Send(const BYTE* data, DWORD length, DWORD timeoutMs, DWORD* s
                sizeof(option));
     sendTimeout_ = timeoutMs;
   }
+  // The count sent is a DWORD, and each call takes an int.
+  if (uint64_t{headLength} + bodyLength > 0xFFFFFFFFu) return ERROR_INVALID_PARAMETER;
+  const DWORD length = headLength + bodyLength;
+  constexpr DWORD kMostPerCall = 1u << 30;
   const auto deadline = PortClock::now() + std::chrono::milliseconds(timeoutMs);
   while (*sent < length) {
-    const int n = ::send(static_cast<SOCKET>(socket_), reinterpret_cast<const char*>(data + *sent),
-                         static_cast<int>(length - *sent), 0);
+    int n = 0;
+    if (*sent < headLength && bodyLength != 0) {
+      n = qvplat::wsa::SendTwo(socket_, reinterpret_cast<const char*>(head + *sent),
+                               static_cast<int>(std::min(headLength - *sent, kMostPerCall)),
+                               reinterpret_cast<const char*>(body), static_cast<int>(std::min(bodyLength, kMostPerCall)));
+    } else {
+      const BYTE* from = *sent < headLength ? head + *sent : body + (*sent - headLength);
+      n = ::send(static_cast<SOCKET>(socket_), reinterpret_cast<const char*>(from),
+                 static_cast<int>(std::min(length - *sent, kMostPerCall)), 0);
+    }
     if (n > 0) {
       *sent += static_cast<DWORD>(n);
       if (timeoutMs && *sent < length && RemainingMs(deadline) == 0) return ERROR_TIMEOUT;

@@ -31,6 +31,9 @@ class PortSocket {
   // Sends as much of the data as goes out within timeoutMs (0: no limit).
   // Returns the socket error (0 when everything went out); *sent is the count.
   DWORD Send(const BYTE* data, DWORD length, DWORD timeoutMs, DWORD* sent);
+  // The same for `head` followed by `body`, sent from where they stand.
+  DWORD SendTwo(const BYTE* head, DWORD headLength, const BYTE* body, DWORD bodyLength, DWORD timeoutMs,
+                DWORD* sent);
   // Receives up to `length` bytes that arrive within timeoutMs; 0 bytes and
   // error 0 when nothing came; *closed when the peer ended the connection.
   DWORD Receive(BYTE* data, DWORD length, DWORD timeoutMs, DWORD* received, bool* closed);

@@ -34,8 +34,7 @@ struct UsbPort {
   bool hasDevice = false;
   COMMTIMEOUTS timeouts{};
   PortSocket link;
-  std::vector<BYTE> message;  // reused for every request and answer
-  std::vector<BYTE> answer;
+  std::vector<BYTE> answer;  // reused for every answer
 };
 
 HandleSet<UsbPort>& UsbPorts() {
@@ -88,12 +87,13 @@ DWORD ReceiveHead(PortSocket& link, BYTE* head, DWORD capacity, DWORD waitMs, DW
 DWORD UsbExchange(UsbPort& port, char kind, const BYTE* payload, DWORD length, char answerKind, DWORD waitMs,
                   std::vector<BYTE>* answer) {
   if (!UsbLinkUp(port)) return ERROR_DEVICE_NOT_CONNECTED;
-  port.message.resize(5 + static_cast<size_t>(length));
-  port.message[0] = static_cast<BYTE>(kind);
-  PutBigEndian32(port.message.data() + 1, length);
-  if (length) std::memcpy(port.message.data() + 5, payload, length);
+  // The head and the payload go out in one call from where they stand: a
+  // copy of each write behind its head took a quarter of the path's time.
+  BYTE message[5];
+  message[0] = static_cast<BYTE>(kind);
+  PutBigEndian32(message + 1, length);
   DWORD sent = 0;
-  DWORD error = port.link.Send(port.message.data(), static_cast<DWORD>(port.message.size()), waitMs, &sent);
+  DWORD error = port.link.SendTwo(message, sizeof(message), payload, length, waitMs, &sent);
   if (!error) {
     // The head and, in the same read, the short answer of a write that
     // follows it: the device sends nothing else before the next request.

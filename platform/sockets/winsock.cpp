@@ -928,6 +928,28 @@ int ReceiveCommon(SOCKET s, char* buf, int len, int flags, sockaddr* from, int* 
 
 int send(SOCKET s, const char* buf, int len, int flags) { return SendCommon(s, buf, len, flags, nullptr, 0); }
 
+int qvplat::wsa::SendTwo(SOCKET s, const char* first, int firstLength, const char* second, int secondLength) {
+  SocketPtr sock = Find(s);
+  if (!sock) return SOCKET_ERROR;
+  if (firstLength < 0 || secondLength < 0 || (first == nullptr && firstLength > 0) ||
+      (second == nullptr && secondLength > 0) || firstLength > INT_MAX - secondLength)
+    return Fail(WSAEFAULT);
+  bool nonBlocking = false;
+  {
+    std::lock_guard<std::mutex> guard(sock->lock);
+    if (sock->shutSend) return Fail(WSAESHUTDOWN);
+    RefreshConnecting(*sock);
+    nonBlocking = sock->nonBlocking;
+    if (sock->type != SOCK_STREAM) return Fail(WSAEOPNOTSUPP);
+    if (!sock->connected) return Fail(WSAENOTCONN);
+  }
+  int error = 0;
+  long n = qvplat::hostnet::SendTwo(sock->fd, first, static_cast<size_t>(firstLength), second,
+                                    static_cast<size_t>(secondLength), &error);
+  if (n < 0) return Fail(TransferError(*sock, nonBlocking, error));
+  return static_cast<int>(n);
+}
+
 int recv(SOCKET s, char* buf, int len, int flags) { return ReceiveCommon(s, buf, len, flags, nullptr, nullptr); }
 
 int sendto(SOCKET s, const char* buf, int len, int flags, const sockaddr* to, int tolen) {

@@ -191,6 +191,19 @@ long Send(int fd, const void* data, std::size_t size, const MessageFlags& flags,
   }
 }
 
+long SendTwo(int fd, const void* first, std::size_t firstSize, const void* second, std::size_t secondSize,
+             int* error) {
+  iovec iov[2] = {{const_cast<void*>(first), firstSize}, {const_cast<void*>(second), secondSize}};
+  msghdr msg = {};
+  msg.msg_iov = iov;
+  msg.msg_iovlen = 2;
+  for (;;) {
+    ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return Fail(error);
+  }
+}
+
 long Receive(int fd, void* data, std::size_t size, const MessageFlags& flags, Address* from, bool* truncated,
              int* error) {
   for (;;) {

@@ -52,6 +52,10 @@ struct MessageFlags {
 // Sends to the connected peer, or to `to` when it is given. Never raises
 // SIGPIPE (EPIPE instead).
 long Send(int fd, const void* data, std::size_t size, const MessageFlags& flags, const Address* to, int* error);
+// Sends `first` and then `second` to the connected peer in one call, as one
+// run of bytes (a gather write); what went out, or -1. Never raises SIGPIPE.
+long SendTwo(int fd, const void* first, std::size_t firstSize, const void* second, std::size_t secondSize,
+             int* error);
 // Receives; `truncated` tells that a datagram did not fit.
 long Receive(int fd, void* data, std::size_t size, const MessageFlags& flags, Address* from, bool* truncated,
              int* error);

@@ -1,6 +1,7 @@
 #include "ui/display/controls/combobox.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/osversion.h"
@@ -88,14 +89,20 @@ bool CComboBox::UseToolTip() { return IsSwitchOn("pfsst_UseComboBoxExtension") |
 void CComboBox::Update(uint32_t flags, bool valueChanged) {
   if (m_adapter != nullptr && (flags & (kChangeBinding | kChangeOptionStates)) != 0) {
     SendMessageW(m_controlWindow, CB_RESETCONTENT, 0, 0);
+    // The widths serve only the extension that widens the list, and are
+    // measured in one device context: a device context and a font selected
+    // for each option made up a tenth of opening the Basic tab.
+    std::optional<TextMeter> meter;
+    if (IsSwitchOn("pfsst_UseComboBoxExtension")) meter.emplace(m_controlWindow, m_dialog);
     int widest = 0;
     const unsigned count = m_adapter->GetOptionCount();
     for (unsigned i = 0; i < count; ++i) {
       if (m_adapter->GetOptionState(i) == kDspHidden) continue;
       const std::u16string text = StripAccelerator(FormatText(m_adapter->GetOptionDisplayName(i)));
       SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-      widest = std::max(widest, MeasureText(text));
+      if (meter) widest = std::max(widest, meter->Width(text));
     }
+    meter.reset();
     LayoutExtension(widest);
   }
   if (m_adapter != nullptr)
@@ -280,18 +287,28 @@ void CComboBox::LayoutExtension(int widest) {
   }
 }
 
-int CComboBox::MeasureText(const std::u16string& text) {
-  if (m_controlWindow == nullptr) return 0;
-  HDC dc = GetDC(m_controlWindow);
-  if (dc == nullptr) return 0;
-  auto font = reinterpret_cast<HFONT>(SendMessageW(m_dialog, WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+CComboBox::TextMeter::TextMeter(HWND control, HWND dialog) : m_window(control) {
+  if (m_window == nullptr) return;
+  m_dc = GetDC(m_window);
+  if (m_dc == nullptr) return;
+  auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  m_previous = font != nullptr ? SelectObject(m_dc, font) : nullptr;
+}
+
+CComboBox::TextMeter::~TextMeter() {
+  if (m_dc == nullptr) return;
+  if (m_previous != nullptr) SelectObject(m_dc, m_previous);
+  ReleaseDC(m_window, m_dc);
+}
+
+int CComboBox::TextMeter::Width(const std::u16string& text) {
+  if (m_dc == nullptr) return 0;
   RECT rect{};
-  DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT);
-  if (previous != nullptr) SelectObject(dc, previous);
-  ReleaseDC(m_controlWindow, dc);
+  DrawTextW(m_dc, text.c_str(), -1, &rect, DT_CALCRECT);
   return rect.right - rect.left;
 }
+
+int CComboBox::MeasureText(const std::u16string& text) { return TextMeter(m_controlWindow, m_dialog).Width(text); }
 
 bool CComboBox::IsSwitchOn(const char* feature) { return HasCurrentOption(m_dataMgr, feature, "On"); }
 

@@ -72,6 +72,22 @@ class CComboBox : public CCtrlBase {
   bool IsTextCutOff() const { return m_textDoesNotFit; }
 
  protected:
+  // Widths of texts in the dialog's font, selected into the control's
+  // device context for as long as the object lives.
+  class TextMeter {
+   public:
+    TextMeter(HWND control, HWND dialog);
+    ~TextMeter();
+    TextMeter(const TextMeter&) = delete;
+    TextMeter& operator=(const TextMeter&) = delete;
+    int Width(const std::u16string& text);
+
+   private:
+    HWND m_window = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_previous = nullptr;
+  };
+
   // The device switch reads exactly "On".
   bool IsSwitchOn(const char* feature);
   // The device context's logical pixels per inch scaled from 96.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <vector>
@@ -336,6 +337,24 @@ std::u16string CCtrlBase::GetTitleText() {
 }
 
 bool CCtrlBase::IsAvailable() {
+  // Every control asks at every refresh: the manager's own array is read in
+  // place, where a copy of the list cost each test an allocation per
+  // feature of the description (the sample has over 300). A data manager
+  // without the array answers with the list.
+  const char** array = nullptr;
+  DWORD count = 0;
+  if (m_dataMgr->GetFeatureArray(&array, &count) == S_OK && array != nullptr) {
+    if (count == 0) return false;
+    std::string feature;
+    if (!m_dataMgr->GetFeature(m_name, feature) || feature.empty()) return false;
+    // strcmp stops at the first differing byte, where the string's
+    // comparison measured every name first.
+    const char* wanted = feature.c_str();
+    for (DWORD i = 0; i < count; ++i) {
+      if (array[i] != nullptr && array[i][0] == wanted[0] && std::strcmp(array[i], wanted) == 0) return true;
+    }
+    return false;
+  }
   std::list<std::string> names;
   m_dataMgr->GetFeatureNameList(names);
   if (names.empty()) return false;
