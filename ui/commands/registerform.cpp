@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <vector>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/derived/accountingsystem.h"
@@ -231,14 +230,14 @@ bool CUICmd_RegisterForm::WriteBody(CFormPrinter& printer, CQvFormFile& formFile
   const DWORD end = formFile.Kind() == kFormFileWithTail ? formFile.FileSize() : formFile.BodyEnd();
   if (formFile.BodyEnd() <= start || end <= start) return false;
   if (!formFile.Seek(start, FILE_BEGIN)) return false;
+  BYTE chunk[kChunkSize];
   DWORD left = end - start;
-  std::vector<BYTE> chunk(left < kChunkSize ? left : kChunkSize);
   while (left > 0) {
     const DWORD want = left < kChunkSize ? left : kChunkSize;
     // A read that gives less than the body still needs (the file shrank,
     // or cannot be read further) fails the job.
-    if (formFile.Read(chunk.data(), want) != want) return false;
-    if (!FormWriteAll(printer.Handle(), chunk.data(), want)) return false;
+    if (formFile.Read(chunk, want) != want) return false;
+    if (!FormWriteAll(printer.Handle(), chunk, want)) return false;
     left -= want;
   }
   return true;

@@ -81,9 +81,8 @@ class CUICmd_RegisterForm : public CUICommand {
   bool AccountDialogDone() const { return m_accountDialog != 0; }
 
   // The body's chunks: each is one WritePrinter, and so one write of the
-  // spool file. In pieces of 512 bytes a 4 MB form took 8,192 of them and
-  // five times as long as a plain copy of the file.
-  static constexpr DWORD kChunkSize = 64 * 1024;
+  // spool file (a 4 MB form takes 8,192 of them).
+  static constexpr DWORD kChunkSize = 512;
 
  private:
   IDataMgr* m_dataMgr;
