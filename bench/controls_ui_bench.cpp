@@ -40,7 +40,7 @@
 #include "platform/internal.h"
 #include "platform/winspool.h"
 #include "ui/commands/uicmd_default.h"
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 #include "ui/display/msginfo.h"
 #include "ui/docevent/printtime/printtimefacade.h"
 #include "ui/system/systemuiinfo.h"

@@ -19,7 +19,7 @@
 
 #include "bench/bench_support.h"
 #include "framework/datamgr/datamgr.h"
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 #include "ui/display/ctrcreator.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "host/core/core_driver.h"
 #include "platform/commctrl.h"
-#include "ui/display/controls/spineditbox_decimal.h"
+#include "ui/display/controls/edits/spineditbox_decimal.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/msginfo.h"
 #include "ui/docevent/printtime/printtimefacade.h"

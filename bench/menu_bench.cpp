@@ -22,7 +22,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "platform/commctrl.h"
 #include "tests/framework/manager/fake_core_helper.h"
-#include "ui/display/controls/menu.h"
+#include "ui/display/controls/menus/menu.h"
 #include "ui/display/ctrcreator.h"
 #include "ui/display/layout/layouthandler.h"
 

@@ -21,7 +21,7 @@
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 #include "ui/tabs/layout/nupbookletables.h"
 
 namespace {

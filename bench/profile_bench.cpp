@@ -21,7 +21,7 @@
 #include "bench/bench_support.h"
 #include "framework/util/qvfile.h"
 #include "platform/win32.h"
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 #include "ui/display/msginfo.h"
 #include "ui/docevent/printtime/printtimefacade.h"
 #include "ui/system/systemuiinfo.h"

@@ -24,7 +24,7 @@
 #include "framework/description/kwlsingleton.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "tests/framework/manager/fake_core_helper.h"
-#include "ui/display/controls/menuentry.h"
+#include "ui/display/controls/menus/menuentry.h"
 #include "ui/display/ctrcreator.h"
 #include "ui/display/layout/layouthandler.h"
 #include "ui/display/msginfo.h"

@@ -61,7 +61,9 @@ class CCtrCreator {
   EditBoxKind ChooseEditBox(const std::string& name);
   ClickBitmapKind ChooseClickBitmap(const std::string& name);
 
-  // The catalogue's name chain.
+  // The catalogue's name chain. This and CreateMenuSpecific are defined
+  // with the catalogue's tables in ui/catalogue/, above every control they
+  // name; this folder only declares them.
   static const CCtrlChain& Catalogue();
   // Whether the layout holds a node of that name and type. Menu and dialog
   // names also come from "*Action:" values, which a description may get

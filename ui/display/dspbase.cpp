@@ -15,13 +15,13 @@
 #include "framework/util/spoolerinfo.h"
 #include "framework/util/strutil.h"
 #include "ui/adc/adcinfocontrol.h"
+#include "ui/checks/margins.h"
+#include "ui/checks/postercheck.h"
 #include "ui/dialogs/jobtype/jobtypecheck.h"
-#include "ui/dialogs/margins.h"
-#include "ui/dialogs/postercheck.h"
 #include "ui/display/dspmessages.h"
+#include "ui/system/bidicommunication.h"
+#include "ui/system/docpropfile.h"
 #include "ui/system/systemuiinfo.h"
-#include "ui/tabs/bidicommunication.h"
-#include "ui/tabs/docpropfile.h"
 
 namespace Qvpf {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/win32.h"
 #include "ui/display/controls/ctrlbase.h"
-#include "ui/display/controls/tooltip.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/dspbase.h"
 #include "ui/display/msginfo.h"
 

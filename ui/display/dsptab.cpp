@@ -6,8 +6,8 @@
 #include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/moduleactctx.h"
-#include "ui/docevent/core/vsbhandler.h"
 #include "ui/system/systemuiinfo.h"
+#include "ui/system/vsbhandler.h"
 
 namespace Qvpf {
 

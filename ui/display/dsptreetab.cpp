@@ -20,7 +20,7 @@
 #include "ui/display/dspdlg.h"
 #include "ui/display/htmlhelp.h"
 #include "ui/display/layout/layouttypetable.h"
-#include "ui/entry/module.h"
+#include "ui/system/modulehandle.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

@@ -1,6 +1,6 @@
 #include "ui/display/moduleactctx.h"
 
-#include "ui/entry/module.h"
+#include "ui/system/modulehandle.h"
 
 namespace Qvpf {
 

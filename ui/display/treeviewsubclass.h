@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/contextmenu.h"
+#include "ui/display/controls/menus/contextmenu.h"
 #include "ui/display/controls/subclassbase.h"
 
 namespace Qvpf {

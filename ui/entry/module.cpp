@@ -8,8 +8,8 @@
 #include "framework/plugin/psmodulecontext.h"
 #include "platform/prcomoem.h"
 #include "platform/winsync.h"
+#include "ui/catalogue/displayclasses.h"
 #include "ui/entry/classfactory.h"
-#include "ui/entry/displayclasses.h"
 
 namespace prnui {
 

@@ -3,7 +3,7 @@
 // disabled while the dialog needs a page list and its page edit is empty.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/controls/combobox.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/display/dspinfo_text.h"
+#include "ui/display/adapters/dspinfo_text.h"
 
 namespace Qvpf {
 

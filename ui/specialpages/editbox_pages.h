@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/editbox.h"
+#include "ui/display/controls/edits/editbox.h"
 #include "ui/specialpages/csthandler_insertoptions.h"
 
 namespace Qvpf {

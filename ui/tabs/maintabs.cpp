@@ -4,7 +4,7 @@
 #include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/favorites/previousfavorite.h"
 #include "ui/display/msginfo.h"
-#include "ui/tabs/bidicommunication.h"
+#include "ui/system/bidicommunication.h"
 
 namespace Qvpf {
 namespace {

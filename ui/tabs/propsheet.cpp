@@ -12,7 +12,7 @@
 #include "framework/storage/vsbinfo.h"
 #include "framework/util/strutil.h"
 #include "ui/display/dspcreator.h"
-#include "ui/tabs/docpropfile.h"
+#include "ui/system/docpropfile.h"
 
 namespace Qvpf {
 namespace {

@@ -15,9 +15,9 @@
 #include "host/prnhost/ui/cmd_ui_dialog.h"
 #include "host/prnhost/ui/ui_command.h"
 #include "platform/winwindow.h"
+#include "ui/catalogue/ctrdescription.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/ctrcreator.h"
-#include "ui/display/ctrdescription.h"
 #include "ui/favorites/favoritedatacache.h"
 #include "ui/favorites/ps/dspfavoriteinfo.h"
 

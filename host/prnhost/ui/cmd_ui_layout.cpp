@@ -16,11 +16,11 @@
 #include "host/prnhost/constraints.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui/ui_command.h"
-#include "ui/display/createdspinfo.h"
-#include "ui/display/dspinfo_select.h"
-#include "ui/display/dspinfo_selecttext.h"
-#include "ui/display/dspinfo_text.h"
-#include "ui/display/dspinfo_value.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/adapters/dspinfo_select.h"
+#include "ui/display/adapters/dspinfo_selecttext.h"
+#include "ui/display/adapters/dspinfo_text.h"
+#include "ui/display/adapters/dspinfo_value.h"
 
 namespace prnhost {
 namespace {

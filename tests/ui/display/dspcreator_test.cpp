@@ -10,12 +10,12 @@
 #include <string>
 
 #include "tests/ui/display/display_fixture.h"
+#include "ui/catalogue/displayclasses.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/dspproppage.h"
 #include "ui/display/dsppropsheet.h"
 #include "ui/display/dsptab.h"
-#include "ui/entry/displayclasses.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "tests/ui/display/display_fixture.h"
 #include "tests/ui/specialpages/sp_sample_fixture.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/catalogue/displayclasses.h"
+#include "ui/display/adapters/createdspinfo.h"
 #include "ui/display/dspcreator.h"
-#include "ui/entry/displayclasses.h"
 #include "ui/specialpages/tabspecialpage.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/catalogue/displayclasses.h"
 #include "ui/display/dspcreator.h"
-#include "ui/entry/displayclasses.h"
 #include "ui/tabs/maintabs.h"
 #include "ui/tabs/tabconfiguration.h"
 #include "ui/tabs/tabfax.h"

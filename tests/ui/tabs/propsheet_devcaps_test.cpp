@@ -13,7 +13,7 @@
 #include "ui/devcaps/devcaps.h"
 #include "ui/devcaps/devcapscache.h"
 #include "ui/display/dspcreator.h"
-#include "ui/tabs/docpropfile.h"
+#include "ui/system/docpropfile.h"
 #include "ui/tabs/propsheet.h"
 
 namespace {

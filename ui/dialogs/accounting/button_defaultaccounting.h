@@ -4,7 +4,7 @@
 // and resets only the ten "_User" features.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

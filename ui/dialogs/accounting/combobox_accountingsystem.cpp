@@ -2,7 +2,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/derived/accountingsystem.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
 
 namespace Qvpf {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ui/dialogs/accounting/csthandler_accountingsystem.h"
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

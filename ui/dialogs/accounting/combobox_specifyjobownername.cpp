@@ -1,7 +1,7 @@
 #include "ui/dialogs/accounting/combobox_specifyjobownername.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ui/dialogs/accounting/csthandler_specifyjobownername_combobox.h"
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // masked when the mode hides the account ID.
 #pragma once
 
-#include "ui/display/controls/editboxsbcs.h"
+#include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
 

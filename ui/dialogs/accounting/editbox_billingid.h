@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/display/controls/editboxmbcs_userid.h"
+#include "ui/display/controls/edits/editboxmbcs_userid.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // have at least the minimum passcode length (message 55).
 #pragma once
 
-#include "ui/display/controls/editboxsbcs.h"
+#include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
 

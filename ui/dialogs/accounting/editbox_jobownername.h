@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/display/controls/editboxmbcs.h"
+#include "ui/display/controls/edits/editboxmbcs.h"
 
 namespace Qvpf {
 

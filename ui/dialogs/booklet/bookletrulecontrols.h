@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/dialogs/booklet/csthandler_booklet.h"
-#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
 #include "ui/tabs/units/unitsrulecontrol.h"
 
 namespace Qvpf {

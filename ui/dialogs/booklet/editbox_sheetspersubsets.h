@@ -3,7 +3,7 @@
 // off instead (directly, without a message).
 #pragma once
 
-#include "ui/display/controls/editbox_value.h"
+#include "ui/display/controls/edits/editbox_value.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/display/dspinfo.h"
+#include "ui/display/adapters/dspinfo.h"
 #include "ui/display/measurevalue.h"
 
 namespace Qvpf {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ui/display/controls/spineditbox_decimal.h"
+#include "ui/display/controls/edits/spineditbox_decimal.h"
 
 namespace Qvpf {
 

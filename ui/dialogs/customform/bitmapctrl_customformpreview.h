@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/wingdi.h"
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 #include "ui/dialogs/customform/csthandlers_customform.h"
 #include "ui/dialogs/customform/withhandler.h"
 #include "ui/dialogs/customform/keptformregistry.h"
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 
 #include "ui/dialogs/customform/csthandlers_customform.h"
 #include "ui/dialogs/customform/withhandler.h"
-#include "ui/display/controls/checkbox.h"
+#include "ui/display/controls/buttons/checkbox.h"
 
 namespace Qvpf {
 

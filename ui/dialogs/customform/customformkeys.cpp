@@ -9,7 +9,7 @@
 #include "framework/message/cstmessages_plain.h"
 #include "framework/paper/form.h"
 #include "platform/winwindow.h"
-#include "ui/dialogs/margins.h"
+#include "ui/checks/margins.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

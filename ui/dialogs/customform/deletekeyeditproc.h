@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/winwindow.h"
-#include "ui/display/controls/hotkeyevent_deleteaction.h"
+#include "ui/display/controls/edits/hotkeyevent_deleteaction.h"
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {

@@ -7,8 +7,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_plain.h"
 #include "framework/paper/form.h"
+#include "ui/checks/postercheck.h"
 #include "ui/dialogs/customform/customformkeys.h"
-#include "ui/dialogs/postercheck.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

@@ -5,7 +5,7 @@
 // character rules of the multibyte edit.
 #pragma once
 
-#include "ui/display/controls/editboxmbcs.h"
+#include "ui/display/controls/edits/editboxmbcs.h"
 
 namespace Qvpf {
 

@@ -11,7 +11,7 @@
 #include "framework/paper/formrecord.h"
 #include "platform/wingdi.h"
 #include "ui/dialogs/customform/keptformregistry.h"
-#include "ui/display/controls/listview.h"
+#include "ui/display/controls/lists/listview.h"
 
 namespace Qvpf {
 

@@ -10,7 +10,7 @@
 #include "ui/dialogs/customform/csthandlers_customform.h"
 #include "ui/dialogs/customform/formrange.h"
 #include "ui/dialogs/customform/withhandler.h"
-#include "ui/display/controls/spineditbox_decimal.h"
+#include "ui/display/controls/edits/spineditbox_decimal.h"
 
 namespace Qvpf {
 

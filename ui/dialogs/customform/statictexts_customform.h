@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/dialogs/customform/keptformregistry.h"
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

@@ -10,7 +10,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "ui/dialogs/customform/keptformregistry.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
 
 namespace Qvpf {
 

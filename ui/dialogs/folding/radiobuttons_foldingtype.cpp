@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
 
 namespace Qvpf {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "ui/dialogs/folding/csthandler_foldingtype.h"
-#include "ui/display/controls/radiobuttons.h"
-#include "ui/display/controls/statictexttitle.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
+#include "ui/display/controls/texts/statictexttitle.h"
 
 namespace Qvpf {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "ui/display/controls/button_dot.h"
+#include "ui/display/controls/buttons/button_dot.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // while "Copies" is 1, with message 106; "JobType" keeps its option.
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

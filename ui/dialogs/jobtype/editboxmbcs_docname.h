@@ -3,7 +3,7 @@
 // refused name brings the name message of the ID boxes.
 #pragma once
 
-#include "ui/display/controls/editboxmbcs_userid.h"
+#include "ui/display/controls/edits/editboxmbcs_userid.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,7 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"
-#include "ui/dialogs/margins.h"
+#include "ui/checks/margins.h"
 
 namespace Qvpf {
 namespace {

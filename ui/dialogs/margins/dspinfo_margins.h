@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/display/dspinfo_value.h"
+#include "ui/display/adapters/dspinfo_value.h"
 
 namespace Qvpf {
 

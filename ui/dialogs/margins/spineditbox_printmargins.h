@@ -16,7 +16,7 @@
 #include <string>
 
 #include "framework/paper/paperinfo.h"
-#include "ui/display/controls/spineditbox_decimal.h"
+#include "ui/display/controls/edits/spineditbox_decimal.h"
 
 namespace Qvpf {
 

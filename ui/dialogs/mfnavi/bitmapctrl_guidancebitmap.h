@@ -2,7 +2,7 @@
 // at every refresh, as the picture of what is printed on.
 #pragma once
 
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 
 namespace Qvpf {
 

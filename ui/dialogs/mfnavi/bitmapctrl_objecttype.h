@@ -3,7 +3,7 @@
 // step it belongs to changes without its own feature changing.
 #pragma once
 
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 
 namespace Qvpf {
 

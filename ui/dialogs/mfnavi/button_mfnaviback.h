@@ -2,7 +2,7 @@
 // refresh of the dialog.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

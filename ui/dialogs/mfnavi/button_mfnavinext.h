@@ -3,7 +3,7 @@
 // dialog.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // follow the choice.
 #pragma once
 
-#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
 
 namespace Qvpf {
 

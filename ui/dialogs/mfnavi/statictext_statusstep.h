@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/wingdi.h"
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

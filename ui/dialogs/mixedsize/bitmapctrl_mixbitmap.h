@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ui/dialogs/mixedsize/mixpreviewtables.h"
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 
 namespace Qvpf {
 

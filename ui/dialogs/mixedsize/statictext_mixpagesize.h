@@ -3,7 +3,7 @@
 // nothing when the paper has no partner.
 #pragma once
 
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,7 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/manager/idevicemodelmgr.h"
-#include "ui/dialogs/postercheck.h"
+#include "ui/checks/postercheck.h"
 
 namespace Qvpf {
 

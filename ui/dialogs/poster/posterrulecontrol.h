@@ -11,9 +11,9 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "ui/dialogs/poster/csthandler_poster.h"
-#include "ui/display/controls/iconiccombobox.h"
-#include "ui/display/controls/radiobuttons.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
+#include "ui/display/controls/combos/iconiccombobox.h"
 
 namespace Qvpf {
 

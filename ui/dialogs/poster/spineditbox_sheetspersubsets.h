@@ -3,7 +3,7 @@
 // turned off; No puts the former number back in the box and the settings.
 #pragma once
 
-#include "ui/display/controls/spineditbox.h"
+#include "ui/display/controls/edits/spineditbox.h"
 
 namespace Qvpf {
 

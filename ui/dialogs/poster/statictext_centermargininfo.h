@@ -4,7 +4,7 @@
 // "MaxBookletNumber" option; empty when that cannot be read.
 #pragma once
 
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "ui/dialogs/separators/separatorlocations.h"
-#include "ui/display/dspinfo_text.h"
+#include "ui/display/adapters/dspinfo_text.h"
 
 namespace Qvpf {
 

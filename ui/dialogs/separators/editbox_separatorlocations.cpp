@@ -6,7 +6,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_plain.h"
 #include "ui/dialogs/separators/dspinfo_separatorlocations.h"
-#include "ui/display/controls/tooltip.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/display/controls/editboxsbcs.h"
+#include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 // letter-paper countries, A3 elsewhere).
 #pragma once
 
-#include "ui/display/controls/checkbox.h"
+#include "ui/display/controls/buttons/checkbox.h"
 
 namespace Qvpf {
 

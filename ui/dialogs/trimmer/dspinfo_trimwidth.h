@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/display/dspinfo_value.h"
+#include "ui/display/adapters/dspinfo_value.h"
 
 namespace Qvpf {
 

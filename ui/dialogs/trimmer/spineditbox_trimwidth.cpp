@@ -7,7 +7,7 @@
 #include "framework/util/strutil.h"
 #include "platform/winwindow.h"
 #include "ui/dialogs/trimmer/dspinfo_trimwidth.h"
-#include "ui/display/controls/tooltip.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/textformat.h"
 
 namespace Qvpf {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "platform/winwindow.h"
 #include "ui/dialogs/trimmer/statictext_displaytrimwidth.h"
-#include "ui/display/controls/editbox_decimal.h"
+#include "ui/display/controls/edits/editbox_decimal.h"
 
 namespace Qvpf {
 namespace {

@@ -3,7 +3,7 @@
 // display name, a message text with %1 the number and %2 the unit.
 #pragma once
 
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

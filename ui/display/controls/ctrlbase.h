@@ -17,7 +17,7 @@
 
 #include "platform/win32.h"
 #include "platform/winwindow.h"
-#include "ui/display/dspinfo.h"
+#include "ui/display/adapters/dspinfo.h"
 
 namespace Qvpf {
 

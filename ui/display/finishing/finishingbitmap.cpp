@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/controls/tooltip.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/finishing/finishingbitmaptt.h"
 #include "ui/display/msginfo.h"
 

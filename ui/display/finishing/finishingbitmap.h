@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 #include "ui/display/finishing/finishinglayertables.h"
 #include "ui/display/finishing/finishingpreviewstate.h"
 

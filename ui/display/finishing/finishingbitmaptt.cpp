@@ -6,7 +6,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
 #include "ui/display/controls/ctrlbase.h"
-#include "ui/display/controls/tooltip.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/finishing/finishingbitmap.h"
 
 namespace Qvpf {

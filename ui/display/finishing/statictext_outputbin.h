@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "ui/display/controls/statictextdescription.h"
+#include "ui/display/controls/texts/statictextdescription.h"
 
 namespace Qvpf {
 

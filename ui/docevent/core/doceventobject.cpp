@@ -22,7 +22,7 @@
 #include "ui/docevent/core/rendersenddata.h"
 #include "ui/drawing/bytebuffer.h"
 #include "ui/drawing/faxcoversheet.h"
-#include "ui/tabs/docpropfile.h"
+#include "ui/system/docpropfile.h"
 
 namespace Qvpf {
 

@@ -12,7 +12,7 @@
 #include "ui/docevent/printtime/printtimefacade.h"
 #include "ui/docevent/core/rendererblock.h"
 #include "ui/docevent/core/rendersenddata.h"
-#include "ui/docevent/core/vsbhandler.h"
+#include "ui/system/vsbhandler.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
-#include "ui/display/controls/tooltip.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/msginfo.h"
 #include "ui/favorites/controls/dspinfo_selectfavoritename.h"
 #include "ui/favorites/controls/favoritecurrent.h"

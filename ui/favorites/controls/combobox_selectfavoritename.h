@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 #include "ui/favorites/uicmd_favorite.h"
 
 namespace Qvpf {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ui/display/dspinfo_selecttext.h"
+#include "ui/display/adapters/dspinfo_selecttext.h"
 
 namespace Qvpf {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/display/dspinfo_select.h"
+#include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // favorite the tabs show.
 #pragma once
 
-#include "ui/display/controls/editbox.h"
+#include "ui/display/controls/edits/editbox.h"
 
 namespace Qvpf {
 

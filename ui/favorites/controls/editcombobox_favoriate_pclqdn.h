@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/display/controls/editcombobox_favorite.h"
+#include "ui/display/controls/combos/editcombobox_favorite.h"
 #include "ui/favorites/uicmd_favorite.h"
 
 namespace Qvpf {

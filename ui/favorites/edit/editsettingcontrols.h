@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framework/constraint/csthandler_override.h"
-#include "ui/display/controls/button.h"
-#include "ui/display/controls/editboxmbcs.h"
-#include "ui/display/controls/listbox.h"
-#include "ui/display/dspinfo_select.h"
-#include "ui/display/dspinfo_text.h"
+#include "ui/display/controls/buttons/button.h"
+#include "ui/display/controls/edits/editboxmbcs.h"
+#include "ui/display/controls/lists/listbox.h"
+#include "ui/display/adapters/dspinfo_select.h"
+#include "ui/display/adapters/dspinfo_text.h"
 #include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 #include "ui/favorites/ps/csthandler_deletesetting.h"
 #include "ui/display/controls/keptobject.h"
 

@@ -3,7 +3,7 @@
 // typed or chosen (the name box enables it).
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -1,8 +1,8 @@
 #include "ui/favorites/ps/button_openloadsetting.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/controls/tooltip.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/favorites/controls/favoriteshift.h"
 
 namespace Qvpf {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 #include "ui/favorites/ps/csthandler_deletesetting.h"
 
 namespace Qvpf {

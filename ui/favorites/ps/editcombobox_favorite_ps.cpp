@@ -8,7 +8,7 @@
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "ui/display/controls/blanktext.h"
-#include "ui/display/controls/hotkeyevent_deleteaction.h"
+#include "ui/display/controls/edits/hotkeyevent_deleteaction.h"
 #include "ui/display/msginfo.h"
 #include "ui/favorites/controls/favoritecurrent.h"
 #include "ui/favorites/ps/dspfavoriteinfo.h"

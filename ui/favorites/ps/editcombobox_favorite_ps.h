@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ui/display/controls/editcombobox_favorite.h"
+#include "ui/display/controls/combos/editcombobox_favorite.h"
 #include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/treeview.h"
+#include "ui/display/controls/lists/treeview.h"
 #include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {

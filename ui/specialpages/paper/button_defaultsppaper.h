@@ -4,7 +4,7 @@
 // other side the same paper.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/display/controls/buttonsummary.h"
+#include "ui/display/controls/buttons/buttonsummary.h"
 
 namespace Qvpf {
 

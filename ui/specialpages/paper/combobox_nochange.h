@@ -4,7 +4,7 @@
 // choice of one side is copied to the other.
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/display/controls/editbox_summary.h"
+#include "ui/display/controls/edits/editbox_summary.h"
 
 namespace Qvpf {
 

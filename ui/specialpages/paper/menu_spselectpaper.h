@@ -2,7 +2,7 @@
 // (paper items, trays, the inserter, no change) come from the layout.
 #pragma once
 
-#include "ui/display/controls/menu.h"
+#include "ui/display/controls/menus/menu.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // colour and type as they are (all three no-change flags "On").
 #pragma once
 
-#include "ui/display/controls/menuaction.h"
+#include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
 

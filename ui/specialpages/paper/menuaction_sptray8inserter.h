@@ -3,7 +3,7 @@
 // choice switches the inserter off).
 #pragma once
 
-#include "ui/display/controls/menuaction.h"
+#include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
 

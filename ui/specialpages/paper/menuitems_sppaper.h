@@ -5,7 +5,7 @@
 // alike ("CoverOptions" "Both") a cover's choice is copied to the other.
 #pragma once
 
-#include "ui/display/controls/menuitems.h"
+#include "ui/display/controls/menus/menuitems.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 // not the job's.
 #pragma once
 
-#include "ui/display/controls/menuitems_paperindevice.h"
+#include "ui/display/controls/menus/menuitems_paperindevice.h"
 
 namespace Qvpf {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/controls/tooltip.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/specialpages/paper/dspinfo_sppaper.h"
 #include "ui/specialpages/paper/sppaperrules.h"
 

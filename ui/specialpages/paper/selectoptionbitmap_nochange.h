@@ -3,7 +3,7 @@
 // picture 54227.
 #pragma once
 
-#include "ui/display/controls/selectoptionbitmap.h"
+#include "ui/display/controls/pictures/selectoptionbitmap.h"
 
 namespace Qvpf {
 

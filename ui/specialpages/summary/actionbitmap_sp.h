@@ -5,7 +5,7 @@
 // list holds fewer than 250 of their kind.
 #pragma once
 
-#include "ui/display/controls/actionbitmap.h"
+#include "ui/display/controls/pictures/actionbitmap.h"
 
 namespace Qvpf {
 

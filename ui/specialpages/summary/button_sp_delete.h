@@ -5,7 +5,7 @@
 // list. Delete keeps the keyboard focus while entries remain.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

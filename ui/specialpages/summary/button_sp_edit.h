@@ -5,7 +5,7 @@
 // it.
 #pragma once
 
-#include "ui/display/controls/button_dot.h"
+#include "ui/display/controls/buttons/button_dot.h"
 
 namespace Qvpf {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "ui/display/controls/ctrlsubclass.h"
-#include "ui/display/controls/listview.h"
+#include "ui/display/controls/lists/listview.h"
 
 namespace Qvpf {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/wingdi.h"
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

@@ -1,7 +1,7 @@
 #include "ui/tabs/advanced/treetabsubclass.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/controls/contextmenu.h"
+#include "ui/display/controls/menus/contextmenu.h"
 
 namespace Qvpf {
 

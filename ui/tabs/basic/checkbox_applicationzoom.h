@@ -3,7 +3,7 @@
 // focus into the zoom box; clearing it changes nothing more.
 #pragma once
 
-#include "ui/display/controls/checkbox.h"
+#include "ui/display/controls/buttons/checkbox.h"
 
 namespace Qvpf {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "ui/dialogs/poster/posterrulecontrol.h"
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

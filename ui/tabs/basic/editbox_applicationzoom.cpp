@@ -5,7 +5,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
 #include "platform/winwindow.h"
-#include "ui/dialogs/postercheck.h"
+#include "ui/checks/postercheck.h"
 
 namespace Qvpf {
 

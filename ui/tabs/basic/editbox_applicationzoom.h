@@ -4,7 +4,7 @@
 // committed value runs the poster check.
 #pragma once
 
-#include "ui/display/controls/editbox_value.h"
+#include "ui/display/controls/edits/editbox_value.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // once, however often the tab asks it to initialise.
 #pragma once
 
-#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
 
 namespace Qvpf {
 

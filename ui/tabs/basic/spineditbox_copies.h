@@ -3,7 +3,7 @@
 // and range message included.
 #pragma once
 
-#include "ui/display/controls/spineditbox.h"
+#include "ui/display/controls/edits/spineditbox.h"
 
 namespace Qvpf {
 

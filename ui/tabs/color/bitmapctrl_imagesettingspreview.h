@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 #include "ui/tabs/color/paletteadjust.h"
 
 namespace Qvpf {

@@ -2,7 +2,7 @@
 // whole width of its control.
 #pragma once
 
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // the general graphics mode they stay visible but cannot be changed.
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ui/display/controls/listbox.h"
+#include "ui/display/controls/lists/listbox.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/display/controls/spineditbox.h"
+#include "ui/display/controls/edits/spineditbox.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 #include "ui/tabs/entry/csthandler_entryok.h"
 
 namespace Qvpf {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/display/controls/editboxsbcs.h"
+#include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // the feature's byte limit; nothing beyond the multi-byte text box.
 #pragma once
 
-#include "ui/display/controls/editboxmbcs.h"
+#include "ui/display/controls/edits/editboxmbcs.h"
 
 namespace Qvpf {
 

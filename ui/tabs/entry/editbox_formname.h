@@ -3,7 +3,7 @@
 // button); a name too long brings the form-name message.
 #pragma once
 
-#include "ui/display/controls/editboxsbcs.h"
+#include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // focus, whichever button takes it; its range message names the feature.
 #pragma once
 
-#include "ui/display/controls/editboxsbcs.h"
+#include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/display/controls/editbox_value.h"
+#include "ui/display/controls/edits/editbox_value.h"
 
 namespace Qvpf {
 

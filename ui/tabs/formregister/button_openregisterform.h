@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -1,7 +1,7 @@
 #include "ui/tabs/formregister/button_openveilstampsettings.h"
 
 #include "ui/display/msginfo.h"
-#include "ui/docevent/core/vsbhandler.h"
+#include "ui/system/vsbhandler.h"
 
 namespace Qvpf {
 namespace {

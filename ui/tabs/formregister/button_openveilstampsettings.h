@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

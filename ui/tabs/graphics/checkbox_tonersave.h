@@ -3,7 +3,7 @@
 // the check box when the layout binds the title to "TonerSaveTitle".
 #pragma once
 
-#include "ui/display/controls/checkbox.h"
+#include "ui/display/controls/buttons/checkbox.h"
 
 namespace Qvpf {
 

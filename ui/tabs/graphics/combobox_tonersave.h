@@ -4,7 +4,7 @@
 // "TonerSaveTitleComboBox".
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

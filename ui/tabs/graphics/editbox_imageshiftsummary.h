@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/display/controls/editbox_summary.h"
+#include "ui/display/controls/edits/editbox_summary.h"
 
 namespace Qvpf {
 

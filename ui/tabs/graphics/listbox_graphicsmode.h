@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/display/controls/listbox.h"
+#include "ui/display/controls/lists/listbox.h"
 #include "ui/tabs/graphics/csthandler_graphicsmode.h"
 
 namespace Qvpf {

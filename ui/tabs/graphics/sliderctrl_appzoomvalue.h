@@ -2,7 +2,7 @@
 // marks around it (dialog items 10533 to 10537) show and hide with it.
 #pragma once
 
-#include "ui/display/controls/sliderctrl.h"
+#include "ui/display/controls/edits/sliderctrl.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // in the style it stands for (10 points, bold, italic for the italic box).
 #pragma once
 
-#include "ui/display/controls/checkbox.h"
+#include "ui/display/controls/buttons/checkbox.h"
 
 namespace Qvpf {
 

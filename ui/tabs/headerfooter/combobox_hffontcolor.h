@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/wingdi.h"
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

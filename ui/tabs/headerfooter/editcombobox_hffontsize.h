@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/display/controls/editcombobox.h"
+#include "ui/display/controls/combos/editcombobox.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/display/controls/listbox.h"
+#include "ui/display/controls/lists/listbox.h"
 
 namespace Qvpf {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 #include "ui/tabs/layout/nupbookletables.h"
 
 namespace Qvpf {

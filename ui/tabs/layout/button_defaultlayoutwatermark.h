@@ -3,7 +3,7 @@
 // the driver alone for the PostScript and PCL page description languages.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

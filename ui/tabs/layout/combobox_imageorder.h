@@ -2,7 +2,7 @@
 // adapter, which renames the horizontal orders for two pages to a sheet.
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

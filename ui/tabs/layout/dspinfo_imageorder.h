@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/display/dspinfo_select.h"
+#include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
 

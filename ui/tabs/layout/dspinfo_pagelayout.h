@@ -5,7 +5,7 @@
 // the description's order.
 #pragma once
 
-#include "ui/display/dspinfo_select.h"
+#include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // through its own adapter, which renames the horizontal orders for two pages to a sheet.
 #pragma once
 
-#include "ui/display/controls/iconiccombobox.h"
+#include "ui/display/controls/combos/iconiccombobox.h"
 
 namespace Qvpf {
 

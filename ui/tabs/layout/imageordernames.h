@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 #include "ui/tabs/layout/dspinfo_imageorder.h"
 
 namespace Qvpf {

@@ -3,7 +3,7 @@
 // layouts in reverse order.
 #pragma once
 
-#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
 
 namespace Qvpf {
 

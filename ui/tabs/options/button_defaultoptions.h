@@ -4,7 +4,7 @@
 // moved them) and the layout rules of an opened sheet applied.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

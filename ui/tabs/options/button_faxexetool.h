@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/button_dot.h"
+#include "ui/display/controls/buttons/button_dot.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // forgotten at every change and looked up again.
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // outcome of a run made on this visit.
 #pragma once
 
-#include "ui/display/controls/editbox.h"
+#include "ui/display/controls/edits/editbox.h"
 
 namespace Qvpf {
 

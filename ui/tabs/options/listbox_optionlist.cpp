@@ -5,8 +5,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
+#include "ui/display/adapters/createdspinfo.h"
 #include "ui/display/controls/choicecreator.h"
-#include "ui/display/createdspinfo.h"
 #include "ui/display/msginfo.h"
 #include "ui/system/systemuiinfo.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
 
 namespace Qvpf {
 

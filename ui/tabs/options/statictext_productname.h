@@ -3,7 +3,7 @@
 // keeps the text the item has.
 #pragma once
 
-#include "ui/display/controls/statictext.h"
+#include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
 

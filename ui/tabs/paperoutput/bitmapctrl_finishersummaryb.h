@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 
 namespace Qvpf {
 

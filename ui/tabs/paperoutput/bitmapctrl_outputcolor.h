@@ -3,7 +3,7 @@
 // with the no-finisher layout shift.
 #pragma once
 
-#include "ui/display/controls/selectoptionbitmap.h"
+#include "ui/display/controls/pictures/selectoptionbitmap.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 // longer belong to the named favorite they were loaded from.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -5,11 +5,11 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
 #include "ui/dialogs/mixedsizepartner.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/traytexts.h"
 #include "ui/display/msginfo.h"
-#include "ui/tabs/bidicommunication.h"
+#include "ui/system/bidicommunication.h"
 #include "ui/tabs/paperoutput/summarytext.h"
-#include "ui/tabs/traytexts.h"
 
 namespace Qvpf {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/editbox_summary.h"
+#include "ui/display/controls/edits/editbox_summary.h"
 
 namespace Qvpf {
 

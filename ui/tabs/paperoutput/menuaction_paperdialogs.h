@@ -4,7 +4,7 @@
 // it opens is in use.
 #pragma once
 
-#include "ui/display/controls/menuaction.h"
+#include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
 

@@ -1,6 +1,6 @@
 #include "ui/tabs/paperoutput/menuitems_inputbin.h"
 
-#include "ui/tabs/traytexts.h"
+#include "ui/display/controls/traytexts.h"
 
 namespace Qvpf {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/display/controls/menuitems.h"
+#include "ui/display/controls/menus/menuitems.h"
 
 namespace Qvpf {
 

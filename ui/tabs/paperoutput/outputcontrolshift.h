@@ -4,7 +4,7 @@
 // lacks is hidden with its title and left out.
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // defaults, so that no path is left for a profile reset to a built-in one.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 #include "ui/tabs/profile/csthandler_profile.h"
 
 namespace Qvpf {

@@ -4,8 +4,8 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"
+#include "ui/display/adapters/createdspinfo.h"
 #include "ui/display/controls/ctrlbase.h"
-#include "ui/display/createdspinfo.h"
 
 namespace Qvpf {
 namespace {

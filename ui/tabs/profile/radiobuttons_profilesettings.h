@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
 #include "ui/tabs/profile/csthandler_profile.h"
 
 namespace Qvpf {

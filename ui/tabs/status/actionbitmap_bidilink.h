@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "ui/display/controls/actionbitmap.h"
+#include "ui/display/controls/pictures/actionbitmap.h"
 #include "ui/system/bidiexe.h"
 
 namespace Qvpf {

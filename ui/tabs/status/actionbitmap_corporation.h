@@ -3,7 +3,7 @@
 // feature's "*Bitmap:".
 #pragma once
 
-#include "ui/display/controls/actionbitmap.h"
+#include "ui/display/controls/pictures/actionbitmap.h"
 
 namespace Qvpf {
 

@@ -1,7 +1,7 @@
 // The About box's web-site button: a click opens the maker's web site.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // picture's feature, which has no default of its own.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

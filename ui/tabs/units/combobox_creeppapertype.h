@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

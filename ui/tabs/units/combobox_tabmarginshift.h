@@ -3,7 +3,7 @@
 // current one (its "*Action:" runs again too).
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // shown number nearest to it.
 #pragma once
 
-#include "ui/display/controls/spineditbox_decimal.h"
+#include "ui/display/controls/edits/spineditbox_decimal.h"
 
 namespace Qvpf {
 

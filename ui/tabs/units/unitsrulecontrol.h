@@ -9,10 +9,10 @@
 #include <string>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/controls/radiobuttons_units.h"
-#include "ui/display/controls/spineditbox_decimal.h"
-#include "ui/display/controls/statictext_units.h"
-#include "ui/display/createdspinfo.h"
+#include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/buttons/radiobuttons_units.h"
+#include "ui/display/controls/edits/spineditbox_decimal.h"
+#include "ui/display/controls/texts/statictext_units.h"
 #include "ui/tabs/units/csthandler_units.h"
 
 namespace Qvpf {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 #include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {

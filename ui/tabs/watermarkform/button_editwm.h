@@ -4,7 +4,7 @@
 // which has no watermark to edit.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
 

@@ -6,7 +6,7 @@
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessage.h"
-#include "ui/display/controls/tooltip.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/msginfo.h"
 #include "ui/watermark/choice/dspinfo_watermarklist.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/display/controls/listbox.h"
+#include "ui/display/controls/lists/listbox.h"
 
 namespace Qvpf {
 

@@ -2,7 +2,7 @@
 // at 100 and moves the keyboard focus to the value box.
 #pragma once
 
-#include "ui/display/controls/checkbox.h"
+#include "ui/display/controls/buttons/checkbox.h"
 
 namespace Qvpf {
 

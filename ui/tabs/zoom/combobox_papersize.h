@@ -3,7 +3,7 @@
 // "*Action:" (the custom size) opens its dialog.
 #pragma once
 
-#include "ui/display/controls/combobox.h"
+#include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // the percentage that fits the paper onto the output paper.
 #pragma once
 
-#include "ui/display/controls/editbox_value.h"
+#include "ui/display/controls/edits/editbox_value.h"
 
 namespace Qvpf {
 

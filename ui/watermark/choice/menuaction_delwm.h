@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/display/controls/menuaction.h"
+#include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
 

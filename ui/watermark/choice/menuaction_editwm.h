@@ -2,7 +2,7 @@
 // for the current watermark, with "IsNewWatermark" "False".
 #pragma once
 
-#include "ui/display/controls/menuaction.h"
+#include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
 

@@ -3,7 +3,7 @@
 // made afresh each time the menu is built, so the items follow the lists.
 #pragma once
 
-#include "ui/display/controls/menuitems.h"
+#include "ui/display/controls/menus/menuitems.h"
 
 namespace Qvpf {
 

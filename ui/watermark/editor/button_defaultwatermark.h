@@ -4,7 +4,7 @@
 // preview's paper follows the document's.
 #pragma once
 
-#include "ui/display/controls/button.h"
+#include "ui/display/controls/buttons/button.h"
 #include "ui/display/controls/keptobject.h"
 
 namespace Qvpf {

@@ -3,7 +3,7 @@
 // belongs to the position it was measured from.
 #pragma once
 
-#include "ui/display/controls/radiobuttons.h"
+#include "ui/display/controls/buttons/radiobuttons.h"
 
 namespace Qvpf {
 

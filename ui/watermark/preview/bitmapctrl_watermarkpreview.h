@@ -19,7 +19,7 @@
 
 #include "platform/win32.h"
 #include "platform/wingdi.h"
-#include "ui/display/controls/bitmapctrl.h"
+#include "ui/display/controls/pictures/bitmapctrl.h"
 #include "ui/watermark/preview/wmpreviewgeometry.h"
 
 namespace Qvpf {

@@ -18,7 +18,7 @@
 #include "ui/display/dspcreator.h"
 #include "ui/dialogs/jobtype/jobtypecheck.h"
 #include "ui/display/layout/layouthandler.h"
-#include "ui/entry/displayclasses.h"
+#include "ui/catalogue/displayclasses.h"
 
 namespace jobtypetest {
 

@@ -14,7 +14,7 @@
 #include "platform/commctrl.h"
 #include "platform/winuser.h"
 #include "tests/ui/display/controls/controls_fixture.h"
-#include "ui/dialogs/margins.h"
+#include "ui/checks/margins.h"
 #include "ui/dialogs/margins/csthandler_printmarginspapersize.h"
 #include "ui/dialogs/margins/dspinfo_margins.h"
 #include "ui/dialogs/margins/spineditbox_printmargins.h"

@@ -1,7 +1,7 @@
 // The poster check over a manager whose options, poster modes and papers a
 // test sets, its messages recorded by the platform; and the poster rule
 // that runs it after a change.
-#include "ui/dialogs/postercheck.h"
+#include "ui/checks/postercheck.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include "platform/htmlhelp.h"
 #include "platform/testhooks.h"
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/display/adapters/dspinfo_text.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/controls/ctrlsubclass.h"
-#include "ui/display/controls/tooltip.h"
-#include "ui/display/dspinfo_text.h"
+#include "ui/display/controls/texts/tooltip.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/internal.h"
 #include "tests/support/sample_printer.h"
 #include "tests/ui/display/controls/controls_fixture.h"
-#include "ui/display/controls/tooltip.h"
+#include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/finishing/finishingbitmap.h"
 #include "ui/display/finishing/finishingbitmaptt.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/docevent/headerfooter/formatpositional.h"
-#include "ui/docevent/core/vsbhandler.h"
+#include "ui/system/vsbhandler.h"
 
 namespace {
 

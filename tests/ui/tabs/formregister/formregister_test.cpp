@@ -17,7 +17,7 @@
 #include "platform/winuser.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/ctrcreator.h"
-#include "ui/docevent/core/vsbhandler.h"
+#include "ui/system/vsbhandler.h"
 #include "ui/tabs/formregister/button_openregisterform.h"
 #include "ui/tabs/formregister/button_openveilstampsettings.h"
 #include "ui/tabs/formregister/commopenfiledlg_submitform.h"

@@ -17,7 +17,7 @@
 #include "ui/display/ctrcreator.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/filedlg/filedlgsupport.h"
-#include "ui/entry/displayclasses.h"
+#include "ui/catalogue/displayclasses.h"
 #include "ui/tabs/profile/button_browseprofile.h"
 #include "ui/tabs/profile/button_defaultcolor.h"
 #include "ui/tabs/profile/button_defaultprofile.h"

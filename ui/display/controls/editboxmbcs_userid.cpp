@@ -1,7 +1,0 @@
-#include "ui/display/controls/editboxmbcs_userid.h"
-
-namespace Qvpf {
-
-void CEditBoxMBCS_UserID::ShowRangeError() { ShowNameOrLengthMessage(); }
-
-}  // namespace Qvpf

@@ -1,0 +1,7 @@
+#include "ui/display/controls/edits/editboxmbcs_userid.h"
+
+namespace Qvpf {
+
+void CEditBoxMBCS_UserID::ShowRangeError() { ShowNameOrLengthMessage(); }
+
+}  // namespace Qvpf

@@ -1,0 +1,29 @@
+// A text box whose text must pass the device's character check
+// (single-byte characters only) and the feature's length limits. A refused text
+// brings message 54 and then the last accepted text back: the feature's
+// value when the page was activated, or the last text that passed.
+#pragma once
+
+#include <string>
+
+#include "ui/display/controls/edits/editbox.h"
+
+namespace Qvpf {
+
+class CEditBoxSBCS : public CEditBox {
+ public:
+  using CEditBox::CEditBox;
+
+  bool Validate() override;
+  LRESULT OnPageActivate(CMsgInfo& message) override;
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  bool IsValidInput(const std::u16string& text) override;
+  void ShowRangeError() override;
+
+  const std::u16string& GetLastAccepted() const { return m_lastAccepted; }
+
+ private:
+  std::u16string m_lastAccepted;
+};
+
+}  // namespace Qvpf

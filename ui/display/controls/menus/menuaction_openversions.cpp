@@ -1,0 +1,10 @@
+#include "ui/display/controls/menus/menuaction_openversions.h"
+
+namespace Qvpf {
+
+std::u16string CMenuAction_OpenVersions::GetTitleText() {
+  SetTitleStringId(0);
+  return CMenuAction::GetTitleText();
+}
+
+}  // namespace Qvpf

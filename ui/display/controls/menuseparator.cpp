@@ -1,9 +1,0 @@
-#include "ui/display/controls/menuseparator.h"
-
-namespace Qvpf {
-
-void CMenuSeparator::BuildItems() { CreateItems(); }
-
-void CMenuSeparator::CreateItems() { AddItem(MIIM_STATE | MIIM_ID | MIIM_TYPE, MFT_SEPARATOR, 0, nullptr); }
-
-}  // namespace Qvpf

@@ -1,0 +1,411 @@
+#include "ui/display/controls/pictures/bitmapctrl.h"
+
+#include <algorithm>
+
+#include "framework/datamgr/idatamgr.h"
+#include "framework/util/strutil.h"
+#include "platform/winmodule.h"
+#include "ui/display/msginfo.h"
+
+namespace Qvpf {
+namespace {
+
+constexpr COLORREF kTransparent = RGB(255, 0, 255);
+constexpr LRESULT kNoOldProc = static_cast<LRESULT>(static_cast<int32_t>(0x80004005));  // E_FAIL
+
+// A description value as a decimal number. The values come from outside:
+// an empty text, a sign alone or any other character is no number, so
+// that a mistyped id or offset counts as absent instead of as 0 by chance.
+bool ParseDecimal(const std::string& text, int32_t& value) {
+  if (text.empty() || text == "-") return false;
+  LONG parsed = 0;
+  if (!ParseSigned(text.c_str(), parsed)) return false;
+  value = static_cast<int32_t>(parsed);
+  return true;
+}
+
+LRESULT BitmapSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ControlSubclassProc<CBitmapCtrl, &CBitmapCtrl::WindowProc>(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+CBitmapCtrl::CBitmapCtrl(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name)
+    : CCtrlBase(owner, dataMgr, dialog, name, kTitleSuffixString) {
+  HDC screen = GetDC(nullptr);
+  if (screen != nullptr) {
+    m_scaleX = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
+    m_scaleY = GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
+    ReleaseDC(nullptr, screen);
+  }
+}
+
+CBitmapCtrl::~CBitmapCtrl() {
+  m_subclass.Restore();
+  if (m_backgroundDc != nullptr) {
+    SelectObject(m_backgroundDc, m_backgroundOld);
+    DeleteDC(m_backgroundDc);
+  }
+  if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
+  for (Prepared& prepared : m_prepared) FreeBitmapInfo(prepared.info);
+  ClearLayers();
+}
+
+LRESULT CBitmapCtrl::OnPageActivate(CMsgInfo& message) {
+  OnLoaded(message);
+  // The refresh of the picture itself, so that the window is subclassed
+  // before it first paints on the page.
+  OnRefresh(message);
+  return 0;
+}
+
+LRESULT CBitmapCtrl::OnRefresh(CMsgInfo&) {
+  const uint32_t flags = GetChangeFlags();
+  const bool valueChanged = m_adapter != nullptr && m_adapter->ReadValue();
+  InstallSubclass();
+  UpdateState();
+  if (!NeedsRedraw(flags, valueChanged)) return 0;
+  Invalidate();
+  return 1;
+}
+
+void CBitmapCtrl::MoveTo(const RECT& rect) {
+  if (m_controlWindow == nullptr) return;
+  MoveWindow(m_controlWindow, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+}
+
+LRESULT CBitmapCtrl::WindowProc(CMsgInfo& message) {
+  if (message.message == WM_PAINT) return RebuildPicture();
+  return CallOldProc(message);
+}
+
+LRESULT CBitmapCtrl::RebuildPicture() {
+  ClearLayers();
+  if (IsMixedImage()) {
+    BuildMixedLayers();
+    PaintNow(m_layers);
+  } else {
+    AddLayer(static_cast<int32_t>(GetImageId()), 0, 0);
+    RECT rect{};
+    GetClientRectInParent(rect);
+    MoveTo(rect);
+  }
+  UpdateState();
+  return 0;
+}
+
+void CBitmapCtrl::GetClientRectInParent(RECT& rect) {
+  rect = RECT{};
+  if (m_controlWindow == nullptr) return;
+  GetWindowRect(m_controlWindow, &rect);
+  MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&rect), 2);
+  if (IsMixedImage()) return;
+  rect.right = std::max<LONG>(rect.right, rect.left + m_pictureWidth);
+  rect.bottom = std::max<LONG>(rect.bottom, rect.top + m_pictureHeight);
+}
+
+bool CBitmapCtrl::Invalidate() {
+  RECT rect{};
+  GetClientRectInParent(rect);
+  return RedrawWindow(m_dialog, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME) != FALSE;
+}
+
+bool CBitmapCtrl::NeedsRedraw(uint32_t flags, bool valueChanged) { return flags != 0 || valueChanged; }
+
+bool CBitmapCtrl::LoadBitmapInfo(HMODULE module, int32_t imageId, BitmapImageInfo& info) {
+  info = BitmapImageInfo{};
+  info.picture = LoadImage(module, imageId);
+  if (info.picture == nullptr) return false;
+  BITMAP bm{};
+  if (GetObjectW(info.picture, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0) {
+    FreeBitmapInfo(info);
+    return false;
+  }
+  info.width = bm.bmWidth;
+  info.height = bm.bmHeight;
+  info.imageDc = CreateCompatibleDC(nullptr);
+  if (info.imageDc == nullptr || SelectObject(info.imageDc, info.picture) == nullptr) {
+    FreeBitmapInfo(info);
+    return false;
+  }
+  // Colour to mono: the background colour of the source becomes 1, so the
+  // magenta pixels are 1 and every other pixel 0.
+  HBITMAP mono = CreateBitmap(info.width, info.height, 1, 1, nullptr);
+  HDC monoDc = mono != nullptr ? CreateCompatibleDC(info.imageDc) : nullptr;
+  bool ok = monoDc != nullptr && SelectObject(monoDc, mono) != nullptr;
+  if (ok) {
+    const COLORREF before = SetBkColor(info.imageDc, kTransparent);
+    ok = BitBlt(monoDc, 0, 0, info.width, info.height, info.imageDc, 0, 0, SRCCOPY) != FALSE;
+    SetBkColor(info.imageDc, before);
+  }
+  if (ok) {
+    info.mask = CreateCompatibleBitmap(info.imageDc, info.width, info.height);
+    info.maskDc = info.mask != nullptr ? CreateCompatibleDC(info.imageDc) : nullptr;
+    ok = info.maskDc != nullptr && SelectObject(info.maskDc, info.mask) != nullptr &&
+         BitBlt(info.maskDc, 0, 0, info.width, info.height, monoDc, 0, 0, NOTSRCCOPY) != FALSE;
+  }
+  if (monoDc != nullptr) DeleteDC(monoDc);
+  if (mono != nullptr) DeleteObject(mono);
+  // The magenta pixels of the picture become white, so that SRCAND over the
+  // mask's SRCPAINT leaves the background there.
+  if (ok) ok = BitBlt(info.imageDc, 0, 0, info.width, info.height, info.maskDc, 0, 0, MERGEPAINT) != FALSE;
+  if (!ok) FreeBitmapInfo(info);
+  return ok;
+}
+
+void CBitmapCtrl::FreeBitmapInfo(BitmapImageInfo& info) {
+  if (info.imageDc != nullptr) DeleteDC(info.imageDc);
+  if (info.maskDc != nullptr) DeleteDC(info.maskDc);
+  if (info.picture != nullptr) DeleteObject(info.picture);
+  if (info.mask != nullptr) DeleteObject(info.mask);
+  info = BitmapImageInfo{};
+}
+
+void CBitmapCtrl::InstallSubclass() { m_subclass.Install(m_controlWindow, this, &BitmapSubclassProc); }
+
+LRESULT CBitmapCtrl::CallOldProc(CMsgInfo& message) {
+  if (m_subclass.GetPrevious() == nullptr) return kNoOldProc;
+  return PassOn(message);
+}
+
+LRESULT CBitmapCtrl::PassOn(CMsgInfo& message) {
+  return m_subclass.CallPrevious(m_controlWindow, message.message, message.wParam, message.lParam);
+}
+
+void CBitmapCtrl::PaintNow(const std::vector<BitmapLayer>& layers) {
+  if (m_controlWindow == nullptr) return;
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(m_controlWindow, &ps);
+  if (dc != nullptr) Paint(dc, layers);
+  EndPaint(m_controlWindow, &ps);
+}
+
+void CBitmapCtrl::AddLayer(int32_t imageId, int32_t x, int32_t y) {
+  m_layers.push_back(BitmapLayer{imageId, x, y, 1});
+  PaintNow(m_layers);
+}
+
+void CBitmapCtrl::Paint(HDC dc, const std::vector<BitmapLayer>& layers) {
+  const bool mixed = IsMixedImage();
+  int32_t w = 0, h = 0;
+  GetImageSize(w, h);
+  // A single picture is put together at its scaled size: the background
+  // is copied one to one and only the picture is stretched, so that what
+  // shows through its magenta pixels is the dialog itself, not a
+  // magnified copy of it.
+  const int32_t targetW = mixed ? w : ScaleX(w);
+  const int32_t targetH = mixed ? h : ScaleY(h);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(dc, std::max(targetW, 1), std::max(targetH, 1)) : nullptr;
+  HGDIOBJ old = bitmap != nullptr ? SelectObject(memory, bitmap) : nullptr;
+  if (old != nullptr && DrawToCache(memory, targetW, targetH)) {
+    for (const BitmapLayer& layer : layers) {
+      const BitmapImageInfo* prepared = PreparedPicture(FindImageModule(layer.imageId), layer.imageId);
+      if (prepared == nullptr) continue;
+      const BitmapImageInfo& info = *prepared;
+      if (mixed) {
+        BitBlt(memory, layer.x, layer.y, info.width, info.height, info.maskDc, 0, 0, SRCPAINT);
+        BitBlt(memory, layer.x, layer.y, info.width, info.height, info.imageDc, 0, 0, SRCAND);
+      } else if (ScaleX(info.width) == info.width && ScaleY(info.height) == info.height) {
+        m_pictureWidth = info.width;
+        m_pictureHeight = info.height;
+        BitBlt(memory, layer.x, layer.y, info.width, info.height, info.maskDc, 0, 0, SRCPAINT);
+        BitBlt(memory, layer.x, layer.y, info.width, info.height, info.imageDc, 0, 0, SRCAND);
+      } else {
+        m_pictureWidth = ScaleX(info.width);
+        m_pictureHeight = ScaleY(info.height);
+        StretchBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, info.maskDc, 0, 0, info.width,
+                   info.height, SRCPAINT);
+        StretchBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, info.imageDc, 0, 0, info.width,
+                   info.height, SRCAND);
+      }
+    }
+    KeepPreparedFor(layers);
+    Blit(dc, targetW, targetH, memory, targetW, targetH);
+  }
+  if (old != nullptr) SelectObject(memory, old);
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  if (memory != nullptr) DeleteDC(memory);
+}
+
+HBITMAP CBitmapCtrl::LoadImage(HMODULE module, int32_t imageId) {
+  if (module == nullptr || imageId <= 0 || imageId > 0xFFFF) return nullptr;
+  return static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(imageId), IMAGE_BITMAP, 0, 0, 0));
+}
+
+void CBitmapCtrl::OnLoaded(CMsgInfo&) {}
+
+std::vector<std::string> CBitmapCtrl::CurrentBitmapValues() {
+  std::vector<std::string> values;
+  if (m_adapter == nullptr) return values;
+  const std::string feature = m_adapter->GetFeatureName();
+  HRESULT hr = E_FAIL;
+  if (m_adapter->GetOptionCount() > 0)
+    hr = m_dataMgr->GetOptionAttributeList(feature, m_adapter->GetOptionName(m_adapter->GetCurrentIndex()),
+                                           "*Bitmap:", values);
+  else
+    hr = m_dataMgr->GetFeatureAttributeList(feature, "*Bitmap:", values);
+  if (FAILED(hr) || values.size() != 2) values.clear();
+  return values;
+}
+
+uint32_t CBitmapCtrl::GetImageId() {
+  const std::vector<std::string> values = CurrentBitmapValues();
+  int32_t id = 0;
+  if (values.size() != 2 || !ParseDecimal(values[1], id) || id < 0) return 0;
+  return static_cast<uint32_t>(id);
+}
+
+int32_t CBitmapCtrl::BuildMixedLayers() {
+  if (m_adapter == nullptr) return 1;
+  const std::string feature = m_adapter->GetFeatureName();
+  const unsigned count = m_adapter->GetOptionCount();
+  for (unsigned i = 0; i < count; ++i) {
+    // The options in state 7 are drawn, as the rule stands; state 7 is the
+    // state of a hidden option.
+    if (m_adapter->GetOptionState(i) != kDspHidden) continue;
+    const std::string option = m_adapter->GetOptionName(i);
+    std::vector<std::string> values;
+    int32_t id = 0;
+    if (FAILED(m_dataMgr->GetOptionAttributeList(feature, option, "*Bitmap:", values)) || values.size() != 2 ||
+        !ParseDecimal(values[1], id))
+      id = 0;
+    int32_t x = 0, y = 0;
+    values.clear();
+    if (FAILED(m_dataMgr->GetOptionAttributeList(feature, option, "*XOffset:", values)) || values.empty() ||
+        !ParseDecimal(values.front(), x))
+      x = 0;
+    values.clear();
+    if (FAILED(m_dataMgr->GetOptionAttributeList(feature, option, "*YOffset:", values)) || values.empty() ||
+        !ParseDecimal(values.front(), y))
+      y = 0;
+    m_layers.push_back(BitmapLayer{id, x, y, 1});
+  }
+  return 1;
+}
+
+bool CBitmapCtrl::DrawToCache(HDC target, int32_t width, int32_t height) {
+  if (width == 0 || height == 0) return true;
+  if (m_controlWindow == nullptr) return false;
+  HDC window = GetDC(m_controlWindow);
+  if (window == nullptr) return false;
+  auto capture = [&](int32_t w, int32_t h) {
+    if (m_backgroundDc != nullptr) {
+      SelectObject(m_backgroundDc, m_backgroundOld);
+      DeleteDC(m_backgroundDc);
+      m_backgroundDc = nullptr;
+    }
+    if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
+    m_backgroundDc = CreateCompatibleDC(window);
+    m_backgroundBitmap = m_backgroundDc != nullptr ? CreateCompatibleBitmap(window, w, h) : nullptr;
+    m_backgroundOld = m_backgroundBitmap != nullptr ? SelectObject(m_backgroundDc, m_backgroundBitmap) : nullptr;
+    if (m_backgroundOld == nullptr) {
+      if (m_backgroundDc != nullptr) DeleteDC(m_backgroundDc);
+      if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
+      m_backgroundDc = nullptr;
+      m_backgroundBitmap = nullptr;
+      return false;
+    }
+    m_backgroundWidth = w;
+    m_backgroundHeight = h;
+    BitBlt(m_backgroundDc, 0, 0, w, h, window, 0, 0, SRCCOPY);
+    return true;
+  };
+  bool ok = true;
+  if (IsMixedImage()) {
+    if (m_backgroundDc == nullptr) {
+      RECT client{};
+      GetClientRect(m_controlWindow, &client);
+      ok = capture(std::max<int32_t>(client.right, width), std::max<int32_t>(client.bottom, height));
+    }
+  } else {
+    RECT r{};
+    GetClientRectInParent(r);
+    const int32_t rw = r.right - r.left, rh = r.bottom - r.top;
+    const bool fits = m_backgroundDc != nullptr && m_backgroundWidth >= width && m_backgroundHeight >= height &&
+                      rw >= width && rh >= height;
+    if (!fits) ok = capture(std::max(rw, width), std::max(rh, height));
+  }
+  if (ok) ok = BitBlt(target, 0, 0, width, height, m_backgroundDc, 0, 0, SRCCOPY) != FALSE;
+  ReleaseDC(m_controlWindow, window);
+  return ok;
+}
+
+HMODULE CBitmapCtrl::FindImageModule(int32_t imageId) {
+  const std::vector<std::string> values = CurrentBitmapValues();
+  if (!values.empty()) {
+    if (HMODULE module = m_dataMgr->FindResourceModule(Utf8ToWide(values[0]), static_cast<DWORD>(imageId), RT_BITMAP))
+      return module;
+  }
+  std::u16string layout;
+  if (!m_dataMgr->QueryResourceOption("Layout", layout)) return nullptr;
+  return m_dataMgr->FindResourceModule(layout, static_cast<DWORD>(imageId), RT_BITMAP);
+}
+
+void CBitmapCtrl::ClearLayers() { m_layers.clear(); }
+
+bool CBitmapCtrl::IsMixedImage() {
+  if (m_adapter == nullptr) return false;
+  std::vector<std::string> values;
+  return SUCCEEDED(m_dataMgr->GetFeatureAttributeList(m_adapter->GetFeatureName(), "*ImageMixed:", values)) &&
+         !values.empty() && values.front() == "True";
+}
+
+int32_t CBitmapCtrl::GetImageSize(int32_t& width, int32_t& height) {
+  if (IsMixedImage()) {
+    RECT client{};
+    if (m_controlWindow != nullptr) GetClientRect(m_controlWindow, &client);
+    width = client.right;
+    height = client.bottom;
+    return 1;
+  }
+  RECT rect{};
+  if (!GetBitmapSize(rect)) return 0;
+  width = rect.right;
+  height = rect.bottom;
+  return 1;
+}
+
+int32_t CBitmapCtrl::ScaleX(int32_t x) { return static_cast<int32_t>(x * m_scaleX + 0.5); }
+int32_t CBitmapCtrl::ScaleY(int32_t y) { return static_cast<int32_t>(y * m_scaleY + 0.5); }
+
+bool CBitmapCtrl::GetBitmapSize(RECT& rect) {
+  const auto id = static_cast<int32_t>(GetImageId());
+  const BitmapImageInfo* prepared = PreparedPicture(FindImageModule(id), id);
+  if (prepared == nullptr) return false;
+  rect = RECT{0, 0, prepared->width, prepared->height};
+  return true;
+}
+
+const BitmapImageInfo* CBitmapCtrl::PreparedPicture(HMODULE module, int32_t imageId) {
+  if (module == nullptr) return nullptr;
+  for (const Prepared& prepared : m_prepared)
+    if (prepared.module == module && prepared.imageId == imageId) return &prepared.info;
+  Prepared made{module, imageId, {}};
+  if (!LoadBitmapInfo(module, imageId, made.info)) return nullptr;
+  m_prepared.push_back(made);
+  return &m_prepared.back().info;
+}
+
+void CBitmapCtrl::KeepPreparedFor(const std::vector<BitmapLayer>& layers) {
+  for (auto it = m_prepared.begin(); it != m_prepared.end();) {
+    const bool shown = std::any_of(layers.begin(), layers.end(),
+                                   [&](const BitmapLayer& layer) { return layer.imageId == it->imageId; });
+    if (shown) {
+      ++it;
+      continue;
+    }
+    FreeBitmapInfo(it->info);
+    it = m_prepared.erase(it);
+  }
+}
+
+void CBitmapCtrl::Blit(HDC target, int32_t width, int32_t height, HDC source, int32_t sourceWidth,
+                       int32_t sourceHeight) {
+  if (IsMixedImage())
+    BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  else
+    StretchBlt(target, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, SRCCOPY);
+}
+
+}  // namespace Qvpf

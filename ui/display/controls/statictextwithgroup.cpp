@@ -1,7 +1,0 @@
-#include "ui/display/controls/statictextwithgroup.h"
-
-namespace Qvpf {
-
-void CStaticTextWithGroup::SetTitleFont() { CCtrlBase::SetTitleFont(); }
-
-}  // namespace Qvpf

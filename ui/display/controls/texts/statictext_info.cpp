@@ -1,0 +1,7 @@
+#include "ui/display/controls/texts/statictext_info.h"
+
+namespace Qvpf {
+
+DisplayState CStaticText_Info::ApplyPermissionState(DisplayState state) { return state; }
+
+}  // namespace Qvpf
