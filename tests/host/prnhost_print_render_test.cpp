@@ -607,47 +607,37 @@ class PrnhostWatermarkPerPageTest : public PrnhostRenderTest {
     }
     return found;
   }
-};
 
-TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOfItsOwn) {
-  for (bool landscape : {false, true}) {
-    const std::vector<Fraction> single = Watermarks("None", 1, landscape);
-    ASSERT_EQ(single.size(), 1u);
-    for (int perSheet : {2, 4, 6}) {
-      SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
-      const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape);
-      ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
-      for (size_t i = 0; i < pages.size(); ++i) {
-        SCOPED_TRACE("page " + std::to_string(i + 1));
-        EXPECT_NEAR(pages[i].left, single[0].left, 0.06);
-        EXPECT_NEAR(pages[i].top, single[0].top, 0.06);
-        EXPECT_NEAR(pages[i].right, single[0].right, 0.06);
-        EXPECT_NEAR(pages[i].bottom, single[0].bottom, 0.06);
+  // Each of `counts` pages on a sheet (with `settings`) carries its
+  // watermark where a page printed alone (with the same settings) has it.
+  void ExpectEachPageAsAlone(const std::string& settings, const std::vector<int>& counts) {
+    for (bool landscape : {false, true}) {
+      const std::vector<Fraction> single = Watermarks("None", 1, landscape, settings);
+      ASSERT_EQ(single.size(), 1u);
+      for (int perSheet : counts) {
+        SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
+        const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape, settings);
+        ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
+        for (size_t i = 0; i < pages.size(); ++i) {
+          SCOPED_TRACE("page " + std::to_string(i + 1));
+          EXPECT_NEAR(pages[i].left, single[0].left, 0.06);
+          EXPECT_NEAR(pages[i].top, single[0].top, 0.06);
+          EXPECT_NEAR(pages[i].right, single[0].right, 0.06);
+          EXPECT_NEAR(pages[i].bottom, single[0].bottom, 0.06);
+        }
       }
     }
   }
+};
+
+TEST_F(PrnhostWatermarkPerPageTest, EachPageOfASheetCarriesItsWatermarkAsAPageOfItsOwn) {
+  ExpectEachPageAsAlone("", {2, 4, 6});
 }
 
 // Fitted to a smaller sheet, the pages of a sheet carry their watermarks
 // as fitted pages of their own do (6 pages lie as 2 do).
 TEST_F(PrnhostWatermarkPerPageTest, FittedPagesOfASheetCarryTheirWatermarksAsAPageOfItsOwn) {
-  const std::string fit = "--set FitToNewPage=On --set OutputPaperSize=A5";
-  for (bool landscape : {false, true}) {
-    const std::vector<Fraction> single = Watermarks("None", 1, landscape, fit);
-    ASSERT_EQ(single.size(), 1u);
-    for (int perSheet : {2, 4}) {
-      SCOPED_TRACE(std::to_string(perSheet) + (landscape ? "Up landscape" : "Up portrait"));
-      const std::vector<Fraction> pages = Watermarks(std::to_string(perSheet) + "Up", perSheet, landscape, fit);
-      ASSERT_EQ(pages.size(), static_cast<size_t>(perSheet));
-      for (size_t i = 0; i < pages.size(); ++i) {
-        SCOPED_TRACE("page " + std::to_string(i + 1));
-        EXPECT_NEAR(pages[i].left, single[0].left, 0.06);
-        EXPECT_NEAR(pages[i].top, single[0].top, 0.06);
-        EXPECT_NEAR(pages[i].right, single[0].right, 0.06);
-        EXPECT_NEAR(pages[i].bottom, single[0].bottom, 0.06);
-      }
-    }
-  }
+  ExpectEachPageAsAlone("--set FitToNewPage=On --set OutputPaperSize=A5", {2, 4});
 }
 
 }  // namespace

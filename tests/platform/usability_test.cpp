@@ -870,21 +870,29 @@ namespace {
 
 INT_PTR QuietPageProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
 
-class TabRowsTest : public prntest::PlatformTest {};
+// The sample's ten tab labels, each on a quiet page of its own.
+class TabRowsTest : public prntest::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    for (const std::u16string& title : titles) templates.emplace_back(WS_CHILD, 200, 120, title);
+    pages.resize(titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+      pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+      pages[i].dwFlags = PSP_DLGINDIRECT;
+      pages[i].pResource = templates[i].bytes.data();
+      pages[i].pfnDlgProc = &QuietPageProc;
+    }
+  }
 
-TEST_F(TabRowsTest, TabsThatDoNotFitOneRowTakeMoreRowsWithEveryLabelWhole) {
   const std::vector<std::u16string> titles = {u"Basic",    u"Layout",        u"Tray/Output", u"Paper/Output",
                                               u"Finishing", u"Special Pages", u"Graphics",    u"Color",
                                               u"Watermark/Form", u"Advanced"};
   std::vector<TemplateBytes> templates;
-  for (const std::u16string& title : titles) templates.emplace_back(WS_CHILD, 200, 120, title);
-  std::vector<PROPSHEETPAGEW> pages(titles.size());
-  for (size_t i = 0; i < titles.size(); ++i) {
-    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
-    pages[i].dwFlags = PSP_DLGINDIRECT;
-    pages[i].pResource = templates[i].bytes.data();
-    pages[i].pfnDlgProc = &QuietPageProc;
-  }
+  std::vector<PROPSHEETPAGEW> pages;
+};
+
+TEST_F(TabRowsTest, TabsThatDoNotFitOneRowTakeMoreRowsWithEveryLabelWhole) {
   PROPSHEETHEADERW h{};
   h.dwSize = sizeof h;
   h.dwFlags = PSH_PROPSHEETPAGE;
@@ -938,18 +946,6 @@ TEST_F(TabRowsTest, TabsThatDoNotFitOneRowTakeMoreRowsWithEveryLabelWhole) {
 
 TEST_F(TabRowsTest, PagesAddedToTheShownSheetTakeTheRowsTheirLabelsNeed) {
   // One page to open with; nine more added while it shows, then taken out.
-  const std::vector<std::u16string> titles = {u"Basic",    u"Layout",        u"Tray/Output", u"Paper/Output",
-                                              u"Finishing", u"Special Pages", u"Graphics",    u"Color",
-                                              u"Watermark/Form", u"Advanced"};
-  std::vector<TemplateBytes> templates;
-  for (const std::u16string& title : titles) templates.emplace_back(WS_CHILD, 200, 120, title);
-  std::vector<PROPSHEETPAGEW> pages(titles.size());
-  for (size_t i = 0; i < titles.size(); ++i) {
-    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
-    pages[i].dwFlags = PSP_DLGINDIRECT;
-    pages[i].pResource = templates[i].bytes.data();
-    pages[i].pfnDlgProc = &QuietPageProc;
-  }
   PROPSHEETHEADERW h{};
   h.dwSize = sizeof h;
   h.dwFlags = PSH_PROPSHEETPAGE;

@@ -243,20 +243,6 @@
 namespace Qvpf {
 namespace {
 
-// What every menu entry is given.
-struct MenuArgs {
-  CSystemUIInfo* owner;
-  IDataMgr* dataMgr;
-  HWND dialog;
-  const std::string& name;
-  WORD firstCommandId;
-};
-
-template <class Entry>
-CMenuEntry* MakeMenu(const MenuArgs& a) {
-  return new Entry(a.owner, a.dataMgr, a.dialog, a.name, a.firstCommandId);
-}
-
 // The menu entries with a class of their own, by layout type and name.
 struct MenuRow {
   int32_t typeId;

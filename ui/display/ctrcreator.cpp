@@ -127,20 +127,6 @@ constexpr CtrlFactory kClickBitmap = &MakeControl<CClickBitmap>;
 
 constexpr int32_t kConstraintHidden = 9;
 
-// What every menu entry is given.
-struct MenuArgs {
-  CSystemUIInfo* owner;
-  IDataMgr* dataMgr;
-  HWND dialog;
-  const std::string& name;
-  WORD firstCommandId;
-};
-
-template <class Entry>
-CMenuEntry* MakeMenu(const MenuArgs& a) {
-  return new Entry(a.owner, a.dataMgr, a.dialog, a.name, a.firstCommandId);
-}
-
 }  // namespace
 
 CCtrCreator::CCtrCreator(CSystemUIInfo* owner, IDataMgr* dataMgr)

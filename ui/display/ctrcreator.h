@@ -29,6 +29,21 @@ enum class EditBoxKind { None, Text, Integer };
 // options, else a plain clickable picture.
 enum class ClickBitmapKind { Action, SelectOption, Click };
 
+// What every menu entry is given, and the maker of an entry of a given
+// class: the generic entries here and the catalogue's own are made alike.
+struct MenuArgs {
+  CSystemUIInfo* owner;
+  IDataMgr* dataMgr;
+  HWND dialog;
+  const std::string& name;
+  WORD firstCommandId;
+};
+
+template <class Entry>
+CMenuEntry* MakeMenu(const MenuArgs& a) {
+  return new Entry(a.owner, a.dataMgr, a.dialog, a.name, a.firstCommandId);
+}
+
 class CCtrCreator {
  public:
   // Over the catalogue's chain.
