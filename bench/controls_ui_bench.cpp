@@ -39,7 +39,7 @@
 #include "host/core/core_driver.h"
 #include "platform/internal.h"
 #include "platform/winspool.h"
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 #include "ui/display/controls/combos/combobox.h"
 #include "ui/display/msginfo.h"
 #include "ui/docevent/printtime/printtimefacade.h"

@@ -17,7 +17,7 @@
 #include "ui/adc/adcinfocontrol.h"
 #include "ui/checks/margins.h"
 #include "ui/checks/postercheck.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 #include "ui/display/dspmessages.h"
 #include "ui/system/bidicommunication.h"
 #include "ui/system/docpropfile.h"

@@ -3,7 +3,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/edgeguard.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/moduleactctx.h"
 #include "ui/system/systemuiinfo.h"

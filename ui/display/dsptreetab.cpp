@@ -15,7 +15,7 @@
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
 #include "platform/htmlhelp.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/htmlhelp.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "ui/commands/uicmd_defaultbase.h"
+#include "ui/display/commands/uicmd_defaultbase.h"
 
 namespace Qvpf {
 

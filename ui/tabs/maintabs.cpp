@@ -1,7 +1,7 @@
 #include "ui/tabs/maintabs.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 #include "ui/favorites/previousfavorite.h"
 #include "ui/display/msginfo.h"
 #include "ui/system/bidicommunication.h"

@@ -10,7 +10,7 @@
 #include "framework/util/critsec.h"
 #include "framework/util/strutil.h"
 #include "platform/winsync.h"
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 #include "ui/watermark/watermarkpredef.h"
 #include "ui/watermark/watermarkuserdef.h"
 #include "ui/watermark/wmsettings.h"

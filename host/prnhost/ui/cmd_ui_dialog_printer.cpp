@@ -30,7 +30,7 @@
 #include "platform/winspool.h"
 #include "platform/winwindow.h"
 #include "ui/catalogue/displayclasses.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/entry/module.h"
 #include "ui/specialpages/spregistry.h"
 #include "ui/system/systemuiinfo.h"

@@ -17,7 +17,7 @@
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "tests/ui/specialpages/sp_dialog_fixture.h"
 #include "ui/catalogue/displayclasses.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/dialogs/openflag.h"
 #include "ui/display/ctrcreator.h"
 #include "ui/display/dspcreator.h"

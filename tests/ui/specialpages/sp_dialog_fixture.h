@@ -19,7 +19,7 @@
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "tests/ui/specialpages/sp_sample_fixture.h"
 #include "ui/catalogue/displayclasses.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/dspbasic.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/layout/layouthandler.h"

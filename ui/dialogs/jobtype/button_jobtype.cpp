@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/commands/uicmd_opendlg.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/uicmd_opendlg.h"
+#include "ui/display/commands/jobtypecheck.h"
 #include "ui/display/dspdlg.h"
 
 namespace Qvpf {

@@ -4,7 +4,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_limits.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 
 namespace Qvpf {
 namespace {

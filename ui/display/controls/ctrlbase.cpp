@@ -13,7 +13,7 @@
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "platform/htmlhelp.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/adapters/createdspinfo.h"
 #include "ui/display/adapters/dspinfo_select.h"
 #include "ui/display/controls/menus/contextmenu.h"

@@ -9,7 +9,7 @@
 #include "framework/feature/derived/specialpagesummary.h"
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
-#include "ui/commands/uicmd_settingsbackup.h"
+#include "ui/display/commands/uicmd_settingsbackup.h"
 #include "ui/dialogs/mixedsizepartner.h"
 #include "ui/dialogs/trimmer/maxtrimwidth.h"
 #include "ui/display/layout/layouttypetable.h"

@@ -4,7 +4,7 @@
 // not their page lists either (each entry keeps its own pages).
 #pragma once
 
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 
 namespace Qvpf {
 

@@ -1,7 +1,7 @@
 #include "ui/specialpages/summary/spsummaryflows.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/dspmessages.h"
 #include "ui/specialpages/spregistry.h"

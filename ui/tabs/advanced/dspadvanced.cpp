@@ -6,7 +6,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/layout/layouttypetable.h"
 #include "ui/docevent/printtime/pageguardclient.h"
 #include "ui/system/systemuiinfo.h"

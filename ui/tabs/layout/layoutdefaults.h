@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 
 namespace Qvpf {
 

@@ -1,6 +1,6 @@
 #include "ui/tabs/units/button_printposition_default.h"
 
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

@@ -7,7 +7,7 @@
 #include <list>
 #include <string>
 
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 
 namespace Qvpf {
 

@@ -10,7 +10,7 @@
 #include "platform/winstring.h"
 #include "tests/ui/dialogs/jobtype/jobtype_fixture.h"
 #include "ui/dialogs/accounting/editbox_jobownername_init.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 #include "ui/docevent/core/doceventobject.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "tests/ui/specialpages/sp_dialog_fixture.h"
 #include "ui/display/dspcreator.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 #include "ui/display/layout/layouthandler.h"
 #include "ui/catalogue/displayclasses.h"
 

@@ -9,7 +9,7 @@
 #include "tests/ui/dialogs/jobtype/jobtype_fixture.h"
 #include "ui/dialogs/jobtype/dlgprivatemailbox.h"
 #include "ui/dialogs/jobtype/dlgsecureprint.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 
 namespace {
 

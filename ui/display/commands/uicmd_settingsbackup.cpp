@@ -1,4 +1,4 @@
-#include "ui/commands/uicmd_settingsbackup.h"
+#include "ui/display/commands/uicmd_settingsbackup.h"
 
 #include "framework/datamgr/idatamgr.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/win32.h"
-#include "ui/commands/uicmd_settingsbackup.h"
+#include "ui/display/commands/uicmd_settingsbackup.h"
 
 namespace Qvpf {
 

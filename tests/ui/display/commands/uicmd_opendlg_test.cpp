@@ -12,7 +12,7 @@
 
 #include "framework/description/resourcehandler.h"
 #include "tests/ui/display/display_fixture.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/display/dsppropsheet.h"

@@ -1,4 +1,4 @@
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,7 @@
 
 #include "platform/winwindow.h"
 #include "tests/ui/favorites/favorites_test_support.h"
-#include "ui/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_default.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/msginfo.h"
 #include "ui/system/systemuiinfo.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/commands/uicmd_defaultbase.h"
+#include "ui/display/commands/uicmd_defaultbase.h"
 
 namespace Qvpf {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/dialogs/jobtype/jobtype_fixture.h"
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/commands/uicmd_defaultall.h"
+#include "ui/display/commands/uicmd_defaultall.h"
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"

@@ -14,8 +14,8 @@
 
 #include "tests/ui/display/display_fixture.h"
 #include "tests/ui/specialpages/sp_fixture.h"
-#include "ui/commands/uicmd_default.h"
-#include "ui/commands/uicmd_defaultall.h"
+#include "ui/display/commands/uicmd_default.h"
+#include "ui/display/commands/uicmd_defaultall.h"
 #include "ui/specialpages/splistview.h"
 #include "ui/specialpages/spregistry.h"
 

@@ -1,4 +1,4 @@
-#include "ui/commands/uicmd_defaultbase.h"
+#include "ui/display/commands/uicmd_defaultbase.h"
 
 #include <algorithm>
 

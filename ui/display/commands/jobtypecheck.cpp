@@ -1,4 +1,4 @@
-#include "ui/dialogs/jobtype/jobtypecheck.h"
+#include "ui/display/commands/jobtypecheck.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/message/cstmessages_limits.h"
 #include "framework/message/cstmessages_settings.h"
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
 #include "ui/system/systemuiinfo.h"

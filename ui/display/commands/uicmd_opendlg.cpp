@@ -1,4 +1,4 @@
-#include "ui/commands/uicmd_opendlg.h"
+#include "ui/display/commands/uicmd_opendlg.h"
 
 #include <memory>
 #include <utility>
