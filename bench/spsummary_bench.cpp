@@ -21,7 +21,7 @@
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/listview_sp_summary.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
 

@@ -13,9 +13,9 @@
 #include "host/prnhost/constraints.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/splist_select.h"
-#include "ui/specialpages/spconstraintmgr.h"
-#include "ui/specialpages/splistview.h"
-#include "ui/specialpages/spregistry.h"
+#include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/specialpages/model/splistview.h"
+#include "ui/specialpages/model/spregistry.h"
 
 namespace prnhost {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 
 namespace prnhost {
 

@@ -1,7 +1,7 @@
 #include "ui/specialpages/dlgaddcovers.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 
 namespace Qvpf {
 namespace {

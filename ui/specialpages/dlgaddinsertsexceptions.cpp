@@ -6,8 +6,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "ui/specialpages/dlgaddexceptions.h"
 #include "ui/specialpages/dlgaddinserts.h"
-#include "ui/specialpages/splistview.h"
-#include "ui/specialpages/sppagelist.h"
+#include "ui/specialpages/model/splistview.h"
+#include "ui/specialpages/model/sppagelist.h"
 
 namespace Qvpf {
 namespace {

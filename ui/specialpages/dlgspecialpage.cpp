@@ -1,7 +1,7 @@
 #include "ui/specialpages/dlgspecialpage.h"
 
-#include "ui/specialpages/spregistry.h"
-#include "ui/specialpages/spconstraintmgr.h"
+#include "ui/specialpages/model/spregistry.h"
+#include "ui/specialpages/model/spconstraintmgr.h"
 
 namespace Qvpf {
 

@@ -15,7 +15,7 @@
 #include "framework/datamgr/datamgr.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/specialpages/spregistry.h"
+#include "ui/specialpages/model/spregistry.h"
 
 namespace sptest {
 

@@ -11,10 +11,10 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/datamgr.h"
-#include "ui/specialpages/spconstraintmgr.h"
-#include "ui/specialpages/spelement.h"
-#include "ui/specialpages/splistview.h"
-#include "ui/specialpages/spregistry.h"
+#include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/specialpages/model/spelement.h"
+#include "ui/specialpages/model/splistview.h"
+#include "ui/specialpages/model/spregistry.h"
 #include "tests/ui/specialpages/sp_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/description/devicedescription.h"
 #include "framework/util/strutil.h"
-#include "ui/specialpages/splistview.h"
-#include "ui/specialpages/spregistry.h"
+#include "ui/specialpages/model/splistview.h"
+#include "ui/specialpages/model/spregistry.h"
 
 namespace Qvpf {
 

@@ -17,7 +17,7 @@
 #include "ui/favorites/favoritedatacache.h"
 #include "ui/favorites/favoriteinifileinfo.h"
 #include "ui/favorites/tree/favnodetext.h"
-#include "ui/specialpages/spregistry.h"
+#include "ui/specialpages/model/spregistry.h"
 
 namespace Qvpf {
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/specialpages/summary/actionbitmap_sp.h"
 
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
 
 namespace Qvpf {

@@ -1,6 +1,6 @@
 #include "ui/specialpages/summary/button_sp_add.h"
 
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
 
 namespace Qvpf {

@@ -3,7 +3,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_plain.h"
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
 
 namespace Qvpf {

@@ -6,7 +6,7 @@
 #include "platform/wingdi.h"
 #include "framework/util/strutil.h"
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
 
 namespace Qvpf {

@@ -1,7 +1,7 @@
 #include "ui/specialpages/summary/button_sp_undo.h"
 
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
 
 namespace Qvpf {

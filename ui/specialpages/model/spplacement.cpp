@@ -4,9 +4,9 @@
 // older ranges of other paper and joins older ranges of its own.
 #include <algorithm>
 
-#include "ui/specialpages/spfeatureread.h"
-#include "ui/specialpages/splistview.h"
-#include "ui/specialpages/sppagelist.h"
+#include "ui/specialpages/model/spfeatureread.h"
+#include "ui/specialpages/model/splistview.h"
+#include "ui/specialpages/model/sppagelist.h"
 
 namespace Qvpf {
 namespace {

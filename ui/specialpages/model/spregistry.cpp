@@ -1,4 +1,4 @@
-#include "ui/specialpages/spregistry.h"
+#include "ui/specialpages/model/spregistry.h"
 
 #include <cstdlib>
 #include <mutex>

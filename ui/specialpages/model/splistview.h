@@ -14,7 +14,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/plugin/specialpagerecords.h"
-#include "ui/specialpages/spelement.h"
+#include "ui/specialpages/model/spelement.h"
 
 namespace Qvpf {
 

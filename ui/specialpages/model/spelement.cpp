@@ -1,4 +1,4 @@
-#include "ui/specialpages/spelement.h"
+#include "ui/specialpages/model/spelement.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/specialpages/spelement.h"
-#include "ui/specialpages/sprules.h"
+#include "ui/specialpages/model/spelement.h"
+#include "ui/specialpages/model/sprules.h"
 
 namespace Qvpf {
 

@@ -1,4 +1,4 @@
-#include "ui/specialpages/sppagelist.h"
+#include "ui/specialpages/model/sppagelist.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // the one-step undo and the covers.
 #include <algorithm>
 
-#include "ui/specialpages/spconstraintmgr.h"
-#include "ui/specialpages/spfeatureread.h"
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/specialpages/model/spfeatureread.h"
+#include "ui/specialpages/model/splistview.h"
 
 namespace Qvpf {
 namespace {

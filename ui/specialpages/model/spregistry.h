@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 
 namespace Qvpf {
 

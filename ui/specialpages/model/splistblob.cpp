@@ -7,7 +7,7 @@
 
 #include "framework/manager/idevicemodelmgr.h"
 
-#include "ui/specialpages/splistview.h"
+#include "ui/specialpages/model/splistview.h"
 
 namespace Qvpf {
 namespace {

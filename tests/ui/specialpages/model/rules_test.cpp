@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "tests/ui/specialpages/sp_fixture.h"
-#include "ui/specialpages/spconstraintmgr.h"
-#include "ui/specialpages/spmacros.h"
-#include "ui/specialpages/spregistry.h"
-#include "ui/specialpages/sprules.h"
+#include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/specialpages/model/spmacros.h"
+#include "ui/specialpages/model/spregistry.h"
+#include "ui/specialpages/model/sprules.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/specialpages/spconstraintmgr.h"
+#include "ui/specialpages/model/spconstraintmgr.h"
 
 #include <algorithm>
 
 #include "framework/constraint/cstrecords.h"
-#include "ui/specialpages/spmacros.h"
+#include "ui/specialpages/model/spmacros.h"
 
 namespace Qvpf {
 namespace {

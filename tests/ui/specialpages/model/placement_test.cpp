@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/ui/specialpages/sp_fixture.h"
-#include "ui/specialpages/splistview.h"
-#include "ui/specialpages/sppagelist.h"
+#include "ui/specialpages/model/splistview.h"
+#include "ui/specialpages/model/sppagelist.h"
 
 namespace {
 

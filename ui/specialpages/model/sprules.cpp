@@ -9,9 +9,9 @@
 #include <span>
 
 #include "framework/description/devicedescription.h"
-#include "ui/specialpages/spconstraintmgr.h"
-#include "ui/specialpages/sppagelist.h"
-#include "ui/specialpages/spregistry.h"
+#include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/specialpages/model/sppagelist.h"
+#include "ui/specialpages/model/spregistry.h"
 
 namespace Qvpf {
 namespace {
