@@ -72,19 +72,6 @@ HWND DialogChildOf(HWND dialog, HWND hwnd) {
   return hwnd;
 }
 
-// The character after the single '&' of a text, lower-cased; 0 for none.
-char16_t MnemonicOf(const std::u16string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&') continue;
-    if (text[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    return ToLowerChar(text[i + 1]);
-  }
-  return 0;
-}
-
 bool PressMnemonic(HWND dialog, char16_t c) {
   const char16_t wanted = ToLowerChar(c);
   const std::vector<HWND> children = DialogControls(dialog);
@@ -123,6 +110,18 @@ void SendCommandFor(HWND dialog, int id) {
 }
 
 }  // namespace
+
+char16_t MnemonicOf(const std::u16string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return ToLowerChar(text[i + 1]);
+  }
+  return 0;
+}
 
 // The group of a control: from the nearest sibling at or before it with
 // WS_GROUP up to the next sibling with WS_GROUP.

@@ -13,7 +13,6 @@
 // several). Separators, disabled items and items that open a sub-menu are
 // never chosen.
 #include <algorithm>
-#include <cwctype>
 
 #include "platform/comctl/comctl_internal.h"
 #include "platform/internal.h"
@@ -55,19 +54,6 @@ std::pair<std::u16string, std::u16string> TextColumns(const std::u16string& text
   const size_t tab = text.find(u'\t');
   if (tab == std::u16string::npos) return {text, {}};
   return {text.substr(0, tab), text.substr(tab + 1)};
-}
-
-// The mnemonic of an item's text: the character after a single '&'.
-char16_t ItemMnemonic(const std::u16string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&') continue;
-    if (text[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char16_t>(std::towlower(static_cast<wint_t>(text[i + 1])));
-  }
-  return 0;
 }
 
 int MenuItemAt(const MenuWindowState* s, POINT client) {
@@ -170,10 +156,10 @@ void PaintMenu(HWND hwnd, MenuWindowState* s) {
 }
 
 void MenuChar(HWND hwnd, MenuWindowState* s, char16_t c) {
-  const char16_t wanted = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+  const char16_t wanted = ToLowerChar(c);
   std::vector<int> matches;
   for (size_t i = 0; i < s->items.size(); ++i) {
-    if (!IsSeparator(s->items[i]) && ItemMnemonic(s->items[i].text) == wanted) matches.push_back(static_cast<int>(i));
+    if (!IsSeparator(s->items[i]) && MnemonicOf(s->items[i].text) == wanted) matches.push_back(static_cast<int>(i));
   }
   if (matches.empty()) return;
   if (matches.size() == 1) {

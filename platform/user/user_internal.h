@@ -122,6 +122,9 @@ T* StateOf(HWND hwnd) {
 
 // The parent notifications of a control.
 void NotifyParent(HWND control, WORD code);
+// The character after the single '&' of a control's or menu item's text,
+// lower-cased; 0 for none.
+char16_t MnemonicOf(const std::u16string& text);
 // WM_DRAWITEM of an owner-drawn control to its parent (ODA_DRAWENTIRE;
 // ODS_DISABLED added for a disabled control), inside BeginPaint/EndPaint.
 void SendDrawItem(HWND control, UINT controlType, UINT state);
