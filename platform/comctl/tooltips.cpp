@@ -207,9 +207,14 @@ void Show(HWND hwnd, TooltipState* s) {
   const bool placed = SendMessageW(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm)) != 0;
   if (!IsWindow(hwnd)) return;
   if (!placed) {
+    // Measured in the font the tip draws with.
     HDC dc = GetDC(hwnd);
+    HGDIOBJ old = nullptr;
+    if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)); font != nullptr && dc != nullptr)
+      old = SelectObject(dc, font);
     SIZE e{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &e);
+    if (old != nullptr) SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     const int width = s->maxWidth > 0 ? std::min<int>(e.cx, s->maxWidth) : e.cx;
     RECT r{};

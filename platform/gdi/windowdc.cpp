@@ -148,10 +148,10 @@ HDC MakeWindowDc(HWND hwnd, bool client) {
   dc->topLevel = RootOf(hwnd);
   dc->paintDc = client;
   dc->surfaceBounds = RECT{0, 0, client ? 0 : 1, 0};
-  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)); font != nullptr && client) {
-    // Controls draw in their window's font.
-    SelectObject(static_cast<HDC>(dc->handle), font);
-  }
+  // A window DC comes with the defaults of a display DC, the system font
+  // among them, not the font WM_SETFONT gave the window: the platform's
+  // common DCs are made so, and code that measures a control's text
+  // selects the control's font itself (WM_GETFONT, then SelectObject).
   return static_cast<HDC>(dc->handle);
 }
 
@@ -449,13 +449,17 @@ HDC BeginPaintDc(HWND hwnd, PAINTSTRUCT* ps) {
   // A dialog's face comes first, so that its own WM_ERASEBKGND paints over
   // it; a control's look comes after the erase.
   const bool dialog = ClassOf(hwnd) == u"#32770";
-  SaveDC(dc);
-  if (dialog) DrawDefaultLook(hwnd, dc);
-  RestoreDC(dc, -1);
+  // The platform's own classes draw their text in the window's font (the
+  // system font when none was set); the DC handed out keeps the defaults.
+  auto look = [&] {
+    SaveDC(dc);
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) SelectObject(dc, font);
+    DrawDefaultLook(hwnd, dc);
+    RestoreDC(dc, -1);
+  };
+  if (dialog) look();
   if (SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0) ps->fErase = TRUE;
-  SaveDC(dc);
-  if (!dialog) DrawDefaultLook(hwnd, dc);
-  RestoreDC(dc, -1);
+  if (!dialog) look();
   DrawScrollBars(hwnd);
   return dc;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/user/user_internal.h"
+#include "platform/wingdi.h"
 #include "platform/winstring.h"
 #include "platform/winwindow.h"
 
@@ -38,7 +39,13 @@ void SendDrawItem(HWND control, UINT controlType, UINT state) {
   dis.hwndItem = control;
   dis.hDC = ps.hdc;
   GetClientRect(control, &dis.rcItem);
+  // The owner draws in the control's font, which the control selects (the
+  // paint DC itself comes with the system font).
+  HGDIOBJ old = nullptr;
+  if (auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)); font != nullptr && ps.hdc != nullptr)
+    old = SelectObject(ps.hdc, font);
   SendMessageW(GetParent(control), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  if (old != nullptr) SelectObject(ps.hdc, old);
   EndPaint(control, &ps);
 }
 

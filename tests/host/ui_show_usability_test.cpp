@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/host/host_tool_fixture.h"
+#include "tests/host/png_picture.h"
 
 namespace {
 
@@ -153,6 +154,28 @@ TEST_F(UiShowUsabilityTest, TheSecurePrintPasscodeIsMasked) {
       Show("--caller preferences --do 'select:1116=Secure Print' --do type:1511=alice --do type:1512=4711");
   EXPECT_NE(Line(dump, "Edit #1512").find("masked"), std::string::npos) << dump;
   EXPECT_EQ(Line(dump, "Edit #1511").find("masked"), std::string::npos) << dump;
+}
+
+// The favorites edit dialog's owner-drawn rows are as high as the plug-in
+// makes them from the text height of its list's DC, which has the system
+// font (16 pixels high, less 3): the highlighted first row ends 13 pixels
+// below the top of the list's client area (whose first row the list's
+// frame covers).
+TEST_F(UiShowUsabilityTest, TheFavoritesListRowsAreAsHighAsTheSystemFontMakesThem) {
+  InstallSample("qvp4510");
+  const std::string png = Root() + "/list.png";
+  RunOk("ui dialog --printer 'QV Mono Laser P4510 PCL' --name DLG_D048_EditSetting --crop 48001 --png '" + png + "'");
+  const prntest::PngPicture picture = prntest::PngPicture::Read(png);
+  ASSERT_FALSE(picture.Empty());
+  int frame = -1, end = -1;
+  for (int y = 0; y < picture.height && end < 0; ++y) {
+    const unsigned char* p = &picture.rgb[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + 6) * 3];
+    const bool highlight = p[0] == 0 && p[1] == 120 && p[2] == 215;
+    if (frame < 0 && p[0] == 160) frame = y;
+    if (frame >= 0 && y > frame + 1 && !highlight) end = y;
+  }
+  ASSERT_GE(frame, 0);
+  EXPECT_EQ(end - frame, 13);
 }
 
 TEST_F(UiShowUsabilityTest, EachSubcommandExplainsItself) {

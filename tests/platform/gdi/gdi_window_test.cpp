@@ -158,6 +158,91 @@ TEST_F(GdiWindowTest, OverlappingSiblingsShowAsTheQueuePaintsThem) {
   }
 }
 
+// What each WM_PAINT and WM_DRAWITEM found selected in its DC.
+HGDIOBJ g_paintFont = nullptr;
+HGDIOBJ g_drawItemFont = nullptr;
+
+LRESULT CALLBACK FontNotingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    g_paintFont = GetCurrentObject(dc, OBJ_FONT);
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (msg == WM_DRAWITEM) {
+    g_drawItemFont = GetCurrentObject(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hDC, OBJ_FONT);
+    return TRUE;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The rows of a window's picture (from its top) that hold a dark pixel.
+int DarkRows(HWND window) {
+  HDC dc = GetDC(window);
+  RECT c{};
+  GetClientRect(window, &c);
+  int rows = 0;
+  for (int y = 0; y < c.bottom; ++y) {
+    bool dark = false;
+    for (int x = 0; x < c.right && !dark; ++x) dark = GetRValue(GetPixel(dc, x, y)) < 128;
+    rows += dark;
+  }
+  ReleaseDC(window, dc);
+  return rows;
+}
+
+TEST_F(GdiWindowTest, WindowDcsComeWithTheSystemFontAndControlsDrawInTheirOwn) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &FontNotingProc;
+  wc.lpszClassName = u"GdiFontTest";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND top = CreateWindowExW(0, u"GdiFontTest", u"Top", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  LOGFONTW big{};
+  big.lfHeight = -40;
+  HFONT font = CreateFontIndirectW(&big);
+  SendMessageW(top, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const HGDIOBJ system = GetStockObject(SYSTEM_FONT);
+  // GetDC, GetWindowDC and BeginPaint give a display DC's defaults, whatever
+  // font the window was given: text measured there is the system font's.
+  for (HDC dc : {GetDC(top), GetWindowDC(top)}) {
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), system);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    EXPECT_EQ(tm.tmHeight, 16);
+    ReleaseDC(top, dc);
+  }
+  InvalidateRect(top, nullptr, TRUE);
+  UpdateWindow(top);
+  EXPECT_EQ(g_paintFont, system);
+
+  // The platform's controls draw in the font they were given: an owner's
+  // WM_DRAWITEM gets the button's font selected, and a static's text takes
+  // the rows of its large font.
+  HWND owned = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 80, 30, top, nullptr,
+                               nullptr, nullptr);
+  HWND label = CreateWindowExW(0, u"Static", u"Wg", WS_CHILD | WS_VISIBLE, 0, 100, 100, 60, top, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(owned, nullptr);
+  ASSERT_NE(label, nullptr);
+  HWND plain = CreateWindowExW(0, u"Static", u"Wg", WS_CHILD | WS_VISIBLE, 150, 100, 100, 60, top, nullptr, nullptr,
+                               nullptr);
+  SendMessageW(owned, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ASSERT_TRUE(qvplat::test::WritePng(top, Root() + "/fonts.png"));
+  EXPECT_EQ(g_drawItemFont, font);
+  EXPECT_GT(DarkRows(label), 20);
+  EXPECT_LE(DarkRows(plain), 16);
+  DestroyWindow(top);
+  DeleteObject(font);
+}
+
 TEST_F(GdiWindowTest, ScreenMetricsFollowTheDpiHook) {
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);

@@ -275,9 +275,14 @@ bool CCtrlBase::RebindFeature() {
 bool CCtrlBase::IsTextFitting(HWND window) {
   WCHAR text[256] = {};
   GetWindowTextW(window, text, 256);
+  // Measured in the control's own font: a window DC comes with the system
+  // font.
   HDC dc = GetDC(window);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font != nullptr && dc != nullptr ? SelectObject(dc, font) : nullptr;
   RECT needed{};
   DrawTextW(dc, text, -1, &needed, DT_CALCRECT);
+  if (previous != nullptr) SelectObject(dc, previous);
   ReleaseDC(window, dc);
   RECT client{};
   GetClientRect(window, &client);
@@ -392,10 +397,15 @@ void CCtrlBase::MoveByDialogUnits(int32_t x, int32_t y, HWND window) {
   const int height = rect.bottom - rect.top;
   POINT corner{rect.left, rect.top};
   ScreenToClient(m_dialog, &corner);
+  // The dialog's units come from the dialog's font, which a window DC does
+  // not have selected.
   HDC dc = GetDC(m_dialog);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(m_dialog, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font != nullptr && dc != nullptr ? SelectObject(dc, font) : nullptr;
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  if (previous != nullptr) SelectObject(dc, previous);
   ReleaseDC(m_dialog, dc);
   const int horizontal = MulDiv(metrics.tmAveCharWidth, dpi, 96) / 4;
   const int vertical = MulDiv(metrics.tmHeight, dpi, 96) / 8;
