@@ -176,6 +176,8 @@ std::string DescribeButton(HWND hwnd) {
   if ((state & 3) == BST_CHECKED) out = "checked";
   if ((state & 3) == BST_INDETERMINATE) out = "indeterminate";
   if (state & BST_PUSHED) out += out.empty() ? "pushed" : " pushed";
+  // A group box lies behind the controls it groups.
+  if (ButtonType(hwnd) == BS_GROUPBOX) out += out.empty() ? "group" : " group";
   return out;
 }
 

@@ -132,6 +132,10 @@ std::string DescribeStatic(HWND hwnd) {
   if (s->image != nullptr) return "image=set";
   // A template's picture is named by its id, loaded or not.
   if (s->resourceId != 0) return "image=#" + std::to_string(s->resourceId);
+  // Pictures, frames and rectangles (an owner-drawn static among them)
+  // show no text of their own and may lie behind other controls.
+  const DWORD type = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)) & SS_TYPEMASK;
+  if (!(type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)) return "picture";
   return {};
 }
 

@@ -236,6 +236,10 @@ RECT RectToDevice(const DeviceContext& dc, int left, int top, int right, int bot
 // The screen's resolution (96 by default; the hook gives 120 or 144).
 int ScreenDpi();
 
+// Whether the text a static, button, check box or group box draws is
+// wider or taller than its box in its font (the tree dump's `clipped`).
+bool LookTextClipped(HWND hwnd);
+
 }  // namespace qvplat::gdi
 
 namespace qvplat::gdi {

@@ -420,6 +420,64 @@ void DrawScrollBars(HWND hwnd) {
 
 }  // namespace qvplat::gdi
 
+namespace qvplat::gdi {
+
+// Whether the text that DrawDefaultLook draws for a static, a push button,
+// a check box, a radio button or a group box does not fit the box it is
+// drawn in, in the window's font: a line wider than the box (a push
+// button's text inside its frame), or a static's wrapped lines more than
+// its box shows (a line shows when the box holds its ascent). The same
+// boxes and formats as the drawing. Statics that cut their text with an
+// ellipsis on purpose, owner-drawn controls and empty texts are never
+// clipped.
+bool LookTextClipped(HWND hwnd) {
+  const std::u16string cls = ClassOf(hwnd);
+  if (cls != u"Button" && cls != u"Static") return false;
+  const std::u16string title = TextOfWindow(hwnd);
+  if (title.empty()) return false;
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  RECT box{};
+  UINT format = DT_SINGLELINE;
+  if (cls == u"Button") {
+    const DWORD type = style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) {
+      box = RECT{8, 0, c.right - 8, c.bottom};
+    } else if (type == 2 || type == 3 || type == BS_3STATE || type == 6 || type == 4 || type == BS_AUTORADIOBUTTON) {
+      box = RECT{17, 0, c.right, c.bottom};
+    } else if (type <= BS_DEFPUSHBUTTON) {
+      box = RECT{1, 1, c.right - 1, c.bottom - 1};
+    } else {
+      return false;  // owner-drawn and the rest
+    }
+  } else {
+    const DWORD type = style & SS_TYPEMASK;
+    if (!(type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)) return false;
+    if (style & 0xC000) return false;  // SS_ENDELLIPSIS, SS_PATHELLIPSIS, SS_WORDELLIPSIS
+    box = c;
+    format = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    format |= (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP || (style & SS_CENTERIMAGE)) ? DT_SINGLELINE : DT_WORDBREAK;
+  }
+  HDC dc = MakeWindowDc(hwnd, true);
+  if (dc == nullptr) return false;
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const LONG width = box.right - box.left, height = box.bottom - box.top;
+  RECT needed{0, 0, width, 0};
+  DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &needed, format | DT_CALCRECT);
+  DeleteDC(dc);
+  if (needed.right - needed.left > width) return true;
+  if (format & DT_SINGLELINE) return false;
+  const LONG line = std::max<LONG>(1, tm.tmHeight);
+  const LONG lines = (needed.bottom - needed.top + line - 1) / line;
+  const LONG shown = height < tm.tmAscent ? 0 : (height - tm.tmAscent) / line + 1;
+  return lines > shown;
+}
+
+}  // namespace qvplat::gdi
+
 namespace g = qvplat::gdi;
 
 HDC GetDC(HWND hWnd) {

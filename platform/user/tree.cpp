@@ -2,6 +2,7 @@
 // so that a check can read a dialog's state without a picture.
 #include <cstdio>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/internal.h"
 #include "platform/user/user_internal.h"
 
@@ -51,6 +52,8 @@ std::string TreeLine(HWND hwnd) {
   if (!(w->style & WS_VISIBLE)) line += " hidden";
   if (w->style & WS_DISABLED) line += " disabled";
   if (GetFocus() == hwnd) line += " focus";
+  // A label or button whose text does not fit its box in its font.
+  if (gdi::LookTextClipped(hwnd)) line += " clipped";
   if (TreeDescriber describe = DescriberOf(w->cls->name)) {
     const std::string more = describe(hwnd);
     if (!more.empty()) line += " " + more;

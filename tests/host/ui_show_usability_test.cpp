@@ -5,7 +5,9 @@
 // 120 and 144 DPI are the 96-DPI ones scaled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -178,12 +180,68 @@ TEST_F(UiShowUsabilityTest, TheFavoritesListRowsAreAsHighAsTheSystemFontMakesThe
   EXPECT_EQ(end - frame, 13);
 }
 
+// The picture and tree of each step are taken once its action has been
+// handled: after an action that opens a dialog (from a menu, a tab's
+// button and an Advanced tree line's value) they show that dialog, and the
+// picture is as large as the window the tree names.
+TEST_F(UiShowUsabilityTest, EachStepsPictureShowsTheDialogItsActionOpened) {
+  const std::string snaps = Root() + "/snaps", trees = Root() + "/trees";
+  RunOk("ui show " + printer_ +
+        " --caller preferences --do click:1122 --do 'menu:Print Margins...' --do key:Escape --do page:2"
+        " --do click:1214 --do key:Escape --do page:10 --do 'select:1101=Offset Stacking: Off'"
+        " --do 'select:1102=Offset Every n Pages' --do key:Escape --snap-each '" + snaps + "' --tree-each '" + trees + "'");
+  const std::vector<std::pair<int, std::string>> dialogs = {
+      {2, "Print Margins"}, {5, "Print Position"}, {9, "Offset Every n Pages"}, {10, "QV Color MFP C4510 PS"}};
+  for (const auto& [step, title] : dialogs) {
+    SCOPED_TRACE(step);
+    char name[8];
+    std::snprintf(name, sizeof name, "%02d", step);
+    const std::string tree = Slurp(trees + "/" + name + ".txt");
+    EXPECT_EQ(tree.rfind("#32770 \"" + title, 0), 0u) << tree.substr(0, 200);
+    const prntest::PngPicture picture = prntest::PngPicture::Read(snaps + "/" + name + ".png");
+    const std::vector<DumpedWindow> windows = ParseDump(tree);
+    ASSERT_FALSE(windows.empty());
+    EXPECT_EQ(picture.width, windows.front().cx);
+    EXPECT_EQ(picture.height, windows.front().cy);
+  }
+}
+
 TEST_F(UiShowUsabilityTest, EachSubcommandExplainsItself) {
-  const std::string dialog = RunOk("ui dialog --help");
-  EXPECT_EQ(dialog.rfind("usage: prnhost ui dialog ", 0), 0u) << dialog;
-  const std::string show = RunOk("ui show --help");
-  EXPECT_EQ(show.rfind("usage: prnhost ui show ", 0), 0u) << show;
-  EXPECT_NE(show.find("wheel:ID=+N|-N"), std::string::npos) << show;
+  // Every subcommand that `prnhost ui` lists, asked for its help in one
+  // batch: its own usage and at least a line that explains it.
+  std::vector<std::string> names;
+  {
+    std::istringstream list(Run("ui"));
+    for (std::string line; std::getline(list, line);) {
+      const std::string prefix = "  prnhost ui ";
+      if (line.rfind(prefix, 0) == 0) names.push_back(line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size()));
+    }
+  }
+  ASSERT_GE(names.size(), 15u);
+  const std::string batch = Root() + "/help.txt";
+  {
+    std::ofstream file(batch);
+    for (const std::string& name : names) file << "ui " << name << " --help\n";
+    file << "ui batch --help\n";
+  }
+  const std::string out = RunOk("batch '" + batch + "'");
+  size_t at = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string marker = "batch: line " + std::to_string(i + 1) + " exit 0\n";
+    const size_t end = out.find(marker, at);
+    ASSERT_NE(end, std::string::npos) << names[i] << "\n" << out.substr(at, 400);
+    const std::string help = out.substr(at, end - at);
+    at = end + marker.size();
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(help.rfind("usage: prnhost ui " + names[i] + " ", 0), 0u) << help;
+    EXPECT_GE(std::count(help.begin(), help.end(), '\n'), 2) << help;
+    if (names[i] == "show") {
+      EXPECT_NE(help.find("wheel:ID=+N|-N"), std::string::npos) << help;
+      EXPECT_NE(help.find("--snap-each DIR writes 00.png"), std::string::npos) << help;
+    }
+  }
+  // A word that is no subcommand is said to be none.
+  EXPECT_EQ(out.find("prnhost ui: there is no subcommand 'batch'", at), at) << out.substr(at);
   // The command alone keeps its own help.
   EXPECT_NE(RunOk("ui --help").find("'prnhost ui SUBCOMMAND --help' explains a subcommand."), std::string::npos);
 }

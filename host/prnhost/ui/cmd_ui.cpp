@@ -112,8 +112,10 @@ int RunUi(const Args& args) {
 std::string UiSubcommandHelp(const std::vector<std::string>& words) {
   if (words.empty() || words.front().rfind("-", 0) == 0) return {};
   auto it = UiSubcommands().find(words.front());
-  if (it == UiSubcommands().end()) return {};
+  if (it == UiSubcommands().end())
+    return "prnhost ui: there is no subcommand '" + words.front() + "'; the subcommands:" + UiSubcommandNames() + "\n";
   std::string help = "usage: prnhost ui " + it->second.name + " " + it->second.usage + "\n";
+  if (!it->second.explanation.empty()) help += it->second.explanation + "\n";
   const std::string& name = it->second.name;
   if (it->second.usage.find("--do") != std::string::npos || name == "click" || name == "select" || name == "type" ||
       name == "script") {
@@ -126,7 +128,9 @@ std::string UiSubcommandHelp(const std::vector<std::string>& words) {
         "    Home, End, PageUp, PageDown, Delete, Back, Alt+X)\n"
         "  spin:ID=+N|-N  slide:ID=N  drag:ID=X1,Y1,X2,Y2  wheel:ID=+N|-N (notches, + away from the user)\n"
         "  page:N (tab N of a sheet, from 1)  menu:ID|TEXT  file:PATH  color:0xBBGGRR\n"
-        "  font:POINTS[,FACE][,bold][,italic]  wait:MS  snap:FILE (a picture now; no user action)\n";
+        "  font:POINTS[,FACE][,bold][,italic]  wait:MS  snap:FILE (a picture now; no user action)\n"
+        "Each picture and tree of an action is taken once the action has been handled: a\n"
+        "dialog it opened is the innermost window.\n";
   }
   return help;
 }
@@ -136,11 +140,14 @@ const RegisterCommand kRegisterUi{
      "SUBCOMMAND ...\n"
      "The plug-in is loaded from the printer's configuration file and reached\n"
      "through its class factory. Subcommands (\"prnhost ui\" alone lists them\n"
-     "with their arguments): info, devmode, printer-event,\n"
-     "job-attributes; layout, which prints how the plug-in reads the layout\n"
-     "section; dialog, which opens a dialog of a resource DLL\n"
-     "without a screen; and show (with click, select, type and script), which\n"
-     "opens the printer's property sheet through the core driver's sheet.\n"
+     "with their arguments): info, devmode, printer-event, job-attributes and\n"
+     "caps, the plug-in's requests; layout and classes, which print how the\n"
+     "plug-in reads the layout section and makes its controls; strings, the\n"
+     "texts of a resource DLL; dialog, which opens a dialog of a resource DLL\n"
+     "or a printer's feature dialog without a screen; browse, the plug-in's file\n"
+     "dialog; sheet, the plug-in's sheets as the core driver opens them; and\n"
+     "show (with click, select, type and script), which opens the printer's\n"
+     "property sheet through the core driver's sheet.\n"
      "'prnhost ui SUBCOMMAND --help' explains a subcommand.",
      RunUi, std::nullopt, false, &UiSubcommandHelp}};
 

@@ -126,7 +126,12 @@ int RunUiCaps(const Args& args) {
 }
 
 const RegisterUiSubcommand kRegisterUiCaps{
-    {"caps", "--printer NAME [--user] [--in FILE] [--count-only] [--raw FILE] CODE", RunUiCaps}};
+    {"caps", "--printer NAME [--user] [--in FILE] [--count-only] [--raw FILE] CODE", RunUiCaps,
+     "      Asks the plug-in one device capability (a DC_ name or a number) as an application's\n"
+     "      DeviceCapabilities reaches it: the count call, then for a list the call with a\n"
+     "      buffer of that many entries (not with --count-only), each entry printed; --raw\n"
+     "      writes the list's bytes. The devmode is --in's or the printer's (the user's with\n"
+     "      --user)."}};
 
 }  // namespace
 }  // namespace prnhost

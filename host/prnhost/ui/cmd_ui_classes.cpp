@@ -90,7 +90,11 @@ int RunUiClasses(const Args& args) {
 const RegisterUiSubcommand kRegisterUiClasses{
     {"classes",
      "--printer NAME [--occasion N] [--set FEATURE=OPTION]... [--context none|favorites|cache] DISPLAY [CONTROL]...",
-     RunUiClasses}};
+     RunUiClasses,
+     "      Prints the class the control factory gives each control of the display DISPLAY (each\n"
+     "      CONTROL named, else all) and what it was made with, over a hidden dialog; the\n"
+     "      settings are loaded as `ui layout` loads them, --context gives the favorites' or the\n"
+     "      cache's context."}};
 
 }  // namespace
 }  // namespace prnhost

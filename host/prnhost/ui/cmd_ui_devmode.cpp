@@ -108,7 +108,12 @@ int RunUiDevmode(const Args& args) {
 
 const RegisterUiSubcommand kRegisterUiDevmode{
     {"devmode", "--printer NAME [--user] size|default|convert|merge [--in FILE] [--base FILE] [--out FILE]",
-     RunUiDevmode}};
+     RunUiDevmode,
+     "      Makes one private-devmode request of the plug-in as the core driver makes it: size\n"
+     "      (the size of its section), default (its default section), convert or merge (the\n"
+     "      devmode of --in, else the printer's stored one, the user's with --user, into the\n"
+     "      default devmode or the one of --base). Prints each answer, the output devmode's\n"
+     "      section and public fields and the core's calls; --out writes the output devmode."}};
 
 }  // namespace
 }  // namespace prnhost

@@ -30,14 +30,16 @@ const char kUiDialogUsage[] =
     "      type:ID=TEXT key:NAME wait:MS), prints the window tree and the messages of\n"
     "      the dialog procedure; --png writes the dialog as a person would see it after\n"
     "      the last action. Exit code 3 when an action was impossible.\n"
-    "--printer NAME --name LAYOUT [--device] [--caller defaults|preferences|application]\n"
+    "or: prnhost ui dialog --printer NAME --name LAYOUT [--device]\n"
+    "      [--caller defaults|preferences|application]\n"
     "      [--no-permission] [--set FEATURE=VALUE]... [--edit I,J,...] [--do ACTION]... [--trace]\n"
-    "      [--tree FILE] [--png FILE] [--crop ID] [--snap-each DIR] [--get FEATURE]...\n"
-    "      [--value FEATURE=FILE]... [--save] [--window]\n"
+    "      [--tree FILE] [--png FILE] [--crop ID] [--snap-each DIR] [--tree-each DIR]\n"
+    "      [--dpi 96|120|144] [--get FEATURE]... [--value FEATURE=FILE]... [--save] [--window]\n"
     "      Opens the printer's feature dialog LAYOUT as a control of its sheet opens it (the\n"
     "      caller's settings, --set applied first; --edit edits those special pages), runs the\n"
     "      actions of `ui show`, prints `result N` (1 OK, 2 Cancel), each --get feature after\n"
-    "      the dialog and writes each --value feature's bytes; --save stores the settings.\n"
+    "      the dialog and writes each --value feature's bytes; --save stores the settings;\n"
+    "      --dpi is the screen's resolution.\n"
     "      Exit code 3 when an action was impossible, 4 when no dialog is made.";
 
 namespace {

@@ -25,6 +25,7 @@
 #include "host/prnhost/splist_select.h"
 #include "host/prnhost/ui/cmd_ui_dialog.h"
 #include "host/prnhost/ui/user_actions.h"
+#include "platform/gdi/gditest.h"
 #include "platform/wincom.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
@@ -109,6 +110,11 @@ class PluginModule {
 int RunUiDialogForPrinter(const Args& args) {
   const std::string printer = args.Require("--printer");
   const std::string layout = args.Require("--name");
+  // The screen's resolution for the run, set before anything reads it; 96
+  // unless --dpi says otherwise, also after another command of a batch.
+  const std::string dpi = args.Option("--dpi").value_or("96");
+  if (dpi != "96" && dpi != "120" && dpi != "144") throw UsageError{"--dpi is 96, 120 or 144"};
+  qvplat::test::SetScreenDpi(std::stoi(dpi));
   const bool device = args.Flag("--device");
   const std::string caller = args.Option("--caller").value_or("preferences");
   if (caller != "defaults" && caller != "preferences" && caller != "application")

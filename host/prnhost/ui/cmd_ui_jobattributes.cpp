@@ -31,7 +31,10 @@ int RunUiJobAttributes(const Args& args) {
 }
 
 const RegisterUiSubcommand kRegisterUiJobAttributes{
-    {"job-attributes", "--printer NAME [--in FILE]", RunUiJobAttributes}};
+    {"job-attributes", "--printer NAME [--in FILE]", RunUiJobAttributes,
+     "      Asks the plug-in for the job's attributes at level 1 (QueryJobAttributes), as the\n"
+     "      print processor does, with the devmode of --in or the printer's stored one, and\n"
+     "      prints its answer and the number of copies the driver makes itself."}};
 
 }  // namespace
 }  // namespace prnhost

@@ -182,7 +182,11 @@ const RegisterUiSubcommand kRegisterUiLayout{
     {"layout",
      "--printer NAME [--occasion N] [--set FEATURE=OPTION]... [--hierarchy NAME]... [--adapter FEATURE]... "
      "[NODE]...",
-     RunUiLayout}};
+     RunUiLayout,
+     "      Prints how the plug-in reads the printer's layout section: the settings of occasion N\n"
+     "      (0 printer, 1 defaults, 2 preferences, 3 application) with each --set applied\n"
+     "      without constraint resolution, then the hierarchies (each --hierarchy, else all),\n"
+     "      each NODE asked for and each --adapter feature's options, as the pages ask them."}};
 
 }  // namespace
 }  // namespace prnhost

@@ -32,7 +32,10 @@ int RunUiPrinterEvent(const Args& args) {
 }
 
 const RegisterUiSubcommand kRegisterUiPrinterEvent{
-    {"printer-event", "--printer NAME initialize|delete|delete-connection|cache-refresh", RunUiPrinterEvent}};
+    {"printer-event", "--printer NAME initialize|delete|delete-connection|cache-refresh", RunUiPrinterEvent,
+     "      Raises one printer event through the plug-in, as the spooler does when a printer is\n"
+     "      installed (initialize), deleted, its connection deleted or its cache refreshed, and\n"
+     "      prints the plug-in's answer."}};
 
 }  // namespace
 }  // namespace prnhost

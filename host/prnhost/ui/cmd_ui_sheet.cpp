@@ -270,7 +270,11 @@ const RegisterUiSubcommand kRegisterUiSheet{
     {"sheet",
      "--printer NAME --kind document|device [--user] [--in FILE] [--user-default] [--no-permission] [--sheets N] "
      "[--no-destroy] [--out FILE]",
-     RunUiSheet}};
+     RunUiSheet,
+     "      Opens the plug-in's document or device sheets (--sheets of them) as the core driver\n"
+     "      opens them, closes their windows with OK and prints each call of the plug-in with its\n"
+     "      pages, and the count of open document sheets left in the printer's per-user key; --out\n"
+     "      writes the devmode the sheets leave. Exit code 4 when a sheet does not open."}};
 
 }  // namespace
 }  // namespace prnhost

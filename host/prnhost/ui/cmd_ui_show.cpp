@@ -8,7 +8,8 @@
 // of the item NAME on the current page, then CHOICE in its list; `snap:FILE`
 // writes the picture at that point. --crop ID narrows every picture to one
 // control of the innermost window; --snap-each DIR writes one picture
-// before the first action and one after each (00.png, 01.png, ...).
+// before the first action and one after each (00.png, 01.png, ...), and
+// --tree-each DIR the tree dumps of the same moments (00.txt, 01.txt, ...).
 // --caller defaults titles the sheet as the printing-defaults dialog;
 // --no-permission opens it over a use-only handle without the permission to
 // change settings (otherwise the printer is opened with full rights);
@@ -207,7 +208,7 @@ struct CallTrace {
 
 struct ShowRun {
   std::deque<std::string> actions;
-  std::string png, tree, snapEach;
+  std::string png, tree, snapEach, treeEach;
   std::optional<int> crop;
   bool ok = false;
   bool written = false;
@@ -217,6 +218,13 @@ struct ShowRun {
   CallTrace trace;
   // With --window: the person's input once the actions are done.
   std::function<std::optional<std::string>(HWND)> live;
+
+  // The tree dump of the innermost window into a file.
+  void Dump(HWND window, const std::string& path) {
+    std::ofstream out(path, std::ios::trunc);
+    out << qvplat::test::WindowTree(window);
+    if (!out) failure = "cannot write " + path;
+  }
 
   // The picture of the innermost window, or of its control `crop`.
   void Picture(HWND window, const std::string& path) {
@@ -234,11 +242,7 @@ struct ShowRun {
   void Write(HWND window) {
     written = true;
     if (!png.empty()) Picture(window, png);
-    if (!tree.empty()) {
-      std::ofstream out(tree, std::ios::trunc);
-      out << qvplat::test::WindowTree(window);
-      if (!out) failure = "cannot write " + tree;
-    }
+    if (!tree.empty()) Dump(window, tree);
   }
 
   // The next action for the innermost modal window.
@@ -246,11 +250,15 @@ struct ShowRun {
     trace.Collect();
     if (!failure.empty() || !qvplat::test::InputFailures().empty()) return std::nullopt;
     if (live && written && actions.empty()) return live(modal);
-    // With --snap-each: 00.png as the window opened, NN.png after action NN.
-    if (!snapEach.empty() && !std::exchange(halfway, false)) {
+    // With --snap-each: 00.png as the window opened, NN.png after action NN
+    // (the modal loop asks for the next action once the last one has been
+    // handled, so a dialog it opened is `modal`); --tree-each the same as
+    // NN.txt.
+    if ((!snapEach.empty() || !treeEach.empty()) && !std::exchange(halfway, false)) {
       char name[16];
-      std::snprintf(name, sizeof name, "%02d.png", snaps++);
-      Picture(modal, (std::filesystem::path(snapEach) / name).string());
+      std::snprintf(name, sizeof name, "%02d", snaps++);
+      if (!snapEach.empty()) Picture(modal, (std::filesystem::path(snapEach) / (std::string(name) + ".png")).string());
+      if (!treeEach.empty()) Dump(modal, (std::filesystem::path(treeEach) / (std::string(name) + ".txt")).string());
       if (!failure.empty()) return std::nullopt;
     }
     // snap:FILE takes the picture now and is no user action.
@@ -295,11 +303,11 @@ struct ShowRun {
 };
 
 int RunShowWith(const Args& args, std::vector<std::string> actions) {
-  // The screen's resolution for the run, set before anything reads it.
-  if (const auto dpi = args.Option("--dpi")) {
-    if (*dpi != "96" && *dpi != "120" && *dpi != "144") throw UsageError{"--dpi is 96, 120 or 144"};
-    qvplat::test::SetScreenDpi(std::stoi(*dpi));
-  }
+  // The screen's resolution for the run, set before anything reads it; 96
+  // unless --dpi says otherwise, also after another command of a batch.
+  const std::string dpi = args.Option("--dpi").value_or("96");
+  if (dpi != "96" && dpi != "120" && dpi != "144") throw UsageError{"--dpi is 96, 120 or 144"};
+  qvplat::test::SetScreenDpi(std::stoi(dpi));
   // The sheet's printer is opened as the printers folder opens it, with the
   // caller's full rights; --no-permission keeps the use-only handle.
   const bool noPermission = args.Flag("--no-permission");
@@ -344,10 +352,12 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
     if (!Qvpf::ParseUnsigned(crop->c_str(), id) || id > 0xFFFF) throw UsageError{"--crop takes a control id"};
     run.crop = static_cast<int>(id);
   }
-  if (!run.snapEach.empty()) {
+  run.treeEach = args.Option("--tree-each").value_or("");
+  for (const std::string& folder : {run.snapEach, run.treeEach}) {
+    if (folder.empty()) continue;
     std::error_code made;
-    std::filesystem::create_directories(run.snapEach, made);
-    if (made) throw CommandError{"cannot make " + run.snapEach + ": " + made.message()};
+    std::filesystem::create_directories(folder, made);
+    if (made) throw CommandError{"cannot make " + folder + ": " + made.message()};
   }
 
   std::vector<BYTE> devmode = driver.StoredDevmode(caller == "preferences");
@@ -442,7 +452,7 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
 
 const std::vector<std::string> kShowValueOptions{"--printer", "--caller", "--page", "--png",
                                                  "--crop",    "--tree",   "--snap-each", "--do",
-                                                 "--dpi"};
+                                                 "--dpi",     "--tree-each"};
 
 int RunShow(const Args& args) { return RunShowWith(args, args.OptionValues("--do")); }
 
@@ -474,14 +484,41 @@ int RunScript(const Args& args) {
 
 const std::string kShowOptions =
     "--printer NAME [--device] [--caller defaults|preferences|application] [--page N] [--do ACTION]... "
-    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--ok] [--no-permission] [--trace] [--no-plugin] "
-    "[--dpi 96|120|144] [--window]";
+    "[--png FILE] [--crop ID] [--tree FILE] [--snap-each DIR] [--tree-each DIR] [--ok] [--no-permission] [--trace] "
+    "[--no-plugin] [--dpi 96|120|144] [--window]";
 
-const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow}};
-const RegisterUiSubcommand kRegisterUiClick{{"click", kShowOptions + " ID", RunClick}};
-const RegisterUiSubcommand kRegisterUiSelect{{"select", kShowOptions + " ID=N|TEXT", RunSelect}};
-const RegisterUiSubcommand kRegisterUiType{{"type", kShowOptions + " ID=TEXT", RunType}};
-const RegisterUiSubcommand kRegisterUiScript{{"script", kShowOptions + " FILE", RunScript}};
+const std::string kShowExplanation =
+    "      Opens the printer's document sheet (with --device its device sheet) through the core\n"
+    "      driver's sheet, titled as --caller's dialog is, on tab --page N, and does the actions\n"
+    "      in order. After the last, --png writes the innermost window as a person sees it and\n"
+    "      --tree its window tree; then the sheet is cancelled (--ok: closed with OK, which\n"
+    "      stores what it changed). --snap-each DIR writes 00.png as the sheet opens and NN.png\n"
+    "      once action NN has been handled, --tree-each DIR the trees NN.txt of the same\n"
+    "      moments; --crop ID narrows the pictures to one control. --dpi is the screen's\n"
+    "      resolution; --no-permission opens the sheet without the right to change settings;\n"
+    "      --no-plugin shows the core's pages alone; --trace prints the menus, help calls,\n"
+    "      programs started, tips and dialogs that ended; --window shows the sheet on the X\n"
+    "      display once the actions are done. Exit code 3 when an action could not be done, 4\n"
+    "      when the sheet does not open.";
+
+const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow, kShowExplanation}};
+const RegisterUiSubcommand kRegisterUiClick{
+    {"click", kShowOptions + " ID", RunClick,
+     "      `prnhost ui show` with click:ID as the last action: a click on control ID.\n" + kShowExplanation}};
+const RegisterUiSubcommand kRegisterUiSelect{
+    {"select", kShowOptions + " ID=N|TEXT", RunSelect,
+     "      `prnhost ui show` with select:ID=N|TEXT as the last action: item TEXT (else the Nth)\n"
+     "      of list, combo box or tree ID chosen.\n" +
+         kShowExplanation}};
+const RegisterUiSubcommand kRegisterUiType{
+    {"type", kShowOptions + " ID=TEXT", RunType,
+     "      `prnhost ui show` with type:ID=TEXT as the last action: TEXT typed into control ID.\n" +
+         kShowExplanation}};
+const RegisterUiSubcommand kRegisterUiScript{
+    {"script", kShowOptions + " FILE", RunScript,
+     "      `prnhost ui show` with the actions of FILE, one a line (empty lines and lines that\n"
+     "      start with # left out).\n" +
+         kShowExplanation}};
 
 }  // namespace
 
@@ -506,10 +543,12 @@ UserActionRun RunWithUserActions(const Args& args, const std::function<void()>& 
     if (!Qvpf::ParseUnsigned(crop->c_str(), id) || id > 0xFFFF) throw UsageError{"--crop takes a control id"};
     run.crop = static_cast<int>(id);
   }
-  if (!run.snapEach.empty()) {
+  run.treeEach = args.Option("--tree-each").value_or("");
+  for (const std::string& folder : {run.snapEach, run.treeEach}) {
+    if (folder.empty()) continue;
     std::error_code made;
-    std::filesystem::create_directories(run.snapEach, made);
-    if (made) throw CommandError{"cannot make " + run.snapEach + ": " + made.message()};
+    std::filesystem::create_directories(folder, made);
+    if (made) throw CommandError{"cannot make " + folder + ": " + made.message()};
   }
   const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
   run.live = WindowInput(display.get());
@@ -517,11 +556,7 @@ UserActionRun RunWithUserActions(const Args& args, const std::function<void()>& 
   qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
     if (run.live && run.written && run.actions.empty()) return run.Next(modal);  // the person's turn
     if (run.failure.empty() && !png.empty()) run.Picture(modal, png);
-    if (run.failure.empty() && !tree.empty()) {
-      std::ofstream out(tree, std::ios::trunc);
-      out << qvplat::test::WindowTree(modal);
-      if (!out) run.failure = "cannot write " + tree;
-    }
+    if (run.failure.empty() && !tree.empty()) run.Dump(modal, tree);
     return run.Next(modal);
   });
   run.trace.Reset();

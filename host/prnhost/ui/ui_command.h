@@ -24,6 +24,9 @@ struct UiSubcommand {
   std::string name;
   std::string usage;  // after "prnhost ui NAME "
   int (*run)(const Args& args);
+  // What `prnhost ui NAME --help` says after the usage (empty when the
+  // usage explains itself).
+  std::string explanation = {};
 };
 
 std::map<std::string, UiSubcommand>& UiSubcommands();
