@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,7 +70,8 @@ struct DumpedWindow {
   std::string cls, id, text;
   long x = 0, y = 0, cx = 0, cy = 0;
   bool hidden = false;
-  std::string Name() const { return cls + " " + id + " " + text; }
+  std::string more;  // the rest of the line: state and the class's own words
+  std::string Name() const { return cls + id + text; }
 };
 
 std::vector<DumpedWindow> ParseDump(const std::string& dump) {
@@ -86,7 +90,8 @@ std::vector<DumpedWindow> ParseDump(const std::string& dump) {
     w.y = std::stol(m[6]);
     w.cx = std::stol(m[7]);
     w.cy = std::stol(m[8]);
-    w.hidden = m[9].str().find(" hidden") != std::string::npos;
+    w.more = m[9];
+    w.hidden = w.more.find(" hidden") != std::string::npos;
     windows.push_back(w);
   }
   return windows;
@@ -151,6 +156,184 @@ TEST_F(UiShowUsabilityTest, EveryTabAtAHigherResolutionIsThe96DpiLayoutScaled) {
   }
 }
 
+// Every tab and every dialog of both sample printers at 96, 120 and 144 DPI,
+// read from their tree dumps: no shown label, button, check box or radio
+// button has a text that does not fit its box in its font (the dump's
+// `clipped`), no two shown controls of a page or dialog meet (unless one
+// is a group box, or a picture or frame the other lies on), and at the
+// higher resolutions no two meet that do not at 96 DPI. Each case is one
+// batch of the tool, one process.
+struct LayoutCase {
+  const char* name;
+  const char* model;
+  const char* printer;
+  std::vector<std::string> sheets;   // `ui show` arguments of each sheet, with its tab count
+  std::vector<int> tabs;
+  std::vector<std::string> layouts;  // the layout files whose dialogs are opened
+  int part = 0, parts = 1;           // this case's share of those dialogs
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> kPsLayout = {"qvc4510-src/qvc4510_layout.kwl"};
+const std::vector<std::string> kPclLayout = {"qvp4510/qvp4510_favorites.kwi", "qvp4510/qvp4510_editfavorites.kwi"};
+const std::vector<std::string> kQdnLayout = {"qvp4510/qvp4510_favorites.kwi", "qvp4510/qvp4510_editfavorites.kwi",
+                                             "qvp4510-qdn/resources/qvp4510qdn_layout.kwl"};
+const char kPsPrinter[] = "QV Color MFP C4510 PS";
+const char kPclPrinter[] = "QV Mono Laser P4510 PCL";
+const char kQdnPrinter[] = "QV Mono Laser P4510 QDN";
+
+const LayoutCase kLayoutCases[] = {
+    {"PsSheets", "qvc4510", kPsPrinter, {"--caller preferences", "--device"}, {11, 2}, {}},
+    {"PsDialogs1", "qvc4510", kPsPrinter, {}, {}, kPsLayout, 0, 3},
+    {"PsDialogs2", "qvc4510", kPsPrinter, {}, {}, kPsLayout, 1, 3},
+    {"PsDialogs3", "qvc4510", kPsPrinter, {}, {}, kPsLayout, 2, 3},
+    {"Pcl", "qvp4510", kPclPrinter, {"--caller preferences"}, {2}, kPclLayout},
+    {"Qdn", "qvp4510-qdn", kQdnPrinter, {"--caller preferences"}, {2}, kQdnLayout},
+};
+
+// Known and left as they are: the plug-in grows the About box's texts by
+// the margin it moves them down by, so their boxes (not their lines) meet
+// each other and the buttons; the special pages' order buttons show the
+// plug-in's arrow drawn over the name their feature gives them.
+const std::set<std::string> kAllowedOverlaps = {"DLG_D029_About #3802", "DLG_D029_About #3805"};
+const std::set<std::string> kAllowedClipped = {"#5005", "#5006"};
+
+// The displays that the layout files define at their top level, other than
+// tabs and the pages of property sheets.
+std::vector<std::string> LayoutDialogs(const std::vector<std::string>& files) {
+  std::set<std::string> dialogs;
+  for (const std::string& file : files) {
+    std::ifstream in(prntest::SourceRoot() + "/samples/" + file);
+    EXPECT_TRUE(in) << file;
+    for (std::string line; std::getline(in, line);) {
+      for (const std::string keyword : {"*Dialog: ", "*PropSheet: "})
+        if (line.rfind(keyword, 0) == 0) dialogs.insert(line.substr(keyword.size()));
+    }
+  }
+  return {dialogs.begin(), dialogs.end()};
+}
+
+// Whether a control shows no text of its own over which another lies: a
+// group box, a picture or frame, a label without text.
+bool Behind(const DumpedWindow& w) {
+  return w.more.find(" group") != std::string::npos || w.more.find(" picture") != std::string::npos ||
+         w.more.find(" image=") != std::string::npos || (w.cls == "Static" && w.text == " \"\"");
+}
+
+// The faults of one dump (`at96` the same window at 96 DPI, when the
+// resolution is another): one line each.
+std::vector<std::string> LayoutFaults(const std::string& label, const std::vector<DumpedWindow>& windows,
+                                      const std::vector<DumpedWindow>* at96) {
+  std::vector<std::string> faults;
+  if (at96 != nullptr && at96->size() != windows.size()) return {label + ": other windows than at 96 DPI"};
+  // Each window's parent (the nearest line above it one level up) and
+  // whether it and all its ancestors are shown.
+  std::vector<size_t> parent(windows.size(), SIZE_MAX);
+  std::vector<bool> shown(windows.size(), true);
+  for (size_t i = 1; i < windows.size(); ++i) {
+    for (size_t j = i; j-- > 0;)
+      if (windows[j].depth + 1 == windows[i].depth) {
+        parent[i] = j;
+        break;
+      }
+    shown[i] = !windows[i].hidden && (parent[i] == 0 || parent[i] == SIZE_MAX || shown[parent[i]]);
+  }
+  auto control = [&](size_t i) {
+    return shown[i] && windows[i].cls != "#32770" && windows[i].cls != "SysTabControl32";
+  };
+  auto allowed = [&](const DumpedWindow& w) { return kAllowedOverlaps.count(label.substr(0, label.find('@')) + " " + w.id.substr(1)) != 0; };
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const DumpedWindow& w = windows[i];
+    if (!control(i)) continue;
+    if (w.more.find(" clipped") != std::string::npos && !kAllowedClipped.count(w.id.substr(1)))
+      faults.push_back(label + ": clipped: " + w.Name() + " " + std::to_string(w.cx) + " x " + std::to_string(w.cy));
+    for (size_t j = 0; j < i; ++j) {
+      const DumpedWindow& v = windows[j];
+      if (parent[j] != parent[i] || !control(j) || !Overlap(v, w)) continue;
+      const bool new_ = at96 != nullptr && !Overlap((*at96)[j], (*at96)[i]);
+      if (new_ || (!Behind(v) && !Behind(w) && !allowed(v) && !allowed(w)))
+        faults.push_back(label + (new_ ? ": overlap new at this resolution: " : ": overlap: ") + v.Name() + " / " +
+                         w.Name());
+    }
+  }
+  return faults;
+}
+
+class SampleLayoutTest : public UiShowUsabilityTest, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  void SetUp() override {
+    UiShowUsabilityTest::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(GetParam().model) != "qvc4510") InstallSample(GetParam().model);
+  }
+};
+
+TEST_P(SampleLayoutTest, TextsFitAndControlsKeepApartAtEveryResolution) {
+  const LayoutCase& c = GetParam();
+  std::vector<std::string> dialogs = LayoutDialogs(c.layouts);
+  {
+    std::vector<std::string> share;
+    for (size_t i = 0; i < dialogs.size(); ++i)
+      if (static_cast<int>(i % static_cast<size_t>(c.parts)) == c.part) share.push_back(dialogs[i]);
+    dialogs = share;
+  }
+  const int dpis[] = {96, 120, 144};
+  // The dumps, by name and resolution: a sheet's NN.txt has tab NN shown.
+  const std::string batch = Root() + "/layouts.txt", dumps = Root() + "/dumps";
+  {
+    std::ofstream file(batch);
+    for (const int dpi : dpis) {
+      const std::string at = " --dpi " + std::to_string(dpi);
+      for (size_t s = 0; s < c.sheets.size(); ++s) {
+        file << "ui show --printer '" << c.printer << "' " << c.sheets[s] << at << " --tree-each '" << dumps << "/sheet"
+             << s << "-" << dpi << "'";
+        for (int tab = 1; tab <= c.tabs[s]; ++tab) file << " --do page:" << tab;
+        file << "\n";
+      }
+      for (const std::string& dialog : dialogs)
+        file << "ui dialog --printer '" << c.printer << "' --name " << dialog << at << " --tree '" << dumps << "/"
+             << dialog << "-" << dpi << ".txt'\n";
+    }
+  }
+  std::filesystem::create_directories(dumps);
+  const std::string out = RunOk("batch '" + batch + "'");
+  size_t lines = 0;
+  for (size_t at = 0; (at = out.find("batch: line ", at)) != std::string::npos; ++at) {
+    EXPECT_EQ(out.compare(out.find(" exit ", at), 8, " exit 0\n"), 0) << out.substr(at, 40);
+    ++lines;
+  }
+  ASSERT_EQ(lines, 3 * (c.sheets.size() + dialogs.size())) << out;
+  std::vector<std::pair<std::string, std::string>> views;  // label, file without "-DPI"
+  for (size_t s = 0; s < c.sheets.size(); ++s)
+    for (int tab = 1; tab <= c.tabs[s]; ++tab) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d", tab);
+      views.emplace_back(c.sheets[s] + " tab " + std::to_string(tab), "sheet" + std::to_string(s) + "-%d/" + name + ".txt");
+    }
+  for (const std::string& dialog : dialogs) views.emplace_back(dialog, dialog + "-%d.txt");
+  std::vector<std::string> faults;
+  for (const auto& [label, pattern] : views) {
+    std::vector<DumpedWindow> at96;
+    for (const int dpi : dpis) {
+      char file[256];
+      std::snprintf(file, sizeof file, pattern.c_str(), dpi);
+      const std::vector<DumpedWindow> windows = ParseDump(Slurp(dumps + "/" + file));
+      EXPECT_GT(windows.size(), 2u) << label << " at " << dpi;
+      const std::vector<std::string> found =
+          LayoutFaults(label + "@" + std::to_string(dpi), windows, dpi == 96 ? nullptr : &at96);
+      faults.insert(faults.end(), found.begin(), found.end());
+      if (dpi == 96) at96 = windows;
+    }
+  }
+  std::string text;
+  for (const std::string& fault : faults) text += fault + "\n";
+  EXPECT_TRUE(faults.empty()) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSamples, SampleLayoutTest, ::testing::ValuesIn(kLayoutCases),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
 TEST_F(UiShowUsabilityTest, TheSecurePrintPasscodeIsMasked) {
   const std::string dump =
       Show("--caller preferences --do 'select:1116=Secure Print' --do type:1511=alice --do type:1512=4711");
@@ -194,7 +377,7 @@ TEST_F(UiShowUsabilityTest, EachStepsPictureShowsTheDialogItsActionOpened) {
       {2, "Print Margins"}, {5, "Print Position"}, {9, "Offset Every n Pages"}, {10, "QV Color MFP C4510 PS"}};
   for (const auto& [step, title] : dialogs) {
     SCOPED_TRACE(step);
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "%02d", step);
     const std::string tree = Slurp(trees + "/" + name + ".txt");
     EXPECT_EQ(tree.rfind("#32770 \"" + title, 0), 0u) << tree.substr(0, 200);
