@@ -1,8 +1,10 @@
 // prnhost ui show as a person uses it: the sheet's caption is the core's,
 // the Advanced tab's last lines are reached and changed with the keyboard
 // alone, the buttons below its value box take their own clicks, the
-// passcode is masked, each subcommand explains itself, and the pages at
-// 120 and 144 DPI are the 96-DPI ones scaled.
+// passcode is masked, each subcommand explains itself, each step's picture
+// shows what its action opened, the pages at 120 and 144 DPI are the 96-DPI
+// ones scaled, and every tab and dialog of both samples keeps its texts
+// whole and its controls apart at every resolution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +54,10 @@ TEST_F(UiShowUsabilityTest, TheAdvancedTabsLastLinesAreReachedAndChangedWithTheK
   const std::string box = Line(dump, "ComboBox #1102");
   EXPECT_NE(box.find("\"Emphasise Text\""), std::string::npos) << box;
   EXPECT_NE(box.find("focus"), std::string::npos) << box;
+  // The last line itself, changed to its choice above.
+  const std::string last = Show("--caller preferences --page 10 --do key:End --do key:Tab --do key:Up");
+  EXPECT_NE(Line(last, "SysTreeView32").find("sel=\"Color Temperature: 5000 K\""), std::string::npos)
+      << Line(last, "SysTreeView32").substr(0, 300);
   // The closed value box is one field high, above the Versions button.
   const size_t x = box.find(" x ");
   ASSERT_NE(x, std::string::npos) << box;
