@@ -379,6 +379,12 @@ TEST_F(UiShowUsabilityTest, EachStepsPictureShowsTheDialogItsActionOpened) {
         " --caller preferences --do click:1122 --do 'menu:Print Margins...' --do key:Escape --do page:2"
         " --do click:1214 --do key:Escape --do page:10 --do 'select:1101=Offset Stacking: Off'"
         " --do 'select:1102=Offset Every n Pages' --do key:Escape --snap-each '" + snaps + "' --tree-each '" + trees + "'");
+  // While the paper menu is tracked (step 1) the picture is the sheet's.
+  const prntest::PngPicture menu = prntest::PngPicture::Read(snaps + "/01.png");
+  const std::vector<DumpedWindow> sheet = ParseDump(Slurp(trees + "/00.txt"));
+  ASSERT_FALSE(sheet.empty());
+  EXPECT_EQ(menu.width, sheet.front().cx);
+  EXPECT_EQ(menu.height, sheet.front().cy);
   const std::vector<std::pair<int, std::string>> dialogs = {
       {2, "Print Margins"}, {5, "Print Position"}, {9, "Offset Every n Pages"}, {10, "QV Color MFP C4510 PS"}};
   for (const auto& [step, title] : dialogs) {

@@ -226,8 +226,12 @@ struct ShowRun {
     if (!out) failure = "cannot write " + path;
   }
 
-  // The picture of the innermost window, or of its control `crop`.
+  // The picture of the innermost window, or of its control `crop`. While
+  // a pop-up menu is tracked the innermost window is the menu's owner, a
+  // page of a sheet, say: the picture is of its top-level window, as a
+  // person sees it.
   void Picture(HWND window, const std::string& path) {
+    if (HWND root = GetAncestor(window, GA_ROOT)) window = root;
     HWND target = window;
     if (crop) {
       target = FindControl(window, *crop);
