@@ -500,6 +500,14 @@ TEST_F(PsCoreBookletTest, PagesReachTheSpoolerAtTheEndAndItsFaultsFailTheCall) {
   qvplat::test::SetWritePrinterFault({7, 0, ERROR_WRITE_FAULT});
   EXPECT_EQ(Print(4), whole);
   qvplat::test::SetWritePrinterFault({});
+  // Pages longer than the pieces they are copied back in come back whole.
+  const std::string longPages = Print(2, false, nullptr, [](PsDevice& device, int page) {
+    for (LONG x = 0; x < 2000; ++x) ASSERT_TRUE(device.Line(x, 0, x, 100 * page, 0, 1));
+  });
+  EXPECT_EQ(PsJobCount(longPages, " lineto stroke\n"), 4000u);
+  EXPECT_TRUE(PsJobInOrder(longPages, {"1999 0 moveto 1999 100 lineto", "%%Page: 2 2", "0 0 moveto 0 200 lineto",
+                                       "1999 0 moveto 1999 200 lineto", "%%Trailer"}));
+  ExpectSheets(longPages, 2);
 
   for (const bool abort : {false, true}) {
     SCOPED_TRACE(abort ? "aborted" : "failed");
