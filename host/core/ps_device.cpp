@@ -684,8 +684,8 @@ BOOL PsDevice::CoreStartDoc(PsPdev& pdev, LPWSTR, DWORD) {
 
 // A booklet is printed on both sides, turned about the short edge, as the
 // platform's core prints one: the document's duplex becomes the model's
-// short-edge option, so that the setup, the plug-in and the job header all
-// read it. A printer whose installed options or paper rule two-sided
+// short-edge option, so that the setup and the plug-in (its own duplex
+// code) both read it. A printer whose installed options or paper rule two-sided
 // printing out keeps its duplex (the booklet is still imposed).
 void PsDevice::DuplexForBooklet(PsPdev& pdev) {
   const CoreModel& model = core_->Model();
