@@ -198,12 +198,10 @@ const LayoutCase kLayoutCases[] = {
     {"Qdn", "qvp4510-qdn", kQdnPrinter, {"--caller preferences"}, {2}, kQdnLayout},
 };
 
-// Known and left as they are: the plug-in grows the About box's texts by
-// the margin it moves them down by, so their boxes (not their lines) meet
-// each other and the buttons; the special pages' order buttons show the
-// plug-in's arrow drawn over the name their feature gives them.
+// Known and left as it is: the plug-in grows the About box's texts by the
+// margin it moves them down by, so their boxes (not their lines) meet each
+// other and the buttons.
 const std::set<std::string> kAllowedOverlaps = {"DLG_D029_About #3802", "DLG_D029_About #3805"};
-const std::set<std::string> kAllowedClipped = {"#5005", "#5006"};
 
 // The displays that the layout files define at their top level, other than
 // tabs and the pages of property sheets.
@@ -252,7 +250,7 @@ std::vector<std::string> LayoutFaults(const std::string& label, const std::vecto
   for (size_t i = 0; i < windows.size(); ++i) {
     const DumpedWindow& w = windows[i];
     if (!control(i)) continue;
-    if (w.more.find(" clipped") != std::string::npos && !kAllowedClipped.count(w.id.substr(1)))
+    if (w.more.find(" clipped") != std::string::npos)
       faults.push_back(label + ": clipped: " + w.Name() + " " + std::to_string(w.cx) + " x " + std::to_string(w.cy));
     for (size_t j = 0; j < i; ++j) {
       const DumpedWindow& v = windows[j];
