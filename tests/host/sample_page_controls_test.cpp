@@ -103,23 +103,77 @@ TEST_F(SamplePageControlsTest, TheInstallableOptionsDefaultsPutBackOptionsAndCre
             "HardDisk=True\nNormalPaperCreepSize=10\n");
 }
 
-// The PCL model's Graphics tab sets the toner save level, which the next
-// sheet shows again, and opens the header and footer dialog.
-TEST_F(SamplePageControlsTest, ThePclGraphicsTabKeepsTheTonerSaveLevelAndTheHeaderAndFooter) {
-  InstallSample("qvp4510");
-  const std::string pcl = "ui show --printer 'QV Mono Laser P4510 PCL' --caller preferences --page 2";
-  RunOk(pcl + " --do select:3307=Lighter --ok");
-  EXPECT_EQ(RunOk("get --printer 'QV Mono Laser P4510 PCL' --occasion 2 TonerSave"), "TonerSave=Lighter\n");
-  const std::string tree = Root() + "/graphics.txt";
-  RunOk(pcl + " --tree '" + tree + "'");
-  EXPECT_NE(Line(Slurp(tree), "ComboBox #3307").find("sel=3"), std::string::npos) << Slurp(tree);
-  EXPECT_NE(Line(Slurp(tree), "Static #3308").find("\"Toner Save\""), std::string::npos) << Slurp(tree);
+// Toner save on the Graphics tab: the PCL model switches it on or off with
+// a check box, its QDN variant chooses a level in a combo box; the title
+// follows whichever the model shows, the other stays hidden, and the
+// choice is kept, shown again and sent as the job header's ECONOMODE.
+TEST_F(SamplePageControlsTest, EachPclModelsGraphicsTabSendsItsTonerSave) {
+  struct Model {
+    const char* folder;
+    const char* printer;
+    const char* action;
+    const char* stored;
+    const char* shown;   // the control's line in the tree, and its state
+    const char* state;
+    const char* hidden;  // the template's other toner-save control
+    const char* title;
+    const char* header;
+  };
+  const Model models[] = {
+      {"qvp4510", "'QV Mono Laser P4510 PCL'", "check:3310", "TonerSave=On\n", "Button #3310", "checked",
+       "ComboBox #3307", "\"Toner\"", "@PJL SET ECONOMODE=ON"},
+      {"qvp4510-qdn", "'QV Mono Laser P4510 QDN'", "select:3307=Lighter", "TonerSave=Lighter\n", "ComboBox #3307",
+       "sel=3", "Button #3310", "\"Toner Save\"", "@PJL SET ECONOMODE=MODE2"},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.folder);
+    InstallSample(m.folder);
+    const std::string sheet = std::string("ui show --printer ") + m.printer + " --caller preferences --page 2";
+    const std::string out = RunOk(sheet + " --do " + m.action + " --ok");
+    EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+    EXPECT_EQ(RunOk(std::string("get --printer ") + m.printer + " --occasion 2 TonerSave"), m.stored);
+    const std::string tree = Root() + "/graphics.txt";
+    RunOk(sheet + " --tree '" + tree + "'");
+    const std::string dump = Slurp(tree);
+    EXPECT_NE(Line(dump, m.shown).find(m.state), std::string::npos) << dump;
+    EXPECT_EQ(Line(dump, m.shown).find("hidden"), std::string::npos) << dump;
+    EXPECT_NE(Line(dump, m.hidden).find("hidden"), std::string::npos) << dump;
+    EXPECT_NE(Line(dump, "Static #3308").find(m.title), std::string::npos) << dump;
+    EXPECT_NE(RunOk(std::string("job-header --printer ") + m.printer + " --occasion 2").find(m.header),
+              std::string::npos);
+  }
+}
 
-  // Its header and footer dialog: a double click prints the document name,
-  // and the style and colour are chosen beside it.
-  RunOk(pcl + " --do click:3309 --do dblclick:5601=2 --do select:5608=Blue --do check:5606 --do click:1 --ok");
-  EXPECT_EQ(RunOk("get --printer 'QV Mono Laser P4510 PCL' --occasion 2 HFDocNameToPrint HFFontColor HFFontBold"),
-            "HFDocNameToPrint=On\nHFFontColor=Blue\nHFFontBold=On\n");
+// The PCL model's header and footer dialog, opened from its Graphics tab: a
+// double click prints the page number, the style and colour are chosen
+// beside it, and the size box takes a size typed or chosen from its list,
+// which the page's footer is drawn at; a size out of range is refused with
+// the range message and the dialog stays open.
+TEST_F(SamplePageControlsTest, ThePclHeaderAndFooterDialogKeepsItsItemsAndFontSize) {
+  InstallSample("qvp4510");
+  const std::string pcl = "ui show --printer 'QV Mono Laser P4510 PCL' --caller preferences --page 2 --do click:3309";
+  const std::string get = "get --printer 'QV Mono Laser P4510 PCL' --occasion 2 ";
+  const std::string tree = Root() + "/headerfooter.txt";
+  RunOk(pcl + " --tree '" + tree + "'");
+  EXPECT_NE(Line(Slurp(tree), "ComboBox #5604").find("\"10\""), std::string::npos) << Slurp(tree);
+
+  RunOk(pcl + " --do dblclick:5601=3 --do select:5608=Blue --do check:5606 --do 'type:5604=\x01" "14' --do key:Tab"
+              " --do click:1 --ok");
+  EXPECT_EQ(RunOk(get + "HFPageNumberToPrint HFFontColor HFFontBold HFFontSize"),
+            "HFPageNumberToPrint=On\nHFFontColor=Blue\nHFFontBold=On\nHFFontSize=14\n");
+  // 14 points at 600 dots per inch, in the blue of the colour box.
+  const std::string job = Root() + "/job.txt";
+  RunOk("print --printer 'QV Mono Laser P4510 PCL' --user --out '" + job + "'");
+  EXPECT_NE(Slurp(job).find("-117 \"Arial\" #3366CC \"Page 1\""), std::string::npos) << Slurp(job);
+
+  RunOk(pcl + " --do select:5604=24 --do click:1 --ok");
+  EXPECT_EQ(RunOk(get + "HFFontSize"), "HFFontSize=24\n");
+  const std::string refused = RunOk(pcl + " --trace --do 'type:5604=\x01" "99' --do click:1 --tree '" + tree + "'");
+  EXPECT_NE(refused.find("\"Value Out of Range\": \"Header and Footer Font Size must be between 6 and 72.\""),
+            std::string::npos)
+      << refused;
+  EXPECT_NE(Line(Slurp(tree), "ComboBox #5604").find("\"24\""), std::string::npos) << Slurp(tree);
+  EXPECT_EQ(RunOk(get + "HFFontSize"), "HFFontSize=24\n");
 }
 
 // Cancelling the e-mail notice without an address switches it off again.
