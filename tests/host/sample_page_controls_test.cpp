@@ -51,6 +51,9 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
       {"SLD_T005_AppZoomValue", "--page 7 --do slide:3306=200 --do key:Tab", "AppZoomValue", "AppZoomValue=200\n"},
       {"EDT_T020_SpecifyZoomValue", "--page 7 --do 'type:3304=\x01" "150' --do key:Tab", "AppZoomValue",
        "AppZoomValue=150\n"},
+      // The Basic tab's page order, each order with its picture.
+      {"CMB_T013_ImageOrder", "--page 1 --do 'select:1132=Down, then Right to Left'", "ImageOrder",
+       "ImageOrder=Converse_Vert\n"},
       {"CMB_D007_PaperSize",
        "--page 4 --do click:3012 --do 'menu:Advanced Paper Selection...' --do select:8702=Legal --do click:1",
        "PaperSize", "PaperSize=Legal\n"},
@@ -88,6 +91,25 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
   RunOk("print " + printer_ + " --user --out '" + job + "'");
   EXPECT_NE(Slurp(job).find("@PJL SET JOBATTR=\"@JCRQ=me@example.com\""), std::string::npos)
       << Slurp(job).substr(0, 800);
+}
+
+// The Basic tab's zoom text beside the output size: the paper size's fit
+// onto the output size, and no percentage while pages are combined.
+TEST_F(SamplePageControlsTest, TheBasicTabShowsTheZoomOntoItsOutputSize) {
+  const std::string tree = Root() + "/basic.txt";
+  const struct {
+    const char* actions;
+    const char* zoom;
+  } cases[] = {
+      {"", "\"100%\""},
+      {"--do select:1112=A5", "\"67%\""},
+      {"--do page:2 --do 'select:1211=2 pages' --do page:1", "\"Pages combined\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions);
+    RunOk("ui show " + printer_ + " --caller preferences --page 1 " + c.actions + " --tree '" + tree + "'");
+    EXPECT_NE(Line(Slurp(tree), "Static #1130").find(c.zoom), std::string::npos) << Slurp(tree);
+  }
 }
 
 // The installable options' Defaults button puts back the options a double
