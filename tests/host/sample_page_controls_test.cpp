@@ -4,11 +4,13 @@
 // e-mail notice in the job, the fax helper's phone book opened).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/host/host_tool_fixture.h"
+#include "tests/host/png_picture.h"
 
 namespace samplepagecontrols {
 
@@ -54,6 +56,19 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
       // The Basic tab's page order, each order with its picture.
       {"CMB_T013_ImageOrder", "--page 1 --do 'select:1132=Down, then Right to Left'", "ImageOrder",
        "ImageOrder=Converse_Vert\n"},
+      // The Color tab's colour balance: the boxes show the colour chosen,
+      // each bound to that colour's densities.
+      {"SPN_D023_LowDensity",
+       "--page 8 --do click:3207 --do check:2301 --do select:2302=Magenta --do spin:2311=+2 --do spin:2305=-1"
+       " --do click:1",
+       "AdjustColorBalance LowDensity_Magenta HighDensity_Magenta LowDensity_Cyan",
+       "AdjustColorBalance=On\nLowDensity_Magenta=2\nHighDensity_Magenta=-1\nLowDensity_Cyan=0\n"},
+      // The colour correction, which only the expert graphics mode enables.
+      {"CMB_D022_CMYKColorCorrection",
+       "--page 8 --do select:3205=Expert --do click:3208 --do select:2203=Saturation --do select:2201=Relative"
+       " --do click:1",
+       "GraphicsMode CMYKColorCorrection RGBColorCorrection",
+       "GraphicsMode=Expert\nCMYKColorCorrection=Saturation\nRGBColorCorrection=RelativeColorimetric\n"},
       {"CMB_D007_PaperSize",
        "--page 4 --do click:3012 --do 'menu:Advanced Paper Selection...' --do select:8702=Legal --do click:1",
        "PaperSize", "PaperSize=Legal\n"},
@@ -91,6 +106,35 @@ TEST_F(SamplePageControlsTest, EachControlIsReachedSetAndItsValueKept) {
   RunOk("print " + printer_ + " --user --out '" + job + "'");
   EXPECT_NE(Slurp(job).find("@PJL SET JOBATTR=\"@JCRQ=me@example.com\""), std::string::npos)
       << Slurp(job).substr(0, 800);
+  // So do the densities of the colour balance.
+  EXPECT_NE(Slurp(job).find("/Magenta/Low 2/Custom/ProcSet findresource/setcolorbalance get exec"), std::string::npos);
+  EXPECT_NE(Slurp(job).find("/Magenta/High -1/Custom/ProcSet findresource/setcolorbalance get exec"),
+            std::string::npos);
+}
+
+// The colour balance's chart draws, for the colour chosen, as many cells of
+// each row as its density reaches (-3 one cell, +3 all seven) in that
+// row's shade, and none while the balance is off.
+TEST_F(SamplePageControlsTest, TheColorBalanceChartShowsTheChosenColoursDensities) {
+  const std::string png = Root() + "/chart.png";
+  const std::string open = "ui show " + printer_ + " --caller preferences --page 8 --do click:3207";
+  auto count = [&](int r, int g, int b) {
+    const prntest::PngPicture picture = prntest::PngPicture::Read(png);
+    int n = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+      n += picture.rgb[i] == r && picture.rgb[i + 1] == g && picture.rgb[i + 2] == b;
+    return n;
+  };
+  // Magenta: high 0 (four cells), middle +3 (seven), low -1 (three).
+  RunOk(open + " --do check:2301 --do select:2302=Magenta --do spin:2308=+3 --do spin:2311=-1 --png '" + png +
+        "' --crop 2313");
+  // Cells of one row are alike; the rows' heights may differ by a pixel.
+  const int high = count(0xCD, 0x1E, 0xCD), middle = count(0xFF, 0x00, 0xFF), low = count(0xF9, 0xA4, 0xF9);
+  ASSERT_GT(high, 0);
+  EXPECT_EQ(std::lround(middle * 4.0 / high), 7);
+  EXPECT_EQ(std::lround(low * 4.0 / high), 3);
+  RunOk(open + " --do select:2302=Magenta --do spin:2308=+3 --png '" + png + "' --crop 2313");
+  EXPECT_EQ(count(0xFF, 0x00, 0xFF), 0);
 }
 
 // The Basic tab's zoom text beside the output size: the paper size's fit
@@ -196,6 +240,23 @@ TEST_F(SamplePageControlsTest, ThePclHeaderAndFooterDialogKeepsItsItemsAndFontSi
       << refused;
   EXPECT_NE(Line(Slurp(tree), "ComboBox #5604").find("\"24\""), std::string::npos) << Slurp(tree);
   EXPECT_EQ(RunOk(get + "HFFontSize"), "HFFontSize=24\n");
+}
+
+// The PCL model's font setup, opened from its Graphics tab: how TrueType
+// fonts print, and the default font size in halves of a point, typed or
+// chosen from the list; a size out of range is refused with the range
+// message and the size kept.
+TEST_F(SamplePageControlsTest, ThePclFontSetupKeepsTheTrueTypeHandlingAndTheDefaultSize) {
+  InstallSample("qvp4510");
+  const std::string pcl = "ui show --printer 'QV Mono Laser P4510 PCL' --caller preferences --page 2 --do click:3311";
+  const std::string get = "get --printer 'QV Mono Laser P4510 PCL' --occasion 2 TrueTypeFont FontSetupNotAppFontSize";
+  RunOk(pcl + " --do 'select:5401=Download as Soft Fonts' --do 'type:5403=\x01" "12.7' --do key:Tab --do click:1 --ok");
+  EXPECT_EQ(RunOk(get), "TrueTypeFont=UseTrueTypeFont\nFontSetupNotAppFontSize=12.5\n");
+  RunOk(pcl + " --do select:5403=10.5 --do click:1 --ok");
+  EXPECT_EQ(RunOk(get), "TrueTypeFont=UseTrueTypeFont\nFontSetupNotAppFontSize=10.5\n");
+  const std::string refused = RunOk(pcl + " --trace --do 'type:5403=\x01" "80' --do click:1");
+  EXPECT_NE(refused.find("\"Default Font Size must be between 4 and 72.\""), std::string::npos) << refused;
+  EXPECT_EQ(RunOk(get), "TrueTypeFont=UseTrueTypeFont\nFontSetupNotAppFontSize=10.5\n");
 }
 
 // Cancelling the e-mail notice without an address switches it off again.
