@@ -242,6 +242,33 @@ TEST_F(SamplePageControlsTest, ThePclHeaderAndFooterDialogKeepsItsItemsAndFontSi
   EXPECT_EQ(RunOk(get + "HFFontSize"), "HFFontSize=24\n");
 }
 
+// The image settings, opened from the Color tab: while all elements are
+// adjusted at once the element box is hidden and the boxes show the
+// all-elements values; each element has its own once chosen. The preview
+// is recoloured with what the boxes hold: more lightness, fewer dark
+// pixels.
+TEST_F(SamplePageControlsTest, TheImageSettingsKeepEachElementsAdjustmentsAndThePreviewFollows) {
+  const std::string png = Root() + "/preview.png";
+  const std::string tree = Root() + "/settings.txt";
+  const std::string open = "ui show " + printer_ + " --caller preferences --page 8 --do click:3209";
+  RunOk(open + " --png '" + png + "' --crop 4918 --tree '" + tree + "'");
+  const int plain = prntest::PngPicture::Read(png).Darker(0, 0, 1000, 1000);
+  EXPECT_GT(plain, 0);
+  EXPECT_NE(Line(Slurp(tree), "ComboBox #4904").find("hidden"), std::string::npos) << Slurp(tree);
+  EXPECT_NE(Line(Slurp(tree), "Static #4908").find("\"Lightness (All Elements):\""), std::string::npos)
+      << Slurp(tree);
+
+  RunOk(open + " --do spin:4907=+100 --do key:Tab --png '" + png + "' --crop 4918");
+  EXPECT_LT(prntest::PngPicture::Read(png).Darker(0, 0, 1000, 1000), plain / 2);
+
+  RunOk(open + " --do spin:4907=+40 --do click:4903 --do select:4904=Text --do spin:4910=-30 --do click:1 --ok");
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 2 ElementSettingsMode LightnessAll ContrastText ContrastImage"),
+            "ElementSettingsMode=Each\nLightnessAll=40\nContrastText=-30\nContrastImage=0\n");
+  RunOk(open + " --do select:4904=Text --tree '" + tree + "'");
+  EXPECT_NE(Line(Slurp(tree), "Edit #4909").find("\"-30\""), std::string::npos) << Slurp(tree);
+  EXPECT_NE(Line(Slurp(tree), "Static #4911").find("\"Contrast (Text):\""), std::string::npos) << Slurp(tree);
+}
+
 // The PCL model's font setup, opened from its Graphics tab: how TrueType
 // fonts print, and the default font size in halves of a point, typed or
 // chosen from the list; a size out of range is refused with the range

@@ -84,6 +84,7 @@ const std::vector<Step> kDocumentWalk = {
     {{"page:8", "click:3202", kEscape}, {"DLG_D021_ColorProfiles"}, {"Color Management"}},
     {{"click:3207", kEscape}, {"DLG_D023_ColorBalance"}, {"Color Balance"}},
     {{"click:3208", kEscape}, {"DLG_D022_ColorCorrection"}, {"Color Correction"}},
+    {{"click:3209", kEscape}, {"DLG_D049_ImageSettings"}, {"Image Settings"}},
     {{"page:9", "click:9145", kEscape}, {"DLG_D053_FormOverlay"}, {"Form Overlay"}},
     {{"page:10", "select:1101=Offset Stacking: Off", "select:1102=Offset Every n Pages", kEscape},
      {"DLG_D043_SpecifyPage"},

@@ -255,6 +255,8 @@ PICTURES = [
     (27200, 27265, 48, 44, "layer"),    # mixed sizes, second pattern
     (55800, 56569, 48, 44, "layer"),    # mixed sizes, generic
     (59026, 59080, 64, 48, "control"),  # Color tab: image type and quality previews
+    (4930, 4930, 96, 72, "palette"),    # image settings: the preview its dialog recolours
+    (4931, 4933, 64, 10, "control"),    # image settings: lightness, contrast, saturation scales
     (31120, 31123, 120, 30, "control"), # navigation wizard: the step size, the three steps
     (31130, 31132, 64, 48, "control"),  # navigation wizard: envelope, postcard, other paper
     (31140, 31142, 64, 48, "control"),  # navigation wizard: the guidance pictures
@@ -287,6 +289,41 @@ def write_picture(path, rows):
     write_bmp(path, w, h, bpp, pixels, [(b, g, r) for (r, g, b) in colours])
 
 
+def write_palette_picture(path, ident, w, h):
+    """The image settings preview: an 8-bit bitmap with all 256 colour-table
+    entries, each element's colours in its own range of entries (the rest
+    of a range repeats its last colour), the id marker in entries 0 and 1
+    and the paper and frame past the ranges, so that the dialog's palette
+    adjustment recolours each element alone."""
+    canvas, groups = drawings.adjustable_preview(w, h)
+    hi, lo = ident >> 8, ident & 0xFF
+    first, second = (0x51, hi, lo), (0xAE, 255 - hi, 255 - lo)
+    canvas.px[0][0], canvas.px[0][1] = first, second
+    table = [first, second]
+    index = {first: 0, second: 1}
+    for name in ("image", "text", "graphics"):
+        lo_i, hi_i = drawings.PREVIEW_RANGES[name]
+        colours = groups[name]
+        if not colours or len(colours) > hi_i - lo_i + 1:
+            raise ValueError("preview %d: %d %s colours" % (ident, len(colours), name))
+        for i in range(lo_i, hi_i + 1):
+            colour = colours[min(i - lo_i, len(colours) - 1)]
+            index.setdefault(colour, i)
+            table.append(colour)
+    for row in canvas.px:
+        for colour in row:
+            if colour not in index:
+                index[colour] = len(table)
+                table.append(colour)
+    if len(table) > 256:
+        raise ValueError("preview %d: %d colours" % (ident, len(table)))
+    table += [(255, 255, 255)] * (256 - len(table))
+    stride = (w + 3) & ~3
+    lines = [bytes(index[c] for c in row) + bytes(stride - w) for row in reversed(canvas.px)]
+    write_bmp(path, w, h, 8, b"".join(lines), [(b, g, r) for (r, g, b) in table])
+    check_picture(ident, canvas.px, "control")
+
+
 def check_picture(ident, rows, kind):
     """The drawing is no placeholder and its id marker is its own: the
     marker pair stands only at (0,0) and (1,0), and the picture has a colour
@@ -308,6 +345,11 @@ def pictures(outdir, script, only=None):
     for first, last, w, h, kind in PICTURES:
         for ident in range(first, last + 1):
             if only and not any(lo <= ident <= hi for lo, hi in only):
+                continue
+            name = "pic_%d.bmp" % ident
+            if kind == "palette":
+                write_palette_picture(os.path.join(outdir, name), ident, w, h)
+                lines.append('%d BITMAP "%s"\n' % (ident, name))
                 continue
             # A finishing layer takes the size of the place it is laid on.
             pw, ph = drawings.layer_size(ident, w, h) if kind == "layer" else (w, h)
