@@ -269,6 +269,16 @@ TEST_F(SamplePageControlsTest, TheImageSettingsKeepEachElementsAdjustmentsAndThe
   EXPECT_NE(Line(Slurp(tree), "Static #4911").find("\"Contrast (Text):\""), std::string::npos) << Slurp(tree);
 }
 
+// The PostScript model's device settings page lists each TrueType font with
+// the printer fonts that may replace it; a choice made there is kept in the
+// printer's font substitution table.
+TEST_F(SamplePageControlsTest, TheDeviceSettingsPageKeepsAFontSubstitution) {
+  const std::string out = RunOk("ui show " + printer_ + " --device --page 2 --do 'select:\"Arial\"=Courier' --ok");
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  const std::string table = RunOk("font-substitution " + printer_);
+  EXPECT_NE(table.find("\"Arial\" -> \"Courier\""), std::string::npos) << table;
+}
+
 // The PCL model's font setup, opened from its Graphics tab: how TrueType
 // fonts print, and the default font size in halves of a point, typed or
 // chosen from the list; a size out of range is refused with the range
