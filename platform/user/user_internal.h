@@ -3,6 +3,7 @@
 // include this header.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -157,6 +158,12 @@ void ForgetWindowMessages(HWND hwnd);
 void SetKeyDown(int vk, bool down);
 // A lock key's toggle (Caps Lock), the low bit of GetKeyState.
 void SetKeyToggled(int vk, bool on);
+// The keyboard layout of a display, asked by TranslateMessage for the
+// characters of each key press (its virtual key and flags): nullopt leaves
+// the key to the US English layout's rules here, an empty text gives no
+// character (a dead key). NULL (the default) asks nobody.
+using KeyboardLayout = std::function<std::optional<std::u16string>(UINT vk, LPARAM flags)>;
+void SetKeyboardLayout(KeyboardLayout layout);
 // A modal loop (a dialog, a box, a tracked menu) starts: the press before it
 // and the press after it are no double click.
 void ForgetLastPress();

@@ -1,0 +1,185 @@
+// The display back end's keyboard, over SDL's screenless driver with the
+// display's events queued by the test: a key press carries its virtual key
+// and types what the display's layout gives (its text event), whatever the
+// US English layout would have typed on the key; Alt with a letter stays a
+// mnemonic, AltGr types, Ctrl and the control keys keep their characters.
+#if PRN_HAVE_SDL2
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/window_display.h"
+#include "platform/internal.h"
+#include "platform/user/user_internal.h"
+#include "platform/win32.h"
+#include "tests/support/platform_fixture.h"
+
+namespace {
+
+std::vector<std::string> g_heard;
+
+// The keyboard messages a window hears, as "down:VK", "char:C", ... (a
+// control character as ^X, a virtual key in hexadecimal).
+LRESULT CALLBACK KeyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const char* name = msg == WM_KEYDOWN      ? "down"
+                     : msg == WM_KEYUP      ? "up"
+                     : msg == WM_SYSKEYDOWN ? "sysdown"
+                     : msg == WM_SYSKEYUP   ? "sysup"
+                     : msg == WM_CHAR       ? "char"
+                     : msg == WM_SYSCHAR    ? "syschar"
+                                            : nullptr;
+  if (name == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  std::string text = std::string(name) + ":";
+  if (msg == WM_CHAR || msg == WM_SYSCHAR) {
+    const char16_t c = static_cast<char16_t>(wParam);
+    text += c < 0x20 ? std::string("^") + static_cast<char>(c + 0x40) : qvplat::ToUtf8(std::u16string(1, c));
+  } else {
+    char vk[8];
+    std::snprintf(vk, sizeof vk, "%X", static_cast<unsigned>(wParam));
+    text += vk;
+  }
+  g_heard.push_back(text);
+  return 0;
+}
+
+// One event of the display: a key pressed and released (with the text the
+// layout typed, if any), or text alone.
+struct Typed {
+  SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+  SDL_Keycode sym = 0;
+  Uint16 mod = 0;
+  const char* text = nullptr;
+  bool key = true;
+  bool withCtrl = false;  // the left Ctrl key pressed before, released after
+};
+Typed Key(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, const char* text) {
+  return Typed{scancode, sym, mod, text, true, false};
+}
+Typed CtrlKey(SDL_Scancode scancode, SDL_Keycode sym) {
+  return Typed{scancode, sym, KMOD_LCTRL, nullptr, true, true};
+}
+Typed Text(const char* text) { return Typed{SDL_SCANCODE_UNKNOWN, 0, 0, text, false, false}; }
+
+class WindowDisplayKeysTest : public prntest::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    std::string error;
+    display_ = qvplat::display::WindowDisplay::OpenWithoutScreen(&error);
+    if (display_ == nullptr) GTEST_SKIP() << "no screenless display: " << error;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &KeyProc;
+    wc.lpszClassName = u"KeyWindow";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, u"KeyWindow", u"Keys", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+    SetFocus(window_);
+    display_->Refresh();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  void TearDown() override {
+    display_.reset();
+    if (window_ != nullptr) DestroyWindow(window_);
+    PlatformTest::TearDown();
+  }
+
+  // Queues the events and lets the display feed them, one a turn of the
+  // loop, as a modal loop does.
+  std::string Type(const std::vector<Typed>& events) {
+    g_heard.clear();
+    for (const Typed& t : events) {
+      SDL_Event ctrl{};
+      ctrl.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+      ctrl.key.keysym.sym = SDLK_LCTRL;
+      if (t.withCtrl) {
+        ctrl.type = SDL_KEYDOWN;
+        ctrl.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&ctrl);
+      }
+      SDL_Event e{};
+      if (t.key) {
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = t.scancode;
+        e.key.keysym.sym = t.sym;
+        e.key.keysym.mod = t.mod;
+        SDL_PushEvent(&e);
+      }
+      if (t.text != nullptr) {
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::strncpy(text.text.text, t.text, sizeof text.text.text - 1);
+        SDL_PushEvent(&text);
+      }
+      if (t.key) {
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+      }
+      if (t.withCtrl) {
+        ctrl.type = SDL_KEYUP;
+        ctrl.key.keysym.mod = 0;
+        SDL_PushEvent(&ctrl);
+      }
+    }
+    for (int turn = 0; turn < 32 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+         ++turn) {
+      display_->Next(window_);
+      qvplat::user::PumpUntilIdle(nullptr);
+    }
+    std::string heard;
+    for (const std::string& h : g_heard) heard += (heard.empty() ? "" : " ") + h;
+    return heard;
+  }
+
+  std::unique_ptr<qvplat::display::WindowDisplay> display_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(WindowDisplayKeysTest, KeysTypeWhatTheDisplaysLayoutGives) {
+  struct Case {
+    const char* what;
+    std::vector<Typed> events;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"the layout's letter on a key (Z where US has Y)", {Key(SDL_SCANCODE_Y, SDLK_z, 0, "z")}, "down:5A char:z up:5A"},
+      {"a shifted digit of the layout", {Key(SDL_SCANCODE_2, SDLK_2, KMOD_LSHIFT, "\"")}, "down:32 char:\" up:32"},
+      {"AltGr types its character", {Key(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, "@")}, "down:51 char:@ up:51"},
+      {"Alt with a letter is a mnemonic", {Key(SDL_SCANCODE_F, SDLK_f, KMOD_LALT, "f")}, "sysdown:46 syschar:f sysup:46"},
+      {"Ctrl with a letter", {CtrlKey(SDL_SCANCODE_A, SDLK_a)}, "down:11 down:41 char:^A up:41 up:11"},
+      {"Enter", {Key(SDL_SCANCODE_RETURN, SDLK_RETURN, 0, nullptr)}, "down:D char:^M up:D"},
+      {"a dead key types nothing, the next key the composed letter",
+       {Key(SDL_SCANCODE_EQUALS, 0, 0, nullptr), Key(SDL_SCANCODE_E, SDLK_e, 0, "\xC3\xA9")},
+       "down:BB up:BB down:45 char:\xC3\xA9 up:45"},
+      {"a letter on a punctuation key of US English", {Key(SDL_SCANCODE_APOSTROPHE, 0xE4, 0, "\xC3\xA4")},
+       "down:DE char:\xC3\xA4 up:DE"},
+      {"a keypad digit", {Key(SDL_SCANCODE_KP_7, SDLK_KP_7, 0, "7")}, "down:67 char:7 up:67"},
+      {"text without a key (an input method's)", {Text("\xE6\x97\xA5\xE6\x9C\xAC")},
+       "char:\xE6\x97\xA5 char:\xE6\x9C\xAC"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Type(c.events), c.heard) << c.what;
+}
+
+TEST_F(WindowDisplayKeysTest, AnEditTakesTheLayoutsCharacters) {
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window_, nullptr, nullptr,
+                              nullptr);
+  SetFocus(edit);
+  Type({Key(SDL_SCANCODE_Y, SDLK_z, KMOD_LSHIFT, "Z"), Key(SDL_SCANCODE_2, SDLK_2, KMOD_LSHIFT, "\""),
+        Key(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, "@")});
+  WCHAR text[16] = {};
+  GetWindowTextW(edit, text, 16);
+  EXPECT_EQ(std::u16string(text), u"Z\"@");
+}
+
+}  // namespace
+
+#endif  // PRN_HAVE_SDL2
