@@ -119,11 +119,13 @@ bool IsCharacterKey(UINT vk) {
          (vk >= 0xBA && vk <= 0xC0) || (vk >= 0xDB && vk <= 0xDF) || vk == 0xE2;
 }
 
-// Whether a key's text with Alt held is a character of the layout's third
-// level (AltGr, which the platform reports as Ctrl+Alt and types with)
-// rather than the key's own character under a plain Alt (a mnemonic).
-bool IsAltGrText(SDL_Keycode key, const std::u16string& text) {
-  if (text.size() != 1 || key < 0x20 || key > 0xFFFF) return !text.empty();
+// Whether a key typed with the right Alt held typed a character of the
+// layout's third level (AltGr, which the platform reports as Ctrl+Alt and
+// types with) rather than the key's own character under a plain Alt (a
+// mnemonic). The left Alt is always Alt.
+bool IsAltGrText(SDL_Keycode key, Uint16 mod, const std::u16string& text) {
+  if (!(mod & (KMOD_RALT | KMOD_MODE)) || (mod & KMOD_LALT) || text.empty()) return false;
+  if (text.size() != 1 || key < 0x20 || key > 0xFFFF) return true;
   return ToLowerChar(text.front()) != ToLowerChar(static_cast<char16_t>(key));
 }
 
@@ -470,7 +472,7 @@ class SdlDisplay final : public WindowDisplay {
     }
     // Alt with a key whose text is not the key's own character is AltGr:
     // an ordinary key press that types (the platform's Ctrl+Alt).
-    bool altGr = (k.keysym.mod & KMOD_ALT) != 0 && text && IsAltGrText(k.keysym.sym, *text);
+    bool altGr = text && IsAltGrText(k.keysym.sym, k.keysym.mod, *text);
     if (down && altGr) altGrKey_ = vk;
     if (!down && altGrKey_ == vk) altGr = std::exchange(altGrKey_, 0) != 0;  // released as it was pressed
     if (down) {
