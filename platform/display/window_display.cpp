@@ -454,7 +454,9 @@ class SdlDisplay final : public WindowDisplay {
     if (!pressed_ || pressed_->vk != vk) return std::nullopt;
     const Pressed key = *std::exchange(pressed_, std::nullopt);
     if (key.text) return key.text;
-    if (IsCharacterKey(vk) && !key.control) return std::u16string();
+    // A display that has given no text yet may have no text input at all:
+    // its keys keep the US English rules rather than type nothing.
+    if (IsCharacterKey(vk) && !key.control && textSeen_) return std::u16string();
     return std::nullopt;
   }
 
@@ -462,6 +464,7 @@ class SdlDisplay final : public WindowDisplay {
     const UINT vk = VirtualKeyOf(k.keysym.sym, k.keysym.scancode);
     const bool down = k.type == SDL_KEYDOWN;
     std::optional<std::u16string> text = down ? TextOfKeyPress() : std::nullopt;
+    if (text) textSeen_ = true;
     HWND target = KeyTarget();
     if (target == nullptr) return false;
     if (vk == 0) {
@@ -502,6 +505,7 @@ class SdlDisplay final : public WindowDisplay {
   // Text that came without a key press (an input method's): one WM_CHAR
   // a character.
   bool HandleText(const char* text) {
+    textSeen_ = true;
     HWND target = KeyTarget();
     if (target == nullptr) return false;
     bool any = false;
@@ -564,7 +568,8 @@ class SdlDisplay final : public WindowDisplay {
     bool control = false;
   };
   std::optional<Pressed> pressed_;
-  UINT altGrKey_ = 0;  // the key pressed with AltGr, until its release
+  UINT altGrKey_ = 0;     // the key pressed with AltGr, until its release
+  bool textSeen_ = false;  // the display has given text events
   bool closed_ = false;
 };
 

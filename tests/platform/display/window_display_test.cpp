@@ -173,6 +173,14 @@ TEST_F(WindowDisplayKeysTest, KeysTypeWhatTheDisplaysLayoutGives) {
   for (const Case& c : cases) EXPECT_EQ(Type(c.events), c.heard) << c.what;
 }
 
+TEST_F(WindowDisplayKeysTest, ADisplayThatGivesNoTextKeepsTheUsEnglishRules) {
+  // Until a text event comes, a key without one types the US English
+  // layout's character; afterwards such a key is a dead key.
+  EXPECT_EQ(Type({Key(SDL_SCANCODE_A, SDLK_a, 0, nullptr)}), "down:41 char:a up:41");
+  EXPECT_EQ(Type({Key(SDL_SCANCODE_B, SDLK_b, 0, "b"), Key(SDL_SCANCODE_A, SDLK_a, 0, nullptr)}),
+            "down:42 char:b up:42 down:41 up:41");
+}
+
 TEST_F(WindowDisplayKeysTest, AnEditTakesTheLayoutsCharacters) {
   HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window_, nullptr, nullptr,
                               nullptr);
