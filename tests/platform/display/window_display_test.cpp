@@ -3,6 +3,8 @@
 // and types what the display's layout gives (its text event), whatever the
 // US English layout would have typed on the key; Alt with a letter stays a
 // mnemonic, AltGr types, Ctrl and the control keys keep their characters.
+// A click on the display's window of a menu opens its sub-menu in a window
+// of its own, where the next click chooses.
 #if PRN_HAVE_SDL2
 
 #include <gtest/gtest.h>
@@ -67,7 +69,7 @@ Typed CtrlKey(SDL_Scancode scancode, SDL_Keycode sym) {
 }
 Typed Text(const char* text) { return Typed{SDL_SCANCODE_UNKNOWN, 0, 0, text, false, false}; }
 
-class WindowDisplayKeysTest : public prntest::PlatformTest {
+class WindowDisplayTest : public prntest::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
@@ -144,7 +146,7 @@ class WindowDisplayKeysTest : public prntest::PlatformTest {
   HWND window_ = nullptr;
 };
 
-TEST_F(WindowDisplayKeysTest, KeysTypeWhatTheDisplaysLayoutGives) {
+TEST_F(WindowDisplayTest, KeysTypeWhatTheDisplaysLayoutGives) {
   struct Case {
     const char* what;
     std::vector<Typed> events;
@@ -173,7 +175,7 @@ TEST_F(WindowDisplayKeysTest, KeysTypeWhatTheDisplaysLayoutGives) {
   for (const Case& c : cases) EXPECT_EQ(Type(c.events), c.heard) << c.what;
 }
 
-TEST_F(WindowDisplayKeysTest, ADisplayThatGivesNoTextKeepsTheUsEnglishRules) {
+TEST_F(WindowDisplayTest, ADisplayThatGivesNoTextKeepsTheUsEnglishRules) {
   // Until a text event comes, a key without one types the US English
   // layout's character; afterwards such a key is a dead key.
   EXPECT_EQ(Type({Key(SDL_SCANCODE_A, SDLK_a, 0, nullptr)}), "down:41 char:a up:41");
@@ -181,7 +183,7 @@ TEST_F(WindowDisplayKeysTest, ADisplayThatGivesNoTextKeepsTheUsEnglishRules) {
             "down:42 char:b up:42 down:41 up:41");
 }
 
-TEST_F(WindowDisplayKeysTest, AnEditTakesTheLayoutsCharacters) {
+TEST_F(WindowDisplayTest, AnEditTakesTheLayoutsCharacters) {
   HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window_, nullptr, nullptr,
                               nullptr);
   SetFocus(edit);
@@ -190,6 +192,67 @@ TEST_F(WindowDisplayKeysTest, AnEditTakesTheLayoutsCharacters) {
   WCHAR text[16] = {};
   GetWindowTextW(edit, text, 16);
   EXPECT_EQ(std::u16string(text), u"Z\"@");
+}
+
+// The display's window that shows a top-level window of the given size.
+Uint32 ShownWindowOfSize(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  for (Uint32 id = 1; id < 64; ++id) {
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    int w = 0, h = 0;
+    if (sdl != nullptr) SDL_GetWindowSize(sdl, &w, &h);
+    if (sdl != nullptr && w == r.right - r.left && h == r.bottom - r.top) return id;
+  }
+  return 0;
+}
+
+void PushClick(Uint32 window, int x, int y, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = window;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(WindowDisplayTest, ClicksOnTheDisplayOpenASubMenuAndChooseInIt) {
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 4001, u"Open");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"&More");
+  AppendMenuW(sub, MF_STRING, 4002, u"Inner");
+  // Each time the menu asks, the person's next press or release goes to
+  // the display's window under the mouse and the display feeds it: a press
+  // on the menu's second row opens the sub-menu, whose window then holds
+  // the mouse; the release over the row chooses nothing; a click on the
+  // sub-menu's row chooses it.
+  HWND root = nullptr;
+  size_t asked = 0, shown = 0;
+  qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
+    display_->Refresh();
+    if (asked == 0) root = modal;
+    const Uint32 rootShown = ShownWindowOfSize(root), modalShown = ShownWindowOfSize(modal);
+    if (modalShown != 0) ++shown;
+    switch (asked++) {
+      case 0: PushClick(rootShown, 40, 2 + 20 + 10, true); break;
+      case 1: PushClick(rootShown, 40, 2 + 20 + 10, false); break;
+      case 2: PushClick(modalShown, 40, 2 + 10, true); break;
+      case 3: PushClick(modalShown, 40, 2 + 10, false); break;
+      default: return std::nullopt;
+    }
+    if (asked >= 2) {
+      EXPECT_NE(modal, root) << "the sub-menu is open";
+    }
+    return display_->Next(modal);
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 140, 0, window_, nullptr), 4002);
+  qvplat::test::SetInputCallback(nullptr);
+  EXPECT_EQ(shown, 4u) << "the menu and its sub-menu were on the display";
+  DestroyMenu(menu);
 }
 
 }  // namespace
