@@ -21,7 +21,8 @@
 //
 // Owner-drawn items (MFT_OWNERDRAW) are measured and drawn by the menu's
 // owner, as on the platform: WM_MEASUREITEM before the window is laid out,
-// WM_DRAWITEM each time it is painted, both with ODT_MENU.
+// WM_DRAWITEM each time it is painted (ODA_DRAWENTIRE) and when an item's
+// highlight changes (ODA_SELECT), all with ODT_MENU.
 #include <algorithm>
 
 #include "platform/comctl/comctl_internal.h"
@@ -104,9 +105,29 @@ void EndTracking(MenuTracking* t, UINT picked) {
   t->picked = picked;
 }
 
+void DrawOwnerDrawnItem(HWND owner, HMENU menu, HDC dc, const test::MenuRecordItem& item, const RECT& row, bool hot,
+                        UINT action);
+
+// An owner-drawn item whose highlight changed is drawn at once with
+// ODA_SELECT, as the platform tells the owner of the change.
+void DrawSelectionChange(HWND hwnd, MenuWindowState* s, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= s->items.size() || s->tracking == nullptr) return;
+  const test::MenuRecordItem item = s->items[static_cast<size_t>(index)];
+  if (!IsOwnerDrawn(item) || static_cast<size_t>(index) >= s->rows.size()) return;
+  const bool hot = index == s->hot || index == s->opened;
+  const RECT row = s->rows[static_cast<size_t>(index)];
+  HDC dc = GetDC(hwnd);
+  if (dc == nullptr) return;
+  DrawOwnerDrawnItem(s->tracking->owner, s->menu, dc, item, row, hot, ODA_SELECT);
+  ReleaseDC(hwnd, dc);
+}
+
 void SetHotItem(HWND hwnd, MenuWindowState* s, int hot) {
   if (s->hot == hot) return;
+  const int before = s->hot;
   s->hot = hot;
+  DrawSelectionChange(hwnd, s, before);
+  if (MenuWindowState* now = StateOf<MenuWindowState>(hwnd)) DrawSelectionChange(hwnd, now, hot);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -179,12 +200,13 @@ void DrawSubMenuArrow(HDC dc, const RECT& row, COLORREF color) {
 
 // An owner-drawn item is drawn by the menu's owner, the whole row with the
 // check column; the DC is handed back as it was given.
-void DrawOwnerDrawnItem(HWND owner, HMENU menu, HDC dc, const test::MenuRecordItem& item, const RECT& row,
-                        bool hot) {
+void DrawOwnerDrawnItem(HWND owner, HMENU menu, HDC dc, const test::MenuRecordItem& item, const RECT& row, bool hot,
+                        UINT action) {
+  if (owner == nullptr) return;
   DRAWITEMSTRUCT dis{};
   dis.CtlType = ODT_MENU;
   dis.itemID = item.id;
-  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemAction = action;
   if (hot) dis.itemState |= ODS_SELECTED;
   if (item.state & MF_GRAYED) dis.itemState |= ODS_GRAYED;
   if (item.state & MF_DISABLED) dis.itemState |= ODS_DISABLED;
@@ -221,7 +243,7 @@ void PaintMenu(HWND hwnd, MenuWindowState* s) {
     s = StateOf<MenuWindowState>(hwnd);
     const bool hot = s != nullptr && (static_cast<int>(i) == s->hot || static_cast<int>(i) == s->opened);
     if (IsOwnerDrawn(item)) {
-      if (owner != nullptr) DrawOwnerDrawnItem(owner, s != nullptr ? s->menu : nullptr, dc, item, r, hot);
+      DrawOwnerDrawnItem(owner, s != nullptr ? s->menu : nullptr, dc, item, r, hot, ODA_DRAWENTIRE);
       continue;
     }
     const bool disabled = IsDisabled(item);

@@ -375,10 +375,17 @@ TEST_F(MenuWindowTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   EXPECT_EQ(first, kOwnerColour) << "the owner's drawing is what the window shows";
   // Drawn with the menu's handle, the whole row and the item's state.
   ASSERT_FALSE(g_drawn.empty());
-  bool hotSeen = false, stateSeen = false;
+  bool hotSeen = false, stateSeen = false, selectSeen = false;
   for (const DRAWITEMSTRUCT& d : g_drawn) {
     EXPECT_EQ(d.CtlType, static_cast<UINT>(ODT_MENU));
     EXPECT_EQ(d.hwndItem, reinterpret_cast<HWND>(drawn));
+    if (d.itemAction == ODA_SELECT) {
+      // The highlight's change is told at once, for the item it reached.
+      EXPECT_EQ(d.itemID, 3010u);
+      EXPECT_TRUE(d.itemState & ODS_SELECTED);
+      selectSeen = true;
+      continue;
+    }
     EXPECT_EQ(d.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
     if (d.itemID == 3010) {
       EXPECT_EQ(d.rcItem.top, 2);
@@ -393,6 +400,7 @@ TEST_F(MenuWindowTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
     }
   }
   EXPECT_TRUE(hotSeen) << "the hovered item is drawn selected";
+  EXPECT_TRUE(selectSeen) << "the owner heard of the highlight's change";
   EXPECT_TRUE(stateSeen) << "a disabled, checked item is drawn so";
   DestroyMenu(drawn);
 }
