@@ -100,9 +100,21 @@ class UiWindowTest : public prntest::HostToolRootTest {
   // The tool has ended (its exit code is written).
   bool Ended() const { return !Slurp(dir_ + "/rc").empty(); }
 
-  // A command of the X tools on the test's display.
+  // A command of the X tools on the test's display (the first of a
+  // pipeline). Under load a new connection to Xvfb now and then gets no
+  // answer to its set-up and its client waits in XOpenDisplay for good (an
+  // xdotool search beside the tool's first window, 300 s until CTest ended
+  // the test): each tool has 20 s, and one that ran out is started again.
   std::string X(const std::string& command, int* status = nullptr) const {
-    return prntest::RunShell("DISPLAY=" + display_ + " " + command, status);
+    constexpr int kTimedOut = 124, kKilled = 137;
+    int rc = 0;
+    std::string out;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      out = prntest::RunShell("DISPLAY=" + display_ + " timeout -k 2 20 " + command, &rc);
+      if (rc != kTimedOut && rc != kKilled) break;
+    }
+    if (status != nullptr) *status = rc;
+    return out;
   }
 
   // The sheet opened with --window (and `arguments`); the window's id,
