@@ -104,13 +104,14 @@ class UiWindowTest : public prntest::HostToolRootTest {
   // pipeline). Under load a new connection to Xvfb now and then gets no
   // answer to its set-up and its client waits in XOpenDisplay for good (an
   // xdotool search beside the tool's first window, 300 s until CTest ended
-  // the test): each tool has 20 s, and one that ran out is started again.
+  // the test): each tool has 5 s (it takes milliseconds), and one that ran
+  // out is started again.
   std::string X(const std::string& command, int* status = nullptr) const {
     constexpr int kTimedOut = 124, kKilled = 137;
     int rc = 0;
     std::string out;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      out = prntest::RunShell("DISPLAY=" + display_ + " timeout -k 2 20 " + command, &rc);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      out = prntest::RunShell("DISPLAY=" + display_ + " timeout -k 1 5 " + command, &rc);
       if (rc != kTimedOut && rc != kKilled) break;
     }
     if (status != nullptr) *status = rc;
