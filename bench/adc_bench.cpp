@@ -7,6 +7,7 @@
 // network part is skipped when snmpd is not installed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,13 @@ class CountingInterface : public Qvpf::CADCInterface {
   size_t* requests_;
   bool local_;
 };
+
+// The figures behind a ratio: both sides' times per run and the requests.
+std::string AdcFigures(const benchmark::State& state, double run, double reference, size_t requests) {
+  const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  return benchsupport::Printed("%.0f runs: the run %.1f us, the reference %.1f us, %zu requests", runs,
+                               run * 1e6 / runs, reference * 1e6 / runs, requests);
+}
 
 struct AdcBenchFixture {
   benchsupport::BenchRoot root{"adc-bench"};
@@ -143,17 +151,28 @@ void BM_AdcNetworkRun(benchmark::State& state) {
   state.counters["requests"] = static_cast<double>(requests);
   state.counters["reference_us"] =
       benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
-  benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 1.5);
+  benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 1.5, benchsupport::GoalSide::kAtMost,
+                           AdcFigures(state, run, reference, requests));
   unsetenv("QV_SNMP_PORT");
 }
 BENCHMARK(BM_AdcNetworkRun)->Unit(benchmark::kMicrosecond);
 
-// The "LM_" values the local run reads, in the spooler's printer data.
+// The "LM_" values the local run reads, in the spooler's printer data: all
+// of them, as the language monitor stores them. (With only a few stored, two
+// thirds of the run's reads missed, and a read that misses costs the
+// registry far more than the reference's read of a value that is there.)
 void PutLocalValues(HANDLE printer) {
   const BYTE boolean[2] = {1, 0};
+  const BYTE none[2] = {0, 0};
   const BYTE integer[4] = {0, 8, 0, 0};
+  const BYTE zero[4] = {0, 0, 0, 0};
   for (const char16_t* name : {u"LM_HardDisk", u"LM_RamDisk", u"LM_DuplexModule", u"LM_Finisher"})
     SetPrinterDataW(printer, name, REG_BINARY, const_cast<BYTE*>(boolean), 2);
+  for (const char16_t* name : {u"LM_InTrayHCF", u"LM_InTrayHCF2", u"LM_InTrayHCFA3", u"LM_InTrayHCFA3_2",
+                               u"LM_InTrayHCF3_1", u"LM_OffsetCatch", u"LM_OutTrayMailBox"})
+    SetPrinterDataW(printer, name, REG_BINARY, const_cast<BYTE*>(none), 2);
+  for (const char16_t* name : {u"LM_FinisherType", u"LM_MonopolyMailboxBin"})
+    SetPrinterDataW(printer, name, REG_BINARY, const_cast<BYTE*>(zero), 4);
   SetPrinterDataW(printer, u"LM_MemorySizeInMByte", REG_BINARY, const_cast<BYTE*>(integer), 4);
   std::vector<BYTE> block(64, 0);
   const int32_t values[] = {2, 1, 2100, 2970, 6, 2159, 2794};
@@ -195,7 +214,8 @@ void BM_AdcLocalRun(benchmark::State& state) {
   state.counters["requests"] = static_cast<double>(requests);
   state.counters["reference_us"] =
       benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
-  benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 2);
+  benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 2, benchsupport::GoalSide::kAtMost,
+                           AdcFigures(state, run, reference, requests));
 }
 BENCHMARK(BM_AdcLocalRun)->Unit(benchmark::kMicrosecond);
 

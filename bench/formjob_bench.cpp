@@ -6,10 +6,21 @@
 //   in 64 KB chunks into a spool job of the same printer. Goal: a ratio of
 //   at most 3.
 //
+// The goal is out of reach while the job keeps its rule of pieces of at
+// most 512 bytes, each one WritePrinter: the spooler writes each call to
+// the spool file at once (what other processes see of a spooling job, its
+// size and a failed write, follows each call), so the 4 MB body costs 8,192
+// write system calls against the copy's 64, about 3 us each in the kernel
+// on the shared machine: 85 % of the job's time, a ratio of about 4.5 at
+// best. The form file itself is read in 64 KB blocks (a read for each
+// piece doubled the system calls); what is left per piece outside the
+// kernel (the handle's look-up, two locks, the clock) is under a tenth.
+//
 // Each spool job is deleted after it is timed. Run:
 //   prnbench --benchmark_filter=FormJob
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -122,7 +133,12 @@ void BM_FormJobAgainstAPlainCopy(benchmark::State& state) {
   const double ratio = referenceTime.count() > 0 ? static_cast<double>(subjectTime.count()) /
                                                        static_cast<double>(referenceTime.count())
                                                  : 0.0;
-  benchsupport::ReportGoal(state, ratio, 3);
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  benchsupport::ReportGoal(
+      state, ratio, 3, benchsupport::GoalSide::kAtMost,
+      benchsupport::Printed("the form job %.2f ms, the plain copy %.2f ms",
+                            std::chrono::duration<double, std::milli>(subjectTime).count() / iterations,
+                            std::chrono::duration<double, std::milli>(referenceTime).count() / iterations));
   state.counters["subject_ms"] = benchmark::Counter(
       std::chrono::duration<double, std::milli>(subjectTime).count(), benchmark::Counter::kAvgIterations);
   state.counters["reference_ms"] = benchmark::Counter(

@@ -5,8 +5,9 @@
 // against memcpy of the same bytes; the counter `ratio` is memcpy's time over
 // BitBlt's. Goal: at least 0.5.
 // GdiDrawTextLine: DrawTextW of a 60-character line in the 8-point dialog
-// font into a 32-bpp bitmap with a warm glyph cache. Goal: under 20
-// microseconds a call.
+// font into a 32-bpp bitmap with a warm glyph cache, a hundred calls an
+// iteration (so that the library's short first runs, which are judged, are
+// not a handful of calls). Goal: under 20 microseconds a call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,12 +69,16 @@ void GdiDrawTextLine(benchmark::State& state) {
   static_assert(sizeof(text) / sizeof(text[0]) - 1 == 60);
   RECT box{0, 0, 600, 20};
   DrawTextW(dc, text, 60, &box, DT_SINGLELINE | DT_LEFT);  // warms the glyph cache
+  constexpr int kCalls = 100;
   const double start = benchsupport::ThreadNanoseconds();
   for (auto _ : state) {
-    RECT r = box;
-    benchmark::DoNotOptimize(DrawTextW(dc, text, 60, &r, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX));
+    for (int n = 0; n < kCalls; ++n) {
+      RECT r = box;
+      benchmark::DoNotOptimize(DrawTextW(dc, text, 60, &r, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX));
+    }
   }
-  const double perCall = (benchsupport::ThreadNanoseconds() - start) / static_cast<double>(state.iterations());
+  const double perCall =
+      (benchsupport::ThreadNanoseconds() - start) / static_cast<double>(state.iterations() * kCalls);
   // A goal in time: the ratio is the time of a call over the 20 us allowed.
   benchsupport::ReportGoal(state, perCall / 20e3, 1, benchsupport::GoalSide::kAtMost,
                            benchsupport::Printed("%.1f us a call (at most 20)", perCall / 1e3));
@@ -83,6 +88,6 @@ void GdiDrawTextLine(benchmark::State& state) {
   DeleteObject(bitmap);
   DeleteDC(dc);
 }
-BENCHMARK(GdiDrawTextLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GdiDrawTextLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace

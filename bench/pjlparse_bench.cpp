@@ -3,7 +3,10 @@
 // split of the same bytes at their form feeds measured in the same run
 // (goal: at most 10 times); and a 32 KiB reply fed in 64-byte pieces against
 // the same reply in one piece (goal: at most 4 times). Each run reports
-// "ratio". Run:
+// "ratio". The stream's two sides are timed by the thread's processor time
+// and in turns, pass by pass: the split takes a millisecond, so that one
+// time slice lost to another program on the pinned cores moved the
+// wall-clock ratio by several units. Run:
 //   prnbench --benchmark_filter=PjlParse
 #include <benchmark/benchmark.h>
 
@@ -46,8 +49,10 @@ void Feed(qvlm::PortRecord* port, const std::string& bytes, size_t piece) {
   }
 }
 
+double PjlThreadSeconds() { return benchsupport::ThreadNanoseconds() * 1e-9; }
+
 double SplitSeconds(const std::string& bytes, size_t piece, size_t* replies) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = PjlThreadSeconds();
   size_t count = 0;
   for (size_t at = 0; at < bytes.size(); at += piece) {
     const char* p = bytes.data() + at;
@@ -59,7 +64,7 @@ double SplitSeconds(const std::string& bytes, size_t piece, size_t* replies) {
   }
   benchmark::DoNotOptimize(count);
   *replies = count;
-  return PjlSecondsSince(start);
+  return PjlThreadSeconds() - start;
 }
 
 void BM_PjlParseStream(benchmark::State& state) {
@@ -74,16 +79,20 @@ void BM_PjlParseStream(benchmark::State& state) {
   SplitSeconds(stream, 1024, &warm);
   double parsed = 0, split = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = PjlThreadSeconds();
     Feed(port, stream, 1024);
-    const double seconds = PjlSecondsSince(start);
+    const double seconds = PjlThreadSeconds() - start;
     size_t replies = 0;
     split += SplitSeconds(stream, 1024, &replies);
     parsed += seconds;
     state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
-  benchsupport::ReportGoal(state, split > 0 ? parsed / split : 0, 10);
+  const double passes = static_cast<double>(state.iterations());
+  state.counters["split_ms"] = split * 1e3 / passes;
+  benchsupport::ReportGoal(state, split > 0 ? parsed / split : 0, 10, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("parsed in %.2f ms, split in %.2f ms a pass", parsed * 1e3 / passes,
+                                                 split * 1e3 / passes));
   qvlm::FreePortRecord(port);
 }
 BENCHMARK(BM_PjlParseStream)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -141,7 +141,8 @@ void SheetOpenEveryTab(benchmark::State& state) {
   // the platform's template in memory: the reference leaves it out.
   if (static_cast<size_t>(pages) != f.templates.size() + 1)
     state.SkipWithError(benchsupport::Printed("the sheet has %d tabs, the layout %zu", pages, f.templates.size()).c_str());
-  benchsupport::ReportGoal(state, plainNs > 0 ? sheetNs / plainNs : 0, 3);
+  benchsupport::ReportGoal(state, plainNs > 0 ? sheetNs / plainNs : 0, 3, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("sheet %.2f ms, templates %.2f ms", sheetNs / n / 1e6, plainNs / n / 1e6));
 }
 BENCHMARK(SheetOpenEveryTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(3))->ReportAggregatesOnly(true);
 

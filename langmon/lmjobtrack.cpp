@@ -245,7 +245,10 @@ bool JobNameLine(PortRecord* port, const char* value, const char* end) {
 }
 
 void JobPageCount(PortRecord* port, DWORD pages) {
-  EnterMonitorLock(port);
+  // The reader of the replies calls this with the port's lock held: taking
+  // it again (the thread's id, the mutex) cost a fifth of a page reply.
+  const bool lock = !port->pjl.lockHeld;
+  if (lock) EnterMonitorLock(port);
   if (port->jobInfoHeld && pages) {
     DWORD field = 0;
     std::memcpy(&field, port->jobInfoValue + qvstatus::kJobPages, 4);
@@ -259,7 +262,7 @@ void JobPageCount(PortRecord* port, DWORD pages) {
     }
     PublishJobInfo(port);
   }
-  LeaveMonitorLock(port);
+  if (lock) LeaveMonitorLock(port);
 }
 
 void JobResultLine(PortRecord* port, const char* value, const char* end) {

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "langmon/lmport.h"
 
 namespace qvlm {
@@ -21,10 +25,26 @@ bool PjlBegins(const char* p, const char* end, const char* key) {
   return true;
 }
 
-// The line feed that ends the line at p, or null when the line has none.
-const char* PjlLineFeed(const char* p, const char* end) {
-  return static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+// The first byte `c` in [p, end), or null. The lines and replies it looks
+// through are short (a few to a hundred bytes), where the C library's
+// memchr costs more in its call and set-up than in its search: sixteen
+// bytes are compared at a time in place, never reading past `end`.
+const char* PjlFind(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted));
+    if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == c) return p;
+  return nullptr;
 }
+
+// The line feed that ends the line at p, or null when the line has none.
+const char* PjlLineFeed(const char* p, const char* end) { return PjlFind(p, end, '\n'); }
 
 // The end of the line's content: its carriage return or line feed.
 const char* PjlContentEnd(const char* p, const char* end) {
@@ -271,8 +291,7 @@ const char* PjlVariableValue(const char* text, const char* lf, const char* end, 
     *valueEnd = PjlContentEnd(value, next ? next : end);
   } else {
     // (The "=" most often follows the key at once.)
-    value = text < lf && *text == '=' ? text
-                                      : static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(lf - text)));
+    value = text < lf && *text == '=' ? text : PjlFind(text, lf, '=');
     if (!value) return nullptr;
     ++value;
     // (Its readers stop at the first byte that is not theirs, a carriage
@@ -392,7 +411,7 @@ bool PjlConfigIntray(const char* t, const char* e, const char**, PjlParseState*,
   while (q < lf && *q >= '0' && *q <= '9') ++q;
   while (q < lf && *q == ' ') ++q;
   if (!PjlBegins(q, lf, "TYPE")) return true;
-  const char* equals = static_cast<const char*>(std::memchr(q, '=', static_cast<size_t>(lf - q)));
+  const char* equals = PjlFind(q, lf, '=');
   if (!equals) return true;
   constexpr PjlWord words[] = {{"LARGE", 3}, {"NORMAL", 2}};
   DWORD type = 0;
@@ -611,7 +630,7 @@ static_assert(PjlRowsListed());
 int PjlFindReplyRow(const char* text, const char* end) {
   // Every reply of the table begins with "@PJL " or "@PJL D".
   const size_t available = static_cast<size_t>(end - text);
-  if (available < 6 || std::memcmp(text, "@PJL ", 5) != 0) return -1;
+  if (available < 6 || !PjlBegins(text, end, "@PJL ")) return -1;
   const char sixth = text[5];
   // Only the rows whose sixth character it has, in the table's order.
   const int* rows = kReplyRowsByI;
@@ -620,8 +639,10 @@ int PjlFindReplyRow(const char* text, const char* end) {
   else if (sixth != 'I') return -1;
   for (; *rows >= 0; ++rows) {
     const PjlReplyKey& key = kReplyKeys[*rows];
+    // (The prefixes are a dozen bytes: compared in place, not through the
+    // C library's call.)
     if (key.length <= available && key.last == text[key.length - 1] &&
-        std::memcmp(text + 6, kReplyTable[*rows].prefix + 6, key.length - 6) == 0)
+        PjlBegins(text + 6, end, kReplyTable[*rows].prefix + 6))
       return *rows;
   }
   return -1;
@@ -713,7 +734,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
   ++state->lockHeld;
   const char* p = text + *cursor;
   const size_t rest = length - *cursor;
-  const char* ff = rest ? static_cast<const char*>(std::memchr(p, '\f', rest)) : nullptr;
+  const char* ff = rest ? PjlFind(p, p + rest, '\f') : nullptr;
   int result = PjlConsumed;
   if (state->skipMark) {
     if (ff) {
@@ -750,7 +771,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
       ResetPjlParseState(port, state, publish);
       if (publish || state->pendingMark || state->skipMark || *cursor >= length) break;
       p = text + *cursor;
-      ff = static_cast<const char*>(std::memchr(p, '\f', length - *cursor));
+      ff = PjlFind(p, text + length, '\f');
       if (!ff || static_cast<size_t>(ff - p) > kPjlReplyLimit) break;
     }
     result = PjlConsumed;

@@ -317,7 +317,8 @@ std::string PsDevice::CustomSizeOperands(const std::vector<BYTE>& devmode) {
 
 PsDocumentSettings PsDevice::ReadDocument(const std::vector<BYTE>& devmode) {
   PsDocumentSettings document;
-  const int perSheet = std::atoi(Option(devmode, "%PagePerSheet").c_str());
+  const std::string perSheetOption = Option(devmode, "%PagePerSheet");
+  const int perSheet = std::atoi(perSheetOption.c_str());
   if (perSheet == 2 || perSheet == 4 || perSheet == 6 || perSheet == 9 || perSheet == 16)
     document.pagesPerSheet = perSheet;
   const std::string order = Option(devmode, "%PagePerSheetOrder");
@@ -328,6 +329,8 @@ PsDocumentSettings PsDevice::ReadDocument(const std::vector<BYTE>& devmode) {
   if (!format.empty()) document.outputFormat = format;
   document.ctrlDAfter = Option(devmode, "%CtrlDAfter") == "True";
   document.ctrlDBefore = Option(devmode, "%CtrlDBefore") == "True";
+  // EPS is the first page alone: no booklet to make of it.
+  document.booklet = perSheetOption == "Booklet" && !document.Eps();
   return document;
 }
 
@@ -569,6 +572,7 @@ bool PsDevice::Fail(DWORD error) {
 
 bool PsDevice::WriteBytes(const void* data, DWORD size) {
   if (writeError_ != 0) return Fail(writeError_);
+  if (capture_) return Keep(data, size);
   const BYTE* bytes = static_cast<const BYTE*>(data);
   while (size > 0) {
     DWORD written = 0;
@@ -594,10 +598,25 @@ bool PsDevice::WriteBytes(const void* data, DWORD size) {
 
 bool PsDevice::Write(const std::string& text) { return WriteBytes(text.data(), static_cast<DWORD>(text.size())); }
 
+bool PsDevice::Keep(const void* data, DWORD size) {
+  if (writeError_ != 0) return Fail(writeError_);
+  DWORD error = 0;
+  if (booklet_ == nullptr || !booklet_->Append(data, size, error)) {
+    writeError_ = booklet_ == nullptr ? ERROR_INVALID_PARAMETER : error;
+    return Fail(writeError_);
+  }
+  return true;
+}
+
 HRESULT PsDevice::LoopBack(PsPdev& pdev, const void* data, DWORD size, DWORD* written) {
   if (written != nullptr) *written = 0;
   if (data == nullptr && size != 0) return E_INVALIDARG;
   if (plugin_ == nullptr || !plugin_->IsPS2()) return E_FAIL;
+  if (capture_) {
+    if (!Keep(data, size)) return HRESULT_FROM_WIN32(writeError_);
+    if (written != nullptr) *written = size;
+    return S_OK;
+  }
   DWORD done = 0;
   const HRESULT hr = plugin_->WritePrinter(&pdev.devobj, data, size, done);
   if (written != nullptr) *written = done;
@@ -631,6 +650,8 @@ bool PsDevice::StartDoc(const std::u16string& name, DWORD jobId) {
   sheetOpen_ = false;
   written_.clear();
   writeError_ = 0;
+  booklet_.reset();
+  capture_ = false;
   std::u16string text = name;
   coreCalled_ = false;
   BOOL result;
@@ -656,8 +677,31 @@ BOOL PsDevice::CoreStartDoc(PsPdev& pdev, LPWSTR, DWORD) {
   // The job's settings are read now, after the plug-in's own StartDoc work
   // (its print-time pass may have changed them).
   document_ = ReadDocument(pdev.devmode);
+  if (document_.booklet) DuplexForBooklet(pdev);
   pdev.page = ReadPage(pdev.devmode);
   return TRUE;
+}
+
+// A booklet is printed on both sides, turned about the short edge, as the
+// platform's core prints one: the document's duplex becomes the model's
+// short-edge option, so that the setup and the plug-in (its own duplex
+// code) both read it. A printer whose installed options or paper rule two-sided
+// printing out keeps its duplex (the booklet is still imposed).
+void PsDevice::DuplexForBooklet(PsPdev& pdev) {
+  const CoreModel& model = core_->Model();
+  const int duplex = model.FindFeature("Duplex");
+  if (duplex < 0 || model.FindOption(duplex, "DuplexTumble") < 0 || core_->Helper() == nullptr) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(pdev.devmode.data());
+  const DWORD size = static_cast<DWORD>(pdev.devmode.size());
+  PCSTR* constrained = nullptr;
+  DWORD count = 0;
+  if (core_->Helper()->EnumConstrainedOptions(dm, size, "Duplex", &constrained, &count) != S_OK) return;
+  for (DWORD i = 0; i < count && constrained != nullptr; ++i)
+    if (std::strcmp(constrained[i], "DuplexTumble") == 0) return;
+  DWORD result = 0;
+  if (FAILED(core_->SetOptions(dm, size, false, {{"Duplex", "DuplexTumble"}}, result))) return;
+  // The plug-in's calls for the rest of its StartDoc read the new duplex.
+  if (plugin_ != nullptr) Lend(pdev);
 }
 
 bool PsDevice::WriteBeginning() {
@@ -685,7 +729,8 @@ bool PsDevice::WriteBeginning() {
   head += "%%DocumentSuppliedResources: (atend)\n";
   head += "%%Pages: (atend)\n";
   head += "%%PageOrder: Ascend\n";
-  head += std::string("%%Orientation: ") + (page.landscape ? "Landscape" : "Portrait") + "\n";
+  // A booklet's sides are read landscape.
+  head += std::string("%%Orientation: ") + (page.landscape || document_.booklet ? "Landscape" : "Portrait") + "\n";
   head += "%%EndComments\n";
   head += "%%BeginDefaults\n";
   if (!Write(head)) return false;
@@ -709,6 +754,17 @@ bool PsDevice::WriteBeginning() {
 
 bool PsDevice::WritePageSetup() {
   const int number = pagesWritten_ + 1;
+  if (document_.booklet) {
+    // The page goes to the booklet's store without DSC comments of its
+    // own: its side gets them when the document ends. Its cell is known now
+    // (the side is not), so the page carries its placement. The setup's
+    // device settings hold for every side: a reset's page-level code is not
+    // sent, as a sheet's second page does not send it.
+    pageFonts_.clear();
+    if (!Inject(PSINJECT_BEGINPAGESETUP)) return false;
+    if (!Write(psjob::PageOpen(document_, pdev_->page, psjob::BookletCell(number)))) return false;
+    return Inject(PSINJECT_ENDPAGESETUP);
+  }
   const int cell = pagesWritten_ % document_.pagesPerSheet;
   if (!Write("%%Page: " + std::to_string(number) + " " + std::to_string(number) + "\n%%BeginPageSetup\n"))
     return false;
@@ -734,6 +790,19 @@ bool PsDevice::StartPage() {
     // come since StartDoc).
     if (!WriteBeginning()) return false;
   }
+  if (document_.booklet) {
+    if (writeError_ != 0) return Fail(writeError_);
+    if (booklet_ == nullptr) {
+      DWORD error = 0;
+      booklet_ = PsBookletStore::Open(error);
+      if (booklet_ == nullptr) {
+        writeError_ = error;
+        return Fail(error);
+      }
+    }
+    booklet_->StartPage();
+    capture_ = true;
+  }
   return WritePageSetup();
 }
 
@@ -748,10 +817,13 @@ bool PsDevice::EndPage() {
   // page's current one with mysetup taken off, so that what a plug-in's page
   // setup added around the cell, such as fitting the sheet to another
   // paper, applies to the mark as to the page.
-  const bool cellFrame = document_.pagesPerSheet > 1;
+  const bool cellFrame = document_.pagesPerSheet > 1 || document_.booklet;
   if (cellFrame && !Write("gsave userdict /cellframe get exec\n")) return false;
   if (!Inject(PSINJECT_SHOWPAGE)) return false;
   if (cellFrame && !Write("grestore\n")) return false;
+  // The plug-in's hook writes what it held back (the job header) before
+  // the core's SendPage: that goes to the spooler, not into the page.
+  capture_ = false;
   coreCalled_ = false;
   BOOL result;
   if (auto it = hookTable_.find(kPsIndexDrvSendPage); it != hookTable_.end()) {
@@ -768,6 +840,13 @@ bool PsDevice::EndPage() {
 
 BOOL PsDevice::CoreSendPage(PsPdev&) {
   coreCalled_ = true;
+  if (document_.booklet) {
+    ++pagesWritten_;
+    capture_ = true;
+    const bool kept = Write(psjob::PageClose(document_, false));
+    capture_ = false;
+    return kept ? TRUE : FALSE;
+  }
   const int cell = pagesWritten_ % document_.pagesPerSheet;
   ++pagesWritten_;
   const bool lastCell = cell == document_.pagesPerSheet - 1;
@@ -795,30 +874,65 @@ bool PsDevice::EndDoc() {
     result = CoreEndDoc(*pdev_, 0);
   }
   inDocument_ = false;
+  booklet_.reset();
   if (!result) return Fail(writeError_ != 0 ? writeError_ : (GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE));
   return true;
 }
 
 BOOL PsDevice::CoreEndDoc(PsPdev&, FLONG flags) {
   coreCalled_ = true;
-  if ((flags & kPsEndDocAbort) != 0) return TRUE;
+  capture_ = false;
+  if ((flags & kPsEndDocAbort) != 0) {
+    booklet_.reset();
+    return TRUE;
+  }
   // A document without pages is still a whole job.
   if (!beginningWritten_ && !WriteBeginning()) return FALSE;
+  const int sides = document_.booklet ? static_cast<int>(psjob::BookletSides(booklet_ ? booklet_->Pages() : 0).size())
+                                      : 0;
+  if (document_.booklet) {
+    const bool written = WriteBookletSides();
+    booklet_.reset();
+    if (!written) return FALSE;
+  }
   std::string text;
   if (sheetOpen_) text += psjob::SheetClose() + "showpage\n";
   sheetOpen_ = false;
   text += "%%Trailer\n%%DocumentSuppliedResources: " + std::string(psjob::kProcSet) + "\n";
   if (!Write(text)) return FALSE;
   if (!Inject(PSINJECT_DOCSUPPLIEDRES)) return FALSE;
-  text = "%%Pages: " + std::to_string(pagesWritten_) + "\n%%EOF\n";
+  text = "%%Pages: " + std::to_string(document_.booklet ? sides : pagesWritten_) + "\n%%EOF\n";
   if (document_.ctrlDAfter) text += '\x04';
   if (!Write(text)) return FALSE;
   return Inject(PSINJECT_ENDSTREAM) ? TRUE : FALSE;
 }
 
+// The booklet's sides, each a DSC page: the sheet's graphics state around
+// its two pages as they were kept, a blank cell left empty.
+bool PsDevice::WriteBookletSides() {
+  const std::vector<std::array<int, 2>> sides = psjob::BookletSides(booklet_ != nullptr ? booklet_->Pages() : 0);
+  for (size_t s = 0; s < sides.size(); ++s) {
+    if (!Write("%%Page: " + psjob::DscText(psjob::BookletLabel(sides[s])) + " " + std::to_string(s + 1) +
+               "\n%%BeginPageSetup\ngsave\n%%EndPageSetup\n"))
+      return false;
+    for (int page : sides[s]) {
+      DWORD error = 0;
+      if (page != 0 && !booklet_->CopyPage(
+                           page, [this](const char* data, size_t size) { return WriteBytes(data, static_cast<DWORD>(size)); },
+                           error)) {
+        if (writeError_ == 0) writeError_ = error;
+        return Fail(writeError_);
+      }
+    }
+    if (!Write(psjob::SheetClose() + "showpage\n%%PageTrailer\n")) return false;
+  }
+  return true;
+}
+
 bool PsDevice::AbortDoc() {
   if (!inDocument_) return Fail(ERROR_INVALID_PARAMETER);
   inPage_ = false;
+  capture_ = false;
   aborted_ = true;
   coreCalled_ = false;
   if (auto it = hookTable_.find(kPsIndexDrvEndDoc); it != hookTable_.end()) {
@@ -828,6 +942,7 @@ bool PsDevice::AbortDoc() {
     CoreEndDoc(*pdev_, kPsEndDocAbort);
   }
   inDocument_ = false;
+  booklet_.reset();
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/core/core_driver.h"
+#include "host/core/ps_booklet.h"
 #include "host/core/ps_ddi.h"
 #include "host/core/ps_job_writer.h"
 #include "host/core/ps_render_plugin.h"
@@ -138,6 +139,10 @@ class PsDevice {
   bool Inject(DWORD index);
   bool Write(const std::string& text);
   bool WriteBytes(const void* data, DWORD size);
+  // A booklet page's bytes into the booklet's store (capture_ set).
+  bool Keep(const void* data, DWORD size);
+  void DuplexForBooklet(PsPdev& pdev);
+  bool WriteBookletSides();
   bool Fail(DWORD error);
   bool WriteBeginning();
   bool WritePageSetup();
@@ -172,6 +177,13 @@ class PsDevice {
   std::set<std::string> pageFonts_;
   DWORD writeError_ = 0;
   std::vector<BYTE> lent_;  // the current devmode as the core lent it
+  // A booklet's pages until the document ends. While capture_ is set (the
+  // core's own work on a page: its setup, drawing, injections and the end
+  // of its SendPage) every byte, the plug-in's DrvWriteSpoolBuf too, goes
+  // to the page; what the plug-in writes in its own hooks around that (the
+  // job header it holds back until the first page) goes out at once.
+  std::unique_ptr<PsBookletStore> booklet_;
+  bool capture_ = false;
 };
 
 }  // namespace prnhost::core

@@ -99,7 +99,7 @@ std::string SetupMatrix(const PsPageSettings& page) {
 }
 
 std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& document, int cell) {
-  const int perSheet = document.pagesPerSheet;
+  const int perSheet = document.booklet ? 2 : document.pagesPerSheet;
   int large = 1, small = 1;
   switch (perSheet) {
     case 2: large = 2; break;
@@ -121,9 +121,11 @@ std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& doc
   // it across the pages' own shape (landscape for portrait pages, portrait
   // for landscape pages), 4, 9 and 16 as the pages lie; a turned frame
   // has its top where the landscape page's top is.
-  const bool turned = (perSheet == 2 || perSheet == 6) != page.landscape;
+  // A booklet's side is read landscape whatever its pages are, so that it
+  // folds down the middle between its two pages.
+  const bool turned = document.booklet ? h > w : (perSheet == 2 || perSheet == 6) != page.landscape;
   const double frameWidth = turned ? h : w, frameHeight = turned ? w : h;
-  const bool wide = frameWidth > frameHeight;
+  const bool wide = document.booklet || frameWidth > frameHeight;
   const int columns = wide ? large : small, rows = wide ? small : large;
   PsAffine frame;
   if (turned) frame = page.rotated ? PsAffine{0, -1, 1, 0, 0, h} : PsAffine{0, 1, -1, 0, w, 0};
@@ -132,12 +134,14 @@ std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& doc
   // converse orders run from the bottom up, so that they still differ.
   const int n = cell % (columns * rows);
   int column, row;
-  if (document.order == 1 || document.order == 3) {
+  if (document.booklet) {
+    column = n, row = 0;
+  } else if (document.order == 1 || document.order == 3) {
     row = n % rows, column = n / rows;
   } else {
     column = n % columns, row = n / columns;
   }
-  const bool converse = document.order == 2 || document.order == 3;
+  const bool converse = !document.booklet && (document.order == 2 || document.order == 3);
   if (converse && columns > 1) column = columns - 1 - column;
   if (converse && columns == 1) row = rows - 1 - row;
   const double cw = frameWidth / columns, ch = frameHeight / rows;
@@ -154,7 +158,7 @@ std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& p
   // The sheet's own graphics state: what a plug-in sets up beneath the page
   // state of the sheet's first page (a turn of the whole sheet) holds for
   // every page of the sheet.
-  if (cell == 0) text += "gsave\n";
+  if (cell == 0 && !document.booklet) text += "gsave\n";
   text += "startpage\n";
   text += document.Portability() ? "gsave userdict begin /pagesave save def end mysetup concat colspRefresh\n"
                                  : "gsave mysetup concat colspRefresh\n";
@@ -164,7 +168,7 @@ std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& p
 std::string PageClose(const PsDocumentSettings& document, bool lastCell) {
   std::string text = document.Portability() ? "userdict /pagesave get restore\ngrestore\ngrestore\n"
                                             : "grestore\ngrestore\n";
-  if (lastCell) text += SheetClose();
+  if (lastCell && !document.booklet) text += SheetClose();
   return text;
 }
 

@@ -37,6 +37,9 @@ struct PsPageSettings {
 
 struct PsDocumentSettings {
   int pagesPerSheet = 1;       // 1 2 4 6 9 16
+  // "%PagePerSheet" Booklet (not for EPS): the pages go two to a side in
+  // booklet order (host/core/ps_booklet.h); pagesPerSheet stays 1.
+  bool booklet = false;
   // The order of the pages on a sheet ("%PagePerSheetOrder"): 0 right then
   // down, 1 down then right, 2 left then down, 3 down then left.
   int order = 0;
@@ -59,12 +62,15 @@ inline constexpr std::string_view kProcSet = "procset QVCoreProcs 1.0 0";
 std::string SetupMatrix(const PsPageSettings& page);
 // "[a b c d tx ty]" placing the logical paper in cell `cell` of a sheet of
 // the document's pages per sheet (identity for 1): the logical page upright
-// in the frame the sheet is read as, its cell in the document's order.
+// in the frame the sheet is read as, its cell in the document's order. A
+// booklet's side is read landscape, cell 0 on the left and 1 on the right.
 std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& document, int cell);
 // The page's opening after ENDPAGESETUP's text is due, and its closing
 // before showpage (matching graphics-state levels). The first cell of a
 // sheet also opens the sheet's graphics state, which the last cell's
 // closing (or SheetClose, for a sheet the document leaves unfilled) ends.
+// A booklet's page opens and closes only its own state: its side, written
+// when the document ends, holds the sheet's.
 std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& page, int cell);
 std::string PageClose(const PsDocumentSettings& document, bool lastCell);
 std::string SheetClose();

@@ -13,6 +13,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -146,12 +147,18 @@ void SetSize(FT_Face face, double em) {
 
 const Glyph* RealFont::GlyphOf(char16_t c) const {
   if (face == nullptr) return nullptr;
+  if (c < latin.size()) {
+    if (const Glyph* known = latin[c].load(std::memory_order_acquire)) return known;
+  }
   FontLibrary& lib = Library();
   std::lock_guard<std::mutex> guard(lib.lock);
   const uint64_t key = (reinterpret_cast<uint64_t>(this) << 16) ^ c;
   GlyphCache& cache = Glyphs();
   auto it = cache.glyphs.find(key);
-  if (it != cache.glyphs.end()) return &it->second;
+  if (it != cache.glyphs.end()) {
+    if (c < latin.size()) latin[c].store(&it->second, std::memory_order_release);
+    return &it->second;
+  }
   auto ftFace = static_cast<FT_Face>(face);
   if (FT_Get_Char_Index(ftFace, c) == 0 && c > 0x7F) {
     if (FT_Face other = FallbackFor(lib, c)) ftFace = other;
@@ -170,7 +177,10 @@ const Glyph* RealFont::GlyphOf(char16_t c) const {
       memcpy(g.coverage.data() + static_cast<size_t>(y) * g.width, slot->bitmap.buffer + y * slot->bitmap.pitch,
              static_cast<size_t>(g.width));
   }
-  return &cache.glyphs.emplace(key, std::move(g)).first->second;
+  // The cache's nodes stay where they are as it grows.
+  const Glyph* made = &cache.glyphs.emplace(key, std::move(g)).first->second;
+  if (c < latin.size()) latin[c].store(made, std::memory_order_release);
+  return made;
 }
 
 int RealFont::Advance(char16_t c) const {
@@ -178,13 +188,36 @@ int RealFont::Advance(char16_t c) const {
   return g != nullptr ? g->advance : aveCharWidth;
 }
 
+namespace {
+
+// Whether two LOGFONTWs are the same request byte for byte (the face names
+// up to their ends): the same key, so the same realised font.
+bool SameRequest(const LOGFONTW& a, const LOGFONTW& b) {
+  if (std::memcmp(&a, &b, offsetof(LOGFONTW, lfFaceName)) != 0) return false;
+  const size_t n = std::char_traits<char16_t>::length(a.lfFaceName);
+  return std::char_traits<char16_t>::length(b.lfFaceName) == n &&
+         std::char_traits<char16_t>::compare(a.lfFaceName, b.lfFaceName, n) == 0;
+}
+
+}  // namespace
+
 const RealFont& Realize(const LOGFONTW& lf) {
+  // The last font this thread asked for, without the key's conversion or the
+  // lock: text calls ask for the DC's font at each call, and a line drawn
+  // asks twice. The realised fonts live for the process.
+  thread_local LOGFONTW lastAsked{};
+  thread_local const RealFont* lastFont = nullptr;
+  if (lastFont != nullptr && SameRequest(lf, lastAsked)) return *lastFont;
   FontLibrary& lib = Library();
   const std::string key = KeyOf(lf);
   {
     std::lock_guard<std::mutex> guard(lib.lock);
     auto it = lib.fonts.find(key);
-    if (it != lib.fonts.end()) return *it->second;
+    if (it != lib.fonts.end()) {
+      lastAsked = lf;
+      lastFont = it->second.get();
+      return *lastFont;
+    }
   }
   auto font = std::make_unique<RealFont>();
   const std::u16string_view faceName(lf.lfFaceName, std::char_traits<char16_t>::length(lf.lfFaceName));
@@ -244,7 +277,9 @@ const RealFont& Realize(const LOGFONTW& lf) {
     if (lf.lfWidth > 0) font->aveCharWidth = lf.lfWidth;
   }
   // Another thread may have realised the same font meanwhile: keep the first.
-  return *lib.fonts.emplace(key, std::move(font)).first->second;
+  lastFont = lib.fonts.emplace(key, std::move(font)).first->second.get();
+  lastAsked = lf;
+  return *lastFont;
 }
 
 const RealFont& DcFont(const DeviceContext& dc) { return Realize(SelectedFont(dc)); }

@@ -3,6 +3,8 @@
 // platform/gdi (and the window system's painting) include this header.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -407,6 +409,10 @@ struct RealFont {
   std::string file;
   // The glyph of a character (cached); NULL without a font file.
   const Glyph* GlyphOf(char16_t c) const;
+  // The cached glyphs of the first 256 characters, read without the
+  // library's lock: a line of text asks for each of its characters twice
+  // (its width, its drawing). The glyphs themselves live in the cache.
+  mutable std::array<std::atomic<const Glyph*>, 256> latin{};
   int Advance(char16_t c) const;
   int Height() const { return ascent + descent; }
 };

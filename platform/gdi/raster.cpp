@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/winerror.h"
@@ -171,6 +172,35 @@ void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const Brus
   const DWORD mask = ValueMask(b);
   const bool solid = brush.lbStyle == BS_SOLID;
   const DWORD solidValue = ValueOf(b, brush.lbColor);
+  if (!solid && rop == 0xF0 && b.bpp == 32 && r.right > r.left) {
+    // A hatch or a pattern copied into 32-bpp pixels: a row of it repeats
+    // every period (the hatch's 8 pixels, the pattern's width), so its
+    // values are worked out once for a period of each row and repeated.
+    int period = 1;
+    if (brush.lbStyle == BS_HATCHED && brush.lbHatch <= HS_DIAGCROSS) period = 8;
+    else if (brush.lbStyle == BS_PATTERN && object != nullptr && object->pattern) period = object->pattern->width;
+    // The rows repeat too (the hatch's 8, the pattern's height): each of
+    // the rectangle's first rows up to that period is worked out, the rest
+    // copied from the row a period above.
+    int rowPeriod = 1;
+    if (brush.lbStyle == BS_HATCHED && brush.lbHatch <= HS_DIAGCROSS) rowPeriod = 8;
+    else if (brush.lbStyle == BS_PATTERN && object != nullptr && object->pattern) rowPeriod = object->pattern->height;
+    const int count = std::min<int>(period, r.right - r.left);
+    const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
+    std::vector<DWORD> values(static_cast<size_t>(count));
+    for (int y = r.top; y < r.bottom; ++y) {
+      DWORD* row = reinterpret_cast<DWORD*>(b.Row(y + t.origin.y)) + t.origin.x;
+      if (y - r.top >= rowPeriod) {
+        memcpy(row + r.left, reinterpret_cast<const DWORD*>(b.Row(y - rowPeriod + t.origin.y)) + t.origin.x + r.left,
+               rowBytes);
+        continue;
+      }
+      for (int k = 0; k < count; ++k) values[k] = ValueOf(b, BrushColorAt(dc, brush, object, r.left + k, y)) & mask;
+      for (int x = r.left; x < r.right; x += count)
+        memcpy(row + x, values.data(), static_cast<size_t>(std::min(count, r.right - x)) * 4);
+    }
+    return;
+  }
   for (int y = r.top; y < r.bottom; ++y) {
     const int by = y + t.origin.y;
     if (solid && rop == 0xF0 && b.bpp == 32) {
@@ -209,18 +239,39 @@ using PixelQuad = DWORD __attribute__((vector_size(16)));
 // One row of a raster operation without a pattern between 32-bpp pixels.
 // Rows that do not overlap take four pixels at a time; overlapping ones go
 // pixel by pixel from the left, as they always did.
-void RopRow32(const Rop3Function& function, BYTE* to, const BYTE* from, int count, DWORD mask) {
+// `apply` is the operation on words of pixels (a PixelQuad or a DWORD).
+template <class Apply>
+int RopQuads32(const Apply& apply, BYTE* to, const BYTE* from, int count, DWORD mask) {
+  int x = 0;
+  for (; x + 4 <= count; x += 4, to += 16, from += 16) {
+    PixelQuad sv, dv;
+    memcpy(&sv, from, 16);
+    memcpy(&dv, to, 16);
+    const PixelQuad r = apply(sv, dv) & mask;
+    memcpy(to, &r, 16);
+  }
+  return x;
+}
+
+void RopRow32(const Rop3Function& function, BYTE code, BYTE* to, const BYTE* from, int count, DWORD mask) {
   int x = 0;
   const auto a = reinterpret_cast<uintptr_t>(to), b = reinterpret_cast<uintptr_t>(from);
   const uintptr_t bytes = static_cast<uintptr_t>(count) * 4;
   if (a + bytes <= b || b + bytes <= a) {
-    for (; x + 4 <= count; x += 4, to += 16, from += 16) {
-      PixelQuad sv, dv;
-      memcpy(&sv, from, 16);
-      memcpy(&dv, to, 16);
-      const PixelQuad r = function.Apply(sv, dv) & mask;
-      memcpy(to, &r, 16);
+    // The codes that put pictures and their masks together, spelt out (the
+    // truth table's four terms cost three times as much); the rest through
+    // the table.
+    switch (code) {
+      case 0x88: x = RopQuads32([](PixelQuad s, PixelQuad d) { return s & d; }, to, from, count, mask); break;  // SRCAND
+      case 0xEE: x = RopQuads32([](PixelQuad s, PixelQuad d) { return s | d; }, to, from, count, mask); break;  // SRCPAINT
+      case 0xBB: x = RopQuads32([](PixelQuad s, PixelQuad d) { return ~s | d; }, to, from, count, mask); break;  // MERGEPAINT
+      case 0x66: x = RopQuads32([](PixelQuad s, PixelQuad d) { return s ^ d; }, to, from, count, mask); break;  // SRCINVERT
+      case 0x33: x = RopQuads32([](PixelQuad s, PixelQuad) { return ~s; }, to, from, count, mask); break;  // NOTSRCCOPY
+      default:
+        x = RopQuads32([&function](PixelQuad s, PixelQuad d) { return function.Apply(s, d); }, to, from, count, mask);
     }
+    to += static_cast<ptrdiff_t>(x) * 4;
+    from += static_cast<ptrdiff_t>(x) * 4;
   }
   for (; x < count; ++x, to += 4, from += 4) {
     DWORD sv, dv;
@@ -317,7 +368,7 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
       BYTE* to = nullptr;
       const BYTE* from = nullptr;
       int count = 0;
-      if (rowsOf(y, 4, to, from, count)) RopRow32(function, to, from, count, mask);
+      if (rowsOf(y, 4, to, from, count)) RopRow32(function, code, to, from, count, mask);
     }
     return TRUE;
   }
@@ -333,6 +384,76 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
   const DWORD textValue = ValueOf(d, dst->attr.textColor), bkValue = ValueOf(d, dst->attr.bkColor);
   const COLORREF srcBk = useSource ? (src->attr.bkColor & 0x00FFFFFF) : 0;
   const DWORD patSolid = brush && brush->lbStyle == BS_SOLID ? ValueOf(d, brush->lbColor) : 0;
+
+  // The third fast path: a raster operation without a pattern between a
+  // mono bitmap and a 32-bpp one of one size, either way (the pictures'
+  // masks), a row at a time with the conversions of the pixel loop below.
+  if (useSource && same && !usePattern && ((s->bpp == 1 && d.bpp == 32) || (s->bpp == 32 && d.bpp == 1))) {
+    const int sx0 = xs + (area.left - xd) + ts.origin.x;
+    const int lo = std::max<int>(area.left, area.left - sx0);
+    const int hi = std::min<int>(area.right, area.left + (s->width - sx0));
+    if (lo >= hi) return TRUE;
+    std::vector<DWORD> converted(s->bpp == 1 ? static_cast<size_t>(hi - lo) : 0);
+    // The source's background as a 32-bpp value, for the mono side.
+    const DWORD srcBkValue = ValueOf(*s, srcBk);
+    // The mono side's four pixels for each four bits (the first the high
+    // bit): the destination's text colour for 0, its background for 1.
+    DWORD nibbles[16][4];
+    for (int n = 0; n < 16; ++n)
+      for (int i = 0; i < 4; ++i) nibbles[n][i] = (n & (8 >> i)) ? bkValue : textValue;
+    for (int y = area.top; y < area.bottom; ++y) {
+      const int sy = ys + (y - yd) + ts.origin.y;
+      if (sy < 0 || sy >= s->height) continue;
+      const BYTE* from = s->Row(sy);
+      BYTE* to = d.Row(y + td.origin.y);
+      int sx = sx0 + (lo - area.left);
+      if (s->bpp == 1) {
+        // Four source bits at a time through the table of their sixteen
+        // patterns from the first whole byte, without a branch on a bit
+        // (they follow the picture's edges) before it and after the last.
+        const DWORD differ = bkValue ^ textValue;
+        auto one = [&](DWORD& value) {
+          const DWORD bit = (from[sx >> 3] >> (7 - (sx & 7))) & 1;
+          value = textValue ^ (differ & (0u - bit));
+          ++sx;
+        };
+        DWORD* value = converted.data();
+        DWORD* const end = value + converted.size();
+        for (; value < end && (sx & 7) != 0; ++value) one(*value);
+        for (; end - value >= 8; value += 8, sx += 8) {
+          const BYTE bits = from[sx >> 3];
+          memcpy(value, nibbles[bits >> 4], 16);
+          memcpy(value + 4, nibbles[bits & 15], 16);
+        }
+        for (; value < end; ++value) one(*value);
+        RopRow32(function, code, to + static_cast<ptrdiff_t>(lo + td.origin.x) * 4,
+                 reinterpret_cast<const BYTE*>(converted.data()), hi - lo, mask);
+        continue;
+      }
+      // Eight pixels a byte: the operation works bit for bit, so a byte of
+      // source bits goes through it at once and only its pixels change.
+      for (int x = lo; x < hi;) {
+        const int bx = x + td.origin.x;
+        const int first = bx & 7;
+        const int n = std::min(8 - first, hi - x);
+        unsigned bits = 0;
+        for (int i = 0; i < n; ++i, ++sx) {
+          DWORD raw;
+          memcpy(&raw, from + static_cast<ptrdiff_t>(sx) * 4, 4);
+          bits = (bits << 1) | static_cast<unsigned>((raw & 0x00FFFFFF) == srcBkValue);
+        }
+        // The pixels first ... first + n - 1 of the byte, from its high bit.
+        const int after = 8 - first - n;
+        bits <<= after;
+        const unsigned touched = (0xFFu >> first) & (0xFFu << after);
+        BYTE& byte = to[bx >> 3];
+        const DWORD result = function.Apply(DWORD{bits}, DWORD{byte});
+        byte = static_cast<BYTE>((byte & ~touched) | (result & touched));
+        x += n;
+      }
+    }
+    return TRUE;
+  }
 
   auto sourceColor = [&](int sx, int sy) -> COLORREF { return ColorOf(*s, GetValue(*s, sx, sy)); };
   auto convert = [&](COLORREF c, DWORD raw) -> DWORD {

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
@@ -44,27 +48,102 @@ int Width(const RealFont& font, std::u16string_view text, int extra) {
   return w;
 }
 
+// One pixel of a 32-bpp row blended with the colour at coverage `a`:
+// (c * a + d * (255 - a) + 127) / 255 for each of its three channels, the
+// fourth byte kept. Each pixel is read and written whole, so that the
+// channels' sums do not wait on each other's stores.
+inline void BlendPixel32(BYTE* p, uint32_t a, uint32_t cb, uint32_t cg, uint32_t cr) {
+  uint32_t d;
+  std::memcpy(&d, p, 4);
+  const uint32_t b0 = (cb * a + (d & 0xFF) * (255 - a) + 127) / 255;
+  const uint32_t g0 = (cg * a + ((d >> 8) & 0xFF) * (255 - a) + 127) / 255;
+  const uint32_t r0 = (cr * a + ((d >> 16) & 0xFF) * (255 - a) + 127) / 255;
+  d = (d & 0xFF000000u) | (r0 << 16) | (g0 << 8) | b0;
+  std::memcpy(p, &d, 4);
+}
+
+// The glyph row's columns [first, end) blended into a 32-bpp row, `row`
+// at the glyph's first column. A coverage of 0 leaves the pixel as it was
+// ((d * 255 + 127) / 255 is d), so nothing is tested per pixel: a branch on
+// the coverage mispredicts at every edge of a glyph. Four pixels at a time
+// in 16-bit lanes where SSE2 is there, with the same sums: t / 255 is
+// (t * 0x8081) >> 23 for every t below 65536, and t is at most 65152.
+void BlendRow32(BYTE* row, const BYTE* coverage, int first, int end, uint32_t cb, uint32_t cg, uint32_t cr) {
+  int gx = first;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // The colour in the lanes of two pixels, and no coverage for the fourth
+  // byte, which keeps it.
+  const __m128i colour = _mm_setr_epi16(static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), 0,
+                                        static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), 0);
+  const __m128i channels = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(127);
+  const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+  auto blend = [&](__m128i d, __m128i a) {
+    a = _mm_and_si128(a, channels);
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, a),
+                                                    _mm_mullo_epi16(d, _mm_sub_epi16(full, a))),
+                                      half);
+    return _mm_srli_epi16(_mm_mulhi_epu16(sum, reciprocal), 7);
+  };
+  for (; gx + 4 <= end; gx += 4) {
+    uint32_t four;
+    std::memcpy(&four, coverage + gx, 4);
+    // a0 a1 a2 a3 -> each coverage in the four lanes of its pixel.
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a);
+    BYTE* p = row + static_cast<ptrdiff_t>(gx) * 4;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
+    const __m128i high = blend(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
+  }
+  // Glyphs are narrow: two more pixels at once when they are there.
+  if (gx + 2 <= end) {
+    uint16_t two;
+    std::memcpy(&two, coverage + gx, 2);
+    __m128i a = _mm_cvtsi32_si128(two);
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a);
+    BYTE* p = row + static_cast<ptrdiff_t>(gx) * 4;
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, zero));
+    gx += 2;
+  }
+#endif
+  for (; gx < end; ++gx) BlendPixel32(row + static_cast<ptrdiff_t>(gx) * 4, coverage[gx], cb, cg, cr);
+}
+
 void BlendGlyph(DeviceContext& dc, const Target& t, const Glyph& g, int penX, int baseline, COLORREF color,
                 const RECT& clip) {
   BitmapObject& b = *t.bitmap;
   const DWORD solid = ValueOf(b, color);
-  for (int gy = 0; gy < g.height; ++gy) {
-    const int y = baseline - g.top + gy;
-    if (y < clip.top || y >= clip.bottom) continue;
-    for (int gx = 0; gx < g.width; ++gx) {
-      const int x = penX + g.left + gx;
-      if (x < clip.left || x >= clip.right) continue;
-      const int a = g.coverage[static_cast<size_t>(gy) * g.width + gx];
+  // The glyph's cell clipped once, so that the pixel loop tests nothing but
+  // the coverage (a line of text is some thousands of pixels).
+  const int x0 = penX + g.left, y0 = baseline - g.top;
+  const int gxFirst = std::max(0, static_cast<int>(clip.left) - x0);
+  const int gxEnd = std::min(g.width, static_cast<int>(clip.right) - x0);
+  const int gyFirst = std::max(0, static_cast<int>(clip.top) - y0);
+  const int gyEnd = std::min(g.height, static_cast<int>(clip.bottom) - y0);
+  if (gxFirst >= gxEnd || gyFirst >= gyEnd) return;
+  const uint32_t cb = GetBValue(color), cg = GetGValue(color), cr = GetRValue(color);
+  for (int gy = gyFirst; gy < gyEnd; ++gy) {
+    const int by = y0 + gy + t.origin.y;
+    const BYTE* coverage = g.coverage.data() + static_cast<size_t>(gy) * g.width;
+    if (b.bpp == 32) {
+      // The common case, blended in place.
+      BYTE* row = b.Row(by) + static_cast<ptrdiff_t>(x0 + t.origin.x) * 4;
+      BlendRow32(row, coverage, gxFirst, gxEnd, cb, cg, cr);
+      continue;
+    }
+    for (int gx = gxFirst; gx < gxEnd; ++gx) {
+      const int a = coverage[gx];
       if (a == 0) continue;
-      const int bx = x + t.origin.x, by = y + t.origin.y;
-      if (b.bpp == 32) {
-        // The common case, blended in place.
-        BYTE* p = b.Row(by) + static_cast<ptrdiff_t>(bx) * 4;
-        const int cb = GetBValue(color), cg = GetGValue(color), cr = GetRValue(color);
-        p[0] = static_cast<BYTE>((cb * a + p[0] * (255 - a) + 127) / 255);
-        p[1] = static_cast<BYTE>((cg * a + p[1] * (255 - a) + 127) / 255);
-        p[2] = static_cast<BYTE>((cr * a + p[2] * (255 - a) + 127) / 255);
-      } else if (b.bpp >= 16 && a < 255) {
+      const int bx = x0 + gx + t.origin.x;
+      if (b.bpp >= 16 && a < 255) {
         const COLORREF d = ColorOf(b, GetValue(b, bx, by));
         auto mix = [a](int c, int d) { return static_cast<BYTE>((c * a + d * (255 - a) + 127) / 255); };
         SetValue(b, bx, by,

@@ -16,20 +16,34 @@ struct TabState : ControlState {
   std::vector<std::u16string> texts;
   std::vector<LPARAM> params;
   int current = -1;
+  // The headers' widths as last measured and the font they were measured
+  // in: placing one tab needs every tab's width, and a paint places them
+  // all, so measuring each time was a device context and a text extent per
+  // tab for each tab placed. Emptied when the texts change.
+  std::vector<int> widths;
+  HFONT widthsFont = nullptr;
 };
 
 constexpr int kTabHeight = 21;  // pixels: 14 dialog units of the 8-point font
 
-// The width of a tab's header: its text in the strip's font and a margin.
-int TabWidth(HWND hwnd, const std::u16string& text) {
+// The widths of the tabs' headers: each text in the strip's font and a
+// margin, measured again only when the texts or the font change.
+const std::vector<int>& TabWidths(HWND hwnd, const TabState* state) {
+  auto* s = const_cast<TabState*>(state);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  if (s->widths.size() == s->texts.size() && s->widthsFont == font) return s->widths;
+  s->widths.clear();
   HDC dc = GetDC(hwnd);
-  HGDIOBJ old = nullptr;
-  if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
-  SIZE e{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &e);
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  for (const std::u16string& text : s->texts) {
+    SIZE e{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &e);
+    s->widths.push_back(static_cast<int>(e.cx) + 12);
+  }
   if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
-  return static_cast<int>(e.cx) + 12;
+  s->widthsFont = font;
+  return s->widths;
 }
 
 // With TCS_MULTILINE (a property sheet's strip) the tabs take as many rows
@@ -42,11 +56,12 @@ bool MultiRowRect(HWND hwnd, const TabState* s, int index, RECT* out, int* rows)
   GetClientRect(hwnd, &client);
   const int room = std::max<int>(static_cast<int>(client.right) - 4, 1);
   const int count = static_cast<int>(s->texts.size());
+  const std::vector<int>& measured = TabWidths(hwnd, s);
   std::vector<int> widths, rowOf, starts;
   int row = 0, used = 0;
   starts.push_back(0);
   for (int i = 0; i < count; ++i) {
-    const int w = std::min(TabWidth(hwnd, s->texts[i]), room);
+    const int w = std::min(measured[static_cast<size_t>(i)], room);
     if (used > 0 && used + w > room) {
       ++row;
       used = 0;
@@ -148,6 +163,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int at = std::clamp(static_cast<int>(wParam), 0, count);
       std::u16string text = (item->mask & TCIF_TEXT) && item->pszText != nullptr ? std::u16string(item->pszText) : u"";
       s->texts.insert(s->texts.begin() + at, std::move(text));
+      s->widths.clear();
       s->params.insert(s->params.begin() + at, (item->mask & TCIF_PARAM) ? item->lParam : 0);
       if (s->current >= at) ++s->current;
       if (s->current < 0) s->current = 0;
@@ -158,6 +174,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int at = static_cast<int>(wParam);
       if (at < 0 || at >= count) return FALSE;
       s->texts.erase(s->texts.begin() + at);
+      s->widths.clear();
       s->params.erase(s->params.begin() + at);
       if (s->current >= static_cast<int>(s->texts.size())) s->current = static_cast<int>(s->texts.size()) - 1;
       Dirty(s);
@@ -165,6 +182,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TCM_DELETEALLITEMS:
       s->texts.clear();
+      s->widths.clear();
       s->params.clear();
       s->current = -1;
       Dirty(s);

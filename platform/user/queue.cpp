@@ -103,19 +103,31 @@ bool TakeFrom(std::deque<MSG>* from, MSG* out, HWND hwnd, UINT low, UINT high, b
   return false;
 }
 
-// A window of this thread that waits for WM_PAINT.
-HWND WindowToPaint(HWND filter) {
-  std::vector<HWND> candidates;
-  for (const WindowPtr& top : TopLevelWindows()) {
-    candidates.push_back(top->handle);
-    std::vector<HWND> below = Descendants(top->handle);
-    candidates.insert(candidates.end(), below.begin(), below.end());
+// The first window of `w`'s tree, in tree order, that waits for WM_PAINT
+// and passes the filter. A hidden window's subtree is left out whole: none
+// of it is visible. Called with the table's lock held.
+HWND FirstToPaint(const WindowPtr& w, HWND filter, std::thread::id thread) {
+  if (!(w->style & WS_VISIBLE)) return nullptr;
+  if (w->needsPaint && w->thread == thread && IsWindowVisible(w->handle) &&
+      (filter == nullptr || w->handle == filter || IsChild(filter, w->handle)))
+    return w->handle;
+  for (HWND child : w->children) {
+    if (WindowPtr c = FindQuiet(child)) {
+      if (HWND found = FirstToPaint(c, filter, thread)) return found;
+    }
   }
-  for (HWND h : candidates) {
-    WindowPtr w = FindQuiet(h);
-    if (!w || !w->needsPaint || w->thread != std::this_thread::get_id() || !IsWindowVisible(h)) continue;
-    if (filter != nullptr && h != filter && !IsChild(filter, h)) continue;
-    return h;
+  return nullptr;
+}
+
+// A window of this thread that waits for WM_PAINT: the first in tree order.
+// Every message the queue hands out asks, so the tree is walked once, its
+// hidden branches (the sheet's other pages) skipped, rather than listed
+// whole for each message.
+HWND WindowToPaint(HWND filter) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  const std::thread::id thread = std::this_thread::get_id();
+  for (const WindowPtr& top : TopLevelWindows()) {
+    if (HWND found = FirstToPaint(top, filter, thread)) return found;
   }
   return nullptr;
 }

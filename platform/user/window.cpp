@@ -186,16 +186,25 @@ std::vector<WindowPtr> TopLevelWindows() {
   return out;
 }
 
+namespace {
+
+// Appends the descendants of `hwnd` in tree order into one list, rather
+// than a list of each subtree copied into its parent's.
+void AppendDescendants(HWND hwnd, std::vector<HWND>* out) {
+  WindowPtr w = FindQuiet(hwnd);
+  if (!w) return;
+  for (HWND child : w->children) {
+    out->push_back(child);
+    AppendDescendants(child, out);
+  }
+}
+
+}  // namespace
+
 std::vector<HWND> Descendants(HWND hwnd) {
   std::vector<HWND> out;
   std::lock_guard<std::recursive_mutex> guard(TableLock());
-  WindowPtr w = FindQuiet(hwnd);
-  if (!w) return out;
-  for (HWND child : w->children) {
-    out.push_back(child);
-    std::vector<HWND> below = Descendants(child);
-    out.insert(out.end(), below.begin(), below.end());
-  }
+  AppendDescendants(hwnd, &out);
   return out;
 }
 

@@ -79,7 +79,14 @@ bool CDeviceModelMgrPS::RunPrintTimeConstraints() {
   ApplyZoomToPage();
   CFinalSolutionsInfo solutions;
   if (!CollectPrintingStartSolutions(solutions)) return false;
-  return ApplyFinalSolutions(solutions);
+  if (!ApplyFinalSolutions(solutions)) return false;
+  // A booklet of single pages is the core's to impose: its pages per sheet
+  // become its Booklet (with pages per sheet the N-up stays).
+  std::string layout, multipleUp;
+  if (SUCCEEDED(CDeviceModelMgr::GetOptionString("PageLayout", layout)) && layout == "Booklet" &&
+      SUCCEEDED(CDeviceModelMgr::GetOptionString("MultipleUp", multipleUp)) && multipleUp == "None")
+    SetOptionString("%PagePerSheet", "Booklet");
+  return true;
 }
 
 // The zoom the person set ("ApplicationZoom" on, its value in

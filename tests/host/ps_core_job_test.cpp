@@ -15,6 +15,7 @@
 
 #include "host/core/ps_provider.h"
 #include "platform/internal.h"
+#include "tests/host/booklet_sides.h"
 #include "tests/host/core_test_support.h"
 #include "tests/support/sample_printer.h"
 
@@ -102,10 +103,12 @@ class PsCoreJobTest : public prntest::SamplePrinterTest {
     return device;
   }
 
-  // Prints `pages` pages (a frame, a grey box and a line each) and returns
-  // the spool file's bytes. `before` runs before each StartPage.
+  // Prints `pages` pages (a frame, a grey box and a line each, or what
+  // `draw` draws) and returns the spool file's bytes. `before` runs before
+  // each StartPage.
   std::string Print(int pages, bool withRecorder = false,
-                    const std::function<void(PsDevice&, int)>& before = nullptr) {
+                    const std::function<void(PsDevice&, int)>& before = nullptr,
+                    const std::function<void(PsDevice&, int)>& draw = nullptr) {
     auto device = Open(withRecorder);
     if (device == nullptr) return {};
     DOC_INFO_1W info{const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
@@ -115,10 +118,14 @@ class PsCoreJobTest : public prntest::SamplePrinterTest {
     for (int page = 1; page <= pages; ++page) {
       if (before) before(*device, page);
       EXPECT_TRUE(device->StartPage());
-      const LONG w = device->DeviceCaps(8), h = device->DeviceCaps(10);
-      EXPECT_TRUE(device->Rectangle(0, 0, w, h, std::nullopt, 0, 4));
-      EXPECT_TRUE(device->Rectangle(100, 300, 500, 700, 0x808080, std::nullopt, 0));
-      EXPECT_TRUE(device->Text(100, 100, u"Arial", -100, u"Page " + qvplat::FromUtf8(std::to_string(page)), 0));
+      if (draw) {
+        draw(*device, page);
+      } else {
+        const LONG w = device->DeviceCaps(8), h = device->DeviceCaps(10);
+        EXPECT_TRUE(device->Rectangle(0, 0, w, h, std::nullopt, 0, 4));
+        EXPECT_TRUE(device->Rectangle(100, 300, 500, 700, 0x808080, std::nullopt, 0));
+        EXPECT_TRUE(device->Text(100, 100, u"Arial", -100, u"Page " + qvplat::FromUtf8(std::to_string(page)), 0));
+      }
       EXPECT_TRUE(device->EndPage());
     }
     EXPECT_TRUE(device->EndDoc());
@@ -358,6 +365,175 @@ TEST_F(PsCoreJobTest, PrinterDeviceContextsReachTheCore) {
   const std::string bytes = SpoolFile(static_cast<DWORD>(job));
   EXPECT_TRUE(PsJobInOrder(bytes, {"%%Title: (GDI job)", "rectstroke", "lineto stroke", "(GDI) qvtext", "showpage"}));
   ExpectSheets(bytes, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The core's booklet
+
+TEST(PsBookletOrder, SidesNestTheFoldedSheets) {
+  using Sides = std::vector<std::array<int, 2>>;
+  const struct {
+    int pages;
+    Sides sides;
+  } cases[] = {{0, {}},
+               {1, {{0, 1}, {0, 0}}},
+               {2, {{0, 1}, {2, 0}}},
+               {4, {{4, 1}, {2, 3}}},
+               {5, {{0, 1}, {2, 0}, {0, 3}, {4, 5}}},
+               {8, {{8, 1}, {2, 7}, {6, 3}, {4, 5}}}};
+  for (const auto& c : cases) EXPECT_EQ(prnhost::core::psjob::BookletSides(c.pages), c.sides) << c.pages;
+  EXPECT_EQ(prnhost::core::psjob::BookletLabel({8, 1}), "8,1");
+  EXPECT_EQ(prnhost::core::psjob::BookletLabel({0, 3}), "3");
+  EXPECT_EQ(prnhost::core::psjob::BookletLabel({0, 0}), "blank");
+}
+
+// Booklet jobs of the core alone, each page a grey of its own with a black
+// mark at its top left corner, rendered at 20 dots an inch.
+class PsCoreBookletTest : public PsCoreJobTest {
+ protected:
+  static int Grey(int page) { return 40 + 25 * page; }  // pixel value, up to 8 pages
+  std::string PrintBooklet(int pages) {
+    return Print(pages, false, nullptr, [](PsDevice& device, int page) {
+      const LONG w = device.DeviceCaps(8), h = device.DeviceCaps(10);
+      const DWORD g = static_cast<DWORD>(Grey(page));
+      EXPECT_TRUE(device.Rectangle(0, 0, w, h, g | g << 8 | g << 16, std::nullopt, 0));
+      EXPECT_TRUE(device.Rectangle(0, 0, w / 4, h / 8, 0, std::nullopt, 0));
+    });
+  }
+  // The sides Ghostscript draws, each read as its two halves.
+  std::vector<std::array<prntest::BookletHalf, 2>> Sides(const std::string& job, int pages) {
+    const std::string path = Root() + "/booklet.ps";
+    std::ofstream(path, std::ios::binary) << job;
+    const std::string drawn =
+        PsJobRun("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r20 -sOutputFile=- '" + path + "'");
+    EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+    std::vector<int> greys;
+    for (int page = 1; page <= pages; ++page) greys.push_back(Grey(page));
+    std::vector<std::array<prntest::BookletHalf, 2>> sides;
+    for (const prntest::GreySide& side : prntest::ReadGreySides(drawn)) {
+      EXPECT_LT(side.width, side.height) << "the paper is fed as it lies";
+      sides.push_back(prntest::ReadBookletSide(side, greys));
+    }
+    return sides;
+  }
+};
+
+// The pages' count rounded up to four, two to a side in the order that reads
+// on when the stack is folded, each page upright on a side read landscape,
+// blank pages at the end; one DSC page a side, printed on both sides of the
+// sheet turned about its short edge.
+TEST_F(PsCoreBookletTest, PagesLieOnTheSidesInFoldedOrder) {
+  const struct {
+    int pages;
+    bool landscape;
+    std::vector<std::array<int, 2>> sides;
+    std::vector<std::string> labels;
+  } cases[] = {{4, false, {{4, 1}, {2, 3}}, {"4,1", "2,3"}},
+               {5, false, {{0, 1}, {2, 0}, {0, 3}, {4, 5}}, {"1", "2", "3", "4,5"}},
+               {1, false, {{0, 1}, {0, 0}}, {"1", "blank"}},
+               {4, true, {{4, 1}, {2, 3}}, {"4,1", "2,3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pages) + (c.landscape ? " landscape" : " portrait") + " pages");
+    settings_ = {{"%PagePerSheet", "Booklet"}, {"%Orientation", c.landscape ? "Landscape" : "Portrait"}};
+    const std::string job = PrintBooklet(c.pages);
+    const size_t sideCount = c.sides.size();
+    EXPECT_NE(job.find("%%Pages: " + std::to_string(sideCount) + "\n"), std::string::npos);
+    EXPECT_EQ(PsJobCount(job, "%%Page: "), sideCount);
+    EXPECT_EQ(PsJobCount(job, "showpage\n"), sideCount);
+    std::vector<std::string> order;
+    for (size_t s = 0; s < sideCount; ++s) order.push_back("%%Page: " + c.labels[s] + " " + std::to_string(s + 1) + "\n");
+    EXPECT_TRUE(PsJobInOrder(job, order));
+    EXPECT_NE(job.find("%%Orientation: Landscape\n"), std::string::npos);
+    EXPECT_TRUE(PsJobInOrder(job, {"%%BeginSetup", "%%BeginFeature: *Duplex DuplexTumble\n", "%%EndSetup"}));
+    const auto sides = Sides(job, c.pages);
+    ASSERT_EQ(sides.size(), sideCount);
+    for (size_t s = 0; s < sideCount; ++s) {
+      for (int cell = 0; cell < 2; ++cell) {
+        SCOPED_TRACE("side " + std::to_string(s + 1) + (cell == 0 ? " left" : " right"));
+        const prntest::BookletHalf& half = sides[s][static_cast<size_t>(cell)];
+        EXPECT_EQ(half.page, c.sides[s][static_cast<size_t>(cell)]);
+        EXPECT_EQ(half.upright, half.page != 0);
+        EXPECT_LT(half.stray, 20) << "nothing of another page";
+      }
+    }
+  }
+}
+
+// What the plug-in writes at a page's injection points stays with that
+// page wherever its side is; a booklet set by the plug-in's own StartDoc
+// work (the print-time pass) prints as one, and the plug-in reads the
+// booklet's duplex from then on.
+TEST_F(PsCoreBookletTest, PluginsPageInjectionsStayWithTheirPages) {
+  recorder_ = LoadLibraryW(qvplat::WindowsPath(QV_PSRECORDER_MODULE).c_str());
+  ASSERT_NE(recorder_, nullptr);
+  auto set = reinterpret_cast<void (*)(const char*, const char*)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(recorder_, "PsRecorderSetAtStartDoc")));
+  ASSERT_NE(set, nullptr);
+  set("%PagePerSheet", "Booklet");
+  const std::string job = Print(3, true);
+  set("", "");
+  EXPECT_NE(Recorded().find("Command 101\nDuplex DuplexTumble\n"), std::string::npos) << Recorded();
+  EXPECT_TRUE(PsJobInOrder(job, {"%%Page: 1 1\n", "%recorder page 1\n", "(Page 1)", "showpage\n",
+                                 "%%Page: 2,3 2\n", "%recorder page 2\n", "(Page 2)", "%recorder page 3\n",
+                                 "(Page 3)", "showpage\n", "%%Trailer"}));
+  EXPECT_EQ(PsJobCount(job, "%recorder page "), 3u);
+  ExpectSheets(job, 2);
+}
+
+// A printer that cannot print on both sides keeps its duplex: the booklet
+// is still imposed.
+TEST_F(PsCoreBookletTest, WithoutTwoSidedPrintingTheDuplexStays) {
+  settings_ = {{"DuplexUnit", "False"}, {"%PagePerSheet", "Booklet"}};
+  const std::string job = Print(4);
+  EXPECT_NE(job.find("%%BeginFeature: *Duplex None\n"), std::string::npos);
+  EXPECT_EQ(job.find("DuplexTumble"), std::string::npos);
+  EXPECT_NE(job.find("%%Pages: 2\n"), std::string::npos);
+  ExpectSheets(job, 2);
+}
+
+// The pages wait for the document's end: the spooler sees no byte of them
+// before EndDoc, where its failure fails the call as any write does; split
+// writes lose nothing; an aborted booklet leaves nothing of its pages.
+TEST_F(PsCoreBookletTest, PagesReachTheSpoolerAtTheEndAndItsFaultsFailTheCall) {
+  settings_ = {{"%PagePerSheet", "Booklet"}};
+  const std::string whole = Print(4);
+  qvplat::test::SetWritePrinterFault({7, 0, ERROR_WRITE_FAULT});
+  EXPECT_EQ(Print(4), whole);
+  qvplat::test::SetWritePrinterFault({});
+  // Pages longer than the pieces they are copied back in come back whole.
+  const std::string longPages = Print(2, false, nullptr, [](PsDevice& device, int page) {
+    for (LONG x = 0; x < 2000; ++x) ASSERT_TRUE(device.Line(x, 0, x, 100 * page, 0, 1));
+  });
+  EXPECT_EQ(PsJobCount(longPages, " lineto stroke\n"), 4000u);
+  EXPECT_TRUE(PsJobInOrder(longPages, {"1999 0 moveto 1999 100 lineto", "%%Page: 2 2", "0 0 moveto 0 200 lineto",
+                                       "1999 0 moveto 1999 200 lineto", "%%Trailer"}));
+  ExpectSheets(longPages, 2);
+
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "aborted" : "failed");
+    auto device = Open(false);
+    ASSERT_NE(device, nullptr);
+    DOC_INFO_1W info{const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+    const DWORD job = StartDocPrinterW(Printer(), 1, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_TRUE(device->StartDoc(u"Report", job));
+    for (int page = 1; page <= 3; ++page) {
+      ASSERT_TRUE(device->StartPage());
+      // The job's beginning is out; from now on any write fails.
+      if (page == 1) qvplat::test::SetWritePrinterFault({0, 1, ERROR_WRITE_FAULT});
+      EXPECT_TRUE(device->Text(100, 100, u"Arial", -100, u"Kept", 0));
+      EXPECT_TRUE(device->EndPage());
+    }
+    if (abort) {
+      EXPECT_TRUE(device->AbortDoc());
+    } else {
+      EXPECT_FALSE(device->EndDoc());
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    }
+    qvplat::test::SetWritePrinterFault({});
+    device.reset();
+    EXPECT_EQ(SpoolFile(job).find("(Kept)"), std::string::npos);
+    EXPECT_TRUE(AbortPrinter(Printer()));
+  }
 }
 
 }  // namespace

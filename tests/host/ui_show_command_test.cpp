@@ -18,6 +18,7 @@
 #include "platform/win32.h"
 #include "tests/host/host_tool_fixture.h"
 #include "tests/host/png_picture.h"
+#include "tests/support/picture_marker.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -179,9 +180,8 @@ TEST_F(UiShowCommandTest, TheLayoutPreviewAtAHigherResolutionShowsThePictureOfTh
   // The poster picture "CPP2NN" (21000): its id marker in the first row.
   const prntest::PngPicture picture = prntest::PngPicture::Read(png);
   ASSERT_EQ(picture.width, 144);
-  EXPECT_EQ(picture.rgb[0], 0x51);
-  EXPECT_EQ(picture.rgb[1], 21000 >> 8);
-  EXPECT_EQ(picture.rgb[2], 21000 & 0xFF);
+  const prntest::MarkerColour first{picture.rgb[0], picture.rgb[1], picture.rgb[2]};
+  EXPECT_EQ(first, prntest::PictureMarker(21000)[0]);
   std::tie(rc, out) = Run("ui show " + printer_ + " --dpi 100");
   EXPECT_NE(rc, 0);
   EXPECT_NE(out.find("--dpi is 96, 120 or 144"), std::string::npos) << out;
@@ -356,9 +356,9 @@ TEST_F(UiShowCommandTest, LayoutTabCollateBoxFollowsAClickAndThePrintPositionBut
 // Where the id marker of picture `id` is (its first row's first two
 // pixels); (-1, -1) when the picture shows none.
 std::pair<int, int> MarkerOf(const prntest::PngPicture& picture, int id) {
-  const unsigned char first[3] = {0x51, static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id & 0xFF)};
-  const unsigned char second[3] = {0xAE, static_cast<unsigned char>(255 - (id >> 8)),
-                                   static_cast<unsigned char>(255 - (id & 0xFF))};
+  const auto marker = prntest::PictureMarker(id);
+  const unsigned char first[3] = {marker[0].r, marker[0].g, marker[0].b};
+  const unsigned char second[3] = {marker[1].r, marker[1].g, marker[1].b};
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x + 1 < picture.width; ++x) {
       const unsigned char* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];

@@ -41,10 +41,10 @@ TEST_F(UiShowUsabilityTest, TheAdvancedTabsLastLinesAreReachedAndChangedWithTheK
   const std::string dump =
       Show("--caller preferences --page 10 --do key:End --do key:Up --do key:Up --do key:Tab --do key:Down");
   EXPECT_EQ(dump.rfind("#32770 \"QV Color MFP C4510 PS Printing Preferences\"", 0), 0u) << dump.substr(0, 200);
-  EXPECT_NE(Line(dump, "SysTreeView32").find("sel=\"Emphasis Printing: Emphasise Text\""), std::string::npos)
+  EXPECT_NE(Line(dump, "SysTreeView32").find("sel=\"Emphasis Printing: Emphasize Text\""), std::string::npos)
       << Line(dump, "SysTreeView32").substr(0, 300);
   const std::string box = Line(dump, "ComboBox #1102");
-  EXPECT_NE(box.find("\"Emphasise Text\""), std::string::npos) << box;
+  EXPECT_NE(box.find("\"Emphasize Text\""), std::string::npos) << box;
   EXPECT_NE(box.find("focus"), std::string::npos) << box;
   // The closed value box is one field high, above the Versions button.
   const size_t x = box.find(" x ");

@@ -88,6 +88,22 @@ TEST_F(PjlParseTest, StatusReplyInOnePieceAndCutAtEveryByte) {
   EXPECT_EQ(Display(), u"Warming up");
 }
 
+// The reader looks for line feeds, form feeds and "=" sixteen bytes at a
+// time: texts of every length put each of them at every place of a block,
+// with the next reply straight after.
+TEST_F(PjlParseTest, SeparatorsAreFoundAtEveryPlaceOfTheirBlock) {
+  for (size_t n = 1; n <= 40; ++n) {
+    const std::string text(n, static_cast<char>('a' + n % 26));
+    const std::string panel = text.substr(0, 32);
+    Feed({"@PJL INFO STATUS\r\nDISPLAY=\"" + text + "\"\r\n\f@PJL INFO VARIABLES\r\nPAPERTYPE" +
+          std::string(n % 17, ' ') + "=HEAVY\r\nCOPIES=" + std::to_string(n) + "\r\n\f"});
+    EXPECT_EQ(Display(), std::u16string(panel.begin(), panel.end())) << n;
+    EXPECT_EQ(Word("OppPaperType"), 18u) << n;
+    Feed({"@PJL INFO STATUS\r\nDISPLAY=\"Ready\"\r\n\f"});
+    EXPECT_EQ(Display(), u"Ready") << n;
+  }
+}
+
 TEST_F(PjlParseTest, ReplyThatStopsGrowingAfterAnEarlierPieceIsGivenUp) {
   // One empty read after a piece is no loss.
   Feed({"@PJL INFO STATUS\r\nDISP", "", "LAY=\"Kept\"\r\n\f"});

@@ -871,6 +871,41 @@ namespace {
 INT_PTR QuietPageProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
 
 // The sample's ten tab labels, each on a quiet page of its own.
+// A tab's header follows its text and the strip's font: the widths are
+// measured again when items come and go and when the font changes.
+TEST_F(UsabilityTest, TabHeadersFollowTheirTextsAndTheStripsFont) {
+  HWND tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE | TCS_MULTILINE, 0, 0, 400, 60,
+                             prntest::OwnerWindow(), nullptr, nullptr, nullptr);
+  ASSERT_NE(tab, nullptr);
+  auto insert = [&](int at, const char16_t* text) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(text);
+    SendMessageW(tab, TCM_INSERTITEMW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
+  };
+  auto rectOf = [&](int i) {
+    RECT r{};
+    SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  insert(0, u"Basic");
+  const RECT alone = rectOf(0);
+  insert(0, u"A much longer title");
+  const RECT shifted = rectOf(1);
+  EXPECT_EQ(shifted.right - shifted.left, alone.right - alone.left);
+  EXPECT_GT(shifted.left, alone.left + 60);
+  SendMessageW(tab, TCM_DELETEITEM, 0, 0);
+  EXPECT_EQ(rectOf(0).left, alone.left);
+  LOGFONTW lf{};
+  lf.lfHeight = -24;
+  HFONT big = CreateFontIndirectW(&lf);
+  SendMessageW(tab, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+  const RECT larger = rectOf(0);
+  EXPECT_GT(larger.right - larger.left, alone.right - alone.left + 10);
+  DestroyWindow(tab);
+  DeleteObject(big);
+}
+
 class TabRowsTest : public prntest::PlatformTest {
  protected:
   void SetUp() override {

@@ -271,6 +271,13 @@ TEST_F(StartDocWorkTest, PagesPerSideFollowTheMappedCoreSettingUnlessSignaturePr
   // "MultipleUp" drives "%PagePerSheet" in the print-time pass.
   SetPlugin("MultipleUp", "4Up");
   EXPECT_EQ(PagesPerSide(), 4);
+  // A booklet of single pages is the core's booklet, two pages a side; a
+  // booklet of several pages a sheet keeps them.
+  SetPlugin("PageLayout", "Booklet");
+  EXPECT_EQ(PagesPerSide(), 4);
+  SetPlugin("MultipleUp", "None");
+  EXPECT_EQ(PagesPerSide(), 2);
+  SetPlugin("PageLayout", "None");
   SetPlugin("QVSignature", "Signature");
   EXPECT_EQ(PagesPerSide(), 2);
   SetPlugin("QVTabMarginShiftEx", "True");

@@ -1,7 +1,9 @@
 #include "ui/commands/registerform.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/derived/accountingsystem.h"
@@ -230,14 +232,22 @@ bool CUICmd_RegisterForm::WriteBody(CFormPrinter& printer, CQvFormFile& formFile
   const DWORD end = formFile.Kind() == kFormFileWithTail ? formFile.FileSize() : formFile.BodyEnd();
   if (formFile.BodyEnd() <= start || end <= start) return false;
   if (!formFile.Seek(start, FILE_BEGIN)) return false;
-  BYTE chunk[kChunkSize];
+  // The file is read in blocks of many chunks (a read of the file for each
+  // chunk doubled the system calls of the job); the job still gets the body
+  // one chunk per WritePrinter.
+  constexpr DWORD kReadBlock = 128 * kChunkSize;
+  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[kReadBlock]);
+  if (!block) return false;
   DWORD left = end - start;
   while (left > 0) {
-    const DWORD want = left < kChunkSize ? left : kChunkSize;
+    const DWORD want = left < kReadBlock ? left : kReadBlock;
     // A read that gives less than the body still needs (the file shrank,
     // or cannot be read further) fails the job.
-    if (formFile.Read(chunk, want) != want) return false;
-    if (!FormWriteAll(printer.Handle(), chunk, want)) return false;
+    if (formFile.Read(block.get(), want) != want) return false;
+    for (DWORD at = 0; at < want; at += kChunkSize) {
+      const DWORD piece = want - at < kChunkSize ? want - at : kChunkSize;
+      if (!FormWriteAll(printer.Handle(), block.get() + at, piece)) return false;
+    }
     left -= want;
   }
   return true;

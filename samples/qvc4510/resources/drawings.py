@@ -7,11 +7,13 @@ the transparent colour of every picture: the controls show the dialog's
 background there.
 
 Every picture except the background pattern also carries its id in its
-first row, so that a person comparing screenshots and a test reading
-pixels can tell which picture a control shows: pixel (0,0) is RGB(0x51,
-id >> 8, id & 0xFF) and pixel (1,0) RGB(0xAE, 255 - (id >> 8), 255 - (id &
-0xFF)); no other pixel has either colour (mkimages.py checks it). The
-pair takes two pixels of the corner, where the drawings leave room.
+first row, so that a test reading pixels can tell which picture a control
+shows, in colours too pale for a person to tell from the dialog's
+background: pixel (0,0) is RGB(0xF0 | n1, 0xF0 | n2, 0xF0 | n3) and pixel
+(1,0) RGB(0xF0 | n4, 0xF5, 0xFA), n1 to n4 the id's hexadecimal digits
+from the highest; no other pixel has either colour (mkimages.py checks
+it). The pair takes two pixels of the corner, where the drawings leave
+room.
 
 `draw(ident, w, h, kind)` gives the rows of RGB colours from the top.
 """
@@ -1716,13 +1718,17 @@ def draw_canvas(ident, w, h, kind):
     return c
 
 
+def marker(ident):
+    """The two colours of picture `ident`'s id marker."""
+    n = [0xF0 | (ident >> shift & 0xF) for shift in (12, 8, 4, 0)]
+    return (n[0], n[1], n[2]), (n[3], 0xF5, 0xFA)
+
+
 def draw(ident, w, h, kind):
     """Rows of RGB colours from the top: the drawing, with the id marker in
     the first row (the background pattern carries none)."""
     if kind == "pattern":
         return draw_pattern(w, h).px
     c = draw_canvas(ident, w, h, kind)
-    hi, lo = ident >> 8, ident & 0xFF
-    first, second = (0x51, hi, lo), (0xAE, 255 - hi, 255 - lo)
-    c.px[0][0], c.px[0][1] = first, second
+    c.px[0][0], c.px[0][1] = marker(ident)
     return c.px

@@ -11,9 +11,10 @@ the build needs nothing but Python.
 pic_<id>.bmp and writes the resource script lines that name them. The
 drawings are in drawings.py: each shows what its control or layer stands
 for, and each (but the background pattern) carries its id in its first
-row, so that a person can tell them apart and a script can read them:
-pixel (0,0) is RGB(0x51, id >> 8, id & 0xFF) and pixel (1,0) RGB(0xAE,
-255 - (id >> 8), 255 - (id & 0xFF)), and no other pixel has either colour.
+row, in pale colours a script can read (drawings.marker): pixel (0,0) is
+RGB(0xF0 | n1, 0xF0 | n2, 0xF0 | n3) and pixel (1,0) RGB(0xF0 | n4, 0xF5,
+0xFA), n1 to n4 the id's hexadecimal digits, and no other pixel has either
+colour.
 
 The pictures are deterministic: the same arguments give the same bytes.
 """

@@ -241,6 +241,127 @@ TEST_F(GdiRasterTest, BlitsClipStretchAndHalftone) {
   EXPECT_EQ(GetPixel(dst.dc, 1, 1), RGB(255, 255, 255));
 }
 
+// A memory DC over a 24-bpp DIB section: its blits and fills go pixel by
+// pixel, the reference of the 32-bpp rows' fast paths.
+struct Section24 {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  Section24(int w, int h) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    old = SelectObject(dc, bitmap);
+  }
+  ~Section24() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+};
+
+COLORREF Scrambled(int x, int y) {
+  return RGB((x * 41 + y * 7) & 0xFF, (x * 13 + y * 59) & 0xFF, (x * 3 + y * 101) & 0xFF);
+}
+
+// The 32-bpp rows' fast paths (a mono source converted a row at a time,
+// eight pixels to a byte of a mono destination, a pattern or hatch
+// repeated along and down) give the pixels of the pixel-by-pixel path,
+// at offsets that cut bytes of the mono side, and leave every pixel
+// outside the rectangle alone.
+TEST_F(GdiRasterTest, FastRowsOfMonoAndPatternsMatchThePixelByPixelPath) {
+  constexpr int kW = 45, kH = 14;
+  Canvas wide(kW, kH);
+  Section24 narrow(kW, kH);
+  Canvas mono(kW, kH, 1);
+  ASSERT_NE(narrow.bitmap, nullptr);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) SetPixel(mono.dc, x, y, ((x * 7 + y * 3) % 5 < 2) ? RGB(255, 255, 255) : 0);
+  auto scramble = [&](HDC dc) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) SetPixel(dc, x, y, Scrambled(x, y));
+  };
+  auto expectSame = [&](const char* what, int rop) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        ASSERT_EQ(GetPixel(wide.dc, x, y), GetPixel(narrow.dc, x, y))
+            << what << " ROP3 0x" << std::hex << rop << std::dec << " at " << x << "," << y;
+  };
+  for (HDC dc : {wide.dc, narrow.dc}) {
+    SetTextColor(dc, RGB(200, 30, 90));
+    SetBkColor(dc, RGB(17, 240, 64));
+  }
+  // Mono to colour, every code that reads no pattern.
+  for (int rop = 0; rop < 256; ++rop) {
+    if ((rop >> 4) != (rop & 0x0F)) continue;
+    scramble(wide.dc);
+    scramble(narrow.dc);
+    for (HDC dc : {wide.dc, narrow.dc})
+      ASSERT_TRUE(BitBlt(dc, 3, 1, 37, 11, mono.dc, 5, 2, static_cast<DWORD>(rop) << 16));
+    expectSame("mono to colour", rop);
+  }
+  // Colour to mono: each colour source into a copy of the same mono bits.
+  Canvas toMono(kW, kH, 1), reference(kW, kH, 1);
+  scramble(wide.dc);
+  scramble(narrow.dc);
+  // The background colour is that of some of the source's pixels (the
+  // pattern repeats every 256 / gcd steps), which become 1.
+  for (HDC dc : {wide.dc, narrow.dc}) SetBkColor(dc, Scrambled(9, 4));
+  for (int rop = 0; rop < 256; ++rop) {
+    if ((rop >> 4) != (rop & 0x0F)) continue;
+    for (HDC dc : {toMono.dc, reference.dc}) BitBlt(dc, 0, 0, kW, kH, mono.dc, 0, 0, SRCCOPY);
+    ASSERT_TRUE(BitBlt(toMono.dc, 3, 1, 37, 11, wide.dc, 6, 2, static_cast<DWORD>(rop) << 16));
+    ASSERT_TRUE(BitBlt(reference.dc, 3, 1, 37, 11, narrow.dc, 6, 2, static_cast<DWORD>(rop) << 16));
+    int ones = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        ASSERT_EQ(GetPixel(toMono.dc, x, y), GetPixel(reference.dc, x, y))
+            << "colour to mono ROP3 0x" << std::hex << rop << std::dec << " at " << x << "," << y;
+        ones += GetPixel(toMono.dc, x, y) != 0;
+      }
+    if (rop == 0xCC) {
+      EXPECT_GT(ones, 0);
+    }
+  }
+  // A 32-bpp pattern of 5 x 3, a mono one of 8 x 8 and a hatch, from an
+  // origin of their own.
+  Canvas tile(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) SetPixel(tile.dc, x, y, Scrambled(x + 20, y + 30));
+  SelectObject(tile.dc, tile.old);
+  HBITMAP monoTile = CreateBitmap(8, 8, 1, 1, nullptr);
+  {
+    HDC tdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ told = SelectObject(tdc, monoTile);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) SetPixel(tdc, x, y, (x * y + x) % 3 ? RGB(255, 255, 255) : 0);
+    SelectObject(tdc, told);
+    DeleteDC(tdc);
+  }
+  const HBRUSH brushes[] = {CreatePatternBrush(tile.bitmap), CreatePatternBrush(monoTile),
+                            CreateHatchBrush(HS_DIAGCROSS, RGB(5, 6, 250))};
+  SelectObject(tile.dc, tile.bitmap);
+  for (HBRUSH brush : brushes) {
+    ASSERT_NE(brush, nullptr);
+    scramble(wide.dc);
+    scramble(narrow.dc);
+    RECT box{2, 1, 43, 13};
+    for (HDC dc : {wide.dc, narrow.dc}) {
+      SetBrushOrgEx(dc, 3, 2, nullptr);
+      ASSERT_TRUE(FillRect(dc, &box, brush));
+    }
+    expectSame("pattern fill", 0xF0);
+    DeleteObject(brush);
+  }
+  DeleteObject(monoTile);
+}
+
 TEST_F(GdiRasterTest, ShapesAreAliasedWithExclusiveRightAndBottomEdges) {
   Canvas c(10, 10);
   c.Fill(RGB(255, 255, 255));

@@ -133,6 +133,74 @@ TEST_F(GdiTextTest, TextIsDrawnInTheTextColourInsideItsBox) {
   EXPECT_EQ(GetPixel(dc_, 100, 30), RGB(0, 255, 0));
 }
 
+// A DIB section of `bpp` bits over a pattern that differs in every channel
+// (and in the fourth byte of a 32-bit pixel), top-down.
+HBITMAP PatternSection(int width, int height, int bpp, BYTE** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = static_cast<WORD>(bpp);
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* memory = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &memory, nullptr, 0);
+  *bits = static_cast<BYTE*>(memory);
+  if (section == nullptr) return nullptr;
+  const int stride = (width * bpp / 8 + 3) & ~3;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = *bits + y * stride + x * bpp / 8;
+      p[0] = static_cast<BYTE>(x * 37 + y * 11);
+      p[1] = static_cast<BYTE>(x * 5 + y * 71);
+      p[2] = static_cast<BYTE>(255 - x * 13 - y);
+      if (bpp == 32) p[3] = static_cast<BYTE>(x + y * 3);
+    }
+  return section;
+}
+
+// The 32-bit blend (several pixels at a time) gives each channel what the
+// 24-bit pixel-by-pixel blend gives, keeps the fourth byte, and stays in a
+// box that cuts glyphs at odd columns.
+TEST_F(GdiTextTest, TextBlendsAlikeInThirtyTwoAndTwentyFourBits) {
+  constexpr int kWidth = 150, kHeight = 20;
+  BYTE* bits32 = nullptr;
+  BYTE* bits24 = nullptr;
+  HBITMAP wide = PatternSection(kWidth, kHeight, 32, &bits32);
+  HBITMAP narrow = PatternSection(kWidth, kHeight, 24, &bits24);
+  ASSERT_NE(wide, nullptr);
+  ASSERT_NE(narrow, nullptr);
+  const std::vector<BYTE> before32(bits32, bits32 + kWidth * kHeight * 4);
+  const int stride24 = (kWidth * 3 + 3) & ~3;
+  for (HBITMAP target : {wide, narrow}) {
+    SelectObject(dc_, target);
+    SetTextColor(dc_, RGB(200, 30, 90));
+    SetBkMode(dc_, TRANSPARENT);
+    RECT box{3, 2, 141, 17};
+    DrawTextW(dc_, u"Mixed-size Wq@ji% 0123 &&", -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+  }
+  SelectObject(dc_, bitmap_);
+  int changed = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const BYTE* p32 = bits32 + (y * kWidth + x) * 4;
+      const BYTE* p24 = bits24 + y * stride24 + x * 3;
+      const BYTE* old = before32.data() + (y * kWidth + x) * 4;
+      ASSERT_EQ(p32[0], p24[0]) << x << "," << y;
+      ASSERT_EQ(p32[1], p24[1]) << x << "," << y;
+      ASSERT_EQ(p32[2], p24[2]) << x << "," << y;
+      ASSERT_EQ(p32[3], old[3]) << x << "," << y;
+      const bool same = std::equal(p32, p32 + 3, old);
+      if (!same) ++changed;
+      if (x < 3 || x >= 141 || y < 2 || y >= 17) {
+        ASSERT_TRUE(same) << x << "," << y;
+      }
+    }
+  EXPECT_GT(changed, 200);
+  DeleteObject(wide);
+  DeleteObject(narrow);
+}
+
 int CollectFamily(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM param) {
   reinterpret_cast<std::vector<std::u16string>*>(param)->push_back(lf->lfFaceName);
   return 1;

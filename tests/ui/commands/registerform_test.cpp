@@ -242,6 +242,25 @@ TEST_F(RegisterFormTest, AFileWhoseTailEndsTheJobIsSentWithoutATrailer) {
   EXPECT_EQ(jobs[0].bytes, Header() + kFormBody + tail);
 }
 
+// A body of several read blocks, its length no multiple of the chunk: every
+// byte in order, one WritePrinter of at most 512 bytes for each chunk.
+TEST_F(RegisterFormTest, ALargeBodyGoesOutInChunksOfItsRule) {
+  std::string body;
+  for (int i = 0; body.size() < 200 * 1024 + 77; ++i) body += "% line " + std::to_string(i) + " of the form\n";
+  std::vector<DWORD> asked;
+  qvplat::test::SetWritePrinterObserver([&](HANDLE, DWORD size, DWORD, BOOL) { asked.push_back(size); });
+  std::vector<FormJob> jobs;
+  const bool sent = Register(Form(u"Large.prn", kFormHead + body + kFormTail), &jobs);
+  qvplat::test::SetWritePrinterObserver({});
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].bytes, Header() + body + Trailer());
+  // The header, the body's chunks, the trailer.
+  ASSERT_EQ(asked.size(), 2 + (body.size() + 511) / 512);
+  for (size_t i = 1; i + 1 < asked.size(); ++i)
+    EXPECT_EQ(asked[i], i + 2 < asked.size() ? 512u : body.size() % 512) << i;
+}
+
 TEST_F(RegisterFormTest, TheDocumentNameIsMadeSafeForTheHeader) {
   CUICmd_RegisterForm command(&facade_, nullptr, u"C:\\forms\\x.prn");
   ASSERT_TRUE(command.FillJobInfo(command.JobInfo(), u"In\"vo\rice\n"));

@@ -12,11 +12,7 @@ int64_t Fixed(double value) { return static_cast<int64_t>(value * kFixedOne); }
 
 int32_t Clamp100(int32_t value) { return std::clamp(value, -100, 100); }
 
-BYTE ClampChannel(int64_t value) {
-  if (value <= 0) return 0;
-  if (value >= 255) return 255;
-  return static_cast<BYTE>(value);
-}
+BYTE ClampChannel(int64_t value) { return static_cast<BYTE>(std::clamp<int64_t>(value, 0, 255)); }
 
 }  // namespace
 
@@ -63,8 +59,21 @@ void AdjustPaletteRange(RGBQUAD* table, size_t count, size_t first, size_t last,
   if (table == nullptr || count == 0 || first > last || first >= count) return;
   last = std::min(last, count - 1);
   if (adjustment.lightness != 0 || adjustment.contrast != 0 || adjustment.saturation != 0) {
+    // ApplyColourMatrix's sums, with the coefficient and the widening of a
+    // channel (x 257) multiplied once for the range rather than per entry:
+    // (k >> 2) x (c x 257) is ((k >> 2) x 257) x c.
     const ColourMatrix matrix = MakeColourMatrix(adjustment);
-    for (size_t i = first; i <= last; ++i) ApplyColourMatrix(matrix, table[i]);
+    int64_t k[3][3];
+    for (int out = 0; out < 3; ++out)
+      for (int in = 0; in < 3; ++in) k[out][in] = (matrix.coefficient[out][in] >> 2) * 257;
+    const int64_t offset = matrix.offset / 65536;
+    for (size_t i = first; i <= last; ++i) {
+      RGBQUAD& colour = table[i];
+      const int64_t r = colour.rgbRed, g = colour.rgbGreen, b = colour.rgbBlue;
+      colour.rgbRed = ClampChannel(offset + ((k[0][0] * r + k[0][1] * g + k[0][2] * b) >> 22));
+      colour.rgbGreen = ClampChannel(offset + ((k[1][0] * r + k[1][1] * g + k[1][2] * b) >> 22));
+      colour.rgbBlue = ClampChannel(offset + ((k[2][0] * r + k[2][1] * g + k[2][2] * b) >> 22));
+    }
   }
   if (!monochrome) return;
   // Every channel takes the grey; an entry already grey keeps its value.

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
+#include "tests/support/picture_marker.h"
 #include "tests/support/sample_printer.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/controls/texts/tooltip.h"
@@ -315,7 +316,7 @@ TEST_F(FinishingBitmapTest, TheCompositeShowsLayersOverThePatternWithoutLeaking)
     ScreenToClient(host_, &origin);
     HDC dc = GetDC(host_);
     // The sheet's marker at its place; the pattern's greys where no layer is.
-    EXPECT_EQ(GetPixel(dc, origin.x + 95, origin.y + 15), RGB(0x51, 23301 >> 8, 23301 & 0xFF));
+    EXPECT_EQ(GetPixel(dc, origin.x + 95, origin.y + 15), prntest::PictureMarkerColorref(23301));
     const COLORREF empty = GetPixel(dc, origin.x + 195, origin.y + 125);
     EXPECT_TRUE(empty == RGB(216, 216, 216) || empty == RGB(236, 236, 236)) << std::hex << empty;
     ReleaseDC(host_, dc);

@@ -86,6 +86,29 @@ TEST(PaletteAdjust, RangesAreCutAndMonochromeTurnsEveryChannelGrey) {
   EXPECT_EQ(small[3].rgbRed, 50);
 }
 
+// A range is adjusted as each of its entries through the matrix, for the
+// ends and the middle of every value and colours over the whole cube.
+TEST(PaletteAdjust, ARangeGivesWhatTheMatrixGivesEachEntry) {
+  std::vector<RGBQUAD> colours;
+  for (int r = 0; r < 256; r += 17)
+    for (int g = 0; g < 256; g += 51)
+      for (int b = 0; b < 256; b += 85) colours.push_back(Colour(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)));
+  colours.push_back(Colour(255, 0, 255));
+  const int32_t values[] = {-100, -37, 0, 1, 64, 100};
+  for (int32_t lightness : values)
+    for (int32_t contrast : values)
+      for (int32_t saturation : values) {
+        std::vector<RGBQUAD> table(colours);
+        Qvpf::AdjustPaletteRange(table.data(), table.size(), 0, table.size() - 1,
+                                 ColourAdjustment{lightness, contrast, saturation}, false);
+        for (size_t i = 0; i < colours.size(); ++i) {
+          const RGBQUAD expected = Adjusted(colours[i], lightness, contrast, saturation);
+          ASSERT_EQ(std::memcmp(&table[i], &expected, sizeof expected), 0)
+              << lightness << " " << contrast << " " << saturation << " entry " << i;
+        }
+      }
+}
+
 // A packed 8-bit DIB of `width` x `height` with a 256-entry table.
 std::vector<BYTE> Dib(LONG width, LONG height, WORD bits = 8, DWORD used = 256, DWORD headerSize = 40) {
   BITMAPINFOHEADER header{};

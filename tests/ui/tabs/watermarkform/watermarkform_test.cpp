@@ -321,7 +321,7 @@ TEST_F(WatermarkFormTest, AWatermarkChosenWhileEmphasisPrintingIsOnIsAskedAboutO
   auto calls = qvplat::test::RecordedCheckBoxCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].request.caption, u"Confirm Setting Change");
-  EXPECT_NE(calls[0].request.text.find(u"Emphasise Text"), std::u16string::npos);
+  EXPECT_NE(calls[0].request.text.find(u"Emphasize Text"), std::u16string::npos);
   EXPECT_EQ(Get("ClarovePrint"), "None");
   EXPECT_EQ(Name(), u"Draft");
   EXPECT_EQ(Selected(), u"Draft");

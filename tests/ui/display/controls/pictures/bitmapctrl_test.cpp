@@ -11,6 +11,7 @@
 #include "framework/constraint/cstrecords.h"
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
+#include "tests/support/picture_marker.h"
 #include "tests/support/sample_printer.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/controls/pictures/actionbitmap.h"
@@ -90,7 +91,7 @@ const char kPictureLayout[] = R"(*Feature: RESDLL
 constexpr COLORREF kCyan = RGB(0, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 // The first row's marker and the field of picture 3190 (100 x 50).
-constexpr COLORREF kMarker3190 = RGB(0x51, 3190 >> 8, 3190 & 0xFF);
+constexpr COLORREF kMarker3190 = prntest::PictureMarkerColorref(3190);
 constexpr COLORREF kField3190 = RGB(3190 >> 8, 3190 & 0xFF, 90);
 
 class BitmapCtrlTest : public ctrltest::ControlsTest {
@@ -269,7 +270,7 @@ TEST_F(BitmapCtrlTest, ACompositionLaysTheOptionsInStateSevenAtTheirOffsets) {
   EXPECT_EQ(picture->GetLayers()[1].imageId, 3192);
   EXPECT_EQ(picture->GetLayers()[1].x, 0);
   // Layer 3191 at (5, 6): its marker, its magenta background showing cyan.
-  EXPECT_EQ(At(5, 6), RGB(0x51, 3191 >> 8, 3191 & 0xFF));
+  EXPECT_EQ(At(5, 6), prntest::PictureMarkerColorref(3191));
   EXPECT_EQ(At(6, 20), kCyan);
   EXPECT_EQ(At(50, 35), kCyan);
 }

@@ -20,6 +20,7 @@
 #include "platform/internal.h"
 #include "platform/kernel/peimage.h"
 #include "platform/win32.h"
+#include "tests/support/picture_marker.h"
 #include "tests/support/platform_fixture.h"
 #include "tests/support/sample_printer.h"
 
@@ -89,14 +90,14 @@ std::map<int, Picture> Bitmaps(HMODULE module) {
   return pictures;
 }
 
-// The first-row id marker of a picture: (0x51, id >> 8, id & 0xFF) then
-// (0xAE, 255 - (id >> 8), 255 - (id & 0xFF)); -1 when there is none.
+// The first-row id marker of a picture; -1 when there is none.
 int MarkedId(const Picture& p) {
   if (p.width < 2) return -1;
-  const uint32_t first = p.At(0, 0), second = p.At(1, 0);
-  if (first >> 16 != 0x51 || second >> 16 != 0xAE) return -1;
-  if (((first & 0xFFFF) ^ (second & 0xFFFF)) != 0xFFFF) return -1;
-  return static_cast<int>(first & 0xFFFF);
+  const auto colour = [](uint32_t rgb) {
+    return prntest::MarkerColour{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                 static_cast<uint8_t>(rgb)};
+  };
+  return prntest::MarkedPictureId(colour(p.At(0, 0)), colour(p.At(1, 0)));
 }
 
 // A placeholder drew nothing but black, white, magenta and its field
