@@ -59,11 +59,19 @@ BOOL StartStatusThread(PortRecord* port, DWORD (*routine)(LPVOID)) {
   if (port->pollerWakeEvent) {
     ResetEvent(port->pollerIdleEvent);
     port->state |= PollerRunning | PollerThread;
+    // The status tools (and a host that keeps the port open until the
+    // status threads have ended) read the thread's mark in
+    // "PrinterExtStatus": it is published before the thread starts, so that
+    // it is there before the job that started the thread can be reported
+    // printed, and before the thread can clear it at its end. The thread
+    // marks it again once it has synchronised the port's printers.
+    if (port->statusTable) SetExtStatusThreadBit(port, true);
     DWORD id = 0;
     port->pollerThread = CreateThread(nullptr, 16384, routine, port, 0, &id);
     started = port->pollerThread != nullptr;
     if (!started) {
       port->state &= ~(PollerRunning | PollerThread);
+      if (port->statusTable) SetExtStatusThreadBit(port, false);
       SetEvent(port->pollerIdleEvent);
     }
   }

@@ -3,6 +3,7 @@
 // (JobNode), with the operations the monitor's parts call on each other.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,6 +44,31 @@ inline constexpr DWORD ManagerChanged = 0x00004000;
 inline constexpr DWORD Closing = 0x00008000;
 // The end of document waits for the device to end a cancelled job.
 inline constexpr DWORD EndDocWaiting = 0x00010000;
+
+// The port's state flags as the record keeps them. The job's thread, the
+// status threads and the notification threads change them, not all under
+// one lock (a notification thread holds neither the port lock nor ioMutex
+// when it asks the monitor for a wake-up), so each change is one atomic
+// read-modify-write: a plain `|=` or `&=` reads the word, changes it and
+// writes it back, and a flag another thread changed meanwhile was lost (a
+// job's HeaderSent or LowerJobOpen, seen under load). It stays a plain word
+// in the record, which is allocated cleared.
+struct PortStateWord {
+  DWORD bits;
+  operator DWORD() const { return std::atomic_ref<DWORD>(const_cast<DWORD&>(bits)).load(); }
+  PortStateWord& operator=(DWORD value) {
+    std::atomic_ref<DWORD>(bits).store(value);
+    return *this;
+  }
+  PortStateWord& operator|=(DWORD set) {
+    std::atomic_ref<DWORD>(bits).fetch_or(set);
+    return *this;
+  }
+  PortStateWord& operator&=(DWORD keep) {
+    std::atomic_ref<DWORD>(bits).fetch_and(keep);
+    return *this;
+  }
+};
 
 inline constexpr DWORD kPortRecordTag = 0x4F50;
 inline constexpr DWORD kIoMutexWaitMs = 30000;
@@ -149,7 +175,7 @@ struct PortRecord {
   DWORD recordSize;
   PortRecord* next;
   WCHAR* portName;
-  DWORD state;
+  PortStateWord state;
   WCHAR* printerName;
   DWORD jobId;
   DWORD docInfoLevel;

@@ -151,6 +151,21 @@ TEST_F(UiShowCommandTest, PicturesOfOneControlAtEveryStepAndWhereTheScriptAsks) 
   EXPECT_NE(out.find("--crop 4242: no control 4242"), std::string::npos) << out;
 }
 
+// tree:FILE writes the dump where the script stands: one run shows the focus
+// after each Tab.
+TEST_F(UiShowCommandTest, TreeDumpsWhereTheScriptAsksFollowTheFocus) {
+  const std::string first = Root() + "/first.txt", second = Root() + "/second.txt", last = Root() + "/last.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --do key:Tab --do 'tree:" + first + "' --do key:Tab --do 'tree:" +
+                       second + "' --tree '" + last + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(Line(Slurp(first), "ComboBox #1112").find(" focus"), std::string::npos) << Slurp(first);
+  EXPECT_NE(Line(Slurp(second), "ComboBox #1113").find(" focus"), std::string::npos) << Slurp(second);
+  EXPECT_EQ(Slurp(second), Slurp(last));
+  std::tie(rc, out) = Run("ui show " + printer_ + " --do tree:");
+  EXPECT_EQ(rc, 2) << out;
+  EXPECT_NE(out.find("bad action \"tree:\": tree takes a FILE"), std::string::npos) << out;
+}
+
 TEST_F(UiShowCommandTest, TheLayoutPreviewAtAHigherResolutionShowsThePictureOfTheChosenLayout) {
   const std::string png = Root() + "/preview.png", tree = Root() + "/layout.txt";
   // The Layout tab is the second; its first page-layout button is "Poster".

@@ -3,6 +3,7 @@
 // keys and clicks (synthesized through the XTEST extension by xdotool)
 // change the settings that OK then stores.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,8 +33,12 @@ struct Box {
 constexpr int kFrame = 3;
 constexpr int kCaption = 23;
 
-// Bounded polls: each try waits a tenth of a second.
-constexpr int kTries = 100;
+// Polls end on what they wait for (a window shown or gone, the pixels
+// drawn, the tool's end), or on the tool's end: the bound of two minutes (a
+// tenth of a second a try) only ends a run that waits for something that
+// will not come. Under the sanitizers, beside other tests on two cores, the
+// host tool took more than ten seconds to show its first window.
+constexpr int kTries = 1200;
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
 std::string Slurp(const std::string& path) {
@@ -77,7 +82,7 @@ class UiWindowTest : public prntest::HostToolRootTest {
     const std::string number = dir_ + "/display";
     xvfb_ = std::stoi(prntest::RunShell("Xvfb -displayfd 3 -screen 0 640x512x24 -nolisten tcp 3>'" + number +
                                         "' >/dev/null 2>&1 & echo $!"));
-    for (int i = 0; i < kTries && display_.empty(); ++i) {
+    for (int i = 0; i < kTries && display_.empty() && Alive(xvfb_); ++i) {
       std::string text = Slurp(number);
       if (!text.empty() && text.back() == '\n') display_ = ":" + text.substr(0, text.size() - 1);
       if (display_.empty()) Pause();
@@ -91,9 +96,26 @@ class UiWindowTest : public prntest::HostToolRootTest {
     HostToolRootTest::TearDown();
   }
 
-  // A command of the X tools on the test's display.
+  static bool Alive(int pid) { return pid > 0 && kill(pid, 0) == 0; }
+  // The tool has ended (its exit code is written).
+  bool Ended() const { return !Slurp(dir_ + "/rc").empty(); }
+
+  // A command of the X tools on the test's display (the first of a
+  // pipeline). Under load a new connection to Xvfb now and then gets no
+  // answer to its set-up and its client waits in XOpenDisplay for good (an
+  // xdotool search beside the tool's first window, 300 s until CTest ended
+  // the test): each tool has 5 s (it takes milliseconds), and one that ran
+  // out is started again.
   std::string X(const std::string& command, int* status = nullptr) const {
-    return prntest::RunShell("DISPLAY=" + display_ + " " + command, status);
+    constexpr int kTimedOut = 124, kKilled = 137;
+    int rc = 0;
+    std::string out;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      out = prntest::RunShell("DISPLAY=" + display_ + " timeout -k 1 5 " + command, &rc);
+      if (rc != kTimedOut && rc != kKilled) break;
+    }
+    if (status != nullptr) *status = rc;
+    return out;
   }
 
   // The sheet opened with --window (and `arguments`); the window's id,
@@ -111,7 +133,7 @@ class UiWindowTest : public prntest::HostToolRootTest {
     }
     const std::string window = Window(1);
     // The window is drawn just before the tool waits for the person.
-    for (int i = 0; i < kTries && drawn && !window.empty(); ++i) {
+    for (int i = 0; i < kTries && drawn && !window.empty() && !Ended(); ++i) {
       const prntest::PngPicture shown = Screen(Geometry(window));
       if (!shown.Empty() && std::any_of(shown.rgb.begin(), shown.rgb.end(), [](unsigned char c) { return c != 0; }))
         break;
@@ -127,11 +149,14 @@ class UiWindowTest : public prntest::HostToolRootTest {
     for (std::string id; ids >> id;) found.push_back(id);
     return found;
   }
-  // The id of the `n`-th window of the tool on the display, once it is shown.
+  // The id of the `n`-th window of the tool on the display, once it is
+  // shown; none once the tool has ended.
   std::string Window(size_t n) const {
     for (int i = 0; i < kTries; ++i) {
+      const bool ended = Ended();
       const std::vector<std::string> found = Windows();
       if (found.size() >= n) return found[n - 1];
+      if (ended) break;
       Pause();
     }
     ADD_FAILURE() << "no window " << n << " of prnhost on the display; the tool's exit code: \"" << Slurp(dir_ + "/rc")
@@ -166,7 +191,7 @@ class UiWindowTest : public prntest::HostToolRootTest {
 
   // The tool's exit code and output once it has ended.
   std::pair<int, std::string> Finish() {
-    for (int i = 0; i < kTries * 2; ++i) {
+    for (int i = 0; i < kTries; ++i) {
       const std::string rc = Slurp(dir_ + "/rc");
       if (!rc.empty()) {
         tool_pid_ = 0;
@@ -216,7 +241,7 @@ TEST_F(UiWindowTest, EveryTabShowsThePixelsOfItsPicture) {
     ASSERT_FALSE(window.empty());
     const Box box = Geometry(window);
     prntest::PngPicture expected, shown;
-    for (int i = 0; i < kTries; ++i) {
+    for (int i = 0; i < kTries && !Ended(); ++i) {
       if (expected.Empty()) expected = prntest::PngPicture::Read(png);
       shown = Screen(box);
       if (!expected.Empty() && shown.rgb == expected.rgb) break;
@@ -236,12 +261,15 @@ TEST_F(UiWindowTest, EveryTabShowsThePixelsOfItsPicture) {
 
 TEST_F(UiWindowTest, KeyboardWalkChangesCopiesAndOrientationAndOkStoresThem) {
   // The Tab presses from the first control to Copies and to Landscape, as
-  // the headless sheet counts them.
-  int toCopies = 0, toLandscape = 0;
+  // the headless sheet counts them: one run writes its tree after each.
+  constexpr int kMostTabs = 16;
   std::string tabs;
-  for (int n = 1; n <= 16 && toLandscape == 0; ++n) {
-    tabs += " --do key:Tab";
-    const std::string tree = Tree(tabs);
+  for (int n = 1; n <= kMostTabs; ++n)
+    tabs += " --do key:Tab --do 'tree:" + dir_ + "/tab" + std::to_string(n) + ".txt'";
+  Tree(tabs);
+  int toCopies = 0, toLandscape = 0;
+  for (int n = 1; n <= kMostTabs && toLandscape == 0; ++n) {
+    const std::string tree = Slurp(dir_ + "/tab" + std::to_string(n) + ".txt");
     if (toCopies == 0 && Line(tree, "Edit #1118").find(" focus") != std::string::npos) toCopies = n;
     if (Line(tree, "Button #1120 \"Landscape\"").find(" focus") != std::string::npos) toLandscape = n;
   }
@@ -381,7 +409,7 @@ TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
   ASSERT_FALSE(Window(2).empty()) << "no drop-down list";
   X("xdotool key --delay 20 Down Down Return");
   std::string box;
-  for (int i = 0; i < kTries && box.empty(); ++i) {
+  for (int i = 0; i < kTries && box.empty() && !Ended(); ++i) {
     for (const std::string& id : Windows())
       if (X("xdotool getwindowname " + id) == "Sample Print\n") box = id;
     if (box.empty()) Pause();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/spooler/spooler_internal.h"
 #include "platform/testhooks.h"
 #include "tests/langmon/monitored_printer.h"
 
@@ -74,8 +75,12 @@ TEST_F(DeviceStatusTest, JobIsPrintedWhenTheDeviceSaysSoAndAJamReachesThePortSta
   jam.deviceCode = 100;  // status 19
   jam.jamBits = 1;
   device_->SetState(jam);
-  EXPECT_TRUE(Eventually([&] { return PortStatus().status == DWORD{PORT_STATUS_PAPER_JAM}; }));
-  EXPECT_EQ(PortStatus().severity, DWORD{PORT_STATUS_TYPE_ERROR});
+  // The spooler keeps the status and its severity as two values, written
+  // one after the other: both are awaited together.
+  EXPECT_TRUE(Eventually([&] {
+    const qvplat::SpoolerPortStatus now = PortStatus();
+    return now.status == DWORD{PORT_STATUS_PAPER_JAM} && now.severity == DWORD{PORT_STATUS_TYPE_ERROR};
+  })) << PortStatus().status << " " << PortStatus().severity;
   EXPECT_TRUE(Eventually([&] { return RecordWord(u"PrinterStatus", 8) == 0x10000u; }));
   EXPECT_EQ(RecordWord(u"ErrPaperJam", 0), 1u);
   device_->SetState(qvhost::DeviceState{});
@@ -170,6 +175,38 @@ TEST_F(DeviceStatusTest, DeviceWithoutStatusBlockStillHasTheJobReportedAtItsEnd)
   ASSERT_TRUE(qvplat::DespoolJob(kPrinter, id, {}, &result)) << result.error;
   EXPECT_TRUE(result.printed);
   EXPECT_EQ(device_->StatusOffCount(), 0);
+}
+
+using StatusThreadMarkTest = UsbMonitoredPortTest;
+
+// The mark of a running status thread ("PrinterExtStatus" 0x10) is
+// queued for publication as the job starts its poller, not later from the
+// new thread: a host that keeps the port open until the mark goes (prnhost
+// send) saw a short job reported printed before the thread had marked it,
+// closed the port, and the device's status messages were never switched
+// off.
+TEST_F(StatusThreadMarkTest, IsPublishedWhenTheJobStartsItsPoller) {
+  device_->HoldJobEnd(true);
+  const DWORD id = Spool(kStatusUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\nshowpage\n");
+  qvplat::spooler::SetJobState(id, JOB_STATUS_PRINTING, JOB_STATUS_PRINTED, nullptr);
+  std::u16string doc = u"Report", printer = kPrinter;
+  DOC_INFO_1W info{doc.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
+  ASSERT_TRUE(qvlm::LmStartDocPort(port_, printer.data(), id, 1, reinterpret_cast<LPBYTE>(&info)));
+  // What the start queued has reached the manager (a thread that was
+  // sending the queue when the start let the lock go sends it).
+  auto settled = [&] {
+    qvlm::EnterMonitorLock(Port());
+    const bool done = !Port()->outboxHead && !Port()->outboxFlusher;
+    qvlm::LeaveMonitorLock(Port());
+    return done;
+  };
+  for (int i = 0; i < 20000 && !settled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::vector<BYTE> ext = StoredRecord(u"PrinterExtStatus");
+  ASSERT_EQ(ext.size(), 4u);
+  EXPECT_NE(ext[0] & 0x10, 0) << static_cast<int>(ext[0]);
+  EXPECT_TRUE(Port()->state & qvlm::PollerThread);
+  EXPECT_TRUE(qvlm::LmEndDocPort(port_));
+  device_->HoldJobEnd(false);
 }
 
 }  // namespace

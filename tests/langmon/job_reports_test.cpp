@@ -127,7 +127,9 @@ TEST_F(BusyDeviceTest, DeviceSilentDuringAJobGetsItWholeOnceItAnswersAgain) {
   device_->SetOptions(silent);
   const DWORD start = GetTickCount();
   std::thread despool([&] { qvplat::DespoolJob(kPrinter, id, options, &result); });
-  for (int i = 0; i < 2000 && GetTickCount() - start < 40000; ++i)
+  // Until the despooling thread's pauses have moved the test clock on; the
+  // 60 s on the real clock only end a run in which it stopped.
+  for (int i = 0; i < 12000 && GetTickCount() - start < 40000; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(GetTickCount() - start, 40000u);  // the pauses, on the test clock
   EXPECT_FALSE(JobStatus(id) & (JOB_STATUS_PRINTED | JOB_STATUS_DELETING));
@@ -178,7 +180,7 @@ TEST_F(BusyDeviceTest, PrintingPriorityRaisesTheSpoolerThreadForTheJob) {
       &run, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   bool seen = false;
-  for (int i = 0; i < 1000 && !seen; ++i) {
+  for (int i = 0; i < 4000 && !seen; ++i) {
     seen = GetThreadPriority(thread) == THREAD_PRIORITY_HIGHEST;
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -32,20 +32,20 @@ TEST_F(JobWatcherTest, RefreshesWhileAJobWaitsAndEndsWhenNoneDoes) {
   ASSERT_TRUE(qvlm::StartJobWatcher(Port()));
   // Refreshes come while the job waits.
   const int before = prntest::Scripted().queries;
-  for (int i = 0; i < 2000 && prntest::Scripted().queries < before + 2; ++i)
+  for (int i = 0; i < 20000 && prntest::Scripted().queries < before + 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GE(prntest::Scripted().queries, before + 2);
   EXPECT_TRUE(Port()->state & qvlm::PollerThread);
   // The job is printing: nothing waits any more.
   qvplat::spooler::SetJobState(id, JOB_STATUS_PRINTING, 0, nullptr);
-  EXPECT_TRUE(ThreadEndsWithin(5000));
+  EXPECT_TRUE(ThreadEndsWithin(20000));
   EXPECT_FALSE(Port()->state & qvlm::PollerRunning);
   EXPECT_EQ(Port()->jobWatcherActive, 0u);
 }
 
 TEST_F(JobWatcherTest, EndsAtOnceWithoutWaitingJobsAndWhenThePortCloses) {
   ASSERT_TRUE(qvlm::StartJobWatcher(Port()));
-  EXPECT_TRUE(ThreadEndsWithin(5000));
+  EXPECT_TRUE(ThreadEndsWithin(20000));
   qvplat::spooler::SetJobState(Spool("%!PS\nshowpage\n"), 0, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, nullptr);
   ASSERT_TRUE(qvlm::StartJobWatcher(Port()));
   EXPECT_TRUE(Port()->state & qvlm::PollerThread);

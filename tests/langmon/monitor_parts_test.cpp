@@ -3,8 +3,10 @@
 // the PJL builders and sniffer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
@@ -146,6 +148,26 @@ TEST_F(MonitorPartsTest, ClosePortWithQueuedJobsSignalsTheCloseEvent) {
   EXPECT_TRUE(qvlm::LmClosePort(port));
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
   CloseHandle(event);
+}
+
+// The job's thread and a notification thread change the port's state flags
+// at once, neither under the other's lock: each keeps the flag it set.
+TEST(PortStateTest, FlagsChangedByTwoThreadsAtOnceAreAllKept) {
+  qvlm::PortRecord port{};
+  std::atomic<int> lost{0};
+  auto flip = [&](DWORD flag) {
+    for (int i = 0; i < 100000; ++i) {
+      port.state |= flag;
+      if (!(port.state & flag)) ++lost;
+      port.state &= ~flag;
+      if (port.state & flag) ++lost;
+    }
+  };
+  std::thread job(flip, qvlm::HeaderSent), notification(flip, qvlm::ManagerChanged);
+  job.join();
+  notification.join();
+  EXPECT_EQ(lost.load(), 0);
+  EXPECT_EQ(static_cast<DWORD>(port.state), 0u);
 }
 
 TEST_F(MonitorPartsTest, PortKindsByName) {

@@ -93,7 +93,9 @@ TEST_F(PjlCommandTest, APrinterWithoutSnmpIsReachedOnItsRawPort) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("job 1: printed"), std::string::npos) << out;
   bool got = false;
-  for (int i = 0; i < 500 && !got; ++i) {
+  // Up to 20 s: the device records the connection on its own thread once
+  // it has closed.
+  for (int i = 0; i < 2000 && !got; ++i) {
     for (const std::string& bytes : device_->Connections())
       if (bytes.find("(Report) show showpage") != std::string::npos) got = true;
     if (!got) usleep(10000);

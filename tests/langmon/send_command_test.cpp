@@ -65,7 +65,9 @@ TEST_F(SendCommandTest, InstallSendAndListThroughTheLanguageMonitor) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("job 1\n  document  Report\n  port      USB002\n"), std::string::npos) << out;
   EXPECT_NE(out.find("job 1: printed"), std::string::npos) << out;
-  for (int i = 0; i < 500 && device_->Jobs().empty(); ++i) usleep(10000);
+  // The device records the job once its side of the connection has closed,
+  // on its own thread: up to 20 s under the sanitizers on a busy machine.
+  for (int i = 0; i < 2000 && device_->Jobs().empty(); ++i) usleep(10000);
   ASSERT_EQ(device_->Jobs().size(), 1u);
   EXPECT_EQ(device_->Jobs()[0].jobName.size(), 24u);
   EXPECT_EQ(device_->Jobs()[0].jobName, device_->Jobs()[0].eojName);

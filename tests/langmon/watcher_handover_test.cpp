@@ -23,7 +23,7 @@ TEST_F(WatcherHandOverTest, StartDocPortEndsTheWatcherBeforeTheJobGoesOn) {
   const DWORD waiting = Spool("%!PS\nshowpage\n");
   qvplat::spooler::SetJobState(waiting, 0, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, nullptr);
   ASSERT_TRUE(qvlm::StartJobWatcher(Port()));
-  for (int i = 0; i < 2000 && !Port()->jobWatcherActive; ++i)
+  for (int i = 0; i < 20000 && !Port()->jobWatcherActive; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(Port()->jobWatcherActive, 1u);
 

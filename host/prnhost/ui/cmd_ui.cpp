@@ -129,6 +129,7 @@ std::string UiSubcommandHelp(const std::vector<std::string>& words) {
         "  spin:ID=+N|-N  slide:ID=N  drag:ID=X1,Y1,X2,Y2  wheel:ID=+N|-N (notches, + away from the user)\n"
         "  page:N (tab N of a sheet, from 1)  menu:ID|TEXT  file:PATH  color:0xBBGGRR\n"
         "  font:POINTS[,FACE][,bold][,italic]  wait:MS  snap:FILE (a picture now; no user action)\n"
+        "  tree:FILE (the tree dump now; no user action)\n"
         "Each picture and tree of an action is taken once the action has been handled: a\n"
         "dialog it opened is the innermost window.\n";
   }

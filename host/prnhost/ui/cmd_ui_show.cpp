@@ -6,10 +6,11 @@
 //
 // An action `select:"NAME"=CHOICE` (NAME not a number) picks the tree line
 // of the item NAME on the current page, then CHOICE in its list; `snap:FILE`
-// writes the picture at that point. --crop ID narrows every picture to one
-// control of the innermost window; --snap-each DIR writes one picture
-// before the first action and one after each (00.png, 01.png, ...), and
-// --tree-each DIR the tree dumps of the same moments (00.txt, 01.txt, ...).
+// writes the picture at that point, `tree:FILE` the tree dump. --crop ID
+// narrows every picture to one control of the innermost window; --snap-each
+// DIR writes one picture before the first action and one after each (00.png,
+// 01.png, ...), and --tree-each DIR the tree dumps of the same moments
+// (00.txt, 01.txt, ...).
 // --caller defaults titles the sheet as the printing-defaults dialog;
 // --no-permission opens it over a use-only handle without the permission to
 // change settings (otherwise the printer is opened with full rights);
@@ -63,6 +64,10 @@ bool IsNumber(const std::string& text) {
   }
   return true;
 }
+
+// snap:FILE and tree:FILE (`kind`), which write what the window shows and
+// are no user actions.
+bool IsSnapshot(const std::string& action, const char* kind) { return action.rfind(kind, 0) == 0; }
 
 std::u16string TreeText(HWND tree, HTREEITEM item) {
   WCHAR buffer[260] = {};
@@ -265,9 +270,12 @@ struct ShowRun {
       if (!treeEach.empty()) Dump(modal, (std::filesystem::path(treeEach) / (std::string(name) + ".txt")).string());
       if (!failure.empty()) return std::nullopt;
     }
-    // snap:FILE takes the picture now and is no user action.
-    while (!actions.empty() && actions.front().rfind("snap:", 0) == 0) {
-      Picture(modal, actions.front().substr(5));
+    // snap:FILE takes the picture now, tree:FILE writes the tree dump now;
+    // neither is a user action.
+    while (!actions.empty() && (IsSnapshot(actions.front(), "snap:") || IsSnapshot(actions.front(), "tree:"))) {
+      const std::string path = actions.front().substr(5);
+      if (IsSnapshot(actions.front(), "snap:")) Picture(modal, path);
+      else Dump(modal, path);
       actions.pop_front();
       if (!failure.empty()) return std::nullopt;
     }
@@ -337,8 +345,8 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   }
   for (const std::string& a : actions) {
     std::string error;
-    if (a.rfind("snap:", 0) == 0) {
-      if (a.size() == 5) throw UsageError{"bad action \"" + a + "\": snap takes a FILE"};
+    if (IsSnapshot(a, "snap:") || IsSnapshot(a, "tree:")) {
+      if (a.size() == 5) throw UsageError{"bad action \"" + a + "\": " + a.substr(0, 4) + " takes a FILE"};
       run.actions.push_back(a);
       continue;
     }
@@ -532,8 +540,8 @@ UserActionRun RunWithUserActions(const Args& args, const std::function<void()>& 
     std::string error;
     const size_t eq = a.find('=');
     const bool named = a.rfind("select:", 0) == 0 && eq != std::string::npos && !IsNumber(a.substr(7, eq - 7));
-    if (a == "snap:") throw UsageError{"bad action \"" + a + "\": snap takes a FILE"};
-    if (a.rfind("snap:", 0) != 0 && !named && !qvplat::test::ParseInputAction(a, &error))
+    if (a == "snap:" || a == "tree:") throw UsageError{"bad action \"" + a + "\": " + a.substr(0, 4) + " takes a FILE"};
+    if (!IsSnapshot(a, "snap:") && !IsSnapshot(a, "tree:") && !named && !qvplat::test::ParseInputAction(a, &error))
       throw UsageError{"bad action \"" + a + "\": " + error};
     run.actions.push_back(a);
   }

@@ -1,6 +1,6 @@
 // The user actions of `prnhost ui show` for a command that opens its modal
 // windows another way (`prnhost ui dialog --printer`): --do (the input
-// driver's actions, with `snap:FILE` and `select:"NAME"=CHOICE`), --png,
+// driver's actions, with `snap:FILE`, `tree:FILE` and `select:"NAME"=CHOICE`), --png,
 // --tree, --crop and --snap-each, and the trace lines of --trace.
 #pragma once
 
