@@ -968,6 +968,8 @@ struct MenuRecordItem {
   UINT id = 0;
   bool popup = false;               // it opens a sub-menu
   std::vector<MenuRecordItem> sub;  // the items of that sub-menu
+  HMENU subMenu = nullptr;          // that sub-menu
+  ULONG_PTR data = 0;               // the item's data (an owner-drawn item's)
 };
 
 struct MenuRecord {

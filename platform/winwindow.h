@@ -809,6 +809,9 @@ struct InputFailure {
   std::string reason;
 };
 std::vector<InputFailure> InputFailures();
+// Forgets them (a tool that runs several commands in one process starts
+// each with none).
+void ClearInputFailures();
 
 // How a modal loop ended.
 enum class EndingSource {

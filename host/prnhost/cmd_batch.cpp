@@ -9,6 +9,7 @@
 
 #include "host/prnhost/command.h"
 #include "host/prnhost/session.h"
+#include "platform/winwindow.h"
 
 namespace prnhost {
 namespace {
@@ -65,6 +66,8 @@ int RunBatch(const Args& args) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     const Command& command = Commands().at(lines[i][0]);
+    // An action one line could not do is that line's alone.
+    qvplat::test::ClearInputFailures();
     const int code = RunCommand(command, std::vector<std::string>(lines[i].begin() + 1, lines[i].end()));
     // The command's own output (either stream) comes before its line.
     std::cout.flush();

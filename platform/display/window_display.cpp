@@ -12,7 +12,10 @@
 // window system's hook for a display), and take the keyboard meanwhile.
 // One input event is handled per call, and the modal loop dispatches it
 // before the next is read: the keyboard state that GetKeyState answers is
-// then the one of the moment the key was pressed.
+// then the one of the moment the key was pressed. A key press carries its
+// virtual key; the characters it types are those of the display's keyboard
+// layout (its text event), which TranslateMessage is given in place of the
+// US English layout's.
 #include "platform/display/window_display.h"
 
 #if PRN_HAVE_SDL2
@@ -23,12 +26,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/internal.h"
 #include "platform/user/user_internal.h"
+#include "platform/winstring.h"
 #include "platform/winwindow.h"
 
 namespace qvplat::display {
@@ -42,7 +48,39 @@ constexpr UINT kMkMButton = 0x0010;
 // and repaint.
 constexpr Uint32 kLongestWaitMs = 200;
 
-UINT VirtualKeyOf(SDL_Keycode key) {
+// The virtual keys of the keys that type punctuation and of the keypad, by
+// the key's place on a US English keyboard, as the platform names them.
+UINT OemVirtualKeyOf(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_SEMICOLON: return 0xBA;     // VK_OEM_1
+    case SDL_SCANCODE_EQUALS: return 0xBB;        // VK_OEM_PLUS
+    case SDL_SCANCODE_COMMA: return 0xBC;         // VK_OEM_COMMA
+    case SDL_SCANCODE_MINUS: return 0xBD;         // VK_OEM_MINUS
+    case SDL_SCANCODE_PERIOD: return 0xBE;        // VK_OEM_PERIOD
+    case SDL_SCANCODE_SLASH: return 0xBF;         // VK_OEM_2
+    case SDL_SCANCODE_GRAVE: return 0xC0;         // VK_OEM_3
+    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;   // VK_OEM_4
+    case SDL_SCANCODE_BACKSLASH: return 0xDC;     // VK_OEM_5
+    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;  // VK_OEM_6
+    case SDL_SCANCODE_APOSTROPHE: return 0xDE;    // VK_OEM_7
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;  // VK_OEM_102
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;   // VK_MULTIPLY
+    case SDL_SCANCODE_KP_PLUS: return 0x6B;       // VK_ADD
+    case SDL_SCANCODE_KP_MINUS: return 0x6D;      // VK_SUBTRACT
+    case SDL_SCANCODE_KP_PERIOD: return 0x6E;     // VK_DECIMAL
+    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;     // VK_DIVIDE
+    default:
+      if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return static_cast<UINT>(0x61 + (scancode - SDL_SCANCODE_KP_1));  // VK_NUMPAD1..9
+      if (scancode == SDL_SCANCODE_KP_0) return 0x60;                     // VK_NUMPAD0
+      return 0;
+  }
+}
+
+// A key's virtual key: letters and digits by what the display's layout
+// has on the key (as the platform's layouts name them), the others by the
+// key itself.
+UINT VirtualKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<UINT>(VK_F1 + (key - SDLK_F1));
@@ -70,14 +108,25 @@ UINT VirtualKeyOf(SDL_Keycode key) {
     case SDLK_LALT:
     case SDLK_RALT: return VK_MENU;
     case SDLK_CAPSLOCK: return VK_CAPITAL;
-    default: return 0;
+    default: return OemVirtualKeyOf(scancode);
   }
 }
 
-// The keys TranslateMessage makes a character of (so the display's own text
-// event for them would be a second one).
-bool TranslatedToCharacter(UINT vk) {
-  return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE;
+// The keys that type a character of the layout (letters, digits, space,
+// punctuation, the keypad); the others make control characters or none.
+bool IsCharacterKey(UINT vk) {
+  return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE || (vk >= 0x60 && vk <= 0x6F) ||
+         (vk >= 0xBA && vk <= 0xC0) || (vk >= 0xDB && vk <= 0xDF) || vk == 0xE2;
+}
+
+// Whether a key typed with the right Alt held typed a character of the
+// layout's third level (AltGr, which the platform reports as Ctrl+Alt and
+// types with) rather than the key's own character under a plain Alt (a
+// mnemonic). The left Alt is always Alt.
+bool IsAltGrText(SDL_Keycode key, Uint16 mod, const std::u16string& text) {
+  if (!(mod & (KMOD_RALT | KMOD_MODE)) || (mod & KMOD_LALT) || text.empty()) return false;
+  if (text.size() != 1 || key < 0x20 || key > 0xFFFF) return true;
+  return ToLowerChar(text.front()) != ToLowerChar(static_cast<char16_t>(key));
 }
 
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -118,6 +167,7 @@ class SdlDisplay final : public WindowDisplay {
   ~SdlDisplay() override {
     for (auto& [hwnd, shown] : shown_) SDL_DestroyWindow(shown.sdl);
     user::ShowMenusAsWindows(false);
+    user::SetKeyboardLayout(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -152,8 +202,8 @@ class SdlDisplay final : public WindowDisplay {
     }
   }
 
-  bool Start(std::string* error) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  bool Start(const char* driver, std::string* error) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A click that activates a window is a click too, as on the host
     // platform.
@@ -171,6 +221,8 @@ class SdlDisplay final : public WindowDisplay {
     SDL_StartTextInput();
     // Pop-up menus become windows the display shows and the person clicks.
     user::ShowMenusAsWindows(true);
+    // The keys type what the person's layout has on them.
+    user::SetKeyboardLayout([this](UINT vk, LPARAM) { return LayoutCharacters(vk); });
     return true;
   }
 
@@ -384,25 +436,65 @@ class SdlDisplay final : public WindowDisplay {
     return IsWindow(modal_) ? modal_ : nullptr;
   }
 
+  // The text the display's layout typed with a key press: the text event
+  // that the display queues right after the press, taken with it.
+  static std::optional<std::u16string> TextOfKeyPress() {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || next.type != SDL_TEXTINPUT)
+      return std::nullopt;
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return FromUtf8(next.text.text);
+  }
+
+  // TranslateMessage's question for the key press being dispatched: the
+  // characters of the display's layout. A character key that typed nothing
+  // (a dead key) gives none; the others, and keys with Ctrl, follow the
+  // rules of the window system (Enter, Tab, Ctrl+letter).
+  std::optional<std::u16string> LayoutCharacters(UINT vk) {
+    if (!pressed_ || pressed_->vk != vk) return std::nullopt;
+    const Pressed key = *std::exchange(pressed_, std::nullopt);
+    if (key.text) return key.text;
+    // A display that has given no text yet may have no text input at all:
+    // its keys keep the US English rules rather than type nothing.
+    if (IsCharacterKey(vk) && !key.control && textSeen_) return std::u16string();
+    return std::nullopt;
+  }
+
   bool HandleKey(const SDL_KeyboardEvent& k) {
-    const UINT vk = VirtualKeyOf(k.keysym.sym);
+    const UINT vk = VirtualKeyOf(k.keysym.sym, k.keysym.scancode);
     const bool down = k.type == SDL_KEYDOWN;
-    if (down) lastKeyMadeCharacter_ = TranslatedToCharacter(vk) && !(k.keysym.mod & (KMOD_CTRL | KMOD_ALT));
-    if (vk == 0) return false;
+    std::optional<std::u16string> text = down ? TextOfKeyPress() : std::nullopt;
+    if (text) textSeen_ = true;
     HWND target = KeyTarget();
     if (target == nullptr) return false;
+    if (vk == 0) {
+      // A key the platform has no virtual key for: its characters alone.
+      if (!text || text->empty()) return false;
+      for (char16_t c : *text) user::PostInput(target, WM_CHAR, c, 1);
+      return true;
+    }
+    // Alt with a key whose text is not the key's own character is AltGr:
+    // an ordinary key press that types (the platform's Ctrl+Alt).
+    bool altGr = text && IsAltGrText(k.keysym.sym, k.keysym.mod, *text);
+    if (down && altGr) altGrKey_ = vk;
+    if (!down && altGrKey_ == vk) altGr = std::exchange(altGrKey_, 0) != 0;  // released as it was pressed
+    if (down) {
+      pressed_ = Pressed{vk, text, (k.keysym.mod & KMOD_CTRL) != 0};
+    } else if (pressed_ && pressed_->vk == vk) {
+      pressed_.reset();
+    }
     // With Alt held (and for Alt itself) a key is a system key, as mnemonics
     // need; bit 29 is the Alt flag, bit 30 the key's previous state, bit 31
     // the release.
-    const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
+    const bool alt = ((k.keysym.mod & KMOD_ALT) != 0 && !altGr) || vk == VK_MENU;
     LPARAM flags = 1;
     if (alt) flags |= LPARAM{1} << 29;
     if (!down || k.repeat) flags |= LPARAM{1} << 30;
     if (!down) flags |= LPARAM{1} << 31;
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL)
       user::SetKeyDown(static_cast<int>(vk), down);
-    // Caps Lock's state is the display's (GetKeyState's low bit), so the
-    // letters TranslateMessage makes have the case the person sees.
+    // Caps Lock's state is the display's (GetKeyState's low bit), as the
+    // characters the layout types show it.
     user::SetKeyToggled(VK_CAPITAL, (k.keysym.mod & KMOD_CAPS) != 0);
     const UINT message = alt && !(k.keysym.mod & KMOD_CTRL) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                                              : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -410,10 +502,10 @@ class SdlDisplay final : public WindowDisplay {
     return true;
   }
 
-  // Characters the keys did not give through TranslateMessage (punctuation,
-  // letters of other layouts): one WM_CHAR each.
+  // Text that came without a key press (an input method's): one WM_CHAR
+  // a character.
   bool HandleText(const char* text) {
-    if (std::exchange(lastKeyMadeCharacter_, false)) return false;
+    textSeen_ = true;
     HWND target = KeyTarget();
     if (target == nullptr) return false;
     bool any = false;
@@ -468,7 +560,16 @@ class SdlDisplay final : public WindowDisplay {
   HWND mouseRoot_ = nullptr;
   POINT mouseAt_{0, 0};
   HWND lostFocus_ = nullptr;
-  bool lastKeyMadeCharacter_ = false;
+  // The key press last fed into the queue, until TranslateMessage asks for
+  // its characters.
+  struct Pressed {
+    UINT vk = 0;
+    std::optional<std::u16string> text;
+    bool control = false;
+  };
+  std::optional<Pressed> pressed_;
+  UINT altGrKey_ = 0;     // the key pressed with AltGr, until its release
+  bool textSeen_ = false;  // the display has given text events
   bool closed_ = false;
 };
 
@@ -494,7 +595,13 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string* error) {
     return nullptr;
   }
   auto display = std::make_unique<SdlDisplay>();
-  if (!display->Start(error)) return nullptr;
+  if (!display->Start("x11", error)) return nullptr;
+  return display;
+}
+
+std::unique_ptr<WindowDisplay> WindowDisplay::OpenWithoutScreen(std::string* error) {
+  auto display = std::make_unique<SdlDisplay>();
+  if (!display->Start("dummy", error)) return nullptr;
   return display;
 }
 
@@ -508,6 +615,8 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string* error) {
   *error = "this build has no display support (SDL2 was not found)";
   return nullptr;
 }
+
+std::unique_ptr<WindowDisplay> WindowDisplay::OpenWithoutScreen(std::string* error) { return Open(error); }
 
 }  // namespace qvplat::display
 

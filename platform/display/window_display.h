@@ -18,6 +18,10 @@ class WindowDisplay {
   // Opens the display named by DISPLAY; nullptr (with the reason in
   // `error`) when there is none or it cannot be opened.
   static std::unique_ptr<WindowDisplay> Open(std::string* error);
+  // A display without a screen (SDL's dummy video driver): the same
+  // windows and input, for tests that queue the display's events
+  // themselves (SDL_PushEvent).
+  static std::unique_ptr<WindowDisplay> OpenWithoutScreen(std::string* error);
   virtual ~WindowDisplay() = default;
 
   // The input driver's next user action for the innermost modal window:

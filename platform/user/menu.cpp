@@ -142,6 +142,8 @@ void CollectEntries(HMENU h, std::vector<test::MenuRecordItem>* out, std::vector
     entry.state = item.state;
     entry.id = item.id;
     entry.popup = item.sub != nullptr;
+    entry.subMenu = item.sub;
+    entry.data = item.data;
     if (entry.popup) CollectEntries(item.sub, &entry.sub, path);
     out->push_back(std::move(entry));
   }
@@ -196,6 +198,15 @@ void ShowMenusAsWindows(bool shown) {
   MenuTable& t = Menus();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   t.asWindows = shown;
+}
+
+std::vector<test::MenuRecordItem> MenuEntries(HMENU menu) {
+  MenuTable& t = Menus();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::vector<test::MenuRecordItem> entries;
+  std::vector<HMENU> path;
+  CollectEntries(menu, &entries, &path);
+  return entries;
 }
 
 bool MenusShownAsWindows() {
@@ -480,13 +491,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
   MenuChoice choice;
   UINT picked = 0;  // the person's choice in the menu's window
   if (MenusShownAsWindows()) {
-    std::vector<qvplat::test::MenuRecordItem> shown;
-    {
-      std::lock_guard<std::recursive_mutex> guard(t.lock);
-      std::vector<HMENU> path;
-      CollectEntries(hMenu, &shown, &path);
-    }
-    choice = TrackMenuWindow(shown, uFlags, POINT{x, y}, hwnd, &picked);
+    choice = TrackMenuWindow(hMenu, uFlags, POINT{x, y}, hwnd, &picked);
   } else {
     choice = TakeMenuChoice(hwnd);
   }

@@ -985,6 +985,12 @@ std::vector<InputFailure> InputFailures() {
   return d.failures;
 }
 
+void ClearInputFailures() {
+  auto& d = user::TheDriver();
+  std::lock_guard<std::mutex> guard(d.lock);
+  d.failures.clear();
+}
+
 std::vector<ModalEnding> ModalEndings() {
   auto& d = user::TheDriver();
   std::lock_guard<std::mutex> guard(d.lock);

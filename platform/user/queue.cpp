@@ -269,6 +269,15 @@ void SetKeyToggled(int vk, bool on) {
   if (!on && it != q.keysToggled.end()) q.keysToggled.erase(it);
 }
 
+namespace {
+KeyboardLayout& TheKeyboardLayout() {
+  static KeyboardLayout* layout = new KeyboardLayout;
+  return *layout;
+}
+}  // namespace
+
+void SetKeyboardLayout(KeyboardLayout layout) { TheKeyboardLayout() = std::move(layout); }
+
 void PumpUntilIdle(HWND dialog) {
   MSG msg;
   for (size_t n = 0; n < kMaxMessagesPerPump; ++n) {
@@ -422,6 +431,17 @@ BOOL TranslateMessage(const MSG* lpMsg) {
   if (vk == VK_F1 && !sys) {
     PostMessageW(lpMsg->hwnd, WM_KEYF1, 0, 0);
     return TRUE;
+  }
+  if (const qvplat::user::KeyboardLayout& layout = qvplat::user::TheKeyboardLayout()) {
+    // A display's layout gives what its keys type; the characters come out
+    // of the queue in order, before anything posted later.
+    if (std::optional<std::u16string> typed = layout(vk, lpMsg->lParam)) {
+      auto& q = qvplat::user::MyQueue();
+      std::lock_guard<std::mutex> guard(qvplat::user::QueueLock());
+      for (auto it = typed->rbegin(); it != typed->rend(); ++it)
+        q.posted.push_front(qvplat::user::MakeMessage(lpMsg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, *it, lpMsg->lParam));
+      return typed->empty() ? FALSE : TRUE;
+    }
   }
   char16_t c = 0;
   if (vk >= 'A' && vk <= 'Z') {

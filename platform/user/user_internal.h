@@ -3,6 +3,7 @@
 // include this header.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -157,6 +158,12 @@ void ForgetWindowMessages(HWND hwnd);
 void SetKeyDown(int vk, bool down);
 // A lock key's toggle (Caps Lock), the low bit of GetKeyState.
 void SetKeyToggled(int vk, bool on);
+// The keyboard layout of a display, asked by TranslateMessage for the
+// characters of each key press (its virtual key and flags): nullopt leaves
+// the key to the US English layout's rules here, an empty text gives no
+// character (a dead key). NULL (the default) asks nobody.
+using KeyboardLayout = std::function<std::optional<std::u16string>(UINT vk, LPARAM flags)>;
+void SetKeyboardLayout(KeyboardLayout layout);
 // A modal loop (a dialog, a box, a tracked menu) starts: the press before it
 // and the press after it are no double click.
 void ForgetLastPress();
@@ -224,15 +231,19 @@ MenuChoice TakeMenuWindowStep(HWND menuWindow, bool* waited);
 // person's input to them; without it (the default) a menu has no window.
 void ShowMenusAsWindows(bool shown);
 bool MenusShownAsWindows();
-// The window of the menu being tracked, or NULL: it takes the keyboard
-// while it is up, the focus staying where it was.
+// The window of the menu being tracked (its innermost open sub-menu), or
+// NULL: it takes the keyboard while it is up, the focus staying where it
+// was.
 HWND TrackedMenuWindow();
-// Tracks a menu of `items` in a window at the screen point `at` (TPM_*
-// alignment of `flags`) over `owner` until the person chooses an item
-// (`*picked`), the menu is dismissed, or an action of the input driver
-// chooses an item (the answer) or dismisses it (left for the loop around).
-MenuChoice TrackMenuWindow(const std::vector<test::MenuRecordItem>& items, UINT flags, POINT at, HWND owner,
-                           UINT* picked);
+// Tracks `menu` in a window at the screen point `at` (TPM_* alignment of
+// `flags`) over `owner`, its sub-menus in windows beside their items,
+// until the person chooses an item (`*picked`), the menu is dismissed, or
+// an action of the input driver chooses an item (the answer) or dismisses
+// it (left for the loop around).
+MenuChoice TrackMenuWindow(HMENU menu, UINT flags, POINT at, HWND owner, UINT* picked);
+// The items of a menu as they stand now (sub-menus walked into); empty for
+// a handle that is no menu.
+std::vector<test::MenuRecordItem> MenuEntries(HMENU menu);
 
 void RecordInputFailure(const test::InputAction& action, const std::string& reason);
 

@@ -45,6 +45,33 @@ TEST_F(PrnhostBatchTest, EachLineRunsInTurnWithItsOwnExitCode) {
   EXPECT_EQ(out.find("batch: line 3 "), std::string::npos) << "an empty line runs nothing";
 }
 
+// The sample installed with its plug-ins, for the lines that open its sheet.
+class PrnhostBatchSheetTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
+  }
+};
+
+TEST_F(PrnhostBatchSheetTest, AnActionOneLineCouldNotDoIsThatLinesAlone) {
+  int status = -1;
+  std::ofstream(Root() + "/lines.txt") <<
+      "ui show --printer 'QV Color MFP C4510 PS' --page 2 --do click:9999\n"
+      "ui show --printer 'QV Color MFP C4510 PS' --page 2\n";
+  const std::string out = Run("batch '" + Root() + "/lines.txt'", &status);
+  EXPECT_EQ(status, 0) << out;
+  const size_t failed = out.find("impossible: click:9999"), first = out.find("batch: line 1 exit 3\n"),
+               second = out.find("sheet cancelled\nbatch: line 2 exit 0\n");
+  ASSERT_NE(failed, std::string::npos) << out;
+  ASSERT_NE(first, std::string::npos) << out;
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_EQ(out.find("impossible", first), std::string::npos) << out;
+}
+
 TEST_F(PrnhostBatchTest, AMistakeInTheFileRunsNoLine) {
   const struct {
     const char* line;

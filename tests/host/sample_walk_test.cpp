@@ -82,6 +82,9 @@ const std::vector<Step> kDocumentWalk = {
      {"Special Page Custom Size", "Back Cover Custom Size", "Advanced Paper Selection", "Add Exceptions"}},
     {{"page:7"}, {}, {}},
     {{"page:8", "click:3202", kEscape}, {"DLG_D021_ColorProfiles"}, {"Color Management"}},
+    {{"click:3207", kEscape}, {"DLG_D023_ColorBalance"}, {"Color Balance"}},
+    {{"click:3208", kEscape}, {"DLG_D022_ColorCorrection"}, {"Color Correction"}},
+    {{"click:3209", kEscape}, {"DLG_D049_ImageSettings"}, {"Image Settings"}},
     {{"page:9", "click:9145", kEscape}, {"DLG_D053_FormOverlay"}, {"Form Overlay"}},
     {{"page:10", "select:1101=Offset Stacking: Off", "select:1102=Offset Every n Pages", kEscape},
      {"DLG_D043_SpecifyPage"},
@@ -107,6 +110,7 @@ const std::vector<Step> kPclWalk = {
     {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
     {{"click:3105", kEscape}, {"DLG_D048_EditSetting"}, {"Edit Favorites"}},
     {{"page:2", "click:3309", kEscape}, {"DLG_D056_HeaderFooter"}, {"Header and Footer"}},
+    {{"click:3311", kEscape}, {"DLG_D054_FontSetup"}, {"Font Setup"}},
 };
 const std::vector<Step> kQdnWalk = {
     {{"page:1", "click:3104", kEscape}, {"DLG_D058_SaveSetting"}, {"Save Favorite"}},
@@ -114,6 +118,7 @@ const std::vector<Step> kQdnWalk = {
     {{"click:3111", kEscape}, {"DLG_D010_MixedSizeSettings"}, {"Mixed Paper Sizes"}},
     {{"click:3112", kEscape}, {"DLG_D061_PosterBooklet"}, {"Poster and Booklet"}},
     {{"page:2", "click:3309", kEscape}, {"DLG_D056_HeaderFooter"}, {"Header and Footer"}},
+    {{"click:3311", kEscape}, {"DLG_D054_FontSetup"}, {"Font Setup"}},
 };
 
 // Opened by no control of a sheet: the job's own pop-up asks for the

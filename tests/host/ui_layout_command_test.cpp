@@ -90,7 +90,7 @@ TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
                      "  name: \"QVC4510R.DLL\" 1100\n"),
             std::string::npos)
       << tab;
-  EXPECT_NE(tab.find("  controls: RBN_T013_Orientation TXT_T013_Unknown TXT_T013_PaperSizeTitle "), std::string::npos)
+  EXPECT_NE(tab.find("  controls: RBN_T013_Orientation TXT_T013_PaperSizeZoomInfo TXT_T013_Unknown TXT_T013_PaperSizeTitle "), std::string::npos)
       << tab;
 
   int status = 0;

@@ -210,8 +210,8 @@ TEST_F(UiShowCommandTest, ThePluginsTabsShowTheirTextsAndOkStoresWhatTheOpenRule
   EXPECT_NE(dump.find("Static #1103 \"Pages with color print in color, the others in black and white.\""),
             std::string::npos)
       << dump;
-  EXPECT_NE(dump.find("Static #1102 \"Z-Fold Half Sheet:\" (11, 275, 180 x 13) hidden"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("Static #1104 \"Unknown feature\" (11, 304, 180 x 13) hidden"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Static #1102 \"Z-Fold Half Sheet:\" (225, 206, 143 x 13) hidden"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Static #1104 \"Unknown feature\" (225, 206, 143 x 13) hidden"), std::string::npos) << dump;
 
   // The tray box is narrower than a tray's row: its tip is the chosen
   // tray's whole row, with the paper that tray reports.

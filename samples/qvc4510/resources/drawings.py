@@ -1694,6 +1694,8 @@ def draw_canvas(ident, w, h, kind):
         draw_special(c, ident - 54450)
     elif 59026 <= ident <= 59080:
         draw_preview(c, ident)
+    elif 4931 <= ident <= 4933:
+        draw_scale(c, ident)
     elif ident == 31120:
         draw_steps(c, 0)
     elif 31121 <= ident <= 31123:
@@ -1716,6 +1718,88 @@ def draw_canvas(ident, w, h, kind):
     else:
         raise ValueError("no drawing for picture %d" % ident)
     return c
+
+
+# ---------------------------------------------------------------------------
+# The image settings dialog's preview (4930) and its three scales (4931 to
+# 4933). The preview's colour table is recoloured by the dialog with the
+# lightness, contrast and saturation chosen, each element over its own
+# range of entries: the photograph 2 to 97, the text 98 to 113, the chart
+# 114 to 127; the paper and its frame lie past them and stay as they are.
+
+PREVIEW_RANGES = {"image": (2, 97), "text": (98, 113), "graphics": (114, 127)}
+
+
+def adjustable_preview(w, h):
+    """The preview as rows of RGB colours, and for each element the colours
+    it is drawn in (so that the picture's colour table can place them in
+    the element's range)."""
+    c = Canvas(w, h, WHITE)
+    c.frame(0, 0, w, h, (160, 160, 168))
+    groups = {"image": [], "text": [], "graphics": []}
+
+    def use(group, colour):
+        if colour not in groups[group]:
+            groups[group].append(colour)
+        return colour
+
+    # The photograph: a sky that lightens towards the hills, a sun, and
+    # green hills that darken towards the front.
+    px0, py0, px1, py1 = 4, 4, w // 2, h - 4
+    for y in range(py0, py1):
+        t = (y - py0) / max(1, py1 - py0 - 1)
+        for x in range(px0, px1):
+            hill = py0 + (py1 - py0) * 0.55 + 6 * ((x - px0) % 23 - 11) ** 2 / 121 - 3
+            if y >= hill:
+                k = int((y - hill) / max(1, py1 - hill) * 11)
+                colour = (40 + 6 * (11 - k), 150 - 8 * k, 50 + 2 * k)
+            else:
+                k = int(t * 15)
+                colour = (90 + 9 * k, 150 + 6 * k, 235)
+            c.put(x, y, use("image", colour))
+    sx, sy = px0 + (px1 - px0) * 2 // 3, py0 + 9
+    for y in range(sy - 5, sy + 6):
+        for x in range(sx - 5, sx + 6):
+            d = (x - sx) ** 2 + (y - sy) ** 2
+            if d <= 25:
+                c.put(x, y, use("image", (255, 210, 40) if d <= 12 else (255, 170, 30)))
+    # The text: a dark heading and lines of body text in two greys.
+    tx0, tx1 = w // 2 + 4, w - 4
+    c.rect(tx0, 6, tx1 - 8, 9, use("text", (20, 30, 90)))
+    for i, y in enumerate(range(13, h // 2, 4)):
+        c.rect(tx0, y, tx1 - (6 if i % 3 == 2 else 0), y + 2, use("text", (60, 60, 70) if i % 2 else (90, 90, 100)))
+    # The chart: four bars of four colours on an axis.
+    base = h - 6
+    c.rect(tx0, base, tx1, base + 1, use("graphics", (50, 50, 50)))
+    bars = [(220, 40, 40), (40, 170, 60), (40, 90, 220), (250, 150, 20)]
+    width = max(2, (tx1 - tx0 - 5) // 4 - 1)
+    for i, colour in enumerate(bars):
+        x0 = tx0 + 1 + i * (width + 1)
+        top = base - (h // 2 - 12) * (i + 2) // 5
+        c.rect(x0, top, x0 + width, base, use("graphics", colour))
+    return c, groups
+
+
+def draw_scale(c, ident):
+    """A scale beside a spin box: lightness from dark to light, contrast
+    from flat to strong bands, saturation from grey to a vivid blue, with a
+    mark at its middle (the setting 0)."""
+    w, h = c.w, c.h
+    for x in range(w):
+        t = x / max(1, w - 1)
+        for y in range(h):
+            if ident == 4931:
+                v = int(20 + 215 * t)
+                colour = (v, v, v)
+            elif ident == 4932:
+                stripe = (y * 2 // max(1, h)) % 2
+                spread = int(100 * t)
+                v = 128 + (spread if stripe else -spread)
+                colour = (v, v, v)
+            else:
+                colour = (int(128 - 98 * t), int(128 - 38 * t), int(128 + 107 * t))
+            c.put(x, y, colour)
+    c.rect(w // 2, 0, w // 2 + 1, h, (200, 30, 30))
 
 
 def marker(ident):

@@ -4,7 +4,7 @@
 the build needs nothing but Python.
 
     mkimages.py --bitmap out.bmp WIDTH HEIGHT --icon out.ico SIZE [SIZE...]
-                [--style printer|test|twoup|sef|lef]
+                [--style printer|test|twoup|sef|lef|order-rh|order-rv|order-ch|order-cv]
     mkimages.py --pictures OUTDIR OUT.rc [--only FIRST-LAST...]
 
 --pictures draws every picture of PICTURES below into OUTDIR as
@@ -80,10 +80,50 @@ def feed_pixel(x, y, w, h, long_edge):
     return cube(255, 255, 255)
 
 
+# The page orders of four pages on a sheet: the sheet's cells (top left,
+# top right, bottom left, bottom right) with the number of the page each
+# takes.
+PAGE_ORDERS = {
+    "order-rh": (1, 2, 3, 4),  # left to right, then down
+    "order-rv": (1, 3, 2, 4),  # down, then left to right
+    "order-ch": (2, 1, 4, 3),  # right to left, then down
+    "order-cv": (3, 1, 4, 2),  # down, then right to left
+}
+
+
+def order_pixel(x, y, w, h, order):
+    """A sheet of four pages in their order: the first page darkest, each
+    later one lighter, and a red stroke from the first page to the second
+    that shows the direction; outside the sheet is transparent magenta."""
+    x0, x1, y0, y1 = 1, w - 1, 1, h - 1
+    if not (x0 <= x < x1 and y0 <= y < y1):
+        return cube(255, 0, 255)
+    if x in (x0, x1 - 1) or y in (y0, y1 - 1):
+        return 216 + 14  # the sheet's edge
+    mx, my = w // 2, h // 2
+    cells = [(x0 + 2, mx - 1, y0 + 2, my - 1), (mx + 1, x1 - 2, y0 + 2, my - 1),
+             (x0 + 2, mx - 1, my + 1, y1 - 2), (mx + 1, x1 - 2, my + 1, y1 - 2)]
+    centre = {}
+    for (cx0, cx1, cy0, cy1), number in zip(cells, order):
+        centre[number] = ((cx0 + cx1) // 2, (cy0 + cy1) // 2)
+    (ax, ay), (bx, by) = centre[1], centre[2]
+    on_stroke = (ay == by and y == ay and min(ax, bx) <= x <= max(ax, bx)) or \
+                (ax == bx and x == ax and min(ay, by) <= y <= max(ay, by))
+    if on_stroke:
+        return cube(230, 0, 0)
+    shades = {1: cube(0, 51, 153), 2: cube(51, 102, 204), 3: cube(102, 153, 255), 4: cube(153, 204, 255)}
+    for (cx0, cx1, cy0, cy1), number in zip(cells, order):
+        if cx0 <= x < cx1 and cy0 <= y < cy1:
+            return shades[number]
+    return cube(255, 255, 255)
+
+
 def printer_pixel(x, y, w, h, style):
     """A stylised printer: a grey body, a white sheet, four colour dots."""
     if style == "twoup":
         return twoup_pixel(x, y, w, h)
+    if style in PAGE_ORDERS:
+        return order_pixel(x, y, w, h, PAGE_ORDERS[style])
     if style in ("sef", "lef"):
         return feed_pixel(x, y, w, h, style == "lef")
     if style == "test":
@@ -139,7 +179,7 @@ def icon_image(size, style):
         y = size - 1 - row
         bits = bytearray(mask_stride)
         for x in range(size):
-            if style in ("sef", "lef"):
+            if style in ("sef", "lef") or style in PAGE_ORDERS:
                 # The sheet alone: the rest is transparent.
                 inside = printer_pixel(x, y, size, size, style) != cube(255, 0, 255)
             else:
@@ -216,6 +256,8 @@ PICTURES = [
     (27200, 27265, 48, 44, "layer"),    # mixed sizes, second pattern
     (55800, 56569, 48, 44, "layer"),    # mixed sizes, generic
     (59026, 59080, 64, 48, "control"),  # Color tab: image type and quality previews
+    (4930, 4930, 96, 72, "palette"),    # image settings: the preview its dialog recolours
+    (4931, 4933, 64, 10, "control"),    # image settings: lightness, contrast, saturation scales
     (31120, 31123, 120, 30, "control"), # navigation wizard: the step size, the three steps
     (31130, 31132, 64, 48, "control"),  # navigation wizard: envelope, postcard, other paper
     (31140, 31142, 64, 48, "control"),  # navigation wizard: the guidance pictures
@@ -248,6 +290,40 @@ def write_picture(path, rows):
     write_bmp(path, w, h, bpp, pixels, [(b, g, r) for (r, g, b) in colours])
 
 
+def write_palette_picture(path, ident, w, h):
+    """The image settings preview: an 8-bit bitmap with all 256 colour-table
+    entries, each element's colours in its own range of entries (the rest
+    of a range repeats its last colour), the id marker in entries 0 and 1
+    and the paper and frame past the ranges, so that the dialog's palette
+    adjustment recolours each element alone."""
+    canvas, groups = drawings.adjustable_preview(w, h)
+    first, second = drawings.marker(ident)
+    canvas.px[0][0], canvas.px[0][1] = first, second
+    table = [first, second]
+    index = {first: 0, second: 1}
+    for name in ("image", "text", "graphics"):
+        lo_i, hi_i = drawings.PREVIEW_RANGES[name]
+        colours = groups[name]
+        if not colours or len(colours) > hi_i - lo_i + 1:
+            raise ValueError("preview %d: %d %s colours" % (ident, len(colours), name))
+        for i in range(lo_i, hi_i + 1):
+            colour = colours[min(i - lo_i, len(colours) - 1)]
+            index.setdefault(colour, i)
+            table.append(colour)
+    for row in canvas.px:
+        for colour in row:
+            if colour not in index:
+                index[colour] = len(table)
+                table.append(colour)
+    if len(table) > 256:
+        raise ValueError("preview %d: %d colours" % (ident, len(table)))
+    table += [(255, 255, 255)] * (256 - len(table))
+    stride = (w + 3) & ~3
+    lines = [bytes(index[c] for c in row) + bytes(stride - w) for row in reversed(canvas.px)]
+    write_bmp(path, w, h, 8, b"".join(lines), [(b, g, r) for (r, g, b) in table])
+    check_picture(ident, canvas.px, "control")
+
+
 def check_picture(ident, rows, kind):
     """The drawing is no placeholder and its id marker is its own: the
     marker pair stands only at (0,0) and (1,0), and the picture has a colour
@@ -270,6 +346,11 @@ def pictures(outdir, script, only=None):
         for ident in range(first, last + 1):
             if only and not any(lo <= ident <= hi for lo, hi in only):
                 continue
+            name = "pic_%d.bmp" % ident
+            if kind == "palette":
+                write_palette_picture(os.path.join(outdir, name), ident, w, h)
+                lines.append('%d BITMAP "%s"\n' % (ident, name))
+                continue
             # A finishing layer takes the size of the place it is laid on.
             pw, ph = drawings.layer_size(ident, w, h) if kind == "layer" else (w, h)
             rows = drawings.draw(ident, pw, ph, kind)
@@ -288,7 +369,8 @@ def main():
     parser.add_argument("--pictures", nargs=2, metavar=("OUTDIR", "SCRIPT"))
     parser.add_argument("--only", nargs="+", metavar="FIRST-LAST",
                         help="with --pictures: only the pictures of these id ranges")
-    parser.add_argument("--style", default="printer", choices=["printer", "test", "twoup", "sef", "lef"])
+    parser.add_argument("--style", default="printer",
+                        choices=["printer", "test", "twoup", "sef", "lef"] + sorted(PAGE_ORDERS))
     args = parser.parse_args()
     if args.bitmap:
         bitmap(args.bitmap[0], int(args.bitmap[1]), int(args.bitmap[2]), args.style)

@@ -82,6 +82,12 @@
 #define IDS_PAPER_TYPE_BRACKETS 35092
 #define IDI_FEED_SHORT_EDGE 22720
 #define IDI_FEED_LONG_EDGE 22721
+// The page orders of four pages on a sheet ("*Icon:" of "ImageOrder"'s
+// options).
+#define IDI_ORDER_RIGHT_THEN_DOWN 22730
+#define IDI_ORDER_DOWN_THEN_RIGHT 22731
+#define IDI_ORDER_LEFT_THEN_DOWN 22732
+#define IDI_ORDER_DOWN_THEN_LEFT 22733
 
 // The colour tab (its profile button is item 3202), the colour management
 // sheet's name, its profile page (items 4001 and on) and the web-page

@@ -55,7 +55,7 @@ const std::set<std::string> kDialogSettings = {
     "BookletTrim",  "TrimWidth",      "InsertSeparators", "OHPPaperTray",  "FrontCoverTray",
     "BackCoverTray", "SeparatorTray", "EdgeErase",        "EdgeEraseWidth", "FormOverlayName",
     "TabMarginShift", "TabMarginShiftValue", "Creep",          "CreepPaperType",   "CreepSize",
-    "CreepMarginSize", "EMailAddress"};
+    "CreepMarginSize", "EMailAddress", "CMYKColorCorrection"};
 
 // The job header's offset counts, paper type and the user's account settings
 // came after the mixed-size settings.

@@ -96,7 +96,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_TRUE(layout.EnumLayout("TAB_T013_Basic", names, true));
   EXPECT_EQ(names.front(), "CMB_T013_PaperSize");
   EXPECT_EQ(names.back(), "TXT_T013_Unknown");
-  EXPECT_EQ(names.size(), 20u);
+  EXPECT_EQ(names.size(), 22u);
 
   // The later definition of TAB_T001_Configuration (in the variant file)
   // replaced the earlier one.

@@ -115,10 +115,9 @@ bool IsPlaceholder(int id, const Picture& p) {
 }
 
 // The picture ids a model folder's description files name as
-// "RESDLL.<module>.<id>".
-std::set<int> NamedPictures(const fs::path& folder) {
+// "RESDLL.<module>.<id>" after `key` ("*Bitmap:" or "*Icon:").
+std::set<int> NamedPictures(const fs::path& folder, const std::string& key = "*Bitmap:") {
   std::set<int> ids;
-  const std::string key = "*Bitmap:";
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".kwl" && ext != ".kwi" && ext != ".kwlt") continue;
@@ -181,6 +180,46 @@ TEST_F(SamplePicturesTest, EveryPictureOfEverySampleIsADrawingMarkedWithItsOwnId
     }
     // What the descriptions name is there to be drawn.
     for (int id : NamedPictures(folder)) EXPECT_TRUE(pictures.count(id)) << model.folder << ": picture " << id;
+  }
+}
+
+// The bytes of a module's resource; empty when it has none.
+std::vector<BYTE> ResourceBytes(HMODULE module, int id, LPCWSTR type) {
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+  if (found == nullptr) return {};
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+  return data == nullptr ? std::vector<BYTE>() : std::vector<BYTE>(data, data + SizeofResource(module, found));
+}
+
+// Every icon a description names ("*Icon:", the page orders of the Basic
+// tab's box) is an icon of one of its model's modules, and no two of them
+// show the same image.
+TEST_F(SamplePicturesTest, EveryIconTheDescriptionsNameIsThereAndTheyDiffer) {
+  for (const Model& model : kModels) {
+    const fs::path folder = Folder(model.folder);
+    if (!fs::exists(folder / model.module)) GTEST_SKIP() << "the sample models are not part of this build";
+    std::map<std::vector<BYTE>, int> seen;
+    for (int id : NamedPictures(folder, "*Icon:")) {
+      std::vector<BYTE> image;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".DLL" || !image.empty()) continue;
+        HMODULE module = LoadLibraryExW(qvplat::WindowsPath(entry.path().string()).c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE);
+        if (module == nullptr) continue;
+        // The group's first entry names its image (the entry's last two
+        // bytes, after the 6-byte header and 12 bytes of the entry).
+        const std::vector<BYTE> group = ResourceBytes(module, id, RT_GROUP_ICON);
+        if (group.size() >= 20) image = ResourceBytes(module, group[18] | group[19] << 8, RT_ICON);
+        FreeLibrary(module);
+      }
+      EXPECT_FALSE(image.empty()) << model.folder << ": icon " << id;
+      if (image.empty()) continue;
+      auto [where, added] = seen.emplace(image, id);
+      EXPECT_TRUE(added) << model.folder << ": icons " << where->second << " and " << id << " look the same";
+    }
+    if (std::string(model.folder) == "qvc4510") {
+      EXPECT_EQ(seen.size(), 4u);
+    }
   }
 }
 
