@@ -3,6 +3,7 @@
 #include "framework/description/kwltree.h"
 #include "framework/description/preconfig.h"
 #include "framework/util/critsec.h"
+#include "framework/util/driverinfo.h"
 #include "framework/util/myhash.h"
 #include "framework/util/qvfile.h"
 
@@ -34,6 +35,11 @@ DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const std::u16str
   std::vector<std::u16string> paths;
   for (int i = 0; i < files.GetFileCount(); ++i) paths.push_back(files.GetFileName(i));
   paths.push_back(configPath);
+  // Included files are not description files of their own, but the cache
+  // holds their content as well; they are hashed after the configuration
+  // file so that the hash of a file set without them is unchanged.
+  for (const auto& file : files.DependentFiles())
+    if (HasFileExtension(file, u".kwi")) paths.push_back(file);
   CMyHash outer;
   for (const auto& path : paths) {
     CMyHash inner;

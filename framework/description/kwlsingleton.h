@@ -30,7 +30,10 @@ struct DescriptionLoadReport {
 // configuration file (also when its path is empty), a hash of the path's
 // UTF-16 units, the file attributes, the low 32 bits of the last-write time
 // and of the size (0 for a file that is not found); then a hash of those
-// values in order.
+// values in order. The ".kwi" dependent files follow the configuration
+// file: they are the files the description includes, which the check
+// before the parse cannot otherwise see, so an edited include makes the
+// cache stale too. A file set without them keeps the hash it always had.
 DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const std::u16string& configPath);
 
 // Writes the compiled description as cache file at location 0, or when that

@@ -102,6 +102,7 @@ bool UniDevice::LoadRenderer(std::string& error) {
   close_ = reinterpret_cast<QvUniRenderCloseFn>(GetProcAddress(module, kUniRenderClose));
   startDoc_ = reinterpret_cast<QvUniRenderStartDocFn>(GetProcAddress(module, kUniRenderStartDoc));
   startPage_ = reinterpret_cast<QvUniRenderStartPageFn>(GetProcAddress(module, kUniRenderStartPage));
+  pageFrame_ = reinterpret_cast<QvUniRenderPageFrameFn>(GetProcAddress(module, kUniRenderPageFrame));
   trace_.Line("calls", "Unidrv renderer opened");
   return true;
 }
@@ -250,6 +251,10 @@ bool UniDevice::StartPage() {
   ++pageCount_;
   inPage_ = true;
   overlayOffset_ = POINT{0, 0};
+  // The renderer places the header, footer and watermark in the printable
+  // area of this page: the PDEV's paper, orientation and resolution, which a
+  // ResetDC between pages may have changed.
+  if (pageFrame_ != nullptr) pageFrame_(renderer_, pdev_->page.printableWidth, pdev_->page.printableHeight);
   if (startPage_ != nullptr) startPage_(renderer_);
   return true;
 }

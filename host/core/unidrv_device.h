@@ -97,6 +97,7 @@ class UniDevice {
   QvUniRenderCloseFn close_ = nullptr;
   QvUniRenderStartDocFn startDoc_ = nullptr;
   QvUniRenderStartPageFn startPage_ = nullptr;
+  QvUniRenderPageFrameFn pageFrame_ = nullptr;
   QvUniRenderEscapeFn escape_ = nullptr;
 
   std::vector<std::unique_ptr<UniPdev>> pdevs_;

@@ -20,6 +20,11 @@ using QvUniRenderCloseFn = void (*)(void* renderer);
 using QvUniRenderStartDocFn = void (*)(void* renderer, DWORD jobId);
 // A page started (the application's, or one the plug-in adds).
 using QvUniRenderStartPageFn = void (*)(void* renderer);
+// The printable area of the page about to start, in device units, turned
+// as the page is (device (0, 0) is its top left corner). Told before each
+// StartPage, so a renderer reports the page overlays' frames of the page's
+// own paper, orientation and resolution. Optional.
+using QvUniRenderPageFrameFn = void (*)(void* renderer, LONG width, LONG height);
 // DrvEscape: 1 or more for success, 0 or below for failure or an unknown
 // code. `in` holds `inSize` bytes, `out` room for `outSize`.
 using QvUniRenderEscapeFn = int (*)(void* renderer, ULONG code, ULONG inSize, const void* in, ULONG outSize,
@@ -33,6 +38,7 @@ inline constexpr char kUniRenderOpen[] = "QvUniRenderOpen";
 inline constexpr char kUniRenderClose[] = "QvUniRenderClose";
 inline constexpr char kUniRenderStartDoc[] = "QvUniRenderStartDoc";
 inline constexpr char kUniRenderStartPage[] = "QvUniRenderStartPage";
+inline constexpr char kUniRenderPageFrame[] = "QvUniRenderPageFrame";
 inline constexpr char kUniRenderEscape[] = "QvUniRenderEscape";
 
 }  // namespace prnhost::core

@@ -102,8 +102,8 @@ TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterAreDrawnInsideTheirBracketsOnEve
     EXPECT_GT(number, name) << printed;
     EXPECT_GT(close, number) << printed;
     // The renderer is told where the page number goes: the bottom centre of
-    // A4 at 600 dpi.
-    EXPECT_EQ(lines[static_cast<size_t>(number) - 1], "escapes: 0x00005004 in 8 out 0 -> 1 input 24090000081B0000");
+    // the printable area of Letter at 600 dpi (4,900 by 6,400).
+    EXPECT_EQ(lines[static_cast<size_t>(number) - 1], "escapes: 0x00005004 in 8 out 0 -> 1 input 06090000A0180000");
     at = close;
   }
   // Items that are off have empty texts in the block and are left out: no
@@ -132,9 +132,8 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
   // The plug-in draws each item at (0, 0) after telling the renderer its
   // place; the picture shows the user name at the top left and the page
   // number at the bottom centre. The renderer's frames are the printable
-  // area of the model's Letter paper (4,900 by 6,400 at 600 dpi); the
-  // picture at 75 dpi is 638 by 825 pixels.
-  Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\n");
+  // area of the page the core started, the model's Letter paper (4,900 by
+  // 6,400 at 600 dpi); the picture at 75 dpi is 638 by 825 pixels.
   const std::string pages = Root() + "/pages";
   int status = -1;
   const std::string printed = Print(
@@ -159,7 +158,7 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
     EXPECT_EQ(plainPage.Darker(r.left, r.top, r.right, r.bottom, 200), 0) << r.name;
   }
   // A renderer that refuses the offset leaves the drawing where it was drawn.
-  Script("frameA=0 0 4900 6400\nframeB=0 0 4900 6400\nfail=0x5004\n");
+  Script("fail=0x5004\n");
   const std::string refused = Root() + "/refused";
   const std::string refusedRun = Print(
       "--set HFPageNumberToPrint=On --png '" + refused + "'", &status);
@@ -168,6 +167,85 @@ TEST_F(PrnhostUnidrvOverlayTest, PagePicturesPlaceTheHeaderAndFooterWhereTheRend
   ASSERT_FALSE(refusedPage.Empty());
   EXPECT_EQ(refusedPage.Darker(210, 780, 430, 812, 200), 0);
   EXPECT_GT(refusedPage.Darker(14, 14, 200, 45, 200), 10);
+}
+
+TEST_F(PrnhostUnidrvOverlayTest, HeaderAndFooterStayInThePrintableAreaOfEveryPaperAndOrientation) {
+  // One job whose pages change paper and orientation: each page's overlays
+  // are laid out in that page's printable area (the sample's papers keep
+  // 1/6 inch on every side: 100 device units at 600 dpi). The user name sits
+  // at the top left, the page number at the bottom centre and the date,
+  // moved there by the printer's default settings, at the bottom right.
+  RunOk("set --printer 'QV Mono Laser P4510 PCL' --occasion 1 HFDatePosition=RightBottom");
+  struct Case {
+    const char* paper;
+    const char* orientation;
+    long width, height;  // the printable area in device units
+  };
+  const Case cases[] = {
+      {"Letter", "portrait", 4900, 6400}, {"Letter", "landscape", 6400, 4900}, {"A4", "portrait", 4761, 6816},
+      {"A4", "landscape", 6816, 4761},    {"Legal", "portrait", 4900, 8200},   {"Legal", "landscape", 8200, 4900},
+  };
+  std::string document;
+  for (const Case& c : cases) document += std::string("page paper=") + c.paper + " orientation=" + c.orientation + "\n";
+  std::ofstream(Root() + "/papers.txt") << document;
+  const std::string job = Root() + "/papers.job";
+  int status = -1;
+  const std::string printed = Print(
+      "--set HFUserNameToPrint=On --set HFPageNumberToPrint=On --set HFDateToPrint=On --out '" + job + "' '" +
+          Root() + "/papers.txt'",
+      &status);
+  ASSERT_EQ(status, 0) << printed;
+  std::ifstream in(job, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string records = bytes.str();
+  // The page records: "text X,Y HEIGHT ..." in device units from the
+  // printable origin, after the offsets the renderer was given.
+  struct Item {
+    long x = -1, y = -1, height = 0;
+  };
+  struct Page {
+    long paperWidth = 0, paperHeight = 0;
+    Item name, number, date;
+  };
+  std::vector<Page> pages;
+  for (const std::string& line : OverlayLines(records)) {
+    long a = 0, b = 0, h = 0;
+    if (std::sscanf(line.c_str(), "%%QV-UNIDRV-PAGE %*d %ldx%ld", &a, &b) == 2) {
+      pages.push_back(Page{a, b, {}, {}, {}});
+    } else if (!pages.empty() && std::sscanf(line.c_str(), "text %ld,%ld %ld", &a, &b, &h) == 3) {
+      Page& page = pages.back();
+      const Item item{a, b, h < 0 ? -h : h};
+      if (line.find("\"Page ") != std::string::npos) page.number = item;
+      else if (line.find('/') != std::string::npos) page.date = item;
+      else page.name = item;
+    }
+  }
+  ASSERT_EQ(pages.size(), std::size(cases)) << records;
+  // What each item keeps from the edges it is placed against is the same
+  // on every page: its own height and width.
+  const long below = cases[0].height - pages[0].number.y;
+  const long right = cases[0].width - pages[0].date.x;
+  const long centre = cases[0].width - 2 * pages[0].number.x;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Page& page = pages[i];
+    SCOPED_TRACE(std::string(c.paper) + " " + c.orientation);
+    EXPECT_EQ(page.paperWidth, c.width + 200) << records;
+    EXPECT_EQ(page.paperHeight, c.height + 200) << records;
+    EXPECT_EQ(page.name.x, 0) << records;
+    EXPECT_EQ(page.name.y, 0) << records;
+    for (const Item* footer : {&page.number, &page.date}) {
+      EXPECT_EQ(c.height - footer->y, below) << records;
+      EXPECT_GE(below, footer->height) << records;
+      EXPECT_LE(below, 2 * footer->height) << records;
+    }
+    EXPECT_EQ(c.width - page.date.x, right) << records;
+    EXPECT_GT(right, 0) << records;
+    EXPECT_LT(right, c.width / 2) << records;
+    EXPECT_LE(std::abs(c.width - 2 * page.number.x - centre), 1) << records;
+    EXPECT_GT(centre, 0) << records;
+  }
 }
 
 TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {
@@ -189,7 +267,7 @@ TEST_F(PrnhostUnidrvOverlayTest, StoredPlaceMovesTheItem) {
     for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<uint32_t>(std::stoul(hex.substr(at + 2 * i, 2), nullptr, 16));
     return v;
   };
-  EXPECT_GT(word(0), 4000u) << offset;  // A4 at 600 dpi is 4,960 wide
+  EXPECT_GT(word(0), 4000u) << offset;  // Letter's printable area at 600 dpi is 4,900 wide
   EXPECT_EQ(word(8), 0u) << offset;
   const std::string log = Log();
   EXPECT_NE(log.find("unirender: record 0x2001 "), std::string::npos) << log;
@@ -219,7 +297,7 @@ TEST_F(PrnhostUnidrvOverlayTest, WatermarkAndTheEndOfDocumentExtraPage) {
   const long phase1 = OverlayFind(lines, "escapes: 0x00005001 in 4 out 44 -> 1 input 01000000");
   const long start = OverlayFind(lines, "gdi: StartPage", phase1);
   const long begin = OverlayFind(lines, "escapes: 0x00005044 in 4 out 0 -> 1 input 01000000", start);
-  const long watermark = OverlayFind(lines, "gdi: TextOutW 514,", begin);
+  const long watermark = OverlayFind(lines, "gdi: TextOutW 484,", begin);
   const long number = OverlayFind(lines, "gdi: TextOutW 0,0 \"Page 3\"", begin);
   const long end = OverlayFind(lines, "gdi: EndPage", begin);
   const long finish = OverlayFind(lines, "escapes: 0x00005044 in 4 out 0 -> 1 input 00000000", end);

@@ -7,7 +7,10 @@
 //   phase0=E P H    phase1=E P H   extraPageWatermark, pageWatermark and
 //                                  headerFooter of 0x5001 for that phase
 //                                  (default 0 0 1 and 0 0 0)
-//   frameA=L T R B  frameB=L T R B the two frames (default A4 at 600 dpi)
+//   frameA=L T R B  frameB=L T R B the two frames (default the printable
+//                                  area of the page the core started, as
+//                                  the core tells it; A4 at 600 dpi before
+//                                  any page)
 //   positions=C1 ... C6            place codes written into the header/footer
 //                                  block that 0x5006 answers (default: the
 //                                  places the job's HF...Position features
@@ -53,6 +56,7 @@ constexpr size_t kPageAt = 730;
 struct Renderer {
   std::array<int32_t, 3> phase[2] = {{0, 0, 1}, {0, 0, 0}};
   std::array<float, 4> frame[2] = {{0, 0, 4960, 7016}, {0, 0, 4960, 7016}};
+  bool frameScripted[2] = {false, false};  // a scripted frame is kept for every page
   std::optional<std::array<int16_t, 6>> positions;
   std::optional<int32_t> page, job;
   std::vector<uint8_t> blocks[3];  // 0x5028, 0x502E, 0x5034
@@ -151,8 +155,10 @@ void ReadScript(Renderer& r) {
       for (size_t i = 0; i < 3; ++i) phase[i] = static_cast<int32_t>(numbers[i]);
     } else if (key == "frameA" || key == "frameB") {
       auto& frame = r.frame[key == "frameB" ? 1 : 0];
-      if (words.size() == 4)
+      if (words.size() == 4) {
         for (size_t i = 0; i < 4; ++i) frame[i] = std::strtof(words[i].c_str(), nullptr);
+        r.frameScripted[key == "frameB" ? 1 : 0] = true;
+      }
     } else if (key == "positions" && numeric && numbers.size() == 6) {
       std::array<int16_t, 6> places{};
       for (size_t i = 0; i < 6; ++i) places[i] = static_cast<int16_t>(numbers[i]);
@@ -341,6 +347,15 @@ UNIRENDER_EXPORT void QvUniRenderStartDoc(void* renderer, DWORD jobId) {
 
 UNIRENDER_EXPORT void QvUniRenderStartPage(void* renderer) {
   if (renderer != nullptr) ++static_cast<Renderer*>(renderer)->pages;
+}
+
+UNIRENDER_EXPORT void QvUniRenderPageFrame(void* renderer, LONG width, LONG height) {
+  if (renderer == nullptr || width <= 0 || height <= 0) return;
+  auto& r = *static_cast<Renderer*>(renderer);
+  // Both frames are the page's printable area: the overlays of a page must
+  // stay on its paper whatever size, orientation and resolution it has.
+  for (int i = 0; i < 2; ++i)
+    if (!r.frameScripted[i]) r.frame[i] = {0, 0, static_cast<float>(width), static_cast<float>(height)};
 }
 
 UNIRENDER_EXPORT int QvUniRenderEscape(void* renderer, ULONG code, ULONG inSize, const void* in, ULONG outSize,

@@ -189,6 +189,37 @@ TEST_F(LoaderTest, CacheHitMissAndRebuild) {
   EXPECT_EQ(rebuilt.cacheLocationRead, 0);
 }
 
+TEST_F(LoaderTest, AnEditedIncludedFileMakesTheCacheStale) {
+  DescriptionLoadReport first;
+  Load(&first);
+  ASSERT_EQ(first.cacheLocationWritten, 0);
+  DescriptionLoadReport cached;
+  Load(&cached);
+  ASSERT_EQ(cached.cacheLocationRead, 0);
+
+  // New content and a new write time in the included file: the next process
+  // compiles again and sees the new value, and the cache after it holds it.
+  WriteFile(u"C:\\drv\\parts.kwi", "*Included: edited\n");
+  Touch(u"C:\\drv\\parts.kwi", 0x3456);
+  DescriptionLoadReport edited;
+  auto d = Load(&edited);
+  EXPECT_NE(edited.identityHash, first.identityHash);
+  EXPECT_EQ(edited.cacheLocationRead, -1);
+  EXPECT_EQ(Values(d.get(), "*Included:"), "edited");
+  DescriptionLoadReport again;
+  auto fromCache = Load(&again);
+  EXPECT_EQ(again.cacheLocationRead, 0);
+  EXPECT_EQ(Values(fromCache.get(), "*Included:"), "edited");
+
+  // Editing the root file does the same.
+  WriteFile(u"C:\\drv\\a.kwl", "*Option: a2\n#INCLUDE parts.kwi\n");
+  Touch(u"C:\\drv\\a.kwl", 0x4567);
+  DescriptionLoadReport root;
+  d = Load(&root);
+  EXPECT_EQ(root.cacheLocationRead, -1);
+  EXPECT_EQ(Values(d.get(), "*Option:"), "a2,b,c,d");
+}
+
 TEST_F(LoaderTest, TemporaryFolderWhenTheDriverFolderIsNotWritable) {
   // A cache at location 0 made for another file set, which cannot be
   // replaced.
