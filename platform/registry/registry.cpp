@@ -587,7 +587,7 @@ void Open(Store& s, const std::string& path) {
     }
   }
   s.db = db;
-  s.pid = getpid();
+  s.pid = ProcessId();
   s.path = path;
   s.depth = 0;
   ++s.connection;
@@ -632,7 +632,7 @@ void Open(Store& s, const std::string& path) {
 }
 
 void EnsureOpen(Store& s) {
-  if (s.db && s.pid != getpid()) Abandon(s);
+  if (s.db && s.pid != ProcessId()) Abandon(s);
   std::string path = RegistryDatabasePath();
   // Within a transaction the connection stays, whatever happens to the root.
   if (s.db && s.depth == 0 && s.path != path) Close(s);
@@ -1243,18 +1243,21 @@ const bool kRegistered = [] {
   RegisterReset([] {
     Store& s = TheStore();
     std::lock_guard<RegLock> guard(s.lock);
-    if (s.db && s.pid != getpid())
+    if (s.db && s.pid != ProcessId())
       Abandon(s);
     else if (s.db && s.depth == 0)
       Close(s);
   });
   // A fork copies the connection's memory but not its locks: close it before
   // (the parent reopens on its next call), and let the child start afresh.
+  // The process id's own handler comes first, so this child handler and
+  // every later call in the child see the child's id.
+  ProcessId();
   pthread_atfork(
       [] {
         Store& s = TheStore();
         s.lock.lock();
-        if (s.db && s.depth == 0 && s.pid == getpid()) Close(s);
+        if (s.db && s.depth == 0 && s.pid == ProcessId()) Close(s);
       },
       [] { TheStore().lock.unlock(); },
       [] {
