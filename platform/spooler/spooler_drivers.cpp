@@ -300,9 +300,21 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYT
   if (Level == 3) {
     auto help = FullPath(r.helpFile);
     packer.String(offsetof(DRIVER_INFO_3W, pHelpFile), help ? &*help : nullptr);
-    std::vector<std::u16string> dependent;
-    for (const auto& file : r.dependentFiles) dependent.push_back(JoinKey(kDriverFolder, file));
-    packer.MultiString(offsetof(DRIVER_INFO_3W, pDependentFiles), dependent, true);
+    // The list laid out as the packer lays out a list of texts, in one
+    // buffer: a driver names dozens of files, and a run of the device
+    // configuration asks for them every time.
+    if (!r.dependentFiles.empty()) {
+      std::u16string all;
+      for (const auto& file : r.dependentFiles) {
+        all += kDriverFolder;
+        if (!file.empty()) all += u'\\';
+        all += file;
+        all += u'\0';
+      }
+      all += u'\0';
+      packer.Bytes(offsetof(DRIVER_INFO_3W, pDependentFiles), all.data(), all.size() * sizeof(char16_t),
+                   sizeof(char16_t), false);
+    }
     packer.String(offsetof(DRIVER_INFO_3W, pMonitorName), r.monitor.empty() ? nullptr : &r.monitor);
     packer.String(offsetof(DRIVER_INFO_3W, pDefaultDataType), r.datatype.empty() ? nullptr : &r.datatype);
   }
