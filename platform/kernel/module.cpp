@@ -54,6 +54,12 @@ struct Module {
   bool attached = false;
   std::map<std::string, FARPROC> exports;
   std::map<WORD, FARPROC> ordinals;
+  // The module's own symbols found before (null: not its own), and its
+  // export filter: a library client asks for the same entries at every call.
+  std::mutex symbolLock;
+  std::map<std::string, void*, std::less<>> symbols;
+  bool filterKnown = false;
+  void* filter = nullptr;
 
   HMODULE Handle() const { return reinterpret_cast<HMODULE>(value); }
 };
@@ -345,8 +351,13 @@ void Unload(Loader& l, const ModulePtr& m) {
   }
   l.modules.erase(m->value);
   if (m->dl != nullptr) {
-    dlclose(m->dl);
-    m->dl = nullptr;
+    void* dl = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(m->symbolLock);
+      std::swap(dl, m->dl);
+      m->symbols.clear();
+    }
+    dlclose(dl);
   }
 }
 
@@ -457,6 +468,16 @@ HMODULE Load(const std::u16string& rawName, DWORD flags) {
   const std::u16string key = ResolvedKey(candidates.front());
   if (!key.empty()) {
     auto it = l.resolved.find(key);
+    if (it != l.resolved.end() && view == View::Image) {
+      // The platform hands out a module loaded from that very path without
+      // looking at the file again.
+      for (auto& [value, m] : l.modules) {
+        if ((m->kind == Kind::Elf || m->kind == Kind::Pe) && m->view == view && m->hostPath == it->second.hostPath) {
+          AddRef(*m);
+          return m->Handle();
+        }
+      }
+    }
     if (it != l.resolved.end()) {
       struct stat folder;
       if (stat(it->second.hostPath.c_str(), &st) == 0 && SameFile(st, it->second.file) &&
@@ -792,10 +813,30 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   if (m->view != qvplat::View::Image) return notFound();
   // A stand-in module may leave entries out while it runs.
   using HidesExport = int (*)(const char*);
-  if (auto hides = reinterpret_cast<HidesExport>(qvplat::OwnSymbol(*m, kHidesExportSymbol));
-      hides != nullptr && hides(lpProcName) != 0)
+  void* symbol = nullptr;
+  void* filter = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m->symbolLock);
+    if (m->dl == nullptr) return notFound();
+    if (!m->filterKnown) {
+      m->filter = qvplat::OwnSymbol(*m, kHidesExportSymbol);
+      m->filterKnown = true;
+    }
+    filter = m->filter;
+  }
+  if (auto hides = reinterpret_cast<HidesExport>(filter); hides != nullptr && hides(lpProcName) != 0)
     return notFound();
-  void* symbol = qvplat::OwnSymbol(*m, lpProcName);
+  {
+    std::lock_guard<std::mutex> guard(m->symbolLock);
+    if (m->dl == nullptr) return notFound();
+    auto it = m->symbols.find(std::string_view(lpProcName));
+    if (it != m->symbols.end()) {
+      symbol = it->second;
+    } else {
+      symbol = qvplat::OwnSymbol(*m, lpProcName);
+      if (m->symbols.size() < 1024) m->symbols.emplace(lpProcName, symbol);
+    }
+  }
   return symbol == nullptr ? notFound() : reinterpret_cast<FARPROC>(symbol);
 }
 
