@@ -189,6 +189,16 @@ void BM_AdcLocalRun(benchmark::State& state) {
   PutLocalValues(fixture.printer);
   size_t requests = 0;
   double reference = 0, run = 0;
+  {
+    // One untimed run first, as the reference's first read is untimed in
+    // effect: the first reads of a new root fill the registry's and the
+    // spooler's caches, which every later run (and every read of the
+    // reference) finds filled.
+    Qvpf::CADCInfomationControl control(nullptr, &fixture.data);
+    control.UseInterface(std::make_unique<Qvpf::CADCIFLocal>(fixture.printer));
+    std::string address;
+    control.Run(3, address);
+  }
   for (auto _ : state) {
     requests = 0;
     const auto runStart = std::chrono::steady_clock::now();

@@ -79,6 +79,12 @@ std::u16string FromUtf8(std::string_view text);
 std::u16string UserName();
 std::u16string ComputerName();
 
+// This process's id, asked of the kernel once (glibc no longer caches it,
+// and every registry call checks it to notice a fork) and asked again in
+// the child of every fork, so a forked process never sees its parent's.
+// A fork handler that needs it must be registered after its first call.
+int ProcessId();
+
 // The clock that every time function, Sleep and timed wait follow: the
 // current time as 100-ns intervals since 1601-01-01 UTC, and milliseconds
 // since the host started (under the test clock: since the clock was set).

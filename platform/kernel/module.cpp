@@ -54,6 +54,12 @@ struct Module {
   bool attached = false;
   std::map<std::string, FARPROC> exports;
   std::map<WORD, FARPROC> ordinals;
+  // The module's own symbols found before (null: not its own), and its
+  // export filter: a library client asks for the same entries at every call.
+  std::mutex symbolLock;
+  std::map<std::string, void*, std::less<>> symbols;
+  bool filterKnown = false;
+  void* filter = nullptr;
 
   HMODULE Handle() const { return reinterpret_cast<HMODULE>(value); }
 };
@@ -62,12 +68,23 @@ using ModulePtr = std::shared_ptr<Module>;
 // The process's module list. The lock is the loader lock: it is held while
 // an entry point runs, and it is recursive so that an entry point may load
 // or query modules itself.
+// A file name resolved before (a path with a drive, under one system root)
+// and the identity of the file and of its folder then.
+struct ResolvedPath {
+  std::string hostPath;
+  int kind = 0;  // FileKind
+  struct stat file {};
+  struct stat folder {};
+};
+
 struct Loader {
   std::recursive_mutex lock;
   std::map<ULONG_PTR, ModulePtr> modules;
   ULONG_PTR next = kFirstValue;
   ModulePtr host;
+  std::map<std::u16string, ResolvedPath> resolved;
 };
+constexpr size_t kMaxResolvedPaths = 256;
 
 Loader& TheLoader() {
   // Never destroyed: modules may still be asked for while the process ends.
@@ -187,6 +204,38 @@ std::string ExecutablePath() {
 
 enum class FileKind { Missing, Elf, Pe, Bad };
 
+// The host's dynamic loader needs no help, but the platform's name
+// resolution matches every folder of a path without regard to case, a
+// `stat` and a listing per folder. A library client that loads and frees
+// its library around every call (as the device configuration's does) would
+// pay that each time: a path resolved before is used again while the file
+// and its folder are the very ones seen then (device, inode, size, change
+// times), so a file replaced, renamed or joined by another spelling of its
+// name in that folder is resolved afresh.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mode == b.st_mode &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+std::string HostFolderOf(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// Only paths with a drive are kept: what they name does not follow the
+// current directory. The key holds the system root they were resolved on.
+std::u16string ResolvedKey(const std::u16string& candidate) {
+  if (candidate.size() < 3 || candidate[1] != u':' || !IsSep(candidate[2])) return std::u16string();
+  std::u16string key = FromUtf8(SystemRoot());
+  key += u'|';
+  key += candidate;
+  for (char16_t& c : key) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return key;
+}
+
 FileKind Probe(const std::string& hostPath, struct stat* st) {
   if (hostPath.empty() || stat(hostPath.c_str(), st) != 0 || !S_ISREG(st->st_mode)) return FileKind::Missing;
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -302,8 +351,13 @@ void Unload(Loader& l, const ModulePtr& m) {
   }
   l.modules.erase(m->value);
   if (m->dl != nullptr) {
-    dlclose(m->dl);
-    m->dl = nullptr;
+    void* dl = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(m->symbolLock);
+      std::swap(dl, m->dl);
+      m->symbols.clear();
+    }
+    dlclose(dl);
   }
 }
 
@@ -408,10 +462,43 @@ HMODULE Load(const std::u16string& rawName, DWORD flags) {
   std::string hostPath;
   FileKind kind = FileKind::Missing;
   struct stat st;
-  for (const std::u16string& candidate : Candidates(l, name)) {
-    hostPath = HostPath(candidate);
+  const std::vector<std::u16string> candidates = Candidates(l, name);
+  // Only the first place looked in is kept: a file that appears in an
+  // earlier place must win over one found later.
+  const std::u16string key = ResolvedKey(candidates.front());
+  if (!key.empty()) {
+    auto it = l.resolved.find(key);
+    if (it != l.resolved.end() && view == View::Image) {
+      // The platform hands out a module loaded from that very path without
+      // looking at the file again.
+      for (auto& [value, m] : l.modules) {
+        if ((m->kind == Kind::Elf || m->kind == Kind::Pe) && m->view == view && m->hostPath == it->second.hostPath) {
+          AddRef(*m);
+          return m->Handle();
+        }
+      }
+    }
+    if (it != l.resolved.end()) {
+      struct stat folder;
+      if (stat(it->second.hostPath.c_str(), &st) == 0 && SameFile(st, it->second.file) &&
+          stat(HostFolderOf(it->second.hostPath).c_str(), &folder) == 0 && SameFile(folder, it->second.folder)) {
+        hostPath = it->second.hostPath;
+        kind = static_cast<FileKind>(it->second.kind);
+      } else {
+        l.resolved.erase(it);
+      }
+    }
+  }
+  for (size_t i = 0; kind == FileKind::Missing && i < candidates.size(); ++i) {
+    hostPath = HostPath(candidates[i]);
     kind = Probe(hostPath, &st);
-    if (kind != FileKind::Missing) break;
+    if (i == 0 && !key.empty() && (kind == FileKind::Elf || kind == FileKind::Pe)) {
+      ResolvedPath entry{hostPath, static_cast<int>(kind), st, {}};
+      if (stat(HostFolderOf(hostPath).c_str(), &entry.folder) == 0) {
+        if (l.resolved.size() >= kMaxResolvedPaths) l.resolved.clear();
+        l.resolved.insert_or_assign(key, std::move(entry));
+      }
+    }
   }
   if (kind == FileKind::Missing) return Fail(ERROR_MOD_NOT_FOUND);
   if (kind == FileKind::Bad) return Fail(ERROR_BAD_EXE_FORMAT);
@@ -493,6 +580,7 @@ void ResetModules() {
   }
   std::sort(doomed.begin(), doomed.end(), [](const ModulePtr& a, const ModulePtr& b) { return a->value > b->value; });
   for (const ModulePtr& m : doomed) Unload(l, m);
+  l.resolved.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -725,10 +813,30 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   if (m->view != qvplat::View::Image) return notFound();
   // A stand-in module may leave entries out while it runs.
   using HidesExport = int (*)(const char*);
-  if (auto hides = reinterpret_cast<HidesExport>(qvplat::OwnSymbol(*m, kHidesExportSymbol));
-      hides != nullptr && hides(lpProcName) != 0)
+  void* symbol = nullptr;
+  void* filter = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m->symbolLock);
+    if (m->dl == nullptr) return notFound();
+    if (!m->filterKnown) {
+      m->filter = qvplat::OwnSymbol(*m, kHidesExportSymbol);
+      m->filterKnown = true;
+    }
+    filter = m->filter;
+  }
+  if (auto hides = reinterpret_cast<HidesExport>(filter); hides != nullptr && hides(lpProcName) != 0)
     return notFound();
-  void* symbol = qvplat::OwnSymbol(*m, lpProcName);
+  {
+    std::lock_guard<std::mutex> guard(m->symbolLock);
+    if (m->dl == nullptr) return notFound();
+    auto it = m->symbols.find(std::string_view(lpProcName));
+    if (it != m->symbols.end()) {
+      symbol = it->second;
+    } else {
+      symbol = qvplat::OwnSymbol(*m, lpProcName);
+      if (m->symbols.size() < 1024) m->symbols.emplace(lpProcName, symbol);
+    }
+  }
   return symbol == nullptr ? notFound() : reinterpret_cast<FARPROC>(symbol);
 }
 

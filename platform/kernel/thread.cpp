@@ -10,6 +10,7 @@
 #define QVPLAT_SYNC_INTERNALS
 #include "platform/winsync.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -97,6 +98,26 @@ std::shared_ptr<ThreadObject> CurrentThreadObject() {
 
 }  // namespace qvplat::sync
 
+namespace qvplat {
+namespace {
+std::atomic<int> g_processId{0};
+void RenewProcessId() { g_processId.store(static_cast<int>(getpid()), std::memory_order_relaxed); }
+}  // namespace
+
+int ProcessId() {
+  // The child handler is registered before the first id is kept, so no
+  // child of a fork after that point can keep its parent's id.
+  static const bool registered = [] {
+    pthread_atfork(nullptr, nullptr, RenewProcessId);
+    RenewProcessId();
+    return true;
+  }();
+  (void)registered;
+  return g_processId.load(std::memory_order_relaxed);
+}
+
+}  // namespace qvplat
+
 using namespace qvplat::sync;
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
@@ -174,6 +195,6 @@ DWORD GetCurrentThreadId() {
 
 HANDLE GetCurrentThread() { return kCurrentThread; }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(qvplat::ProcessId()); }
 
 HANDLE GetCurrentProcess() { return kCurrentProcess; }

@@ -152,7 +152,11 @@ struct CachedValue {
 };
 
 constexpr size_t kMaxCachedEntries = 4096;
-constexpr size_t kMaxCachedValueBytes = 256;
+// A value is kept up to a printer's devmode and more (a run of the device
+// configuration reads two of them per record); all kept values together
+// stay within kMaxCachedBytes, so memory stays bounded whatever is read.
+constexpr size_t kMaxCachedValueBytes = 16 * 1024;
+constexpr size_t kMaxCachedBytes = 1024 * 1024;
 constexpr size_t kGenerationBytes = sizeof(long long);
 static_assert(std::atomic_ref<long long>::is_always_lock_free, "the shared generation needs a lock-free word");
 
@@ -180,6 +184,7 @@ struct Store {
   std::unordered_map<std::u16string, CachedKey> paths;
   std::unordered_map<Id, Id> alive;
   std::unordered_map<std::u16string, CachedValue> values;
+  size_t valueBytes = 0;  // data held in `values`
   // Buffers that each call fills again, so that a call that finds what it
   // needs kept allocates nothing here.
   KeyPath walk;            // the path the call was given
@@ -197,6 +202,7 @@ void ForgetCaches(Store& s) {
   s.paths.clear();
   s.alive.clear();
   s.values.clear();
+  s.valueBytes = 0;
   s.tag = -1;
 }
 
@@ -587,7 +593,7 @@ void Open(Store& s, const std::string& path) {
     }
   }
   s.db = db;
-  s.pid = getpid();
+  s.pid = ProcessId();
   s.path = path;
   s.depth = 0;
   ++s.connection;
@@ -632,7 +638,7 @@ void Open(Store& s, const std::string& path) {
 }
 
 void EnsureOpen(Store& s) {
-  if (s.db && s.pid != getpid()) Abandon(s);
+  if (s.db && s.pid != ProcessId()) Abandon(s);
   std::string path = RegistryDatabasePath();
   // Within a transaction the connection stays, whatever happens to the root.
   if (s.db && s.depth == 0 && s.path != path) Close(s);
@@ -936,7 +942,9 @@ void RememberPath(Store& s, const KeyRef& base, KeyPath& path, Id id, Id serial)
 }
 
 // The key at `path` below `base`, with its serial; 0 when there is none.
-// Fails with ERROR_KEY_DELETED when `base` is gone.
+// Fails with ERROR_KEY_DELETED when `base` is gone. A path found missing is
+// kept too (id 0): keys looked for and not there are common, and any commit
+// that could create one changes the generation.
 Id FindKey(Store& s, const KeyRef& base, KeyPath& path, Id* serial) {
   Id id = 0;
   if (CachesCurrent(s) && path.Keepable() && FindCached(s, base, path, &id, serial)) return id;
@@ -945,8 +953,7 @@ Id FindKey(Store& s, const KeyRef& base, KeyPath& path, Id* serial) {
   const long long generation = keep ? StoredGeneration(s) : -1;
   RequireKey(s, base);
   id = Walk(s, base.id, path);
-  if (!id) return 0;
-  *serial = SerialOf(s, id);
+  *serial = id ? SerialOf(s, id) : 0;
   if (keep && generation >= 0) {
     Retag(s, generation);
     RememberPath(s, base, path, id, *serial);
@@ -1132,11 +1139,19 @@ bool WithValue(Store& s, Id key, Id serial, LPCWSTR name, F&& use) {
   if (keep && !st.ColNull(3) && size <= kMaxCachedValueBytes) {
     Retag(s, st.ColInt(3));
     if (s.alive.size() >= kMaxCachedEntries) s.alive.clear();
-    if (s.values.size() >= kMaxCachedEntries) s.values.clear();
+    if (s.values.size() >= kMaxCachedEntries || s.valueBytes + size > kMaxCachedBytes) {
+      s.values.clear();
+      s.valueBytes = 0;
+    }
     s.alive.insert_or_assign(key, st.ColInt(0));
     CachedValue value{present, type, std::string()};
     if (size) value.data.assign(static_cast<const char*>(data), size);
-    s.values.insert_or_assign(entry, std::move(value));
+    auto [it, inserted] = s.values.try_emplace(entry, std::move(value));
+    if (!inserted) {
+      s.valueBytes -= it->second.data.size();
+      it->second = std::move(value);
+    }
+    s.valueBytes += size;
   }
   if (!present) return false;
   use(type, data, size);
@@ -1198,6 +1213,35 @@ void Expand(Value& v) {
 
 std::string RegistryDatabasePath() { return SystemRoot() + "/registry.db"; }
 
+namespace {
+RegistryState StateOf(Store& s, bool settled) {
+  RegistryState state;
+  std::lock_guard<RegLock> guard(s.lock);
+  try {
+    EnsureOpen(s);
+  } catch (...) {
+    return state;
+  }
+  if (s.depth != 0 || !s.generation) return state;
+  // A writer stores its generation in the shared word before its commit:
+  // until the database holds the same number, a commit is under way.
+  const long long word = std::atomic_ref<long long>(*s.generation).load(std::memory_order_acquire);
+  if (settled) {
+    try {
+      if (StoredGeneration(s) != word) return state;
+    } catch (...) {
+      return state;
+    }
+  }
+  state.connection = s.connection;
+  state.generation = word;
+  return state;
+}
+}  // namespace
+
+RegistryState CurrentRegistryState() { return StateOf(TheStore(), false); }
+RegistryState SettledRegistryState() { return StateOf(TheStore(), true); }
+
 RegistryTransaction::RegistryTransaction() : status_(ERROR_SUCCESS) {
   Store& s = TheStore();
   s.lock.lock();
@@ -1243,18 +1287,21 @@ const bool kRegistered = [] {
   RegisterReset([] {
     Store& s = TheStore();
     std::lock_guard<RegLock> guard(s.lock);
-    if (s.db && s.pid != getpid())
+    if (s.db && s.pid != ProcessId())
       Abandon(s);
     else if (s.db && s.depth == 0)
       Close(s);
   });
   // A fork copies the connection's memory but not its locks: close it before
   // (the parent reopens on its next call), and let the child start afresh.
+  // The process id's own handler comes first, so this child handler and
+  // every later call in the child see the child's id.
+  ProcessId();
   pthread_atfork(
       [] {
         Store& s = TheStore();
         s.lock.lock();
-        if (s.db && s.depth == 0 && s.pid == getpid()) Close(s);
+        if (s.db && s.depth == 0 && s.pid == ProcessId()) Close(s);
       },
       [] { TheStore().lock.unlock(); },
       [] {
@@ -1396,7 +1443,9 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
     KeyRef base = Resolve(s, hKey);
     Id serial = 0;
     const Id id = FindKey(s, base, parts, &serial);
-    if (!id) Fail(ERROR_FILE_NOT_FOUND);
+    // A missing key is common (a printer without jobs, a user without
+    // settings of their own) and is answered without an exception.
+    if (!id) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
     *phkResult = NewHandle(s, id, serial, samDesired);
     return ERROR_SUCCESS;
   });
@@ -1580,7 +1629,7 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPD
       }
       if (lpcbData) *lpcbData = size;
     });
-    if (!found) Fail(ERROR_FILE_NOT_FOUND);
+    if (!found) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
     return rc;
   });
 }

@@ -71,6 +71,27 @@ class RegistryTransaction {
 // Host path of the registry database of the current system root.
 std::string RegistryDatabasePath();
 
+// The state of the registry as a cache of records made from many registry
+// reads sees it: the database and the generation of its last commit. Two
+// equal states mean that no commit of any process came between. `Settled`
+// is true only when the last commit counted is complete, so that reads made
+// next see exactly that state, until the state changes.
+struct RegistryState {
+  unsigned long long connection = 0;
+  long long generation = -1;  // -1: nothing may be kept
+  bool Keepable() const { return generation >= 0; }
+  bool operator==(const RegistryState& other) const {
+    return connection == other.connection && generation == other.generation;
+  }
+};
+// The current state; not keepable inside a transaction of this process, on
+// a read-only root or when the registry cannot be opened.
+RegistryState CurrentRegistryState();
+// The current state when no commit is under way (else not keepable). A
+// cache takes it before its reads and keeps what it read only when
+// CurrentRegistryState() still gives the same afterwards.
+RegistryState SettledRegistryState();
+
 namespace test {
 // Makes every write of a value named `valueName` (RegSetValueExW, names
 // compared as the registry compares them) fail with `error`, writing

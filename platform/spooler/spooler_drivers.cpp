@@ -1,8 +1,11 @@
 // Printer drivers: installing a driver's record and files in the driver
 // folder, and the DRIVER_INFO levels that report them as full paths.
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
+#include "platform/registry/registry_dump.h"
 #include "platform/spooler/spooler_internal.h"
 #include "platform/win32.h"
 
@@ -89,8 +92,48 @@ struct DriverRecord {
   std::u16string datatype;
 };
 
+// A driver's record, kept per name while the registry's state stays the
+// same (as the printers' records are): a run of the device configuration
+// asks for it every time, each time ten registry reads.
+struct KeptDriver {
+  qvplat::RegistryState state;
+  DriverRecord record;
+};
+constexpr size_t kMaxKeptDrivers = 32;
+std::mutex& KeptDriversLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::u16string, KeptDriver>& KeptDrivers() {
+  static auto* kept = new std::map<std::u16string, KeptDriver>;
+  return *kept;
+}
+
+bool ReadDriver(const std::u16string& name, DriverRecord* record);
+
 bool LoadDriver(const std::u16string& name, DriverRecord* record) {
   if (name.empty()) return false;
+  const qvplat::RegistryState now = qvplat::CurrentRegistryState();
+  if (now.Keepable()) {
+    std::lock_guard<std::mutex> guard(KeptDriversLock());
+    auto it = KeptDrivers().find(name);
+    if (it != KeptDrivers().end() && it->second.state == now) {
+      *record = it->second.record;
+      return true;
+    }
+  }
+  const qvplat::RegistryState before = qvplat::SettledRegistryState();
+  if (!ReadDriver(name, record)) return false;
+  if (before.Keepable() && qvplat::CurrentRegistryState() == before) {
+    std::lock_guard<std::mutex> guard(KeptDriversLock());
+    auto& kept = KeptDrivers();
+    if (kept.size() >= kMaxKeptDrivers) kept.clear();
+    kept.insert_or_assign(name, KeptDriver{before, *record});
+  }
+  return true;
+}
+
+bool ReadDriver(const std::u16string& name, DriverRecord* record) {
   Key key = Key::Open(HKEY_LOCAL_MACHINE, JoinKey(kDriversKey, name), false);
   if (!key) return false;
   record->name = key.String(u"Name").value_or(name);
@@ -257,9 +300,21 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYT
   if (Level == 3) {
     auto help = FullPath(r.helpFile);
     packer.String(offsetof(DRIVER_INFO_3W, pHelpFile), help ? &*help : nullptr);
-    std::vector<std::u16string> dependent;
-    for (const auto& file : r.dependentFiles) dependent.push_back(JoinKey(kDriverFolder, file));
-    packer.MultiString(offsetof(DRIVER_INFO_3W, pDependentFiles), dependent, true);
+    // The list laid out as the packer lays out a list of texts, in one
+    // buffer: a driver names dozens of files, and a run of the device
+    // configuration asks for them every time.
+    if (!r.dependentFiles.empty()) {
+      std::u16string all;
+      for (const auto& file : r.dependentFiles) {
+        all += kDriverFolder;
+        if (!file.empty()) all += u'\\';
+        all += file;
+        all += u'\0';
+      }
+      all += u'\0';
+      packer.Bytes(offsetof(DRIVER_INFO_3W, pDependentFiles), all.data(), all.size() * sizeof(char16_t),
+                   sizeof(char16_t), false);
+    }
     packer.String(offsetof(DRIVER_INFO_3W, pMonitorName), r.monitor.empty() ? nullptr : &r.monitor);
     packer.String(offsetof(DRIVER_INFO_3W, pDefaultDataType), r.datatype.empty() ? nullptr : &r.datatype);
   }

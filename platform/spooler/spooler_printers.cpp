@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstring>
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "platform/gdi/printerdriver.h"
+#include "platform/registry/registry_dump.h"
 #include "platform/spooler/spooler_internal.h"
 #include "platform/win32.h"
 
@@ -86,7 +89,54 @@ struct PrinterRecord {
   std::vector<BYTE> userDevMode;
 };
 
+// A printer's record as read from the registry, kept per printer name and
+// user while the registry's state stays the same: the user interface and
+// the device configuration ask for it many times a session, and each time
+// costs a score of registry reads. The jobs are counted anew each time (a
+// job's fate also follows the lock on its spool file).
+struct KeptRecord {
+  qvplat::RegistryState state;
+  std::u16string user;
+  PrinterRecord record;
+};
+constexpr size_t kMaxKeptRecords = 64;
+std::mutex& KeptRecordsLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::u16string, KeptRecord>& KeptRecords() {
+  static auto* kept = new std::map<std::u16string, KeptRecord>;
+  return *kept;
+}
+
+bool ReadRecord(const std::u16string& name, PrinterRecord* record);
+
 bool LoadRecord(const std::u16string& name, PrinterRecord* record) {
+  const std::u16string user = UserName();
+  const qvplat::RegistryState now = qvplat::CurrentRegistryState();
+  if (now.Keepable()) {
+    std::lock_guard<std::mutex> guard(KeptRecordsLock());
+    auto it = KeptRecords().find(name);
+    if (it != KeptRecords().end() && it->second.state == now && it->second.user == user) {
+      *record = it->second.record;
+      record->jobs = static_cast<DWORD>(JobsOfPrinter(record->name).size());
+      return true;
+    }
+  }
+  const qvplat::RegistryState before = qvplat::SettledRegistryState();
+  if (!ReadRecord(name, record)) return false;
+  if (before.Keepable() && qvplat::CurrentRegistryState() == before) {
+    std::lock_guard<std::mutex> guard(KeptRecordsLock());
+    auto& kept = KeptRecords();
+    if (kept.size() >= kMaxKeptRecords) kept.clear();
+    kept.insert_or_assign(name, KeptRecord{before, user, *record});
+  }
+  record->jobs = static_cast<DWORD>(JobsOfPrinter(record->name).size());
+  return true;
+}
+
+// Everything of the record but the count of jobs, from the registry.
+bool ReadRecord(const std::u16string& name, PrinterRecord* record) {
   Key key = Key::Open(HKEY_LOCAL_MACHINE, PrinterKeyPath(name), false);
   if (!key) return false;
   record->name = key.String(u"Name").value_or(name);
@@ -109,7 +159,6 @@ bool LoadRecord(const std::u16string& name, PrinterRecord* record) {
   record->txTimeout = key.Dword(u"txTimeout").value_or(45000);
   record->globalDevMode = key.Binary(u"Default DevMode").value_or(std::vector<BYTE>());
   record->userDevMode = PerUserDevMode(record->name);
-  record->jobs = static_cast<DWORD>(JobsOfPrinter(record->name).size());
   return true;
 }
 

@@ -260,6 +260,49 @@ TEST_F(ModuleTest, NameWithoutPathIsSearchedInTheOrderOfThePlatform) {
   EXPECT_TRUE(FreeLibrary(module));
 }
 
+// A path loaded before is not resolved folder by folder again, but what it
+// names now is what is loaded: a file replaced between two loads (a new
+// file renamed over it, or rewritten in place), a file gone, or a file of
+// another spelling in its place.
+TEST_F(ModuleTest, ReloadFindsTheFileAsItIsNow) {
+  const std::u16string path = CopyFixture("qvmodfix.so", u"C:\\reload", u"qvmodre.so");
+  const std::string host = qvplat::HostPath(path);
+  auto loadAndFree = [&](DWORD* error) {
+    SetLastError(0);
+    HMODULE module = LoadLibraryW(path.c_str());
+    *error = module ? 0 : GetLastError();
+    if (module) FreeLibrary(module);
+    return module != nullptr;
+  };
+  DWORD error = 0;
+  ASSERT_TRUE(loadAndFree(&error));
+  ASSERT_TRUE(loadAndFree(&error)) << "the same file again";
+
+  // A new file renamed over the old one: the refusing fixture.
+  fs::copy_file(FixtureFile("qvmodfail.so"), host + ".new");
+  fs::rename(host + ".new", host);
+  EXPECT_FALSE(loadAndFree(&error));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+
+  // Rewritten in place (same inode) with text: not a module any more.
+  {
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out << "no longer a module";
+  }
+  EXPECT_FALSE(loadAndFree(&error));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+
+  // Back to a good module, then gone, then there under another spelling.
+  fs::copy_file(FixtureFile("qvmodfix.so"), host, fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(loadAndFree(&error));
+  fs::remove(host);
+  EXPECT_FALSE(loadAndFree(&error));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  fs::copy_file(FixtureFile("qvmodfail.so"), qvplat::HostPath(u"C:\\reload") + "/QVMODRE.SO");
+  EXPECT_FALSE(loadAndFree(&error));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+}
+
 TEST_F(ModuleTest, MissingAndMalformedFiles) {
   std::u16string text = WriteFile(u"notes.dll", {'h', 'e', 'l', 'l', 'o'});
   std::u16string empty = WriteFile(u"empty.dll", {});

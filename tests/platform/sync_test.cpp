@@ -2,6 +2,7 @@
 // interlocked operations.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -569,6 +570,29 @@ TEST_F(SyncTest, ASuspendedThreadRunsOnlyOnceResumed) {
   EXPECT_EQ(ResumeThread(thread), static_cast<DWORD>(-1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(GetExitCodeThread(thread, &code));
+}
+
+// The process id is kept, not asked for each time: a forked child, and a
+// child of that child, must each see its own id, not the one kept before.
+TEST_F(SyncTest, ProcessIdIsRenewedInAForkedChild) {
+  ASSERT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = GetCurrentProcessId() == static_cast<DWORD>(getpid()) ? 0 : 1;
+    const pid_t grandchild = fork();
+    if (grandchild == 0) _exit(GetCurrentProcessId() == static_cast<DWORD>(getpid()) ? 0 : 1);
+    int status = 0;
+    if (grandchild < 0 || waitpid(grandchild, &status, 0) != grandchild || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+      code = 2;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
 }
 
 TEST_F(SyncTest, ThreadIdsPseudoHandlesAndPriorities) {

@@ -100,20 +100,22 @@ bool CADCInfomationControl::PrepareDeviceAccess() {
   m_libraryPath.clear();
   HANDLE printer = m_dataMgr->GetPrinterHandle();
   // A first buffer that most drivers fit, then one of the size asked for.
+  // The wide record: only the first dependent file is turned into the
+  // ANSI code page, not every name of the record.
   std::vector<BYTE> buffer(kAdcDriverInfoSize, 0);
   DWORD needed = 0;
-  bool read = GetPrinterDriverA(printer, nullptr, 3, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
+  bool read = GetPrinterDriverW(printer, nullptr, 3, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
   if (!read && GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed != 0) {
     buffer.assign(needed, 0);
-    read = GetPrinterDriverA(printer, nullptr, 3, buffer.data(), needed, &needed) != FALSE;
+    read = GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed) != FALSE;
   }
   {
     if (read) {
-      const auto* driver = reinterpret_cast<const DRIVER_INFO_3A*>(buffer.data());
+      const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
       std::string library;
-      if (driver->pDependentFiles != nullptr && *driver->pDependentFiles != '\0' &&
+      if (driver->pDependentFiles != nullptr && *driver->pDependentFiles != u'\0' &&
           m_dataMgr->GetGlobalAttributeString("*DriverADCDLL:", library) == S_OK && !library.empty()) {
-        const std::string first = driver->pDependentFiles;
+        const std::string first = WideToAnsi(driver->pDependentFiles);
         const size_t slash = first.find_last_of("\\/");
         if (slash != std::string::npos) m_libraryPath = first.substr(0, slash + 1) + library;
       }

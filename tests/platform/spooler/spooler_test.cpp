@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/platform/spooler/spooler_fixture.h"
 
 namespace prntest {
@@ -234,6 +237,67 @@ TEST_F(SpoolerTest, DevmodesOfLevelsTwoEightAndNineStayApart) {
   PRINTER_INFO_9W none = {nullptr};
   EXPECT_TRUE(SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&none), 0));
   EXPECT_EQ(paperOf(user, 2), DMPAPER_A4);
+}
+
+// The spooler keeps the records it read while the registry stays as it
+// was: a change by another process, a change of a driver's key and a change
+// of the user each show in the next read.
+TEST_F(SpoolerTest, KeptRecordsFollowChangesOfOtherProcessesAndUsers) {
+  HANDLE printer = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(printer, nullptr);
+  auto level2 = [&] {
+    return TwoCalls([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(printer, 2, b, n, need); });
+  };
+  auto helpFile = [&] {
+    auto buffer =
+        TwoCalls([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterDriverW(printer, nullptr, 3, b, n, need); });
+    return Str(reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data())->pHelpFile);
+  };
+  EXPECT_EQ(Str(reinterpret_cast<const PRINTER_INFO_2W*>(level2().data())->pLocation), u"");
+  const std::u16string oldHelp = helpFile();
+  EXPECT_EQ(helpFile(), oldHelp);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto set = [](const std::u16string& path, const char16_t* name, const std::u16string& text) {
+      HKEY key = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+      const LONG rc = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+      RegCloseKey(key);
+      return rc == ERROR_SUCCESS;
+    };
+    const bool ok =
+        set(std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") + kPrinter, u"Location",
+            u"Upstairs") &&
+        set(std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\"
+                           u"Version-3\\") +
+                kDriver,
+            u"Help File", u"other.chm");
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Str(reinterpret_cast<const PRINTER_INFO_2W*>(level2().data())->pLocation), u"Upstairs");
+  EXPECT_NE(helpFile(), oldHelp);
+  EXPECT_EQ(helpFile().substr(helpFile().rfind(u'\\') + 1), u"other.chm");
+
+  // A devmode of this user's own, then another user, who has none.
+  std::vector<BYTE> mine(sizeof(DEVMODEW), 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(mine.data());
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmPaperSize = DMPAPER_LETTER;
+  PRINTER_INFO_9W info9 = {dm};
+  ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&info9), 0));
+  const DEVMODEW* seen = reinterpret_cast<const PRINTER_INFO_2W*>(level2().data())->pDevMode;
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->dmPaperSize, DMPAPER_LETTER);
+  qvplat::test::SetUserName(u"another");
+  auto other = level2();
+  seen = reinterpret_cast<const PRINTER_INFO_2W*>(other.data())->pDevMode;
+  EXPECT_TRUE(seen == nullptr || seen->dmPaperSize != DMPAPER_LETTER);
 }
 
 TEST_F(SpoolerTest, GetPrinterDriverGivesFullPathsInTheDriverFolder) {
