@@ -11,59 +11,80 @@ bool CCstDMM::IsFeatureKnown(const std::string& feature) {
   if (m_manager == nullptr) return false;
   const char** names = nullptr;
   DWORD count = 0;
-  if (m_manager->GetFeatureArray(&names, &count) != S_OK || names == nullptr) return false;
-  for (DWORD i = 0; i < count; ++i) {
-    if (names[i] != nullptr && feature == names[i]) return true;
+  bool known = false;
+  if (m_manager->GetFeatureArray(&names, &count) == S_OK && names != nullptr) {
+    for (DWORD i = 0; i < count && !known; ++i) known = names[i] != nullptr && feature == names[i];
   }
-  return false;
+  if (m_log != nullptr) Record(kFeatureKnown, feature, {}, {}, 0, known ? S_OK : S_FALSE, {});
+  return known;
 }
 
 HRESULT CCstDMM::GetFeatureNames(std::vector<std::string>& names) {
-  return m_manager ? m_manager->GetFeatureNames(names) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetFeatureNames(names) : E_FAIL;
+  if (m_log != nullptr) Record(kFeatureNames, {}, {}, {}, 0, hr, names);
+  return hr;
 }
 
 HRESULT CCstDMM::GetOptionNameList(const std::string& feature, std::list<std::string>& names, DWORD filter) {
-  return m_manager ? m_manager->GetOptionNameList(feature, names, filter) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetOptionNameList(feature, names, filter) : E_FAIL;
+  if (m_log != nullptr) Record(kOptionNameList, feature, {}, {}, filter, hr, {names.begin(), names.end()});
+  return hr;
 }
 
 HRESULT CCstDMM::GetOptionNames(const std::string& feature, std::vector<std::string>& names, DWORD filter) {
-  return m_manager ? m_manager->GetOptionNames(feature, names, filter) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetOptionNames(feature, names, filter) : E_FAIL;
+  if (m_log != nullptr) Record(kOptionNames, feature, {}, {}, filter, hr, names);
+  return hr;
 }
 
 HRESULT CCstDMM::GetGlobalAttribute(const std::string& keyword, std::string& text) {
-  return m_manager ? m_manager->GetGlobalAttributeString(keyword, text) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetGlobalAttributeString(keyword, text) : E_FAIL;
+  if (m_log != nullptr) Record(kGlobalAttribute, keyword, {}, {}, 0, hr, {text});
+  return hr;
 }
 
 HRESULT CCstDMM::GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
                                          std::vector<std::string>& values) {
-  return m_manager ? m_manager->GetFeatureAttributeList(feature, keyword, values) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetFeatureAttributeList(feature, keyword, values) : E_FAIL;
+  if (m_log != nullptr) Record(kFeatureAttributeList, feature, keyword, {}, 0, hr, values);
+  return hr;
 }
 
 HRESULT CCstDMM::GetOptionAttributeList(const std::string& feature, const std::string& option,
                                         const std::string& keyword, std::vector<std::string>& values) {
-  return m_manager ? m_manager->GetOptionAttributeList(feature, option, keyword, values) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetOptionAttributeList(feature, option, keyword, values) : E_FAIL;
+  if (m_log != nullptr) Record(kOptionAttributeList, feature, option, keyword, 0, hr, values);
+  return hr;
 }
 
 HRESULT CCstDMM::GetOptionW(const std::string& feature, std::u16string& text) {
   auto it = m_pending.find(feature);
   if (it != m_pending.end()) {
     text = Utf8ToWide(it->second);
+    if (m_log != nullptr) m_log->MarkUnusable();
     return S_OK;
   }
-  return m_manager ? m_manager->GetOptionWide(feature, text) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetOptionWide(feature, text) : E_FAIL;
+  if (m_log != nullptr) Record(kOptionWide, feature, {}, {}, 0, hr, {WideToUtf8(text)});
+  return hr;
 }
 
 HRESULT CCstDMM::GetOption(const std::string& feature, std::string& text) {
   auto it = m_pending.find(feature);
   if (it != m_pending.end()) {
     text = it->second;
+    if (m_log != nullptr) m_log->MarkUnusable();
     return S_OK;
   }
-  return m_manager ? m_manager->GetOptionString(feature, text) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetOptionString(feature, text) : E_FAIL;
+  if (m_log != nullptr) Record(kOption, feature, {}, {}, 0, hr, {text});
+  return hr;
 }
 
 HRESULT CCstDMM::GetCurrentOption(const std::string& feature, std::string& text) {
-  return m_manager ? m_manager->GetOptionString(feature, text) : E_FAIL;
+  const HRESULT hr = m_manager ? m_manager->GetOptionString(feature, text) : E_FAIL;
+  if (m_log != nullptr) Record(kCurrentOption, feature, {}, {}, 0, hr, {text});
+  return hr;
 }
 
 HRESULT CCstDMM::SetOptionW(const std::string& feature, const std::u16string& text) {
@@ -87,20 +108,107 @@ HRESULT CCstDMM::SetOptionInt(const std::string& feature, int32_t value) {
 }
 
 HRESULT CCstDMM::SetOption(const std::string& feature, const std::string& text) {
+  if (m_log != nullptr) m_log->MarkUnusable();
   m_pending[feature] = text;
   return S_OK;
 }
 
-void CCstDMM::RemoveOverride(const std::string& feature) { m_pending.erase(feature); }
+void CCstDMM::RemoveOverride(const std::string& feature) {
+  if (m_log != nullptr) m_log->MarkUnusable();
+  m_pending.erase(feature);
+}
 
-void CCstDMM::ClearOverrides() { m_pending.clear(); }
+void CCstDMM::ClearOverrides() {
+  if (m_log != nullptr && !m_pending.empty()) m_log->MarkUnusable();
+  m_pending.clear();
+}
 
 const PendingValues& CCstDMM::GetOverrides() const { return m_pending; }
 
-IDeviceModelMgr* CCstDMM::GetDeviceModelMgr() { return m_manager; }
+// A caller that reads the manager itself reads what the log cannot check.
+IDeviceModelMgr* CCstDMM::GetDeviceModelMgr() {
+  if (m_log != nullptr) m_log->MarkUnusable();
+  return m_manager;
+}
 
 void CCstDMM::SetMacroSwitchMap(CMacroSwitchMap* recorder) { m_recorder = recorder; }
 
 CMacroSwitchMap* CCstDMM::GetMacroSwitchMap() { return m_recorder; }
+
+// ---------------------------------------------------------------------------
+// The read log
+
+bool CCstReadLog::Ask(int query, const std::string& first, const std::string& second, const std::string& third,
+                      DWORD filter) {
+  std::string key = std::to_string(query);
+  for (const std::string* part : {&first, &second, &third}) {
+    key.push_back('\0');
+    key += *part;
+  }
+  key.push_back('\0');
+  key += std::to_string(filter);
+  return m_asked.insert(std::move(key)).second;
+}
+
+void CCstDMM::Record(int query, const std::string& first, const std::string& second, const std::string& third,
+                     DWORD filter, HRESULT result, std::vector<std::string> answer) {
+  if (!m_log->Ask(query, first, second, third, filter)) return;
+  m_log->Add(CCstRead{query, first, second, third, filter, result, std::move(answer)});
+}
+
+CCstRead CCstDMM::Ask(int query, const std::string& first, const std::string& second, const std::string& third,
+                      DWORD filter) {
+  CCstRead read{query, first, second, third, filter, E_FAIL, {}};
+  std::string text;
+  switch (query) {
+    case kFeatureKnown: read.result = IsFeatureKnown(first) ? S_OK : S_FALSE; break;
+    case kFeatureNames: read.result = GetFeatureNames(read.answer); break;
+    case kOptionNameList: {
+      std::list<std::string> names;
+      read.result = GetOptionNameList(first, names, filter);
+      read.answer.assign(names.begin(), names.end());
+      break;
+    }
+    case kOptionNames: read.result = GetOptionNames(first, read.answer, filter); break;
+    case kGlobalAttribute:
+      read.result = GetGlobalAttribute(first, text);
+      read.answer.push_back(text);
+      break;
+    case kFeatureAttributeList: read.result = GetFeatureAttributeList(first, second, read.answer); break;
+    case kOptionAttributeList: read.result = GetOptionAttributeList(first, second, third, read.answer); break;
+    case kOptionWide: {
+      std::u16string wide;
+      read.result = GetOptionW(first, wide);
+      read.answer.push_back(WideToUtf8(wide));
+      break;
+    }
+    case kOption:
+      read.result = GetOption(first, text);
+      read.answer.push_back(text);
+      break;
+    case kCurrentOption:
+      read.result = GetCurrentOption(first, text);
+      read.answer.push_back(text);
+      break;
+    default: break;
+  }
+  return read;
+}
+
+bool CCstDMM::StillAnswers(const CCstReadLog& log) {
+  if (!log.IsUsable()) return false;
+  CCstReadLog* const installed = m_log;
+  m_log = nullptr;
+  bool same = true;
+  for (const CCstRead& read : log.Reads()) {
+    const CCstRead now = Ask(read.query, read.first, read.second, read.third, read.filter);
+    if (now.result != read.result || now.answer != read.answer) {
+      same = false;
+      break;
+    }
+  }
+  m_log = installed;
+  return same;
+}
 
 }  // namespace Qvpf

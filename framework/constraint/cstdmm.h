@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,37 @@ class CMacroSwitchMap;
 // Pending values: feature name -> option name, iterated in ascending byte
 // order of the feature names.
 using PendingValues = std::map<std::string, std::string>;
+
+// The answers a computation read through a view, each distinct question
+// once: an answer remembered from that computation holds while every one
+// of them reads the same (CCstDMM::StillAnswers). A computation that set a
+// pending value or reached past the view (its manager) cannot be checked
+// so and is marked unusable.
+struct CCstRead {
+  int query = 0;  // CCstDMM::Query
+  std::string first, second, third;
+  DWORD filter = 0;
+  HRESULT result = S_OK;
+  std::vector<std::string> answer;
+};
+
+class CCstReadLog {
+ public:
+  // Whether the question is new to the log (it is then noted as asked).
+  bool Ask(int query, const std::string& first, const std::string& second, const std::string& third,
+           DWORD filter);
+  void Add(CCstRead read) { m_reads.push_back(std::move(read)); }
+  void MarkUnusable() { m_usable = false; }
+  bool IsUsable() const { return m_usable; }
+  const std::vector<CCstRead>& Reads() const { return m_reads; }
+  // The questions' keys are needed only while recording.
+  void EndRecording() { m_asked.clear(); }
+
+ private:
+  std::vector<CCstRead> m_reads;
+  std::set<std::string> m_asked;
+  bool m_usable = true;
+};
 
 class CCstDMM {
  public:
@@ -69,10 +101,27 @@ class CCstDMM {
   virtual void SetMacroSwitchMap(CMacroSwitchMap* recorder);
   virtual CMacroSwitchMap* GetMacroSwitchMap();
 
+  // The questions whose answers are logged (see CCstReadLog); null ends
+  // the logging. Not owned.
+  enum Query { kFeatureKnown = 1, kFeatureNames, kOptionNameList, kOptionNames, kGlobalAttribute,
+               kFeatureAttributeList, kOptionAttributeList, kOptionWide, kOption, kCurrentOption };
+  void SetReadLog(CCstReadLog* log) { m_log = log; }
+  bool IsLogging() const { return m_log != nullptr; }
+  // Whether every answer of the log reads the same now (asked again, with
+  // no log installed).
+  bool StillAnswers(const CCstReadLog& log);
+
  private:
   IDeviceModelMgr* m_manager = nullptr;
   PendingValues m_pending;
   CMacroSwitchMap* m_recorder = nullptr;
+  CCstReadLog* m_log = nullptr;
+
+  // The answer of one logged question, asked of the view as it is.
+  CCstRead Ask(int query, const std::string& first, const std::string& second, const std::string& third,
+               DWORD filter);
+  void Record(int query, const std::string& first, const std::string& second, const std::string& third,
+              DWORD filter, HRESULT result, std::vector<std::string> answer);
 };
 
 }  // namespace Qvpf

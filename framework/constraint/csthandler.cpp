@@ -1,6 +1,7 @@
 #include "framework/constraint/csthandler.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "framework/constraint/cstaction.h"
 #include "framework/constraint/cstmacro.h"
@@ -17,6 +18,7 @@ CCstHandler::~CCstHandler() {
 }
 
 bool CCstHandler::Initialize(IDeviceModelMgr* manager) {
+  m_optionsCache.clear();
   m_normal.clear();
   m_forced.clear();
   m_access = std::make_unique<CKWLAccess>(m_description);
@@ -27,11 +29,13 @@ bool CCstHandler::Initialize(IDeviceModelMgr* manager) {
 }
 
 bool CCstHandler::LoadConstraintsArrays() {
+  m_optionsCache.clear();
   Qvpf::LoadConstraintsArrays(m_access.get(), m_view.get(), "*ConstraintsArray:", m_normal);
   return true;
 }
 
 bool CCstHandler::LoadForcedConstraintsArrays() {
+  m_optionsCache.clear();
   Qvpf::LoadConstraintsArrays(m_access.get(), m_view.get(), "*ForcedConstraintsArray:", m_forced);
   return true;
 }
@@ -46,10 +50,40 @@ bool CCstHandler::CollectConstrainedFeatures(const void*, int32_t, CCstFeaturesI
 
 bool CCstHandler::CollectConstrainedOptions(const void*, int32_t, const std::string& feature,
                                             CCstOptionsInfo& options) {
+  // Every control of a page asks for its feature's options at every
+  // refresh, and each collection reads the settings of every feature its
+  // constraints name. The answer is remembered for an empty plain record
+  // while no pending value and no switch recorder shape the view's reads;
+  // and not within another collection (a read of the settings that asks
+  // for constrained options itself): that one's log must see every read of
+  // this one, which a remembered answer would skip.
+  const bool remember = m_view != nullptr && !m_view->IsLogging() && m_view->GetOverrides().empty() &&
+                        m_view->GetMacroSwitchMap() == nullptr && options.GetOptions().empty() &&
+                        typeid(options) == typeid(CCstOptionsInfo);
+  if (remember) {
+    auto it = m_optionsCache.find(feature);
+    if (it != m_optionsCache.end()) {
+      if (m_view->StillAnswers(it->second.reads)) {
+        options = it->second.options;
+        return true;
+      }
+      m_optionsCache.erase(it);
+    }
+  }
+  RememberedOptions fresh;
+  if (remember) m_view->SetReadLog(&fresh.reads);
   for (const auto& array : m_normal) array->CollectConstrainedOptions(nullptr, 0, feature, options);
   CCstOptionsInfo forced;
   for (const auto& array : m_forced) array->CollectConstrainedOptions(nullptr, 0, feature, forced);
   options.MergeForced(forced);
+  if (remember) {
+    m_view->SetReadLog(nullptr);
+    fresh.reads.EndRecording();
+    if (fresh.reads.IsUsable() && m_view->GetOverrides().empty()) {
+      fresh.options = options;
+      m_optionsCache[feature] = std::move(fresh);
+    }
+  }
   return true;
 }
 
@@ -146,6 +180,9 @@ bool CCstHandler::ResolveChange(const void* reserved, int32_t reservedValue, con
   return possible;
 }
 
+// The remembered options stay: each is checked against its reads when it
+// is asked for, and a page refreshes this list before every refresh of its
+// controls.
 bool CCstHandler::RefreshConstrainedFeatures() {
   m_featureCache.Clear();
   return CollectConstrainedFeatures(nullptr, 0, m_featureCache);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,17 @@ class CCstHandler : public ICstHandler {
   std::vector<std::unique_ptr<CConstraintsArray>> m_normal;
   std::vector<std::unique_ptr<CConstraintsArray>> m_forced;
   CCstFeaturesInfo m_featureCache;
+  // The constrained options of each feature asked for, with the answers
+  // their collection read through the view: one is handed out again only
+  // while every one of those answers reads the same (a setting changed in
+  // the devmode, the core or the stored settings, a form added, reads
+  // differently and the options are collected afresh). Dropped whenever
+  // the arrays are loaded again.
+  struct RememberedOptions {
+    CCstOptionsInfo options;
+    CCstReadLog reads;
+  };
+  std::map<std::string, RememberedOptions> m_optionsCache;
   // Set by ChangeOption at depth 0: the candidate's own evaluation gave an
   // unselectable kind (as against a failure further down its chain).
   bool m_topRefused = false;

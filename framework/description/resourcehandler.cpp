@@ -2,6 +2,7 @@
 // under one process-wide lock.
 #include "framework/description/resourcehandler.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -135,10 +136,14 @@ bool CResourceHandler::LoadResourceString(const std::u16string& dllList, UINT id
   for (const std::u16string& name : SplitDllList(dllList)) {
     HMODULE module = FindResourceModule(name, 0, nullptr);
     if (module == nullptr) continue;
-    std::vector<WCHAR> buffer(kStringBufferUnits, u'\0');
-    const int length = LoadStringW(module, id, buffer.data(), kStringBufferUnits);
-    if (length > 0) {
-      text.assign(buffer.data(), static_cast<size_t>(length));
+    // The string read in place (a buffer size of 0 hands out a read-only
+    // pointer into the module): a buffer of kStringBufferUnits filled for
+    // every text cost more than the texts themselves. Cut as a copy into
+    // that buffer would have been.
+    const WCHAR* found = nullptr;
+    const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&found), 0);
+    if (length > 0 && found != nullptr) {
+      text.assign(found, std::min<size_t>(static_cast<size_t>(length), kStringBufferUnits - 1));
       return true;
     }
   }

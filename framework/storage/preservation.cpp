@@ -395,7 +395,7 @@ bool CPreservation::ReadCachedString(const std::u16string& name, std::u16string&
 
 CFeatureOnDevmode* CPreservation::FindFeature(const char* name) const {
   if (name == nullptr) return nullptr;
-  auto it = m_features.find(name);
+  auto it = m_features.find(std::string_view(name));
   return it == m_features.end() ? nullptr : it->second.get();
 }
 

@@ -6,10 +6,12 @@
 // (preservationstores.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/description/devicedescription.h"
@@ -119,7 +121,7 @@ class CPreservation {
   CDeviceDescription_PlugIn* GetDescription() const { return m_description; }
   // The feature of a name, null when the store has none.
   CFeatureOnDevmode* FindFeature(const char* name) const;
-  const std::map<std::string, std::unique_ptr<CFeatureOnDevmode>>& Features() const { return m_features; }
+  const std::map<std::string, std::unique_ptr<CFeatureOnDevmode>, std::less<>>& Features() const { return m_features; }
   // The layout records in area order, as computed or read, and whether they
   // came from the printer-data cache.
   const std::vector<FeatureLayoutRecord>& LayoutRecords() const { return m_records; }
@@ -147,7 +149,9 @@ class CPreservation {
   void NoteFailedWrite(const std::u16string& name, const char* place);
 
   int32_t m_storageCode = kStorageNowhere;
-  std::map<std::string, std::unique_ptr<CFeatureOnDevmode>> m_features;
+  // Found by the caller's name as it stands (every option read looks a
+  // feature up; a key made for each look-up was most of its cost).
+  std::map<std::string, std::unique_ptr<CFeatureOnDevmode>, std::less<>> m_features;
   HANDLE m_printer = nullptr;
   CDeviceDescription_PlugIn* m_description = nullptr;
   int32_t m_loadMark = kValueNotLoaded;

@@ -171,6 +171,11 @@ CoreSettings DefaultSettings(const CoreModel& model) {
 }
 
 bool ReadPrivatePart(const CoreModel& model, const DEVMODEW* devmode, DWORD cbSize, CoreSettings& settings) {
+  return ReadPrivatePart(model, model.Identity(), devmode, cbSize, settings);
+}
+
+bool ReadPrivatePart(const CoreModel& model, DWORD identity, const DEVMODEW* devmode, DWORD cbSize,
+                     CoreSettings& settings) {
   if (devmode == nullptr || cbSize < offsetof(DEVMODEW, dmFields)) return false;
   const DWORD dmSize = devmode->dmSize, extra = devmode->dmDriverExtra;
   const WORD s = CorePrivateSize(model);
@@ -182,7 +187,7 @@ bool ReadPrivatePart(const CoreModel& model, const DEVMODEW* devmode, DWORD cbSi
   if (Load<WORD>(base + 4) != kPrivateLayoutVersion) return false;
   if (Load<WORD>(base + SizeWordOffset(model.kind)) != s) return false;
   if (Load<WORD>(base + (ps ? 116 : 10)) != n) return false;
-  if (Load<DWORD>(base + (ps ? 8 : 12)) != model.Identity()) return false;
+  if (Load<DWORD>(base + (ps ? 8 : 12)) != identity) return false;
 
   // Filled in place: every value the part holds, the default for one it
   // holds no valid value of.
@@ -203,6 +208,10 @@ bool ReadPrivatePart(const CoreModel& model, const DEVMODEW* devmode, DWORD cbSi
 }
 
 void WritePrivatePart(const CoreModel& model, const CoreSettings& settings, DEVMODEW* devmode) {
+  WritePrivatePart(model, model.Identity(), settings, devmode);
+}
+
+void WritePrivatePart(const CoreModel& model, DWORD identity, const CoreSettings& settings, DEVMODEW* devmode) {
   BYTE* base = reinterpret_cast<BYTE*>(devmode) + devmode->dmSize;
   const bool ps = model.kind == CoreKind::PostScript;
   const WORD s = CorePrivateSize(model);
@@ -211,7 +220,7 @@ void WritePrivatePart(const CoreModel& model, const CoreSettings& settings, DEVM
   Store<WORD>(base + 4, kPrivateLayoutVersion);
   Store<WORD>(base + SizeWordOffset(model.kind), s);
   Store<WORD>(base + (ps ? 116 : 10), static_cast<WORD>(model.features.size()));
-  Store<DWORD>(base + (ps ? 8 : 12), model.Identity());
+  Store<DWORD>(base + (ps ? 8 : 12), identity);
   if (ps) {
     Store<LONG>(base + 12, settings.custom.width);
     Store<LONG>(base + 16, settings.custom.height);

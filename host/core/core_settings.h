@@ -73,6 +73,12 @@ CoreSettings DefaultSettings(const CoreModel& model);
 bool ReadPrivatePart(const CoreModel& model, const DEVMODEW* devmode, DWORD cbSize, CoreSettings& settings);
 // Writes the private part; the caller has checked that it fits.
 void WritePrivatePart(const CoreModel& model, const CoreSettings& settings, DEVMODEW* devmode);
+// The same with the model's `Identity()` computed by the caller: the hash
+// walks every keyword of the model, which a holder of a model that no
+// longer changes (the core's state) need not repeat for every devmode read.
+bool ReadPrivatePart(const CoreModel& model, DWORD identity, const DEVMODEW* devmode, DWORD cbSize,
+                     CoreSettings& settings);
+void WritePrivatePart(const CoreModel& model, DWORD identity, const CoreSettings& settings, DEVMODEW* devmode);
 
 // The public DEVMODE fields that mirror features: reading them into the
 // settings (a field whose bit is set in dmFields and whose value names an

@@ -40,6 +40,7 @@ void Put(std::vector<BYTE>& out, T v) {
 
 CoreState::CoreState(CoreModel model)
     : helperPS(*this), helperUni(*this), coreUI(*this), corePS2(*this), model_(std::move(model)) {
+  identity_ = model_.Identity();
   defaults_ = DefaultSettings(model_);
   printer_ = defaults_;
   work_ = defaults_;
@@ -139,7 +140,7 @@ CoreSettings CoreState::LoadSettings(const DEVMODEW* devmode, DWORD size) const 
 
 void CoreState::LoadSettingsInto(const DEVMODEW* devmode, DWORD size, CoreSettings& s) const {
   s = defaults_;
-  ReadPrivatePart(model_, devmode, size, s);
+  ReadPrivatePart(model_, identity_, devmode, size, s);
   ReadPublicFields(model_, devmode, s);
   for (size_t i = 0; i < model_.features.size(); ++i)
     if (model_.features[i].sticky == Sticky::Printer) s.values[i] = printer_.values[i];
@@ -154,7 +155,7 @@ void CoreState::LoadSettingsInto(const DEVMODEW* devmode, DWORD size, CoreSettin
 void CoreState::StoreSettings(DEVMODEW* devmode, const CoreSettings& settings, const std::vector<int>& changed) {
   for (size_t i = 0; i < model_.features.size(); ++i)
     if (model_.features[i].sticky == Sticky::Printer) printer_.values[i] = settings.values[i];
-  if (devmode->dmDriverExtra >= PrivateSize()) WritePrivatePart(model_, settings, devmode);
+  if (devmode->dmDriverExtra >= PrivateSize()) WritePrivatePart(model_, identity_, settings, devmode);
   WritePublicFields(model_, settings, changed, devmode);
 }
 
@@ -605,7 +606,7 @@ std::vector<BYTE> CoreState::BuildDevmode(const DEVMODEW* publicPart, const Core
   std::memcpy(dm, publicPart, sizeof(DEVMODEW));
   dm->dmSize = sizeof(DEVMODEW);
   dm->dmDriverExtra = static_cast<WORD>(s + pluginSize_);
-  WritePrivatePart(model_, settings, dm);
+  WritePrivatePart(model_, identity_, settings, dm);
   if (pluginPart != nullptr && pluginSize_ > 0) std::memcpy(out.data() + sizeof(DEVMODEW) + s, pluginPart, pluginSize_);
   return out;
 }
@@ -647,7 +648,7 @@ std::vector<BYTE> CoreState::Validate(const DEVMODEW* devmode, DWORD cbSize) con
   std::memcpy(&pub, base.data(), sizeof(DEVMODEW));
   std::memcpy(&pub, dm, std::min<size_t>(dm->dmSize, sizeof(DEVMODEW)));
   CoreSettings s = DefaultSettings(model_);
-  const bool ours = ReadPrivatePart(model_, dm, size, s);
+  const bool ours = ReadPrivatePart(model_, identity_, dm, size, s);
   s = LoadSettings(dm, size);
   const BYTE* plugin = nullptr;
   if (ours && dm->dmDriverExtra == PrivateSize() + pluginSize_)
@@ -669,7 +670,7 @@ std::vector<BYTE> CoreState::SavePrinter() const {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   std::vector<BYTE> out;
   Put<DWORD>(out, kPrinterSettingsSignature);
-  Put<DWORD>(out, model_.Identity());
+  Put<DWORD>(out, identity_);
   Put<DWORD>(out, static_cast<DWORD>(printer_.values.size()));
   for (LONG v : printer_.values) Put<LONG>(out, v);
   // The font-substitution table is the printer's too, as the core driver
@@ -694,7 +695,7 @@ bool CoreState::LoadPrinter(const std::vector<BYTE>& bytes) {
   };
   DWORD sig = 0, identity = 0, count = 0;
   if (!get(0, sig) || !get(4, identity) || !get(8, count)) return false;
-  if (sig != kPrinterSettingsSignature || identity != model_.Identity() || count != model_.features.size() ||
+  if (sig != kPrinterSettingsSignature || identity != identity_ || count != model_.features.size() ||
       bytes.size() < 12 + 4ull * count)
     return false;
   // The font table after the values; settings stored before it was kept

@@ -111,6 +111,9 @@ class CoreState {
 
   mutable std::recursive_mutex lock_;
   CoreModel model_;
+  // The model's identity, computed once: the model does not change after
+  // the state is made, and every devmode read checks it.
+  DWORD identity_ = 0;
   CoreSettings defaults_;  // the model's defaults, computed once
   CoreSettings printer_;   // the printer settings' values (other slots unused)
   // The settings GetOption and SetOptions work on, and the features a

@@ -304,6 +304,55 @@ TEST_F(CstHandlerTest, FeatureCacheIsFilledOnlyByRefresh) {
   EXPECT_EQ(options.GetOptions()[1], (Qvpf::ConstrainedOption{"A", 1, "ForcedYMsg"}));
 }
 
+// The options of a feature are remembered with the answers their
+// collection read; a setting that reads differently afterwards (changed in
+// the devmode behind the handler's back, here in the manager's table) gives
+// the new answer, and back again.
+TEST_F(CstHandlerTest, RememberedOptionsFollowEveryReadTheyDependOn) {
+  Make(Features({"X", "Y", "Z"}) + R"(
+*ConstraintsArray: YBRefusedWhenXIsB
+{
+  *Constraint: LIST(X.B, NORMAL, NONE)
+  *Constraint: LIST(Y.B, NOTALLOW, NONE, YMsg)
+}
+*ConstraintsArray: YADimmedWhenZIsB
+{
+  *Constraint: LIST(Z.B, NORMAL, NONE)
+  *Constraint: LIST(Y.A, DIMOUT, NONE)
+}
+)");
+  const auto collect = [this](const std::string& feature) {
+    Qvpf::CCstOptionsInfo options;
+    EXPECT_TRUE(handler_->CollectConstrainedOptions(nullptr, 0, feature, options));
+    std::string out;
+    for (const Qvpf::ConstrainedOption& o : options.GetOptions()) out += o.option + "=" + std::to_string(o.kind) + " ";
+    return out;
+  };
+  manager_->options["X"] = "A";
+  EXPECT_EQ(collect("Y"), "");
+  manager_->options["X"] = "B";
+  EXPECT_EQ(collect("Y"), "B=5 ");
+  EXPECT_EQ(collect("Y"), "B=5 ");
+  manager_->options["X"] = "A";
+  EXPECT_EQ(collect("Y"), "");
+  // Another feature's setting, read only by the other array.
+  manager_->options["Z"] = "B";
+  EXPECT_EQ(collect("Y"), "A=8 ");
+  manager_->options["X"] = "B";
+  EXPECT_EQ(collect("Y"), "B=5 A=8 ");
+  manager_->options["Z"] = "A";
+  EXPECT_EQ(collect("Y"), "B=5 ");
+
+  // A pending value of the handler's view is read in place of the setting:
+  // neither the remembered answer nor the one it gives is used afterwards.
+  manager_->options["X"] = "A";
+  EXPECT_EQ(collect("Y"), "");
+  handler_->GetCstDMM()->SetOption("X", "B");
+  EXPECT_EQ(collect("Y"), "B=5 ");
+  handler_->GetCstDMM()->ClearOverrides();
+  EXPECT_EQ(collect("Y"), "");
+}
+
 // The text parser keeps one node per array name (a later block of the same
 // name replaces the earlier one), so the two blocks of one name come from a
 // compiled description whose second array node is renamed in its bytes.
