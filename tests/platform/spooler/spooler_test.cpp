@@ -291,7 +291,8 @@ TEST_F(SpoolerTest, KeptRecordsFollowChangesOfOtherProcessesAndUsers) {
   dm->dmPaperSize = DMPAPER_LETTER;
   PRINTER_INFO_9W info9 = {dm};
   ASSERT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&info9), 0));
-  const DEVMODEW* seen = reinterpret_cast<const PRINTER_INFO_2W*>(level2().data())->pDevMode;
+  const std::vector<BYTE> kept = level2();
+  const DEVMODEW* seen = reinterpret_cast<const PRINTER_INFO_2W*>(kept.data())->pDevMode;
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(seen->dmPaperSize, DMPAPER_LETTER);
   qvplat::test::SetUserName(u"another");
