@@ -82,6 +82,19 @@ class HostToolOn : public Base {
 // The tool on a bare system root.
 class HostToolRootTest : public HostToolOn<PlatformTest> {};
 
+// The tool on a bare root where the build's sample model is installed with
+// the built plug-ins, for commands that open its sheets.
+class HostToolSampleSheetTest : public HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
+  }
+};
+
 // The tool on a root with the sample printer installed.
 class HostToolTest : public HostToolOn<SamplePrinterTest> {
  protected:

@@ -46,16 +46,7 @@ TEST_F(PrnhostBatchTest, EachLineRunsInTurnWithItsOwnExitCode) {
 }
 
 // The sample installed with its plug-ins, for the lines that open its sheet.
-class PrnhostBatchSheetTest : public prntest::HostToolRootTest {
- protected:
-  void SetUp() override {
-    HostToolRootTest::SetUp();
-    if (IsSkipped()) return;
-    RequireBuilt({"plugins/prnui.so"});
-    if (IsSkipped()) return;
-    InstallSample();
-  }
-};
+class PrnhostBatchSheetTest : public prntest::HostToolSampleSheetTest {};
 
 TEST_F(PrnhostBatchSheetTest, AnActionOneLineCouldNotDoIsThatLinesAlone) {
   int status = -1;

@@ -18,16 +18,7 @@
 
 namespace {
 
-class UiSheetCommandTest : public prntest::HostToolRootTest {
- protected:
-  void SetUp() override {
-    HostToolRootTest::SetUp();
-    if (IsSkipped()) return;
-    RequireBuilt({"plugins/prnui.so"});
-    if (IsSkipped()) return;
-    InstallSample();
-  }
-};
+class UiSheetCommandTest : public prntest::HostToolSampleSheetTest {};
 
 TEST_F(UiSheetCommandTest, TwoDocumentSheetsCountUpAndDown) {
   const std::string out = RunOk("ui sheet " + printer_ + " --kind document --sheets 2");
