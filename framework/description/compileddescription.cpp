@@ -55,11 +55,15 @@ namespace {
 
 // A text being sorted: eight of its bytes from the depth being sorted on,
 // read as a big-endian number (zeros past its end), so that comparing
-// numbers compares those bytes.
+// numbers compares those bytes. Twelve bytes, so that the passes over the
+// keys move less memory.
+#pragma pack(push, 4)
 struct TextSortKey {
   uint64_t chunk;
   uint32_t text;
 };
+#pragma pack(pop)
+static_assert(sizeof(TextSortKey) == 12);
 
 uint64_t ChunkAt(std::string_view text, size_t depth) {
   unsigned char bytes[8] = {};
@@ -69,44 +73,73 @@ uint64_t ChunkAt(std::string_view text, size_t depth) {
   return __builtin_bswap64(chunk);  // the first byte the most significant (the layout is little-endian)
 }
 
+// The radix sort's digits: 11 bits of the chunk each (the last 9), so six
+// passes at most.
+constexpr int kDigitBits = 8;
+constexpr int kDigits = 8;
+constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+
+struct SortScratch {
+  std::vector<TextSortKey> keys;
+  std::vector<uint32_t> counts;  // kDigits * kDigitValues
+};
+
 // Sorts texts bytewise, eight bytes at a time: by the chunk at `depth`, then
 // each run of equal chunks by the next eight bytes. In a run, the texts that
 // end within the chunk differ only in their length (trailing zero bytes look
 // like the padding) and come first, shorter first; they are prefixes of the
 // longer ones. Far fewer byte comparisons than comparing whole texts, since
 // most texts of a description share their first bytes with many others.
-// Sorts by chunk: a long range by its bytes from the least significant on
-// (stable, so the order of the more significant bytes holds), skipping the
-// bytes that all keys share; a short one by comparison.
-void SortByChunk(TextSortKey* begin, TextSortKey* end, std::vector<TextSortKey>& scratch) {
+// Sorts by chunk: a long range by its digits from the least significant on
+// (stable, so the order of the more significant digits holds), only the
+// digits in which some keys differ; a short one by comparison.
+void SortByChunk(TextSortKey* begin, TextSortKey* end, SortScratch& scratch) {
   const size_t n = static_cast<size_t>(end - begin);
-  if (n < 512) {
+  if (n < 2) return;
+  if (n < 256) {
     std::sort(begin, end, [](const TextSortKey& a, const TextSortKey& b) { return a.chunk < b.chunk; });
     return;
   }
-  std::vector<std::array<uint32_t, 256>> counts(8);
-  for (const TextSortKey* k = begin; k != end; ++k) {
-    for (int b = 0; b < 8; ++b) ++counts[b][(k->chunk >> (8 * b)) & 0xFF];
+  // The bits in which some key differs from the first.
+  uint64_t differ = 0;
+  const uint64_t first = begin->chunk;
+  for (const TextSortKey* k = begin; k != end; ++k) differ |= k->chunk ^ first;
+  if (differ == 0) return;
+  int active[kDigits];
+  int digits = 0;
+  for (int d = 0; d < kDigits; ++d) {
+    if ((differ >> (kDigitBits * d)) & (kDigitValues - 1)) active[digits++] = d;
   }
-  scratch.resize(n);
-  TextSortKey* from = begin;
-  TextSortKey* to = scratch.data();
-  for (int b = 0; b < 8; ++b) {
-    if (counts[b][(from->chunk >> (8 * b)) & 0xFF] == n) continue;  // the same byte in every key
-    uint32_t offsets[256];
-    uint32_t sum = 0;
-    for (int d = 0; d < 256; ++d) {
-      offsets[d] = sum;
-      sum += counts[b][d];
+  scratch.counts.resize(kDigits * kDigitValues);
+  uint32_t* const counts = scratch.counts.data();
+  for (int i = 0; i < digits; ++i) std::fill_n(counts + active[i] * kDigitValues, kDigitValues, 0u);
+  for (const TextSortKey* k = begin; k != end; ++k) {
+    for (int i = 0; i < digits; ++i) {
+      const int d = active[i];
+      ++counts[d * kDigitValues + ((k->chunk >> (kDigitBits * d)) & (kDigitValues - 1))];
     }
-    for (const TextSortKey* k = from; k != from + n; ++k) to[offsets[(k->chunk >> (8 * b)) & 0xFF]++] = *k;
+  }
+  if (scratch.keys.size() < n) scratch.keys.resize(n);
+  TextSortKey* from = begin;
+  TextSortKey* to = scratch.keys.data();
+  for (int i = 0; i < digits; ++i) {
+    const int d = active[i];
+    uint32_t* offsets = counts + d * kDigitValues;
+    uint32_t sum = 0;
+    for (size_t v = 0; v < kDigitValues; ++v) {
+      const uint32_t c = offsets[v];
+      offsets[v] = sum;
+      sum += c;
+    }
+    const int shift = kDigitBits * d;
+    for (const TextSortKey* k = from; k != from + n; ++k) to[offsets[(k->chunk >> shift) & (kDigitValues - 1)]++] = *k;
     std::swap(from, to);
   }
   if (from != begin) std::copy(from, from + n, begin);
 }
 
 void SortTexts(const CParseTreeStore& store, TextSortKey* begin, TextSortKey* end) {
-  std::vector<TextSortKey> scratch;
+  SortScratch scratch;
   struct Range {
     TextSortKey* begin;
     TextSortKey* end;

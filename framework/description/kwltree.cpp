@@ -49,6 +49,19 @@ struct PlainTable {
 };
 constexpr PlainTable kPlain;
 
+// The first byte from p on that a token does not take without anything else
+// happening (see kPlain), or end.
+inline const BYTE* ScanPlain(const BYTE* p, const BYTE* end) {
+  while (p != end && kPlain.c[*p]) ++p;
+  return p;
+}
+
+// The first byte from p on that is neither a blank nor a tab, or end.
+inline const BYTE* SkipBlanks(const BYTE* p, const BYTE* end) {
+  while (p != end && (*p == ' ' || *p == '\t')) ++p;
+  return p;
+}
+
 inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF]; }
 
 std::string Narrow(const std::u16string& path) { return WideToUtf8(path); }
@@ -143,7 +156,7 @@ CKwlTree::CKwlTree(const std::u16string& firstFile) {
   std::fill(std::begin(m_keywordCache), std::end(m_keywordCache), CParseTreeStore::kNoText);
   m_root = m_store.NewHead();
   m_current = m_root;
-  m_lists.push_back({m_root, 0, nullptr});
+  m_lists.push_back({m_root, 0, nullptr, {}});
   AddFile(firstFile);
 }
 
@@ -157,7 +170,7 @@ void CKwlTree::AddFile(const std::u16string& path) {
   std::fill(std::begin(m_macroStarts), std::end(m_macroStarts), false);
   // Every file starts at the top level (a file that ended inside a block
   // has thrown, and its tree is not used further).
-  m_lists.assign(1, OpenList{m_root, 0, IndexOfList(m_root)});
+  m_lists.assign(1, ListAt(m_root, 0, IndexOfList(m_root)));
   m_depth = 0;
   m_macros.clear();
   if (IsBinaryFile(path)) {
@@ -437,88 +450,117 @@ bool CKwlTree::ReadBufferedStatement() {
     const BYTE* at = nullptr;
     size_t length = 0;
   } tokens[3];
-  enum { kWordsBetween, kWordsInToken, kWordsDropping } state = kWordsBetween;
   int index = 0;
   size_t lines = 0;
   bool started = false;
-  size_t firstLine = 0;
-  const BYTE* q = begin;
   // '*' and '/' are looked at with the byte after them ("*%" and "//" begin
   // a comment), which must be in the buffer.
   auto commentOrUnknown = [&](const BYTE* at) {
     return at + 1 == end || (at[0] == '*' && at[1] == '%') || (at[0] == '/' && at[1] == '/');
   };
+  const BYTE* q = SkipBlanks(begin, end);
   for (;;) {
+    // Between tokens.
     if (q == end) return false;
-    const BYTE c = *q;
-    const CharClass cls = kClasses.c[c];
+    BYTE c = *q;
+    CharClass cls = kClasses.c[c];
     if (cls == kLineEnd) {
       if (c == '\n') ++lines;
       ++q;
-      break;
+      goto done;
     }
-    if (state == kWordsDropping) {
-      // From the fourth token on everything up to the line end is dropped.
-      if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
-      ++q;
-      continue;
-    }
-    if (!started && cls != kBlank) {
-      started = true;
-      firstLine = lines;
-    }
-    if (cls == kBlank) {
-      if (state == kWordsInToken) state = ++index >= 3 ? kWordsDropping : kWordsBetween;
-      ++q;
-      while (q != end && (*q == ' ' || *q == '\t')) ++q;
-    } else if (cls == kQuote) {
-      if (state == kWordsInToken && ++index >= 3) {
-        state = kWordsDropping;
+    started = true;
+    if (cls == kOther) {
+      // A token: runs of plain bytes, and '*' and '/' that begin no comment.
+      const BYTE* const at = q;
+      for (;;) {
+        if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
+        q = ScanPlain(q + 1, end);
+        if (q == end) return false;
+        c = *q;
+        if (c != '*' && c != '/') break;
+      }
+      tokens[index] = {at, static_cast<size_t>(q - at)};
+      cls = kClasses.c[c];
+      // What ends the token.
+      if (cls == kLineEnd) {
+        if (c == '\n') ++lines;
         ++q;
+        goto done;
+      }
+      if (cls == kBlank) {
+        q = SkipBlanks(q + 1, end);
+        if (++index >= 3) goto dropping;
         continue;
       }
+      if (cls == kQuote) {
+        if (++index >= 3) {
+          ++q;
+          goto dropping;
+        }
+        // A quoted token right after it.
+      } else if (cls == kBrace) {
+        // A brace that ends a statement is read again as the start of the
+        // next one, unless it is the file's last byte; which that is, the
+        // reader below finds out.
+        if (q + 1 == end) return false;
+        goto done;
+      } else {
+        return false;  // parentheses
+      }
+    }
+    if (cls == kQuote) {
       const BYTE* close = static_cast<const BYTE*>(std::memchr(q + 1, '"', static_cast<size_t>(end - q - 1)));
       if (close == nullptr) return false;
       tokens[index] = {q + 1, static_cast<size_t>(close - q - 1)};
       lines += static_cast<size_t>(std::count(q + 1, close, '\n'));
       q = close + 1;
-      state = ++index >= 3 ? kWordsDropping : kWordsBetween;
+      if (++index >= 3) goto dropping;
     } else if (cls == kBrace) {
-      if (state == kWordsBetween && index == 0) {
+      if (index == 0) {
         // The brace alone is the statement.
         tokens[0] = {q, 1};
         ++q;
       } else if (q + 1 == end) {
-        // A brace that ends a statement is read again as the start of the
-        // next one, unless it is the file's last byte; which that is, the
-        // reader below finds out.
         return false;
       }
-      break;
-    } else if (cls == kOther) {
-      if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
-      if (state == kWordsBetween) {
-        tokens[index] = {q, 0};
-        state = kWordsInToken;
-      }
-      const BYTE* run = q + 1;
-      while (run != end && kPlain.c[*run]) ++run;
-      tokens[index].length += static_cast<size_t>(run - q);
-      q = run;
+      goto done;
+    } else if (cls == kBlank) {
+      q = SkipBlanks(q + 1, end);
     } else {
       return false;  // parentheses
     }
   }
+dropping:
+  // From the fourth token on everything up to the line end is dropped.
+  for (;;) {
+    if (q == end) return false;
+    const BYTE c = *q;
+    if (c == '\n' || c == '\r') {
+      if (c == '\n') ++lines;
+      ++q;
+      break;
+    }
+    if ((c == '*' || c == '/') && commentOrUnknown(q)) return false;
+    ++q;
+  }
+done:
   for (int i = 0; i < 3; ++i) {
     m_view[i] = std::string_view(reinterpret_cast<const char*>(tokens[i].at), tokens[i].length);
   }
-  if (started) m_statementLine = m_line + firstLine;
+  // A statement begins on the line the reader is on: the first byte that is
+  // not a blank comes before any line end it reads.
+  if (started) m_statementLine = m_line;
   m_line += lines;
   m_file->Skip(static_cast<DWORD>(q - begin));
   return true;
 }
 
 bool CKwlTree::ReadStatement() {
+  // Nearly every statement; the buffered reader reads nothing when it
+  // cannot take the statement, and is tried again below once the buffer is
+  // filled.
+  if (ReadBufferedStatement()) return true;
   m_tokens[0].clear();
   m_tokens[1].clear();
   m_tokens[2].clear();
@@ -568,6 +610,14 @@ namespace {
 bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, const bool* starts,
                 std::string_view value, std::string& out) {
   if (macros.empty()) return false;
+  // Most values have no piece that can be a macro name: the pieces are
+  // found first, and only a value with a candidate is looked up.
+  for (size_t at = 0;;) {
+    if (starts == nullptr || at == value.size() || value[at] == '.' || starts[static_cast<unsigned char>(value[at])]) break;
+    const size_t dot = value.find('.', at);
+    if (dot == std::string_view::npos) return false;
+    at = dot + 1;
+  }
   // Piece by piece, without copying anything until a piece is a macro name.
   bool replaced = false;
   size_t start = 0;
@@ -657,12 +707,22 @@ void CKwlTree::AddEntry(std::string_view keyword, std::string_view value) {
   Place(m_store.Intern(keyword), m_store.Intern(value));
 }
 
+uint8_t CKwlTree::KindOf(uint32_t keyword) {
+  if (keyword >= m_keywordKinds.size()) m_keywordKinds.resize(std::max<size_t>(keyword + 1, m_store.TextCount()), 0);
+  uint8_t& kind = m_keywordKinds[keyword];
+  if (kind == 0) {
+    const std::string_view text = m_store.Text(keyword);
+    kind = kKindKnown | (IsRepeatableKeyword(text) ? kKindRepeatable : 0) | (IsBlockKeyword(text) ? kKindBlock : 0);
+  }
+  return kind;
+}
+
 void CKwlTree::Place(uint32_t keyword, uint32_t value) {
-  const std::string_view text = m_store.Text(keyword);
-  if (IsRepeatableKeyword(text)) {
+  const uint8_t kind = KindOf(keyword);
+  if (kind & kKindRepeatable) {
     if (FindSibling(keyword, &value)) return;
   } else if (FindSibling(keyword, nullptr)) {
-    if (m_store.Node(m_current).m_child == 0 && !IsBlockKeyword(text)) {
+    if (m_store.Node(m_current).m_child == 0 && !(kind & kKindBlock)) {
       SetValue(m_current, value);
       return;
     }
@@ -714,7 +774,12 @@ bool CKwlTree::Matches(uint32_t node, uint32_t keyword, const uint32_t* value) c
 bool CKwlTree::FindSibling(uint32_t keyword, const uint32_t* value) {
   OpenList& list = m_lists.back();
   const uint32_t current = m_current;
-  // The index knows the entries, not the head, which has the empty keyword.
+  // The filter and the index know the entries, not the head, which has the
+  // empty keyword.
+  if (keyword != CParseTreeStore::kEmptyText) {
+    const uint64_t key = value == nullptr ? ListIndex::KeywordKey(keyword) : ListIndex::EntryKey(keyword, *value);
+    if (!MayHold(list, key)) return false;
+  }
   if (list.index != nullptr && keyword != CParseTreeStore::kEmptyText) {
     const ListIndex::Slot* slot = list.index->Find(value == nullptr ? ListIndex::KeywordKey(keyword)
                                                                     : ListIndex::EntryKey(keyword, *value));
@@ -752,6 +817,21 @@ CKwlTree::ListIndex* CKwlTree::IndexOfList(uint32_t head) const {
     if (h == head) return index.get();
   }
   return nullptr;
+}
+
+void CKwlTree::AddToFilter(OpenList& list, uint32_t keyword, uint32_t value) {
+  for (const uint64_t key : {ListIndex::KeywordKey(keyword), ListIndex::EntryKey(keyword, value)}) {
+    const unsigned bit = FilterBit(key);
+    list.filter[bit >> 6] |= uint64_t{1} << (bit & 63);
+  }
+}
+
+CKwlTree::OpenList CKwlTree::ListAt(uint32_t head, uint32_t owner, ListIndex* index) const {
+  OpenList list{head, owner, index, {}};
+  for (uint32_t n = m_store.Node(head).m_next; n != 0; n = m_store.Node(n).m_next) {
+    AddToFilter(list, m_store.Node(n).m_keyword, m_store.Node(n).m_value);
+  }
+  return list;
 }
 
 void CKwlTree::BuildIndex(OpenList& list) {
@@ -793,6 +873,7 @@ void CKwlTree::SetValue(uint32_t node, uint32_t value) {
     }
     index->Add(ListIndex::EntryKey(n.m_keyword, value), node);
   }
+  AddToFilter(m_lists.back(), n.m_keyword, value);
   n.m_value = value;
 }
 
@@ -803,6 +884,7 @@ void CKwlTree::AppendEntry(uint32_t keyword, uint32_t value) {
   m_store.Node(head.m_value).m_next = node;
   head.m_value = node;
   if (list.index != nullptr) list.index->Add(node, keyword, value);
+  AddToFilter(list, keyword, value);
   m_current = node;
 }
 
@@ -839,6 +921,7 @@ void CKwlTree::SetKeywordAndValue(std::string_view keyword, std::string_view val
     }
     index->Add(node, k, v);
   }
+  AddToFilter(m_lists.back(), k, v);
   n.m_keyword = k;
   n.m_value = v;
 }
@@ -847,11 +930,11 @@ void CKwlTree::ReplaceValue(std::string_view value) { SetValue(m_current, m_stor
 
 void CKwlTree::OpenBlock() {
   const uint32_t owner = m_current;
-  OpenList list{0, owner, nullptr};
+  OpenList list{0, owner, nullptr, {}};
   if (m_store.Node(owner).m_child != 0) {
-    list.head = m_store.Node(owner).m_child;
+    const uint32_t head = m_store.Node(owner).m_child;
+    list = ListAt(head, owner, m_indexes.empty() ? nullptr : IndexOfList(head));
     m_current = m_store.Node(list.head).m_value;  // the last child (the head of an empty list)
-    list.index = m_indexes.empty() ? nullptr : IndexOfList(list.head);
   } else {
     list.head = m_store.NewHead();
     m_store.Node(owner).m_child = list.head;

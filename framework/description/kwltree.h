@@ -138,6 +138,10 @@ class CKwlTree {
     uint32_t head;
     uint32_t owner;
     ListIndex* index;  // null until the list grows long
+    // A bit for each keyword and for each keyword and value of the list's
+    // entries (never cleared, so it may hold more): a sibling search for a
+    // key whose bit is clear fails at once, without walking the list.
+    uint64_t filter[4];
   };
 
   int Get();
@@ -159,6 +163,18 @@ class CKwlTree {
   void SetValue(uint32_t node, uint32_t value);
   void AppendEntry(uint32_t keyword, uint32_t value);
   void BuildIndex(OpenList& list);
+  static unsigned FilterBit(uint64_t key) { return static_cast<unsigned>((key * 0x9E3779B97F4A7C15ull) >> 56); }
+  static void AddToFilter(OpenList& list, uint32_t keyword, uint32_t value);
+  static bool MayHold(const OpenList& list, uint64_t key) {
+    const unsigned bit = FilterBit(key);
+    return (list.filter[bit >> 6] >> (bit & 63)) & 1;
+  }
+  // The list opened with its filter taken from its entries.
+  OpenList ListAt(uint32_t head, uint32_t owner, ListIndex* index) const;
+  // What the keyword is (kKindRepeatable, kKindBlock), from the text
+  // number; asked of IsRepeatableKeyword and IsBlockKeyword once a keyword.
+  enum : uint8_t { kKindKnown = 1, kKindRepeatable = 2, kKindBlock = 4 };
+  uint8_t KindOf(uint32_t keyword);
   ListIndex* IndexOfList(uint32_t head) const;
   void DiscardChildren(uint32_t node);
 
@@ -179,6 +195,7 @@ class CKwlTree {
   std::string m_expanded;
   CParseTreeStore m_store;
   uint32_t m_keywordCache[64];
+  std::vector<uint8_t> m_keywordKinds;  // by text number; 0 when not asked yet
   uint32_t m_root = 0;
   int m_depth = 0;
   uint32_t m_current = 0;

@@ -51,9 +51,14 @@ const std::vector<ParseCase>& StatementCases() {
       {"entry with block and the same value is refilled", "*X: a\n{\n*A: 1\n}\n*X: a\n{\n*B: 2\n}\n", "*X:=a{*B:=2}"},
       {"entry with block and another value is appended", "*X: a\n{\n*A: 1\n}\n*X: b\n", "*X:=a{*A:=1};*X:=b"},
       {"second block continues the list", "*F: x\n{\n*A: 1\n}\n{\n*B: 2\n}\n", "*F:=x{*A:=1;*B:=2}"},
+      {"second block finds the first one's entries", "*F: x\n{\n*A: 1\n*O: \"o\"\n}\n{\n*A: 2\n*O: \"o\"\n}\n",
+       "*F:=x{*A:=2;*O:=o}"},
+      {"entry is found by the value it was given", "*X: a\n*X: b\n{\n*A: 1\n}\n*X: b\n{\n*B: 2\n}\n", "*X:=b{*B:=2}"},
       {"brace at the end of an entry line", "*F: x {\n*A: 1 }\n", "*F:=x{*A:=1}"},
       {"macro replaces whole pieces", "#DEFINE M Text\n#DEFINE M Other\n*A: M.x.M\n*B: xM.M..M\n",
        "*A:=Text.x.Text;*B:=xM.Text..Text"},
+      {"macro without a name replaces empty pieces", "#DEFINE \"\" E\n*A: a..b\n*B:\n*C: c.\n*D: d\n",
+       "*A:=a.E.b;*B:=E;*C:=c.E;*D:=d"},
       {"macro names in keywords stay", "#DEFINE M Text\n*M: M\n", "*M:=Text"},
       {"comment after an entry takes the next line (LF)", "*A: v // c\n*B: w\n*C: z\n", "*A:=v;*C:=z"},
       {"comment line drops the whole next line", "*A: v\n*%\n*B: w\n*C: z\n", "*A:=v;*C:=z"},
@@ -348,6 +353,24 @@ TEST_F(KwlTreeTest, DeepNestingIsHandledWithoutRecursion) {
   desctest::WriteBytes(PathOf("deep.kwlb"), compiled->Serialize());
   CKwlTree tree(PathOf("deep.kwlb"));
   EXPECT_EQ(CompiledDescription::Compile(tree)->Serialize(), compiled->Serialize());
+}
+
+// An entry changed in place is found by what it holds now, in a short list
+// and in a long one.
+TEST_F(KwlTreeTest, SearchesFindEntriesChangedInPlace) {
+  for (const int others : {0, 40}) {
+    SCOPED_TRACE(others);
+    std::string text;
+    for (int i = 0; i < others; ++i) text += "*Pad" + std::to_string(i) + ": p\n";
+    auto tree = Parse(text + "*A: old\n");
+    tree->ReplaceValue("new");
+    EXPECT_TRUE(tree->SeekEntry("*A:", "new"));
+    EXPECT_FALSE(tree->SeekEntry("*A:", "old"));
+    tree->SetKeywordAndValue("*B:", "b");
+    EXPECT_TRUE(tree->SeekKeyword("*B:"));
+    EXPECT_TRUE(tree->SeekEntry("*B:", "b"));
+    EXPECT_FALSE(tree->SeekKeyword("*A:"));
+  }
 }
 
 TEST_F(KwlTreeTest, HelpersOnTexts) {
