@@ -65,11 +65,15 @@ struct TextSortKey {
 #pragma pack(pop)
 static_assert(sizeof(TextSortKey) == 12);
 
+// The store keeps readable bytes after every text (kTextSlack), so the
+// eight bytes are loaded at once and those past the text's end cleared.
 uint64_t ChunkAt(std::string_view text, size_t depth) {
-  unsigned char bytes[8] = {};
-  if (depth < text.size()) std::memcpy(bytes, text.data() + depth, std::min<size_t>(8, text.size() - depth));
+  static_assert(CParseTreeStore::kTextSlack >= 8);
+  if (depth >= text.size()) return 0;
   uint64_t chunk;
-  std::memcpy(&chunk, bytes, 8);
+  std::memcpy(&chunk, text.data() + depth, 8);
+  const size_t left = text.size() - depth;
+  if (left < 8) chunk &= ~uint64_t{0} >> (8 * (8 - left));  // the first `left` bytes are the low ones
   return __builtin_bswap64(chunk);  // the first byte the most significant (the layout is little-endian)
 }
 

@@ -259,6 +259,10 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   m_statementLine = 1;
 
   if (!OpenFile(path)) throw CDescriptionError(Narrow(path) + " is not found", path);
+  // Room for the texts a file of this size brings at most in the usual
+  // proportions (one new text for every 64 bytes or more), so that the text
+  // table does not grow step by step while it is read.
+  m_store.ReserveTexts(m_store.TextCount() + m_file->GetSize() / 64);
 
   while (ReadStatement()) {
     const std::string_view t0 = m_view[0];

@@ -105,7 +105,7 @@ uint32_t CParseTreeStore::Intern(std::string_view text) {
   uint32_t place;
   if (need > kTextBlockBytes / 4 && need > m_textBlockSize - m_textBlockUsed) {
     // A long text gets a block of its own; the open block stays open.
-    m_textBlocks.emplace_back(new char[need]);
+    m_textBlocks.emplace_back(new char[need + kTextSlack]);
     at = m_textBlocks.back().get();
     place = static_cast<uint32_t>(m_textBlocks.size() - 1) << 16;
   } else {
@@ -113,7 +113,7 @@ uint32_t CParseTreeStore::Intern(std::string_view text) {
       // The blocks grow to 64 KB, so that a small description takes little.
       m_textBlockSize = m_textBlocks.empty() ? kTextBlockBytes / 8 : std::min(kTextBlockBytes, m_textBlockSize * 2);
       while (m_textBlockSize < need) m_textBlockSize *= 2;
-      m_textBlocks.emplace_back(new char[m_textBlockSize]);
+      m_textBlocks.emplace_back(new char[m_textBlockSize + kTextSlack]);
       m_openBlock = m_textBlocks.size() - 1;
       m_textBlockUsed = 0;
     }
@@ -132,8 +132,17 @@ uint32_t CParseTreeStore::Intern(std::string_view text) {
   return number;
 }
 
-void CParseTreeStore::GrowSlots() {
-  std::vector<uint64_t> slots(m_slots.size() * 2, 0);
+void CParseTreeStore::ReserveTexts(size_t texts) {
+  // The table holds at most three quarters of its slots (see Intern).
+  size_t size = m_slots.size();
+  while (texts * 4 > size * 3 && size < (size_t{1} << 31)) size *= 2;
+  if (size != m_slots.size()) Rehash(size);
+}
+
+void CParseTreeStore::GrowSlots() { Rehash(m_slots.size() * 2); }
+
+void CParseTreeStore::Rehash(size_t size) {
+  std::vector<uint64_t> slots(size, 0);
   const size_t mask = slots.size() - 1;
   for (const uint64_t entry : m_slots) {
     if (entry == 0) continue;

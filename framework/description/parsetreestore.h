@@ -109,6 +109,13 @@ class CParseTreeStore {
     return std::string_view(at + sizeof(length), length);
   }
   uint32_t TextCount() const { return static_cast<uint32_t>(m_texts.size()); }
+  // Every text is followed by at least this many bytes of the store that
+  // may be read (they are no part of the text), so that a reader can take
+  // eight bytes at a time without looking at the length first.
+  static constexpr size_t kTextSlack = 8;
+  // Makes room in the table of texts for `texts` texts in all, so that it
+  // does not grow (and hash every text again) while they are added.
+  void ReserveTexts(size_t texts);
 
  private:
   // A block of nodes: the first slot holds the block's header (its store and
@@ -131,6 +138,7 @@ class CParseTreeStore {
 
   uint32_t Allocate();
   void GrowSlots();
+  void Rehash(size_t size);
   static uint64_t Hash(std::string_view text);
   // The first slot of a text, from its tag alone, so that the table grows
   // without reading the texts again.
