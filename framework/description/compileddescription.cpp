@@ -55,15 +55,14 @@ namespace {
 
 // A text being sorted: eight of its bytes from the depth being sorted on,
 // read as a big-endian number (zeros past its end), so that comparing
-// numbers compares those bytes. Twelve bytes, so that the passes over the
-// keys move less memory.
-#pragma pack(push, 4)
+// numbers compares those bytes; with the text's number and length, so that
+// ordering by length and splitting a run read nothing of the texts.
 struct TextSortKey {
   uint64_t chunk;
   uint32_t text;
+  uint32_t length;
 };
-#pragma pack(pop)
-static_assert(sizeof(TextSortKey) == 12);
+static_assert(sizeof(TextSortKey) == 16);
 
 // The store keeps readable bytes after every text (kTextSlack), so the
 // eight bytes are loaded at once and those past the text's end cleared.
@@ -79,8 +78,8 @@ uint64_t ChunkAt(std::string_view text, size_t depth) {
 
 // The radix sort's digits: 11 bits of the chunk each (the last 9), so six
 // passes at most.
-constexpr int kDigitBits = 8;
-constexpr int kDigits = 8;
+constexpr int kDigitBits = 11;
+constexpr int kDigits = 6;
 constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 
 struct SortScratch {
@@ -142,6 +141,9 @@ void SortByChunk(TextSortKey* begin, TextSortKey* end, SortScratch& scratch) {
   if (from != begin) std::copy(from, from + n, begin);
 }
 
+// How many keys ahead the texts are fetched.
+constexpr ptrdiff_t kAhead = 8;
+
 void SortTexts(const CParseTreeStore& store, TextSortKey* begin, TextSortKey* end) {
   SortScratch scratch;
   struct Range {
@@ -155,18 +157,19 @@ void SortTexts(const CParseTreeStore& store, TextSortKey* begin, TextSortKey* en
   while (!work.empty()) {
     const Range range = work.back();
     work.pop_back();
-    for (TextSortKey* k = range.begin; k != range.end; ++k) k->chunk = ChunkAt(store.Text(k->text), range.depth);
+    // The texts lie apart in the store: each is asked for a few keys ahead.
+    for (TextSortKey* k = range.begin; k != range.end; ++k) {
+      if (range.end - k > kAhead) __builtin_prefetch(store.TextAddress(k[kAhead].text));
+      k->chunk = ChunkAt(store.Text(k->text), range.depth);
+    }
     SortByChunk(range.begin, range.end, scratch);
     for (TextSortKey* run = range.begin; run != range.end;) {
       TextSortKey* runEnd = run + 1;
       while (runEnd != range.end && runEnd->chunk == run->chunk) ++runEnd;
       if (runEnd - run > 1) {
         const size_t next = range.depth + 8;
-        TextSortKey* longer =
-            std::partition(run, runEnd, [&](const TextSortKey& k) { return store.Text(k.text).size() <= next; });
-        std::sort(run, longer, [&](const TextSortKey& a, const TextSortKey& b) {
-          return store.Text(a.text).size() < store.Text(b.text).size();
-        });
+        TextSortKey* longer = std::partition(run, runEnd, [&](const TextSortKey& k) { return k.length <= next; });
+        std::sort(run, longer, [](const TextSortKey& a, const TextSortKey& b) { return a.length < b.length; });
         if (runEnd - longer > 1) work.push_back({longer, runEnd, next});
       }
       run = runEnd;
@@ -217,12 +220,12 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
     keys.reserve(used);
   }
   for (uint32_t t = 0; t < rankOf.size(); ++t) {
-    if (rankOf[t] != 0) keys.push_back({0, t});
+    if (rankOf[t] != 0) keys.push_back({0, t, static_cast<uint32_t>(store->Text(t).size())});
   }
   SortTexts(*store, keys.data(), keys.data() + keys.size());
   const size_t stringCount = keys.size() + 1;
   size_t poolSize = 0;
-  for (const TextSortKey& key : keys) poolSize += store->Text(key.text).size() + 1;
+  for (const TextSortKey& key : keys) poolSize += size_t{key.length} + 1;
   if (poolSize > 0xFFFFFFFFull / 2) throw std::invalid_argument("the description is too large to compile");
   out->m_offsetStore.resize(stringCount);
   out->m_offsetStore[0] = static_cast<uint32_t>(stringCount);
@@ -232,6 +235,7 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
   std::vector<uint16_t> hashOf(stringCount, 0);
   size_t offset = 0;
   for (size_t rank = 1; rank < stringCount; ++rank) {
+    if (rank + kAhead < stringCount) __builtin_prefetch(store->TextAddress(keys[rank + kAhead - 1].text));
     const uint32_t t = keys[rank - 1].text;
     const std::string_view text = store->Text(t);
     rankOf[t] = static_cast<uint16_t>(rank);

@@ -275,7 +275,13 @@ void CKwlTree::ParseFile(const std::u16string& path) {
         if (!m_view[1].empty()) m_macroStarts[static_cast<unsigned char>(m_view[1][0])] = true;
       }
     } else if (IsKeyword(t0)) {
-      Place(InternKeyword(t0), m_store.Intern(Expand(m_view[1])));
+      // The value's slot of the text table is fetched while the keyword is
+      // looked up.
+      const std::string_view value = Expand(m_view[1]);
+      const uint64_t hash = CParseTreeStore::HashText(value);
+      m_store.PrefetchSlot(hash);
+      const uint32_t keyword = InternKeyword(t0);
+      Place(keyword, m_store.Intern(value, hash));
     } else if (IsOpenBrace(t0)) {
       if (m_depth >= kMaxBlockDepth) {
         throw CDescriptionError("blocks are nested more than " + std::to_string(kMaxBlockDepth) + " levels deep",
@@ -611,17 +617,22 @@ namespace {
 // `out`; false (and `out` untouched) when no piece is one. `starts` tells
 // the first bytes of the macro names (a piece that starts otherwise is not
 // looked up), null when not known.
+// Whether some '.'-separated piece of the value can be a macro name: an
+// empty piece, or one that starts with a byte a macro name starts with.
+// Most values have none and are not looked up at all.
+inline bool MayHoldMacro(const bool* starts, std::string_view value) {
+  if (starts == nullptr) return true;
+  for (size_t at = 0;;) {
+    if (at == value.size() || value[at] == '.' || starts[static_cast<unsigned char>(value[at])]) return true;
+    const void* dot = std::memchr(value.data() + at, '.', value.size() - at);
+    if (dot == nullptr) return false;
+    at = static_cast<size_t>(static_cast<const char*>(dot) - value.data()) + 1;
+  }
+}
+
 bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, const bool* starts,
                 std::string_view value, std::string& out) {
-  if (macros.empty()) return false;
-  // Most values have no piece that can be a macro name: the pieces are
-  // found first, and only a value with a candidate is looked up.
-  for (size_t at = 0;;) {
-    if (starts == nullptr || at == value.size() || value[at] == '.' || starts[static_cast<unsigned char>(value[at])]) break;
-    const size_t dot = value.find('.', at);
-    if (dot == std::string_view::npos) return false;
-    at = dot + 1;
-  }
+  if (macros.empty() || !MayHoldMacro(starts, value)) return false;
   // Piece by piece, without copying anything until a piece is a macro name.
   bool replaced = false;
   size_t start = 0;
@@ -655,6 +666,7 @@ std::string CKwlTree::ExpandMacros(const std::string& value) const {
 }
 
 std::string_view CKwlTree::Expand(std::string_view value) {
+  if (m_macros.empty() || !MayHoldMacro(m_macroStarts, value)) return value;
   return ExpandInto(m_macros, m_macroStarts, value, m_expanded) ? std::string_view(m_expanded)
                                                                 : std::string_view(value);
 }

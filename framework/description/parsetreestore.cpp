@@ -91,8 +91,9 @@ uint32_t CParseTreeStore::Find(std::string_view text) const {
   return Lookup(text, Hash(text), &slot);
 }
 
-uint32_t CParseTreeStore::Intern(std::string_view text) {
-  const uint64_t hash = Hash(text);
+uint32_t CParseTreeStore::Intern(std::string_view text) { return Intern(text, Hash(text)); }
+
+uint32_t CParseTreeStore::Intern(std::string_view text, uint64_t hash) {
   size_t slot;
   const uint32_t known = Lookup(text, hash, &slot);
   if (known != kNoText) return known;

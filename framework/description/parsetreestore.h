@@ -99,16 +99,29 @@ class CParseTreeStore {
   // The number of a text, given a new number when it is not known yet.
   // Throws std::invalid_argument when the texts outgrow what can be stored.
   uint32_t Intern(std::string_view text);
+  // The same with the text's hash (HashText) already taken; a caller that
+  // knows a text early fetches its slot of the table (PrefetchSlot) and
+  // interns it after other work.
+  uint32_t Intern(std::string_view text, uint64_t hash);
+  static uint64_t HashText(std::string_view text) { return Hash(text); }
+  void PrefetchSlot(uint64_t hash) const {
+    __builtin_prefetch(&m_slots[Home(static_cast<uint32_t>(hash >> 32)) & (m_slots.size() - 1)]);
+  }
   // The number of a known text, or kNoText.
   static constexpr uint32_t kNoText = 0xFFFFFFFF;
   uint32_t Find(std::string_view text) const;
   std::string_view Text(uint32_t number) const {
-    const char* at = m_textBlocks[m_texts[number] >> 16].get() + (m_texts[number] & 0xFFFF);
+    const char* at = TextAddress(number);
     uint32_t length;
     std::memcpy(&length, at, sizeof(length));
     return std::string_view(at + sizeof(length), length);
   }
   uint32_t TextCount() const { return static_cast<uint32_t>(m_texts.size()); }
+  // Where a text is stored (its length, then its bytes), for fetching it
+  // into the cache ahead of reading it.
+  const char* TextAddress(uint32_t number) const {
+    return m_textBlocks[m_texts[number] >> 16].get() + (m_texts[number] & 0xFFFF);
+  }
   // Every text is followed by at least this many bytes of the store that
   // may be read (they are no part of the text), so that a reader can take
   // eight bytes at a time without looking at the length first.
