@@ -7,11 +7,12 @@
 // The goals: the cache load at least 20 times faster than the text path of
 // the same description; the text path at least 3 times as fast per byte as
 // the PPD parser (the counter "vs_cups", both measured in turns within the
-// same benchmark, so that both see the same load of the machine) and linear
-// in the size; at most one allocation per 64 entries of the description
-// ("allocs_per_64_entries"); and at most 3 bytes of memory in use at the
-// peak for each byte of text ("peak_per_text_byte", above what was in use
-// before). Run: taskset -c 0,1 prnbench --benchmark_filter=Description
+// same benchmark, thirty turns of each, so that both see the same load of
+// the machine) and linear in the size; at most one allocation per 64
+// entries of the description ("allocs_per_64_entries"); and at most 3 bytes
+// of memory in use at the peak for each byte of text ("peak_per_text_byte",
+// above what was in use before).
+// Run: taskset -c 0,1 prnbench --benchmark_filter=Description
 //
 // The PPD parser is taken from the CUPS library at run time (libcups.so.2),
 // so that nothing else of the build depends on it; without the library that
@@ -294,7 +295,11 @@ void BM_DescriptionCupsPpdGenerated(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheDescriptionFixture(__func__).ppdSize));
 }
 
-BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+// The 2 MB run with the PPD parser in turns: a fixed thirty turns of each,
+// so that the ratio is taken over a few seconds of both and a slow spell of
+// the machine during a few turns does not decide it.
+BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(2)->Iterations(benchsupport::Rounds(30))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescriptionTextPathSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DescriptionCacheLoadGenerated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescriptionCacheLoadSample)->Unit(benchmark::kMicrosecond);

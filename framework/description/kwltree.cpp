@@ -49,18 +49,36 @@ struct PlainTable {
 };
 constexpr PlainTable kPlain;
 
-// The first byte from p on that a token does not take without anything else
-// happening (see kPlain), or end.
-inline const BYTE* ScanPlain(const BYTE* p, const BYTE* end) {
-  while (p != end && kPlain.c[*p]) ++p;
+// The blank and the tab.
+struct BlankTable {
+  bool c[256];
+  constexpr BlankTable() : c() {
+    c[static_cast<unsigned char>(' ')] = true;
+    c[static_cast<unsigned char>('\t')] = true;
+  }
+};
+constexpr BlankTable kBlanks;
+
+// The first byte from p on that is not in the table, or end; four bytes a
+// step, so that the end is looked at once for four of them.
+inline const BYTE* ScanWhile(const bool* table, const BYTE* p, const BYTE* end) {
+  while (end - p >= 4) {
+    if (!table[p[0]]) return p;
+    if (!table[p[1]]) return p + 1;
+    if (!table[p[2]]) return p + 2;
+    if (!table[p[3]]) return p + 3;
+    p += 4;
+  }
+  while (p != end && table[*p]) ++p;
   return p;
 }
 
+// The first byte from p on that a token does not take without anything else
+// happening (see kPlain), or end.
+inline const BYTE* ScanPlain(const BYTE* p, const BYTE* end) { return ScanWhile(kPlain.c, p, end); }
+
 // The first byte from p on that is neither a blank nor a tab, or end.
-inline const BYTE* SkipBlanks(const BYTE* p, const BYTE* end) {
-  while (p != end && (*p == ' ' || *p == '\t')) ++p;
-  return p;
-}
+inline const BYTE* SkipBlanks(const BYTE* p, const BYTE* end) { return ScanWhile(kBlanks.c, p, end); }
 
 inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF]; }
 
@@ -153,7 +171,6 @@ struct CKwlTree::ListIndex {
 };
 
 CKwlTree::CKwlTree(const std::u16string& firstFile) {
-  std::fill(std::begin(m_keywordCache), std::end(m_keywordCache), CParseTreeStore::kNoText);
   m_root = m_store.NewHead();
   m_current = m_root;
   m_lists.push_back({m_root, 0, nullptr, {}});
@@ -711,19 +728,23 @@ bool CKwlTree::IsBlockKeyword(std::string_view keyword) const {
 // kept by length and last character, so that most keyword lines need no
 // look-up in the table of all texts.
 uint32_t CKwlTree::InternKeyword(std::string_view keyword) {
-  uint32_t& cached =
+  CachedKeyword& cached =
       m_keywordCache[(keyword.size() * 31 + static_cast<unsigned char>(keyword.empty() ? 0 : keyword[keyword.size() / 2])) %
                      std::size(m_keywordCache)];
-  if (cached != CParseTreeStore::kNoText && SameText(m_store.Text(cached), keyword)) return cached;
-  cached = m_store.Intern(keyword);
-  return cached;
+  if (cached.number != CParseTreeStore::kNoText && SameText(std::string_view(cached.text, cached.size), keyword))
+    return cached.number;
+  cached.number = m_store.Intern(keyword);
+  const std::string_view stored = m_store.Text(cached.number);
+  cached.text = stored.data();
+  cached.size = stored.size();
+  return cached.number;
 }
 
 void CKwlTree::AddEntry(std::string_view keyword, std::string_view value) {
   Place(m_store.Intern(keyword), m_store.Intern(value));
 }
 
-uint8_t CKwlTree::KindOf(uint32_t keyword) {
+uint8_t CKwlTree::LearnKind(uint32_t keyword) {
   if (keyword >= m_keywordKinds.size()) m_keywordKinds.resize(std::max<size_t>(keyword + 1, m_store.TextCount()), 0);
   uint8_t& kind = m_keywordKinds[keyword];
   if (kind == 0) {

@@ -174,7 +174,10 @@ class CKwlTree {
   // What the keyword is (kKindRepeatable, kKindBlock), from the text
   // number; asked of IsRepeatableKeyword and IsBlockKeyword once a keyword.
   enum : uint8_t { kKindKnown = 1, kKindRepeatable = 2, kKindBlock = 4 };
-  uint8_t KindOf(uint32_t keyword);
+  uint8_t KindOf(uint32_t keyword) {
+    return keyword < m_keywordKinds.size() && m_keywordKinds[keyword] != 0 ? m_keywordKinds[keyword] : LearnKind(keyword);
+  }
+  uint8_t LearnKind(uint32_t keyword);
   ListIndex* IndexOfList(uint32_t head) const;
   void DiscardChildren(uint32_t node);
 
@@ -194,7 +197,14 @@ class CKwlTree {
   bool m_macroStarts[256] = {};  // the first bytes of the macro names
   std::string m_expanded;
   CParseTreeStore m_store;
-  uint32_t m_keywordCache[64];
+  // The recent keywords: the text (in the store, which never moves it) and
+  // its number.
+  struct CachedKeyword {
+    const char* text = nullptr;
+    size_t size = 0;
+    uint32_t number = CParseTreeStore::kNoText;
+  };
+  CachedKeyword m_keywordCache[64];
   std::vector<uint8_t> m_keywordKinds;  // by text number; 0 when not asked yet
   uint32_t m_root = 0;
   int m_depth = 0;

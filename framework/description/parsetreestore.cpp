@@ -17,32 +17,19 @@ CParseTreeStore::CParseTreeStore() {
 
 CParseTreeStore::~CParseTreeStore() = default;
 
-uint32_t CParseTreeStore::Allocate() {
-  if ((m_nextNode & kBlockMask) == 0 || m_blocks.empty()) {
-    if (m_nextNode >= 0xFFFFF000u) throw std::invalid_argument("the description has too many entries");
-    // A new block; its first slot is the header.
-    void* raw = ::operator new(kBlockBytes, std::align_val_t(kBlockBytes));
-    auto* header = new (raw) BlockHeader{this, static_cast<uint32_t>(m_blocks.size()), 0};
-    (void)header;
-    m_blocks.emplace_back(static_cast<CParseNode*>(raw));
-    if ((m_nextNode & kBlockMask) == 0) ++m_nextNode;
-  }
-  const uint32_t index = m_nextNode++;
-  new (&Node(index)) CParseNode();
-  return index;
+void CParseTreeStore::AddBlock() {
+  if (m_nextNode >= 0xFFFFF000u) throw std::invalid_argument("the description has too many entries");
+  // A new block; its first slot is the header.
+  void* raw = ::operator new(kBlockBytes, std::align_val_t(kBlockBytes));
+  auto* header = new (raw) BlockHeader{this, static_cast<uint32_t>(m_blocks.size()), 0};
+  (void)header;
+  m_blocks.emplace_back(static_cast<CParseNode*>(raw));
+  if ((m_nextNode & kBlockMask) == 0) ++m_nextNode;
 }
 
 uint32_t CParseTreeStore::NewHead() {
   const uint32_t index = Allocate();
   Node(index).m_value = index;  // the last node of an empty list is its head
-  return index;
-}
-
-uint32_t CParseTreeStore::NewEntry(uint32_t keyword, uint32_t value) {
-  const uint32_t index = Allocate();
-  CParseNode& node = Node(index);
-  node.m_keyword = keyword;
-  node.m_value = value;
   return index;
 }
 

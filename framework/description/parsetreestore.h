@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace Qvpf {
 class CParseTreeStore;
 
 // Whether two texts are equal; short ones (most keywords and values) are
-// compared in two words each, without a call.
+// compared in two overlapping words each, without a call.
 inline bool SameText(std::string_view a, std::string_view b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
@@ -32,7 +33,21 @@ inline bool SameText(std::string_view a, std::string_view b) {
     std::memcpy(&b1, b.data() + n - 8, 8);
     return a0 == b0 && a1 == b1;
   }
-  return n == 0 || std::memcmp(a.data(), b.data(), n) == 0;
+  if (n >= 4 && n < 8) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 4);
+    std::memcpy(&b0, b.data(), 4);
+    std::memcpy(&a1, a.data() + n - 4, 4);
+    std::memcpy(&b1, b.data() + n - 4, 4);
+    return a0 == b0 && a1 == b1;
+  }
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  return std::memcmp(a.data(), b.data(), n) == 0;
 }
 
 // One entry of the parse tree. Every sibling list starts with an empty head
@@ -88,7 +103,13 @@ class CParseTreeStore {
   // A new head (of an empty list) or a new entry; its number. Numbers grow:
   // a node made later has a higher number.
   uint32_t NewHead();
-  uint32_t NewEntry(uint32_t keyword, uint32_t value);
+  uint32_t NewEntry(uint32_t keyword, uint32_t value) {
+    const uint32_t index = Allocate();
+    CParseNode& node = Node(index);
+    node.m_keyword = keyword;
+    node.m_value = value;
+    return index;
+  }
   CParseNode& Node(uint32_t index) { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
   const CParseNode& Node(uint32_t index) const { return m_blocks[index >> kBlockShift][index & kBlockMask]; }
   CParseNode* NodePointer(uint32_t index) const { return index == kNone ? nullptr : &m_blocks[index >> kBlockShift][index & kBlockMask]; }
@@ -149,7 +170,13 @@ class CParseTreeStore {
     void operator()(CParseNode* block) const;
   };
 
-  uint32_t Allocate();
+  uint32_t Allocate() {
+    if ((m_nextNode & kBlockMask) == 0 || m_blocks.empty()) AddBlock();
+    const uint32_t index = m_nextNode++;
+    new (&Node(index)) CParseNode();
+    return index;
+  }
+  void AddBlock();
   void GrowSlots();
   void Rehash(size_t size);
   static uint64_t Hash(std::string_view text);
