@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <list>
 #include <map>
@@ -330,10 +331,7 @@ void CDspTreeTab::AddNode(const std::string& name, bool force) {
   bool forceChildren = false;
   std::string feature;
   if (m_dataMgr->GetFeature(name, feature) && !feature.empty()) {
-    std::list<std::string> known;
-    if (SUCCEEDED(m_dataMgr->GetFeatureNameList(known)) && !known.empty() &&
-        std::find(known.begin(), known.end(), feature) == known.end())
-      return;
+    if (!IsKnownFeature(feature)) return;
     store.type = CreateOptType(feature);
     if (!store.data->subFeature.empty()) {
       std::vector<std::string> action;
@@ -356,6 +354,24 @@ void CDspTreeTab::AddNode(const std::string& name, bool force) {
   if (m_dataMgr->EnumLayout(name, children, true)) {
     for (const std::string& child : children) AddNode(child, forceChildren);
   }
+}
+
+bool CDspTreeTab::IsKnownFeature(const std::string& feature) {
+  // The manager's array is read in place; a copy of the 300-odd names for
+  // each node was most of the tree's making. A data manager without the
+  // array answers with the list.
+  const char** array = nullptr;
+  DWORD count = 0;
+  if (m_dataMgr->GetFeatureArray(&array, &count) == S_OK && array != nullptr) {
+    if (count == 0) return true;
+    for (DWORD i = 0; i < count; ++i) {
+      if (array[i] != nullptr && std::strcmp(array[i], feature.c_str()) == 0) return true;
+    }
+    return false;
+  }
+  std::list<std::string> known;
+  return FAILED(m_dataMgr->GetFeatureNameList(known)) || known.empty() ||
+         std::find(known.begin(), known.end(), feature) != known.end();
 }
 
 std::unique_ptr<TreeItemData> CDspTreeTab::CreateItemData(const std::string& name) {

@@ -163,6 +163,9 @@ class CDspTreeTab : public CDspBase {
 
   // The string the display's attribute names; empty when there is none.
   std::u16string LayoutString(const std::string& name, const std::string& attribute);
+  // Whether the manager has the feature; every feature is, for a manager
+  // that lists none.
+  bool IsKnownFeature(const std::string& feature);
   // The first value of an attribute of the feature; empty when none.
   std::string FirstFeatureValue(const std::string& feature, const std::string& keyword);
   // The feature's "*Action:" begins with "OpenDialog": its dialog's name.
