@@ -190,6 +190,21 @@ TEST_F(KeptEntryTest, WhatWasKeptFollowsTheClockAndTheUser) {
   qvplat::test::AdvanceTestClock(11000);
   ASSERT_TRUE(Pair(names));
   EXPECT_EQ(names, names_);
+  // Another writer's list for other settings, of the same size: the bytes
+  // differ from what was kept, the entry is read whole and not served.
+  ASSERT_TRUE(Pair(names));
+  HKEY entry = nullptr;
+  DWORD settings = 0, size = sizeof(settings);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str(), 0, KEY_READ, &entry),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExW(entry, u"Settings", nullptr, nullptr, reinterpret_cast<BYTE*>(&settings), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(entry);
+  ++settings;
+  SetValue(u"DC_PAPERNAMES", u"Settings", REG_DWORD, &settings, sizeof(settings));
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
   // Another user: that user's hive, where the first user's entry is not.
   SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
   ASSERT_TRUE(Pair(names));
