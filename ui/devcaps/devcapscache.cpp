@@ -149,8 +149,16 @@ bool CDevCapsCache::WriteEntry(const std::u16string& name, const BYTE* data, DWO
   if (!EntryPath(name, path)) return false;
   CapsKey key;
   if (!key.Create(path)) return false;
-  if (data != nullptr && RegSetValueExW(key.get(), u"Data", 0, REG_BINARY, data, dataSize) != ERROR_SUCCESS)
-    return false;
+  if (data != nullptr) {
+    if (RegSetValueExW(key.get(), u"Data", 0, REG_BINARY, data, dataSize) != ERROR_SUCCESS) return false;
+  } else {
+    // A stored "Data" belongs to the "Result" and "Settings" it was written
+    // with; left behind a count for other settings it would be served, while
+    // the entry's time is still fresh, as the list of these settings. It goes
+    // first, so that no failure leaves it with the new values.
+    const LSTATUS rc = RegDeleteValueW(key.get(), u"Data");
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return false;
+  }
   if (RegSetValueExW(key.get(), u"Result", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&result), sizeof(result)) !=
       ERROR_SUCCESS)
     return false;

@@ -28,8 +28,9 @@ class CDevCapsCache {
   CDevCapsCache(const CDevCapsCache&) = delete;
   CDevCapsCache& operator=(const CDevCapsCache&) = delete;
 
-  // "Data" only with data, "Result", "Settings", and "UpdateTime" with
-  // `touch`. Nothing without the printer's per-user key.
+  // "Data" only with data (without, a stored "Data" is removed), "Result",
+  // "Settings", and "UpdateTime" with `touch`. Nothing without the
+  // printer's per-user key.
   virtual bool WriteEntry(const std::u16string& name, const BYTE* data, DWORD dataSize, DWORD result, bool touch);
   // "Result" and, with an output buffer, "Data" copied into it: only when
   // "Data" is REG_BINARY of exactly `expectedSize` bytes.

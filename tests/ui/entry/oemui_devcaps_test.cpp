@@ -217,6 +217,32 @@ TEST_F(KeptEntryTest, WhatWasKeptFollowsTheClockAndTheUser) {
   EXPECT_EQ(names, names_);
 }
 
+TEST_F(KeptEntryTest, ACountForOtherSettingsDoesNotLeaveTheirListServed) {
+  // The stored list stands for the list of the first settings (bytes of its
+  // own, so that serving it shows).
+  const std::vector<char16_t> marked = Marked();
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  ASSERT_EQ(names, marked);
+  // Other settings of the same paper count, while the entry's time is still
+  // fresh: the count is computed and stored for them, and their list must
+  // be computed too, not taken from the first settings' entry.
+  prntest::Dm(devmode_)->dmCopies = 3;
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+  EXPECT_TRUE(HasValue(u"DC_PAPERNAMES", u"Data"));
+  // Served from the entry now made for them, and a count alone of other
+  // settings again removes the list.
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+  prntest::Dm(devmode_)->dmCopies = 4;
+  DWORD count = 0;
+  ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(count, count_);
+  EXPECT_FALSE(HasValue(u"DC_PAPERNAMES", u"Data"));
+}
+
 TEST_F(DevCapsEntryTest, UnidrvSingleValues) {
   StartWithCache(true);
   DWORD result = 0;
