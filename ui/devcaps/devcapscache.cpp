@@ -60,6 +60,31 @@ bool IsFreshTime(const SYSTEMTIME& stored) {
   return elapsed <= kFreshSeconds;
 }
 
+constexpr ULONGLONG kTicksPerSecond = 10000000;
+constexpr ULONGLONG kSecondsPerHour = 3600;
+
+// A stored time as whole seconds of the local FILETIME scale; false for a
+// time that is no calendar time (only the field comparison can judge it).
+bool StoredSecond(const SYSTEMTIME& stored, ULONGLONG& second) {
+  FILETIME ticks{};
+  if (!SystemTimeToFileTime(&stored, &ticks)) return false;
+  second = ((static_cast<ULONGLONG>(ticks.dwHighDateTime) << 32) | ticks.dwLowDateTime) / kTicksPerSecond;
+  return true;
+}
+
+// IsFreshTime for a stored time of `second` (StoredSecond): the local time
+// now taken as a FILETIME, which is what GetLocalTime converts into its
+// fields. On that scale the same year, month, day and hour is the same
+// whole hour, and the fields' difference within it the seconds' difference.
+bool IsFreshSecond(const SYSTEMTIME& stored, ULONGLONG second) {
+  FILETIME utc{}, local{};
+  GetSystemTimeAsFileTime(&utc);
+  if (!FileTimeToLocalFileTime(&utc, &local)) return IsFreshTime(stored);
+  const ULONGLONG now =
+      ((static_cast<ULONGLONG>(local.dwHighDateTime) << 32) | local.dwLowDateTime) / kTicksPerSecond;
+  return now / kSecondsPerHour == second / kSecondsPerHour && now >= second && now - second <= kFreshSeconds;
+}
+
 
 }  // namespace
 
@@ -218,7 +243,8 @@ bool CDevCapsCache::ReadFreshEntry(const std::u16string& name, BYTE* output, DWO
 
   // The answer alone, when what was kept of the entry is still fresh for
   // these settings and the entry still answers the same.
-  if (entry.key != nullptr && entry.known && entry.settings == m_identity && IsFreshTime(entry.updateTime)) {
+  if (entry.key != nullptr && entry.known && entry.settings == m_identity &&
+      (entry.haveSecond ? IsFreshSecond(entry.updateTime, entry.updateSecond) : IsFreshTime(entry.updateTime))) {
     if (output == nullptr) {
       DWORD cached = 0;
       if (ReadCapsDword(entry.key, u"Result", cached) == ERROR_SUCCESS && cached == entry.result) {
@@ -289,6 +315,7 @@ CDevCapsCache::EntryRead CDevCapsCache::ReadWholeEntry(KeptEntry& entry, BYTE* o
     if (rc != ERROR_SUCCESS || type != REG_BINARY || size != expected) return EntryRead::kRefused;
   }
   entry.updateTime = stored;
+  entry.haveSecond = StoredSecond(stored, entry.updateSecond);
   entry.settings = identity;
   entry.result = cached;
   entry.known = true;

@@ -61,6 +61,10 @@ class CDevCapsCache {
     HKEY key = nullptr;
     bool known = false;
     SYSTEMTIME updateTime{};
+    // "UpdateTime" in whole seconds of the local FILETIME scale, when it is
+    // a calendar time.
+    bool haveSecond = false;
+    ULONGLONG updateSecond = 0;
     DWORD settings = 0;
     DWORD result = 0;
     bool haveData = false;

@@ -115,8 +115,8 @@ class KeptEntryTest : public DevCapsEntryTest {
     names.assign(static_cast<size_t>(count) * 64, u'#');
     return Ask(DC_PAPERNAMES, names.data(), listed) == static_cast<HRESULT>(0x0004DC01) && listed == count;
   }
-  std::vector<char16_t> Marked() const {
-    std::vector<char16_t> marked(names_.size(), u'M');
+  std::vector<char16_t> Marked(char16_t mark = u'M') const {
+    std::vector<char16_t> marked(names_.size(), mark);
     for (size_t i = 63; i < marked.size(); i += 64) marked[i] = 0;
     return marked;
   }
@@ -215,6 +215,51 @@ TEST_F(KeptEntryTest, WhatWasKeptFollowsTheClockAndTheUser) {
   ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(Printer(), key));
   ASSERT_TRUE(Pair(names));
   EXPECT_EQ(names, names_);
+}
+
+// What was kept is judged against the clock at each query by the fields'
+// rule: the same year, month, day and hour, and at most 10 seconds later.
+TEST_F(KeptEntryTest, WhatWasKeptIsFreshByTheFieldsOfTheLocalTime) {
+  struct Case {
+    const char* what;
+    SYSTEMTIME stored;  // "UpdateTime", written by another writer
+    SYSTEMTIME read;    // when the entry is read whole (fresh then)
+    SYSTEMTIME asked;   // when it is asked again, from what was kept
+    bool fresh;
+  };
+  const Case cases[] = {
+      {"10 seconds", {2026, 12, 2, 15, 10, 0, 0, 999}, {2026, 12, 2, 15, 10, 0, 0, 999},
+       {2026, 12, 2, 15, 10, 0, 10, 999}, true},
+      {"11 seconds", {2026, 12, 2, 15, 10, 0, 0, 999}, {2026, 12, 2, 15, 10, 0, 0, 999},
+       {2026, 12, 2, 15, 10, 0, 11, 0}, false},
+      {"the next hour", {2026, 12, 2, 15, 10, 59, 58, 0}, {2026, 12, 2, 15, 10, 59, 58, 0},
+       {2026, 12, 2, 15, 11, 0, 2, 0}, false},
+      {"the next day", {2026, 12, 2, 15, 23, 59, 58, 0}, {2026, 12, 2, 15, 23, 59, 58, 0},
+       {2026, 12, 3, 16, 0, 0, 1, 0}, false},
+      {"the clock set back", {2026, 12, 2, 15, 10, 30, 0, 0}, {2026, 12, 2, 15, 10, 30, 0, 0},
+       {2026, 12, 2, 15, 10, 29, 59, 0}, false},
+      // No calendar time: second 75 of 10:10 counts as 75 seconds past
+      // 10:10:00; read at 10:11:20, 5 seconds later.
+      {"second 75, 9 seconds", {2026, 12, 2, 15, 10, 10, 75, 0}, {2026, 12, 2, 15, 10, 11, 20, 0},
+       {2026, 12, 2, 15, 10, 11, 24, 0}, true},
+      {"second 75, 11 seconds", {2026, 12, 2, 15, 10, 10, 75, 0}, {2026, 12, 2, 15, 10, 11, 20, 0},
+       {2026, 12, 2, 15, 10, 11, 26, 0}, false},
+  };
+  char16_t mark = u'A';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Other bytes each time, so that the entry is read whole.
+    const std::vector<char16_t> marked = Marked(mark++);
+    qvplat::test::UseTestClock(c.read);
+    SetValue(u"DC_PAPERNAMES", u"UpdateTime", REG_BINARY, &c.stored, sizeof(c.stored));
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+    std::vector<char16_t> names;
+    ASSERT_TRUE(Pair(names));
+    ASSERT_EQ(names, marked);
+    qvplat::test::UseTestClock(c.asked);
+    ASSERT_TRUE(Pair(names));
+    EXPECT_EQ(names, c.fresh ? marked : names_);
+  }
 }
 
 TEST_F(KeptEntryTest, ACountForOtherSettingsDoesNotLeaveTheirListServed) {
