@@ -868,6 +868,48 @@ inline void PjlReset(PjlParseState* state) {
   state->currentRow = -1;
 }
 
+// Reads the whole replies from p on where they stand (`ff` the first one's
+// form feed, or null when not yet looked for), up to the first that is not
+// whole in the piece, or only the first with publication; the cursor
+// stands after the last one read. The last one's result (PjlComplete when
+// none was read).
+int PjlReadWhole(const char* text, size_t length, size_t* cursor, const char* p, const char* ff, PjlParseState* state,
+                 PortRecord* port, DWORD* readerFlags, bool publish) {
+  // A remembered reply is known by its bytes and the form feed after
+  // them, without looking for the form feed first (the remembered bytes
+  // hold none). The prefixes hold no form feed either: a reply's row is
+  // the same whether looked for up to its form feed or to the piece's
+  // end.
+  const char* const end = text + length;
+  int dispatched = PjlComplete;
+  for (;;) {
+    const int row = PjlFindReplyRow(p, end);
+    PjlParseState::ReplyMemo* memo = row >= 0 ? PjlMemoOf(row, state, port) : nullptr;
+    bool remembered = false;
+    if (memo && memo->length) {
+      const size_t n = memo->length;
+      remembered = (ff ? ff == p + n : n < static_cast<size_t>(end - p) && p[n] == '\f') &&
+                   PjlRemembers(*memo, p, n);
+      if (remembered) ff = p + n;
+    }
+    if (!ff) {
+      ff = PjlFind(p, end, '\f');
+      if (!ff || static_cast<size_t>(ff - p) > kPjlReplyLimit) break;
+    }
+    *cursor = static_cast<size_t>(ff + 1 - text);
+    DWORD flags = readerFlags ? *readerFlags : 0;
+    if (remembered) dispatched = PjlReplay(*memo, row, state, port, &flags);
+    else if (row >= 0) dispatched = PjlRead(p, ff, row, memo, state, port, &flags);
+    else dispatched = PjlPartial;
+    if (readerFlags) *readerFlags = flags;
+    PjlReset(state);
+    if (publish || state->pendingMark || state->skipMark || *cursor >= length) break;
+    p = text + *cursor;
+    ff = nullptr;
+  }
+  return dispatched;
+}
+
 }  // namespace
 
 void ResetPjlParseState(PortRecord*, PjlParseState* state, bool) { PjlReset(state); }
@@ -920,38 +962,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
     // A whole reply within the piece: read where it stands. Without
     // publication the whole replies after it in the piece are read in the
     // same call.
-    // A remembered reply is known by its bytes and the form feed after
-    // them, without looking for the form feed first (the remembered bytes
-    // hold none). The prefixes hold no form feed either: a reply's row is
-    // the same whether looked for up to its form feed or to the piece's
-    // end.
-    const char* const end = text + length;
-    int dispatched = PjlComplete;
-    for (;;) {
-      const int row = PjlFindReplyRow(p, end);
-      PjlParseState::ReplyMemo* memo = row >= 0 ? PjlMemoOf(row, state, port) : nullptr;
-      bool remembered = false;
-      if (memo && memo->length) {
-        const size_t n = memo->length;
-        remembered = (ff ? ff == p + n : n < static_cast<size_t>(end - p) && p[n] == '\f') &&
-                     PjlRemembers(*memo, p, n);
-        if (remembered) ff = p + n;
-      }
-      if (!ff) {
-        ff = PjlFind(p, end, '\f');
-        if (!ff || static_cast<size_t>(ff - p) > kPjlReplyLimit) break;
-      }
-      *cursor = static_cast<size_t>(ff + 1 - text);
-      DWORD flags = readerFlags ? *readerFlags : 0;
-      if (remembered) dispatched = PjlReplay(*memo, row, state, port, &flags);
-      else if (row >= 0) dispatched = PjlRead(p, ff, row, memo, state, port, &flags);
-      else dispatched = PjlPartial;
-      if (readerFlags) *readerFlags = flags;
-      PjlReset(state);
-      if (publish || state->pendingMark || state->skipMark || *cursor >= length) break;
-      p = text + *cursor;
-      ff = nullptr;
-    }
+    const int dispatched = PjlReadWhole(text, length, cursor, p, ff, state, port, readerFlags, publish);
     result = PjlConsumed;
     if (dispatched == PjlComplete && publish) {
       --state->lockHeld;
@@ -994,13 +1005,12 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
         *cursor = static_cast<size_t>(ff + 1 - text);
         DWORD flags = readerFlags ? *readerFlags : 0;
         const int dispatched =
-            state->pendingFirstLine ? DispatchPjlResponse(begin, state->pendingLength, state, port, &flags)
-                                    : PjlPartial;
+            state->pendingFirstLine ? PjlDispatch(begin, end, state, port, &flags) : PjlPartial;
         if (readerFlags) *readerFlags = flags;
         // A reply whose form feed has come is whole: one its handler finds
         // short met a line it does not know and is dropped here, with what
         // its known lines gave kept.
-        ResetPjlParseState(port, state, publish);
+        PjlReset(state);
         result = PjlConsumed;
         if (dispatched == PjlComplete && publish) {
           --state->lockHeld;
@@ -1010,6 +1020,10 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
           PublishPrinterStatus(port);
           return result;
         }
+        // Without publication the whole replies after it in the piece are
+        // read in the same call, under the same hold of the lock.
+        if (!publish && *cursor < length)
+          PjlReadWhole(text, length, cursor, text + *cursor, nullptr, state, port, readerFlags, false);
       }
     }
   }

@@ -86,6 +86,13 @@ TEST_F(PjlParseTest, StatusReplyInOnePieceAndCutAtEveryByte) {
   // Several replies in one piece, the last one cut.
   Feed({kStatusReady + "@PJL INFO STATUS\r\nDISPLAY=\"Warm", "ing up\"\r\n\f"});
   EXPECT_EQ(Display(), u"Warming up");
+  // A piece that ends a kept reply, holds whole ones and begins another.
+  Feed({"@PJL INFO STATUS\r\nDISP",
+        "LAY=\"A\"\r\n\f@PJL INFO PAGECOUNT\r\nPAGECOUNT=7\r\n\f" + kStatusReady + "@PJL INFO STATUS\r\nDISPLAY=\"B",
+        "\"\r\n\f"});
+  EXPECT_EQ(Word("PageCount"), 7u);
+  EXPECT_EQ(Display(), u"B");
+  EXPECT_FALSE(port_->pjl.pendingMark);
 }
 
 // The reader looks for line feeds, form feeds and "=" sixteen bytes at a
