@@ -106,14 +106,14 @@ bool TakeFrom(std::deque<MSG>* from, MSG* out, HWND hwnd, UINT low, UINT high, b
 // The first window of `w`'s tree, in tree order, that waits for WM_PAINT
 // and passes the filter. A hidden window's subtree is left out whole: none
 // of it is visible. Called with the table's lock held.
-HWND FirstToPaint(const WindowPtr& w, HWND filter, std::thread::id thread) {
-  if (!(w->style & WS_VISIBLE)) return nullptr;
-  if (w->needsPaint && w->thread == thread && IsWindowVisible(w->handle) &&
-      (filter == nullptr || w->handle == filter || IsChild(filter, w->handle)))
-    return w->handle;
-  for (HWND child : w->children) {
-    if (WindowPtr c = FindQuiet(child)) {
-      if (HWND found = FirstToPaint(c, filter, thread)) return found;
+HWND FirstToPaint(const Window& w, HWND filter, std::thread::id thread) {
+  if (!(w.style & WS_VISIBLE)) return nullptr;
+  if (w.needsPaint && w.thread == thread && IsWindowVisible(w.handle) &&
+      (filter == nullptr || w.handle == filter || IsChild(filter, w.handle)))
+    return w.handle;
+  for (HWND child : w.children) {
+    if (const Window* c = FindLocked(child)) {
+      if (HWND found = FirstToPaint(*c, filter, thread)) return found;
     }
   }
   return nullptr;
@@ -127,7 +127,7 @@ HWND WindowToPaint(HWND filter) {
   std::lock_guard<std::recursive_mutex> guard(TableLock());
   const std::thread::id thread = std::this_thread::get_id();
   for (const WindowPtr& top : TopLevelWindows()) {
-    if (HWND found = FirstToPaint(top, filter, thread)) return found;
+    if (HWND found = FirstToPaint(*top, filter, thread)) return found;
   }
   return nullptr;
 }

@@ -3,6 +3,7 @@
 // between windows, showing, enabling, moving and the window text.
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 #include "platform/internal.h"
 #include "platform/user/user_internal.h"
@@ -23,7 +24,9 @@ constexpr ATOM kFirstClassAtom = 0xC000;
 
 struct WindowTable {
   std::recursive_mutex lock;
-  std::map<ULONG_PTR, WindowPtr> windows;
+  // Every call on a window looks its handle up here, many times a message:
+  // hashed, not a tree walked for each.
+  std::unordered_map<ULONG_PTR, WindowPtr> windows;
   std::vector<HWND> topLevel;  // z-order: the first is on top
   ULONG_PTR next = kFirstWindowHandle;
   std::vector<std::shared_ptr<WindowClass>> classes;  // application classes
@@ -93,14 +96,16 @@ void Unlink(WindowTable& t, const Window& w) {
 
 bool OnThisThread(const Window& w) { return w.thread == std::this_thread::get_id(); }
 
-// The screen position of the client area's origin.
+// The screen position of the client area's origin. Called with the
+// table's lock held or not: the walk up the parents takes it once.
 POINT ClientOrigin(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
   POINT p{0, 0};
-  for (WindowPtr w = FindQuiet(hwnd); w;) {
+  for (const Window* w = FindLocked(hwnd); w;) {
     p.x += w->rect.left + w->frame.left;
     p.y += w->rect.top + w->frame.top;
     if (w->parent == nullptr) break;
-    w = FindQuiet(w->parent);
+    w = FindLocked(w->parent);
   }
   return p;
 }
@@ -148,26 +153,91 @@ void ResetWindows() {
 
 std::recursive_mutex& TableLock() { return TheTable().lock; }
 
+namespace {
+
+// The table's entry of a handle, or null; the desktop's is made on first
+// use. Called with the table's lock held.
+const WindowPtr* EntryOf(WindowTable& t, HWND hwnd) {
+  auto it = t.windows.find(ValueOf(hwnd));
+  if (it != t.windows.end()) return &it->second;
+  if (ValueOf(hwnd) != kDesktopHandle) return nullptr;
+  // The desktop comes into being on first use and stays.
+  auto desktop = std::make_shared<Window>();
+  desktop->handle = hwnd;
+  desktop->cls = FindClass(u"#32769", nullptr);
+  desktop->proc = &DesktopProc;
+  desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+  desktop->rect = RECT{0, 0, 1920, 1080};
+  desktop->thread = std::this_thread::get_id();
+  return &(t.windows[kDesktopHandle] = desktop);
+}
+
+}  // namespace
+
 WindowPtr FindQuiet(HWND hwnd) {
   WindowTable& t = TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
-  auto it = t.windows.find(ValueOf(hwnd));
-  if (it == t.windows.end()) {
-    if (ValueOf(hwnd) == kDesktopHandle) {
-      // The desktop comes into being on first use and stays.
-      auto desktop = std::make_shared<Window>();
-      desktop->handle = hwnd;
-      desktop->cls = FindClass(u"#32769", nullptr);
-      desktop->proc = &DesktopProc;
-      desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-      desktop->rect = RECT{0, 0, 1920, 1080};
-      desktop->thread = std::this_thread::get_id();
-      t.windows[kDesktopHandle] = desktop;
-      return desktop;
+  const WindowPtr* entry = EntryOf(t, hwnd);
+  return entry != nullptr ? *entry : nullptr;
+}
+
+Window* FindLocked(HWND hwnd) {
+  const WindowPtr* entry = EntryOf(TheTable(), hwnd);
+  return entry != nullptr ? entry->get() : nullptr;
+}
+
+bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  const Window* w = FindLocked(hwnd);
+  if (w == nullptr || out == nullptr) return false;
+  // The top-level window: the last parent found (GetAncestor's GA_ROOT);
+  // the desktop is its own.
+  const Window* root = w;
+  if (ValueOf(hwnd) != kDesktopHandle) {
+    while (root->parent != nullptr) {
+      const Window* p = FindLocked(root->parent);
+      if (p == nullptr) break;
+      root = p;
     }
-    return nullptr;
   }
-  return it->second;
+  // A window's rectangle on the screen (GetWindowRect).
+  auto screenRect = [](const Window& of) {
+    const POINT o = of.parent != nullptr ? ClientOrigin(of.parent) : POINT{0, 0};
+    return RECT{of.rect.left + o.x, of.rect.top + o.y, of.rect.right + o.x, of.rect.bottom + o.y};
+  };
+  // A client area's size (GetClientRect).
+  auto clientSize = [](const Window& of) {
+    return RECT{0, 0, std::max<LONG>(of.rect.right - of.rect.left - of.frame.left - of.frame.right, 0),
+                std::max<LONG>(of.rect.bottom - of.rect.top - of.frame.top - of.frame.bottom, 0)};
+  };
+  out->root = root->handle;
+  out->rootRect = screenRect(*root);
+  const POINT rootAt{out->rootRect.left, out->rootRect.top};
+  if (wholeWindow) {
+    const RECT r = screenRect(*w);
+    out->bounds = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    out->origin = POINT{r.left - rootAt.x, r.top - rootAt.y};
+  } else {
+    out->bounds = clientSize(*w);
+    const POINT c = ClientOrigin(hwnd);
+    out->origin = POINT{c.x - rootAt.x, c.y - rootAt.y};
+  }
+  // A child is clipped by its ancestors' client areas, up to the first that
+  // is not a child itself ("parent" as GetParent gives it: a popup's owner).
+  if (w->style & WS_CHILD) {
+    for (HWND h = w->parent != nullptr ? w->parent : w->owner; h != nullptr;) {
+      const Window* a = FindLocked(h);
+      const RECT pc = a != nullptr ? clientSize(*a) : RECT{0, 0, 0, 0};
+      const POINT c = a != nullptr ? ClientOrigin(h) : POINT{0, 0};
+      const POINT po{c.x - rootAt.x - out->origin.x, c.y - rootAt.y - out->origin.y};
+      RECT& b = out->bounds;
+      b = RECT{std::max(b.left, po.x), std::max(b.top, po.y), std::min(b.right, po.x + pc.right),
+               std::min(b.bottom, po.y + pc.bottom)};
+      if (a == nullptr || !(a->style & WS_CHILD)) break;
+      h = a->parent != nullptr ? a->parent : a->owner;
+    }
+  }
+  return true;
 }
 
 WindowPtr Find(HWND hwnd) {
