@@ -308,17 +308,20 @@ std::optional<ULONGLONG> NextTimerDelay() {
 
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  qvplat::user::WindowPtr w = qvplat::user::Find(hWnd);
+  qvplat::user::WindowPtr w;
+  WNDPROC proc = nullptr;
+  {
+    // The window and its procedure under one hold of the lock (the look-up
+    // takes it again, which costs its owner little).
+    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+    w = qvplat::user::Find(hWnd);
+    if (w) proc = w->proc;
+  }
   if (!w) return 0;
   if (w->thread != std::this_thread::get_id()) {
     // Sending across threads is not provided.
     SetLastError(ERROR_NOT_SUPPORTED);
     return 0;
-  }
-  WNDPROC proc = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
-    proc = w->proc;
   }
   // `w` keeps the window's memory while the procedure runs, even when the
   // procedure destroys the window.

@@ -924,9 +924,9 @@ int GetWindowTextLengthW(HWND hWnd) {
 // Window data and properties
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
   switch (nIndex) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
