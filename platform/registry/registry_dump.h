@@ -68,6 +68,12 @@ class RegistryTransaction {
   unsigned long long connection_ = 0;
 };
 
+// Whether the calling thread holds the registry's lock of this process (it
+// is inside a registry call or a RegistryTransaction), so that the registry
+// calls of the other threads wait for it. A thread that holds it must not
+// wait for another thread that may be waiting for the registry.
+bool RegistryHeldByThisThread();
+
 // Host path of the registry database of the current system root.
 std::string RegistryDatabasePath();
 
