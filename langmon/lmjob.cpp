@@ -909,11 +909,15 @@ BOOL LmEndDocPort(HANDLE hPort) {
   port->statusExchange = 0;
   port->portMode &= ~DWORD{2};
   // The status side finishes the jobs of a device that goes idle without
-  // reporting their end.
+  // reporting their end. It counts the idle reports under the port lock,
+  // which the mark takes too: the device's mutex is not held when its wait
+  // ran out (a status thread held it past the bound).
   const DWORD now = GetTickCount();
+  EnterMonitorLock(port);
   port->jobEndMarkTick = now ? now : 1;
   port->reportsSinceJobEnd = 0;
   port->jobEnded = 1;
+  LeaveMonitorLock(port);
   const DWORD lostError = port->dataLostError;
   if (haveMutex) ReleaseIoMutex(port);
   RestoreJobThreadPriority(port);
