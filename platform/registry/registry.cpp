@@ -1280,6 +1280,9 @@ RegistryTransaction::~RegistryTransaction() {
 
 bool RegistryHeldByThisThread() { return TheStore().lock.HeldByThisThread(); }
 
+RegistryHold::RegistryHold() { TheStore().lock.lock(); }
+RegistryHold::~RegistryHold() { TheStore().lock.unlock(); }
+
 LONG RegistryTransaction::Commit() {
   if (!active_) return status_;
   Store& s = TheStore();

@@ -74,6 +74,18 @@ class RegistryTransaction {
 // wait for another thread that may be waiting for the registry.
 bool RegistryHeldByThisThread();
 
+// Holds the registry's lock of this process for a scope, without a
+// transaction: the registry calls of the process's other threads wait until
+// it ends (so several reads see no write of this process between them),
+// this thread's run as usual. The holder must not wait for another thread.
+class RegistryHold {
+ public:
+  RegistryHold();
+  ~RegistryHold();
+  RegistryHold(const RegistryHold&) = delete;
+  RegistryHold& operator=(const RegistryHold&) = delete;
+};
+
 // Host path of the registry database of the current system root.
 std::string RegistryDatabasePath();
 

@@ -172,10 +172,12 @@ bool qvplat::GetSpoolerPortStatus(const std::u16string& portName, SpoolerPortSta
   Key key = Key::Open(HKEY_LOCAL_MACHINE, found->second, false);
   if (!key) return false;
   if (!status) return true;
-  // The three values of one SetPortW, read as one state: again when a
-  // commit came between the reads (within a bound; without a state to
-  // compare, inside a transaction or on a read-only root, as read).
+  // The three values of one SetPortW, read as one state: with the
+  // registry's lock held, so that no thread of this process writes between
+  // them, and again when another process's commit came between (within a
+  // bound; without a state to compare, on a read-only root, as read).
   for (int attempt = 0; attempt < 16; ++attempt) {
+    const qvplat::RegistryHold hold;
     const qvplat::RegistryState before = qvplat::SettledRegistryState();
     status->status = key.Dword(u"Status").value_or(0);
     status->severity = key.Dword(u"Severity").value_or(0);
