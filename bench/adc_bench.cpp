@@ -4,7 +4,10 @@
 // back to back through one net-snmp session (goal: at most 1.5 times); and a
 // mode-3 run over the local interface against the same number of
 // GetPrinterDataA reads of registry values (goal: at most 2 times). The
-// network part is skipped when snmpd is not installed.
+// network part is skipped when snmpd is not installed. Both run a fixed
+// number of times (about a second each): the library's own trial runs of 10
+// iterations lasted a few milliseconds, and one burst of the shared
+// machine's load in them decided the ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,29 +109,55 @@ struct AdcBenchFixture {
   ~AdcBenchFixture() { ClosePrinter(printer); }
 };
 
+// One mode-3 run of the device configuration over `adcInterface`.
+DWORD RunOnce(AdcBenchFixture& fixture, std::unique_ptr<Qvpf::CADCInterface> adcInterface) {
+  Qvpf::CADCInfomationControl control(nullptr, &fixture.data);
+  control.UseInterface(std::move(adcInterface));
+  std::string address;
+  return control.Run(3, address);
+}
+
+// The network measurement's fixture, set up once for the library's calls of
+// the benchmark: the printer, the agent and the reference's session. Its
+// last step is one untimed run, as the reference's session is opened (and
+// net-snmp started) untimed: the first run loads the library from its new
+// folder and starts net-snmp in it, once for the process.
+struct AdcNetworkFixture {
+  AdcBenchFixture bench;
+  adctest::SnmpAgent agent;  // after the root it lives in: stopped first
+  std::string error;         // why nothing can be measured; empty when all is ready
+  bool referenceOpen = false;
+
+  AdcNetworkFixture() {
+    agent.Override("1.3.6.1.2.1.1.2.0", "object_id", "1.3.6.1.4.1.32473.9.1.4510");
+    agent.Override("1.3.6.1.2.1.25.2.2.0", "integer", "2097152");
+    agent.Override(adctest::DeviceObject("HardDisk"), "integer", "1");
+    agent.Override(adctest::DeviceObject("DuplexModule"), "integer", "1");
+    agent.Tray(1, 4, 210000, 297000, "stationery", "white");
+    agent.Tray(2, 4, 215900, 279400, "recycled", "blue");
+    if (!agent.Start(bench.root.Path() + "/snmpd", "bench", error)) return;
+    setenv("QV_SNMP_PORT", std::to_string(agent.Port()).c_str(), 1);
+    referenceOpen = adcbench::OpenReferenceSession(static_cast<unsigned>(agent.Port()), "bench");
+    if (!referenceOpen) {
+      error = "no reference session";
+      return;
+    }
+    if (RunOnce(bench, std::make_unique<Qvpf::CADCIFNet>()) != 0) error = "the run failed";
+  }
+  ~AdcNetworkFixture() {
+    if (referenceOpen) adcbench::CloseReferenceSession();
+    unsetenv("QV_SNMP_PORT");
+  }
+};
+
 void BM_AdcNetworkRun(benchmark::State& state) {
   if (!adctest::SnmpAgent::Available()) {
     state.SkipWithError("snmpd is not installed: the network measurement is skipped");
     return;
   }
-  AdcBenchFixture fixture;
-  adctest::SnmpAgent agent;
-  agent.Override("1.3.6.1.2.1.1.2.0", "object_id", "1.3.6.1.4.1.32473.9.1.4510");
-  agent.Override("1.3.6.1.2.1.25.2.2.0", "integer", "2097152");
-  agent.Override(adctest::DeviceObject("HardDisk"), "integer", "1");
-  agent.Override(adctest::DeviceObject("DuplexModule"), "integer", "1");
-  agent.Tray(1, 4, 210000, 297000, "stationery", "white");
-  agent.Tray(2, 4, 215900, 279400, "recycled", "blue");
-  std::string error;
-  if (!agent.Start(fixture.root.Path() + "/snmpd", "bench", error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  setenv("QV_SNMP_PORT", std::to_string(agent.Port()).c_str(), 1);
-  // The reference: as many GETs through one session, timed between the
-  // runs so that both meet the same load of the machine.
-  if (!adcbench::OpenReferenceSession(static_cast<unsigned>(agent.Port()), "bench")) {
-    state.SkipWithError("no reference session");
+  AdcNetworkFixture& fixture = benchsupport::Fixture<AdcNetworkFixture>(__func__);
+  if (!fixture.error.empty()) {
+    state.SkipWithError(fixture.error.c_str());
     return;
   }
   size_t requests = 0;
@@ -136,26 +165,25 @@ void BM_AdcNetworkRun(benchmark::State& state) {
   for (auto _ : state) {
     requests = 0;
     const auto runStart = std::chrono::steady_clock::now();
-    Qvpf::CADCInfomationControl control(nullptr, &fixture.data);
-    control.UseInterface(std::make_unique<CountingInterface>(std::make_unique<Qvpf::CADCIFNet>(), &requests, false));
-    std::string address;
-    if (control.Run(3, address) != 0) state.SkipWithError("the run failed");
+    if (RunOnce(fixture.bench, std::make_unique<CountingInterface>(std::make_unique<Qvpf::CADCIFNet>(), &requests,
+                                                                    false)) != 0)
+      state.SkipWithError("the run failed");
     run += std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+    // The reference: as many GETs through one session, timed between the
+    // runs so that both meet the same load of the machine.
     state.PauseTiming();
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < requests; ++i) adcbench::ReferenceGet();
     reference += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.ResumeTiming();
   }
-  adcbench::CloseReferenceSession();
   state.counters["requests"] = static_cast<double>(requests);
   state.counters["reference_us"] =
       benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
   benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 1.5, benchsupport::GoalSide::kAtMost,
                            AdcFigures(state, run, reference, requests));
-  unsetenv("QV_SNMP_PORT");
 }
-BENCHMARK(BM_AdcNetworkRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdcNetworkRun)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::Rounds(400));
 
 // The "LM_" values the local run reads, in the spooler's printer data: all
 // of them, as the language monitor stores them. (With only a few stored, two
@@ -184,29 +212,29 @@ void PutLocalValues(HANDLE printer) {
   SetPrinterDataW(printer, u"LM_InputTray", REG_BINARY, block.data(), static_cast<DWORD>(block.size()));
 }
 
+// The local measurement's fixture, set up once for the library's calls of
+// the benchmark. Its last step is one untimed run, as the reference's first
+// read is untimed in effect: the first reads of a new root fill the
+// registry's and the spooler's caches, which every later run (and every
+// read of the reference) finds filled.
+struct AdcLocalFixture {
+  AdcBenchFixture bench;
+  AdcLocalFixture() {
+    PutLocalValues(bench.printer);
+    RunOnce(bench, std::make_unique<Qvpf::CADCIFLocal>(bench.printer));
+  }
+};
+
 void BM_AdcLocalRun(benchmark::State& state) {
-  AdcBenchFixture fixture;
-  PutLocalValues(fixture.printer);
+  AdcBenchFixture& fixture = benchsupport::Fixture<AdcLocalFixture>(__func__).bench;
   size_t requests = 0;
   double reference = 0, run = 0;
-  {
-    // One untimed run first, as the reference's first read is untimed in
-    // effect: the first reads of a new root fill the registry's and the
-    // spooler's caches, which every later run (and every read of the
-    // reference) finds filled.
-    Qvpf::CADCInfomationControl control(nullptr, &fixture.data);
-    control.UseInterface(std::make_unique<Qvpf::CADCIFLocal>(fixture.printer));
-    std::string address;
-    control.Run(3, address);
-  }
   for (auto _ : state) {
     requests = 0;
     const auto runStart = std::chrono::steady_clock::now();
-    Qvpf::CADCInfomationControl control(nullptr, &fixture.data);
-    control.UseInterface(
-        std::make_unique<CountingInterface>(std::make_unique<Qvpf::CADCIFLocal>(fixture.printer), &requests, true));
-    std::string address;
-    if (control.Run(3, address) != 0) state.SkipWithError("the run failed");
+    if (RunOnce(fixture, std::make_unique<CountingInterface>(std::make_unique<Qvpf::CADCIFLocal>(fixture.printer),
+                                                             &requests, true)) != 0)
+      state.SkipWithError("the run failed");
     run += std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     // The reference: as many GetPrinterDataA reads of registry values.
     state.PauseTiming();
@@ -227,6 +255,6 @@ void BM_AdcLocalRun(benchmark::State& state) {
   benchsupport::ReportGoal(state, reference > 0 ? run / reference : 0, 2, benchsupport::GoalSide::kAtMost,
                            AdcFigures(state, run, reference, requests));
 }
-BENCHMARK(BM_AdcLocalRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdcLocalRun)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::Rounds(3000));
 
 }  // namespace

@@ -238,7 +238,11 @@ BOOL LmClosePort(HANDLE hPort) {
   LeaveMonitorLock(nullptr);
   if (!listed) return TRUE;
 
-  if (port->jobsHead) {
+  // The status side finishes and drops listed jobs under the port lock.
+  EnterMonitorLock(port);
+  const bool jobsListed = port->jobsHead != nullptr;
+  LeaveMonitorLock(port);
+  if (jobsListed) {
     char* printer = WideToAnsi(port->printerName);
     char name[300];
     const size_t prefix = std::strlen(kClosePortEvent);

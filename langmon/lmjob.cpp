@@ -435,6 +435,8 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     return TRUE;
   }
   if (!refreshedFirst) port->lastRefreshOk = static_cast<DWORD>(UpdatePrinterStatus(port));
+  BYTE jobNames[qvstatus::kSendingJobInfoSize] = {};
+  ReadSendingJobNames(port->printerName, JobId, jobNames);
   EnterMonitorLock(port);
   PrinterNode* node = FindPrinterNode(port->printerName, port);
   if (!node) node = CreatePrinterNode(port->printerName, port, true);
@@ -449,7 +451,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     AddJobNode(port, JobId);
     if (port->kind & PortTcp) CreateJobClientId(port->jobName, sizeof(port->jobName));
     else CreateHostJobName(port->jobName, sizeof(port->jobName));
-    PublishSendingJobInfo(port, true);
+    PublishSendingJobInfo(port, true, jobNames);
     SetJobStatusBits(port, 1, true);
     RaiseJobThreadPriority(port);
   }
@@ -860,14 +862,20 @@ BOOL LmEndDocPort(HANDLE hPort) {
   LeaveMonitorLock(port);
   port->lastJobEndTick = GetTickCount();
   port->state &= ~(JobStarted | HeaderSent | HeaderPending);
-  if (haveMutex) ReleaseIoMutex(port);
   port->docOpen = 0;
+  // The rest of the job's end holds the device's mutex: once the job is no
+  // longer started a status thread's cycle writes pending output and counts
+  // idle reports from the job's end mark, so the pending output, the port
+  // mode and the end mark below change under the mutex that cycle holds.
   // Pending output of a job without poller goes out now, or is dropped
-  // after the bound.
+  // after the bound; the mutex is let go while the device is waited for.
   for (DWORD start = GetTickCount(); port->pendingLength && GetTickCount() - start < kJobEndWaitLimitMs;) {
     DWORD written = 0;
     WritePortData(port, nullptr, 0, &written, false, false);
-    if (port->pendingLength) Sleep(1000);
+    if (!port->pendingLength) break;
+    if (haveMutex) ReleaseIoMutex(port);
+    Sleep(1000);
+    if (haveMutex) haveMutex = WaitIoMutex(port);
   }
   if (port->pendingLength) {
     NoteLostData(port, ERROR_TIMEOUT);
@@ -901,14 +909,20 @@ BOOL LmEndDocPort(HANDLE hPort) {
   port->statusExchange = 0;
   port->portMode &= ~DWORD{2};
   // The status side finishes the jobs of a device that goes idle without
-  // reporting their end.
+  // reporting their end. It counts the idle reports under the port lock,
+  // which the mark takes too: the device's mutex is not held when its wait
+  // ran out (a status thread held it past the bound).
   const DWORD now = GetTickCount();
+  EnterMonitorLock(port);
   port->jobEndMarkTick = now ? now : 1;
   port->reportsSinceJobEnd = 0;
   port->jobEnded = 1;
+  LeaveMonitorLock(port);
+  const DWORD lostError = port->dataLostError;
+  if (haveMutex) ReleaseIoMutex(port);
   RestoreJobThreadPriority(port);
   if (lost) {
-    SetLastError(port->dataLostError);
+    SetLastError(lostError);
     return FALSE;
   }
   return TRUE;

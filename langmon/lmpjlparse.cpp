@@ -82,34 +82,32 @@ bool PjlMatchWord(const char* p, const char* end, const PjlWord* words, size_t c
   return false;
 }
 
-// The record a reply stores into (with its data), found once per name: the
-// names are the handlers' own texts, compared by address, and the table
-// lives as long as the port.
-StatusRecord* PjlRecordFor(PortRecord* port, const char* name) {
+// The record a reply stores into, found once per name: the names are the
+// handlers' own texts, compared by address, and the table lives as long as
+// the port. Null when the table does not hold it for the port's model.
+StatusRecord* PjlLookUpRecord(PortRecord* port, const char* name) {
   PjlParseState& state = port->pjl;
   if (state.rowCacheTable != port->statusTable || state.rowCacheMask != port->deviceModelMask) {
     state.rowCacheTable = port->statusTable;
     state.rowCacheMask = port->deviceModelMask;
     state.rowCacheCount = 0;
   }
-  StatusRecord* row = nullptr;
-  bool cached = false;
-  for (DWORD i = 0; i < state.rowCacheCount && !cached; ++i) {
-    if (state.rowCacheName[i] != name) continue;
-    row = static_cast<StatusRecord*>(state.rowCacheRow[i]);
-    cached = true;
+  for (DWORD i = 0; i < state.rowCacheCount; ++i)
+    if (state.rowCacheName[i] == name) return static_cast<StatusRecord*>(state.rowCacheRow[i]);
+  // (A name the table does not hold for this model is kept as such.)
+  StatusRecord* row = FindStatusRecordForMask(name, port->statusTable, port->deviceModelMask);
+  if (state.rowCacheCount < kPjlRowCacheSize) {
+    state.rowCacheName[state.rowCacheCount] = name;
+    state.rowCacheRow[state.rowCacheCount] = row;
+    ++state.rowCacheCount;
   }
-  if (!cached) {
-    // (A name the table does not hold for this model is kept as such.)
-    row = FindStatusRecordForMask(name, port->statusTable, port->deviceModelMask);
-    if (state.rowCacheCount < kPjlRowCacheSize) {
-      state.rowCacheName[state.rowCacheCount] = name;
-      state.rowCacheRow[state.rowCacheCount] = row;
-      ++state.rowCacheCount;
-    }
-  }
+  return row;
+}
+
+// The record found with its value: a record without one gets a cleared
+// one (null when that cannot be made).
+StatusRecord* PjlWithValue(PortRecord* port, const char* name, StatusRecord* row) {
   if (!row || row->data) return row;
-  // A record without a value gets a cleared one.
   return FindStatusRecord(name, port->statusTable, port, true);
 }
 
@@ -121,11 +119,30 @@ void PjlLeaveStore(PortRecord* port) {
   if (!port->pjl.lockHeld) LeaveMonitorLock(port);
 }
 
-// Stores a 32-bit value into a record, created when needed; a record the
-// database does not hold changes nothing.
-void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
-  PjlEnterStore(port);
-  StatusRecord* row = PjlRecordFor(port, name);
+// Adds a store to the memo of the reply at work, with the record it found
+// (for the table and model it was found in); a reply with more stores or
+// value bytes than a memo holds is not remembered.
+void PjlRecordStore(PortRecord* port, const char* name, StatusRecord* found, const void* value, DWORD size,
+                    bool word) {
+  PjlParseState::ReplyMemo* memo = port->pjl.recording;
+  if (!memo) return;
+  if (memo->storeCount == kPjlReplyMemoStores || size > kPjlReplyMemoValues - memo->valueBytes) {
+    port->pjl.recording = nullptr;
+    return;
+  }
+  PjlParseState::ReplyMemo::Store& store = memo->stores[memo->storeCount++];
+  store.name = name;
+  store.row = found;
+  store.offset = static_cast<WORD>(memo->valueBytes);
+  store.size = static_cast<WORD>(size);
+  store.word = word ? 1 : 0;
+  std::memcpy(memo->values + memo->valueBytes, value, size);
+  memo->valueBytes += size;
+}
+
+// The stores into a record found with its value (or null): a 32-bit value,
+// and a value of the record's own size.
+void PjlStoreWordIn(StatusRecord* row, DWORD value) {
   if (row && row->size == 4 && row->data && !(row->flags & StatusAlways)) {
     // A word compared in place: an unchanged value changes nothing.
     DWORD held = 0;
@@ -137,13 +154,26 @@ void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
   } else if (row && StoreStatusValue(row, &value, (row->flags & StatusAlways) != 0)) {
     row->changed = 1;
   }
+}
+void PjlStoreBytesIn(StatusRecord* row, const void* value, DWORD size) {
+  if (row && row->size == size && StoreStatusValue(row, value, false)) row->changed = 1;
+}
+
+// Stores a 32-bit value into a record, created when needed; a record the
+// database does not hold changes nothing.
+void PjlStoreWord(PortRecord* port, const char* name, DWORD value) {
+  PjlEnterStore(port);
+  StatusRecord* found = PjlLookUpRecord(port, name);
+  PjlRecordStore(port, name, found, &value, 4, true);
+  PjlStoreWordIn(PjlWithValue(port, name, found), value);
   PjlLeaveStore(port);
 }
 
 void PjlStoreBytes(PortRecord* port, const char* name, const void* value, DWORD size) {
   PjlEnterStore(port);
-  StatusRecord* row = PjlRecordFor(port, name);
-  if (row && row->size == size && StoreStatusValue(row, value, false)) row->changed = 1;
+  StatusRecord* found = PjlLookUpRecord(port, name);
+  PjlRecordStore(port, name, found, value, size, false);
+  PjlStoreBytesIn(PjlWithValue(port, name, found), value, size);
   PjlLeaveStore(port);
 }
 
@@ -194,6 +224,10 @@ bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlPar
   // A text converted lately gives the value made of it then.
   PjlParseState& state = port->pjl;
   const DWORD codePage = GetACP();
+  if (state.recording) {
+    state.recording->usesCodePage = 1;
+    state.recording->codePage = codePage;
+  }
   for (const PjlParseState::DisplayMemo& memo : state.displayMemo) {
     if (memo.length != static_cast<DWORD>(bytes) + 1 || memo.codePage != codePage ||
         std::memcmp(memo.text, start, static_cast<size_t>(bytes)) != 0)
@@ -573,79 +607,117 @@ int PjlLanguageReply(const char* b, const char* e, PjlParseState*, PortRecord* p
 struct PjlReplyRow {
   const char* prefix;
   PjlReplyHandler handler;
+  // The reply's memo, for a reply whose whole effect is its stores (and
+  // the reader flags it sets); -1 for one read every time.
+  int memo = -1;
 };
 
 constexpr const char* kInquirePrefix = "@PJL INQUIRE";
 
 constexpr PjlReplyRow kReplyTable[] = {
-    {"@PJL INFO STATUS", PjlStatusReply},       {"@PJL USTATUS EOJ", PjlEndOfJobReply},
-    {"@PJL USTATUS DEVICE", PjlStatusReply},    {"@PJL USTATUS JOB", PjlJobReply},
-    {"@PJL USTATUS PAGE", PjlPageReply},        {"@PJL INFO PAGECOUNT", PjlPageCountReply},
-    {"@PJL INFO VARIABLES", PjlVariablesReply}, {kInquirePrefix, PjlInquireReply},
+    {"@PJL INFO STATUS", PjlStatusReply, 0},       {"@PJL USTATUS EOJ", PjlEndOfJobReply},
+    {"@PJL USTATUS DEVICE", PjlStatusReply, 1},    {"@PJL USTATUS JOB", PjlJobReply},
+    {"@PJL USTATUS PAGE", PjlPageReply},           {"@PJL INFO PAGECOUNT", PjlPageCountReply, 2},
+    {"@PJL INFO VARIABLES", PjlVariablesReply, 3}, {kInquirePrefix, PjlInquireReply},
     {"@PJL INFO CONFIG", PjlConfigReply},       {"@PJL INFO ASSETPLATE", PjlAssetPlateReply},
     {"@PJL DINQUIRE LANG", PjlLanguageReply},
 };
 constexpr int kReplyRows = static_cast<int>(sizeof(kReplyTable) / sizeof(kReplyTable[0]));
 
-// Each row's prefix length and the two characters that tell the rows
-// apart (the sixth and the last), kept side by side so that a reply's row
-// is found without reading every prefix.
-struct PjlReplyKey {
-  size_t length;
-  char sixth, last;
-};
-constexpr PjlReplyKey PjlKeyOf(const char* prefix) {
-  const size_t length = std::char_traits<char>::length(prefix);
-  return {length, prefix[5], prefix[length - 1]};
+// Each row's prefix length, kept beside the table.
+constexpr size_t PjlLengthOf(int row) { return std::char_traits<char>::length(kReplyTable[row].prefix); }
+constexpr size_t kReplyPrefixLength[] = {PjlLengthOf(0), PjlLengthOf(1), PjlLengthOf(2), PjlLengthOf(3),
+                                         PjlLengthOf(4), PjlLengthOf(5), PjlLengthOf(6), PjlLengthOf(7),
+                                         PjlLengthOf(8), PjlLengthOf(9), PjlLengthOf(10)};
+static_assert(kReplyRows == 11 && sizeof(kReplyPrefixLength) / sizeof(kReplyPrefixLength[0]) == 11);
+constexpr size_t kShortestPrefix = 12;  // "@PJL INQUIRE"
+
+// The one row whose prefix the reply may begin with, or -1. No prefix
+// begins another, so a reply begins with at most one of them, and three of
+// its characters tell which: the sixth, then the eighth or eleventh of an
+// "@PJL I" reply and the fourteenth of an "@PJL U" one (`available` is
+// the reply's length; a reply shorter than a row's prefix cannot be of it).
+constexpr int PjlCandidateRow(const char* text, size_t available) {
+  if (available < kShortestPrefix) return -1;
+  switch (text[5]) {
+    case 'D':
+      return 10;
+    case 'U':
+      if (available < 16) return -1;
+      switch (text[13]) {
+        case 'E': return 1;
+        case 'D': return 2;
+        case 'J': return 3;
+        case 'P': return 4;
+        default: return -1;
+      }
+    case 'I':
+      if (text[7] == 'Q') return 7;
+      switch (text[10]) {
+        case 'S': return 0;
+        case 'P': return 5;
+        case 'V': return 6;
+        case 'C': return 8;
+        case 'A': return 9;
+        default: return -1;
+      }
+    default:
+      return -1;
+  }
 }
-constexpr PjlReplyKey kReplyKeys[kReplyRows] = {
-    PjlKeyOf(kReplyTable[0].prefix), PjlKeyOf(kReplyTable[1].prefix), PjlKeyOf(kReplyTable[2].prefix),
-    PjlKeyOf(kReplyTable[3].prefix), PjlKeyOf(kReplyTable[4].prefix), PjlKeyOf(kReplyTable[5].prefix),
-    PjlKeyOf(kReplyTable[6].prefix), PjlKeyOf(kReplyTable[7].prefix), PjlKeyOf(kReplyTable[8].prefix),
-    PjlKeyOf(kReplyTable[9].prefix), PjlKeyOf(kReplyTable[10].prefix),
-};
 
-static_assert(kReplyRows == 11);
-
-// The rows by their sixth character, each list in the table's order and
-// ended by -1; every row is in the list of its own character.
-constexpr int kReplyRowsByI[] = {0, 5, 6, 7, 8, 9, -1};
-constexpr int kReplyRowsByU[] = {1, 2, 3, 4, -1};
-constexpr int kReplyRowsByD[] = {10, -1};
-constexpr bool PjlRowsListed() {
+// Every row is the candidate of its own prefix (it reads only characters
+// within the prefix, so also of every text that begins with it), and no
+// prefix begins another; the prefixes are 12 to 24 bytes, as PjlSamePrefix
+// compares them.
+constexpr bool PjlRowsTold() {
   for (int i = 0; i < kReplyRows; ++i) {
-    const int* list = kReplyKeys[i].sixth == 'I'   ? kReplyRowsByI
-                      : kReplyKeys[i].sixth == 'U' ? kReplyRowsByU
-                      : kReplyKeys[i].sixth == 'D' ? kReplyRowsByD
-                                                   : nullptr;
-    if (!list) return false;
-    bool found = false;
-    for (; *list >= 0; ++list) found |= *list == i;
-    if (!found) return false;
+    const size_t length = kReplyPrefixLength[i];
+    if (length < kShortestPrefix || length > 24) return false;
+    if (PjlCandidateRow(kReplyTable[i].prefix, length) != i) return false;
+    for (int j = 0; j < kReplyRows; ++j) {
+      if (j == i || kReplyPrefixLength[j] < length) continue;
+      size_t k = 0;
+      while (k < length && kReplyTable[i].prefix[k] == kReplyTable[j].prefix[k]) ++k;
+      if (k == length) return false;
+    }
   }
   return true;
 }
-static_assert(PjlRowsListed());
+static_assert(PjlRowsTold());
 
-int PjlFindReplyRow(const char* text, const char* end) {
-  // Every reply of the table begins with "@PJL " or "@PJL D".
-  const size_t available = static_cast<size_t>(end - text);
-  if (available < 6 || !PjlBegins(text, end, "@PJL ")) return -1;
-  const char sixth = text[5];
-  // Only the rows whose sixth character it has, in the table's order.
-  const int* rows = kReplyRowsByI;
-  if (sixth == 'U') rows = kReplyRowsByU;
-  else if (sixth == 'D') rows = kReplyRowsByD;
-  else if (sixth != 'I') return -1;
-  for (; *rows >= 0; ++rows) {
-    const PjlReplyKey& key = kReplyKeys[*rows];
-    // (The prefixes are a dozen bytes: compared in place, not through the
-    // C library's call.)
-    if (key.length <= available && key.last == text[key.length - 1] &&
-        PjlBegins(text + 6, end, kReplyTable[*rows].prefix + 6))
-      return *rows;
+// Each memo serves one row.
+constexpr bool PjlMemosApart() {
+  for (int i = 0; i < kReplyRows; ++i) {
+    if (kReplyTable[i].memo < -1 || kReplyTable[i].memo >= static_cast<int>(kPjlReplyMemoRows)) return false;
+    for (int j = i + 1; j < kReplyRows; ++j)
+      if (kReplyTable[i].memo >= 0 && kReplyTable[i].memo == kReplyTable[j].memo) return false;
   }
-  return -1;
+  return true;
+}
+static_assert(PjlMemosApart());
+
+std::uint64_t PjlEightBytes(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// Whether `text` (at least `length` bytes) begins with `prefix` of 12 to
+// 24 bytes, compared eight bytes at a time: the first eight, the next eight
+// when it is longer than sixteen, and the last eight.
+bool PjlSamePrefix(const char* text, const char* prefix, size_t length) {
+  if (PjlEightBytes(text) != PjlEightBytes(prefix)) return false;
+  if (length > 16 && PjlEightBytes(text + 8) != PjlEightBytes(prefix + 8)) return false;
+  return PjlEightBytes(text + length - 8) == PjlEightBytes(prefix + length - 8);
+}
+
+inline int PjlFindReplyRow(const char* text, const char* end) {
+  const size_t available = static_cast<size_t>(end - text);
+  const int row = PjlCandidateRow(text, available);
+  if (row < 0) return -1;
+  const size_t length = kReplyPrefixLength[row];
+  return length <= available && PjlSamePrefix(text, kReplyTable[row].prefix, length) ? row : -1;
 }
 
 // Keeps `count` more bytes of the reply; false when it would pass the
@@ -689,9 +761,104 @@ int PjlDrop(PortRecord* port, PjlParseState* state, const char* ff, const char* 
   return PjlSkipping;
 }
 
-}  // namespace
+// The memo that may hold a reply of `row` read into the port's own state,
+// or null (an INQUIRE reply's mode of reading a variable never reaches a
+// remembered reply).
+inline PjlParseState::ReplyMemo* PjlMemoOf(int row, PjlParseState* state, PortRecord* port) {
+  const int slot = kReplyTable[row].memo;
+  if (slot < 0 || state != &port->pjl || state->optionMode) return nullptr;
+  return &state->replyMemo[slot];
+}
 
-void ResetPjlParseState(PortRecord*, PjlParseState* state, bool) {
+// Whether the memo holds the reply [text, text + length).
+inline bool PjlRemembers(const PjlParseState::ReplyMemo& memo, const char* text, size_t length) {
+  return memo.length && memo.length == length && (!memo.usesCodePage || memo.codePage == GetACP()) &&
+         std::memcmp(memo.text, text, length) == 0;
+}
+
+// The same reply again: its stores once more, in their order, into the
+// records they were made to (those found then while the table and model
+// are the same, else found again by name) as the store functions make
+// them, under one hold of the port lock.
+int PjlReplay(const PjlParseState::ReplyMemo& memo, int row, PjlParseState* state, PortRecord* port,
+              DWORD* readerFlags) {
+  state->currentRow = row;
+  const bool found = memo.rowsTable == port->statusTable && memo.rowsMask == port->deviceModelMask;
+  PjlEnterStore(port);
+  for (DWORD i = 0; i < memo.storeCount; ++i) {
+    const PjlParseState::ReplyMemo::Store& store = memo.stores[i];
+    StatusRecord* looked = found ? static_cast<StatusRecord*>(store.row) : PjlLookUpRecord(port, store.name);
+    StatusRecord* record = PjlWithValue(port, store.name, looked);
+    if (store.word) {
+      DWORD value = 0;
+      std::memcpy(&value, memo.values + store.offset, 4);
+      PjlStoreWordIn(record, value);
+    } else {
+      PjlStoreBytesIn(record, memo.values + store.offset, store.size);
+    }
+  }
+  PjlLeaveStore(port);
+  if (readerFlags) *readerFlags |= memo.readerFlags;
+  state->lastResult = static_cast<DWORD>(memo.result);
+  return memo.result;
+}
+
+// Reads the reply [text, end) of `row` and remembers it in `memo` when
+// there is one and it fits.
+int PjlRead(const char* text, const char* end, int row, PjlParseState::ReplyMemo* memo, PjlParseState* state,
+            PortRecord* port, DWORD* readerFlags) {
+  const PjlReplyRow& entry = kReplyTable[row];
+  // (The prefix holds no line feed.)
+  const char* lf = PjlLineFeed(text + kReplyPrefixLength[row], end);
+  if (!lf) return PjlPartial;
+  state->currentRow = row;
+  const char* body = lf + 1;
+  if (entry.prefix == kInquirePrefix) {
+    // A reply must name its variable.
+    body = text + kReplyPrefixLength[row] + 1;
+    if (body > lf) return PjlComplete;
+  }
+  const size_t length = static_cast<size_t>(end - text);
+  if (!memo || length > kPjlReplyMemoText) {
+    const int result = entry.handler(body, end, state, port, readerFlags);
+    state->lastResult = static_cast<DWORD>(result);
+    return result;
+  }
+  // The memo is filled while the handler stores.
+  memo->length = 0;
+  memo->usesCodePage = 0;
+  memo->storeCount = 0;
+  memo->valueBytes = 0;
+  memo->rowsTable = port->statusTable;
+  memo->rowsMask = port->deviceModelMask;
+  state->recording = memo;
+  DWORD set = 0;
+  const int result = entry.handler(body, end, state, port, &set);
+  if (readerFlags) *readerFlags |= set;
+  if (state->recording == memo) {
+    memo->result = result;
+    memo->readerFlags = set;
+    std::memcpy(memo->text, text, length);
+    memo->length = static_cast<DWORD>(length);
+  }
+  state->recording = nullptr;
+  state->lastResult = static_cast<DWORD>(result);
+  return result;
+}
+
+// DispatchPjlResponse, inlined into the reader.
+inline int PjlDispatch(const char* text, const char* end, PjlParseState* state, PortRecord* port,
+                       DWORD* readerFlags) {
+  const int row = PjlFindReplyRow(text, end);
+  if (row < 0) return PjlPartial;
+  PjlParseState::ReplyMemo* memo = PjlMemoOf(row, state, port);
+  if (memo && PjlRemembers(*memo, text, static_cast<size_t>(end - text)))
+    return PjlReplay(*memo, row, state, port, readerFlags);
+  return PjlRead(text, end, row, memo, state, port, readerFlags);
+}
+
+// ResetPjlParseState, inlined into the reader's loop.
+inline void PjlReset(PjlParseState* state) {
   PjlForget(state);
   state->lastResult = PjlComplete;
   state->skipMark = 0;
@@ -700,6 +867,52 @@ void ResetPjlParseState(PortRecord*, PjlParseState* state, bool) {
   state->lineCounter = 0;
   state->currentRow = -1;
 }
+
+// Reads the whole replies from p on where they stand (`ff` the first one's
+// form feed, or null when not yet looked for), up to the first that is not
+// whole in the piece, or only the first with publication; the cursor
+// stands after the last one read. The last one's result (PjlComplete when
+// none was read).
+int PjlReadWhole(const char* text, size_t length, size_t* cursor, const char* p, const char* ff, PjlParseState* state,
+                 PortRecord* port, DWORD* readerFlags, bool publish) {
+  // A remembered reply is known by its bytes and the form feed after
+  // them, without looking for the form feed first (the remembered bytes
+  // hold none). The prefixes hold no form feed either: a reply's row is
+  // the same whether looked for up to its form feed or to the piece's
+  // end.
+  const char* const end = text + length;
+  int dispatched = PjlComplete;
+  for (;;) {
+    const int row = PjlFindReplyRow(p, end);
+    PjlParseState::ReplyMemo* memo = row >= 0 ? PjlMemoOf(row, state, port) : nullptr;
+    bool remembered = false;
+    if (memo && memo->length) {
+      const size_t n = memo->length;
+      remembered = (ff ? ff == p + n : n < static_cast<size_t>(end - p) && p[n] == '\f') &&
+                   PjlRemembers(*memo, p, n);
+      if (remembered) ff = p + n;
+    }
+    if (!ff) {
+      ff = PjlFind(p, end, '\f');
+      if (!ff || static_cast<size_t>(ff - p) > kPjlReplyLimit) break;
+    }
+    *cursor = static_cast<size_t>(ff + 1 - text);
+    DWORD flags = readerFlags ? *readerFlags : 0;
+    if (remembered) dispatched = PjlReplay(*memo, row, state, port, &flags);
+    else if (row >= 0) dispatched = PjlRead(p, ff, row, memo, state, port, &flags);
+    else dispatched = PjlPartial;
+    if (readerFlags) *readerFlags = flags;
+    PjlReset(state);
+    if (publish || state->pendingMark || state->skipMark || *cursor >= length) break;
+    p = text + *cursor;
+    ff = nullptr;
+  }
+  return dispatched;
+}
+
+}  // namespace
+
+void ResetPjlParseState(PortRecord*, PjlParseState* state, bool) { PjlReset(state); }
 
 void FreePjlParseState(PjlParseState* state) {
   PjlForget(state);
@@ -710,20 +923,7 @@ void FreePjlParseState(PjlParseState* state) {
 
 int DispatchPjlResponse(const char* text, size_t length, PjlParseState* state, PortRecord* port,
                         DWORD* readerFlags) {
-  const char* end = text + length;
-  const int row = PjlFindReplyRow(text, end);
-  const char* lf = PjlLineFeed(text, end);
-  if (row < 0 || !lf) return PjlPartial;
-  state->currentRow = row;
-  const char* body = lf + 1;
-  if (kReplyTable[row].prefix == kInquirePrefix) {
-    // A reply must name its variable.
-    body = text + std::strlen(kInquirePrefix) + 1;
-    if (body > lf) return PjlComplete;
-  }
-  const int result = kReplyTable[row].handler(body, end, state, port, readerFlags);
-  state->lastResult = static_cast<DWORD>(result);
-  return result;
+  return PjlDispatch(text, text + length, state, port, readerFlags);
 }
 
 int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecord* port, DWORD* readerFlags,
@@ -762,18 +962,7 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
     // A whole reply within the piece: read where it stands. Without
     // publication the whole replies after it in the piece are read in the
     // same call.
-    int dispatched = PjlComplete;
-    for (;;) {
-      *cursor = static_cast<size_t>(ff + 1 - text);
-      DWORD flags = readerFlags ? *readerFlags : 0;
-      dispatched = DispatchPjlResponse(p, static_cast<size_t>(ff - p), state, port, &flags);
-      if (readerFlags) *readerFlags = flags;
-      ResetPjlParseState(port, state, publish);
-      if (publish || state->pendingMark || state->skipMark || *cursor >= length) break;
-      p = text + *cursor;
-      ff = PjlFind(p, text + length, '\f');
-      if (!ff || static_cast<size_t>(ff - p) > kPjlReplyLimit) break;
-    }
+    const int dispatched = PjlReadWhole(text, length, cursor, p, ff, state, port, readerFlags, publish);
     result = PjlConsumed;
     if (dispatched == PjlComplete && publish) {
       --state->lockHeld;
@@ -816,13 +1005,12 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
         *cursor = static_cast<size_t>(ff + 1 - text);
         DWORD flags = readerFlags ? *readerFlags : 0;
         const int dispatched =
-            state->pendingFirstLine ? DispatchPjlResponse(begin, state->pendingLength, state, port, &flags)
-                                    : PjlPartial;
+            state->pendingFirstLine ? PjlDispatch(begin, end, state, port, &flags) : PjlPartial;
         if (readerFlags) *readerFlags = flags;
         // A reply whose form feed has come is whole: one its handler finds
         // short met a line it does not know and is dropped here, with what
         // its known lines gave kept.
-        ResetPjlParseState(port, state, publish);
+        PjlReset(state);
         result = PjlConsumed;
         if (dispatched == PjlComplete && publish) {
           --state->lockHeld;
@@ -832,6 +1020,10 @@ int ParsePjlResponses(const char* text, size_t length, size_t* cursor, PortRecor
           PublishPrinterStatus(port);
           return result;
         }
+        // Without publication the whole replies after it in the piece are
+        // read in the same call, under the same hold of the lock.
+        if (!publish && *cursor < length)
+          PjlReadWhole(text, length, cursor, text + *cursor, nullptr, state, port, readerFlags, false);
       }
     }
   }

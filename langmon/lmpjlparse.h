@@ -29,6 +29,14 @@ inline constexpr int PjlPartial = 6;
 inline constexpr size_t kPjlRowCacheSize = 16;
 inline constexpr size_t kPjlDisplayMemoSize = 4;
 
+// The replies remembered with the stores they made: one of each reply
+// whose whole effect is its stores, up to this many bytes, stores and value
+// bytes (a longer one is read every time).
+inline constexpr size_t kPjlReplyMemoRows = 4;
+inline constexpr size_t kPjlReplyMemoText = 512;
+inline constexpr size_t kPjlReplyMemoStores = 16;
+inline constexpr size_t kPjlReplyMemoValues = 256;
+
 // Set in the reader flags once a whole INFO VARIABLES reply was read.
 inline constexpr DWORD PjlVariablesRead = 0x80000000u;
 
@@ -64,6 +72,36 @@ struct PjlParseState {
     BYTE value[132];
   } displayMemo[kPjlDisplayMemoSize];
   DWORD displayMemoNext;
+  // The last reply of each remembered kind: its bytes, the stores it made
+  // in their order (the record's name, the value, a word or bytes) and its
+  // result. The same bytes again make the same stores through the same
+  // store functions, so that the records' present state decides their
+  // effect as a reading would; only what reading the bytes depends on
+  // besides them (the code page of a display text) keys it too.
+  struct ReplyMemo {
+    DWORD length;  // the reply's bytes; 0 for an empty slot
+    DWORD codePage;
+    DWORD usesCodePage;
+    int result;
+    DWORD readerFlags;  // the reader flags the reply set
+    DWORD storeCount;
+    DWORD valueBytes;
+    // The table and model the stores' records were found for.
+    const void* rowsTable;
+    std::uint64_t rowsMask;
+    struct Store {
+      const char* name;
+      void* row;  // the record found (null: none for that model)
+      WORD offset;  // in `values`
+      WORD size;
+      DWORD word;  // stored as a word (else as bytes)
+    } stores[kPjlReplyMemoStores];
+    BYTE values[kPjlReplyMemoValues];
+    char text[kPjlReplyMemoText];
+  } replyMemo[kPjlReplyMemoRows];
+  // The memo the reply at work writes its stores to, null when it is not
+  // remembered.
+  ReplyMemo* recording;
 };
 
 // Feeds one piece of what the device sent. The piece need not hold a whole

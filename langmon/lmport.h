@@ -70,6 +70,19 @@ struct PortStateWord {
   }
 };
 
+// A value of the record that a status thread replaces while other threads
+// read it with no lock in common (the device's model as its identifier
+// names it): each read and write is one atomic access.
+template <class T>
+struct PortAtomicValue {
+  T value;
+  operator T() const { return std::atomic_ref<T>(const_cast<T&>(value)).load(); }
+  PortAtomicValue& operator=(T set) {
+    std::atomic_ref<T>(value).store(set);
+    return *this;
+  }
+};
+
 inline constexpr DWORD kPortRecordTag = 0x4F50;
 inline constexpr DWORD kIoMutexWaitMs = 30000;
 inline constexpr DWORD kJobNameLength = 80;
@@ -198,7 +211,7 @@ struct PortRecord {
   LONG lastHeaderTick;
   LONG savedThreadPriority;
   HANDLE priorityThread;
-  std::uint64_t deviceModelMask;
+  PortAtomicValue<std::uint64_t> deviceModelMask;
   DWORD statusExchange;
   DWORD readPending;
   MONITOR2 lowerMonitor;
@@ -234,9 +247,11 @@ struct PortRecord {
   signed char creditFree;
   DWORD jobNameFromData;
   char* address;
-  DWORD jobWatcherActive;
-  std::uint64_t driverModelMask;
-  DWORD supportedModel;
+  // Written by the job watcher as it starts and ends, read by the job's and
+  // the notification threads: an atomic word like the state flags.
+  PortStateWord jobWatcherActive;
+  PortAtomicValue<std::uint64_t> driverModelMask;
+  PortAtomicValue<DWORD> supportedModel;
   DWORD lastRefreshOk;
   // Kept by the data path for the device's end of the job: whether any data
   // of the current job failed to reach the port, and the error kept then.
@@ -598,6 +613,11 @@ int PublishPrinterStatusAll(PortRecord* port);
 void PublishPrinterStatus(PortRecord* port);
 int SetJobStatusBits(PortRecord* port, DWORD bits, bool set);
 void SetPrinterStatusJobBit(PortRecord* port, bool on);
-void PublishSendingJobInfo(PortRecord* port, bool starting);
+// The "SendingJobInfo" record: at a job's start with the document and user
+// names that ReadSendingJobNames read into a record's bytes beforehand,
+// without the monitor lock (the spooler's job record is in the registry,
+// which a thread waiting for that lock may hold); at its end without names.
+bool ReadSendingJobNames(const WCHAR* printerName, DWORD jobId, BYTE* info);
+void PublishSendingJobInfo(PortRecord* port, bool starting, const BYTE* names = nullptr);
 
 }  // namespace qvlm

@@ -172,26 +172,23 @@ int CheckDeviceModel(PortRecord* port, const char* deviceId) {
     if (!semicolon) break;
     p = semicolon + 1;
   }
-  int result = 0;
-  bool accepted = false;
+  // The model is decided first and stored once: the record's readers (the
+  // status records' look-ups on every thread) never see a passing value.
+  std::uint64_t mask = 0;
   if (haveModel) {
     for (const ModelRow* row = kModelTable; row->shortModel; ++row) {
       if (model.size() != row->length || !EqualNoCaseN(model.c_str(), row->shortModel, row->length)) continue;
       if (row->mask == port->driverModelMask) {
-        port->supportedModel = 1;
-        port->deviceModelMask = row->mask;
-        accepted = true;
-        result = 1;
+        mask = row->mask;
         break;
       }
-      port->supportedModel = 0;
     }
   }
-  if (!accepted) {
-    port->deviceModelMask = 0;
-    if (haveModel) port->supportedModel = 0;
-  }
-  if (port->deviceModelMask != before && !(port->state & JobStarted) && !port->jobsHead)
+  const bool accepted = mask != 0;
+  port->deviceModelMask = mask;
+  if (haveModel) port->supportedModel = accepted ? 1 : 0;
+  const int result = accepted ? 1 : 0;
+  if (mask != before && !(port->state & JobStarted) && !port->jobsHead)
     for (PrinterNode* node = port->printers; node; node = node->next) SendStatusSnapshot(port, node);
   return result;
 }

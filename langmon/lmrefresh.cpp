@@ -310,24 +310,31 @@ void SetPrinterStatusJobBit(PortRecord* port, bool on) {
   PublishStatusRecords(port);
 }
 
-void PublishSendingJobInfo(PortRecord* port, bool starting) {
-  BYTE info[qvstatus::kSendingJobInfoSize] = {};
-  if (starting && port->currentPrinter && port->currentPrinter->printer) {
-    DWORD needed = 0;
-    GetJobW(port->currentPrinter->printer, port->jobId, 1, nullptr, 0, &needed);
-    auto* buffer = needed ? static_cast<BYTE*>(HeapAllocCleared(needed)) : nullptr;
-    if (buffer && GetJobW(port->currentPrinter->printer, port->jobId, 1, buffer, needed, &needed)) {
-      const auto* job = reinterpret_cast<JOB_INFO_1W*>(buffer);
-      // Cut on whole characters and terminated; never sent to the device.
-      char* document = WideToAnsi(job->pDocument);
-      char* user = WideToAnsi(job->pUserName);
-      CopyNarrowCut(reinterpret_cast<char*>(info) + qvstatus::kJobDocument, qvstatus::kJobDocumentSize - 1, document);
-      CopyNarrowCut(reinterpret_cast<char*>(info) + qvstatus::kJobUser, qvstatus::kJobUserSize - 1, user);
-      HeapFreeIfAny(document);
-      HeapFreeIfAny(user);
-    }
-    HeapFreeIfAny(buffer);
+bool ReadSendingJobNames(const WCHAR* printerName, DWORD jobId, BYTE* info) {
+  HANDLE printer = nullptr;
+  if (!printerName || !OpenPrinterW(const_cast<WCHAR*>(printerName), &printer, nullptr)) return false;
+  DWORD needed = 0;
+  GetJobW(printer, jobId, 1, nullptr, 0, &needed);
+  auto* buffer = needed ? static_cast<BYTE*>(HeapAllocCleared(needed)) : nullptr;
+  const bool read = buffer && GetJobW(printer, jobId, 1, buffer, needed, &needed);
+  if (read) {
+    const auto* job = reinterpret_cast<JOB_INFO_1W*>(buffer);
+    // Cut on whole characters and terminated; never sent to the device.
+    char* document = WideToAnsi(job->pDocument);
+    char* user = WideToAnsi(job->pUserName);
+    CopyNarrowCut(reinterpret_cast<char*>(info) + qvstatus::kJobDocument, qvstatus::kJobDocumentSize - 1, document);
+    CopyNarrowCut(reinterpret_cast<char*>(info) + qvstatus::kJobUser, qvstatus::kJobUserSize - 1, user);
+    HeapFreeIfAny(document);
+    HeapFreeIfAny(user);
   }
+  HeapFreeIfAny(buffer);
+  ClosePrinter(printer);
+  return read;
+}
+
+void PublishSendingJobInfo(PortRecord* port, bool starting, const BYTE* names) {
+  BYTE info[qvstatus::kSendingJobInfoSize] = {};
+  if (starting && names) std::memcpy(info, names, sizeof(info));
   std::memcpy(info + qvstatus::kJobId, &port->jobId, 4);
   if (StatusRecord* row = FindStatusRecord("SendingJobInfo", port->statusTable, port, false)) {
     row->flags = (row->flags & ~DWORD{0x300}) | (starting ? 0x100 : 0x200);

@@ -184,7 +184,8 @@ StatusRecord* FindStatusRecordForMask(const char* name, StatusRecord* table, std
 }
 
 StatusRecord* FindStatusRecord(const char* name, StatusRecord* table, const PortRecord* port, bool create) {
-  StatusRecord* row = FindStatusRecordForMask(name, table, port ? port->deviceModelMask : 0);
+  const std::uint64_t mask = port ? static_cast<std::uint64_t>(port->deviceModelMask) : 0;
+  StatusRecord* row = FindStatusRecordForMask(name, table, mask);
   if (!row || !create || row->data) return row;
   if (row->size == 0 || row->size == kCountedSize) return nullptr;
   row->data = static_cast<BYTE*>(HeapAllocCleared(row->size));

@@ -196,6 +196,24 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNode(const NodeHandle* node, NodeHand
   }
   const DWORD first = ListOf(node);
   if (first == 0) return E_INVALIDARG;
+  if (node == nullptr) {
+    // The root list holds thousands of entries: through its index, which
+    // keeps the first entry of each keyword and value, as the walk finds.
+    if (!m_topIndexBuilt) {
+      for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
+        const DescriptionNodeRecord& record = m_compiled->Node(i);
+        m_topIndex[m_compiled->Text(record.keyword)].emplace(m_compiled->Text(record.value), i);
+      }
+      m_topIndexBuilt = true;
+    }
+    const auto byKeyword = m_topIndex.find(std::string_view(keyword));
+    if (byKeyword == m_topIndex.end()) return E_INVALIDARG;
+    const auto it = byKeyword->second.find(std::string_view(value));
+    if (it == byKeyword->second.end()) return E_INVALIDARG;
+    found->reserved = nullptr;
+    found->index = it->second;
+    return S_OK;
+  }
   const uint16_t keywordHash = DescriptionHash(keyword);
   const uint16_t valueHash = DescriptionHash(value);
   for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {

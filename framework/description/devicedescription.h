@@ -113,6 +113,12 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   };
   std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>> m_featureIndex;
   bool m_featureIndexBuilt = false;
+  // The root list's first entry of each keyword and value (macros, arrays,
+  // displays are looked up there by name, many times an evaluation), built
+  // at the first such look-up: the compiled record never changes.
+  using ValueIndex = std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>>;
+  std::unordered_map<std::string, ValueIndex, FeatureNameHash, std::equal_to<>> m_topIndex;
+  bool m_topIndexBuilt = false;
   CCriticalSection2 m_lock;
 };
 

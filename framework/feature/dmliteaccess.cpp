@@ -1,5 +1,6 @@
 #include "framework/feature/dmliteaccess.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -147,6 +148,7 @@ bool CDMLiteAccess::LoadLayout() {
   m_devmodeFromCache = false;
   m_printerDataFromCache = false;
   m_keptPrinterData.clear();
+  IndexLists();
   if (m_description == nullptr) return true;
 
   // The cache values the storage engine writes for these two categories.
@@ -165,7 +167,10 @@ bool CDMLiteAccess::LoadLayout() {
 
   // The public DEVMODE's features keep description order.
   std::vector<NodeHandle> features;
-  if (m_description->FindNodes(nullptr, kFeatureKeyword, features) != S_OK) return true;
+  if (m_description->FindNodes(nullptr, kFeatureKeyword, features) != S_OK) {
+    IndexLists();
+    return true;
+  }
   for (const NodeHandle& node : features) {
     const char* dataType = GetCachedFeatureAttribute(m_description, node, "*OEMDataType:");
     if (dataType == nullptr || std::strcmp(dataType, kPublicDataType) != 0) continue;
@@ -181,14 +186,63 @@ bool CDMLiteAccess::LoadLayout() {
     if (LookUpDataType(typeName, code, elementSize)) lite.size = elementSize * count;
     m_publicList.push_back(std::move(lite));
   }
+  IndexLists();
   return true;
+}
+
+namespace {
+
+void SortByName(const std::vector<LiteLayoutRecord>& list, std::vector<uint32_t>& order) {
+  order.resize(list.size());
+  for (size_t i = 0; i < list.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&list](uint32_t a, uint32_t b) { return list[a].name < list[b].name; });
+}
+
+}  // namespace
+
+void CDMLiteAccess::IndexLists() {
+  SortByName(m_devmodeList, m_devmodeByName);
+  SortByName(m_printerDataList, m_printerDataByName);
+  SortByName(m_publicList, m_publicByName);
+  m_devmodeOptions.assign(m_devmodeList.size(), RecordOptions{});
 }
 
 const LiteLayoutRecord* CDMLiteAccess::FindRecord(const std::vector<LiteLayoutRecord>& list,
                                                   std::string_view name) const {
-  for (const LiteLayoutRecord& record : list)
-    if (record.name == name) return &record;
-  return nullptr;
+  const std::vector<uint32_t>* order = &list == &m_devmodeList        ? &m_devmodeByName
+                                       : &list == &m_printerDataList ? &m_printerDataByName
+                                       : &list == &m_publicList      ? &m_publicByName
+                                                                     : nullptr;
+  if (order == nullptr || order->size() != list.size()) {
+    for (const LiteLayoutRecord& record : list)
+      if (record.name == name) return &record;
+    return nullptr;
+  }
+  // The first of equal names: the one a walk of the list would find.
+  auto it = std::lower_bound(order->begin(), order->end(), name,
+                             [&list](uint32_t at, std::string_view wanted) { return list[at].name < wanted; });
+  if (it == order->end() || list[*it].name != name) return nullptr;
+  return &list[*it];
+}
+
+const CDMLiteAccess::RecordOptions& CDMLiteAccess::OptionsOf(const LiteLayoutRecord& record) {
+  const size_t at = static_cast<size_t>(&record - m_devmodeList.data());
+  if (m_devmodeOptions.size() != m_devmodeList.size()) m_devmodeOptions.assign(m_devmodeList.size(), RecordOptions{});
+  RecordOptions& entry = m_devmodeOptions[at];
+  if (entry.read) return entry;
+  entry.read = true;
+  const char** options = nullptr;
+  DWORD count = 0;
+  if (m_description->GetValueArray(&record.node, &options, &count, kOptionKeyword, false) != S_OK) return entry;
+  entry.listed = true;
+  for (DWORD i = 0; options != nullptr && i < count && options[i] != nullptr; ++i) {
+    NodeHandle optionNode;
+    if (m_description->FindNode(&record.node, &optionNode, kOptionKeyword, options[i]) != S_OK) break;
+    std::string value;
+    if (GetKeywordValue(&optionNode, "*Value:", value) != S_OK) break;
+    entry.options.push_back(OptionValue{ReadLeadingInteger(value), options[i]});
+  }
+  return entry;
 }
 
 bool CDMLiteAccess::FindFeatureNode(std::string_view feature, NodeHandle& node) {
@@ -283,16 +337,11 @@ HRESULT CDMLiteAccess::GetOptionMapped(std::string_view feature, std::string& op
     } else if (record->size == 4) {
       std::memcpy(&stored, bytes, sizeof(stored));
     }
-    const char** options = nullptr;
-    DWORD count = 0;
-    if (m_description->GetValueArray(&record->node, &options, &count, kOptionKeyword, false) != S_OK) return E_FAIL;
-    for (DWORD i = 0; options != nullptr && i < count && options[i] != nullptr; ++i) {
-      NodeHandle optionNode;
-      if (m_description->FindNode(&record->node, &optionNode, kOptionKeyword, options[i]) != S_OK) break;
-      std::string value;
-      if (GetKeywordValue(&optionNode, "*Value:", value) != S_OK) break;
-      if (ReadLeadingInteger(value) == stored) {
-        option = options[i];
+    const RecordOptions& known = OptionsOf(*record);
+    if (!known.listed) return E_FAIL;
+    for (const OptionValue& candidate : known.options) {
+      if (candidate.value == stored) {
+        option = candidate.option;
         return S_OK;
       }
     }

@@ -132,6 +132,23 @@ class CDMLiteAccess {
   bool ReadLayoutCache(const char16_t* valueName, std::vector<LiteLayoutRecord>& list);
   void FillFromLayout(int32_t category, std::vector<LiteLayoutRecord>& list);
   const LiteLayoutRecord* FindRecord(const std::vector<LiteLayoutRecord>& list, std::string_view name) const;
+  // The records of the three lists sorted by name (the first of equal names
+  // first), made at the end of LoadLayout: every rule of a merge looks its
+  // features up, and a walk of the lists was most of a later merge's time.
+  void IndexLists();
+  // The options of a devmode record with their "*Value:" numbers, in
+  // description order up to the first option whose node or value cannot be
+  // read; read from the description once per layout (it does not change).
+  struct OptionValue {
+    int32_t value = 0;
+    std::string option;
+  };
+  struct RecordOptions {
+    bool read = false;
+    bool listed = false;  // the feature has an option list
+    std::vector<OptionValue> options;
+  };
+  const RecordOptions& OptionsOf(const LiteLayoutRecord& record);
   bool FindFeatureNode(std::string_view feature, NodeHandle& node);
   // The bytes of the private devmode's feature area that may be read and
   // written; false when there is no usable section.
@@ -164,6 +181,12 @@ class CDMLiteAccess {
   std::vector<LiteLayoutRecord> m_devmodeList;
   std::vector<LiteLayoutRecord> m_printerDataList;
   std::vector<LiteLayoutRecord> m_publicList;
+  // Positions of each list's records sorted by name (IndexLists).
+  std::vector<uint32_t> m_devmodeByName;
+  std::vector<uint32_t> m_printerDataByName;
+  std::vector<uint32_t> m_publicByName;
+  // One entry per devmode record, filled on first use (OptionsOf).
+  std::vector<RecordOptions> m_devmodeOptions;
   bool m_devmodeFromCache = false;
   bool m_printerDataFromCache = false;
   bool m_customized = false;

@@ -242,6 +242,9 @@ HRESULT CFeature::EnumOptions(const char*** options, DWORD* count) {
 }
 
 HRESULT CFeature::FilterOptionsByMacro(const std::string& name, std::vector<const char*>& options) {
+  // Nothing to filter: the macro, evaluated over the settings each time a
+  // list comes out empty (an empty list is never kept), is not asked.
+  if (options.empty()) return S_OK;
   std::vector<std::string> allowed;
   CDeviceDescription_PlugIn* description = m_manager != nullptr ? m_manager->GetDeviceDescription() : nullptr;
   if (!EvaluateOptionMacro(description, m_manager, OptionMacroName(name), allowed)) return S_OK;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/description/kwlsingleton.h"
+#include "framework/description/resourcehandler.h"
+#include "framework/paper/form.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/session.h"
 #include "platform/winwindow.h"
@@ -41,6 +44,18 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words) {
   return true;
 }
 
+// The framework's process-wide state that belongs to the printer a command
+// opened: the device description (kept for the process, "whatever printer
+// it names"), the resource DLLs' module map of that printer's driver folder
+// and the forms registry bound to that printer. A run of its own starts
+// without them, so each line does too; otherwise a line for a second printer
+// got the first printer's description and resources.
+void ForgetPrinterState() {
+  Qvpf::CKWLSingleton::DiscardDescription();
+  Qvpf::CResourceAccess::ReleaseShared();
+  Qvpf::ReleaseFormRegistry();
+}
+
 int RunBatch(const Args& args) {
   const std::vector<std::string> files = args.Positional({});
   if (files.size() != 1) throw UsageError{"one FILE is needed"};
@@ -68,6 +83,7 @@ int RunBatch(const Args& args) {
     const Command& command = Commands().at(lines[i][0]);
     // An action one line could not do is that line's alone.
     qvplat::test::ClearInputFailures();
+    ForgetPrinterState();
     const int code = RunCommand(command, std::vector<std::string>(lines[i].begin() + 1, lines[i].end()));
     // The command's own output (either stream) comes before its line.
     std::cout.flush();

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,15 @@ inline std::u16string Lower(std::u16string_view s) {
   for (char16_t& c : r)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   return r;
+}
+
+// `count` 32-bpp pixels from `to` set to `value`: the C library's wide fill,
+// which stores many pixels at a time (a wchar_t is 32 bits on this
+// platform), where a loop of single stores made the faces a window's
+// painting fills most of its cost.
+inline void FillPixels32(DWORD* to, size_t count, DWORD value) {
+  static_assert(sizeof(wchar_t) == sizeof(DWORD), "a wide character holds one 32-bpp pixel");
+  if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(value), count);
 }
 
 struct GdiObject {

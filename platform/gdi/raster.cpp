@@ -205,7 +205,7 @@ void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const Brus
     const int by = y + t.origin.y;
     if (solid && rop == 0xF0 && b.bpp == 32) {
       auto* row = reinterpret_cast<DWORD*>(b.Row(by));
-      std::fill(row + r.left + t.origin.x, row + r.right + t.origin.x, solidValue);
+      if (r.right > r.left) FillPixels32(row + r.left + t.origin.x, static_cast<size_t>(r.right - r.left), solidValue);
       continue;
     }
     for (int x = r.left; x < r.right; ++x) {

@@ -51,14 +51,6 @@ std::u16string TextOfWindow(HWND hwnd) {
   return text;
 }
 
-// The window's rectangle relative to its top-level window's.
-POINT OffsetInRoot(HWND hwnd, HWND root) {
-  RECT w{}, r{};
-  GetWindowRect(hwnd, &w);
-  GetWindowRect(root, &r);
-  return POINT{w.left - r.left, w.top - r.top};
-}
-
 POINT ClientOffsetInRoot(HWND hwnd, HWND root) {
   POINT p{0, 0};
   ClientToScreen(hwnd, &p);
@@ -69,12 +61,8 @@ POINT ClientOffsetInRoot(HWND hwnd, HWND root) {
 
 void DrawFrame(HWND root, BitmapObject& surface);
 
-}  // namespace
-
-// The surface of a top-level window, made (or remade at a new size) on use.
-std::shared_ptr<BitmapObject> SurfaceOf(HWND root) {
-  RECT r{};
-  if (!GetWindowRect(root, &r)) return nullptr;
+// The surface of a top-level window whose rectangle on the screen is `r`.
+std::shared_ptr<BitmapObject> SurfaceAt(HWND root, const RECT& r) {
   const int w = std::max<LONG>(1, r.right - r.left), h = std::max<LONG>(1, r.bottom - r.top);
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Surfaces& s = TheSurfaces();
@@ -101,34 +89,26 @@ std::shared_ptr<BitmapObject> SurfaceOf(HWND root) {
   return slot;
 }
 
+}  // namespace
+
+// The surface of a top-level window, made (or remade at a new size) on use.
+std::shared_ptr<BitmapObject> SurfaceOf(HWND root) {
+  RECT r{};
+  if (!GetWindowRect(root, &r)) return nullptr;
+  return SurfaceAt(root, r);
+}
+
 Target WindowTarget(const DeviceContext& dc) {
   Target t;
-  if (!IsWindow(dc.window)) return t;
-  const HWND root = RootOf(dc.window);
-  t.bitmap = SurfaceOf(root);
+  // Every drawing call asks: the window's place and its ancestors' clip are
+  // read in one pass of the window table, not call by call up the parents.
+  user::DrawArea area;
+  const bool wholeWindow = !(dc.paintDc || dc.surfaceBounds.right == 0);  // GetWindowDC
+  if (!user::DrawAreaOf(dc.window, wholeWindow, &area)) return t;
+  t.bitmap = SurfaceAt(area.root, area.rootRect);
   if (!t.bitmap) return t;
-  RECT client{};
-  if (dc.paintDc || dc.surfaceBounds.right == 0) {
-    GetClientRect(dc.window, &client);
-    t.origin = ClientOffsetInRoot(dc.window, root);
-  } else {
-    // GetWindowDC: the whole window.
-    RECT w{};
-    GetWindowRect(dc.window, &w);
-    client = RECT{0, 0, w.right - w.left, w.bottom - w.top};
-    t.origin = OffsetInRoot(dc.window, root);
-  }
-  t.bounds = client;
-  // Children are clipped by their ancestors' client areas.
-  for (HWND h = GetParent(dc.window); h != nullptr && (GetWindowLongPtrW(dc.window, GWL_STYLE) & WS_CHILD); h = GetParent(h)) {
-    RECT pc{};
-    GetClientRect(h, &pc);
-    const POINT po = ClientOffsetInRoot(h, root);
-    const RECT inDc{po.x - t.origin.x, po.y - t.origin.y, po.x - t.origin.x + pc.right, po.y - t.origin.y + pc.bottom};
-    t.bounds = RECT{std::max(t.bounds.left, inDc.left), std::max(t.bounds.top, inDc.top),
-                    std::min(t.bounds.right, inDc.right), std::min(t.bounds.bottom, inDc.bottom)};
-    if (!(GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) break;
-  }
+  t.origin = area.origin;
+  t.bounds = area.bounds;
   // Nothing past the surface.
   t.bounds = RECT{std::max<LONG>(t.bounds.left, -t.origin.x), std::max<LONG>(t.bounds.top, -t.origin.y),
                   std::min<LONG>(t.bounds.right, t.bitmap->width - t.origin.x),
@@ -194,7 +174,7 @@ void DrawFrame(HWND root, BitmapObject& surface) {
         continue;
       }
       auto* row = reinterpret_cast<DWORD*>(surface.Row(y));
-      std::fill(row + left, row + right, value);
+      FillPixels32(row + left, static_cast<size_t>(right - left), value);
     }
   };
   if (client.x > 0 || client.y > 0) {

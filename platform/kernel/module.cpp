@@ -77,14 +77,38 @@ struct ResolvedPath {
   struct stat folder {};
 };
 
+// A name that was handed the module loaded from its resolved path, as the
+// caller wrote it (and the "A" caller's text with the code page it was read
+// in): a library client loads the same library by the same name around
+// every call, and the name's conversion, normalisation and key cost more
+// than the rest of the call. It holds while the loader's generation is the
+// one it was taken in.
+struct RecentLoad {
+  std::u16string name;
+  std::string ansiName;
+  UINT codePage = 0;  // 0: no "A" text
+  DWORD flags = 0;
+  ULONG_PTR value = 0;
+  unsigned long long generation = 0;  // 0: unused
+};
+constexpr size_t kRecentLoads = 4;
+
 struct Loader {
   std::recursive_mutex lock;
   std::map<ULONG_PTR, ModulePtr> modules;
   ULONG_PTR next = kFirstValue;
   ModulePtr host;
   std::map<std::u16string, ResolvedPath> resolved;
+  // Advanced by every change of the module list or of the resolved paths
+  // (and by the platform's reset, which also goes before a new system
+  // root): a remembered name then no longer counts.
+  unsigned long long generation = 1;
+  RecentLoad recent[kRecentLoads];
+  size_t nextRecent = 0;
 };
 constexpr size_t kMaxResolvedPaths = 256;
+
+void Changed(Loader& l) { ++l.generation; }
 
 Loader& TheLoader() {
   // Never destroyed: modules may still be asked for while the process ends.
@@ -273,6 +297,7 @@ bool ReadWholeFile(const std::string& hostPath, std::vector<BYTE>* bytes, DWORD*
 // The module list (the loader lock is held by every caller)
 
 ULONG_PTR NewValue(Loader& l, View view) {
+  Changed(l);
   ULONG_PTR value = l.next;
   l.next += kValueStep;
   if (view == View::Datafile) value |= 1;
@@ -297,6 +322,7 @@ ModulePtr HostModule(Loader& l) {
     m->dl = dlopen(nullptr, RTLD_NOW);
     m->elfBase = ObjectBase(m->dl);
     AttachEmbeddedResources(*m);
+    Changed(l);
     l.modules[m->value] = m;
     l.host = m;
   }
@@ -349,6 +375,7 @@ void Unload(Loader& l, const ModulePtr& m) {
     m->attached = false;
     if (PDLLMAIN entry = EntryPoint(*m)) entry(m->Handle(), DLL_PROCESS_DETACH, nullptr);
   }
+  Changed(l);
   l.modules.erase(m->value);
   if (m->dl != nullptr) {
     void* dl = nullptr;
@@ -430,6 +457,29 @@ std::vector<std::u16string> Candidates(Loader& l, const std::u16string& name) {
   return list;
 }
 
+// The module a remembered name was handed, counted once more; null when
+// no entry of this generation matches.
+template <class Match>
+HMODULE RecentHandle(Loader& l, DWORD flags, Match&& match) {
+  for (RecentLoad& entry : l.recent) {
+    if (entry.generation != l.generation || entry.flags != flags || !match(entry)) continue;
+    auto it = l.modules.find(entry.value);
+    if (it == l.modules.end()) return nullptr;
+    AddRef(*it->second);
+    return it->second->Handle();
+  }
+  return nullptr;
+}
+
+void RememberLoad(Loader& l, const std::u16string& name, DWORD flags, ULONG_PTR value) {
+  for (RecentLoad& entry : l.recent) {
+    if (entry.generation == l.generation && entry.flags == flags && entry.name == name) return;
+  }
+  RecentLoad& entry = l.recent[l.nextRecent];
+  l.nextRecent = (l.nextRecent + 1) % kRecentLoads;
+  entry = RecentLoad{name, std::string(), 0, flags, value, l.generation};
+}
+
 HMODULE Load(const std::u16string& rawName, DWORD flags) {
   constexpr DWORD kKnownFlags = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE |
                                 LOAD_WITH_ALTERED_SEARCH_PATH | LOAD_IGNORE_CODE_AUTHZ_LEVEL |
@@ -447,6 +497,7 @@ HMODULE Load(const std::u16string& rawName, DWORD flags) {
 
   Loader& l = TheLoader();
   std::lock_guard<std::recursive_mutex> guard(l.lock);
+  if (HMODULE recent = RecentHandle(l, flags, [&](const RecentLoad& e) { return e.name == rawName; })) return recent;
   if (ModulePtr system = SystemModule(l, name)) return system->Handle();
   if (!HasPath(name) && view == View::Image) {
     // A module of that file name that is already loaded is used again.
@@ -474,6 +525,7 @@ HMODULE Load(const std::u16string& rawName, DWORD flags) {
       for (auto& [value, m] : l.modules) {
         if ((m->kind == Kind::Elf || m->kind == Kind::Pe) && m->view == view && m->hostPath == it->second.hostPath) {
           AddRef(*m);
+          RememberLoad(l, rawName, flags, m->value);
           return m->Handle();
         }
       }
@@ -486,6 +538,7 @@ HMODULE Load(const std::u16string& rawName, DWORD flags) {
         kind = static_cast<FileKind>(it->second.kind);
       } else {
         l.resolved.erase(it);
+        Changed(l);
       }
     }
   }
@@ -497,6 +550,7 @@ HMODULE Load(const std::u16string& rawName, DWORD flags) {
       if (stat(HostFolderOf(hostPath).c_str(), &entry.folder) == 0) {
         if (l.resolved.size() >= kMaxResolvedPaths) l.resolved.clear();
         l.resolved.insert_or_assign(key, std::move(entry));
+        Changed(l);
       }
     }
   }
@@ -581,6 +635,7 @@ void ResetModules() {
   std::sort(doomed.begin(), doomed.end(), [](const ModulePtr& a, const ModulePtr& b) { return a->value > b->value; });
   for (const ModulePtr& m : doomed) Unload(l, m);
   l.resolved.clear();
+  Changed(l);
 }
 
 // ---------------------------------------------------------------------------
@@ -767,8 +822,30 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileNam
 
 HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
   if (lpLibFileName == nullptr) return qvplat::Fail(ERROR_INVALID_PARAMETER);
+  qvplat::Loader& l = qvplat::TheLoader();
+  const UINT codePage = GetACP();
+  if (hFile == nullptr) {
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    if (HMODULE recent = qvplat::RecentHandle(l, dwFlags, [&](const qvplat::RecentLoad& e) {
+          return e.codePage == codePage && e.ansiName == lpLibFileName;
+        }))
+      return recent;
+  }
   std::u16string name = qvplat::FromAnsi(lpLibFileName);
-  return LoadLibraryExW(name.c_str(), hFile, dwFlags);
+  HMODULE module = LoadLibraryExW(name.c_str(), hFile, dwFlags);
+  if (module != nullptr) {
+    // The wide name's entry, when it was remembered, also stands for this
+    // text in this code page.
+    std::lock_guard<std::recursive_mutex> guard(l.lock);
+    for (qvplat::RecentLoad& entry : l.recent) {
+      if (entry.generation == l.generation && entry.flags == dwFlags && entry.name == name &&
+          entry.value == reinterpret_cast<ULONG_PTR>(module)) {
+        entry.ansiName = lpLibFileName;
+        entry.codePage = codePage;
+      }
+    }
+  }
+  return module;
 }
 
 HMODULE LoadLibraryA(LPCSTR lpLibFileName) { return LoadLibraryExA(lpLibFileName, nullptr, 0); }

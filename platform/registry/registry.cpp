@@ -113,12 +113,27 @@ class RegLock {
     pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
     pthread_mutex_init(&mutex_, &attr);
     pthread_mutexattr_destroy(&attr);
+    held_ = 0;
+    owner_.store(pthread_t{}, std::memory_order_relaxed);
   }
-  void lock() { pthread_mutex_lock(&mutex_); }
-  void unlock() { pthread_mutex_unlock(&mutex_); }
+  void lock() {
+    pthread_mutex_lock(&mutex_);
+    if (held_++ == 0) owner_.store(pthread_self(), std::memory_order_relaxed);
+  }
+  void unlock() {
+    if (--held_ == 0) owner_.store(pthread_t{}, std::memory_order_relaxed);
+    pthread_mutex_unlock(&mutex_);
+  }
+  // Read by any thread: only the holder itself can see its own id there.
+  bool HeldByThisThread() const {
+    const pthread_t owner = owner_.load(std::memory_order_relaxed);
+    return owner != pthread_t{} && pthread_equal(owner, pthread_self());
+  }
 
  private:
   pthread_mutex_t mutex_;
+  int held_ = 0;  // the holder's depth, changed under the lock
+  std::atomic<pthread_t> owner_{};
 };
 
 // A relative key path: its components as written, each followed by one
@@ -1262,6 +1277,11 @@ RegistryTransaction::~RegistryTransaction() {
   if (active_ && connection_ == s.connection) RollbackWrite(s, level_);
   s.lock.unlock();
 }
+
+bool RegistryHeldByThisThread() { return TheStore().lock.HeldByThisThread(); }
+
+RegistryHold::RegistryHold() { TheStore().lock.lock(); }
+RegistryHold::~RegistryHold() { TheStore().lock.unlock(); }
 
 LONG RegistryTransaction::Commit() {
   if (!active_) return status_;

@@ -68,6 +68,24 @@ class RegistryTransaction {
   unsigned long long connection_ = 0;
 };
 
+// Whether the calling thread holds the registry's lock of this process (it
+// is inside a registry call or a RegistryTransaction), so that the registry
+// calls of the other threads wait for it. A thread that holds it must not
+// wait for another thread that may be waiting for the registry.
+bool RegistryHeldByThisThread();
+
+// Holds the registry's lock of this process for a scope, without a
+// transaction: the registry calls of the process's other threads wait until
+// it ends (so several reads see no write of this process between them),
+// this thread's run as usual. The holder must not wait for another thread.
+class RegistryHold {
+ public:
+  RegistryHold();
+  ~RegistryHold();
+  RegistryHold(const RegistryHold&) = delete;
+  RegistryHold& operator=(const RegistryHold&) = delete;
+};
+
 // Host path of the registry database of the current system root.
 std::string RegistryDatabasePath();
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/registry/registry_dump.h"
 #include "platform/spooler/spooler_internal.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
@@ -61,8 +62,16 @@ struct OpenPortStack {
   std::atomic<bool> inJob{false};     // between StartDocPort and EndDocPort
 };
 
+// `lock` guards the two maps and is held for nothing else: no registry call
+// and no monitor call is made under it. Opening a port (which loads its
+// monitors and reads the registry, and whose monitors read the registry
+// under their own locks) is serialised by `openLock`, which a thread holding
+// the registry's lock never waits for: a thread inside a registry
+// transaction that asks a monitor for printer data waited for the opener,
+// while the opener waited for the registry.
 struct MonitorState {
   std::recursive_mutex lock;
+  std::recursive_mutex openLock;
   std::map<std::u16string, std::unique_ptr<LoadedMonitor>> monitors;  // by folded name
   std::map<std::u16string, std::unique_ptr<OpenPortStack>> ports;     // by folded port name
 };
@@ -120,7 +129,10 @@ std::u16string MonitorKeyPath(std::u16string_view name) { return JoinKey(kMonito
 LoadedMonitor* LoadMonitor(const std::u16string& name, const std::u16string& modulePath, bool language) {
   MonitorState& state = Monitors();
   const std::u16string folded = FoldCase(name);
-  if (auto it = state.monitors.find(folded); it != state.monitors.end()) return it->second.get();
+  {
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    if (auto it = state.monitors.find(folded); it != state.monitors.end()) return it->second.get();
+  }
   auto monitor = std::make_unique<LoadedMonitor>();
   monitor->name = name;
   monitor->module = LoadLibraryW(modulePath.c_str());
@@ -157,6 +169,7 @@ LoadedMonitor* LoadMonitor(const std::u16string& name, const std::u16string& mod
   monitor->table = *table;
   monitor->handle = handle;
   LoadedMonitor* result = monitor.get();
+  std::lock_guard<std::recursive_mutex> guard(state.lock);
   state.monitors[folded] = std::move(monitor);
   return result;
 }
@@ -200,12 +213,20 @@ bool ReadPrinterFacts(const std::u16string& printer, PrinterFacts* facts) {
   return ok;
 }
 
-// Opens the port through its stack (once per port and process).
+// The port's stack when it is open in this process.
+OpenPortStack* FindStack(const std::u16string& port) {
+  MonitorState& state = Monitors();
+  std::lock_guard<std::recursive_mutex> guard(state.lock);
+  auto it = state.ports.find(FoldCase(port));
+  return it == state.ports.end() ? nullptr : it->second.get();
+}
+
+// Opens the port through its stack (once per port and process), under the
+// opening lock.
 OpenPortStack* OpenStack(const std::u16string& printer, const PrinterFacts& facts, std::u16string* monitorShown) {
   MonitorState& state = Monitors();
   const std::u16string folded = FoldCase(facts.port);
-  if (auto it = state.ports.find(folded); it != state.ports.end()) {
-    auto* stack = it->second.get();
+  if (auto* stack = FindStack(facts.port)) {
     *monitorShown = stack->language ? stack->language->name : stack->lower->name;
     return stack;
   }
@@ -236,6 +257,7 @@ OpenPortStack* OpenStack(const std::u16string& printer, const PrinterFacts& fact
   if (!opened) return nullptr;
   *monitorShown = stack->language ? stack->language->name : stack->lower->name;
   OpenPortStack* result = stack.get();
+  std::lock_guard<std::recursive_mutex> guard(state.lock);
   state.ports[folded] = std::move(stack);
   return result;
 }
@@ -371,18 +393,26 @@ DWORD WaitWithinDespool(DWORD ms) {
 
 void CloseMonitorsOfProcess() {
   MonitorState& state = Monitors();
-  std::lock_guard<std::recursive_mutex> guard(state.lock);
-  for (auto& [name, stack] : state.ports) {
+  // Taken out under the lock, closed without it: a monitor's ClosePort waits
+  // for its status threads, which may wait for the registry.
+  std::map<std::u16string, std::unique_ptr<LoadedMonitor>> monitors;
+  std::map<std::u16string, std::unique_ptr<OpenPortStack>> ports;
+  {
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    monitors.swap(state.monitors);
+    ports.swap(state.ports);
+  }
+  for (auto& [name, stack] : ports) {
     const MONITOR2& table = stack->language ? stack->language->table : stack->lower->table;
     if (table.pfnClosePort) table.pfnClosePort(stack->port);
   }
-  state.ports.clear();
-  for (auto& [name, monitor] : state.monitors) {
+  ports.clear();
+  for (auto& [name, monitor] : monitors) {
     if (monitor->table.pfnShutdown) monitor->table.pfnShutdown(monitor->handle);
     if (monitor->key) RegCloseKey(monitor->key);
     FreeLibrary(monitor->module);
   }
-  state.monitors.clear();
+  monitors.clear();
   ReleaseDespoolerLocks();
 }
 
@@ -446,19 +476,21 @@ void qvplat::ShutdownMonitors() { CloseMonitorsOfProcess(); }
 
 void qvplat::UseMonitorDataRouter() {
   SetPrinterDataRouter([](const PortDataRequest& request, PortDataAnswer* answer) {
-    OpenPortStack* stack = nullptr;
-    {
-      MonitorState& state = Monitors();
-      std::lock_guard<std::recursive_mutex> guard(state.lock);
-      // A port already open in this process answers at once (the spooler
-      // has checked the printer's bidirectional support).
-      if (auto it = state.ports.find(FoldCase(request.portName)); it != state.ports.end()) stack = it->second.get();
-    }
+    // A port already open in this process answers at once (the spooler
+    // has checked the printer's bidirectional support).
+    OpenPortStack* stack = FindStack(request.portName);
     if (!stack) {
       PrinterFacts facts;
       if (!ReadPrinterFacts(request.printerName, &facts) || !facts.bidi || facts.monitorName.empty()) return false;
       MonitorState& state = Monitors();
-      std::lock_guard<std::recursive_mutex> guard(state.lock);
+      std::unique_lock<std::recursive_mutex> opening(state.openLock, std::defer_lock);
+      // Another thread that opens a port now may be waiting for the registry
+      // this thread holds: the monitor cannot be reached before this thread
+      // lets the registry go, and the registry answers.
+      if (!RegistryHeldByThisThread())
+        opening.lock();
+      else if (!opening.try_lock())
+        return false;
       std::u16string shown;
       stack = OpenStack(request.printerName, facts, &shown);
     }
@@ -526,15 +558,15 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
     return true;
   }
   MonitorState& state = Monitors();
-  std::unique_lock<std::recursive_mutex> guard(state.lock);
+  std::unique_lock<std::recursive_mutex> opening(state.openLock);
   OpenPortStack* stack = OpenStack(job.printer, facts, &out.monitor);
+  opening.unlock();
   if (!stack) {
     out.error = GetLastError() ? GetLastError() : ERROR_INVALID_PRINT_MONITOR;
     out.statusText = ErrorStatusText("OpenPort", out.error);
     SetJobState(jobId, JOB_STATUS_ERROR, 0, &out.statusText);
     return false;
   }
-  guard.unlock();
   std::lock_guard<std::mutex> jobGuard(stack->jobLock);
   PortLock portLock(facts.port, deadline);
   if (!portLock.Locked()) {
@@ -649,11 +681,11 @@ BOOL ReadPrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pNoBytesRead
   if (handle->server || !ReadPrinterFacts(handle->printerName, &facts)) return MonitorFail(ERROR_INVALID_HANDLE);
   // Only while a job of this process is despooled through the port: the
   // port's top monitor reads what the printer sent.
-  MonitorState& state = Monitors();
-  std::lock_guard<std::recursive_mutex> guard(state.lock);
-  auto found = state.ports.find(FoldCase(facts.port));
-  if (found == state.ports.end() || !found->second->inJob) return MonitorFail(ERROR_NOT_SUPPORTED);
-  OpenPortStack& stack = *found->second;
+  // The monitors' lock is not held across the monitor's read, which waits
+  // for the device's mutex, whose holder may wait for the registry.
+  OpenPortStack* found = FindStack(facts.port);
+  if (!found || !found->inJob) return MonitorFail(ERROR_NOT_SUPPORTED);
+  OpenPortStack& stack = *found;
   const MONITOR2& table = stack.language ? stack.language->table : stack.lower->table;
   if (!table.pfnReadPort) return MonitorFail(ERROR_NOT_SUPPORTED);
   return table.pfnReadPort(stack.port, static_cast<LPBYTE>(pBuf), cbBuf, pNoBytesRead);

@@ -1,6 +1,7 @@
 // Ports: the records of the three port monitors this spooler knows (the
 // standard TCP/IP monitor's raw ports, USB ports and local ports), their
 // enumeration and the status a language monitor sets on them.
+#include "platform/registry/registry_dump.h"
 #include "platform/spooler/spooler_internal.h"
 #include "platform/win32.h"
 
@@ -170,10 +171,19 @@ bool qvplat::GetSpoolerPortStatus(const std::u16string& portName, SpoolerPortSta
   if (!found) return false;
   Key key = Key::Open(HKEY_LOCAL_MACHINE, found->second, false);
   if (!key) return false;
-  if (status) {
+  if (!status) return true;
+  // The three values of one SetPortW, read as one state: with the
+  // registry's lock held, so that no thread of this process writes between
+  // them, and again when another process's commit came between (within a
+  // bound; without a state to compare, on a read-only root, as read).
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const qvplat::RegistryHold hold;
+    const qvplat::RegistryState before = qvplat::SettledRegistryState();
     status->status = key.Dword(u"Status").value_or(0);
     status->severity = key.Dword(u"Severity").value_or(0);
     status->text = key.String(u"StatusText").value_or(u"");
+    const qvplat::RegistryState after = qvplat::CurrentRegistryState();
+    if (!after.Keepable() || (before.Keepable() && after == before)) break;
   }
   return true;
 }
@@ -238,14 +248,23 @@ BOOL SetPortW(LPCWSTR pName, LPCWSTR pPortName, DWORD dwLevel, LPBYTE pPortInfo)
   if (!found) return Fail(ERROR_UNKNOWN_PORT);
   const auto* info = reinterpret_cast<const PORT_INFO_3W*>(pPortInfo);
   if (info->dwSeverity > PORT_STATUS_TYPE_INFO) return Fail(ERROR_INVALID_PARAMETER);
-  Key key = Key::Open(HKEY_LOCAL_MACHINE, found->second, true);
-  if (!key) return Fail(ERROR_UNKNOWN_PORT);
   // The status a monitor sets is the port's state of the moment: kept in
-  // the port's record for whoever shows it.
-  key.SetDword(u"Status", info->dwStatus);
-  key.SetDword(u"Severity", info->dwSeverity);
-  key.SetString(u"StatusText", info->pszStatus ? std::u16string(info->pszStatus) : std::u16string());
-  return TRUE;
+  // the port's record for whoever shows it. PORT_INFO_3's status, text and
+  // severity are that one state, so the three are written as one
+  // transaction (a reader saw a new status with the old severity), and a
+  // write that fails is the call's failure.
+  qvplat::RegistryTransaction transaction;
+  LONG rc = transaction.Status();
+  if (rc == ERROR_SUCCESS) {
+    Key key = Key::Open(HKEY_LOCAL_MACHINE, found->second, true);
+    if (!key) return Fail(ERROR_UNKNOWN_PORT);
+    rc = key.SetDword(u"Status", info->dwStatus);
+    if (rc == ERROR_SUCCESS) rc = key.SetDword(u"Severity", info->dwSeverity);
+    if (rc == ERROR_SUCCESS)
+      rc = key.SetString(u"StatusText", info->pszStatus ? std::u16string(info->pszStatus) : std::u16string());
+    if (rc == ERROR_SUCCESS) rc = transaction.Commit();
+  }
+  return rc == ERROR_SUCCESS ? TRUE : Fail(static_cast<DWORD>(rc));
 }
 
 BOOL DeletePortW(LPCWSTR pName, HWND, LPCWSTR pPortName) {

@@ -507,14 +507,14 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
   using namespace qvplat::user;
   WindowPtr w = Find(hDlg);
   if (!w) return nullptr;
-  std::vector<HWND> children;
   {
+    // A page asks for each of its controls by id: its children are looked
+    // at under one lock, not one look-up and lock each.
     std::lock_guard<std::recursive_mutex> guard(TableLock());
-    children = w->children;
-  }
-  for (HWND child : children) {
-    WindowPtr c = FindQuiet(child);
-    if (c && static_cast<int>(c->id) == nIDDlgItem) return child;
+    for (HWND child : w->children) {
+      const Window* c = FindLocked(child);
+      if (c != nullptr && static_cast<int>(c->id) == nIDDlgItem) return child;
+    }
   }
   SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
   return nullptr;

@@ -106,14 +106,14 @@ bool TakeFrom(std::deque<MSG>* from, MSG* out, HWND hwnd, UINT low, UINT high, b
 // The first window of `w`'s tree, in tree order, that waits for WM_PAINT
 // and passes the filter. A hidden window's subtree is left out whole: none
 // of it is visible. Called with the table's lock held.
-HWND FirstToPaint(const WindowPtr& w, HWND filter, std::thread::id thread) {
-  if (!(w->style & WS_VISIBLE)) return nullptr;
-  if (w->needsPaint && w->thread == thread && IsWindowVisible(w->handle) &&
-      (filter == nullptr || w->handle == filter || IsChild(filter, w->handle)))
-    return w->handle;
-  for (HWND child : w->children) {
-    if (WindowPtr c = FindQuiet(child)) {
-      if (HWND found = FirstToPaint(c, filter, thread)) return found;
+HWND FirstToPaint(const Window& w, HWND filter, std::thread::id thread) {
+  if (!(w.style & WS_VISIBLE)) return nullptr;
+  if (w.needsPaint && w.thread == thread && IsWindowVisible(w.handle) &&
+      (filter == nullptr || w.handle == filter || IsChild(filter, w.handle)))
+    return w.handle;
+  for (HWND child : w.children) {
+    if (const Window* c = FindLocked(child)) {
+      if (HWND found = FirstToPaint(*c, filter, thread)) return found;
     }
   }
   return nullptr;
@@ -127,7 +127,7 @@ HWND WindowToPaint(HWND filter) {
   std::lock_guard<std::recursive_mutex> guard(TableLock());
   const std::thread::id thread = std::this_thread::get_id();
   for (const WindowPtr& top : TopLevelWindows()) {
-    if (HWND found = FirstToPaint(top, filter, thread)) return found;
+    if (HWND found = FirstToPaint(*top, filter, thread)) return found;
   }
   return nullptr;
 }
@@ -308,17 +308,20 @@ std::optional<ULONGLONG> NextTimerDelay() {
 
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  qvplat::user::WindowPtr w = qvplat::user::Find(hWnd);
+  qvplat::user::WindowPtr w;
+  WNDPROC proc = nullptr;
+  {
+    // The window and its procedure under one hold of the lock (the look-up
+    // takes it again, which costs its owner little).
+    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+    w = qvplat::user::Find(hWnd);
+    if (w) proc = w->proc;
+  }
   if (!w) return 0;
   if (w->thread != std::this_thread::get_id()) {
     // Sending across threads is not provided.
     SetLastError(ERROR_NOT_SUPPORTED);
     return 0;
-  }
-  WNDPROC proc = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
-    proc = w->proc;
   }
   // `w` keeps the window's memory while the procedure runs, even when the
   // procedure destroys the window.

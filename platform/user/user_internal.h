@@ -92,6 +92,24 @@ std::recursive_mutex& TableLock();
 // message runs, even if the window is destroyed meanwhile.
 WindowPtr Find(HWND hwnd);
 WindowPtr FindQuiet(HWND hwnd);
+// With the table's lock held (TableLock): the window behind a handle, or
+// null. The table keeps the window while the lock is held, so a walk over
+// many windows takes neither the lock nor a counted pointer for each.
+Window* FindLocked(HWND hwnd);
+// Where a DC of a window draws, as GetAncestor(GA_ROOT), GetWindowRect,
+// ClientToScreen and GetClientRect give it, read in one pass under the
+// table's lock: the top-level window and its rectangle on the screen, the
+// DC's origin relative to that rectangle, and the DC's area (the client
+// area, or with `wholeWindow` the whole window) in its own coordinates,
+// clipped by the client areas of the ancestors a child window lies in.
+// False for an unknown window.
+struct DrawArea {
+  HWND root = nullptr;
+  RECT rootRect{};
+  POINT origin{};
+  RECT bounds{};
+};
+bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out);
 std::vector<WindowPtr> TopLevelWindows();
 // Descendants of a window in tree order (the window itself excluded).
 std::vector<HWND> Descendants(HWND hwnd);

@@ -21,9 +21,91 @@ constexpr ULONG_PTR kFirstWindowHandle = 0x10002;
 constexpr size_t kMaxWindowNesting = 64;
 constexpr ATOM kFirstClassAtom = 0xC000;
 
+// The live windows by handle. Every call on a window looks its handle up
+// here, many times a message, so the look-up is one index into a flat
+// array: handles are even and given out in turn, so half a handle, masked,
+// spreads the live windows over the slots with few collisions, which are
+// probed linearly. The array is kept at most half full.
+class HandleTable {
+ public:
+  WindowPtr* Find(ULONG_PTR handle) {
+    if (slots_.empty() || handle == 0) return nullptr;
+    for (size_t i = Home(handle);; i = Next(i)) {
+      Slot& s = slots_[i];
+      if (s.handle == handle) return &s.window;
+      if (s.handle == 0) return nullptr;
+    }
+  }
+
+  WindowPtr& Put(ULONG_PTR handle, WindowPtr window) {
+    if (WindowPtr* found = Find(handle)) return *found = std::move(window);
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = Home(handle);
+    while (slots_[i].handle != 0) i = Next(i);
+    slots_[i].handle = handle;
+    slots_[i].window = std::move(window);
+    ++used_;
+    return slots_[i].window;
+  }
+
+  // Removes a handle's window and gives it back (null for none).
+  WindowPtr Take(ULONG_PTR handle) {
+    if (slots_.empty() || handle == 0) return nullptr;
+    size_t i = Home(handle);
+    while (slots_[i].handle != handle) {
+      if (slots_[i].handle == 0) return nullptr;
+      i = Next(i);
+    }
+    WindowPtr taken = std::move(slots_[i].window);
+    slots_[i].handle = 0;
+    --used_;
+    // The entries after the hole that would no longer be found past it move
+    // back into it (linear probing's deletion without markers).
+    for (size_t j = Next(i); slots_[j].handle != 0; j = Next(j)) {
+      const size_t home = Home(slots_[j].handle);
+      const bool reachable = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (reachable) continue;
+      slots_[i] = std::move(slots_[j]);
+      slots_[j].handle = 0;
+      i = j;
+    }
+    return taken;
+  }
+
+  size_t Size() const { return used_; }
+
+  std::vector<ULONG_PTR> Handles() const {
+    std::vector<ULONG_PTR> out;
+    out.reserve(used_);
+    for (const Slot& s : slots_)
+      if (s.handle != 0) out.push_back(s.handle);
+    return out;
+  }
+
+ private:
+  struct Slot {
+    ULONG_PTR handle = 0;  // 0: free
+    WindowPtr window;
+  };
+
+  size_t Home(ULONG_PTR handle) const { return static_cast<size_t>(handle >> 1) & (slots_.size() - 1); }
+  size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    used_ = 0;
+    for (Slot& s : old)
+      if (s.handle != 0) Put(s.handle, std::move(s.window));
+  }
+
+  std::vector<Slot> slots_;  // a power of two long
+  size_t used_ = 0;
+};
+
 struct WindowTable {
   std::recursive_mutex lock;
-  std::map<ULONG_PTR, WindowPtr> windows;
+  HandleTable windows;
   std::vector<HWND> topLevel;  // z-order: the first is on top
   ULONG_PTR next = kFirstWindowHandle;
   std::vector<std::shared_ptr<WindowClass>> classes;  // application classes
@@ -71,17 +153,16 @@ namespace {
 size_t DepthOf(WindowTable& t, HWND hwnd) {
   size_t depth = 0;
   for (HWND h = hwnd; h != nullptr; ++depth) {
-    auto it = t.windows.find(ValueOf(h));
-    if (it == t.windows.end()) break;
-    h = it->second->parent;
+    const WindowPtr* w = t.windows.Find(ValueOf(h));
+    if (w == nullptr) break;
+    h = (*w)->parent;
   }
   return depth;
 }
 
 std::vector<HWND>& SiblingsOf(WindowTable& t, const Window& w) {
   if (w.parent != nullptr) {
-    auto it = t.windows.find(ValueOf(w.parent));
-    if (it != t.windows.end()) return it->second->children;
+    if (const WindowPtr* parent = t.windows.Find(ValueOf(w.parent))) return (*parent)->children;
   }
   return t.topLevel;
 }
@@ -93,14 +174,16 @@ void Unlink(WindowTable& t, const Window& w) {
 
 bool OnThisThread(const Window& w) { return w.thread == std::this_thread::get_id(); }
 
-// The screen position of the client area's origin.
+// The screen position of the client area's origin. Called with the
+// table's lock held or not: the walk up the parents takes it once.
 POINT ClientOrigin(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
   POINT p{0, 0};
-  for (WindowPtr w = FindQuiet(hwnd); w;) {
+  for (const Window* w = FindLocked(hwnd); w;) {
     p.x += w->rect.left + w->frame.left;
     p.y += w->rect.top + w->frame.top;
     if (w->parent == nullptr) break;
-    w = FindQuiet(w->parent);
+    w = FindLocked(w->parent);
   }
   return p;
 }
@@ -148,26 +231,90 @@ void ResetWindows() {
 
 std::recursive_mutex& TableLock() { return TheTable().lock; }
 
+namespace {
+
+// The table's entry of a handle, or null; the desktop's is made on first
+// use. Called with the table's lock held.
+const WindowPtr* EntryOf(WindowTable& t, HWND hwnd) {
+  if (const WindowPtr* found = t.windows.Find(ValueOf(hwnd))) return found;
+  if (ValueOf(hwnd) != kDesktopHandle) return nullptr;
+  // The desktop comes into being on first use and stays.
+  auto desktop = std::make_shared<Window>();
+  desktop->handle = hwnd;
+  desktop->cls = FindClass(u"#32769", nullptr);
+  desktop->proc = &DesktopProc;
+  desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+  desktop->rect = RECT{0, 0, 1920, 1080};
+  desktop->thread = std::this_thread::get_id();
+  return &t.windows.Put(kDesktopHandle, desktop);
+}
+
+}  // namespace
+
 WindowPtr FindQuiet(HWND hwnd) {
   WindowTable& t = TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
-  auto it = t.windows.find(ValueOf(hwnd));
-  if (it == t.windows.end()) {
-    if (ValueOf(hwnd) == kDesktopHandle) {
-      // The desktop comes into being on first use and stays.
-      auto desktop = std::make_shared<Window>();
-      desktop->handle = hwnd;
-      desktop->cls = FindClass(u"#32769", nullptr);
-      desktop->proc = &DesktopProc;
-      desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-      desktop->rect = RECT{0, 0, 1920, 1080};
-      desktop->thread = std::this_thread::get_id();
-      t.windows[kDesktopHandle] = desktop;
-      return desktop;
+  const WindowPtr* entry = EntryOf(t, hwnd);
+  return entry != nullptr ? *entry : nullptr;
+}
+
+Window* FindLocked(HWND hwnd) {
+  const WindowPtr* entry = EntryOf(TheTable(), hwnd);
+  return entry != nullptr ? entry->get() : nullptr;
+}
+
+bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  const Window* w = FindLocked(hwnd);
+  if (w == nullptr || out == nullptr) return false;
+  // The top-level window: the last parent found (GetAncestor's GA_ROOT);
+  // the desktop is its own.
+  const Window* root = w;
+  if (ValueOf(hwnd) != kDesktopHandle) {
+    while (root->parent != nullptr) {
+      const Window* p = FindLocked(root->parent);
+      if (p == nullptr) break;
+      root = p;
     }
-    return nullptr;
   }
-  return it->second;
+  // A window's rectangle on the screen (GetWindowRect).
+  auto screenRect = [](const Window& of) {
+    const POINT o = of.parent != nullptr ? ClientOrigin(of.parent) : POINT{0, 0};
+    return RECT{of.rect.left + o.x, of.rect.top + o.y, of.rect.right + o.x, of.rect.bottom + o.y};
+  };
+  // A client area's size (GetClientRect).
+  auto clientSize = [](const Window& of) {
+    return RECT{0, 0, std::max<LONG>(of.rect.right - of.rect.left - of.frame.left - of.frame.right, 0),
+                std::max<LONG>(of.rect.bottom - of.rect.top - of.frame.top - of.frame.bottom, 0)};
+  };
+  out->root = root->handle;
+  out->rootRect = screenRect(*root);
+  const POINT rootAt{out->rootRect.left, out->rootRect.top};
+  if (wholeWindow) {
+    const RECT r = screenRect(*w);
+    out->bounds = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    out->origin = POINT{r.left - rootAt.x, r.top - rootAt.y};
+  } else {
+    out->bounds = clientSize(*w);
+    const POINT c = ClientOrigin(hwnd);
+    out->origin = POINT{c.x - rootAt.x, c.y - rootAt.y};
+  }
+  // A child is clipped by its ancestors' client areas, up to the first that
+  // is not a child itself ("parent" as GetParent gives it: a popup's owner).
+  if (w->style & WS_CHILD) {
+    for (HWND h = w->parent != nullptr ? w->parent : w->owner; h != nullptr;) {
+      const Window* a = FindLocked(h);
+      const RECT pc = a != nullptr ? clientSize(*a) : RECT{0, 0, 0, 0};
+      const POINT c = a != nullptr ? ClientOrigin(h) : POINT{0, 0};
+      const POINT po{c.x - rootAt.x - out->origin.x, c.y - rootAt.y - out->origin.y};
+      RECT& b = out->bounds;
+      b = RECT{std::max(b.left, po.x), std::max(b.top, po.y), std::min(b.right, po.x + pc.right),
+               std::min(b.bottom, po.y + pc.bottom)};
+      if (a == nullptr || !(a->style & WS_CHILD)) break;
+      h = a->parent != nullptr ? a->parent : a->owner;
+    }
+  }
+  return true;
 }
 
 WindowPtr Find(HWND hwnd) {
@@ -280,13 +427,10 @@ void DestroyAllWindows() {
   // may be gone already.
   WindowTable& t = TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
-  for (auto it = t.windows.begin(); it != t.windows.end();) {
-    if (it->first == kDesktopHandle) {
-      ++it;
-      continue;
-    }
-    ForgetWindowMessages(HandleOf(it->first));
-    it = t.windows.erase(it);
+  for (ULONG_PTR handle : t.windows.Handles()) {
+    if (handle == kDesktopHandle) continue;
+    ForgetWindowMessages(HandleOf(handle));
+    t.windows.Take(handle);
   }
   t.topLevel.clear();
   for (auto& cls : t.classes) cls->windows = 0;
@@ -479,7 +623,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     }
     w->handle = HandleOf(t.next);
     t.next += 2;
-    t.windows[ValueOf(w->handle)] = w;
+    t.windows.Put(ValueOf(w->handle), w);
     SiblingsOf(t, *w).push_back(w->handle);
     ++cls->windows;
   }
@@ -560,11 +704,9 @@ BOOL DestroyWindow(HWND hWnd) {
     auto& t = qvplat::user::TheTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     for (HWND h : subtree) {
-      auto it = t.windows.find(ValueOf(h));
-      if (it == t.windows.end()) continue;
-      WindowPtr d = it->second;
+      WindowPtr d = t.windows.Take(ValueOf(h));
+      if (!d) continue;
       if (d->cls->windows > 0) --d->cls->windows;
-      t.windows.erase(it);
       ForgetWindowMessages(h);
     }
     Unlink(t, *w);
@@ -782,9 +924,9 @@ int GetWindowTextLengthW(HWND hWnd) {
 // Window data and properties
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
+  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
   switch (nIndex) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
@@ -1028,7 +1170,7 @@ namespace qvplat::user {
 size_t LiveWindowCountOfTable() {
   auto& t = qvplat::user::TheTable();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
-  return t.windows.size() - t.windows.count(kDesktopHandle);
+  return t.windows.Size() - (t.windows.Find(kDesktopHandle) != nullptr ? 1 : 0);
 }
 
 }  // namespace qvplat::user

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/host/host_tool_fixture.h"
 
@@ -61,6 +62,37 @@ TEST_F(PrnhostBatchSheetTest, AnActionOneLineCouldNotDoIsThatLinesAlone) {
   ASSERT_NE(first, std::string::npos) << out;
   ASSERT_NE(second, std::string::npos) << out;
   EXPECT_EQ(out.find("impossible", first), std::string::npos) << out;
+}
+
+// Lines for two printers of two models: each line reads its own printer's
+// description and resources, as a run of its own does, whichever printer an
+// earlier line opened (the second printer's features were the first's, and
+// its feature dialog, which the first printer's layout lacks, was not made).
+TEST_F(PrnhostBatchSheetTest, EachLineSeesItsOwnPrinter) {
+  InstallSample("qvp4510");
+  const std::string ps = "'QV Color MFP C4510 PS'", pcl = "'QV Mono Laser P4510 PCL'";
+  std::ofstream(Root() + "/lines.txt") << "ui dialog --printer " << ps << " --name DLG_D029_About\n"
+                                       << "features --printer " << pcl << "\n"
+                                       << "ui dialog --printer " << pcl << " --name DLG_D048_EditSetting\n"
+                                       << "features --printer " << ps << "\n";
+  int status = -1;
+  const std::string out = Run("batch '" + Root() + "/lines.txt'", &status);
+  EXPECT_EQ(status, 0) << out;
+  // The output of line N: from the end of line N-1's mark to its own.
+  std::vector<std::string> lines;
+  for (size_t at = 0, n = 1;; ++n) {
+    const std::string mark = "batch: line " + std::to_string(n) + " exit ";
+    const size_t end = out.find(mark, at);
+    if (end == std::string::npos) break;
+    lines.push_back(out.substr(at, out.find('\n', end) + 1 - at));
+    at = out.find('\n', end) + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << out;
+  EXPECT_NE(lines[0].find("result 2\nbatch: line 1 exit 0\n"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"QVP4510R.DLL\""), std::string::npos) << lines[1].substr(0, 2000);
+  EXPECT_NE(lines[2].find("result 2\nbatch: line 3 exit 0\n"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[1], RunOk("features --printer " + pcl) + "batch: line 2 exit 0\n");
+  EXPECT_EQ(lines[3], RunOk("features --printer " + ps) + "batch: line 4 exit 0\n");
 }
 
 TEST_F(PrnhostBatchTest, AMistakeInTheFileRunsNoLine) {

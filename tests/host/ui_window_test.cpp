@@ -79,8 +79,13 @@ class UiWindowTest : public prntest::HostToolRootTest {
     dir_ = Root() + "/window-test";
     std::filesystem::create_directories(dir_);
     // Xvfb picks a free display number itself and writes it when it is ready.
+    // It keeps running as it is when its last client leaves (-noreset): a
+    // server resets itself then, and a connection made meanwhile (the tool's
+    // own while an X tool that looked for its window had just ended) failed
+    // ("the display cannot be opened: x11 not available", seen beside the
+    // other window tests) or got no answer.
     const std::string number = dir_ + "/display";
-    xvfb_ = std::stoi(prntest::RunShell("Xvfb -displayfd 3 -screen 0 640x512x24 -nolisten tcp 3>'" + number +
+    xvfb_ = std::stoi(prntest::RunShell("Xvfb -displayfd 3 -noreset -screen 0 640x512x24 -nolisten tcp 3>'" + number +
                                         "' >/dev/null 2>&1 & echo $!"));
     for (int i = 0; i < kTries && display_.empty() && Alive(xvfb_); ++i) {
       std::string text = Slurp(number);
@@ -116,6 +121,26 @@ class UiWindowTest : public prntest::HostToolRootTest {
     }
     if (status != nullptr) *status = rc;
     return out;
+  }
+
+  // A person's action on the display (xdotool's commands: a click, keys),
+  // done once. A query (X above) may run again, an action may not: a run
+  // that ran out of time after its connection had come up may still have
+  // reached the display (a busy Xvfb takes the events and answers late), and
+  // a click made again is two clicks: the second press, on the Watermark
+  // button beside the menu that the first had just opened, dismisses the
+  // menu at once, and the test waits for it in vain (as a loaded run did).
+  // The tool first writes the screen's size, a line it writes as soon as
+  // its connection is up: only a run that wrote nothing, whose connection
+  // never came up and which so did nothing, is started again.
+  void Act(const std::string& actions) const {
+    constexpr int kTimedOut = 124, kKilled = 137;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      int rc = 0;
+      const std::string connected = prntest::RunShell(
+          "DISPLAY=" + display_ + " timeout -k 1 5 stdbuf -oL xdotool getdisplaygeometry " + actions, &rc);
+      if ((rc != kTimedOut && rc != kKilled) || !connected.empty()) return;
+    }
   }
 
   // The sheet opened with --window (and `arguments`); the window's id,
@@ -205,7 +230,7 @@ class UiWindowTest : public prntest::HostToolRootTest {
 
   // Clicks at a point of the screen.
   void Click(int x, int y) const {
-    X("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    Act("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
   // The screen point of the centre of control `start` of a dump whose root
   // is the captioned window at `window` (children of a page: add the page).
@@ -252,7 +277,7 @@ TEST_F(UiWindowTest, EveryTabShowsThePixelsOfItsPicture) {
     EXPECT_EQ(shown.height, expected.height);
     EXPECT_TRUE(shown.rgb == expected.rgb) << "the window's pixels differ from " << png;
     // Closing the window is Cancel.
-    X("xdotool windowfocus " + window + " key Escape");
+    Act("windowfocus " + window + " key Escape");
     const auto [rc, out] = Finish();
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("sheet cancelled"), std::string::npos) << out;
@@ -283,7 +308,7 @@ TEST_F(UiWindowTest, KeyboardWalkChangesCopiesAndOrientationAndOkStoresThem) {
   for (int i = 0; i < toCopies; ++i) keys += " Tab";
   keys += " 3";
   for (int i = toCopies; i < toLandscape; ++i) keys += " Tab";
-  X("xdotool windowfocus " + window + " key --delay 20" + keys + " space Return");
+  Act("windowfocus " + window + " key --delay 20" + keys + " space Return");
   const auto [rc, out] = Finish();
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("sheet ok"), std::string::npos) << out;
@@ -350,7 +375,7 @@ TEST_F(UiWindowTest, BookletSetByClicksAndKeysIsStoredByTheSheetsOk) {
   // A click on Booklet Finishing's On, then Enter is the dialog's OK.
   std::tie(x, y) = Centre(dialog, Box{}, RectOf(Line(dialogTree, "Button #1625 \"On\"")));
   Click(x, y);
-  X("xdotool key Return");
+  Act("key Return");
   for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
   ASSERT_EQ(Windows().size(), 1u) << "the booklet dialog stayed open";
   std::tie(x, y) = Centre(sheet, Box{}, RectOf(Line(sheetTree, "Button #1 \"OK\"")));
@@ -407,7 +432,7 @@ TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
   const auto [x, y] = Centre(sheet, page, Box{jobType.x, jobType.y, jobType.width / 2, jobType.height});
   Click(x, y);
   ASSERT_FALSE(Window(2).empty()) << "no drop-down list";
-  X("xdotool key --delay 20 Down Down Return");
+  Act("key --delay 20 Down Down Return");
   std::string box;
   for (int i = 0; i < kTries && box.empty() && !Ended(); ++i) {
     for (const std::string& id : Windows())
@@ -420,7 +445,7 @@ TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
   Click(okX, okY);
   for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
   EXPECT_EQ(Windows().size(), 1u) << "the box stayed up";
-  X("xdotool windowfocus " + window + " key Escape");
+  Act("windowfocus " + window + " key Escape");
   const auto [rc, out] = Finish();
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("message box \"Sample Print\": \"Sample print needs at least two copies.\": answered OK\n"),
@@ -434,9 +459,9 @@ TEST_F(UiWindowTest, CapsLockAndShiftedDigitsOfTheDisplayTypeTheirCharacters) {
   const std::string window = Open("--caller preferences --do 'select:1116=Secure Print'");
   ASSERT_FALSE(window.empty());
   ASSERT_FALSE(Window(2).empty()) << "no secure-print dialog";
-  X("xdotool key --delay 20 Caps_Lock a b shift+c Caps_Lock d shift+1 shift+2 3 Return");
+  Act("key --delay 20 Caps_Lock a b shift+c Caps_Lock d shift+1 shift+2 3 Return");
   for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
-  X("xdotool windowfocus " + window + " key Return");
+  Act("windowfocus " + window + " key Return");
   const auto [rc, out] = Finish();
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("settings stored"), std::string::npos) << out;

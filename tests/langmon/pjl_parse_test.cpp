@@ -86,6 +86,13 @@ TEST_F(PjlParseTest, StatusReplyInOnePieceAndCutAtEveryByte) {
   // Several replies in one piece, the last one cut.
   Feed({kStatusReady + "@PJL INFO STATUS\r\nDISPLAY=\"Warm", "ing up\"\r\n\f"});
   EXPECT_EQ(Display(), u"Warming up");
+  // A piece that ends a kept reply, holds whole ones and begins another.
+  Feed({"@PJL INFO STATUS\r\nDISP",
+        "LAY=\"A\"\r\n\f@PJL INFO PAGECOUNT\r\nPAGECOUNT=7\r\n\f" + kStatusReady + "@PJL INFO STATUS\r\nDISPLAY=\"B",
+        "\"\r\n\f"});
+  EXPECT_EQ(Word("PageCount"), 7u);
+  EXPECT_EQ(Display(), u"B");
+  EXPECT_FALSE(port_->pjl.pendingMark);
 }
 
 // The reader looks for line feeds, form feeds and "=" sixteen bytes at a
@@ -237,6 +244,77 @@ TEST_F(PjlParseTest, PageCountAssetPlateAndLanguage) {
   Feed({"@PJL INFO ASSETPLATE\r\nAB\f"});
   EXPECT_STREQ(reinterpret_cast<const char*>(plate->data), "AB");
   EXPECT_STREQ(port_->assetPlate, "AB");
+}
+
+// A reply seen before makes its stores again without being read again:
+// what it leaves must be what reading it leaves, whatever happened to the
+// records, the code page or the model in between.
+TEST_F(PjlParseTest, RepeatedReplyLeavesWhatReadingItLeaves) {
+  qvlm::StatusRecord* display = qvlm::FindStatusRecord("PrinterDisplay", port_->statusTable, port_, true);
+  ASSERT_NE(display, nullptr);
+  // A record changed elsewhere gets the reply's value again and is marked
+  // changed; an unchanged one is not marked.
+  Feed({kStatusReady});
+  BYTE other[132] = {16};
+  other[4] = 'X';
+  ASSERT_TRUE(qvlm::SetStatusValue(port_, "PrinterDisplay", other, sizeof(other)));
+  display->changed = 0;
+  Feed({kStatusReady});
+  EXPECT_EQ(Display(), u"Ready");
+  EXPECT_EQ(display->changed, 1u);
+  display->changed = 0;
+  Feed({kStatusReady});
+  EXPECT_EQ(display->changed, 0u);
+  // A value released (as a publication releases one it does not keep) is
+  // made again; so is one cut in pieces.
+  qvlm::HeapFreeIfAny(display->data);
+  display->data = nullptr;
+  Feed({kStatusReady});
+  EXPECT_EQ(Display(), u"Ready");
+  ASSERT_TRUE(qvlm::SetStatusValue(port_, "PrinterDisplay", other, sizeof(other)));
+  Feed({kStatusReady.substr(0, 30), kStatusReady.substr(30)});
+  EXPECT_EQ(Display(), u"Ready");
+
+  // The same bytes in another code page are converted again.
+  const std::string check = "@PJL INFO STATUS\r\nDISPLAY=\"Toner \xE2\x9C\x93\"\r\n\f";
+  qvplat::test::SetAnsiCodePage(1252);
+  Feed({check});
+  EXPECT_NE(Display(), u"Toner V");
+  qvplat::test::SetAnsiCodePage(65001);
+  Feed({check});
+  EXPECT_EQ(Display(), u"Toner V");
+
+  // A model without the record stores nothing; the same reply for a model
+  // with it stores there.
+  const std::string second = "@PJL INFO VARIABLES\r\nPOWERSAVETIME2=45\r\n\f";
+  port_->deviceModelMask = 0x0000000100000000ull;
+  Feed({second});
+  EXPECT_EQ(Word("OppPowerSaveTime2"), std::nullopt);
+  port_->deviceModelMask = 0x0001000000000000ull;
+  flags_ = 0;
+  Feed({second});
+  EXPECT_EQ(Word("OppPowerSaveTime2"), 45u);
+  // The reader flags the reply set are set again.
+  EXPECT_NE(flags_ & qvlm::PjlVariablesRead, 0u);
+
+  // More stores than a memo holds: every one is made each time, the last
+  // one deciding.
+  std::string many = "@PJL INFO VARIABLES\r\n";
+  for (size_t i = 0; i <= qvlm::kPjlReplyMemoStores; ++i) many += i % 2 ? "PAPERTYPE=OHP\r\n" : "PAPERTYPE=CARD\r\n";
+  many += "\f";
+  for (int round = 0; round < 2; ++round) {
+    const DWORD label = 6;
+    ASSERT_TRUE(qvlm::SetStatusValue(port_, "OppPaperType", &label, 4));
+    Feed({many});
+    EXPECT_EQ(Word("OppPaperType"), qvlm::kPjlReplyMemoStores % 2 ? 2u : 3u) << round;
+  }
+  // A reply whose walk ends at a line it does not know keeps what its
+  // known lines gave, the second time too.
+  const std::string partly = "@PJL INFO STATUS\r\nDISPLAY=\"Partly\"\r\nWHATEVER=1\r\n\f";
+  for (int round = 0; round < 2; ++round) {
+    Feed({kStatusReady, partly});
+    EXPECT_EQ(Display(), u"Partly") << round;
+  }
 }
 
 TEST_F(PjlParseTest, ConfigurationRemovesAndAddsOptionsAndSetsTrayTypes) {

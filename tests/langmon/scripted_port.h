@@ -2,6 +2,7 @@
 // monitor writes and answers as the test says.
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,27 @@
 
 namespace prntest {
 
+// A count the monitor's threads raise while the test reads it: atomic, and
+// copied as its value (a fixture starts each test with a fresh record).
+struct ScriptedCount {
+  std::atomic<int> value{0};
+  ScriptedCount() = default;
+  ScriptedCount(const ScriptedCount& other) : value(other.value.load()) {}
+  ScriptedCount& operator=(const ScriptedCount& other) {
+    value = other.value.load();
+    return *this;
+  }
+  ScriptedCount& operator=(int v) {
+    value = v;
+    return *this;
+  }
+  ScriptedCount& operator++() {
+    ++value;
+    return *this;
+  }
+  operator int() const { return value.load(); }
+};
+
 struct ScriptedPort {
   std::string written;         // every byte taken
   std::string identifier;      // the device identifier answered
@@ -17,7 +39,7 @@ struct ScriptedPort {
   DWORD failWrite = 0;         // an error that fails every write
   DWORD failEndDoc = 0;        // an error that fails EndDocPort
   BOOL identifierFails = FALSE;
-  int startDocs = 0, endDocs = 0, writes = 0, reads = 0, queries = 0;
+  ScriptedCount startDocs, endDocs, writes, reads, queries;
   std::vector<std::u16string> docNames;
 };
 

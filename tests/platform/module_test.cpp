@@ -303,6 +303,67 @@ TEST_F(ModuleTest, ReloadFindsTheFileAsItIsNow) {
   EXPECT_EQ(error, static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
 }
 
+// A library client loads one library by the same text around every call.
+// The module a text was handed before is handed out again only while
+// nothing that could change the answer has changed: not across the load's
+// flags, the ANSI code page an "A" text is read in, the module's unloading
+// or a reset to another system root.
+TEST_F(ModuleTest, TheSameTextAgainWhileItsModuleIsLoaded) {
+  // "\x82\xA0" is two characters in code page 1252 and one in 932.
+  const std::u16string path = CopyFixture("qvmodfix.so", u"C:\\again", u"qvmodag\u201A\u00A0.so");
+  const char* text = "C:\\again\\qvmodag\x82\xA0.so";
+  const std::string host = qvplat::HostPath(path);
+  HMODULE first = LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(first, nullptr);
+  int loads = 1;
+  for (int i = 0; i < 2; ++i, loads += 2) {
+    EXPECT_EQ(LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), first);
+    EXPECT_EQ(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), first);
+  }
+  qvplat::test::SetAnsiCodePage(932);
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr) << "another file name in 932";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  qvplat::test::SetAnsiCodePage(1252);
+  EXPECT_EQ(LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), first);
+  ++loads;
+
+  HMODULE data = LoadLibraryExA(text, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(data) & 3, 1u) << "other flags, another module";
+  EXPECT_TRUE(FreeLibrary(data));
+
+  // Every load counted: the last free unloads.
+  for (int i = 1; i < loads; ++i) EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(Reasons(), (std::vector<std::string>{"fix:attach"}));
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(Reasons(), (std::vector<std::string>{"fix:attach", "fix:detach"}));
+
+  // Unloaded, the text names the file as it is now.
+  fs::copy_file(FixtureFile("qvmodfail.so"), host + ".new");
+  fs::rename(host + ".new", host);
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+
+  // A module that outlives the reset (pinned) is not what the same text
+  // names under another root.
+  fs::copy_file(FixtureFile("qvmodfix.so"), host, fs::copy_options::overwrite_existing);
+  HMODULE pinned = LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(pinned, nullptr);
+  EXPECT_EQ(LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), pinned);
+  HMODULE held = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, path.c_str(), &held));
+  const std::string otherRoot = Root() + "-other";
+  qvplat::test::ResetPlatform(otherRoot);
+  CopyFixture("qvmodfail.so", u"C:\\again", u"qvmodag\u201A\u00A0.so");
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryExA(text, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+  qvplat::test::ResetPlatform(Root());
+  fs::remove_all(otherRoot);
+}
+
 TEST_F(ModuleTest, MissingAndMalformedFiles) {
   std::u16string text = WriteFile(u"notes.dll", {'h', 'e', 'l', 'l', 'o'});
   std::u16string empty = WriteFile(u"empty.dll", {});

@@ -124,6 +124,47 @@ TEST_F(RecordingWindowTest, HandlesAreEvenNeverReusedAndOutsideTheKernelTable) {
   EXPECT_FALSE(DestroyWindow(made[2]));
 }
 
+TEST_F(WindowTest, EveryLiveWindowIsFoundWhateverTheOrderOfCreationAndDestruction) {
+  // Two batches of children whose handles lie a multiple of the table's
+  // size apart (2048 windows made and destroyed between them), so that
+  // their look-ups meet, then destroyed in a scrambled order: each step
+  // leaves every other child found by its id and the destroyed ones gone.
+  HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  std::vector<HWND> children;
+  auto makeChildren = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const auto id = static_cast<INT_PTR>(children.size() + 1);
+      children.push_back(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 1, 1, parent, reinterpret_cast<HMENU>(id),
+                                         nullptr, nullptr));
+      ASSERT_NE(children.back(), nullptr);
+    }
+  };
+  makeChildren(350);
+  for (int i = 0; i < 2048; ++i)
+    DestroyWindow(CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+  makeChildren(350);
+  const size_t n = children.size();
+  std::vector<bool> gone(n, false);
+  for (size_t step = 0; step < n; ++step) {
+    const size_t victim = (step * 389) % n;  // 389 and 700 share no factor: each child once
+    ASSERT_FALSE(gone[victim]);
+    EXPECT_TRUE(DestroyWindow(children[victim]));
+    gone[victim] = true;
+    if (step % 50 != 0 && step != n - 1) continue;
+    for (size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(IsWindow(children[i]) != FALSE, !gone[i]) << "child " << i << " after " << step + 1 << " destroyed";
+      if (!gone[i]) {
+        ASSERT_EQ(GetDlgItem(parent, static_cast<int>(i + 1)), children[i]);
+      }
+    }
+  }
+  EXPECT_TRUE(IsWindow(parent));
+  EXPECT_EQ(GetDlgItem(parent, 1), nullptr);
+  DestroyWindow(parent);
+  EXPECT_EQ(qvplat::test::LiveWindowCount(), 0u);
+}
+
 TEST_F(RecordingWindowTest, CreationAndDestructionSendTheirMessagesInOrder) {
   HWND top = Top(WS_VISIBLE);
   HWND child = Child(top, 7);

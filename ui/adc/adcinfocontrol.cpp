@@ -22,7 +22,10 @@ constexpr DWORD kAdcCommunityNameSize = 32;
 constexpr UINT kAdcLanguageIdString = 8308;
 constexpr UINT kAdcReadString = 30107;
 constexpr UINT kAdcNotReadString = 30108;
-constexpr size_t kAdcDriverInfoSize = 4096;
+// The first buffer for the driver's level-3 record: the sample's is 4.5 KiB
+// (a score of dependent files with their folder), and a record that does
+// not fit is packed by the spooler twice.
+constexpr size_t kAdcDriverInfoSize = 16 * 1024;
 
 // The decimal number at the start of a text (0 when there is none).
 WORD LeadingNumber(const std::u16string& text) {

@@ -42,7 +42,7 @@ bool CDevCaps::GetCapability(WORD code, int pass, PVOID output, DWORD coreAnswer
   (void)coreAnswer;
   bool answered = false;
   if (UseCache(pass)) {
-    std::u16string name;
+    std::u16string& name = m_valueName;
     if (!GetCacheValueName(code, name)) return false;
     // Freshness and the read over one opening of the entry; a list only
     // for the count this object announced just before.

@@ -55,6 +55,12 @@ class CDevCaps {
   DWORD m_identity = 0;
   // The count this object answered to the last count query of each code.
   std::map<WORD, DWORD> m_answeredCounts;
+
+ private:
+  // The cache value name of a query from the cache, made again by each
+  // query in a buffer that stays (a name is longer than a string holds
+  // without one).
+  std::u16string m_valueName;
 };
 
 // The option now in effect (from the settings, no devmode); false when it

@@ -28,14 +28,63 @@ class CapsKey {
   HKEY m_key = nullptr;
 };
 
-bool QueryCapsDword(HKEY key, const char16_t* name, DWORD& value) {
+// ERROR_SUCCESS with the value; ERROR_INVALID_DATA for a value of another
+// type or size; the registry's code otherwise.
+LSTATUS ReadCapsDword(HKEY key, const char16_t* name, DWORD& value) {
   DWORD type = 0, data = 0, size = sizeof(data);
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
-      type != REG_DWORD || size != sizeof(data))
-    return false;
+  const LSTATUS rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (type != REG_DWORD || size != sizeof(data)) return ERROR_INVALID_DATA;
   value = data;
+  return ERROR_SUCCESS;
+}
+
+bool QueryCapsDword(HKEY key, const char16_t* name, DWORD& value) {
+  return ReadCapsDword(key, name, value) == ERROR_SUCCESS;
+}
+
+// A handle that no longer reaches its key: deleted (a key made again under
+// the same name is another key) or of an earlier system root.
+bool KeyGone(LSTATUS rc) { return rc == ERROR_KEY_DELETED || rc == ERROR_INVALID_HANDLE; }
+
+// Fresh: the same year, month, day and hour as now, and at most 10 seconds
+// before now (a time in the future wraps and is not fresh).
+bool IsFreshTime(const SYSTEMTIME& stored) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  if (now.wYear != stored.wYear || now.wMonth != stored.wMonth || now.wDay != stored.wDay ||
+      now.wHour != stored.wHour)
+    return false;
+  const DWORD elapsed = static_cast<DWORD>((static_cast<int>(now.wMinute) - static_cast<int>(stored.wMinute)) * 60 +
+                                           static_cast<int>(now.wSecond) - static_cast<int>(stored.wSecond));
+  return elapsed <= kFreshSeconds;
+}
+
+constexpr ULONGLONG kTicksPerSecond = 10000000;
+constexpr ULONGLONG kSecondsPerHour = 3600;
+
+// A stored time as whole seconds of the local FILETIME scale; false for a
+// time that is no calendar time (only the field comparison can judge it).
+bool StoredSecond(const SYSTEMTIME& stored, ULONGLONG& second) {
+  FILETIME ticks{};
+  if (!SystemTimeToFileTime(&stored, &ticks)) return false;
+  second = ((static_cast<ULONGLONG>(ticks.dwHighDateTime) << 32) | ticks.dwLowDateTime) / kTicksPerSecond;
   return true;
 }
+
+// IsFreshTime for a stored time of `second` (StoredSecond): the local time
+// now taken as a FILETIME, which is what GetLocalTime converts into its
+// fields. On that scale the same year, month, day and hour is the same
+// whole hour, and the fields' difference within it the seconds' difference.
+bool IsFreshSecond(const SYSTEMTIME& stored, ULONGLONG second) {
+  FILETIME utc{}, local{};
+  GetSystemTimeAsFileTime(&utc);
+  if (!FileTimeToLocalFileTime(&utc, &local)) return IsFreshTime(stored);
+  const ULONGLONG now =
+      ((static_cast<ULONGLONG>(local.dwHighDateTime) << 32) | local.dwLowDateTime) / kTicksPerSecond;
+  return now / kSecondsPerHour == second / kSecondsPerHour && now >= second && now - second <= kFreshSeconds;
+}
+
 
 }  // namespace
 
@@ -74,6 +123,30 @@ DWORD DevCapsCrc32(const BYTE* data, size_t size, DWORD crc) {
   return ~crc;
 }
 
+CDevCapsCache::~CDevCapsCache() { CloseKept(); }
+
+void CDevCapsCache::CloseKept() {
+  for (KeptEntry& entry : m_kept)
+    if (entry.key != nullptr) RegCloseKey(entry.key);
+  m_kept.clear();
+}
+
+CDevCapsCache::KeptEntry& CDevCapsCache::Kept(const std::u16string& name) {
+  for (KeptEntry& entry : m_kept)
+    if (entry.name == name) return entry;
+  KeptEntry& entry = m_kept.emplace_back();
+  entry.name = name;
+  return entry;
+}
+
+void CDevCapsCache::ForgetKept(const std::u16string& name) {
+  for (KeptEntry& entry : m_kept)
+    if (entry.name == name) {
+      entry.known = false;
+      entry.haveData = false;
+    }
+}
+
 bool CDevCapsCache::GetPrinterKeyPath(std::u16string& path) {
   // The key's path follows the printer's identity, which does not change
   // while the printer is open; only its existence is checked again.
@@ -96,12 +169,21 @@ bool CDevCapsCache::EntryPath(const std::u16string& name, std::u16string& path) 
 
 bool CDevCapsCache::WriteEntry(const std::u16string& name, const BYTE* data, DWORD dataSize, DWORD result,
                                bool touch) {
+  ForgetKept(name);
   std::u16string path;
   if (!EntryPath(name, path)) return false;
   CapsKey key;
   if (!key.Create(path)) return false;
-  if (data != nullptr && RegSetValueExW(key.get(), u"Data", 0, REG_BINARY, data, dataSize) != ERROR_SUCCESS)
-    return false;
+  if (data != nullptr) {
+    if (RegSetValueExW(key.get(), u"Data", 0, REG_BINARY, data, dataSize) != ERROR_SUCCESS) return false;
+  } else {
+    // A stored "Data" belongs to the "Result" and "Settings" it was written
+    // with; left behind a count for other settings it would be served, while
+    // the entry's time is still fresh, as the list of these settings. It goes
+    // first, so that no failure leaves it with the new values.
+    const LSTATUS rc = RegDeleteValueW(key.get(), u"Data");
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return false;
+  }
   if (RegSetValueExW(key.get(), u"Result", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&result), sizeof(result)) !=
       ERROR_SUCCESS)
     return false;
@@ -112,6 +194,7 @@ bool CDevCapsCache::WriteEntry(const std::u16string& name, const BYTE* data, DWO
 }
 
 bool CDevCapsCache::TouchEntry(const std::u16string& name) {
+  ForgetKept(name);
   std::u16string path;
   if (!EntryPath(name, path)) return false;
   CapsKey key;
@@ -131,14 +214,7 @@ bool CDevCapsCache::IsFreshOpen(HKEY key) {
     return false;
   DWORD identity = 0;
   if (!QueryCapsDword(key, u"Settings", identity) || identity != m_identity) return false;
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  if (now.wYear != stored.wYear || now.wMonth != stored.wMonth || now.wDay != stored.wDay ||
-      now.wHour != stored.wHour)
-    return false;
-  const DWORD elapsed = static_cast<DWORD>((static_cast<int>(now.wMinute) - static_cast<int>(stored.wMinute)) * 60 +
-                                           static_cast<int>(now.wSecond) - static_cast<int>(stored.wSecond));
-  return elapsed <= kFreshSeconds;
+  return IsFreshTime(stored);
 }
 
 bool CDevCapsCache::IsEntryFresh(const std::u16string& name) {
@@ -154,24 +230,101 @@ bool CDevCapsCache::ReadFreshEntry(const std::u16string& name, BYTE* output, DWO
   fresh = false;
   // The entry's key opens only below an existing printer key.
   if (m_printerKey.empty() && !GetPrinterUserKeyPath(m_printer, m_printerKey)) return false;
-  std::u16string path;
-  GetEntryKeyPath(path, m_printerKey, name);
-  CapsKey key;
-  if (!key.Open(path, KEY_READ) || !IsFreshOpen(key.get())) return false;
+  // HKEY_CURRENT_USER follows the user; a kept key stays in the hive it was
+  // opened in.
+  WCHAR user[257];
+  DWORD userChars = 257;
+  if (!GetUserNameW(user, &userChars) || userChars == 0) return false;
+  if (m_keptUser.size() != userChars - 1 || m_keptUser.compare(0, userChars - 1, user, userChars - 1) != 0) {
+    CloseKept();
+    m_keptUser.assign(user, userChars - 1);
+  }
+  KeptEntry& entry = Kept(name);
+
+  // The answer alone, when what was kept of the entry is still fresh for
+  // these settings and the entry still answers the same.
+  if (entry.key != nullptr && entry.known && entry.settings == m_identity &&
+      (entry.haveSecond ? IsFreshSecond(entry.updateTime, entry.updateSecond) : IsFreshTime(entry.updateTime))) {
+    if (output == nullptr) {
+      DWORD cached = 0;
+      if (ReadCapsDword(entry.key, u"Result", cached) == ERROR_SUCCESS && cached == entry.result) {
+        fresh = true;
+        result = cached;
+        return true;
+      }
+    } else if (entry.haveData && (announcedCount == nullptr || *announcedCount == entry.result) &&
+               sizeOf(sizeContext, entry.result) == entry.data.size()) {
+      const DWORD expected = static_cast<DWORD>(entry.data.size());
+      DWORD type = 0, size = expected;
+      if (RegQueryValueExW(entry.key, u"Data", nullptr, &type, output, &size) == ERROR_SUCCESS &&
+          type == REG_BINARY && size == expected &&
+          (expected == 0 || std::memcmp(output, entry.data.data(), expected) == 0)) {
+        fresh = true;
+        result = entry.result;
+        return true;
+      }
+    }
+  }
+
+  // The whole entry, through a key opened again when the kept one is gone.
+  entry.known = false;
+  entry.haveData = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (entry.key == nullptr) {
+      std::u16string path;
+      GetEntryKeyPath(path, m_printerKey, name);
+      if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &entry.key) != ERROR_SUCCESS) {
+        entry.key = nullptr;
+        return false;
+      }
+    }
+    const EntryRead read = ReadWholeEntry(entry, output, sizeOf, sizeContext, announcedCount, fresh, result);
+    if (read != EntryRead::kKeyGone) return read == EntryRead::kAnswered;
+    RegCloseKey(entry.key);
+    entry.key = nullptr;
+    fresh = false;
+  }
+  return false;
+}
+
+CDevCapsCache::EntryRead CDevCapsCache::ReadWholeEntry(KeptEntry& entry, BYTE* output,
+                                                       DWORD (*sizeOf)(const void*, DWORD), const void* sizeContext,
+                                                       const DWORD* announcedCount, bool& fresh, DWORD& result) {
+  SYSTEMTIME stored{};
+  DWORD type = 0, size = sizeof(stored);
+  LSTATUS rc = RegQueryValueExW(entry.key, u"UpdateTime", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size);
+  if (KeyGone(rc)) return EntryRead::kKeyGone;
+  if (rc != ERROR_SUCCESS || type != REG_BINARY || size != sizeof(stored)) return EntryRead::kRefused;
+  DWORD identity = 0;
+  rc = ReadCapsDword(entry.key, u"Settings", identity);
+  if (KeyGone(rc)) return EntryRead::kKeyGone;
+  if (rc != ERROR_SUCCESS || identity != m_identity || !IsFreshTime(stored)) return EntryRead::kRefused;
   fresh = true;
   DWORD cached = 0;
-  if (!QueryCapsDword(key.get(), u"Result", cached)) return false;
+  rc = ReadCapsDword(entry.key, u"Result", cached);
+  if (KeyGone(rc)) return EntryRead::kKeyGone;
+  if (rc != ERROR_SUCCESS) return EntryRead::kRefused;
+  DWORD expected = 0;
   if (output != nullptr) {
-    if (announcedCount != nullptr && *announcedCount != cached) return false;
-    const DWORD expected = sizeOf(sizeContext, cached);
-    DWORD type = 0, size = expected;
+    if (announcedCount != nullptr && *announcedCount != cached) return EntryRead::kRefused;
+    expected = sizeOf(sizeContext, cached);
+    size = expected;
     // A value larger than the announced list does not fit and fails.
-    if (RegQueryValueExW(key.get(), u"Data", nullptr, &type, output, &size) != ERROR_SUCCESS || type != REG_BINARY ||
-        size != expected)
-      return false;
+    rc = RegQueryValueExW(entry.key, u"Data", nullptr, &type, output, &size);
+    if (KeyGone(rc)) return EntryRead::kKeyGone;
+    if (rc != ERROR_SUCCESS || type != REG_BINARY || size != expected) return EntryRead::kRefused;
+  }
+  entry.updateTime = stored;
+  entry.haveSecond = StoredSecond(stored, entry.updateSecond);
+  entry.settings = identity;
+  entry.result = cached;
+  entry.known = true;
+  if (output != nullptr) {
+    entry.data.assign(output, output + expected);
+    entry.haveData = true;
   }
   result = cached;
-  return true;
+  return EntryRead::kAnswered;
 }
 
 bool CDevCapsCache::ReadResult(const std::u16string& name, DWORD& result) {

@@ -4,9 +4,18 @@
 // touch) and "Settings" (the identity of the settings the answer was made
 // for). An entry is fresh for 10 seconds after its touch, and only for the
 // same settings.
+//
+// A repeated query (ReadFreshEntry) keeps the entry's key open and what it
+// last read of the entry in full: it then reads only its answer, "Result"
+// for a count, "Data" for a list, and uses it when it equals what was kept,
+// whose freshness and settings are checked against the clock and the
+// query's settings each time. An answer that differs, a key that was
+// deleted or a handle that no longer holds reads the whole entry again;
+// every write through this object forgets what was kept of that entry.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -15,10 +24,13 @@ namespace Qvpf {
 class CDevCapsCache {
  public:
   explicit CDevCapsCache(HANDLE printer) : m_printer(printer) {}
-  virtual ~CDevCapsCache() = default;
+  virtual ~CDevCapsCache();
+  CDevCapsCache(const CDevCapsCache&) = delete;
+  CDevCapsCache& operator=(const CDevCapsCache&) = delete;
 
-  // "Data" only with data, "Result", "Settings", and "UpdateTime" with
-  // `touch`. Nothing without the printer's per-user key.
+  // "Data" only with data (without, a stored "Data" is removed), "Result",
+  // "Settings", and "UpdateTime" with `touch`. Nothing without the
+  // printer's per-user key.
   virtual bool WriteEntry(const std::u16string& name, const BYTE* data, DWORD dataSize, DWORD result, bool touch);
   // "Result" and, with an output buffer, "Data" copied into it: only when
   // "Data" is REG_BINARY of exactly `expectedSize` bytes.
@@ -30,7 +42,8 @@ class CDevCapsCache {
   // entry is not fresh (`fresh` false) or cannot be read as asked. With an
   // output buffer, "Data" is copied only when "Result" equals
   // `announcedCount` (when one is given) and "Data" holds exactly
-  // `sizeOf(result)` bytes.
+  // `sizeOf(result)` bytes. Keeps the entry's key open and what was read
+  // (see above).
   bool ReadFreshEntry(const std::u16string& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
                       const void* sizeContext, const DWORD* announcedCount, bool& fresh, DWORD& result);
   virtual bool GetEntryKeyPath(std::u16string& path, const std::u16string& printerKey, const std::u16string& name);
@@ -41,13 +54,39 @@ class CDevCapsCache {
   DWORD SettingsIdentity() const { return m_identity; }
 
  private:
+  // An entry's key kept open for reading, and the values last read of it
+  // together (`known`); `haveData` when "Data" was read with them.
+  struct KeptEntry {
+    std::u16string name;
+    HKEY key = nullptr;
+    bool known = false;
+    SYSTEMTIME updateTime{};
+    // "UpdateTime" in whole seconds of the local FILETIME scale, when it is
+    // a calendar time.
+    bool haveSecond = false;
+    ULONGLONG updateSecond = 0;
+    DWORD settings = 0;
+    DWORD result = 0;
+    bool haveData = false;
+    std::vector<BYTE> data;
+  };
+  enum class EntryRead { kAnswered, kRefused, kKeyGone };
+
   bool EntryPath(const std::u16string& name, std::u16string& path);
   bool IsFreshOpen(HKEY key);
+  KeptEntry& Kept(const std::u16string& name);
+  void ForgetKept(const std::u16string& name);
+  void CloseKept();
+  EntryRead ReadWholeEntry(KeptEntry& entry, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
+                           const void* sizeContext, const DWORD* announcedCount, bool& fresh, DWORD& result);
 
   HANDLE m_printer;
   DWORD m_identity = 0;
   // The printer's per-user key path once it was found to exist.
   std::u16string m_printerKey;
+  // The user whose hive the kept keys are in.
+  std::u16string m_keptUser;
+  std::vector<KeptEntry> m_kept;
 };
 
 // The standard CRC-32 (polynomial 0xEDB88320) of a byte range, continuing

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <list>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "framework/constraint/cstrecords.h"
@@ -11,10 +14,12 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/customizeinfo.h"
 #include "framework/rules/settingsqueries.h"
+#include "framework/util/critsec.h"
 #include "framework/util/edgeguard.h"
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
 #include "platform/htmlhelp.h"
+#include "ui/display/commands/uicmd_defaultbase.h"
 #include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
@@ -41,6 +46,102 @@ bool ReadRangeEnd(const std::vector<std::string>& values, LONG& out) {
   const long long value = std::strtoll(text.c_str(), &end, 10);
   if (end == text.c_str()) return false;
   out = static_cast<LONG>(std::clamp<long long>(value, -32768, 32767));
+  return true;
+}
+
+}  // namespace
+
+// The details of one hierarchy of one description, with the answers of the
+// walk that the settings may change: each shown feature's option list (a
+// macro over the settings filters it, the spooler's forms extend the paper
+// sizes), each action that opens a display (its target may be a macro over
+// the settings), and the feature a node binds now where the layout could
+// not list every feature it may bind. Everything else the walk reads (the
+// layout's displays and controls, the features' kinds, storage, names and
+// core keywords) is the description's own.
+struct DetailWalk {
+  struct Read {
+    enum Kind { kOptions, kFeatureAction, kOptionAction, kNodeFeature } kind = kOptions;
+    std::string name;    // the feature; the node for kNodeFeature
+    std::string option;  // kOptionAction only
+    bool answered = false;
+    std::vector<std::string> answer;
+  };
+  std::vector<std::string> features;  // the data manager's feature list
+  std::vector<Read> reads;
+  std::vector<std::string> details;
+};
+
+namespace {
+
+// The walks of the process, one per description and sheet kind, so that
+// printers of other models (or the same model's other sheet kind) walk
+// their own. Sheets on two threads may walk at once: the store is locked,
+// the walk and its check are not (they ask the data manager, whose loader
+// takes locks of its own), and a record once handed out is never changed.
+class CDetailWalks {
+ public:
+  std::shared_ptr<const DetailWalk> Find(const std::string& key) {
+    CCriticalSection2Guard guard(m_lock);
+    const auto it = m_walks.find(key);
+    return it != m_walks.end() ? it->second : nullptr;
+  }
+  void Keep(const std::string& key, std::shared_ptr<const DetailWalk> walk) {
+    CCriticalSection2Guard guard(m_lock);
+    // Descriptions whose files changed in a long-running process each
+    // leave a record: the store stays bounded.
+    if (m_walks.size() >= kMostWalks && m_walks.find(key) == m_walks.end()) m_walks.clear();
+    m_walks[key] = std::move(walk);
+  }
+
+ private:
+  static constexpr size_t kMostWalks = 32;
+  CCriticalSection2 m_lock;
+  std::map<std::string, std::shared_ptr<const DetailWalk>> m_walks;
+};
+
+CDetailWalks& DetailWalks() {
+  static CDetailWalks walks;
+  return walks;
+}
+
+bool OpensDisplay(const std::vector<std::string>& action) {
+  return !action.empty() && BeginsWith(action[0], "Open");
+}
+
+// The question asked again; false when it is not answered.
+bool AskAgain(IDataMgr* dataMgr, const DetailWalk::Read& read, std::vector<std::string>& answer) {
+  switch (read.kind) {
+    case DetailWalk::Read::kOptions:
+      return SUCCEEDED(dataMgr->GetOptionNames(read.name, answer, 0));
+    case DetailWalk::Read::kFeatureAction:
+      return SUCCEEDED(dataMgr->GetFeatureAttributeList(read.name, "*Action:", answer));
+    case DetailWalk::Read::kOptionAction:
+      return SUCCEEDED(dataMgr->GetOptionAttributeList(read.name, read.option, "*Action:", answer));
+    case DetailWalk::Read::kNodeFeature: {
+      std::string feature;
+      if (!dataMgr->GetFeature(read.name, feature)) return false;
+      answer.push_back(feature);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether every answer the walk read that the settings may change reads
+// the same now.
+bool WalkStillHolds(IDataMgr* dataMgr, const DetailWalk& walk) {
+  try {
+    std::vector<std::string> answer;
+    if (FAILED(dataMgr->GetFeatureNames(answer)) || answer != walk.features) return false;
+    for (const DetailWalk::Read& read : walk.reads) {
+      answer.clear();
+      const bool answered = AskAgain(dataMgr, read, answer);
+      if (answered != read.answered || (answered && answer != read.answer)) return false;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
   return true;
 }
 
@@ -230,10 +331,7 @@ void CDspTreeTab::AddNode(const std::string& name, bool force) {
   bool forceChildren = false;
   std::string feature;
   if (m_dataMgr->GetFeature(name, feature) && !feature.empty()) {
-    std::list<std::string> known;
-    if (SUCCEEDED(m_dataMgr->GetFeatureNameList(known)) && !known.empty() &&
-        std::find(known.begin(), known.end(), feature) == known.end())
-      return;
+    if (!IsKnownFeature(feature)) return;
     store.type = CreateOptType(feature);
     if (!store.data->subFeature.empty()) {
       std::vector<std::string> action;
@@ -256,6 +354,24 @@ void CDspTreeTab::AddNode(const std::string& name, bool force) {
   if (m_dataMgr->EnumLayout(name, children, true)) {
     for (const std::string& child : children) AddNode(child, forceChildren);
   }
+}
+
+bool CDspTreeTab::IsKnownFeature(const std::string& feature) {
+  // The manager's array is read in place; a copy of the 300-odd names for
+  // each node was most of the tree's making. A data manager without the
+  // array answers with the list.
+  const char** array = nullptr;
+  DWORD count = 0;
+  if (m_dataMgr->GetFeatureArray(&array, &count) == S_OK && array != nullptr) {
+    if (count == 0) return true;
+    for (DWORD i = 0; i < count; ++i) {
+      if (array[i] != nullptr && std::strcmp(array[i], feature.c_str()) == 0) return true;
+    }
+    return false;
+  }
+  std::list<std::string> known;
+  return FAILED(m_dataMgr->GetFeatureNameList(known)) || known.empty() ||
+         std::find(known.begin(), known.end(), feature) != known.end();
 }
 
 std::unique_ptr<TreeItemData> CDspTreeTab::CreateItemData(const std::string& name) {
@@ -374,6 +490,23 @@ std::unique_ptr<EXTPUSH> CDspTreeTab::CreateExtPush(const TreeItemData& data) {
 void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
   features.clear();
   const bool device = m_owner != nullptr && m_owner->GetUiKind() == kUiKindDevice;
+  // A description its loader did not identify cannot be told from
+  // another: it is walked each time.
+  const std::string identity = DescriptionIdentityOf(m_dataMgr);
+  const std::string key = identity.empty() ? std::string() : identity + (device ? "|DEVPROP" : "|DOCPROP");
+  if (!key.empty()) {
+    if (const std::shared_ptr<const DetailWalk> kept = DetailWalks().Find(key);
+        kept != nullptr && WalkStillHolds(m_dataMgr, *kept)) {
+      features = kept->details;
+      return;
+    }
+  }
+  auto walk = std::make_shared<DetailWalk>();
+  m_walkRecord = key.empty() ? nullptr : walk.get();
+  struct EndRecord {
+    DetailWalk*& record;
+    ~EndRecord() { record = nullptr; }
+  } endRecord{m_walkRecord};
   std::list<std::string> tops;
   if (!m_dataMgr->EnumTopLevels(device ? "DEVPROP" : "DOCPROP", tops)) tops.clear();
   std::vector<std::string> shown;
@@ -392,6 +525,7 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
     const std::string keyword = coreSetting(feature);
     if (!keyword.empty()) coreSettings.push_back(keyword);
   }
+  m_walkRecord = nullptr;
   std::vector<std::string> all;
   if (FAILED(m_dataMgr->GetFeatureNames(all))) return;
   const int32_t kind = device ? 2 : 1;
@@ -413,6 +547,10 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
     }
     features.push_back(feature);
   }
+  if (key.empty()) return;
+  walk->features = std::move(all);
+  walk->details = features;
+  DetailWalks().Keep(key, std::move(walk));
 }
 
 void CDspTreeTab::CollectNodeFeatures(const std::string& name, std::vector<std::string>& features) {
@@ -431,23 +569,45 @@ void CDspTreeTab::CollectNodeFeatures(const std::string& name, std::vector<std::
     visited.push_back(action[1]);
     pending.emplace_back(action[1], depth + 1);
   };
+  // Notes an answer the settings may change for the walk's record.
+  const auto note = [this](DetailWalk::Read::Kind kind, const std::string& name, const std::string& option,
+                           bool answered, const std::vector<std::string>& answer) {
+    if (m_walkRecord == nullptr) return;
+    m_walkRecord->reads.push_back(DetailWalk::Read{kind, name, option, answered, answer});
+  };
   const auto walk = [&](const std::string& node, int depth) {
-    // The node's own feature and those of its switch's cases (a control
-    // that shows one feature of several, by another feature's option).
+    // Every feature the node may bind: its own and those of its switch's
+    // cases (a control that shows one feature of several, by another
+    // feature's option). The one it binds now is among them, whatever the
+    // settings; only a layout that cannot list them gives that one alone.
     std::vector<std::string> found;
-    std::string feature;
-    if (m_dataMgr->GetFeature(node, feature) && !feature.empty()) found.push_back(feature);
-    if (!m_dataMgr->GetFeatureList(node, found)) found.resize(feature.empty() ? 0 : 1);
+    if (!m_dataMgr->GetFeatureList(node, found)) {
+      found.clear();
+      std::string feature;
+      const bool bound = m_dataMgr->GetFeature(node, feature);
+      note(DetailWalk::Read::kNodeFeature, node, std::string(), bound, {feature});
+      if (bound && !feature.empty()) found.push_back(feature);
+    }
     for (const std::string& shown : found) {
       if (shown.empty() || std::find(features.begin(), features.end(), shown) != features.end()) continue;
       features.push_back(shown);
       std::vector<std::string> action;
-      if (SUCCEEDED(m_dataMgr->GetFeatureAttributeList(shown, "*Action:", action))) follow(action, depth);
+      if (SUCCEEDED(m_dataMgr->GetFeatureAttributeList(shown, "*Action:", action))) {
+        // Only an action that opens a display has a target, which may be a
+        // macro over the settings; any other is the description's own.
+        if (OpensDisplay(action)) note(DetailWalk::Read::kFeatureAction, shown, std::string(), true, action);
+        follow(action, depth);
+      }
       std::vector<std::string> options;
-      if (FAILED(m_dataMgr->GetOptionNames(shown, options, 0))) options.clear();
+      const bool listed = SUCCEEDED(m_dataMgr->GetOptionNames(shown, options, 0));
+      if (!listed) options.clear();
+      note(DetailWalk::Read::kOptions, shown, std::string(), listed, options);
       for (const std::string& option : options) {
         action.clear();
-        if (SUCCEEDED(m_dataMgr->GetOptionAttributeList(shown, option, "*Action:", action))) follow(action, depth);
+        if (SUCCEEDED(m_dataMgr->GetOptionAttributeList(shown, option, "*Action:", action))) {
+          if (OpensDisplay(action)) note(DetailWalk::Read::kOptionAction, shown, option, true, action);
+          follow(action, depth);
+        }
       }
     }
     if (depth >= 32) return;
@@ -544,6 +704,14 @@ bool CDspTreeTab::ReadItemValue(OPTITEM& item) {
 
 bool CDspTreeTab::RefreshItems() {
   if (m_cstHandler != nullptr) m_cstHandler->RefreshConstrainedFeatures();
+  // A refresh reads and changes no setting: whether warnings are shown is
+  // read once for all its combo items (each read goes to the printer's
+  // data), at the first that asks.
+  m_refreshWarnings = kWarningsUnread;
+  struct EndRefresh {
+    int& warnings;
+    ~EndRefresh() { warnings = -1; }
+  } endRefresh{m_refreshWarnings};
   bool changed = false;
   for (OPTITEM& item : m_items) {
     if (UpdateItemConstraint(item)) changed = true;
@@ -612,7 +780,10 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
   if (data == nullptr || item.pOptType == nullptr || item.pOptType->pOptParam == nullptr) return false;
   CCstOptionsInfo constrained;
   if (m_cstHandler != nullptr) m_cstHandler->CollectConstrainedOptions(nullptr, 0, data->feature, constrained);
-  const bool warnings = IsWarningDisplayEnabled(m_dataMgr->GetDeviceModelMgr());
+  if (m_refreshWarnings == kWarningsUnread)
+    m_refreshWarnings = IsWarningDisplayEnabled(m_dataMgr->GetDeviceModelMgr()) ? 1 : 0;
+  const bool warnings =
+      m_refreshWarnings >= 0 ? m_refreshWarnings == 1 : IsWarningDisplayEnabled(m_dataMgr->GetDeviceModelMgr());
   // The item's parameters, never more: the option list may have grown
   // since the item was built.
   const size_t count = item.pOptType->Count;

@@ -29,6 +29,7 @@
 namespace Qvpf {
 
 class ICstHandler;
+struct DetailWalk;
 
 // The record behind each feature item (its OPTITEM's UserData).
 struct TreeItemData {
@@ -103,6 +104,10 @@ class CDspTreeTab : public CDspBase {
   virtual void FindTree();
   virtual void AddNode(const std::string& name, bool force);
   // The features of the sheet's kind that no display of its hierarchy shows.
+  // The walk's answer is remembered per description and sheet kind, with
+  // the answers it read that the settings may change (the option lists,
+  // the targets of actions that open a display); it is handed out again
+  // only while every one of them reads the same.
   virtual void CollectFeatures(std::vector<std::string>& features);
   virtual void CollectNodeFeatures(const std::string& name, std::vector<std::string>& features);
   virtual void AddDetailItems(const std::vector<std::string>& features);
@@ -158,6 +163,9 @@ class CDspTreeTab : public CDspBase {
 
   // The string the display's attribute names; empty when there is none.
   std::u16string LayoutString(const std::string& name, const std::string& attribute);
+  // Whether the manager has the feature; every feature is, for a manager
+  // that lists none.
+  bool IsKnownFeature(const std::string& feature);
   // The first value of an attribute of the feature; empty when none.
   std::string FirstFeatureValue(const std::string& feature, const std::string& keyword);
   // The feature's "*Action:" begins with "OpenDialog": its dialog's name.
@@ -199,6 +207,14 @@ class CDspTreeTab : public CDspBase {
   COMPROPSHEETUI m_ui{};
   DLGPAGE m_dlgPage{};
   size_t m_itemsLeftOut = 0;
+  // While CollectFeatures walks: where the walk notes the answers the
+  // settings may change; null otherwise.
+  DetailWalk* m_walkRecord = nullptr;
+  // During RefreshItems: whether warnings are shown (1 or 0; one read a
+  // refresh, not one a combo item), kWarningsUnread before the first combo
+  // item asks; -1 outside a refresh.
+  static constexpr int kWarningsUnread = -2;
+  int m_refreshWarnings = -1;
 };
 
 }  // namespace Qvpf

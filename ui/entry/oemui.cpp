@@ -361,7 +361,9 @@ HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID ou
   const Qvpf::SectionBounds bounds = Qvpf::CDevmodeHandler::BoundSection(publicDevmode, section, 0);
   if (bounds.section == nullptr || bounds.available < Qvpf::kOemPrivateHeaderSize) return E_NOTIMPL;
   const Qvpf::OemPrivateDevmodeHeader header = Qvpf::ReadOemPrivateHeader(bounds.section, bounds.available);
-  if (header.signature != Qvpf::kOemPrivateSignature || header.version != Qvpf::GetDriverVersionCode() ||
+  // The version code of this build, packed from its text once.
+  static constexpr DWORD kVersionCode = Qvpf::PackVersionCode(Qvpf::kDriverVersionText);
+  if (header.signature != Qvpf::kOemPrivateSignature || header.version != kVersionCode ||
       header.size > bounds.available || result == nullptr)
     return E_NOTIMPL;
   DWORD expected = 0;

@@ -8,12 +8,13 @@
 //
 // The library is loaded and freed around every call, so a session is a heap
 // record that the handle points at (with the one net-snmp session its
-// requests go through); the module is linked to stay mapped, so net-snmp is
-// set up once per process.
+// requests go through, kept for the next session when it is closed); the
+// module is linked to stay mapped, so net-snmp is set up once per process.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -68,8 +69,44 @@ struct Session {
   std::string community;
   std::string address;  // the device's, once selected
   unsigned port = kDefaultSnmpPort;
-  qvzadc::SnmpChannel channel;  // one net-snmp session for the device's requests
+  // One net-snmp session for the device's requests: a closed session's, or
+  // a new one.
+  std::unique_ptr<qvzadc::SnmpChannel> channel;
 };
+
+// The net-snmp sessions of closed device sessions, for the next device
+// session to use again (most recent first). A run of the plug-in opens and
+// closes a device session each time; with a net-snmp session of its own
+// every run paid for a socket, its binding and its closing, and its first
+// requests went out cold. A channel keeps its session only for exactly the
+// same peer (address, port, community, version, credentials, time-out and
+// retries) and opens a new one for any other, so what reaches the device
+// is the same (net-snmp drops an answer to a request it no longer waits
+// for). The list is never destroyed: net-snmp is not closed down while the
+// process ends.
+constexpr size_t kMaxIdleChannels = 4;
+std::mutex g_idleChannelsLock;
+
+std::vector<std::unique_ptr<qvzadc::SnmpChannel>>& IdleChannels() {
+  static auto* idle = new std::vector<std::unique_ptr<qvzadc::SnmpChannel>>;
+  return *idle;
+}
+
+std::unique_ptr<qvzadc::SnmpChannel> TakeChannel() {
+  std::lock_guard<std::mutex> guard(g_idleChannelsLock);
+  auto& idle = IdleChannels();
+  if (idle.empty()) return std::make_unique<qvzadc::SnmpChannel>();
+  std::unique_ptr<qvzadc::SnmpChannel> channel = std::move(idle.back());
+  idle.pop_back();
+  return channel;
+}
+
+void PutChannelBack(std::unique_ptr<qvzadc::SnmpChannel> channel) {
+  std::lock_guard<std::mutex> guard(g_idleChannelsLock);
+  auto& idle = IdleChannels();
+  if (idle.size() >= kMaxIdleChannels) idle.erase(idle.begin());
+  idle.push_back(std::move(channel));
+}
 
 // The open sessions; a handle not among them is refused.
 std::mutex g_sessionsLock;
@@ -95,7 +132,7 @@ unsigned SnmpPortFromEnvironment() {
 
 bool GetOne(Session& session, const ObjectId& object, SnmpValue& value) {
   std::vector<SnmpValue> values;
-  if (!session.channel.Get(PeerOf(session), {object}, values) || values.empty()) return false;
+  if (!session.channel->Get(PeerOf(session), {object}, values) || values.empty()) return false;
   value = values.front();
   return true;
 }
@@ -156,6 +193,7 @@ QV_ADC_EXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
 QV_ADC_EXPORT void* QVZADC_OpenDevice(const char*, const char*, DWORD) {
   auto* session = new Session;
   session->port = SnmpPortFromEnvironment();
+  session->channel = TakeChannel();
   std::lock_guard<std::mutex> guard(g_sessionsLock);
   g_sessions.insert(session);
   return session;
@@ -165,6 +203,7 @@ QV_ADC_EXPORT DWORD QVZADC_CloseDevice(void* handle) {
   std::lock_guard<std::mutex> guard(g_sessionsLock);
   auto* session = static_cast<Session*>(handle);
   if (g_sessions.erase(session) == 0) return kFailed;
+  PutChannelBack(std::move(session->channel));
   delete session;
   return kOk;
 }
@@ -272,7 +311,7 @@ QV_ADC_EXPORT DWORD QVZADC_GetNumberOfInputTrayInfo(void* handle, DWORD* count) 
   for (;;) {
     ObjectId next;
     SnmpValue value;
-    if (!session->channel.GetNext(PeerOf(*session), at, next, value)) return kFailed;
+    if (!session->channel->GetNext(PeerOf(*session), at, next, value)) return kFailed;
     if (next.size() != column.size() + 1 || !std::equal(column.begin(), column.end(), next.begin())) break;
     ++rows;
     at = next;
@@ -287,7 +326,7 @@ QV_ADC_EXPORT DWORD QVZADC_GetInputTrayInfo(void* handle, WORD index, TrayRecord
   if (session == nullptr || record == nullptr) return kFailed;
   const unsigned long row = static_cast<unsigned long>(index) + 1;
   std::vector<SnmpValue> values;
-  if (!session->channel.Get(PeerOf(*session),
+  if (!session->channel->Get(PeerOf(*session),
                        {InputColumn(kDimUnitColumn, row), InputColumn(kFeedDirColumn, row),
                         InputColumn(kXFeedDirColumn, row), InputColumn(kMediaTypeColumn, row),
                         InputColumn(kMediaColorColumn, row)},

@@ -84,6 +84,13 @@ bool Request(void* session, int command, const std::vector<ObjectId>& objects, T
   return answered;
 }
 
+// Compared field by field at every request: no text is built for it.
+bool SamePeer(const SnmpPeer& a, const SnmpPeer& b) {
+  return a.address == b.address && a.port == b.port && a.community == b.community && a.version3 == b.version3 &&
+         a.user == b.user && a.authPassword == b.authPassword && a.privacyPassword == b.privacyPassword &&
+         a.timeoutMicroseconds == b.timeoutMicroseconds && a.retries == b.retries;
+}
+
 }  // namespace
 
 void InitNetSnmp() { InitOnce(); }
@@ -91,17 +98,14 @@ void InitNetSnmp() { InitOnce(); }
 void SnmpChannel::Close() {
   if (session_ != nullptr) snmp_sess_close(session_);
   session_ = nullptr;
-  key_.clear();
+  peer_ = SnmpPeer();
 }
 
 void* SnmpChannel::Session(const SnmpPeer& peer) {
-  const std::string name = PeerName(peer);
-  const std::string key = name + '\n' + peer.community + '\n' + (peer.version3 ? "3" : "2") + '\n' + peer.user + '\n' +
-                          peer.authPassword + '\n' + peer.privacyPassword + '\n' +
-                          std::to_string(peer.timeoutMicroseconds) + '\n' + std::to_string(peer.retries);
-  if (session_ != nullptr && key == key_) return session_;
+  if (session_ != nullptr && SamePeer(peer, peer_)) return session_;
   Close();
   InitOnce();
+  const std::string name = PeerName(peer);
   netsnmp_session settings;
   snmp_sess_init(&settings);
   settings.peername = const_cast<char*>(name.c_str());
@@ -131,7 +135,7 @@ void* SnmpChannel::Session(const SnmpPeer& peer) {
   settings.timeout = peer.timeoutMicroseconds;
   settings.retries = peer.retries;
   session_ = snmp_sess_open(&settings);
-  if (session_ != nullptr) key_ = key;
+  if (session_ != nullptr) peer_ = peer;
   return session_;
 }
 

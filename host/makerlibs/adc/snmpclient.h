@@ -58,7 +58,7 @@ class SnmpChannel {
   void* Session(const SnmpPeer& peer);
 
   void* session_ = nullptr;
-  std::string key_;
+  SnmpPeer peer_;  // the peer the session was opened for
 };
 
 // "1.3.6.1..." as its numbers; empty for a text that is not one.

@@ -107,6 +107,28 @@ TEST_F(DeviceDescriptionTest, FeaturesAreFoundAtTheTopOnly) {
   EXPECT_EQ(size, 5u);
 }
 
+TEST_F(DeviceDescriptionTest, TopLevelEntriesAreFoundByKeywordAndValue) {
+  const auto described = Describe(
+      "*Macro: m\n{\n*V: 1\n}\n*Macro: n\n"
+      "*Group: m\n{\n*Macro: inner\n}\n");
+  NodeHandle found;
+  ASSERT_EQ(described->FindNode(nullptr, &found, "*Macro:", "m"), S_OK);
+  const char* value = nullptr;
+  DWORD size = 0;
+  ASSERT_EQ(described->GetNthValue(&found, &value, &size, "*V:", 0), S_OK);
+  EXPECT_STREQ(value, "1");
+  ASSERT_EQ(described->FindNode(nullptr, &found, "*Macro:", "n"), S_OK);
+  EXPECT_STREQ(described->GetNodeValue(&found), "n");
+  NodeHandle group;
+  ASSERT_EQ(described->FindNode(nullptr, &group, "*Group:", "m"), S_OK);
+  EXPECT_NE(group.index, found.index);
+  // Not at the top: only inside its own list.
+  EXPECT_EQ(described->FindNode(nullptr, &found, "*Macro:", "inner"), E_INVALIDARG);
+  EXPECT_EQ(described->FindNode(&group, &found, "*Macro:", "inner"), S_OK);
+  for (const auto& [keyword, name] : {std::pair{"*Macro:", "x"}, {"*Nothing:", "m"}, {"*Macro", "m"}})
+    EXPECT_EQ(described->FindNode(nullptr, &found, keyword, name), E_INVALIDARG) << keyword << name;
+}
+
 TEST_F(DeviceDescriptionTest, NthNodeAndNthValue) {
   NodeHandle duplex = Feature("Duplex");
   NodeHandle found;

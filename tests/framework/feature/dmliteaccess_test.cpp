@@ -236,6 +236,29 @@ TEST_F(DevmodeValueTest, NumbersMapToOptionsByValue) {
   EXPECT_EQ(option, "SamplePrint");
 }
 
+// Names are looked up through a sorted index of each list: every number
+// field of the private devmode is found by its own name (a write by number
+// lands at its offset), also after a second layout, and a name that is in
+// no list is not.
+TEST_F(DevmodeValueTest, EveryDevmodeFieldIsFoundByItsName) {
+  CDMLiteAccess access(Printer(), Description(), nullptr, section.data(), nullptr);
+  access.LoadLayout();
+  access.LoadLayout();
+  size_t checked = 0;
+  for (const LiteLayoutRecord& record : access.DevmodeList()) {
+    if (record.size != 1 && record.size != 2 && record.size != 4) continue;
+    ASSERT_EQ(access.SetOptionInt(record.name, 1), S_OK) << record.name;
+    EXPECT_EQ(*Field(record.offset), 1) << record.name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 10u);
+  std::string option = "kept";
+  EXPECT_EQ(access.GetOptionMapped("JobTypeX", option), E_FAIL);
+  EXPECT_EQ(access.GetOptionMapped("JobTyp", option), E_FAIL);
+  EXPECT_EQ(option, "kept");
+  EXPECT_NE(access.SetOptionInt("JobTyp", 1), S_OK);
+}
+
 TEST_F(DevmodeValueTest, NumbersThatDoNotFitAreRefused) {
   CDMLiteAccess access(Printer(), Description(), nullptr, section.data(), nullptr);
   access.LoadLayout();

@@ -133,6 +133,50 @@ TEST_F(GdiWindowTest, ABlitFromAWindowReadsWhatItShows) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+TEST_F(GdiWindowTest, ANestedWindowsDcsStartAtItsPlaceAndStayInsideItsAncestors) {
+  // A bordered child in a captioned window and a bordered grandchild that
+  // reaches past the child's client area: the grandchild's client DC starts
+  // inside its border, its window DC at its corner, and both stop at the
+  // child's client area.
+  HWND top = CreateWindowExW(0, u"Static", u"Top", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 10, 60, 40, top, nullptr,
+                               nullptr, nullptr);
+  HWND grandchild = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 20, 50, 50, child,
+                                    nullptr, nullptr, nullptr);
+  ASSERT_NE(grandchild, nullptr);
+  HDC topDc = GetDC(top);
+  const COLORREF face = GetPixel(topDc, 150, 100);
+  struct Case {
+    bool wholeWindow;
+    COLORREF color;
+    POINT corner;  // the DC's (0, 0) in the top-level window's client area
+  };
+  // The child's client area is (21, 11)-(79, 49); the grandchild starts at
+  // (51, 31), its client area at (52, 32).
+  for (const Case& c : {Case{false, RGB(255, 0, 0), POINT{52, 32}}, Case{true, RGB(0, 0, 255), POINT{51, 31}}}) {
+    SCOPED_TRACE(c.wholeWindow ? "window DC" : "client DC");
+    HDC dc = c.wholeWindow ? GetWindowDC(grandchild) : GetDC(grandchild);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH brush = CreateSolidBrush(c.color);
+    RECT wide{-100, -100, 300, 300};
+    FillRect(dc, &wide, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(GetPixel(dc, 0, 0), c.color);
+    ReleaseDC(grandchild, dc);
+    EXPECT_EQ(GetPixel(topDc, c.corner.x, c.corner.y), c.color);
+    EXPECT_EQ(GetPixel(topDc, c.corner.x - 1, c.corner.y), face);
+    // The child's client area ends before (79, 49): its border and what
+    // lies past it keep their pixels.
+    EXPECT_EQ(GetPixel(topDc, 78, 48), c.color);
+    EXPECT_NE(GetPixel(topDc, 79, 48), c.color);
+    EXPECT_NE(GetPixel(topDc, 78, 49), c.color);
+    EXPECT_EQ(GetPixel(topDc, 100, 80), face);
+  }
+  ReleaseDC(top, topDc);
+  DestroyWindow(top);
+}
+
 TEST_F(GdiWindowTest, OverlappingSiblingsShowAsTheQueuePaintsThem) {
   // A dark square made first (the top of the Z order) and a white one
   // made after it, lying inside it: the lower one paints later and shows,

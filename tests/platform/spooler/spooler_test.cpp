@@ -1,7 +1,9 @@
 // The spooler's printers, access rights, drivers and ports.
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -425,6 +427,36 @@ TEST_F(SpoolerTest, PortsOfTheThreeMonitors) {
   EXPECT_FALSE(DeletePortW(nullptr, nullptr, kPort));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUSY));
   EXPECT_TRUE(DeletePortW(nullptr, nullptr, u"LPT1:"));
+}
+
+// A port's status, severity and text are one state: a reader on another
+// thread sees the pair one SetPortW call set, never the status of one call
+// with the severity of the other.
+TEST_F(SpoolerTest, APortsStatusAndSeverityAreSetAndReadTogether) {
+  qvplat::SpoolerPort usb;
+  usb.name = u"USB001";
+  ASSERT_TRUE(qvplat::AddSpoolerPort(usb));
+  std::atomic<bool> done{false};
+  std::thread setter([&] {
+    for (int i = 0; i < 300; ++i) {
+      PORT_INFO_3W info = i % 2 ? PORT_INFO_3W{PORT_STATUS_PAPER_OUT, nullptr, PORT_STATUS_TYPE_WARNING}
+                                : PORT_INFO_3W{PORT_STATUS_OFFLINE, nullptr, PORT_STATUS_TYPE_ERROR};
+      EXPECT_TRUE(SetPortW(nullptr, u"USB001", 3, reinterpret_cast<LPBYTE>(&info)));
+    }
+    done = true;
+  });
+  int mixed = 0, reads = 0;
+  while (!done) {
+    qvplat::SpoolerPortStatus seen;
+    ASSERT_TRUE(qvplat::GetSpoolerPortStatus(u"USB001", &seen));
+    ++reads;
+    if (seen.status == 0) continue;  // before the first call
+    const bool paperOut = seen.status == PORT_STATUS_PAPER_OUT && seen.severity == PORT_STATUS_TYPE_WARNING;
+    const bool offline = seen.status == PORT_STATUS_OFFLINE && seen.severity == PORT_STATUS_TYPE_ERROR;
+    if (!paperOut && !offline) ++mixed;
+  }
+  setter.join();
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }
 
 }  // namespace

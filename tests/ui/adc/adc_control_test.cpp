@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "framework/manager/devicemodelmgr.h"
+#include "platform/internal.h"
+#include "platform/winspool.h"
 #include "platform/winuser.h"
+#include "tests/support/installed_printer.h"
 #include "tests/support/sample_printer.h"
 #include "tests/ui/adc/adc_test_support.h"
 #include "ui/adc/adcinfocontrol.h"
@@ -339,6 +342,33 @@ TEST_F(AdcControlTest, ModeThreeAppliesTheOptionsAndTrays) {
                                      {"_QVZADC_Mode", "3"},
                                      {"_QVZADC_EWSTryAddress", "10.0.0.9"},
                                      {"_QVZADC_CommunityName", "public"}}));
+}
+
+// A driver record larger than the first buffer is read by its size: the
+// library still lies in the folder of the first dependent file.
+TEST_F(AdcControlTest, ALargeDriverRecordIsReadWhole) {
+  prntest::WriteModelFiles({"drv.dll", "model.ppd", "ui.dll"});
+  std::u16string files;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "dependent-file-with-a-long-name-" + std::to_string(i) + ".dat";
+    prntest::WriteModelFiles({name.c_str()});
+    files += u"C:\\model\\" + qvplat::FromUtf8(name) + u'\0';
+  }
+  files += u'\0';
+  ASSERT_TRUE(prntest::AddModelDriver({u"Large Driver", nullptr, files.c_str(), nullptr}));
+  ASSERT_TRUE(prntest::AddNamedPort(u"LARGE1:"));
+  ASSERT_TRUE(prntest::AddPrinterOn(u"Large Printer", u"LARGE1:", u"Large Driver"));
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Large Printer"), &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  EXPECT_GT(needed, 16u * 1024);
+  data_.printer = printer;
+  std::string address;
+  EXPECT_EQ(control_->Run(3, address), 0u);
+  EXPECT_EQ(control_->LibraryPath(), qvplat::ToUtf8(qvplat::DriverFolder()) + "\\QVZADC.DLL");
+  EXPECT_EQ(control_->PortName(), "LARGE1:");
+  ClosePrinter(printer);
 }
 
 TEST_F(AdcControlTest, OpenFailuresCloseTheHandleOnce) {

@@ -146,6 +146,38 @@ TEST_F(AdcNetworkTest, TraysOfTheInputTable) {
   EXPECT_EQ(net_.GetInputTrayInfo(device_, 3, &record), 1u);
 }
 
+// A closed device session leaves its SNMP session to the next one, which
+// uses it only for exactly the same peer: another community (here one whose
+// view leaves sysObjectID out) or another agent gets a session of its own.
+TEST_F(AdcNetworkTest, ANewDeviceSessionReachesItsOwnPeer) {
+  agent_.Line("view hostOnly included .1.3.6.1.2.1.25");
+  agent_.Line("rocommunity limited 127.0.0.1 -V hostOnly");
+  std::string error;
+  ASSERT_TRUE(agent_.Start(std::filesystem::path(Root()) / "snmpd", "secret", error)) << error;
+  SnmpAgent second;
+  second.Override("1.3.6.1.2.1.1.2.0", "object_id", "1.3.6.1.4.1.32473.9.1.4511");
+  ASSERT_TRUE(second.Start(std::filesystem::path(Root()) / "snmpd2", "secret", error)) << error;
+  ASSERT_TRUE(net_.SetLibrary(qvplat::ToUtf8(qvplat::WindowsPath(QV_ADC_MODULE))));
+  // One device session: opened, selected and closed; the selection's answer.
+  auto select = [&](int port, const char* community, const char* objectId) {
+    setenv("QV_SNMP_PORT", std::to_string(port).c_str(), 1);
+    void* device = net_.OpenDevice("", "", 0);
+    EXPECT_NE(device, nullptr);
+    EXPECT_EQ(net_.SetAttribute(device, "_QVZADC_EWSTryAddress", "127.0.0.1"), 0u);
+    EXPECT_EQ(net_.SetAttribute(device, "_QVZADC_CommunityName", community), 0u);
+    const DWORD result = net_.SelectDevice(device, nullptr, "IP_127.0.0.1", "", objectId);
+    EXPECT_EQ(net_.CloseDevice(device), 0u);
+    return result;
+  };
+  const int first = agent_.Port();
+  EXPECT_EQ(select(first, "secret", kObjectId), 0u);
+  EXPECT_EQ(select(first, "secret", kObjectId), 0u);
+  EXPECT_EQ(select(first, "limited", kObjectId), 8u) << "answered without sysObjectID";
+  EXPECT_EQ(select(first, "secret", kObjectId), 0u);
+  EXPECT_EQ(select(second.Port(), "secret", "1.3.6.1.4.1.32473.9.1.4511"), 0u);
+  EXPECT_EQ(select(first, "secret", kObjectId), 0u);
+}
+
 TEST_F(AdcNetworkTest, SessionsAndLibraryPaths) {
   ASSERT_EQ(Open(), 0u);
   // The handle outlives the library's unloading between calls; closing it

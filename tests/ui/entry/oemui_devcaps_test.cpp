@@ -2,6 +2,7 @@
 // passes, the per-user cache and its checks against outside data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,6 +88,204 @@ TEST_F(DevCapsEntryTest, ACachedCountLargerThanTheAnnouncedOneIsNotCopied) {
   EXPECT_EQ(listed, count);
   EXPECT_NE(list[0], u'X');
   EXPECT_EQ(list[count * 64], u'#');  // nothing past the announced list
+}
+
+// A repeated pair keeps the entry's key open and what it read of it, and
+// then reads only its answer: every change of the entry made outside the
+// object still reaches the next query. The clock stands still, so the
+// entry stays fresh until the test moves it.
+class KeptEntryTest : public DevCapsEntryTest {
+ protected:
+  void SetUp() override {
+    DevCapsEntryTest::SetUp();
+    qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 10, 0, 0, 0});
+    StartWithCache();
+    // Computed (count, then list), then read whole, then answered from
+    // what was kept.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Pair(names_)) << i;
+    count_ = static_cast<DWORD>(names_.size() / 64);
+  }
+  void TearDown() override {
+    qvplat::test::UseRealClock();
+    DevCapsEntryTest::TearDown();
+  }
+  bool Pair(std::vector<char16_t>& names) {
+    DWORD count = 0, listed = 0;
+    if (Ask(DC_PAPERNAMES, nullptr, count) != static_cast<HRESULT>(0x0004DC01)) return false;
+    names.assign(static_cast<size_t>(count) * 64, u'#');
+    return Ask(DC_PAPERNAMES, names.data(), listed) == static_cast<HRESULT>(0x0004DC01) && listed == count;
+  }
+  std::vector<char16_t> Marked(char16_t mark = u'M') const {
+    std::vector<char16_t> marked(names_.size(), mark);
+    for (size_t i = 63; i < marked.size(); i += 64) marked[i] = 0;
+    return marked;
+  }
+
+  std::vector<char16_t> names_;
+  DWORD count_ = 0;
+};
+
+TEST_F(KeptEntryTest, OutsideWritesOfTheAnswerAreSeen) {
+  // The list's bytes.
+  const std::vector<char16_t> marked = Marked();
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, marked);
+  // The count: a count larger than the list is answered, and the list of
+  // the earlier size no longer fits it and is computed again.
+  const DWORD more = count_ + 1;
+  SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, &more, sizeof(more));
+  DWORD count = 0;
+  ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(count, more);
+  std::vector<char16_t> list(static_cast<size_t>(more) * 64, u'#');
+  DWORD listed = 0;
+  ASSERT_EQ(Ask(DC_PAPERNAMES, list.data(), listed), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(listed, count_);
+  EXPECT_TRUE(std::equal(names_.begin(), names_.end(), list.begin()));
+}
+
+TEST_F(KeptEntryTest, ADeletedOrRemadeEntryIsReadAgain) {
+  std::u16string key;
+  ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), key));
+  ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str()), ERROR_SUCCESS);
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));  // computed and written again
+  EXPECT_EQ(names, names_);
+  EXPECT_TRUE(HasValue(u"DC_PAPERNAMES", u"Data"));
+  ASSERT_TRUE(Pair(names));
+  // Made again by another writer with other bytes: the kept key is the
+  // deleted one, the new key is read.
+  std::vector<BYTE> time(16), settings(4), result(4);
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str(), 0, KEY_READ, &entry),
+            ERROR_SUCCESS);
+  for (auto [name, bytes] : {std::pair{u"UpdateTime", &time}, {u"Settings", &settings}, {u"Result", &result}}) {
+    DWORD size = static_cast<DWORD>(bytes->size());
+    ASSERT_EQ(RegQueryValueExW(entry, name, nullptr, nullptr, bytes->data(), &size), ERROR_SUCCESS);
+  }
+  RegCloseKey(entry);
+  ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str()), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &entry, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(entry);
+  const std::vector<char16_t> marked = Marked();
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, result.data(), 4);
+  SetValue(u"DC_PAPERNAMES", u"Settings", REG_DWORD, settings.data(), 4);
+  SetValue(u"DC_PAPERNAMES", u"UpdateTime", REG_BINARY, time.data(), 16);
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, marked);
+}
+
+TEST_F(KeptEntryTest, WhatWasKeptFollowsTheClockAndTheUser) {
+  const std::vector<char16_t> marked = Marked();
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  ASSERT_EQ(names, marked);
+  // Stale after 10 seconds: computed, not the marked bytes.
+  qvplat::test::AdvanceTestClock(11000);
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+  // Another writer's list for other settings, of the same size: the bytes
+  // differ from what was kept, the entry is read whole and not served.
+  ASSERT_TRUE(Pair(names));
+  HKEY entry = nullptr;
+  DWORD settings = 0, size = sizeof(settings);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str(), 0, KEY_READ, &entry),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExW(entry, u"Settings", nullptr, nullptr, reinterpret_cast<BYTE*>(&settings), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(entry);
+  ++settings;
+  SetValue(u"DC_PAPERNAMES", u"Settings", REG_DWORD, &settings, sizeof(settings));
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+  // Another user: that user's hive, where the first user's entry is not.
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  ASSERT_TRUE(Pair(names));
+  ASSERT_EQ(names, marked);
+  qvplat::test::SetUserName(u"second");
+  std::u16string key;
+  ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), key));
+  ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(Printer(), key));
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+}
+
+// What was kept is judged against the clock at each query by the fields'
+// rule: the same year, month, day and hour, and at most 10 seconds later.
+TEST_F(KeptEntryTest, WhatWasKeptIsFreshByTheFieldsOfTheLocalTime) {
+  struct Case {
+    const char* what;
+    SYSTEMTIME stored;  // "UpdateTime", written by another writer
+    SYSTEMTIME read;    // when the entry is read whole (fresh then)
+    SYSTEMTIME asked;   // when it is asked again, from what was kept
+    bool fresh;
+  };
+  const Case cases[] = {
+      {"10 seconds", {2026, 12, 2, 15, 10, 0, 0, 999}, {2026, 12, 2, 15, 10, 0, 0, 999},
+       {2026, 12, 2, 15, 10, 0, 10, 999}, true},
+      {"11 seconds", {2026, 12, 2, 15, 10, 0, 0, 999}, {2026, 12, 2, 15, 10, 0, 0, 999},
+       {2026, 12, 2, 15, 10, 0, 11, 0}, false},
+      {"the next hour", {2026, 12, 2, 15, 10, 59, 58, 0}, {2026, 12, 2, 15, 10, 59, 58, 0},
+       {2026, 12, 2, 15, 11, 0, 2, 0}, false},
+      {"the next day", {2026, 12, 2, 15, 23, 59, 58, 0}, {2026, 12, 2, 15, 23, 59, 58, 0},
+       {2026, 12, 3, 16, 0, 0, 1, 0}, false},
+      {"the clock set back", {2026, 12, 2, 15, 10, 30, 0, 0}, {2026, 12, 2, 15, 10, 30, 0, 0},
+       {2026, 12, 2, 15, 10, 29, 59, 0}, false},
+      // No calendar time: second 75 of 10:10 counts as 75 seconds past
+      // 10:10:00; read at 10:11:20, 5 seconds later.
+      {"second 75, 9 seconds", {2026, 12, 2, 15, 10, 10, 75, 0}, {2026, 12, 2, 15, 10, 11, 20, 0},
+       {2026, 12, 2, 15, 10, 11, 24, 0}, true},
+      {"second 75, 11 seconds", {2026, 12, 2, 15, 10, 10, 75, 0}, {2026, 12, 2, 15, 10, 11, 20, 0},
+       {2026, 12, 2, 15, 10, 11, 26, 0}, false},
+  };
+  char16_t mark = u'A';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Other bytes each time, so that the entry is read whole.
+    const std::vector<char16_t> marked = Marked(mark++);
+    qvplat::test::UseTestClock(c.read);
+    SetValue(u"DC_PAPERNAMES", u"UpdateTime", REG_BINARY, &c.stored, sizeof(c.stored));
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+    std::vector<char16_t> names;
+    ASSERT_TRUE(Pair(names));
+    ASSERT_EQ(names, marked);
+    qvplat::test::UseTestClock(c.asked);
+    ASSERT_TRUE(Pair(names));
+    EXPECT_EQ(names, c.fresh ? marked : names_);
+  }
+}
+
+TEST_F(KeptEntryTest, ACountForOtherSettingsDoesNotLeaveTheirListServed) {
+  // The stored list stands for the list of the first settings (bytes of its
+  // own, so that serving it shows).
+  const std::vector<char16_t> marked = Marked();
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  ASSERT_EQ(names, marked);
+  // Other settings of the same paper count, while the entry's time is still
+  // fresh: the count is computed and stored for them, and their list must
+  // be computed too, not taken from the first settings' entry.
+  prntest::Dm(devmode_)->dmCopies = 3;
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+  EXPECT_TRUE(HasValue(u"DC_PAPERNAMES", u"Data"));
+  // Served from the entry now made for them, and a count alone of other
+  // settings again removes the list.
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+  prntest::Dm(devmode_)->dmCopies = 4;
+  DWORD count = 0;
+  ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+  EXPECT_EQ(count, count_);
+  EXPECT_FALSE(HasValue(u"DC_PAPERNAMES", u"Data"));
 }
 
 TEST_F(DevCapsEntryTest, UnidrvSingleValues) {

@@ -13,6 +13,8 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/cstinterface.h"
+#include "framework/description/devicedescription.h"
+#include "framework/feature/optionmacro.h"
 #include "tests/ui/display/display_fixture.h"
 #include "ui/display/dspcreator.h"
 #include "ui/display/dspdlg.h"
@@ -634,6 +636,204 @@ TEST_F(AdvancedDetailsTest, ThePrintTimeIsATimeOfDay) {
     facade_.GetOptionInt("DelayedPrintTime", value);
     EXPECT_EQ(value, kept) << prntest::Narrow(typed);
   }
+}
+
+// The details are remembered per description and sheet kind; what the
+// settings may change between two sheets is read again: an option list a
+// macro filters by a setting (here the job types, whose secure option opens
+// the passcode's dialog) and an action's target that is a macro over a
+// setting (the shift button's dialog). A description read again with other
+// files walks afresh.
+const char kRememberedLayout[] = R"(*Feature: RESDLL
+{
+  *Option: LayoutRes
+  {
+    *Name: QVC4510R.DLL
+  }
+}
+*Feature: Mode
+{
+  *Name: "Mode"
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Few
+  *Option: Few
+  *Option: Full
+}
+*Feature: Shift
+{
+  *Name: "Shift"
+  *OEMDataType: TEMPORARY
+  *InputType: PickOne
+  *DefaultOption: Off
+  *Option: Off
+  *Option: On
+}
+*Feature: JobType
+{
+  *Name: "Job Type"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: Normal
+  *Option: Normal
+  {
+    *Name: "Normal"
+  }
+  *Option: Secure
+  {
+    *Name: "Secure"
+    *Action: OpenDialog
+    {
+      *Target: DLG_D002_SecurePrint
+    }
+  }
+}
+*Feature: Passcode
+{
+  *Name: "Passcode"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: P0
+  *Option: P0
+}
+*Feature: OpenShift
+{
+  *Name: "Shift..."
+  *OEMDataType: NODATA
+  *Action: OpenDialog
+  {
+    *Target: @ShiftTarget
+  }
+}
+*Feature: TabMarginShift
+{
+  *Name: "Tab Margin Shift"
+  *OEMDataType: DEVMODE
+  *InputType: PickOne
+  *DefaultOption: NoShift
+  *Option: NoShift
+}
+*LayoutHierarchy: DOCPROP
+{
+  *Tab: TAB_T013_Basic
+  *Tab: TAB_T007_Advanced
+}
+*Tab: TAB_T013_Basic
+{
+  *ComboBox: CMB_T013_JobType
+  {
+    *Feature: JobType
+  }
+  *PushButton: BTN_T013_Shift
+  {
+    *Feature: OpenShift
+  }
+}
+*Tab: TAB_T007_Advanced
+{
+  *Tree: TV_T007_Advanced
+  {
+    *Node: ND_T007_DocumentOption
+    *Node: ND_T007_Detail
+  }
+}
+*Dialog: DLG_D002_SecurePrint
+{
+  *ComboBox: CMB_D002_Passcode
+  {
+    *Feature: Passcode
+  }
+}
+*Dialog: DLG_D046_TabMarginShift
+{
+  *ComboBox: CMB_D046_TabMarginShift
+  {
+    *Feature: TabMarginShift
+  }
+}
+)";
+
+// The job types offer their secure option only in the full mode; the shift
+// button opens the shift dialog only when "Shift" is on (else a display
+// the layout lacks, which shows nothing).
+bool SettingMacros(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr* manager, const std::string& macro,
+                   std::vector<std::string>& values) {
+  std::string option;
+  if (macro == "@CM_JobType") {
+    if (manager->GetOptionString("Mode", option) == S_OK && option == "Full") values = {"Normal", "Secure"};
+    return true;
+  }
+  if (macro == "@ShiftTarget") {
+    const bool on = manager->GetOptionString("Shift", option) == S_OK && option == "On";
+    values = {on ? "DLG_D046_TabMarginShift" : "DLG_D099_Elsewhere"};
+    return true;
+  }
+  return false;
+}
+
+class RememberedDetailsTest : public AdvancedTabTest {
+ protected:
+  void SetUp() override {
+    AdvancedTabTest::SetUp();
+    Identify(1);
+    before_ = Qvpf::GetOptionMacroEvaluator();
+    Qvpf::SetOptionMacroEvaluator(&SettingMacros);
+  }
+  void TearDown() override {
+    Qvpf::SetOptionMacroEvaluator(before_);
+    AdvancedTabTest::TearDown();
+  }
+  const char* Layout() const override { return kRememberedLayout; }
+  // The description as its loader identifies it: its folder and files.
+  void Identify(DWORD hash) {
+    description_->SetBaseDirectory(u"C:\\tests\\remembered-details\\model.kwl");
+    description_->SetIdentityHash(hash);
+  }
+  // The details of a new tab, without the fixture core's own settings.
+  std::vector<std::u16string> Details() {
+    Make();
+    std::vector<std::u16string> details;
+    bool under = false;
+    for (const OPTITEM& item : tab_->GetItems()) {
+      const std::u16string name = item.pName;
+      if (under && (name == u"Job Type" || name == u"Passcode" || name == u"Tab Margin Shift"))
+        details.push_back(name);
+      if (item.Sel == Qvpf::CDspTreeTab::kHeadingIcon && item.pOptType == nullptr) under = true;
+    }
+    return details;
+  }
+
+  Qvpf::OptionMacroEvaluator before_ = nullptr;
+};
+
+TEST_F(RememberedDetailsTest, ASettingOrADescriptionChangedBetweenTwoSheetsGivesTheNewDetails) {
+  using Names = std::vector<std::u16string>;
+  const struct {
+    const char* feature;
+    const char* option;
+    Names details;
+  } steps[] = {
+      {"Mode", "Few", {u"Passcode", u"Tab Margin Shift"}},
+      {"Mode", "Few", {u"Passcode", u"Tab Margin Shift"}},
+      // The secure option, and with it the passcode's dialog, appears.
+      {"Mode", "Full", {u"Tab Margin Shift"}},
+      // The shift button's target becomes the shift dialog, and goes again.
+      {"Shift", "On", {}},
+      {"Shift", "Off", {u"Tab Margin Shift"}},
+  };
+  for (const auto& step : steps) {
+    ASSERT_GE(facade_.SetOptionString(step.feature, step.option), 0) << step.feature;
+    EXPECT_EQ(Details(), step.details) << step.feature << " " << step.option;
+  }
+  // The same folder with other files: a Basic tab without the job types.
+  tab_.reset();
+  std::string text = kRememberedLayout;
+  const std::string combo = "  *ComboBox: CMB_T013_JobType\n  {\n    *Feature: JobType\n  }\n";
+  ASSERT_NE(text.find(combo), std::string::npos);
+  text.erase(text.find(combo), combo.size());
+  Load(text);
+  Identify(2);
+  EXPECT_EQ(Details(), (Names{u"Job Type", u"Passcode", u"Tab Margin Shift"}));
 }
 
 }  // namespace

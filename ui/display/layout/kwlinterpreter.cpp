@@ -68,16 +68,33 @@ bool CKWLInterpreter::ResolveResourceDll(const std::string& value, std::u16strin
 
 bool CKWLInterpreter::GetResource(const CLayoutInfo& node, const std::string& attribute, std::u16string& dll,
                                   UINT& id) {
+  return ApplyResource(ResolveResource(node, attribute), dll, id);
+}
+
+CKWLInterpreter::ResourceAnswer CKWLInterpreter::ResolveResource(const CLayoutInfo& node,
+                                                                 const std::string& attribute) {
   const char* keyword = ResourceKeyword(attribute);
   if (keyword == nullptr) throw std::invalid_argument("CKWLInterpreter::GetResource");
-  id = 0;
+  ResourceAnswer answer;
   std::vector<std::string> values;
   m_access->GetValueStrings(&node.GetNode(), keyword, values);
-  if (values.empty()) return false;
+  if (values.empty()) return answer;
+  // A marker no conversion gives (two noncharacters after a zero), so that
+  // a name given as an empty text still counts as given.
+  static const std::u16string kNoName(u"\0\uFFFF\uFFFF", 3);
+  std::u16string dll = kNoName;
   UINT parsed = 0;
-  if (!ResolveResourceDll(values.front(), dll, parsed)) return false;
-  id = parsed;
-  return true;
+  answer.found = ResolveResourceDll(values.front(), dll, parsed);
+  answer.hasDll = dll != kNoName;
+  if (answer.hasDll) answer.dll = std::move(dll);
+  if (answer.found) answer.id = parsed;
+  return answer;
+}
+
+bool CKWLInterpreter::ApplyResource(const ResourceAnswer& answer, std::u16string& dll, UINT& id) {
+  id = answer.id;
+  if (answer.hasDll) dll = answer.dll;
+  return answer.found;
 }
 
 // A switch matches nothing, not even its default, when its feature or the
@@ -124,6 +141,14 @@ void CKWLInterpreter::CollectAttribute(const NodeHandle& node, const std::string
         CollectAttribute(caseNode, keyword, values, depth + 1);
     }
   }
+}
+
+bool CKWLInterpreter::OwnAttribute(const CLayoutInfo& node, const std::string& keyword, std::string& value) {
+  std::vector<std::string> own;
+  m_access->GetValueStrings(&node.GetNode(), keyword, own);
+  if (own.empty()) return false;
+  value = own.front();
+  return true;
 }
 
 bool CKWLInterpreter::GetFeature(const CLayoutInfo& node, std::string& feature) {

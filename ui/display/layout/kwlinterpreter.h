@@ -33,8 +33,22 @@ class CKWLInterpreter {
   // std::invalid_argument) as a resource reference; switch blocks are not
   // consulted. The id is 0 unless the reference resolves.
   virtual bool GetResource(const CLayoutInfo& node, const std::string& attribute, std::u16string& dll, UINT& id);
+  // What GetResource answers, and what it gives the caller's texts: the
+  // description's own, so the layout handler may keep it.
+  struct ResourceAnswer {
+    bool found = false;
+    bool hasDll = false;  // whether `dll` is given (the reference's option has a name)
+    std::u16string dll;
+    UINT id = 0;
+  };
+  ResourceAnswer ResolveResource(const CLayoutInfo& node, const std::string& attribute);
+  // Gives the caller's texts what GetResource gives them.
+  static bool ApplyResource(const ResourceAnswer& answer, std::u16string& dll, UINT& id);
   // The first "*Feature:" through the switch blocks; false when none.
   virtual bool GetFeature(const CLayoutInfo& node, std::string& feature);
+  // The node's own first value of the keyword, switch blocks aside (what
+  // the description alone answers); false when the node has none.
+  bool OwnAttribute(const CLayoutInfo& node, const std::string& keyword, std::string& value);
   // Every feature the node may bind, sorted, without duplicates.
   virtual bool GetFeatureList(const CLayoutInfo& node, std::vector<std::string>& features);
   // The first value of the keyword through the switch blocks; empty when

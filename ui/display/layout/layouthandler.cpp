@@ -13,6 +13,11 @@ constexpr const char* kInterpreterError = "CLayoutHandler::GetInterpreter()";
 CLayoutHandler::~CLayoutHandler() = default;
 
 bool CLayoutHandler::Initialize(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager) {
+  {
+    CCriticalSection2Guard guard(m_resourceLock);
+    m_resources.clear();
+    m_ownFeatures.clear();
+  }
   m_nodeMap.clear();
   m_nodes.clear();
   m_hierarchy.clear();
@@ -160,12 +165,42 @@ bool CLayoutHandler::EnumLayout(const std::string& name, std::list<std::string>&
 bool CLayoutHandler::GetResource(const std::string& name, const std::string& attribute, std::u16string& dll,
                                  UINT& id) {
   const CLayoutInfo& node = NodeOf(name, kInterpreterError);
-  return InterpreterOf(node).GetResource(node, attribute, dll, id);
+  std::pair<const CLayoutInfo*, std::string> key(&node, attribute);
+  {
+    CCriticalSection2Guard guard(m_resourceLock);
+    if (const auto it = m_resources.find(key); it != m_resources.end())
+      return CKWLInterpreter::ApplyResource(it->second, dll, id);
+  }
+  // An attribute of no resource throws here, and is never kept.
+  CKWLInterpreter::ResourceAnswer answer = InterpreterOf(node).ResolveResource(node, attribute);
+  const bool found = CKWLInterpreter::ApplyResource(answer, dll, id);
+  CCriticalSection2Guard guard(m_resourceLock);
+  m_resources.emplace(std::move(key), std::move(answer));
+  return found;
 }
 
 bool CLayoutHandler::GetFeature(const std::string& name, std::string& feature) {
   const CLayoutInfo& node = NodeOf(name, kInterpreterError);
-  return InterpreterOf(node).GetFeature(node, feature);
+  CKWLInterpreter& interpreter = InterpreterOf(node);
+  {
+    CCriticalSection2Guard guard(m_resourceLock);
+    if (const auto it = m_ownFeatures.find(&node); it != m_ownFeatures.end()) {
+      if (it->second.empty()) return interpreter.GetFeature(node, feature);
+      feature = it->second;
+      return true;
+    }
+  }
+  // The node's own value comes before its switch blocks. A node without
+  // one, or whose own value is empty text, is asked in full each time.
+  std::string own;
+  if (!interpreter.OwnAttribute(node, "*Feature:", own)) own.clear();
+  {
+    CCriticalSection2Guard guard(m_resourceLock);
+    m_ownFeatures.emplace(&node, own);
+  }
+  if (own.empty()) return interpreter.GetFeature(node, feature);
+  feature = own;
+  return true;
 }
 
 bool CLayoutHandler::GetFeatureList(const std::string& name, std::vector<std::string>& features) {

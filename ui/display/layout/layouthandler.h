@@ -13,9 +13,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/datamgr/layouthandler.h"
+#include "framework/util/critsec.h"
 #include "ui/display/layout/ctrlinterpreter.h"
 #include "ui/display/layout/dlginterpreter.h"
 #include "ui/display/layout/kwllayoutaccess.h"
@@ -74,6 +76,16 @@ class CLayoutHandler : public ILayoutHandler {
   std::vector<std::unique_ptr<CLayoutInfo>> m_nodes;
   std::map<LayoutName, const CLayoutInfo*> m_nodeMap;
   std::vector<LayoutHierarchyEntry> m_hierarchy;
+  // The nodes' resource references as resolved: the description's own
+  // (switch blocks are not consulted), asked again for every control a
+  // page makes. Dropped with the nodes at each Initialize.
+  CCriticalSection2 m_resourceLock;
+  std::map<std::pair<const CLayoutInfo*, std::string>, CKWLInterpreter::ResourceAnswer> m_resources;
+  // Each node's own "*Feature:" (empty: none, or empty text; the node is
+  // then asked in full, its switch blocks at each question); the
+  // description's own as well, asked for every control's binding. Under
+  // the same lock, dropped at each Initialize.
+  std::map<const CLayoutInfo*, std::string> m_ownFeatures;
 };
 
 }  // namespace Qvpf

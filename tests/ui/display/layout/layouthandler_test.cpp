@@ -271,6 +271,50 @@ TEST_F(LayoutHandlerTest, UnresolvedResourceGivesIdZero) {
   EXPECT_EQ(dll, u"R.DLL");
 }
 
+// A node's resources and own feature are kept once read: asked again they
+// give the caller's texts what the first answer gave (a reference without a
+// DLL name or one that does not resolve leaves the name as it was), and a
+// layout read again answers from its own description.
+TEST_F(LayoutHandlerTest, ResourcesAskedAgainAnswerAsBeforeAndANewLayoutItsOwn) {
+  const std::string text =
+      "*Feature: RESDLL\n{\n *Option: Res\n {\n  *Name: R.DLL\n }\n *Option: NoName\n {\n }\n}\n"
+      "*Tab: TAB_T001_A\n{\n *Resource: RESDLL.Res.5\n *Title: RESDLL.NoName.6\n *rcNameID: RESDLL.Missing.3\n"
+      " *ComboBox: CMB_T001_X\n {\n  *Feature: First\n }\n}\n";
+  const struct {
+    const char* attribute;
+    bool found;
+    UINT id;
+    const char16_t* dll;
+  } cases[] = {{"Resource", true, 5, u"R.DLL"},
+               {"Title", true, 6, u"kept"},
+               {"Name", false, 0, u"kept"},
+               {"SubResource", false, 0, u"kept"}};
+  auto& layout = Load(text);
+  for (int round = 0; round < 2; ++round) {
+    std::string feature;
+    EXPECT_TRUE(layout.GetFeature("CMB_T001_X", feature));
+    EXPECT_EQ(feature, "First");
+    for (const auto& c : cases) {
+      std::u16string dll = u"kept";
+      UINT id = 99;
+      EXPECT_EQ(layout.GetResource("TAB_T001_A", c.attribute, dll, id), c.found) << c.attribute << round;
+      EXPECT_EQ(id, c.id) << c.attribute << round;
+      EXPECT_EQ(dll, c.dll) << c.attribute << round;
+    }
+  }
+  std::string other = text;
+  other.replace(other.find("RESDLL.Res.5"), 12, "RESDLL.Res.9");
+  other.replace(other.find("First"), 5, "Other");
+  Load(other);
+  std::u16string dll;
+  UINT id = 0;
+  EXPECT_TRUE(layout.GetResource("TAB_T001_A", "Resource", dll, id));
+  EXPECT_EQ(id, 9u);
+  std::string feature;
+  EXPECT_TRUE(layout.GetFeature("CMB_T001_X", feature));
+  EXPECT_EQ(feature, "Other");
+}
+
 // A display defined twice: the controls found under the later definition
 // keep a live parent (their level counts it), though the name reaches the
 // first definition only.
