@@ -1,5 +1,6 @@
 #include "framework/description/devicedescription.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Qvpf {
@@ -196,19 +197,34 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNode(const NodeHandle* node, NodeHand
   }
   const DWORD first = ListOf(node);
   if (first == 0) return E_INVALIDARG;
-  const uint16_t keywordHash = DescriptionHash(keyword);
-  const uint16_t valueHash = DescriptionHash(value);
-  for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
-    const DescriptionNodeRecord& record = m_compiled->Node(i);
-    if (record.valueHash == valueHash && record.keywordHash == keywordHash &&
-        std::strcmp(m_compiled->Text(record.value), value) == 0 &&
+  // The macros and the options are looked up by name many times a refresh,
+  // the top-level list holding thousands of nodes: through the list's index.
+  const uint32_t key = static_cast<uint32_t>(DescriptionHash(keyword)) << 16 | DescriptionHash(value);
+  const std::vector<std::pair<uint32_t, DWORD>>& index = ListIndex(first);
+  for (auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(key, DWORD{0}));
+       it != index.end() && it->first == key; ++it) {
+    const DescriptionNodeRecord& record = m_compiled->Node(it->second);
+    if (std::strcmp(m_compiled->Text(record.value), value) == 0 &&
         std::strcmp(m_compiled->Text(record.keyword), keyword) == 0) {
       found->reserved = nullptr;
-      found->index = i;
+      found->index = it->second;
       return S_OK;
     }
   }
   return E_INVALIDARG;
+}
+
+const std::vector<std::pair<uint32_t, DWORD>>& CDeviceDescription_PlugIn_bin::ListIndex(DWORD first) {
+  auto [it, added] = m_listIndex.try_emplace(first);
+  if (added) {
+    std::vector<std::pair<uint32_t, DWORD>>& index = it->second;
+    for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
+      const DescriptionNodeRecord& record = m_compiled->Node(i);
+      index.emplace_back(static_cast<uint32_t>(record.keywordHash) << 16 | record.valueHash, i);
+    }
+    std::sort(index.begin(), index.end());
+  }
+  return it->second;
 }
 
 HRESULT CDeviceDescription_PlugIn_bin::FindNthNode(const NodeHandle* node, NodeHandle* found, const char* keyword,

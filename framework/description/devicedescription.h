@@ -113,6 +113,13 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   };
   std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>> m_featureIndex;
   bool m_featureIndexBuilt = false;
+  // FindNode's index of each list it searched (by the list's first node):
+  // (keyword hash << 16 | value hash, node) pairs in that order, so equal
+  // hashes keep the list's order and the first node that matches is the one
+  // a walk of the list finds. The compiled record never changes, so an
+  // index stays right for the description's life; at most one entry a node.
+  const std::vector<std::pair<uint32_t, DWORD>>& ListIndex(DWORD first);
+  std::unordered_map<DWORD, std::vector<std::pair<uint32_t, DWORD>>> m_listIndex;
   CCriticalSection2 m_lock;
 };
 

@@ -107,6 +107,34 @@ TEST_F(DeviceDescriptionTest, FeaturesAreFoundAtTheTopOnly) {
   EXPECT_EQ(size, 5u);
 }
 
+// FindNode answers through an index of each list it searched: the answers
+// must stay those of a walk of the list (values whose hashes collide told
+// apart whatever their order, each list on its own).
+TEST_F(DeviceDescriptionTest, NodesByValueAreTheFirstOfTheirList) {
+  ASSERT_EQ(Qvpf::DescriptionHash("acf"), Qvpf::DescriptionHash("haA"));
+  auto description = Describe(
+      "*Macro: haA\n{\n*Body: second\n}\n"
+      "*Macro: acf\n{\n*Body: first\n}\n"
+      "*Group: g\n{\n*Macro: acf\n{\n*Body: inner\n}\n*Other: acf\n}\n");
+  auto bodyOf = [&](const NodeHandle* parent, const char* keyword, const char* value) -> std::string {
+    NodeHandle found, body;
+    if (description->FindNode(parent, &found, keyword, value) != S_OK) return "-";
+    if (description->FindNthNode(&found, &body, "*Body:", 0) != S_OK) return std::to_string(found.index);
+    return description->GetNodeValue(&body);
+  };
+  for (int round = 0; round < 2; ++round) {  // the first search builds the index, the second reads it
+    EXPECT_EQ(bodyOf(nullptr, "*Macro:", "acf"), "first");
+    EXPECT_EQ(bodyOf(nullptr, "*Macro:", "haA"), "second");
+    EXPECT_EQ(bodyOf(nullptr, "*Macro:", "haB"), "-");
+    EXPECT_EQ(bodyOf(nullptr, "*Other:", "acf"), "-");
+    NodeHandle group;
+    ASSERT_EQ(description->FindNode(nullptr, &group, "*Group:", "g"), S_OK);
+    EXPECT_EQ(bodyOf(&group, "*Macro:", "acf"), "inner");
+    EXPECT_NE(bodyOf(&group, "*Other:", "acf"), "-");
+    EXPECT_EQ(bodyOf(&group, "*Macro:", "haA"), "-");
+  }
+}
+
 TEST_F(DeviceDescriptionTest, NthNodeAndNthValue) {
   NodeHandle duplex = Feature("Duplex");
   NodeHandle found;
