@@ -145,27 +145,26 @@ HRESULT CDeviceDescription_PlugIn_bin::GetValueArray(const NodeHandle* node, con
   if (keyword == nullptr) return E_FAIL;
   const DWORD first = ListOf(node);
   if (first != 0) {
-    std::string key = std::to_string(first) + "%%" + keyword;
-    if (prefix) key += "%%true";
-    auto cached = m_valueArrays.find(key);
-    if (cached != m_valueArrays.end()) {
+    // The compiled record never changes: an answer, empty or not, stays right.
+    m_arrayKey.assign(reinterpret_cast<const char*>(&first), sizeof first);
+    m_arrayKey.push_back(prefix ? 'p' : 'e');
+    m_arrayKey.append(keyword);
+    auto cached = m_valueArrays.find(std::string_view(m_arrayKey));
+    if (cached == m_valueArrays.end()) {
+      const char** built = nullptr;
+      CachedArray entry;
+      entry.count = BuildValueArray(node, &built, keyword, prefix);
+      if (entry.count > 0)
+        entry.values.reset(built);
+      else
+        delete[] built;
+      cached = m_valueArrays.emplace(m_arrayKey, std::move(entry)).first;
+    }
+    if (cached->second.count > 0) {
       if (values) *values = cached->second.values.get();
       if (count) *count = cached->second.count;
       return S_OK;
     }
-    const char** built = nullptr;
-    const DWORD n = BuildValueArray(node, values ? &built : nullptr, keyword, prefix);
-    if (n > 0) {
-      if (values) {
-        CachedArray& entry = m_valueArrays[key];
-        entry.values.reset(built);
-        entry.count = n;
-        *values = built;
-      }
-      if (count) *count = n;
-      return S_OK;
-    }
-    delete[] built;
   }
   if (values) *values = g_emptyValueArray;
   if (count) *count = 0;

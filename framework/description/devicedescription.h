@@ -103,14 +103,18 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
     std::unique_ptr<const char*[]> values;
     DWORD count = 0;
   };
-
-  std::unique_ptr<CompiledDescription> m_compiled;
-  std::map<std::string, CachedArray> m_valueArrays;
   // Looked up by the caller's C string without a copy of it.
   struct FeatureNameHash {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
+
+  std::unique_ptr<CompiledDescription> m_compiled;
+  // GetValueArray's answers by list, form of match and keyword (the key made
+  // in m_arrayKey, whose buffer each look-up reuses), empty answers too: a
+  // layout asks for attributes its nodes lack at every refresh.
+  std::unordered_map<std::string, CachedArray, FeatureNameHash, std::equal_to<>> m_valueArrays;
+  std::string m_arrayKey;
   std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>> m_featureIndex;
   bool m_featureIndexBuilt = false;
   // FindNode's index of each list it searched (by the list's first node):

@@ -67,6 +67,25 @@ TEST_F(DeviceDescriptionTest, ValueArraysAreCachedAndNeverNull) {
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none[0], nullptr);
   EXPECT_EQ(description_->GetValueArray(&duplex, &none, &count, nullptr, false), E_FAIL);
+
+  // Answers are kept per list and per keyword, a miss and a count alone too:
+  // the same keyword in another list, asked after them, is that list's own.
+  NodeHandle group;
+  ASSERT_EQ(description_->FindNode(nullptr, &group, "*Group:", "g"), S_OK);
+  for (int round = 0; round < 2; ++round) {
+    count = 99;
+    ASSERT_EQ(description_->GetValueArray(&group, nullptr, &count, "*X:", false), S_OK);
+    EXPECT_EQ(count, 3u);  // the second "*X: a" joined the first one's block
+    const char** xs = nullptr;
+    ASSERT_EQ(description_->GetValueArray(&group, &xs, &count, "*X:", false), S_OK);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(xs[3], nullptr);
+    ASSERT_EQ(description_->GetValueArray(&duplex, &xs, &count, "*X:", false), S_OK);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(description_->GetValueArray(&group, &xs, &count, "*Option:", false), S_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(xs[0], nullptr);
+  }
 }
 
 TEST_F(DeviceDescriptionTest, EmptyBlocksFindNothing) {
