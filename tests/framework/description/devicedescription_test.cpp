@@ -210,6 +210,10 @@ TEST_F(DeviceDescriptionTest, AccessLayer) {
   NodeHandle nth;
   EXPECT_TRUE(access.FindNthNode(&group, "*X:", 1, nth));
   EXPECT_EQ(nth.index, nodes[1].index);
+  EXPECT_TRUE(access.GetFirstValueString(&group, "*X:", value));
+  EXPECT_EQ(value, "a");
+  EXPECT_FALSE(access.GetFirstValueString(&group, "*Missing:", value));
+  EXPECT_EQ(value, "a");
 
   // A feature name found only below another node gives index 0.
   nodes.clear();
@@ -220,6 +224,7 @@ TEST_F(DeviceDescriptionTest, AccessLayer) {
 
   CKWLAccess unbound;
   EXPECT_FALSE(unbound.GetValueStrings(nullptr, "*Feature:", values));
+  EXPECT_FALSE(unbound.GetFirstValueString(nullptr, "*Feature:", value));
   EXPECT_EQ(unbound.FindNodes(nullptr, "*Feature:", nodes), 0);
 }
 
