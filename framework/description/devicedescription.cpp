@@ -1,5 +1,6 @@
 #include "framework/description/devicedescription.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Qvpf {
@@ -144,27 +145,26 @@ HRESULT CDeviceDescription_PlugIn_bin::GetValueArray(const NodeHandle* node, con
   if (keyword == nullptr) return E_FAIL;
   const DWORD first = ListOf(node);
   if (first != 0) {
-    std::string key = std::to_string(first) + "%%" + keyword;
-    if (prefix) key += "%%true";
-    auto cached = m_valueArrays.find(key);
-    if (cached != m_valueArrays.end()) {
+    // The compiled record never changes: an answer, empty or not, stays right.
+    m_arrayKey.assign(reinterpret_cast<const char*>(&first), sizeof first);
+    m_arrayKey.push_back(prefix ? 'p' : 'e');
+    m_arrayKey.append(keyword);
+    auto cached = m_valueArrays.find(std::string_view(m_arrayKey));
+    if (cached == m_valueArrays.end()) {
+      const char** built = nullptr;
+      CachedArray entry;
+      entry.count = BuildValueArray(node, &built, keyword, prefix);
+      if (entry.count > 0)
+        entry.values.reset(built);
+      else
+        delete[] built;
+      cached = m_valueArrays.emplace(m_arrayKey, std::move(entry)).first;
+    }
+    if (cached->second.count > 0) {
       if (values) *values = cached->second.values.get();
       if (count) *count = cached->second.count;
       return S_OK;
     }
-    const char** built = nullptr;
-    const DWORD n = BuildValueArray(node, values ? &built : nullptr, keyword, prefix);
-    if (n > 0) {
-      if (values) {
-        CachedArray& entry = m_valueArrays[key];
-        entry.values.reset(built);
-        entry.count = n;
-        *values = built;
-      }
-      if (count) *count = n;
-      return S_OK;
-    }
-    delete[] built;
   }
   if (values) *values = g_emptyValueArray;
   if (count) *count = 0;
@@ -196,37 +196,34 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNode(const NodeHandle* node, NodeHand
   }
   const DWORD first = ListOf(node);
   if (first == 0) return E_INVALIDARG;
-  if (node == nullptr) {
-    // The root list holds thousands of entries: through its index, which
-    // keeps the first entry of each keyword and value, as the walk finds.
-    if (!m_topIndexBuilt) {
-      for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
-        const DescriptionNodeRecord& record = m_compiled->Node(i);
-        m_topIndex[m_compiled->Text(record.keyword)].emplace(m_compiled->Text(record.value), i);
-      }
-      m_topIndexBuilt = true;
-    }
-    const auto byKeyword = m_topIndex.find(std::string_view(keyword));
-    if (byKeyword == m_topIndex.end()) return E_INVALIDARG;
-    const auto it = byKeyword->second.find(std::string_view(value));
-    if (it == byKeyword->second.end()) return E_INVALIDARG;
-    found->reserved = nullptr;
-    found->index = it->second;
-    return S_OK;
-  }
-  const uint16_t keywordHash = DescriptionHash(keyword);
-  const uint16_t valueHash = DescriptionHash(value);
-  for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
-    const DescriptionNodeRecord& record = m_compiled->Node(i);
-    if (record.valueHash == valueHash && record.keywordHash == keywordHash &&
-        std::strcmp(m_compiled->Text(record.value), value) == 0 &&
+  // The macros and the options are looked up by name many times a refresh,
+  // the top-level list holding thousands of nodes: through the list's index.
+  const uint32_t key = static_cast<uint32_t>(DescriptionHash(keyword)) << 16 | DescriptionHash(value);
+  const std::vector<std::pair<uint32_t, DWORD>>& index = ListIndex(first);
+  for (auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(key, DWORD{0}));
+       it != index.end() && it->first == key; ++it) {
+    const DescriptionNodeRecord& record = m_compiled->Node(it->second);
+    if (std::strcmp(m_compiled->Text(record.value), value) == 0 &&
         std::strcmp(m_compiled->Text(record.keyword), keyword) == 0) {
       found->reserved = nullptr;
-      found->index = i;
+      found->index = it->second;
       return S_OK;
     }
   }
   return E_INVALIDARG;
+}
+
+const std::vector<std::pair<uint32_t, DWORD>>& CDeviceDescription_PlugIn_bin::ListIndex(DWORD first) {
+  auto [it, added] = m_listIndex.try_emplace(first);
+  if (added) {
+    std::vector<std::pair<uint32_t, DWORD>>& index = it->second;
+    for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
+      const DescriptionNodeRecord& record = m_compiled->Node(i);
+      index.emplace_back(static_cast<uint32_t>(record.keywordHash) << 16 | record.valueHash, i);
+    }
+    std::sort(index.begin(), index.end());
+  }
+  return it->second;
 }
 
 HRESULT CDeviceDescription_PlugIn_bin::FindNthNode(const NodeHandle* node, NodeHandle* found, const char* keyword,

@@ -103,22 +103,27 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
     std::unique_ptr<const char*[]> values;
     DWORD count = 0;
   };
-
-  std::unique_ptr<CompiledDescription> m_compiled;
-  std::map<std::string, CachedArray> m_valueArrays;
   // Looked up by the caller's C string without a copy of it.
   struct FeatureNameHash {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
+
+  std::unique_ptr<CompiledDescription> m_compiled;
+  // GetValueArray's answers by list, form of match and keyword (the key made
+  // in m_arrayKey, whose buffer each look-up reuses), empty answers too: a
+  // layout asks for attributes its nodes lack at every refresh.
+  std::unordered_map<std::string, CachedArray, FeatureNameHash, std::equal_to<>> m_valueArrays;
+  std::string m_arrayKey;
   std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>> m_featureIndex;
   bool m_featureIndexBuilt = false;
-  // The root list's first entry of each keyword and value (macros, arrays,
-  // displays are looked up there by name, many times an evaluation), built
-  // at the first such look-up: the compiled record never changes.
-  using ValueIndex = std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>>;
-  std::unordered_map<std::string, ValueIndex, FeatureNameHash, std::equal_to<>> m_topIndex;
-  bool m_topIndexBuilt = false;
+  // FindNode's index of each list it searched (by the list's first node):
+  // (keyword hash << 16 | value hash, node) pairs in that order, so equal
+  // hashes keep the list's order and the first node that matches is the one
+  // a walk of the list finds. The compiled record never changes, so an
+  // index stays right for the description's life; at most one entry a node.
+  const std::vector<std::pair<uint32_t, DWORD>>& ListIndex(DWORD first);
+  std::unordered_map<DWORD, std::vector<std::pair<uint32_t, DWORD>>> m_listIndex;
   CCriticalSection2 m_lock;
 };
 

@@ -22,6 +22,16 @@ bool CKWLAccess::GetValueStringList(const NodeHandle* node, const std::string& k
   return true;
 }
 
+bool CKWLAccess::GetFirstValueString(const NodeHandle* node, const std::string& keyword, std::string& value) {
+  if (m_description == nullptr) return false;
+  const char** array = nullptr;
+  DWORD count = 0;
+  if (m_description->GetValueArray(node, &array, &count, keyword.c_str(), false) != S_OK) return false;
+  if (count == 0 || array == nullptr || array[0] == nullptr) return false;
+  value = array[0];
+  return true;
+}
+
 int CKWLAccess::FindNodes(const NodeHandle* node, const std::string& keyword, std::vector<NodeHandle>& nodes) {
   std::vector<std::string> values;
   GetValueStrings(node, keyword, values, false);

@@ -29,6 +29,9 @@ class CKWLAccess {
                                bool prefix = false);
   virtual bool GetValueStringList(const NodeHandle* node, const std::string& keyword, std::list<std::string>& values,
                                   bool prefix = false);
+  // The first of GetValueStrings' values, without the others' copies; false
+  // when the keyword has none (or the description cannot be read).
+  bool GetFirstValueString(const NodeHandle* node, const std::string& keyword, std::string& value);
   virtual bool FindNode(const NodeHandle* node, const std::string& keyword, const std::string& value,
                         NodeHandle& found);
   virtual bool FindNthNode(const NodeHandle* node, const std::string& keyword, int n, NodeHandle& found);

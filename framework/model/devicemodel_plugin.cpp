@@ -97,6 +97,17 @@ HRESULT CDeviceModel_PlugIn::EnumDeviceFonts(const char*** fonts, DWORD* count) 
 // Settings
 
 const char* CDeviceModel_PlugIn::KeepOptionText(const char* feature, const std::string& text) {
+  auto kept = m_keptOptions.find(std::string_view(feature));
+  if (kept != m_keptOptions.end() && kept->second.first == text) return kept->second.second;
+  const char* answer = FindOptionText(feature, text);
+  if (kept != m_keptOptions.end())
+    kept->second = {text, answer};
+  else
+    m_keptOptions.emplace(feature, std::make_pair(text, answer));
+  return answer;
+}
+
+const char* CDeviceModel_PlugIn::FindOptionText(const char* feature, const std::string& text) {
   // An option name of the feature is handed out from the description itself.
   NodeHandle node;
   if (m_description->FindNode(nullptr, &node, kFeatureKeyword, feature) == S_OK) {

@@ -15,6 +15,8 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/description/devicedescription.h"
@@ -165,6 +167,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // A cached answer of `key`, else `compute`'s result put into the cache.
   // The stored option text handed out with a stable address.
   const char* KeepOptionText(const char* feature, const std::string& text);
+  const char* FindOptionText(const char* feature, const std::string& text);
   template <typename Compute>
   HRESULT Cached(const std::string& key, DWORD* type, const BYTE** data, DWORD* size, Compute compute);
   HRESULT ResolvePictureValue(const char* value, DWORD* type, std::unique_ptr<BYTE[]>& data, DWORD* size);
@@ -183,6 +186,17 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // (text and number values), kept for the model's life like every other
   // answer it hands out.
   std::set<std::string> m_valueTexts;
+  // KeepOptionText's last answer by feature: the text it was given and the
+  // pointer it handed out. The answer follows from the text and the
+  // description alone, which never changes under a model, so it is given
+  // again only for the same text (every refresh of a page reads each of its
+  // options through here, and the feature's and the option's nodes were
+  // looked up anew each time).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::pair<std::string, const char*>, NameHash, std::equal_to<>> m_keptOptions;
 };
 
 }  // namespace Qvpf

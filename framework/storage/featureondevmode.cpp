@@ -379,8 +379,33 @@ bool CFeatureOnDevmode_any::SetValueText(const FeatureArea& area, const char* te
   }
 }
 
+const char* CFeatureOnDevmode_any::Recalled(const BYTE* field) const {
+  if (field == nullptr || m_readText == nullptr || m_readBytes.size() != GetByteSize()) return nullptr;
+  return std::memcmp(field, m_readBytes.data(), m_readBytes.size()) == 0 ? m_readText : nullptr;
+}
+
+void CFeatureOnDevmode_any::Remember(const BYTE* field, const char* text) {
+  if (field == nullptr || text == nullptr) return;
+  m_readBytes.assign(field, field + GetByteSize());
+  m_readText = text;
+}
+
 bool CFeatureOnDevmode_any::GetValueText(const FeatureArea& area, const char** text) {
   if (text == nullptr) return false;
+  // Every read below takes the field's bytes and nothing else; a kept text
+  // stays valid for this object's life, and a byte string's until the next
+  // decoding, which is the one remembered.
+  const BYTE* field = Field(area);
+  if (const char* recalled = Recalled(field)) {
+    *text = recalled;
+    return true;
+  }
+  if (!ReadValueText(area, text)) return false;
+  Remember(field, *text);
+  return true;
+}
+
+bool CFeatureOnDevmode_any::ReadValueText(const FeatureArea& area, const char** text) {
   char number[256];
   switch (m_record.dataType) {
     case kDataChar: {

@@ -120,9 +120,18 @@ class CFeatureOnDevmode_any : public CFeatureOnDevmode {
  private:
   // Keeps the text once and answers the kept copy.
   const char* Keep(const std::string& text);
+  // GetValueText's decoding of the field.
+  bool ReadValueText(const FeatureArea& area, const char** text);
+  // The text last read and the field's bytes it was read from: a page's
+  // refresh reads every value again, and the same bytes give the same text
+  // (the byte strings are the large ones). Compared, never trusted.
+  const char* Recalled(const BYTE* field) const;
+  void Remember(const BYTE* field, const char* text);
 
   std::set<std::string> m_texts;
   std::string m_byteString;
+  std::vector<BYTE> m_readBytes;
+  const char* m_readText = nullptr;
 };
 
 }  // namespace Qvpf

@@ -110,7 +110,8 @@ void CPreservation::CreateFeatureObjects(const FeatureLayoutRecord* records, siz
     else
       feature = std::make_unique<CFeatureOnDevmode_any>(records[i], m_description);
     feature->SetState(kValueNotLoaded);
-    m_features.emplace(name, std::move(feature));
+    auto added = m_features.emplace(name, std::move(feature)).first;
+    m_featureIndex.emplace(std::string_view(added->first), added->second.get());
   }
 }
 
@@ -173,6 +174,7 @@ void CPreservation::SetStorageCode(int32_t code) {
 bool CPreservation::ClearLayout() {
   const bool had = m_description != nullptr;
   m_description = nullptr;
+  m_featureIndex.clear();
   m_features.clear();
   m_records.clear();
   return had;
@@ -395,8 +397,8 @@ bool CPreservation::ReadCachedString(const std::u16string& name, std::u16string&
 
 CFeatureOnDevmode* CPreservation::FindFeature(const char* name) const {
   if (name == nullptr) return nullptr;
-  auto it = m_features.find(std::string_view(name));
-  return it == m_features.end() ? nullptr : it->second.get();
+  auto it = m_featureIndex.find(std::string_view(name));
+  return it == m_featureIndex.end() ? nullptr : it->second;
 }
 
 bool CPreservation::IsStoredEncoded(const std::string& name, CFeatureOnDevmode* feature) const {

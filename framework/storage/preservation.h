@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/description/devicedescription.h"
@@ -150,8 +151,16 @@ class CPreservation {
 
   int32_t m_storageCode = kStorageNowhere;
   // Found by the caller's name as it stands (every option read looks a
-  // feature up; a key made for each look-up was most of its cost).
+  // feature up; a key made for each look-up was most of its cost). Changed
+  // only by CreateFeatureObjects and ClearLayout, which keep m_featureIndex
+  // beside it: a read asks each category's store in turn, so most look-ups
+  // miss, and a hashed miss costs less than the map's string compares.
   std::map<std::string, std::unique_ptr<CFeatureOnDevmode>, std::less<>> m_features;
+  struct FeatureNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string_view, CFeatureOnDevmode*, FeatureNameHash, std::equal_to<>> m_featureIndex;
   HANDLE m_printer = nullptr;
   CDeviceDescription_PlugIn* m_description = nullptr;
   int32_t m_loadMark = kValueNotLoaded;

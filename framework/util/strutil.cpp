@@ -200,6 +200,21 @@ std::string BytesToHex(const BYTE* data, size_t count) {
 }
 
 HRESULT HexToBytes(const std::string& hex, BYTE* buffer, DWORD& capacity) {
+  // The stored form, two hex digits a byte, straight into the caller's
+  // buffer (a byte string of the settings is decoded at every read).
+  if (hex.size() % 2 == 0 &&
+      std::all_of(hex.begin(), hex.end(), [](char c) { return HexDigitValue(static_cast<unsigned char>(c)) >= 0; })) {
+    const size_t count = hex.size() / 2;
+    if (count > capacity) {
+      capacity = static_cast<DWORD>(count);
+      return E_OUTOFMEMORY;
+    }
+    if (count != 0 && !buffer) return E_POINTER;
+    for (size_t i = 0; i < count; ++i)
+      buffer[i] = static_cast<BYTE>(HexDigitValue(static_cast<unsigned char>(hex[2 * i])) << 4 |
+                                    HexDigitValue(static_cast<unsigned char>(hex[2 * i + 1])));
+    return S_OK;
+  }
   std::vector<BYTE> bytes;
   bytes.reserve(hex.size() / 2 + 1);
   for (size_t i = 0; i < hex.size(); i += 2) {

@@ -67,6 +67,25 @@ TEST_F(DeviceDescriptionTest, ValueArraysAreCachedAndNeverNull) {
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none[0], nullptr);
   EXPECT_EQ(description_->GetValueArray(&duplex, &none, &count, nullptr, false), E_FAIL);
+
+  // Answers are kept per list and per keyword, a miss and a count alone too:
+  // the same keyword in another list, asked after them, is that list's own.
+  NodeHandle group;
+  ASSERT_EQ(description_->FindNode(nullptr, &group, "*Group:", "g"), S_OK);
+  for (int round = 0; round < 2; ++round) {
+    count = 99;
+    ASSERT_EQ(description_->GetValueArray(&group, nullptr, &count, "*X:", false), S_OK);
+    EXPECT_EQ(count, 3u);  // the second "*X: a" joined the first one's block
+    const char** xs = nullptr;
+    ASSERT_EQ(description_->GetValueArray(&group, &xs, &count, "*X:", false), S_OK);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(xs[3], nullptr);
+    ASSERT_EQ(description_->GetValueArray(&duplex, &xs, &count, "*X:", false), S_OK);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(description_->GetValueArray(&group, &xs, &count, "*Option:", false), S_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(xs[0], nullptr);
+  }
 }
 
 TEST_F(DeviceDescriptionTest, EmptyBlocksFindNothing) {
@@ -107,26 +126,32 @@ TEST_F(DeviceDescriptionTest, FeaturesAreFoundAtTheTopOnly) {
   EXPECT_EQ(size, 5u);
 }
 
-TEST_F(DeviceDescriptionTest, TopLevelEntriesAreFoundByKeywordAndValue) {
-  const auto described = Describe(
-      "*Macro: m\n{\n*V: 1\n}\n*Macro: n\n"
-      "*Group: m\n{\n*Macro: inner\n}\n");
-  NodeHandle found;
-  ASSERT_EQ(described->FindNode(nullptr, &found, "*Macro:", "m"), S_OK);
-  const char* value = nullptr;
-  DWORD size = 0;
-  ASSERT_EQ(described->GetNthValue(&found, &value, &size, "*V:", 0), S_OK);
-  EXPECT_STREQ(value, "1");
-  ASSERT_EQ(described->FindNode(nullptr, &found, "*Macro:", "n"), S_OK);
-  EXPECT_STREQ(described->GetNodeValue(&found), "n");
-  NodeHandle group;
-  ASSERT_EQ(described->FindNode(nullptr, &group, "*Group:", "m"), S_OK);
-  EXPECT_NE(group.index, found.index);
-  // Not at the top: only inside its own list.
-  EXPECT_EQ(described->FindNode(nullptr, &found, "*Macro:", "inner"), E_INVALIDARG);
-  EXPECT_EQ(described->FindNode(&group, &found, "*Macro:", "inner"), S_OK);
-  for (const auto& [keyword, name] : {std::pair{"*Macro:", "x"}, {"*Nothing:", "m"}, {"*Macro", "m"}})
-    EXPECT_EQ(described->FindNode(nullptr, &found, keyword, name), E_INVALIDARG) << keyword << name;
+// FindNode answers through an index of each list it searched: the answers
+// must stay those of a walk of the list (values whose hashes collide told
+// apart whatever their order, each list on its own).
+TEST_F(DeviceDescriptionTest, NodesByValueAreTheFirstOfTheirList) {
+  ASSERT_EQ(Qvpf::DescriptionHash("acf"), Qvpf::DescriptionHash("haA"));
+  auto description = Describe(
+      "*Macro: haA\n{\n*Body: second\n}\n"
+      "*Macro: acf\n{\n*Body: first\n}\n"
+      "*Group: g\n{\n*Macro: acf\n{\n*Body: inner\n}\n*Other: acf\n}\n");
+  auto bodyOf = [&](const NodeHandle* parent, const char* keyword, const char* value) -> std::string {
+    NodeHandle found, body;
+    if (description->FindNode(parent, &found, keyword, value) != S_OK) return "-";
+    if (description->FindNthNode(&found, &body, "*Body:", 0) != S_OK) return std::to_string(found.index);
+    return description->GetNodeValue(&body);
+  };
+  for (int round = 0; round < 2; ++round) {  // the first search builds the index, the second reads it
+    EXPECT_EQ(bodyOf(nullptr, "*Macro:", "acf"), "first");
+    EXPECT_EQ(bodyOf(nullptr, "*Macro:", "haA"), "second");
+    EXPECT_EQ(bodyOf(nullptr, "*Macro:", "haB"), "-");
+    EXPECT_EQ(bodyOf(nullptr, "*Other:", "acf"), "-");
+    NodeHandle group;
+    ASSERT_EQ(description->FindNode(nullptr, &group, "*Group:", "g"), S_OK);
+    EXPECT_EQ(bodyOf(&group, "*Macro:", "acf"), "inner");
+    EXPECT_NE(bodyOf(&group, "*Other:", "acf"), "-");
+    EXPECT_EQ(bodyOf(&group, "*Macro:", "haA"), "-");
+  }
 }
 
 TEST_F(DeviceDescriptionTest, NthNodeAndNthValue) {
@@ -185,6 +210,10 @@ TEST_F(DeviceDescriptionTest, AccessLayer) {
   NodeHandle nth;
   EXPECT_TRUE(access.FindNthNode(&group, "*X:", 1, nth));
   EXPECT_EQ(nth.index, nodes[1].index);
+  EXPECT_TRUE(access.GetFirstValueString(&group, "*X:", value));
+  EXPECT_EQ(value, "a");
+  EXPECT_FALSE(access.GetFirstValueString(&group, "*Missing:", value));
+  EXPECT_EQ(value, "a");
 
   // A feature name found only below another node gives index 0.
   nodes.clear();
@@ -195,6 +224,7 @@ TEST_F(DeviceDescriptionTest, AccessLayer) {
 
   CKWLAccess unbound;
   EXPECT_FALSE(unbound.GetValueStrings(nullptr, "*Feature:", values));
+  EXPECT_FALSE(unbound.GetFirstValueString(nullptr, "*Feature:", value));
   EXPECT_EQ(unbound.FindNodes(nullptr, "*Feature:", nodes), 0);
 }
 

@@ -596,6 +596,13 @@ TEST_F(DeviceModelPlugInTest, SettingsRoundTripThroughTheSection) {
   pair.pszOption = "NoSuchJob";  // not an option: the store refuses it
   EXPECT_TRUE(FAILED(model_->SetOption(&pair, &result)));
   EXPECT_EQ(section_[at], 3);
+  // Written past the model, between two reads: the second has the new one.
+  section_[at] = 5;
+  ASSERT_EQ(model_->GetOption("JobType", &option), S_OK);
+  EXPECT_STREQ(option, "Fax");
+  section_[at] = 3;
+  ASSERT_EQ(model_->GetOption("JobType", &option), S_OK);
+  EXPECT_STREQ(option, "SaveToMailBox");
 
   // A second model over the same section reads what the first wrote; bound
   // to another section it reads that one.

@@ -124,6 +124,40 @@ TEST(FeatureValueTest, ByteStringRefusalKeepsOldBytes) {
   EXPECT_FALSE(Qvpf::CFeatureOnDevmode_any(Record(Qvpf::kDataByte, 1), nullptr).IsByteString());
 }
 
+// A read remembers its text with the field's bytes: any change of the bytes
+// between two reads, by whatever writer, gives the new text.
+TEST(FeatureValueTest, ARereadFollowsTheBytesWhoeverWroteThem) {
+  struct Case {
+    uint32_t type, count;
+    std::vector<BYTE> before, after;
+    const char *first, *second;
+  };
+  const Case cases[] = {
+      {Qvpf::kDataByte, 3, {1, 2, 3}, {1, 2, 4}, "010203", "010204"},
+      {Qvpf::kDataLong, 1, {7, 0, 0, 0}, {7, 0, 0, 1}, "7", "16777223"},
+      {Qvpf::kDataStr, 3, {'a', 0, 'b', 0, 0, 0}, {'a', 0, 'c', 0, 0, 0}, "ab", "ac"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    std::vector<BYTE> bytes = c.before;
+    Qvpf::CFeatureOnDevmode_any feature(Record(c.type, c.count), nullptr);
+    const FeatureArea area{bytes.data(), static_cast<DWORD>(bytes.size())};
+    const char* text = nullptr;
+    ASSERT_TRUE(feature.GetValueText(area, &text));
+    EXPECT_STREQ(text, c.first);
+    ASSERT_TRUE(feature.GetValueText(area, &text));
+    EXPECT_STREQ(text, c.first);
+    bytes = c.after;  // written past the feature, as a devmode from outside is
+    ASSERT_TRUE(feature.GetValueText(area, &text));
+    EXPECT_STREQ(text, c.second);
+    // Another area of the first bytes, then one too short for the field.
+    std::vector<BYTE> other = c.before;
+    ASSERT_TRUE(feature.GetValueText(FeatureArea{other.data(), static_cast<DWORD>(other.size())}, &text));
+    EXPECT_STREQ(text, c.first);
+    EXPECT_FALSE(feature.GetValueText(FeatureArea{other.data(), static_cast<DWORD>(other.size() - 1)}, &text));
+  }
+}
+
 TEST(FeatureValueTest, TextsStayValidAndIndependentOfLocale) {
   std::vector<BYTE> bytes(8, 0);
   const FeatureArea area{bytes.data(), 8};

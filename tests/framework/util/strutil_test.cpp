@@ -124,6 +124,7 @@ struct HexToBytesCase {
 TEST(HexForms, HexToBytesByGroups) {
   const HexToBytesCase cases[] = {
       {"0aFF", 8, S_OK, {0x0A, 0xFF}, 8},
+      {"00ff7B", 3, S_OK, {0x00, 0xFF, 0x7B}, 3},  // exactly the buffer's size
       {"abc", 8, S_OK, {0xAB, 0x0C}, 8},
       {"1z", 8, S_OK, {0x01}, 8},           // a group stops at its first non-digit
       {" a+f-1", 8, S_OK, {0x0A, 0x0F, 0xFF}, 8},  // blank and signs as the standard conversion takes them

@@ -114,12 +114,9 @@ bool CKWLInterpreter::MatchCase(const NodeHandle& switchNode, NodeHandle& caseNo
 
 bool CKWLInterpreter::FindAttribute(const NodeHandle& node, const std::string& keyword, std::string& value,
                                     int depth) {
-  std::vector<std::string> own;
-  m_access->GetValueStrings(&node, keyword, own);
-  if (!own.empty()) {
-    value = own.front();
-    return true;
-  }
+  // Asked for a control's feature and resource at every refresh: the first
+  // value alone, without a copy of every value.
+  if (m_access->GetFirstValueString(&node, keyword, value)) return true;
   if (depth >= kMaxLayoutDepth) return false;
   for (const NodeHandle& switchNode : DistinctChildren(node, "*Switch:")) {
     NodeHandle caseNode;

@@ -4,12 +4,34 @@
 
 namespace Qvpf {
 
+namespace {
+
+// The code tables never change: made once for every control of the
+// process (each Layout tab's opening made its own copy of some 200 codes).
+template <size_t N>
+std::map<std::string, uint32_t> NupBookletCodeTable(const LayoutCodeEntry (&entries)[N]) {
+  std::map<std::string, uint32_t> table;
+  for (const LayoutCodeEntry& entry : entries) table.emplace(entry.code, entry.id);  // the first of a code holds
+  return table;
+}
+
+const std::map<std::string, uint32_t>& NupBookletLayoutTable() {
+  static const std::map<std::string, uint32_t> table = NupBookletCodeTable(kLayoutCodes);
+  return table;
+}
+
+const std::map<std::string, uint32_t>& NupBookletPosterTable() {
+  static const std::map<std::string, uint32_t> table = NupBookletCodeTable(kPosterCodes);
+  return table;
+}
+
+}  // namespace
+
 CBitmapCtrl_NupBooklet::CBitmapCtrl_NupBooklet(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog,
                                                const std::string& name)
-    : CBitmapCtrl(owner, dataMgr, dialog, name) {
-  for (const LayoutCodeEntry& entry : kLayoutCodes) m_layoutTable.emplace(entry.code, entry.id);
-  for (const LayoutCodeEntry& entry : kPosterCodes) m_posterTable.emplace(entry.code, entry.id);
-}
+    : CBitmapCtrl(owner, dataMgr, dialog, name),
+      m_layoutTable(NupBookletLayoutTable()),
+      m_posterTable(NupBookletPosterTable()) {}
 
 std::string CBitmapCtrl_NupBooklet::Current(const char* feature) {
   std::string option;

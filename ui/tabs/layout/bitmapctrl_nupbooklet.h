@@ -35,8 +35,8 @@ class CBitmapCtrl_NupBooklet : public CBitmapCtrl {
   std::string Current(const char* feature);
   uint32_t Find(const std::map<std::string, uint32_t>& table, const std::string& code) const;
 
-  std::map<std::string, uint32_t> m_layoutTable;
-  std::map<std::string, uint32_t> m_posterTable;
+  const std::map<std::string, uint32_t>& m_layoutTable;
+  const std::map<std::string, uint32_t>& m_posterTable;
 };
 
 }  // namespace Qvpf

@@ -1,6 +1,7 @@
 #include "ui/watermark/preview/bitmapctrl_watermarkpreview.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -119,10 +120,21 @@ std::string CBitmapCtrl_WatermarkPreview::Setting(const char* feature) {
 }
 
 bool CBitmapCtrl_WatermarkPreview::IsAvailable() {
-  std::list<std::string> names;
   if (m_dataMgr == nullptr) return false;
+  // The manager's array read in place, as the other controls' test does:
+  // the list is a copy of every feature name at every refresh.
+  static constexpr char kPreviewFeature[] = "wmPreviewPaperSize";
+  const char** array = nullptr;
+  DWORD count = 0;
+  if (m_dataMgr->GetFeatureArray(&array, &count) == S_OK && array != nullptr) {
+    for (DWORD i = 0; i < count; ++i) {
+      if (array[i] != nullptr && std::strcmp(array[i], kPreviewFeature) == 0) return true;
+    }
+    return false;
+  }
+  std::list<std::string> names;
   m_dataMgr->GetFeatureNameList(names);
-  return std::find(names.begin(), names.end(), "wmPreviewPaperSize") != names.end();
+  return std::find(names.begin(), names.end(), kPreviewFeature) != names.end();
 }
 
 void CBitmapCtrl_WatermarkPreview::EnsureBrushes() {
