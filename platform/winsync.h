@@ -295,6 +295,20 @@ inline const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_P
 // platform did not create.
 std::shared_ptr<ThreadObject> CurrentThreadObject();
 
+// The calling thread's id, 0 until its object is made. The platform is a
+// shared library, where a thread-local variable is by default reached
+// through __tls_get_addr at each access; every critical section's entry and
+// exit asks for the id, so it sits in the static TLS block (initial-exec),
+// read with one instruction. The library is a dependency of the programs
+// and plug-ins that use it, loaded at start, and a late load still fits
+// four bytes in the loader's static TLS reserve.
+extern __thread DWORD t_currentThreadId __attribute__((tls_model("initial-exec")));
+inline DWORD CurrentThreadId() {
+  DWORD id = t_currentThreadId;
+  if (id == 0) id = CurrentThreadObject()->id;
+  return id;
+}
+
 // With the test clock set: lets the clock run `milliseconds` on (a sleep or
 // a timed wait that runs out) and returns true. With the real clock: false.
 bool PassTimeOnTestClock(DWORD milliseconds);

@@ -555,13 +555,13 @@ DWORD SetCriticalSectionSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dw
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  DWORD tid = GetCurrentThreadId();
+  DWORD tid = qvplat::sync::CurrentThreadId();
   LockOf(lpCriticalSection)->mutex.lock();
   Entered(lpCriticalSection, tid);
 }
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  DWORD tid = GetCurrentThreadId();
+  DWORD tid = qvplat::sync::CurrentThreadId();
   if (!LockOf(lpCriticalSection)->mutex.try_lock()) return FALSE;
   Entered(lpCriticalSection, tid);
   return TRUE;
@@ -570,7 +570,8 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
 void LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
   // Leaving a critical section that the thread does not own is a fault of
   // the caller; it is ignored rather than corrupting the lock.
-  if (__atomic_load_n(&lpCriticalSection->OwningThread, __ATOMIC_RELAXED) != OwnerValue(GetCurrentThreadId())) return;
+  const HANDLE self = OwnerValue(qvplat::sync::CurrentThreadId());
+  if (__atomic_load_n(&lpCriticalSection->OwningThread, __ATOMIC_RELAXED) != self) return;
   if (--lpCriticalSection->RecursionCount == 0)
     __atomic_store_n(&lpCriticalSection->OwningThread, nullptr, __ATOMIC_RELAXED);
   LockOf(lpCriticalSection)->mutex.unlock();

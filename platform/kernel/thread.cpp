@@ -47,13 +47,10 @@ struct ThreadState {
 };
 
 thread_local ThreadState t_state;
-// The id alone, kept apart so that reading it costs no reference count and
-// still works while the thread's other thread-local objects are destroyed.
-thread_local DWORD t_id = 0;
 
 void RunThread(const std::shared_ptr<ThreadObject>& thread, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
   t_state.self = thread;
-  t_id = thread->id;
+  t_currentThreadId = thread->id;
   {
     std::unique_lock<std::mutex> guard(Lock());
     thread->resumed.wait(guard, [&] { return thread->suspendCount == 0; });
@@ -86,11 +83,15 @@ bool ValidPriority(int priority) {
 
 }  // namespace
 
+// The id alone, kept apart so that reading it costs no reference count and
+// still works while the thread's other thread-local objects are destroyed.
+__thread DWORD t_currentThreadId __attribute__((tls_model("initial-exec"))) = 0;
+
 std::shared_ptr<ThreadObject> CurrentThreadObject() {
   if (!t_state.self) {
     auto thread = std::make_shared<ThreadObject>();
-    thread->id = t_id != 0 ? t_id : NewThreadId();
-    t_id = thread->id;
+    thread->id = t_currentThreadId != 0 ? t_currentThreadId : NewThreadId();
+    t_currentThreadId = thread->id;
     t_state.self = std::move(thread);
   }
   return t_state.self;
@@ -188,10 +189,7 @@ int GetThreadPriority(HANDLE hThread) {
   return thread->priority;
 }
 
-DWORD GetCurrentThreadId() {
-  if (t_id == 0) CurrentThreadObject();
-  return t_id;
-}
+DWORD GetCurrentThreadId() { return CurrentThreadId(); }
 
 HANDLE GetCurrentThread() { return kCurrentThread; }
 
