@@ -21,6 +21,13 @@ constexpr JclStringLimit kJclStringLimitTemplate[] = {
 };
 constexpr size_t kJclStringLimitCount = sizeof(kJclStringLimitTemplate) / sizeof(kJclStringLimitTemplate[0]);
 
+// Every line of the header asks for this capability: its keyword is made
+// once.
+const std::string& Utf8CapKeyword() {
+  static const std::string keyword = "*CapSupport_UTF8:";
+  return keyword;
+}
+
 // A formatted line holds at most this many bytes before its line end.
 constexpr size_t kJclLineMax = 1023;
 
@@ -97,8 +104,9 @@ bool CheckStringLimits(std::string& text, uint32_t flags, uint16_t minimum, uint
 }
 
 CJclItem::CJclItem(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo)
-    : deviceModel_(deviceModel), jobInfo_(jobInfo), limits_(new JclStringLimit[kJclStringLimitCount]) {
-  std::copy(std::begin(kJclStringLimitTemplate), std::end(kJclStringLimitTemplate), limits_.get());
+    : deviceModel_(deviceModel), jobInfo_(jobInfo) {
+  static_assert(sizeof(limits_) / sizeof(limits_[0]) == kJclStringLimitCount, "one limit of each template row");
+  std::copy(std::begin(kJclStringLimitTemplate), std::end(kJclStringLimitTemplate), limits_);
 }
 
 CJclItem::~CJclItem() = default;
@@ -121,6 +129,14 @@ std::string CJclItem::EmitWithLineEnd(JclDialect dialect, PdlKind pdlKind) {
 std::string CJclItem::EmitWithPageInfo(JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo) {
   pageInfo_ = pageInfo;
   return EmitWithLineEnd(dialect, pdlKind);
+}
+
+void CJclItem::AppendTo(std::string& out, JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo) {
+  pageInfo_ = pageInfo;
+  pdlKind_ = pdlKind;
+  lineEnd_ = pdlKind == kPdlPostScript ? "\r\n" : "\n";
+  dialect_ = dialect;
+  Make(out);
 }
 
 bool CJclItem::IsCapSupported(const std::string& name) const {
@@ -223,13 +239,19 @@ bool CJclItem::ReadOptionNumber(const std::string& feature, const std::string& o
   return true;
 }
 
-std::string CJclItem::Narrow(const std::string& line) const {
-  const bool utf8 = IsCapSupported("CapSupport_UTF8");
+bool CJclItem::IsUtf8Supported() const {
+  std::string value;
+  return deviceModel_ != nullptr && deviceModel_->GetGlobalAttributeString(Utf8CapKeyword(), value) == S_OK &&
+         value == "True";
+}
+
+std::string CJclItem::Narrow(std::string line) const {
+  const bool utf8 = IsUtf8Supported();
   return utf8 && !IsAsciiJclText(line) ? AnsiToUtf8(line) : line;
 }
 
 std::string CJclItem::Widened(const std::u16string& value) const {
-  const bool utf8 = IsCapSupported("CapSupport_UTF8");
+  const bool utf8 = IsUtf8Supported();
   bool ascii = true;
   for (char16_t c : value) ascii = ascii && c < 0x80;
   if (ascii) return std::string(value.begin(), value.end());

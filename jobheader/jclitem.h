@@ -106,6 +106,9 @@ class CJclItem {
   // Also with the PDL kind; the line end is CR LF for PostScript, LF else.
   std::string EmitWithLineEnd(JclDialect dialect, PdlKind pdlKind);
   std::string EmitWithPageInfo(JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo);
+  // The same text appended to `out`; the maker builds its header so,
+  // without a string of each item's own.
+  void AppendTo(std::string& out, JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo);
 
   // "*<name>:" of the description reads exactly "True".
   bool IsCapSupported(const std::string& name) const;
@@ -119,6 +122,17 @@ class CJclItem {
   const JclStringLimit* FindLimit(uint16_t id) const;
   // The current option, else the first "DefaultOption" value.
   bool GetOptionOrDefault(const std::string& feature, std::string& option) const;
+
+  // Set by the maker for one header: true while the constraint cache has
+  // not yet been brought up to date in it (null outside a header).
+  void SetConstraintsPending(bool* pending) { constraintsPending_ = pending; }
+  // Whether this item is the first of its header to need the constraint
+  // cache; the header's later items are then told no.
+  bool TakeConstraintsPending() const {
+    if (constraintsPending_ == nullptr || !*constraintsPending_) return false;
+    *constraintsPending_ = false;
+    return true;
+  }
 
   IDeviceModelMgr* DeviceModel() const { return deviceModel_; }
   CJobInfo* JobInfo() const { return jobInfo_; }
@@ -160,7 +174,9 @@ class CJclItem {
   }
 
  private:
-  std::string Narrow(const std::string& line) const;
+  // IsCapSupported("CapSupport_UTF8").
+  bool IsUtf8Supported() const;
+  std::string Narrow(std::string line) const;
   std::string Widened(const std::u16string& value) const;
   void AppendLine(std::string& out, std::string line) const;
 
@@ -170,7 +186,9 @@ class CJclItem {
   PdlKind pdlKind_ = kPdlPostScript;
   const JclPageInfo* pageInfo_ = nullptr;
   std::string lineEnd_ = "\r\n";
-  std::unique_ptr<JclStringLimit[]> limits_;
+  bool* constraintsPending_ = nullptr;
+  // Held in the item: an item is made for every row of every header.
+  JclStringLimit limits_[6];
 };
 
 // The base of the account items; writes nothing by itself.

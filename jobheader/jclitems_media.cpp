@@ -119,7 +119,9 @@ bool ManualDuplexGate(const CJclItem& item) {
 
 bool IsJclFeatureEnabled(const CJclItem& item, const std::string& feature) {
   auto* manager = dynamic_cast<CDeviceModelMgr*>(item.DeviceModel());
-  return manager == nullptr || manager->IsFeatureEnabled(feature);
+  if (manager == nullptr) return true;
+  if (item.TakeConstraintsPending()) manager->RefreshConstraints();
+  return manager->IsFeatureEnabled(feature);
 }
 
 const char* PaperTypeWord(std::string_view option, bool bypassTray) {

@@ -13,14 +13,19 @@ enum class JclRowCondition { kAlways, kPclOrKtvn, kPostScript, kNotPostScript, k
 enum class JclEmitForm { kPlain, kWithLineEnd, kWithPageInfo };
 
 struct JclEmissionRow {
-  std::unique_ptr<CJclItem> (*create)(IDeviceModelMgr*, CJobInfo*);
+  void (*append)(IDeviceModelMgr*, CJobInfo*, bool*, std::string&, JclDialect, PdlKind, const JclPageInfo*);
   JclRowCondition condition;
   JclEmitForm form;
 };
 
+// The row's item lives for its own lines only: it is made on the stack,
+// not on the heap, and appends straight to the header.
 template <typename Item>
-std::unique_ptr<CJclItem> CreateJclItem(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo) {
-  return std::make_unique<Item>(deviceModel, jobInfo);
+void AppendJclItem(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo, bool* constraintsPending, std::string& out,
+                   JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo) {
+  Item item(deviceModel, jobInfo);
+  item.SetConstraintsPending(constraintsPending);
+  item.AppendTo(out, dialect, pdlKind, pageInfo);
 }
 
 constexpr JclRowCondition kJclAll = JclRowCondition::kAlways;
@@ -35,112 +40,112 @@ constexpr JclEmitForm kJclPage = JclEmitForm::kWithPageInfo;
 constexpr JclRowCondition kJclQdn = JclRowCondition::kQdn;
 
 const JclEmissionRow kJclEmissionTable[] = {
-    {CreateJclItem<CJclItem_UEL>, kJclAll, kJclLine},
-    {CreateJclItem<CJclItem_STRINGCODESET>, kJclAll, kJclLine},
-    {CreateJclItem<CJclItem_DateTimeComment>, JclRowCondition::kPclOrKtvn, kJclLine},
-    {CreateJclItem<CJclItem_DocNameComment>, JclRowCondition::kPclOrKtvn, kJclLine},
+    {AppendJclItem<CJclItem_UEL>, kJclAll, kJclLine},
+    {AppendJclItem<CJclItem_STRINGCODESET>, kJclAll, kJclLine},
+    {AppendJclItem<CJclItem_DateTimeComment>, JclRowCondition::kPclOrKtvn, kJclLine},
+    {AppendJclItem<CJclItem_DocNameComment>, JclRowCondition::kPclOrKtvn, kJclLine},
     // PostScript
-    {CreateJclItem<CJclItem_JOBCLIENTID>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_ExtraJobAttr>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_CNAM>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_NLPP>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_JOAU>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_JOEP>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_DAID>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_ACID>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_ACNA>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_Hold>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_USERNAME>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_JOBNAME>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_BANR>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_JCRQ>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_TABS>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_Fax>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_LUNA>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_JOBOFFSET>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_MDOC>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_TRMR>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_SQFD>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_DDPM>, kJclPs, kJclLine},
-    {CreateJclItem<CJclItem_MSDA>, kJclPs, kJclPlain},
-    {CreateJclItem<CJclItem_FACE>, kJclPs, kJclLine},
-    {CreateJclItem<CJclItem_DocNameComment>, kJclPs, kJclLine},
-    {CreateJclItem<CJclItem_DateTimeComment>, kJclPs, kJclLine},
+    {AppendJclItem<CJclItem_JOBCLIENTID>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_ExtraJobAttr>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_CNAM>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_NLPP>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_JOAU>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_JOEP>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_DAID>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_ACID>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_ACNA>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_Hold>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_USERNAME>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_JOBNAME>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_BANR>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_JCRQ>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_TABS>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_Fax>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_LUNA>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_JOBOFFSET>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_MDOC>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_TRMR>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_SQFD>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_DDPM>, kJclPs, kJclLine},
+    {AppendJclItem<CJclItem_MSDA>, kJclPs, kJclPlain},
+    {AppendJclItem<CJclItem_FACE>, kJclPs, kJclLine},
+    {AppendJclItem<CJclItem_DocNameComment>, kJclPs, kJclLine},
+    {AppendJclItem<CJclItem_DateTimeComment>, kJclPs, kJclLine},
     // PCL, QDN, KTVN
-    {CreateJclItem<CJclItem_LUNA>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_TRCH>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_DUPLEX>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_VURMANUALDUP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_VURSIDE2START>, kJclOther, kJclPage},
-    {CreateJclItem<CJclItem_SPSE>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_MSIP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_APSP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_Hold>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_USERNAME>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_JOBNAME>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_RENDERMODE>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_ECONOMODE>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_ImageEnhancement>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_ColorBalance>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_IREC>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_TRAP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_IEXT>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_JOBCLIENTID>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_JOEP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_DAID>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_ACID>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_ACNA>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_DSHP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_TGRT>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_GGRT>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_SBKP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_BANR>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_JCRQ>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_BKTP>, kJclOther, kJclPage},
-    {CreateJclItem<CJclItem_NLPP>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_ExtraJobAttr>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_Fax>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_JOAU>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_CNAM>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_SPRT>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_AOTB>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_OUTBIN>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_FINISH>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_STAPLE>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_PUNCH>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_PNHN>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_FOLD>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_COPIES>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_BKSG>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_BKLT>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_BKDN>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_TRMR>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_SQFD>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_JOBOFFSET>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_INPT>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_SLIPSHEET>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_PAPERDIRECTION>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_FCMS>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_DRDM>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_PBLK>, kJclQdn, kJclLine},
-    {CreateJclItem<CJclItem_EMOD>, kJclQdn, kJclLine},
-    {CreateJclItem<CJclItem_SCR>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_CPR>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_GRGU>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_TABS>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_MDOC>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_FSCM>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_GREN>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_BSPM>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_DDPM>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_DFT>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_VURJAMRECOVERY>, kJclOther, kJclPage},
-    {CreateJclItem<CJclItem_PaperColor>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_MSDA>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_FACE>, kJclOther, kJclLine},
-    {CreateJclItem<CJclItem_TABD>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_LUNA>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_TRCH>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_DUPLEX>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_VURMANUALDUP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_VURSIDE2START>, kJclOther, kJclPage},
+    {AppendJclItem<CJclItem_SPSE>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_MSIP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_APSP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_Hold>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_USERNAME>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_JOBNAME>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_RENDERMODE>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_ECONOMODE>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_ImageEnhancement>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_ColorBalance>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_IREC>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_TRAP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_IEXT>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_JOBCLIENTID>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_JOEP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_DAID>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_ACID>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_ACNA>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_DSHP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_TGRT>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_GGRT>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_SBKP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_BANR>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_JCRQ>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_BKTP>, kJclOther, kJclPage},
+    {AppendJclItem<CJclItem_NLPP>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_ExtraJobAttr>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_Fax>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_JOAU>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_CNAM>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_SPRT>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_AOTB>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_OUTBIN>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_FINISH>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_STAPLE>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_PUNCH>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_PNHN>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_FOLD>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_COPIES>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_BKSG>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_BKLT>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_BKDN>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_TRMR>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_SQFD>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_JOBOFFSET>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_INPT>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_SLIPSHEET>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_PAPERDIRECTION>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_FCMS>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_DRDM>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_PBLK>, kJclQdn, kJclLine},
+    {AppendJclItem<CJclItem_EMOD>, kJclQdn, kJclLine},
+    {AppendJclItem<CJclItem_SCR>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_CPR>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_GRGU>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_TABS>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_MDOC>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_FSCM>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_GREN>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_BSPM>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_DDPM>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_DFT>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_VURJAMRECOVERY>, kJclOther, kJclPage},
+    {AppendJclItem<CJclItem_PaperColor>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_MSDA>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_FACE>, kJclOther, kJclLine},
+    {AppendJclItem<CJclItem_TABD>, kJclOther, kJclLine},
     // The language switch ends every header.
-    {CreateJclItem<CJclItem_EnterLanguage>, kJclAll, kJclLine},
+    {AppendJclItem<CJclItem_EnterLanguage>, kJclAll, kJclLine},
 };
 
 bool JclRowApplies(JclRowCondition condition, PdlKind pdl) {
@@ -179,21 +184,25 @@ void CJclMaker::ReadPdlKind() {
 
 bool CJclMaker::MakeHeader(std::string& out) {
   if (dialect_ == kJclDialectNone) return true;
-  // The constraint cache is brought up to date before the settings are
-  // read; what it answers does not matter here.
-  if (auto* manager = dynamic_cast<CDeviceModelMgr*>(deviceModel_)) manager->RefreshConstraints();
+  // The constraint cache is brought up to date once in each header, by the
+  // first item that asks whether a feature is enabled (none but a few of
+  // the other PDL kinds' items do): the settings it reads do not change
+  // while the header is made, so the answer is the one a refresh before
+  // the first item would give, and a header that never asks is spared it.
+  bool constraintsPending = dynamic_cast<CDeviceModelMgr*>(deviceModel_) != nullptr;
   for (const JclEmissionRow& row : kJclEmissionTable) {
     if (!JclRowApplies(row.condition, pdlKind_)) continue;
-    std::unique_ptr<CJclItem> item = row.create(deviceModel_, jobInfo_);
+    // A plain row keeps a fresh item's PostScript line end (and its page
+    // information none), as Emit does.
     switch (row.form) {
       case JclEmitForm::kPlain:
-        out += item->Emit(dialect_);
+        row.append(deviceModel_, jobInfo_, &constraintsPending, out, dialect_, kPdlPostScript, nullptr);
         break;
       case JclEmitForm::kWithLineEnd:
-        out += item->EmitWithLineEnd(dialect_, pdlKind_);
+        row.append(deviceModel_, jobInfo_, &constraintsPending, out, dialect_, pdlKind_, nullptr);
         break;
       case JclEmitForm::kWithPageInfo:
-        out += item->EmitWithPageInfo(dialect_, pdlKind_, pageInfo_);
+        row.append(deviceModel_, jobInfo_, &constraintsPending, out, dialect_, pdlKind_, pageInfo_);
         break;
     }
   }
@@ -202,8 +211,8 @@ bool CJclMaker::MakeHeader(std::string& out) {
 
 bool CJclMaker::MakeTrailer(std::string& out) {
   if (dialect_ == kJclDialectNone) return true;
-  out += CJclItem_UEL(deviceModel_, jobInfo_).EmitWithLineEnd(dialect_, pdlKind_);
-  out += CJclItem_EOJ(deviceModel_, jobInfo_).EmitWithLineEnd(dialect_, pdlKind_);
+  CJclItem_UEL(deviceModel_, jobInfo_).AppendTo(out, dialect_, pdlKind_, nullptr);
+  CJclItem_EOJ(deviceModel_, jobInfo_).AppendTo(out, dialect_, pdlKind_, nullptr);
   return true;
 }
 

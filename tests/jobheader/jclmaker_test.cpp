@@ -1,8 +1,11 @@
 // The header maker: the emission order by PDL kind, the framing and the
 // trailer, dialect 0 and the PDL kind read from the settings.
+#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/manager/devicemodelmgr.h"
+#include "jobheader/jclitems.h"
 #include "jobheader/jclmaker.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
@@ -116,6 +119,86 @@ TEST_F(JclMakerTest, DialectZeroWritesNothingAndSucceeds) {
   Qvpf::CJclMakerBase base;
   EXPECT_TRUE(base.MakeHeader(trailer));
   EXPECT_EQ(trailer, "");
+}
+
+// A manager of the rendering side whose settings come from the fixture's
+// tables and whose constraint cache answers as of its last refresh.
+class ConstrainedManager : public Qvpf::CDeviceModelMgr {
+ public:
+  explicit ConstrainedManager(HeaderManager& settings) : settings_(settings) {}
+  std::set<std::string> dimmedByTheRules;  // what a refresh would find now
+  int refreshes = 0;
+
+  bool RefreshConstraints() override {
+    ++refreshes;
+    dimmed_ = dimmedByTheRules;
+    return true;
+  }
+  bool IsFeatureEnabled(const std::string& feature) override { return dimmed_.count(feature) == 0; }
+
+  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
+    return settings_.GetOptionString(feature, option);
+  }
+  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
+    return settings_.GetOptionWide(feature, option);
+  }
+  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
+    return settings_.GetOptionInt(feature, value);
+  }
+  HRESULT GetGlobalAttributeString(const std::string& keyword, std::string& value) override {
+    return settings_.GetGlobalAttributeString(keyword, value);
+  }
+  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
+                                  std::vector<std::string>& values) override {
+    return settings_.GetFeatureAttributeList(feature, keyword, values);
+  }
+  HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    return settings_.GetOptionAttributeList(feature, option, keyword, values);
+  }
+
+ private:
+  HeaderManager& settings_;
+  std::set<std::string> dimmed_;
+};
+
+// The constraint cache is brought up to date once in every header that
+// asks about it, so a rule that changes between two headers reaches the
+// second; a header that never asks does not refresh it.
+TEST_F(JclMakerTest, EachHeaderSeesTheConstraintsAsTheyAreNow) {
+  manager_.options.insert({{"PDLKind", "PCL"}, {"BitmapSmoothing", "On"}, {"ImageEnhancement", "On"}});
+  ConstrainedManager manager(manager_);
+  auto header = [&] {
+    Qvpf::CJclMaker maker(&manager, info_.get());
+    std::string text;
+    EXPECT_TRUE(maker.MakeHeader(text));
+    return text;
+  };
+  std::string text = header();
+  EXPECT_NE(text.find("\"@IREC=ON\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("@PJL SET RET=ON\n"), std::string::npos) << text;
+  EXPECT_EQ(manager.refreshes, 1);  // once, though two items asked
+
+  manager.dimmedByTheRules = {"BitmapSmoothing", "ImageEnhancement"};
+  text = header();
+  EXPECT_NE(text.find("\"@IREC=OFF\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("@PJL SET RET=OFF\n"), std::string::npos) << text;
+  EXPECT_EQ(manager.refreshes, 2);
+
+  manager.dimmedByTheRules.clear();
+  text = header();
+  EXPECT_NE(text.find("\"@IREC=ON\"\n"), std::string::npos) << text;
+  EXPECT_EQ(manager.refreshes, 3);
+
+  // No PostScript item asks.
+  manager_.options["PDLKind"] = "PS";
+  EXPECT_NE(header().find("ENTER LANGUAGE=POSTSCRIPT"), std::string::npos);
+  EXPECT_EQ(manager.refreshes, 3);
+  // An item made outside a header leaves the cache to the manager.
+  manager_.options["PDLKind"] = "PCL";
+  EXPECT_EQ(Qvpf::CJclItem_IREC(&manager, info_.get()).EmitWithLineEnd(Qvpf::kJclDialectPjlAttributes, Qvpf::kPdlPcl),
+            "@PJL SET JOBATTR=\"@IREC=ON\"\n");
+  EXPECT_EQ(manager.refreshes, 3);
 }
 
 }  // namespace
