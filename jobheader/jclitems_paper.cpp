@@ -68,26 +68,32 @@ bool Listed(const std::vector<std::string>& list, const std::string& option) {
   return std::find(list.begin(), list.end(), option) != list.end();
 }
 
-// Offset stacking is allowed for this paper and finishing.
+// Offset stacking is allowed for this paper and finishing. A booklet or a
+// fold refuses it whatever the paper, so the large-stack macros (which only
+// read the settings) are evaluated only when they can decide; the paper-size
+// macro once, for the paper and the output paper alike.
 bool IsOffsetAllowed(const CJclItem& item) {
+  std::string option;
+  if (item.ReadOption("BookletFinishing", option) && option != "Off") return false;
+  if (item.ReadOption("FoldingType", option) && option != "Off") return false;
   bool allowed = true;
   std::vector<std::string> list;
-  std::string option;
   if (item.ReadOption("Finisher", option) && option != "None") {
     std::string type;
     if (ReadJobPaperType(item, type) &&
         AddLargeStackOptions(item, "@CM_PaperType_CanOutput_OutputMethod_LargeStack", list))
       allowed = Listed(list, type);
+    enum { kNotYet, kSizes, kNoSizes } sizes = kNotYet;
+    auto sizesListed = [&] {
+      if (sizes == kNotYet)
+        sizes = AddLargeStackOptions(item, "@CM_PaperSize_CanOutput_OutputMethod_LargeStack", list) ? kSizes : kNoSizes;
+      return sizes == kSizes;
+    };
     std::string size;
-    if (item.ReadOption("PaperSize", size) &&
-        AddLargeStackOptions(item, "@CM_PaperSize_CanOutput_OutputMethod_LargeStack", list))
-      allowed = allowed && Listed(list, size);
-    if (item.ReadOption("OutputPaperSize", size) && size != "SameAsPaperSize" &&
-        AddLargeStackOptions(item, "@CM_PaperSize_CanOutput_OutputMethod_LargeStack", list))
+    if (item.ReadOption("PaperSize", size) && sizesListed()) allowed = allowed && Listed(list, size);
+    if (item.ReadOption("OutputPaperSize", size) && size != "SameAsPaperSize" && sizesListed())
       allowed = allowed && Listed(list, size);
   }
-  if (item.ReadOption("BookletFinishing", option)) allowed = allowed && option == "Off";
-  if (item.ReadOption("FoldingType", option)) allowed = allowed && option == "Off";
   return allowed;
 }
 

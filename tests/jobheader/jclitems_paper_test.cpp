@@ -28,8 +28,15 @@ std::map<std::string, std::vector<std::string>>& LargeStackAnswers() {
   return answers;
 }
 
+// The macros evaluated, in order.
+std::vector<std::string>& LargeStackEvaluations() {
+  static std::vector<std::string> evaluations;
+  return evaluations;
+}
+
 bool AnswerLargeStack(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*, const std::string& expression,
                       const std::string&, std::vector<std::string>& values) {
+  LargeStackEvaluations().push_back(expression);
   auto it = LargeStackAnswers().find(expression);
   if (it == LargeStackAnswers().end()) return false;
   values = it->second;
@@ -41,6 +48,7 @@ class PaperItemsTest : public JobHeaderTest {
   void TearDown() override {
     Qvpf::SetFeatureMacroEvaluator(nullptr);
     LargeStackAnswers().clear();
+    LargeStackEvaluations().clear();
     JobHeaderTest::TearDown();
   }
   template <typename Item>
@@ -109,6 +117,22 @@ TEST_F(PaperItemsTest, OffsetStackingByPaperAndFinishing) {
     EXPECT_EQ(Pcl<Qvpf::CJclItem_JOBOFFSET>(), PaperSet("JOBOFFSET", "OFF") + PaperAttr("OCSN", "0")) << feature;
     manager_.options = saved;
   }
+  // A booklet or a fold refuses before any macro is evaluated; the size
+  // macro is evaluated once for the paper and the output paper.
+  LargeStackEvaluations().clear();
+  manager_.options["BookletFinishing"] = "On";
+  manager_.options["FoldingType"] = "BiFoldSingleInside";
+  EXPECT_EQ(Pcl<Qvpf::CJclItem_JOBOFFSET>(), PaperSet("JOBOFFSET", "OFF") + PaperAttr("OCSN", "0"));
+  EXPECT_TRUE(LargeStackEvaluations().empty());
+  manager_.options["BookletFinishing"] = "Off";
+  manager_.options["FoldingType"] = "Off";
+  manager_.options["OutputPaperSize"] = "Letter";
+  EXPECT_EQ(Pcl<Qvpf::CJclItem_JOBOFFSET>(), PaperSet("JOBOFFSET", "PAGES") + PaperAttr("OCSN", "5  "));
+  EXPECT_EQ(LargeStackEvaluations(), (std::vector<std::string>{"@CM_PaperType_CanOutput_OutputMethod_LargeStack",
+                                                               "@CM_PaperSize_CanOutput_OutputMethod_LargeStack"}));
+  manager_.options["OutputPaperSize"] = "Legal";
+  EXPECT_EQ(Pcl<Qvpf::CJclItem_JOBOFFSET>(), PaperSet("JOBOFFSET", "OFF") + PaperAttr("OCSN", "0"));
+  manager_.options["OutputPaperSize"] = "SameAsPaperSize";
   // A macro the description does not define leaves the decision as it was.
   LargeStackAnswers().erase("@CM_PaperType_CanOutput_OutputMethod_LargeStack");
   manager_.options["PaperType"] = "Thick1";
