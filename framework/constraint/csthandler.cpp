@@ -19,6 +19,7 @@ CCstHandler::~CCstHandler() {
 
 bool CCstHandler::Initialize(IDeviceModelMgr* manager) {
   m_optionsCache.clear();
+  m_featureReads.reset();
   m_normal.clear();
   m_forced.clear();
   m_access = std::make_unique<CKWLAccess>(m_description);
@@ -30,12 +31,14 @@ bool CCstHandler::Initialize(IDeviceModelMgr* manager) {
 
 bool CCstHandler::LoadConstraintsArrays() {
   m_optionsCache.clear();
+  m_featureReads.reset();
   Qvpf::LoadConstraintsArrays(m_access.get(), m_view.get(), "*ConstraintsArray:", m_normal);
   return true;
 }
 
 bool CCstHandler::LoadForcedConstraintsArrays() {
   m_optionsCache.clear();
+  m_featureReads.reset();
   Qvpf::LoadConstraintsArrays(m_access.get(), m_view.get(), "*ForcedConstraintsArray:", m_forced);
   return true;
 }
@@ -183,9 +186,26 @@ bool CCstHandler::ResolveChange(const void* reserved, int32_t reservedValue, con
 // The remembered options stay: each is checked against its reads when it
 // is asked for, and a page refreshes this list before every refresh of its
 // controls.
+//
+// The list stays as it is while every answer its last collection read
+// through the view still reads the same (as the constrained options are
+// remembered); any changed setting, pending value or reach past the view
+// collects it afresh.
 bool CCstHandler::RefreshConstrainedFeatures() {
+  const bool remember = m_view != nullptr && !m_view->IsLogging() && m_view->GetOverrides().empty() &&
+                        m_view->GetMacroSwitchMap() == nullptr;
+  if (remember && m_featureReads != nullptr && m_view->StillAnswers(*m_featureReads)) return true;
+  m_featureReads.reset();
   m_featureCache.Clear();
-  return CollectConstrainedFeatures(nullptr, 0, m_featureCache);
+  auto reads = std::make_unique<CCstReadLog>();
+  if (remember) m_view->SetReadLog(reads.get());
+  const bool collected = CollectConstrainedFeatures(nullptr, 0, m_featureCache);
+  if (remember) {
+    m_view->SetReadLog(nullptr);
+    reads->EndRecording();
+    if (collected && reads->IsUsable() && m_view->GetOverrides().empty()) m_featureReads = std::move(reads);
+  }
+  return collected;
 }
 
 int32_t CCstHandler::GetFeatureConstraintKind(const std::string& feature) {

@@ -95,6 +95,9 @@ class CCstHandler : public ICstHandler {
   std::vector<std::unique_ptr<CConstraintsArray>> m_normal;
   std::vector<std::unique_ptr<CConstraintsArray>> m_forced;
   CCstFeaturesInfo m_featureCache;
+  // The answers the last collection of m_featureCache read; null when it
+  // must be collected afresh. Dropped whenever the arrays are loaded again.
+  std::unique_ptr<CCstReadLog> m_featureReads;
   // The constrained options of each feature asked for, with the answers
   // their collection read through the view: one is handed out again only
   // while every one of those answers reads the same (a setting changed in

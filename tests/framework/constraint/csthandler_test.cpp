@@ -353,6 +353,49 @@ TEST_F(CstHandlerTest, RememberedOptionsFollowEveryReadTheyDependOn) {
   EXPECT_EQ(collect("Y"), "");
 }
 
+// The constrained features are kept from one refresh to the next only while
+// every answer their collection read reads the same: a setting read by a
+// normal or a forced array, changed behind the handler's back, or a pending
+// value of its view, collects them afresh.
+TEST_F(CstHandlerTest, RefreshKeepsTheFeaturesOnlyWhileTheirReadsAnswerTheSame) {
+  Make(Features({"X", "Y", "Z"}) + R"(
+*ConstraintsArray: YDimmedWhenXIsB
+{
+  *Constraint: LIST(X.B, NORMAL, NONE)
+  *Constraint: LIST(Y, DIMOUT, NONE)
+}
+*ForcedConstraintsArray: XHiddenWhenZIsB
+{
+  *Constraint: LIST(Z.B, NORMAL, NONE)
+  *Constraint: LIST(X, HIDE, NONE)
+}
+)");
+  const auto kinds = [this] {
+    EXPECT_TRUE(handler_->RefreshConstrainedFeatures());
+    return std::to_string(handler_->GetFeatureConstraintKind("X")) + " " +
+           std::to_string(handler_->GetFeatureConstraintKind("Y"));
+  };
+  manager_->options["X"] = "A";
+  manager_->options["Z"] = "A";
+  EXPECT_EQ(kinds(), "0 0");
+  EXPECT_EQ(kinds(), "0 0");
+  manager_->options["X"] = "B";
+  EXPECT_EQ(kinds(), "0 8");
+  EXPECT_EQ(kinds(), "0 8");
+  manager_->options["Z"] = "B";  // read by the forced array only
+  EXPECT_EQ(kinds(), "9 8");
+  manager_->options["X"] = "A";
+  EXPECT_EQ(kinds(), "9 0");
+  manager_->options["Z"] = "A";
+  EXPECT_EQ(kinds(), "0 0");
+  // A pending value is read in place of the setting, and its answer is not
+  // kept once it is gone.
+  handler_->GetCstDMM()->SetOption("X", "B");
+  EXPECT_EQ(kinds(), "0 8");
+  handler_->GetCstDMM()->ClearOverrides();
+  EXPECT_EQ(kinds(), "0 0");
+}
+
 // The text parser keeps one node per array name (a later block of the same
 // name replaces the earlier one), so the two blocks of one name come from a
 // compiled description whose second array node is renamed in its bytes.
