@@ -9,6 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/description/kwltree.h"
 #include "framework/util/qvfile.h"
 
@@ -318,6 +322,64 @@ std::vector<BYTE> CompiledDescription::Serialize() const {
 
 namespace {
 
+// The hash of the text at `offset` of a pool that ends with a zero byte,
+// up to its first zero byte: DescriptionHash(pool + offset), sixteen bytes a
+// step. A step finds the zero byte and sums the bytes times the powers of
+// 137 at once (the hash modulo 65536 is a sum of the bytes, signed, times
+// 137 to the power of the bytes after them), so a short text, as most are,
+// costs one step. Only sixteen bytes that lie inside the pool are loaded;
+// the last few texts are hashed byte by byte.
+#if defined(__SSE2__)
+struct HashWeights {
+  // weight[n][j]: 137^(n - 1 - j) modulo 65536 for j < n, 0 after; a text
+  // that ends at byte n of a step uses row n.
+  alignas(16) uint16_t weight[17][16];
+  uint16_t power[17];  // 137^n modulo 65536
+  HashWeights() {
+    uint16_t p = 1;
+    for (int n = 0; n <= 16; ++n) {
+      power[n] = p;
+      p = static_cast<uint16_t>(p * 137u);
+    }
+    for (int n = 0; n <= 16; ++n)
+      for (int j = 0; j < 16; ++j) weight[n][j] = j < n ? power[n - 1 - j] : 0;
+  }
+};
+const HashWeights& Weights() {
+  static const HashWeights weights;
+  return weights;
+}
+
+uint16_t PoolTextHash(const char* pool, size_t poolSize, uint32_t offset) {
+  const HashWeights& w = Weights();
+  uint32_t h = 0;
+  size_t at = offset;
+  while (at + 16 <= poolSize) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    const int n = zeros != 0 ? __builtin_ctz(zeros) : 16;
+    // The bytes as signed 16-bit numbers: each byte in the high half of its
+    // lane, shifted down with its sign.
+    const __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
+    const __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(bytes, bytes), 8);
+    const __m128i* row = reinterpret_cast<const __m128i*>(w.weight[n]);
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(low, _mm_load_si128(row)), _mm_mullo_epi16(high, _mm_load_si128(row + 1)));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 4));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 2));
+    h = h * w.power[n] + static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+    if (zeros != 0) return static_cast<uint16_t>(h);
+    at += 16;
+  }
+  // Near the end of the pool: byte by byte, up to the pool's last byte,
+  // which is zero.
+  for (; pool[at] != '\0'; ++at) h = h * 137u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(pool[at])));
+  return static_cast<uint16_t>(h);
+}
+#else
+uint16_t PoolTextHash(const char* pool, size_t, uint32_t offset) { return DescriptionHash(pool + offset); }
+#endif
+
 // Every check a compiled block must pass before anything is read through
 // it. The layout checks come first (offsets, counts, sizes), then the
 // content: node 0, every string index, child index and hash, every string
@@ -358,7 +420,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   std::vector<uint16_t> hashes(h.stringCount, 0);
   for (uint32_t i = 1; i < h.stringCount; ++i) {
     if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
-    hashes[i] = DescriptionHash(pool + offsets[i]);
+    hashes[i] = PoolTextHash(pool, h.poolSize, offsets[i]);
   }
 
   // Nodes: indexes inside their tables, hashes those of the texts, and the
@@ -377,16 +439,18 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
 
   // Lists: from the top-level list at node 1, every list reached is walked
   // once; a node reached twice (a shared or overlapping list, a loop) makes
-  // the block invalid.
-  std::vector<bool> seen(count, false);
-  std::vector<uint32_t> lists{1};
-  while (!lists.empty()) {
-    uint32_t i = lists.back();
-    lists.pop_back();
-    for (;; ++i) {
+  // the block invalid. The lists wait in the order they are found, which in
+  // a compiled table (laid out breadth-first) is the order of the table, so
+  // the walk reads the table front to back.
+  std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
+  std::vector<uint32_t> lists;
+  lists.reserve(count / 4 + 1);
+  lists.push_back(1);
+  for (size_t next = 0; next < lists.size(); ++next) {
+    for (uint32_t i = lists[next];; ++i) {
       if (i >= count) return "a node list runs past the node table";
       if (seen[i]) return "a node is reached through two lists";
-      seen[i] = true;
+      seen[i] = 1;
       if (nodes[i].keyword == 0) break;
       if (nodes[i].child != 0) lists.push_back(nodes[i].child);
     }
