@@ -522,10 +522,15 @@ std::unique_ptr<CompiledDescription> CompiledDescription::FromBuffer(std::unique
 }
 
 std::unique_ptr<CompiledDescription> CompiledDescription::ReadCacheFile(const std::u16string& path) {
-  const DWORD size = GetFileSizeByName(path.c_str());
-  if (size <= CompiledDescriptionHeader::kSize) return Invalid("it is missing or holds no more than a header");
+  // The size is taken from the open file: a look-up by name costs the
+  // platform as much as the opening.
   CQvFile file;
-  if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Invalid("it cannot be opened");
+  if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Invalid("it is missing or cannot be opened");
+  ULONGLONG fullSize = 0;
+  if (!file.GetFullSize(&fullSize)) return Invalid("its size cannot be measured");
+  if (fullSize <= CompiledDescriptionHeader::kSize) return Invalid("it holds no more than a header");
+  if (fullSize > 0xFFFFFFFFull) return Invalid("it is larger than 4 GB");
+  const DWORD size = static_cast<DWORD>(fullSize);
   // Read the whole file into one buffer and validate it in place.
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
   if (!buffer) return Invalid("there is no memory to read it");
