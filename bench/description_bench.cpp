@@ -4,14 +4,22 @@
 // and, for comparison, the CUPS PPD parser on a generated PPD of the size of
 // the 2 MB description.
 //
-// The goals: the cache load at least 20 times faster than the text path of
-// the same description; the text path at least 3 times as fast per byte as
-// the PPD parser (the counter "vs_cups", both measured in turns within the
-// same benchmark, thirty turns of each, so that both see the same load of
-// the machine) and linear in the size; at most one allocation per 64
-// entries of the description ("allocs_per_64_entries"); and at most 3 bytes
-// of memory in use at the peak for each byte of text ("peak_per_text_byte",
-// above what was in use before).
+// The goals, each reported as the counters `ratio` and `goal`, a miss as the
+// benchmark's error:
+// - the cache load at least 20 times faster than the text path of the same
+//   description (BM_DescriptionCacheLoad*: one text path after every ten
+//   cache loads, in turns, so that both see the same load of the machine);
+// - the text path at least 3 times as fast per byte as the PPD parser
+//   (BM_DescriptionTextPathGenerated/2, also the counter "vs_cups": thirty
+//   turns of each in the same benchmark);
+// - the text path linear in the size: the time per byte of the 4 and 8 MB
+//   descriptions at most 1.25 times that of the 2 MB one
+//   (BM_DescriptionTextPathGenerated/4 and /8, the 2 MB one in turns);
+// - at most one allocation per 64 entries of the description
+//   (BM_DescriptionTextPathAllocations, also "allocs_per_64_entries"); and
+//   at most 3 bytes of memory in use at the peak for each byte of text,
+//   above what was in use before (BM_DescriptionTextPathPeak, also
+//   "peak_per_text_byte"); both on the 2 MB description and the sample's.
 // Run: taskset -c 0,1 prnbench --benchmark_filter=Description
 //
 // The PPD parser is taken from the CUPS library at run time (libcups.so.2),
@@ -174,37 +182,33 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The text path: every description file parsed into one tree and compiled.
-// Counts the allocations and the memory in use at the peak of the first
-// run; with `compare`, a run of the PPD parser follows each run (outside
-// the measured time) and "vs_cups" is the ratio of the two speeds per byte,
-// by the thread's processor time.
-void TextPath(benchmark::State& state, const char* key, const Qvpf::CKwlFileInfo& files, size_t bytes, bool compare = false) {
-  size_t allocations = 0;
-  size_t peak = 0;
-  size_t entries = 0;
+// One run of the text path: every description file parsed into one tree
+// and compiled. With `entries`, counts the entries of the description.
+void ParseAndCompile(const Qvpf::CKwlFileInfo& files, size_t* entries = nullptr) {
+  Qvpf::CKwlTree tree(files.GetFileName(0));
+  for (int i = 1; i < files.GetFileCount(); ++i) tree.AddFile(files.GetFileName(i));
+  auto compiled = Qvpf::CompiledDescription::Compile(tree);
+  benchmark::DoNotOptimize(compiled->NodeCount());
+  if (entries != nullptr) {
+    *entries = 0;
+    for (DWORD i = 1; i < compiled->NodeCount(); ++i) *entries += compiled->Node(i).keyword != 0 ? 1 : 0;
+  }
+}
+
+// The text path in MB/s. With `compare`, a run of the PPD parser follows
+// each run (outside the measured time) and "vs_cups" is the ratio of the
+// two speeds per byte, by the thread's processor time. With `linearTo`, a
+// run of that description (the 2 MB one) follows each run instead, and the
+// ratio is this description's time per byte over that one's.
+void TextPath(benchmark::State& state, const char* key, const Qvpf::CKwlFileInfo& files, size_t bytes,
+              bool compare = false, const Qvpf::CKwlFileInfo* linearTo = nullptr, size_t linearToBytes = 0) {
   double ownSeconds = 0;
-  double cupsSeconds = 0;
-  bool first = true;
+  double otherSeconds = 0;
   compare = compare && Cups().Present();
   for (auto _ : state) {
     const double start = ThreadSeconds();
-    const size_t allocationsBefore = benchsupport::AllocationCount();
-    const size_t liveBefore = benchsupport::LiveBytes();
-    if (first) benchsupport::ResetPeakBytes();
-    {
-      Qvpf::CKwlTree tree(files.GetFileName(0));
-      for (int i = 1; i < files.GetFileCount(); ++i) tree.AddFile(files.GetFileName(i));
-      auto compiled = Qvpf::CompiledDescription::Compile(tree);
-      benchmark::DoNotOptimize(compiled->NodeCount());
-      if (first) {
-        for (DWORD i = 1; i < compiled->NodeCount(); ++i) entries += compiled->Node(i).keyword != 0 ? 1 : 0;
-        allocations = benchsupport::AllocationCount() - allocationsBefore;
-        peak = benchsupport::PeakBytes() - liveBefore;
-      }
-    }
+    ParseAndCompile(files);
     ownSeconds += ThreadSeconds() - start;
-    first = false;
     if (compare) {
       state.PauseTiming();
       const double cupsStart = ThreadSeconds();
@@ -212,43 +216,137 @@ void TextPath(benchmark::State& state, const char* key, const Qvpf::CKwlFileInfo
         state.SkipWithError("ppdOpenFile refused the generated PPD");
         break;
       }
-      cupsSeconds += ThreadSeconds() - cupsStart;
+      otherSeconds += ThreadSeconds() - cupsStart;
+      state.ResumeTiming();
+    } else if (linearTo != nullptr) {
+      state.PauseTiming();
+      const double otherStart = ThreadSeconds();
+      ParseAndCompile(*linearTo);
+      otherSeconds += ThreadSeconds() - otherStart;
       state.ResumeTiming();
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  if (benchsupport::kCountingAllocations && entries > 0) {
-    state.counters["allocs_per_64_entries"] = static_cast<double>(allocations) * 64.0 / static_cast<double>(entries);
-    state.counters["peak_per_text_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
-  }
-  if (compare && ownSeconds > 0 && cupsSeconds > 0) {
+  if (compare && ownSeconds > 0 && otherSeconds > 0) {
     const double vsCups = (static_cast<double>(bytes) / ownSeconds) /
-                          (static_cast<double>(TheDescriptionFixture(key).ppdSize) / cupsSeconds);
+                          (static_cast<double>(TheDescriptionFixture(key).ppdSize) / otherSeconds);
     state.counters["vs_cups"] = vsCups;
     benchsupport::ReportGoal(state, vsCups, 3, benchsupport::GoalSide::kAtLeast);
+  } else if (linearTo != nullptr && ownSeconds > 0 && otherSeconds > 0) {
+    const double perByte = ownSeconds / static_cast<double>(bytes);
+    const double otherPerByte = otherSeconds / static_cast<double>(linearToBytes);
+    benchsupport::ReportGoal(state, perByte / otherPerByte, 1.25, benchsupport::GoalSide::kAtMost,
+                             benchsupport::Printed("%.1f ns a byte against %.1f", perByte * 1e9, otherPerByte * 1e9));
+  }
+}
+
+// The allocations (per 64 entries) or the memory in use at the peak (per
+// byte of text) of one text path: the same in every run, so the first is
+// taken.
+enum class MemoryGoal { kAllocations, kPeak };
+void TextPathMemory(benchmark::State& state, const Qvpf::CKwlFileInfo& files, size_t bytes, MemoryGoal goal) {
+  if (!benchsupport::kCountingAllocations) {
+    state.SkipWithError("allocations are not counted under the address sanitizer");
+    return;
+  }
+  size_t allocations = 0;
+  size_t peak = 0;
+  size_t entries = 0;
+  bool first = true;
+  for (auto _ : state) {
+    const size_t allocationsBefore = benchsupport::AllocationCount();
+    const size_t liveBefore = benchsupport::LiveBytes();
+    benchsupport::ResetPeakBytes();
+    ParseAndCompile(files, &entries);
+    if (first) {
+      allocations = benchsupport::AllocationCount() - allocationsBefore;
+      peak = benchsupport::PeakBytes() - liveBefore;
+      first = false;
+    }
+  }
+  if (entries == 0) {
+    state.SkipWithError("the description has no entries");
+    return;
+  }
+  const double perEntries = static_cast<double>(allocations) * 64.0 / static_cast<double>(entries);
+  const double perByte = static_cast<double>(peak) / static_cast<double>(bytes);
+  state.counters["allocs_per_64_entries"] = perEntries;
+  state.counters["peak_per_text_byte"] = perByte;
+  if (goal == MemoryGoal::kAllocations) {
+    benchsupport::ReportGoal(state, perEntries, 1, benchsupport::GoalSide::kAtMost,
+                             benchsupport::Printed("%zu allocations for %zu entries", allocations, entries));
+  } else {
+    benchsupport::ReportGoal(state, perByte, 3, benchsupport::GoalSide::kAtMost,
+                             benchsupport::Printed("%zu bytes at the peak for %zu of text", peak, bytes));
   }
 }
 
 // The loader with a current cache file: identity hash, cache read and
-// validation, the description object.
+// validation, the description object. After every tenth load, the text
+// path of the same description runs (outside the measured time), and the
+// ratio is the text path's time over the load's, by the thread's processor
+// time.
 void CacheLoad(benchmark::State& state, const Qvpf::CKwlFileInfo& files) {
+  constexpr int64_t kLoadsPerTextPath = 10;
   Qvpf::DescriptionLoadReport report;
   Qvpf::LoadDescriptionFileSet(files, &report);  // writes the cache
+  double loadSeconds = 0;
+  double textSeconds = 0;
+  int64_t loads = 0;
+  int64_t textPaths = 0;
   for (auto _ : state) {
+    const double start = ThreadSeconds();
     auto description = Qvpf::LoadDescriptionFileSet(files, &report);
-    if (report.cacheLocationRead != 0) state.SkipWithError("the cache file was not used");
+    loadSeconds += ThreadSeconds() - start;
+    ++loads;
+    if (report.cacheLocationRead != 0) {
+      state.SkipWithError("the cache file was not used");
+      break;
+    }
     benchmark::DoNotOptimize(description.get());
+    if (loads % kLoadsPerTextPath == 1) {
+      state.PauseTiming();
+      const double textStart = ThreadSeconds();
+      ParseAndCompile(files);
+      textSeconds += ThreadSeconds() - textStart;
+      ++textPaths;
+      state.ResumeTiming();
+    }
+  }
+  if (loads > 0 && textPaths > 0 && loadSeconds > 0) {
+    const double load = loadSeconds / static_cast<double>(loads);
+    const double text = textSeconds / static_cast<double>(textPaths);
+    benchsupport::ReportGoal(state, text / load, 20, benchsupport::GoalSide::kAtLeast,
+                             benchsupport::Printed("cache load %.3f ms, text path %.3f ms", load * 1e3, text * 1e3));
   }
 }
 
 // The generated description of 2 MB (with the PPD parser in turns), 4 MB
-// and 8 MB: the argument is the size in MB.
+// and 8 MB (with the 2 MB one in turns): the argument is the size in MB.
 void BM_DescriptionTextPathGenerated(benchmark::State& state) {
   const int index = state.range(0) == 8 ? 2 : state.range(0) == 4 ? 1 : 0;
-  TextPath(state, __func__, GeneratedFiles(__func__, index), TheDescriptionFixture(__func__).generatedSize[index], index == 0);
+  DescriptionFixture& fixture = TheDescriptionFixture(__func__);
+  if (index == 0) {
+    TextPath(state, __func__, GeneratedFiles(__func__, 0), fixture.generatedSize[0], true);
+    return;
+  }
+  const Qvpf::CKwlFileInfo twoMegabytes = GeneratedFiles(__func__, 0);
+  TextPath(state, __func__, GeneratedFiles(__func__, index), fixture.generatedSize[index], false, &twoMegabytes,
+           fixture.generatedSize[0]);
 }
 void BM_DescriptionTextPathSample(benchmark::State& state) {
   TextPath(state, __func__, SampleFiles(__func__), TheDescriptionFixture(__func__).sampleSize);
+}
+// The memory goals: the argument 0 is the 2 MB description, 1 the sample's.
+void BM_DescriptionTextPathAllocations(benchmark::State& state) {
+  DescriptionFixture& fixture = TheDescriptionFixture(__func__);
+  if (state.range(0) == 0) TextPathMemory(state, GeneratedFiles(__func__), fixture.generatedSize[0], MemoryGoal::kAllocations);
+  else TextPathMemory(state, SampleFiles(__func__), fixture.sampleSize, MemoryGoal::kAllocations);
+}
+void BM_DescriptionTextPathPeak(benchmark::State& state) {
+  DescriptionFixture& fixture = TheDescriptionFixture(__func__);
+  if (state.range(0) == 0) TextPathMemory(state, GeneratedFiles(__func__), fixture.generatedSize[0], MemoryGoal::kPeak);
+  else TextPathMemory(state, SampleFiles(__func__), fixture.sampleSize, MemoryGoal::kPeak);
 }
 void BM_DescriptionCacheLoadGenerated(benchmark::State& state) { CacheLoad(state, GeneratedFiles(__func__)); }
 void BM_DescriptionCacheLoadSample(benchmark::State& state) { CacheLoad(state, SampleFiles(__func__)); }
@@ -299,10 +397,13 @@ void BM_DescriptionCupsPpdGenerated(benchmark::State& state) {
 // so that the ratio is taken over a few seconds of both and a slow spell of
 // the machine during a few turns does not decide it.
 BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(2)->Iterations(benchsupport::Rounds(30))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescriptionTextPathGenerated)->Arg(4)->Arg(8)->Iterations(benchsupport::Rounds(8))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescriptionTextPathSample)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DescriptionCacheLoadGenerated)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DescriptionCacheLoadSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DescriptionTextPathAllocations)->Arg(0)->Arg(1)->Iterations(benchsupport::Rounds(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescriptionTextPathPeak)->Arg(0)->Arg(1)->Iterations(benchsupport::Rounds(2))->Unit(benchmark::kMillisecond);
+// Three hundred loads and thirty text paths in turns.
+BENCHMARK(BM_DescriptionCacheLoadGenerated)->Iterations(benchsupport::Rounds(300))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescriptionCacheLoadSample)->Iterations(benchsupport::Rounds(300))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DescriptionLookups1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DescriptionCupsPpdGenerated)->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,8 @@
 // the manager's own work on top of the models, a later Initialize that costs
 // next to nothing, and option reads that allocate nothing. Every allocation
 // of the process is counted; the read benchmarks report allocations per read
-// ("allocs/read", counted by bench_support) and fail when a read allocates.
+// ("allocs/read", counted by bench_support), also as `ratio` against the
+// `goal` 0, and fail when a read allocates.
 // Run:
 //   prnbench --benchmark_filter=Manager
 //
@@ -199,7 +200,12 @@ void Reads(benchmark::State& state, const char* key, const std::vector<const cha
   const double perRead = static_cast<double>(allocations) / static_cast<double>(state.iterations() * kReads);
   state.counters["allocs/read"] = benchsupport::kCountingAllocations ? perRead : -1.0;
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kReads));
-  if (allocations != 0) state.SkipWithError("a read allocated");
+  if (!benchsupport::kCountingAllocations) return;
+  // The goal is no allocation at all; the count is exact, so a miss in the
+  // library's one-iteration run is an error as well.
+  const bool met = benchsupport::ReportGoal(state, perRead, 0, benchsupport::GoalSide::kAtMost,
+                                            benchsupport::Printed("%zu allocations", allocations));
+  if (!met && !state.error_occurred()) state.SkipWithError("slower than the goal: a read allocated");
 }
 
 // Core features and core settings: the manager's lookup and routing, and

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/description/kwltree.h"
 #include "framework/util/qvfile.h"
 
@@ -318,6 +322,89 @@ std::vector<BYTE> CompiledDescription::Serialize() const {
 
 namespace {
 
+// The hash of the text at `offset` of a pool that ends with a zero byte,
+// up to its first zero byte: DescriptionHash(pool + offset), without a loop
+// over its bytes. The hash modulo 65536 is a sum of the bytes, signed, times
+// 137 to the power of the number of bytes after them; a step finds the zero
+// byte and sums sixteen bytes times those powers at once, and a text shorter
+// than 32 bytes, as most are, takes one step of two halves. Only bytes that
+// lie inside the pool are loaded; the last few texts are hashed byte by
+// byte.
+#if defined(__SSE2__)
+struct HashWeights {
+  // weight[n][j]: 137^(n - 1 - j) modulo 65536 for j < n, 0 after; a text
+  // that ends at byte n of a step uses row n.
+  alignas(16) uint16_t weight[17][16];
+  uint16_t power[17];  // 137^n modulo 65536
+  HashWeights() {
+    uint16_t p = 1;
+    for (int n = 0; n <= 16; ++n) {
+      power[n] = p;
+      p = static_cast<uint16_t>(p * 137u);
+    }
+    for (int n = 0; n <= 16; ++n)
+      for (int j = 0; j < 16; ++j) weight[n][j] = j < n ? power[n - 1 - j] : 0;
+  }
+};
+const HashWeights& Weights() {
+  static const HashWeights weights;
+  return weights;
+}
+
+// The sum of the sixteen bytes at `bytes` times the row's weights, modulo
+// 65536.
+inline uint32_t WeightedSum(__m128i bytes, const uint16_t* row) {
+  // The bytes as signed 16-bit numbers: each byte in the high half of its
+  // lane, shifted down with its sign.
+  const __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
+  const __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(bytes, bytes), 8);
+  const __m128i* weights = reinterpret_cast<const __m128i*>(row);
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(low, _mm_load_si128(weights)), _mm_mullo_epi16(high, _mm_load_si128(weights + 1)));
+  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 4));
+  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 2));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+}
+
+uint16_t PoolTextHash(const char* pool, size_t poolSize, uint32_t offset) {
+  const HashWeights& w = Weights();
+  size_t at = offset;
+  // Most texts end within 32 bytes: both halves are summed with the weights
+  // of where the text ends, without a branch on its length.
+  if (at + 32 <= poolSize) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at + 16));
+    const __m128i zero = _mm_setzero_si128();
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero))) |
+                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, zero))) << 16;
+    if (zeros != 0) {
+      const int n = __builtin_ctz(zeros);
+      // The first half ends at byte min(n, 16) and is followed by the
+      // second's max(n - 16, 0) bytes.
+      const int inFirst = n < 16 ? n : 16;
+      const int inSecond = n - inFirst;
+      const uint32_t h = WeightedSum(first, w.weight[inFirst]) * w.power[inSecond] + WeightedSum(second, w.weight[inSecond]);
+      return static_cast<uint16_t>(h);
+    }
+  }
+  uint32_t h = 0;
+  while (at + 16 <= poolSize) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    const int n = zeros != 0 ? __builtin_ctz(zeros) : 16;
+    h = h * w.power[n] + WeightedSum(bytes, w.weight[n]);
+    if (zeros != 0) return static_cast<uint16_t>(h);
+    at += 16;
+  }
+  // Near the end of the pool: byte by byte, up to the pool's last byte,
+  // which is zero.
+  for (; pool[at] != '\0'; ++at) h = h * 137u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(pool[at])));
+  return static_cast<uint16_t>(h);
+}
+#else
+uint16_t PoolTextHash(const char* pool, size_t, uint32_t offset) { return DescriptionHash(pool + offset); }
+#endif
+
 // Every check a compiled block must pass before anything is read through
 // it. The layout checks come first (offsets, counts, sizes), then the
 // content: node 0, every string index, child index and hash, every string
@@ -355,41 +442,58 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // byte, so every string ends inside it.
   if ((h.poolSize == 0) != (h.stringCount == 1)) return "the string pool's size does not fit the string count";
   if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return "the string pool does not end with a zero byte";
-  std::vector<uint16_t> hashes(h.stringCount, 0);
+  std::vector<uint16_t> hashes(size_t{0xFFFF} + 1, 0);
   for (uint32_t i = 1; i < h.stringCount; ++i) {
     if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
-    hashes[i] = DescriptionHash(pool + offsets[i]);
+    hashes[i] = PoolTextHash(pool, h.poolSize, offsets[i]);
   }
 
   // Nodes: indexes inside their tables, hashes those of the texts, and the
   // last record a terminator (so a walk from any node ends in the table).
   const uint32_t count = h.nodeCount;
   if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
-  for (uint32_t i = 1; i < count; ++i) {
-    const DescriptionNodeRecord& n = nodes[i];
-    if (n.keyword == 0) continue;
+  // The test of one entry (not a terminator), the conditions joined without
+  // branches (the hash table covers every 16-bit index, so a bad index reads
+  // a zero there and is refused by its own condition); the failed condition
+  // is named after.
+  auto entryFault = [&](const DescriptionNodeRecord& n) -> const char* {
+    const bool bad = (n.keyword >= h.stringCount) | (n.value == 0) | (n.value >= h.stringCount) | (n.child >= count) |
+                     (n.child == 1) | (n.keywordHash != hashes[n.keyword]) | (n.valueHash != hashes[n.value]);
+    if (!bad) return nullptr;
     if (n.keyword >= h.stringCount || n.value == 0 || n.value >= h.stringCount)
       return "a node's keyword or value index lies outside the string table";
     if (n.child >= count || n.child == 1) return "a node's child index lies outside the node table";
-    if (n.keywordHash != hashes[n.keyword] || n.valueHash != hashes[n.value])
-      return "a node's hash is not that of its text";
-  }
+    return "a node's hash is not that of its text";
+  };
 
   // Lists: from the top-level list at node 1, every list reached is walked
-  // once; a node reached twice (a shared or overlapping list, a loop) makes
-  // the block invalid.
-  std::vector<bool> seen(count, false);
-  std::vector<uint32_t> lists{1};
-  while (!lists.empty()) {
-    uint32_t i = lists.back();
-    lists.pop_back();
-    for (;; ++i) {
+  // once, and each entry tested on the way, before its child list is taken;
+  // a node reached twice (a shared or overlapping list, a loop) makes the
+  // block invalid. The lists wait in the order they are found, which in a
+  // compiled table (laid out breadth-first) is the order of the table, so
+  // the walk reads the table once, front to back.
+  std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
+  std::vector<uint32_t> lists;
+  lists.reserve(count / 4 + 1);
+  lists.push_back(1);
+  for (size_t next = 0; next < lists.size(); ++next) {
+    for (uint32_t i = lists[next];; ++i) {
       if (i >= count) return "a node list runs past the node table";
       if (seen[i]) return "a node is reached through two lists";
-      seen[i] = true;
-      if (nodes[i].keyword == 0) break;
-      if (nodes[i].child != 0) lists.push_back(nodes[i].child);
+      seen[i] = 1;
+      const DescriptionNodeRecord& n = nodes[i];
+      if (n.keyword == 0) break;
+      if (const char* fault = entryFault(n)) return fault;
+      if (n.child != 0) lists.push_back(n.child);
     }
+  }
+  // The entries that no list reaches (a compiled table has none) pass the
+  // same test.
+  seen[0] = 1;
+  for (const uint8_t* at = seen.get(); (at = static_cast<const uint8_t*>(std::memchr(at, 0, count - static_cast<size_t>(at - seen.get())))) != nullptr; ++at) {
+    const DescriptionNodeRecord& n = nodes[at - seen.get()];
+    if (n.keyword == 0) continue;
+    if (const char* fault = entryFault(n)) return fault;
   }
   return nullptr;
 }
@@ -418,10 +522,15 @@ std::unique_ptr<CompiledDescription> CompiledDescription::FromBuffer(std::unique
 }
 
 std::unique_ptr<CompiledDescription> CompiledDescription::ReadCacheFile(const std::u16string& path) {
-  const DWORD size = GetFileSizeByName(path.c_str());
-  if (size <= CompiledDescriptionHeader::kSize) return Invalid("it is missing or holds no more than a header");
+  // The size is taken from the open file: a look-up by name costs the
+  // platform as much as the opening.
   CQvFile file;
-  if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Invalid("it cannot be opened");
+  if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Invalid("it is missing or cannot be opened");
+  ULONGLONG fullSize = 0;
+  if (!file.GetFullSize(&fullSize)) return Invalid("its size cannot be measured");
+  if (fullSize <= CompiledDescriptionHeader::kSize) return Invalid("it holds no more than a header");
+  if (fullSize > 0xFFFFFFFFull) return Invalid("it is larger than 4 GB");
+  const DWORD size = static_cast<DWORD>(fullSize);
   // Read the whole file into one buffer and validate it in place.
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
   if (!buffer) return Invalid("there is no memory to read it");

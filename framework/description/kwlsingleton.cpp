@@ -1,5 +1,7 @@
 #include "framework/description/kwlsingleton.h"
 
+#include <unordered_map>
+
 #include "framework/description/kwltree.h"
 #include "framework/description/preconfig.h"
 #include "framework/util/critsec.h"
@@ -40,8 +42,17 @@ DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const std::u16str
   // file so that the hash of a file set without them is unchanged.
   for (const auto& file : files.DependentFiles())
     if (HasFileExtension(file, u".kwi")) paths.push_back(file);
+  // A path named twice (an included file is also a description file of
+  // the set) adds the same value each time: its look-up, a few system
+  // calls of the platform, is made once.
+  std::unordered_map<std::u16string, DWORD> valueOf;
   CMyHash outer;
   for (const auto& path : paths) {
+    auto known = valueOf.find(path);
+    if (known != valueOf.end()) {
+      outer.AddDword(known->second);
+      continue;
+    }
     CMyHash inner;
     WIN32_FIND_DATAW data{};
     if (!path.empty() && FindFile(path.c_str(), &data)) {
@@ -50,6 +61,7 @@ DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const std::u16str
       inner.AddDword(data.ftLastWriteTime.dwLowDateTime);
       inner.AddDword(data.nFileSizeLow);
     }
+    valueOf.emplace(path, inner.GetValue());
     outer.AddDword(inner.GetValue());
   }
   return outer.GetValue();

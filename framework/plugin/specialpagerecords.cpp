@@ -99,15 +99,24 @@ size_t ParseSpecialPageRecords(SpecialPageRecordList& list, const uint8_t* value
 
 SpecialPagesReading ReadSpecialPagesValue(const std::function<HRESULT(BYTE*, DWORD*)>& get,
                                           std::vector<uint8_t>& value) {
-  value.clear();
-  if (!get) return SpecialPagesReading::kUnreadable;
+  if (!get) {
+    value.clear();
+    return SpecialPagesReading::kUnreadable;
+  }
   // The size first: a store copies a shorter value into a larger buffer
   // without saying so, and the zero bytes after it would read as records.
   DWORD size = 0;
   const HRESULT sized = get(nullptr, &size);
-  if (size == 0) return SUCCEEDED(sized) ? SpecialPagesReading::kNone : SpecialPagesReading::kUnreadable;
-  if (size > kMaxSpecialPagesValueSize) return SpecialPagesReading::kUnreadable;
-  value.assign(size, 0);
+  if (size == 0 || size > kMaxSpecialPagesValueSize) {
+    value.clear();
+    if (size == 0 && SUCCEEDED(sized)) return SpecialPagesReading::kNone;
+    return SpecialPagesReading::kUnreadable;
+  }
+  // The buffer is the caller's from the last reading (a page reopened
+  // reads into the same one) and the store writes every byte of the size
+  // it gave: sized alone, not emptied and zero-filled again (a pass over
+  // the whole value for nothing).
+  value.resize(size);
   DWORD read = size;
   if (get(value.data(), &read) != S_OK) {
     value.clear();

@@ -174,6 +174,45 @@ TEST_F(CompiledDescriptionTest, ReadsBackWhatItWrites) {
   EXPECT_EQ(DumpCompiled(*read), "*A:=x;*B:=y{*C:=x}");
 }
 
+// The check of the hashes when a block is read back takes a text in steps
+// of sixteen bytes: texts of every length around the steps, with bytes from
+// 0x80 on, and one near the end of the pool, must read back as valid.
+TEST_F(CompiledDescriptionTest, ReadsBackTextsOfEveryLength) {
+  std::string text;
+  for (int length = 1; length <= 50; ++length) {
+    std::string value;
+    for (int i = 0; i < length; ++i) value += (i % 3 == 2) ? static_cast<char>(0xC0 + i % 40) : static_cast<char>('a' + (i + length) % 26);
+    text += "*K" + std::to_string(length) + ": " + value + "\n";
+  }
+  auto compiled = CompileText(text);
+  ASSERT_TRUE(compiled->IsValid());
+  const std::vector<BYTE> bytes = compiled->Serialize();
+  auto read = CompiledDescription::FromBytes(bytes.data(), bytes.size());
+  ASSERT_TRUE(read->IsValid()) << read->InvalidReason();
+
+  // A string that starts inside another (the format allows it) is hashed
+  // from where it starts.
+  std::vector<BYTE> shared = bytes;
+  CompiledDescriptionHeader h;
+  std::memcpy(&h, shared.data(), sizeof(h));
+  const DescriptionNodeRecord* nodes = read->Nodes();
+  uint16_t value = 0;  // the longest value
+  for (uint32_t i = 1; i < h.nodeCount; ++i) {
+    if (nodes[i].keyword != 0 && std::strlen(read->Text(nodes[i].value)) > std::strlen(read->Text(value))) value = nodes[i].value;
+  }
+  uint32_t offset = 0;
+  std::memcpy(&offset, shared.data() + h.stringTableOffset + 4 * value, 4);
+  const char* old = read->Text(value);
+  ASSERT_EQ(std::strlen(old), 50u);
+  offset += 1;
+  std::memcpy(shared.data() + h.stringTableOffset + 4 * value, &offset, 4);
+  const uint16_t hash = DescriptionHash(old + 1);
+  for (uint32_t i = 1; i < h.nodeCount; ++i) {
+    if (nodes[i].keyword != 0 && nodes[i].value == value) std::memcpy(shared.data() + h.nodeTableOffset + 12 * i + 6, &hash, 2);
+  }
+  EXPECT_TRUE(CompiledDescription::FromBytes(shared.data(), shared.size())->IsValid());
+}
+
 TEST_F(CompiledDescriptionTest, MissingFileGivesTheEmptyRecord) {
   auto read = CompiledDescription::ReadCacheFile(PathOf("none.kwlc"));
   EXPECT_FALSE(read->IsValid());

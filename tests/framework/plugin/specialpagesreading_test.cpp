@@ -103,6 +103,17 @@ TEST(SpecialPagesReading, AValueIsReadInTheSizeTheStoreHolds) {
     EXPECT_EQ(Qvpf::ParseSpecialPages(list, value.data(), value.size()), c.parsed) << c.name;
     EXPECT_EQ(list.records, c.records) << c.name;
   }
+  // The buffer of an earlier reading, of another value, longer, shorter or
+  // of the same size, holds the new value alone.
+  const Bytes full = Value(1, 1, 250, 250);
+  Bytes other = full;
+  other[4] = 2;
+  other.back() = 7;
+  for (const Bytes& earlier : {full, Bytes(9000, 0xEE), Bytes(3, 0xEE), Bytes{}}) {
+    Bytes value = earlier;
+    ASSERT_EQ(Qvpf::ReadSpecialPagesValue(QuietStore{other}, value), SpecialPagesReading::kRead);
+    EXPECT_EQ(value, other) << earlier.size();
+  }
   Bytes value = {1};
   EXPECT_EQ(Qvpf::ReadSpecialPagesValue(QuietStore{}, value), SpecialPagesReading::kNone);
   EXPECT_TRUE(value.empty());

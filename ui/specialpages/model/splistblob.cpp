@@ -12,7 +12,13 @@
 namespace Qvpf {
 namespace {
 
-constexpr char kSummaryFeature[] = "SpecialPagesSummary";
+// A string made once: the data manager takes the name as a std::string, and
+// one built from a literal on each read (longer than a short string holds)
+// cost two allocations on every reopening.
+const std::string& SummaryFeature() {
+  static const std::string name = "SpecialPagesSummary";
+  return name;
+}
 
 void PutWord(BYTE* out, uint32_t value) {
   out[0] = static_cast<BYTE>(value & 0xFF);
@@ -179,11 +185,11 @@ HRESULT CSP_ListViewDisplayInfo::Store(IDataMgr* dataMgr) {
   DWORD size = 0;
   const BYTE* value = Serialize(&size);
   if (value == nullptr || dataMgr == nullptr) return E_FAIL;
-  const HRESULT whole = dataMgr->SetValue(kSummaryFeature, value, size);
+  const HRESULT whole = dataMgr->SetValue(SummaryFeature(), value, size);
   if (SUCCEEDED(whole) || m_usedSize >= size) return whole;
   // A feature declared with fewer bytes refuses the whole size; what the
   // records take may still fit it.
-  return dataMgr->SetValue(kSummaryFeature, value, static_cast<DWORD>(m_usedSize));
+  return dataMgr->SetValue(SummaryFeature(), value, static_cast<DWORD>(m_usedSize));
 }
 
 bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
@@ -192,7 +198,7 @@ bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
   // again with the same settings costs one read and one compare.
   if (dataMgr == nullptr ||
       ReadSpecialPagesValue([dataMgr](BYTE* buffer, DWORD* bytes) {
-        return dataMgr->GetValue(kSummaryFeature, buffer, bytes);
+        return dataMgr->GetValue(SummaryFeature(), buffer, bytes);
       }, m_scratch) == SpecialPagesReading::kUnreadable)
     m_scratch.clear();
   if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
