@@ -51,18 +51,28 @@ bool CCstHandler::CollectConstrainedFeatures(const void*, int32_t, CCstFeaturesI
   return true;
 }
 
+bool CCstHandler::ViewReadsCheckable() {
+  return m_view != nullptr && !m_view->IsLogging() && m_view->GetOverrides().empty() &&
+         m_view->GetMacroSwitchMap() == nullptr;
+}
+
+template <typename Collect>
+bool CCstHandler::Recorded(CCstReadLog& log, Collect collect) {
+  m_view->SetReadLog(&log);
+  collect();
+  m_view->SetReadLog(nullptr);
+  log.EndRecording();
+  return log.IsUsable() && m_view->GetOverrides().empty();
+}
+
 bool CCstHandler::CollectConstrainedOptions(const void*, int32_t, const std::string& feature,
                                             CCstOptionsInfo& options) {
   // Every control of a page asks for its feature's options at every
   // refresh, and each collection reads the settings of every feature its
   // constraints name. The answer is remembered for an empty plain record
-  // while no pending value and no switch recorder shape the view's reads;
-  // and not within another collection (a read of the settings that asks
-  // for constrained options itself): that one's log must see every read of
-  // this one, which a remembered answer would skip.
-  const bool remember = m_view != nullptr && !m_view->IsLogging() && m_view->GetOverrides().empty() &&
-                        m_view->GetMacroSwitchMap() == nullptr && options.GetOptions().empty() &&
-                        typeid(options) == typeid(CCstOptionsInfo);
+  // while the view's reads can vouch for it.
+  const bool remember =
+      ViewReadsCheckable() && options.GetOptions().empty() && typeid(options) == typeid(CCstOptionsInfo);
   if (remember) {
     auto it = m_optionsCache.find(feature);
     if (it != m_optionsCache.end()) {
@@ -73,19 +83,20 @@ bool CCstHandler::CollectConstrainedOptions(const void*, int32_t, const std::str
       m_optionsCache.erase(it);
     }
   }
+  auto collect = [&] {
+    for (const auto& array : m_normal) array->CollectConstrainedOptions(nullptr, 0, feature, options);
+    CCstOptionsInfo forced;
+    for (const auto& array : m_forced) array->CollectConstrainedOptions(nullptr, 0, feature, forced);
+    options.MergeForced(forced);
+  };
+  if (!remember) {
+    collect();
+    return true;
+  }
   RememberedOptions fresh;
-  if (remember) m_view->SetReadLog(&fresh.reads);
-  for (const auto& array : m_normal) array->CollectConstrainedOptions(nullptr, 0, feature, options);
-  CCstOptionsInfo forced;
-  for (const auto& array : m_forced) array->CollectConstrainedOptions(nullptr, 0, feature, forced);
-  options.MergeForced(forced);
-  if (remember) {
-    m_view->SetReadLog(nullptr);
-    fresh.reads.EndRecording();
-    if (fresh.reads.IsUsable() && m_view->GetOverrides().empty()) {
-      fresh.options = options;
-      m_optionsCache[feature] = std::move(fresh);
-    }
+  if (Recorded(fresh.reads, collect)) {
+    fresh.options = options;
+    m_optionsCache[feature] = std::move(fresh);
   }
   return true;
 }
@@ -192,19 +203,18 @@ bool CCstHandler::ResolveChange(const void* reserved, int32_t reservedValue, con
 // remembered); any changed setting, pending value or reach past the view
 // collects it afresh.
 bool CCstHandler::RefreshConstrainedFeatures() {
-  const bool remember = m_view != nullptr && !m_view->IsLogging() && m_view->GetOverrides().empty() &&
-                        m_view->GetMacroSwitchMap() == nullptr;
+  const bool remember = ViewReadsCheckable();
   if (remember && m_featureReads != nullptr && m_view->StillAnswers(*m_featureReads)) return true;
   m_featureReads.reset();
   m_featureCache.Clear();
-  auto reads = std::make_unique<CCstReadLog>();
-  if (remember) m_view->SetReadLog(reads.get());
-  const bool collected = CollectConstrainedFeatures(nullptr, 0, m_featureCache);
-  if (remember) {
-    m_view->SetReadLog(nullptr);
-    reads->EndRecording();
-    if (collected && reads->IsUsable() && m_view->GetOverrides().empty()) m_featureReads = std::move(reads);
+  bool collected = false;
+  auto collect = [&] { collected = CollectConstrainedFeatures(nullptr, 0, m_featureCache); };
+  if (!remember) {
+    collect();
+    return collected;
   }
+  auto reads = std::make_unique<CCstReadLog>();
+  if (Recorded(*reads, collect) && collected) m_featureReads = std::move(reads);
   return collected;
 }
 

@@ -109,6 +109,15 @@ class CCstHandler : public ICstHandler {
     CCstReadLog reads;
   };
   std::map<std::string, RememberedOptions> m_optionsCache;
+  // Whether the view's reads can vouch for a remembered answer: no pending
+  // value and no switch recorder shape them, and no other collection logs
+  // them (a read of the settings that collects itself: that log must see
+  // every read of this one, which a remembered answer would skip).
+  bool ViewReadsCheckable();
+  // Runs `collect` with `log` recording the view's reads; whether the log
+  // can vouch for what was collected.
+  template <typename Collect>
+  bool Recorded(CCstReadLog& log, Collect collect);
   // Set by ChangeOption at depth 0: the candidate's own evaluation gave an
   // unselectable kind (as against a failure further down its chain).
   bool m_topRefused = false;
