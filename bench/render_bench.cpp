@@ -5,7 +5,8 @@
 // through the DrvStartDoc hook), each against a reference in the same run:
 //
 // - Held output: 4 KB writes into one document up to just below the flush
-//   threshold (1,023 writes, 4,190,208 bytes, the buffer growing from 64 KB),
+//   threshold (1,023 writes, 4,190,208 bytes; the first document's buffer
+//   growing from 64 KB, each later one taking the block the last one left),
 //   against memcpy of the same chunks into a 4 MB buffer allocated
 //   beforehand. Goal: at least 50% of memcpy's speed (ratio at most 2).
 // - Pass-through ("OEMDisablePSFeatures" set): the same chunks straight to
@@ -14,8 +15,8 @@
 //
 // "ratio" is the subject's time over the reference's; "heap_calls_per_write"
 // counts the platform's HeapAlloc and HeapReAlloc calls per write (the held
-// buffer's doublings; none in pass-through), "allocs_per_write" the
-// program's own allocations. Run:
+// buffer's doublings, in the first document; none in pass-through),
+// "allocs_per_write" the program's own allocations. Run:
 //   prnbench --benchmark_filter=Render
 #include <benchmark/benchmark.h>
 

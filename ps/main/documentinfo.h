@@ -60,7 +60,7 @@ inline constexpr uint64_t kHeldOutputFlushThreshold = 0x3FF000;
 
 class DocumentInfoPS : public Qvpf::DocumentInfoBase {
  public:
-  DocumentInfoPS() : heldOutput(kHeldOutputStartCapacity) {}
+  DocumentInfoPS() : heldOutput(kHeldOutputStartCapacity, true) {}
 
   CQvpsBuffer heldOutput;
   BYTE outputOpen = 0;

@@ -1,5 +1,6 @@
 #include "ps/main/qvpsbuffer.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "framework/plugin/pstrace.h"
@@ -13,6 +14,15 @@ constexpr SIZE_T kMemBlockHeader = sizeof(MemBlock);
 // The held output is flushed long before this; a larger request is refused
 // rather than wrapped in the 32-bit size field.
 constexpr uint64_t kMemBlockLargest = 0xFFFFFFFFull - kMemBlockHeader;
+
+// A held output of 4 KB writes ends below 4 MB (the flush threshold); one
+// large write can take it to twice that. A larger block is not kept.
+constexpr DWORD kSpareHeldLargest = 0x800000;
+
+// One block at most: a document whose held output begins in memory that an
+// earlier document already touched copies at memcpy's speed, where a fresh
+// block pays a page fault every 4 KB and a copy at each of its doublings.
+std::atomic<MemBlock*> g_spareHeld{nullptr};
 
 BYTE* DataAfterHeader(MemBlock* block) { return reinterpret_cast<BYTE*>(block) + kMemBlockHeader; }
 
@@ -70,16 +80,35 @@ MemBlock* ReallocMemBlock(MemBlock* block, DWORD size) {
   return fresh;
 }
 
+void FreeSpareHeldBlock() { FreeMemBlock(g_spareHeld.exchange(nullptr)); }
+
 CQvpsBuffer::~CQvpsBuffer() {
   if (data == nullptr) return;
   MemBlock* block = MemBlockOfData(data);
-  if (IsValidMemBlock(block)) HeapFree(block->heap, 0, block);
+  if (!IsValidMemBlock(block)) return;
+  // Kept only on the module's heap while it has no maximum: on a limited
+  // heap the kept block would take room that other allocations need.
+  if (reuse && block->heap == RenderHeap() && !RenderHeapHasMaximum() && block->size <= kSpareHeldLargest) {
+    MemBlock* earlier = g_spareHeld.exchange(block);
+    if (earlier != nullptr) FreeMemBlock(earlier);
+    return;
+  }
+  HeapFree(block->heap, 0, block);
 }
 
 bool CQvpsBuffer::Grow(uint64_t needed) {
   if (data == nullptr) {
     if (capacity == 0 || capacity > kMemBlockLargest) return false;
-    MemBlock* block = AllocMemBlock(nullptr, static_cast<DWORD>(capacity));
+    MemBlock* block = nullptr;
+    if (reuse) {
+      block = g_spareHeld.exchange(nullptr);
+      if (block != nullptr && (block->heap != RenderHeap() || block->size < capacity)) {
+        FreeMemBlock(block);
+        block = nullptr;
+      }
+      if (block != nullptr) capacity = block->size;
+    }
+    if (block == nullptr) block = AllocMemBlock(nullptr, static_cast<DWORD>(capacity));
     if (block == nullptr) {
       DebugTrace(kTraceNotice, __FILE__, __LINE__, __func__, "hHeap(%08x), dwSize(%d).\n", 0u,
                  static_cast<int>(capacity));

@@ -33,10 +33,19 @@ void FreeMemBlock(MemBlock* block);
 // The block whose data begins at `data`, or null.
 MemBlock* MemBlockOfData(void* data);
 
+// The held output's block of an ended document, kept for the next one on a
+// growable private heap (see CQvpsBuffer's `reuse`); freed here before the
+// module's heap is destroyed.
+void FreeSpareHeldBlock();
+
 class CQvpsBuffer {
  public:
   CQvpsBuffer() = default;
   explicit CQvpsBuffer(uint64_t capacity) : capacity(capacity) {}
+  // With `reuse`, the first Grow takes the block an earlier buffer of this
+  // kind left (its capacity when larger than `capacity`), and the
+  // destructor leaves its own block for the next one.
+  CQvpsBuffer(uint64_t capacity, bool reuse) : capacity(capacity), reuse(reuse) {}
   virtual ~CQvpsBuffer();
   CQvpsBuffer(const CQvpsBuffer&) = delete;
   CQvpsBuffer& operator=(const CQvpsBuffer&) = delete;
@@ -49,6 +58,9 @@ class CQvpsBuffer {
   BYTE* data = nullptr;
   uint64_t capacity = 0;
   uint64_t used = 0;
+
+ private:
+  bool reuse = false;
 };
 
 }  // namespace Qvps

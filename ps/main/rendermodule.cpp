@@ -4,11 +4,13 @@
 #include "platform/winmodule.h"
 #include "framework/plugin/modulelocale.h"
 #include "framework/plugin/psmodulecontext.h"
+#include "ps/main/qvpsbuffer.h"
 
 namespace Qvps {
 namespace {
 
 HANDLE g_renderHeap = nullptr;
+bool g_renderHeapHasMaximum = false;
 LONG volatile g_renderObjects = 0;
 // Initialised at the attach (the platform has no structured exceptions to
 // guard that with) and deleted at the detach.
@@ -41,6 +43,7 @@ BOOL AttachRenderingModule(HINSTANCE module) {
   const DWORD maximum = ReadModuleRegistryDword(u"MaxHeapSize");
   g_renderHeap = HeapCreate(0, kRenderHeapInitialSize, maximum);
   if (g_renderHeap == nullptr) return FALSE;
+  g_renderHeapHasMaximum = maximum != 0;
   UseUserCtypeLocale();
   const DWORD level = ReadModuleRegistryDword(u"DebugLevel");
   GetPsModuleContext().traceLevel = level >= 1 && level <= 5 ? static_cast<int>(level) : kTraceNone;
@@ -51,6 +54,7 @@ void DetachRenderingModule() {
   RestoreCtypeLocale();
   if (!g_renderModuleLockReady) return;
   EnterCriticalSection(&g_renderModuleLock);
+  FreeSpareHeldBlock();
   if (g_renderHeap != nullptr && g_renderHeap != GetProcessHeap()) HeapDestroy(g_renderHeap);
   g_renderHeap = nullptr;
   LeaveCriticalSection(&g_renderModuleLock);
@@ -59,6 +63,7 @@ void DetachRenderingModule() {
 }
 
 HANDLE RenderHeap() { return g_renderHeap; }
+bool RenderHeapHasMaximum() { return g_renderHeapHasMaximum; }
 
 void EnsureRenderHeapForTests() {
   if (g_renderHeap == nullptr) g_renderHeap = HeapCreate(0, kRenderHeapInitialSize, 0);

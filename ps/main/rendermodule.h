@@ -29,6 +29,8 @@ DWORD ReadModuleRegistryDword(const char16_t* name);
 
 // The private heap, null before the attach and after the detach.
 HANDLE RenderHeap();
+// Whether the private heap was created with a maximum ("MaxHeapSize").
+bool RenderHeapHasMaximum();
 // For tests that link the PostScript side without the module: creates a
 // growable private heap when there is none.
 void EnsureRenderHeapForTests();

@@ -22,6 +22,7 @@ class RenderOutputTest : public RenderPluginTest {
     return spool.find(text, from);
   }
   bool Logged(const std::string& line) const { return std::find(log_.begin(), log_.end(), line) != log_.end(); }
+  void HeldDocumentsInTurn(unsigned long long& secondHeapCalls);
 };
 
 TEST_F(RenderOutputTest, HeldJobIsHeaderThenHeldBytesThenTheRestThenTrailer) {
@@ -208,6 +209,48 @@ TEST_F(RenderOutputTest, SecondDocumentOnThePdevIsHeldAgain) {
   EXPECT_EQ(spool.rfind(kUel, 0), 0u);
   EXPECT_NE(spool.find("(second)"), std::string::npos);
   EXPECT_EQ(spool.find("(first)"), std::string::npos);
+}
+
+// Two held documents, each on a PDEV of its own, the first larger than the
+// starting capacity: the heap calls of the second's held writes, and its
+// spool must hold its own bytes only.
+void RenderOutputTest::HeldDocumentsInTurn(unsigned long long& secondHeapCalls) {
+  StartJob();
+  WriteJob({std::string(300000, 'a')});
+  ASSERT_EQ(object_->DisablePDEV(&pdev_.devobj), S_OK);
+  pdev_.devobj.pdevOEM = nullptr;
+  EnablePdev();
+  ASSERT_TRUE(StartDoc(u"second"));
+  ASSERT_EQ(Inject(PSINJECT_BEGINSTREAM), S_OK);
+  const unsigned long long before = qvplat::test::HeapAllocationCount();
+  ASSERT_EQ(CoreWrite(std::string(200000, 'b')), S_OK);
+  ASSERT_EQ(CoreWrite(std::string(100000, 'c')), S_OK);
+  secondHeapCalls = qvplat::test::HeapAllocationCount() - before;
+  ASSERT_TRUE(SendPage());
+  const std::string spool = Spool();
+  EXPECT_EQ(spool.find('a'), std::string::npos);
+  const size_t b = spool.find(std::string(200000, 'b'));
+  ASSERT_NE(b, std::string::npos);
+  EXPECT_EQ(spool.compare(b + 200000, 100000, std::string(100000, 'c')), 0);
+}
+
+TEST_F(RenderOutputTest, NextHeldDocumentTakesTheBlockTheLastOneGrew) {
+  unsigned long long heapCalls = 0;
+  HeldDocumentsInTurn(heapCalls);
+  EXPECT_EQ(heapCalls, 0u);
+}
+
+TEST_F(RenderOutputTest, HeapWithAMaximumKeepsNoBlockForTheNextDocument) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QvPrintDriver\\prnrender", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD maximum = 0x800000;
+  RegSetValueExW(key, u"MaxHeapSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&maximum), sizeof(maximum));
+  RegCloseKey(key);
+  unsigned long long heapCalls = 0;
+  HeldDocumentsInTurn(heapCalls);
+  EXPECT_GT(heapCalls, 0u);
 }
 
 TEST_F(RenderOutputTest, ResetPdevKeepsTheDocumentAndItsFunctions) {
