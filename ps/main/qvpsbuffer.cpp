@@ -80,7 +80,10 @@ MemBlock* ReallocMemBlock(MemBlock* block, DWORD size) {
   return fresh;
 }
 
-void FreeSpareHeldBlock() { FreeMemBlock(g_spareHeld.exchange(nullptr)); }
+void FreeSpareHeldBlock() {
+  MemBlock* spare = g_spareHeld.exchange(nullptr);
+  if (spare != nullptr) FreeMemBlock(spare);
+}
 
 CQvpsBuffer::~CQvpsBuffer() {
   if (data == nullptr) return;
