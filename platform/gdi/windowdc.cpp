@@ -19,7 +19,16 @@ namespace {
 
 struct Surfaces {
   std::map<HWND, std::shared_ptr<BitmapObject>> byWindow;
+  // The pixel memory of the last surface that went with its window, for the
+  // next new one: a sheet or dialog opened again gets a surface of the same
+  // size, and fresh memory of that size (most of a megabyte) costs a page
+  // fault per page at its first fill. Every pixel is written again before
+  // the new surface is used.
+  std::vector<BYTE> spare;
 };
+
+// A spare buffer larger than this is freed rather than kept.
+constexpr size_t kMaxSpareBytes = 16u << 20;
 
 Surfaces& TheSurfaces() {
   static Surfaces* s = new Surfaces;
@@ -30,6 +39,7 @@ Surfaces& TheSurfaces() {
   RegisterReset([] {
     std::lock_guard<std::recursive_mutex> guard(Lock());
     TheSurfaces().byWindow.clear();
+    std::vector<BYTE>().swap(TheSurfaces().spare);
   });
   return true;
 }();
@@ -59,7 +69,13 @@ POINT ClientOffsetInRoot(HWND hwnd, HWND root) {
   return POINT{p.x - r.left, p.y - r.top};
 }
 
-void DrawFrame(HWND root, BitmapObject& surface);
+void DrawFrame(HWND root, BitmapObject& surface, bool stale = false);
+
+// Keeps the pixel memory of a surface no one else holds for the next one.
+void KeepSpare(Surfaces& s, std::shared_ptr<BitmapObject>& old) {
+  if (!old || old.use_count() != 1 || old->storage.capacity() > kMaxSpareBytes) return;
+  if (old->storage.capacity() > s.spare.capacity()) s.spare = std::move(old->storage);
+}
 
 // The surface of a top-level window whose rectangle on the screen is `r`.
 std::shared_ptr<BitmapObject> SurfaceAt(HWND root, const RECT& r) {
@@ -67,7 +83,14 @@ std::shared_ptr<BitmapObject> SurfaceAt(HWND root, const RECT& r) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Surfaces& s = TheSurfaces();
   // Surfaces of destroyed windows go.
-  for (auto it = s.byWindow.begin(); it != s.byWindow.end();) it = IsWindow(it->first) ? std::next(it) : s.byWindow.erase(it);
+  for (auto it = s.byWindow.begin(); it != s.byWindow.end();) {
+    if (IsWindow(it->first)) {
+      ++it;
+      continue;
+    }
+    KeepSpare(s, it->second);
+    it = s.byWindow.erase(it);
+  }
   // A window too large for a bitmap has no surface: nothing is drawn or
   // pictured, and the memory stays bounded.
   if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 > kMaxBitmapBytes) {
@@ -81,10 +104,20 @@ std::shared_ptr<BitmapObject> SurfaceAt(HWND root, const RECT& r) {
     fresh->height = h;
     fresh->bpp = 32;
     fresh->stride = w * 4;
-    fresh->storage.assign(static_cast<size_t>(w) * h * 4, 0);
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    KeepSpare(s, slot);
+    // A spare of exactly this size is taken as it is (DrawFrame clears what
+    // its fills do not cover); another one is cleared whole.
+    bool stale = false;
+    if (s.spare.capacity() >= bytes) {
+      fresh->storage = std::move(s.spare);
+      s.spare.clear();
+      stale = fresh->storage.size() == bytes;
+    }
+    if (!stale) fresh->storage.assign(bytes, 0);
     fresh->bits = fresh->storage.data();
     slot = fresh;
-    DrawFrame(root, *slot);
+    DrawFrame(root, *slot, stale);
   }
   return slot;
 }
@@ -154,13 +187,18 @@ HFONT DialogFontOf(HWND hwnd) {
   return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void DrawFrame(HWND root, BitmapObject& surface) {
+// `stale`: the surface still holds another window's pixels, which
+// everything the frame's fills leave must lose (a new surface is black).
+void DrawFrame(HWND root, BitmapObject& surface, bool stale) {
   const LONG_PTR style = GetWindowLongPtrW(root, GWL_STYLE);
   RECT w{}, c{};
   GetWindowRect(root, &w);
   GetClientRect(root, &c);
   const POINT client = ClientOffsetInRoot(root, root);
   const int width = w.right - w.left, height = w.bottom - w.top;
+  const bool framed = client.x > 0 || client.y > 0;
+  if (stale && !(framed && width >= surface.width && height >= surface.height))
+    std::fill(surface.storage.begin(), surface.storage.end(), BYTE{0});
   // A surface is 32 bits a pixel: each row's run is filled at once. A call
   // per pixel made drawing the frame most of the cost of a new surface, and
   // a sheet's frame gets one at every change of its size as it is built.
@@ -177,7 +215,7 @@ void DrawFrame(HWND root, BitmapObject& surface) {
       FillPixels32(row + left, static_cast<size_t>(right - left), value);
     }
   };
-  if (client.x > 0 || client.y > 0) {
+  if (framed) {
     fill(RECT{0, 0, width, height}, GetSysColor(COLOR_3DFACE));
     // A one-pixel outer edge.
     fill(RECT{0, 0, width, 1}, GetSysColor(COLOR_WINDOWFRAME));

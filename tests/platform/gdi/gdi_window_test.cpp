@@ -133,6 +133,50 @@ TEST_F(GdiWindowTest, ABlitFromAWindowReadsWhatItShows) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+// A new window's surface may reuse the memory of one whose window is gone:
+// nothing the old window showed may come through, with a frame (the face
+// and caption everywhere) or without one (black, as fresh memory), at the
+// same size and at another.
+TEST_F(GdiWindowTest, ANewSurfaceShowsNothingOfAGoneWindow) {
+  const struct {
+    DWORD style;
+    int width, height;
+  } cases[] = {
+      {WS_POPUP | WS_CAPTION, 120, 80},
+      {WS_POPUP, 120, 80},
+      {WS_POPUP, 90, 60},
+      {WS_POPUP | WS_CAPTION, 60, 40},
+  };
+  const COLORREF red = RGB(255, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.style << " " << c.width << "x" << c.height);
+    HWND fresh = CreateWindowExW(0, u"Static", u"", c.style, 0, 0, c.width, c.height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    HDC dc = GetWindowDC(fresh);
+    std::vector<COLORREF> expected;
+    for (int y = 0; y < c.height; y += 7)
+      for (int x = 0; x < c.width; x += 5) expected.push_back(GetPixel(dc, x, y));
+    // Red over all of it, then the window goes.
+    RECT all{0, 0, c.width, c.height};
+    HBRUSH brush = CreateSolidBrush(red);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(GetPixel(dc, c.width / 2, c.height - 2), red);
+    ReleaseDC(fresh, dc);
+    DestroyWindow(fresh);
+
+    HWND next = CreateWindowExW(0, u"Static", u"", c.style, 0, 0, c.width, c.height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(next, nullptr);
+    dc = GetWindowDC(next);
+    std::vector<COLORREF> seen;
+    for (int y = 0; y < c.height; y += 7)
+      for (int x = 0; x < c.width; x += 5) seen.push_back(GetPixel(dc, x, y));
+    EXPECT_EQ(seen, expected);
+    ReleaseDC(next, dc);
+    DestroyWindow(next);
+  }
+}
+
 TEST_F(GdiWindowTest, ANestedWindowsDcsStartAtItsPlaceAndStayInsideItsAncestors) {
   // A bordered child in a captioned window and a bordered grandchild that
   // reaches past the child's client area: the grandchild's client DC starts
