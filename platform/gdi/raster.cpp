@@ -462,6 +462,76 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
     if (colorToMono) return (c & 0x00FFFFFF) == srcBk ? 1 : 0;
     return ValueOf(d, c);
   };
+  // The fourth fast path: a stretched (or mirrored) raster operation without
+  // a pattern into a 32-bpp bitmap, nearest neighbour (the pictures scaled
+  // to the screen's DPI and their masks). Each target pixel takes the same
+  // source pixel as in the loop below; a row of converted source values is
+  // made once for each source row it samples and combined word by word.
+  // The source and the target must not share memory: the loop below reads
+  // pixels it may already have written.
+  const bool averages = halftone && (ws > wd || hs > hd) && d.bpp != 1;
+  if (useSource && !same && !usePattern && !averages && d.bpp == 32 && area.right > area.left) {
+    const auto* sBegin = s->bits;
+    const auto* sEnd = s->bits + static_cast<ptrdiff_t>(s->stride) * s->height;
+    const auto* dBegin = d.bits;
+    const auto* dEnd = d.bits + static_cast<ptrdiff_t>(d.stride) * d.height;
+    if (sEnd <= dBegin || dEnd <= sBegin) {
+      // The source column of every target column; the ones inside the
+      // source are one run, since the column moves one way.
+      const int columns = area.right - area.left;
+      std::vector<int> sourceX(static_cast<size_t>(columns));
+      int lo = columns, hi = 0;
+      for (int i = 0; i < columns; ++i) {
+        const int x = area.left + i;
+        const int ox = flipX ? wd - 1 - (x - xd) : x - xd;
+        const int sx = xs + ox * ws / wd + ts.origin.x;
+        sourceX[static_cast<size_t>(i)] = sx;
+        if (sx >= 0 && sx < s->width) {
+          lo = std::min(lo, i);
+          hi = std::max(hi, i + 1);
+        }
+      }
+      if (lo >= hi) return TRUE;
+      std::vector<DWORD> converted(static_cast<size_t>(hi - lo));
+      int convertedRow = -1;
+      // A source of 1 to 8 bpp: the converted value of each of its values.
+      std::vector<DWORD> indexed(s->bpp <= 8 ? size_t{1} << s->bpp : 0);
+      for (DWORD v = 0; v < indexed.size(); ++v) indexed[v] = convert(monoToColor ? 0 : ColorOf(*s, v), v);
+      for (int y = area.top; y < area.bottom; ++y) {
+        const int oy = flipY ? hd - 1 - (y - yd) : y - yd;
+        const int sy = ys + oy * hs / hd + ts.origin.y;
+        if (sy < 0 || sy >= s->height) continue;
+        if (sy != convertedRow) {
+          const BYTE* from = s->Row(sy);
+          DWORD* to = converted.data();
+          if (s->bpp == 32) {
+            // The source's words as they are: a 32-bpp destination takes
+            // them unconverted.
+            const auto* words = reinterpret_cast<const DWORD*>(from);
+            const int* column = sourceX.data() + lo;
+            for (int n = hi - lo; n > 0; --n) *to++ = words[*column++];
+          } else if (s->bpp == 24) {
+            // Through COLORREF and back into 32 bpp: the same three bytes.
+            for (int i = lo; i < hi; ++i, ++to) {
+              const BYTE* pixel = from + static_cast<ptrdiff_t>(sourceX[i]) * 3;
+              *to = static_cast<DWORD>(pixel[0] | (pixel[1] << 8) | (pixel[2] << 16));
+            }
+          } else if (s->bpp <= 8) {
+            for (int i = lo; i < hi; ++i, ++to) *to = indexed[GetValue(*s, sourceX[i], sy)];
+          } else {
+            for (int i = lo; i < hi; ++i, ++to) {
+              const DWORD raw = GetValue(*s, sourceX[i], sy);
+              *to = convert(ColorOf(*s, raw), raw);
+            }
+          }
+          convertedRow = sy;
+        }
+        RopRow32(function, code, d.Row(y + td.origin.y) + static_cast<ptrdiff_t>(area.left + lo + td.origin.x) * 4,
+                 reinterpret_cast<const BYTE*>(converted.data()), hi - lo, mask);
+      }
+      return TRUE;
+    }
+  }
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
       DWORD sv = 0;

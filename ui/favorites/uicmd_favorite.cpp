@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -304,34 +305,70 @@ bool CUICmd_Favorite::DeleteStoredValue(const std::u16string& name, const std::s
 
 bool CUICmd_Favorite::ReadValue(const std::u16string& name, const std::string& feature, std::u16string& value,
                                 bool& fromDefault) {
+  return ValueReader(*this, name).Read(feature, value, fromDefault);
+}
+
+CUICmd_Favorite::ValueReader::ValueReader(CUICmd_Favorite& store, const std::u16string& name)
+    : m_store(store), m_name(name) {
+  std::u16string path;
+  if (!store.SubKeyPath(name, path)) return;
+  HKEY key = nullptr;
+  m_stored = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+  m_ownValues = m_stored && store.HoldsOwnValues(name);
+  if (m_ownValues)
+    m_key = key;
+  else if (m_stored)
+    RegCloseKey(key);
+}
+
+CUICmd_Favorite::ValueReader::~ValueReader() {
+  if (m_key != nullptr) RegCloseKey(m_key);
+}
+
+bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, std::u16string& value, bool& fromDefault) {
   fromDefault = true;
   bool found = false;
-  if (IsStored(name)) {
-    if (HoldsOwnValues(name)) {
-      std::u16string path, text;
-      const std::u16string valueName = Utf8ToWide(feature);
-      if (!valueName.empty() && SubKeyPath(name, path) && CCurrentUserRegAccess(path).ReadString(valueName, text)) {
-        if (IsEncrypted(feature) && !text.empty()) {
-          // A value that does not decode is taken as it stands.
-          const std::string plain = DecodeStoredPassword(WideToUtf8(text));
-          if (!plain.empty()) text = Utf8ToWide(plain);
-        }
-        value = text;
-        found = true;
+  if (m_ownValues) {
+    // A REG_SZ value only, cut at its first NUL (CCurrentUserRegAccess's
+    // ReadString over the open key).
+    const std::u16string valueName = Utf8ToWide(feature);
+    std::u16string text;
+    DWORD type = 0, size = 0;
+    if (!valueName.empty() &&
+        RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ) {
+      std::vector<BYTE> data(size);
+      DWORD read = size;
+      found = size == 0 || (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, data.data(), &read) ==
+                                ERROR_SUCCESS &&
+                            type == REG_SZ);
+      if (found && size != 0) {
+        text.assign(read / sizeof(char16_t), u'\0');
+        if (!text.empty()) std::memcpy(text.data(), data.data(), text.size() * sizeof(char16_t));
+        const size_t end = text.find(u'\0');
+        if (end != std::u16string::npos) text.resize(end);
       }
-    } else {
-      std::string option;
-      std::vector<std::string> values;
-      if (FindBuiltInOption(name, option) &&
-          GetDataMgr()->GetOptionAttributeList(kDefaultList, option, "*" + feature + ":", values) >= 0 &&
-          !values.empty()) {
-        value = Utf8ToWide(values.front());
-        found = true;
+    }
+    if (found) {
+      if (m_store.IsEncrypted(feature) && !text.empty()) {
+        // A value that does not decode is taken as it stands.
+        const std::string plain = DecodeStoredPassword(WideToUtf8(text));
+        if (!plain.empty()) text = Utf8ToWide(plain);
       }
+      value = text;
+    }
+  } else if (m_stored) {
+    std::string option;
+    std::vector<std::string> values;
+    if (m_store.FindBuiltInOption(m_name, option) &&
+        m_store.GetDataMgr()->GetOptionAttributeList(kDefaultList, option, "*" + feature + ":", values) >= 0 &&
+        !values.empty()) {
+      value = Utf8ToWide(values.front());
+      found = true;
     }
   }
   if (!found) {
-    value = GetDefaultValue(feature);
+    value = m_store.GetDefaultValue(feature);
     return false;
   }
   fromDefault = false;

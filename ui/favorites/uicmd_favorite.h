@@ -116,6 +116,25 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   static bool IsStoreValueName(const std::string& feature);
   const std::u16string& KeyPath() const { return m_keyPath; }
 
+  // One favorite's values for many reads in a row (the comparison with the
+  // current settings): ReadValue's answers, with the favorite looked up and
+  // its sub-key opened once, when the reader is made.
+  class ValueReader {
+   public:
+    ValueReader(CUICmd_Favorite& store, const std::u16string& name);
+    ~ValueReader();
+    ValueReader(const ValueReader&) = delete;
+    ValueReader& operator=(const ValueReader&) = delete;
+    bool Read(const std::string& feature, std::u16string& value, bool& fromDefault);
+
+   private:
+    CUICmd_Favorite& m_store;
+    const std::u16string m_name;
+    bool m_stored = false;
+    bool m_ownValues = false;
+    HKEY m_key = nullptr;  // the sub-key of a stored favorite with values of its own
+  };
+
  private:
   struct BuiltIn {
     std::string option;

@@ -362,6 +362,56 @@ TEST_F(GdiRasterTest, FastRowsOfMonoAndPatternsMatchThePixelByPixelPath) {
   DeleteObject(monoTile);
 }
 
+// A stretched or mirrored raster operation into 32 bpp (a row of source
+// values made once and combined word by word) gives the pixels of the
+// pixel-by-pixel path into 24 bpp, from 32-bpp, 24-bpp and mono sources,
+// enlarged, reduced, mirrored and reaching past the source's edge.
+TEST_F(GdiRasterTest, StretchedRowsMatchThePixelByPixelPath) {
+  constexpr int kW = 45, kH = 14;
+  Canvas wide(kW, kH), colour(kW, kH), mono(kW, kH, 1);
+  Section24 narrow(kW, kH), section(kW, kH);
+  ASSERT_NE(narrow.bitmap, nullptr);
+  ASSERT_NE(section.bitmap, nullptr);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      SetPixel(mono.dc, x, y, ((x * 7 + y * 3) % 5 < 2) ? RGB(255, 255, 255) : 0);
+      SetPixel(colour.dc, x, y, Scrambled(x + 3, y + 11));
+      SetPixel(section.dc, x, y, Scrambled(x + 17, y + 5));
+    }
+  for (HDC dc : {wide.dc, narrow.dc}) {
+    SetTextColor(dc, RGB(200, 30, 90));
+    SetBkColor(dc, RGB(17, 240, 64));
+  }
+  struct Geometry {
+    int xd, yd, wd, hd, xs, ys, ws, hs;
+  };
+  const Geometry geometries[] = {
+      {3, 1, 37, 11, 5, 2, 25, 7},     // enlarged about 1.5 times
+      {2, 2, 20, 9, 1, 0, 41, 14},     // reduced
+      {40, 12, -33, -10, 4, 1, 30, 9}, // mirrored both ways
+      {0, 0, 45, 14, 30, 8, 30, 9},    // half of it past the source's edge
+  };
+  const struct {
+    const char* name;
+    HDC dc;
+  } sources[] = {{"32 bpp", colour.dc}, {"24 bpp", section.dc}, {"mono", mono.dc}};
+  for (const auto& source : sources)
+    for (const Geometry& g : geometries)
+      for (int rop = 0; rop < 256; rop += 17) {
+        for (HDC dc : {wide.dc, narrow.dc}) {
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) SetPixel(dc, x, y, Scrambled(x, y));
+          ASSERT_TRUE(StretchBlt(dc, g.xd, g.yd, g.wd, g.hd, source.dc, g.xs, g.ys, g.ws, g.hs,
+                                 static_cast<DWORD>(rop) << 16));
+        }
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(GetPixel(wide.dc, x, y), GetPixel(narrow.dc, x, y))
+                << source.name << " ROP3 0x" << std::hex << rop << std::dec << " into " << g.xd << "," << g.yd
+                << " at " << x << "," << y;
+      }
+}
+
 TEST_F(GdiRasterTest, ShapesAreAliasedWithExclusiveRightAndBottomEdges) {
   Canvas c(10, 10);
   c.Fill(RGB(255, 255, 255));

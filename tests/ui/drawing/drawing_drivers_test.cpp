@@ -2,6 +2,7 @@
 // PostScript and PCL XL drivers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +92,41 @@ TEST(DrawingAscii85, EncodesGroupsZerosAndTails) {
     std::string out(Qvpf::Ascii85Bound(c.bytes.size()), '\0');
     out.resize(Qvpf::Ascii85Encode(c.bytes.data(), c.bytes.size(), out.data()));
     EXPECT_EQ(out, c.code);
+  }
+}
+
+// The reversed code (vectorised where the processor allows it, four groups
+// at a time) is the code of the bytes reversed, for every length up to a
+// few vectors, zero groups at any place among the others, and the largest
+// values and exact multiples of 85 x 85.
+TEST(DrawingAscii85, ReversedEqualsTheCodeOfTheReversedBytes) {
+  std::vector<uint8_t> bytes(203);
+  uint32_t seed = 12345;
+  for (int round = 0; round < 40; ++round) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    // Zero groups (aligned from the end, where the groups are taken) and
+    // a 0xFFFFFFFF and a 7225 x 7225 group.
+    for (size_t k = 0; k < static_cast<size_t>(round % 5); ++k) {
+      const size_t at = (seed >> (3 * k)) % 50 * 4;
+      for (size_t j = 0; j < 4 && at + j < bytes.size(); ++j) bytes[bytes.size() - 1 - at - j] = 0;
+    }
+    if (round == 1) std::fill(bytes.end() - 4, bytes.end(), 0xFF);
+    if (round == 2) {
+      const uint32_t v = 7225u * 7225u * 3u;
+      std::memcpy(bytes.data() + bytes.size() - 8, &v, 4);
+    }
+    for (size_t length : {size_t{0}, size_t{3}, size_t{16}, size_t{17}, size_t{31}, size_t{64}, size_t{99},
+                          bytes.size()}) {
+      const std::vector<uint8_t> part(bytes.end() - static_cast<ptrdiff_t>(length), bytes.end());
+      const std::vector<uint8_t> reversed(part.rbegin(), part.rend());
+      std::string code(Qvpf::Ascii85Bound(length), '\0'), expected(Qvpf::Ascii85Bound(length), '\0');
+      code.resize(Qvpf::Ascii85EncodeReversed(part.data(), length, code.data()));
+      expected.resize(Qvpf::Ascii85Encode(reversed.data(), length, expected.data()));
+      ASSERT_EQ(code, expected) << "round " << round << ", " << length << " bytes";
+    }
   }
 }
 

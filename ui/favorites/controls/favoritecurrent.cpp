@@ -55,6 +55,9 @@ bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, con
   const bool pcl = dataMgr->GetOptionString("PDLKind", pdl) >= 0 && pdl == "PCL";
   std::u16string defaultFace;
   bool faceRead = false;
+  // Every stored feature is read from one favorite: its sub-key is looked
+  // up and opened once for all of them.
+  CUICmd_Favorite::ValueReader favorite(store, name);
   for (const std::string& key : store.GetStoredFeatureKeys()) {
     if (IsUncompared(key) || (pcl && key == "WarningDisplaying")) continue;
     // A setting that cannot be read is not saved with a favorite either, so
@@ -63,7 +66,7 @@ bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, con
     if (dataMgr->GetOptionWide(key, current) < 0) continue;
     std::u16string stored;
     bool fromDefault = true;
-    store.ReadValue(name, key, stored, fromDefault);
+    favorite.Read(key, stored, fromDefault);
     if (current == stored) continue;
     if (key == "HFFont" && stored.empty()) {
       if (!faceRead && !dataMgr->LoadDescriptionString(kDefaultHeaderFooterFaceString, defaultFace))
