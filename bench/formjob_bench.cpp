@@ -10,11 +10,14 @@
 // most 512 bytes, each one WritePrinter: the spooler writes each call to
 // the spool file at once (what other processes see of a spooling job, its
 // size and a failed write, follows each call), so the 4 MB body costs 8,192
-// write system calls against the copy's 64, about 3 us each in the kernel
-// on the shared machine: 85 % of the job's time, a ratio of about 4.5 at
-// best. The form file itself is read in 64 KB blocks (a read for each
-// piece doubled the system calls); what is left per piece outside the
-// kernel (the handle's look-up, two locks, the clock) is under a tenth.
+// write system calls against the copy's 64. On this machine an empty
+// system call is 1.1 us and a 512-byte append 2.4 us: about 20 ms of
+// writes against the copy's 3 to 4 ms in all (the job 21 to 30 ms, ratio
+// 6.4 to 7.8, 2026-12-17). The form file itself is read in 64 KB blocks (a
+// read for each piece doubled the system calls); what is left per piece
+// outside the kernel is 532 instructions, the handle's look-up half of it.
+// A mapping of the spool file would spare the calls but not keep the
+// file's size at the bytes taken (docs/platform.md, raw jobs).
 //
 // Each spool job is deleted after it is timed. Run:
 //   prnbench --benchmark_filter=FormJob

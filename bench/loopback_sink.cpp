@@ -2,25 +2,17 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace benchsupport {
 namespace {
-
-bool SinkReadExactly(int fd, unsigned char* data, size_t length) {
-  while (length) {
-    const ssize_t n = ::recv(fd, data, length, 0);
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool SinkSend(int fd, const unsigned char* data, size_t length) {
   while (length) {
@@ -61,32 +53,57 @@ void LoopbackSink::Serve() {
     if (::poll(&p, 1, 100) <= 0) continue;
     const int fd = ::accept(listener_, nullptr, nullptr);
     if (fd < 0) continue;
-    for (;;) {
-      if (!usb_) {
+    // As the virtual printer's device does: each answer goes out at once.
+    // Both sinks, the reference's too, are set alike.
+    int noDelay = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
+    if (!usb_) {
+      for (;;) {
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n <= 0) break;
         received_ += static_cast<unsigned long long>(n);
-        continue;
       }
-      unsigned char head[5];
-      if (!SinkReadExactly(fd, head, 5)) break;
-      const uint32_t size = (uint32_t{head[1]} << 24) | (uint32_t{head[2]} << 16) | (uint32_t{head[3]} << 8) | head[4];
-      uint32_t left = size;
-      while (left) {
-        const ssize_t n = ::recv(fd, buffer.data(), std::min<size_t>(left, buffer.size()), 0);
-        if (n <= 0) break;
-        left -= static_cast<uint32_t>(n);
+      ::close(fd);
+      continue;
+    }
+    // The device reads what has come, as much as its buffer holds, in one
+    // call, and answers each message it holds whole: a 64 KiB write with
+    // its head is one read when it has arrived in full, where reading the
+    // head on its own cost a second call per exchange.
+    size_t have = 0;
+    bool open = true;
+    while (open) {
+      const ssize_t n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
+      if (n <= 0) break;
+      have += static_cast<size_t>(n);
+      size_t at = 0;
+      while (have - at >= 5) {
+        const unsigned char* head = buffer.data() + at;
+        const uint32_t size =
+            (uint32_t{head[1]} << 24) | (uint32_t{head[2]} << 16) | (uint32_t{head[3]} << 8) | head[4];
+        if (have - at < 5 + size_t{size}) {
+          // A message larger than the buffer gets a buffer its size (what
+          // is left of it moves to the start below).
+          if (5 + size_t{size} > buffer.size()) buffer.resize(5 + size_t{size});
+          break;
+        }
+        unsigned char answer[9] = {0, 0, 0, 0, 4, head[1], head[2], head[3], head[4]};
+        if (head[0] == 'W') {
+          received_ += size;
+          answer[0] = 'A';
+          open = SinkSend(fd, answer, 9);
+        } else {
+          // No data, no identifier.
+          const unsigned char empty[5] = {head[0] == 'R' ? static_cast<unsigned char>('D') : head[0], 0, 0, 0, 0};
+          open = SinkSend(fd, empty, 5);
+        }
+        at += 5 + size_t{size};
+        if (!open) break;
       }
-      if (left) break;
-      unsigned char answer[9] = {0, 0, 0, 0, 4, head[1], head[2], head[3], head[4]};
-      if (head[0] == 'W') {
-        received_ += size;
-        answer[0] = 'A';
-        if (!SinkSend(fd, answer, 9)) break;
-      } else {
-        // No data, no identifier.
-        const unsigned char empty[5] = {head[0] == 'R' ? static_cast<unsigned char>('D') : head[0], 0, 0, 0, 0};
-        if (!SinkSend(fd, empty, 5)) break;
+      // What is left of a message moves to the buffer's start.
+      if (at) {
+        std::memmove(buffer.data(), buffer.data() + at, have - at);
+        have -= at;
       }
     }
     ::close(fd);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +62,15 @@ struct FaultState {
   DWORD calls = 0;
   DWORD endPageError = 0;
   test::WritePrinterObserver observer;
+  // Whether a fault or an observer is set: without one a WritePrinter takes
+  // no lock of these hooks (a small write is a few hundred instructions
+  // besides its write of the spool file).
+  std::atomic<bool> armed{false};
+  // Under `lock`.
+  void Rearm() {
+    armed.store(fault.failAtCall != 0 || fault.maxBytesPerCall != 0 || endPageError != 0 || observer != nullptr,
+                std::memory_order_release);
+  }
 };
 FaultState& Faults() {
   static FaultState state;
@@ -73,6 +83,7 @@ const bool kFaultReset = [] {
     Faults().calls = 0;
     Faults().endPageError = 0;
     Faults().observer = nullptr;
+    Faults().Rearm();
   });
   return true;
 }();
@@ -81,6 +92,9 @@ const bool kFaultReset = [] {
 struct CancelledState {
   std::mutex lock;
   std::vector<DWORD> ids;
+  // ids.size(), written under `lock`: a writer of a job nobody cancelled
+  // looks no further.
+  std::atomic<size_t> count{0};
 };
 CancelledState& Cancelled() {
   static CancelledState state;
@@ -90,19 +104,27 @@ const bool kCancelledReset = [] {
   RegisterReset([] {
     std::lock_guard<std::mutex> guard(Cancelled().lock);
     Cancelled().ids.clear();
+    Cancelled().count.store(0, std::memory_order_release);
   });
   return true;
 }();
 void MarkCancelled(DWORD id) {
-  std::lock_guard<std::mutex> guard(Cancelled().lock);
-  Cancelled().ids.push_back(id);
+  CancelledState& state = Cancelled();
+  std::lock_guard<std::mutex> guard(state.lock);
+  state.ids.push_back(id);
+  state.count.store(state.ids.size(), std::memory_order_release);
 }
 bool TakeCancelled(DWORD id, bool remove) {
-  std::lock_guard<std::mutex> guard(Cancelled().lock);
-  auto& ids = Cancelled().ids;
+  CancelledState& state = Cancelled();
+  if (state.count.load(std::memory_order_acquire) == 0) return false;
+  std::lock_guard<std::mutex> guard(state.lock);
+  auto& ids = state.ids;
   auto it = std::find(ids.begin(), ids.end(), id);
   if (it == ids.end()) return false;
-  if (remove) ids.erase(it);
+  if (remove) {
+    ids.erase(it);
+    state.count.store(ids.size(), std::memory_order_release);
+  }
   return true;
 }
 
@@ -381,11 +403,13 @@ void qvplat::test::SetWritePrinterFault(const WritePrinterFault& fault) {
   std::lock_guard<std::mutex> guard(Faults().lock);
   Faults().fault = fault;
   Faults().calls = 0;
+  Faults().Rearm();
 }
 
 void qvplat::test::SetEndPagePrinterFault(DWORD error) {
   std::lock_guard<std::mutex> guard(Faults().lock);
   Faults().endPageError = error;
+  Faults().Rearm();
 }
 
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
@@ -478,8 +502,7 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
   if (!handle) return FALSE;
   std::lock_guard<std::mutex> guard(handle->lock);
   if (!handle->job) return Fail(ERROR_SPL_NO_STARTDOC);
-  {
-    FaultState& faults = Faults();
+  if (FaultState& faults = Faults(); faults.armed.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> faultGuard(faults.lock);
     if (faults.endPageError != 0) return Fail(faults.endPageError);
   }
@@ -491,12 +514,14 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
 void qvplat::test::SetWritePrinterObserver(WritePrinterObserver observer) {
   std::lock_guard<std::mutex> guard(Faults().lock);
   Faults().observer = std::move(observer);
+  Faults().Rearm();
 }
 
 static BOOL WritePrinterCall(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
 
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
   const BOOL result = WritePrinterCall(hPrinter, pBuf, cbBuf, pcWritten);
+  if (!Faults().armed.load(std::memory_order_acquire)) return result;
   qvplat::test::WritePrinterObserver observer;
   {
     std::lock_guard<std::mutex> guard(Faults().lock);
@@ -532,8 +557,7 @@ static BOOL WritePrinterCall(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD 
   }
 
   DWORD limit = cbBuf;
-  {
-    FaultState& faults = Faults();
+  if (FaultState& faults = Faults(); faults.armed.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> faultGuard(faults.lock);
     ++faults.calls;
     if (faults.fault.failAtCall && faults.calls == faults.fault.failAtCall) return Fail(faults.fault.error);

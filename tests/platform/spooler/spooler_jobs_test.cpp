@@ -376,6 +376,45 @@ TEST_F(JobsTest, WriteFaultsGivePartialWritesAndFailures) {
   EXPECT_EQ(SpoolBytes(id), "abcdefghij");
 }
 
+// The hooks and the cancellations are looked at only while one is set: a
+// cleared fault or observer limits and reports nothing, and a job
+// cancelled beside another stops only its own writer, until its document
+// ends.
+TEST_F(JobsTest, ClearedFaultsAndOtherJobsCancellationsLeaveAWriterAlone) {
+  const DWORD id = Start(u"Mine");
+  ASSERT_NE(id, 0u);
+  int observed = 0;
+  qvplat::test::SetWritePrinterObserver([&](HANDLE, DWORD, DWORD, BOOL) { ++observed; });
+  qvplat::test::SetWritePrinterFault({2, 0, 0});
+  DWORD written = 0;
+  ASSERT_TRUE(Write("abcd", &written));
+  EXPECT_EQ(written, 2u);
+  qvplat::test::SetWritePrinterFault({});
+  qvplat::test::SetWritePrinterObserver(nullptr);
+  ASSERT_TRUE(Write("cdef", &written));
+  EXPECT_EQ(written, 4u);
+  EXPECT_EQ(observed, 1);
+
+  HANDLE other = Open();
+  ASSERT_NE(other, nullptr);
+  DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Theirs"), nullptr, nullptr};
+  const DWORD theirs = StartDocPrinterW(other, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(theirs, 0u);
+  ASSERT_TRUE(SetJobW(printer_, theirs, 0, nullptr, JOB_CONTROL_CANCEL));
+  ASSERT_TRUE(Write("gh", &written));
+  DWORD count = 0;
+  char late[] = "late";
+  EXPECT_FALSE(WritePrinter(other, late, 4, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  ASSERT_TRUE(EndDocPrinter(other));
+  ClosePrinter(other);
+  // Once the cancelled job has ended, nothing is left pending.
+  ASSERT_TRUE(Write("ij", &written));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_EQ(SpoolBytes(id), "abcdefghij");
+  EXPECT_FALSE(SpoolFileExists(theirs));
+}
+
 // Many small writes and a large one reach the spool file in their order,
 // and the job's size counts every byte.
 TEST_F(JobsTest, SmallWritesReachTheSpoolFileInOrder) {
