@@ -110,8 +110,9 @@ std::string Printed(const char* format, ...) {
 }
 
 namespace {
-// The verdicts so far of the benchmark that reported last, told apart by
-// where it reports from and its goal. The library (1.7.1) computes a
+// The verdicts so far of the benchmark instance being run (reset by
+// EndOfBenchmarkInstance when the library reports it, and when the place
+// that reports or the goal changes within one). The library (1.7.1) computes a
 // benchmark's aggregates over its repetitions and crashes (SIGSEGV, or
 // SIGABRT on its own check of the iteration counts) when some of them ended
 // with an error and at least two without: a goal missed in one repetition
@@ -127,6 +128,8 @@ struct GoalVerdicts {
 };
 GoalVerdicts g_verdicts;
 }  // namespace
+
+void EndOfBenchmarkInstance() { g_verdicts = GoalVerdicts{}; }
 
 bool ReportGoal(benchmark::State& state, double ratio, double goal, GoalSide side, const std::string& detail) {
   state.counters["ratio"] = ratio;

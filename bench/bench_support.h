@@ -63,6 +63,9 @@ enum class GoalSide { kAtMost, kAtLeast };
 // whether the goal is met.
 bool ReportGoal(benchmark::State& state, double ratio, double goal, GoalSide side = GoalSide::kAtMost,
                 const std::string& detail = {});
+// The library has reported a benchmark instance (all its runs): the next
+// ReportGoal judges a new one. Called by the benchmarks' entry.
+void EndOfBenchmarkInstance();
 // printf into a string, for ReportGoal's `detail`.
 std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -3,7 +3,7 @@
 //
 // DrawingPsImage: CXDriverPS::DrawImage of a 1,500 x 1,500 24-bit image into
 // a fresh spool buffer, against memcpy of the same pixel bytes in the same
-// run; the counter `ratio` is memcpy's time over DrawImage's (goal: at
+// run (thread CPU time); the counter `ratio` is memcpy's time over DrawImage's (goal: at
 // least 0.2), `reallocations` the block allocations one DrawImage makes of
 // an empty buffer (the growth rule gives one for the block). With the
 // argument 1 the spool buffer is made once and emptied before each call (its
@@ -11,10 +11,10 @@
 // touch of a fresh 8 MiB block.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "ui/drawing/bytebuffer.h"
 #include "ui/drawing/xdriverps.h"
 
@@ -40,20 +40,25 @@ void DrawingPsImage(benchmark::State& state) {
     Qvpf::CXSpooler fresh;
     Qvpf::CXSpooler& spooler = reuse ? kept : fresh;
     Qvpf::ByteBuffer::Create(spooler.buffer);
+    // The kept buffer is emptied: its block stays as large as it grew.
+    spooler.buffer->used = 0;
     Qvpf::CXDriverPS driver;
     driver.SetOutput(&spooler);
     const uint64_t before = Qvpf::bytebuffer_test::AllocationCount();
-    auto start = std::chrono::steady_clock::now();
+    const double start = benchsupport::ThreadNanoseconds();
     benchmark::DoNotOptimize(driver.DrawImage(nullptr, &rect, &image, 0, SRCCOPY));
-    auto middle = std::chrono::steady_clock::now();
+    const double middle = benchsupport::ThreadNanoseconds();
     std::memcpy(copy.data(), image.bits, copy.size());
     benchmark::DoNotOptimize(copy.data());
-    auto end = std::chrono::steady_clock::now();
+    const double end = benchsupport::ThreadNanoseconds();
     allocations = Qvpf::bytebuffer_test::AllocationCount() - before;
-    drawNs += std::chrono::duration<double, std::nano>(middle - start).count();
-    copyNs += std::chrono::duration<double, std::nano>(end - middle).count();
+    drawNs += middle - start;
+    copyNs += end - middle;
   }
-  benchsupport::ReportGoal(state, drawNs > 0 ? copyNs / drawNs : 0, 0.2, benchsupport::GoalSide::kAtLeast);
+  const double rounds = static_cast<double>(state.iterations());
+  benchsupport::ReportGoal(state, drawNs > 0 ? copyNs / drawNs : 0, 0.2, benchsupport::GoalSide::kAtLeast,
+                           benchsupport::Printed("DrawImage %.3f ms, memcpy %.3f ms", drawNs / 1e6 / rounds,
+                                                 copyNs / 1e6 / rounds));
   state.counters["drawimage_ms"] = drawNs / 1e6 / static_cast<double>(state.iterations());
   state.counters["memcpy_ms"] = copyNs / 1e6 / static_cast<double>(state.iterations());
   state.counters["reallocations"] = static_cast<double>(allocations);

@@ -95,9 +95,9 @@ TEST(DrawingAscii85, EncodesGroupsZerosAndTails) {
   }
 }
 
-// The reversed code (vectorised where the processor allows it, four groups
+// The reversed code (the groups taken from the end of the row, four bytes
 // at a time) is the code of the bytes reversed, for every length up to a
-// few vectors, zero groups at any place among the others, and the largest
+// few hundred bytes, zero groups at any place among the others, and the largest
 // values and exact multiples of 85 x 85.
 TEST(DrawingAscii85, ReversedEqualsTheCodeOfTheReversedBytes) {
   std::vector<uint8_t> bytes(203);
