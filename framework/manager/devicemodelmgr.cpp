@@ -56,6 +56,8 @@ CDeviceModelMgr::~CDeviceModelMgr() {
   m_vsbInfo = nullptr;
   FreeManagerDevmodeEmulation(m_devmodeEmulation);
   m_devmodeEmulation = nullptr;
+  m_featureNameSet.clear();
+  m_featureNameSetCount = 0;
   m_featureNames.clear();
   m_coreFeatureNames.clear();
   m_listedFeatures.clear();
@@ -267,6 +269,16 @@ HRESULT CDeviceModelMgr::GetFeatureArray(const char*** names, DWORD* count) {
     *count = static_cast<DWORD>(m_featureNames.size());
   }
   return S_OK;
+}
+
+bool CDeviceModelMgr::ListsFeatureName(std::string_view name) {
+  if (m_featureNameSetCount != m_featureNames.size()) {
+    m_featureNameSet.clear();
+    for (const char* text : m_featureNames)
+      if (text != nullptr) m_featureNameSet.insert(std::string_view(text));
+    m_featureNameSetCount = m_featureNames.size();
+  }
+  return m_featureNameSet.count(name) != 0;
 }
 
 HRESULT CDeviceModelMgr::GetFeatureNames(std::vector<std::string>& names) {
