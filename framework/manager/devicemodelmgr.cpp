@@ -313,6 +313,9 @@ HRESULT CDeviceModelMgr::GetOptionNames(const std::string& feature, std::vector<
   const char** array = nullptr;
   DWORD count = 0;
   if (GetOptionArray(feature.c_str(), &array, &count, filter) != S_OK) return E_FAIL;
+  // Sized once: a sheet copies some 600 option lists into empty vectors,
+  // which grew step by step (a vector being added to keeps its growth).
+  if (array != nullptr && names.empty()) names.reserve(count);
   for (DWORD i = 0; array != nullptr && i < count; ++i) {
     if (array[i] != nullptr) names.emplace_back(array[i]);
   }

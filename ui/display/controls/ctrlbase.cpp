@@ -354,7 +354,7 @@ bool CCtrlBase::IsAvailable() {
     std::string feature;
     if (!m_dataMgr->GetFeature(m_name, feature) || feature.empty()) return false;
     // The manager's own array answers through the manager's set of its
-    // names: the search below compared about a hundred names a control.
+    // names: the search below reads up to all of its 328 names a test.
     auto* manager = dynamic_cast<CDeviceModelMgr*>(m_dataMgr->GetDeviceModelMgr());
     const char** ownArray = nullptr;
     DWORD ownCount = 0;
