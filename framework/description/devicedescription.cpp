@@ -233,18 +233,33 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNthNode(const NodeHandle* node, NodeH
   if (*keyword == '\0') return E_INVALIDARG;
   const DWORD first = ListOf(node);
   if (first == 0) return E_INVALIDARG;
+  // A feature's attributes are read by keyword many times a sheet (some 900
+  // reads, each walking the feature's options and attributes): through the
+  // list's keyword index, whose equal hashes keep the list's order.
   const uint16_t hash = DescriptionHash(keyword);
-  const size_t length = std::strlen(keyword);
+  const std::vector<std::pair<uint16_t, DWORD>>& index = KeywordIndex(first);
   DWORD seen = 0;
-  for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
-    if (!KeywordMatches(i, keyword, hash, length, false)) continue;
+  for (auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(hash, DWORD{0}));
+       it != index.end() && it->first == hash; ++it) {
+    if (std::strcmp(m_compiled->Text(m_compiled->Node(it->second).keyword), keyword) != 0) continue;
     if (seen++ == n) {
       found->reserved = nullptr;
-      found->index = i;
+      found->index = it->second;
       return S_OK;
     }
   }
   return E_INVALIDARG;
+}
+
+const std::vector<std::pair<uint16_t, DWORD>>& CDeviceDescription_PlugIn_bin::KeywordIndex(DWORD first) {
+  auto [it, added] = m_keywordIndex.try_emplace(first);
+  if (added) {
+    std::vector<std::pair<uint16_t, DWORD>>& index = it->second;
+    for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i)
+      index.emplace_back(m_compiled->Node(i).keywordHash, i);
+    std::sort(index.begin(), index.end());
+  }
+  return it->second;
 }
 
 const char* CDeviceDescription_PlugIn_bin::GetValueAt(DWORD index) { return ValueText(index); }

@@ -124,6 +124,10 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   // index stays right for the description's life; at most one entry a node.
   const std::vector<std::pair<uint32_t, DWORD>>& ListIndex(DWORD first);
   std::unordered_map<DWORD, std::vector<std::pair<uint32_t, DWORD>>> m_listIndex;
+  // FindNthNode's index of each list it searched: (keyword hash, node)
+  // pairs in that order, kept as the list index is.
+  const std::vector<std::pair<uint16_t, DWORD>>& KeywordIndex(DWORD first);
+  std::unordered_map<DWORD, std::vector<std::pair<uint16_t, DWORD>>> m_keywordIndex;
   CCriticalSection2 m_lock;
 };
 

@@ -56,6 +56,8 @@ CDeviceModelMgr::~CDeviceModelMgr() {
   m_vsbInfo = nullptr;
   FreeManagerDevmodeEmulation(m_devmodeEmulation);
   m_devmodeEmulation = nullptr;
+  m_featureNameSet.clear();
+  m_featureNameSetCount = 0;
   m_featureNames.clear();
   m_coreFeatureNames.clear();
   m_listedFeatures.clear();
@@ -269,6 +271,16 @@ HRESULT CDeviceModelMgr::GetFeatureArray(const char*** names, DWORD* count) {
   return S_OK;
 }
 
+bool CDeviceModelMgr::ListsFeatureName(std::string_view name) {
+  if (m_featureNameSetCount != m_featureNames.size()) {
+    m_featureNameSet.clear();
+    for (const char* text : m_featureNames)
+      if (text != nullptr) m_featureNameSet.insert(std::string_view(text));
+    m_featureNameSetCount = m_featureNames.size();
+  }
+  return m_featureNameSet.count(name) != 0;
+}
+
 HRESULT CDeviceModelMgr::GetFeatureNames(std::vector<std::string>& names) {
   const char** array = nullptr;
   DWORD count = 0;
@@ -301,6 +313,9 @@ HRESULT CDeviceModelMgr::GetOptionNames(const std::string& feature, std::vector<
   const char** array = nullptr;
   DWORD count = 0;
   if (GetOptionArray(feature.c_str(), &array, &count, filter) != S_OK) return E_FAIL;
+  // Sized once: a sheet copies some 600 option lists into empty vectors,
+  // which grew step by step (a vector being added to keeps its growth).
+  if (array != nullptr && names.empty()) names.reserve(count);
   for (DWORD i = 0; array != nullptr && i < count; ++i) {
     if (array[i] != nullptr) names.emplace_back(array[i]);
   }

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/manager/idevicemodelmgr.h"
@@ -89,6 +90,10 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   HRESULT GetFeatureNames(std::vector<std::string>& names) override;
   HRESULT GetFeatureNameList(std::list<std::string>& names) override;
   HRESULT GetFeatureArray(const char*** names, DWORD* count) override;
+  // Whether GetFeatureArray's array lists the name: what a search of the
+  // array answers, through a set of its texts made at the first question
+  // once the array is complete.
+  bool ListsFeatureName(std::string_view name);
   HRESULT GetOptionNames(const std::string& feature, std::vector<std::string>& names, DWORD filter) override;
   HRESULT GetOptionNameList(const std::string& feature, std::list<std::string>& names, DWORD filter) override;
   HRESULT GetOptionArray(const char* feature, const char*** options, DWORD* count, DWORD filter) override;
@@ -228,6 +233,10 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   // the description's texts and into m_coreFeatureNames.
   std::vector<const char*> m_featureNames;
   std::vector<std::string> m_coreFeatureNames;
+  // The texts of m_featureNames, made from its first m_featureNameSetCount
+  // entries (the array only grows while the features are made).
+  std::unordered_set<std::string_view> m_featureNameSet;
+  size_t m_featureNameSetCount = 0;
   int32_t m_coreStartIndex = 0;
   ICstHandler* m_cstHandler = nullptr;
   int16_t m_publicPaperSize = 0;

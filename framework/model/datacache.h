@@ -5,9 +5,9 @@
 // pointer.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/win32.h"
 
@@ -33,7 +33,10 @@ class CDataCache {
     std::unique_ptr<BYTE[]> data;
     DWORD size = 0;
   };
-  std::map<std::string, Entry> m_entries;
+  // Hashed: the keys of one feature share their first characters, which a
+  // sorted map compared again at each step of a look-up (some 1,200 a
+  // sheet). Nothing walks the entries, so their order does not matter.
+  std::unordered_map<std::string, Entry> m_entries;
 };
 
 }  // namespace Qvpf

@@ -112,6 +112,7 @@ void CPreservation::CreateFeatureObjects(const FeatureLayoutRecord* records, siz
     feature->SetState(kValueNotLoaded);
     auto added = m_features.emplace(name, std::move(feature)).first;
     m_featureIndex.emplace(std::string_view(added->first), added->second.get());
+    ++m_layoutGeneration;
   }
 }
 
@@ -176,6 +177,7 @@ bool CPreservation::ClearLayout() {
   m_description = nullptr;
   m_featureIndex.clear();
   m_features.clear();
+  ++m_layoutGeneration;
   m_records.clear();
   return had;
 }

@@ -63,6 +63,10 @@ class CPreservation {
   // Forgets the description (the result: whether one was set) and deletes
   // every feature object.
   virtual bool ClearLayout();
+  // Counts the changes of the store's feature set (CreateFeatureObjects
+  // adding one, ClearLayout): whoever remembers which features the store
+  // has checks it against this.
+  uint64_t LayoutGeneration() const { return m_layoutGeneration; }
   virtual DWORD GetAreaSize();
   // False for a null buffer or a size below the area size; otherwise the
   // buffer becomes the own area (not owned).
@@ -161,6 +165,7 @@ class CPreservation {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
   std::unordered_map<std::string_view, CFeatureOnDevmode*, FeatureNameHash, std::equal_to<>> m_featureIndex;
+  uint64_t m_layoutGeneration = 0;
   HANDLE m_printer = nullptr;
   CDeviceDescription_PlugIn* m_description = nullptr;
   int32_t m_loadMark = kValueNotLoaded;

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "framework/devmode/privatedevmode.h"
 #include "framework/storage/featuredatacache.h"
@@ -88,6 +91,41 @@ struct CPrinterDriverSettings::Impl {
   // an attached section is taken back, store 0 keeps a zero-filled block of
   // its own (it has no way to forget an area) and answers no request.
   bool devmodeAttached = false;
+
+  // Which categories' stores have a feature, by name: a read asks the
+  // stores in turn and most of them lack the feature, so each read looked
+  // its name up four to five times (a sheet reads some 1,000 options).
+  // Checked at each read against the stores and their feature sets.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> holders;
+  std::array<const CPreservation*, kCategoryCount> holderStores{};
+  std::array<uint64_t, kCategoryCount> holderGenerations{};
+
+  // The categories whose stores have the feature, one bit each.
+  uint32_t HoldersOf(const char* name) {
+    bool same = true;
+    for (int32_t category = 0; category < kCategoryCount; ++category) {
+      const CPreservation* store = stores[category].get();
+      const uint64_t generation = store != nullptr ? store->LayoutGeneration() : 0;
+      if (holderStores[category] != store || holderGenerations[category] != generation) {
+        holderStores[category] = store;
+        holderGenerations[category] = generation;
+        same = false;
+      }
+    }
+    if (!same) holders.clear();
+    const std::string_view key(name);
+    auto it = holders.find(key);
+    if (it != holders.end()) return it->second;
+    uint32_t mask = 0;
+    for (int32_t category = 0; category < kCategoryCount; ++category)
+      if (stores[category] && stores[category]->FindFeature(name) != nullptr) mask |= 1u << category;
+    holders.emplace(std::string(key), mask);
+    return mask;
+  }
 
   // The narrow text of a store's value on its own area.
   bool OwnValue(int32_t category, const char* name, std::string& text) {
@@ -198,7 +236,11 @@ bool CPrinterDriverSettings::GetCategoryBuffer(const DEVMODEW* devmode, DWORD de
 HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                          std::string& text) {
   if (!feature) return E_FAIL;
+  // A store without the feature fails the read whatever its area: only the
+  // stores that have it are asked, in the same order.
+  const uint32_t holders = m_impl->HoldersOf(feature);
   for (int32_t category = 0; category < kCategoryCount; ++category) {
+    if ((holders & (1u << category)) == 0) continue;
     FeatureArea area;
     if (!GetCategoryBuffer(devmode, devmodeSize, category, area)) continue;
     const char* value = nullptr;

@@ -22,8 +22,7 @@ LRESULT CDlgSepcialPage::OnOK() {
   if (m_dataMgr != nullptr) {
     // The candidate lists are taken from the settings as they are now, so
     // the context lives for this run only.
-    CSPRuleContext rules(m_dataMgr);
-    rules.EvaluateSpecialPageRules();
+    CSPRuleContext::Run(m_dataMgr);
   }
   EndDialog(m_window, IDOK);
   return 1;

@@ -21,8 +21,7 @@ LRESULT CTabSepcialPage::OnKillActive() {
   if (m_dataMgr != nullptr) {
     // The candidate lists are taken from the settings as they are now, so
     // the context lives for this run only.
-    CSPRuleContext rules(m_dataMgr);
-    rules.EvaluateSpecialPageRules();
+    CSPRuleContext::Run(m_dataMgr);
   }
   return CDspTab::OnKillActive();
 }

@@ -239,6 +239,25 @@ TEST_F(ManagerTest, LaterInitializeKeepsFeaturesAndRebindsModels) {
   EXPECT_EQ(Option(manager, "Resolution"), "DPI1200");
 }
 
+// The set behind ListsFeatureName answers as a search of the array: every
+// listed name (the description's and the core's), nothing else, also after
+// a later Initialize.
+TEST_F(ManagerTest, ListsFeatureNameAnswersAsTheArray) {
+  CDeviceModelMgr manager;
+  HandOver(manager);
+  EXPECT_FALSE(manager.ListsFeatureName("PaperSize"));  // no features made yet
+  ASSERT_EQ(manager.Initialize(true), S_OK);
+  const char** array = nullptr;
+  DWORD count = 0;
+  ASSERT_EQ(manager.GetFeatureArray(&array, &count), S_OK);
+  ASSERT_GT(count, 0u);
+  for (DWORD i = 0; i < count; ++i) EXPECT_TRUE(manager.ListsFeatureName(array[i])) << array[i];
+  EXPECT_FALSE(manager.ListsFeatureName("NoSuchFeature"));
+  EXPECT_FALSE(manager.ListsFeatureName(""));
+  ASSERT_EQ(manager.Initialize(false), S_OK);
+  EXPECT_TRUE(manager.ListsFeatureName(array[count - 1]));
+}
+
 // The core flag follows the core model that is used.
 TEST_F(ManagerTest, CoreIsPostScriptFollowsTheCoreModel) {
   prntest::FakeUniHelper uni(core_);

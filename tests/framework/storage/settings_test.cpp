@@ -13,6 +13,7 @@
 #include "framework/devmode/privatedevmode.h"
 #include "framework/storage/preservation.h"
 #include "framework/storage/preservation_layout.h"
+#include "framework/storage/preservationstores.h"
 #include "framework/storage/userregistry.h"
 #include "framework/util/printerdata.h"
 #include "framework/util/printerid.h"
@@ -324,6 +325,22 @@ TEST_F(SettingsTest, ValuesAreRoutedToTheStoreOfTheirCategory) {
   ASSERT_EQ(settings_->SetValue(nullptr, 0, "Blob", "zz"), S_OK);
   EXPECT_EQ(settings_->GetBinaryValue("Blob", big, &size), E_FAIL);
   EXPECT_EQ(settings_->GetBinaryValue("Unknown", big, &size), E_FAIL);
+}
+
+// Which stores hold a feature is kept from one read to the next: a store
+// emptied or laid out again is seen at the next read.
+TEST_F(SettingsTest, AReadFollowsAStoreWhoseFeaturesChange) {
+  MakeCategoryManager();
+  EXPECT_EQ(Value("F6"), "d6");
+  ASSERT_EQ(settings_->SetValue(nullptr, 0, "F5", "kept"), S_OK);
+  CPreservation* store = settings_->GetStore(kCategoryTemporary);
+  ASSERT_NE(store, nullptr);
+  store->ClearLayout();
+  EXPECT_EQ(Value("F6"), "<none>");
+  EXPECT_EQ(Value("F5"), "kept");  // the other stores answer as before
+  ASSERT_TRUE(InitializeCategoryLayout(*store, description_.get(), Printer(), kCategoryTemporary, true));
+  ASSERT_EQ(settings_->SetValue(nullptr, 0, "F6", "again"), S_OK);
+  EXPECT_EQ(Value("F6"), "again");
 }
 
 TEST_F(SettingsTest, ADevmodeIsReadOnlyThroughASectionThatHoldsTheWholeArea) {

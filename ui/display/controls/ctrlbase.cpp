@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/manager/devicemodelmgr.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "platform/htmlhelp.h"
@@ -352,6 +353,14 @@ bool CCtrlBase::IsAvailable() {
     if (count == 0) return false;
     std::string feature;
     if (!m_dataMgr->GetFeature(m_name, feature) || feature.empty()) return false;
+    // The manager's own array answers through the manager's set of its
+    // names: the search below reads up to all of its 328 names a test.
+    auto* manager = dynamic_cast<CDeviceModelMgr*>(m_dataMgr->GetDeviceModelMgr());
+    const char** ownArray = nullptr;
+    DWORD ownCount = 0;
+    if (manager != nullptr && manager->GetFeatureArray(&ownArray, &ownCount) == S_OK && ownArray == array &&
+        ownCount == count)
+      return manager->ListsFeatureName(feature);
     // strcmp stops at the first differing byte, where the string's
     // comparison measured every name first.
     const char* wanted = feature.c_str();

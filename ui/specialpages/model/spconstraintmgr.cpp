@@ -137,7 +137,10 @@ bool CSPConstraintMgr::IsElementConstrained(const CSPElement* element) const {
   }
 }
 
-CSPRuleContext::CSPRuleContext(IDataMgr* dataMgr) : m_dataMgr(dataMgr) {
+CSPRuleContext::CSPRuleContext(IDataMgr* dataMgr) : CSPRuleContext(dataMgr, true) {}
+
+CSPRuleContext::CSPRuleContext(IDataMgr* dataMgr, bool evaluateCandidates) : m_dataMgr(dataMgr) {
+  if (!evaluateCandidates) return;
   for (const auto& [macro, feature] : kCandidateMacros) {
     std::vector<std::string> options;
     if (dataMgr != nullptr) dataMgr->EvaluateMacroTarget(macro, feature, options);

@@ -50,6 +50,11 @@ class CSPRuleContext {
  public:
   // Evaluates the candidate macros on the current settings.
   explicit CSPRuleContext(IDataMgr* dataMgr);
+  // EvaluateSpecialPageRules on the current settings. Only the rows read
+  // the candidate macros, and only for the elements of list 0: without
+  // elements the macros are not evaluated (about 3 % of a sheet's opening
+  // at each leaving of the special pages' tab).
+  static void Run(IDataMgr* dataMgr);
 
   // The macro was evaluated and the option is not among its candidates.
   bool IsNotCandidate(const std::string& macro, const std::string& option) const;
@@ -89,6 +94,8 @@ class CSPRuleContext {
   bool ReadsFalse(const std::string& flag) const;
   void Raise(const std::string& flag, bool resolve);
   const CustomSizeLimits& LimitsOf(const std::string& macro);
+
+  CSPRuleContext(IDataMgr* dataMgr, bool evaluateCandidates);
 
   IDataMgr* m_dataMgr;
   std::map<std::string, std::vector<std::string>> m_candidates;

@@ -305,4 +305,11 @@ void CSPRuleContext::EvaluateSpecialPageRules() {
     m_dataMgr->SetOptionString(kHasSpecialPagesFlag, kFlagTrue);
 }
 
+void CSPRuleContext::Run(IDataMgr* dataMgr) {
+  const int32_t id = 0;
+  const CSP_ListViewDisplayInfo* list = GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &id);
+  CSPRuleContext rules(dataMgr, list != nullptr && !list->GetElements().empty());
+  rules.EvaluateSpecialPageRules();
+}
+
 }  // namespace Qvpf
