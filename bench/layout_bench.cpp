@@ -5,7 +5,8 @@
 // LayoutInitialize: CLayoutHandler::Initialize (the node map in three
 // passes and the hierarchy list) against one walk of the same description
 // tree that visits every entry once through the description access,
-// measured in the same run; `ratio` is the handler's time over the walk's.
+// measured in the same run (thread CPU time); `ratio` is the handler's
+// time over the walk's.
 // Goal: at most 4.
 //
 // LayoutGetFeature: CLayoutHandler::GetFeature for every control (what
@@ -14,7 +15,6 @@
 // most 3.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -113,17 +113,17 @@ void LayoutInitialize(benchmark::State& state) {
   double walkNs = 0;
   size_t entries = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = benchsupport::ThreadNanoseconds();
     {
       Qvpf::CLayoutHandler handler;
       handler.Initialize(f.description.get(), &f.manager);
       benchmark::DoNotOptimize(&handler);
     }
-    const auto middle = std::chrono::steady_clock::now();
+    const double middle = benchsupport::ThreadNanoseconds();
     entries = WalkTree(*f.description, access, nullptr);
-    const auto end = std::chrono::steady_clock::now();
-    handlerNs += std::chrono::duration<double, std::nano>(middle - start).count();
-    walkNs += std::chrono::duration<double, std::nano>(end - middle).count();
+    const double end = benchsupport::ThreadNanoseconds();
+    handlerNs += middle - start;
+    walkNs += end - middle;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["entries"] = static_cast<double>(entries);
@@ -152,25 +152,25 @@ void LayoutGetFeature(benchmark::State& state) {
   double handlerNs = 0;
   double directNs = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = benchsupport::ThreadNanoseconds();
     size_t bound = 0;
     for (const std::string& name : f.controls) {
       std::string feature;
       bound += handler.GetFeature(name, feature) ? 1 : 0;
     }
-    const auto middle = std::chrono::steady_clock::now();
+    const double middle = benchsupport::ThreadNanoseconds();
     size_t read = 0;
     for (const Qvpf::NodeHandle& node : nodes) {
       std::vector<std::string> values;
       access.GetValueStrings(&node, "*Feature:", values);
       read += values.empty() ? 0 : 1;
     }
-    const auto end = std::chrono::steady_clock::now();
+    const double end = benchsupport::ThreadNanoseconds();
     benchmark::DoNotOptimize(bound);
     benchmark::DoNotOptimize(read);
     if (bound != f.controls.size()) state.SkipWithError("a control bound no feature");
-    handlerNs += std::chrono::duration<double, std::nano>(middle - start).count();
-    directNs += std::chrono::duration<double, std::nano>(end - middle).count();
+    handlerNs += middle - start;
+    directNs += end - middle;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["controls"] = static_cast<double>(f.controls.size());
