@@ -444,17 +444,21 @@ OpenResult OpenHostFile(const std::string& host, DWORD access, DWORD share, DWOR
       result.error = ERROR_FILE_EXISTS;
       return result;
     }
-    HostFile probe{-1, host, KeyOf(st)};
-    DWORD current = AttributesOf(probe, st);
     bool truncating = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-    if ((current & FILE_ATTRIBUTE_READONLY) && (file->canWrite || truncating || file->deleteOnClose)) {
-      result.error = ERROR_ACCESS_DENIED;
-      return result;
-    }
-    if (disposition == CREATE_ALWAYS &&
-        (current & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) & ~requested)) {
-      result.error = ERROR_ACCESS_DENIED;
-      return result;
+    // The stored attributes (a host call of their own) matter only to an
+    // open that writes, truncates or deletes.
+    if (file->canWrite || truncating || file->deleteOnClose) {
+      HostFile probe{-1, host, KeyOf(st)};
+      DWORD current = AttributesOf(probe, st);
+      if (current & FILE_ATTRIBUTE_READONLY) {
+        result.error = ERROR_ACCESS_DENIED;
+        return result;
+      }
+      if (disposition == CREATE_ALWAYS &&
+          (current & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) & ~requested)) {
+        result.error = ERROR_ACCESS_DENIED;
+        return result;
+      }
     }
     file->fd = open(host.c_str(), hostFlags);
   } else {
@@ -1079,6 +1083,65 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
   find->next = 1;
   return qvplat::InsertHandle(find);
 }
+
+namespace qvplat {
+
+void GetFileIdentitiesW(const LPCWSTR* paths, size_t count, FileIdentity* identities) {
+  // The folder of the path before, resolved and checked once for a run of
+  // paths in the same folder.
+  std::u16string_view lastDir;
+  std::string hostDir;
+  bool dirExists = false;
+  for (size_t i = 0; i < count; ++i) {
+    FileIdentity& out = identities[i];
+    out = FileIdentity{};
+    if (paths[i] == nullptr) continue;
+    const std::u16string_view in = paths[i];
+    const size_t sep = in.find_last_of(u"\\/");
+    const std::u16string_view name = sep == std::u16string_view::npos ? in : in.substr(sep + 1);
+    // The plain case: a name of valid characters after a folder, without a
+    // trailing dot or blank that the platform drops. Anything else is
+    // answered by FindFirstFileW itself, so that the answer is always its.
+    const bool plain = sep != std::u16string_view::npos && !name.empty() && name.back() != u'.' &&
+                       name.back() != u' ' && ValidNameChars(name, false);
+    if (plain) {
+      const std::u16string_view dir = in.substr(0, sep + 1);
+      if (lastDir.data() == nullptr || dir != lastDir) {
+        lastDir = dir;
+        hostDir = qvplat::HostPath(dir);
+        dirExists = !hostDir.empty() && IsHostDir(hostDir);
+      }
+      if (!dirExists) continue;  // FindFirstFileW: the path is not found
+      std::string host = hostDir == "/" ? std::string() : hostDir;
+      host += '/';
+      qvplat::AppendUtf8(name, host);
+      struct stat st;
+      if (lstat(host.c_str(), &st) == 0) {
+        // The name as given is there: the entry FindFirstFileW makes of it.
+        const bool link = S_ISLNK(st.st_mode);
+        out.found = TRUE;
+        out.attributes = link ? LinkAttributesOf(host) : AttributesOf(HostFile{-1, host, KeyOf(st)}, st);
+        out.lastWriteTime = SplitTicks(TicksFromTimespec(st.st_mtim));
+        const ULONGLONG size = S_ISDIR(st.st_mode) || link ? 0 : static_cast<ULONGLONG>(st.st_size);
+        out.sizeHigh = static_cast<DWORD>(size >> 32);
+        out.sizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+        continue;
+      }
+      // Another case of the name, or none: the folder is searched.
+    }
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(paths[i], &data);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    FindClose(find);
+    out.found = TRUE;
+    out.attributes = data.dwFileAttributes;
+    out.lastWriteTime = data.ftLastWriteTime;
+    out.sizeHigh = data.nFileSizeHigh;
+    out.sizeLow = data.nFileSizeLow;
+  }
+}
+
+}  // namespace qvplat
 
 BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
   auto find = qvplat::LookupHandleAs<FindObject>(hFindFile);
