@@ -442,7 +442,12 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // byte, so every string ends inside it.
   if ((h.poolSize == 0) != (h.stringCount == 1)) return "the string pool's size does not fit the string count";
   if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return "the string pool does not end with a zero byte";
-  std::vector<uint16_t> hashes(size_t{0xFFFF} + 1, 0);
+  // One hash for each string index and a zero after them, which every index
+  // outside the table reads (clamped), so that the node test below needs no
+  // branch for it and the table is not cleared beyond the strings.
+  std::unique_ptr<uint16_t[]> hashes(new uint16_t[size_t{h.stringCount} + 1]);
+  hashes[0] = 0;
+  hashes[h.stringCount] = 0;
   for (uint32_t i = 1; i < h.stringCount; ++i) {
     if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
     hashes[i] = PoolTextHash(pool, h.poolSize, offsets[i]);
@@ -453,12 +458,14 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   const uint32_t count = h.nodeCount;
   if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
   // The test of one entry (not a terminator), the conditions joined without
-  // branches (the hash table covers every 16-bit index, so a bad index reads
-  // a zero there and is refused by its own condition); the failed condition
-  // is named after.
+  // branches (an index past the string table reads the zero after it and is
+  // refused by its own condition); the failed condition is named after.
+  const uint32_t strings = h.stringCount;
   auto entryFault = [&](const DescriptionNodeRecord& n) -> const char* {
-    const bool bad = (n.keyword >= h.stringCount) | (n.value == 0) | (n.value >= h.stringCount) | (n.child >= count) |
-                     (n.child == 1) | (n.keywordHash != hashes[n.keyword]) | (n.valueHash != hashes[n.value]);
+    const uint32_t keyword = std::min<uint32_t>(n.keyword, strings);
+    const uint32_t value = std::min<uint32_t>(n.value, strings);
+    const bool bad = (n.keyword >= strings) | (n.value == 0) | (n.value >= strings) | (n.child >= count) |
+                     (n.child == 1) | (n.keywordHash != hashes[keyword]) | (n.valueHash != hashes[value]);
     if (!bad) return nullptr;
     if (n.keyword >= h.stringCount || n.value == 0 || n.value >= h.stringCount)
       return "a node's keyword or value index lies outside the string table";
@@ -524,25 +531,34 @@ std::unique_ptr<CompiledDescription> CompiledDescription::FromBuffer(std::unique
 std::unique_ptr<CompiledDescription> CompiledDescription::ReadCacheFile(const std::u16string& path) {
   // The size is taken from the open file: a look-up by name costs the
   // platform as much as the opening.
-  CQvFile file;
+  struct CacheFileReader : CQvFile {
+    HANDLE Handle() const { return m_handle; }
+  } file;
   if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Invalid("it is missing or cannot be opened");
-  ULONGLONG fullSize = 0;
-  if (!file.GetFullSize(&fullSize)) return Invalid("its size cannot be measured");
+  // The handle's size (one host call; the file has not been read yet).
+  LARGE_INTEGER handleSize{};
+  if (!GetFileSizeEx(file.Handle(), &handleSize) || handleSize.QuadPart < 0)
+    return Invalid("its size cannot be measured");
+  const ULONGLONG fullSize = static_cast<ULONGLONG>(handleSize.QuadPart);
   if (fullSize <= CompiledDescriptionHeader::kSize) return Invalid("it holds no more than a header");
   if (fullSize > 0xFFFFFFFFull) return Invalid("it is larger than 4 GB");
   const DWORD size = static_cast<DWORD>(fullSize);
   // Read the whole file into one buffer and validate it in place.
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
   if (!buffer) return Invalid("there is no memory to read it");
+  // Straight from the handle: the whole file in one call, then one byte
+  // more, which must not be there.
   DWORD got = 0;
   while (got < size) {
-    const DWORD n = file.Read(buffer.get() + got, size - got);
-    if (n == 0) break;
+    DWORD n = 0;
+    if (!ReadFile(file.Handle(), buffer.get() + got, size - got, &n, nullptr) || n == 0) break;
     got += n;
   }
-  // The size by name and the bytes read must agree with the file itself.
+  // The size of the open file and the bytes read must agree.
   BYTE extra;
-  if (got != size || file.Read(&extra, 1) != 0) return Invalid("it changed size while it was read");
+  DWORD more = 0;
+  if (got != size || (ReadFile(file.Handle(), &extra, 1, &more, nullptr) && more != 0))
+    return Invalid("it changed size while it was read");
   file.Close();
   return FromBuffer(std::move(buffer), size);
 }

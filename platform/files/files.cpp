@@ -1091,7 +1091,10 @@ void GetFileIdentitiesW(const LPCWSTR* paths, size_t count, FileIdentity* identi
   // paths in the same folder.
   std::u16string_view lastDir;
   std::string hostDir;
-  bool dirExists = false;
+  // The folder opened for the look-ups of its names (a path only: no
+  // permission to read the folder is needed, as for a look-up by path), so
+  // that the host walks only the name for each; -1 when it cannot be.
+  int dirFd = -1;
   for (size_t i = 0; i < count; ++i) {
     FileIdentity& out = identities[i];
     out = FileIdentity{};
@@ -1109,23 +1112,27 @@ void GetFileIdentitiesW(const LPCWSTR* paths, size_t count, FileIdentity* identi
       if (lastDir.data() == nullptr || dir != lastDir) {
         lastDir = dir;
         hostDir = qvplat::HostPath(dir);
-        dirExists = !hostDir.empty() && IsHostDir(hostDir);
+        if (dirFd >= 0) close(dirFd);
+        dirFd = hostDir.empty() ? -1 : open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       }
-      if (!dirExists) continue;  // FindFirstFileW: the path is not found
-      std::string host = hostDir == "/" ? std::string() : hostDir;
-      host += '/';
-      qvplat::AppendUtf8(name, host);
-      struct stat st;
-      if (lstat(host.c_str(), &st) == 0) {
-        // The name as given is there: the entry FindFirstFileW makes of it.
-        const bool link = S_ISLNK(st.st_mode);
-        out.found = TRUE;
-        out.attributes = link ? LinkAttributesOf(host) : AttributesOf(HostFile{-1, host, KeyOf(st)}, st);
-        out.lastWriteTime = SplitTicks(TicksFromTimespec(st.st_mtim));
-        const ULONGLONG size = S_ISDIR(st.st_mode) || link ? 0 : static_cast<ULONGLONG>(st.st_size);
-        out.sizeHigh = static_cast<DWORD>(size >> 32);
-        out.sizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
-        continue;
+      // A folder that cannot be opened is left to FindFirstFileW.
+      if (dirFd >= 0) {
+        std::string host = hostDir == "/" ? std::string() : hostDir;
+        host += '/';
+        const size_t nameAt = host.size();
+        qvplat::AppendUtf8(name, host);
+        struct stat st;
+        if (fstatat(dirFd, host.c_str() + nameAt, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+          // The name as given is there: the entry FindFirstFileW makes of it.
+          const bool link = S_ISLNK(st.st_mode);
+          out.found = TRUE;
+          out.attributes = link ? LinkAttributesOf(host) : AttributesOf(HostFile{-1, host, KeyOf(st)}, st);
+          out.lastWriteTime = SplitTicks(TicksFromTimespec(st.st_mtim));
+          const ULONGLONG size = S_ISDIR(st.st_mode) || link ? 0 : static_cast<ULONGLONG>(st.st_size);
+          out.sizeHigh = static_cast<DWORD>(size >> 32);
+          out.sizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+          continue;
+        }
       }
       // Another case of the name, or none: the folder is searched.
     }
@@ -1139,6 +1146,7 @@ void GetFileIdentitiesW(const LPCWSTR* paths, size_t count, FileIdentity* identi
     out.sizeHigh = data.nFileSizeHigh;
     out.sizeLow = data.nFileSizeLow;
   }
+  if (dirFd >= 0) close(dirFd);
 }
 
 }  // namespace qvplat
