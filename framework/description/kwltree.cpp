@@ -86,8 +86,33 @@ std::string Narrow(const std::u16string& path) { return WideToUtf8(path); }
 
 // The form of a path used to recognise a file that is already being read:
 // the full path, '/' taken as '\', ASCII letters in upper case.
+// A path that is already the full path the platform makes of it: a drive,
+// then names separated by single backslashes, none of them empty, "." or
+// "..", none ending in a dot or a blank (which the platform drops).
+bool IsPlainFullPath(const std::u16string& path) {
+  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return false;
+  const char16_t drive = path[0];
+  if (!((drive >= u'a' && drive <= u'z') || (drive >= u'A' && drive <= u'Z'))) return false;
+  size_t start = 3;
+  while (start < path.size()) {
+    size_t end = start;
+    while (end < path.size() && path[end] != u'\\' && path[end] != u'/') ++end;
+    if (end == start || (end < path.size() && path[end] == u'/')) return false;
+    const char16_t last = path[end - 1];
+    if (last == u'.' || last == u' ') return false;  // also "." and ".."
+    start = end + 1;
+  }
+  return path.back() != u'\\';
+}
+
 std::u16string NormalisedPath(const std::u16string& path) {
   std::u16string full = path;
+  if (IsPlainFullPath(path)) {
+    // GetFullPathNameW would give it back as it is (a copy of its own).
+    for (auto& ch : full)
+      if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+    return full;
+  }
   WCHAR buffer[MAX_PATH * 4];
   const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buffer, nullptr);
   if (n > 0 && n < MAX_PATH * 4) full.assign(buffer, n);
@@ -221,18 +246,24 @@ bool CKwlTree::IsBinaryFile(const std::u16string& path) {
 }
 
 bool CKwlTree::OpenFile(const std::u16string& path) {
-  m_file = std::make_unique<CQvBufferedFile>();
+  if (!m_spareFiles.empty()) {
+    m_file = std::move(m_spareFiles.back());
+    m_spareFiles.pop_back();
+  } else {
+    m_file = std::make_unique<CQvBufferedFile>();
+  }
   m_pushback = -1;
   if (!m_file->Open(path.c_str(), CQvFile::kModeRead)) {
-    m_file.reset();
+    CloseFile();
     return false;
   }
   return true;
 }
 
 void CKwlTree::CloseFile() {
-  if (m_file) m_file->Close();
-  m_file.reset();
+  if (!m_file) return;
+  m_file->Close();
+  m_spareFiles.push_back(std::move(m_file));
 }
 
 std::u16string CKwlTree::GetFolder(const std::u16string& path) const {
@@ -243,7 +274,7 @@ std::u16string CKwlTree::GetFolder(const std::u16string& path) const {
 void CKwlTree::ParseFile(const std::u16string& path) {
   // Includes: a file that is already being read, or a nesting deeper than
   // the limit, is refused before it is opened.
-  const std::u16string normalised = NormalisedPath(path);
+  std::u16string normalised = NormalisedPath(path);
   for (const auto& open : m_openFiles) {
     if (open == normalised) throw CDescriptionError(Narrow(path) + " includes itself", path);
   }
@@ -270,7 +301,7 @@ void CKwlTree::ParseFile(const std::u16string& path) {
       tree->m_openFiles.pop_back();
     }
   };
-  m_openFiles.push_back(normalised);
+  m_openFiles.push_back(std::move(normalised));
   SetAside setAside{this, std::move(m_file), m_pushback, m_line, m_statementLine};
   m_line = 1;
   m_statementLine = 1;
@@ -314,7 +345,17 @@ void CKwlTree::ParseFile(const std::u16string& path) {
 }
 
 void CKwlTree::IncludeFile(const std::string& name, const std::u16string& includingPath) {
-  ParseFile(GetFolder(includingPath) + Utf8ToWide(name));
+  // The including file's folder and the name, built in one string.
+  const size_t slash = includingPath.rfind(u'\\');
+  const size_t folder = slash == std::u16string::npos ? 0 : slash + 1;
+  std::u16string path;
+  path.reserve(folder + name.size());
+  path.assign(includingPath, 0, folder);
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    path.append(name.begin(), name.end());  // ASCII is its own UTF-16
+  else
+    path += Utf8ToWide(name);
+  ParseFile(path);
 }
 
 // ---------------------------------------------------------------------------

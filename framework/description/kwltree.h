@@ -189,6 +189,9 @@ class CKwlTree {
   int m_parenDepth = 0;
   int m_pushback = -1;
   std::unique_ptr<CQvBufferedFile> m_file;
+  // Readers of files that are done (with their block buffers), taken again
+  // for the next file: a description is many small included files.
+  std::vector<std::unique_ptr<CQvBufferedFile>> m_spareFiles;
   // The line of the open file that is read, and the one its last statement
   // began on (1 for the first).
   size_t m_line = 1;
