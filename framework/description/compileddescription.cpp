@@ -479,10 +479,43 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // block invalid. The lists wait in the order they are found, which in a
   // compiled table (laid out breadth-first) is the order of the table, so
   // the walk reads the table once, front to back.
-  std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
   std::vector<uint32_t> lists;
   lists.reserve(count / 4 + 1);
+  // First without a record of the nodes reached: while every list starts
+  // right after the one walked before it ends, as in a compiled table, the
+  // nodes walked are 1 to the last terminator, each once, so none can be
+  // reached twice; the entries after it are the ones no list reaches. At
+  // the first list that starts anywhere else the walk is made again from
+  // the start with the record (the same tests in the same order, so the
+  // same first fault).
   lists.push_back(1);
+  uint32_t following = 1;  // the node after the last list walked
+  bool inOrder = true;
+  for (size_t next = 0; next < lists.size(); ++next) {
+    if (lists[next] != following) {
+      inOrder = false;
+      break;
+    }
+    uint32_t i = following;
+    for (;; ++i) {
+      if (i >= count) return "a node list runs past the node table";
+      const DescriptionNodeRecord& n = nodes[i];
+      if (n.keyword == 0) break;
+      if (const char* fault = entryFault(n)) return fault;
+      if (n.child != 0) lists.push_back(n.child);
+    }
+    following = i + 1;
+  }
+  if (inOrder) {
+    for (uint32_t i = following; i < count; ++i) {
+      const DescriptionNodeRecord& n = nodes[i];
+      if (n.keyword == 0) continue;
+      if (const char* fault = entryFault(n)) return fault;
+    }
+    return nullptr;
+  }
+  std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
+  lists.assign(1, 1);
   for (size_t next = 0; next < lists.size(); ++next) {
     for (uint32_t i = lists[next];; ++i) {
       if (i >= count) return "a node list runs past the node table";

@@ -227,6 +227,9 @@ void CKwlTree::AddFile(const std::u16string& path) {
     ImportCompiled(*compiled, 0);
   } else {
     ParseFile(path);
+    // The readers of its files are not kept beyond the file named: the
+    // compiled description is made while the tree still lives.
+    m_spareFiles.clear();
   }
 }
 
@@ -315,8 +318,7 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   while (ReadStatement()) {
     const std::string_view t0 = m_view[0];
     if (IsInclude(t0)) {
-      const std::string name(m_view[1]);
-      IncludeFile(name, path);
+      IncludeFile(m_view[1], path);
     } else if (IsDefine(t0)) {
       if (m_macros.find(m_view[1]) == m_macros.end()) {
         m_macros.emplace(m_view[1], m_view[2]);
@@ -344,17 +346,21 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   CloseFile();
 }
 
-void CKwlTree::IncludeFile(const std::string& name, const std::u16string& includingPath) {
+void CKwlTree::IncludeFile(std::string_view name, const std::u16string& includingPath) {
   // The including file's folder and the name, built in one string.
   const size_t slash = includingPath.rfind(u'\\');
   const size_t folder = slash == std::u16string::npos ? 0 : slash + 1;
   std::u16string path;
   path.reserve(folder + name.size());
   path.assign(includingPath, 0, folder);
-  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    path.append(name.begin(), name.end());  // ASCII is its own UTF-16
-  else
-    path += Utf8ToWide(name);
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // ASCII is its own UTF-16 (widened in place: an append of the char
+    // range would build a string of its own first).
+    path.resize(folder + name.size());
+    std::copy(name.begin(), name.end(), path.begin() + static_cast<std::ptrdiff_t>(folder));
+  } else {
+    path += Utf8ToWide(std::string(name));
+  }
   ParseFile(path);
 }
 

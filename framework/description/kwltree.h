@@ -151,7 +151,7 @@ class CKwlTree {
   void AppendRun(State state);
   bool ReadBufferedStatement();
   void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
-  void IncludeFile(const std::string& name, const std::u16string& includingPath);
+  void IncludeFile(std::string_view name, const std::u16string& includingPath);
   // The value with its macros replaced: the value itself, or a buffer of
   // the tree's, valid until the next call.
   std::string_view Expand(std::string_view value);

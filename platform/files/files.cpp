@@ -382,14 +382,17 @@ struct OpenResult {
   DWORD error = ERROR_SUCCESS;  // the failure, or the last error of a success
 };
 
-OpenResult OpenHostFile(const std::string& host, DWORD access, DWORD share, DWORD disposition, DWORD flagsAndAttributes) {
+// The host path is taken by value: the file object keeps it, and CreateFileW
+// moves its own in.
+OpenResult OpenHostFile(std::string hostPath, DWORD access, DWORD share, DWORD disposition, DWORD flagsAndAttributes) {
   OpenResult result;
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) {
     result.error = ERROR_INVALID_PARAMETER;
     return result;
   }
   auto file = std::make_shared<FileObject>();
-  file->host = host;
+  file->host = std::move(hostPath);
+  const std::string& host = file->host;
   file->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   file->record.cls = AccessClass(access) | (file->deleteOnClose ? FILE_SHARE_DELETE : 0);
   file->record.share = share & (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
@@ -728,7 +731,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     SetLastError(ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
   }
-  OpenResult result = OpenHostFile(host, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+  OpenResult result =
+      OpenHostFile(std::move(host), dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
   if (!result.file) {
     SetLastError(result.error);
     return INVALID_HANDLE_VALUE;
