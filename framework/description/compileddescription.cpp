@@ -461,13 +461,17 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // branches (an index past the string table reads the zero after it and is
   // refused by its own condition); the failed condition is named after.
   const uint32_t strings = h.stringCount;
-  auto entryFault = [&](const DescriptionNodeRecord& n) -> const char* {
+  const uint16_t* const hashOf = hashes.get();
+  // The test itself, inlined into the walks; the reason is named apart.
+  auto entryBad = [strings, count, hashOf](const DescriptionNodeRecord& n) __attribute__((always_inline)) {
     const uint32_t keyword = std::min<uint32_t>(n.keyword, strings);
     const uint32_t value = std::min<uint32_t>(n.value, strings);
-    const bool bad = (n.keyword >= strings) | (n.value == 0) | (n.value >= strings) | (n.child >= count) |
-                     (n.child == 1) | (n.keywordHash != hashes[keyword]) | (n.valueHash != hashes[value]);
-    if (!bad) return nullptr;
-    if (n.keyword >= h.stringCount || n.value == 0 || n.value >= h.stringCount)
+    return (n.keyword >= strings) | (n.value == 0) | (n.value >= strings) | (n.child >= count) | (n.child == 1) |
+           (n.keywordHash != hashOf[keyword]) | (n.valueHash != hashOf[value]);
+  };
+  auto entryFault = [&](const DescriptionNodeRecord& n) -> const char* {
+    if (!entryBad(n)) return nullptr;
+    if (n.keyword >= strings || n.value == 0 || n.value >= strings)
       return "a node's keyword or value index lies outside the string table";
     if (n.child >= count || n.child == 1) return "a node's child index lies outside the node table";
     return "a node's hash is not that of its text";
@@ -501,7 +505,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
       if (i >= count) return "a node list runs past the node table";
       const DescriptionNodeRecord& n = nodes[i];
       if (n.keyword == 0) break;
-      if (const char* fault = entryFault(n)) return fault;
+      if (entryBad(n)) return entryFault(n);
       if (n.child != 0) lists.push_back(n.child);
     }
     following = i + 1;
