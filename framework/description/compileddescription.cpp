@@ -463,7 +463,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   const uint32_t strings = h.stringCount;
   const uint16_t* const hashOf = hashes.get();
   // The test itself, inlined into the walks; the reason is named apart.
-  auto entryBad = [strings, count, hashOf](const DescriptionNodeRecord& n) __attribute__((always_inline)) {
+  auto entryBad = [strings, count, hashOf](const DescriptionNodeRecord& n) {
     const uint32_t keyword = std::min<uint32_t>(n.keyword, strings);
     const uint32_t value = std::min<uint32_t>(n.value, strings);
     return (n.keyword >= strings) | (n.value == 0) | (n.value >= strings) | (n.child >= count) | (n.child == 1) |
