@@ -84,8 +84,6 @@ inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF];
 
 std::string Narrow(const std::u16string& path) { return WideToUtf8(path); }
 
-// The form of a path used to recognise a file that is already being read:
-// the full path, '/' taken as '\', ASCII letters in upper case.
 // A path that is already the full path the platform makes of it: a drive,
 // then names separated by single backslashes, none of them empty, "." or
 // "..", none ending in a dot or a blank (which the platform drops).
@@ -105,22 +103,21 @@ bool IsPlainFullPath(const std::u16string& path) {
   return path.back() != u'\\';
 }
 
-std::u16string NormalisedPath(const std::u16string& path) {
-  std::u16string full = path;
-  if (IsPlainFullPath(path)) {
-    // GetFullPathNameW would give it back as it is (a copy of its own).
-    for (auto& ch : full)
-      if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
-    return full;
+// The form of a path used to recognise a file that is already being read:
+// the full path, '/' taken as '\', ASCII letters in upper case; written
+// into `full`, whose room is reused.
+void NormalisePath(const std::u16string& path, std::u16string& full) {
+  full.assign(path);
+  if (!IsPlainFullPath(path)) {
+    // A full path as it is would come back from GetFullPathNameW unchanged.
+    WCHAR buffer[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buffer, nullptr);
+    if (n > 0 && n < MAX_PATH * 4) full.assign(buffer, n);
   }
-  WCHAR buffer[MAX_PATH * 4];
-  const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buffer, nullptr);
-  if (n > 0 && n < MAX_PATH * 4) full.assign(buffer, n);
   for (auto& ch : full) {
     if (ch == u'/') ch = u'\\';
     if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
   }
-  return full;
 }
 
 }  // namespace
@@ -277,11 +274,15 @@ std::u16string CKwlTree::GetFolder(const std::u16string& path) const {
 void CKwlTree::ParseFile(const std::u16string& path) {
   // Includes: a file that is already being read, or a nesting deeper than
   // the limit, is refused before it is opened.
-  std::u16string normalised = NormalisedPath(path);
-  for (const auto& open : m_openFiles) {
-    if (open == normalised) throw CDescriptionError(Narrow(path) + " includes itself", path);
+  // The normalised paths of the open files stay in their slots (with their
+  // room) after the files are done.
+  if (m_openCount == m_openFiles.size()) m_openFiles.emplace_back();
+  std::u16string& normalised = m_openFiles[m_openCount];
+  NormalisePath(path, normalised);
+  for (size_t i = 0; i < m_openCount; ++i) {
+    if (m_openFiles[i] == normalised) throw CDescriptionError(Narrow(path) + " includes itself", path);
   }
-  if (m_openFiles.size() > kMaxIncludeDepth) {
+  if (m_openCount > kMaxIncludeDepth) {
     throw CDescriptionError(
         Narrow(path) + " is included more than " + std::to_string(kMaxIncludeDepth) + " levels deep", path);
   }
@@ -301,10 +302,10 @@ void CKwlTree::ParseFile(const std::u16string& path) {
       tree->m_pushback = pushback;
       tree->m_line = line;
       tree->m_statementLine = statementLine;
-      tree->m_openFiles.pop_back();
+      --tree->m_openCount;
     }
   };
-  m_openFiles.push_back(std::move(normalised));
+  ++m_openCount;
   SetAside setAside{this, std::move(m_file), m_pushback, m_line, m_statementLine};
   m_line = 1;
   m_statementLine = 1;
@@ -348,10 +349,13 @@ void CKwlTree::ParseFile(const std::u16string& path) {
 
 void CKwlTree::IncludeFile(std::string_view name, const std::u16string& includingPath) {
   // The including file's folder and the name, built in one string.
+  // In the slot of the including file's depth, kept with its room for the
+  // next include from that depth (a deque: the slots never move while the
+  // files deeper in use theirs).
   const size_t slash = includingPath.rfind(u'\\');
   const size_t folder = slash == std::u16string::npos ? 0 : slash + 1;
-  std::u16string path;
-  path.reserve(folder + name.size());
+  while (m_includePaths.size() <= m_openCount) m_includePaths.emplace_back();
+  std::u16string& path = m_includePaths[m_openCount];
   path.assign(includingPath, 0, folder);
   if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     // ASCII is its own UTF-16 (widened in place: an append of the char

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -220,8 +221,13 @@ class CKwlTree {
   // Values given to heads (by an entry with an empty keyword from a binary
   // description, which finds the head of its list); never compiled.
   std::vector<std::pair<uint32_t, uint32_t>> m_headValues;
-  // Normalised paths of the files being parsed, outermost first.
+  // Normalised paths of the files being parsed, outermost first: the first
+  // m_openCount slots (the others are kept for their room).
   std::vector<std::u16string> m_openFiles;
+  size_t m_openCount = 0;
+  // The paths of included files, one slot for each depth of the including
+  // file.
+  std::deque<std::u16string> m_includePaths;
   std::vector<RefusedFile> m_refusedFiles;
 };
 
