@@ -291,6 +291,11 @@ bool Conflicts(const OpenRecord& a, const OpenRecord& b) {
 struct ShareTable {
   std::mutex lock;
   std::multimap<FileKey, const OpenRecord*> opens;
+  // Entries of closed opens, kept (up to kSpareNodes) to be filled in again
+  // at the next open instead of allocating one: a program reading many
+  // small files opens and closes them one after another.
+  static constexpr size_t kSpareNodes = 16;
+  std::vector<std::multimap<FileKey, const OpenRecord*>::node_type> spare;
 };
 ShareTable& Shares() {
   static ShareTable table;
@@ -312,7 +317,15 @@ bool RegisterOpen(const FileKey& key, const OpenRecord* record) {
   auto range = table.opens.equal_range(key);
   for (auto it = range.first; it != range.second; ++it)
     if (Conflicts(*it->second, *record)) return false;
-  table.opens.emplace(key, record);
+  if (table.spare.empty()) {
+    table.opens.emplace(key, record);
+  } else {
+    auto node = std::move(table.spare.back());
+    table.spare.pop_back();
+    node.key() = key;
+    node.mapped() = record;
+    table.opens.insert(std::move(node));
+  }
   return true;
 }
 
@@ -322,7 +335,12 @@ void UnregisterOpen(const FileKey& key, const OpenRecord* record) {
   auto range = table.opens.equal_range(key);
   for (auto it = range.first; it != range.second; ++it) {
     if (it->second == record) {
-      table.opens.erase(it);
+      if (table.spare.size() < ShareTable::kSpareNodes) {
+        if (table.spare.capacity() == 0) table.spare.reserve(ShareTable::kSpareNodes);
+        table.spare.push_back(table.opens.extract(it));
+      } else {
+        table.opens.erase(it);
+      }
       return;
     }
   }
