@@ -231,7 +231,12 @@ void CKwlTree::AddFile(const std::u16string& path) {
 }
 
 bool CKwlTree::IsBinaryFile(const std::u16string& path) {
-  const DWORD size = GetFileSizeByName(path.c_str());
+  // The size by name, as FindFirstFileW reports it (a link's own size is 0),
+  // without the search handle and the times it makes.
+  const LPCWSTR name = path.c_str();
+  qvplat::FileIdentity identity{};
+  qvplat::GetFileIdentitiesW(&name, 1, &identity);
+  const DWORD size = identity.found ? identity.sizeLow : 0;
   if (size <= CompiledDescriptionHeader::kSize) return false;
   CQvFile file;
   if (!file.Open(path.c_str(), CQvFile::kModeRead)) throw CDescriptionError(Narrow(path) + " is not found", path);
