@@ -366,8 +366,7 @@ inline uint32_t WeightedSum(__m128i bytes, const uint16_t* row) {
   return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 }
 
-uint16_t PoolTextHash(const char* pool, size_t poolSize, uint32_t offset) {
-  const HashWeights& w = Weights();
+uint16_t PoolTextHash(const HashWeights& w, const char* pool, size_t poolSize, uint32_t offset) {
   size_t at = offset;
   // Most texts end within 32 bytes: both halves are summed with the weights
   // of where the text ends, without a branch on its length.
@@ -402,7 +401,14 @@ uint16_t PoolTextHash(const char* pool, size_t poolSize, uint32_t offset) {
   return static_cast<uint16_t>(h);
 }
 #else
-uint16_t PoolTextHash(const char* pool, size_t, uint32_t offset) { return DescriptionHash(pool + offset); }
+struct HashWeights {};
+const HashWeights& Weights() {
+  static const HashWeights weights;
+  return weights;
+}
+uint16_t PoolTextHash(const HashWeights&, const char* pool, size_t, uint32_t offset) {
+  return DescriptionHash(pool + offset);
+}
 #endif
 
 // Every check a compiled block must pass before anything is read through
@@ -448,9 +454,10 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   std::unique_ptr<uint16_t[]> hashes(new uint16_t[size_t{h.stringCount} + 1]);
   hashes[0] = 0;
   hashes[h.stringCount] = 0;
+  const HashWeights& weights = Weights();
   for (uint32_t i = 1; i < h.stringCount; ++i) {
     if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
-    hashes[i] = PoolTextHash(pool, h.poolSize, offsets[i]);
+    hashes[i] = PoolTextHash(weights, pool, h.poolSize, offsets[i]);
   }
 
   // Nodes: indexes inside their tables, hashes those of the texts, and the
@@ -483,8 +490,10 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // block invalid. The lists wait in the order they are found, which in a
   // compiled table (laid out breadth-first) is the order of the table, so
   // the walk reads the table once, front to back.
-  std::vector<uint32_t> lists;
-  lists.reserve(count / 4 + 1);
+  // The queue of lists: each is the child list of a distinct node walked,
+  // so there are fewer than `count`.
+  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
+  size_t listCount = 0;
   // First without a record of the nodes reached: while every list starts
   // right after the one walked before it ends, as in a compiled table, the
   // nodes walked are 1 to the last terminator, each once, so none can be
@@ -492,10 +501,10 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // the first list that starts anywhere else the walk is made again from
   // the start with the record (the same tests in the same order, so the
   // same first fault).
-  lists.push_back(1);
+  lists[listCount++] = 1;
   uint32_t following = 1;  // the node after the last list walked
   bool inOrder = true;
-  for (size_t next = 0; next < lists.size(); ++next) {
+  for (size_t next = 0; next < listCount; ++next) {
     if (lists[next] != following) {
       inOrder = false;
       break;
@@ -506,7 +515,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
       const DescriptionNodeRecord& n = nodes[i];
       if (n.keyword == 0) break;
       if (entryBad(n)) return entryFault(n);
-      if (n.child != 0) lists.push_back(n.child);
+      if (n.child != 0) lists[listCount++] = n.child;
     }
     following = i + 1;
   }
@@ -519,8 +528,9 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
     return nullptr;
   }
   std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
-  lists.assign(1, 1);
-  for (size_t next = 0; next < lists.size(); ++next) {
+  listCount = 0;
+  lists[listCount++] = 1;
+  for (size_t next = 0; next < listCount; ++next) {
     for (uint32_t i = lists[next];; ++i) {
       if (i >= count) return "a node list runs past the node table";
       if (seen[i]) return "a node is reached through two lists";
@@ -528,7 +538,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
       const DescriptionNodeRecord& n = nodes[i];
       if (n.keyword == 0) break;
       if (const char* fault = entryFault(n)) return fault;
-      if (n.child != 0) lists.push_back(n.child);
+      if (n.child != 0) lists[listCount++] = n.child;
     }
   }
   // The entries that no list reaches (a compiled table has none) pass the
