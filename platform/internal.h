@@ -28,6 +28,8 @@ void RegisterBuiltInClass(const ::GUID& clsid, BuiltInClassObject getClassObject
 // Host folder of the system root: the drives, the registry database and the
 // spool folder live below it. Created on first use.
 std::string SystemRoot();
+// Appends SystemRoot() to `out` (without a string of its own).
+void AppendSystemRoot(std::string& out);
 void SetSystemRoot(const std::string& hostFolder);
 
 // Path mapping between the platform's paths and host paths. A drive letter

@@ -366,8 +366,7 @@ inline uint32_t WeightedSum(__m128i bytes, const uint16_t* row) {
   return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 }
 
-uint16_t PoolTextHash(const char* pool, size_t poolSize, uint32_t offset) {
-  const HashWeights& w = Weights();
+uint16_t PoolTextHash(const HashWeights& w, const char* pool, size_t poolSize, uint32_t offset) {
   size_t at = offset;
   // Most texts end within 32 bytes: both halves are summed with the weights
   // of where the text ends, without a branch on its length.
@@ -402,7 +401,14 @@ uint16_t PoolTextHash(const char* pool, size_t poolSize, uint32_t offset) {
   return static_cast<uint16_t>(h);
 }
 #else
-uint16_t PoolTextHash(const char* pool, size_t, uint32_t offset) { return DescriptionHash(pool + offset); }
+struct HashWeights {};
+const HashWeights& Weights() {
+  static const HashWeights weights;
+  return weights;
+}
+uint16_t PoolTextHash(const HashWeights&, const char* pool, size_t, uint32_t offset) {
+  return DescriptionHash(pool + offset);
+}
 #endif
 
 // Every check a compiled block must pass before anything is read through
@@ -442,10 +448,16 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // byte, so every string ends inside it.
   if ((h.poolSize == 0) != (h.stringCount == 1)) return "the string pool's size does not fit the string count";
   if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return "the string pool does not end with a zero byte";
-  std::vector<uint16_t> hashes(size_t{0xFFFF} + 1, 0);
+  // One hash for each string index and a zero after them, which every index
+  // outside the table reads (clamped), so that the node test below needs no
+  // branch for it and the table is not cleared beyond the strings.
+  std::unique_ptr<uint16_t[]> hashes(new uint16_t[size_t{h.stringCount} + 1]);
+  hashes[0] = 0;
+  hashes[h.stringCount] = 0;
+  const HashWeights& weights = Weights();
   for (uint32_t i = 1; i < h.stringCount; ++i) {
     if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
-    hashes[i] = PoolTextHash(pool, h.poolSize, offsets[i]);
+    hashes[i] = PoolTextHash(weights, pool, h.poolSize, offsets[i]);
   }
 
   // Nodes: indexes inside their tables, hashes those of the texts, and the
@@ -453,14 +465,20 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   const uint32_t count = h.nodeCount;
   if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
   // The test of one entry (not a terminator), the conditions joined without
-  // branches (the hash table covers every 16-bit index, so a bad index reads
-  // a zero there and is refused by its own condition); the failed condition
-  // is named after.
+  // branches (an index past the string table reads the zero after it and is
+  // refused by its own condition); the failed condition is named after.
+  const uint32_t strings = h.stringCount;
+  const uint16_t* const hashOf = hashes.get();
+  // The test itself, inlined into the walks; the reason is named apart.
+  auto entryBad = [strings, count, hashOf](const DescriptionNodeRecord& n) {
+    const uint32_t keyword = std::min<uint32_t>(n.keyword, strings);
+    const uint32_t value = std::min<uint32_t>(n.value, strings);
+    return (n.keyword >= strings) | (n.value == 0) | (n.value >= strings) | (n.child >= count) | (n.child == 1) |
+           (n.keywordHash != hashOf[keyword]) | (n.valueHash != hashOf[value]);
+  };
   auto entryFault = [&](const DescriptionNodeRecord& n) -> const char* {
-    const bool bad = (n.keyword >= h.stringCount) | (n.value == 0) | (n.value >= h.stringCount) | (n.child >= count) |
-                     (n.child == 1) | (n.keywordHash != hashes[n.keyword]) | (n.valueHash != hashes[n.value]);
-    if (!bad) return nullptr;
-    if (n.keyword >= h.stringCount || n.value == 0 || n.value >= h.stringCount)
+    if (!entryBad(n)) return nullptr;
+    if (n.keyword >= strings || n.value == 0 || n.value >= strings)
       return "a node's keyword or value index lies outside the string table";
     if (n.child >= count || n.child == 1) return "a node's child index lies outside the node table";
     return "a node's hash is not that of its text";
@@ -472,11 +490,47 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // block invalid. The lists wait in the order they are found, which in a
   // compiled table (laid out breadth-first) is the order of the table, so
   // the walk reads the table once, front to back.
+  // The queue of lists: each is the child list of a distinct node walked,
+  // so there are fewer than `count`.
+  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
+  size_t listCount = 0;
+  // First without a record of the nodes reached: while every list starts
+  // right after the one walked before it ends, as in a compiled table, the
+  // nodes walked are 1 to the last terminator, each once, so none can be
+  // reached twice; the entries after it are the ones no list reaches. At
+  // the first list that starts anywhere else the walk is made again from
+  // the start with the record (the same tests in the same order, so the
+  // same first fault).
+  lists[listCount++] = 1;
+  uint32_t following = 1;  // the node after the last list walked
+  bool inOrder = true;
+  for (size_t next = 0; next < listCount; ++next) {
+    if (lists[next] != following) {
+      inOrder = false;
+      break;
+    }
+    uint32_t i = following;
+    for (;; ++i) {
+      if (i >= count) return "a node list runs past the node table";
+      const DescriptionNodeRecord& n = nodes[i];
+      if (n.keyword == 0) break;
+      if (entryBad(n)) return entryFault(n);
+      if (n.child != 0) lists[listCount++] = n.child;
+    }
+    following = i + 1;
+  }
+  if (inOrder) {
+    for (uint32_t i = following; i < count; ++i) {
+      const DescriptionNodeRecord& n = nodes[i];
+      if (n.keyword == 0) continue;
+      if (const char* fault = entryFault(n)) return fault;
+    }
+    return nullptr;
+  }
   std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
-  std::vector<uint32_t> lists;
-  lists.reserve(count / 4 + 1);
-  lists.push_back(1);
-  for (size_t next = 0; next < lists.size(); ++next) {
+  listCount = 0;
+  lists[listCount++] = 1;
+  for (size_t next = 0; next < listCount; ++next) {
     for (uint32_t i = lists[next];; ++i) {
       if (i >= count) return "a node list runs past the node table";
       if (seen[i]) return "a node is reached through two lists";
@@ -484,7 +538,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
       const DescriptionNodeRecord& n = nodes[i];
       if (n.keyword == 0) break;
       if (const char* fault = entryFault(n)) return fault;
-      if (n.child != 0) lists.push_back(n.child);
+      if (n.child != 0) lists[listCount++] = n.child;
     }
   }
   // The entries that no list reaches (a compiled table has none) pass the
@@ -524,25 +578,34 @@ std::unique_ptr<CompiledDescription> CompiledDescription::FromBuffer(std::unique
 std::unique_ptr<CompiledDescription> CompiledDescription::ReadCacheFile(const std::u16string& path) {
   // The size is taken from the open file: a look-up by name costs the
   // platform as much as the opening.
-  CQvFile file;
+  struct CacheFileReader : CQvFile {
+    HANDLE Handle() const { return m_handle; }
+  } file;
   if (!file.Open(path.c_str(), CQvFile::kModeRead)) return Invalid("it is missing or cannot be opened");
-  ULONGLONG fullSize = 0;
-  if (!file.GetFullSize(&fullSize)) return Invalid("its size cannot be measured");
+  // The handle's size (one host call; the file has not been read yet).
+  LARGE_INTEGER handleSize{};
+  if (!GetFileSizeEx(file.Handle(), &handleSize) || handleSize.QuadPart < 0)
+    return Invalid("its size cannot be measured");
+  const ULONGLONG fullSize = static_cast<ULONGLONG>(handleSize.QuadPart);
   if (fullSize <= CompiledDescriptionHeader::kSize) return Invalid("it holds no more than a header");
   if (fullSize > 0xFFFFFFFFull) return Invalid("it is larger than 4 GB");
   const DWORD size = static_cast<DWORD>(fullSize);
   // Read the whole file into one buffer and validate it in place.
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
   if (!buffer) return Invalid("there is no memory to read it");
+  // Straight from the handle: the whole file in one call, then one byte
+  // more, which must not be there.
   DWORD got = 0;
   while (got < size) {
-    const DWORD n = file.Read(buffer.get() + got, size - got);
-    if (n == 0) break;
+    DWORD n = 0;
+    if (!ReadFile(file.Handle(), buffer.get() + got, size - got, &n, nullptr) || n == 0) break;
     got += n;
   }
-  // The size by name and the bytes read must agree with the file itself.
+  // The size of the open file and the bytes read must agree.
   BYTE extra;
-  if (got != size || file.Read(&extra, 1) != 0) return Invalid("it changed size while it was read");
+  DWORD more = 0;
+  if (got != size || (ReadFile(file.Handle(), &extra, 1, &more, nullptr) && more != 0))
+    return Invalid("it changed size while it was read");
   file.Close();
   return FromBuffer(std::move(buffer), size);
 }

@@ -1,6 +1,5 @@
 #include "framework/description/kwlsingleton.h"
 
-#include <unordered_map>
 
 #include "framework/description/kwltree.h"
 #include "framework/description/preconfig.h"
@@ -42,26 +41,25 @@ DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const std::u16str
   // file so that the hash of a file set without them is unchanged.
   for (const auto& file : files.DependentFiles())
     if (HasFileExtension(file, u".kwi")) paths.push_back(file);
-  // A path named twice (an included file is also a description file of
-  // the set) adds the same value each time: its look-up, a few system
-  // calls of the platform, is made once.
-  std::unordered_map<std::u16string, DWORD> valueOf;
+  // The files' attributes, write times and sizes in one call of the
+  // platform (each file's entry as FindFirstFileW gives it, its folder
+  // resolved once). A path named twice (an included file is also a
+  // description file of the set) adds the same value each time.
+  std::vector<LPCWSTR> names;
+  names.reserve(paths.size());
+  for (const auto& path : paths) names.push_back(path.empty() ? nullptr : path.c_str());
+  std::vector<qvplat::FileIdentity> identities(paths.size());
+  qvplat::GetFileIdentitiesW(names.data(), names.size(), identities.data());
   CMyHash outer;
-  for (const auto& path : paths) {
-    auto known = valueOf.find(path);
-    if (known != valueOf.end()) {
-      outer.AddDword(known->second);
-      continue;
-    }
+  for (size_t i = 0; i < paths.size(); ++i) {
     CMyHash inner;
-    WIN32_FIND_DATAW data{};
-    if (!path.empty() && FindFile(path.c_str(), &data)) {
-      inner.AddWideString(path.c_str());
-      inner.AddDword(data.dwFileAttributes);
-      inner.AddDword(data.ftLastWriteTime.dwLowDateTime);
-      inner.AddDword(data.nFileSizeLow);
+    const qvplat::FileIdentity& identity = identities[i];
+    if (identity.found) {
+      inner.AddWideString(paths[i].c_str());
+      inner.AddDword(identity.attributes);
+      inner.AddDword(identity.lastWriteTime.dwLowDateTime);
+      inner.AddDword(identity.sizeLow);
     }
-    valueOf.emplace(path, inner.GetValue());
     outer.AddDword(inner.GetValue());
   }
   return outer.GetValue();

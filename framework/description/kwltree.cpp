@@ -84,18 +84,40 @@ inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF];
 
 std::string Narrow(const std::u16string& path) { return WideToUtf8(path); }
 
+// A path that is already the full path the platform makes of it: a drive,
+// then names separated by single backslashes, none of them empty, "." or
+// "..", none ending in a dot or a blank (which the platform drops).
+bool IsPlainFullPath(const std::u16string& path) {
+  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return false;
+  const char16_t drive = path[0];
+  if (!((drive >= u'a' && drive <= u'z') || (drive >= u'A' && drive <= u'Z'))) return false;
+  size_t start = 3;
+  while (start < path.size()) {
+    size_t end = start;
+    while (end < path.size() && path[end] != u'\\' && path[end] != u'/') ++end;
+    if (end == start || (end < path.size() && path[end] == u'/')) return false;
+    const char16_t last = path[end - 1];
+    if (last == u'.' || last == u' ') return false;  // also "." and ".."
+    start = end + 1;
+  }
+  return path.back() != u'\\';
+}
+
 // The form of a path used to recognise a file that is already being read:
-// the full path, '/' taken as '\', ASCII letters in upper case.
-std::u16string NormalisedPath(const std::u16string& path) {
-  std::u16string full = path;
-  WCHAR buffer[MAX_PATH * 4];
-  const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buffer, nullptr);
-  if (n > 0 && n < MAX_PATH * 4) full.assign(buffer, n);
+// the full path, '/' taken as '\', ASCII letters in upper case; written
+// into `full`, whose room is reused.
+void NormalisePath(const std::u16string& path, std::u16string& full) {
+  full.assign(path);
+  if (!IsPlainFullPath(path)) {
+    // A full path as it is would come back from GetFullPathNameW unchanged.
+    WCHAR buffer[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buffer, nullptr);
+    if (n > 0 && n < MAX_PATH * 4) full.assign(buffer, n);
+  }
   for (auto& ch : full) {
     if (ch == u'/') ch = u'\\';
     if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
   }
-  return full;
 }
 
 }  // namespace
@@ -202,11 +224,19 @@ void CKwlTree::AddFile(const std::u16string& path) {
     ImportCompiled(*compiled, 0);
   } else {
     ParseFile(path);
+    // The readers of its files are not kept beyond the file named: the
+    // compiled description is made while the tree still lives.
+    m_spareFiles.clear();
   }
 }
 
 bool CKwlTree::IsBinaryFile(const std::u16string& path) {
-  const DWORD size = GetFileSizeByName(path.c_str());
+  // The size by name, as FindFirstFileW reports it (a link's own size is 0),
+  // without the search handle and the times it makes.
+  const LPCWSTR name = path.c_str();
+  qvplat::FileIdentity identity{};
+  qvplat::GetFileIdentitiesW(&name, 1, &identity);
+  const DWORD size = identity.found ? identity.sizeLow : 0;
   if (size <= CompiledDescriptionHeader::kSize) return false;
   CQvFile file;
   if (!file.Open(path.c_str(), CQvFile::kModeRead)) throw CDescriptionError(Narrow(path) + " is not found", path);
@@ -221,18 +251,24 @@ bool CKwlTree::IsBinaryFile(const std::u16string& path) {
 }
 
 bool CKwlTree::OpenFile(const std::u16string& path) {
-  m_file = std::make_unique<CQvBufferedFile>();
+  if (!m_spareFiles.empty()) {
+    m_file = std::move(m_spareFiles.back());
+    m_spareFiles.pop_back();
+  } else {
+    m_file = std::make_unique<CQvBufferedFile>();
+  }
   m_pushback = -1;
   if (!m_file->Open(path.c_str(), CQvFile::kModeRead)) {
-    m_file.reset();
+    CloseFile();
     return false;
   }
   return true;
 }
 
 void CKwlTree::CloseFile() {
-  if (m_file) m_file->Close();
-  m_file.reset();
+  if (!m_file) return;
+  m_file->Close();
+  m_spareFiles.push_back(std::move(m_file));
 }
 
 std::u16string CKwlTree::GetFolder(const std::u16string& path) const {
@@ -243,11 +279,15 @@ std::u16string CKwlTree::GetFolder(const std::u16string& path) const {
 void CKwlTree::ParseFile(const std::u16string& path) {
   // Includes: a file that is already being read, or a nesting deeper than
   // the limit, is refused before it is opened.
-  const std::u16string normalised = NormalisedPath(path);
-  for (const auto& open : m_openFiles) {
-    if (open == normalised) throw CDescriptionError(Narrow(path) + " includes itself", path);
+  // The normalised paths of the open files stay in their slots (with their
+  // room) after the files are done.
+  if (m_openCount == m_openFiles.size()) m_openFiles.emplace_back();
+  std::u16string& normalised = m_openFiles[m_openCount];
+  NormalisePath(path, normalised);
+  for (size_t i = 0; i < m_openCount; ++i) {
+    if (m_openFiles[i] == normalised) throw CDescriptionError(Narrow(path) + " includes itself", path);
   }
-  if (m_openFiles.size() > kMaxIncludeDepth) {
+  if (m_openCount > kMaxIncludeDepth) {
     throw CDescriptionError(
         Narrow(path) + " is included more than " + std::to_string(kMaxIncludeDepth) + " levels deep", path);
   }
@@ -267,10 +307,10 @@ void CKwlTree::ParseFile(const std::u16string& path) {
       tree->m_pushback = pushback;
       tree->m_line = line;
       tree->m_statementLine = statementLine;
-      tree->m_openFiles.pop_back();
+      --tree->m_openCount;
     }
   };
-  m_openFiles.push_back(normalised);
+  ++m_openCount;
   SetAside setAside{this, std::move(m_file), m_pushback, m_line, m_statementLine};
   m_line = 1;
   m_statementLine = 1;
@@ -284,8 +324,7 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   while (ReadStatement()) {
     const std::string_view t0 = m_view[0];
     if (IsInclude(t0)) {
-      const std::string name(m_view[1]);
-      IncludeFile(name, path);
+      IncludeFile(m_view[1], path);
     } else if (IsDefine(t0)) {
       if (m_macros.find(m_view[1]) == m_macros.end()) {
         m_macros.emplace(m_view[1], m_view[2]);
@@ -313,8 +352,25 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   CloseFile();
 }
 
-void CKwlTree::IncludeFile(const std::string& name, const std::u16string& includingPath) {
-  ParseFile(GetFolder(includingPath) + Utf8ToWide(name));
+void CKwlTree::IncludeFile(std::string_view name, const std::u16string& includingPath) {
+  // The including file's folder and the name, built in one string.
+  // In the slot of the including file's depth, kept with its room for the
+  // next include from that depth (a deque: the slots never move while the
+  // files deeper in use theirs).
+  const size_t slash = includingPath.rfind(u'\\');
+  const size_t folder = slash == std::u16string::npos ? 0 : slash + 1;
+  while (m_includePaths.size() <= m_openCount) m_includePaths.emplace_back();
+  std::u16string& path = m_includePaths[m_openCount];
+  path.assign(includingPath, 0, folder);
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // ASCII is its own UTF-16 (widened in place: an append of the char
+    // range would build a string of its own first).
+    path.resize(folder + name.size());
+    std::copy(name.begin(), name.end(), path.begin() + static_cast<std::ptrdiff_t>(folder));
+  } else {
+    path += Utf8ToWide(std::string(name));
+  }
+  ParseFile(path);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -151,7 +152,7 @@ class CKwlTree {
   void AppendRun(State state);
   bool ReadBufferedStatement();
   void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
-  void IncludeFile(const std::string& name, const std::u16string& includingPath);
+  void IncludeFile(std::string_view name, const std::u16string& includingPath);
   // The value with its macros replaced: the value itself, or a buffer of
   // the tree's, valid until the next call.
   std::string_view Expand(std::string_view value);
@@ -189,6 +190,9 @@ class CKwlTree {
   int m_parenDepth = 0;
   int m_pushback = -1;
   std::unique_ptr<CQvBufferedFile> m_file;
+  // Readers of files that are done (with their block buffers), taken again
+  // for the next file: a description is many small included files.
+  std::vector<std::unique_ptr<CQvBufferedFile>> m_spareFiles;
   // The line of the open file that is read, and the one its last statement
   // began on (1 for the first).
   size_t m_line = 1;
@@ -217,8 +221,13 @@ class CKwlTree {
   // Values given to heads (by an entry with an empty keyword from a binary
   // description, which finds the head of its list); never compiled.
   std::vector<std::pair<uint32_t, uint32_t>> m_headValues;
-  // Normalised paths of the files being parsed, outermost first.
+  // Normalised paths of the files being parsed, outermost first: the first
+  // m_openCount slots (the others are kept for their room).
   std::vector<std::u16string> m_openFiles;
+  size_t m_openCount = 0;
+  // The paths of included files, one slot for each depth of the including
+  // file.
+  std::deque<std::u16string> m_includePaths;
   std::vector<RefusedFile> m_refusedFiles;
 };
 

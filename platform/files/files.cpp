@@ -291,6 +291,11 @@ bool Conflicts(const OpenRecord& a, const OpenRecord& b) {
 struct ShareTable {
   std::mutex lock;
   std::multimap<FileKey, const OpenRecord*> opens;
+  // Entries of closed opens, kept (up to kSpareNodes) to be filled in again
+  // at the next open instead of allocating one: a program reading many
+  // small files opens and closes them one after another.
+  static constexpr size_t kSpareNodes = 16;
+  std::vector<std::multimap<FileKey, const OpenRecord*>::node_type> spare;
 };
 ShareTable& Shares() {
   static ShareTable table;
@@ -312,7 +317,15 @@ bool RegisterOpen(const FileKey& key, const OpenRecord* record) {
   auto range = table.opens.equal_range(key);
   for (auto it = range.first; it != range.second; ++it)
     if (Conflicts(*it->second, *record)) return false;
-  table.opens.emplace(key, record);
+  if (table.spare.empty()) {
+    table.opens.emplace(key, record);
+  } else {
+    auto node = std::move(table.spare.back());
+    table.spare.pop_back();
+    node.key() = key;
+    node.mapped() = record;
+    table.opens.insert(std::move(node));
+  }
   return true;
 }
 
@@ -322,7 +335,12 @@ void UnregisterOpen(const FileKey& key, const OpenRecord* record) {
   auto range = table.opens.equal_range(key);
   for (auto it = range.first; it != range.second; ++it) {
     if (it->second == record) {
-      table.opens.erase(it);
+      if (table.spare.size() < ShareTable::kSpareNodes) {
+        if (table.spare.capacity() == 0) table.spare.reserve(ShareTable::kSpareNodes);
+        table.spare.push_back(table.opens.extract(it));
+      } else {
+        table.opens.erase(it);
+      }
       return;
     }
   }
@@ -382,14 +400,17 @@ struct OpenResult {
   DWORD error = ERROR_SUCCESS;  // the failure, or the last error of a success
 };
 
-OpenResult OpenHostFile(const std::string& host, DWORD access, DWORD share, DWORD disposition, DWORD flagsAndAttributes) {
+// The host path is taken by value: the file object keeps it, and CreateFileW
+// moves its own in.
+OpenResult OpenHostFile(std::string hostPath, DWORD access, DWORD share, DWORD disposition, DWORD flagsAndAttributes) {
   OpenResult result;
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) {
     result.error = ERROR_INVALID_PARAMETER;
     return result;
   }
   auto file = std::make_shared<FileObject>();
-  file->host = host;
+  file->host = std::move(hostPath);
+  const std::string& host = file->host;
   file->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   file->record.cls = AccessClass(access) | (file->deleteOnClose ? FILE_SHARE_DELETE : 0);
   file->record.share = share & (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
@@ -444,17 +465,21 @@ OpenResult OpenHostFile(const std::string& host, DWORD access, DWORD share, DWOR
       result.error = ERROR_FILE_EXISTS;
       return result;
     }
-    HostFile probe{-1, host, KeyOf(st)};
-    DWORD current = AttributesOf(probe, st);
     bool truncating = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-    if ((current & FILE_ATTRIBUTE_READONLY) && (file->canWrite || truncating || file->deleteOnClose)) {
-      result.error = ERROR_ACCESS_DENIED;
-      return result;
-    }
-    if (disposition == CREATE_ALWAYS &&
-        (current & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) & ~requested)) {
-      result.error = ERROR_ACCESS_DENIED;
-      return result;
+    // The stored attributes (a host call of their own) matter only to an
+    // open that writes, truncates or deletes.
+    if (file->canWrite || truncating || file->deleteOnClose) {
+      HostFile probe{-1, host, KeyOf(st)};
+      DWORD current = AttributesOf(probe, st);
+      if (current & FILE_ATTRIBUTE_READONLY) {
+        result.error = ERROR_ACCESS_DENIED;
+        return result;
+      }
+      if (disposition == CREATE_ALWAYS &&
+          (current & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) & ~requested)) {
+        result.error = ERROR_ACCESS_DENIED;
+        return result;
+      }
     }
     file->fd = open(host.c_str(), hostFlags);
   } else {
@@ -724,7 +749,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     SetLastError(ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
   }
-  OpenResult result = OpenHostFile(host, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+  OpenResult result =
+      OpenHostFile(std::move(host), dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
   if (!result.file) {
     SetLastError(result.error);
     return INVALID_HANDLE_VALUE;
@@ -1079,6 +1105,73 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
   find->next = 1;
   return qvplat::InsertHandle(find);
 }
+
+namespace qvplat {
+
+void GetFileIdentitiesW(const LPCWSTR* paths, size_t count, FileIdentity* identities) {
+  // The folder of the path before, resolved and checked once for a run of
+  // paths in the same folder.
+  std::u16string_view lastDir;
+  std::string hostDir;
+  // The folder opened for the look-ups of its names (a path only: no
+  // permission to read the folder is needed, as for a look-up by path), so
+  // that the host walks only the name for each; -1 when it cannot be.
+  int dirFd = -1;
+  for (size_t i = 0; i < count; ++i) {
+    FileIdentity& out = identities[i];
+    out = FileIdentity{};
+    if (paths[i] == nullptr) continue;
+    const std::u16string_view in = paths[i];
+    const size_t sep = in.find_last_of(u"\\/");
+    const std::u16string_view name = sep == std::u16string_view::npos ? in : in.substr(sep + 1);
+    // The plain case: a name of valid characters after a folder, without a
+    // trailing dot or blank that the platform drops. Anything else is
+    // answered by FindFirstFileW itself, so that the answer is always its.
+    const bool plain = sep != std::u16string_view::npos && !name.empty() && name.back() != u'.' &&
+                       name.back() != u' ' && ValidNameChars(name, false);
+    if (plain) {
+      const std::u16string_view dir = in.substr(0, sep + 1);
+      if (lastDir.data() == nullptr || dir != lastDir) {
+        lastDir = dir;
+        hostDir = qvplat::HostPath(dir);
+        if (dirFd >= 0) close(dirFd);
+        dirFd = hostDir.empty() ? -1 : open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      }
+      // A folder that cannot be opened is left to FindFirstFileW.
+      if (dirFd >= 0) {
+        std::string host = hostDir == "/" ? std::string() : hostDir;
+        host += '/';
+        const size_t nameAt = host.size();
+        qvplat::AppendUtf8(name, host);
+        struct stat st;
+        if (fstatat(dirFd, host.c_str() + nameAt, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+          // The name as given is there: the entry FindFirstFileW makes of it.
+          const bool link = S_ISLNK(st.st_mode);
+          out.found = TRUE;
+          out.attributes = link ? LinkAttributesOf(host) : AttributesOf(HostFile{-1, host, KeyOf(st)}, st);
+          out.lastWriteTime = SplitTicks(TicksFromTimespec(st.st_mtim));
+          const ULONGLONG size = S_ISDIR(st.st_mode) || link ? 0 : static_cast<ULONGLONG>(st.st_size);
+          out.sizeHigh = static_cast<DWORD>(size >> 32);
+          out.sizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+          continue;
+        }
+      }
+      // Another case of the name, or none: the folder is searched.
+    }
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(paths[i], &data);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    FindClose(find);
+    out.found = TRUE;
+    out.attributes = data.dwFileAttributes;
+    out.lastWriteTime = data.ftLastWriteTime;
+    out.sizeHigh = data.nFileSizeHigh;
+    out.sizeLow = data.nFileSizeLow;
+  }
+  if (dirFd >= 0) close(dirFd);
+}
+
+}  // namespace qvplat
 
 BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
   auto find = qvplat::LookupHandleAs<FindObject>(hFindFile);

@@ -192,7 +192,80 @@ std::string MatchFolded(const std::string& dir, std::u16string_view name) {
 // Every file operation passes here, so the host path is built in one string:
 // each component is tried under its exact name first (one lstat), and only
 // a miss reads the folder.
+namespace {
+
+// The lookup of one component below `host` (its folder), as HostPath does it:
+// the exact name when it is there, else a name equal without regard to case;
+// `exists` turns false at the first component that is not there.
+void AppendComponent(std::string& host, std::u16string_view part, bool& exists) {
+  struct stat st;
+  const size_t folder = host.size();
+  host += '/';
+  AppendUtf8(part, host);
+  if (!exists || lstat(host.c_str(), &st) == 0) return;
+  host.resize(folder);
+  std::string match = MatchFolded(host, part);
+  host += '/';
+  if (match.empty()) {
+    exists = false;
+    AppendUtf8(part, host);
+  } else {
+    host += match;
+  }
+}
+
+// HostPath of a full path "X:\name\name..." without "..", without building
+// its parts: false (and `host` left for the general way) for anything else.
+bool PlainHostPath(std::u16string_view in, std::string& host) {
+  if (in.size() < 3 || !IsLetter(in[0]) || in[1] != u':' || !IsSep(in[2])) return false;
+  // The names are checked first, as the general way does before any look-up.
+  for (size_t i = 3; i < in.size();) {
+    while (i < in.size() && IsSep(in[i])) ++i;
+    size_t start = i;
+    while (i < in.size() && !IsSep(in[i])) ++i;
+    std::u16string_view comp = in.substr(start, i - start);
+    if (comp == u"..") return false;
+  }
+  const char16_t drive = UpperLetter(in[0]);
+  host.clear();
+  if (drive != u'Z') {
+    host.reserve(in.size() * 3 + 64);
+    AppendSystemRoot(host);
+    host += "/drive_";
+    host += static_cast<char>(drive - u'A' + 'a');
+  }
+  // Components as AppendComponents takes them: separators collapse, "."
+  // is dropped, trailing dots and blanks of a name are dropped.
+  std::u16string_view parts[64];
+  size_t count = 0;
+  for (size_t i = 3; i < in.size();) {
+    while (i < in.size() && IsSep(in[i])) ++i;
+    size_t start = i;
+    while (i < in.size() && !IsSep(in[i])) ++i;
+    std::u16string_view comp = in.substr(start, i - start);
+    if (comp.empty() || comp == u".") continue;
+    while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ')) comp.remove_suffix(1);
+    if (comp.empty()) continue;
+    if (!ValidComponent(comp)) {
+      host.clear();
+      return true;
+    }
+    if (count == std::size(parts)) return false;
+    parts[count++] = comp;
+  }
+  bool exists = true;
+  for (size_t k = 0; k < count; ++k) AppendComponent(host, parts[k], exists);
+  if (host.empty()) host = "/";
+  return true;
+}
+
+}  // namespace
+
 std::string HostPath(std::u16string_view windowsPath) {
+  {
+    std::string host;
+    if (PlainHostPath(windowsPath, host)) return host;
+  }
   std::optional<FullPath> path = Parse(windowsPath);
   if (!path || path->drive == 0) return {};
   for (const auto& part : path->parts)

@@ -98,6 +98,12 @@ void EnsureUserLocked(RootState& state) {
 }  // namespace
 
 std::string SystemRoot() {
+  std::string root;
+  AppendSystemRoot(root);
+  return root;
+}
+
+void AppendSystemRoot(std::string& out) {
   RootState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
   if (state.folder.empty()) {
@@ -106,7 +112,7 @@ std::string SystemRoot() {
     CreateMachineFolders(state.folder);
   }
   EnsureUserLocked(state);
-  return state.folder;
+  out += state.folder;
 }
 
 void SetSystemRoot(const std::string& hostFolder) {

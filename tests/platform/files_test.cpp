@@ -644,6 +644,48 @@ TEST_F(FilesTest, FindFirstFileMatchesThePlatformsWildcards) {
   EXPECT_EQ(FindAll(u"*.gz"), Names{u"data.tar.gz"});
 }
 
+// The identities of a list of paths are FindFirstFileW's entries, also for
+// the paths it answers by searching (another case, trailing dots,
+// wildcards), links, folders, stored attributes and paths without an entry.
+TEST_F(FilesTest, FileIdentitiesAreThoseOfFindFirstFile) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Ident", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Ident\\sub", nullptr));
+  MakeFile(u"C:\\Ident\\plain.kwl", "12345");
+  MakeFile(u"C:\\Ident\\Hidden.kwi", "1234567");
+  MakeFile(u"C:\\Ident\\ro.cfg", "1");
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Ident\\Hidden.kwi", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\Ident\\ro.cfg", FILE_ATTRIBUTE_READONLY));
+  fs::create_symlink(HostOf(u"C:\\Ident\\plain.kwl"), HostOf(u"C:\\Ident") + "/link.kwl");
+  const std::vector<std::u16string> paths = {
+      u"C:\\Ident\\plain.kwl", u"C:\\Ident\\Hidden.kwi",  u"c:\\ident\\HIDDEN.KWI", u"C:\\Ident\\ro.cfg",
+      u"C:\\Ident\\link.kwl",  u"C:\\Ident\\sub",         u"C:\\Ident\\plain.kwl.", u"C:\\Ident\\p*.kwl",
+      u"C:\\Ident\\none.kwl",  u"C:\\NoFolder\\plain.kwl", u"C:\\Ident\\a|b",       u"C:/Ident/plain.kwl",
+      u"",                        u"C:\\Ident\\",             u"C:\\Ident\\plain.kwl"};
+  std::vector<LPCWSTR> names;
+  for (const auto& path : paths) names.push_back(path.c_str());
+  names.push_back(nullptr);
+  std::vector<qvplat::FileIdentity> identities(names.size());
+  qvplat::GetFileIdentitiesW(names.data(), names.size(), identities.data());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    WIN32_FIND_DATAW data{};
+    HANDLE h = FindFirstFileW(paths[i].c_str(), &data);
+    const qvplat::FileIdentity& got = identities[i];
+    ASSERT_EQ(got.found != FALSE, h != INVALID_HANDLE_VALUE) << Narrow(paths[i]);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    FindClose(h);
+    EXPECT_EQ(got.attributes, data.dwFileAttributes) << Narrow(paths[i]);
+    EXPECT_EQ(got.lastWriteTime.dwLowDateTime, data.ftLastWriteTime.dwLowDateTime) << Narrow(paths[i]);
+    EXPECT_EQ(got.lastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwHighDateTime) << Narrow(paths[i]);
+    EXPECT_EQ(got.sizeLow, data.nFileSizeLow) << Narrow(paths[i]);
+    EXPECT_EQ(got.sizeHigh, data.nFileSizeHigh) << Narrow(paths[i]);
+  }
+  EXPECT_FALSE(identities.back().found);
+  EXPECT_EQ(identities[1].attributes, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(identities[4].attributes, static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(identities[0].sizeLow, 5u);
+  EXPECT_TRUE(identities[2].found);
+}
+
 TEST(FindDataLayout, MatchesThePlatform) {
   EXPECT_EQ(sizeof(WIN32_FIND_DATAW), 592u);
   EXPECT_EQ(offsetof(WIN32_FIND_DATAW, nFileSizeLow), 32u);

@@ -279,6 +279,25 @@ TEST_F(CompiledDescriptionTest, RefusesBrokenBlocks) {
     EXPECT_FALSE(read->IsValid());
     EXPECT_FALSE(read->InvalidReason().empty());
   }
+  // The lists out of the table's order are found by the walk that records
+  // the nodes it reached, with its own reason.
+  const Case shapes[] = {
+      {"two parents share a list", [&](Bytes& b) { u32(b, field(1, 8), 4); }},
+      {"list looping into itself", [&](Bytes& b) { u32(b, field(4, 8), 4); }},
+      {"child pointing into the parent's own list", [&](Bytes& b) { u32(b, field(2, 8), 2); }},
+  };
+  for (const auto& c : shapes) {
+    SCOPED_TRACE(c.name);
+    Bytes broken = valid;
+    c.change(broken);
+    EXPECT_EQ(CompiledDescription::FromBytes(broken.data(), broken.size())->InvalidReason(),
+              "a node is reached through two lists");
+  }
+  // A sound table out of that order passes: "*B:"'s list starts at its
+  // terminator, after the entry no list reaches.
+  Bytes apart = valid;
+  u32(apart, field(2, 8), 5);
+  EXPECT_TRUE(CompiledDescription::FromBytes(apart.data(), apart.size())->IsValid());
 }
 
 }  // namespace
