@@ -278,22 +278,7 @@ std::string HostPath(std::u16string_view windowsPath) {
     host += static_cast<char>(path->drive - u'A' + 'a');
   }
   bool exists = true;
-  struct stat st;
-  for (const auto& part : path->parts) {
-    const size_t folder = host.size();
-    host += '/';
-    host += ToUtf8(part);
-    if (!exists || lstat(host.c_str(), &st) == 0) continue;
-    host.resize(folder);
-    std::string match = MatchFolded(host, part);
-    host += '/';
-    if (match.empty()) {
-      exists = false;
-      host += ToUtf8(part);
-    } else {
-      host += match;
-    }
-  }
+  for (const auto& part : path->parts) AppendComponent(host, part, exists);
   if (host.empty()) host = "/";
   return host;
 }

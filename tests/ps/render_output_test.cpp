@@ -234,6 +234,17 @@ void RenderOutputTest::HeldDocumentsInTurn(unsigned long long& secondHeapCalls) 
   EXPECT_EQ(spool.compare(b + 200000, 100000, std::string(100000, 'c')), 0);
 }
 
+// The rendering module's private heap is made with this maximum at its
+// next load ("MaxHeapSize").
+void SetRenderHeapMaximum(DWORD maximum) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QvPrintDriver\\prnrender", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, u"MaxHeapSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&maximum), sizeof(maximum));
+  RegCloseKey(key);
+}
+
 TEST_F(RenderOutputTest, NextHeldDocumentTakesTheBlockTheLastOneGrew) {
   unsigned long long heapCalls = 0;
   HeldDocumentsInTurn(heapCalls);
@@ -241,13 +252,7 @@ TEST_F(RenderOutputTest, NextHeldDocumentTakesTheBlockTheLastOneGrew) {
 }
 
 TEST_F(RenderOutputTest, HeapWithAMaximumKeepsNoBlockForTheNextDocument) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QvPrintDriver\\prnrender", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD maximum = 0x800000;
-  RegSetValueExW(key, u"MaxHeapSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&maximum), sizeof(maximum));
-  RegCloseKey(key);
+  SetRenderHeapMaximum(0x800000);
   unsigned long long heapCalls = 0;
   HeldDocumentsInTurn(heapCalls);
   EXPECT_GT(heapCalls, 0u);
@@ -287,13 +292,7 @@ TEST_F(RenderOutputTest, OnlyThePs2InterfaceGetsRenderingEvents) {
 }
 
 TEST_F(RenderOutputTest, HeldBufferThatCannotGrowWritesNothing) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\QvPrintDriver\\prnrender", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD maximum = 0x80000;
-  RegSetValueExW(key, u"MaxHeapSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&maximum), sizeof(maximum));
-  RegCloseKey(key);
+  SetRenderHeapMaximum(0x80000);
   StartJob();
   ASSERT_EQ(Inject(PSINJECT_BEGINSTREAM), S_OK);
   DWORD written = 5;
