@@ -144,6 +144,22 @@ bool CollectLiveIdentities(std::vector<std::u16string>& identities) {
 
 }  // namespace
 
+bool ReadKeyString(HKEY key, const std::u16string& name, std::u16string& text) {
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+  if (type != REG_SZ) return false;
+  if (size == 0) {
+    text.clear();
+    return true;
+  }
+  std::vector<BYTE> data(size);
+  DWORD read = size;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &read) != ERROR_SUCCESS || type != REG_SZ)
+    return false;
+  text = TextOfData(data.data(), read);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // CCurrentUserRegAccess
 
@@ -217,21 +233,7 @@ bool CCurrentUserRegAccess::ReadBinary(const std::u16string& name, BYTE* buffer,
 
 bool CCurrentUserRegAccess::ReadString(const std::u16string& name, std::u16string& text) {
   KeyHandle key;
-  if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ)) return false;
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-  if (type != REG_SZ) return false;
-  if (size == 0) {
-    text.clear();
-    return true;
-  }
-  std::vector<BYTE> data(size);
-  DWORD read = size;
-  if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, data.data(), &read) != ERROR_SUCCESS ||
-      type != REG_SZ)
-    return false;
-  text = TextOfData(data.data(), read);
-  return true;
+  return key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ) && ReadKeyString(key.get(), name, text);
 }
 
 bool CCurrentUserRegAccess::DeleteSubKey(const std::u16string& name) {

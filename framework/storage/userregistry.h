@@ -44,6 +44,10 @@ class CCurrentUserRegAccess {
   std::u16string m_keyPath;
 };
 
+// A REG_SZ value of an open key, cut at its first NUL (with or without one
+// stored); false for another type or a failed read.
+bool ReadKeyString(HKEY key, const std::u16string& name, std::u16string& text);
+
 // The per-user base of the printer's description, a backslash and the
 // printer's identity; false when the printer has no identity and none could
 // be created.

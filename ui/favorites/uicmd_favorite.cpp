@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -329,26 +328,9 @@ bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, std::u16stri
   fromDefault = true;
   bool found = false;
   if (m_ownValues) {
-    // A REG_SZ value only, cut at its first NUL (CCurrentUserRegAccess's
-    // ReadString over the open key).
     const std::u16string valueName = Utf8ToWide(feature);
     std::u16string text;
-    DWORD type = 0, size = 0;
-    if (!valueName.empty() &&
-        RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_SZ) {
-      std::vector<BYTE> data(size);
-      DWORD read = size;
-      found = size == 0 || (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, data.data(), &read) ==
-                                ERROR_SUCCESS &&
-                            type == REG_SZ);
-      if (found && size != 0) {
-        text.assign(read / sizeof(char16_t), u'\0');
-        if (!text.empty()) std::memcpy(text.data(), data.data(), text.size() * sizeof(char16_t));
-        const size_t end = text.find(u'\0');
-        if (end != std::u16string::npos) text.resize(end);
-      }
-    }
+    found = !valueName.empty() && ReadKeyString(m_key, valueName, text);
     if (found) {
       if (m_store.IsEncrypted(feature) && !text.empty()) {
         // A value that does not decode is taken as it stands.
