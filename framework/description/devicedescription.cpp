@@ -10,6 +10,22 @@ namespace {
 // The array handed out when nothing matched: a single null pointer.
 const char* g_emptyValueArray[1] = {nullptr};
 
+// The index of the list starting at `first` kept in `indexes`, made at its
+// first use: (key of the node, node) pairs sorted, so that nodes of equal
+// keys stay in the list's order.
+template <typename Key, typename KeyOf>
+const std::vector<std::pair<Key, DWORD>>& KeptListIndex(
+    std::unordered_map<DWORD, std::vector<std::pair<Key, DWORD>>>& indexes, const CompiledDescription& compiled,
+    DWORD first, KeyOf keyOf) {
+  auto [it, added] = indexes.try_emplace(first);
+  if (added) {
+    std::vector<std::pair<Key, DWORD>>& index = it->second;
+    for (DWORD i = first; compiled.Node(i).keyword != 0; ++i) index.emplace_back(keyOf(compiled.Node(i)), i);
+    std::sort(index.begin(), index.end());
+  }
+  return it->second;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -214,16 +230,9 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNode(const NodeHandle* node, NodeHand
 }
 
 const std::vector<std::pair<uint32_t, DWORD>>& CDeviceDescription_PlugIn_bin::ListIndex(DWORD first) {
-  auto [it, added] = m_listIndex.try_emplace(first);
-  if (added) {
-    std::vector<std::pair<uint32_t, DWORD>>& index = it->second;
-    for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i) {
-      const DescriptionNodeRecord& record = m_compiled->Node(i);
-      index.emplace_back(static_cast<uint32_t>(record.keywordHash) << 16 | record.valueHash, i);
-    }
-    std::sort(index.begin(), index.end());
-  }
-  return it->second;
+  return KeptListIndex(m_listIndex, *m_compiled, first, [](const DescriptionNodeRecord& record) {
+    return static_cast<uint32_t>(record.keywordHash) << 16 | record.valueHash;
+  });
 }
 
 HRESULT CDeviceDescription_PlugIn_bin::FindNthNode(const NodeHandle* node, NodeHandle* found, const char* keyword,
@@ -252,14 +261,8 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNthNode(const NodeHandle* node, NodeH
 }
 
 const std::vector<std::pair<uint16_t, DWORD>>& CDeviceDescription_PlugIn_bin::KeywordIndex(DWORD first) {
-  auto [it, added] = m_keywordIndex.try_emplace(first);
-  if (added) {
-    std::vector<std::pair<uint16_t, DWORD>>& index = it->second;
-    for (DWORD i = first; m_compiled->Node(i).keyword != 0; ++i)
-      index.emplace_back(m_compiled->Node(i).keywordHash, i);
-    std::sort(index.begin(), index.end());
-  }
-  return it->second;
+  return KeptListIndex(m_keywordIndex, *m_compiled, first,
+                       [](const DescriptionNodeRecord& record) { return record.keywordHash; });
 }
 
 const char* CDeviceDescription_PlugIn_bin::GetValueAt(DWORD index) { return ValueText(index); }
