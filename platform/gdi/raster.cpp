@@ -538,7 +538,7 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
       if (useSource) {
         const int ox = flipX ? wd - 1 - (x - xd) : x - xd;
         const int oy = flipY ? hd - 1 - (y - yd) : y - yd;
-        if (halftone && (ws > wd || hs > hd) && d.bpp != 1) {
+        if (averages) {
           // A box filter: the mean of the source pixels under the target's.
           const int sx0 = xs + ox * ws / wd, sx1 = std::max(sx0 + 1, xs + (ox + 1) * ws / wd);
           const int sy0 = ys + oy * hs / hd, sy1 = std::max(sy0 + 1, ys + (oy + 1) * hs / hd);
