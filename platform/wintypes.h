@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/wstring.h"
+
 using BYTE = std::uint8_t;
 using UCHAR = std::uint8_t;
 using BOOLEAN = std::uint8_t;
 using CHAR = char;
-using WCHAR = char16_t;
 using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using WORD = std::uint16_t;
