@@ -99,7 +99,7 @@ bool CCheckStringCode::CheckConverted(const char* bytes, bool singleByteOnly, UI
   return true;
 }
 
-bool CCheckStringCode::CheckString(const std::u16string& text, bool singleByteOnly) const {
+bool CCheckStringCode::CheckString(const WString& text, bool singleByteOnly) const {
   const UINT codePage = GetFeatureSetCodePage(deviceModel_);
   // UTF-8 takes neither the flag nor the default-character report.
   const bool utf8 = codePage == CP_UTF8;

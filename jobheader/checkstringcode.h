@@ -26,7 +26,7 @@ class CCheckStringCode {
   // The text converted to the description's code page passes the lists. A
   // text that cannot be converted (or measured) is refused; with no range
   // list there is nothing to check and every text passes.
-  bool CheckString(const std::u16string& text, bool singleByteOnly) const;
+  bool CheckString(const WString& text, bool singleByteOnly) const;
   // The same rules on bytes already in the description's code page.
   bool CheckBytes(const char* text) const;
 

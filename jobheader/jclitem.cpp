@@ -53,7 +53,7 @@ Text SanitizeAnyPjlText(Text text) {
 }  // namespace
 
 std::string SanitizePjlText(std::string text) { return SanitizeAnyPjlText(std::move(text)); }
-std::u16string SanitizePjlText(std::u16string text) { return SanitizeAnyPjlText(std::move(text)); }
+WString SanitizePjlText(WString text) { return SanitizeAnyPjlText(std::move(text)); }
 
 bool IsBlankString(const std::string& text, uint32_t flags) {
   if (text.empty()) return false;
@@ -171,7 +171,7 @@ bool CJclItem::SetMaxLength(uint16_t id, uint16_t maximum) {
   return true;
 }
 
-bool CJclItem::CheckText(uint16_t id, std::u16string& text, int& reason) const {
+bool CJclItem::CheckText(uint16_t id, WString& text, int& reason) const {
   const JclStringLimit* limit = FindLimit(id);
   if (limit == nullptr) return false;
   const UINT codePage = GetACP();
@@ -190,7 +190,7 @@ bool CJclItem::CheckText(uint16_t id, std::u16string& text, int& reason) const {
   }
   std::string narrow(buffer.data());
   if (!CheckStringLimits(narrow, limit->flags, limit->minimum, limit->maximum, reason)) return false;
-  const std::u16string back = MultiByteToWide(narrow, codePage);
+  const WString back = MultiByteToWide(narrow, codePage);
   if (back.size() <= text.size()) text = back;
   return true;
 }
@@ -250,10 +250,10 @@ std::string CJclItem::Narrow(std::string line) const {
   return utf8 && !IsAsciiJclText(line) ? AnsiToUtf8(line) : line;
 }
 
-std::string CJclItem::Widened(const std::u16string& value) const {
+std::string CJclItem::Widened(const WString& value) const {
   const bool utf8 = IsUtf8Supported();
   bool ascii = true;
-  for (char16_t c : value) ascii = ascii && c < 0x80;
+  for (WCHAR c : value) ascii = ascii && c < 0x80;
   if (ascii) return std::string(value.begin(), value.end());
   return utf8 ? WideToUtf8(value) : WideToAnsi(value);
 }
@@ -269,7 +269,7 @@ void CJclItem::WritePjlSet(std::string& out, const std::string& name, const std:
   AppendLine(out, Narrow("@PJL SET " + name + "=" + (quoted ? "\"" + value + "\"" : value)));
 }
 
-void CJclItem::WritePjlSetJobNameW(std::string& out, const std::u16string& jobName) const {
+void CJclItem::WritePjlSetJobNameW(std::string& out, const WString& jobName) const {
   if (dialect_ != kJclDialectPjl && dialect_ != kJclDialectPjlAttributes) return;
   AppendLine(out, Narrow("@PJL SET JOBNAME=\"") + Widened(jobName) + "\"");
 }
@@ -285,7 +285,7 @@ void CJclItem::WriteJobAttr(std::string& out, const std::string& code, const std
   if (dialect_ == kJclDialectPjlAttributes) AppendLine(out, Narrow("@PJL SET JOBATTR=\"@" + code + "=" + value + "\""));
 }
 
-void CJclItem::WriteJobAttrW(std::string& out, const std::string& code, const std::u16string& value) const {
+void CJclItem::WriteJobAttrW(std::string& out, const std::string& code, const WString& value) const {
   if (dialect_ == kJclDialectCompact) AppendLine(out, Narrow("@" + code + "=") + Widened(value));
   if (dialect_ == kJclDialectPjlAttributes)
     AppendLine(out, Narrow("@PJL SET JOBATTR=\"@" + code + "=") + Widened(value) + "\"");

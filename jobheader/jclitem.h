@@ -89,7 +89,7 @@ bool IsBlankString(const std::string& text, uint32_t flags);
 // The PJL-safe form of a text from outside: CR, LF, every other control
 // character and the double quote become a blank.
 std::string SanitizePjlText(std::string text);
-std::u16string SanitizePjlText(std::u16string text);
+WString SanitizePjlText(WString text);
 
 class CJclItem {
  public:
@@ -117,7 +117,7 @@ class CJclItem {
   // Checks a text against the limit `id` in the ANSI code page and may cut
   // it in place. False when there is no such limit, the text has no ANSI
   // form (reason 1) or the check refuses it.
-  bool CheckText(uint16_t id, std::u16string& text, int& reason) const;
+  bool CheckText(uint16_t id, WString& text, int& reason) const;
   bool SetMaxLength(uint16_t id, uint16_t maximum);
   const JclStringLimit* FindLimit(uint16_t id) const;
   // The current option, else the first "DefaultOption" value.
@@ -156,10 +156,10 @@ class CJclItem {
 
   // Formatting operations; each appends one line with the line end.
   void WritePjlSet(std::string& out, const std::string& name, const std::string& value, bool quoted) const;
-  void WritePjlSetJobNameW(std::string& out, const std::u16string& jobName) const;
+  void WritePjlSetJobNameW(std::string& out, const WString& jobName) const;
   void WriteJobAttrText(std::string& out, const std::string& text) const;
   void WriteJobAttr(std::string& out, const std::string& code, const std::string& value) const;
-  void WriteJobAttrW(std::string& out, const std::string& code, const std::u16string& value) const;
+  void WriteJobAttrW(std::string& out, const std::string& code, const WString& value) const;
   // Raw text: unchanged in every dialect, then the line end.
   void WriteRawLine(std::string& out, const std::string& text) const;
 
@@ -177,7 +177,7 @@ class CJclItem {
   // IsCapSupported("CapSupport_UTF8").
   bool IsUtf8Supported() const;
   std::string Narrow(std::string line) const;
-  std::string Widened(const std::u16string& value) const;
+  std::string Widened(const WString& value) const;
   void AppendLine(std::string& out, std::string line) const;
 
   IDeviceModelMgr* deviceModel_;

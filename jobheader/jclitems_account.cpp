@@ -9,32 +9,33 @@
 #include "jobheader/checkstringcode.h"
 #include "jobheader/jclitems.h"
 #include "jobheader/jobinfo.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 namespace {
 
 // A field of the account record up to its terminator (the record may come
 // from another process, so the field's end bounds it).
-std::u16string AccountFieldText(const char16_t* field, size_t units) {
+WString AccountFieldText(const WCHAR* field, size_t units) {
   size_t length = 0;
-  while (length < units && field[length] != u'\0') ++length;
-  return std::u16string(field, length);
+  while (length < units && field[length] != WCH('\0')) ++length;
+  return WString(field, length);
 }
 
 // A pop-up answer of at most 64 characters, when the block releases it.
-bool ShortPopupAnswer(const CJobInfo* jobInfo, int index, std::u16string& answer) {
+bool ShortPopupAnswer(const CJobInfo* jobInfo, int index, WString& answer) {
   WCHAR buffer[65] = {};
   if (jobInfo->GetEntrySize(index) > 130 || !jobInfo->GetPopupTextW(index, buffer, 65)) return false;
-  answer = SanitizePjlText(std::u16string(buffer));
+  answer = SanitizePjlText(WString(buffer));
   return true;
 }
 
 // A pop-up answer of the owner items: the entry holds at most 130 bytes and
 // the answer exists.
-bool OwnerPopupAnswer(const CJobInfo* jobInfo, int index, std::u16string& answer) {
+bool OwnerPopupAnswer(const CJobInfo* jobInfo, int index, WString& answer) {
   WCHAR buffer[131] = {};
   if (jobInfo->GetEntrySize(index) > 130 || !jobInfo->GetPopupTextW(index, buffer, 130)) return false;
-  answer = SanitizePjlText(std::u16string(buffer));
+  answer = SanitizePjlText(WString(buffer));
   return true;
 }
 
@@ -90,12 +91,12 @@ void CJclItem_ACID::Make(std::string& out) {
   JobAccountRecord record = {};
   if (JobInfo()->IsSet(kAccountRecord)) JobInfo()->GetAccountRecord(record);
   const bool popup = IsAccountPopupOn(*this);
-  const std::u16string billingId =
+  const WString billingId =
       SanitizePjlText(AccountFieldText(popup ? record.popupBillingId : record.billingId, 33));
-  const std::u16string billingPassword =
+  const WString billingPassword =
       SanitizePjlText(AccountFieldText(popup ? record.popupBillingPassword : record.billingPassword, 17));
 
-  std::u16string answer;
+  WString answer;
   if (ShortPopupAnswer(JobInfo(), 29, answer))
     WriteJobAttrW(out, "ACID", answer);
   else if (!billingId.empty())
@@ -185,7 +186,7 @@ void CJclItem_Fax::Make(std::string& out) {
 
 void CJclItem_JOAU::Make(std::string& out) {
   if (!IsAccountingSystemOn(*this)) return;
-  std::u16string answer;
+  WString answer;
   if (OwnerPopupAnswer(JobInfo(), 27, answer)) {
     WriteJobAttrW(out, "JOAU", answer);
     return;
@@ -206,7 +207,7 @@ void CJclItem_JOAU::Make(std::string& out) {
 
   const JobAccountRecord record = ReadAccountRecord(JobInfo());
   bool fromUserName = false;
-  std::u16string owner;
+  WString owner;
   if (IsAccountPopupOn(*this)) {
     owner = AccountFieldText(record.popupOwnerName, 33);
   } else if ((record.flags & kAccountFromTool) != 0 || (record.flags & kAccountEnterName) != 0) {
@@ -223,7 +224,7 @@ void CJclItem_JOAU::Make(std::string& out) {
   const bool passed = CheckText(kLimitJobOwner, owner, reason);
   const bool billing = OptionIs("AccountIDSelection", "BillingID");
   if (fromUserName) {
-    if (!passed || owner == u"UnknownUser") return;
+    if (!passed || owner == WSTR("UnknownUser")) return;
     if (billing)
       WriteJobAttr(out, "JOAU", "UnknownUser");
     else
@@ -238,7 +239,7 @@ void CJclItem_JOAU::Make(std::string& out) {
 
 void CJclItem_JOEP::Make(std::string& out) {
   if (!IsAccountingSystemOn(*this)) return;
-  std::u16string answer;
+  WString answer;
   if (OwnerPopupAnswer(JobInfo(), 28, answer)) {
     WriteJobAttrW(out, "JOEP", answer);
     return;
@@ -264,7 +265,7 @@ void CJclItem_JOEP::Make(std::string& out) {
 
 void CJclItem_DAID::Make(std::string& out) {
   if (GetJobType() == kJobForm || !IsAccountingSystemOn(*this) || !IsCapSupported("CapSupport_ZRN")) return;
-  std::u16string answer;
+  WString answer;
   if (OwnerPopupAnswer(JobInfo(), 31, answer)) {
     WriteJobAttrW(out, "DAID", answer);
     return;

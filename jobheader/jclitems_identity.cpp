@@ -8,6 +8,7 @@
 #include "jobheader/checkstringcode.h"
 #include "jobheader/jclitems.h"
 #include "jobheader/jobinfo.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -41,9 +42,9 @@ void CJclItem_DateTimeComment::Make(std::string& out) {
 void CJclItem_DocNameComment::Make(std::string& out) {
   if (Pdl() == kPdlQdn) return;
   WCHAR buffer[261] = {};
-  std::u16string name;
+  WString name;
   if (JobInfo()->GetEntryType(kDocumentName) == kJobInfoString && JobInfo()->GetStringW(kDocumentName, buffer, 261))
-    name = SanitizePjlText(std::u16string(buffer));
+    name = SanitizePjlText(WString(buffer));
   uint16_t maximum = 0;
   if (!ReadOptionNumber("PJLInfo", "ACNA", "*MaxLength:", maximum) ||
       !SetMaxLength(kLimitDocumentComment, maximum))
@@ -102,7 +103,7 @@ void CJclItem_LUNA::Make(std::string& out) {
   if (GetJobType() == kJobForm) return;
   WCHAR answer[261] = {};
   if (JobInfo()->GetEntrySize(32) <= 522 && JobInfo()->GetPopupTextW(32, answer, 261)) {
-    WriteJobAttrW(out, "LUNA", SanitizePjlText(std::u16string(answer)));
+    WriteJobAttrW(out, "LUNA", SanitizePjlText(WString(answer)));
     return;
   }
   const std::string user = SanitizePjlText(JobInfo()->GetStringA(kUserName));

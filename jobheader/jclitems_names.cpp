@@ -8,6 +8,7 @@
 #include "jobheader/checkstringcode.h"
 #include "jobheader/jclitems.h"
 #include "jobheader/jobinfo.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 namespace {
@@ -16,16 +17,16 @@ constexpr DWORD kJclNameBufferUnits = 261;
 
 // The document name (entry 2) as wide text, made PJL-safe; empty when the
 // entry holds no text.
-std::u16string JclDocumentName(const CJobInfo* jobInfo) {
+WString JclDocumentName(const CJobInfo* jobInfo) {
   WCHAR buffer[kJclNameBufferUnits] = {};
   if (jobInfo == nullptr || jobInfo->GetEntryType(kDocumentName) != kJobInfoString ||
       !jobInfo->GetStringW(kDocumentName, buffer, kJclNameBufferUnits))
-    return std::u16string();
-  return SanitizePjlText(std::u16string(buffer));
+    return WString();
+  return SanitizePjlText(WString(buffer));
 }
 
 // Bytes of the text in the description's code page, without a terminator.
-int JclDescriptionByteLength(IDeviceModelMgr* deviceModel, const std::u16string& text) {
+int JclDescriptionByteLength(IDeviceModelMgr* deviceModel, const WString& text) {
   if (text.empty()) return 0;
   return WideCharToMultiByte(GetFeatureSetCodePage(deviceModel), 0, text.data(), static_cast<int>(text.size()),
                              nullptr, 0, nullptr, nullptr);
@@ -60,7 +61,7 @@ void CJclItem_JOBNAME::Make(std::string& out) {
   if (!ReadOptionNumber("PJLInfo", "JOBNAME", "*MaxLength:", maximum) || !SetMaxLength(kLimitJobName, maximum))
     return;
 
-  std::u16string name;
+  WString name;
   if (OptionOrEmpty("RetrieveDocType") != "Manual") {
     name = JclDocumentName(JobInfo());
     const std::string deviceType = OptionOrEmpty("pfsst_DeviceType");
@@ -90,10 +91,10 @@ void CJclItem_ACNA::Make(std::string& out) {
   if (GetJobType() == kJobForm) return;
   WCHAR answer[kJclNameBufferUnits] = {};
   if (JobInfo()->GetPopupTextW(kPopupLast, answer, kJclNameBufferUnits)) {
-    WriteJobAttrW(out, "ACNA", SanitizePjlText(std::u16string(answer)));
+    WriteJobAttrW(out, "ACNA", SanitizePjlText(WString(answer)));
     return;
   }
-  std::u16string name = JclDocumentName(JobInfo());
+  WString name = JclDocumentName(JobInfo());
   uint16_t maximum = 0;
   if (!ReadOptionNumber("PJLInfo", "ACNA", "*MaxLength:", maximum) || !SetMaxLength(kLimitDocumentAttr, maximum))
     return;

@@ -64,15 +64,15 @@ void WriteBlockDword(BYTE* at, DWORD value) { std::memcpy(at, &value, sizeof(val
 
 // Copies a wide value into a field of `units` characters; a value that does
 // not fit with its terminator leaves the field empty.
-void CopyAccountField(char16_t* field, size_t units, const std::u16string& value) {
-  std::memset(field, 0, units * sizeof(char16_t));
-  if (value.size() < units) std::memcpy(field, value.data(), value.size() * sizeof(char16_t));
+void CopyAccountField(WCHAR* field, size_t units, const WString& value) {
+  std::memset(field, 0, units * sizeof(WCHAR));
+  if (value.size() < units) std::memcpy(field, value.data(), value.size() * sizeof(WCHAR));
 }
 
 // Only blanks and ideographic blanks.
-bool IsBlankUserName(const std::u16string& name) {
-  for (char16_t c : name)
-    if (c != u' ' && c != u'\u3000') return false;
+bool IsBlankUserName(const WString& name) {
+  for (WCHAR c : name)
+    if (c != WCH(' ') && c != WCH('\u3000')) return false;
   return true;
 }
 
@@ -158,7 +158,7 @@ bool CJobInfo::SetStringA(int index, const std::string& text) {
   return SetBytes(index, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
 
-bool CJobInfo::SetStringW(int index, const std::u16string& text) {
+bool CJobInfo::SetStringW(int index, const WString& text) {
   if (GetEntryType(index) != kJobInfoString) return false;
   const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0 || static_cast<DWORD>(bytes) > kJobInfoTable[index].size) return false;
@@ -214,8 +214,8 @@ std::string CJobInfo::OptionText(const std::string& feature) const {
   return option;
 }
 
-std::u16string CJobInfo::OptionWide(const std::string& feature) const {
-  std::u16string option;
+WString CJobInfo::OptionWide(const std::string& feature) const {
+  WString option;
   if (deviceModel_ == nullptr || deviceModel_->GetOptionWide(feature, option) != S_OK) option.clear();
   return option;
 }
@@ -241,14 +241,14 @@ bool CJobInfo::SetPrinterJobData(HANDLE printer, DWORD jobId) {
     if (info->pDocument) {
       // A name whose ANSI form does not fit the slot is cut, whole
       // characters at a time.
-      std::u16string document = info->pDocument;
+      WString document = info->pDocument;
       TruncateWideToByteLimit(document, CP_ACP, kJobInfoTable[kDocumentName].size - 1);
       SetStringW(kDocumentName, document);
     }
     if (info->pUserName) SetStringW(kUserName, info->pUserName);
     if (info->pMachineName) {
-      std::u16string machine = info->pMachineName;
-      if (machine.rfind(u"\\\\", 0) == 0) machine.erase(0, 2);
+      WString machine = info->pMachineName;
+      if (machine.rfind(WSTR("\\\\"), 0) == 0) machine.erase(0, 2);
       SetStringW(kHostName, machine);
     }
   }
@@ -319,19 +319,19 @@ bool CJobInfo::Fill(HANDLE printer) {
   std::vector<WCHAR> jobUser(GetEntrySize(kUserName) + 1, 0);
   if (!GetStringW(kUserName, jobUser.data(), static_cast<DWORD>(jobUser.size()))) jobUser.assign(1, 0);
 
-  std::u16string user;
+  WString user;
   const bool haveUser = GetCurrentUserName(user);
-  if (!haveUser || lstrcmpiW(user.c_str(), u"SYSTEM") == 0) {
+  if (!haveUser || lstrcmpiW(user.c_str(), WSTR("SYSTEM")) == 0) {
     // A process running for another person (SYSTEM) names the job's user,
     // not whoever logs on to the machine by default.
     user = jobUser.data();
   }
-  if (user.empty() || IsBlankUserName(user)) user = u"UnknownUser";
+  if (user.empty() || IsBlankUserName(user)) user = WSTR("UnknownUser");
   SetStringW(kUserName, user);
 
   WCHAR host[16] = {};
   DWORD hostSize = 16;
-  SetStringW(kHostName, GetComputerNameW(host, &hostSize) ? std::u16string(host) : u"UnknownHost");
+  SetStringW(kHostName, GetComputerNameW(host, &hostSize) ? WString(host) : WSTR("UnknownHost"));
 
   if (OptionText("VeilStamping") == "On") {
     char address[41] = {};

@@ -83,16 +83,16 @@ inline constexpr DWORD kJobInfoVersion = 2;
 // their stored (scrambled, Base64) form.
 struct JobAccountRecord {
   uint32_t flags;
-  char16_t ownerName[33];
-  char16_t accountId[33];
-  char16_t ownerPassword[17];
-  char16_t billingId[33];
-  char16_t billingPassword[17];
-  char16_t popupOwnerName[33];
-  char16_t popupAccountId[33];
-  char16_t popupOwnerPassword[17];
-  char16_t popupBillingId[33];
-  char16_t popupBillingPassword[17];
+  WCHAR ownerName[33];
+  WCHAR accountId[33];
+  WCHAR ownerPassword[17];
+  WCHAR billingId[33];
+  WCHAR billingPassword[17];
+  WCHAR popupOwnerName[33];
+  WCHAR popupAccountId[33];
+  WCHAR popupOwnerPassword[17];
+  WCHAR popupBillingId[33];
+  WCHAR popupBillingPassword[17];
 };
 static_assert(sizeof(JobAccountRecord) == 536);
 static_assert(offsetof(JobAccountRecord, ownerName) == 4);
@@ -152,7 +152,7 @@ class CJobInfo {
   bool SetStringA(int index, const std::string& text);
   // False when nothing was stored (not a string entry, no ANSI form, or too
   // long for the slot; the entry then keeps its value).
-  bool SetStringW(int index, const std::u16string& text);
+  bool SetStringW(int index, const WString& text);
   bool SetBytes(int index, const void* data, DWORD length);
   bool SetShort(int index, WORD value);
   bool SetDword(int index, DWORD value);
@@ -180,7 +180,7 @@ class CJobInfo {
   DWORD SlotOffset(int index) const;
   void MarkSet(int index);
   bool ValidIndex(int index) const { return block_ && index >= 1 && index <= kJobInfoEntryCount; }
-  std::u16string OptionWide(const std::string& feature) const;
+  WString OptionWide(const std::string& feature) const;
   std::string OptionText(const std::string& feature) const;
 
   IDeviceModelMgr* deviceModel_;

@@ -77,8 +77,8 @@ constexpr size_t kMaxPrinterNameLength = 220;
 bool WideEqualNoCase(const WCHAR* a, const WCHAR* b) {
   for (;; ++a, ++b) {
     WCHAR x = *a, y = *b;
-    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - 32);
+    if (x >= WCH('a') && x <= WCH('z')) x = static_cast<WCHAR>(x - 32);
+    if (y >= WCH('a') && y <= WCH('z')) y = static_cast<WCHAR>(y - 32);
     if (x != y) return false;
     if (!x) return true;
   }
@@ -190,7 +190,7 @@ BOOL LmOpenPortEx(HANDLE, HANDLE hMonitorPort, LPWSTR pPortName, LPWSTR pPrinter
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (std::u16string_view(pPortName) == u"NExx:") {
+  if (WStringView(pPortName) == WSTR("NExx:")) {
     SetLastError(ERROR_INVALID_PRINT_MONITOR);
     return FALSE;
   }

@@ -230,9 +230,9 @@ void RaiseJobThreadPriority(PortRecord* port) {
   const MONITORREG& reg = *init->pMonitorReg;
   if (!reg.fpOpenKey || !reg.fpQueryValue || !reg.fpCloseKey) return;
   HANDLE key = nullptr;
-  if (reg.fpOpenKey(init->hckRegistryRoot, u"", KEY_READ, &key, init->hSpooler) != ERROR_SUCCESS || !key) return;
+  if (reg.fpOpenKey(init->hckRegistryRoot, WSTR(""), KEY_READ, &key, init->hSpooler) != ERROR_SUCCESS || !key) return;
   DWORD type = 0, value = 0, size = sizeof(value);
-  const LONG rc = reg.fpQueryValue(key, u"PrintingPriority", &type, reinterpret_cast<BYTE*>(&value), &size,
+  const LONG rc = reg.fpQueryValue(key, WSTR("PrintingPriority"), &type, reinterpret_cast<BYTE*>(&value), &size,
                                    init->hSpooler);
   reg.fpCloseKey(key, init->hSpooler);
   if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value)) return;
@@ -375,7 +375,7 @@ BOOL LmStartDocPort(HANDLE hPort, LPWSTR pPrinterName, DWORD JobId, DWORD Level,
     return FALSE;
   }
   auto takePrinterName = [&] {
-    if (!pPrinterName || (port->printerName && std::u16string_view(port->printerName) == pPrinterName)) return;
+    if (!pPrinterName || (port->printerName && WStringView(port->printerName) == pPrinterName)) return;
     EnterMonitorLock(port);
     HeapFreeIfAny(port->printerName);
     port->printerName = HeapCopyWideString(pPrinterName);

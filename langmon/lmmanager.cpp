@@ -8,6 +8,7 @@
 
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
+#include "platform/wstring.h"
 
 namespace qvlm {
 namespace {
@@ -50,8 +51,8 @@ void JoinThreadWithin(HANDLE thread, DWORD limitMs) {
 bool SameNameNoCase(const WCHAR* a, const WCHAR* b, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     WCHAR x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<WCHAR>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<WCHAR>(y - 32);
+    if (x >= WCH('a') && x <= WCH('z')) x = static_cast<WCHAR>(x - 32);
+    if (y >= WCH('a') && y <= WCH('z')) y = static_cast<WCHAR>(y - 32);
     if (x != y) return false;
     if (!x) return true;
   }
@@ -79,7 +80,7 @@ ManagerAnswer AskManagerPort(const PrinterNode* node, const PortRecord* port) {
   BYTE portBuffer[516] = {};
   DWORD needed = 0, terminate = 0;
   if (!node->GetPrinterStatusW ||
-      node->GetPrinterStatusW(node->manager, u"Port", portBuffer, sizeof(portBuffer), &needed) != 0)
+      node->GetPrinterStatusW(node->manager, WSTR("Port"), portBuffer, sizeof(portBuffer), &needed) != 0)
     return ManagerAnswer::OtherPort;
   if (!node->GetPrinterStatusA ||
       node->GetPrinterStatusA(node->manager, "TerminateManager", reinterpret_cast<BYTE*>(&terminate), 4, &needed) != 0)
@@ -195,7 +196,7 @@ void FreePrinterNode(PrinterNode* node) {
 PrinterNode* FindPrinterNode(const WCHAR* printerName, PortRecord* port) {
   if (!printerName) return nullptr;
   for (PrinterNode* node = port->printers; node; node = node->next)
-    if (std::u16string_view(node->printerName) == printerName) return node;
+    if (WStringView(node->printerName) == printerName) return node;
   return nullptr;
 }
 
@@ -244,10 +245,10 @@ void ConnectStatusManagers(PortRecord* port) {
   EnterMonitorLock(port);
   // The printers without a manager; each is bound without the lock and its
   // node looked up again (it may be gone or bound by another thread).
-  std::vector<std::u16string> names;
+  std::vector<WString> names;
   for (PrinterNode* node = port->printers; node; node = node->next)
     if (!node->manager) names.emplace_back(node->printerName);
-  for (const std::u16string& name : names) {
+  for (const WString& name : names) {
     if (port->state & (ManagerChanged | Closing)) break;
     PrinterNode* node = FindPrinterNode(name.c_str(), port);
     if (!node || node->manager) continue;
@@ -354,9 +355,9 @@ void StartNotificationThread(PortRecord* port, PrinterNode* node) {
 namespace {
 
 struct PortPrinter {
-  std::u16string name;
-  std::u16string port;
-  std::u16string monitor;
+  WString name;
+  WString port;
+  WString monitor;
   DWORD attributes = 0;
   bool readable = false;
 };
@@ -372,14 +373,14 @@ PortPrinter ReadPortPrinter(const WCHAR* name) {
   std::vector<BYTE> info(needed);
   if (needed && GetPrinterW(handle, 2, info.data(), needed, &needed)) {
     const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    printer.port = p2->pPortName ? p2->pPortName : u"";
+    printer.port = p2->pPortName ? p2->pPortName : WSTR("");
     printer.attributes = p2->Attributes;
     needed = 0;
     GetPrinterDriverW(handle, nullptr, 3, nullptr, 0, &needed);
     std::vector<BYTE> driver(needed);
     if (needed && GetPrinterDriverW(handle, nullptr, 3, driver.data(), needed, &needed)) {
       const auto* d3 = reinterpret_cast<const DRIVER_INFO_3W*>(driver.data());
-      printer.monitor = d3->pMonitorName ? d3->pMonitorName : u"";
+      printer.monitor = d3->pMonitorName ? d3->pMonitorName : WSTR("");
       printer.readable = true;
     }
   }
@@ -389,15 +390,15 @@ PortPrinter ReadPortPrinter(const WCHAR* name) {
 
 // The monitor name that the model's drivers give: the first model's when
 // the port reports it, else the second's.
-std::u16string ReferenceMonitorOf(const PortRecord* port) {
+WString ReferenceMonitorOf(const PortRecord* port) {
   const ModelRow& row = port->deviceModelMask == kModelTable[0].mask ? kModelTable[0] : kModelTable[1];
   const std::string text = std::string(kReferenceMonitorPrefix) + row.driverName;
-  return std::u16string(text.begin(), text.end());
+  return WString(text.begin(), text.end());
 }
 
-bool IsSharePath(const std::u16string& port) {
-  if (port.size() < 3 || port[0] != u'\\' || port[1] != u'\\') return false;
-  return std::count(port.begin() + 2, port.end(), u'\\') == 1;
+bool IsSharePath(const WString& port) {
+  if (port.size() < 3 || port[0] != WCH('\\') || port[1] != WCH('\\')) return false;
+  return std::count(port.begin() + 2, port.end(), WCH('\\')) == 1;
 }
 
 }  // namespace
@@ -408,11 +409,11 @@ void SyncPrinterNodes(PortRecord* port) {
   std::vector<BYTE> buffer(needed);
   if (needed && !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 5, buffer.data(), needed, &needed, &count)) count = 0;
   const auto* printers = reinterpret_cast<const PRINTER_INFO_5W*>(buffer.data());
-  const std::u16string portName(port->portName);
+  const WString portName(port->portName);
   std::vector<PortPrinter> found;
-  std::u16string reference;
+  WString reference;
   for (DWORD i = 0; i < count; ++i) {
-    if (!port->printerName || std::u16string_view(printers[i].pPrinterName) != port->printerName) continue;
+    if (!port->printerName || WStringView(printers[i].pPrinterName) != port->printerName) continue;
     PortPrinter own = ReadPortPrinter(printers[i].pPrinterName);
     if (own.readable && own.port == portName) {
       reference = own.monitor;
@@ -421,7 +422,7 @@ void SyncPrinterNodes(PortRecord* port) {
   }
   if (reference.empty()) reference = ReferenceMonitorOf(port);
   for (DWORD i = 0; i < count; ++i) {
-    if (port->printerName && std::u16string_view(printers[i].pPrinterName) == port->printerName) continue;
+    if (port->printerName && WStringView(printers[i].pPrinterName) == port->printerName) continue;
     PortPrinter other = ReadPortPrinter(printers[i].pPrinterName);
     if (other.readable && !IsSharePath(other.port) && other.port == portName && other.monitor == reference)
       found.push_back(other);

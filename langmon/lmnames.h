@@ -11,14 +11,14 @@
 namespace qvlm {
 
 // The document name of the jobs the monitor opens on the lower port itself.
-inline constexpr const WCHAR* kLowerDocName = u"QVLANGMON Doc";
+inline constexpr const WCHAR* kLowerDocName = WSTR("QVLANGMON Doc");
 // The status-monitor manager: its module and the client name the monitor
 // gives it.
-inline constexpr const WCHAR* kManagerModule = u"QVSTMGR.DLL";
-inline constexpr const WCHAR* kManagerClient = u"\\\\.\\qvlangmon";
+inline constexpr const WCHAR* kManagerModule = WSTR("QVSTMGR.DLL");
+inline constexpr const WCHAR* kManagerClient = WSTR("\\\\.\\qvlangmon");
 // The job named property in which the monitor keeps, with the spooler's
 // job, the identifier it sent a network printer the job under.
-inline constexpr const WCHAR* kJobClientIdProperty = u"JobClientId";
+inline constexpr const WCHAR* kJobClientIdProperty = WSTR("JobClientId");
 // Named events of the maker's tools (printer name appended where it ends
 // with a colon) and of ClosePort, and the mutex of the port-status updates.
 inline constexpr const char* kDeletePrinterEvent = "QVSM:DEL_PRN:";
@@ -28,9 +28,9 @@ inline constexpr const char* kClosePortEvent = "Global\\LMCLOSE:";
 inline constexpr const char* kOpenPrinterMutex = "QVLANGMON:OpenPrinterMutex";
 
 // Settings (HKEY_LOCAL_MACHINE).
-inline constexpr const WCHAR* kStatusMonitorKey = u"SOFTWARE\\QV\\Status Monitor";
-inline constexpr const WCHAR* kStatusPrintersKey = u"SOFTWARE\\QV\\Status Monitor\\Printers";
-inline constexpr const WCHAR* kStatusVariablesKey = u"Status Variables";
+inline constexpr const WCHAR* kStatusMonitorKey = WSTR("SOFTWARE\\QV\\Status Monitor");
+inline constexpr const WCHAR* kStatusPrintersKey = WSTR("SOFTWARE\\QV\\Status Monitor\\Printers");
+inline constexpr const WCHAR* kStatusVariablesKey = WSTR("Status Variables");
 // A registered driver name may leave out this prefix.
 inline constexpr const char* kRegistrationPrefix = "QV ";
 inline constexpr size_t kRegistrationPrefixLength = 3;

@@ -7,6 +7,7 @@
 
 #include "langmon/lmport.h"
 #include "langmon/lmsnmp.h"
+#include "platform/wstring.h"
 
 namespace qvlm {
 namespace {
@@ -53,12 +54,12 @@ void StartJob(PortRecord* port, JobNode* node) {
 }  // namespace
 
 WORD GetTcpRawPort(PortRecord* port) {
-  const std::u16string xcv = u",XcvPort " + std::u16string(port->portName);
+  const WString xcv = WSTR(",XcvPort ") + WString(port->portName);
   HANDLE handle = nullptr;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
   if (!OpenPrinterW(xcv.c_str(), &handle, &defaults)) return 0;
   DWORD number = 0, needed = 0, status = 0;
-  const bool read = XcvDataW(handle, u"PortNumber", nullptr, 0, reinterpret_cast<BYTE*>(&number), sizeof(number),
+  const bool read = XcvDataW(handle, WSTR("PortNumber"), nullptr, 0, reinterpret_cast<BYTE*>(&number), sizeof(number),
                              &needed, &status) &&
                     status == ERROR_SUCCESS && needed == sizeof(number);
   ClosePrinter(handle);
@@ -66,12 +67,12 @@ WORD GetTcpRawPort(PortRecord* port) {
 }
 
 bool SnmpEnabledForPort(PortRecord* port) {
-  const std::u16string xcv = u",XcvPort " + std::u16string(port->portName);
+  const WString xcv = WSTR(",XcvPort ") + WString(port->portName);
   HANDLE handle = nullptr;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
   if (!OpenPrinterW(xcv.c_str(), &handle, &defaults)) return true;
   DWORD enabled = 1, needed = 0, status = 0;
-  const bool read = XcvDataW(handle, u"SNMPEnabled", nullptr, 0, reinterpret_cast<BYTE*>(&enabled), sizeof(enabled),
+  const bool read = XcvDataW(handle, WSTR("SNMPEnabled"), nullptr, 0, reinterpret_cast<BYTE*>(&enabled), sizeof(enabled),
                              &needed, &status) &&
                     status == ERROR_SUCCESS && needed == sizeof(enabled);
   ClosePrinter(handle);

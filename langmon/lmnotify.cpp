@@ -6,6 +6,7 @@
 
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
+#include "platform/wstring.h"
 
 namespace qvlm {
 namespace {
@@ -46,7 +47,7 @@ HANDLE NamedPrinterEvent(const char* prefix, const char* printer, bool openFirst
 bool ReadManagerPort(PrinterNode* node, PortRecord* port, bool* same) {
   BYTE buffer[516] = {};
   DWORD needed = 0;
-  if (node->GetPrinterStatusW(node->manager, u"Port", buffer, sizeof(buffer), &needed) != 0) return false;
+  if (node->GetPrinterStatusW(node->manager, WSTR("Port"), buffer, sizeof(buffer), &needed) != 0) return false;
   DWORD named = 0;
   std::memcpy(&named, buffer, 4);
   auto* name = reinterpret_cast<WCHAR*>(buffer + 4);
@@ -166,7 +167,7 @@ DWORD PortNotificationThread(LPVOID parameter) {
         break;
       case kWaitExtChanged: {
         DWORD returned = 0;
-        std::u16string wake = u"Wake Up";
+        WString wake = WSTR("Wake Up");
         LmGetPrinterDataFromPort(port, 0, wake.data(), nullptr, 0, nullptr, 0, &returned);
         break;
       }

@@ -243,9 +243,9 @@ bool PjlDisplayLine(const char* text, const char* end, const char** next, PjlPar
   const DWORD kind = 16;
   std::memcpy(value, &kind, 4);
   WCHAR panel[32] = {};
-  for (int i = 0; i < count; ++i) panel[i] = wide[i] == 0x2713 ? u'V' : wide[i];
+  for (int i = 0; i < count; ++i) panel[i] = wide[i] == 0x2713 ? WCH('V') : wide[i];
   if (panel[23] == 0xE001 && panel[31] == 0xE002)
-    for (int i = 23; i <= 31; ++i) panel[i] = u' ';
+    for (int i = 23; i <= 31; ++i) panel[i] = WCH(' ');
   std::memcpy(value + 4, panel, sizeof(panel));
   PjlStoreBytes(port, "PrinterDisplay", value, sizeof(value));
   PjlParseState::DisplayMemo& memo = state.displayMemo[state.displayMemoNext++ % kPjlDisplayMemoSize];

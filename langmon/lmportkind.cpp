@@ -5,11 +5,12 @@
 
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
+#include "platform/wstring.h"
 
 namespace qvlm {
 namespace {
 
-WCHAR UpperAscii(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - 32) : c; }
+WCHAR UpperAscii(WCHAR c) { return c >= WCH('a') && c <= WCH('z') ? static_cast<WCHAR>(c - 32) : c; }
 
 bool StartsWithNoCaseW(const WCHAR* text, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i)
@@ -27,10 +28,10 @@ bool EqualNoCaseN(const char* a, const char* b, size_t n) {
   return true;
 }
 
-std::u16string PrinterKeyOf(const WCHAR* printerName) {
-  std::u16string key(printerName);
+WString PrinterKeyOf(const WCHAR* printerName) {
+  WString key(printerName);
   for (auto& c : key)
-    if (c == u'\\') c = u',';
+    if (c == WCH('\\')) c = WCH(',');
   return key;
 }
 
@@ -48,22 +49,22 @@ BOOL IsUsbPort(const WCHAR* name) {
   if (length < 6 || !StartsWithNoCaseW(name, "USB")) return FALSE;
   DWORD number = 0;
   size_t i = 3;
-  for (; name[i] >= u'0' && name[i] <= u'9' && number <= 1000; ++i) number = number * 10 + (name[i] - u'0');
+  for (; name[i] >= WCH('0') && name[i] <= WCH('9') && number <= 1000; ++i) number = number * 10 + (name[i] - WCH('0'));
   return i > 3 && number >= 1 && number <= 128;
 }
 
 BOOL IsComPort(const WCHAR* name) {
   if (!name || !name[0] || !name[1] || !name[2] || !name[3]) return FALSE;
-  return StartsWithNoCaseW(name, "COM") && name[3] >= u'1' && name[3] <= u'9';
+  return StartsWithNoCaseW(name, "COM") && name[3] >= WCH('1') && name[3] <= WCH('9');
 }
 
 BOOL IsStandardTcpIpPort(const WCHAR* name) {
   if (!name) return FALSE;
-  const std::u16string port(name);
+  const WString port(name);
   if (!IsWindowsVistaOrLater()) {
     // The subkeys of the standard TCP/IP monitor's Ports key.
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports",
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports"),
                       0, KEY_READ, &key) != ERROR_SUCCESS)
       return FALSE;
     bool found = false;
@@ -106,9 +107,9 @@ void ClassifyPort(PortRecord* port) {
     port->kind |= PortUsb | PortBidi;
   } else if (IsComPort(name)) {
     port->kind |= PortCom;
-  } else if (name[0] == u'\\' && name[1] == u'\\') {
+  } else if (name[0] == WCH('\\') && name[1] == WCH('\\')) {
     int slashes = 0;
-    for (const WCHAR* p = name + 2; *p; ++p) slashes += *p == u'\\';
+    for (const WCHAR* p = name + 2; *p; ++p) slashes += *p == WCH('\\');
     port->kind |= slashes == 1 ? PortShared : PortPlain;
   } else {
     port->kind |= PortPlain;
@@ -117,7 +118,7 @@ void ClassifyPort(PortRecord* port) {
 
 BOOL ReadPortMode(PortRecord* port) {
   DWORD value = 0;
-  if (ReadPrinterSettingDword(u"MyPortMode", &value) && value) {
+  if (ReadPrinterSettingDword(WSTR("MyPortMode"), &value) && value) {
     port->portMode = value;
     return TRUE;
   }
@@ -128,7 +129,7 @@ BOOL ReadPortMode(PortRecord* port) {
 DWORD PollJobCycleMs() {
   constexpr DWORD kShortestMs = 100;
   DWORD value = 0;
-  ReadPrinterSettingDword(u"PollInterval", &value);
+  ReadPrinterSettingDword(WSTR("PollInterval"), &value);
   // Only shorter: the status tools count on a report every few seconds.
   if (value == 0 || value >= kPollJobCycleMs) return kPollJobCycleMs;
   return value < kShortestMs ? kShortestMs : value;
@@ -136,12 +137,12 @@ DWORD PollJobCycleMs() {
 
 std::uint64_t LookupDriverModel(const WCHAR* printerName) {
   if (!printerName || !*printerName) return 0;
-  const std::u16string path = u"System\\CurrentControlSet\\control\\Print\\Printers\\" + PrinterKeyOf(printerName);
+  const WString path = WSTR("System\\CurrentControlSet\\control\\Print\\Printers\\") + PrinterKeyOf(printerName);
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
   WCHAR driver[257] = {};
   DWORD size = 512, type = 0;
-  const LONG rc = RegQueryValueExW(key, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(driver), &size);
+  const LONG rc = RegQueryValueExW(key, WSTR("Printer Driver"), nullptr, &type, reinterpret_cast<BYTE*>(driver), &size);
   RegCloseKey(key);
   if (rc != ERROR_SUCCESS) return 0;
   driver[256] = 0;
@@ -195,14 +196,14 @@ int CheckDeviceModel(PortRecord* port, const char* deviceId) {
 
 char* GetTcpPortAddress(PortRecord* port) {
   // The port's address through the port's transceive object.
-  const std::u16string xcv = u",XcvPort " + std::u16string(port->portName);
+  const WString xcv = WSTR(",XcvPort ") + WString(port->portName);
   HANDLE handle = nullptr;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
   if (!OpenPrinterW(xcv.c_str(), &handle, &defaults)) return nullptr;
   WCHAR address[256] = {};
   DWORD needed = 0, status = 0;
   char* result = nullptr;
-  if (XcvDataW(handle, u"IPAddress", nullptr, 0, reinterpret_cast<BYTE*>(address), sizeof(address) - 2, &needed,
+  if (XcvDataW(handle, WSTR("IPAddress"), nullptr, 0, reinterpret_cast<BYTE*>(address), sizeof(address) - 2, &needed,
                &status) &&
       status == ERROR_SUCCESS)
     result = WideToAnsi(address);

@@ -19,7 +19,7 @@ constexpr DWORD kMaxCommunityValueBytes = 256;
 
 // A string of the monitor's key (at most `limit` bytes with its terminator);
 // false when missing, not a string or longer.
-bool ReadMonitorString(const WCHAR* name, std::u16string& value, DWORD limit) {
+bool ReadMonitorString(const WCHAR* name, WString& value, DWORD limit) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kStatusMonitorKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   WCHAR buffer[kMaxCommunityValueBytes / 2 + 1] = {};
@@ -34,7 +34,7 @@ bool ReadMonitorString(const WCHAR* name, std::u16string& value, DWORD limit) {
 
 // A setting given as plain ASCII text, copied into `out`; false otherwise.
 bool ReadAsciiSetting(const WCHAR* name, char* out, size_t outSize) {
-  std::u16string value;
+  WString value;
   out[0] = 0;
   if (!ReadMonitorString(name, value, kMaxCommunityValueBytes) || value.empty() || value.size() >= outSize)
     return false;
@@ -135,13 +135,13 @@ std::atomic<int>& SnmpMode() {
 }
 
 char* ReadSnmpCommunity() {
-  std::u16string select;
-  if (!ReadMonitorString(u"SelectCN", select, kMaxCommunityValueBytes)) return nullptr;
+  WString select;
+  if (!ReadMonitorString(WSTR("SelectCN"), select, kMaxCommunityValueBytes)) return nullptr;
   const std::string prefix = kSelectCommunityPrefix;
   bool leading = select.size() <= prefix.size();
-  for (size_t i = 0; leading && i < select.size(); ++i) leading = select[i] == static_cast<char16_t>(prefix[i]);
+  for (size_t i = 0; leading && i < select.size(); ++i) leading = select[i] == static_cast<WCHAR>(prefix[i]);
   if (!leading) return HeapCopyString("public");
-  std::u16string stored;
+  WString stored;
   if (select.empty() || !ReadMonitorString(select.c_str(), stored, kMaxCommunityValueBytes)) return nullptr;
   // The scrambled bytes are stored one a character.
   char bytes[kMaxCommunityValueBytes / 2 + 1] = {};
@@ -150,8 +150,8 @@ char* ReadSnmpCommunity() {
     bytes[i] = static_cast<char>(stored[i]);
   }
   char key[kCommunityKeyLength + 1] = {};
-  std::u16string keyText;
-  if (!ReadMonitorString(u"CommunityKey", keyText, kMaxCommunityValueBytes) || keyText.size() != kCommunityKeyLength)
+  WString keyText;
+  if (!ReadMonitorString(WSTR("CommunityKey"), keyText, kMaxCommunityValueBytes) || keyText.size() != kCommunityKeyLength)
     return nullptr;
   for (size_t i = 0; i < kCommunityKeyLength; ++i) key[i] = keyText[i] < 0x80 ? static_cast<char>(keyText[i]) : 0;
   char community[sizeof(bytes)] = {};
@@ -163,14 +163,14 @@ SnmpClient* CreateSnmpClient(const char* address, const char* community) {
   if (!address || !*address || std::strlen(address) >= sizeof(SnmpClient::host)) return nullptr;
   auto* client = static_cast<SnmpClient*>(HeapAllocCleared(sizeof(SnmpClient)));
   if (!client) return nullptr;
-  client->haveVersion3 = ReadAsciiSetting(u"SnmpUser", client->user, sizeof(client->user)) &&
-                         ReadAsciiSetting(u"SnmpAuthPassword", client->authPassword, sizeof(client->authPassword)) &&
-                         ReadAsciiSetting(u"SnmpPrivacyPassword", client->privacyPassword,
+  client->haveVersion3 = ReadAsciiSetting(WSTR("SnmpUser"), client->user, sizeof(client->user)) &&
+                         ReadAsciiSetting(WSTR("SnmpAuthPassword"), client->authPassword, sizeof(client->authPassword)) &&
+                         ReadAsciiSetting(WSTR("SnmpPrivacyPassword"), client->privacyPassword,
                                           sizeof(client->privacyPassword));
   WCHAR system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
   if (length && length < MAX_PATH) {
-    const std::u16string path = std::u16string(system) + u"\\spool\\drivers\\x64\\3\\" + kSnmpLibraryName;
+    const WString path = WString(system) + WSTR("\\spool\\drivers\\x64\\3\\") + kSnmpLibraryName;
     client->library = LoadLibraryW(path.c_str());
   }
   if (client->library) {

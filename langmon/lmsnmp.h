@@ -49,7 +49,7 @@ struct SnmpClient {
 std::atomic<int>& SnmpMode();
 
 // The library's file: the system folder's "spool\drivers\x64\3\QVSNMP.DLL".
-inline constexpr const char16_t* kSnmpLibraryName = u"QVSNMP.DLL";
+inline constexpr const WCHAR* kSnmpLibraryName = WSTR("QVSNMP.DLL");
 
 SnmpClient* CreateSnmpClient(const char* address, const char* community);
 void FreeSnmpClient(SnmpClient* client);

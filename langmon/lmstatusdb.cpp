@@ -288,21 +288,21 @@ bool IsPrinterRegistered(const WCHAR* printerName) {
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);
-  std::u16string driver;
+  WString driver;
   if (needed && GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
     if (info->pDriverName) driver = info->pDriverName;
   }
   ClosePrinter(printer);
   if (driver.empty()) return false;
-  std::u16string candidates[2] = {driver, std::u16string()};
+  WString candidates[2] = {driver, WString()};
   const std::string narrowPrefix(kRegistrationPrefix, kRegistrationPrefixLength);
-  const std::u16string prefix(narrowPrefix.begin(), narrowPrefix.end());
+  const WString prefix(narrowPrefix.begin(), narrowPrefix.end());
   if (driver.compare(0, prefix.size(), prefix) == 0) candidates[1] = driver.substr(prefix.size());
   for (const auto& name : candidates) {
     if (name.empty()) continue;
-    const std::u16string path =
-        std::u16string(kStatusPrintersKey) + u"\\" + name + u"\\" + std::u16string(kStatusVariablesKey);
+    const WString path =
+        WString(kStatusPrintersKey) + WSTR("\\") + name + WSTR("\\") + WString(kStatusVariablesKey);
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
       RegCloseKey(key);

@@ -32,7 +32,7 @@ constexpr int kMaxKeepAliveInterval = 1000;
 
 int ReadConnectTime() {
   DWORD value = 0;
-  ReadPrinterSettingDword(u"ConnectTime", &value);
+  ReadPrinterSettingDword(WSTR("ConnectTime"), &value);
   if (value == 0) return 5;
   return static_cast<int>(std::min<DWORD>(value, kMaxKeepAliveInterval));
 }

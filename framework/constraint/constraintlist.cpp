@@ -48,7 +48,7 @@ int32_t CConstraint::GetTargetKind() const { return m_targetKind; }
 
 const std::string& CConstraint::GetFeatureName() const { return m_feature; }
 
-bool CConstraint::IsStringMatched(const std::string& feature, const std::u16string& text) {
+bool CConstraint::IsStringMatched(const std::string& feature, const WString& text) {
   return feature == m_feature && m_targetKind == kTargetString && m_target && m_target->IsLengthMatched(text);
 }
 
@@ -245,7 +245,7 @@ bool CConstraintsArray::IsApplicable(const CConstraint& entry) {
     if (condition.get() == &entry || !IsConditionKind(condition->GetTargetKind())) continue;
     const std::string& feature = condition->GetFeatureName();
     if (condition->GetTargetKind() == kTargetString) {
-      std::u16string value;
+      WString value;
       if (m_view != nullptr && m_view->GetOptionW(feature, value) == S_OK) {
         if (!condition->IsStringMatched(feature, value)) return false;
         continue;

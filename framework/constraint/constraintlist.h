@@ -59,7 +59,7 @@ class CConstraint {
   virtual const std::string& GetFeatureName() const;
   // The feature is the entry's, the target is a text-length one ("$") and
   // the text's length satisfies it.
-  virtual bool IsStringMatched(const std::string& feature, const std::u16string& text);
+  virtual bool IsStringMatched(const std::string& feature, const WString& text);
   // The feature is the entry's, the entry has an option expression, the
   // option is not "SameAsPaperSize" under the not-same-as-paper-size flag,
   // and the expression holds for the option.

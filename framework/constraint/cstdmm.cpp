@@ -57,7 +57,7 @@ HRESULT CCstDMM::GetOptionAttributeList(const std::string& feature, const std::s
   return hr;
 }
 
-HRESULT CCstDMM::GetOptionW(const std::string& feature, std::u16string& text) {
+HRESULT CCstDMM::GetOptionW(const std::string& feature, WString& text) {
   auto it = m_pending.find(feature);
   if (it != m_pending.end()) {
     text = Utf8ToWide(it->second);
@@ -87,10 +87,10 @@ HRESULT CCstDMM::GetCurrentOption(const std::string& feature, std::string& text)
   return hr;
 }
 
-HRESULT CCstDMM::SetOptionW(const std::string& feature, const std::u16string& text) {
+HRESULT CCstDMM::SetOptionW(const std::string& feature, const WString& text) {
   // A surrogate without its partner has no multibyte form.
   for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
+    const WCHAR c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return E_FAIL;
       ++i;
@@ -177,7 +177,7 @@ CCstRead CCstDMM::Ask(int query, const std::string& first, const std::string& se
     case kFeatureAttributeList: read.result = GetFeatureAttributeList(first, second, read.answer); break;
     case kOptionAttributeList: read.result = GetOptionAttributeList(first, second, third, read.answer); break;
     case kOptionWide: {
-      std::u16string wide;
+      WString wide;
       read.result = GetOptionW(first, wide);
       read.answer.push_back(WideToUtf8(wide));
       break;

@@ -80,14 +80,14 @@ class CCstDMM {
                                          const std::string& keyword, std::vector<std::string>& values);
   // The pending value (converted from UTF-8) when one is set, otherwise the
   // manager's wide read.
-  virtual HRESULT GetOptionW(const std::string& feature, std::u16string& text);
+  virtual HRESULT GetOptionW(const std::string& feature, WString& text);
   // The pending value when one is set, otherwise the manager's read.
   virtual HRESULT GetOption(const std::string& feature, std::string& text);
   // The manager's value, pending values ignored.
   virtual HRESULT GetCurrentOption(const std::string& feature, std::string& text);
   // Converts to UTF-8 (E_FAIL when the text cannot be converted) and sets
   // the pending value.
-  virtual HRESULT SetOptionW(const std::string& feature, const std::u16string& text);
+  virtual HRESULT SetOptionW(const std::string& feature, const WString& text);
   // The number as signed decimal text, then SetOption.
   virtual HRESULT SetOptionInt(const std::string& feature, int32_t value);
   // Sets (inserts or replaces) the pending value; S_OK. The device model is

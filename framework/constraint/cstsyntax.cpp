@@ -115,7 +115,7 @@ int ReadDecimalInteger(const std::string& text) {
 }
 
 void ConstraintDebugOutput(const std::string& text) {
-  const std::u16string line = Utf8ToWide("QVCST: " + text + "\n");
+  const WString line = Utf8ToWide("QVCST: " + text + "\n");
   OutputDebugStringW(line.c_str());
 }
 

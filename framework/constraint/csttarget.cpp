@@ -114,7 +114,7 @@ bool CTarget::MergeOptions(OptionList& running) {
   return true;
 }
 
-bool CTarget::IsLengthMatched(const std::u16string&) { return false; }
+bool CTarget::IsLengthMatched(const WString&) { return false; }
 
 bool CTarget::GetFirstSwitchValue(std::string&, std::string&) { return false; }
 

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class CCstDMM;
@@ -66,7 +68,7 @@ class CTarget {
   // when the set could not be collected (`running` is then unchanged).
   virtual bool MergeOptions(OptionList& running);
   // Text-length targets only; false for every other target.
-  virtual bool IsLengthMatched(const std::u16string& text);
+  virtual bool IsLengthMatched(const WString& text);
   virtual bool IsMatched(const std::string& option) = 0;
   // The text and value of a macro's first "*Switch:"; false for targets
   // without one.
@@ -138,7 +140,7 @@ class CTarget_String : public CTarget {
  public:
   using CTarget::CTarget;
 
-  bool IsLengthMatched(const std::u16string& text) override;
+  bool IsLengthMatched(const WString& text) override;
   bool IsMatched(const std::string& option) override;
   bool CollectOptions(OptionList& options) override;
   // 1 ">", 2 ">=", 3 "<", 4 "<=", 5 none.

@@ -88,7 +88,7 @@ void CTarget_String::ParseBound() {
   m_bound = m_operator <= 4 ? ReadDecimalInteger(AfterComparison(m_expression)) : 0;
 }
 
-bool CTarget_String::IsLengthMatched(const std::u16string& text) {
+bool CTarget_String::IsLengthMatched(const WString& text) {
   ParseBound();
   const long long n = static_cast<long long>(text.size());
   switch (m_operator) {

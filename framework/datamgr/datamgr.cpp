@@ -74,7 +74,7 @@ HRESULT CDataMgr::GetValue(const std::string& feature, BYTE* buffer, DWORD* size
   auto* m = GetDeviceModelMgr();
   return m ? m->GetValue(feature, buffer, size) : E_FAIL;
 }
-HRESULT CDataMgr::GetOptionWide(const std::string& feature, std::u16string& option) {
+HRESULT CDataMgr::GetOptionWide(const std::string& feature, WString& option) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetOptionWide(feature, option) : E_FAIL;
 }
@@ -116,7 +116,7 @@ HRESULT CDataMgr::SetValue(const std::string& feature, const BYTE* data, DWORD s
   auto* m = GetDeviceModelMgr();
   return m ? m->SetValue(feature, data, size) : E_FAIL;
 }
-HRESULT CDataMgr::SetOptionWide(const std::string& feature, const std::u16string& option) {
+HRESULT CDataMgr::SetOptionWide(const std::string& feature, const WString& option) {
   auto* m = GetDeviceModelMgr();
   return m ? m->SetOptionWide(feature, option) : E_FAIL;
 }
@@ -227,20 +227,20 @@ int32_t CDataMgr::GetOptionIndex(const char* feature, const char* option) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetOptionIndex(feature, option) : 0;
 }
-bool CDataMgr::GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) {
+bool CDataMgr::GetFeatureDisplayNameString(const std::string& feature, WString& name) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetFeatureDisplayNameString(feature, name) : false;
 }
-HRESULT CDataMgr::GetFeatureDisplayName(const char* feature, const char16_t** name) {
+HRESULT CDataMgr::GetFeatureDisplayName(const char* feature, const WCHAR** name) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetFeatureDisplayName(feature, name) : E_FAIL;
 }
 bool CDataMgr::GetOptionDisplayNameString(const std::string& feature, const std::string& option,
-                                          std::u16string& name) {
+                                          WString& name) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetOptionDisplayNameString(feature, option, name) : false;
 }
-HRESULT CDataMgr::GetOptionDisplayName(const char* feature, const char* option, const char16_t** name) {
+HRESULT CDataMgr::GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetOptionDisplayName(feature, option, name) : E_FAIL;
 }
@@ -269,11 +269,11 @@ bool CDataMgr::IsSettingsLoaded() {
   auto* m = GetDeviceModelMgr();
   return m ? m->IsSettingsLoaded() : false;
 }
-HRESULT CDataMgr::GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) {
+HRESULT CDataMgr::GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetFontSubstitution(trueTypeFace, deviceFont) : E_FAIL;
 }
-HRESULT CDataMgr::SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) {
+HRESULT CDataMgr::SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) {
   auto* m = GetDeviceModelMgr();
   return m ? m->SetFontSubstitution(trueTypeFace, deviceFont) : E_FAIL;
 }
@@ -285,7 +285,7 @@ HRESULT CDataMgr::GetDeviceFontNames(std::vector<std::string>& names) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetDeviceFontNames(names) : E_FAIL;
 }
-HRESULT CDataMgr::GetDeviceFontSubstitutes(const std::string& font, std::vector<std::u16string>& faces) {
+HRESULT CDataMgr::GetDeviceFontSubstitutes(const std::string& font, std::vector<WString>& faces) {
   auto* m = GetDeviceModelMgr();
   return m ? m->GetDeviceFontSubstitutes(font, faces) : E_FAIL;
 }
@@ -303,11 +303,11 @@ HRESULT CDataMgr::GetDeviceFontAttribute(const char* font, const char* attribute
 // ---------------------------------------------------------------------------
 // The layout handler, same names (its exceptions pass through)
 
-bool CDataMgr::GetResourceDll(std::list<std::u16string>& names) {
+bool CDataMgr::GetResourceDll(std::list<WString>& names) {
   auto* l = GetLayoutHandler();
   return l ? l->GetResourceDll(names) : false;
 }
-bool CDataMgr::QueryResourceOption(const std::string& kind, std::u16string& name) {
+bool CDataMgr::QueryResourceOption(const std::string& kind, WString& name) {
   auto* l = GetLayoutHandler();
   return l ? l->QueryResourceOption(kind, name) : false;
 }
@@ -327,7 +327,7 @@ bool CDataMgr::EnumLayout(const std::string& name, std::list<std::string>& names
   auto* l = GetLayoutHandler();
   return l ? l->EnumLayout(name, names, documentOrder) : false;
 }
-bool CDataMgr::GetResource(const std::string& name, const std::string& attribute, std::u16string& dll, UINT& id) {
+bool CDataMgr::GetResource(const std::string& name, const std::string& attribute, WString& dll, UINT& id) {
   auto* l = GetLayoutHandler();
   return l ? l->GetResource(name, attribute, dll, id) : false;
 }
@@ -395,24 +395,24 @@ bool CDataMgr::EvaluateMacroTarget(const std::string& expression, const std::str
 // ---------------------------------------------------------------------------
 // The resources
 
-HMODULE CDataMgr::FindResourceModule(const std::u16string& dllList, DWORD id, LPCWSTR type) {
+HMODULE CDataMgr::FindResourceModule(const WString& dllList, DWORD id, LPCWSTR type) {
   auto* r = GetResourceHandler();
   return r ? r->FindResourceModule(dllList, id, type) : nullptr;
 }
-void CDataMgr::SetResourceDirectory(const std::u16string& directory) {
+void CDataMgr::SetResourceDirectory(const WString& directory) {
   if (auto* r = GetResourceHandler()) r->SetResourceDirectory(directory);
 }
-bool CDataMgr::LoadDescriptionString(UINT id, std::u16string& text) {
+bool CDataMgr::LoadDescriptionString(UINT id, WString& text) {
   auto* r = GetResourceHandler();
   auto* m = GetDeviceModelMgr();
   if (r == nullptr || m == nullptr) return false;
   return r->LoadDefaultString(m->GetDeviceDescription(), id, text);
 }
-bool CDataMgr::LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text) {
+bool CDataMgr::LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, WString& text) {
   auto* r = GetResourceHandler();
   return r ? r->LoadDefaultString(description, id, text) : false;
 }
-bool CDataMgr::LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) {
+bool CDataMgr::LoadResourceString(const WString& dllList, UINT id, WString& text) {
   auto* r = GetResourceHandler();
   return r ? r->LoadResourceString(dllList, id, text) : false;
 }
@@ -434,7 +434,7 @@ bool CDataMgr::ChangeOptionByActionInt(const std::string& feature, int32_t optio
 // texts from the string module the layout names for "String".
 bool CDataMgr::ChangeOptionWithMessages(const std::string& feature, const std::string& option, ICstHandler* handler,
                                         HWND owner) {
-  std::u16string stringModule;
+  WString stringModule;
   QueryResourceOption("String", stringModule);
   CCstMessageCreator* creator = CreateDefaultMessageCreator(*this, stringModule, owner);
   const bool applied = ChangeOptionByAction(feature, option, handler, creator);

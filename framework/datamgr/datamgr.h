@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -43,7 +44,7 @@ class CDataMgr : public IDataMgr {
   void SetPrivateDevmode(PrivateDevmode* privateDevmode) override;
 
   HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) override;
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override;
+  HRESULT GetOptionWide(const std::string& feature, WString& option) override;
   HRESULT GetOptionInt(const std::string& feature, int32_t& value) override;
   HRESULT GetOptionString(const std::string& feature, std::string& option) override;
   HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
@@ -52,7 +53,7 @@ class CDataMgr : public IDataMgr {
                               const PRINT_FEATURE_OPTION* pairs, DWORD count, DWORD* written,
                               DWORD* result) override;
   HRESULT SetValue(const std::string& feature, const BYTE* data, DWORD size) override;
-  HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) override;
+  HRESULT SetOptionWide(const std::string& feature, const WString& option) override;
   HRESULT SetOptionInt(const std::string& feature, int32_t value) override;
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override;
   HRESULT SetOptionPair(const PRINT_FEATURE_OPTION& pair, DWORD* result) override;
@@ -90,11 +91,11 @@ class CDataMgr : public IDataMgr {
   int32_t GetFeatureInputType(const char* feature) override;
   int32_t GetOptionIndexString(const std::string& feature, const std::string& option) override;
   int32_t GetOptionIndex(const char* feature, const char* option) override;
-  bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) override;
-  HRESULT GetFeatureDisplayName(const char* feature, const char16_t** name) override;
+  bool GetFeatureDisplayNameString(const std::string& feature, WString& name) override;
+  HRESULT GetFeatureDisplayName(const char* feature, const WCHAR** name) override;
   bool GetOptionDisplayNameString(const std::string& feature, const std::string& option,
-                                  std::u16string& name) override;
-  HRESULT GetOptionDisplayName(const char* feature, const char* option, const char16_t** name) override;
+                                  WString& name) override;
+  HRESULT GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) override;
   std::unique_ptr<SettingsMap> CreateSettingsMap() override;
   void ApplySettingsMap(const SettingsMap& settings) override;
   bool SaveSettings(HANDLE printer, SettingsOccasion occasion) override;
@@ -102,23 +103,23 @@ class CDataMgr : public IDataMgr {
   void SetPrinterHandle(HANDLE printer) override;
   HANDLE GetPrinterHandle() override;
   bool IsSettingsLoaded() override;
-  HRESULT GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) override;
-  HRESULT SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) override;
+  HRESULT GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) override;
+  HRESULT SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) override;
   DEVMODEW* GetPublicDevmode() override;
   HRESULT GetDeviceFontNames(std::vector<std::string>& names) override;
-  HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<std::u16string>& faces) override;
+  HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<WString>& faces) override;
   HRESULT GetDeviceFontAttributeList(const std::string& font, const std::string& attribute,
                                      std::vector<std::string>& values) override;
   HRESULT GetDeviceFontAttribute(const char* font, const char* attribute, DWORD* type, const BYTE** data,
                                  DWORD* size) override;
 
-  bool GetResourceDll(std::list<std::u16string>& names) override;
-  bool QueryResourceOption(const std::string& kind, std::u16string& name) override;
+  bool GetResourceDll(std::list<WString>& names) override;
+  bool QueryResourceOption(const std::string& kind, WString& name) override;
   bool EnumTopLevels(const std::string& hierarchy, std::list<std::string>& names) override;
   bool EnumTabs(const std::string& hierarchy, std::list<std::string>& names) override;
   bool EnumHierarchy(const std::string& name, std::list<std::string>& names, bool sort) override;
   bool EnumLayout(const std::string& name, std::list<std::string>& names, bool documentOrder) override;
-  bool GetResource(const std::string& name, const std::string& attribute, std::u16string& dll, UINT& id) override;
+  bool GetResource(const std::string& name, const std::string& attribute, WString& dll, UINT& id) override;
   bool GetFeature(const std::string& name, std::string& feature) override;
   bool GetFeatureList(const std::string& name, std::vector<std::string>& features) override;
   int32_t GetLayoutTypeID(const std::string& name) override;
@@ -139,11 +140,11 @@ class CDataMgr : public IDataMgr {
   bool EvaluateMacroTarget(const std::string& expression, const std::string& feature,
                            std::vector<std::string>& options) override;
 
-  HMODULE FindResourceModule(const std::u16string& dllList, DWORD id, LPCWSTR type) override;
-  void SetResourceDirectory(const std::u16string& directory) override;
-  bool LoadDescriptionString(UINT id, std::u16string& text) override;
-  bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text) override;
-  bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) override;
+  HMODULE FindResourceModule(const WString& dllList, DWORD id, LPCWSTR type) override;
+  void SetResourceDirectory(const WString& directory) override;
+  bool LoadDescriptionString(UINT id, WString& text) override;
+  bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, WString& text) override;
+  bool LoadResourceString(const WString& dllList, UINT id, WString& text) override;
 
   IDeviceModelMgr* GetDeviceModelMgr() override;
   ICstHandler* GetCstHandler() override;

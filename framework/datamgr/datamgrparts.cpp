@@ -17,7 +17,7 @@ MessageCreatorFactory& InstalledFactory() {
 
 }  // namespace
 
-CCstMessageCreator* CreateDefaultMessageCreator(IDataMgr& dataMgr, const std::u16string& stringModule, HWND owner) {
+CCstMessageCreator* CreateDefaultMessageCreator(IDataMgr& dataMgr, const WString& stringModule, HWND owner) {
   const MessageCreatorFactory& factory = InstalledFactory();
   if (factory.create && factory.destroy) return factory.create(dataMgr, stringModule, owner);
   return new (std::nothrow) CCstMessageCreator(&dataMgr, stringModule, owner);

@@ -16,13 +16,13 @@ class IDataMgr;
 // The default message creator over the facade, the string resource module
 // and the owner window; null when it cannot be allocated. Deleted with
 // DeleteDefaultMessageCreator.
-CCstMessageCreator* CreateDefaultMessageCreator(IDataMgr& dataMgr, const std::u16string& stringModule, HWND owner);
+CCstMessageCreator* CreateDefaultMessageCreator(IDataMgr& dataMgr, const WString& stringModule, HWND owner);
 void DeleteDefaultMessageCreator(CCstMessageCreator* creator);
 
 // How the default creator is made and deleted, replaceable for the
 // plug-in's start-up and for tests. Both functions must be set.
 struct MessageCreatorFactory {
-  CCstMessageCreator* (*create)(IDataMgr& dataMgr, const std::u16string& stringModule, HWND owner) = nullptr;
+  CCstMessageCreator* (*create)(IDataMgr& dataMgr, const WString& stringModule, HWND owner) = nullptr;
   void (*destroy)(CCstMessageCreator* creator) = nullptr;
 };
 // Installs `factory` (an empty one restores the library's own) and returns

@@ -55,7 +55,7 @@ class IDataMgr {
   // 11-22: reads and writes of the manager; "UsedPSMemory" set by option
   // text goes to the core's printer-memory setting instead.
   virtual HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) = 0;
-  virtual HRESULT GetOptionWide(const std::string& feature, std::u16string& option) = 0;
+  virtual HRESULT GetOptionWide(const std::string& feature, WString& option) = 0;
   virtual HRESULT GetOptionInt(const std::string& feature, int32_t& value) = 0;
   virtual HRESULT GetOptionString(const std::string& feature, std::string& option) = 0;
   virtual HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
@@ -64,7 +64,7 @@ class IDataMgr {
                                       const PRINT_FEATURE_OPTION* pairs, DWORD count, DWORD* written,
                                       DWORD* result) = 0;
   virtual HRESULT SetValue(const std::string& feature, const BYTE* data, DWORD size) = 0;
-  virtual HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) = 0;
+  virtual HRESULT SetOptionWide(const std::string& feature, const WString& option) = 0;
   virtual HRESULT SetOptionInt(const std::string& feature, int32_t value) = 0;
   virtual HRESULT SetOptionString(const std::string& feature, const std::string& option) = 0;
   virtual HRESULT SetOptionPair(const PRINT_FEATURE_OPTION& pair, DWORD* result) = 0;
@@ -110,11 +110,11 @@ class IDataMgr {
   virtual int32_t GetFeatureInputType(const char* feature) = 0;
   virtual int32_t GetOptionIndexString(const std::string& feature, const std::string& option) = 0;
   virtual int32_t GetOptionIndex(const char* feature, const char* option) = 0;
-  virtual bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) = 0;
-  virtual HRESULT GetFeatureDisplayName(const char* feature, const char16_t** name) = 0;
+  virtual bool GetFeatureDisplayNameString(const std::string& feature, WString& name) = 0;
+  virtual HRESULT GetFeatureDisplayName(const char* feature, const WCHAR** name) = 0;
   virtual bool GetOptionDisplayNameString(const std::string& feature, const std::string& option,
-                                          std::u16string& name) = 0;
-  virtual HRESULT GetOptionDisplayName(const char* feature, const char* option, const char16_t** name) = 0;
+                                          WString& name) = 0;
+  virtual HRESULT GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) = 0;
   // 50-56
   virtual std::unique_ptr<SettingsMap> CreateSettingsMap() = 0;
   virtual void ApplySettingsMap(const SettingsMap& settings) = 0;
@@ -124,11 +124,11 @@ class IDataMgr {
   virtual HANDLE GetPrinterHandle() = 0;
   virtual bool IsSettingsLoaded() = 0;
   // 57-63
-  virtual HRESULT GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) = 0;
-  virtual HRESULT SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) = 0;
+  virtual HRESULT GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) = 0;
+  virtual HRESULT SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) = 0;
   virtual DEVMODEW* GetPublicDevmode() = 0;
   virtual HRESULT GetDeviceFontNames(std::vector<std::string>& names) = 0;
-  virtual HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<std::u16string>& faces) = 0;
+  virtual HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<WString>& faces) = 0;
   virtual HRESULT GetDeviceFontAttributeList(const std::string& font, const std::string& attribute,
                                              std::vector<std::string>& values) = 0;
   virtual HRESULT GetDeviceFontAttribute(const char* font, const char* attribute, DWORD* type, const BYTE** data,
@@ -136,13 +136,13 @@ class IDataMgr {
 
   // 64-75: the layout handler's operations 2 to 13; the operations on a
   // named node throw std::invalid_argument for a name that is not a node.
-  virtual bool GetResourceDll(std::list<std::u16string>& names) = 0;
-  virtual bool QueryResourceOption(const std::string& kind, std::u16string& name) = 0;
+  virtual bool GetResourceDll(std::list<WString>& names) = 0;
+  virtual bool QueryResourceOption(const std::string& kind, WString& name) = 0;
   virtual bool EnumTopLevels(const std::string& hierarchy, std::list<std::string>& names) = 0;
   virtual bool EnumTabs(const std::string& hierarchy, std::list<std::string>& names) = 0;
   virtual bool EnumHierarchy(const std::string& name, std::list<std::string>& names, bool sort) = 0;
   virtual bool EnumLayout(const std::string& name, std::list<std::string>& names, bool documentOrder) = 0;
-  virtual bool GetResource(const std::string& name, const std::string& attribute, std::u16string& dll,
+  virtual bool GetResource(const std::string& name, const std::string& attribute, WString& dll,
                            UINT& id) = 0;
   virtual bool GetFeature(const std::string& name, std::string& feature) = 0;
   virtual bool GetFeatureList(const std::string& name, std::vector<std::string>& features) = 0;
@@ -167,12 +167,12 @@ class IDataMgr {
                                    std::vector<std::string>& options) = 0;
 
   // 84-88: the resource DLLs.
-  virtual HMODULE FindResourceModule(const std::u16string& dllList, DWORD id, LPCWSTR type) = 0;
-  virtual void SetResourceDirectory(const std::u16string& directory) = 0;
+  virtual HMODULE FindResourceModule(const WString& dllList, DWORD id, LPCWSTR type) = 0;
+  virtual void SetResourceDirectory(const WString& directory) = 0;
   // A string of the default string DLL of the manager's description.
-  virtual bool LoadDescriptionString(UINT id, std::u16string& text) = 0;
-  virtual bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text) = 0;
-  virtual bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) = 0;
+  virtual bool LoadDescriptionString(UINT id, WString& text) = 0;
+  virtual bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, WString& text) = 0;
+  virtual bool LoadResourceString(const WString& dllList, UINT id, WString& text) = 0;
 
   // 89-92: the kept targets.
   virtual IDeviceModelMgr* GetDeviceModelMgr() = 0;

@@ -35,9 +35,9 @@ class ILayoutHandler {
   virtual bool Initialize(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager) = 0;
   // 2: the "*Name:" of every option of the pseudo-feature "RESDLL", sorted,
   // without duplicates; false without "RESDLL".
-  virtual bool GetResourceDll(std::list<std::u16string>& names) = 0;
+  virtual bool GetResourceDll(std::list<WString>& names) = 0;
   // 3: "String" or "Layout": the default string or layout DLL list.
-  virtual bool QueryResourceOption(const std::string& kind, std::u16string& name) = 0;
+  virtual bool QueryResourceOption(const std::string& kind, WString& name) = 0;
   // 4-5: "DOCPROP" or "DEVPROP" (any other name throws): every display of
   // the hierarchy (sorted, no duplicates), or its tabs in document order.
   virtual bool EnumTopLevels(const std::string& hierarchy, std::list<std::string>& names) = 0;
@@ -50,7 +50,7 @@ class ILayoutHandler {
   // 8: the resource reference ("RESDLL.<option>.<id>") of the node's
   // "Resource", "Title", "Name", "SubResource" or "FavoriteName" entry (any
   // other attribute name throws).
-  virtual bool GetResource(const std::string& name, const std::string& attribute, std::u16string& dll,
+  virtual bool GetResource(const std::string& name, const std::string& attribute, WString& dll,
                            UINT& id) = 0;
   // 9-10: the feature the node binds now (through its switch blocks), and
   // every feature it may bind.

@@ -575,7 +575,7 @@ std::unique_ptr<CompiledDescription> CompiledDescription::FromBuffer(std::unique
   return out;
 }
 
-std::unique_ptr<CompiledDescription> CompiledDescription::ReadCacheFile(const std::u16string& path) {
+std::unique_ptr<CompiledDescription> CompiledDescription::ReadCacheFile(const WString& path) {
   // The size is taken from the open file: a look-up by name costs the
   // platform as much as the opening.
   struct CacheFileReader : CQvFile {

@@ -77,7 +77,7 @@ class CompiledDescription {
   static std::unique_ptr<CompiledDescription> Compile(const CKwlTree& tree);
   // Reads a cache file or a binary description file and validates it;
   // always a record, the empty one when the file is missing or invalid.
-  static std::unique_ptr<CompiledDescription> ReadCacheFile(const std::u16string& path);
+  static std::unique_ptr<CompiledDescription> ReadCacheFile(const WString& path);
   // The same validation over bytes in memory (the whole file).
   static std::unique_ptr<CompiledDescription> FromBytes(const BYTE* data, size_t size);
   // The record of a missing or invalid file: a header of zeros except hash

@@ -9,55 +9,55 @@ namespace Qvpf {
 
 namespace {
 
-const char16_t kUndefinedUserPath[] = u"Software\\Undefined\\Print Driver Data";
+const WCHAR kUndefinedUserPath[] = WSTR("Software\\Undefined\\Print Driver Data");
 
-std::u16string Trimmed(const std::u16string& name) {
-  const size_t first = name.find_first_not_of(u' ');
-  if (first == std::u16string::npos) return std::u16string();
-  const size_t last = name.find_last_not_of(u' ');
+WString Trimmed(const WString& name) {
+  const size_t first = name.find_first_not_of(WCH(' '));
+  if (first == WString::npos) return WString();
+  const size_t last = name.find_last_not_of(WCH(' '));
   return name.substr(first, last - first + 1);
 }
 
 }  // namespace
 
-std::u16string UserSettingsRegistryPathOf(CDeviceDescription_PlugIn* description) {
+WString UserSettingsRegistryPathOf(CDeviceDescription_PlugIn* description) {
   CKWLAccess access(description);
   std::string subKey;
-  if (access.GetNthValue(nullptr, "*RegSubKey:", 0, subKey)) return u"Software\\" + Utf8ToWide(subKey);
+  if (access.GetNthValue(nullptr, "*RegSubKey:", 0, subKey)) return WSTR("Software\\") + Utf8ToWide(subKey);
   return kUndefinedUserPath;
 }
 
-std::u16string GetUserSettingsRegistryPath(HANDLE printer) {
+WString GetUserSettingsRegistryPath(HANDLE printer) {
   return UserSettingsRegistryPathOf(CKWLSingleton::GetInstance()->GetDescription(printer));
 }
 
-std::u16string FormatTemplate(const std::u16string& pattern, std::initializer_list<std::u16string> inserts) {
+WString FormatTemplate(const WString& pattern, std::initializer_list<WString> inserts) {
   std::vector<DWORD_PTR> args;
   for (const auto& insert : inserts) args.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
   LPWSTR buffer = nullptr;
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY, pattern.c_str(), 0,
       0, reinterpret_cast<LPWSTR>(&buffer), 0, reinterpret_cast<va_list*>(args.data()));
-  std::u16string out;
+  WString out;
   if (n > 0 && buffer != nullptr) out.assign(buffer, n);
   if (buffer != nullptr) LocalFree(buffer);
   return out;
 }
 
-bool CDescriptionStringLoader::LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) const {
+bool CDescriptionStringLoader::LoadResourceString(const WString& dllList, UINT id, WString& text) const {
   size_t start = 0;
   for (;;) {
-    const size_t comma = dllList.find(u',', start);
-    const std::u16string name =
-        Trimmed(dllList.substr(start, comma == std::u16string::npos ? std::u16string::npos : comma - start));
+    const size_t comma = dllList.find(WCH(','), start);
+    const WString name =
+        Trimmed(dllList.substr(start, comma == WString::npos ? WString::npos : comma - start));
     if (!name.empty()) {
-      std::u16string path = m_directory;
-      if (!path.empty() && path.back() != u'\\') path += u'\\';
+      WString path = m_directory;
+      if (!path.empty() && path.back() != WCH('\\')) path += WCH('\\');
       path += name;
       HMODULE module =
           LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
       if (module != nullptr) {
-        std::vector<WCHAR> buffer(8192, u'\0');
+        std::vector<WCHAR> buffer(8192, WCH('\0'));
         const int n = LoadStringW(module, id, buffer.data(), static_cast<int>(buffer.size()));
         FreeLibrary(module);
         if (n > 0) {
@@ -66,12 +66,12 @@ bool CDescriptionStringLoader::LoadResourceString(const std::u16string& dllList,
         }
       }
     }
-    if (comma == std::u16string::npos) return false;
+    if (comma == WString::npos) return false;
     start = comma + 1;
   }
 }
 
-bool ResolveDefaultStringDll(CDeviceDescription_PlugIn* description, std::u16string& dllList) {
+bool ResolveDefaultStringDll(CDeviceDescription_PlugIn* description, WString& dllList) {
   CKWLAccess access(description);
   std::string option;
   if (!access.GetNthValue(nullptr, "*DefaultStringDLL:", 0, option)) return false;
@@ -85,16 +85,16 @@ bool ResolveDefaultStringDll(CDeviceDescription_PlugIn* description, std::u16str
   return true;
 }
 
-std::u16string FormatFormDisplayNameOf(CDeviceDescription_PlugIn* description, const std::u16string& formName,
-                                       const std::u16string& decimalSeparator, LONG width, LONG height) {
-  if (description == nullptr) return std::u16string();
+WString FormatFormDisplayNameOf(CDeviceDescription_PlugIn* description, const WString& formName,
+                                       const WString& decimalSeparator, LONG width, LONG height) {
+  if (description == nullptr) return WString();
   CDescriptionStringLoader loader(description->GetBaseDirectory());
-  std::u16string dll;
+  WString dll;
   ResolveDefaultStringDll(description, dll);
 
   WCHAR measure[8] = {};
   const bool metric =
-      GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 8) > 0 && std::u16string(measure) == u"0";
+      GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 8) > 0 && WString(measure) == WSTR("0");
   UINT templateId;
   LONG w;
   LONG h;
@@ -108,15 +108,15 @@ std::u16string FormatFormDisplayNameOf(CDeviceDescription_PlugIn* description, c
     w = ((width / 100) * 1000 / 254 + 5) / 100;
     h = ((height / 100) * 1000 / 254 + 5) / 100;
   }
-  const std::u16string widthText = FormatResourceString(loader, dll, decimalSeparator, w);
-  const std::u16string heightText = FormatResourceString(loader, dll, decimalSeparator, h);
-  std::u16string pattern;
-  if (!loader.LoadResourceString(dll, templateId, pattern)) return std::u16string();
+  const WString widthText = FormatResourceString(loader, dll, decimalSeparator, w);
+  const WString heightText = FormatResourceString(loader, dll, decimalSeparator, h);
+  WString pattern;
+  if (!loader.LoadResourceString(dll, templateId, pattern)) return WString();
   return FormatTemplate(pattern, {formName, widthText, heightText});
 }
 
-std::u16string FormatFormDisplayName(HANDLE printer, const std::u16string& formName,
-                                     const std::u16string& decimalSeparator, LONG width, LONG height) {
+WString FormatFormDisplayName(HANDLE printer, const WString& formName,
+                                     const WString& decimalSeparator, LONG width, LONG height) {
   return FormatFormDisplayNameOf(CKWLSingleton::GetInstance()->GetDescription(printer), formName, decimalSeparator,
                                  width, height);
 }

@@ -17,13 +17,13 @@ namespace Qvpf {
 // "Software\" and the description's first top-level "*RegSubKey:" value
 // (UTF-8), or "Software\Undefined\Print Driver Data" without one. Takes the
 // process's description (this may load it; load errors propagate).
-std::u16string GetUserSettingsRegistryPath(HANDLE printer);
+WString GetUserSettingsRegistryPath(HANDLE printer);
 // The same for a given description.
-std::u16string UserSettingsRegistryPathOf(CDeviceDescription_PlugIn* description);
+WString UserSettingsRegistryPathOf(CDeviceDescription_PlugIn* description);
 
 // FormatMessageW over a template held in a string, with the inserts %1,
 // %2, ... taken from the texts; empty when formatting fails.
-std::u16string FormatTemplate(const std::u16string& pattern, std::initializer_list<std::u16string> inserts);
+WString FormatTemplate(const WString& pattern, std::initializer_list<WString> inserts);
 
 // A value in tenths as text: the whole number when it is a multiple of 10,
 // else string 50128 of the DLL (its first '.' replaced by the decimal
@@ -31,13 +31,13 @@ std::u16string FormatTemplate(const std::u16string& pattern, std::initializer_li
 // string is missing. THandler loads strings:
 // LoadResourceString(DLL list, id, out text) -> bool.
 template <class THandler>
-std::u16string FormatResourceString(THandler& handler, const std::u16string& dll, const std::u16string& separator,
+WString FormatResourceString(THandler& handler, const WString& dll, const WString& separator,
                                     LONG tenths) {
   if (tenths % 10 == 0) return Utf8ToWide(IntToString(tenths / 10));
-  std::u16string pattern;
-  if (!handler.LoadResourceString(dll, kIdsDecimalNumber, pattern)) return std::u16string();
-  const size_t dot = pattern.find(u'.');
-  if (dot != std::u16string::npos) pattern.replace(dot, 1, separator);
+  WString pattern;
+  if (!handler.LoadResourceString(dll, kIdsDecimalNumber, pattern)) return WString();
+  const size_t dot = pattern.find(WCH('.'));
+  if (dot != WString::npos) pattern.replace(dot, 1, separator);
   return FormatTemplate(pattern, {Utf8ToWide(IntToString(tenths / 10)), Utf8ToWide(IntToString(tenths % 10))});
 }
 
@@ -47,27 +47,27 @@ std::u16string FormatResourceString(THandler& handler, const std::u16string& dll
 // only; a string of length 0 counts as missing.
 class CDescriptionStringLoader {
  public:
-  explicit CDescriptionStringLoader(const std::u16string& directory) : m_directory(directory) {}
-  bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) const;
+  explicit CDescriptionStringLoader(const WString& directory) : m_directory(directory) {}
+  bool LoadResourceString(const WString& dllList, UINT id, WString& text) const;
 
  private:
-  std::u16string m_directory;
+  WString m_directory;
 };
 
 // The DLL list of the description's default string DLL: "*DefaultStringDLL:"
 // names an option of the pseudo-feature "RESDLL", whose first "*Name:" is
 // the list. False when a step finds nothing.
-bool ResolveDefaultStringDll(CDeviceDescription_PlugIn* description, std::u16string& dllList);
+bool ResolveDefaultStringDll(CDeviceDescription_PlugIn* description, WString& dllList);
 
 // The display name of a paper form with its size (width and height in
 // thousandths of a millimetre): string 50126 with whole millimetres for a
 // metric user, 50127 with tenths of an inch otherwise; %1 form name, %2
 // width, %3 height.
-std::u16string FormatFormDisplayName(HANDLE printer, const std::u16string& formName,
-                                     const std::u16string& decimalSeparator, LONG width, LONG height);
+WString FormatFormDisplayName(HANDLE printer, const WString& formName,
+                                     const WString& decimalSeparator, LONG width, LONG height);
 // The same over a given description.
-std::u16string FormatFormDisplayNameOf(CDeviceDescription_PlugIn* description, const std::u16string& formName,
-                                       const std::u16string& decimalSeparator, LONG width, LONG height);
+WString FormatFormDisplayNameOf(CDeviceDescription_PlugIn* description, const WString& formName,
+                                       const WString& decimalSeparator, LONG width, LONG height);
 
 // True for the user's country codes 1-2, 50-54, 56-59, 500-592, 594-599;
 // false otherwise and when the locale cannot be read.

@@ -64,9 +64,9 @@ bool CDeviceDescription_PlugIn::SplitValueList(const char* text, std::vector<std
   return true;
 }
 
-void CDeviceDescription_PlugIn::SetBaseDirectory(const std::u16string& path) {
-  const size_t slash = path.rfind(u'\\');
-  if (slash == std::u16string::npos) return;
+void CDeviceDescription_PlugIn::SetBaseDirectory(const WString& path) {
+  const size_t slash = path.rfind(WCH('\\'));
+  if (slash == WString::npos) return;
   m_baseDirectory = path.substr(0, slash + 1);
 }
 

@@ -57,11 +57,11 @@ class CDeviceDescription_PlugIn {
   virtual void SetIdentityHash(DWORD hash) { m_identityHash = hash; }
   virtual DWORD GetIdentityHash() { return m_identityHash; }
   // Keeps the path up to and including its last '\' (unchanged without one).
-  virtual void SetBaseDirectory(const std::u16string& path);
-  virtual std::u16string GetBaseDirectory() { return m_baseDirectory; }
+  virtual void SetBaseDirectory(const WString& path);
+  virtual WString GetBaseDirectory() { return m_baseDirectory; }
 
  protected:
-  std::u16string m_baseDirectory;
+  WString m_baseDirectory;
   DWORD m_identityHash = 0;
 };
 

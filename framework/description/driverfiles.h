@@ -12,10 +12,10 @@ namespace Qvpf {
 // The dependent files of the printer's driver, in the spooler's order (full
 // paths). False when the driver information cannot be read; the list is
 // then empty.
-bool ReadDriverDependentFiles(HANDLE printer, std::vector<std::u16string>& files);
+bool ReadDriverDependentFiles(HANDLE printer, std::vector<WString>& files);
 
 // The first path of the list with the extension (HasFileExtension); empty
 // when none has it.
-std::u16string FirstPathWithExtension(const std::vector<std::u16string>& paths, const std::u16string& extension);
+WString FirstPathWithExtension(const std::vector<WString>& paths, const WString& extension);
 
 }  // namespace Qvpf

@@ -10,7 +10,7 @@ namespace Qvpf {
 namespace {
 
 constexpr DWORD kTempPathBuffer = 8192;
-const char16_t kFallbackFolder[] = u"C:\\temp\\";
+const WCHAR kFallbackFolder[] = WSTR("C:\\temp\\");
 
 }  // namespace
 
@@ -23,7 +23,7 @@ CKwlFileInfo::CKwlFileInfo(HANDLE printer) : m_printer(printer) {
   }
 }
 
-CKwlFileInfo::CKwlFileInfo(const std::vector<std::u16string>& dependentFiles, const std::u16string& driverName,
+CKwlFileInfo::CKwlFileInfo(const std::vector<WString>& dependentFiles, const WString& driverName,
                            HANDLE printer)
     : m_printer(printer), m_dependent(dependentFiles), m_driverName(driverName), m_driverNameRead(true) {
   try {
@@ -37,10 +37,10 @@ void CKwlFileInfo::Classify() {
   // Three passes over the list: text and binary files together, then the
   // ".kwlt" files, then the ".kwls" files.
   struct Pass {
-    const char16_t* first;
-    const char16_t* second;
+    const WCHAR* first;
+    const WCHAR* second;
   };
-  static const Pass kPasses[] = {{u".kwl", u".kwlb"}, {u".kwlt", nullptr}, {u".kwls", nullptr}};
+  static const Pass kPasses[] = {{WSTR(".kwl"), WSTR(".kwlb")}, {WSTR(".kwlt"), nullptr}, {WSTR(".kwls"), nullptr}};
   for (const Pass& pass : kPasses) {
     for (const auto& file : m_dependent) {
       if (HasFileExtension(file, pass.first) || (pass.second != nullptr && HasFileExtension(file, pass.second)))
@@ -48,18 +48,18 @@ void CKwlFileInfo::Classify() {
     }
   }
   if (!m_files.empty()) {
-    const size_t slash = m_files[0].rfind(u'\\');
-    if (slash != std::u16string::npos) m_folder = m_files[0].substr(0, slash + 1);
+    const size_t slash = m_files[0].rfind(WCH('\\'));
+    if (slash != WString::npos) m_folder = m_files[0].substr(0, slash + 1);
   }
-  m_configFile = FirstPathWithExtension(m_dependent, u".cfg");
+  m_configFile = FirstPathWithExtension(m_dependent, WSTR(".cfg"));
 }
 
-std::u16string CKwlFileInfo::GetFileName(int index) const {
-  if (index < 0 || index >= static_cast<int>(m_files.size())) return std::u16string();
+WString CKwlFileInfo::GetFileName(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_files.size())) return WString();
   return m_files[index];
 }
 
-const std::u16string& CKwlFileInfo::GetDriverName() const {
+const WString& CKwlFileInfo::GetDriverName() const {
   if (!m_driverNameRead) {
     m_driverName = GetPrinterDriverName(m_printer);
     m_driverNameRead = true;
@@ -67,25 +67,25 @@ const std::u16string& CKwlFileInfo::GetDriverName() const {
   return m_driverName;
 }
 
-std::u16string CKwlFileInfo::GetCacheFileBaseName() const {
+WString CKwlFileInfo::GetCacheFileBaseName() const {
   try {
     for (const auto& file : m_dependent) {
-      if (!HasFileExtension(file, u".kwlc")) continue;
-      const size_t slash = file.rfind(u'\\');
-      if (slash == std::u16string::npos) continue;
+      if (!HasFileExtension(file, WSTR(".kwlc"))) continue;
+      const size_t slash = file.rfind(WCH('\\'));
+      if (slash == WString::npos) continue;
       return file.substr(slash + 1);
     }
-    return GetDriverName() + u".kwlc";
+    return GetDriverName() + WSTR(".kwlc");
   } catch (...) {
     throw std::invalid_argument("getCacheFileName");
   }
 }
 
-std::u16string CKwlFileInfo::GetCacheFileName(int location) const {
-  const std::u16string base = GetCacheFileBaseName();
+WString CKwlFileInfo::GetCacheFileName(int location) const {
+  const WString base = GetCacheFileBaseName();
   if (location == 0) return m_folder + base;
   if (location == 1) {
-    std::u16string folder(kTempPathBuffer, u'\0');
+    WString folder(kTempPathBuffer, WCH('\0'));
     const DWORD n = GetTempPathW(kTempPathBuffer, folder.data());
     if (n < kTempPathBuffer) {
       folder.resize(n);

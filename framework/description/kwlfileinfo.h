@@ -21,40 +21,40 @@ class CKwlFileInfo {
   explicit CKwlFileInfo(HANDLE printer);
   // A file set given directly: the driver's dependent files (full paths)
   // and its name (for the cache file name when no ".kwlc" file is listed).
-  CKwlFileInfo(const std::vector<std::u16string>& dependentFiles, const std::u16string& driverName,
+  CKwlFileInfo(const std::vector<WString>& dependentFiles, const WString& driverName,
                HANDLE printer = nullptr);
   virtual ~CKwlFileInfo() = default;
 
   virtual int GetFileCount() const { return static_cast<int>(m_files.size()); }
   // Empty for an index out of range.
-  virtual std::u16string GetFileName(int index) const;
+  virtual WString GetFileName(int index) const;
   virtual int GetCacheFileCount() const { return 2; }
   // Location 0: the description folder; 1: the user's temporary folder;
   // any other: "C:\temp\"; each followed by the cache base name.
-  virtual std::u16string GetCacheFileName(int location) const;
+  virtual WString GetCacheFileName(int location) const;
 
   // The name part of the first ".kwlc" dependent file whose path holds a
   // '\', else the driver name and ".kwlc". Throws
   // std::invalid_argument("getCacheFileName") when it cannot be made.
-  std::u16string GetCacheFileBaseName() const;
+  WString GetCacheFileBaseName() const;
 
   // The part of the first description file's path up to its last '\'.
-  const std::u16string& GetFolder() const { return m_folder; }
+  const WString& GetFolder() const { return m_folder; }
   // The ".cfg" dependent file; empty when there is none.
-  const std::u16string& GetConfigurationFile() const { return m_configFile; }
-  const std::u16string& GetDriverName() const;
+  const WString& GetConfigurationFile() const { return m_configFile; }
+  const WString& GetDriverName() const;
   HANDLE GetPrinter() const { return m_printer; }
-  const std::vector<std::u16string>& DependentFiles() const { return m_dependent; }
+  const std::vector<WString>& DependentFiles() const { return m_dependent; }
 
  private:
   void Classify();
 
-  std::vector<std::u16string> m_files;
-  std::u16string m_folder;
+  std::vector<WString> m_files;
+  WString m_folder;
   HANDLE m_printer = nullptr;
-  std::vector<std::u16string> m_dependent;
-  std::u16string m_configFile;
-  mutable std::u16string m_driverName;
+  std::vector<WString> m_dependent;
+  WString m_configFile;
+  mutable WString m_driverName;
   mutable bool m_driverNameRead = false;
 };
 

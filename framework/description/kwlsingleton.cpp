@@ -24,7 +24,7 @@ class CCacheFileWriter : public CQvFile {
 
 // Deletes the generated pre-configuration file however the parse ends.
 struct TemporaryFile {
-  std::u16string path;
+  WString path;
   ~TemporaryFile() {
     if (!path.empty()) DeleteFileW(path.c_str());
   }
@@ -32,15 +32,15 @@ struct TemporaryFile {
 
 }  // namespace
 
-DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const std::u16string& configPath) {
-  std::vector<std::u16string> paths;
+DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const WString& configPath) {
+  std::vector<WString> paths;
   for (int i = 0; i < files.GetFileCount(); ++i) paths.push_back(files.GetFileName(i));
   paths.push_back(configPath);
   // Included files are not description files of their own, but the cache
   // holds their content as well; they are hashed after the configuration
   // file so that the hash of a file set without them is unchanged.
   for (const auto& file : files.DependentFiles())
-    if (HasFileExtension(file, u".kwi")) paths.push_back(file);
+    if (HasFileExtension(file, WSTR(".kwi"))) paths.push_back(file);
   // The files' attributes, write times and sizes in one call of the
   // platform (each file's entry as FindFirstFileW gives it, its folder
   // resolved once). A path named twice (an included file is also a
@@ -71,7 +71,7 @@ bool WriteDescriptionCacheFile(CompiledDescription& compiled, DWORD hash, const 
   header.identityHash = hash;
   header.magic = CompiledDescriptionHeader::kMagicCache;
   for (int loc = 0; loc < 2; ++loc) {
-    const std::u16string path = files.GetCacheFileName(loc);
+    const WString path = files.GetCacheFileName(loc);
     WIN32_FIND_DATAW before{};
     const bool existed = FindFile(path.c_str(), &before);
     CCacheFileWriter file;
@@ -95,7 +95,7 @@ std::unique_ptr<CDeviceDescription_PlugIn_bin> LoadDescriptionFileSet(const CKwl
   DescriptionLoadReport local;
   DescriptionLoadReport& r = report ? *report : local;
   r = DescriptionLoadReport();
-  const std::u16string configPath = files.GetConfigurationFile();
+  const WString configPath = files.GetConfigurationFile();
   const DWORD hash = ComputeDescriptionFileSetHash(files, configPath);
   r.identityHash = hash;
 
@@ -153,7 +153,7 @@ CDeviceDescription_PlugIn* CKWLSingleton::GetDescription(const CKwlFileInfo& fil
   return m_description.get();
 }
 
-DWORD CKWLSingleton::ComputeFileSetHash(const CKwlFileInfo& files, const std::u16string& configPath) {
+DWORD CKWLSingleton::ComputeFileSetHash(const CKwlFileInfo& files, const WString& configPath) {
   return ComputeDescriptionFileSetHash(files, configPath);
 }
 

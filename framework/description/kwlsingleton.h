@@ -34,7 +34,7 @@ struct DescriptionLoadReport {
 // file: they are the files the description includes, which the check
 // before the parse cannot otherwise see, so an edited include makes the
 // cache stale too. A file set without them keeps the hash it always had.
-DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const std::u16string& configPath);
+DWORD ComputeDescriptionFileSetHash(const CKwlFileInfo& files, const WString& configPath);
 
 // Writes the compiled description as cache file at location 0, or when that
 // fails at location 1, with hash and magic KWLC set in its header; an
@@ -60,7 +60,7 @@ class CKWLSingleton {
   // the held description afterwards. Load errors propagate and nothing is
   // kept, so the next request loads again.
   virtual CDeviceDescription_PlugIn* GetDescription(HANDLE printer);
-  virtual DWORD ComputeFileSetHash(const CKwlFileInfo& files, const std::u16string& configPath);
+  virtual DWORD ComputeFileSetHash(const CKwlFileInfo& files, const WString& configPath);
 
   // The same for a file set given directly (no printer handle needed).
   CDeviceDescription_PlugIn* GetDescription(const CKwlFileInfo& files);

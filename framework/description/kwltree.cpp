@@ -82,31 +82,31 @@ inline const BYTE* SkipBlanks(const BYTE* p, const BYTE* end) { return ScanWhile
 
 inline CharClass Classify(int c) { return c < 0 ? kOther : kClasses.c[c & 0xFF]; }
 
-std::string Narrow(const std::u16string& path) { return WideToUtf8(path); }
+std::string Narrow(const WString& path) { return WideToUtf8(path); }
 
 // A path that is already the full path the platform makes of it: a drive,
 // then names separated by single backslashes, none of them empty, "." or
 // "..", none ending in a dot or a blank (which the platform drops).
-bool IsPlainFullPath(const std::u16string& path) {
-  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return false;
-  const char16_t drive = path[0];
-  if (!((drive >= u'a' && drive <= u'z') || (drive >= u'A' && drive <= u'Z'))) return false;
+bool IsPlainFullPath(const WString& path) {
+  if (path.size() < 3 || path[1] != WCH(':') || path[2] != WCH('\\')) return false;
+  const WCHAR drive = path[0];
+  if (!((drive >= WCH('a') && drive <= WCH('z')) || (drive >= WCH('A') && drive <= WCH('Z')))) return false;
   size_t start = 3;
   while (start < path.size()) {
     size_t end = start;
-    while (end < path.size() && path[end] != u'\\' && path[end] != u'/') ++end;
-    if (end == start || (end < path.size() && path[end] == u'/')) return false;
-    const char16_t last = path[end - 1];
-    if (last == u'.' || last == u' ') return false;  // also "." and ".."
+    while (end < path.size() && path[end] != WCH('\\') && path[end] != WCH('/')) ++end;
+    if (end == start || (end < path.size() && path[end] == WCH('/'))) return false;
+    const WCHAR last = path[end - 1];
+    if (last == WCH('.') || last == WCH(' ')) return false;  // also "." and ".."
     start = end + 1;
   }
-  return path.back() != u'\\';
+  return path.back() != WCH('\\');
 }
 
 // The form of a path used to recognise a file that is already being read:
 // the full path, '/' taken as '\', ASCII letters in upper case; written
 // into `full`, whose room is reused.
-void NormalisePath(const std::u16string& path, std::u16string& full) {
+void NormalisePath(const WString& path, WString& full) {
   full.assign(path);
   if (!IsPlainFullPath(path)) {
     // A full path as it is would come back from GetFullPathNameW unchanged.
@@ -115,8 +115,8 @@ void NormalisePath(const std::u16string& path, std::u16string& full) {
     if (n > 0 && n < MAX_PATH * 4) full.assign(buffer, n);
   }
   for (auto& ch : full) {
-    if (ch == u'/') ch = u'\\';
-    if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+    if (ch == WCH('/')) ch = WCH('\\');
+    if (ch >= WCH('a') && ch <= WCH('z')) ch = static_cast<WCHAR>(ch - WCH('a') + WCH('A'));
   }
 }
 
@@ -192,7 +192,7 @@ struct CKwlTree::ListIndex {
   }
 };
 
-CKwlTree::CKwlTree(const std::u16string& firstFile) {
+CKwlTree::CKwlTree(const WString& firstFile) {
   m_root = m_store.NewHead();
   m_current = m_root;
   m_lists.push_back({m_root, 0, nullptr, {}});
@@ -204,7 +204,7 @@ CKwlTree::~CKwlTree() {
   m_macros.clear();
 }
 
-void CKwlTree::AddFile(const std::u16string& path) {
+void CKwlTree::AddFile(const WString& path) {
   m_current = m_root;
   std::fill(std::begin(m_macroStarts), std::end(m_macroStarts), false);
   // Every file starts at the top level (a file that ended inside a block
@@ -230,7 +230,7 @@ void CKwlTree::AddFile(const std::u16string& path) {
   }
 }
 
-bool CKwlTree::IsBinaryFile(const std::u16string& path) {
+bool CKwlTree::IsBinaryFile(const WString& path) {
   // The size by name, as FindFirstFileW reports it (a link's own size is 0),
   // without the search handle and the times it makes.
   const LPCWSTR name = path.c_str();
@@ -250,7 +250,7 @@ bool CKwlTree::IsBinaryFile(const std::u16string& path) {
   return got == sizeof(head) && head[0] == 0 && head[1] == 0;
 }
 
-bool CKwlTree::OpenFile(const std::u16string& path) {
+bool CKwlTree::OpenFile(const WString& path) {
   if (!m_spareFiles.empty()) {
     m_file = std::move(m_spareFiles.back());
     m_spareFiles.pop_back();
@@ -271,18 +271,18 @@ void CKwlTree::CloseFile() {
   m_spareFiles.push_back(std::move(m_file));
 }
 
-std::u16string CKwlTree::GetFolder(const std::u16string& path) const {
-  const size_t slash = path.rfind(u'\\');
-  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+WString CKwlTree::GetFolder(const WString& path) const {
+  const size_t slash = path.rfind(WCH('\\'));
+  return slash == WString::npos ? WString() : path.substr(0, slash + 1);
 }
 
-void CKwlTree::ParseFile(const std::u16string& path) {
+void CKwlTree::ParseFile(const WString& path) {
   // Includes: a file that is already being read, or a nesting deeper than
   // the limit, is refused before it is opened.
   // The normalised paths of the open files stay in their slots (with their
   // room) after the files are done.
   if (m_openCount == m_openFiles.size()) m_openFiles.emplace_back();
-  std::u16string& normalised = m_openFiles[m_openCount];
+  WString& normalised = m_openFiles[m_openCount];
   NormalisePath(path, normalised);
   for (size_t i = 0; i < m_openCount; ++i) {
     if (m_openFiles[i] == normalised) throw CDescriptionError(Narrow(path) + " includes itself", path);
@@ -352,15 +352,15 @@ void CKwlTree::ParseFile(const std::u16string& path) {
   CloseFile();
 }
 
-void CKwlTree::IncludeFile(std::string_view name, const std::u16string& includingPath) {
+void CKwlTree::IncludeFile(std::string_view name, const WString& includingPath) {
   // The including file's folder and the name, built in one string.
   // In the slot of the including file's depth, kept with its room for the
   // next include from that depth (a deque: the slots never move while the
   // files deeper in use theirs).
-  const size_t slash = includingPath.rfind(u'\\');
-  const size_t folder = slash == std::u16string::npos ? 0 : slash + 1;
+  const size_t slash = includingPath.rfind(WCH('\\'));
+  const size_t folder = slash == WString::npos ? 0 : slash + 1;
   while (m_includePaths.size() <= m_openCount) m_includePaths.emplace_back();
-  std::u16string& path = m_includePaths[m_openCount];
+  WString& path = m_includePaths[m_openCount];
   path.assign(includingPath, 0, folder);
   if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     // ASCII is its own UTF-16 (widened in place: an append of the char

@@ -34,15 +34,15 @@ class CQvBufferedFile;
 // read when it arose (for messages that do not name it).
 class CDescriptionError : public std::invalid_argument {
  public:
-  CDescriptionError(const std::string& message, const std::u16string& file, size_t line = 0)
+  CDescriptionError(const std::string& message, const WString& file, size_t line = 0)
       : std::invalid_argument(message), m_file(file), m_line(line) {}
-  const std::u16string& File() const { return m_file; }
+  const WString& File() const { return m_file; }
   // The line of the file where the error was found; 0 when the error is
   // about the file as a whole.
   size_t Line() const { return m_line; }
 
  private:
-  std::u16string m_file;
+  WString m_file;
   size_t m_line;
 };
 
@@ -56,7 +56,7 @@ class CKwlTree {
   static constexpr int kMaxBlockDepth = 64;
 
   // Creates the root and reads the first description file (AddFile).
-  explicit CKwlTree(const std::u16string& firstFile);
+  explicit CKwlTree(const WString& firstFile);
   CKwlTree(const CKwlTree&) = delete;
   CKwlTree& operator=(const CKwlTree&) = delete;
   // Closes an open input file, deletes every node, empties the macro table.
@@ -68,7 +68,7 @@ class CKwlTree {
   // Visits every node depth-first with its level; nothing in this class.
   virtual void VisitNodes() {}
   // Parses one text file into the tree at the current node.
-  virtual void ParseFile(const std::u16string& path);
+  virtual void ParseFile(const WString& path);
   // Merges the node list of a compiled description that starts at
   // `nodeIndex` (0: the top-level list) into the tree at the current node,
   // without macro expansion.
@@ -76,7 +76,7 @@ class CKwlTree {
   // Places one keyword entry by the merge rules.
   virtual void AddEntry(std::string_view keyword, std::string_view value);
   // A file of more than 44 bytes whose first two bytes are zero.
-  virtual bool IsBinaryFile(const std::u16string& path);
+  virtual bool IsBinaryFile(const WString& path);
   virtual int GetDepth() const { return m_depth; }
   virtual bool CloseBlock();
   virtual void OpenBlock();
@@ -103,7 +103,7 @@ class CKwlTree {
   // the ends of the text.
   virtual bool IsDotDelimited(const std::string& text, size_t pos, size_t length) const;
   virtual std::vector<std::string> SplitAtDots(const std::string& text) const;
-  virtual bool OpenFile(const std::u16string& path);
+  virtual bool OpenFile(const WString& path);
   virtual void CloseFile();
   // The pushed-back character (cleared), else the next byte; -1 at the end.
   virtual int ReadChar();
@@ -111,17 +111,17 @@ class CKwlTree {
   virtual bool UnreadChar(int c);
   virtual bool IsEndOfFile();
   // The part of a path up to and including its last '\'.
-  virtual std::u16string GetFolder(const std::u16string& path) const;
+  virtual WString GetFolder(const WString& path) const;
 
   // Adds the second and every later description file (and the generated
   // pre-configuration): the root becomes the current node and the macro
   // table is emptied; a binary description file is merged from its compiled
   // form, a text file parsed.
-  void AddFile(const std::u16string& path);
+  void AddFile(const WString& path);
 
   // A binary description file that failed validation: it added nothing.
   struct RefusedFile {
-    std::u16string path;
+    WString path;
     std::string reason;
   };
   // The refused binary description files, in the order added.
@@ -152,7 +152,7 @@ class CKwlTree {
   void AppendRun(State state);
   bool ReadBufferedStatement();
   void Append(int c) { m_tokens[m_tokenIndex].push_back(static_cast<char>(c)); }
-  void IncludeFile(std::string_view name, const std::u16string& includingPath);
+  void IncludeFile(std::string_view name, const WString& includingPath);
   // The value with its macros replaced: the value itself, or a buffer of
   // the tree's, valid until the next call.
   std::string_view Expand(std::string_view value);
@@ -223,11 +223,11 @@ class CKwlTree {
   std::vector<std::pair<uint32_t, uint32_t>> m_headValues;
   // Normalised paths of the files being parsed, outermost first: the first
   // m_openCount slots (the others are kept for their room).
-  std::vector<std::u16string> m_openFiles;
+  std::vector<WString> m_openFiles;
   size_t m_openCount = 0;
   // The paths of included files, one slot for each depth of the including
   // file.
-  std::deque<std::u16string> m_includePaths;
+  std::deque<WString> m_includePaths;
   std::vector<RefusedFile> m_refusedFiles;
 };
 

@@ -233,7 +233,7 @@ const char* BreakingPart(const std::string& option) {
 
 }  // namespace
 
-std::string CPreConfigInfo::SectionName(const std::u16string& driverName) {
+std::string CPreConfigInfo::SectionName(const WString& driverName) {
   std::string name = WideToUtf8(driverName);
   for (char& c : name) {
     if (c == ' ' || c == '/' || c == '-') c = '_';
@@ -242,21 +242,21 @@ std::string CPreConfigInfo::SectionName(const std::u16string& driverName) {
 }
 
 CPreConfigInfo::CPreConfigInfo(HANDLE printer, const WCHAR* configPath) {
-  std::u16string path;
+  WString path;
   if (configPath != nullptr) {
     path = configPath;
   } else {
-    path = FindDependentFile(printer, u".cfg");
+    path = FindDependentFile(printer, WSTR(".cfg"));
   }
   Read(path, GetPrinterDriverName(printer));
 }
 
 // The printer is not needed once the file and driver name are known.
-CPreConfigInfo::CPreConfigInfo(HANDLE, const std::u16string& configPath, const std::u16string& driverName) {
+CPreConfigInfo::CPreConfigInfo(HANDLE, const WString& configPath, const WString& driverName) {
   Read(configPath, driverName);
 }
 
-void CPreConfigInfo::Read(const std::u16string& configPath, const std::u16string& driverName) {
+void CPreConfigInfo::Read(const WString& configPath, const WString& driverName) {
   if (configPath.empty()) return;
   const DWORD size = GetFileSizeByName(configPath.c_str());
   if (size == 0) return;
@@ -376,13 +376,13 @@ std::string CPreConfigInfo::BuildGeneratedText() const {
   return text;
 }
 
-bool CPreConfigInfo::WriteGeneratedDescription(std::u16string& path) {
+bool CPreConfigInfo::WriteGeneratedDescription(WString& path) {
   const std::string text = BuildGeneratedText();
   if (text.empty()) return false;
   WCHAR folder[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH, folder);
   WCHAR name[MAX_PATH + 1] = {};
-  if (GetTempFileNameW(folder, u"KWL", 0, name) == 0) return false;
+  if (GetTempFileNameW(folder, WSTR("KWL"), 0, name) == 0) return false;
   CQvFile file;
   if (!file.Open(name, CQvFile::kModeWrite)) return false;
   const DWORD written = file.Write(text.data(), static_cast<DWORD>(text.size()));

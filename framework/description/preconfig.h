@@ -23,13 +23,13 @@ class CPreConfigInfo {
   CPreConfigInfo(HANDLE printer, const WCHAR* configPath);
   // The same with the configuration file and the driver name given (an
   // empty path: no configuration file).
-  CPreConfigInfo(HANDLE printer, const std::u16string& configPath, const std::u16string& driverName);
+  CPreConfigInfo(HANDLE printer, const WString& configPath, const WString& driverName);
   virtual ~CPreConfigInfo() = default;
 
   // Writes the generated text into a new file of the temporary folder
   // (prefix "KWL") and gives its path; false when there is nothing to write
   // or the file could not be written completely.
-  virtual bool WriteGeneratedDescription(std::u16string& path);
+  virtual bool WriteGeneratedDescription(WString& path);
   // The option kept for a feature (exact name); false when there is none.
   virtual bool GetEnforcedOption(const std::string& feature, std::string& option);
   virtual bool GetDefaultOption(const std::string& feature, std::string& option);
@@ -60,10 +60,10 @@ class CPreConfigInfo {
   const std::vector<std::string>& Refused() const { return m_refused; }
 
   // The section name for a driver name: UTF-8, with ' ', '/' and '-' as '_'.
-  static std::string SectionName(const std::u16string& driverName);
+  static std::string SectionName(const WString& driverName);
 
  private:
-  void Read(const std::u16string& configPath, const std::u16string& driverName);
+  void Read(const WString& configPath, const WString& driverName);
   void AcceptLine(const std::string& line);
 
   template <class TDataMgr>

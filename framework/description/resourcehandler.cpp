@@ -23,8 +23,8 @@ CCriticalSection2& ResourceLock() {
 
 CResourceAccess* g_access = nullptr;
 bool g_exitRegistered = false;
-std::u16string* g_defaultStringDll = nullptr;
-std::u16string* g_defaultLayoutDll = nullptr;
+WString* g_defaultStringDll = nullptr;
+WString* g_defaultLayoutDll = nullptr;
 
 void ReleaseAtExit() { CResourceAccess::ReleaseShared(); }
 
@@ -35,28 +35,28 @@ constexpr DWORD kResourceLoadFlags = DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALT
 constexpr int kStringBufferUnits = 8192;
 
 // The pieces of a comma-separated list, each trimmed; an empty piece stays.
-std::vector<std::u16string> SplitDllList(const std::u16string& list) {
-  std::vector<std::u16string> names;
+std::vector<WString> SplitDllList(const WString& list) {
+  std::vector<WString> names;
   size_t start = 0;
   for (;;) {
-    const size_t comma = list.find(u',', start);
-    std::u16string name = list.substr(start, comma == std::u16string::npos ? std::u16string::npos : comma - start);
+    const size_t comma = list.find(WCH(','), start);
+    WString name = list.substr(start, comma == WString::npos ? WString::npos : comma - start);
     TrimDllName(name);
     names.push_back(std::move(name));
-    if (comma == std::u16string::npos) return names;
+    if (comma == WString::npos) return names;
     start = comma + 1;
   }
 }
 
 }  // namespace
 
-void TrimDllName(std::u16string& name) {
-  const size_t first = name.find_first_not_of(u' ');
-  if (first == std::u16string::npos) {
+void TrimDllName(WString& name) {
+  const size_t first = name.find_first_not_of(WCH(' '));
+  if (first == WString::npos) {
     name.clear();
     return;
   }
-  const size_t last = name.find_last_not_of(u' ');
+  const size_t last = name.find_last_not_of(WCH(' '));
   name = name.substr(first, last - first + 1);
 }
 
@@ -71,22 +71,22 @@ CResourceAccess::~CResourceAccess() {
   m_modules.clear();
 }
 
-HMODULE CResourceAccess::GetModule(const std::u16string& name) {
+HMODULE CResourceAccess::GetModule(const WString& name) {
   CCriticalSection2Guard guard(ResourceLock());
   const auto found = m_modules.find(name);
   if (found != m_modules.end()) return found->second;
-  const std::u16string path = m_directory + u"\\" + name;
+  const WString path = m_directory + WSTR("\\") + name;
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags);
   m_modules.emplace(name, module);
   return module;
 }
 
-void CResourceAccess::SetDirectory(const std::u16string& directory) {
+void CResourceAccess::SetDirectory(const WString& directory) {
   CCriticalSection2Guard guard(ResourceLock());
   m_directory = directory;
 }
 
-std::u16string CResourceAccess::GetDirectory() {
+WString CResourceAccess::GetDirectory() {
   CCriticalSection2Guard guard(ResourceLock());
   return m_directory;
 }
@@ -116,14 +116,14 @@ void CResourceAccess::ReleaseShared() {
 // ---------------------------------------------------------------------------
 // CResourceHandler
 
-CResourceHandler::CResourceHandler(const std::u16string& directory) : m_access(CResourceAccess::Shared()) {
+CResourceHandler::CResourceHandler(const WString& directory) : m_access(CResourceAccess::Shared()) {
   m_access->SetDirectory(directory);
 }
 
-void CResourceHandler::SetResourceDirectory(const std::u16string& directory) { m_access->SetDirectory(directory); }
+void CResourceHandler::SetResourceDirectory(const WString& directory) { m_access->SetDirectory(directory); }
 
-HMODULE CResourceHandler::FindResourceModule(const std::u16string& dllList, DWORD id, LPCWSTR type) {
-  for (const std::u16string& name : SplitDllList(dllList)) {
+HMODULE CResourceHandler::FindResourceModule(const WString& dllList, DWORD id, LPCWSTR type) {
+  for (const WString& name : SplitDllList(dllList)) {
     HMODULE module = m_access->GetModule(name);
     if (module == nullptr) continue;
     if (id == 0) return module;
@@ -132,8 +132,8 @@ HMODULE CResourceHandler::FindResourceModule(const std::u16string& dllList, DWOR
   return nullptr;
 }
 
-bool CResourceHandler::LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) {
-  for (const std::u16string& name : SplitDllList(dllList)) {
+bool CResourceHandler::LoadResourceString(const WString& dllList, UINT id, WString& text) {
+  for (const WString& name : SplitDllList(dllList)) {
     HMODULE module = FindResourceModule(name, 0, nullptr);
     if (module == nullptr) continue;
     // The string read in place (a buffer size of 0 hands out a read-only
@@ -150,7 +150,7 @@ bool CResourceHandler::LoadResourceString(const std::u16string& dllList, UINT id
   return false;
 }
 
-bool CResourceHandler::LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text) {
+bool CResourceHandler::LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, WString& text) {
   if (m_defaultStringDll.empty()) {
     CKWLAccess access(description);
     if (!GetDefaultResourceDll(access, "String", m_defaultStringDll)) return false;
@@ -161,8 +161,8 @@ bool CResourceHandler::LoadDefaultString(CDeviceDescription_PlugIn* description,
 // ---------------------------------------------------------------------------
 // Default DLL lists
 
-bool GetDefaultResourceDll(CKWLAccess& access, const std::string& kind, std::u16string& dllList) {
-  std::u16string** remembered = nullptr;
+bool GetDefaultResourceDll(CKWLAccess& access, const std::string& kind, WString& dllList) {
+  WString** remembered = nullptr;
   const char* keyword = nullptr;
   if (kind == "String") {
     remembered = &g_defaultStringDll;
@@ -184,16 +184,16 @@ bool GetDefaultResourceDll(CKWLAccess& access, const std::string& kind, std::u16
   // description's own lock, and a description text may be resolved through
   // the resource DLLs while that lock is held, so the two are never nested
   // this way round.
-  std::u16string resolved;
+  WString resolved;
   if (!ResolveResourceDllName(access, keyword, resolved)) return false;
   CCriticalSection2Guard guard(ResourceLock());
-  if (*remembered == nullptr) *remembered = new std::u16string();
+  if (*remembered == nullptr) *remembered = new WString();
   if ((*remembered)->empty()) **remembered = resolved;
   dllList = **remembered;
   return true;
 }
 
-bool ResolveResourceDllName(CKWLAccess& access, const std::string& keyword, std::u16string& dllList) {
+bool ResolveResourceDllName(CKWLAccess& access, const std::string& keyword, WString& dllList) {
   if (access.GetDescription() == nullptr) return false;
   std::string option;
   if (!access.GetNthValue(nullptr, keyword, 0, option)) return false;

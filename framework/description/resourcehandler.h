@@ -21,14 +21,14 @@ class IResourceHandler {
   // The first module of the comma-separated list that loads and, when `id`
   // is not 0, holds a resource of that id (its low 16 bits as an integer
   // name) and type; null when none does.
-  virtual HMODULE FindResourceModule(const std::u16string& dllList, DWORD id, LPCWSTR type) = 0;
+  virtual HMODULE FindResourceModule(const WString& dllList, DWORD id, LPCWSTR type) = 0;
   // The folder the DLLs are loaded from, for every handler of the process.
-  virtual void SetResourceDirectory(const std::u16string& directory) = 0;
+  virtual void SetResourceDirectory(const WString& directory) = 0;
   // A string of the description's default string DLL list.
-  virtual bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text) = 0;
+  virtual bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, WString& text) = 0;
   // The first non-empty string `id` of the DLLs of the list, in order; the
   // text is left unchanged when none has it.
-  virtual bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) = 0;
+  virtual bool LoadResourceString(const WString& dllList, UINT id, WString& text) = 0;
 };
 
 // The one object of the process that holds the resource folder and the
@@ -47,9 +47,9 @@ class CResourceAccess {
   // The module of that name: the remembered one (null when loading failed
   // before), else "<directory>\<name>" mapped without running its code or
   // resolving its imports, remembered with the result either way.
-  HMODULE GetModule(const std::u16string& name);
-  void SetDirectory(const std::u16string& directory);
-  std::u16string GetDirectory();
+  HMODULE GetModule(const WString& name);
+  void SetDirectory(const WString& directory);
+  WString GetDirectory();
 
   // The process-wide object, created on first use; its release is
   // registered for process exit.
@@ -61,8 +61,8 @@ class CResourceAccess {
   static void ReleaseShared();
 
  private:
-  std::u16string m_directory;
-  std::map<std::u16string, HMODULE> m_modules;
+  WString m_directory;
+  std::map<WString, HMODULE> m_modules;
 };
 
 // One per property sheet and one per other caller that needs resources.
@@ -73,28 +73,28 @@ class CResourceHandler : public IResourceHandler {
   // Creates the shared access on first use and sets its folder to
   // `directory`: the last handler constructed decides the folder of every
   // later load.
-  explicit CResourceHandler(const std::u16string& directory);
+  explicit CResourceHandler(const WString& directory);
   ~CResourceHandler() override = default;
 
-  HMODULE FindResourceModule(const std::u16string& dllList, DWORD id, LPCWSTR type) override;
-  void SetResourceDirectory(const std::u16string& directory) override;
-  bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& text) override;
-  bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) override;
+  HMODULE FindResourceModule(const WString& dllList, DWORD id, LPCWSTR type) override;
+  void SetResourceDirectory(const WString& directory) override;
+  bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, WString& text) override;
+  bool LoadResourceString(const WString& dllList, UINT id, WString& text) override;
 
  private:
   CResourceAccess* m_access;
-  std::u16string m_defaultStringDll;
+  WString m_defaultStringDll;
 };
 
 // The remembered default DLL list of a kind: "String" ("*DefaultStringDLL:")
 // or "Layout" ("*DefaultLayoutDLL:"), resolved while it is empty (a failed
 // resolution leaves it empty, to be tried again). False for any other kind
 // and when resolution fails.
-bool GetDefaultResourceDll(CKWLAccess& access, const std::string& kind, std::u16string& dllList);
+bool GetDefaultResourceDll(CKWLAccess& access, const std::string& kind, WString& dllList);
 // The "*Name:" value (UTF-16) of the option of "RESDLL" that the first
 // top-level `keyword` entry names; false when a step finds nothing.
-bool ResolveResourceDllName(CKWLAccess& access, const std::string& keyword, std::u16string& dllList);
+bool ResolveResourceDllName(CKWLAccess& access, const std::string& keyword, WString& dllList);
 // Removes blanks (U+0020 only) at both ends.
-void TrimDllName(std::u16string& name);
+void TrimDllName(WString& name);
 
 }  // namespace Qvpf

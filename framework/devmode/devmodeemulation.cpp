@@ -16,7 +16,7 @@ namespace {
 constexpr DWORD kMaxConfigFileBytes = 8u * 1024u * 1024u;
 
 struct ValueName {
-  const char16_t* name;
+  const WCHAR* name;
   DWORD code;
 };
 
@@ -42,39 +42,39 @@ enum class TableKind {
 };
 
 constexpr ValueName kFieldNames[] = {
-    {u"ORIENTATION", 1},        {u"PAPERSIZE", 2},           {u"PAPERLENGTH", 4},     {u"PAPERWIDTH", 8},
-    {u"SCALE", 16},             {u"COPIES", 256},            {u"DEFAULTSOURCE", 512}, {u"PRINTQUALITY", 1024},
-    {u"COLOR", 2048},           {u"DUPLEX", 4096},           {u"YRESOLUTION", 8192},  {u"TTOPTION", 16384},
-    {u"COLLATE", 32768},        {u"FORMNAME", 65536},        {u"ICMMETHOD", 8388608}, {u"ICMINTENT", 16777216},
-    {u"MEDIATYPE", 33554432},   {u"DITHERTYPE", 67108864},
+    {WSTR("ORIENTATION"), 1},        {WSTR("PAPERSIZE"), 2},           {WSTR("PAPERLENGTH"), 4},     {WSTR("PAPERWIDTH"), 8},
+    {WSTR("SCALE"), 16},             {WSTR("COPIES"), 256},            {WSTR("DEFAULTSOURCE"), 512}, {WSTR("PRINTQUALITY"), 1024},
+    {WSTR("COLOR"), 2048},           {WSTR("DUPLEX"), 4096},           {WSTR("YRESOLUTION"), 8192},  {WSTR("TTOPTION"), 16384},
+    {WSTR("COLLATE"), 32768},        {WSTR("FORMNAME"), 65536},        {WSTR("ICMMETHOD"), 8388608}, {WSTR("ICMINTENT"), 16777216},
+    {WSTR("MEDIATYPE"), 33554432},   {WSTR("DITHERTYPE"), 67108864},
 };
-constexpr ValueName kCollateNames[] = {{u"COLLATE_TRUE", 1}, {u"COLLATE_FALSE", 0}};
+constexpr ValueName kCollateNames[] = {{WSTR("COLLATE_TRUE"), 1}, {WSTR("COLLATE_FALSE"), 0}};
 constexpr ValueName kBinNames[] = {
-    {u"AUTO", 7},
-    {u"TRAY1", 1},
-    {u"TRAY2", 3},
-    {u"TRAY3", 2},
-    {u"TRAY4", 257},
-    {u"PRINTER", 259},
-    {u"MANUAL", 4},
-    {u"MANUAL_CONFIRM", 260},
-    {u"LARGECAPACITY", 11},
-    {u"LARGECAPACITY2", 268},
-    {u"TRAY3_LARGE", 261},
-    {u"TRAY4_LARGE", 262},
-    {u"INTERPORSER", 264},
-    {u"TRAY2-1", 265},
-    {u"TRAY2-2", 266},
-    {u"TRAY2-3", 267},
-    {u"TRAY1_LCASSETTE", 269},
-    {u"TRAY2_LCASSETTE", 270},
-    {u"TRAY1_LARGE", 272},
-    {u"TRAY2_LARGE", 271},
+    {WSTR("AUTO"), 7},
+    {WSTR("TRAY1"), 1},
+    {WSTR("TRAY2"), 3},
+    {WSTR("TRAY3"), 2},
+    {WSTR("TRAY4"), 257},
+    {WSTR("PRINTER"), 259},
+    {WSTR("MANUAL"), 4},
+    {WSTR("MANUAL_CONFIRM"), 260},
+    {WSTR("LARGECAPACITY"), 11},
+    {WSTR("LARGECAPACITY2"), 268},
+    {WSTR("TRAY3_LARGE"), 261},
+    {WSTR("TRAY4_LARGE"), 262},
+    {WSTR("INTERPORSER"), 264},
+    {WSTR("TRAY2-1"), 265},
+    {WSTR("TRAY2-2"), 266},
+    {WSTR("TRAY2-3"), 267},
+    {WSTR("TRAY1_LCASSETTE"), 269},
+    {WSTR("TRAY2_LCASSETTE"), 270},
+    {WSTR("TRAY1_LARGE"), 272},
+    {WSTR("TRAY2_LARGE"), 271},
 };
 constexpr ValueName kMediaNames[] = {
-    {u"PAPER_NORMAL", 513},  {u"PAPER_THICK", 514},   {u"PAPER_SUPERTHICK", 515},
-    {u"PAPER_OHP", 516},     {u"PAPER_DEFINE1", 526}, {u"PAPER_DEFINE2", 527},
-    {u"PAPER_DEFINE3", 528}, {u"PAPER_DEFINE4", 529}, {u"PAPER_DEFINE5", 530},
+    {WSTR("PAPER_NORMAL"), 513},  {WSTR("PAPER_THICK"), 514},   {WSTR("PAPER_SUPERTHICK"), 515},
+    {WSTR("PAPER_OHP"), 516},     {WSTR("PAPER_DEFINE1"), 526}, {WSTR("PAPER_DEFINE2"), 527},
+    {WSTR("PAPER_DEFINE3"), 528}, {WSTR("PAPER_DEFINE4"), 529}, {WSTR("PAPER_DEFINE5"), 530},
 };
 
 // The tables of the Windows values a bin or media entry starts from when its
@@ -89,7 +89,7 @@ constexpr ValuePair kWindowsMedia[] = {
 };
 
 struct EntryRule {
-  const char16_t* name;
+  const WCHAR* name;
   WORD fieldCode;
   unsigned keys;
   WORD merge, defaultValue, mode, windowsValue;
@@ -111,40 +111,40 @@ constexpr size_t Count(const ValuePair (&)[N]) {
 
 constexpr WORD kNotSet = kDmeNotSet;
 const EntryRule kEntries[kDevmodeEmulationEntryCount] = {
-    {u"fields", 6, 0, kNotSet, kNotSet, kNotSet, kNotSet, TableKind::kFieldBits, kFieldNames, Count(kFieldNames),
+    {WSTR("fields"), 6, 0, kNotSet, kNotSet, kNotSet, kNotSet, TableKind::kFieldBits, kFieldNames, Count(kFieldNames),
      nullptr, 0},
-    {u"collate", 18, kKeyMerge | kKeyDefault, 1, 0, kNotSet, kNotSet, TableKind::kCollate, kCollateNames,
+    {WSTR("collate"), 18, kKeyMerge | kKeyDefault, 1, 0, kNotSet, kNotSet, TableKind::kCollate, kCollateNames,
      Count(kCollateNames), nullptr, 0},
-    {u"resolution", 14, kKeyMerge | kKeyMode | kKeyDefault, 1, 0, 0, kNotSet, TableKind::kNone, nullptr, 0, nullptr,
+    {WSTR("resolution"), 14, kKeyMerge | kKeyMode | kKeyDefault, 1, 0, 0, kNotSet, TableKind::kNone, nullptr, 0, nullptr,
      0},
-    {u"bin", 13, kKeyMerge | kKeyDefault | kKeyWindowsValue, 1, 0, kNotSet, 0, TableKind::kMapped, kBinNames,
+    {WSTR("bin"), 13, kKeyMerge | kKeyDefault | kKeyWindowsValue, 1, 0, kNotSet, 0, TableKind::kMapped, kBinNames,
      Count(kBinNames), kWindowsBins, Count(kWindowsBins)},
-    {u"media", 24, kKeyMerge | kKeyDefault | kKeyWindowsValue, 0, 0, kNotSet, 0, TableKind::kMapped, kMediaNames,
+    {WSTR("media"), 24, kKeyMerge | kKeyDefault | kKeyWindowsValue, 0, 0, kNotSet, 0, TableKind::kMapped, kMediaNames,
      Count(kMediaNames), kWindowsMedia, Count(kWindowsMedia)},
-    {u"color", 15, kKeyMode, kNotSet, kNotSet, 0, kNotSet, TableKind::kNone, nullptr, 0, nullptr, 0},
+    {WSTR("color"), 15, kKeyMode, kNotSet, kNotSet, 0, kNotSet, TableKind::kNone, nullptr, 0, nullptr, 0},
 };
 
-char16_t FoldCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+WCHAR FoldCase(WCHAR c) { return (c >= WCH('a') && c <= WCH('z')) ? static_cast<WCHAR>(c - WCH('a') + WCH('A')) : c; }
 
-bool StartsWithNoCase(const std::u16string& text, const std::u16string& prefix) {
+bool StartsWithNoCase(const WString& text, const WString& prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
     if (FoldCase(text[i]) != FoldCase(prefix[i])) return false;
   return true;
 }
 
-bool EqualNoCase(const std::u16string& a, const std::u16string& b) {
+bool EqualNoCase(const WString& a, const WString& b) {
   return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
 // The strings of a double-NUL list of which `returned` units were written
 // into `buffer` (`capacity` units); nothing is read at or past either bound.
-std::vector<std::u16string> SplitList(const WCHAR* buffer, DWORD returned, size_t capacity) {
-  std::vector<std::u16string> items;
+std::vector<WString> SplitList(const WCHAR* buffer, DWORD returned, size_t capacity) {
+  std::vector<WString> items;
   const size_t end = returned < capacity ? returned : capacity;
   size_t start = 0;
   for (size_t i = 0; i <= end; ++i) {
-    if (i == end || buffer[i] == u'\0') {
+    if (i == end || buffer[i] == WCH('\0')) {
       if (i > start) items.emplace_back(buffer + start, i - start);
       start = i + 1;
     }
@@ -153,7 +153,7 @@ std::vector<std::u16string> SplitList(const WCHAR* buffer, DWORD returned, size_
 }
 
 // "<entry>.<key>=": the last line whose number parses and fits `limit`.
-bool LastNumber(const std::vector<std::u16string>& lines, const std::u16string& prefix, DWORD limit, DWORD& value) {
+bool LastNumber(const std::vector<WString>& lines, const WString& prefix, DWORD limit, DWORD& value) {
   bool found = false;
   for (const auto& line : lines) {
     if (!StartsWithNoCase(line, prefix)) continue;
@@ -165,8 +165,8 @@ bool LastNumber(const std::vector<std::u16string>& lines, const std::u16string& 
   return found;
 }
 
-std::u16string Pattern(const char16_t* entry, const char16_t* key) {
-  return std::u16string(entry) + u"." + key + u"=";
+WString Pattern(const WCHAR* entry, const WCHAR* key) {
+  return WString(entry) + WSTR(".") + key + WSTR("=");
 }
 
 void SetRowFlags(std::vector<DevmodeEmulationValue>& rows) {
@@ -202,17 +202,17 @@ std::vector<DevmodeEmulationValue> StartingTable(const EntryRule& rule) {
 
 // Applies the section's lines to one entry, whose rows are given; the keys
 // go straight into the entry.
-void ReadEntry(const EntryRule& rule, const std::vector<std::u16string>& lines, DevmodeEmulationEntry& entry,
+void ReadEntry(const EntryRule& rule, const std::vector<WString>& lines, DevmodeEmulationEntry& entry,
                std::vector<DevmodeEmulationValue>& rows) {
   struct KeySlot {
     unsigned bit;
-    const char16_t* name;
+    const WCHAR* name;
     WORD* field;
   };
-  const KeySlot slots[] = {{kKeyMerge, u"merge", &entry.merge},
-                           {kKeyMode, u"mode", &entry.mode},
-                           {kKeyDefault, u"default", &entry.defaultValue},
-                           {kKeyWindowsValue, u"WindowsValue", &entry.windowsValue}};
+  const KeySlot slots[] = {{kKeyMerge, WSTR("merge"), &entry.merge},
+                           {kKeyMode, WSTR("mode"), &entry.mode},
+                           {kKeyDefault, WSTR("default"), &entry.defaultValue},
+                           {kKeyWindowsValue, WSTR("WindowsValue"), &entry.windowsValue}};
   for (const KeySlot& slot : slots) {
     if (!(rule.keys & slot.bit)) continue;
     DWORD value = 0;
@@ -228,7 +228,7 @@ void ReadEntry(const EntryRule& rule, const std::vector<std::u16string>& lines, 
   }
   for (size_t n = 0; n < rule.nameCount; ++n) {
     const ValueName& name = rule.names[n];
-    const std::u16string prefix = Pattern(rule.name, name.name);
+    const WString prefix = Pattern(rule.name, name.name);
     if (rule.kind == TableKind::kMapped) {
       for (const auto& line : lines) {
         if (!StartsWithNoCase(line, prefix)) continue;
@@ -265,7 +265,7 @@ void ReadEntry(const EntryRule& rule, const std::vector<std::u16string>& lines, 
 
 // The lines of a profile list query into a buffer of `units` units.
 template <class Query>
-std::vector<std::u16string> ReadList(size_t units, Query query) {
+std::vector<WString> ReadList(size_t units, Query query) {
   std::unique_ptr<WCHAR[]> buffer(new WCHAR[units]);
   const DWORD returned = query(buffer.get(), static_cast<DWORD>(units));
   return SplitList(buffer.get(), returned, units);
@@ -294,19 +294,19 @@ void StoreRows(DevmodeEmulationEntry& entry, const std::vector<DevmodeEmulationV
 }  // namespace
 
 bool ParseDmeNumber(const WCHAR* text, DWORD& value) {
-  if (!text || text[0] == u'\0') return false;
+  if (!text || text[0] == WCH('\0')) return false;
   uint64_t number = 0;
-  if (text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+  if (text[0] == WCH('0') && (text[1] == WCH('x') || text[1] == WCH('X'))) {
     const WCHAR* p = text + 2;
-    if (*p == u'\0') return false;
+    if (*p == WCH('\0')) return false;
     for (; *p; ++p) {
       int digit;
-      if (*p >= u'0' && *p <= u'9') {
-        digit = *p - u'0';
-      } else if (*p >= u'a' && *p <= u'f') {
-        digit = *p - u'a' + 10;
-      } else if (*p >= u'A' && *p <= u'F') {
-        digit = *p - u'A' + 10;
+      if (*p >= WCH('0') && *p <= WCH('9')) {
+        digit = *p - WCH('0');
+      } else if (*p >= WCH('a') && *p <= WCH('f')) {
+        digit = *p - WCH('a') + 10;
+      } else if (*p >= WCH('A') && *p <= WCH('F')) {
+        digit = *p - WCH('A') + 10;
       } else {
         return false;
       }
@@ -315,8 +315,8 @@ bool ParseDmeNumber(const WCHAR* text, DWORD& value) {
     }
   } else {
     for (const WCHAR* p = text; *p; ++p) {
-      if (*p < u'0' || *p > u'9') return false;
-      number = number * 10 + static_cast<uint64_t>(*p - u'0');
+      if (*p < WCH('0') || *p > WCH('9')) return false;
+      number = number * 10 + static_cast<uint64_t>(*p - WCH('0'));
       if (number > 0xFFFFFFFFull) return false;
     }
   }
@@ -325,7 +325,7 @@ bool ParseDmeNumber(const WCHAR* text, DWORD& value) {
 }
 
 DevmodeEmulationRules* LoadDevmodeEmulation(const WCHAR* configPath, int version) {
-  if (!configPath || configPath[0] == u'\0' || version != 1) return nullptr;
+  if (!configPath || configPath[0] == WCH('\0') || version != 1) return nullptr;
   const DWORD attributes = GetFileAttributesW(configPath);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
   const DWORD fileSize = GetFileSizeByName(configPath);
@@ -349,7 +349,7 @@ DevmodeEmulationRules* LoadDevmodeEmulation(const WCHAR* configPath, int version
       tables[i] = StartingTable(rule);
     }
 
-    const std::u16string section = u"DME," + std::u16string(1, static_cast<char16_t>(u'0' + version));
+    const WString section = WSTR("DME,") + WString(1, static_cast<WCHAR>(WCH('0') + version));
     const auto names = ReadList(units, [&](WCHAR* buffer, DWORD size) {
       return GetPrivateProfileSectionNamesW(buffer, size, configPath);
     });
@@ -362,7 +362,7 @@ DevmodeEmulationRules* LoadDevmodeEmulation(const WCHAR* configPath, int version
       });
       for (int i = 0; i < kDevmodeEmulationEntryCount; ++i) ReadEntry(kEntries[i], lines, rules->entries[i], tables[i]);
       DWORD mode = 0;
-      if (LastNumber(lines, u"formdb.mode=", 0xFF, mode)) rules->formDbMode = static_cast<WORD>(mode);
+      if (LastNumber(lines, WSTR("formdb.mode="), 0xFF, mode)) rules->formDbMode = static_cast<WORD>(mode);
     }
     for (int i = 0; i < kDevmodeEmulationEntryCount; ++i) StoreRows(rules->entries[i], tables[i]);
   } catch (const std::bad_alloc&) {

@@ -23,7 +23,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char16_t kHandlerPrinterDataKey[] = u"PrinterDriverData";
+constexpr WCHAR kHandlerPrinterDataKey[] = WSTR("PrinterDriverData");
 // Public devmodes shorter than this do not reach past dmPaperWidth.
 constexpr WORD kHandlerPaperFieldsEnd = 84;
 // Sizes of two forms agree within this many tenths of a millimetre.
@@ -59,7 +59,7 @@ bool HandlerDefaultBelongsToDevmode(IDeviceModelMgr& manager, const char* name) 
 // The printer opened again by its name with all access; null without the
 // right.
 HANDLE HandlerOpenPrinterForAllAccess(HANDLE printer, const WCHAR* name = nullptr) {
-  std::u16string printerName;
+  WString printerName;
   if (name == nullptr) {
     DWORD needed = 0;
     GetPrinterW(printer, 4, nullptr, 0, &needed);
@@ -82,7 +82,7 @@ HANDLE HandlerOpenPrinterForAllAccess(HANDLE printer, const WCHAR* name = nullpt
 
 CDevmodeHandler::CDevmodeHandler(HANDLE printer)
     : m_printer(printer), m_cache(std::make_unique<std::array<BYTE, kDefaultCacheCapacity>>()) {
-  const std::u16string config = FindDependentFile(printer, u".cfg");
+  const WString config = FindDependentFile(printer, WSTR(".cfg"));
   if (!config.empty()) SetConfigurationFilePathOnce(config);
   m_emulation = config.empty() ? nullptr : LoadDevmodeEmulation(config.c_str());
 }
@@ -151,7 +151,7 @@ bool CDevmodeHandler::ReadPrinterDataDefault() {
 
 bool CDevmodeHandler::ReadDefaultFile(std::array<BYTE, kDefaultCacheCapacity>& buffer, DWORD& bytesRead) {
   bytesRead = 0;
-  const std::u16string path = FindDependentFile(m_printer, kDefaultFileExtension);
+  const WString path = FindDependentFile(m_printer, kDefaultFileExtension);
   if (path.empty()) return false;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -181,7 +181,7 @@ bool CDevmodeHandler::WriteDefaultToPrinterData(const BYTE* section) {
 }
 
 bool CDevmodeHandler::WriteDefaultToKwlmFile(const BYTE* section) {
-  const std::u16string path = FindDependentFile(m_printer, kDefaultFileExtension);
+  const WString path = FindDependentFile(m_printer, kDefaultFileExtension);
   if (path.empty()) return false;
   // A link in the file's place is never followed, neither to read the time
   // nor to write.
@@ -539,7 +539,7 @@ void CDevmodeHandler::SyncAfterMerge(DEVMODEW* publicDevmode, BYTE* section, IPr
         WCHAR country[8] = {};
         GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, country, 8);
         int code = 0;
-        for (const WCHAR* c = country; *c >= u'0' && *c <= u'9' && code < 100000; ++c) code = code * 10 + (*c - u'0');
+        for (const WCHAR* c = country; *c >= WCH('0') && *c <= WCH('9') && code < 100000; ++c) code = code * 10 + (*c - WCH('0'));
         const bool bitmap = code == 7 || code == 30 || code == 359;
         if (lite->SetOption("TTOption", bitmap ? "Bitmap" : "SubDev") == S_OK)
           setModel("TrueTypeFont", bitmap ? "UseTrueTypeFont" : "UseTrueTypeFontReplacePrinterFont");

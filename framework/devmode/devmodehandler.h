@@ -35,9 +35,9 @@ class IDeviceModelMgr;
 
 // The printer-data name of the cached default (written this way; the read
 // name "Default OEM DevMode" is the same value).
-inline constexpr char16_t kDefaultOemDevmodeValue[] = u"Default OEM Devmode";
-inline constexpr char16_t kDefaultOemDevmodeReadValue[] = u"Default OEM DevMode";
-inline constexpr char16_t kDefaultFileExtension[] = u".kwlm";
+inline constexpr WCHAR kDefaultOemDevmodeValue[] = WSTR("Default OEM Devmode");
+inline constexpr WCHAR kDefaultOemDevmodeReadValue[] = WSTR("Default OEM DevMode");
+inline constexpr WCHAR kDefaultFileExtension[] = WSTR(".kwlm");
 // How long the handler's light access keeps the printer-data values the
 // merge rules read (the installed hard disk and RAM disk, the paper
 // handling) before it reads them again, in milliseconds: the freshness of

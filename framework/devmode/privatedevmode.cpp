@@ -31,7 +31,7 @@ bool IsLocalePaperLetter() {
   WCHAR buffer[2] = {0, 0};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, buffer, 2) == 0)
     return false;
-  return buffer[0] == u'1' && buffer[1] == 0;
+  return buffer[0] == WCH('1') && buffer[1] == 0;
 }
 
 PrivateDevmodeLocation LocateOemPrivateDevmode(const DEVMODEW* devmode,

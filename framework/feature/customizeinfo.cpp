@@ -7,7 +7,7 @@
 namespace Qvpf {
 
 namespace {
-constexpr char16_t kCustomizedDriverValue[] = u"CustomizedDriver";
+constexpr WCHAR kCustomizedDriverValue[] = WSTR("CustomizedDriver");
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -80,7 +80,7 @@ bool CDriverCustomizeInfo::DetectCustomizedDriver() {
     }
   } else {
     DWORD stored = 0;
-    if (m_printer == nullptr || !GetPrinterDataDword(m_printer, u"", kCustomizedDriverValue, stored)) return false;
+    if (m_printer == nullptr || !GetPrinterDataDword(m_printer, WSTR(""), kCustomizedDriverValue, stored)) return false;
     m_state = stored;
   }
   m_detected = 1;
@@ -97,7 +97,7 @@ bool CDriverCustomizeInfo::IsCustomizedDriver(BYTE* detected) {
 bool CDriverCustomizeInfo::StoreCustomizedDriverFlag() {
   if (m_detected == 0) DetectCustomizedDriver();
   if (m_detected == 0 || m_printer == nullptr) return false;
-  return SetPrinterDataDword(m_printer, u"", kCustomizedDriverValue, m_state);
+  return SetPrinterDataDword(m_printer, WSTR(""), kCustomizedDriverValue, m_state);
 }
 
 }  // namespace Qvpf

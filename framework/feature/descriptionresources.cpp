@@ -6,21 +6,21 @@
 namespace Qvpf {
 
 DescriptionResources::DescriptionResources(CDeviceDescription_PlugIn* description, UINT folderNameId)
-    : CResourceHandler(description != nullptr ? description->GetBaseDirectory() : std::u16string()),
+    : CResourceHandler(description != nullptr ? description->GetBaseDirectory() : WString()),
       m_description(description),
       m_folderNameId(folderNameId) {}
 
-std::u16string GetDefaultDataFolder(DescriptionResources& resources, std::u16string& folder) {
+WString GetDefaultDataFolder(DescriptionResources& resources, WString& folder) {
   folder.clear();
   WCHAR path[MAX_PATH] = {};
   if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, path))) folder = path;
-  std::u16string name;
+  WString name;
   if (resources.LoadDefaultString(resources.Description(), kIdsDataFolder, name) && !name.empty())
-    folder += u"\\" + name;
+    folder += WSTR("\\") + name;
   if (resources.FolderNameId() != 0) {
     name.clear();
     if (resources.LoadDefaultString(resources.Description(), resources.FolderNameId(), name) && !name.empty())
-      folder += u"\\" + name;
+      folder += WSTR("\\") + name;
   }
   return folder;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/description/resourcehandler.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -30,6 +31,6 @@ class DescriptionResources : public CResourceHandler {
 // of the kept folder-name id when the id is not 0 and the string is not
 // empty; strings from the description's default string DLL. The folder is
 // not created. The answer is also returned.
-std::u16string GetDefaultDataFolder(DescriptionResources& resources, std::u16string& folder);
+WString GetDefaultDataFolder(DescriptionResources& resources, WString& folder);
 
 }  // namespace Qvpf

@@ -104,7 +104,7 @@ void CDMLiteAccess::ForgetPrinterDataValues() { m_keptPrinterData.clear(); }
 // ---------------------------------------------------------------------------
 // Layout
 
-bool CDMLiteAccess::ReadLayoutCache(const char16_t* valueName, std::vector<LiteLayoutRecord>& list) {
+bool CDMLiteAccess::ReadLayoutCache(const WCHAR* valueName, std::vector<LiteLayoutRecord>& list) {
   if (m_description == nullptr || m_printer == nullptr) return false;
   CFeatureDataCache cache;
   DWORD size = 0;
@@ -390,7 +390,7 @@ HRESULT CDMLiteAccess::ReadPrinterDataOption(std::string_view feature, std::stri
 }
 
 HRESULT CDMLiteAccess::ReadPrinterDataValue(std::string_view feature, std::string& option) {
-  std::u16string text;
+  WString text;
   if (m_printer != nullptr &&
       GetPrinterDataString(m_printer, kDriverSettingsKey, Utf8ToWide(std::string(feature)), text)) {
     option = WideToUtf8(text);

@@ -59,7 +59,7 @@ struct LiteLayoutRecord {
 };
 
 // The printer-data sub-key of the values of "PRINTERDATA" features.
-inline constexpr char16_t kDriverSettingsKey[] = u"DriverSettings";
+inline constexpr WCHAR kDriverSettingsKey[] = WSTR("DriverSettings");
 
 class CDMLiteAccess {
  public:
@@ -129,7 +129,7 @@ class CDMLiteAccess {
   bool PrinterDataListFromCache() const { return m_printerDataFromCache; }
 
  private:
-  bool ReadLayoutCache(const char16_t* valueName, std::vector<LiteLayoutRecord>& list);
+  bool ReadLayoutCache(const WCHAR* valueName, std::vector<LiteLayoutRecord>& list);
   void FillFromLayout(int32_t category, std::vector<LiteLayoutRecord>& list);
   const LiteLayoutRecord* FindRecord(const std::vector<LiteLayoutRecord>& list, std::string_view name) const;
   // The records of the three lists sorted by name (the first of equal names

@@ -34,7 +34,7 @@ std::string AnswerText(const BYTE* data, DWORD size) {
 
 // Whether a wide answer is exactly the text "unknown".
 bool IsUnknownText(DWORD type, const BYTE* data, DWORD size) {
-  static constexpr char16_t kUnknown[] = u"unknown";
+  static constexpr WCHAR kUnknown[] = WSTR("unknown");
   if (type != kAttributeUnicode || data == nullptr || size < sizeof(kUnknown)) return false;
   return std::memcmp(data, kUnknown, sizeof(kUnknown)) == 0;
 }

@@ -38,7 +38,7 @@ int32_t GetOsClass() {
 }
 
 bool GetNativeProcessorArchitecture(WORD& architecture) {
-  HMODULE kernel = LoadLibraryW(u"Kernel32.dll");
+  HMODULE kernel = LoadLibraryW(WSTR("Kernel32.dll"));
   if (kernel == nullptr) return false;
   FARPROC function = GetProcAddress(kernel, "GetNativeSystemInfo");
   if (function == nullptr) function = GetProcAddress(kernel, "GetSystemInfo");

@@ -104,7 +104,7 @@ HRESULT CDeviceModelMgr::Initialize(bool forUserInterface) {
 
   if (m_vsbInfo == nullptr) m_vsbInfo = CreateManagerVsbInfo(*this);
   if (m_devmodeEmulation == nullptr) {
-    const std::u16string configuration = FindDependentFile(GetPrinterHandle(), u".cfg");
+    const WString configuration = FindDependentFile(GetPrinterHandle(), WSTR(".cfg"));
     m_devmodeEmulation = LoadManagerDevmodeEmulation(configuration);
   }
 
@@ -201,10 +201,10 @@ HRESULT CDeviceModelMgr::GetValue(const std::string& feature, BYTE* buffer, DWOR
   return f->GetValue(buffer, size);
 }
 
-HRESULT CDeviceModelMgr::GetOptionWide(const std::string& feature, std::u16string& option) {
+HRESULT CDeviceModelMgr::GetOptionWide(const std::string& feature, WString& option) {
   const char* text = nullptr;
   if (GetOption(feature.c_str(), &text) != S_OK || text == nullptr) return E_FAIL;
-  std::u16string wide = Utf8ToWide(text);
+  WString wide = Utf8ToWide(text);
   if (wide.empty()) return E_FAIL;
   option = std::move(wide);
   return S_OK;
@@ -236,7 +236,7 @@ HRESULT CDeviceModelMgr::SetValue(const std::string& feature, const BYTE* data, 
   return f->SetValue(data, size);
 }
 
-HRESULT CDeviceModelMgr::SetOptionWide(const std::string& feature, const std::u16string& option) {
+HRESULT CDeviceModelMgr::SetOptionWide(const std::string& feature, const WString& option) {
   const std::string narrow = WideToUtf8(option);
   if (narrow.empty()) return E_FAIL;
   DWORD result = 0;
@@ -370,7 +370,7 @@ int32_t CDeviceModelMgr::GetOptionIndex(const char* feature, const char* option)
   return static_cast<int32_t>(count);
 }
 
-HRESULT CDeviceModelMgr::GetFeatureDisplayName(const char* feature, const char16_t** name) {
+HRESULT CDeviceModelMgr::GetFeatureDisplayName(const char* feature, const WCHAR** name) {
   if (feature == nullptr || name == nullptr) return E_INVALIDARG;
   CFeature* f = FindFeature(feature);
   if (f == nullptr) return E_FAIL;
@@ -382,18 +382,18 @@ HRESULT CDeviceModelMgr::GetFeatureDisplayName(const char* feature, const char16
   // Only a wide text is handed out as one: anything else would be read past
   // its end.
   if (type != kAttributeUnicode || data == nullptr) return E_FAIL;
-  *name = reinterpret_cast<const char16_t*>(data);
+  *name = reinterpret_cast<const WCHAR*>(data);
   return S_OK;
 }
 
-bool CDeviceModelMgr::GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) {
-  const char16_t* text = nullptr;
+bool CDeviceModelMgr::GetFeatureDisplayNameString(const std::string& feature, WString& name) {
+  const WCHAR* text = nullptr;
   if (GetFeatureDisplayName(feature.c_str(), &text) != S_OK || text == nullptr) return false;
   name.assign(text);
   return true;
 }
 
-HRESULT CDeviceModelMgr::GetOptionDisplayName(const char* feature, const char* option, const char16_t** name) {
+HRESULT CDeviceModelMgr::GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) {
   if (feature == nullptr || option == nullptr || name == nullptr) return E_INVALIDARG;
   CFeature* f = FindFeature(feature);
   if (f == nullptr) return E_FAIL;
@@ -403,13 +403,13 @@ HRESULT CDeviceModelMgr::GetOptionDisplayName(const char* feature, const char* o
   const HRESULT hr = f->GetOptionAttribute(option, "DisplayName", &type, &data, &size);
   if (hr != S_OK) return hr;
   if (type != kAttributeUnicode || data == nullptr) return E_FAIL;
-  *name = reinterpret_cast<const char16_t*>(data);
+  *name = reinterpret_cast<const WCHAR*>(data);
   return S_OK;
 }
 
 bool CDeviceModelMgr::GetOptionDisplayNameString(const std::string& feature, const std::string& option,
-                                                 std::u16string& name) {
-  const char16_t* text = nullptr;
+                                                 WString& name) {
+  const WCHAR* text = nullptr;
   if (GetOptionDisplayName(feature.c_str(), option.c_str(), &text) != S_OK || text == nullptr) return false;
   name.assign(text);
   return true;
@@ -451,12 +451,12 @@ bool CDeviceModelMgr::IsInitializedForUI() { return m_forUserInterface != 0; }
 CVsbInfo* CDeviceModelMgr::GetVsbInfo() { return m_vsbInfo; }
 bool CDeviceModelMgr::IsCustomizedDriver() { return m_customizedDriver != 0; }
 
-HRESULT CDeviceModelMgr::GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) {
+HRESULT CDeviceModelMgr::GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) {
   CDeviceModel* core = m_models.GetModel(kModelCore);
   return core ? core->GetFontSubstitution(trueTypeFace, deviceFont) : E_FAIL;
 }
 
-HRESULT CDeviceModelMgr::SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) {
+HRESULT CDeviceModelMgr::SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) {
   CDeviceModel* core = m_models.GetModel(kModelCore);
   return core ? core->SetFontSubstitution(trueTypeFace, deviceFont) : E_FAIL;
 }
@@ -473,7 +473,7 @@ HRESULT CDeviceModelMgr::GetDeviceFontNames(std::vector<std::string>& names) {
   return S_OK;
 }
 
-HRESULT CDeviceModelMgr::GetDeviceFontSubstitutes(const std::string& font, std::vector<std::u16string>& faces) {
+HRESULT CDeviceModelMgr::GetDeviceFontSubstitutes(const std::string& font, std::vector<WString>& faces) {
   CDeviceModel* model = m_models.GetModel(kModelPlugIn);
   if (model == nullptr) return E_FAIL;
   CDDAttribute list;

@@ -70,7 +70,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   void SetPrivateDevmode(PrivateDevmode* privateDevmode) override;
   HRESULT Initialize(bool forUserInterface) override;
   HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) override;
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override;
+  HRESULT GetOptionWide(const std::string& feature, WString& option) override;
   HRESULT GetOptionInt(const std::string& feature, int32_t& value) override;
   HRESULT GetOptionString(const std::string& feature, std::string& option) override;
   HRESULT GetOption(const char* feature, const char** option) override;
@@ -80,7 +80,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
                               const PRINT_FEATURE_OPTION* pairs, DWORD count, DWORD* written,
                               DWORD* result) override;
   HRESULT SetValue(const std::string& feature, const BYTE* data, DWORD size) override;
-  HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) override;
+  HRESULT SetOptionWide(const std::string& feature, const WString& option) override;
   HRESULT SetOptionInt(const std::string& feature, int32_t value) override;
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override;
   HRESULT SetOptionPair(const PRINT_FEATURE_OPTION& pair, DWORD* result) override;
@@ -114,11 +114,11 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   int32_t GetFeatureInputType(const char* feature) override;
   int32_t GetOptionIndexString(const std::string& feature, const std::string& option) override;
   int32_t GetOptionIndex(const char* feature, const char* option) override;
-  bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) override;
-  HRESULT GetFeatureDisplayName(const char* feature, const char16_t** name) override;
+  bool GetFeatureDisplayNameString(const std::string& feature, WString& name) override;
+  HRESULT GetFeatureDisplayName(const char* feature, const WCHAR** name) override;
   bool GetOptionDisplayNameString(const std::string& feature, const std::string& option,
-                                  std::u16string& name) override;
-  HRESULT GetOptionDisplayName(const char* feature, const char* option, const char16_t** name) override;
+                                  WString& name) override;
+  HRESULT GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) override;
   std::unique_ptr<SettingsMap> CreateSettingsMap() override;
   void ApplySettingsMap(const SettingsMap& settings) override;
   bool SaveSettings(HANDLE printer, SettingsOccasion occasion) override;
@@ -127,11 +127,11 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   HANDLE GetPrinterHandle() override;
   CDeviceDescription_PlugIn* GetDeviceDescription() override;
   bool IsSettingsLoaded() override;
-  HRESULT GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) override;
-  HRESULT SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) override;
+  HRESULT GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) override;
+  HRESULT SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) override;
   DEVMODEW* GetPublicDevmode() override;
   HRESULT GetDeviceFontNames(std::vector<std::string>& names) override;
-  HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<std::u16string>& faces) override;
+  HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<WString>& faces) override;
   HRESULT GetDeviceFontAttributeList(const std::string& font, const std::string& attribute,
                                      std::vector<std::string>& values) override;
   HRESULT GetDeviceFontAttribute(const char* font, const char* attribute, DWORD* type, const BYTE** data,
@@ -149,7 +149,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   virtual HRESULT SetDdmInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value);
   virtual HRESULT GetDdmInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value);
   virtual HRESULT SetDdmTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char* text, DWORD length);
-  virtual HRESULT GetDdmTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char16_t** text);
+  virtual HRESULT GetDdmTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WCHAR** text);
   virtual HRESULT GetDdmTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, char* buffer, DWORD* length);
   virtual HRESULT SetDdmLogfontW(WORD id, const LOGFONTW& font);
   virtual HRESULT SetDdmLogfontA(WORD id, const LOGFONTA& font);

@@ -9,6 +9,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/model/ddattribute.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 namespace {
@@ -24,10 +25,10 @@ bool IsCodeRangeKeyword(std::string_view keyword) {
 std::string AnswerText(DWORD type, const BYTE* data, DWORD size) {
   if (data == nullptr || size == 0) return {};
   if (type == kAttributeUnicode) {
-    std::u16string wide;
+    WString wide;
     const size_t units = size / 2;
     for (size_t i = 0; i < units; ++i) {
-      char16_t c;
+      WCHAR c;
       std::memcpy(&c, data + 2 * i, 2);
       if (c == 0) break;
       wide.push_back(c);

@@ -19,6 +19,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/manager/featurefactory.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 namespace {
@@ -26,9 +27,9 @@ namespace {
 // The keyword-map answer as narrow text, read no further than its size.
 std::string KeywordText(DWORD type, const BYTE* data, DWORD size) {
   if (type == kAttributeUnicode) {
-    std::u16string wide;
+    WString wide;
     for (DWORD i = 0; i + 1 < size; i += 2) {
-      char16_t c;
+      WCHAR c;
       std::memcpy(&c, data + i, 2);
       if (c == 0) break;
       wide.push_back(c);

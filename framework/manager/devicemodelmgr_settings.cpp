@@ -28,6 +28,7 @@
 #include "framework/feature/feature.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/manager/managerparts.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 namespace {
@@ -85,7 +86,7 @@ bool FirstAttributeValue(CDeviceModelMgr& manager, const std::string& feature, c
 
 bool CDeviceModelMgr::SaveSettings(HANDLE printer, SettingsOccasion occasion) {
   if (occasion == kOccasionNamedSetting) {
-    std::u16string name;
+    WString name;
     if (GetOptionWide("SettingName", name) == S_OK) {
       if (CDeviceModel* model = m_models.GetModel(kModelPublic)) model->SaveSettingsToUserRegistry(printer, name);
       if (CDeviceModel* model = m_models.GetModel(kModelCore)) model->SaveSettingsToUserRegistry(printer, name);
@@ -97,7 +98,7 @@ bool CDeviceModelMgr::SaveSettings(HANDLE printer, SettingsOccasion occasion) {
 
 void CDeviceModelMgr::LoadSettings(HANDLE printer, SettingsOccasion occasion, bool markLoaded) {
   if (occasion == kOccasionNamedSetting) {
-    std::u16string name;
+    WString name;
     if (GetOptionWide("SettingName", name) == S_OK) {
       if (CDeviceModel* model = m_models.GetModel(kModelPublic)) model->LoadSettingsFromUserRegistry(printer, name);
       if (CDeviceModel* model = m_models.GetModel(kModelCore)) model->LoadSettingsFromUserRegistry(printer, name);
@@ -127,7 +128,7 @@ bool CDeviceModelMgr::IsDevmodeEmulationOn() {
 HRESULT CDeviceModelMgr::SetDdmInt(DEVMODEW*, DWORD, WORD, int32_t) { return E_FAIL; }
 HRESULT CDeviceModelMgr::GetDdmInt(DEVMODEW*, DWORD, WORD, int32_t*) { return E_FAIL; }
 HRESULT CDeviceModelMgr::SetDdmTextA(DEVMODEW*, DWORD, WORD, const char*, DWORD) { return E_FAIL; }
-HRESULT CDeviceModelMgr::GetDdmTextW(DEVMODEW*, DWORD, WORD, const char16_t**) { return E_FAIL; }
+HRESULT CDeviceModelMgr::GetDdmTextW(DEVMODEW*, DWORD, WORD, const WCHAR**) { return E_FAIL; }
 HRESULT CDeviceModelMgr::GetDdmTextA(DEVMODEW*, DWORD, WORD, char*, DWORD*) { return E_FAIL; }
 HRESULT CDeviceModelMgr::SetDdmLogfontW(WORD, const LOGFONTW&) { return E_FAIL; }
 HRESULT CDeviceModelMgr::SetDdmLogfontA(WORD, const LOGFONTA&) { return E_FAIL; }

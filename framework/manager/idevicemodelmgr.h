@@ -72,7 +72,7 @@ class IDeviceModelMgr {
 
   // 7-10: typed reads.
   virtual HRESULT GetValue(const std::string& feature, BYTE* buffer, DWORD* size) = 0;
-  virtual HRESULT GetOptionWide(const std::string& feature, std::u16string& option) = 0;
+  virtual HRESULT GetOptionWide(const std::string& feature, WString& option) = 0;
   virtual HRESULT GetOptionInt(const std::string& feature, int32_t& value) = 0;
   virtual HRESULT GetOptionString(const std::string& feature, std::string& option) = 0;
   // 11-12: the current option, or the option stored in a given devmode.
@@ -85,7 +85,7 @@ class IDeviceModelMgr {
                                       DWORD* result) = 0;
   // 14-17: typed writes.
   virtual HRESULT SetValue(const std::string& feature, const BYTE* data, DWORD size) = 0;
-  virtual HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) = 0;
+  virtual HRESULT SetOptionWide(const std::string& feature, const WString& option) = 0;
   virtual HRESULT SetOptionInt(const std::string& feature, int32_t value) = 0;
   virtual HRESULT SetOptionString(const std::string& feature, const std::string& option) = 0;
   // 18-20
@@ -122,11 +122,11 @@ class IDeviceModelMgr {
   virtual int32_t GetFeatureInputType(const char* feature) = 0;
   virtual int32_t GetOptionIndexString(const std::string& feature, const std::string& option) = 0;
   virtual int32_t GetOptionIndex(const char* feature, const char* option) = 0;
-  virtual bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) = 0;
-  virtual HRESULT GetFeatureDisplayName(const char* feature, const char16_t** name) = 0;
+  virtual bool GetFeatureDisplayNameString(const std::string& feature, WString& name) = 0;
+  virtual HRESULT GetFeatureDisplayName(const char* feature, const WCHAR** name) = 0;
   virtual bool GetOptionDisplayNameString(const std::string& feature, const std::string& option,
-                                          std::u16string& name) = 0;
-  virtual HRESULT GetOptionDisplayName(const char* feature, const char* option, const char16_t** name) = 0;
+                                          WString& name) = 0;
+  virtual HRESULT GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) = 0;
 
   // 44-45: a copy of the listed features' current options, and applying it.
   virtual std::unique_ptr<SettingsMap> CreateSettingsMap() = 0;
@@ -143,11 +143,11 @@ class IDeviceModelMgr {
   virtual bool IsSettingsLoaded() = 0;
 
   // 52-58: fonts.
-  virtual HRESULT GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) = 0;
-  virtual HRESULT SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) = 0;
+  virtual HRESULT GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) = 0;
+  virtual HRESULT SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) = 0;
   virtual DEVMODEW* GetPublicDevmode() = 0;
   virtual HRESULT GetDeviceFontNames(std::vector<std::string>& names) = 0;
-  virtual HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<std::u16string>& faces) = 0;
+  virtual HRESULT GetDeviceFontSubstitutes(const std::string& font, std::vector<WString>& faces) = 0;
   virtual HRESULT GetDeviceFontAttributeList(const std::string& font, const std::string& attribute,
                                              std::vector<std::string>& values) = 0;
   virtual HRESULT GetDeviceFontAttribute(const char* font, const char* attribute, DWORD* type, const BYTE** data,

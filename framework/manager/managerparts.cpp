@@ -64,7 +64,7 @@ int32_t GetManagerFeatureConstraintKind(ICstHandler* handler, const std::string&
   return handler ? handler->GetFeatureConstraintKind(feature) : 0;
 }
 
-DevmodeEmulationHolder* LoadManagerDevmodeEmulation(const std::u16string& configurationFile) {
+DevmodeEmulationHolder* LoadManagerDevmodeEmulation(const WString& configurationFile) {
   // The holder exists even without rules.
   auto* holder = new DevmodeEmulationHolder;
   if (!configurationFile.empty()) holder->rules = LoadDevmodeEmulation(configurationFile.c_str(), 1);

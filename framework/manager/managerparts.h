@@ -52,7 +52,7 @@ int32_t GetManagerFeatureConstraintKind(ICstHandler* handler, const std::string&
 struct DevmodeEmulationHolder {
   DevmodeEmulationRules* rules = nullptr;
 };
-DevmodeEmulationHolder* LoadManagerDevmodeEmulation(const std::u16string& configurationFile);
+DevmodeEmulationHolder* LoadManagerDevmodeEmulation(const WString& configurationFile);
 // Frees the rule block (FreeDevmodeEmulation), then the holder. Null is
 // ignored.
 void FreeManagerDevmodeEmulation(DevmodeEmulationHolder* holder);

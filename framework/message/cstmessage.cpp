@@ -36,15 +36,15 @@ bool IsHeaderFooterPosition(const std::string& feature) {
   return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* name) { return feature == name; });
 }
 
-std::u16string OptionDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
-  std::u16string name;
+WString OptionDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
+  WString name;
   if (dataMgr == nullptr || !dataMgr->GetOptionDisplayNameString(feature, option, name)) name.clear();
   return name;
 }
 
 // One line of 4106 for a setting that appears in messages.
 void AddSettingLine(CCstMessage& owner, CMessage& message, const std::string& feature, const std::string& option) {
-  std::vector<std::u16string> inserts;
+  std::vector<WString> inserts;
   if (owner.FormatSettingList(feature, option, inserts)) message.AddLineById(kIdSettingLine, inserts);
 }
 
@@ -59,7 +59,7 @@ const std::string& WatermarkDisplayFeature(const std::string& feature) {
 // ---------------------------------------------------------------------------
 // CCstMessage
 
-CCstMessage::CCstMessage(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner)
+CCstMessage::CCstMessage(IDataMgr* dataMgr, const WString& resourceModule, HWND owner)
     : m_dataMgr(dataMgr), m_resourceModule(resourceModule), m_owner(owner) {}
 
 CCstMessage::~CCstMessage() = default;
@@ -73,8 +73,8 @@ bool CCstMessage::ShowCauses(const std::string&, const std::string&, const std::
 }
 
 bool CCstMessage::FormatSettingList(const std::string& feature, const std::string& option,
-                                    std::vector<std::u16string>& inserts) {
-  std::u16string featureText;
+                                    std::vector<WString>& inserts) {
+  WString featureText;
   GetFeatureDisplayName(feature, featureText);
   if (featureText.empty()) return false;
 
@@ -87,7 +87,7 @@ bool CCstMessage::FormatSettingList(const std::string& feature, const std::strin
     }
   }
 
-  std::u16string optionText;
+  WString optionText;
   if (feature == "wmName") {
     if (option.empty()) {
       optionText = OptionDisplayName(dataMgr, "Watermark", "None");
@@ -112,21 +112,21 @@ bool CCstMessage::FormatSettingList(const std::string& feature, const std::strin
   return true;
 }
 
-void CCstMessage::GetFeatureDisplayName(const std::string& feature, std::u16string& text) {
-  std::u16string name;
+void CCstMessage::GetFeatureDisplayName(const std::string& feature, WString& text) {
+  WString name;
   IDataMgr* dataMgr = GetDataMgr();
   if (dataMgr == nullptr || !dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
   text = StripAccelerator(SelectDisplayVariant(name, std::string()));
 }
 
-bool CCstMessage::GetLengthLimits(const std::string& feature, std::u16string& minimum, std::u16string& maximum) {
+bool CCstMessage::GetLengthLimits(const std::string& feature, WString& minimum, WString& maximum) {
   IDataMgr* dataMgr = GetDataMgr();
   std::vector<std::string> values;
   if (dataMgr != nullptr && dataMgr->GetFeatureAttributeList(feature, "*MinLength:", values) == S_OK &&
       !values.empty()) {
     minimum = Utf8ToWide(values.front());
   } else {
-    minimum = u"0";
+    minimum = WSTR("0");
   }
   values.clear();
   if (dataMgr != nullptr && dataMgr->GetFeatureAttributeList(feature, "*MaxLength:", values) == S_OK &&
@@ -138,7 +138,7 @@ bool CCstMessage::GetLengthLimits(const std::string& feature, std::u16string& mi
 }
 
 IDataMgr* CCstMessage::GetDataMgr() { return m_dataMgr; }
-const std::u16string& CCstMessage::GetResourceModule() { return m_resourceModule; }
+const WString& CCstMessage::GetResourceModule() { return m_resourceModule; }
 HWND CCstMessage::GetOwnerWindow() { return m_owner; }
 
 // ---------------------------------------------------------------------------
@@ -148,7 +148,7 @@ bool CCstMessage_07::ShowCauses(const std::string& feature, const std::string& o
                                 const std::vector<ConstraintSolution>& causes) {
   CMessage message(GetDataMgr(), GetResourceModule(), GetOwnerWindow(), kStyleOkExclamation);
   message.LoadCaption(kIdNotAllowCaption);
-  std::vector<std::u16string> inserts;
+  std::vector<WString> inserts;
   if (!FormatSettingList(feature, option, inserts)) return false;
   message.AddLineById(kIdNotAllowText, inserts);
   // Each feature once: the requested one is already named by the first line.
@@ -163,7 +163,7 @@ bool CCstMessage_07::ShowCauses(const std::string& feature, const std::string& o
 // ---------------------------------------------------------------------------
 // CCstMessage_08: the question before dependent changes
 
-CCstMessage_08::CCstMessage_08(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner)
+CCstMessage_08::CCstMessage_08(IDataMgr* dataMgr, const WString& resourceModule, HWND owner)
     : CCstMessage(dataMgr, resourceModule, owner), m_style(kStyleYesNoInfo) {}
 
 bool CCstMessage_08::ConfirmChanges(const std::string& feature, const std::string& option,
@@ -171,7 +171,7 @@ bool CCstMessage_08::ConfirmChanges(const std::string& feature, const std::strin
                                     const std::vector<ConstraintSolution>& changes) {
   CMessage message(GetDataMgr(), GetResourceModule(), GetOwnerWindow(), m_style);
   message.LoadCaption(kIdQuestionCaption);
-  std::vector<std::u16string> inserts;
+  std::vector<WString> inserts;
   if (!FormatSettingList(feature, option, inserts)) return false;
   message.AddLineById(kIdQuestionText, inserts);
   for (const ConstraintSolution& cause : causes) {
@@ -182,26 +182,26 @@ bool CCstMessage_08::ConfirmChanges(const std::string& feature, const std::strin
     if (change.feature != feature) AddSettingLine(*this, message, change.feature, change.option);
   }
   // The boxes of older systems put the buttons right under the text.
-  if (!IsVistaOrLater()) message.AddLine(u"\n\n", {});
+  if (!IsVistaOrLater()) message.AddLine(WSTR("\n\n"), {});
   return IsAcceptedButton(ShowBox(message));
 }
 
 int CCstMessage_08::ShowBox(CMessage& message) { return message.Show(); }
 
-CCstMessage_08_WithCheck::CCstMessage_08_WithCheck(IDataMgr* dataMgr, const std::u16string& resourceModule,
+CCstMessage_08_WithCheck::CCstMessage_08_WithCheck(IDataMgr* dataMgr, const WString& resourceModule,
                                                    HWND owner)
     : CCstMessage_08(dataMgr, resourceModule, owner) {
   m_style = kStyleYesNoInfo;
 }
 
-void CCstMessage_08_WithCheck::GetFeatureDisplayName(const std::string& feature, std::u16string& text) {
+void CCstMessage_08_WithCheck::GetFeatureDisplayName(const std::string& feature, WString& text) {
   CCstMessage::GetFeatureDisplayName(WatermarkDisplayFeature(feature), text);
 }
 
 int CCstMessage_08_WithCheck::ShowBox(CMessage& message) {
   IDataMgr* dataMgr = GetDataMgr();
   HANDLE printer = dataMgr != nullptr ? dataMgr->GetPrinterHandle() : nullptr;
-  std::u16string printerId;
+  WString printerId;
   if (printer == nullptr || !GetPrinterId(printer, &printerId) || printerId.empty()) return message.Show();
   // An administrator who locks the warnings on removes the check box.
   CCustomizeInfo customize(dataMgr->GetDeviceModelMgr(), nullptr);
@@ -212,10 +212,10 @@ int CCstMessage_08_WithCheck::ShowBox(CMessage& message) {
 // ---------------------------------------------------------------------------
 // CCstMessage_16: the information about dependent changes
 
-CCstMessage_16::CCstMessage_16(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner)
+CCstMessage_16::CCstMessage_16(IDataMgr* dataMgr, const WString& resourceModule, HWND owner)
     : CCstMessage(dataMgr, resourceModule, owner) {}
 
-CCstMessage_16::CCstMessage_16(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_16::CCstMessage_16(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::vector<FeatureOptionPair>& list)
     : CCstMessage(dataMgr, resourceModule, owner), m_list(list) {}
 
@@ -234,7 +234,7 @@ bool CCstMessage_16::ShowCauses(const std::string& feature, const std::string& o
   return true;
 }
 
-void CCstMessage_16::GetFeatureDisplayName(const std::string& feature, std::u16string& text) {
+void CCstMessage_16::GetFeatureDisplayName(const std::string& feature, WString& text) {
   CCstMessage::GetFeatureDisplayName(WatermarkDisplayFeature(feature), text);
 }
 
@@ -266,7 +266,7 @@ int CCstMessage_115::Show() {
 // ---------------------------------------------------------------------------
 // CCstMessageCreator
 
-CCstMessageCreator::CCstMessageCreator(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner)
+CCstMessageCreator::CCstMessageCreator(IDataMgr* dataMgr, const WString& resourceModule, HWND owner)
     : m_dataMgr(dataMgr), m_resourceModule(resourceModule), m_owner(owner) {}
 
 CCstMessageCreator::~CCstMessageCreator() = default;

@@ -23,7 +23,7 @@ class CMessage;
 
 class CCstMessage {
  public:
-  CCstMessage(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
+  CCstMessage(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
   CCstMessage(const CCstMessage&) = delete;
   CCstMessage& operator=(const CCstMessage&) = delete;
 
@@ -37,21 +37,21 @@ class CCstMessage {
   // 4: appends the feature's and then the option's display texts; false,
   // with nothing appended, when the setting does not appear in messages.
   virtual bool FormatSettingList(const std::string& feature, const std::string& option,
-                                 std::vector<std::u16string>& inserts);
+                                 std::vector<WString>& inserts);
   // 5: the feature's display name in its variant for messages, without
   // accelerator marks.
-  virtual void GetFeatureDisplayName(const std::string& feature, std::u16string& text);
+  virtual void GetFeatureDisplayName(const std::string& feature, WString& text);
   // 6: "*MinLength:" ("0" when none) and "*MaxLength:" (left unchanged when
   // none); true only when a maximum exists.
-  virtual bool GetLengthLimits(const std::string& feature, std::u16string& minimum, std::u16string& maximum);
+  virtual bool GetLengthLimits(const std::string& feature, WString& minimum, WString& maximum);
   // 7-9
   virtual IDataMgr* GetDataMgr();
-  virtual const std::u16string& GetResourceModule();
+  virtual const WString& GetResourceModule();
   virtual HWND GetOwnerWindow();
 
  private:
   IDataMgr* m_dataMgr;
-  std::u16string m_resourceModule;
+  WString m_resourceModule;
   HWND m_owner;
 };
 
@@ -69,7 +69,7 @@ class CCstMessage_07 : public CCstMessage {
 // The Yes/No question before dependent changes are made.
 class CCstMessage_08 : public CCstMessage {
  public:
-  CCstMessage_08(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
+  CCstMessage_08(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
   // 10: true when the user answers Yes (or OK).
   virtual bool ConfirmChanges(const std::string& feature, const std::string& option,
                               const std::vector<ConstraintSolution>& causes,
@@ -85,24 +85,24 @@ class CCstMessage_08 : public CCstMessage {
 // the printer's identifier and to "WarningDisplaying".
 class CCstMessage_08_WithCheck : public CCstMessage_08 {
  public:
-  CCstMessage_08_WithCheck(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
+  CCstMessage_08_WithCheck(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
   // "wmName" shows as "Watermark".
-  void GetFeatureDisplayName(const std::string& feature, std::u16string& text) override;
+  void GetFeatureDisplayName(const std::string& feature, WString& text) override;
   int ShowBox(CMessage& message) override;
 };
 
 // The information about dependent changes.
 class CCstMessage_16 : public CCstMessage {
  public:
-  CCstMessage_16(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
-  CCstMessage_16(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+  CCstMessage_16(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
+  CCstMessage_16(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                  const std::vector<FeatureOptionPair>& list);
   // ShowWithArgs(4127, 4128, the own list).
   int Show() override;
   // Every setting but the one equal to the request; true.
   bool ShowCauses(const std::string& feature, const std::string& option,
                   const std::vector<ConstraintSolution>& settings) override;
-  void GetFeatureDisplayName(const std::string& feature, std::u16string& text) override;
+  void GetFeatureDisplayName(const std::string& feature, WString& text) override;
   // 10: caption, a line without inserts, one 4106 line per entry; the button.
   virtual int ShowWithArgs(UINT captionId, UINT textId, const std::vector<FeatureOptionPair>& list);
 
@@ -124,7 +124,7 @@ class CCstMessage_115 : public CCstMessage {
 
 class CCstMessageCreator {
  public:
-  CCstMessageCreator(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
+  CCstMessageCreator(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
   CCstMessageCreator(const CCstMessageCreator&) = delete;
   CCstMessageCreator& operator=(const CCstMessageCreator&) = delete;
 
@@ -138,7 +138,7 @@ class CCstMessageCreator {
 
  protected:
   IDataMgr* m_dataMgr;
-  std::u16string m_resourceModule;
+  WString m_resourceModule;
   HWND m_owner;
 };
 

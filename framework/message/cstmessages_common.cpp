@@ -10,22 +10,22 @@
 namespace Qvpf {
 
 int ShowCaptionAndLine(CCstMessage& message, UINT style, UINT captionId, UINT textId,
-                       const std::vector<std::u16string>& inserts) {
+                       const std::vector<WString>& inserts) {
   CMessage box(message.GetDataMgr(), message.GetResourceModule(), message.GetOwnerWindow(), style);
   box.LoadCaption(captionId);
   box.AddLineById(textId, inserts);
   return box.Show();
 }
 
-std::u16string LoadMessageString(CCstMessage& message, UINT id) {
-  std::u16string text;
+WString LoadMessageString(CCstMessage& message, UINT id) {
+  WString text;
   IDataMgr* dataMgr = message.GetDataMgr();
   if (dataMgr == nullptr || !dataMgr->LoadResourceString(message.GetResourceModule(), id, text)) text.clear();
   return text;
 }
 
-std::u16string FeatureDisplay(CCstMessage& message, const std::string& feature) {
-  std::u16string text;
+WString FeatureDisplay(CCstMessage& message, const std::string& feature) {
+  WString text;
   message.GetFeatureDisplayName(feature, text);
   return text;
 }
@@ -38,15 +38,15 @@ LONG ReadDecimal(const std::string& text) {
   return static_cast<LONG>(value);
 }
 
-LONG ReadDecimal(const std::u16string& text) { return ReadDecimal(WideToUtf8(text)); }
+LONG ReadDecimal(const WString& text) { return ReadDecimal(WideToUtf8(text)); }
 
-std::u16string DecimalText(LONG value) {
+WString DecimalText(LONG value) {
   char buffer[16];
   std::snprintf(buffer, sizeof(buffer), "%ld", static_cast<long>(value));
   return Utf8ToWide(buffer);
 }
 
-std::u16string MaxInCharacters(const std::u16string& maximum) {
+WString MaxInCharacters(const WString& maximum) {
   // Integer division truncates toward 0, for negative limits too.
   return DecimalText(ReadDecimal(maximum) / 2);
 }

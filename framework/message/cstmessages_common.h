@@ -19,17 +19,17 @@ constexpr UINT kIdsSettingLine = 4106;  // "%1: %2" of one setting
 // A CMessage with the message's data manager, module and owner, the caption
 // `captionId` and the line `textId` with `inserts`, shown; the button id.
 int ShowCaptionAndLine(CCstMessage& message, UINT style, UINT captionId, UINT textId,
-                       const std::vector<std::u16string>& inserts = {});
+                       const std::vector<WString>& inserts = {});
 
 // String `id` of the message's module; empty when the module lacks it.
-std::u16string LoadMessageString(CCstMessage& message, UINT id);
+WString LoadMessageString(CCstMessage& message, UINT id);
 
 // One setting line per entry, in order: the inserts are cleared and, when
 // FormatSettingList accepts the entry, line 4106 is added with its two
 // texts. Entries are ConstraintSolution or FeatureOptionPair records.
 template <typename Entry>
 void AddSettingLines(CCstMessage& message, CMessage& box, const std::vector<Entry>& entries) {
-  std::vector<std::u16string> inserts;
+  std::vector<WString> inserts;
   for (const Entry& entry : entries) {
     inserts.clear();
     if (message.FormatSettingList(entry.feature, entry.option, inserts)) {
@@ -39,20 +39,20 @@ void AddSettingLines(CCstMessage& message, CMessage& box, const std::vector<Entr
 }
 
 // The display name of `feature` as the message's data manager gives it.
-std::u16string FeatureDisplay(CCstMessage& message, const std::string& feature);
+WString FeatureDisplay(CCstMessage& message, const std::string& feature);
 
 // A decimal text read the way the messages read numbers: leading blanks and
 // a sign allowed, digits up to the first other character, 0 when there is
 // no digit; clamped to the signed 32-bit range.
-LONG ReadDecimal(const std::u16string& text);
+LONG ReadDecimal(const WString& text);
 LONG ReadDecimal(const std::string& text);
 
 // The decimal text of a value ("%ld").
-std::u16string DecimalText(LONG value);
+WString DecimalText(LONG value);
 
 // A byte limit as characters of two bytes: the limit read as a decimal
 // number, halved toward 0, written in decimal ("255" gives "127", an empty
 // or non-numeric limit "0").
-std::u16string MaxInCharacters(const std::u16string& maximum);
+WString MaxInCharacters(const WString& maximum);
 
 }  // namespace Qvpf

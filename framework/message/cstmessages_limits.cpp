@@ -11,8 +11,8 @@ namespace {
 // The length limits as the lines show them: minimum "0" and maximum empty
 // when the feature has none.
 struct Limits {
-  std::u16string minimum;
-  std::u16string maximum;
+  WString minimum;
+  WString maximum;
 };
 
 Limits LengthLimits(CCstMessage& message, const std::string& feature) {
@@ -23,7 +23,7 @@ Limits LengthLimits(CCstMessage& message, const std::string& feature) {
 
 // A global attribute read as a decimal number (0 when missing), written
 // back in decimal.
-std::u16string GlobalLimit(CCstMessage& message, const std::string& keyword) {
+WString GlobalLimit(CCstMessage& message, const std::string& keyword) {
   std::string value;
   IDataMgr* dataMgr = message.GetDataMgr();
   if (dataMgr == nullptr || dataMgr->GetGlobalAttributeString(keyword, value) != S_OK) value.clear();
@@ -32,38 +32,38 @@ std::u16string GlobalLimit(CCstMessage& message, const std::string& keyword) {
 
 }  // namespace
 
-int CCstMessage_01::ShowWithArgs(const std::u16string& label, const std::u16string& minimum,
-                                 const std::u16string& maximum) {
-  std::u16string cleaned = label;
-  const std::u16string range = u"[" + minimum + u"\uFF5E" + maximum + u"]";
+int CCstMessage_01::ShowWithArgs(const WString& label, const WString& minimum,
+                                 const WString& maximum) {
+  WString cleaned = label;
+  const WString range = WSTR("[") + minimum + WSTR("\uFF5E") + maximum + WSTR("]");
   const size_t at = cleaned.find(range);
-  if (at != std::u16string::npos) cleaned.erase(at);
-  const size_t lineFeed = cleaned.find(u'\n');
-  if (lineFeed != std::u16string::npos) cleaned[lineFeed] = u' ';
+  if (at != WString::npos) cleaned.erase(at);
+  const size_t lineFeed = cleaned.find(WCH('\n'));
+  if (lineFeed != WString::npos) cleaned[lineFeed] = WCH(' ');
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4030, 4031, {cleaned, minimum, maximum});
 }
 
-CCstMessage_05::CCstMessage_05(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_05::CCstMessage_05(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
-int CCstMessage_05::ShowWithArgs(const std::u16string& text) {
+int CCstMessage_05::ShowWithArgs(const WString& text) {
   const Limits limits = LengthLimits(*this, m_feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4125, 4126, {text, limits.minimum, limits.maximum});
 }
 
-CCstMessage_24::CCstMessage_24(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_24::CCstMessage_24(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_24::Show() {
-  const std::u16string display = FeatureDisplay(*this, m_feature);
+  const WString display = FeatureDisplay(*this, m_feature);
   const Limits limits = LengthLimits(*this, m_feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4016, 4017,
                             {display, limits.minimum, limits.maximum, MaxInCharacters(limits.maximum)});
 }
 
-CCstMessage_29::CCstMessage_29(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_29::CCstMessage_29(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::string& feature, int32_t number)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_number(number) {}
 
@@ -71,36 +71,36 @@ int CCstMessage_29::Show() {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4018, 4019, {FeatureDisplay(*this, m_feature), DecimalText(m_number)});
 }
 
-CCstMessage_30::CCstMessage_30(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                               const std::string& feature, const std::u16string& text)
+CCstMessage_30::CCstMessage_30(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                               const std::string& feature, const WString& text)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 int CCstMessage_30::Show() {
   return ShowCaptionAndLine(*this, kStyleOkCancelInfo, 4020, 4021, {FeatureDisplay(*this, m_feature), m_text});
 }
 
-CCstMessage_36::CCstMessage_36(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_36::CCstMessage_36(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_36::Show() {
   // A value that cannot be read is asked about as an empty name.
-  std::u16string value;
+  WString value;
   IDataMgr* dataMgr = GetDataMgr();
   if (dataMgr == nullptr || dataMgr->GetOptionWide(m_feature, value) != S_OK) value.clear();
   return ShowWithArgs(value);
 }
 
-int CCstMessage_36::ShowWithArgs(const std::u16string& text) {
+int CCstMessage_36::ShowWithArgs(const WString& text) {
   return ShowCaptionAndLine(*this, kStyleOkCancelInfo, 4022, 4023, {text});
 }
 
-CCstMessage_41::CCstMessage_41(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_41::CCstMessage_41(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_41::Show() {
-  const std::u16string display = FeatureDisplay(*this, m_feature);
+  const WString display = FeatureDisplay(*this, m_feature);
   const Limits limits = LengthLimits(*this, m_feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4067, 4068, {display, limits.minimum, limits.maximum});
 }
@@ -112,31 +112,31 @@ int CCstMessage_48::Show() {
                             {folder.minimum, folder.maximum, MaxInCharacters(folder.maximum), name.maximum});
 }
 
-CCstMessage_54::CCstMessage_54(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_54::CCstMessage_54(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_54::Show() {
-  const std::u16string display = FeatureDisplay(*this, m_feature);
+  const WString display = FeatureDisplay(*this, m_feature);
   const Limits limits = LengthLimits(*this, m_feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4024, 4025, {display, limits.minimum, limits.maximum});
 }
 
 int CCstMessage_55::ShowWithArgs(const std::string& feature, int32_t number) {
-  const std::u16string display = FeatureDisplay(*this, feature);
+  const WString display = FeatureDisplay(*this, feature);
   const Limits limits = LengthLimits(*this, feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4026, 4027, {display, DecimalText(number), limits.maximum});
 }
 
-CCstMessage_57::CCstMessage_57(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                               const std::string& feature, const std::u16string& text)
+CCstMessage_57::CCstMessage_57(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                               const std::string& feature, const WString& text)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 int CCstMessage_57::Show() {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4099, 4105, {FeatureDisplay(*this, m_feature), m_text});
 }
 
-int CCstMessage_86::ShowWithArgs(const std::string& feature, const std::u16string& text1, const std::u16string& text2) {
+int CCstMessage_86::ShowWithArgs(const std::string& feature, const WString& text1, const WString& text2) {
   CMessage box(GetDataMgr(), GetResourceModule(), GetOwnerWindow(), kStyleOkExclamation);
   box.LoadCaption(4097);
   box.AddLineById(4098, {FeatureDisplay(*this, feature)});
@@ -145,12 +145,12 @@ int CCstMessage_86::ShowWithArgs(const std::string& feature, const std::u16strin
 }
 
 int CCstMessage_96::ShowWithArgs(const std::string& feature) {
-  const std::u16string display = FeatureDisplay(*this, feature);
+  const WString display = FeatureDisplay(*this, feature);
   const Limits limits = LengthLimits(*this, feature);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4095, 4096, {display, limits.maximum});
 }
 
-CCstMessage_96_forBlankName::CCstMessage_96_forBlankName(IDataMgr* dataMgr, const std::u16string& resourceModule,
+CCstMessage_96_forBlankName::CCstMessage_96_forBlankName(IDataMgr* dataMgr, const WString& resourceModule,
                                                          HWND owner, const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
@@ -159,7 +159,7 @@ int CCstMessage_96_forBlankName::Show() {
 }
 
 CCstMessage_96_forLeadingCharacter::CCstMessage_96_forLeadingCharacter(IDataMgr* dataMgr,
-                                                                       const std::u16string& resourceModule,
+                                                                       const WString& resourceModule,
                                                                        HWND owner, const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
@@ -168,7 +168,7 @@ int CCstMessage_96_forLeadingCharacter::Show() {
 }
 
 CCstMessage_96_forInvalidCharacter::CCstMessage_96_forInvalidCharacter(IDataMgr* dataMgr,
-                                                                       const std::u16string& resourceModule,
+                                                                       const WString& resourceModule,
                                                                        HWND owner, const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
@@ -176,9 +176,9 @@ int CCstMessage_96_forInvalidCharacter::Show() {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4024, 4175, {FeatureDisplay(*this, m_feature)});
 }
 
-CCstMessage_24_forUnknownName::CCstMessage_24_forUnknownName(IDataMgr* dataMgr, const std::u16string& resourceModule,
+CCstMessage_24_forUnknownName::CCstMessage_24_forUnknownName(IDataMgr* dataMgr, const WString& resourceModule,
                                                              HWND owner, const std::string& feature,
-                                                             const std::u16string& text)
+                                                             const WString& text)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 int CCstMessage_24_forUnknownName::Show() {
@@ -186,15 +186,15 @@ int CCstMessage_24_forUnknownName::Show() {
 }
 
 CCstMessage_24_forReservedName::CCstMessage_24_forReservedName(IDataMgr* dataMgr,
-                                                               const std::u16string& resourceModule, HWND owner,
-                                                               const std::string& feature, const std::u16string& text)
+                                                               const WString& resourceModule, HWND owner,
+                                                               const std::string& feature, const WString& text)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 int CCstMessage_24_forReservedName::Show() {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4173, 4174, {FeatureDisplay(*this, m_feature), m_text});
 }
 
-int CCstMessage_98::ShowWithArgs(const std::u16string& text) {
+int CCstMessage_98::ShowWithArgs(const WString& text) {
   return ShowCaptionAndLine(*this, kStyleOkExclamation, 4077, 4078, {text});
 }
 

@@ -23,15 +23,15 @@ namespace Qvpf {
 class CCstMessage_01 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
-  virtual int ShowWithArgs(const std::u16string& label, const std::u16string& minimum, const std::u16string& maximum);
+  virtual int ShowWithArgs(const WString& label, const WString& minimum, const WString& maximum);
 };
 
 // Text boxes of document name, user ID, billing ID and form-overlay name:
 // the text, then the feature's minimum and maximum length.
 class CCstMessage_05 : public CCstMessage {
  public:
-  CCstMessage_05(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature);
-  virtual int ShowWithArgs(const std::u16string& text);
+  CCstMessage_05(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature);
+  virtual int ShowWithArgs(const WString& text);
 
  private:
   std::string m_feature;
@@ -41,7 +41,7 @@ class CCstMessage_05 : public CCstMessage {
 // display name, minimum, maximum and the maximum in characters.
 class CCstMessage_24 : public CCstMessage {
  public:
-  CCstMessage_24(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature);
+  CCstMessage_24(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature);
   int Show() override;
 
  private:
@@ -52,7 +52,7 @@ class CCstMessage_24 : public CCstMessage {
 // feature's display name and the number.
 class CCstMessage_29 : public CCstMessage {
  public:
-  CCstMessage_29(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature,
+  CCstMessage_29(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature,
                  int32_t number);
   int Show() override;
 
@@ -65,13 +65,13 @@ class CCstMessage_29 : public CCstMessage {
 // feature's display name and the text. OK/Cancel.
 class CCstMessage_30 : public CCstMessage {
  public:
-  CCstMessage_30(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature,
-                 const std::u16string& text);
+  CCstMessage_30(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature,
+                 const WString& text);
   int Show() override;
 
  private:
   std::string m_feature;
-  std::u16string m_text;
+  WString m_text;
 };
 
 // Delete this entry? (watermark, setting, favorite). Show reads the current
@@ -79,9 +79,9 @@ class CCstMessage_30 : public CCstMessage {
 // OK/Cancel.
 class CCstMessage_36 : public CCstMessage {
  public:
-  CCstMessage_36(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature);
+  CCstMessage_36(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature);
   int Show() override;
-  virtual int ShowWithArgs(const std::u16string& text);
+  virtual int ShowWithArgs(const WString& text);
 
  private:
   std::string m_feature;
@@ -91,7 +91,7 @@ class CCstMessage_36 : public CCstMessage {
 // minimum and maximum.
 class CCstMessage_41 : public CCstMessage {
  public:
-  CCstMessage_41(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature);
+  CCstMessage_41(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature);
   int Show() override;
 
  private:
@@ -109,7 +109,7 @@ class CCstMessage_48 : public CCstMessage {
 // Single-byte edit boxes: the feature's display name, minimum and maximum.
 class CCstMessage_54 : public CCstMessage {
  public:
-  CCstMessage_54(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature);
+  CCstMessage_54(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature);
   int Show() override;
 
  private:
@@ -128,13 +128,13 @@ class CCstMessage_55 : public CCstMessage {
 // the feature's display name and the text.
 class CCstMessage_57 : public CCstMessage {
  public:
-  CCstMessage_57(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature,
-                 const std::u16string& text);
+  CCstMessage_57(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature,
+                 const WString& text);
   int Show() override;
 
  private:
   std::string m_feature;
-  std::u16string m_text;
+  WString m_text;
 };
 
 // Custom-form size spin box ("SaveCustomForm"): the feature's display name,
@@ -142,7 +142,7 @@ class CCstMessage_57 : public CCstMessage {
 class CCstMessage_86 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
-  virtual int ShowWithArgs(const std::string& feature, const std::u16string& text1, const std::u16string& text2);
+  virtual int ShowWithArgs(const std::string& feature, const WString& text1, const WString& text2);
 };
 
 // Watermark-name and custom-form-name boxes: the feature's display name and
@@ -164,7 +164,7 @@ class CCstMessage_96 : public CCstMessage {
 // - a built-in entry keeps the name ("Name Reserved").
 class CCstMessage_96_forBlankName : public CCstMessage {
  public:
-  CCstMessage_96_forBlankName(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+  CCstMessage_96_forBlankName(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                               const std::string& feature);
   int Show() override;
 
@@ -174,7 +174,7 @@ class CCstMessage_96_forBlankName : public CCstMessage {
 
 class CCstMessage_96_forLeadingCharacter : public CCstMessage {
  public:
-  CCstMessage_96_forLeadingCharacter(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+  CCstMessage_96_forLeadingCharacter(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                      const std::string& feature);
   int Show() override;
 
@@ -184,7 +184,7 @@ class CCstMessage_96_forLeadingCharacter : public CCstMessage {
 
 class CCstMessage_96_forInvalidCharacter : public CCstMessage {
  public:
-  CCstMessage_96_forInvalidCharacter(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+  CCstMessage_96_forInvalidCharacter(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                      const std::string& feature);
   int Show() override;
 
@@ -194,31 +194,31 @@ class CCstMessage_96_forInvalidCharacter : public CCstMessage {
 
 class CCstMessage_24_forUnknownName : public CCstMessage {
  public:
-  CCstMessage_24_forUnknownName(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                                const std::string& feature, const std::u16string& text);
+  CCstMessage_24_forUnknownName(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                                const std::string& feature, const WString& text);
   int Show() override;
 
  private:
   std::string m_feature;
-  std::u16string m_text;
+  WString m_text;
 };
 
 class CCstMessage_24_forReservedName : public CCstMessage {
  public:
-  CCstMessage_24_forReservedName(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                                 const std::string& feature, const std::u16string& text);
+  CCstMessage_24_forReservedName(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                                 const std::string& feature, const WString& text);
   int Show() override;
 
  private:
   std::string m_feature;
-  std::u16string m_text;
+  WString m_text;
 };
 
 // A custom form that cannot be deleted: the text (its name).
 class CCstMessage_98 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
-  virtual int ShowWithArgs(const std::u16string& text);
+  virtual int ShowWithArgs(const WString& text);
 };
 
 // "WARNING_99": the number of shared custom forms is limited to the global

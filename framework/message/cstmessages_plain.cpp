@@ -41,25 +41,25 @@ int CCstMessage_102::ShowWithArgs(UINT captionId, UINT textId) {
   return ShowCaptionAndLine(*this, kStyleOkCancelInfo, captionId, textId);
 }
 
-CCstMessage_10::CCstMessage_10(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                               const std::u16string& text, UINT style)
+CCstMessage_10::CCstMessage_10(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                               const WString& text, UINT style)
     : CCstMessage(dataMgr, resourceModule, owner), m_text(text), m_style(style) {}
 
 int CCstMessage_10::ShowWithArgs(UINT captionId, UINT textId) {
   return ShowCaptionAndLine(*this, m_style, captionId, textId, {m_text});
 }
 
-CCstMessage_90::CCstMessage_90(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
+CCstMessage_90::CCstMessage_90(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
                                const std::string& feature)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature) {}
 
 int CCstMessage_90::ShowWithArgs(UINT captionId, UINT textId) {
-  std::u16string display;
+  WString display;
   GetFeatureDisplayName(m_feature, display);
   return ShowCaptionAndLine(*this, kStyleOkExclamation, captionId, textId, {display});
 }
 
-int CCstMessage_97::ShowWithArgs(UINT captionId, UINT textId, const std::u16string& text) {
+int CCstMessage_97::ShowWithArgs(UINT captionId, UINT textId, const WString& text) {
   return ShowCaptionAndLine(*this, kStyleYesNoInfo, captionId, textId, {text});
 }
 

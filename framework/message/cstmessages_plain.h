@@ -204,12 +204,12 @@ class CCstMessage_102 : public CCstMessage {
 // must outlive the message.
 class CCstMessage_10 : public CCstMessage {
  public:
-  CCstMessage_10(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::u16string& text,
+  CCstMessage_10(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const WString& text,
                  UINT style);
   virtual int ShowWithArgs(UINT captionId, UINT textId);
 
  private:
-  const std::u16string& m_text;
+  const WString& m_text;
   UINT m_style;
 };
 
@@ -217,7 +217,7 @@ class CCstMessage_10 : public CCstMessage {
 // the message's feature; OK.
 class CCstMessage_90 : public CCstMessage {
  public:
-  CCstMessage_90(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature);
+  CCstMessage_90(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature);
   virtual int ShowWithArgs(UINT captionId, UINT textId);
 
  private:
@@ -229,7 +229,7 @@ class CCstMessage_90 : public CCstMessage {
 class CCstMessage_97 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
-  virtual int ShowWithArgs(UINT captionId, UINT textId, const std::u16string& text);
+  virtual int ShowWithArgs(UINT captionId, UINT textId, const WString& text);
 };
 
 }  // namespace Qvpf

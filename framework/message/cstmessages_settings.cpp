@@ -17,7 +17,7 @@ namespace {
 // setting does not appear in messages.
 bool ShowMissingSetting(CCstMessage& message, UINT captionId, UINT textId, const std::string& feature,
                         const std::string& option, const std::string& emptyFeature, UINT notEnteredId) {
-  std::vector<std::u16string> inserts;
+  std::vector<WString> inserts;
   if (!message.FormatSettingList(feature, option, inserts)) return false;
   CMessage box(message.GetDataMgr(), message.GetResourceModule(), message.GetOwnerWindow(), kStyleOkExclamation);
   box.LoadCaption(captionId);
@@ -28,8 +28,8 @@ bool ShowMissingSetting(CCstMessage& message, UINT captionId, UINT textId, const
 
 // The feature's display name in its variant for the control `key`, without
 // accelerator marks; empty when it has none.
-std::u16string ControlDisplayName(CCstMessage& message, const std::string& feature, const std::string& key) {
-  std::u16string name;
+WString ControlDisplayName(CCstMessage& message, const std::string& feature, const std::string& key) {
+  WString name;
   IDataMgr* dataMgr = message.GetDataMgr();
   if (dataMgr == nullptr || !dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
   return StripAccelerator(SelectDisplayVariant(name, key));
@@ -38,7 +38,7 @@ std::u16string ControlDisplayName(CCstMessage& message, const std::string& featu
 // Caption, the line with the feature's display name and the text, then one
 // setting line per setting; the button id.
 int ShowFavoriteSettings(CCstMessage& message, UINT style, UINT captionId, UINT textId, const std::string& feature,
-                         const std::u16string& text, const std::vector<ConstraintSolution>& settings, UINT questionId) {
+                         const WString& text, const std::vector<ConstraintSolution>& settings, UINT questionId) {
   CMessage box(message.GetDataMgr(), message.GetResourceModule(), message.GetOwnerWindow(), style);
   box.LoadCaption(captionId);
   box.AddLineById(textId, {FeatureDisplay(message, feature), text});
@@ -55,7 +55,7 @@ bool CCstMessage_07_forNullUserID::ShowWithArgs(const std::string& feature, cons
 
 int CCstMessage_25::ShowWithArgs(UINT captionId, UINT textId, const std::string& feature, const std::string& option,
                                  const std::vector<FeatureOptionPair>& list) {
-  std::vector<std::u16string> inserts;
+  std::vector<WString> inserts;
   if (!FormatSettingList(feature, option, inserts)) return 0;
   CMessage box(GetDataMgr(), GetResourceModule(), GetOwnerWindow(), kStyleOkExclamation);
   box.LoadCaption(captionId);
@@ -69,7 +69,7 @@ int CCstMessage_25::ShowDefault(const std::string& feature, const std::string& o
   return ShowWithArgs(4129, 4132, feature, option, list);
 }
 
-CCstMessage_26::CCstMessage_26(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner)
+CCstMessage_26::CCstMessage_26(IDataMgr* dataMgr, const WString& resourceModule, HWND owner)
     : CCstMessage(dataMgr, resourceModule, owner),
       m_innerDataMgr(dataMgr),
       m_innerModule(resourceModule),
@@ -82,7 +82,7 @@ int CCstMessage_26::ShowWithArgs(const std::string& feature, const std::string& 
   return inner->ShowWithArgs(4133, 4134, feature, option, list);
 }
 
-CCstMessage_34::CCstMessage_34(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner)
+CCstMessage_34::CCstMessage_34(IDataMgr* dataMgr, const WString& resourceModule, HWND owner)
     : CCstMessage(dataMgr, resourceModule, owner),
       m_innerDataMgr(dataMgr),
       m_innerModule(resourceModule),
@@ -94,7 +94,7 @@ int CCstMessage_34::ShowWithArgs(const std::vector<FeatureOptionPair>& list) {
   return inner->ShowWithArgs(4135, 4136, list);
 }
 
-CCstMessage_35::CCstMessage_35(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner)
+CCstMessage_35::CCstMessage_35(IDataMgr* dataMgr, const WString& resourceModule, HWND owner)
     : CCstMessage(dataMgr, resourceModule, owner),
       m_innerDataMgr(dataMgr),
       m_innerModule(resourceModule),
@@ -120,8 +120,8 @@ bool CCstMessage_42_forNullDocName::ShowWithArgs(UINT stringId, const std::strin
   return IsAcceptedButton(box.Show());
 }
 
-CCstMessage_59::CCstMessage_59(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                               const std::string& feature, const std::u16string& text)
+CCstMessage_59::CCstMessage_59(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                               const std::string& feature, const WString& text)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 bool CCstMessage_59::ShowList(const std::vector<ConstraintSolution>& settings) {
@@ -129,8 +129,8 @@ bool CCstMessage_59::ShowList(const std::vector<ConstraintSolution>& settings) {
       ShowFavoriteSettings(*this, kStyleOkCancelInfo, 4139, 4140, m_feature, m_text, settings, 4141));
 }
 
-CCstMessage_60::CCstMessage_60(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                               const std::string& feature, const std::u16string& text)
+CCstMessage_60::CCstMessage_60(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                               const std::string& feature, const WString& text)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 bool CCstMessage_60::ShowList(const std::vector<ConstraintSolution>& settings) {
@@ -138,8 +138,8 @@ bool CCstMessage_60::ShowList(const std::vector<ConstraintSolution>& settings) {
   return true;
 }
 
-CCstMessage_61::CCstMessage_61(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner,
-                               const std::string& feature, const std::u16string& text)
+CCstMessage_61::CCstMessage_61(IDataMgr* dataMgr, const WString& resourceModule, HWND owner,
+                               const std::string& feature, const WString& text)
     : CCstMessage(dataMgr, resourceModule, owner), m_feature(feature), m_text(text) {}
 
 bool CCstMessage_61::ShowList(const std::vector<ConstraintSolution>& settings) {

@@ -46,37 +46,37 @@ class CCstMessage_25 : public CCstMessage {
 // 26: a CCstMessage_25 with the ids 4133 and 4134.
 class CCstMessage_26 : public CCstMessage {
  public:
-  CCstMessage_26(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
+  CCstMessage_26(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
   virtual int ShowWithArgs(const std::string& feature, const std::string& option,
                            const std::vector<FeatureOptionPair>& list);
 
  private:
   IDataMgr* m_innerDataMgr;
-  std::u16string m_innerModule;
+  WString m_innerModule;
   HWND m_innerOwner;
 };
 
 // 34: a CCstMessage_16 with the ids 4135 and 4136.
 class CCstMessage_34 : public CCstMessage {
  public:
-  CCstMessage_34(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
+  CCstMessage_34(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
   virtual int ShowWithArgs(const std::vector<FeatureOptionPair>& list);
 
  private:
   IDataMgr* m_innerDataMgr;
-  std::u16string m_innerModule;
+  WString m_innerModule;
   HWND m_innerOwner;
 };
 
 // 35: a CCstMessage_16 with the ids 4137 and 4138.
 class CCstMessage_35 : public CCstMessage {
  public:
-  CCstMessage_35(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner);
+  CCstMessage_35(IDataMgr* dataMgr, const WString& resourceModule, HWND owner);
   virtual int ShowWithArgs(const std::vector<FeatureOptionPair>& list);
 
  private:
   IDataMgr* m_innerDataMgr;
-  std::u16string m_innerModule;
+  WString m_innerModule;
   HWND m_innerOwner;
 };
 
@@ -104,38 +104,38 @@ class CCstMessage_42_forNullDocName : public CCstMessage {
 // OK/Cancel; accepted.
 class CCstMessage_59 : public CCstMessage {
  public:
-  CCstMessage_59(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature,
-                 const std::u16string& text);
+  CCstMessage_59(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature,
+                 const WString& text);
   bool ShowList(const std::vector<ConstraintSolution>& settings) override;
 
  private:
   std::string m_feature;
-  std::u16string m_text;
+  WString m_text;
 };
 
 // Favorites from the registry that could not be applied in full: the
 // feature's display name and the text, then the settings. True.
 class CCstMessage_60 : public CCstMessage {
  public:
-  CCstMessage_60(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature,
-                 const std::u16string& text);
+  CCstMessage_60(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature,
+                 const WString& text);
   bool ShowList(const std::vector<ConstraintSolution>& settings) override;
 
  private:
   std::string m_feature;
-  std::u16string m_text;
+  WString m_text;
 };
 
 // The same for favorites from a file. True.
 class CCstMessage_61 : public CCstMessage {
  public:
-  CCstMessage_61(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, const std::string& feature,
-                 const std::u16string& text);
+  CCstMessage_61(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, const std::string& feature,
+                 const WString& text);
   bool ShowList(const std::vector<ConstraintSolution>& settings) override;
 
  private:
   std::string m_feature;
-  std::u16string m_text;
+  WString m_text;
 };
 
 }  // namespace Qvpf

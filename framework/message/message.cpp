@@ -32,8 +32,8 @@ DWORD FormatWithSlots(LPCWSTR format, LPWSTR* result, const std::array<LPCWSTR, 
 // handed as string arguments in their order; the slots a text may reference
 // beyond the inserts given hold an empty string, so that a text naming more
 // inserts than it was given reads nothing undefined.
-bool FormatLine(const std::u16string& text, const std::vector<std::u16string>& inserts, std::u16string& out) {
-  static const char16_t kEmpty[] = u"";
+bool FormatLine(const WString& text, const std::vector<WString>& inserts, WString& out) {
+  static const WCHAR kEmpty[] = WSTR("");
   std::array<LPCWSTR, kMaxInserts> slots;
   slots.fill(kEmpty);
   for (size_t n = 0; n < inserts.size() && n < kMaxInserts; ++n) slots[n] = inserts[n].c_str();
@@ -52,36 +52,36 @@ using SHMessageBoxCheckWFn = int (*)(HWND, LPCWSTR, LPCWSTR, UINT, int, LPCWSTR)
 
 }  // namespace
 
-CMessage::CMessage(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, UINT style)
+CMessage::CMessage(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, UINT style)
     : m_dataMgr(dataMgr), m_resourceModule(resourceModule), m_owner(owner), m_style(style) {}
 
 CMessage::~CMessage() = default;
 
-void CMessage::SetCaption(const std::u16string& caption) { m_caption = caption; }
+void CMessage::SetCaption(const WString& caption) { m_caption = caption; }
 
 void CMessage::LoadCaption(UINT id) {
-  std::u16string text;
+  WString text;
   if (m_dataMgr != nullptr && m_dataMgr->LoadResourceString(m_resourceModule, id, text)) m_caption = text;
 }
 
-void CMessage::AddLine(const std::u16string& text, const std::vector<std::u16string>& inserts) {
+void CMessage::AddLine(const WString& text, const std::vector<WString>& inserts) {
   m_lines.push_back(MessageLine{text, inserts});
 }
 
-void CMessage::AddLineById(UINT id, const std::vector<std::u16string>& inserts) {
-  std::u16string text;
+void CMessage::AddLineById(UINT id, const std::vector<WString>& inserts) {
+  WString text;
   if (m_dataMgr == nullptr || !m_dataMgr->LoadResourceString(m_resourceModule, id, text)) text.clear();
   AddLine(text, inserts);
 }
 
-std::u16string CMessage::BuildText() const {
-  std::u16string result;
+WString CMessage::BuildText() const {
+  WString result;
   for (const MessageLine& line : m_lines) {
     if (line.inserts.empty()) {
       result += line.text;
       continue;
     }
-    std::u16string formatted;
+    WString formatted;
     // When the formatter gives no text (an empty text, a malformed insert)
     // the line is shown as it stands rather than dropped.
     result += FormatLine(line.text, line.inserts, formatted) ? formatted : line.text;
@@ -90,14 +90,14 @@ std::u16string CMessage::BuildText() const {
 }
 
 int CMessage::Show() {
-  const std::u16string text = BuildText();
+  const WString text = BuildText();
   return MessageBoxW(m_owner, text.c_str(), m_caption.c_str(), m_style);
 }
 
-int CMessage::ShowWithCheck(int defaultResult, const std::u16string& valueName) {
-  const std::u16string text = BuildText() + u"\n";
+int CMessage::ShowWithCheck(int defaultResult, const WString& valueName) {
+  const WString text = BuildText() + WSTR("\n");
   SHMessageBoxCheckWFn function = nullptr;
-  HMODULE shell = LoadLibraryW(u"shlwapi.dll");
+  HMODULE shell = LoadLibraryW(WSTR("shlwapi.dll"));
   if (shell != nullptr) {
     function = reinterpret_cast<SHMessageBoxCheckWFn>(
         GetProcAddress(shell, MAKEINTRESOURCEA(QV_SHMESSAGEBOXCHECKW_ORDINAL)));
@@ -114,21 +114,21 @@ int CMessage::ShowWithCheck(int defaultResult, const std::u16string& valueName) 
   return result;
 }
 
-std::u16string SelectDisplayVariant(const std::u16string& text, const std::string& key) {
-  const size_t first = text.find(u'\r');
-  if (first == std::u16string::npos) return text;
-  std::u16string fallback;
+WString SelectDisplayVariant(const WString& text, const std::string& key) {
+  const size_t first = text.find(WCH('\r'));
+  if (first == WString::npos) return text;
+  WString fallback;
   size_t pos = first + 1;  // start of the next key
   while (pos < text.size()) {
-    const size_t keyEnd = text.find(u'\r', pos);
+    const size_t keyEnd = text.find(WCH('\r'), pos);
     // A key without a following CR, or a CR that is the last character,
     // leaves no complete pair: the scan ends.
-    if (keyEnd == std::u16string::npos || keyEnd + 1 >= text.size()) break;
+    if (keyEnd == WString::npos || keyEnd + 1 >= text.size()) break;
     const size_t textStart = keyEnd + 1;
-    size_t textEnd = text.find(u'\r', textStart);
-    if (textEnd == std::u16string::npos) textEnd = text.size();
-    const std::u16string pairKey = text.substr(pos, keyEnd - pos);
-    const std::u16string pairText = text.substr(textStart, textEnd - textStart);
+    size_t textEnd = text.find(WCH('\r'), textStart);
+    if (textEnd == WString::npos) textEnd = text.size();
+    const WString pairKey = text.substr(pos, keyEnd - pos);
+    const WString pairText = text.substr(textStart, textEnd - textStart);
     // The first pair with the requested key wins, even with an empty text
     // (for the empty key that is how a feature is kept out of messages).
     if (WideToUtf8(pairKey) == key) return pairText;

@@ -19,50 +19,50 @@ constexpr UINT kStyleOkCancelInfo = 65;       // MB_OKCANCEL | MB_ICONINFORMATIO
 constexpr UINT kStyleYesNoInfo = 68;          // MB_YESNO | MB_ICONINFORMATION
 
 struct MessageLine {
-  std::u16string text;
-  std::vector<std::u16string> inserts;
+  WString text;
+  std::vector<WString> inserts;
 };
 
 class CMessage {
  public:
   // The data manager is not owned; the module name may list several DLLs
   // separated by commas, tried in order.
-  CMessage(IDataMgr* dataMgr, const std::u16string& resourceModule, HWND owner, UINT style);
+  CMessage(IDataMgr* dataMgr, const WString& resourceModule, HWND owner, UINT style);
   CMessage(const CMessage&) = delete;
   CMessage& operator=(const CMessage&) = delete;
 
   virtual ~CMessage();
-  virtual void SetCaption(const std::u16string& caption);
+  virtual void SetCaption(const WString& caption);
   // The caption becomes string `id` of the module; unchanged when missing.
   virtual void LoadCaption(UINT id);
-  virtual void AddLine(const std::u16string& text, const std::vector<std::u16string>& inserts);
+  virtual void AddLine(const WString& text, const std::vector<WString>& inserts);
   // Loads string `id` (empty when missing) and appends it with the inserts.
-  virtual void AddLineById(UINT id, const std::vector<std::u16string>& inserts);
+  virtual void AddLineById(UINT id, const std::vector<WString>& inserts);
   // MessageBoxW(owner, text, caption, style): the button id.
   virtual int Show();
   // SHMessageBoxCheckW(owner, text + "\n", caption, style, defaultResult,
   // valueName).
-  virtual int ShowWithCheck(int defaultResult, const std::u16string& valueName);
+  virtual int ShowWithCheck(int defaultResult, const WString& valueName);
 
   // The text both show operations display: each line with inserts run
   // through FormatMessageW (%1, %2, ... from the inserts), a line without
   // inserts taken as it stands, nothing between lines.
-  std::u16string BuildText() const;
-  const std::u16string& GetCaption() const { return m_caption; }
+  WString BuildText() const;
+  const WString& GetCaption() const { return m_caption; }
   UINT GetStyle() const { return m_style; }
 
  private:
   IDataMgr* m_dataMgr;
-  std::u16string m_resourceModule;
+  WString m_resourceModule;
   HWND m_owner;
   UINT m_style;
-  std::u16string m_caption;
+  WString m_caption;
   std::vector<MessageLine> m_lines;
 };
 
 // The variant of a display name for `key`: "default CR key1 CR text1 CR
 // key2 CR text2 ..."; the matching pair's text, else the last empty-key
 // pair's non-empty text, else the default text.
-std::u16string SelectDisplayVariant(const std::u16string& text, const std::string& key);
+WString SelectDisplayVariant(const WString& text, const std::string& key);
 
 }  // namespace Qvpf

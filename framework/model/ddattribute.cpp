@@ -22,7 +22,7 @@ bool ParseResourceId(const char* text, UINT* id) {
 
 }  // namespace
 
-bool ParseResourceReferenceText(CDeviceDescription_PlugIn* description, const char* text, std::u16string& dllList,
+bool ParseResourceReferenceText(CDeviceDescription_PlugIn* description, const char* text, WString& dllList,
                                 UINT* id) {
   if (description == nullptr || text == nullptr || id == nullptr) return false;
   const char* start = std::strstr(text, kResDllPrefix);
@@ -38,7 +38,7 @@ bool ParseResourceReferenceText(CDeviceDescription_PlugIn* description, const ch
   if (description->FindNode(nullptr, &feature, "*Feature:", "RESDLL") != S_OK) return false;
   NodeHandle optionNode;
   if (description->FindNode(&feature, &optionNode, "*Option:", option.c_str()) != S_OK) return false;
-  std::u16string list;
+  WString list;
   const char* name = nullptr;
   DWORD size = 0;
   if (description->GetNthValue(&optionNode, &name, &size, "*Name:", 0) == S_OK && name != nullptr)
@@ -75,24 +75,24 @@ HRESULT CDDAttribute::GetValue(const char* keyword, std::string& value) {
   return S_OK;
 }
 
-HRESULT CDDAttribute::GetWideValues(const char* keyword, std::vector<std::u16string>& values) {
+HRESULT CDDAttribute::GetWideValues(const char* keyword, std::vector<WString>& values) {
   if (keyword == nullptr || m_description == nullptr) return E_FAIL;
   const char** texts = nullptr;
   DWORD count = 0;
   const HRESULT hr = m_description->GetValueArray(&m_node, &texts, &count, keyword, false);
   if (hr != S_OK) return hr;
   for (DWORD i = 0; texts != nullptr && i < count; ++i) {
-    std::u16string dllList;
+    WString dllList;
     UINT id = 0;
     if (!ParseResourceReferenceText(m_description, texts[i], dllList, &id)) continue;
-    std::u16string text;
+    WString text;
     if (m_resources && m_resources->LoadResourceString(dllList, id, text)) values.push_back(std::move(text));
   }
   return S_OK;
 }
 
 HRESULT CDDAttribute::GetValueStrings(const char* keyword, std::vector<std::string>& values) {
-  std::vector<std::u16string> wide;
+  std::vector<WString> wide;
   const HRESULT hr = GetWideValues(keyword, wide);
   if (hr != S_OK) return hr;
   for (const auto& text : wide) values.push_back(WideToUtf8(text));

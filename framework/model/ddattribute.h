@@ -39,7 +39,7 @@ class CDDAttribute {
   // For every value of the keyword under the node, in order: the resource
   // string of a "RESDLL." reference, appended; values that are no
   // reference, and strings that cannot be loaded, are skipped.
-  virtual HRESULT GetWideValues(const char* keyword, std::vector<std::u16string>& values);
+  virtual HRESULT GetWideValues(const char* keyword, std::vector<WString>& values);
 
  private:
   CDeviceDescription_PlugIn* m_description = nullptr;
@@ -52,7 +52,7 @@ class CDDAttribute {
 // option has none) and the id. False without "RESDLL.", without the second
 // ".", when the feature or option is missing, or when the id part is not a
 // decimal number (digits only, fitting 32 bits).
-bool ParseResourceReferenceText(CDeviceDescription_PlugIn* description, const char* text, std::u16string& dllList,
+bool ParseResourceReferenceText(CDeviceDescription_PlugIn* description, const char* text, WString& dllList,
                                 UINT* id);
 
 }  // namespace Qvpf

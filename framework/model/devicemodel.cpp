@@ -7,11 +7,11 @@ HRESULT CDeviceModel::ReservedFirst() { return S_OK; }
 HRESULT CDeviceModel::EnumFeatures(const char***, DWORD*) { return S_OK; }
 HRESULT CDeviceModel::EnumNodeOptions(const NodeHandle*, const char***, DWORD*) { return S_OK; }
 HRESULT CDeviceModel::EnumOptions(const char*, const char***, DWORD*) { return S_OK; }
-HRESULT CDeviceModel::GetFontSubstitution(const char16_t*, const char16_t**) { return S_OK; }
+HRESULT CDeviceModel::GetFontSubstitution(const WCHAR*, const WCHAR**) { return S_OK; }
 HRESULT CDeviceModel::GetValue(const char*, BYTE*, DWORD*) { return S_OK; }
 HRESULT CDeviceModel::GetOption(const char*, const char**) { return S_OK; }
 HRESULT CDeviceModel::GetOptionFromDevmode(const DEVMODEW*, DWORD, const char*, const char**) { return S_OK; }
-HRESULT CDeviceModel::SetFontSubstitution(const char16_t*, const char16_t*) { return S_OK; }
+HRESULT CDeviceModel::SetFontSubstitution(const WCHAR*, const WCHAR*) { return S_OK; }
 HRESULT CDeviceModel::SetValue(const char*, const BYTE*, DWORD) { return S_OK; }
 HRESULT CDeviceModel::SetOption(const PRINT_FEATURE_OPTION*, DWORD*) { return S_OK; }
 HRESULT CDeviceModel::SetOptionInDevmode(DEVMODEW*, DWORD, const PRINT_FEATURE_OPTION*, DWORD*) { return S_OK; }
@@ -47,8 +47,8 @@ void CDeviceModel::SetPublicDevmode(DEVMODEW*) {}
 void CDeviceModel::SetPrivateDevmode(PrivateDevmode*) {}
 void CDeviceModel::SetCoreHelperPS(IPrintCoreHelperPS*) {}
 void CDeviceModel::SetCoreHelperUni(IPrintCoreHelperUni*) {}
-void CDeviceModel::SaveSettingsToUserRegistry(HANDLE, std::u16string) {}
-void CDeviceModel::LoadSettingsFromUserRegistry(HANDLE, std::u16string) {}
+void CDeviceModel::SaveSettingsToUserRegistry(HANDLE, WString) {}
+void CDeviceModel::LoadSettingsFromUserRegistry(HANDLE, WString) {}
 HRESULT CDeviceModel::EnumDeviceFonts(const char***, DWORD*) { return E_FAIL; }
 HRESULT CDeviceModel::ReservedThird() { return E_FAIL; }
 HRESULT CDeviceModel::GetDeviceFontAttribute(const char*, const char*, DWORD*, const BYTE**, DWORD*) {

@@ -69,13 +69,13 @@ class CDeviceModel {
   virtual HRESULT EnumFeatures(const char*** features, DWORD* count);
   virtual HRESULT EnumNodeOptions(const NodeHandle* feature, const char*** options, DWORD* count);
   virtual HRESULT EnumOptions(const char* feature, const char*** options, DWORD* count);
-  virtual HRESULT GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont);
+  virtual HRESULT GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont);
   // The value of a feature that is not a pick-one list.
   virtual HRESULT GetValue(const char* feature, BYTE* buffer, DWORD* size);
   virtual HRESULT GetOption(const char* feature, const char** option);
   virtual HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                        const char** option);
-  virtual HRESULT SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont);
+  virtual HRESULT SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont);
   virtual HRESULT SetValue(const char* feature, const BYTE* data, DWORD size);
   virtual HRESULT SetOption(const PRINT_FEATURE_OPTION* pair, DWORD* result);
   virtual HRESULT SetOptionInDevmode(DEVMODEW* devmode, DWORD devmodeSize, const PRINT_FEATURE_OPTION* pair,
@@ -106,8 +106,8 @@ class CDeviceModel {
   virtual void SetPrivateDevmode(PrivateDevmode* privateDevmode);
   virtual void SetCoreHelperPS(IPrintCoreHelperPS* helper);
   virtual void SetCoreHelperUni(IPrintCoreHelperUni* helper);
-  virtual void SaveSettingsToUserRegistry(HANDLE printer, std::u16string favorite);
-  virtual void LoadSettingsFromUserRegistry(HANDLE printer, std::u16string favorite);
+  virtual void SaveSettingsToUserRegistry(HANDLE printer, WString favorite);
+  virtual void LoadSettingsFromUserRegistry(HANDLE printer, WString favorite);
   virtual HRESULT EnumDeviceFonts(const char*** fonts, DWORD* count);
   virtual HRESULT ReservedThird();
   virtual HRESULT GetDeviceFontAttribute(const char* font, const char* attribute, DWORD* type,

@@ -57,7 +57,7 @@ HRESULT CDeviceModel_GpdPpd::EnumOptions(const char* feature, const char*** opti
   return m_helper->EnumOptions(feature, options, count);
 }
 
-HRESULT CDeviceModel_GpdPpd::GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) {
+HRESULT CDeviceModel_GpdPpd::GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) {
   if (m_helper == nullptr) return E_FAIL;
   return m_helper->GetFontSubstitution(trueTypeFace, deviceFont);
 }
@@ -73,7 +73,7 @@ HRESULT CDeviceModel_GpdPpd::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD
   return Guarded([&] { return m_helper->GetOption(devmode, devmodeSize, feature, option); });
 }
 
-HRESULT CDeviceModel_GpdPpd::SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) {
+HRESULT CDeviceModel_GpdPpd::SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) {
   if (m_helper == nullptr) return E_FAIL;
   return m_helper->SetFontSubstitution(trueTypeFace, deviceFont);
 }
@@ -93,11 +93,11 @@ HRESULT CDeviceModel_GpdPpd::SetOptionsInDevmode(DEVMODEW* devmode, DWORD devmod
 }
 
 bool CDeviceModel_GpdPpd::MakeDisplayName(const char* keyword, const BYTE** data, DWORD* size) {
-  std::u16string text = Utf8ToWide(keyword);
+  WString text = Utf8ToWide(keyword);
   if (text.empty()) return false;
-  const std::u16string& kept = m_displayNames.emplace_back(std::move(text));
+  const WString& kept = m_displayNames.emplace_back(std::move(text));
   *data = reinterpret_cast<const BYTE*>(kept.c_str());
-  *size = static_cast<DWORD>((kept.size() + 1) * sizeof(char16_t));
+  *size = static_cast<DWORD>((kept.size() + 1) * sizeof(WCHAR));
   return true;
 }
 
@@ -131,32 +131,32 @@ bool CDeviceModel_GpdPpd::GetDocumentFeatureNames(std::vector<std::string>& name
   return true;
 }
 
-void CDeviceModel_GpdPpd::SaveSettingsToUserRegistry(HANDLE printer, std::u16string favorite) {
+void CDeviceModel_GpdPpd::SaveSettingsToUserRegistry(HANDLE printer, WString favorite) {
   if (printer == nullptr || favorite.empty()) return;
   std::vector<std::string> features;
   if (!GetDocumentFeatureNames(features)) return;
-  const std::u16string subKey = MakeFavoriteKeyName(favorite);
+  const WString subKey = MakeFavoriteKeyName(favorite);
   for (const std::string& feature : features) {
     const char* option = nullptr;
     if (GetOption(feature.c_str(), &option) != S_OK || option == nullptr) continue;
     // A name that does not convert would write the key's default value.
-    const std::u16string name = Utf8ToWide(feature);
+    const WString name = Utf8ToWide(feature);
     if (name.empty()) continue;
     WritePrinterUserString(printer, subKey, name, Utf8ToWide(option));
   }
 }
 
-void CDeviceModel_GpdPpd::LoadSettingsFromUserRegistry(HANDLE printer, std::u16string favorite) {
+void CDeviceModel_GpdPpd::LoadSettingsFromUserRegistry(HANDLE printer, WString favorite) {
   if (printer == nullptr || favorite.empty()) return;
   std::vector<std::string> features;
   if (!GetDocumentFeatureNames(features)) return;
-  const std::u16string subKey = MakeFavoriteKeyName(favorite);
+  const WString subKey = MakeFavoriteKeyName(favorite);
   // One feature at a time, in the core's order: the core resolves the
   // conflicts of each setting before the next one is made.
   for (const std::string& feature : features) {
-    const std::u16string name = Utf8ToWide(feature);
+    const WString name = Utf8ToWide(feature);
     if (name.empty()) continue;
-    std::u16string value;
+    WString value;
     if (!ReadPrinterUserString(printer, subKey, name, value)) continue;
     const std::string option = WideToUtf8(value);
     PRINT_FEATURE_OPTION pair{feature.c_str(), option.c_str()};

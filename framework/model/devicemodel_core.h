@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/model/devicemodel.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -29,12 +30,12 @@ class CDeviceModel_GpdPpd : public CDeviceModel {
 
   HRESULT EnumFeatures(const char*** features, DWORD* count) override;
   HRESULT EnumOptions(const char* feature, const char*** options, DWORD* count) override;
-  HRESULT GetFontSubstitution(const char16_t* trueTypeFace, const char16_t** deviceFont) override;
+  HRESULT GetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR** deviceFont) override;
   // The core's current settings (no devmode).
   HRESULT GetOption(const char* feature, const char** option) override;
   HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                const char** option) override;
-  HRESULT SetFontSubstitution(const char16_t* trueTypeFace, const char16_t* deviceFont) override;
+  HRESULT SetFontSubstitution(const WCHAR* trueTypeFace, const WCHAR* deviceFont) override;
   // One pair into the core's current settings, conflicts resolved.
   HRESULT SetOption(const PRINT_FEATURE_OPTION* pair, DWORD* result) override;
   // Everything passed to the helper's SetOptions as it is.
@@ -48,8 +49,8 @@ class CDeviceModel_GpdPpd : public CDeviceModel {
                              const BYTE** data, DWORD* size) override = 0;
   // The document features of the core, each written as one value under the
   // favorite's sub-key of the printer's per-user key, and read back.
-  void SaveSettingsToUserRegistry(HANDLE printer, std::u16string favorite) override;
-  void LoadSettingsFromUserRegistry(HANDLE printer, std::u16string favorite) override;
+  void SaveSettingsToUserRegistry(HANDLE printer, WString favorite) override;
+  void LoadSettingsFromUserRegistry(HANDLE printer, WString favorite) override;
 
   // The core's features in its order without the eighteen features of the
   // public-devmode model and without those of the "InstallableOptions"
@@ -67,7 +68,7 @@ class CDeviceModel_GpdPpd : public CDeviceModel {
  private:
   IPrintCoreHelper* m_helper;
   // A list, so that a text handed out never moves.
-  std::list<std::u16string> m_displayNames;
+  std::list<WString> m_displayNames;
 };
 
 // Over the PostScript core.

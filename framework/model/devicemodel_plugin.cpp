@@ -20,7 +20,7 @@ constexpr char kDeviceFontKeyword[] = "*DeviceFont:";
 constexpr char kCacheSeparator[] = "*%*";
 
 // The display-name fallback, handed out from static storage.
-constexpr char16_t kUnknown[] = u"unknown";
+constexpr WCHAR kUnknown[] = WSTR("unknown");
 
 // The fixed paper geometry answered for the "PageSize" feature.
 constexpr LONG kA4Rect[4] = {0, 0, 210000, 297000};
@@ -36,8 +36,8 @@ bool OutputsValid(const DWORD* type, const BYTE* const* data, const DWORD* size)
 }
 
 // A new buffer holding the wide text and its terminator.
-std::unique_ptr<BYTE[]> WideBuffer(const std::u16string& text, DWORD* size) {
-  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+std::unique_ptr<BYTE[]> WideBuffer(const WString& text, DWORD* size) {
+  const size_t bytes = (text.size() + 1) * sizeof(WCHAR);
   auto buffer = std::make_unique<BYTE[]>(bytes);
   std::memcpy(buffer.get(), text.c_str(), bytes);
   *size = static_cast<DWORD>(bytes);
@@ -367,11 +367,11 @@ std::string CDeviceModel_PlugIn::MakeCacheKey(const char* nodeValue, const char*
   return key;
 }
 
-bool CDeviceModel_PlugIn::ParseResourceReference(const char* text, std::u16string& dllList, UINT* id) {
+bool CDeviceModel_PlugIn::ParseResourceReference(const char* text, WString& dllList, UINT* id) {
   return ParseResourceReferenceText(m_description, text, dllList, id);
 }
 
-const char16_t* CDeviceModel_PlugIn::InternWideString(const char* text) {
+const WCHAR* CDeviceModel_PlugIn::InternWideString(const char* text) {
   return m_interned.insert(Utf8ToWide(text ? text : "")).first->c_str();
 }
 
@@ -400,10 +400,10 @@ HRESULT CDeviceModel_PlugIn::GetAttributeValue(const NodeHandle* node, const cha
   // A resource string: resolved once, then answered from the cache under
   // the reference text itself.
   return Cached(value, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& buffer, DWORD* s) -> HRESULT {
-    std::u16string dllList;
+    WString dllList;
     UINT id = 0;
     if (!ParseResourceReference(value, dllList, &id)) return E_FAIL;
-    std::u16string text;
+    WString text;
     if (!m_resources->LoadResourceString(dllList, id, text)) return E_FAIL;
     buffer = NarrowBuffer(WideToUtf8(text), s);
     *t = kAttributeAscii;
@@ -424,11 +424,11 @@ HRESULT CDeviceModel_PlugIn::GetResolvedValue(const NodeHandle* node, const char
   if (hr != S_OK) return hr;
   if (value == nullptr) return E_FAIL;
 
-  std::u16string text;
+  WString text;
   if (std::strstr(value, kStringReference) == nullptr) {
     text = Utf8ToWide(value);
   } else {
-    std::u16string dllList;
+    WString dllList;
     UINT id = 0;
     if (!ParseResourceReference(value, dllList, &id)) return E_FAIL;
     if (!m_resources->LoadResourceString(dllList, id, text)) return E_FAIL;
@@ -565,10 +565,10 @@ HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const NodeHandle* node, const 
   const bool isNumber = GetAttributeValue(node, "*InputType:", &inputKind, &input, &inputSize) == S_OK &&
                         std::strcmp(reinterpret_cast<const char*>(input), "Integer") == 0;
   if (isNumber) {
-    const char16_t* text = InternWideString(option);
+    const WCHAR* text = InternWideString(option);
     *type = kAttributeUnicode;
     *data = reinterpret_cast<const BYTE*>(text);
-    *size = static_cast<DWORD>((std::char_traits<char16_t>::length(text) + 1) * sizeof(char16_t));
+    *size = static_cast<DWORD>((std::char_traits<WCHAR>::length(text) + 1) * sizeof(WCHAR));
     return S_OK;
   }
   AnswerUnknown(type, data, size);

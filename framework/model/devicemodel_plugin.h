@@ -23,6 +23,7 @@
 #include "framework/description/resourcehandler.h"
 #include "framework/model/datacache.h"
 #include "framework/model/devicemodel.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -147,14 +148,14 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // "RESDLL.<option>.<id>" anywhere in the text: the DLL list of that
   // option of "RESDLL" and the decimal id. The id part must be a decimal
   // number (digits up to its end); anything else is no reference.
-  virtual bool ParseResourceReference(const char* text, std::u16string& dllList, UINT* id);
+  virtual bool ParseResourceReference(const char* text, WString& dllList, UINT* id);
   virtual HRESULT GetDeviceFontResolvedValue(const char* font, const char* keyword, std::unique_ptr<BYTE[]>& data,
                                              DWORD* size);
   virtual HRESULT GetDeviceFontNameText(const char* font, DWORD* type, std::unique_ptr<BYTE[]>& data,
                                         DWORD* size);
   // A wide copy of the text with a stable address for the model's life; an
   // equal text already kept is reused.
-  virtual const char16_t* InternWideString(const char* text);
+  virtual const WCHAR* InternWideString(const char* text);
 
   HRESULT GetDeviceFontDisplayName(const char* font, DWORD* type, const BYTE** data, DWORD* size);
 
@@ -181,7 +182,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   std::unique_ptr<CPrinterDriverSettings> m_settings;
   std::unique_ptr<CResourceHandler> m_resources;
   CDataCache m_cache;
-  std::set<std::u16string> m_interned;
+  std::set<WString> m_interned;
   // Answers of GetOption that are not option names of the description
   // (text and number values), kept for the model's life like every other
   // answer it hands out.

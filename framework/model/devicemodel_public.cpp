@@ -133,7 +133,7 @@ DWORD ParseLeadingInteger(const char* text) {
 // under the ANSI code page): a character the code page cannot hold, or a
 // byte sequence it cannot read, fails the conversion rather than becoming a
 // substitute.
-bool LocaleToNarrow(const char16_t* text, size_t count, std::string& narrow) {
+bool LocaleToNarrow(const WCHAR* text, size_t count, std::string& narrow) {
   narrow.clear();
   if (count == 0) return true;
   const bool utf8 = GetACP() == CP_UTF8;
@@ -152,7 +152,7 @@ bool LocaleToNarrow(const char16_t* text, size_t count, std::string& narrow) {
   return true;
 }
 
-bool LocaleToWide(const std::string& text, std::u16string& wide) {
+bool LocaleToWide(const std::string& text, WString& wide) {
   wide.clear();
   if (text.empty()) return true;
   const int n = static_cast<int>(text.size());
@@ -245,9 +245,9 @@ HRESULT CDeviceModel_public::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD
       text = std::to_string(static_cast<int32_t>(ReadField(devmode, *row)));
       break;
     case PublicFieldKind::kText: {
-      char16_t name[kPublicFormNameChars];
+      WCHAR name[kPublicFormNameChars];
       std::memcpy(name, reinterpret_cast<const BYTE*>(devmode) + row->offset, sizeof name);
-      const size_t length = std::find(name, name + kPublicFormNameChars, u'\0') - name;
+      const size_t length = std::find(name, name + kPublicFormNameChars, WCH('\0')) - name;
       if (!LocaleToNarrow(name, length, text)) return E_FAIL;
       break;
     }
@@ -284,12 +284,12 @@ HRESULT CDeviceModel_public::SetOptionInDevmode(DEVMODEW* devmode, DWORD devmode
       }
       break;
     case PublicFieldKind::kText: {
-      std::u16string wide;
+      WString wide;
       if (!LocaleToWide(pair->pszOption, wide)) return E_FAIL;
       // At most 31 characters and the terminator; a surrogate pair is not
       // split by the cut. The rest of the field is cleared.
       const size_t length = qvplat::WholeCharacterCut(wide, kPublicFormNameChars - 1);
-      char16_t name[kPublicFormNameChars] = {};
+      WCHAR name[kPublicFormNameChars] = {};
       std::copy_n(wide.data(), length, name);
       std::memcpy(reinterpret_cast<BYTE*>(devmode) + row->offset, name, sizeof name);
       break;
@@ -314,12 +314,12 @@ HRESULT CDeviceModel_public::SetOptionsInDevmode(DEVMODEW* devmode, DWORD devmod
 }
 
 bool CDeviceModel_public::KeepDisplayText(const char* narrow, const BYTE** data, DWORD* size) {
-  std::u16string wide;
+  WString wide;
   if (!LocaleToWide(narrow, wide)) return false;
   auto kept = std::find(m_displayTexts.begin(), m_displayTexts.end(), wide);
   if (kept == m_displayTexts.end()) kept = m_displayTexts.insert(m_displayTexts.end(), std::move(wide));
   *data = reinterpret_cast<const BYTE*>(kept->c_str());
-  if (size != nullptr) *size = static_cast<DWORD>((kept->size() + 1) * sizeof(char16_t));
+  if (size != nullptr) *size = static_cast<DWORD>((kept->size() + 1) * sizeof(WCHAR));
   return true;
 }
 
@@ -367,25 +367,25 @@ void CDeviceModel_public::SetPublicDevmode(DEVMODEW* devmode) { m_devmode = devm
 // are narrow in the locale's conversion (the form name may hold characters
 // beyond ASCII), so the same conversion carries them to and from the
 // registry and a form name comes back as it was saved.
-void CDeviceModel_public::SaveSettingsToUserRegistry(HANDLE printer, std::u16string favorite) {
+void CDeviceModel_public::SaveSettingsToUserRegistry(HANDLE printer, WString favorite) {
   if (printer == nullptr || favorite.empty()) return;
-  const std::u16string subKey = MakeFavoriteKeyName(favorite);
+  const WString subKey = MakeFavoriteKeyName(favorite);
   for (const PublicFeatureRow& row : kTable) {
     const char* option = nullptr;
     if (GetOption(row.name, &option) != S_OK || option == nullptr) continue;
-    std::u16string name;
-    std::u16string value;
+    WString name;
+    WString value;
     if (!LocaleToWide(row.name, name) || !LocaleToWide(option, value)) continue;
     WritePrinterUserString(printer, subKey, name, value);
   }
 }
 
-void CDeviceModel_public::LoadSettingsFromUserRegistry(HANDLE printer, std::u16string favorite) {
+void CDeviceModel_public::LoadSettingsFromUserRegistry(HANDLE printer, WString favorite) {
   if (printer == nullptr || favorite.empty()) return;
-  const std::u16string subKey = MakeFavoriteKeyName(favorite);
+  const WString subKey = MakeFavoriteKeyName(favorite);
   for (const PublicFeatureRow& row : kTable) {
-    std::u16string name;
-    std::u16string value;
+    WString name;
+    WString value;
     if (!LocaleToWide(row.name, name) || !ReadPrinterUserString(printer, subKey, name, value)) continue;
     std::string option;
     if (!LocaleToNarrow(value.data(), value.size(), option)) continue;

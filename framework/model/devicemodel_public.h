@@ -22,6 +22,7 @@
 #include <string>
 
 #include "framework/model/devicemodel.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -108,9 +109,9 @@ class CDeviceModel_public : public CDeviceModel {
   void SetPublicDevmode(DEVMODEW* devmode) override;
   // Every feature whose GetOption gives a text, as a REG_SZ value named by
   // the feature under the favorite's sub-key of the printer's per-user key.
-  void SaveSettingsToUserRegistry(HANDLE printer, std::u16string favorite) override;
+  void SaveSettingsToUserRegistry(HANDLE printer, WString favorite) override;
   // Every value found there set into the bound DEVMODE; results ignored.
-  void LoadSettingsFromUserRegistry(HANDLE printer, std::u16string favorite) override;
+  void LoadSettingsFromUserRegistry(HANDLE printer, WString favorite) override;
 
   DEVMODEW* BoundDevmode() const { return m_devmode; }
 
@@ -121,7 +122,7 @@ class CDeviceModel_public : public CDeviceModel {
 
   DEVMODEW* m_devmode;
   std::map<std::string, std::string> m_answers;
-  std::list<std::u16string> m_displayTexts;
+  std::list<WString> m_displayTexts;
 };
 
 }  // namespace Qvpf

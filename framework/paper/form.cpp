@@ -15,7 +15,7 @@ const char kMaxCommonFormKeyword[] = "*MaxCommonForm:";
 const char kMaxLocalFormKeyword[] = "*MaxLocalForm:";
 
 // The probe's form: a name that no form has yet, A4, then a little larger.
-const char16_t kProbeFormName[] = u"FormForTryDBAccess";
+const WCHAR kProbeFormName[] = WSTR("FormForTryDBAccess");
 // Candidates tried before the probe gives up: the first name and the name
 // followed by 0, 01, 012 ... up to the counter 98.
 constexpr int kProbeCandidates = 100;
@@ -44,8 +44,8 @@ int32_t GlobalInt(IDeviceModelMgr* manager, const char* keyword) {
   return LeadingDecimalToInt(text);
 }
 
-std::u16string DecimalSeparatorOf(IDeviceModelMgr* manager) {
-  std::u16string separator;
+WString DecimalSeparatorOf(IDeviceModelMgr* manager) {
+  WString separator;
   if (manager->GetOptionWide("DecimalComma", separator) != S_OK) separator.clear();
   return separator;
 }
@@ -128,7 +128,7 @@ bool CForm::Reload() {
   return true;
 }
 
-bool CForm::FindFormByFormName(const std::u16string& name, int32_t formType, FormRecord& record) {
+bool CForm::FindFormByFormName(const WString& name, int32_t formType, FormRecord& record) {
   CFormsLockGuard guard;
   record.formType = formType;
   CAbstractForm* source = SourceFor(record);
@@ -152,7 +152,7 @@ bool CForm::CollectForms(std::vector<FormRecord>& forms, DWORD selection, bool o
   return result;
 }
 
-bool CForm::FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags) {
+bool CForm::FormNameExists(const WString& name, int32_t formType, DWORD& flags) {
   CFormsLockGuard guard;
   for (auto& source : m_sources)
     if (source->FormNameExists(name, formType, flags)) return true;
@@ -177,7 +177,7 @@ int32_t CForm::CanWriteFormsDatabase() {
 }
 
 int32_t CForm::RunWriteProbe() {
-  std::u16string candidate = kProbeFormName;
+  WString candidate = kProbeFormName;
   DWORD flags = 0;
   int counter = 0;
   while (FormNameExists(candidate, kFormTypeCommon, flags)) {

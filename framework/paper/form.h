@@ -30,7 +30,7 @@ constexpr DWORD kFormSelectAll = kFormSelectLocal | kFormSelectCommon;
 // when the sources are built).
 struct FormRegistryBinding {
   HANDLE printer = nullptr;
-  std::u16string decimalSeparator;
+  WString decimalSeparator;
   int32_t maxCommonForms = 0;
   int32_t maxLocalForms = 0;
 };
@@ -57,7 +57,7 @@ class CForm {
   virtual bool Reload();
   // Sets the record's form type to `formType`, then asks the source of that
   // type for the first form of that exact name.
-  virtual bool FindFormByFormName(const std::u16string& name, int32_t formType, FormRecord& record);
+  virtual bool FindFormByFormName(const WString& name, int32_t formType, FormRecord& record);
   // Asks each source in order for the first form of that option name.
   virtual bool FindFormByOptionName(const std::string& name, FormRecord& record);
   // Appends the common forms (bit 2; the other forms when `otherList`),
@@ -67,7 +67,7 @@ class CForm {
   // True when any source knows the name for that type: the common source
   // asks the spooler afresh and ignores case, the local source compares its
   // listed forms exactly.
-  virtual bool FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags);
+  virtual bool FormNameExists(const WString& name, int32_t formType, DWORD& flags);
   // Whether the user may change or delete the form; pass the result of
   // CanWriteFormsDatabase as the access level.
   virtual bool CanChangeForm(const FormRecord& record, int32_t accessLevel);

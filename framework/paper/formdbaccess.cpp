@@ -9,18 +9,18 @@ BOOL CFormDBAccess::AddForm(const FORM_INFO_1W& form) {
   return AddFormW(m_printer, 1, reinterpret_cast<LPBYTE>(&copy));
 }
 
-BOOL CFormDBAccess::DeleteForm(const std::u16string& name) { return DeleteFormW(m_printer, name.c_str()); }
+BOOL CFormDBAccess::DeleteForm(const WString& name) { return DeleteFormW(m_printer, name.c_str()); }
 
 BOOL CFormDBAccess::EnumForms(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
   return EnumFormsW(m_printer, 1, buffer, size, needed, returned);
 }
 
-BOOL CFormDBAccess::SetForm(const std::u16string& name, const FORM_INFO_1W& form) {
+BOOL CFormDBAccess::SetForm(const WString& name, const FORM_INFO_1W& form) {
   FORM_INFO_1W copy = form;
   return SetFormW(m_printer, name.c_str(), 1, reinterpret_cast<LPBYTE>(&copy));
 }
 
-BOOL CFormDBAccess::GetForm(const std::u16string& name, BYTE* buffer, DWORD size, DWORD* needed) {
+BOOL CFormDBAccess::GetForm(const WString& name, BYTE* buffer, DWORD size, DWORD* needed) {
   return GetFormW(m_printer, name.c_str(), 1, buffer, size, needed);
 }
 
@@ -55,11 +55,11 @@ const FORM_INFO_1W* CSpoolerFormList::AtIndex(int64_t index) const {
   return reinterpret_cast<const FORM_INFO_1W*>(m_buffer.get()) + index;
 }
 
-std::u16string CSpoolerFormList::NameOf(const FORM_INFO_1W& form) {
-  return form.pName != nullptr ? std::u16string(form.pName) : std::u16string();
+WString CSpoolerFormList::NameOf(const FORM_INFO_1W& form) {
+  return form.pName != nullptr ? WString(form.pName) : WString();
 }
 
-int64_t CSpoolerFormList::FindByName(const std::u16string& name) const {
+int64_t CSpoolerFormList::FindByName(const WString& name) const {
   for (DWORD i = 0; i < m_count; ++i)
     if (qvplat::WideEqualNoCase(NameOf(*AtIndex(i)), name)) return i;
   return -1;

@@ -19,10 +19,10 @@ class CFormDBAccess {
   virtual ~CFormDBAccess() = default;
 
   virtual BOOL AddForm(const FORM_INFO_1W& form);
-  virtual BOOL DeleteForm(const std::u16string& name);
+  virtual BOOL DeleteForm(const WString& name);
   virtual BOOL EnumForms(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);
-  virtual BOOL SetForm(const std::u16string& name, const FORM_INFO_1W& form);
-  virtual BOOL GetForm(const std::u16string& name, BYTE* buffer, DWORD size, DWORD* needed);
+  virtual BOOL SetForm(const WString& name, const FORM_INFO_1W& form);
+  virtual BOOL GetForm(const WString& name, BYTE* buffer, DWORD size, DWORD* needed);
   virtual void SetPrinter(HANDLE printer) { m_printer = printer; }
 
   HANDLE GetPrinter() const { return m_printer; }
@@ -49,10 +49,10 @@ class CSpoolerFormList {
   // The form at a 1-based position (the paper id of a spooler form), or null.
   const FORM_INFO_1W* AtPosition(int64_t position) const { return AtIndex(position - 1); }
   // The name of a form, empty for a form without one.
-  static std::u16string NameOf(const FORM_INFO_1W& form);
+  static WString NameOf(const FORM_INFO_1W& form);
   // The 0-based index of the first form of that name (case ignored, as the
   // spooler compares form names), or -1.
-  int64_t FindByName(const std::u16string& name) const;
+  int64_t FindByName(const WString& name) const;
 
  private:
   std::unique_ptr<BYTE[]> m_buffer;

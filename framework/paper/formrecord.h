@@ -39,9 +39,9 @@ struct FormRecord {
   int32_t imageableTop = 0;
   int32_t formType = kFormTypeFixed;
   std::string optionName;
-  std::u16string formName;
+  WString formName;
   DWORD flags = 0;  // FORM_INFO_1 flags of a spooler form, 0 otherwise
-  std::u16string displayName;
+  WString displayName;
 
   // Every field but the display name.
   bool operator==(const FormRecord& other) const;

@@ -12,9 +12,9 @@ namespace Qvpf {
 
 namespace {
 
-const char16_t kCustomFormsKey[] = u"CustomForms";
-const char16_t kFormWidth[] = u"FormWidth";
-const char16_t kFormLength[] = u"FormLength";
+const WCHAR kCustomFormsKey[] = WSTR("CustomForms");
+const WCHAR kFormWidth[] = WSTR("FormWidth");
+const WCHAR kFormLength[] = WSTR("FormLength");
 constexpr int32_t kLocalFormPaperId = 256;
 
 // The printer's description, or null when it cannot be loaded (the forms
@@ -28,23 +28,23 @@ CDeviceDescription_PlugIn* DescriptionOf(HANDLE printer) {
   }
 }
 
-std::u16string DisplayNameOf(HANDLE printer, const std::u16string& name, const std::u16string& separator, int32_t width,
+WString DisplayNameOf(HANDLE printer, const WString& name, const WString& separator, int32_t width,
                              int32_t height) {
   CDeviceDescription_PlugIn* description = DescriptionOf(printer);
-  if (description == nullptr) return std::u16string();
+  if (description == nullptr) return WString();
   try {
     return FormatFormDisplayNameOf(description, name, separator, width, height);
   } catch (const std::exception&) {
-    return std::u16string();
+    return WString();
   }
 }
 
 // A sub-key name that is the encoding of a form name: groups of four hex
 // digits, none of them 0000. Anything else under the key is not a form of
 // ours and is passed over.
-bool DecodeFormKeyName(const std::u16string& keyName, std::u16string& formName) {
+bool DecodeFormKeyName(const WString& keyName, WString& formName) {
   if (keyName.empty() || keyName.size() % 4 != 0) return false;
-  std::u16string decoded = Hex4ToWide(keyName);
+  WString decoded = Hex4ToWide(keyName);
   if (decoded.empty() || !qvplat::WideEqualNoCase(WideToHex4(decoded), keyName)) return false;
   formName = std::move(decoded);
   return true;
@@ -57,7 +57,7 @@ bool FitsLength(DWORD value) { return value <= static_cast<DWORD>(std::numeric_l
 // ---------------------------------------------------------------------------
 // CAbstractForm
 
-CAbstractForm::CAbstractForm(HANDLE printer, int32_t formType, int32_t maxCount, std::u16string decimalSeparator)
+CAbstractForm::CAbstractForm(HANDLE printer, int32_t formType, int32_t maxCount, WString decimalSeparator)
     : m_printer(printer),
       m_decimalSeparator(std::move(decimalSeparator)),
       m_formType(formType),
@@ -65,7 +65,7 @@ CAbstractForm::CAbstractForm(HANDLE printer, int32_t formType, int32_t maxCount,
 
 CAbstractForm::~CAbstractForm() = default;
 
-bool CAbstractForm::FindByFormName(const std::u16string& name, FormRecord& record) {
+bool CAbstractForm::FindByFormName(const WString& name, FormRecord& record) {
   for (const FormRecord& form : m_forms) {
     if (form.formName == name) {
       record = form;
@@ -95,7 +95,7 @@ bool CAbstractForm::IsOwnType(const FormRecord& record) { return record.formType
 
 void CAbstractForm::SetPrinter(HANDLE printer) { m_printer = printer; }
 
-void CAbstractForm::SetDecimalSeparator(const std::u16string& separator) { m_decimalSeparator = separator; }
+void CAbstractForm::SetDecimalSeparator(const WString& separator) { m_decimalSeparator = separator; }
 
 const std::vector<FormRecord>& CAbstractForm::GetForms(bool /*otherList*/) { return m_forms; }
 
@@ -103,29 +103,29 @@ void CAbstractForm::SetForms(const std::vector<FormRecord>& records) { m_forms =
 
 int32_t CAbstractForm::GetMaxCount() { return m_maxCount; }
 
-std::u16string CAbstractForm::GetDecimalSeparator() { return m_decimalSeparator; }
+WString CAbstractForm::GetDecimalSeparator() { return m_decimalSeparator; }
 
 // ---------------------------------------------------------------------------
 // CFormLocal
 
-CFormLocal::CFormLocal(HANDLE printer, int32_t maxCount, std::u16string decimalSeparator)
+CFormLocal::CFormLocal(HANDLE printer, int32_t maxCount, WString decimalSeparator)
     : CFormLocal(printer, maxCount, std::move(decimalSeparator), UserSettingsRegistryPathOf(DescriptionOf(printer))) {}
 
-CFormLocal::CFormLocal(HANDLE printer, int32_t maxCount, std::u16string decimalSeparator,
-                       const std::u16string& basePath)
+CFormLocal::CFormLocal(HANDLE printer, int32_t maxCount, WString decimalSeparator,
+                       const WString& basePath)
     : CAbstractForm(printer, kFormTypeLocal, maxCount, std::move(decimalSeparator)),
-      m_keyPath(basePath + u"\\" + kCustomFormsKey),
+      m_keyPath(basePath + WSTR("\\") + kCustomFormsKey),
       m_registry(std::make_unique<CCurrentUserRegAccess>(m_keyPath)) {}
 
 bool CFormLocal::Load() {
-  std::vector<std::u16string> keyNames;
+  std::vector<WString> keyNames;
   if (!m_registry->EnumSubKeys(keyNames)) return false;
   m_forms.clear();
-  for (const std::u16string& keyName : keyNames) {
+  for (const WString& keyName : keyNames) {
     if (static_cast<int32_t>(m_forms.size()) >= m_maxCount) break;
-    std::u16string formName;
+    WString formName;
     if (!DecodeFormKeyName(keyName, formName)) continue;
-    const std::u16string formKey = m_keyPath + u"\\" + keyName;
+    const WString formKey = m_keyPath + WSTR("\\") + keyName;
     DWORD length = 0;
     DWORD width = 0;
     // A size that is missing, or too large to be a length, ends the load;
@@ -152,7 +152,7 @@ bool CFormLocal::WriteSize(const FormRecord& record) {
   // A form needs a name and a size; the size is kept as two DWORDs that a
   // later load reads back as signed lengths.
   if (record.formName.empty() || record.width <= 0 || record.height <= 0) return false;
-  const std::u16string formKey = m_keyPath + u"\\" + WideToHex4(record.formName);
+  const WString formKey = m_keyPath + WSTR("\\") + WideToHex4(record.formName);
   const bool existed = CCurrentUserRegAccess(formKey).KeyExists();
   if (WriteUserDwordValue(formKey, kFormLength, static_cast<DWORD>(record.height)) &&
       WriteUserDwordValue(formKey, kFormWidth, static_cast<DWORD>(record.width)))
@@ -178,7 +178,7 @@ bool CFormLocal::DeleteForm(const FormRecord& record) {
   return true;
 }
 
-bool CFormLocal::FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags) {
+bool CFormLocal::FormNameExists(const WString& name, int32_t formType, DWORD& flags) {
   if (formType != kFormTypeLocal) return false;
   for (const FormRecord& form : m_forms) {
     if (form.formName == name) {
@@ -196,7 +196,7 @@ std::string CFormLocal::MakeOptionName(int32_t n) { return "QVL_" + IntToString(
 // ---------------------------------------------------------------------------
 // CFormCommon
 
-CFormCommon::CFormCommon(HANDLE printer, int32_t maxCount, std::u16string decimalSeparator)
+CFormCommon::CFormCommon(HANDLE printer, int32_t maxCount, WString decimalSeparator)
     : CAbstractForm(printer, kFormTypeCommon, maxCount, std::move(decimalSeparator)),
       m_db(std::make_unique<CFormDBAccess>(printer)),
       m_driverFormNames(kDriverFormNameCount) {
@@ -206,32 +206,32 @@ CFormCommon::CFormCommon(HANDLE printer, int32_t maxCount, std::u16string decima
   // description's folder (its modules stay mapped for the process).
   CResourceHandler resources(description->GetBaseDirectory());
   for (size_t i = 0; i < kDriverFormNameCount; ++i) {
-    std::u16string text;
+    WString text;
     if (resources.LoadDefaultString(description, kIdsDriverFormNameFirst + static_cast<UINT>(i), text))
       m_driverFormNames[i] = text;
   }
 }
 
-void CFormCommon::SetDriverFormNames(std::vector<std::u16string> names) {
+void CFormCommon::SetDriverFormNames(std::vector<WString> names) {
   names.resize(kDriverFormNameCount);
   m_driverFormNames = std::move(names);
 }
 
-bool CFormCommon::IsDriverFormName(const std::u16string& name) const {
+bool CFormCommon::IsDriverFormName(const WString& name) const {
   if (name.empty()) return false;
-  for (const std::u16string& driverName : m_driverFormNames)
+  for (const WString& driverName : m_driverFormNames)
     if (driverName == name) return true;
   return false;
 }
 
-bool CFormCommon::Qualifies(const std::u16string& name, DWORD flags) const {
+bool CFormCommon::Qualifies(const WString& name, DWORD flags) const {
   switch (flags) {
     case FORM_BUILTIN:
       return false;
     case FORM_PRINTER:
       return IsDriverFormName(name);
     case FORM_USER:
-      return name.empty() || name[0] != u'\\';
+      return name.empty() || name[0] != WCH('\\');
     default:
       return true;
   }
@@ -297,11 +297,11 @@ bool CFormCommon::DeleteForm(const FormRecord& record) {
   return true;
 }
 
-bool CFormCommon::MayDeleteForms(const std::u16string& absentName) {
+bool CFormCommon::MayDeleteForms(const WString& absentName) {
   return m_db->DeleteForm(absentName) || GetLastError() != ERROR_ACCESS_DENIED;
 }
 
-int32_t CFormCommon::AccessLevelWithoutWriting(const std::u16string& absentName) {
+int32_t CFormCommon::AccessLevelWithoutWriting(const WString& absentName) {
   CSpoolerFormList spoolerForms;
   if (!spoolerForms.Load(*m_db)) return kFormAccessNone;
   FormRecord existing;
@@ -319,7 +319,7 @@ int32_t CFormCommon::AccessLevelWithoutWriting(const std::u16string& absentName)
   return kFormAccessAddChange;
 }
 
-bool CFormCommon::FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags) {
+bool CFormCommon::FormNameExists(const WString& name, int32_t formType, DWORD& flags) {
   if (formType != kFormTypeCommon) return false;
   CSpoolerFormList spoolerForms;
   if (!spoolerForms.Load(*m_db)) return false;

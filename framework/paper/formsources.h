@@ -26,7 +26,7 @@ constexpr int32_t kFormAccessAddChange = 3;  // added and changed
 
 class CAbstractForm {
  public:
-  CAbstractForm(HANDLE printer, int32_t formType, int32_t maxCount, std::u16string decimalSeparator);
+  CAbstractForm(HANDLE printer, int32_t formType, int32_t maxCount, WString decimalSeparator);
   CAbstractForm(const CAbstractForm&) = delete;
   CAbstractForm& operator=(const CAbstractForm&) = delete;
 
@@ -36,21 +36,21 @@ class CAbstractForm {
   virtual bool DeleteForm(const FormRecord& record) = 0;
   // The first listed record whose form name, respectively option name,
   // equals the name exactly.
-  virtual bool FindByFormName(const std::u16string& name, FormRecord& record);
+  virtual bool FindByFormName(const WString& name, FormRecord& record);
   virtual bool FindByOptionName(const std::string& name, FormRecord& record);
   // Appends copies of GetForms(otherList); always true.
   virtual bool AppendFormsTo(std::vector<FormRecord>& forms, bool otherList);
   virtual bool IsOwnType(const FormRecord& record);
   virtual bool Load() = 0;
-  virtual bool FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags) = 0;
+  virtual bool FormNameExists(const WString& name, int32_t formType, DWORD& flags) = 0;
   virtual bool CanChangeForm(const FormRecord& record, int32_t accessLevel) = 0;
   virtual void SetPrinter(HANDLE printer);
-  virtual void SetDecimalSeparator(const std::u16string& separator);
+  virtual void SetDecimalSeparator(const WString& separator);
   virtual const std::vector<FormRecord>& GetForms(bool otherList);
   virtual void SetForms(const std::vector<FormRecord>& records);
   virtual std::string MakeOptionName(int32_t n) = 0;
   virtual int32_t GetMaxCount();
-  virtual std::u16string GetDecimalSeparator();
+  virtual WString GetDecimalSeparator();
 
   HANDLE GetPrinter() const { return m_printer; }
   int32_t FormType() const { return m_formType; }
@@ -58,7 +58,7 @@ class CAbstractForm {
  protected:
   std::vector<FormRecord> m_forms;
   HANDLE m_printer;
-  std::u16string m_decimalSeparator;
+  WString m_decimalSeparator;
   int32_t m_formType;
   int32_t m_maxCount;
 };
@@ -70,24 +70,24 @@ class CAbstractForm {
 class CFormLocal : public CAbstractForm {
  public:
   // The key path is "<per-user base of the printer>\CustomForms", fixed here.
-  CFormLocal(HANDLE printer, int32_t maxCount, std::u16string decimalSeparator);
+  CFormLocal(HANDLE printer, int32_t maxCount, WString decimalSeparator);
   // The same with the per-user base given.
-  CFormLocal(HANDLE printer, int32_t maxCount, std::u16string decimalSeparator, const std::u16string& basePath);
+  CFormLocal(HANDLE printer, int32_t maxCount, WString decimalSeparator, const WString& basePath);
 
   bool AddForm(const FormRecord& record) override;
   bool UpdateForm(const FormRecord& record) override;
   bool DeleteForm(const FormRecord& record) override;
   bool Load() override;
-  bool FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags) override;
+  bool FormNameExists(const WString& name, int32_t formType, DWORD& flags) override;
   bool CanChangeForm(const FormRecord& record, int32_t accessLevel) override;
   std::string MakeOptionName(int32_t n) override;
 
-  const std::u16string& KeyPath() const { return m_keyPath; }
+  const WString& KeyPath() const { return m_keyPath; }
 
  private:
   bool WriteSize(const FormRecord& record);
 
-  std::u16string m_keyPath;
+  WString m_keyPath;
   std::unique_ptr<CCurrentUserRegAccess> m_registry;
 };
 
@@ -99,13 +99,13 @@ class CFormCommon : public CAbstractForm {
  public:
   // Loads the 20 driver form names from the string DLL of the printer's
   // description.
-  CFormCommon(HANDLE printer, int32_t maxCount, std::u16string decimalSeparator);
+  CFormCommon(HANDLE printer, int32_t maxCount, WString decimalSeparator);
 
   bool AddForm(const FormRecord& record) override;
   bool UpdateForm(const FormRecord& record) override;
   bool DeleteForm(const FormRecord& record) override;
   bool Load() override;
-  bool FormNameExists(const std::u16string& name, int32_t formType, DWORD& flags) override;
+  bool FormNameExists(const WString& name, int32_t formType, DWORD& flags) override;
   bool CanChangeForm(const FormRecord& record, int32_t accessLevel) override;
   void SetPrinter(HANDLE printer) override;
   const std::vector<FormRecord>& GetForms(bool otherList) override;
@@ -115,27 +115,27 @@ class CFormCommon : public CAbstractForm {
   FormRecord FromFormInfo(const FORM_INFO_1W& form, int32_t position);
   static FORM_INFO_1W ToFormInfo(const FormRecord& record);
 
-  const std::vector<std::u16string>& DriverFormNames() const { return m_driverFormNames; }
+  const std::vector<WString>& DriverFormNames() const { return m_driverFormNames; }
   // Replaces the names read from the string DLL (a model whose DLL has
   // other names; tests). The list is cut or filled with empty names to 20.
-  void SetDriverFormNames(std::vector<std::u16string> names);
-  bool IsDriverFormName(const std::u16string& name) const;
+  void SetDriverFormNames(std::vector<WString> names);
+  bool IsDriverFormName(const WString& name) const;
 
   // Whether the spooler lets this user delete forms, asked with the name of
   // a form that does not exist: only a missing right refuses that with
   // ERROR_ACCESS_DENIED.
-  bool MayDeleteForms(const std::u16string& absentName);
+  bool MayDeleteForms(const WString& absentName);
   // The access level (kFormAccess*) from the spooler's refusals alone,
   // without writing: adding a form under an existing name and changing the
   // absent one fail with ERROR_ACCESS_DENIED only when the right is missing.
-  int32_t AccessLevelWithoutWriting(const std::u16string& absentName);
+  int32_t AccessLevelWithoutWriting(const WString& absentName);
 
  private:
-  bool Qualifies(const std::u16string& name, DWORD flags) const;
+  bool Qualifies(const WString& name, DWORD flags) const;
 
   std::vector<FormRecord> m_otherForms;
   std::unique_ptr<CFormDBAccess> m_db;
-  std::vector<std::u16string> m_driverFormNames;
+  std::vector<WString> m_driverFormNames;
 };
 
 }  // namespace Qvpf

@@ -5,6 +5,7 @@
 #include "framework/description/resourcehandler.h"
 #include "framework/paper/paperinfo.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -39,11 +40,11 @@ constexpr RegionalPaperEntry kRegionalPaperTable[] = {
 };
 static_assert(std::size(kRegionalPaperTable) == 68);
 
-std::u16string ShellFolder(int csidl) {
+WString ShellFolder(int csidl) {
   WCHAR path[MAX_PATH] = {};
-  if (SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return std::u16string();
-  path[MAX_PATH - 1] = u'\0';
-  return std::u16string(path);
+  if (SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return WString();
+  path[MAX_PATH - 1] = WCH('\0');
+  return WString(path);
 }
 
 
@@ -63,15 +64,15 @@ const RegionalPaperEntry* FindRegionalPaperEntry(int32_t countryCode) {
 const RegionalPaperEntry* FindRegionalPaperEntry() {
   WCHAR text[16] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 16) <= 0) return nullptr;
-  text[15] = u'\0';
+  text[15] = WCH('\0');
   DWORD code = 0;
   if (!ParseUnsigned(WideToUtf8(text).c_str(), code) || code > 0x7FFFFFFFu) return nullptr;
   return FindRegionalPaperEntry(static_cast<int32_t>(code));
 }
 
-std::u16string GetCommonDocumentsFolder() { return ShellFolder(CSIDL_COMMON_DOCUMENTS); }
+WString GetCommonDocumentsFolder() { return ShellFolder(CSIDL_COMMON_DOCUMENTS); }
 
-void GetPersonalFolder(std::u16string& path) { path = ShellFolder(CSIDL_PERSONAL); }
+void GetPersonalFolder(WString& path) { path = ShellFolder(CSIDL_PERSONAL); }
 
 void InitPrinterInfo5(PrinterInfoBuffer& record, HANDLE printer) {
   record.buffer.reset();

@@ -116,9 +116,9 @@ const RegionalPaperEntry* FindRegionalPaperEntry();
 // Default data folders.
 
 // The all-users documents folder, empty when the shell cannot give it.
-std::u16string GetCommonDocumentsFolder();
+WString GetCommonDocumentsFolder();
 // The user's documents folder, empty when the shell cannot give it.
-void GetPersonalFolder(std::u16string& path);
+void GetPersonalFolder(WString& path);
 
 // ---------------------------------------------------------------------------
 // A printer-information request of level 5 (printer name, port name and

@@ -15,7 +15,7 @@ constexpr size_t kKeyUserOffset = 9;
 constexpr size_t kKeyUserUnits = 21;
 constexpr size_t kKeyMachineOffset = 51;
 constexpr size_t kKeyMachineUnits = 16;
-constexpr char16_t kJobInfoFileExtension[] = u".rbq";
+constexpr WCHAR kJobInfoFileExtension[] = WSTR(".rbq");
 
 size_t WideLength(const WCHAR* text) {
   size_t n = 0;
@@ -31,7 +31,7 @@ void PutUnits(std::array<BYTE, kJobInfoFileKeySize>& key, size_t offset, const W
   }
 }
 
-bool IsUpperHexDigit(WCHAR c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+bool IsUpperHexDigit(WCHAR c) { return (c >= WCH('0') && c <= WCH('9')) || (c >= WCH('A') && c <= WCH('F')); }
 
 }  // namespace
 
@@ -58,9 +58,9 @@ HRESULT CJobInfoFileName::SetFromJob(const JOB_INFO_1W& job) {
   return S_OK;
 }
 
-HRESULT CJobInfoFileName::GetFileName(std::u16string& name) const {
+HRESULT CJobInfoFileName::GetFileName(WString& name) const {
   if (!valid_) return E_FAIL;
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
+  static const WCHAR kDigits[] = WSTR("0123456789ABCDEF");
   name.clear();
   name.reserve(kJobInfoFileNameLength);
   for (BYTE b : key_) {
@@ -80,7 +80,7 @@ bool CJobInfoFileName::IsValidName(const WCHAR* text, size_t capacity) {
   return text[kJobInfoFileNameLength] == 0;
 }
 
-bool BuildJobInfoFileName(HANDLE printer, DWORD jobId, std::u16string& name) {
+bool BuildJobInfoFileName(HANDLE printer, DWORD jobId, WString& name) {
   JobInfoBuffer record;
   record.printer = printer;
   record.jobId = jobId;
@@ -91,16 +91,16 @@ bool BuildJobInfoFileName(HANDLE printer, DWORD jobId, std::u16string& name) {
   return SUCCEEDED(fileName.GetFileName(name));
 }
 
-bool BuildJobInfoFilePath(HANDLE printer, DWORD jobId, std::u16string& path) {
-  std::u16string name;
+bool BuildJobInfoFilePath(HANDLE printer, DWORD jobId, WString& path) {
+  WString name;
   if (!BuildJobInfoFileName(printer, jobId, name)) return false;
-  std::u16string folder;
+  WString folder;
   if (!GetUserTempDirectory(folder)) return false;
   path = folder + name;
   return true;
 }
 
-HANDLE CreateJobInfoFile(const std::u16string& path) {
+HANDLE CreateJobInfoFile(const WString& path) {
   // The file holds the job's scrambled passwords: it is its owner's alone
   // before a byte is written, and a link planted under its name is refused.
   if (!qvplat::CreateOwnerOnlyFileW(path.c_str())) return INVALID_HANDLE_VALUE;

@@ -24,7 +24,7 @@ class CJobInfoFileName {
   virtual ~CJobInfoFileName() = default;
 
   // The name of the key set; E_FAIL when none was set.
-  virtual HRESULT GetFileName(std::u16string& name) const;
+  virtual HRESULT GetFileName(WString& name) const;
   // The key of the job: its Submitted time, the last 20 characters of its
   // user name and the first 15 of its machine name. S_OK.
   virtual HRESULT SetFromJob(const JOB_INFO_1W& job);
@@ -45,12 +45,12 @@ class CJobInfoFileName {
 // (its JOB_INFO_1 read from the spooler) in the user's temporary folder
 // (GetUserTempDirectory). False when the job cannot be read or no folder is
 // found.
-bool BuildJobInfoFilePath(HANDLE printer, DWORD jobId, std::u16string& path);
+bool BuildJobInfoFilePath(HANDLE printer, DWORD jobId, WString& path);
 // The file name alone, from the job's JOB_INFO_1.
-bool BuildJobInfoFileName(HANDLE printer, DWORD jobId, std::u16string& name);
+bool BuildJobInfoFileName(HANDLE printer, DWORD jobId, WString& name);
 
 // Creates (or truncates) `path` for writing with access for its owner
 // alone, never through a symbolic link; INVALID_HANDLE_VALUE on failure.
-HANDLE CreateJobInfoFile(const std::u16string& path);
+HANDLE CreateJobInfoFile(const WString& path);
 
 }  // namespace Qvpf

@@ -11,9 +11,9 @@ namespace Qvps {
 namespace {
 
 // A helper library is named by a plain file name of the module's folder.
-bool IsPlainHelperFileName(const std::u16string& name) {
-  if (name.empty() || name == u"." || name.find(u"..") != std::u16string::npos) return false;
-  return name.find_first_of(u"\\/:") == std::u16string::npos;
+bool IsPlainHelperFileName(const WString& name) {
+  if (name.empty() || name == WSTR(".") || name.find(WSTR("..")) != WString::npos) return false;
+  return name.find_first_of(WSTR("\\/:")) == WString::npos;
 }
 
 template <typename Proc>
@@ -48,11 +48,11 @@ bool CJobOwnerHelper::Load() {
   if (length == 0 || length >= MAX_PATH || deviceModel_ == nullptr) return false;
   std::string keyword;
   if (deviceModel_->GetGlobalAttributeString("*JobOwnerDLL:", keyword) != S_OK) return false;
-  const std::u16string name = Qvpf::Utf8ToWide(keyword);
+  const WString name = Qvpf::Utf8ToWide(keyword);
   if (!IsPlainHelperFileName(name)) return false;
-  std::u16string path(modulePath, length);
-  const size_t cut = path.find_last_of(u'\\');
-  path = (cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1)) + name;
+  WString path(modulePath, length);
+  const size_t cut = path.find_last_of(WCH('\\'));
+  path = (cut == WString::npos ? WString() : path.substr(0, cut + 1)) + name;
 
   library_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library_ == nullptr) return false;
@@ -82,7 +82,7 @@ bool CJobOwnerHelper::GetJobOwnerString(char* out, size_t size) {
     });
   }
   if (mode == "EnterName") {
-    std::u16string owner;
+    WString owner;
     if (deviceModel_->GetOptionWide("JobOwnerName" + suffix, owner) != S_OK) return false;
     if (!Load() || ownerFromInput_ == nullptr) return false;
     return CallHelperIntoBuffer(out, size, [this, &owner](char* buffer, WORD* inOut, WORD* spare) {

@@ -6,8 +6,8 @@
 
 namespace Qvps {
 
-std::u16string BuildPrinterDllPath(const std::u16string& name) {
-  return GetPsModuleContext().folder + name + u".mbw";
+WString BuildPrinterDllPath(const WString& name) {
+  return GetPsModuleContext().folder + name + WSTR(".mbw");
 }
 
 bool LoadPrinterPluginDll() {
@@ -16,7 +16,7 @@ bool LoadPrinterPluginDll() {
 
   WCHAR name[256] = {};
   if (LoadStringW(context.module, 2, name, 256) <= 0) return false;
-  const std::u16string path = BuildPrinterDllPath(name);
+  const WString path = BuildPrinterDllPath(name);
   if (path.size() > MAX_PATH) return false;
 
   if (context.printerDll != nullptr) {

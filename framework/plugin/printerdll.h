@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvps {
 
 // The module folder, the name and ".mbw".
-std::u16string BuildPrinterDllPath(const std::u16string& name);
+WString BuildPrinterDllPath(const WString& name);
 
 // True when the printer DLL and its entry are available, loading it when
 // needed. A DLL that loads without the entry is freed and tried again at

@@ -21,10 +21,10 @@ bool InitPsModuleContext(HINSTANCE module) {
   if (length == 0 || length >= MAX_PATH) return false;
   // Drive plus directory is everything up to the last separator; the rest
   // is the name with its extension.
-  const std::u16string full(path, length);
-  const size_t cut = full.find_last_of(u"\\/:");
-  context.folder = cut == std::u16string::npos ? std::u16string() : full.substr(0, cut + 1);
-  context.fileName = cut == std::u16string::npos ? full : full.substr(cut + 1);
+  const WString full(path, length);
+  const size_t cut = full.find_last_of(WSTR("\\/:"));
+  context.folder = cut == WString::npos ? WString() : full.substr(0, cut + 1);
+  context.fileName = cut == WString::npos ? full : full.substr(cut + 1);
   return true;
 }
 

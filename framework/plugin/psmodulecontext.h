@@ -29,8 +29,8 @@ struct PsModuleContext {
   int traceLevel = kTraceNone;
   // Drive and directory of the module file, with the trailing backslash
   // (at most 260 characters), and its name with the extension.
-  std::u16string folder;
-  std::u16string fileName;
+  WString folder;
+  WString fileName;
   HMODULE printerDll = nullptr;
   VelqFunctionProc printerDllEntry = nullptr;
 };

@@ -60,7 +60,7 @@ void AppendTraceLine(const std::string& text) {
   WCHAR temp[MAX_PATH] = {};
   const DWORD tempLength = GetTempPathW(MAX_PATH - 1, temp);
   if (tempLength == 0 || tempLength >= MAX_PATH - 1) return;
-  const std::u16string path = std::u16string(temp, tempLength) + GetPsModuleContext().fileName + u".log";
+  const WString path = WString(temp, tempLength) + GetPsModuleContext().fileName + WSTR(".log");
   if (path.size() > MAX_PATH) return;
 
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,

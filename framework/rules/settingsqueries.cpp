@@ -33,9 +33,9 @@ bool LeadingDigits(const char* text, size_t length, DWORD& value) {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+WCHAR Lower(WCHAR c) { return (c >= WCH('A') && c <= WCH('Z')) ? static_cast<WCHAR>(c - WCH('A') + WCH('a')) : c; }
 
-bool EqualsNoCase(const std::u16string& a, const std::u16string& b) {
+bool EqualsNoCase(const WString& a, const WString& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (Lower(a[i]) != Lower(b[i])) return false;
@@ -88,18 +88,18 @@ void ApplyFeatureOptionPairs(IDeviceModelMgr* manager, DWORD size, const BYTE* b
   }
 }
 
-bool GetUserTempDirectory(std::u16string& path) {
+bool GetUserTempDirectory(WString& path) {
   // The Windows folder is not a fallback: it is shared by every user and
   // not theirs to write temporary files into.
-  static const std::array<const char16_t*, 2> kCandidates{u"%TMP%\\", u"%TEMP%\\"};
-  for (const char16_t* candidate : kCandidates) {
+  static const std::array<const WCHAR*, 2> kCandidates{WSTR("%TMP%\\"), WSTR("%TEMP%\\")};
+  for (const WCHAR* candidate : kCandidates) {
     path = candidate;
-    std::array<char16_t, MAX_PATH> buffer{};
+    std::array<WCHAR, MAX_PATH> buffer{};
     if (!ExpandEnvironmentStringsForUserW(nullptr, candidate, buffer.data(), static_cast<DWORD>(buffer.size()))) {
       continue;
     }
     buffer.back() = 0;
-    const std::u16string expanded(buffer.data());
+    const WString expanded(buffer.data());
     if (expanded != candidate) {
       path = expanded;
       return true;
@@ -140,7 +140,7 @@ DWORD GetDataTypeByteSize(const std::string& dataType) {
 
 bool HasWatermarkName(IDeviceModelMgr* manager) {
   if (manager == nullptr) return false;
-  std::u16string name;
+  WString name;
   return manager->GetOptionWide("wmName", name) == S_OK && !name.empty();
 }
 
@@ -180,68 +180,68 @@ HRESULT GetBidiFeatureName(IDataMgr* data, std::string& name) {
 
 bool IsWarningDisplayEnabled(IDeviceModelMgr* manager) { return OptionOf(manager, "WarningDisplaying") == "Show"; }
 
-bool ImageNameFromCommandLine(const std::u16string& commandLine, std::u16string& name) {
+bool ImageNameFromCommandLine(const WString& commandLine, WString& name) {
   // The program name is split as the shell splits it: a quoted name runs to
   // the next quote, any other to the first blank; backslashes are plain
   // characters.
   size_t i = 0;
-  while (i < commandLine.size() && (commandLine[i] == u' ' || commandLine[i] == u'\t')) ++i;
-  std::u16string first;
-  if (i < commandLine.size() && commandLine[i] == u'"') {
-    const size_t close = commandLine.find(u'"', i + 1);
-    first = commandLine.substr(i + 1, close == std::u16string::npos ? std::u16string::npos : close - i - 1);
+  while (i < commandLine.size() && (commandLine[i] == WCH(' ') || commandLine[i] == WCH('\t'))) ++i;
+  WString first;
+  if (i < commandLine.size() && commandLine[i] == WCH('"')) {
+    const size_t close = commandLine.find(WCH('"'), i + 1);
+    first = commandLine.substr(i + 1, close == WString::npos ? WString::npos : close - i - 1);
   } else {
     size_t end = i;
-    while (end < commandLine.size() && commandLine[end] != u' ' && commandLine[end] != u'\t') ++end;
+    while (end < commandLine.size() && commandLine[end] != WCH(' ') && commandLine[end] != WCH('\t')) ++end;
     first = commandLine.substr(i, end - i);
   }
   if (first.empty()) return false;
-  const size_t slash = first.rfind(u'\\');
-  name = slash == std::u16string::npos ? first : first.substr(slash + 1);
+  const size_t slash = first.rfind(WCH('\\'));
+  name = slash == WString::npos ? first : first.substr(slash + 1);
   return true;
 }
 
-bool IsSplwow64ImageName(const std::u16string& name) {
-  return EqualsNoCase(name, u"splwow64") || EqualsNoCase(name, u"splwow64.exe");
+bool IsSplwow64ImageName(const WString& name) {
+  return EqualsNoCase(name, WSTR("splwow64")) || EqualsNoCase(name, WSTR("splwow64.exe"));
 }
 
-bool GetProcessImageName(std::u16string& name) {
+bool GetProcessImageName(WString& name) {
   const LPCWSTR commandLine = GetCommandLineW();
   if (commandLine == nullptr) return false;
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(commandLine, &count);
   if (args == nullptr) return false;
-  const std::u16string first = count > 0 && args[0] != nullptr ? std::u16string(args[0]) : std::u16string();
+  const WString first = count > 0 && args[0] != nullptr ? WString(args[0]) : WString();
   LocalFree(args);
   if (count <= 0) return false;
-  const size_t slash = first.rfind(u'\\');
-  name = slash == std::u16string::npos ? first : first.substr(slash + 1);
+  const size_t slash = first.rfind(WCH('\\'));
+  name = slash == WString::npos ? first : first.substr(slash + 1);
   return true;
 }
 
 bool IsRunningInSplwow64() {
-  std::u16string name;
+  WString name;
   return GetProcessImageName(name) && IsSplwow64ImageName(name);
 }
 
-bool GetWinlogonDefaultUserName(std::u16string& name) {
+bool GetWinlogonDefaultUserName(WString& name) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\", 0, KEY_READ,
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, WSTR("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\"), 0, KEY_READ,
                     &key) != ERROR_SUCCESS) {
     return false;
   }
   bool ok = false;
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size >= 1 &&
+  if (RegQueryValueExW(key, WSTR("DefaultUserName"), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size >= 1 &&
       size <= 256) {
     // Twice the reported size, zero-filled: the text is terminated even
     // when the stored value is not.
     std::vector<BYTE> buffer(static_cast<size_t>(size) * 2, 0);
     DWORD got = size;
-    if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, buffer.data(), &got) == ERROR_SUCCESS &&
+    if (RegQueryValueExW(key, WSTR("DefaultUserName"), nullptr, &type, buffer.data(), &got) == ERROR_SUCCESS &&
         got <= size) {
-      const auto* text = reinterpret_cast<const char16_t*>(buffer.data());
+      const auto* text = reinterpret_cast<const WCHAR*>(buffer.data());
       const size_t units = buffer.size() / 2;
       size_t length = 0;
       while (length < units && text[length] != 0) ++length;
@@ -297,24 +297,24 @@ namespace {
 
 // The UTF-16 units of the character at `i`: a surrogate pair is one
 // character.
-size_t CharacterUnits(const std::u16string& text, size_t i) {
-  const char16_t c = text[i];
+size_t CharacterUnits(const WString& text, size_t i) {
+  const WCHAR c = text[i];
   if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) return 2;
   return 1;
 }
 
-int ConvertedBytes(UINT codePage, const char16_t* text, size_t units) {
+int ConvertedBytes(UINT codePage, const WCHAR* text, size_t units) {
   if (units == 0) return 0;
   return WideCharToMultiByte(codePage, 0, text, static_cast<int>(units), nullptr, 0, nullptr, nullptr);
 }
 
 }  // namespace
 
-int WideByteLength(const std::u16string& text, UINT codePage) {
+int WideByteLength(const WString& text, UINT codePage) {
   return ConvertedBytes(codePage, text.data(), text.size());
 }
 
-bool TruncateWideToByteLimit(std::u16string& text, UINT codePage, DWORD limit) {
+bool TruncateWideToByteLimit(WString& text, UINT codePage, DWORD limit) {
   if (text.empty()) return false;
   const int whole = ConvertedBytes(codePage, text.data(), text.size());
   if (whole > 0 && static_cast<DWORD>(whole) <= limit) return false;

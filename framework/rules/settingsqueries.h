@@ -27,7 +27,7 @@ void ApplyFeatureOptionPairs(IDeviceModelMgr* manager, DWORD size, const BYTE* b
 
 // The first of "%TMP%\" and "%TEMP%\" that expands; false when neither
 // does (`path` then must not be used).
-bool GetUserTempDirectory(std::u16string& path);
+bool GetUserTempDirectory(WString& path);
 
 // The byte size of a "*DataType:" text ("DWORD" 4, "STR(33)" 66); 0 for an
 // unknown type or a text of more than 63 characters.
@@ -47,20 +47,20 @@ bool IsWarningDisplayEnabled(IDeviceModelMgr* manager);
 // splits the program name: a quoted name runs to the next quote, no
 // escapes), from after its last
 // '\'. False for an empty command line or an empty first argument.
-bool ImageNameFromCommandLine(const std::u16string& commandLine, std::u16string& name);
+bool ImageNameFromCommandLine(const WString& commandLine, WString& name);
 // "splwow64" or "splwow64.exe", compared without regard to case.
-bool IsSplwow64ImageName(const std::u16string& name);
+bool IsSplwow64ImageName(const WString& name);
 // The process's image name: the first argument of its command line
 // (CommandLineToArgvW of GetCommandLineW) from after its last '\'. False
 // when the command line cannot be had or split.
-bool GetProcessImageName(std::u16string& name);
+bool GetProcessImageName(WString& name);
 // Whether the process is the 32-bit application print host: its image
 // name is "splwow64" or "splwow64.exe", without regard to case.
 bool IsRunningInSplwow64();
 
 // The machine's "DefaultUserName" of the Winlogon key; false when it is
 // missing, empty or longer than 256 bytes.
-bool GetWinlogonDefaultUserName(std::u16string& name);
+bool GetWinlogonDefaultUserName(WString& name);
 
 // Whether applying (feature, option) from a settings set keeps the locked
 // customized defaults of a customized driver.
@@ -74,9 +74,9 @@ bool IsSpecialDdmModel(uint16_t modelId);
 // Drops trailing characters (a surrogate pair as one) until the text fits
 // `limit` bytes in the code page, so a double-byte character is never
 // split; true when anything was dropped.
-bool TruncateWideToByteLimit(std::u16string& text, UINT codePage, DWORD limit);
+bool TruncateWideToByteLimit(WString& text, UINT codePage, DWORD limit);
 // The bytes of the text converted to the code page, without a terminating
 // NUL; 0 for an empty text or one that cannot be converted.
-int WideByteLength(const std::u16string& text, UINT codePage);
+int WideByteLength(const WString& text, UINT codePage);
 
 }  // namespace Qvpf

@@ -9,41 +9,41 @@ namespace Qvpf {
 
 namespace {
 
-constexpr const char16_t* kAccountMode = u"AccountMode";
-constexpr const char16_t* kModeValueName = u"OEMJobAccountMode";
-constexpr const char16_t* kInfoValueName = u"OEMJobAccountInfo";
+constexpr const WCHAR* kAccountMode = WSTR("AccountMode");
+constexpr const WCHAR* kModeValueName = WSTR("OEMJobAccountMode");
+constexpr const WCHAR* kInfoValueName = WSTR("OEMJobAccountInfo");
 
 struct AccountFlag {
-  const char16_t* setting;
+  const WCHAR* setting;
   DWORD bit;
-  const char16_t* whenSet;
-  const char16_t* whenClear;
+  const WCHAR* whenSet;
+  const WCHAR* whenClear;
 };
 
 constexpr AccountFlag kAccountFlags[] = {
-    {u"SpecifyJobOwnerName_Admin", 1, u"EnterName", u"LoginName"},
-    {u"AccountPopup_Admin", 2, u"On", u"Off"},
-    {u"DisplayPreviousAccountSettings_Admin", 4, u"True", u"False"},
-    {u"HideJobOwnerName_Admin", 8, u"True", u"False"},
-    {u"HideAccountID_Admin", 16, u"True", u"False"},
+    {WSTR("SpecifyJobOwnerName_Admin"), 1, WSTR("EnterName"), WSTR("LoginName")},
+    {WSTR("AccountPopup_Admin"), 2, WSTR("On"), WSTR("Off")},
+    {WSTR("DisplayPreviousAccountSettings_Admin"), 4, WSTR("True"), WSTR("False")},
+    {WSTR("HideJobOwnerName_Admin"), 8, WSTR("True"), WSTR("False")},
+    {WSTR("HideAccountID_Admin"), 16, WSTR("True"), WSTR("False")},
 };
 
 struct AccountKey {
-  const char16_t* setting;
-  const char16_t* key;
+  const WCHAR* setting;
+  const WCHAR* key;
 };
 
 constexpr AccountKey kAccountKeys[] = {
-    {u"JobOwnerName_Admin", u"UserId"},
-    {u"AccountID_Admin", u"AccountId"},
-    {u"JobOwnerNamePassword_Admin", u"Password"},
-    {u"BillingID_Admin", u"ChargeUserId"},
-    {u"BillingIDPassword_Admin", u"ChargePassword"},
+    {WSTR("JobOwnerName_Admin"), WSTR("UserId")},
+    {WSTR("AccountID_Admin"), WSTR("AccountId")},
+    {WSTR("JobOwnerNamePassword_Admin"), WSTR("Password")},
+    {WSTR("BillingID_Admin"), WSTR("ChargeUserId")},
+    {WSTR("BillingIDPassword_Admin"), WSTR("ChargePassword")},
 };
 
 // The leading decimal number of a text as atoi reads it (blanks, a sign,
 // digits), clamped to 32 bits.
-DWORD FlagNumber(const std::u16string& text) {
+DWORD FlagNumber(const WString& text) {
   const std::string narrow = WideToUtf8(text);
   const char* p = narrow.c_str();
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
@@ -61,7 +61,7 @@ DWORD FlagNumber(const std::u16string& text) {
 
 }  // namespace
 
-bool IsAccountSettingName(const std::u16string& name) {
+bool IsAccountSettingName(const WString& name) {
   if (name == kAccountMode) return true;
   for (const AccountFlag& row : kAccountFlags)
     if (name == row.setting) return true;
@@ -70,7 +70,7 @@ bool IsAccountSettingName(const std::u16string& name) {
   return false;
 }
 
-bool CDevicePortal::GetValue(const std::u16string& name, std::u16string& value) {
+bool CDevicePortal::GetValue(const WString& name, WString& value) {
   if (!IsAccountSettingName(name)) return false;
   auto it = m_values.find(name);
   if (it == m_values.end()) return false;
@@ -78,45 +78,45 @@ bool CDevicePortal::GetValue(const std::u16string& name, std::u16string& value) 
   return true;
 }
 
-bool CDevicePortal::SetValue(const std::u16string& name, const std::u16string& value) {
+bool CDevicePortal::SetValue(const WString& name, const WString& value) {
   if (!IsAccountSettingName(name)) return false;
   m_values[name] = value;
   return true;
 }
 
 bool CDevicePortal::Save(HANDLE printer) {
-  std::u16string mode;
-  const bool user = GetValue(kAccountMode, mode) && mode == u"User";
-  if (!SetPrinterDataDword(printer, u"", kModeValueName, user ? 1 : 0)) return false;
+  WString mode;
+  const bool user = GetValue(kAccountMode, mode) && mode == WSTR("User");
+  if (!SetPrinterDataDword(printer, WSTR(""), kModeValueName, user ? 1 : 0)) return false;
 
   DWORD flags = 0;
   for (const AccountFlag& row : kAccountFlags) {
-    std::u16string value;
+    WString value;
     if (GetValue(row.setting, value) && value == row.whenSet) flags |= row.bit;
   }
-  std::vector<std::u16string> list;
-  list.push_back(u"Flags=" + Utf8ToWide(std::to_string(flags)));
+  std::vector<WString> list;
+  list.push_back(WSTR("Flags=") + Utf8ToWide(std::to_string(flags)));
   for (const AccountKey& row : kAccountKeys) {
-    std::u16string value;
-    if (GetValue(row.setting, value)) list.push_back(std::u16string(row.key) + u"=" + value);
+    WString value;
+    if (GetValue(row.setting, value)) list.push_back(WString(row.key) + WSTR("=") + value);
   }
-  return SetPrinterDataMultiString(printer, u"", kInfoValueName, list);
+  return SetPrinterDataMultiString(printer, WSTR(""), kInfoValueName, list);
 }
 
 bool CDevicePortal::Load(HANDLE printer) {
   DWORD mode = 0;
-  if (GetPrinterDataDword(printer, u"", kModeValueName, mode)) SetValue(kAccountMode, mode == 1 ? u"User" : u"Administrator");
+  if (GetPrinterDataDword(printer, WSTR(""), kModeValueName, mode)) SetValue(kAccountMode, mode == 1 ? WSTR("User") : WSTR("Administrator"));
 
-  std::vector<std::u16string> list;
-  if (!GetPrinterDataMultiString(printer, u"", kInfoValueName, list)) return true;
+  std::vector<WString> list;
+  if (!GetPrinterDataMultiString(printer, WSTR(""), kInfoValueName, list)) return true;
   bool flagsSeen = false;
   DWORD flags = 0;
-  for (const std::u16string& entry : list) {
-    const size_t equals = entry.find(u'=');
-    if (equals == std::u16string::npos) continue;
-    const std::u16string key = entry.substr(0, equals);
-    const std::u16string value = entry.substr(equals + 1);
-    if (key == u"Flags") {
+  for (const WString& entry : list) {
+    const size_t equals = entry.find(WCH('='));
+    if (equals == WString::npos) continue;
+    const WString key = entry.substr(0, equals);
+    const WString value = entry.substr(equals + 1);
+    if (key == WSTR("Flags")) {
       flags = FlagNumber(value);
       flagsSeen = true;
       continue;

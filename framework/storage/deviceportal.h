@@ -12,7 +12,7 @@ namespace Qvpf {
 
 // True for "AccountMode", the five flag settings and the five key settings
 // (exact, case-sensitive).
-bool IsAccountSettingName(const std::u16string& name);
+bool IsAccountSettingName(const WString& name);
 
 // Values are held as the PRINTERDATA store writes them: passwords (features
 // marked "Encrypt") only in their stored, encoded form, never decoded here.
@@ -26,9 +26,9 @@ class CDevicePortal {
   virtual ~CDevicePortal() = default;
 
   // True and the value when the name is accepted and held.
-  virtual bool GetValue(const std::u16string& name, std::u16string& value);
+  virtual bool GetValue(const WString& name, WString& value);
   // For an accepted name, replaces any held value; false otherwise.
-  virtual bool SetValue(const std::u16string& name, const std::u16string& value);
+  virtual bool SetValue(const WString& name, const WString& value);
   // Writes both values; false when either write fails (a failed mode write
   // stops before the list is written).
   virtual bool Save(HANDLE printer);
@@ -36,10 +36,10 @@ class CDevicePortal {
   // Always true.
   virtual bool Load(HANDLE printer);
 
-  const std::map<std::u16string, std::u16string>& Values() const { return m_values; }
+  const std::map<WString, WString>& Values() const { return m_values; }
 
  private:
-  std::map<std::u16string, std::u16string> m_values;
+  std::map<WString, WString> m_values;
 };
 
 }  // namespace Qvpf

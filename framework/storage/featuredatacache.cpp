@@ -19,10 +19,10 @@ DWORD CFeatureDataCache::ReadStoredIdentity(HANDLE printer) {
 std::unique_ptr<BYTE[]> CFeatureDataCache::ReadCachedPrinterData(HANDLE printer, const WCHAR* valueName,
                                                                  DWORD& size, DWORD identity) {
   size = 0;
-  if (valueName == nullptr || *valueName == u'\0') return nullptr;
+  if (valueName == nullptr || *valueName == WCH('\0')) return nullptr;
   if (ReadStoredIdentity(printer) != identity) return nullptr;
   std::vector<BYTE> bytes;
-  if (!GetPrinterDataBinary(printer, u"", valueName, bytes) || bytes.empty()) return nullptr;
+  if (!GetPrinterDataBinary(printer, WSTR(""), valueName, bytes) || bytes.empty()) return nullptr;
   std::unique_ptr<BYTE[]> data(new BYTE[bytes.size()]);
   std::memcpy(data.get(), bytes.data(), bytes.size());
   size = static_cast<DWORD>(bytes.size());
@@ -33,7 +33,7 @@ bool CFeatureDataCache::WriteIdentity(HANDLE printer, DWORD identity) {
   if (ReadStoredIdentity(printer) == identity) return true;
   const std::vector<BYTE> bytes = {static_cast<BYTE>(identity), static_cast<BYTE>(identity >> 8),
                                    static_cast<BYTE>(identity >> 16), static_cast<BYTE>(identity >> 24)};
-  return SetPrinterDataBinary(printer, u"", kFeatureDataCacheIdName, bytes);
+  return SetPrinterDataBinary(printer, WSTR(""), kFeatureDataCacheIdName, bytes);
 }
 
 }  // namespace Qvpf

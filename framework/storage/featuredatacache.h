@@ -10,7 +10,7 @@
 
 namespace Qvpf {
 
-inline constexpr const char16_t* kFeatureDataCacheIdName = u"FeatureDataCache_ID";
+inline constexpr const WCHAR* kFeatureDataCacheIdName = WSTR("FeatureDataCache_ID");
 
 class CFeatureDataCache {
  public:

@@ -367,11 +367,11 @@ bool CFeatureOnDevmode_any::SetValueText(const FeatureArea& area, const char* te
       return ParseUnsigned(text, value) && WriteUnsigned(area, value);
     }
     case kDataStr: {
-      std::u16string wide = Utf8ToWide(text);
+      WString wide = Utf8ToWide(text);
       if (wide.empty() && *text != '\0') return false;
       const size_t units = m_record.elementCount - 1;  // the count is at least 1
       if (wide.size() > units) wide.resize(units);
-      wide.push_back(u'\0');
+      wide.push_back(WCH('\0'));
       return WriteString(area, wide.data(), static_cast<DWORD>(wide.size() * sizeof(WCHAR)));
     }
     default:  // BIT and unknown codes
@@ -455,9 +455,9 @@ bool CFeatureOnDevmode_any::ReadValueText(const FeatureArea& area, const char** 
       return true;
     }
     case kDataStr: {
-      std::u16string wide(static_cast<size_t>(m_record.elementCount) + 1, u'\0');
+      WString wide(static_cast<size_t>(m_record.elementCount) + 1, WCH('\0'));
       if (!ReadString(area, wide.data(), m_record.elementCount * sizeof(WCHAR))) return false;
-      wide.resize(std::char_traits<char16_t>::length(wide.c_str()));
+      wide.resize(std::char_traits<WCHAR>::length(wide.c_str()));
       const std::string narrow = WideToUtf8(wide);
       if (narrow.empty() && !wide.empty()) return false;
       *text = Keep(narrow);

@@ -18,37 +18,37 @@ namespace {
 
 // Returned by the INI read when the key is missing; no stored (encoded)
 // value can equal it, since encoded values are hex digits only.
-constexpr const char16_t* kIniNoData = u"NoData";
+constexpr const WCHAR* kIniNoData = WSTR("NoData");
 // The INI read buffer holds as many units as the file has bytes, but no
 // more than this: no stored value of a feature comes near it.
 constexpr DWORD kMaxIniValueUnits = 1u << 20;
 
-std::u16string WithBackslashes(std::u16string path) {
-  std::replace(path.begin(), path.end(), u'/', u'\\');
+WString WithBackslashes(WString path) {
+  std::replace(path.begin(), path.end(), WCH('/'), WCH('\\'));
   return path;
 }
 
-std::u16string WithoutTrailingBackslashes(std::u16string path) {
-  while (!path.empty() && path.back() == u'\\') path.pop_back();
+WString WithoutTrailingBackslashes(WString path) {
+  while (!path.empty() && path.back() == WCH('\\')) path.pop_back();
   return path;
 }
 
 }  // namespace
 
-bool IsAcceptedDocPropPath(const std::u16string& path) {
-  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+bool IsAcceptedDocPropPath(const WString& path) {
+  if (path.empty() || path.find(WCH('\0')) != WString::npos) return false;
   WCHAR temp[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
   if (length == 0 || length > MAX_PATH) return false;
-  const std::u16string folder = WithoutTrailingBackslashes(WithBackslashes(std::u16string(temp, length)));
-  const std::u16string full = WithBackslashes(path);
-  const size_t slash = full.rfind(u'\\');
-  if (slash == std::u16string::npos) return false;
-  const std::u16string fileName = full.substr(slash + 1);
-  if (fileName.empty() || fileName.find(u"..") != std::u16string::npos ||
-      fileName.find(u':') != std::u16string::npos)
+  const WString folder = WithoutTrailingBackslashes(WithBackslashes(WString(temp, length)));
+  const WString full = WithBackslashes(path);
+  const size_t slash = full.rfind(WCH('\\'));
+  if (slash == WString::npos) return false;
+  const WString fileName = full.substr(slash + 1);
+  if (fileName.empty() || fileName.find(WSTR("..")) != WString::npos ||
+      fileName.find(WCH(':')) != WString::npos)
     return false;
-  const std::u16string parent = full.substr(0, slash);
+  const WString parent = full.substr(0, slash);
   if (folder.empty() || parent.size() != folder.size()) return false;
   return lstrcmpiW(parent.c_str(), folder.c_str()) == 0;
 }
@@ -65,7 +65,7 @@ bool CPreservation::InitializeLayout(CDeviceDescription_PlugIn* description, HAN
     m_areaSize = 0;
   }
   SetPrinter(printer);
-  const char16_t* cacheName = GetLayoutCacheName(dataType, featureType, featureProperty);
+  const WCHAR* cacheName = GetLayoutCacheName(dataType, featureType, featureProperty);
   const DWORD identity = m_description->GetIdentityHash();
 
   std::vector<FeatureLayoutRecord> records;
@@ -91,7 +91,7 @@ bool CPreservation::InitializeLayout(CDeviceDescription_PlugIn* description, HAN
   if (write && cacheName != nullptr && !records.empty()) {
     // A failed write (no right to change the printer's data) is ignored;
     // the next process computes the layout again.
-    SetPrinterDataExW(printer, u"PrinterDriverData", cacheName, REG_BINARY, reinterpret_cast<LPBYTE>(records.data()),
+    SetPrinterDataExW(printer, WSTR("PrinterDriverData"), cacheName, REG_BINARY, reinterpret_cast<LPBYTE>(records.data()),
                       static_cast<DWORD>(records.size() * sizeof(FeatureLayoutRecord)));
   }
   CreateFeatureObjects(records.data(), records.size());
@@ -153,7 +153,7 @@ bool CPreservation::ReadDMOrder(const NodeHandle& featureNode, FeatureLayoutReco
   return true;
 }
 
-const char16_t* CPreservation::GetLayoutCacheName(const char* dataType, const char* featureType,
+const WCHAR* CPreservation::GetLayoutCacheName(const char* dataType, const char* featureType,
                                                   const char* featureProperty) {
   return Qvpf::GetLayoutCacheName(dataType, featureType, featureProperty);
 }
@@ -231,7 +231,7 @@ bool CPreservation::LoadStoredValue(int32_t code, const char* name, CFeatureOnDe
       m_loadName = Utf8ToWide(name);
       break;
     }
-    m_loadName.push_back(static_cast<char16_t>(*p));
+    m_loadName.push_back(static_cast<WCHAR>(*p));
   }
   m_loadText.clear();
   m_defaultRead = false;
@@ -290,24 +290,24 @@ void CPreservation::InvalidateAll() {
   for (auto& entry : m_features) entry.second->Invalidate();
 }
 
-bool CPreservation::WriteStoredValue(int32_t, const std::u16string&, const std::u16string&) { return false; }
-bool CPreservation::ReadStoredValue(int32_t, const std::u16string&, std::u16string&) { return false; }
+bool CPreservation::WriteStoredValue(int32_t, const WString&, const WString&) { return false; }
+bool CPreservation::ReadStoredValue(int32_t, const WString&, WString&) { return false; }
 
-bool CPreservation::ReadDocPropValue(const std::u16string& section, const std::u16string& name,
-                                     std::u16string& value) {
+bool CPreservation::ReadDocPropValue(const WString& section, const WString& name,
+                                     WString& value) {
   return ReadIniValue(section, name, value);
 }
 
-bool CPreservation::ReadIniValue(const std::u16string& section, const std::u16string& name, std::u16string& value) {
-  const std::u16string path = DocPropFilePath();
+bool CPreservation::ReadIniValue(const WString& section, const WString& name, WString& value) {
+  const WString path = DocPropFilePath();
   const DWORD fileSize = path.empty() ? 0 : GetFileSizeByName(path.c_str());
   if (fileSize != 0) {
     const DWORD units = std::min(fileSize, kMaxIniValueUnits) + 1;
-    std::vector<WCHAR> buffer(units, u'\0');
-    const std::u16string key = WideToHex4(name);
+    std::vector<WCHAR> buffer(units, WCH('\0'));
+    const WString key = WideToHex4(name);
     const DWORD got =
         GetPrivateProfileStringW(section.c_str(), key.c_str(), kIniNoData, buffer.data(), units, path.c_str());
-    const std::u16string text(buffer.data(), std::min(got, units - 1));
+    const WString text(buffer.data(), std::min(got, units - 1));
     if (text != kIniNoData) {
       CFeatureOnDevmode* feature = FindFeature(WideToUtf8(name).c_str());
       value = feature && feature->IsByteString() ? text : Hex4ToWide(text);
@@ -317,25 +317,25 @@ bool CPreservation::ReadIniValue(const std::u16string& section, const std::u16st
   return ReadUserValueOrPrinterData(section, name, value);
 }
 
-bool CPreservation::ReadUserValueOrPrinterData(const std::u16string& subKey, const std::u16string& name,
-                                               std::u16string& value) {
+bool CPreservation::ReadUserValueOrPrinterData(const WString& subKey, const WString& name,
+                                               WString& value) {
   if (ReadPrinterUserString(m_printer, subKey, name, value)) return true;
   return ReadPrinterDataValue(subKey, name, value);
 }
 
-bool CPreservation::ReadUserValueOrDefault(const std::u16string& subKey, const std::u16string& name,
-                                           std::u16string& value) {
+bool CPreservation::ReadUserValueOrDefault(const WString& subKey, const WString& name,
+                                           WString& value) {
   if (ReadPrinterUserString(m_printer, subKey, name, value)) return true;
   return ReadDefaultValue(name, value);
 }
 
-bool CPreservation::ReadPrinterDataValue(const std::u16string& subKey, const std::u16string& name,
-                                         std::u16string& value) {
+bool CPreservation::ReadPrinterDataValue(const WString& subKey, const WString& name,
+                                         WString& value) {
   if (GetPrinterDataString(m_printer, subKey, name, value)) return true;
   return ReadDefaultValue(name, value);
 }
 
-bool CPreservation::ReadDefaultValue(const std::u16string& name, std::u16string& value) {
+bool CPreservation::ReadDefaultValue(const WString& name, WString& value) {
   CFeatureOnDevmode* feature = FindFeature(WideToUtf8(name).c_str());
   if (feature == nullptr) return false;
   std::string text;
@@ -348,35 +348,35 @@ bool CPreservation::ReadDefaultValue(const std::u16string& name, std::u16string&
 
 bool CPreservation::ReservedFalse() { return false; }
 
-bool CPreservation::WriteIniValue(const std::u16string& section, const std::u16string& name,
-                                  const std::u16string& value) {
-  const std::u16string path = DocPropFilePath();
+bool CPreservation::WriteIniValue(const WString& section, const WString& name,
+                                  const WString& value) {
+  const WString path = DocPropFilePath();
   if (path.empty()) return false;
   CFeatureOnDevmode* feature = FindFeature(WideToUtf8(name).c_str());
-  const std::u16string key = WideToHex4(name);
-  const std::u16string stored = feature && feature->IsByteString() ? value : WideToHex4(value);
+  const WString key = WideToHex4(name);
+  const WString stored = feature && feature->IsByteString() ? value : WideToHex4(value);
   if (WritePrivateProfileStringW(section.c_str(), key.c_str(), stored.c_str(), path.c_str())) return true;
   NoteFailedWrite(name, "document-properties file");
   return false;
 }
 
-bool CPreservation::WriteUserValue(const std::u16string& subKey, const std::u16string& name,
-                                   const std::u16string& value) {
+bool CPreservation::WriteUserValue(const WString& subKey, const WString& name,
+                                   const WString& value) {
   if (WritePrinterUserString(m_printer, subKey, name, value)) return true;
   NoteFailedWrite(name, "per-user key");
   return false;
 }
 
-bool CPreservation::WritePrinterDataValue(const std::u16string& subKey, const std::u16string& name,
-                                          const std::u16string& value) {
+bool CPreservation::WritePrinterDataValue(const WString& subKey, const WString& name,
+                                          const WString& value) {
   if (SetPrinterDataString(m_printer, subKey, name, value)) return true;
   NoteFailedWrite(name, "printer data");
   return false;
 }
 
-void CPreservation::NoteFailedWrite(const std::u16string& name, const char* place) {
+void CPreservation::NoteFailedWrite(const WString& name, const char* place) {
   if (!m_saveFailure.empty()) return;
-  m_saveFailure = name.empty() ? u"?" : name;
+  m_saveFailure = name.empty() ? WSTR("?") : name;
   m_saveFailurePlace = place;
 }
 
@@ -386,11 +386,11 @@ void CPreservation::AssignOffsets(DWORD& areaSize, std::vector<FeatureLayoutReco
   AssignLayoutOffsets(areaSize, records);
 }
 
-void CPreservation::StoreCachedString(const std::u16string& name, const std::u16string& value) {
+void CPreservation::StoreCachedString(const WString& name, const WString& value) {
   m_stringCache[name] = value;
 }
 
-bool CPreservation::ReadCachedString(const std::u16string& name, std::u16string& value) const {
+bool CPreservation::ReadCachedString(const WString& name, WString& value) const {
   auto it = m_stringCache.find(name);
   if (it == m_stringCache.end()) return false;
   value = it->second;
@@ -407,10 +407,10 @@ bool CPreservation::IsStoredEncoded(const std::string& name, CFeatureOnDevmode* 
   return (feature != nullptr && feature->IsEncrypted()) || m_alwaysEncoded.count(name) != 0;
 }
 
-std::u16string CPreservation::DocPropFilePath() const {
-  std::u16string path;
-  if (!ReadCachedString(kDocPropFileName, path) || path.empty()) return std::u16string();
-  return IsAcceptedDocPropPath(path) ? path : std::u16string();
+WString CPreservation::DocPropFilePath() const {
+  WString path;
+  if (!ReadCachedString(kDocPropFileName, path) || path.empty()) return WString();
+  return IsAcceptedDocPropPath(path) ? path : WString();
 }
 
 }  // namespace Qvpf

@@ -52,7 +52,7 @@ class CPreservation {
   virtual bool ReadSecurity(const NodeHandle& featureNode, FeatureLayoutRecord& record);
   virtual bool ReadDefaultOption(const NodeHandle& featureNode, FeatureLayoutRecord& record);
   virtual bool ReadDMOrder(const NodeHandle& featureNode, FeatureLayoutRecord& record);
-  virtual const char16_t* GetLayoutCacheName(const char* dataType, const char* featureType,
+  virtual const WCHAR* GetLayoutCacheName(const char* dataType, const char* featureType,
                                              const char* featureProperty);
   // The shared layout routine (ComputeFeatureLayout) from the current area
   // size.
@@ -92,25 +92,25 @@ class CPreservation {
   virtual void InvalidateAll();
   // Per store: the write and read of one value for a storage code; the base
   // answers false.
-  virtual bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text);
-  virtual bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text);
+  virtual bool WriteStoredValue(int32_t code, const WString& name, const WString& text);
+  virtual bool ReadStoredValue(int32_t code, const WString& name, WString& text);
   // Read helpers (sub-key or INI section, name, value).
-  virtual bool ReadDocPropValue(const std::u16string& section, const std::u16string& name, std::u16string& value);
-  virtual bool ReadIniValue(const std::u16string& section, const std::u16string& name, std::u16string& value);
-  virtual bool ReadUserValueOrPrinterData(const std::u16string& subKey, const std::u16string& name,
-                                          std::u16string& value);
-  virtual bool ReadUserValueOrDefault(const std::u16string& subKey, const std::u16string& name,
-                                      std::u16string& value);
-  virtual bool ReadPrinterDataValue(const std::u16string& subKey, const std::u16string& name, std::u16string& value);
+  virtual bool ReadDocPropValue(const WString& section, const WString& name, WString& value);
+  virtual bool ReadIniValue(const WString& section, const WString& name, WString& value);
+  virtual bool ReadUserValueOrPrinterData(const WString& subKey, const WString& name,
+                                          WString& value);
+  virtual bool ReadUserValueOrDefault(const WString& subKey, const WString& name,
+                                      WString& value);
+  virtual bool ReadPrinterDataValue(const WString& subKey, const WString& name, WString& value);
   // The feature's default text; the load mark becomes 0.
-  virtual bool ReadDefaultValue(const std::u16string& name, std::u16string& value);
+  virtual bool ReadDefaultValue(const WString& name, WString& value);
   // A slot kept for the order of the operations; answers false.
   virtual bool ReservedFalse();
   // Write helpers (sub-key or INI section, name, value).
-  virtual bool WriteIniValue(const std::u16string& section, const std::u16string& name, const std::u16string& value);
-  virtual bool WriteUserValue(const std::u16string& subKey, const std::u16string& name, const std::u16string& value);
-  virtual bool WritePrinterDataValue(const std::u16string& subKey, const std::u16string& name,
-                                     const std::u16string& value);
+  virtual bool WriteIniValue(const WString& section, const WString& name, const WString& value);
+  virtual bool WriteUserValue(const WString& subKey, const WString& name, const WString& value);
+  virtual bool WritePrinterDataValue(const WString& subKey, const WString& name,
+                                     const WString& value);
   // Nothing here; the devmode store sorts.
   virtual void SortLayout(std::vector<FeatureLayoutRecord>& records);
   virtual void AssignOffsets(DWORD& areaSize, std::vector<FeatureLayoutRecord>& records);
@@ -118,8 +118,8 @@ class CPreservation {
 
   // The names that steer the stores ("SettingName", "DocPropFileName",
   // "PrinterPreference"). Storing replaces an existing entry.
-  void StoreCachedString(const std::u16string& name, const std::u16string& value);
-  bool ReadCachedString(const std::u16string& name, std::u16string& value) const;
+  void StoreCachedString(const WString& name, const WString& value);
+  bool ReadCachedString(const WString& name, WString& value) const;
 
   int32_t GetStorageCode() const { return m_storageCode; }
   HANDLE GetPrinter() const { return m_printer; }
@@ -136,7 +136,7 @@ class CPreservation {
   // The name of the first value whose write failed during the last SaveAll
   // and where it went ("printer data", "per-user key", ...); empty when
   // every write went through.
-  const std::u16string& SaveFailure() const { return m_saveFailure; }
+  const WString& SaveFailure() const { return m_saveFailure; }
   const char* SaveFailurePlace() const { return m_saveFailurePlace; }
 
  protected:
@@ -145,13 +145,13 @@ class CPreservation {
   const FeatureArea* AreaOf(const FeatureArea* area) const;
   // The INI file path from "DocPropFileName", when it is one the store may
   // use (see IsAcceptedDocPropPath); empty otherwise.
-  std::u16string DocPropFilePath() const;
+  WString DocPropFilePath() const;
   // Whether a value travels in its stored (scrambled, Base64) form: the
   // feature is marked "Encrypt", or its name is one the store always keeps
   // encoded (the account passwords of the PRINTERDATA store).
   bool IsStoredEncoded(const std::string& name, CFeatureOnDevmode* feature) const;
   // Keeps the first failed write of a save (see SaveFailure).
-  void NoteFailedWrite(const std::u16string& name, const char* place);
+  void NoteFailedWrite(const WString& name, const char* place);
 
   int32_t m_storageCode = kStorageNowhere;
   // Found by the caller's name as it stands (every option read looks a
@@ -173,7 +173,7 @@ class CPreservation {
   bool m_defaultRead = false;
   DWORD m_areaSize = kInitialAreaSize;
   FeatureArea m_area;
-  std::map<std::u16string, std::u16string> m_stringCache;
+  std::map<WString, WString> m_stringCache;
   SettingsOccasion m_occasion = kOccasionNone;
   std::vector<FeatureLayoutRecord> m_records;
   bool m_layoutFromCache = false;
@@ -181,9 +181,9 @@ class CPreservation {
   // The wide name and text of the last load, kept so that the loads a read
   // makes (devmode values are "loaded" from nowhere on every read) reuse
   // their buffers instead of allocating.
-  std::u16string m_loadName;
-  std::u16string m_loadText;
-  std::u16string m_saveFailure;
+  WString m_loadName;
+  WString m_loadText;
+  WString m_saveFailure;
   const char* m_saveFailurePlace = "";
 };
 
@@ -192,6 +192,6 @@ class CPreservation {
 // a file name that is not empty and holds no ".." and no ':'. The
 // document-properties file named by a devmode's "DocPropFileName" is used
 // only then; any other path counts as no file.
-bool IsAcceptedDocPropPath(const std::u16string& path);
+bool IsAcceptedDocPropPath(const WString& path);
 
 }  // namespace Qvpf

@@ -25,19 +25,19 @@ constexpr DataTypeEntry kDataTypes[] = {
 };
 
 constexpr CategoryDescriptor kCategories[kCategoryCount] = {
-    {kCategoryDevmode, "OEMDM_MUST", "OEMDM_MUST", nullptr, nullptr, u"FeatureDataCache_Devmode"},
-    {kCategoryPrinterData, "PRINTERDATA", "PRINTERDATA", nullptr, nullptr, u"FeatureDataCache_PrinterData"},
+    {kCategoryDevmode, "OEMDM_MUST", "OEMDM_MUST", nullptr, nullptr, WSTR("FeatureDataCache_Devmode")},
+    {kCategoryPrinterData, "PRINTERDATA", "PRINTERDATA", nullptr, nullptr, WSTR("FeatureDataCache_PrinterData")},
     {kCategoryDocProperty, "EXTERNAL/DOC_PROPERTY", "EXTERNAL", "DOC_PROPERTY", nullptr,
-     u"FeatureDataCache_UserInfoDocProp"},
+     WSTR("FeatureDataCache_UserInfoDocProp")},
     {kCategoryPrinterProperty, "EXTERNAL/PRINTER_PROPERTY", "EXTERNAL", "PRINTER_PROPERTY", nullptr,
-     u"FeatureDataCache_UserInfoPrnProp"},
-    {kCategoryPopUp, "EXTERNAL/POPUP", "EXTERNAL", "POPUP", nullptr, u"FeatureDataCache_UserInfoPopUp"},
-    {kCategoryNonDev, "OEMDM", "OEMDM", nullptr, nullptr, u"FeatureDataCache_NonDev"},
-    {kCategoryTemporary, "TEMPORARY", "TEMPORARY", nullptr, nullptr, u"FeatureDataCache_Temp"},
+     WSTR("FeatureDataCache_UserInfoPrnProp")},
+    {kCategoryPopUp, "EXTERNAL/POPUP", "EXTERNAL", "POPUP", nullptr, WSTR("FeatureDataCache_UserInfoPopUp")},
+    {kCategoryNonDev, "OEMDM", "OEMDM", nullptr, nullptr, WSTR("FeatureDataCache_NonDev")},
+    {kCategoryTemporary, "TEMPORARY", "TEMPORARY", nullptr, nullptr, WSTR("FeatureDataCache_Temp")},
     {kCategoryDeviceOptions, "EXTERNAL_PRINTERDATA/DEVICE_OPTIONS", "EXTERNAL_PRINTERDATA", nullptr,
-     "DEVICE_OPTIONS", u"FeatureDataCache_UserDeviceOptions"},
+     "DEVICE_OPTIONS", WSTR("FeatureDataCache_UserDeviceOptions")},
     {kCategoryDeviceCommunication, "EXTERNAL_PRINTERDATA/DEVICE_COMMUNICATION", "EXTERNAL_PRINTERDATA", nullptr,
-     "DEVICE_COMMUNICATION", u"FeatureDataCache_UserDeviceCommunication"},
+     "DEVICE_COMMUNICATION", WSTR("FeatureDataCache_UserDeviceCommunication")},
 };
 
 // Null and "" both mean "not given".
@@ -101,7 +101,7 @@ int32_t FindCategory(const char* dataType, const char* featureType, const char* 
   return -1;
 }
 
-const char16_t* GetLayoutCacheName(const char* dataType, const char* featureType, const char* featureProperty) {
+const WCHAR* GetLayoutCacheName(const char* dataType, const char* featureType, const char* featureProperty) {
   const int32_t category = FindCategory(dataType, featureType, featureProperty);
   return category < 0 ? nullptr : kCategories[category].cacheName;
 }

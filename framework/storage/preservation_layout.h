@@ -82,7 +82,7 @@ struct CategoryDescriptor {
   const char* dataType;         // "*OEMDataType:" value
   const char* featureType;      // "*Featuretype:" value, null when the category has none
   const char* featureProperty;  // "*FeatureProperty:" value, null when none
-  const char16_t* cacheName;    // "FeatureDataCache_..."
+  const WCHAR* cacheName;    // "FeatureDataCache_..."
 };
 // Null for a category outside 0..8.
 const CategoryDescriptor* GetCategoryDescriptor(int32_t category);
@@ -90,7 +90,7 @@ const CategoryDescriptor* GetCategoryDescriptor(int32_t category);
 // only for "EXTERNAL_PRINTERDATA"); -1 when no category matches.
 int32_t FindCategory(const char* dataType, const char* featureType, const char* featureProperty);
 // The cache value name of a triple; null when no category matches.
-const char16_t* GetLayoutCacheName(const char* dataType, const char* featureType, const char* featureProperty);
+const WCHAR* GetLayoutCacheName(const char* dataType, const char* featureType, const char* featureProperty);
 
 // The text of the feature node's first child with `keyword`, through the
 // process-wide attribute cache; null when the feature has no such child.

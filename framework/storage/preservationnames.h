@@ -3,11 +3,13 @@
 // printer-preference flag.
 #pragma once
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
-inline constexpr char16_t kSettingName[] = u"SettingName";
-inline constexpr char16_t kDocPropFileName[] = u"DocPropFileName";
-inline constexpr char16_t kPrinterPreference[] = u"PrinterPreference";
+inline constexpr WCHAR kSettingName[] = WSTR("SettingName");
+inline constexpr WCHAR kDocPropFileName[] = WSTR("DocPropFileName");
+inline constexpr WCHAR kPrinterPreference[] = WSTR("PrinterPreference");
 
 // The same names as the storage layout spells them.
 inline constexpr char kSettingNameA[] = "SettingName";

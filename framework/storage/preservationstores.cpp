@@ -14,16 +14,16 @@ namespace Qvpf {
 
 namespace {
 
-constexpr const char16_t* kDriverSettings = u"DriverSettings";
-constexpr const char16_t* kUserInfo = u"UserInfo";
-constexpr const char16_t* kNonDev = u"NonDev";
-constexpr const char16_t* kUpdateTime = u"UpdateTime";
+constexpr const WCHAR* kDriverSettings = WSTR("DriverSettings");
+constexpr const WCHAR* kUserInfo = WSTR("UserInfo");
+constexpr const WCHAR* kNonDev = WSTR("NonDev");
+constexpr const WCHAR* kUpdateTime = WSTR("UpdateTime");
 
 // The favorite sub-key named by "SettingName"; false without a name. An
 // empty name is refused too: it would put the values into the "Favorite"
 // key itself.
-bool FavoriteSubKey(const CPreservation& store, std::u16string& subKey) {
-  std::u16string name;
+bool FavoriteSubKey(const CPreservation& store, WString& subKey) {
+  WString name;
   if (!store.ReadCachedString(kSettingName, name) || name.empty()) return false;
   subKey = MakeFavoriteKeyName(name);
   return true;
@@ -82,16 +82,16 @@ void CPreservation_Devmode::SortLayout(std::vector<FeatureLayoutRecord>& records
   SortDevmodeLayout(m_description, records);
 }
 
-bool CPreservation_Devmode::WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) {
+bool CPreservation_Devmode::WriteStoredValue(int32_t code, const WString& name, const WString& text) {
   if (code != kStorageFavorite || name == kDocPropFileName || name == kPrinterPreference) return false;
-  std::u16string subKey;
+  WString subKey;
   if (!FavoriteSubKey(*this, subKey)) return false;
   return WriteUserValue(subKey, name, text);
 }
 
-bool CPreservation_Devmode::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+bool CPreservation_Devmode::ReadStoredValue(int32_t code, const WString& name, WString& text) {
   if (code != kStorageFavorite || name == kDocPropFileName || name == kPrinterPreference) return false;
-  std::u16string subKey;
+  WString subKey;
   if (!FavoriteSubKey(*this, subKey)) return false;
   return ReadUserValueOrDefault(subKey, name, text);
 }
@@ -109,7 +109,7 @@ CPreservation_PrinterData_PS::~CPreservation_PrinterData_PS() = default;
 
 void CPreservation_PrinterData_PS::SaveAll(HANDLE printer, int32_t code) {
   CPreservation::SaveAll(printer, code);
-  if (code == kStoragePrinterData && !m_portal->Save(printer)) NoteFailedWrite(u"OEMJobAccountInfo", "printer data");
+  if (code == kStoragePrinterData && !m_portal->Save(printer)) NoteFailedWrite(WSTR("OEMJobAccountInfo"), "printer data");
 }
 
 void CPreservation_PrinterData_PS::LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion) {
@@ -117,18 +117,18 @@ void CPreservation_PrinterData_PS::LoadAll(HANDLE printer, int32_t code, Setting
   CPreservation::LoadAll(printer, code, occasion);
 }
 
-bool CPreservation_PrinterData_PS::WriteStoredValue(int32_t code, const std::u16string& name,
-                                                    const std::u16string& text) {
+bool CPreservation_PrinterData_PS::WriteStoredValue(int32_t code, const WString& name,
+                                                    const WString& text) {
   if (code != kStoragePrinterData) return false;
   const bool written = WritePrinterDataValue(kDriverSettings, name, text);
   m_portal->SetValue(name, text);
   return written;
 }
 
-bool CPreservation_PrinterData_PS::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+bool CPreservation_PrinterData_PS::ReadStoredValue(int32_t code, const WString& name, WString& text) {
   if (code != kStoragePrinterData) return false;
   const bool read = ReadPrinterDataValue(kDriverSettings, name, text);
-  std::u16string held;
+  WString held;
   if (m_portal->GetValue(name, held)) text = held;
   return read;
 }
@@ -136,17 +136,17 @@ bool CPreservation_PrinterData_PS::ReadStoredValue(int32_t code, const std::u16s
 // ---------------------------------------------------------------------------
 // Category 2
 
-bool CPreservation_UserInfo_DocProp::WriteStoredValue(int32_t code, const std::u16string& name,
-                                                      const std::u16string& text) {
+bool CPreservation_UserInfo_DocProp::WriteStoredValue(int32_t code, const WString& name,
+                                                      const WString& text) {
   if (code == kStoragePrinterData) return WritePrinterDataValue(kUserInfo, name, text);
   if (code == kStorageUserKey) return WriteUserValue(kUserInfo, name, text);
   return false;
 }
 
-bool CPreservation_UserInfo_DocProp::ReadStoredValue(int32_t code, const std::u16string& name,
-                                                     std::u16string& text) {
+bool CPreservation_UserInfo_DocProp::ReadStoredValue(int32_t code, const WString& name,
+                                                     WString& text) {
   if (code != kStoragePrinterData && code != kStorageUserKey) return false;
-  if (name == u"MailNotify" && IsLegacySettingsModel(m_description)) {
+  if (name == WSTR("MailNotify") && IsLegacySettingsModel(m_description)) {
     // Older models kept this setting with the "NonDev" values.
     if (code == kStorageUserKey) {
       if (ReadPrinterUserString(m_printer, kUserInfo, name, text)) return true;
@@ -163,13 +163,13 @@ bool CPreservation_UserInfo_DocProp::ReadStoredValue(int32_t code, const std::u1
 // ---------------------------------------------------------------------------
 // Categories 3 and 4
 
-bool CPreservation_UserInfo_UserOnly::WriteStoredValue(int32_t code, const std::u16string& name,
-                                                       const std::u16string& text) {
+bool CPreservation_UserInfo_UserOnly::WriteStoredValue(int32_t code, const WString& name,
+                                                       const WString& text) {
   return code == kStorageUserKey && WriteUserValue(kUserInfo, name, text);
 }
 
-bool CPreservation_UserInfo_UserOnly::ReadStoredValue(int32_t code, const std::u16string& name,
-                                                      std::u16string& text) {
+bool CPreservation_UserInfo_UserOnly::ReadStoredValue(int32_t code, const WString& name,
+                                                      WString& text) {
   return code == kStorageUserKey && ReadUserValueOrDefault(kUserInfo, name, text);
 }
 
@@ -187,14 +187,14 @@ void CPreservation_NonDev::LoadAll(HANDLE printer, int32_t code, SettingsOccasio
   CPreservation::LoadAll(printer, code, occasion);
 }
 
-bool CPreservation_NonDev::WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) {
+bool CPreservation_NonDev::WriteStoredValue(int32_t code, const WString& name, const WString& text) {
   switch (code) {
     case kStoragePrinterData:
       return WritePrinterDataValue(kNonDev, name, text);
     case kStorageUserKey:
       return WriteUserValue(kNonDev, name, text);
     case kStorageFavorite: {
-      std::u16string subKey;
+      WString subKey;
       return FavoriteSubKey(*this, subKey) && WriteUserValue(subKey, name, text);
     }
     case kStorageDocPropFile:
@@ -204,14 +204,14 @@ bool CPreservation_NonDev::WriteStoredValue(int32_t code, const std::u16string& 
   }
 }
 
-bool CPreservation_NonDev::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+bool CPreservation_NonDev::ReadStoredValue(int32_t code, const WString& name, WString& text) {
   switch (code) {
     case kStoragePrinterData:
       return ReadPrinterDataValue(kNonDev, name, text);
     case kStorageUserKey:
       return ReadUserValueOrPrinterData(kNonDev, name, text);
     case kStorageFavorite: {
-      std::u16string subKey;
+      WString subKey;
       return FavoriteSubKey(*this, subKey) && ReadUserValueOrDefault(subKey, name, text);
     }
     case kStorageDocPropFile:
@@ -221,10 +221,10 @@ bool CPreservation_NonDev::ReadStoredValue(int32_t code, const std::u16string& n
   }
 }
 
-bool CPreservation_NonDev::ReadUserValueOrPrinterData(const std::u16string&, const std::u16string& name,
-                                                      std::u16string& value) {
-  std::u16string preference;
-  if (ReadCachedString(kPrinterPreference, preference) && preference == u"True") {
+bool CPreservation_NonDev::ReadUserValueOrPrinterData(const WString&, const WString& name,
+                                                      WString& value) {
+  WString preference;
+  if (ReadCachedString(kPrinterPreference, preference) && preference == WSTR("True")) {
     if (!m_userValuesLoaded) LoadUserValues();
     auto it = m_userValues.find(name);
     if (it != m_userValues.end()) {
@@ -238,20 +238,20 @@ bool CPreservation_NonDev::ReadUserValueOrPrinterData(const std::u16string&, con
 bool CPreservation_NonDev::LoadUserValues() {
   m_userValuesLoaded = true;
   m_userValues.clear();
-  std::u16string path;
+  WString path;
   if (!GetPrinterUserKeyPath(m_printer, path)) return false;
-  CCurrentUserRegAccess key(path + u"\\" + kNonDev);
+  CCurrentUserRegAccess key(path + WSTR("\\") + kNonDev);
   return key.ReadAllValues(m_userValues);
 }
 
 // ---------------------------------------------------------------------------
 // Category 6
 
-bool CPreservation_Temp::WriteStoredValue(int32_t code, const std::u16string&, const std::u16string&) {
+bool CPreservation_Temp::WriteStoredValue(int32_t code, const WString&, const WString&) {
   return code == kStoragePrinterData;
 }
 
-bool CPreservation_Temp::ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) {
+bool CPreservation_Temp::ReadStoredValue(int32_t code, const WString& name, WString& text) {
   return code == kStorageNowhere && ReadDefaultValue(name, text);
 }
 
@@ -260,7 +260,7 @@ bool CPreservation_Temp::ReadStoredValue(int32_t code, const std::u16string& nam
 
 CPreservation_UserDriverSettings::CPreservation_UserDriverSettings(bool deviceOptions)
     : m_deviceOptions(deviceOptions),
-      m_subKey(std::u16string(kDriverSettings) + (deviceOptions ? u"\\DeviceOptions" : u"\\DeviceCommunication")) {}
+      m_subKey(WString(kDriverSettings) + (deviceOptions ? WSTR("\\DeviceOptions") : WSTR("\\DeviceCommunication"))) {}
 
 HRESULT CPreservation_UserDriverSettings::SetValue(const FeatureArea* area, const char* name, const char* text) {
   const HRESULT hr = CPreservation::SetValue(area, name, text);
@@ -268,14 +268,14 @@ HRESULT CPreservation_UserDriverSettings::SetValue(const FeatureArea* area, cons
   return hr;
 }
 
-bool CPreservation_UserDriverSettings::WriteStoredValue(int32_t code, const std::u16string& name,
-                                                        const std::u16string& text) {
+bool CPreservation_UserDriverSettings::WriteStoredValue(int32_t code, const WString& name,
+                                                        const WString& text) {
   if (code != kStorageUserDriverSettings) return false;
   if (m_occasion == 0 && m_printerCopyArmed) {
     // Without the right to change the printer's data the rest of the save
     // writes only the per-user copies: a printer copy that fails is no
     // failure of the save.
-    const std::u16string failure = m_saveFailure;
+    const WString failure = m_saveFailure;
     const char* place = m_saveFailurePlace;
     if (!WritePrinterDataValue(m_subKey, name, text)) {
       m_printerCopyArmed = false;
@@ -312,9 +312,9 @@ void CPreservation_UserDriverSettings::ReadUpdateTimes() {
   std::vector<BYTE> stored;
   if (GetPrinterDataBinary(m_printer, m_subKey, kUpdateTime, stored) && stored.size() <= sizeof(printerCopy))
     std::memcpy(printerCopy, stored.data(), stored.size());
-  std::u16string path;
+  WString path;
   if (GetPrinterUserKeyPath(m_printer, path)) {
-    CCurrentUserRegAccess key(path + u"\\" + m_subKey);
+    CCurrentUserRegAccess key(path + WSTR("\\") + m_subKey);
     DWORD size = sizeof(userCopy);
     if (!key.ReadBinary(kUpdateTime, userCopy, size) || size > sizeof(userCopy))
       std::memset(userCopy, 0, sizeof(userCopy));
@@ -345,14 +345,14 @@ void CPreservation_UserDriverSettings::ReadUpdateTimes() {
   std::memcpy(&m_updateTime, userChosen ? userCopy : printerCopy, sizeof(m_updateTime));
 }
 
-bool CPreservation_UserDriverSettings::ReadPrinterChain(const std::u16string& name, std::u16string& text) {
-  std::u16string value;
+bool CPreservation_UserDriverSettings::ReadPrinterChain(const WString& name, WString& text) {
+  WString value;
   if (GetPrinterDataString(m_printer, m_subKey, name, value) && !value.empty()) {
     text = value;
     return true;
   }
   const bool renumber = HasTrayFeaturePrefix(WideToUtf8(name)) && IsLegacySettingsModel(m_description);
-  const std::u16string oldName = renumber ? ApplyTrayComposition(name) : name;
+  const WString oldName = renumber ? ApplyTrayComposition(name) : name;
   if (GetPrinterDataString(m_printer, kDriverSettings, oldName, value) && !value.empty()) {
     text = value;
     return true;
@@ -360,12 +360,12 @@ bool CPreservation_UserDriverSettings::ReadPrinterChain(const std::u16string& na
   return ReadDefaultValue(name, text);
 }
 
-bool CPreservation_UserDriverSettings::ReadStoredValue(int32_t code, const std::u16string& name,
-                                                       std::u16string& text) {
+bool CPreservation_UserDriverSettings::ReadStoredValue(int32_t code, const WString& name,
+                                                       WString& text) {
   if (code != kStorageUserDriverSettings) return false;
-  std::u16string printerValue;
+  WString printerValue;
   const bool printerFound = ReadPrinterChain(name, printerValue);
-  std::u16string userValue;
+  WString userValue;
   if (ReadPrinterUserString(m_printer, m_subKey, name, userValue) && (m_userNewer || !printerFound)) {
     text = userValue;
     return true;
@@ -375,17 +375,17 @@ bool CPreservation_UserDriverSettings::ReadStoredValue(int32_t code, const std::
   return true;
 }
 
-std::u16string CPreservation_UserDriverSettings::ApplyTrayComposition(const std::u16string& name) {
-  const size_t digit = name.find_first_of(u"0123456789");
-  if (digit == std::u16string::npos) return name;
+WString CPreservation_UserDriverSettings::ApplyTrayComposition(const WString& name) {
+  const size_t digit = name.find_first_of(WSTR("0123456789"));
+  if (digit == WString::npos) return name;
   uint64_t number = 0;
-  for (size_t i = digit; i < name.size() && name[i] >= u'0' && name[i] <= u'9'; ++i) {
-    number = number * 10 + static_cast<uint64_t>(name[i] - u'0');
+  for (size_t i = digit; i < name.size() && name[i] >= WCH('0') && name[i] <= WCH('9'); ++i) {
+    number = number * 10 + static_cast<uint64_t>(name[i] - WCH('0'));
     if (number > 0xFFFFFFFFull) number = 0xFFFFFFFFull;
   }
-  std::u16string composition;
-  if (ReadStoredValue(kStorageUserDriverSettings, u"TrayComposition", composition)) {
-    if (composition == u"4TrayHC") {
+  WString composition;
+  if (ReadStoredValue(kStorageUserDriverSettings, WSTR("TrayComposition"), composition)) {
+    if (composition == WSTR("4TrayHC")) {
       static constexpr uint64_t kMap[] = {1, 1, 2, 5, 6};
       number = number < 5 ? kMap[number] : number + 1;
     } else {

@@ -43,8 +43,8 @@ bool HasTrayFeaturePrefix(const std::string& name);
 class CPreservation_Devmode : public CPreservation {
  public:
   void SortLayout(std::vector<FeatureLayoutRecord>& records) override;
-  bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) override;
-  bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) override;
+  bool WriteStoredValue(int32_t code, const WString& name, const WString& text) override;
+  bool ReadStoredValue(int32_t code, const WString& name, WString& text) override;
 };
 
 // Category 1: printer data "DriverSettings" (code 0), with the job-account
@@ -56,8 +56,8 @@ class CPreservation_PrinterData_PS : public CPreservation {
 
   void SaveAll(HANDLE printer, int32_t code) override;
   void LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion) override;
-  bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) override;
-  bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) override;
+  bool WriteStoredValue(int32_t code, const WString& name, const WString& text) override;
+  bool ReadStoredValue(int32_t code, const WString& name, WString& text) override;
 
   CDevicePortal& Portal() { return *m_portal; }
 
@@ -68,15 +68,15 @@ class CPreservation_PrinterData_PS : public CPreservation {
 // Category 2: "UserInfo" in printer data (code 0) or per user (code 1).
 class CPreservation_UserInfo_DocProp : public CPreservation {
  public:
-  bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) override;
-  bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) override;
+  bool WriteStoredValue(int32_t code, const WString& name, const WString& text) override;
+  bool ReadStoredValue(int32_t code, const WString& name, WString& text) override;
 };
 
 // Categories 3 and 4: per-user "UserInfo" only (code 1).
 class CPreservation_UserInfo_UserOnly : public CPreservation {
  public:
-  bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) override;
-  bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) override;
+  bool WriteStoredValue(int32_t code, const WString& name, const WString& text) override;
+  bool ReadStoredValue(int32_t code, const WString& name, WString& text) override;
 };
 
 // Category 5: "NonDev" in printer data (0), per user (1), a favorite (2) or
@@ -84,24 +84,24 @@ class CPreservation_UserInfo_UserOnly : public CPreservation {
 class CPreservation_NonDev : public CPreservation {
  public:
   void LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion) override;
-  bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) override;
-  bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) override;
+  bool WriteStoredValue(int32_t code, const WString& name, const WString& text) override;
+  bool ReadStoredValue(int32_t code, const WString& name, WString& text) override;
   // Per-user values only when "PrinterPreference" is exactly "True".
-  bool ReadUserValueOrPrinterData(const std::u16string& subKey, const std::u16string& name,
-                                  std::u16string& value) override;
+  bool ReadUserValueOrPrinterData(const WString& subKey, const WString& name,
+                                  WString& value) override;
   // Fills the per-user value cache from the printer key's "NonDev" sub-key.
   virtual bool LoadUserValues();
 
  private:
-  std::map<std::u16string, std::u16string> m_userValues;
+  std::map<WString, WString> m_userValues;
   bool m_userValuesLoaded = false;
 };
 
 // Category 6: in memory only; reads defaults for code 7.
 class CPreservation_Temp : public CPreservation {
  public:
-  bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) override;
-  bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) override;
+  bool WriteStoredValue(int32_t code, const WString& name, const WString& text) override;
+  bool ReadStoredValue(int32_t code, const WString& name, WString& text) override;
 };
 
 // Categories 7 and 8: the user driver settings (code 6), a per-user copy
@@ -115,16 +115,16 @@ class CPreservation_UserDriverSettings : public CPreservation {
   HRESULT SetValue(const FeatureArea* area, const char* name, const char* text) override;
   void SaveAll(HANDLE printer, int32_t code) override;
   void LoadAll(HANDLE printer, int32_t code, SettingsOccasion occasion) override;
-  bool WriteStoredValue(int32_t code, const std::u16string& name, const std::u16string& text) override;
-  bool ReadStoredValue(int32_t code, const std::u16string& name, std::u16string& text) override;
+  bool WriteStoredValue(int32_t code, const WString& name, const WString& text) override;
+  bool ReadStoredValue(int32_t code, const WString& name, WString& text) override;
 
   // The tray renumbering of an old per-tray setting name by the value of
   // "TrayComposition" ("PaperSize_Tray3" -> "PaperSize_Tray5" with
   // "4TrayHC").
-  std::u16string ApplyTrayComposition(const std::u16string& name);
+  WString ApplyTrayComposition(const WString& name);
 
   bool IsDeviceOptions() const { return m_deviceOptions; }
-  const std::u16string& SubKey() const { return m_subKey; }
+  const WString& SubKey() const { return m_subKey; }
   const SYSTEMTIME& UpdateTime() const { return m_updateTime; }
   bool UserNewer() const { return m_userNewer; }
   bool PrinterCopyArmed() const { return m_printerCopyArmed; }
@@ -135,10 +135,10 @@ class CPreservation_UserDriverSettings : public CPreservation {
   // The printer chain of one name: the store's sub-key, then (renumbered
   // for the per-tray settings on legacy models) "DriverSettings", then the
   // default; false when none of them gives a text.
-  bool ReadPrinterChain(const std::u16string& name, std::u16string& text);
+  bool ReadPrinterChain(const WString& name, WString& text);
 
   bool m_deviceOptions;
-  std::u16string m_subKey;
+  WString m_subKey;
   SYSTEMTIME m_updateTime{};
   bool m_userNewer = false;
   bool m_printerCopyArmed = true;

@@ -139,14 +139,14 @@ struct CPrinterDriverSettings::Impl {
   void HandOverNames(bool forLoad) {
     std::string text;
     if (OwnValue(kCategoryTemporary, kSettingNameA, text)) {
-      const std::u16string value = Utf8ToWide(text);
-      stores[kCategoryDevmode]->StoreCachedString(u"SettingName", value);
-      stores[kCategoryNonDev]->StoreCachedString(u"SettingName", value);
+      const WString value = Utf8ToWide(text);
+      stores[kCategoryDevmode]->StoreCachedString(WSTR("SettingName"), value);
+      stores[kCategoryNonDev]->StoreCachedString(WSTR("SettingName"), value);
     }
     if (devmodeAttached && OwnValue(kCategoryDevmode, kDocPropFileNameA, text))
-      stores[kCategoryNonDev]->StoreCachedString(u"DocPropFileName", Utf8ToWide(text));
+      stores[kCategoryNonDev]->StoreCachedString(WSTR("DocPropFileName"), Utf8ToWide(text));
     if (forLoad && devmodeAttached && OwnValue(kCategoryDevmode, kPrinterPreferenceA, text))
-      stores[kCategoryNonDev]->StoreCachedString(u"PrinterPreference", Utf8ToWide(text));
+      stores[kCategoryNonDev]->StoreCachedString(WSTR("PrinterPreference"), Utf8ToWide(text));
   }
 };
 

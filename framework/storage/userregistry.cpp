@@ -16,9 +16,9 @@ namespace Qvpf {
 
 namespace {
 
-constexpr const WCHAR* kFavoriteKey = u"Favorite";
-constexpr const WCHAR* kDontShowKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
-constexpr const WCHAR* kInitializedSuffix = u"IsInitialized";
+constexpr const WCHAR* kFavoriteKey = WSTR("Favorite");
+constexpr const WCHAR* kDontShowKey = WSTR("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain");
+constexpr const WCHAR* kInitializedSuffix = WSTR("IsInitialized");
 
 // Name buffers, in characters with the terminator: sub-key names of up to
 // 254 characters, value names (and the base's sub-keys) of up to 259.
@@ -48,10 +48,10 @@ class KeyHandle {
   }
   explicit operator bool() const { return m_key != nullptr; }
 
-  bool Open(HKEY parent, const std::u16string& path, REGSAM access) {
+  bool Open(HKEY parent, const WString& path, REGSAM access) {
     return RegOpenKeyExW(parent, path.c_str(), 0, access, out()) == ERROR_SUCCESS;
   }
-  bool Create(HKEY parent, const std::u16string& path) {
+  bool Create(HKEY parent, const WString& path) {
     return RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, out(),
                            nullptr) == ERROR_SUCCESS;
   }
@@ -60,32 +60,32 @@ class KeyHandle {
   HKEY m_key = nullptr;
 };
 
-std::u16string JoinKey(const std::u16string& path, const std::u16string& subKey) {
+WString JoinKey(const WString& path, const WString& subKey) {
   if (subKey.empty()) return path;
   if (path.empty()) return subKey;
-  return path + u"\\" + subKey;
+  return path + WSTR("\\") + subKey;
 }
 
 // The UTF-16 units of `size` bytes of data, cut at the first NUL; an odd
 // last byte is no unit.
-std::u16string TextOfData(const BYTE* data, DWORD size) {
-  std::u16string text(size / sizeof(WCHAR), u'\0');
+WString TextOfData(const BYTE* data, DWORD size) {
+  WString text(size / sizeof(WCHAR), WCH('\0'));
   if (!text.empty()) std::memcpy(text.data(), data, text.size() * sizeof(WCHAR));
-  const size_t end = text.find(u'\0');
-  if (end != std::u16string::npos) text.resize(end);
+  const size_t end = text.find(WCH('\0'));
+  if (end != WString::npos) text.resize(end);
   return text;
 }
 
-std::u16string LowerAscii(std::u16string text) {
+WString LowerAscii(WString text) {
   for (auto& c : text)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c >= WCH('A') && c <= WCH('Z')) c = static_cast<WCHAR>(c - WCH('A') + WCH('a'));
   return text;
 }
 
 // The per-user base of the printer's description. The description may have
 // to be loaded for it; a description that cannot be loaded leaves the base
 // unknown.
-bool UserBasePath(HANDLE printer, std::u16string& base) {
+bool UserBasePath(HANDLE printer, WString& base) {
   try {
     base = GetUserSettingsRegistryPath(printer);
   } catch (const std::exception&) {
@@ -95,9 +95,9 @@ bool UserBasePath(HANDLE printer, std::u16string& base) {
 }
 
 // The sub-key names of an open key, up to the first error.
-std::vector<std::u16string> SubKeyNames(HKEY key, DWORD nameChars) {
-  std::vector<std::u16string> names;
-  std::u16string buffer(nameChars, u'\0');
+std::vector<WString> SubKeyNames(HKEY key, DWORD nameChars) {
+  std::vector<WString> names;
+  WString buffer(nameChars, WCH('\0'));
   for (DWORD index = 0;; ++index) {
     DWORD chars = nameChars;
     if (RegEnumKeyExW(key, index, buffer.data(), &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
@@ -109,7 +109,7 @@ std::vector<std::u16string> SubKeyNames(HKEY key, DWORD nameChars) {
 // The identities of every local printer. False when one of them could not
 // be asked: it does not open, or its "PRNID" exists but cannot be read as
 // text. A printer without any "PRNID" has no key and no identity to add.
-bool CollectLiveIdentities(std::vector<std::u16string>& identities) {
+bool CollectLiveIdentities(std::vector<WString>& identities) {
   identities.clear();
   DWORD needed = 0, returned = 0;
   if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &returned)) {
@@ -125,11 +125,11 @@ bool CollectLiveIdentities(std::vector<std::u16string>& identities) {
     if (!records[i].pPrinterName) return false;
     HANDLE other = nullptr;
     if (!OpenPrinterW(records[i].pPrinterName, &other, nullptr) || !other) return false;
-    std::u16string id;
-    bool known = GetPrinterDataString(other, std::u16string(), kPrinterIdValue, id);
+    WString id;
+    bool known = GetPrinterDataString(other, WString(), kPrinterIdValue, id);
     if (!known) {
       DWORD type = 0, size = 0;
-      const std::u16string key = PrinterDataKey(std::u16string());
+      const WString key = PrinterDataKey(WString());
       const DWORD rc = GetPrinterDataExW(other, key.c_str(), kPrinterIdValue, &type, nullptr, 0, &size);
       if (rc != ERROR_FILE_NOT_FOUND) {
         ClosePrinter(other);
@@ -144,7 +144,7 @@ bool CollectLiveIdentities(std::vector<std::u16string>& identities) {
 
 }  // namespace
 
-bool ReadKeyString(HKEY key, const std::u16string& name, std::u16string& text) {
+bool ReadKeyString(HKEY key, const WString& name, WString& text) {
   DWORD type = 0, size = 0;
   if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
   if (type != REG_SZ) return false;
@@ -163,23 +163,23 @@ bool ReadKeyString(HKEY key, const std::u16string& name, std::u16string& text) {
 // ---------------------------------------------------------------------------
 // CCurrentUserRegAccess
 
-CCurrentUserRegAccess::CCurrentUserRegAccess(std::u16string keyPath) : m_keyPath(std::move(keyPath)) {}
+CCurrentUserRegAccess::CCurrentUserRegAccess(WString keyPath) : m_keyPath(std::move(keyPath)) {}
 
-bool CCurrentUserRegAccess::WriteDword(const std::u16string& name, DWORD value) {
+bool CCurrentUserRegAccess::WriteDword(const WString& name, DWORD value) {
   KeyHandle key;
   if (!key.Create(HKEY_CURRENT_USER, m_keyPath)) return false;
   return RegSetValueExW(key.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                         sizeof(value)) == ERROR_SUCCESS;
 }
 
-bool CCurrentUserRegAccess::WriteBinary(const std::u16string& name, const BYTE* data, DWORD size) {
+bool CCurrentUserRegAccess::WriteBinary(const WString& name, const BYTE* data, DWORD size) {
   if (!data && size != 0) return false;
   KeyHandle key;
   if (!key.Create(HKEY_CURRENT_USER, m_keyPath)) return false;
   return RegSetValueExW(key.get(), name.c_str(), 0, REG_BINARY, data, size) == ERROR_SUCCESS;
 }
 
-bool CCurrentUserRegAccess::WriteString(const std::u16string& name, const std::u16string& text) {
+bool CCurrentUserRegAccess::WriteString(const WString& name, const WString& text) {
   const size_t bytes = (text.size() + 1) * sizeof(WCHAR);
   if (bytes > 0xffffffffu) return false;
   KeyHandle key;
@@ -188,7 +188,7 @@ bool CCurrentUserRegAccess::WriteString(const std::u16string& name, const std::u
                         static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
 
-bool CCurrentUserRegAccess::ReadDword(const std::u16string& name, DWORD& value) {
+bool CCurrentUserRegAccess::ReadDword(const WString& name, DWORD& value) {
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ)) return false;
   BYTE data[sizeof(DWORD)] = {};
@@ -201,7 +201,7 @@ bool CCurrentUserRegAccess::ReadDword(const std::u16string& name, DWORD& value) 
   return true;
 }
 
-bool CCurrentUserRegAccess::ReadBinary(const std::u16string& name, BYTE* buffer, DWORD& size) {
+bool CCurrentUserRegAccess::ReadBinary(const WString& name, BYTE* buffer, DWORD& size) {
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ)) return false;
   DWORD type = 0, needed = 0;
@@ -231,24 +231,24 @@ bool CCurrentUserRegAccess::ReadBinary(const std::u16string& name, BYTE* buffer,
   return true;
 }
 
-bool CCurrentUserRegAccess::ReadString(const std::u16string& name, std::u16string& text) {
+bool CCurrentUserRegAccess::ReadString(const WString& name, WString& text) {
   KeyHandle key;
   return key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ) && ReadKeyString(key.get(), name, text);
 }
 
-bool CCurrentUserRegAccess::DeleteSubKey(const std::u16string& name) {
+bool CCurrentUserRegAccess::DeleteSubKey(const WString& name) {
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_ALL_ACCESS)) return false;
   return RegDeleteKeyW(key.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
-bool CCurrentUserRegAccess::DeleteValue(const std::u16string& name) {
+bool CCurrentUserRegAccess::DeleteValue(const WString& name) {
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_ALL_ACCESS)) return false;
   return RegDeleteValueW(key.get(), name.c_str()) == ERROR_SUCCESS;
 }
 
-bool CCurrentUserRegAccess::EnumSubKeys(std::vector<std::u16string>& names) {
+bool CCurrentUserRegAccess::EnumSubKeys(std::vector<WString>& names) {
   names.clear();
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ)) return false;
@@ -256,11 +256,11 @@ bool CCurrentUserRegAccess::EnumSubKeys(std::vector<std::u16string>& names) {
   return true;
 }
 
-bool CCurrentUserRegAccess::ReadAllValues(std::map<std::u16string, std::u16string>& values) {
+bool CCurrentUserRegAccess::ReadAllValues(std::map<WString, WString>& values) {
   values.clear();
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ)) return false;
-  std::u16string name(kValueNameChars, u'\0');
+  WString name(kValueNameChars, WCH('\0'));
   std::unique_ptr<BYTE[]> data(new BYTE[kMaxAllValuesData]);
   for (DWORD index = 0;; ++index) {
     DWORD chars = kValueNameChars;
@@ -269,16 +269,16 @@ bool CCurrentUserRegAccess::ReadAllValues(std::map<std::u16string, std::u16strin
     if (RegEnumValueW(key.get(), index, name.data(), &chars, nullptr, &type, data.get(), &size) != ERROR_SUCCESS)
       break;
     if (chars == 0 || chars >= kValueNameChars) continue;
-    values[std::u16string(name.data(), chars)] = TextOfData(data.get(), size <= kMaxAllValuesData ? size : 0);
+    values[WString(name.data(), chars)] = TextOfData(data.get(), size <= kMaxAllValuesData ? size : 0);
   }
   return true;
 }
 
-bool CCurrentUserRegAccess::EnumValueNames(std::vector<std::u16string>& names) {
+bool CCurrentUserRegAccess::EnumValueNames(std::vector<WString>& names) {
   names.clear();
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_READ)) return false;
-  std::u16string name(kValueNameChars, u'\0');
+  WString name(kValueNameChars, WCH('\0'));
   for (DWORD index = 0;; ++index) {
     DWORD chars = kValueNameChars;
     if (RegEnumValueW(key.get(), index, name.data(), &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -296,16 +296,16 @@ bool CCurrentUserRegAccess::KeyExists() {
 // ---------------------------------------------------------------------------
 // The printer's key
 
-bool GetPrinterUserKeyPath(HANDLE printer, std::u16string& path) {
-  std::u16string id;
+bool GetPrinterUserKeyPath(HANDLE printer, WString& path) {
+  WString id;
   if (!GetPrinterId(printer, &id) || id.empty()) return false;
-  std::u16string base;
+  WString base;
   if (!UserBasePath(printer, base)) return false;
-  path = base + u"\\" + id;
+  path = base + WSTR("\\") + id;
   return true;
 }
 
-bool EnsurePrinterUserKey(HANDLE printer, const std::u16string& path) {
+bool EnsurePrinterUserKey(HANDLE printer, const WString& path) {
   {
     KeyHandle existing;
     if (existing.Open(HKEY_CURRENT_USER, path, KEY_WRITE)) return true;
@@ -326,9 +326,9 @@ bool EnsurePrinterUserKey(HANDLE printer, const std::u16string& path) {
 namespace {
 
 // The accessor of a sub-key of the printer's key; false without a key path.
-bool PrinterUserAccess(HANDLE printer, const std::u16string& subKey, std::unique_ptr<CCurrentUserRegAccess>& access,
+bool PrinterUserAccess(HANDLE printer, const WString& subKey, std::unique_ptr<CCurrentUserRegAccess>& access,
                        bool forWriting) {
-  std::u16string path;
+  WString path;
   if (!GetPrinterUserKeyPath(printer, path)) return false;
   if (forWriting && !EnsurePrinterUserKey(printer, path)) return false;
   access = std::make_unique<CCurrentUserRegAccess>(JoinKey(path, subKey));
@@ -337,18 +337,18 @@ bool PrinterUserAccess(HANDLE printer, const std::u16string& subKey, std::unique
 
 }  // namespace
 
-bool ReadPrinterUserString(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
-                           std::u16string& value) {
+bool ReadPrinterUserString(HANDLE printer, const WString& subKey, const WString& name,
+                           WString& value) {
   std::unique_ptr<CCurrentUserRegAccess> access;
   return PrinterUserAccess(printer, subKey, access, false) && access->ReadString(name, value);
 }
 
-bool ReadPrinterUserDword(HANDLE printer, const std::u16string& subKey, const std::u16string& name, DWORD& value) {
+bool ReadPrinterUserDword(HANDLE printer, const WString& subKey, const WString& name, DWORD& value) {
   std::unique_ptr<CCurrentUserRegAccess> access;
   return PrinterUserAccess(printer, subKey, access, false) && access->ReadDword(name, value);
 }
 
-bool ReadPrinterUserBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
+bool ReadPrinterUserBinary(HANDLE printer, const WString& subKey, const WString& name,
                            std::vector<BYTE>& value) {
   std::unique_ptr<CCurrentUserRegAccess> access;
   if (!PrinterUserAccess(printer, subKey, access, false)) return false;
@@ -361,18 +361,18 @@ bool ReadPrinterUserBinary(HANDLE printer, const std::u16string& subKey, const s
   return true;
 }
 
-bool WritePrinterUserString(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
-                            const std::u16string& value) {
+bool WritePrinterUserString(HANDLE printer, const WString& subKey, const WString& name,
+                            const WString& value) {
   std::unique_ptr<CCurrentUserRegAccess> access;
   return PrinterUserAccess(printer, subKey, access, true) && access->WriteString(name, value);
 }
 
-bool WritePrinterUserDword(HANDLE printer, const std::u16string& subKey, const std::u16string& name, DWORD value) {
+bool WritePrinterUserDword(HANDLE printer, const WString& subKey, const WString& name, DWORD value) {
   std::unique_ptr<CCurrentUserRegAccess> access;
   return PrinterUserAccess(printer, subKey, access, true) && access->WriteDword(name, value);
 }
 
-bool WritePrinterUserBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
+bool WritePrinterUserBinary(HANDLE printer, const WString& subKey, const WString& name,
                             std::vector<BYTE> value) {
   if (value.size() > 0xffffffffu) return false;
   std::unique_ptr<CCurrentUserRegAccess> access;
@@ -380,27 +380,27 @@ bool WritePrinterUserBinary(HANDLE printer, const std::u16string& subKey, const 
          access->WriteBinary(name, value.data(), static_cast<DWORD>(value.size()));
 }
 
-bool WriteUserDwordValue(const std::u16string& keyPath, const std::u16string& name, DWORD value) {
+bool WriteUserDwordValue(const WString& keyPath, const WString& name, DWORD value) {
   return CCurrentUserRegAccess(keyPath).WriteDword(name, value);
 }
 
-bool ReadUserDwordValue(const std::u16string& keyPath, const std::u16string& name, DWORD& value) {
+bool ReadUserDwordValue(const WString& keyPath, const WString& name, DWORD& value) {
   return CCurrentUserRegAccess(keyPath).ReadDword(name, value);
 }
 
 // ---------------------------------------------------------------------------
 // The sweep and the clean-up
 
-std::vector<std::u16string> EnumUserPrinterKeys(HANDLE printer) {
-  std::u16string base;
+std::vector<WString> EnumUserPrinterKeys(HANDLE printer) {
+  WString base;
   if (!UserBasePath(printer, base)) return {};
   KeyHandle key;
   if (!key.Open(HKEY_CURRENT_USER, base, KEY_READ)) return {};
   return SubKeyNames(key.get(), kValueNameChars);
 }
 
-bool DeleteLocalPrinterKeys(HANDLE printer, const std::vector<std::u16string>& names) {
-  std::u16string base;
+bool DeleteLocalPrinterKeys(HANDLE printer, const std::vector<WString>& names) {
+  WString base;
   // Without a known base nothing can be found, and nothing is deleted.
   if (!UserBasePath(printer, base)) return false;
   KeyHandle baseKey;
@@ -432,10 +432,10 @@ void CleanUpStalePrinterKeys(HANDLE printer) {
   // A key may be deleted only when its printer is known to be gone. When
   // one local printer cannot be asked for its identity, any key might be its
   // key, so nothing is deleted this time.
-  std::vector<std::u16string> live;
+  std::vector<WString> live;
   if (!CollectLiveIdentities(live)) return;
-  std::vector<std::u16string> names = EnumUserPrinterKeys(printer);
-  std::vector<std::u16string> stale;
+  std::vector<WString> names = EnumUserPrinterKeys(printer);
+  std::vector<WString> stale;
   for (auto& name : names) {
     bool isLive = false;
     for (const auto& id : live) {
@@ -450,12 +450,12 @@ void CleanUpStalePrinterKeys(HANDLE printer) {
 }
 
 bool DeletePrinterUserSettings(HANDLE printer) {
-  std::u16string id;
-  if (!GetPrinterDataString(printer, std::u16string(), kPrinterIdValue, id) || id.empty()) return false;
+  WString id;
+  if (!GetPrinterDataString(printer, WString(), kPrinterIdValue, id) || id.empty()) return false;
   if (DeleteLocalPrinterKeys(printer, {id})) {
     KeyHandle key;
     if (key.Open(HKEY_CURRENT_USER, kDontShowKey, KEY_ALL_ACCESS)) {
-      for (const std::u16string& name : {id, id + kInitializedSuffix}) {
+      for (const WString& name : {id, id + kInitializedSuffix}) {
         DWORD type = 0, size = 0;
         if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
             type == REG_SZ)
@@ -469,25 +469,25 @@ bool DeletePrinterUserSettings(HANDLE printer) {
 // ---------------------------------------------------------------------------
 // Favorites
 
-std::u16string MakeFavoriteKeyName(const std::u16string& favorite) {
-  return std::u16string(kFavoriteKey) + u"\\" + WideToHex4(favorite);
+WString MakeFavoriteKeyName(const WString& favorite) {
+  return WString(kFavoriteKey) + WSTR("\\") + WideToHex4(favorite);
 }
 
-std::u16string GetFavoriteKeyPath(HANDLE printer) {
-  std::u16string path;
-  if (!GetPrinterUserKeyPath(printer, path)) return std::u16string();
-  return path + u"\\" + kFavoriteKey;
+WString GetFavoriteKeyPath(HANDLE printer) {
+  WString path;
+  if (!GetPrinterUserKeyPath(printer, path)) return WString();
+  return path + WSTR("\\") + kFavoriteKey;
 }
 
 CFavoriteRegInfo::CFavoriteRegInfo(HANDLE printer) : m_keyPath(GetFavoriteKeyPath(printer)) {
   EnumFavoriteNames(*this);
 }
 
-std::u16string CFavoriteRegInfo::GetName(size_t index) {
-  return index < m_names.size() ? m_names[index] : std::u16string();
+WString CFavoriteRegInfo::GetName(size_t index) {
+  return index < m_names.size() ? m_names[index] : WString();
 }
 
-bool CFavoriteRegInfo::FindIndex(const std::u16string& name, size_t& index) {
+bool CFavoriteRegInfo::FindIndex(const WString& name, size_t& index) {
   for (size_t i = 0; i < m_names.size(); ++i) {
     if (m_names[i] == name) {
       index = i;
@@ -499,13 +499,13 @@ bool CFavoriteRegInfo::FindIndex(const std::u16string& name, size_t& index) {
 
 size_t CFavoriteRegInfo::GetCount() { return m_names.size(); }
 
-bool CFavoriteRegInfo::Delete(const std::u16string& name) {
+bool CFavoriteRegInfo::Delete(const WString& name) {
   // An empty path would be HKEY_CURRENT_USER itself.
   if (m_keyPath.empty()) return false;
   {
     KeyHandle key;
     if (!key.Open(HKEY_CURRENT_USER, m_keyPath, KEY_ALL_ACCESS)) return false;
-    const std::u16string hex = WideToHex4(name);
+    const WString hex = WideToHex4(name);
     if (!hex.empty()) RegDeleteKeyW(key.get(), hex.c_str());
   }
   EnumFavoriteNames(*this);
@@ -520,7 +520,7 @@ void EnumFavoriteNames(CFavoriteRegInfo& info) {
   for (const auto& hex : SubKeyNames(key.get(), kSubKeyNameChars)) {
     // Only names that decode completely are favorites; a key of another
     // writer would otherwise show as a part of its name.
-    const std::u16string name = Hex4ToWide(hex);
+    const WString name = Hex4ToWide(hex);
     if (name.empty() || WideToHex4(name) != LowerAscii(hex)) continue;
     info.Names().push_back(name);
   }

@@ -17,74 +17,74 @@ namespace Qvpf {
 // work and closes it again; nothing is cached.
 class CCurrentUserRegAccess {
  public:
-  explicit CCurrentUserRegAccess(std::u16string keyPath);
+  explicit CCurrentUserRegAccess(WString keyPath);
   // Owned through pointers to this class (the form sources' store).
   virtual ~CCurrentUserRegAccess() = default;
 
-  virtual bool WriteDword(const std::u16string& name, DWORD value);
-  virtual bool WriteBinary(const std::u16string& name, const BYTE* data, DWORD size);
+  virtual bool WriteDword(const WString& name, DWORD value);
+  virtual bool WriteBinary(const WString& name, const BYTE* data, DWORD size);
   // REG_SZ with its terminating NUL.
-  virtual bool WriteString(const std::u16string& name, const std::u16string& text);
-  virtual bool ReadDword(const std::u16string& name, DWORD& value);
+  virtual bool WriteString(const WString& name, const WString& text);
+  virtual bool ReadDword(const WString& name, DWORD& value);
   // REG_BINARY only. A null buffer asks for the size; a buffer smaller than
   // the value fails and `size` then holds the size needed.
-  virtual bool ReadBinary(const std::u16string& name, BYTE* buffer, DWORD& size);
+  virtual bool ReadBinary(const WString& name, BYTE* buffer, DWORD& size);
   // REG_SZ only; the text is cut at the first NUL, with or without one stored.
-  virtual bool ReadString(const std::u16string& name, std::u16string& text);
-  virtual bool DeleteSubKey(const std::u16string& name);
-  virtual bool DeleteValue(const std::u16string& name);
-  virtual bool EnumSubKeys(std::vector<std::u16string>& names);
-  virtual bool ReadAllValues(std::map<std::u16string, std::u16string>& values);
-  virtual bool EnumValueNames(std::vector<std::u16string>& names);
+  virtual bool ReadString(const WString& name, WString& text);
+  virtual bool DeleteSubKey(const WString& name);
+  virtual bool DeleteValue(const WString& name);
+  virtual bool EnumSubKeys(std::vector<WString>& names);
+  virtual bool ReadAllValues(std::map<WString, WString>& values);
+  virtual bool EnumValueNames(std::vector<WString>& names);
   virtual bool KeyExists();
 
-  const std::u16string& KeyPath() const { return m_keyPath; }
+  const WString& KeyPath() const { return m_keyPath; }
 
  private:
-  std::u16string m_keyPath;
+  WString m_keyPath;
 };
 
 // A REG_SZ value of an open key, cut at its first NUL (with or without one
 // stored); false for another type or a failed read.
-bool ReadKeyString(HKEY key, const std::u16string& name, std::u16string& text);
+bool ReadKeyString(HKEY key, const WString& name, WString& text);
 
 // The per-user base of the printer's description, a backslash and the
 // printer's identity; false when the printer has no identity and none could
 // be created.
-bool GetPrinterUserKeyPath(HANDLE printer, std::u16string& path);
-bool EnsurePrinterUserKey(HANDLE printer, const std::u16string& path);
+bool GetPrinterUserKeyPath(HANDLE printer, WString& path);
+bool EnsurePrinterUserKey(HANDLE printer, const WString& path);
 
 // Values in a sub-key (empty: the key itself) of the printer's key.
-bool ReadPrinterUserString(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
-                           std::u16string& value);
-bool ReadPrinterUserDword(HANDLE printer, const std::u16string& subKey, const std::u16string& name, DWORD& value);
+bool ReadPrinterUserString(HANDLE printer, const WString& subKey, const WString& name,
+                           WString& value);
+bool ReadPrinterUserDword(HANDLE printer, const WString& subKey, const WString& name, DWORD& value);
 // An empty value reads as failure.
-bool ReadPrinterUserBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
+bool ReadPrinterUserBinary(HANDLE printer, const WString& subKey, const WString& name,
                            std::vector<BYTE>& value);
-bool WritePrinterUserString(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
-                            const std::u16string& value);
-bool WritePrinterUserDword(HANDLE printer, const std::u16string& subKey, const std::u16string& name, DWORD value);
-bool WritePrinterUserBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& name,
+bool WritePrinterUserString(HANDLE printer, const WString& subKey, const WString& name,
+                            const WString& value);
+bool WritePrinterUserDword(HANDLE printer, const WString& subKey, const WString& name, DWORD value);
+bool WritePrinterUserBinary(HANDLE printer, const WString& subKey, const WString& name,
                             std::vector<BYTE> value);
 
 // DWORD values of any key under HKEY_CURRENT_USER.
-bool WriteUserDwordValue(const std::u16string& keyPath, const std::u16string& name, DWORD value);
-bool ReadUserDwordValue(const std::u16string& keyPath, const std::u16string& name, DWORD& value);
+bool WriteUserDwordValue(const WString& keyPath, const WString& name, DWORD value);
+bool ReadUserDwordValue(const WString& keyPath, const WString& name, DWORD& value);
 
 // The sub-keys of the per-user base: one per printer identity with a key.
-std::vector<std::u16string> EnumUserPrinterKeys(HANDLE printer);
+std::vector<WString> EnumUserPrinterKeys(HANDLE printer);
 // Deletes those of the named keys that were made for a local printer; false
 // when one of them belongs to a printer connection.
-bool DeleteLocalPrinterKeys(HANDLE printer, const std::vector<std::u16string>& names);
+bool DeleteLocalPrinterKeys(HANDLE printer, const std::vector<WString>& names);
 // Deletes the keys of local printers that no longer exist.
 void CleanUpStalePrinterKeys(HANDLE printer);
 // The clean-up when a printer or a connection is deleted.
 bool DeletePrinterUserSettings(HANDLE printer);
 
 // "Favorite\" and the name as four lower-case hex digits per UTF-16 unit.
-std::u16string MakeFavoriteKeyName(const std::u16string& favorite);
+WString MakeFavoriteKeyName(const WString& favorite);
 // The printer's key path, "\" and "Favorite".
-std::u16string GetFavoriteKeyPath(HANDLE printer);
+WString GetFavoriteKeyPath(HANDLE printer);
 
 // The favorites of one printer, decoded, in enumeration order.
 class CFavoriteRegInfo {
@@ -92,17 +92,17 @@ class CFavoriteRegInfo {
   explicit CFavoriteRegInfo(HANDLE printer);
   virtual ~CFavoriteRegInfo() = default;
 
-  virtual std::u16string GetName(size_t index);
-  virtual bool FindIndex(const std::u16string& name, size_t& index);
+  virtual WString GetName(size_t index);
+  virtual bool FindIndex(const WString& name, size_t& index);
   virtual size_t GetCount();
-  virtual bool Delete(const std::u16string& name);
+  virtual bool Delete(const WString& name);
 
-  const std::u16string& KeyPath() const { return m_keyPath; }
-  std::vector<std::u16string>& Names() { return m_names; }
+  const WString& KeyPath() const { return m_keyPath; }
+  std::vector<WString>& Names() { return m_names; }
 
  private:
-  std::vector<std::u16string> m_names;
-  std::u16string m_keyPath;
+  std::vector<WString> m_names;
+  WString m_keyPath;
 };
 
 // Clears the names and reads them again from the favorite key.

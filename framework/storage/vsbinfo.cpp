@@ -17,10 +17,10 @@ namespace Qvpf {
 
 namespace {
 
-constexpr const char16_t* kVsbKeyName = u"VSBInfo";
-constexpr const char16_t* kVsbDataValueName = u"VSBInfo";
-constexpr const char16_t* kVsbSizeValueName = u"VSBInfoSize";
-constexpr const char16_t* kVsbIniNoData = u"NoData";
+constexpr const WCHAR* kVsbKeyName = WSTR("VSBInfo");
+constexpr const WCHAR* kVsbDataValueName = WSTR("VSBInfo");
+constexpr const WCHAR* kVsbSizeValueName = WSTR("VSBInfoSize");
+constexpr const WCHAR* kVsbIniNoData = WSTR("NoData");
 
 // The encoded decimal text of a 32-bit size has at most 10 digits of four
 // hex digits each; the read buffer leaves room to see that a longer text is
@@ -30,7 +30,7 @@ constexpr size_t kMaxSizeEntryLength = 40;
 
 // The stored bytes of the REG_BINARY value below the printer's data key,
 // taken only when they are exactly `expected` bytes.
-bool ReadPrinterDataBlob(HANDLE printer, const std::u16string& key, const std::u16string& name, DWORD expected,
+bool ReadPrinterDataBlob(HANDLE printer, const WString& key, const WString& name, DWORD expected,
                          std::vector<BYTE>& bytes) {
   DWORD type = 0;
   DWORD needed = 0;
@@ -50,9 +50,9 @@ bool ReadPrinterDataBlob(HANDLE printer, const std::u16string& key, const std::u
 
 // The decimal size in the document-properties file: the whole entry must
 // be groups of four lower-case hex digits that decode to digits only.
-bool ParseSizeEntry(const std::u16string& entry, DWORD& size) {
+bool ParseSizeEntry(const WString& entry, DWORD& size) {
   if (entry.empty() || entry.size() > kMaxSizeEntryLength) return false;
-  const std::u16string decoded = Hex4ToWide(entry);
+  const WString decoded = Hex4ToWide(entry);
   if (decoded.empty() || WideToHex4(decoded) != entry) return false;
   const std::string text = WideToUtf8(decoded);
   if (text.empty()) return false;
@@ -129,9 +129,9 @@ bool CVsbInfo::LoadFromPrinterData() {
 }
 
 bool CVsbInfo::LoadFromUserKey() {
-  std::u16string path;
+  WString path;
   if (GetPrinterUserKeyPath(m_printer, path)) {
-    CCurrentUserRegAccess access(path + u"\\" + m_keyName);
+    CCurrentUserRegAccess access(path + WSTR("\\") + m_keyName);
     DWORD size = 0;
     DWORD needed = 0;
     if (access.ReadDword(m_sizeValueName, size) && size <= kMaxVsbDataSize &&
@@ -149,16 +149,16 @@ bool CVsbInfo::LoadFromUserKey() {
 }
 
 bool CVsbInfo::LoadFromDocPropFile() {
-  const std::u16string path = DocPropFilePath();
+  const WString path = DocPropFilePath();
   if (path.empty()) return LoadFromUserKey();
   const DWORD fileSize = GetFileSizeByName(path.c_str());
   if (fileSize == 0) return LoadFromUserKey();
 
-  const std::u16string sizeKey = WideToHex4(m_sizeValueName);
-  std::vector<WCHAR> buffer(kSizeEntryUnits, u'\0');
+  const WString sizeKey = WideToHex4(m_sizeValueName);
+  std::vector<WCHAR> buffer(kSizeEntryUnits, WCH('\0'));
   const DWORD got = GetPrivateProfileStringW(m_keyName.c_str(), sizeKey.c_str(), kVsbIniNoData, buffer.data(),
                                              kSizeEntryUnits, path.c_str());
-  const std::u16string entry(buffer.data(), std::min<DWORD>(got, kSizeEntryUnits - 1));
+  const WString entry(buffer.data(), std::min<DWORD>(got, kSizeEntryUnits - 1));
   if (entry == kVsbIniNoData) return LoadFromUserKey();
   DWORD size = 0;
   if (!ParseSizeEntry(entry, size)) return LoadFromUserKey();
@@ -166,7 +166,7 @@ bool CVsbInfo::LoadFromDocPropFile() {
   // checksum, each at least one byte of the file.
   if (size > kMaxVsbDataSize || 2 * (static_cast<ULONGLONG>(size) + 1) > fileSize) return LoadFromUserKey();
 
-  const std::u16string dataKey = WideToHex4(m_dataValueName);
+  const WString dataKey = WideToHex4(m_dataValueName);
   // One byte more than the size, so that an empty blob still has a buffer.
   std::vector<BYTE> bytes(static_cast<size_t>(size) + 1);
   if (!GetPrivateProfileStructW(m_keyName.c_str(), dataKey.c_str(), bytes.data(), size, path.c_str()))
@@ -190,12 +190,12 @@ bool CVsbInfo::SaveToUserKey() {
 
 bool CVsbInfo::SaveToDocPropFile() {
   if (m_data.size() > kMaxVsbDataSize) return false;
-  const std::u16string path = DocPropFilePath();
+  const WString path = DocPropFilePath();
   if (path.empty()) return false;
-  const std::u16string sizeKey = WideToHex4(m_sizeValueName);
-  const std::u16string sizeText = WideToHex4(Utf8ToWide(std::to_string(m_size)));
+  const WString sizeKey = WideToHex4(m_sizeValueName);
+  const WString sizeText = WideToHex4(Utf8ToWide(std::to_string(m_size)));
   if (!WritePrivateProfileStringW(m_keyName.c_str(), sizeKey.c_str(), sizeText.c_str(), path.c_str())) return false;
-  const std::u16string dataKey = WideToHex4(m_dataValueName);
+  const WString dataKey = WideToHex4(m_dataValueName);
   // A null structure would delete the entry: an empty blob is written from a
   // dummy byte with a size of 0.
   BYTE empty = 0;
@@ -203,13 +203,13 @@ bool CVsbInfo::SaveToDocPropFile() {
   return WritePrivateProfileStructW(m_keyName.c_str(), dataKey.c_str(), data, m_size, path.c_str()) != FALSE;
 }
 
-std::u16string CVsbInfo::DocPropFilePath() {
-  if (m_manager == nullptr) return std::u16string();
-  std::u16string path;
-  if (m_manager->GetOptionWide("DocPropFileName", path) != S_OK) return std::u16string();
-  const size_t nul = path.find(u'\0');
-  if (nul != std::u16string::npos) path.resize(nul);
-  if (path.empty() || !IsAcceptedDocPropPath(path)) return std::u16string();
+WString CVsbInfo::DocPropFilePath() {
+  if (m_manager == nullptr) return WString();
+  WString path;
+  if (m_manager->GetOptionWide("DocPropFileName", path) != S_OK) return WString();
+  const size_t nul = path.find(WCH('\0'));
+  if (nul != WString::npos) path.resize(nul);
+  if (path.empty() || !IsAcceptedDocPropPath(path)) return WString();
   return path;
 }
 

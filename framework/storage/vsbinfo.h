@@ -76,7 +76,7 @@ class CVsbInfo {
   bool SaveToDocPropFile();
   // The document-properties file named by the manager's "DocPropFileName",
   // when it is one the system may use; empty otherwise.
-  std::u16string DocPropFilePath();
+  WString DocPropFilePath();
   void Take(std::vector<BYTE> bytes);
   void Clear();
 
@@ -85,9 +85,9 @@ class CVsbInfo {
   std::vector<BYTE> m_data;
   DWORD m_size = 0;
   bool m_dataSet = false;
-  std::u16string m_keyName;
-  std::u16string m_dataValueName;
-  std::u16string m_sizeValueName;
+  WString m_keyName;
+  WString m_dataValueName;
+  WString m_sizeValueName;
 };
 
 }  // namespace Qvpf

@@ -13,24 +13,24 @@ CCriticalSection2& PathLock() {
   return lock;
 }
 
-std::u16string& PathText() {
-  static std::u16string path;
+WString& PathText() {
+  static WString path;
   return path;
 }
 
 }  // namespace
 
-std::u16string GetConfigurationFilePath() {
+WString GetConfigurationFilePath() {
   CCriticalSection2Guard guard(PathLock());
   return PathText();
 }
 
-void SetConfigurationFilePath(const std::u16string& path) {
+void SetConfigurationFilePath(const WString& path) {
   CCriticalSection2Guard guard(PathLock());
   PathText() = path;
 }
 
-bool SetConfigurationFilePathOnce(const std::u16string& path) {
+bool SetConfigurationFilePathOnce(const WString& path) {
   CCriticalSection2Guard guard(PathLock());
   if (!PathText().empty() || path.empty()) return false;
   PathText() = path;

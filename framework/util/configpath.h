@@ -7,16 +7,18 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 // The remembered path; empty while none is known.
-std::u16string GetConfigurationFilePath();
+WString GetConfigurationFilePath();
 
 // Replaces the remembered path (an empty path forgets it).
-void SetConfigurationFilePath(const std::u16string& path);
+void SetConfigurationFilePath(const WString& path);
 
 // Sets the path only while none is remembered; true when this call set it.
 // Later callers leave the first path in place.
-bool SetConfigurationFilePathOnce(const std::u16string& path);
+bool SetConfigurationFilePathOnce(const WString& path);
 
 }  // namespace Qvpf

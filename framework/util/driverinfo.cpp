@@ -44,38 +44,38 @@ bool DependentFileList(CDriverInfo& info, const WCHAR** begin, const WCHAR** end
   return true;
 }
 
-WCHAR FoldAscii(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; }
+WCHAR FoldAscii(WCHAR c) { return c >= WCH('A') && c <= WCH('Z') ? static_cast<WCHAR>(c - WCH('A') + WCH('a')) : c; }
 
 }  // namespace
 
-std::u16string GetPrinterDriverName(HANDLE printer) {
+WString GetPrinterDriverName(HANDLE printer) {
   CDriverInfo1 info(printer);
   LPBYTE buffer = info.GetInfo();
-  if (buffer == nullptr) return std::u16string();
+  if (buffer == nullptr) return WString();
   const auto* level1 = reinterpret_cast<const DRIVER_INFO_1W*>(buffer);
-  return level1->pName ? std::u16string(level1->pName) : std::u16string();
+  return level1->pName ? WString(level1->pName) : WString();
 }
 
-std::u16string FindDependentFile(HANDLE printer, const std::u16string& extension) {
+WString FindDependentFile(HANDLE printer, const WString& extension) {
   CDriverInfo3 info(printer);
   const WCHAR* p = nullptr;
   const WCHAR* end = nullptr;
-  if (!DependentFileList(info, &p, &end)) return std::u16string();
+  if (!DependentFileList(info, &p, &end)) return WString();
   // Entries end with a NUL each; an empty entry ends the list. The walk
   // never leaves the buffer.
   while (p < end && *p != 0) {
     const WCHAR* start = p;
     while (p < end && *p != 0) ++p;
-    std::u16string entry(start, p);
+    WString entry(start, p);
     if (HasFileExtension(entry, extension)) return entry;
     if (p < end) ++p;
   }
-  return std::u16string();
+  return WString();
 }
 
-bool HasFileExtension(const std::u16string& path, const std::u16string& extension) {
-  size_t dot = path.rfind(u'.');
-  if (dot == std::u16string::npos) return false;
+bool HasFileExtension(const WString& path, const WString& extension) {
+  size_t dot = path.rfind(WCH('.'));
+  if (dot == WString::npos) return false;
   if (path.size() - dot != extension.size()) return false;
   for (size_t i = 0; i < extension.size(); ++i) {
     if (FoldAscii(path[dot + i]) != FoldAscii(extension[i])) return false;

@@ -60,18 +60,18 @@ class CDriverInfo3 : public CDriverInfo {
 };
 
 // The driver name of level 1; empty when it cannot be read.
-std::u16string GetPrinterDriverName(HANDLE printer);
+WString GetPrinterDriverName(HANDLE printer);
 
 // The first entry of the level-3 dependent-file list (a full path, as the
 // spooler gives it) whose extension matches `extension` (with its dot, see
 // HasFileExtension); empty when the list is empty, no entry matches or the
 // information cannot be read.
-std::u16string FindDependentFile(HANDLE printer, const std::u16string& extension);
+WString FindDependentFile(HANDLE printer, const WString& extension);
 
 // True when the text from the last "." of `path` to its end equals
 // `extension`, comparing A-Z and a-z alike (no other case folding); false
 // when the path holds no ".". Separators are not looked at: the last "." may
 // lie in a folder name.
-bool HasFileExtension(const std::u16string& path, const std::u16string& extension);
+bool HasFileExtension(const WString& path, const WString& extension);
 
 }  // namespace Qvpf

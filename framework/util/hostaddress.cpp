@@ -27,7 +27,7 @@ constexpr DWORD kNumericHostSize = 1025;
 // Start, cleaned up (after a successful start) and freed at destruction.
 class SocketLibrary {
  public:
-  SocketLibrary() : m_module(LoadLibraryW(u"Ws2_32")) {}
+  SocketLibrary() : m_module(LoadLibraryW(WSTR("Ws2_32"))) {}
   SocketLibrary(const SocketLibrary&) = delete;
   SocketLibrary& operator=(const SocketLibrary&) = delete;
   ~SocketLibrary() {

@@ -16,8 +16,8 @@ namespace Qvpf {
 
 namespace {
 
-constexpr const char16_t* kLogFolderName = u"DEBUG_LOG";
-constexpr const char16_t* kLogFileName = u"DEBUG_LOG.txt";
+constexpr const WCHAR* kLogFolderName = WSTR("DEBUG_LOG");
+constexpr const WCHAR* kLogFileName = WSTR("DEBUG_LOG.txt");
 constexpr DWORD kFlagsBufferUnits = 261;
 constexpr DWORD kWindowsDirectoryUnits = 260;
 
@@ -27,9 +27,9 @@ struct LogState {
   std::atomic<DWORD> flags{0};
   std::atomic<bool> initialized{false};
   HANDLE file = INVALID_HANDLE_VALUE;
-  std::u16string root;
+  WString root;
   bool rootKnown = false;
-  std::u16string folder;
+  WString folder;
 };
 
 LogState& State() {
@@ -109,7 +109,7 @@ std::string FieldValue(const BYTE* base, const DevmodeField& field) {
   const BYTE* at = base + field.offset;
   switch (field.kind) {
     case FieldKind::kWideText: {
-      std::u16string text;
+      WString text;
       for (size_t i = 0; i < CCHDEVICENAME; ++i) {
         WCHAR unit = 0;
         std::memcpy(&unit, at + i * sizeof(WCHAR), sizeof(unit));
@@ -283,14 +283,14 @@ void CLog::InitializeOnce() {
   CCriticalSection2Guard guard(state.lock);
   if (state.initialized.load(std::memory_order_relaxed)) return;
 
-  const std::u16string configuration = GetConfigurationFilePath();
+  const WString configuration = GetConfigurationFilePath();
   if (!configuration.empty()) {
-    const std::u16string fallback = Utf8ToWide(std::to_string(state.flags.load()));
+    const WString fallback = Utf8ToWide(std::to_string(state.flags.load()));
     WCHAR buffer[kFlagsBufferUnits] = {};
-    const DWORD got = GetPrivateProfileStringW(u"Log", u"Log", fallback.c_str(), buffer, kFlagsBufferUnits,
+    const DWORD got = GetPrivateProfileStringW(WSTR("Log"), WSTR("Log"), fallback.c_str(), buffer, kFlagsBufferUnits,
                                                configuration.c_str());
     if (got > 0) {
-      const std::u16string text(buffer, got < kFlagsBufferUnits ? got : kFlagsBufferUnits - 1);
+      const WString text(buffer, got < kFlagsBufferUnits ? got : kFlagsBufferUnits - 1);
       state.flags.store(ParseNumberAutoBase(WideToUtf8(text)));
     }
   }
@@ -299,10 +299,10 @@ void CLog::InitializeOnce() {
     // The folder is checked again right before the open (it is remembered
     // only when it passed, but may have been replaced since); the file is
     // opened without following a link put in its place.
-    const std::u16string folder = GetLogFolder();
+    const WString folder = GetLogFolder();
     if (!folder.empty() && folder == state.folder &&
         qvplat::CreateOwnerOnlyDirectoryW(folder.substr(0, folder.size() - 1).c_str())) {
-      const std::u16string path = folder + kLogFileName;
+      const WString path = folder + kLogFileName;
       const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -338,37 +338,37 @@ void CLog::ResetProcessState() {
 // ---------------------------------------------------------------------------
 // Root and folder
 
-std::u16string GetLogRoot() {
+WString GetLogRoot() {
   LogState& state = State();
   CCriticalSection2Guard guard(state.lock);
   if (!state.rootKnown) {
     WCHAR buffer[kWindowsDirectoryUnits + 1] = {};
     const UINT length = GetWindowsDirectoryW(buffer, kWindowsDirectoryUnits);
-    if (length == 0 || length >= kWindowsDirectoryUnits) return std::u16string();
-    const std::u16string directory(buffer, length);
-    const size_t slash = directory.find(u'\\');
-    if (slash == std::u16string::npos) return std::u16string();
+    if (length == 0 || length >= kWindowsDirectoryUnits) return WString();
+    const WString directory(buffer, length);
+    const size_t slash = directory.find(WCH('\\'));
+    if (slash == WString::npos) return WString();
     state.root = directory.substr(0, slash + 1);
     state.rootKnown = true;
   }
   return state.root;
 }
 
-std::u16string GetLogFolder() {
+WString GetLogFolder() {
   LogState& state = State();
   CCriticalSection2Guard guard(state.lock);
   if (!state.folder.empty()) return state.folder;
-  const std::u16string root = GetLogRoot();
-  if (root.empty()) return std::u16string();
-  const std::u16string folder = root + kLogFolderName;
+  const WString root = GetLogRoot();
+  if (root.empty()) return WString();
+  const WString folder = root + kLogFolderName;
   // The log may hold settings of every user's jobs: the folder is the
   // process user's alone, and one that is a link, someone else's or open
   // to writes by others is not used.
   if (qvplat::CreateOwnerOnlyDirectoryW(folder.c_str())) {
-    state.folder = folder + u"\\";
+    state.folder = folder + WSTR("\\");
     return state.folder;
   }
-  return folder + u"\\";
+  return folder + WSTR("\\");
 }
 
 // ---------------------------------------------------------------------------

@@ -101,13 +101,13 @@ class CLog : public std::ostream {
 
 // The system-drive root: the Windows directory up to and including its
 // first "\" (for example "C:\"); worked out once and remembered.
-std::u16string GetLogRoot();
+WString GetLogRoot();
 // The root followed by "DEBUG_LOG\". The folder is created when missing,
 // for the process's user alone; the result is remembered only when the
 // folder is usable: a real folder (not a link), the user's own and
 // writable by nobody else. The log file is opened only in a remembered
 // folder, and never through a link.
-std::u16string GetLogFolder();
+WString GetLogFolder();
 
 // One dump line: the name left-justified in a field of kLogNameWidth blanks
 // (never cut), "=  " and the value; then "\n" and a flush.

@@ -24,7 +24,7 @@ void CMyHash::AddDword(DWORD d) {
 
 void CMyHash::AddWideString(const WCHAR* s) {
   if (s == nullptr) return;
-  for (; *s != u'\0'; ++s) AddWord(static_cast<WORD>(*s));
+  for (; *s != WCH('\0'); ++s) AddWord(static_cast<WORD>(*s));
 }
 
 }  // namespace Qvpf

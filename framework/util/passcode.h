@@ -34,8 +34,8 @@ inline constexpr int kCodecNoRoom = -3;
 // The key that printers use unless an installation says otherwise, and where
 // an installation says so.
 inline constexpr std::array<BYTE, 4> kDefaultScrambleKey = {'k', 'b', 'n', 'q'};
-inline constexpr char16_t kScrambleKeySettingPath[] = u"SOFTWARE\\QVPF\\Passcode";
-inline constexpr char16_t kScrambleKeySettingName[] = u"ScrambleKey";
+inline constexpr WCHAR kScrambleKeySettingPath[] = WSTR("SOFTWARE\\QVPF\\Passcode");
+inline constexpr WCHAR kScrambleKeySettingName[] = WSTR("ScrambleKey");
 
 // The process-wide scramble key. On first use it is taken from the
 // installation's setting, or is the default key when there is none. Both calls are thread-safe; a

@@ -6,11 +6,11 @@ namespace Qvpf {
 
 namespace {
 
-constexpr const WCHAR* kPrinterDataKey = u"PrinterDriverData";
+constexpr const WCHAR* kPrinterDataKey = WSTR("PrinterDriverData");
 
 // The size and type of a value: true when it exists (the spooler reports
 // ERROR_MORE_DATA for a value with data, success for an empty one).
-bool QueryValue(HANDLE printer, const std::u16string& key, const std::u16string& valueName, DWORD& type,
+bool QueryValue(HANDLE printer, const WString& key, const WString& valueName, DWORD& type,
                 DWORD& size) {
   type = 0;
   size = 0;
@@ -19,31 +19,31 @@ bool QueryValue(HANDLE printer, const std::u16string& key, const std::u16string&
 }
 
 // Reads exactly `size` bytes of a value into `data`.
-bool ReadValue(HANDLE printer, const std::u16string& key, const std::u16string& valueName, BYTE* data, DWORD size) {
+bool ReadValue(HANDLE printer, const WString& key, const WString& valueName, BYTE* data, DWORD size) {
   DWORD type = 0, needed = 0;
   DWORD rc = GetPrinterDataExW(printer, key.c_str(), valueName.c_str(), &type, data, size, &needed);
   return rc == ERROR_SUCCESS && needed == size;
 }
 
-bool Write(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName, DWORD type,
+bool Write(HANDLE printer, const WString& subKey, const WString& valueName, DWORD type,
            const void* data, size_t size) {
   if (size > 0xffffffffu) return false;
-  std::u16string key = PrinterDataKey(subKey);
+  WString key = PrinterDataKey(subKey);
   return SetPrinterDataExW(printer, key.c_str(), valueName.c_str(), type,
                            static_cast<LPBYTE>(const_cast<void*>(data)), static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 }  // namespace
 
-std::u16string PrinterDataKey(const std::u16string& subKey) {
-  std::u16string key(kPrinterDataKey);
-  if (!subKey.empty()) key += u"\\" + subKey;
+WString PrinterDataKey(const WString& subKey) {
+  WString key(kPrinterDataKey);
+  if (!subKey.empty()) key += WSTR("\\") + subKey;
   return key;
 }
 
-bool GetPrinterDataString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                          std::u16string& text) {
-  const std::u16string key = PrinterDataKey(subKey);
+bool GetPrinterDataString(HANDLE printer, const WString& subKey, const WString& valueName,
+                          WString& text) {
+  const WString key = PrinterDataKey(subKey);
   DWORD type = 0, size = 0;
   if (!QueryValue(printer, key, valueName, type, size) || type != REG_SZ) return false;
   if (size > 0xffffffffu - 2) return false;
@@ -62,28 +62,28 @@ bool GetPrinterDataString(HANDLE printer, const std::u16string& subKey, const st
   std::memset(buffer, 0, total);
   if (!ReadValue(printer, key, valueName, buffer, size)) return false;
   const size_t units = total / sizeof(WCHAR);
-  std::u16string result(units, u'\0');
+  WString result(units, WCH('\0'));
   std::memcpy(result.data(), buffer, units * sizeof(WCHAR));
-  size_t end = result.find(u'\0');
-  if (end != std::u16string::npos) result.resize(end);
+  size_t end = result.find(WCH('\0'));
+  if (end != WString::npos) result.resize(end);
   text = std::move(result);
   return true;
 }
 
-bool GetPrinterDataMultiString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                               std::vector<std::u16string>& list) {
+bool GetPrinterDataMultiString(HANDLE printer, const WString& subKey, const WString& valueName,
+                               std::vector<WString>& list) {
   list.clear();
-  const std::u16string key = PrinterDataKey(subKey);
+  const WString key = PrinterDataKey(subKey);
   DWORD type = 0, size = 0;
   if (!QueryValue(printer, key, valueName, type, size) || type != REG_MULTI_SZ || size == 0) return false;
   std::vector<BYTE> data(size);
   if (!ReadValue(printer, key, valueName, data.data(), size)) return false;
-  std::u16string units(size / sizeof(WCHAR), u'\0');
+  WString units(size / sizeof(WCHAR), WCH('\0'));
   std::memcpy(units.data(), data.data(), units.size() * sizeof(WCHAR));
   size_t start = 0;
   while (start < units.size()) {
-    size_t end = units.find(u'\0', start);
-    if (end == std::u16string::npos) end = units.size();
+    size_t end = units.find(WCH('\0'), start);
+    if (end == WString::npos) end = units.size();
     if (end == start) break;  // an empty string ends the list
     list.push_back(units.substr(start, end - start));
     start = end + 1;
@@ -91,9 +91,9 @@ bool GetPrinterDataMultiString(HANDLE printer, const std::u16string& subKey, con
   return true;
 }
 
-bool GetPrinterDataDword(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool GetPrinterDataDword(HANDLE printer, const WString& subKey, const WString& valueName,
                          DWORD& number) {
-  const std::u16string key = PrinterDataKey(subKey);
+  const WString key = PrinterDataKey(subKey);
   DWORD value = 0, type = 0, needed = 0;
   if (GetPrinterDataExW(printer, key.c_str(), valueName.c_str(), &type, reinterpret_cast<LPBYTE>(&value),
                         sizeof(value), &needed) != ERROR_SUCCESS)
@@ -102,10 +102,10 @@ bool GetPrinterDataDword(HANDLE printer, const std::u16string& subKey, const std
   return true;
 }
 
-bool GetPrinterDataBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool GetPrinterDataBinary(HANDLE printer, const WString& subKey, const WString& valueName,
                           std::vector<BYTE>& bytes) {
   bytes.clear();
-  const std::u16string key = PrinterDataKey(subKey);
+  const WString key = PrinterDataKey(subKey);
   DWORD type = 0, size = 0;
   if (!QueryValue(printer, key, valueName, type, size) || type != REG_BINARY || size == 0) return false;
   std::vector<BYTE> data(size);
@@ -114,9 +114,9 @@ bool GetPrinterDataBinary(HANDLE printer, const std::u16string& subKey, const st
   return true;
 }
 
-std::unique_ptr<BYTE[]> GetPrinterDataAlloc(HANDLE printer, const std::u16string& valueName, DWORD& size) {
+std::unique_ptr<BYTE[]> GetPrinterDataAlloc(HANDLE printer, const WString& valueName, DWORD& size) {
   size = 0;
-  const std::u16string key(kPrinterDataKey);
+  const WString key(kPrinterDataKey);
   DWORD type = 0, needed = 0;
   // The size query must report that more data is needed: the value exists
   // and has data.
@@ -129,28 +129,28 @@ std::unique_ptr<BYTE[]> GetPrinterDataAlloc(HANDLE printer, const std::u16string
   return buffer;
 }
 
-bool SetPrinterDataString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                          const std::u16string& text) {
+bool SetPrinterDataString(HANDLE printer, const WString& subKey, const WString& valueName,
+                          const WString& text) {
   return Write(printer, subKey, valueName, REG_SZ, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
 }
 
-bool SetPrinterDataMultiString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                               const std::vector<std::u16string>& list) {
-  std::u16string data;
-  for (const std::u16string& entry : list) {
+bool SetPrinterDataMultiString(HANDLE printer, const WString& subKey, const WString& valueName,
+                               const std::vector<WString>& list) {
+  WString data;
+  for (const WString& entry : list) {
     data += entry;
-    data += u'\0';
+    data += WCH('\0');
   }
-  data += u'\0';
+  data += WCH('\0');
   return Write(printer, subKey, valueName, REG_MULTI_SZ, data.data(), data.size() * sizeof(WCHAR));
 }
 
-bool SetPrinterDataDword(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool SetPrinterDataDword(HANDLE printer, const WString& subKey, const WString& valueName,
                          DWORD number) {
   return Write(printer, subKey, valueName, REG_DWORD, &number, sizeof(number));
 }
 
-bool SetPrinterDataBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool SetPrinterDataBinary(HANDLE printer, const WString& subKey, const WString& valueName,
                           const std::vector<BYTE>& bytes) {
   return Write(printer, subKey, valueName, REG_BINARY, bytes.empty() ? nullptr : bytes.data(), bytes.size());
 }

@@ -15,41 +15,41 @@ namespace Qvpf {
 
 // The key of the values: "PrinterDriverData", with "\" and `subKey` when the
 // sub-key is not empty.
-std::u16string PrinterDataKey(const std::u16string& subKey);
+WString PrinterDataKey(const WString& subKey);
 
 // A text (REG_SZ) value, up to its first NUL. `text` is written only on
 // success.
-bool GetPrinterDataString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                          std::u16string& text);
+bool GetPrinterDataString(HANDLE printer, const WString& subKey, const WString& valueName,
+                          WString& text);
 // A non-empty text-list (REG_MULTI_SZ) value: every non-empty string in
 // order, up to the first empty one or the end of the data. `list` is
 // cleared first, also when the read fails.
-bool GetPrinterDataMultiString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                               std::vector<std::u16string>& list);
+bool GetPrinterDataMultiString(HANDLE printer, const WString& subKey, const WString& valueName,
+                               std::vector<WString>& list);
 // A value of at most 4 bytes, of any type (shorter values fill the low
 // bytes). `number` is written only on success.
-bool GetPrinterDataDword(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool GetPrinterDataDword(HANDLE printer, const WString& subKey, const WString& valueName,
                          DWORD& number);
 // A non-empty bytes (REG_BINARY) value. `bytes` is cleared first.
-bool GetPrinterDataBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool GetPrinterDataBinary(HANDLE printer, const WString& subKey, const WString& valueName,
                           std::vector<BYTE>& bytes);
 // A value of any type directly under "PrinterDriverData", in a new buffer of
 // its size (set in `size`); null (and a size of 0) when the value is
 // missing, empty or cannot be read.
-std::unique_ptr<BYTE[]> GetPrinterDataAlloc(HANDLE printer, const std::u16string& valueName, DWORD& size);
+std::unique_ptr<BYTE[]> GetPrinterDataAlloc(HANDLE printer, const WString& valueName, DWORD& size);
 
 // REG_SZ of (length + 1) * 2 bytes, the terminator included.
-bool SetPrinterDataString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                          const std::u16string& text);
+bool SetPrinterDataString(HANDLE printer, const WString& subKey, const WString& valueName,
+                          const WString& text);
 // REG_MULTI_SZ of every string with its terminator, then one more NUL; an
 // empty list writes a single NUL (2 bytes).
-bool SetPrinterDataMultiString(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
-                               const std::vector<std::u16string>& list);
+bool SetPrinterDataMultiString(HANDLE printer, const WString& subKey, const WString& valueName,
+                               const std::vector<WString>& list);
 // REG_DWORD, 4 bytes.
-bool SetPrinterDataDword(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool SetPrinterDataDword(HANDLE printer, const WString& subKey, const WString& valueName,
                          DWORD number);
 // REG_BINARY of exactly the bytes (0 bytes for an empty list).
-bool SetPrinterDataBinary(HANDLE printer, const std::u16string& subKey, const std::u16string& valueName,
+bool SetPrinterDataBinary(HANDLE printer, const WString& subKey, const WString& valueName,
                           const std::vector<BYTE>& bytes);
 
 }  // namespace Qvpf

@@ -8,13 +8,13 @@ namespace Qvpf {
 namespace {
 }  // namespace
 
-bool SetPrinterId(HANDLE printer, const std::u16string& id) {
-  return SetPrinterDataString(printer, std::u16string(), kPrinterIdValue, id);
+bool SetPrinterId(HANDLE printer, const WString& id) {
+  return SetPrinterDataString(printer, WString(), kPrinterIdValue, id);
 }
 
-bool GetPrinterId(HANDLE printer, std::u16string* id) {
-  std::u16string stored;
-  if (GetPrinterDataString(printer, std::u16string(), kPrinterIdValue, stored)) {
+bool GetPrinterId(HANDLE printer, WString* id) {
+  WString stored;
+  if (GetPrinterDataString(printer, WString(), kPrinterIdValue, stored)) {
     if (id) *id = stored;
     return true;
   }
@@ -23,7 +23,7 @@ bool GetPrinterId(HANDLE printer, std::u16string* id) {
   if (UuidCreate(&uuid) != RPC_S_OK) return false;
   RPC_WSTR text = nullptr;
   if (UuidToStringW(&uuid, &text) != RPC_S_OK || text == nullptr) return false;
-  std::u16string created = GetPrinterDriverName(printer) + u":" + std::u16string(text);
+  WString created = GetPrinterDriverName(printer) + WSTR(":") + WString(text);
   RpcStringFreeW(&text);
   if (!SetPrinterId(printer, created)) return false;
   if (id) *id = created;

@@ -11,16 +11,16 @@
 namespace Qvpf {
 
 // The printer-data value that holds the identity.
-inline constexpr WCHAR kPrinterIdValue[] = u"PRNID";
+inline constexpr WCHAR kPrinterIdValue[] = WSTR("PRNID");
 
 // Stores `id` as "PRNID" (SetPrinterDataString under the top key).
-bool SetPrinterId(HANDLE printer, const std::u16string& id);
+bool SetPrinterId(HANDLE printer, const WString& id);
 
 // The printer's identity. When "PRNID" holds no text yet (missing, or of
 // another type), a new identity is created and stored; it is kept and given
 // only when it could be stored (a handle without the right to change printer
 // data gets false, and the next call creates a new UUID). `id` may be null;
 // it is written only on success.
-bool GetPrinterId(HANDLE printer, std::u16string* id);
+bool GetPrinterId(HANDLE printer, WString* id);
 
 }  // namespace Qvpf

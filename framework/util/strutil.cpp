@@ -22,27 +22,27 @@ bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-std::u16string StripAccelerator(const std::u16string& label) {
-  std::u16string s = label;
+WString StripAccelerator(const WString& label) {
+  WString s = label;
   // "(&x)" groups.
-  size_t pos = s.find(u"(&");
-  while (pos != std::u16string::npos) {
-    if (pos + 3 < s.size() && s[pos + 3] == u')') {
+  size_t pos = s.find(WSTR("(&"));
+  while (pos != WString::npos) {
+    if (pos + 3 < s.size() && s[pos + 3] == WCH(')')) {
       s.erase(pos, 4);
-      pos = s.find(u"(&", pos);
+      pos = s.find(WSTR("(&"), pos);
     } else {
-      pos = s.find(u"(&", pos + 1);
+      pos = s.find(WSTR("(&"), pos + 1);
     }
   }
   // Single marks; "&&" keeps its first '&', which is not looked at again.
-  pos = s.find(u'&');
-  while (pos != std::u16string::npos) {
-    if (pos + 1 < s.size() && s[pos + 1] == u'&') {
+  pos = s.find(WCH('&'));
+  while (pos != WString::npos) {
+    if (pos + 1 < s.size() && s[pos + 1] == WCH('&')) {
       s.erase(pos + 1, 1);
-      pos = s.find(u'&', pos + 1);
+      pos = s.find(WCH('&'), pos + 1);
     } else {
       s.erase(pos, 1);
-      pos = s.find(u'&', pos);
+      pos = s.find(WCH('&'), pos);
     }
   }
   return s;
@@ -115,19 +115,19 @@ int MultiByteToWideAlloc(const char* text, UINT codePage, WCHAR** buffer) {
   return written;
 }
 
-std::u16string MultiByteToWide(const std::string& text, UINT codePage) {
+WString MultiByteToWide(const std::string& text, UINT codePage) {
   if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return {};
   const int len = static_cast<int>(text.size());
   const int needed = MultiByteToWideChar(codePage, 0, text.data(), len, nullptr, 0);
   if (needed <= 0) return {};
-  std::u16string out(static_cast<size_t>(needed), u'\0');
+  WString out(static_cast<size_t>(needed), WCH('\0'));
   const int written = MultiByteToWideChar(codePage, 0, text.data(), len, out.data(), needed);
   if (written <= 0) return {};
   out.resize(static_cast<size_t>(written));
   return out;
 }
 
-std::string WideToMultiByte(const std::u16string& text, UINT codePage) {
+std::string WideToMultiByte(const WString& text, UINT codePage) {
   if (text.empty() || text.size() > static_cast<size_t>(INT32_MAX)) return {};
   const int len = static_cast<int>(text.size());
   const int needed = WideCharToMultiByte(codePage, 0, text.data(), len, nullptr, 0, nullptr, nullptr);
@@ -139,42 +139,42 @@ std::string WideToMultiByte(const std::u16string& text, UINT codePage) {
   return out;
 }
 
-std::u16string Utf8ToWide(const std::string& text) {
+WString Utf8ToWide(const std::string& text) {
   // ASCII, the most of what is converted (feature, option and font names),
   // is its own UTF-16: widened in place, without the two conversion calls.
   bool ascii = true;
   for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii && !text.empty() && text.size() <= static_cast<size_t>(INT32_MAX))
-    return std::u16string(text.begin(), text.end());
+    return WString(text.begin(), text.end());
   return MultiByteToWide(text, CP_UTF8);
 }
-std::string WideToUtf8(const std::u16string& text) { return WideToMultiByte(text, CP_UTF8); }
-std::u16string AnsiToWide(const std::string& text) { return MultiByteToWide(text, CP_ACP); }
-std::string WideToAnsi(const std::u16string& text) { return WideToMultiByte(text, CP_ACP); }
+std::string WideToUtf8(const WString& text) { return WideToMultiByte(text, CP_UTF8); }
+WString AnsiToWide(const std::string& text) { return MultiByteToWide(text, CP_ACP); }
+std::string WideToAnsi(const WString& text) { return WideToMultiByte(text, CP_ACP); }
 std::string AnsiToUtf8(const std::string& text) { return WideToUtf8(AnsiToWide(text)); }
 
-bool GetCurrentUserName(std::u16string& name) {
+bool GetCurrentUserName(WString& name) {
   DWORD size = 0;
   GetUserNameW(nullptr, &size);
   if (size == 0) return false;
-  std::vector<WCHAR> buffer(static_cast<size_t>(size) + 1, u'\0');
+  std::vector<WCHAR> buffer(static_cast<size_t>(size) + 1, WCH('\0'));
   DWORD capacity = size;
   if (!GetUserNameW(buffer.data(), &capacity)) return false;
-  buffer[size] = u'\0';  // the name ends within the buffer whatever was reported
+  buffer[size] = WCH('\0');  // the name ends within the buffer whatever was reported
   name.assign(buffer.data());
   return true;
 }
 
-std::u16string WideToHex4(const std::u16string& text) {
-  std::u16string out;
+WString WideToHex4(const WString& text) {
+  WString out;
   out.reserve(text.size() * 4);
-  for (char16_t c : text)
-    for (int shift = 12; shift >= 0; shift -= 4) out += static_cast<char16_t>(kHexDigits[(c >> shift) & 0xF]);
+  for (WCHAR c : text)
+    for (int shift = 12; shift >= 0; shift -= 4) out += static_cast<WCHAR>(kHexDigits[(c >> shift) & 0xF]);
   return out;
 }
 
-std::u16string Hex4ToWide(const std::u16string& hex) {
-  std::u16string out;
+WString Hex4ToWide(const WString& hex) {
+  WString out;
   if (hex.size() % 4 != 0) return out;
   for (size_t i = 0; i < hex.size(); i += 4) {
     unsigned unit = 0;
@@ -183,7 +183,7 @@ std::u16string Hex4ToWide(const std::u16string& hex) {
       if (d < 0) return out;
       unit = (unit << 4) | static_cast<unsigned>(d);
     }
-    if (unit) out += static_cast<char16_t>(unit);
+    if (unit) out += static_cast<WCHAR>(unit);
   }
   return out;
 }
@@ -263,20 +263,20 @@ DWORD ParseNumberAutoBase(const std::string& text) {
   return negative ? 0u - u : u;
 }
 
-std::u16string QuoteCommandLineArgument(const std::u16string& text) {
-  std::u16string quoted = u"\"";
+WString QuoteCommandLineArgument(const WString& text) {
+  WString quoted = WSTR("\"");
   size_t backslashes = 0;
-  for (char16_t c : text) {
-    if (c == u'\\') {
+  for (WCHAR c : text) {
+    if (c == WCH('\\')) {
       ++backslashes;
       continue;
     }
-    quoted.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+    quoted.append(c == WCH('"') ? backslashes * 2 + 1 : backslashes, WCH('\\'));
     backslashes = 0;
     quoted.push_back(c);
   }
-  quoted.append(backslashes * 2, u'\\');
-  quoted.push_back(u'"');
+  quoted.append(backslashes * 2, WCH('\\'));
+  quoted.push_back(WCH('"'));
   return quoted;
 }
 

@@ -16,7 +16,7 @@ namespace Qvpf {
 
 // Removes accelerator marks from a display label: first every "(&x)" group
 // (blanks before it stay), then each '&' (a doubled "&&" keeps one '&').
-std::u16string StripAccelerator(const std::u16string& label);
+WString StripAccelerator(const WString& label);
 
 // Decimal text to an unsigned 32-bit value. A null or empty text gives true
 // and 0; any character other than 0-9, or a value above 4294967295, gives
@@ -39,7 +39,7 @@ std::string IntToString(LONG value);
 // One command-line argument that CommandLineToArgvW gives back unchanged:
 // quoted, each quote escaped, and the backslashes before a quote or before
 // the closing quote doubled.
-std::u16string QuoteCommandLineArgument(const std::u16string& text);
+WString QuoteCommandLineArgument(const WString& text);
 
 // Upper-cases a-z only; every other byte is copied as it is.
 std::string ToUpperAscii(const std::string& text);
@@ -53,23 +53,23 @@ int MultiByteToWideAlloc(const char* text, UINT codePage, WCHAR** buffer);
 // Code-page conversions of whole strings; an empty result on failure.
 // MultiByteToWide passes no flags (invalid sequences follow the platform's
 // default handling); WideToMultiByte gives no default character.
-std::u16string MultiByteToWide(const std::string& text, UINT codePage);
-std::string WideToMultiByte(const std::u16string& text, UINT codePage);
-std::u16string Utf8ToWide(const std::string& text);   // code page 65001
-std::string WideToUtf8(const std::u16string& text);   // code page 65001
-std::u16string AnsiToWide(const std::string& text);   // the ANSI code page
-std::string WideToAnsi(const std::u16string& text);   // the ANSI code page
+WString MultiByteToWide(const std::string& text, UINT codePage);
+std::string WideToMultiByte(const WString& text, UINT codePage);
+WString Utf8ToWide(const std::string& text);   // code page 65001
+std::string WideToUtf8(const WString& text);   // code page 65001
+WString AnsiToWide(const std::string& text);   // the ANSI code page
+std::string WideToAnsi(const WString& text);   // the ANSI code page
 std::string AnsiToUtf8(const std::string& text);      // AnsiToWide, then WideToUtf8
 
 // The name of the calling thread's user (GetUserNameW). On failure it returns
 // false and leaves `name` as it was.
-bool GetCurrentUserName(std::u16string& name);
+bool GetCurrentUserName(WString& name);
 
 // Four lower-case hex digits per UTF-16 unit, and back. Hex4ToWide gives an
 // empty string when the length is not a multiple of 4, skips groups that
 // decode to 0 and stops at the first character that is not a hex digit.
-std::u16string WideToHex4(const std::u16string& text);
-std::u16string Hex4ToWide(const std::u16string& hex);
+WString WideToHex4(const WString& text);
+WString Hex4ToWide(const WString& hex);
 
 // Two lower-case hex digits per byte.
 std::string BytesToHex(const BYTE* data, size_t count);

@@ -166,14 +166,14 @@ ULONG CEscapeBase::OnJobInfoFileName(Qvps::COemPDEVPS& pdev, ULONG inSize, const
   // Only a job-information file's own name, terminated within the input:
   // no folder, no link, nothing outside the temporary folder.
   const size_t units = inSize / sizeof(WCHAR);
-  std::u16string name(units, u'\0');
+  WString name(units, WCH('\0'));
   std::memcpy(name.data(), in, units * sizeof(WCHAR));
   if (!CJobInfoFileName::IsValidName(name.data(), units)) return kEscapeFailed;
   if (pdev.m_handOverWriter != nullptr) {
     pdev.m_handOverWriter->Discard();
     pdev.m_handOverWriter.reset();
   }
-  std::u16string folder;
+  WString folder;
   if (!GetUserTempDirectory(folder)) return 1;
   pdev.m_handOverWriter = Qvps::HandOverFileWriter::Create(folder + name.c_str());
   return 1;

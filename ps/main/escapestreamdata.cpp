@@ -11,19 +11,19 @@
 
 namespace Qvpf {
 
-bool CEscapeStreamData::BuildFileName(HANDLE printer, DWORD jobId, std::u16string& path) {
+bool CEscapeStreamData::BuildFileName(HANDLE printer, DWORD jobId, WString& path) {
   return BuildJobInfoFilePath(printer, jobId, path);
 }
 
 bool CEscapeStreamData::Receive(PDEVOBJ devobj, DocumentInfoBase& document, DWORD jobId) {
   if (devobj == nullptr) return false;
-  std::u16string path;
+  WString path;
   if (!BuildFileName(devobj->hPrinter, jobId, path)) return false;
   return ReadJobInfoFile(document.DeviceModel(), document, path) != kEscapeFailed;
 }
 
 DWORD CEscapeStreamData::ReadJobInfoFile(IDeviceModelMgr* model, DocumentInfoBase& document,
-                                         const std::u16string& path) {
+                                         const WString& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
   CQvFile file;

@@ -20,12 +20,12 @@ class CEscapeStreamData {
   // true when its name was built and the read did not fail (no file is no
   // failure).
   bool Receive(PDEVOBJ devobj, DocumentInfoBase& document, DWORD jobId);
-  bool BuildFileName(HANDLE printer, DWORD jobId, std::u16string& path);
+  bool BuildFileName(HANDLE printer, DWORD jobId, WString& path);
   // 0 when the file cannot be read (nothing to do); otherwise the file's
   // size, the file parsed when read whole and deleted after reading even
   // when the parse failed; 0xFFFFFFFF for a short read (the file deleted)
   // or when it cannot be opened or held in memory (the file kept).
-  DWORD ReadJobInfoFile(IDeviceModelMgr* model, DocumentInfoBase& document, const std::u16string& path);
+  DWORD ReadJobInfoFile(IDeviceModelMgr* model, DocumentInfoBase& document, const WString& path);
 };
 
 }  // namespace Qvpf

@@ -5,7 +5,7 @@
 
 namespace Qvps {
 
-std::unique_ptr<HandOverFileWriter> HandOverFileWriter::Create(const std::u16string& path) {
+std::unique_ptr<HandOverFileWriter> HandOverFileWriter::Create(const WString& path) {
   HANDLE file = Qvpf::CreateJobInfoFile(path);
   if (file == INVALID_HANDLE_VALUE || file == nullptr) return nullptr;
   return std::unique_ptr<HandOverFileWriter>(new HandOverFileWriter(file, path));

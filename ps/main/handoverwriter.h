@@ -13,7 +13,7 @@ namespace Qvps {
 class HandOverFileWriter {
  public:
   // Creates the file (owner-only, no link followed); null on failure.
-  static std::unique_ptr<HandOverFileWriter> Create(const std::u16string& path);
+  static std::unique_ptr<HandOverFileWriter> Create(const WString& path);
   ~HandOverFileWriter();
   HandOverFileWriter(const HandOverFileWriter&) = delete;
   HandOverFileWriter& operator=(const HandOverFileWriter&) = delete;
@@ -24,12 +24,12 @@ class HandOverFileWriter {
   void Close();
   // Closes the file and deletes it (a writer replaced before it finished).
   void Discard();
-  const std::u16string& Path() const { return path_; }
+  const WString& Path() const { return path_; }
 
  private:
-  HandOverFileWriter(HANDLE file, std::u16string path) : file_(file), path_(std::move(path)) {}
+  HandOverFileWriter(HANDLE file, WString path) : file_(file), path_(std::move(path)) {}
   HANDLE file_;
-  std::u16string path_;
+  WString path_;
 };
 
 }  // namespace Qvps

@@ -37,33 +37,33 @@ bool ValueFitsWhole(DWORD type, const BYTE* buffer, DWORD size, DWORD read) {
 }  // namespace
 
 const PDValueDefault kPDValueDefaults[27] = {
-    {u"OEMLastCheckedPort", 2, kEmptyText},
-    {u"OEMPrinterID", 2, kEmptyText},
-    {u"OEMSecurePrintUserName", 16, kZeros16},
-    {u"OEMSecurePrintPIN", 16, kZeros16},
-    {u"OEMSpecifyJobOwner", 4, kSpecifyJobOwner},
-    {u"OEMJobOwnerName", 24, kUnknownUser},
-    {u"OEMJobOwnerPassword", 2, kEmptyText},
-    {u"OEMNetAddress", 2, kEmptyText},
-    {u"OEMDisablePSFeatures", 4, kZeros16},
-    {u"OEMSupportCapability", 16, kZeros16},
-    {u"OEMEnableFunction", 16, kEnableFunction},
-    {u"OEMJobAccountMode", 4, kOne32},
-    {u"OEMJobAccountStatus", 1, kOneByte},
-    {u"OEMJobAccountDefault", 4, kZeros16},
-    {u"OEMMailAddress", 2, kEmptyText},
-    {u"SupportJobOwnerTool", 1, kOneByte},
-    {u"OEMCommunityName", 2, kEmptyText},
-    {u"UserEntrySubPath", 2, kEmptyText},
-    {u"Printer Bidi\\BidiLink", 4, kZeros16},
-    {u"Printer Bidi\\DeviceAddress", 2, kEmptyText},
-    {u"Printer Bidi\\SNMPCNString", 2, kEmptyText},
-    {u"Printer Bidi\\DataFileName", 2, kEmptyText},
-    {u"Printer Bidi\\HelpFileID", 2, kEmptyText},
-    {u"Printer Bidi\\PollingInterval", 4, kZeros16},
-    {u"Printer Bidi\\SilvaneFileName", 2, kEmptyText},
-    {u"Printer Bidi\\ReferenceCounter", 4, kZeros16},
-    {u"OEMOutputDest", 2, kEmptyText},
+    {WSTR("OEMLastCheckedPort"), 2, kEmptyText},
+    {WSTR("OEMPrinterID"), 2, kEmptyText},
+    {WSTR("OEMSecurePrintUserName"), 16, kZeros16},
+    {WSTR("OEMSecurePrintPIN"), 16, kZeros16},
+    {WSTR("OEMSpecifyJobOwner"), 4, kSpecifyJobOwner},
+    {WSTR("OEMJobOwnerName"), 24, kUnknownUser},
+    {WSTR("OEMJobOwnerPassword"), 2, kEmptyText},
+    {WSTR("OEMNetAddress"), 2, kEmptyText},
+    {WSTR("OEMDisablePSFeatures"), 4, kZeros16},
+    {WSTR("OEMSupportCapability"), 16, kZeros16},
+    {WSTR("OEMEnableFunction"), 16, kEnableFunction},
+    {WSTR("OEMJobAccountMode"), 4, kOne32},
+    {WSTR("OEMJobAccountStatus"), 1, kOneByte},
+    {WSTR("OEMJobAccountDefault"), 4, kZeros16},
+    {WSTR("OEMMailAddress"), 2, kEmptyText},
+    {WSTR("SupportJobOwnerTool"), 1, kOneByte},
+    {WSTR("OEMCommunityName"), 2, kEmptyText},
+    {WSTR("UserEntrySubPath"), 2, kEmptyText},
+    {WSTR("Printer Bidi\\BidiLink"), 4, kZeros16},
+    {WSTR("Printer Bidi\\DeviceAddress"), 2, kEmptyText},
+    {WSTR("Printer Bidi\\SNMPCNString"), 2, kEmptyText},
+    {WSTR("Printer Bidi\\DataFileName"), 2, kEmptyText},
+    {WSTR("Printer Bidi\\HelpFileID"), 2, kEmptyText},
+    {WSTR("Printer Bidi\\PollingInterval"), 4, kZeros16},
+    {WSTR("Printer Bidi\\SilvaneFileName"), 2, kEmptyText},
+    {WSTR("Printer Bidi\\ReferenceCounter"), 4, kZeros16},
+    {WSTR("OEMOutputDest"), 2, kEmptyText},
 };
 
 const DWORD kCapabilitySlotBits[25] = {0x2,      0x4,      0x20,      0x40,      0x80,     0x200,    0x800,
@@ -71,9 +71,9 @@ const DWORD kCapabilitySlotBits[25] = {0x2,      0x4,      0x20,      0x40,     
                                        0x8,      0x80000,  0x100000,  0x200000,  0x400000, 0x800000, 0x1000000,
                                        0x2000000, 0x4000000, 0x8000000, 0x10000000};
 
-bool LookUpPDValueDefault(const char16_t* name, BYTE* buffer, DWORD size) {
+bool LookUpPDValueDefault(const WCHAR* name, BYTE* buffer, DWORD size) {
   if (name == nullptr || buffer == nullptr) return false;
-  const std::u16string_view wanted(name);
+  const WStringView wanted(name);
   for (const PDValueDefault& entry : kPDValueDefaults) {
     if (wanted != entry.name || entry.size > size) continue;
     std::memcpy(buffer, entry.bytes, entry.size);
@@ -85,7 +85,7 @@ bool LookUpPDValueDefault(const char16_t* name, BYTE* buffer, DWORD size) {
 // ---------------------------------------------------------------------------
 // Defaults only
 
-bool CQvpsPDValueDefaults::ReadValue(const char16_t* name, BYTE* buffer, DWORD size, int32_t source) {
+bool CQvpsPDValueDefaults::ReadValue(const WCHAR* name, BYTE* buffer, DWORD size, int32_t source) {
   if (source != kPDSourceDefaults) return false;
   return LookUpPDValueDefault(name, buffer, size);
 }
@@ -98,11 +98,11 @@ bool CQvpsPDValueDefaults::IsCapabilitySlotSet(int slot) {
   return IsCapabilitySet(kCapabilitySlotBits[slot]);
 }
 
-bool CQvpsPDValueDefaults::ReadText(const char16_t* name, WCHAR* buffer, DWORD size, int32_t source) {
+bool CQvpsPDValueDefaults::ReadText(const WCHAR* name, WCHAR* buffer, DWORD size, int32_t source) {
   return ReadValue(name, reinterpret_cast<BYTE*>(buffer), size, source);
 }
 
-DWORD CQvpsPDValueDefaults::ReadNumber(const char16_t* name, int32_t source, DWORD initial) {
+DWORD CQvpsPDValueDefaults::ReadNumber(const WCHAR* name, int32_t source, DWORD initial) {
   DWORD value = initial;
   BYTE bytes[4] = {};
   if (ReadValue(name, bytes, sizeof(bytes), source)) std::memcpy(&value, bytes, sizeof(value));
@@ -111,30 +111,30 @@ DWORD CQvpsPDValueDefaults::ReadNumber(const char16_t* name, int32_t source, DWO
 
 DWORD CQvpsPDValueDefaults::GetSpecifyJobOwner(int32_t source) {
   DWORD value = 0;
-  if (!ReadValue(u"OEMSpecifyJobOwner", reinterpret_cast<BYTE*>(&value), sizeof(value), source)) return 2;
+  if (!ReadValue(WSTR("OEMSpecifyJobOwner"), reinterpret_cast<BYTE*>(&value), sizeof(value), source)) return 2;
   return value;
 }
 
 bool CQvpsPDValueDefaults::GetJobOwnerName(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMJobOwnerName", buffer, size, source);
+  return ReadText(WSTR("OEMJobOwnerName"), buffer, size, source);
 }
 bool CQvpsPDValueDefaults::GetJobOwnerPassword(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMJobOwnerPassword", buffer, size, source);
+  return ReadText(WSTR("OEMJobOwnerPassword"), buffer, size, source);
 }
 bool CQvpsPDValueDefaults::GetSecurePrintUserName(BYTE* buffer, DWORD size, int32_t source) {
-  return ReadValue(u"OEMSecurePrintUserName", buffer, size, source);
+  return ReadValue(WSTR("OEMSecurePrintUserName"), buffer, size, source);
 }
 bool CQvpsPDValueDefaults::GetSecurePrintPIN(BYTE* buffer, DWORD size, int32_t source) {
-  return ReadValue(u"OEMSecurePrintPIN", buffer, size, source);
+  return ReadValue(WSTR("OEMSecurePrintPIN"), buffer, size, source);
 }
 
 bool CQvpsPDValueDefaults::IsJobAccountStatusSet(int32_t source) {
   BYTE word[4] = {};
-  ReadValue(u"OEMJobAccountStatus", word, sizeof(word), source);
+  ReadValue(WSTR("OEMJobAccountStatus"), word, sizeof(word), source);
   return word[0] != 0 || word[1] != 0 || word[2] != 0 || word[3] != 0;
 }
 
-DWORD CQvpsPDValueDefaults::GetJobAccountMode(int32_t source) { return ReadNumber(u"OEMJobAccountMode", source, 0); }
+DWORD CQvpsPDValueDefaults::GetJobAccountMode(int32_t source) { return ReadNumber(WSTR("OEMJobAccountMode"), source, 0); }
 
 bool CQvpsPDValueDefaults::GetJobAccountInfoDefault(BYTE* record) {
   if (record == nullptr) return false;
@@ -145,16 +145,16 @@ bool CQvpsPDValueDefaults::GetJobAccountInfoDefault(BYTE* record) {
 }
 
 bool CQvpsPDValueDefaults::GetPrinterID(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMPrinterID", buffer, size, source);
+  return ReadText(WSTR("OEMPrinterID"), buffer, size, source);
 }
 DWORD CQvpsPDValueDefaults::GetJobAccountDefault(int32_t source) {
-  return ReadNumber(u"OEMJobAccountDefault", source, 0);
+  return ReadNumber(WSTR("OEMJobAccountDefault"), source, 0);
 }
 bool CQvpsPDValueDefaults::GetCommunityName(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMCommunityName", buffer, size, source);
+  return ReadText(WSTR("OEMCommunityName"), buffer, size, source);
 }
 bool CQvpsPDValueDefaults::GetUserEntrySubPath(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"UserEntrySubPath", buffer, size, source);
+  return ReadText(WSTR("UserEntrySubPath"), buffer, size, source);
 }
 
 bool CQvpsPDValueDefaults::GetBidiValue(int index, BYTE* buffer, DWORD size, int32_t source) {
@@ -166,7 +166,7 @@ bool CQvpsPDValueDefaults::GetFavoriteUserIndex(BYTE* buffer, DWORD size) {
   if (buffer != nullptr) std::memset(buffer, 0, size);
   // Source 2 is no source of this class: the read is refused and nothing is
   // handed out.
-  ReadValue(u"Favorite\\UserIndex", buffer, size, 2);
+  ReadValue(WSTR("Favorite\\UserIndex"), buffer, size, 2);
   return false;
 }
 
@@ -174,32 +174,32 @@ bool CQvpsPDValueDefaults::GetFavoriteUserSelection(WORD index, WCHAR* name, DWO
                                                     DWORD valueSize) {
   if (name != nullptr) std::memset(name, 0, nameSize);
   if (value != nullptr) std::memset(value, 0, valueSize);
-  char16_t base[32] = {};
-  wsprintfW(base, u"Favorite\\UserSel%02d", static_cast<int>(index));
+  WCHAR base[32] = {};
+  wsprintfW(base, WSTR("Favorite\\UserSel%02d"), static_cast<int>(index));
   if (name != nullptr)
-    ReadValue((std::u16string(base) + u"\\Name").c_str(), reinterpret_cast<BYTE*>(name), nameSize, 2);
+    ReadValue((WString(base) + WSTR("\\Name")).c_str(), reinterpret_cast<BYTE*>(name), nameSize, 2);
   if (value != nullptr)
-    ReadValue((std::u16string(base) + u"\\Value").c_str(), reinterpret_cast<BYTE*>(value), valueSize, 2);
+    ReadValue((WString(base) + WSTR("\\Value")).c_str(), reinterpret_cast<BYTE*>(value), valueSize, 2);
   return false;
 }
 
 bool CQvpsPDValueDefaults::GetLastCheckedPort(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMLastCheckedPort", buffer, size, source);
+  return ReadText(WSTR("OEMLastCheckedPort"), buffer, size, source);
 }
 bool CQvpsPDValueDefaults::GetNetAddress(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMNetAddress", buffer, size, source);
+  return ReadText(WSTR("OEMNetAddress"), buffer, size, source);
 }
 bool CQvpsPDValueDefaults::GetMailAddress(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMMailAddress", buffer, size, source);
+  return ReadText(WSTR("OEMMailAddress"), buffer, size, source);
 }
 bool CQvpsPDValueDefaults::GetOutputDest(WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadText(u"OEMOutputDest", buffer, size, source);
+  return ReadText(WSTR("OEMOutputDest"), buffer, size, source);
 }
 
 // ---------------------------------------------------------------------------
 // Printer data
 
-bool CQvpsPDValue::ReadValue(const char16_t* name, BYTE* buffer, DWORD size, int32_t source) {
+bool CQvpsPDValue::ReadValue(const WCHAR* name, BYTE* buffer, DWORD size, int32_t source) {
   if (source == kPDSourceDefaults) return LookUpPDValueDefault(name, buffer, size);
   if (source != kPDSourcePrinterData) {
     DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "Invalid DataSource type(%d).", static_cast<int>(source));
@@ -220,7 +220,7 @@ bool CQvpsPDValue::ReadValue(const char16_t* name, BYTE* buffer, DWORD size, int
 
 bool CQvpsPDValue::IsCapabilitySet(DWORD bit) {
   DWORD words[4] = {};
-  if (!ReadValue(u"OEMSupportCapability", reinterpret_cast<BYTE*>(words), sizeof(words), kPDSourcePrinterData))
+  if (!ReadValue(WSTR("OEMSupportCapability"), reinterpret_cast<BYTE*>(words), sizeof(words), kPDSourcePrinterData))
     return false;
   return (words[0] & bit) != 0;
 }
@@ -231,7 +231,7 @@ bool CQvpsPDValue::IsFunctionEnabled(DWORD bit, int word, int32_t source) {
     return false;
   }
   DWORD words[4] = {};
-  if (!ReadValue(u"OEMEnableFunction", reinterpret_cast<BYTE*>(words), sizeof(words), source)) return false;
+  if (!ReadValue(WSTR("OEMEnableFunction"), reinterpret_cast<BYTE*>(words), sizeof(words), source)) return false;
   return (words[word - 1] & bit) != 0;
 }
 
@@ -239,7 +239,7 @@ bool CQvpsPDValue::ReadDisablePSFeatures() {
   DWORD word = 0;
   DWORD type = 0;
   DWORD needed = 0;
-  GetPrinterDataW(m_printer, u"OEMDisablePSFeatures", &type, reinterpret_cast<BYTE*>(&word), sizeof(word), &needed);
+  GetPrinterDataW(m_printer, WSTR("OEMDisablePSFeatures"), &type, reinterpret_cast<BYTE*>(&word), sizeof(word), &needed);
   const auto value = static_cast<int32_t>(word);
   return value < 0 || (value & 1) != 0;
 }

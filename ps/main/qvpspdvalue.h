@@ -20,7 +20,7 @@ inline constexpr int32_t kPDSourcePrinterData = 1;
 
 // The built-in defaults, in table order.
 struct PDValueDefault {
-  const char16_t* name;
+  const WCHAR* name;
   DWORD size;
   const BYTE* bytes;
 };
@@ -69,7 +69,7 @@ class CQvpsPDValueDefaults {
   void SetContext(uint64_t context) { m_context = context; }
 
   // Source 0 only: the defaults look-up.
-  virtual bool ReadValue(const char16_t* name, BYTE* buffer, DWORD size, int32_t source);
+  virtual bool ReadValue(const WCHAR* name, BYTE* buffer, DWORD size, int32_t source);
   // Always false here.
   virtual bool IsCapabilitySet(DWORD bit);
   virtual bool IsFunctionEnabled(DWORD bit, int word, int32_t source);
@@ -79,8 +79,8 @@ class CQvpsPDValueDefaults {
   uint64_t Context() const { return m_context; }
 
  protected:
-  bool ReadText(const char16_t* name, WCHAR* buffer, DWORD size, int32_t source);
-  DWORD ReadNumber(const char16_t* name, int32_t source, DWORD initial);
+  bool ReadText(const WCHAR* name, WCHAR* buffer, DWORD size, int32_t source);
+  DWORD ReadNumber(const WCHAR* name, int32_t source, DWORD initial);
 
   HANDLE m_printer;
   int32_t m_defaultSource;
@@ -93,7 +93,7 @@ class CQvpsPDValue : public CQvpsPDValueDefaults {
   explicit CQvpsPDValue(HANDLE printer, int32_t defaultSource = kPDSourcePrinterData)
       : CQvpsPDValueDefaults(printer, defaultSource) {}
 
-  bool ReadValue(const char16_t* name, BYTE* buffer, DWORD size, int32_t source) override;
+  bool ReadValue(const WCHAR* name, BYTE* buffer, DWORD size, int32_t source) override;
   bool IsCapabilitySet(DWORD bit) override;
   bool IsFunctionEnabled(DWORD bit, int word, int32_t source) override;
 
@@ -103,6 +103,6 @@ class CQvpsPDValue : public CQvpsPDValueDefaults {
 };
 
 // The defaults look-up: the first entry of that exact name that fits.
-bool LookUpPDValueDefault(const char16_t* name, BYTE* buffer, DWORD size);
+bool LookUpPDValueDefault(const WCHAR* name, BYTE* buffer, DWORD size);
 
 }  // namespace Qvps

@@ -44,7 +44,7 @@ enum RenderingEvent : DWORD {
 
 // The argument of event 1.
 struct StartDocEventArgs {
-  const char16_t* documentName;
+  const WCHAR* documentName;
   DWORD jobId;
 };
 

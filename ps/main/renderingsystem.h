@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/devmode/devmodehandler.h"
+#include "platform/wstring.h"
 #include "ps/main/oempdev.h"
 #include "ps/main/renderinginterfaces.h"
 
@@ -53,7 +54,7 @@ class PluginRenderingSystem : public IQvpsRenderingSystem, public IPrintOemPS2 {
   HRESULT WriteThroughCore(const void* buffer, DWORD size) override;
 
   // The hooks' work (renderingsystem_document.cpp).
-  BOOL OEMStartDoc(PDEVOBJ devobj, const char16_t* documentName, DWORD jobId);
+  BOOL OEMStartDoc(PDEVOBJ devobj, const WCHAR* documentName, DWORD jobId);
   void FillJobAttributes(PDEVOBJ devobj, Qvpf::CJobInfo& jobInfo);
   // Writes the job header and the held bytes; FALSE with the spooler's
   // error as the last error when the held bytes could not all be written.

@@ -93,7 +93,7 @@ void PluginRenderingSystem::CompleteJobInformation(PDEVOBJ, DocumentInfoPS& docu
   document.jobInfoComplete = 1;
 }
 
-BOOL PluginRenderingSystem::OEMStartDoc(PDEVOBJ devobj, const char16_t* documentName, DWORD jobId) {
+BOOL PluginRenderingSystem::OEMStartDoc(PDEVOBJ devobj, const WCHAR* documentName, DWORD jobId) {
   m_current = devobj;
   COemPDEVPS* pdev = PluginPdevOf(devobj);
   if (pdev == nullptr) return FALSE;

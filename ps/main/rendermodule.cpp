@@ -19,7 +19,7 @@ bool g_renderModuleLockReady = false;
 
 }  // namespace
 
-DWORD ReadModuleRegistryDword(const char16_t* name) {
+DWORD ReadModuleRegistryDword(const WCHAR* name) {
   WCHAR keyPath[MAX_PATH + 1] = {};
   const HINSTANCE module = GetPsModuleContext().module;
   if (module == nullptr || LoadStringW(module, 1, keyPath, MAX_PATH) <= 0) return 0;
@@ -40,12 +40,12 @@ BOOL AttachRenderingModule(HINSTANCE module) {
     g_renderModuleLockReady = true;
   }
   if (!InitPsModuleContext(module)) return FALSE;
-  const DWORD maximum = ReadModuleRegistryDword(u"MaxHeapSize");
+  const DWORD maximum = ReadModuleRegistryDword(WSTR("MaxHeapSize"));
   g_renderHeap = HeapCreate(0, kRenderHeapInitialSize, maximum);
   if (g_renderHeap == nullptr) return FALSE;
   g_renderHeapHasMaximum = maximum != 0;
   UseUserCtypeLocale();
-  const DWORD level = ReadModuleRegistryDword(u"DebugLevel");
+  const DWORD level = ReadModuleRegistryDword(WSTR("DebugLevel"));
   GetPsModuleContext().traceLevel = level >= 1 && level <= 5 ? static_cast<int>(level) : kTraceNone;
   return TRUE;
 }

@@ -25,7 +25,7 @@ void DetachRenderingModule();
 // A REG_DWORD value of the key that the module's string resource 1 names
 // under HKEY_LOCAL_MACHINE; 0 when the string, the key or the value is
 // missing or the value has another type.
-DWORD ReadModuleRegistryDword(const char16_t* name);
+DWORD ReadModuleRegistryDword(const WCHAR* name);
 
 // The private heap, null before the attach and after the detach.
 HANDLE RenderHeap();

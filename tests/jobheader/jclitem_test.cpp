@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "jobheader/jclitem.h"
+#include "platform/wstring.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {
@@ -57,7 +58,7 @@ TEST(JclStringLimitsTest, BlankStrings) {
 
 TEST(JclStringLimitsTest, PjlSafeTextHasNoLineBreaksControlsOrQuotes) {
   EXPECT_EQ(Qvpf::SanitizePjlText(std::string("a\"\r\n@PJL\x1b\x7f" "b")), "a   @PJL  b");
-  EXPECT_EQ(Qvpf::SanitizePjlText(std::u16string(u"x\u0009\"\u00e9")), u"x  \u00e9");
+  EXPECT_EQ(Qvpf::SanitizePjlText(WString(WSTR("x\u0009\"\u00e9"))), WSTR("x  \u00e9"));
 }
 
 // An item that writes one line of each form.
@@ -67,11 +68,11 @@ class FormsItem : public Qvpf::CJclItem {
   void Make(std::string& out) override {
     WritePjlSet(out, "A", "1", false);
     WritePjlSet(out, "B", "2", true);
-    WritePjlSetJobNameW(out, u"J\u00e9");
+    WritePjlSetJobNameW(out, WSTR("J\u00e9"));
     WriteJobAttrText(out, "@T=1");
     WriteJobAttrText(out, "");
     WriteJobAttr(out, "C", "3");
-    WriteJobAttrW(out, "W", u"\u00e9");
+    WriteJobAttrW(out, "W", WSTR("\u00e9"));
   }
 };
 
@@ -114,14 +115,14 @@ TEST_F(JclItemTest, CheckTextCutsInTheAnsiCodePageAndRefusesWhatItCannotConvert)
   qvplat::test::SetAnsiCodePage(932);
   Qvpf::CJclItem item(&manager_, info_.get());
   ASSERT_TRUE(item.SetMaxLength(Qvpf::kLimitJobName, 5));
-  std::u16string text = u"ab\u3042\u3044";  // 2 + 2 + 2 bytes
+  WString text = WSTR("ab\u3042\u3044");  // 2 + 2 + 2 bytes
   int reason = -1;
   EXPECT_TRUE(item.CheckText(Qvpf::kLimitJobName, text, reason));
-  EXPECT_EQ(text, u"ab\u3042");
-  std::u16string none = u"\u0e01";  // Thai has no form in 932
+  EXPECT_EQ(text, WSTR("ab\u3042"));
+  WString none = WSTR("\u0e01");  // Thai has no form in 932
   EXPECT_FALSE(item.CheckText(Qvpf::kLimitJobName, none, reason));
   EXPECT_EQ(reason, Qvpf::kLimitReasonBlank);
-  EXPECT_EQ(none, u"\u0e01");
+  EXPECT_EQ(none, WSTR("\u0e01"));
   EXPECT_FALSE(item.SetMaxLength(5, 10));
   EXPECT_FALSE(item.CheckText(5, text, reason));
 }

@@ -7,6 +7,7 @@
 
 #include "framework/util/storedpassword.h"
 #include "jobheader/jclitems.h"
+#include "platform/wstring.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {
@@ -29,12 +30,12 @@ class JobItemsTest : public JobHeaderTest {
     info_->SetStringA(Qvpf::kUserName, "ann");
     info_->SetStringA(Qvpf::kHostName, "PC1");
   }
-  void Account(const std::u16string& owner, const std::u16string& password, uint32_t flags) {
+  void Account(const WString& owner, const WString& password, uint32_t flags) {
     Qvpf::JobAccountRecord record = {};
     record.flags = flags;
     owner.copy(record.ownerName, owner.size());
     password.copy(record.ownerPassword, password.size());
-    std::u16string(u"AC-9").copy(record.accountId, 4);
+    WString(WSTR("AC-9")).copy(record.accountId, 4);
     info_->SetBytes(Qvpf::kAccountRecord, &record, sizeof(record));
   }
   template <typename Item>
@@ -54,7 +55,7 @@ TEST_F(JobItemsTest, NoOwnerLinesWithoutAccounting) {
   info_->SetStringA(27, "owner");
   info_->SetStringA(28, "secret");
   info_->SetStringA(31, "account");
-  Account(u"", u"", 0);
+  Account(WSTR(""), WSTR(""), 0);
   info_->SetShort(Qvpf::kPopupFlags, 0x13);
   for (const char* system : {"None", ""}) {
     if (*system)
@@ -109,7 +110,7 @@ TEST_F(JobItemsTest, OwnerFromTheAccountServer) {
 
   // The owner typed into the record, checked against the owner's characters.
   manager_.options["AccountIDSelection"] = "AccountID";
-  Account(u"Max", u"cHc=", Qvpf::kAccountEnterName);
+  Account(WSTR("Max"), WSTR("cHc="), Qvpf::kAccountEnterName);
   EXPECT_EQ(Emit<Qvpf::CJclItem_JOAU>(), PsAttr("JOAU", "Max"));
   EXPECT_EQ(Emit<Qvpf::CJclItem_JOEP>(), PsAttr("JOEP", "cHc="));
   EXPECT_EQ(Emit<Qvpf::CJclItem_DAID>(), PsAttr("DAID", "AC-9"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "jobheader/jclitems.h"
+#include "platform/wstring.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {
@@ -165,7 +166,7 @@ TEST_F(JclItemsTest, BillingAccountNeedsTheSchemeAndAnIdentifier) {
   manager_.Cap("CapSupport_ZRN_CHARGE");
   EXPECT_EQ(Emit<Qvpf::CJclItem_ACID>(), "");
   Qvpf::JobAccountRecord record = {};
-  std::u16string id = u"B-7", password = u"cGFzcw==";
+  WString id = WSTR("B-7"), password = WSTR("cGFzcw==");
   id.copy(record.billingId, id.size());
   password.copy(record.billingPassword, password.size());
   info_->SetBytes(Qvpf::kAccountRecord, &record, sizeof(record));

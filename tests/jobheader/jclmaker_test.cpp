@@ -7,6 +7,7 @@
 #include "framework/manager/devicemodelmgr.h"
 #include "jobheader/jclitems.h"
 #include "jobheader/jclmaker.h"
+#include "platform/wstring.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {
@@ -139,7 +140,7 @@ class ConstrainedManager : public Qvpf::CDeviceModelMgr {
   HRESULT GetOptionString(const std::string& feature, std::string& option) override {
     return settings_.GetOptionString(feature, option);
   }
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
+  HRESULT GetOptionWide(const std::string& feature, WString& option) override {
     return settings_.GetOptionWide(feature, option);
   }
   HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {

@@ -43,8 +43,8 @@ class JobHeaderTest : public prntest::PlatformTest {
  protected:
   void SetUp() override {
     prntest::PlatformTest::SetUp();
-    qvplat::test::SetUserName(u"ann");
-    qvplat::test::SetComputerName(u"DESK7");
+    qvplat::test::SetUserName(WSTR("ann"));
+    qvplat::test::SetComputerName(WSTR("DESK7"));
     info_ = std::make_unique<Qvpf::CJobInfo>(&manager_);
   }
 

@@ -119,14 +119,14 @@ TEST_F(JobInfoTest, StringAccessorsCountCharactersAndReportWhatWasStored) {
   ASSERT_TRUE(info_->SetStringA(Qvpf::kDocumentName, name));
   WCHAR buffer[261];
   ASSERT_TRUE(info_->GetStringW(Qvpf::kDocumentName, buffer, 261));
-  EXPECT_EQ(std::u16string(buffer).size(), 260u);
+  EXPECT_EQ(WString(buffer).size(), 260u);
   EXPECT_FALSE(info_->GetStringW(Qvpf::kDocumentName, buffer, 260));
 
-  EXPECT_FALSE(info_->SetStringW(Qvpf::kDocumentName, std::u16string(261, u'x')));
+  EXPECT_FALSE(info_->SetStringW(Qvpf::kDocumentName, WString(261, WCH('x'))));
   EXPECT_EQ(info_->GetStringA(Qvpf::kDocumentName), name);
-  EXPECT_FALSE(info_->SetStringW(Qvpf::kPagesPerSide, u"2"));
+  EXPECT_FALSE(info_->SetStringW(Qvpf::kPagesPerSide, WSTR("2")));
   EXPECT_FALSE(info_->SetBytes(Qvpf::kDocumentName, nullptr, 1));
-  EXPECT_TRUE(info_->SetStringW(Qvpf::kDocumentName, u"Caf\u00e9"));
+  EXPECT_TRUE(info_->SetStringW(Qvpf::kDocumentName, WSTR("Caf\u00e9")));
   EXPECT_EQ(info_->GetStringA(Qvpf::kDocumentName), "Caf\xe9");
   EXPECT_EQ(info_->GetEntrySize(Qvpf::kDocumentName), 5u);
 }
@@ -138,21 +138,21 @@ TEST_F(JobInfoTest, PopupAnswersNeedTheirFlagAndTheFirstFiveAnAccountRecordNotFr
   for (int i = 27; i <= 33; ++i) EXPECT_FALSE(info_->GetPopupTextW(i, buffer, 261)) << i;
   info_->SetShort(Qvpf::kPopupFlags, 0x41);  // entries 27 and 33
   EXPECT_TRUE(info_->GetPopupTextW(27, buffer, 261));
-  EXPECT_EQ(std::u16string(buffer), u"owner");
+  EXPECT_EQ(WString(buffer), WSTR("owner"));
   EXPECT_FALSE(info_->GetPopupTextW(28, buffer, 261));
   Qvpf::JobAccountRecord record = {};
   record.flags = Qvpf::kAccountFromTool;
   info_->SetBytes(Qvpf::kAccountRecord, &record, sizeof(record));
   EXPECT_FALSE(info_->GetPopupTextW(27, buffer, 261));
   EXPECT_TRUE(info_->GetPopupTextW(33, buffer, 261));
-  EXPECT_EQ(std::u16string(buffer), u"doc");
+  EXPECT_EQ(WString(buffer), WSTR("doc"));
 }
 
 TEST_F(JobInfoTest, FillTakesTheUserHostAddressAndPagesPerSide) {
   manager_.options = {{"MultipleUp", "4Up"}, {"PageLayout", "Booklet"}, {"VeilStamping", "On"},
                       {"MailNotify", "On"},  {"EMailAddress", "ann@example.org"}};
   ASSERT_TRUE(qvplat::test::SetLocalHost("DESK7", {"10.1.2.3"}));
-  qvplat::test::SetUserName(u"\u3000 \u3000");
+  qvplat::test::SetUserName(WSTR("\u3000 \u3000"));
   EXPECT_TRUE(info_->Fill(nullptr));
   EXPECT_EQ(info_->GetStringA(Qvpf::kUserName), "UnknownUser");
   EXPECT_EQ(info_->GetStringA(Qvpf::kHostName), "DESK7");
@@ -162,7 +162,7 @@ TEST_F(JobInfoTest, FillTakesTheUserHostAddressAndPagesPerSide) {
   EXPECT_EQ(info_->GetStringA(Qvpf::kMailAddress), "ann@example.org");
 
   // SYSTEM without a spool job: no user is known.
-  qvplat::test::SetUserName(u"system");
+  qvplat::test::SetUserName(WSTR("system"));
   manager_.options = {{"JobType", "SecurePrint"}};
   CJobInfo second(&manager_);
   second.Fill(nullptr);
@@ -186,18 +186,18 @@ TEST_F(JobInfoTest, AccountRecordTakesTheModesNamesEncodedPasswordsAndPopupValue
   Qvpf::JobAccountRecord record;
   ASSERT_TRUE(info_->GetAccountRecord(record));
   EXPECT_EQ(record.flags, Qvpf::kAccountPopup | Qvpf::kAccountEnterName);
-  EXPECT_EQ(std::u16string(record.ownerName), u"Ann Admin");
-  EXPECT_EQ(std::u16string(record.billingId), u"");  // 33 characters do not fit
-  EXPECT_EQ(std::u16string(record.ownerPassword), Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("1234")));
-  EXPECT_EQ(std::u16string(record.popupBillingId), u"B-7");
+  EXPECT_EQ(WString(record.ownerName), WSTR("Ann Admin"));
+  EXPECT_EQ(WString(record.billingId), WSTR(""));  // 33 characters do not fit
+  EXPECT_EQ(WString(record.ownerPassword), Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("1234")));
+  EXPECT_EQ(WString(record.popupBillingId), WSTR("B-7"));
   EXPECT_EQ(info_->GetStringA(Qvpf::kOwnerName), "Ann Admin");
 }
 
 class JobInfoSpoolerTest : public prntest::SamplePrinterTest {};
 
 TEST_F(JobInfoSpoolerTest, PrinterAndJobDataComeFromTheSpooler) {
-  qvplat::test::SetComputerName(u"DESK7");
-  const std::u16string document(300, u'd');
+  qvplat::test::SetComputerName(WSTR("DESK7"));
+  const WString document(300, WCH('d'));
   DOC_INFO_1W doc = {const_cast<LPWSTR>(document.c_str()), nullptr, nullptr};
   const DWORD job = StartDocPrinterW(Printer(), 1, reinterpret_cast<LPBYTE>(&doc));
   ASSERT_NE(job, 0u);
@@ -216,21 +216,21 @@ TEST_F(JobInfoSpoolerTest, PrinterAndJobDataComeFromTheSpooler) {
 TEST_F(JobInfoSpoolerTest, AProcessRunningAsSystemNamesTheSpoolJobsUser) {
   // The machine's default log-on user is someone else again.
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, WSTR("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon"), 0,
                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  const std::u16string logon = u"bob";
-  RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
+  const WString logon = WSTR("bob");
+  RegSetValueExW(key, WSTR("DefaultUserName"), 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
                  static_cast<DWORD>((logon.size() + 1) * 2));
   RegCloseKey(key);
-  qvplat::test::SetUserName(u"carol");
-  DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Report"), nullptr, nullptr};
+  qvplat::test::SetUserName(WSTR("carol"));
+  DOC_INFO_1W doc = {const_cast<LPWSTR>(WSTR("Report")), nullptr, nullptr};
   const DWORD job = StartDocPrinterW(Printer(), 1, reinterpret_cast<LPBYTE>(&doc));
   ASSERT_NE(job, 0u);
   const struct {
-    const char16_t* process;
+    const WCHAR* process;
     const char* written;
-  } cases[] = {{u"SYSTEM", "carol"}, {u"system", "carol"}, {u"dave", "dave"}};
+  } cases[] = {{WSTR("SYSTEM"), "carol"}, {WSTR("system"), "carol"}, {WSTR("dave"), "dave"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(qvplat::ToUtf8(c.process));
     qvplat::test::SetUserName(c.process);

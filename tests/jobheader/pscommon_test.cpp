@@ -33,9 +33,9 @@ class PsCommonTest : public JobHeaderTest {
     at.wMinute = 9;
     at.wSecond = 10;
     qvplat::test::UseTestClock(at);
-    CreateDirectoryW(u"C:\\plug", nullptr);
-    Place("psplugin.dll", u"psplugin.dll");
-    plugin_ = LoadLibraryW(u"C:\\plug\\psplugin.dll");
+    CreateDirectoryW(WSTR("C:\\plug"), nullptr);
+    Place("psplugin.dll", WSTR("psplugin.dll"));
+    plugin_ = LoadLibraryW(WSTR("C:\\plug\\psplugin.dll"));
     ASSERT_NE(plugin_, nullptr) << GetLastError();
     ASSERT_TRUE(Qvps::InitPsModuleContext(plugin_));
   }
@@ -45,17 +45,17 @@ class PsCommonTest : public JobHeaderTest {
   }
 
   // A fixture file copied into C:\plug under `name` (a fresh file each time).
-  static void Place(const std::string& fixture, const std::u16string& name) {
+  static void Place(const std::string& fixture, const WString& name) {
     const fs::path from = fixture == "qvjobown.so" ? fs::path(QV_PLUGIN_DIR) / fixture
                                                    : fs::path(QV_JOBHEADER_FIXTURE_DIR) / fixture;
-    const std::string to = qvplat::HostPath(u"C:\\plug\\" + name);
+    const std::string to = qvplat::HostPath(WSTR("C:\\plug\\") + name);
     fs::remove(to);
     fs::copy_file(from, to);
   }
   std::string TraceFile() {
     WCHAR temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    std::ifstream in(qvplat::HostPath(std::u16string(temp) + u"psplugin.dll.log"), std::ios::binary);
+    std::ifstream in(qvplat::HostPath(WString(temp) + WSTR("psplugin.dll.log")), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::string Owner(Qvps::CJobOwnerHelper& helper, size_t size = 64) {
@@ -69,8 +69,8 @@ class PsCommonTest : public JobHeaderTest {
 TEST_F(PsCommonTest, ModuleContextSplitsTheModulePath) {
   const Qvps::PsModuleContext& context = Qvps::GetPsModuleContext();
   EXPECT_EQ(context.module, plugin_);
-  EXPECT_EQ(context.folder, u"C:\\plug\\");
-  EXPECT_EQ(context.fileName, u"psplugin.dll");
+  EXPECT_EQ(context.folder, WSTR("C:\\plug\\"));
+  EXPECT_EQ(context.fileName, WSTR("psplugin.dll"));
   EXPECT_EQ(context.traceLevel, Qvps::kTraceNone);
   EXPECT_FALSE(Qvps::InitPsModuleContext(reinterpret_cast<HMODULE>(0x123450000)));
   EXPECT_TRUE(Qvps::GetPsModuleContext().folder.empty());
@@ -95,7 +95,7 @@ TEST_F(PsCommonTest, TraceWritesTheLevelsFromTheContextsLevelUp) {
 TEST_F(PsCommonTest, TraceFileThatIsALinkIsNotFollowed) {
   WCHAR temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const std::string link = qvplat::HostPath(std::u16string(temp) + u"psplugin.dll.log");
+  const std::string link = qvplat::HostPath(WString(temp) + WSTR("psplugin.dll.log"));
   const std::string target = Root() + "/elsewhere.txt";
   fs::create_symlink(target, link);
   Qvps::GetPsModuleContext().traceLevel = Qvps::kTraceInfo;
@@ -105,32 +105,32 @@ TEST_F(PsCommonTest, TraceFileThatIsALinkIsNotFollowed) {
 
 TEST_F(PsCommonTest, PrinterDllNeedsItsEntryAndIsKeptOnceFound) {
   Qvps::GetPsModuleContext().traceLevel = Qvps::kTraceError;
-  EXPECT_EQ(Qvps::BuildPrinterDllPath(u"QVPRN"), u"C:\\plug\\QVPRN.mbw");
+  EXPECT_EQ(Qvps::BuildPrinterDllPath(WSTR("QVPRN")), WSTR("C:\\plug\\QVPRN.mbw"));
   EXPECT_FALSE(Qvps::LoadPrinterPluginDll());
   EXPECT_NE(TraceFile().find("QVPS[ERROR]: coremain("), std::string::npos) << TraceFile();
   EXPECT_NE(TraceFile().find("LoadPrinterPluginDll: Cannot load the Printer DLL [name = C:\\plug\\QVPRN.mbw, err = 126]."),
             std::string::npos)
       << TraceFile();
 
-  Place("qvjobown.so", u"QVPRN.mbw");  // loads, has no "VelqFunction"
+  Place("qvjobown.so", WSTR("QVPRN.mbw"));  // loads, has no "VelqFunction"
   EXPECT_FALSE(Qvps::LoadPrinterPluginDll());
   EXPECT_NE(Qvps::GetPsModuleContext().printerDll, nullptr);
   EXPECT_FALSE(Qvps::LoadPrinterPluginDll());
   // The next call frees the one without the entry and loads the new file.
-  Place("pshelperfix.so", u"QVPRN.mbw");
+  Place("pshelperfix.so", WSTR("QVPRN.mbw"));
   EXPECT_TRUE(Qvps::LoadPrinterPluginDll());
   EXPECT_NE(Qvps::GetPsModuleContext().printerDllEntry, nullptr);
   EXPECT_TRUE(Qvps::LoadPrinterPluginDll());
 
   // A module without string 2 has no printer DLL.
   Qvps::ResetPsModuleContext();
-  Place("qvjobown.so", u"QVJOBOWN.DLL");
-  Qvps::InitPsModuleContext(LoadLibraryW(u"C:\\plug\\QVJOBOWN.DLL"));
+  Place("qvjobown.so", WSTR("QVJOBOWN.DLL"));
+  Qvps::InitPsModuleContext(LoadLibraryW(WSTR("C:\\plug\\QVJOBOWN.DLL")));
   EXPECT_FALSE(Qvps::LoadPrinterPluginDll());
 }
 
 TEST_F(PsCommonTest, JobOwnerTextByTheAccountModesSuffix) {
-  Place("qvjobown.so", u"QVJOBOWN.DLL");
+  Place("qvjobown.so", WSTR("QVJOBOWN.DLL"));
   manager_.globals["*JobOwnerDLL:"] = "QVJOBOWN.DLL";
   {
     manager_.options = {{"SpecifyJobOwnerName_User", "LoginName"}, {"SpecifyJobOwnerName_Admin", "None"}};
@@ -164,14 +164,14 @@ TEST_F(PsCommonTest, JobOwnerTextByTheAccountModesSuffix) {
 }
 
 TEST_F(PsCommonTest, HelperLibraryIsAPlainNameOfTheModulesFolderAndItsAnswersMustBeTerminated) {
-  Place("qvjobown.so", u"QVJOBOWN.DLL");
+  Place("qvjobown.so", WSTR("QVJOBOWN.DLL"));
   manager_.options = {{"SpecifyJobOwnerName_User", "LoginName"}};
   for (const char* name : {"", "..\\plug\\QVJOBOWN.DLL", "C:\\plug\\QVJOBOWN.DLL", "sub/QVJOBOWN.DLL", ".."}) {
     if (*name) manager_.globals["*JobOwnerDLL:"] = name;
     Qvps::CJobOwnerHelper helper(&manager_);
     EXPECT_FALSE(helper.Load()) << name;
   }
-  Place("pshelperfix.so", u"BAD.DLL");
+  Place("pshelperfix.so", WSTR("BAD.DLL"));
   manager_.globals["*JobOwnerDLL:"] = "BAD.DLL";
   Qvps::CJobOwnerHelper helper(&manager_);
   EXPECT_EQ(Owner(helper), "<false:>");

@@ -15,6 +15,7 @@
 
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 
 namespace prntest {
 
@@ -51,7 +52,7 @@ class FakeDeviceModelMgr : public Qvpf::IDeviceModelMgr {
   HRESULT Initialize(bool) override { return S_OK; }
 
   HRESULT GetValue(const std::string&, BYTE*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
+  HRESULT GetOptionWide(const std::string& feature, WString& option) override {
     auto it = options.find(feature);
     if (it == options.end()) return E_FAIL;
     option = Qvpf::Utf8ToWide(it->second);
@@ -77,7 +78,7 @@ class FakeDeviceModelMgr : public Qvpf::IDeviceModelMgr {
     return E_NOTIMPL;
   }
   HRESULT SetValue(const std::string&, const BYTE*, DWORD) override { return E_NOTIMPL; }
-  HRESULT SetOptionWide(const std::string&, const std::u16string&) override { return E_NOTIMPL; }
+  HRESULT SetOptionWide(const std::string&, const WString&) override { return E_NOTIMPL; }
   HRESULT SetOptionInt(const std::string&, int32_t) override { return E_NOTIMPL; }
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
     options[feature] = option;
@@ -130,10 +131,10 @@ class FakeDeviceModelMgr : public Qvpf::IDeviceModelMgr {
   int32_t GetFeatureInputType(const char*) override { return 0; }
   int32_t GetOptionIndexString(const std::string&, const std::string&) override { return -1; }
   int32_t GetOptionIndex(const char*, const char*) override { return -1; }
-  bool GetFeatureDisplayNameString(const std::string&, std::u16string&) override { return false; }
-  HRESULT GetFeatureDisplayName(const char*, const char16_t**) override { return E_NOTIMPL; }
-  bool GetOptionDisplayNameString(const std::string&, const std::string&, std::u16string&) override { return false; }
-  HRESULT GetOptionDisplayName(const char*, const char*, const char16_t**) override { return E_NOTIMPL; }
+  bool GetFeatureDisplayNameString(const std::string&, WString&) override { return false; }
+  HRESULT GetFeatureDisplayName(const char*, const WCHAR**) override { return E_NOTIMPL; }
+  bool GetOptionDisplayNameString(const std::string&, const std::string&, WString&) override { return false; }
+  HRESULT GetOptionDisplayName(const char*, const char*, const WCHAR**) override { return E_NOTIMPL; }
 
   std::unique_ptr<Qvpf::SettingsMap> CreateSettingsMap() override { return nullptr; }
   void ApplySettingsMap(const Qvpf::SettingsMap&) override {}
@@ -144,11 +145,11 @@ class FakeDeviceModelMgr : public Qvpf::IDeviceModelMgr {
   Qvpf::CDeviceDescription_PlugIn* GetDeviceDescription() override { return description; }
   bool IsSettingsLoaded() override { return settingsLoaded; }
 
-  HRESULT GetFontSubstitution(const char16_t*, const char16_t**) override { return E_NOTIMPL; }
-  HRESULT SetFontSubstitution(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
+  HRESULT GetFontSubstitution(const WCHAR*, const WCHAR**) override { return E_NOTIMPL; }
+  HRESULT SetFontSubstitution(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
   DEVMODEW* GetPublicDevmode() override { return nullptr; }
   HRESULT GetDeviceFontNames(std::vector<std::string>&) override { return E_NOTIMPL; }
-  HRESULT GetDeviceFontSubstitutes(const std::string&, std::vector<std::u16string>&) override { return E_NOTIMPL; }
+  HRESULT GetDeviceFontSubstitutes(const std::string&, std::vector<WString>&) override { return E_NOTIMPL; }
   HRESULT GetDeviceFontAttributeList(const std::string&, const std::string&, std::vector<std::string>&) override {
     return E_NOTIMPL;
   }

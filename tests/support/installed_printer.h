@@ -19,7 +19,7 @@ namespace prntest {
 // Writes each named file under C:\model, holding "contents of NAME".
 inline void WriteModelFiles(std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    const std::string path = qvplat::HostPath(std::u16string(u"C:\\model\\") + qvplat::FromUtf8(name));
+    const std::string path = qvplat::HostPath(WString(WSTR("C:\\model\\")) + qvplat::FromUtf8(name));
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << "contents of " << name;
   }
@@ -38,9 +38,9 @@ inline ::testing::AssertionResult AddModelDriver(const ModelDriver& model) {
   DRIVER_INFO_3W driver = {};
   driver.cVersion = 3;
   driver.pName = const_cast<LPWSTR>(model.name);
-  driver.pDriverPath = const_cast<LPWSTR>(u"C:\\model\\drv.dll");
-  driver.pDataFile = const_cast<LPWSTR>(u"C:\\model\\model.ppd");
-  driver.pConfigFile = const_cast<LPWSTR>(u"C:\\model\\ui.dll");
+  driver.pDriverPath = const_cast<LPWSTR>(WSTR("C:\\model\\drv.dll"));
+  driver.pDataFile = const_cast<LPWSTR>(WSTR("C:\\model\\model.ppd"));
+  driver.pConfigFile = const_cast<LPWSTR>(WSTR("C:\\model\\ui.dll"));
   driver.pHelpFile = const_cast<LPWSTR>(model.helpFile);
   driver.pDependentFiles = const_cast<LPWSTR>(model.dependentFiles);
   driver.pMonitorName = const_cast<LPWSTR>(model.monitor);
@@ -64,7 +64,7 @@ inline ::testing::AssertionResult AddPrinterOn(const WCHAR* printer, const WCHAR
   info.pPrinterName = const_cast<LPWSTR>(printer);
   info.pPortName = const_cast<LPWSTR>(port);
   info.pDriverName = const_cast<LPWSTR>(driver);
-  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  info.pPrintProcessor = const_cast<LPWSTR>(WSTR("winprint"));
   info.Attributes = attributes;
   HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (added == nullptr) return ::testing::AssertionFailure() << "AddPrinterW: " << GetLastError();

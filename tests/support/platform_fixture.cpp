@@ -22,7 +22,7 @@ void PlatformTest::SetUp() {
 }
 
 HWND MakeOwnerWindow() {
-  return CreateWindowExW(0, u"Static", u"Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExW(0, WSTR("Static"), WSTR("Owner"), WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
 }
 
 void PlatformTest::TearDown() {
@@ -60,6 +60,6 @@ std::string RunShell(const std::string& command, int* status) {
   return out;
 }
 
-std::string Narrow(std::u16string_view text) { return qvplat::ToUtf8(text); }
+std::string Narrow(WStringView text) { return qvplat::ToUtf8(text); }
 
 }  // namespace prntest

@@ -52,6 +52,6 @@ HWND OwnerWindow();
 std::string RunShell(const std::string& command, int* status = nullptr);
 
 // A wide text as UTF-8, for failure messages.
-std::string Narrow(std::u16string_view text);
+std::string Narrow(WStringView text);
 
 }  // namespace prntest

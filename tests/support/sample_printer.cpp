@@ -44,42 +44,42 @@ void SamplePrinterTest::SetUp() {
   const fs::path model = SampleModelFolder();
   ASSERT_TRUE(fs::exists(model / "qvc4510.kwl")) << model;
 
-  const std::u16string driverFolder = qvplat::DriverFolder();
+  const WString driverFolder = qvplat::DriverFolder();
   fs::create_directories(qvplat::HostPath(driverFolder));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(model))
     if (entry.is_regular_file() && entry.path().filename() != "model.ini")
       names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  std::u16string dependent;
+  WString dependent;
   for (const auto& name : names) {
-    const std::u16string wide = qvplat::FromUtf8(name);
-    fs::copy_file(model / name, qvplat::HostPath(driverFolder + u"\\" + wide), fs::copy_options::overwrite_existing);
-    if (name != "qvc4510.ppd") dependent += wide + u'\0';
+    const WString wide = qvplat::FromUtf8(name);
+    fs::copy_file(model / name, qvplat::HostPath(driverFolder + WSTR("\\") + wide), fs::copy_options::overwrite_existing);
+    if (name != "qvc4510.ppd") dependent += wide + WCH('\0');
   }
-  dependent += u'\0';
+  dependent += WCH('\0');
   for (const char* plugin : {"prnui.dll", "prnrender.dll"})
-    fs::copy_file(model / "qvc4510.ppd", qvplat::HostPath(driverFolder + u"\\" + qvplat::FromUtf8(plugin)),
+    fs::copy_file(model / "qvc4510.ppd", qvplat::HostPath(driverFolder + WSTR("\\") + qvplat::FromUtf8(plugin)),
                   fs::copy_options::overwrite_existing);
 
   DRIVER_INFO_3W driver = {};
   driver.cVersion = 3;
   driver.pName = const_cast<LPWSTR>(kDriver);
-  driver.pDriverPath = const_cast<LPWSTR>(u"prnrender.dll");
-  driver.pDataFile = const_cast<LPWSTR>(u"qvc4510.ppd");
-  driver.pConfigFile = const_cast<LPWSTR>(u"prnui.dll");
+  driver.pDriverPath = const_cast<LPWSTR>(WSTR("prnrender.dll"));
+  driver.pDataFile = const_cast<LPWSTR>(WSTR("qvc4510.ppd"));
+  driver.pConfigFile = const_cast<LPWSTR>(WSTR("prnui.dll"));
   driver.pDependentFiles = dependent.data();
   ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver))) << GetLastError();
 
   qvplat::SpoolerPort port;
-  port.name = u"USB001";
+  port.name = WSTR("USB001");
   ASSERT_TRUE(qvplat::AddSpoolerPort(port)) << GetLastError();
 
   PRINTER_INFO_2W info = {};
   info.pPrinterName = const_cast<LPWSTR>(kPrinter);
-  info.pPortName = const_cast<LPWSTR>(u"USB001");
+  info.pPortName = const_cast<LPWSTR>(WSTR("USB001"));
   info.pDriverName = const_cast<LPWSTR>(kDriver);
-  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  info.pPrintProcessor = const_cast<LPWSTR>(WSTR("winprint"));
   info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
   HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   ASSERT_NE(added, nullptr) << GetLastError();

@@ -23,8 +23,8 @@ std::filesystem::path SampleModelFolder();
 
 class SamplePrinterTest : public PlatformTest {
  protected:
-  static constexpr const char16_t* kPrinter = u"QV Color MFP C4510 PS";
-  static constexpr const char16_t* kDriver = u"QV Color MFP C4510 PS";
+  static constexpr const WCHAR* kPrinter = WSTR("QV Color MFP C4510 PS");
+  static constexpr const WCHAR* kDriver = WSTR("QV Color MFP C4510 PS");
 
   void SetUp() override;
   void TearDown() override;

@@ -28,11 +28,11 @@ constexpr UINT kAdcNotReadString = 30108;
 constexpr size_t kAdcDriverInfoSize = 16 * 1024;
 
 // The decimal number at the start of a text (0 when there is none).
-WORD LeadingNumber(const std::u16string& text) {
+WORD LeadingNumber(const WString& text) {
   DWORD value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') break;
-    value = value * 10 + static_cast<DWORD>(c - u'0');
+  for (WCHAR c : text) {
+    if (c < WCH('0') || c > WCH('9')) break;
+    value = value * 10 + static_cast<DWORD>(c - WCH('0'));
     if (value > 0xFFFF) return 0;
   }
   return static_cast<WORD>(value);
@@ -74,7 +74,7 @@ DWORD CADCInfomationControl::RunAndReport(std::string& address) {
   const DWORD result = Run(1, address);
   std::string bidi;
   if (GetBidiFeatureName(m_dataMgr, bidi) == S_OK) m_dataMgr->SetOptionString(bidi, IsAdcAccepted(result) ? "On" : "Off");
-  std::u16string text;
+  WString text;
   if (m_dataMgr->LoadDescriptionString(result == kAdcSuccess ? kAdcReadString : kAdcNotReadString, text))
     m_dataMgr->SetOptionWide("ADCResult", text);
   return result;
@@ -91,11 +91,11 @@ bool CADCInfomationControl::ReadPrinterNames() {
 }
 
 bool CADCInfomationControl::PrepareDeviceAccess() {
-  std::u16string stringModule;
+  WString stringModule;
   if (!m_dataMgr->QueryResourceOption("String", stringModule)) return false;
   m_networkAddress.clear();
   m_dataMgr->GetOptionString("NetworkAddress", m_networkAddress);
-  std::u16string language;
+  WString language;
   m_languageId = m_dataMgr->LoadResourceString(stringModule, kAdcLanguageIdString, language) ? LeadingNumber(language) : 0;
   if (!ReadPrinterNames()) return false;
 
@@ -116,7 +116,7 @@ bool CADCInfomationControl::PrepareDeviceAccess() {
     if (read) {
       const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
       std::string library;
-      if (driver->pDependentFiles != nullptr && *driver->pDependentFiles != u'\0' &&
+      if (driver->pDependentFiles != nullptr && *driver->pDependentFiles != WCH('\0') &&
           m_dataMgr->GetGlobalAttributeString("*DriverADCDLL:", library) == S_OK && !library.empty()) {
         const std::string first = WideToAnsi(driver->pDependentFiles);
         const size_t slash = first.find_last_of("\\/");
@@ -189,7 +189,7 @@ bool CADCInfomationControl::ReadDeviceAddress(DWORD openResult) {
 }
 
 void CADCInfomationControl::ShowMessage116() {
-  std::u16string stringModule;
+  WString stringModule;
   if (!m_dataMgr->QueryResourceOption("String", stringModule)) return;
   CCstMessage_116 message(m_dataMgr, stringModule, m_owner);
   message.Show();

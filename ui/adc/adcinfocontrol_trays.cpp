@@ -6,6 +6,7 @@
 
 #include "framework/rules/settingsqueries.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 #include "ui/adc/adcinfocontrol.h"
 
 namespace Qvpf {
@@ -152,7 +153,7 @@ bool CADCInfomationControl::IsUsableDeviceText(const char* field, size_t size, s
 }
 
 void CADCInfomationControl::ClearCustomPaperNames() {
-  for (const char* feature : kCustomNameFeatures) m_dataMgr->SetOptionWide(feature, u"");
+  for (const char* feature : kCustomNameFeatures) m_dataMgr->SetOptionWide(feature, WSTR(""));
 }
 
 std::string CADCInfomationControl::FindPaperSizeOption(const TrayInfoRecord& record) {
@@ -213,7 +214,7 @@ std::string CADCInfomationControl::MapMediaName(const char* field, size_t size, 
       const UINT codePage = manager != nullptr ? GetFeatureSetCodePage(manager) : CP_ACP;
       if (MultiByteToWideAlloc(userName.c_str(), codePage, &wide) > 0 &&
           wide != nullptr)
-        m_dataMgr->SetOptionWide(std::string(row.option) + "_CustomName", std::u16string(wide));
+        m_dataMgr->SetOptionWide(std::string(row.option) + "_CustomName", WString(wide));
       delete[] wide;
     }
     return row.option;

@@ -20,24 +20,24 @@ constexpr size_t kMaxHostNameLength = 255;
 constexpr DWORD kMaxProgramPathBytes = 32 * 1024;
 constexpr size_t kFirstInfoBufferSize = 4096;
 
-bool IsLocalPortName(const std::u16string& port) {
-  return port == u"LPT1:" || port == u"LPT2:" || port == u"LPT3:" || port.compare(0, 3, u"USB") == 0;
+bool IsLocalPortName(const WString& port) {
+  return port == WSTR("LPT1:") || port == WSTR("LPT2:") || port == WSTR("LPT3:") || port.compare(0, 3, WSTR("USB")) == 0;
 }
 
 
-bool ReadRegistryText(HKEY key, const std::u16string& name, std::u16string& text) {
+bool ReadRegistryText(HKEY key, const WString& name, WString& text) {
   DWORD type = 0;
   DWORD size = 0;
   if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ) || size == 0 || size > kMaxProgramPathBytes)
     return false;
-  std::u16string buffer(size / sizeof(char16_t) + 1, u'\0');
+  WString buffer(size / sizeof(WCHAR) + 1, WCH('\0'));
   if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
       ERROR_SUCCESS)
     return false;
-  buffer.resize(size / sizeof(char16_t));
-  const size_t end = buffer.find(u'\0');
-  if (end != std::u16string::npos) buffer.resize(end);
+  buffer.resize(size / sizeof(WCHAR));
+  const size_t end = buffer.find(WCH('\0'));
+  if (end != WString::npos) buffer.resize(end);
   text = buffer;
   return !text.empty();
 }
@@ -84,32 +84,32 @@ bool CADCInfomationControl::LaunchLocalWebMonitor() {
       m_dataMgr->GetGlobalAttributeString("*LEWSMonitorRegPrn:", printerPart) != S_OK ||
       m_dataMgr->GetGlobalAttributeString("*LEWSMonitorRegVal:", valueName) != S_OK)
     return false;
-  const std::u16string wideKey = Utf8ToWide(key);
-  const std::u16string widePrinterPart = Utf8ToWide(printerPart);
-  const std::u16string wideValue = Utf8ToWide(valueName);
+  const WString wideKey = Utf8ToWide(key);
+  const WString widePrinterPart = Utf8ToWide(printerPart);
+  const WString wideValue = Utf8ToWide(valueName);
 
   std::vector<BYTE> buffer;
   const PRINTER_INFO_2W* printer = ReadPrinterInfo(buffer);
   if (printer == nullptr || printer->pDriverName == nullptr || printer->pPrinterName == nullptr) return false;
-  const std::u16string driver = printer->pDriverName;
-  const std::u16string printerName = printer->pPrinterName;
+  const WString driver = printer->pDriverName;
+  const WString printerName = printer->pPrinterName;
 
   HKEY base = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideKey.c_str(), 0, KEY_READ, &base) != ERROR_SUCCESS) return false;
   RegCloseKey(base);
   HKEY printerKey = nullptr;
-  const std::u16string printerKeyPath = wideKey + widePrinterPart + driver;
+  const WString printerKeyPath = wideKey + widePrinterPart + driver;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, printerKeyPath.c_str(), 0, KEY_READ, &printerKey) != ERROR_SUCCESS)
     return false;
-  std::u16string program;
+  WString program;
   const bool read = ReadRegistryText(printerKey, wideValue, program);
   RegCloseKey(printerKey);
   // A program path with a quote could not be told apart from its
   // arguments.
-  if (!read || program.find(u'"') != std::u16string::npos) return false;
+  if (!read || program.find(WCH('"')) != WString::npos) return false;
 
   // The printer name is one argument, whatever blanks or quotes it holds.
-  std::u16string commandLine = u"\"" + program + u"\" /L:" + QuoteCommandLineArgument(printerName);
+  WString commandLine = WSTR("\"") + program + WSTR("\" /L:") + QuoteCommandLineArgument(printerName);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -112,7 +112,7 @@ CCstPosterChecker::Result CCstPosterChecker::Evaluate() {
 void CCstPosterChecker::ShowMessage(const std::string& feature, const std::string& option) {
   const Result result = Evaluate();
   if (result != kPosterTooLarge && result != kPosterTooSmall) return;
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   m_watchList.remove_if([&](const FeatureOptionPair* pair) {
     return pair->feature == "PageLayout" || pair->feature == feature;

@@ -19,8 +19,8 @@ bool FormStartsWith(const BYTE* at, size_t length, std::string_view prefix) {
 
 }  // namespace
 
-bool CQvFormFile::Open(LPCWSTR path, int mode, const std::u16string& extension) {
-  m_path = path != nullptr ? std::u16string(path) : std::u16string();
+bool CQvFormFile::Open(LPCWSTR path, int mode, const WString& extension) {
+  m_path = path != nullptr ? WString(path) : WString();
   m_kind = kFormFileUnknown;
   m_fileSize = m_bodyStart = m_bodyEnd = 0;
   if (!CQvFile::Open(path, mode)) return false;
@@ -28,13 +28,13 @@ bool CQvFormFile::Open(LPCWSTR path, int mode, const std::u16string& extension) 
   return true;
 }
 
-std::u16string CQvFormFile::GetFormName() const {
-  std::u16string name = m_path;
-  const size_t slash = name.rfind(u'\\');
-  if (slash != std::u16string::npos) name.erase(0, slash + 1);
+WString CQvFormFile::GetFormName() const {
+  WString name = m_path;
+  const size_t slash = name.rfind(WCH('\\'));
+  if (slash != WString::npos) name.erase(0, slash + 1);
   if (!m_extension.empty()) {
     const size_t at = name.rfind(m_extension);
-    if (at != std::u16string::npos && name.size() >= 4 && at == name.size() - 4) name.erase(at);
+    if (at != WString::npos && name.size() >= 4 && at == name.size() - 4) name.erase(at);
   }
   return name;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/util/qvfile.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -34,30 +35,30 @@ class CQvFormFile : public CQvFile {
 
   // Keeps the path, opens the file for reading and on success keeps the
   // form-file extension (".prn"); false when it cannot be opened.
-  virtual bool Open(LPCWSTR path, int mode, const std::u16string& extension);
+  virtual bool Open(LPCWSTR path, int mode, const WString& extension);
   using CQvFile::Open;
 
   // The form's name: the file name without its folder, and without the
   // extension when the name ends in it (an extension of four characters,
   // the dot included).
-  std::u16string GetFormName() const;
+  WString GetFormName() const;
 
   FormFileKind Kind() const { return m_kind; }
   DWORD FileSize() const { return m_fileSize; }
   DWORD BodyStart() const { return m_bodyStart; }
   DWORD BodyEnd() const { return m_bodyEnd; }
-  const std::u16string& Path() const { return m_path; }
-  const std::u16string& Extension() const { return m_extension; }
+  const WString& Path() const { return m_path; }
+  const WString& Extension() const { return m_extension; }
 
  private:
   friend bool FindFormBody(CQvFormFile& file);
 
-  std::u16string m_path;
+  WString m_path;
   FormFileKind m_kind = kFormFileUnknown;
   DWORD m_fileSize = 0;
   DWORD m_bodyStart = 0;
   DWORD m_bodyEnd = 0;
-  std::u16string m_extension;
+  WString m_extension;
 };
 
 // Examines the file and sets its kind, size, body start and body end; the

@@ -52,10 +52,10 @@ bool FormWriteAll(HANDLE printer, const void* bytes, DWORD count) {
 }
 
 // A text of the dialog into an account field of `size` units.
-void FormCopyAccountText(char16_t* field, size_t size, const WCHAR* text) {
-  std::fill(field, field + size, u'\0');
+void FormCopyAccountText(WCHAR* field, size_t size, const WCHAR* text) {
+  std::fill(field, field + size, WCH('\0'));
   size_t i = 0;
-  for (; i + 1 < size && text[i] != u'\0'; ++i) field[i] = text[i];
+  for (; i + 1 < size && text[i] != WCH('\0'); ++i) field[i] = text[i];
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ CFormPrinter::~CFormPrinter() {
   m_job = 0;
 }
 
-bool CFormPrinter::Open(const std::u16string& printerName) {
+bool CFormPrinter::Open(const WString& printerName) {
   HANDLE printer = nullptr;
   if (!OpenPrinterW(printerName.c_str(), &printer, nullptr) || printer == nullptr) return false;
   m_printer = printer;
@@ -90,7 +90,7 @@ bool CFormPrinter::Close() {
   return true;
 }
 
-CUICmd_RegisterForm::CUICmd_RegisterForm(IDataMgr* dataMgr, HWND parent, const std::u16string& formPath)
+CUICmd_RegisterForm::CUICmd_RegisterForm(IDataMgr* dataMgr, HWND parent, const WString& formPath)
     : m_dataMgr(dataMgr),
       m_parent(parent),
       m_formPath(formPath),
@@ -102,8 +102,8 @@ int32_t CUICmd_RegisterForm::Execute() {
   if (m_dataMgr == nullptr) return 0;
   IDeviceModelMgr* manager = m_dataMgr->GetDeviceModelMgr();
   if (manager == nullptr) return 0;
-  std::u16string filter;
-  std::u16string extension;
+  WString filter;
+  WString extension;
   if (manager->GetFeatureDisplayNameString("FormBrowseFilter", filter) && !filter.empty()) extension = filter.substr(1);
   CQvFormFile formFile;
   // A file that does not open is refused when its body is looked for.
@@ -118,13 +118,13 @@ int CUICmd_RegisterForm::PrintForm(IDeviceModelMgr* manager, CQvFormFile& formFi
   info.level = 2;
   if (info.printer == nullptr || !LoadPrinterInfo(info)) return -1;
   const auto* printerInfo = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
-  const std::u16string printerName = printerInfo->pPrinterName != nullptr ? printerInfo->pPrinterName : u"";
+  const WString printerName = printerInfo->pPrinterName != nullptr ? printerInfo->pPrinterName : WSTR("");
 
   CFormPrinter printer;
   if (!printer.Open(printerName)) return -1;
   if (!CheckAccounting(m_dataMgr, m_parent)) return -1;
 
-  const std::u16string documentName = formFile.GetFormName();
+  const WString documentName = formFile.GetFormName();
   FillJobInfo(*m_jobInfo, documentName);
 
   DOC_INFO_1W doc = {const_cast<LPWSTR>(documentName.c_str()), nullptr, nullptr};
@@ -175,7 +175,7 @@ bool CUICmd_RegisterForm::CheckAccounting(IDataMgr* dataMgr, HWND parent) {
   return true;
 }
 
-bool CUICmd_RegisterForm::FillJobInfo(CJobInfo& jobInfo, const std::u16string& documentName) {
+bool CUICmd_RegisterForm::FillJobInfo(CJobInfo& jobInfo, const WString& documentName) {
   // The job information was made over the data manager's device model.
   JobAccountRecord record{};
   if (m_accountDialog != 0 && jobInfo.GetAccountRecord(record)) {
@@ -189,11 +189,11 @@ bool CUICmd_RegisterForm::FillJobInfo(CJobInfo& jobInfo, const std::u16string& d
     return false;
   }
   const auto* printer = reinterpret_cast<const PRINTER_INFO_5W*>(info.buffer.get());
-  jobInfo.SetStringW(kPortName, printer->pPortName != nullptr ? printer->pPortName : u"");
-  jobInfo.SetStringW(kPrinterName, printer->pPrinterName != nullptr ? printer->pPrinterName : u"");
+  jobInfo.SetStringW(kPortName, printer->pPortName != nullptr ? printer->pPortName : WSTR(""));
+  jobInfo.SetStringW(kPrinterName, printer->pPrinterName != nullptr ? printer->pPrinterName : WSTR(""));
   // The name comes from the file's name: it is made safe for the job
   // header's lines before the items read it.
-  const std::u16string name = SanitizePjlText(documentName);
+  const WString name = SanitizePjlText(documentName);
   jobInfo.SetStringW(kDestinationName, name);
   jobInfo.SetStringW(kDocumentName, name);
   FreeInfoBuffer(info);
@@ -207,8 +207,8 @@ bool CUICmd_RegisterForm::FillJobInfo(CJobInfo& jobInfo, const std::u16string& d
     FormCopyAccountText(record.ownerName, 33, m_userId);
     FormCopyAccountText(record.accountId, 33, m_accountId);
     FormCopyAccountText(record.ownerPassword, 17, m_password);
-    std::fill(std::begin(record.billingId), std::end(record.billingId), u'\0');
-    std::fill(std::begin(record.billingPassword), std::end(record.billingPassword), u'\0');
+    std::fill(std::begin(record.billingId), std::end(record.billingId), WCH('\0'));
+    std::fill(std::begin(record.billingPassword), std::end(record.billingPassword), WCH('\0'));
     jobInfo.SetBytes(kAccountRecord, &record, sizeof(record));
   }
   return true;

@@ -33,7 +33,7 @@ class CFormPrinter {
   CFormPrinter& operator=(const CFormPrinter&) = delete;
 
   // OpenPrinterW by name with no defaults; from then on the job flag is set.
-  bool Open(const std::u16string& printerName);
+  bool Open(const WString& printerName);
   // ClosePrinter; when it succeeds the handle is forgotten and the flag
   // cleared, so that nothing is aborted.
   bool Close();
@@ -63,7 +63,7 @@ void SetFormAccountingServices(const FormAccountingServices& services);
 
 class CUICmd_RegisterForm : public CUICommand {
  public:
-  CUICmd_RegisterForm(IDataMgr* dataMgr, HWND parent, const std::u16string& formPath);
+  CUICmd_RegisterForm(IDataMgr* dataMgr, HWND parent, const WString& formPath);
   ~CUICmd_RegisterForm() override;
 
   // 1 when the form job was sent completely, 0 otherwise.
@@ -72,7 +72,7 @@ class CUICmd_RegisterForm : public CUICommand {
   // 0 on success, -1 on failure (the spool job then aborted).
   int PrintForm(IDeviceModelMgr* manager, CQvFormFile& formFile);
   bool CheckAccounting(IDataMgr* dataMgr, HWND parent);
-  bool FillJobInfo(CJobInfo& jobInfo, const std::u16string& documentName);
+  bool FillJobInfo(CJobInfo& jobInfo, const WString& documentName);
   bool WriteHeader(CFormPrinter& printer, CJclMakerBase& maker);
   bool WriteBody(CFormPrinter& printer, CQvFormFile& formFile);
   bool WriteTrailer(CFormPrinter& printer, CJclMakerBase& maker);
@@ -87,7 +87,7 @@ class CUICmd_RegisterForm : public CUICommand {
  private:
   IDataMgr* m_dataMgr;
   HWND m_parent;
-  std::u16string m_formPath;
+  WString m_formPath;
   BYTE m_accountDialog = 0;
   std::unique_ptr<CJobInfo> m_jobInfo;
   WCHAR m_userId[33] = {};

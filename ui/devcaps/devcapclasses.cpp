@@ -109,11 +109,11 @@ void WriteOne(PVOID output) {
 
 bool CDevCap_PaperCaps::Handles(WORD code) { return code == DC_PAPERS || code == DC_PAPERSIZE || code == DC_PAPERNAMES; }
 
-bool CDevCap_PaperCaps::GetCacheValueName(WORD code, std::u16string& name) {
+bool CDevCap_PaperCaps::GetCacheValueName(WORD code, WString& name) {
   switch (code) {
-    case DC_PAPERS: name = u"DC_PAPERS"; return true;
-    case DC_PAPERSIZE: name = u"DC_PAPERSIZE"; return true;
-    case DC_PAPERNAMES: name = u"DC_PAPERNAMES"; return true;
+    case DC_PAPERS: name = WSTR("DC_PAPERS"); return true;
+    case DC_PAPERSIZE: name = WSTR("DC_PAPERSIZE"); return true;
+    case DC_PAPERNAMES: name = WSTR("DC_PAPERNAMES"); return true;
     default: return false;
   }
 }
@@ -122,7 +122,7 @@ DWORD CDevCap_PaperCaps::GetResultSize(WORD code, DWORD result) {
   switch (code) {
     case DC_PAPERS: return result * 2;
     case DC_PAPERSIZE: return result * 8;
-    case DC_PAPERNAMES: return result * static_cast<DWORD>(kPaperNameChars * sizeof(char16_t));
+    case DC_PAPERNAMES: return result * static_cast<DWORD>(kPaperNameChars * sizeof(WCHAR));
     default: return 0;
   }
 }
@@ -134,11 +134,11 @@ bool CDevCap_PaperCaps::GetFormId(const std::string& option, WORD& code) {
   return true;
 }
 
-bool CDevCap_PaperCaps::GetDisplayName(const std::string& option, std::u16string& name) {
+bool CDevCap_PaperCaps::GetDisplayName(const std::string& option, WString& name) {
   return m_manager->GetOptionDisplayNameString("PaperSize", option, name);
 }
 
-bool CDevCap_PaperCaps::GetFormName(const std::string& option, std::u16string& name) {
+bool CDevCap_PaperCaps::GetFormName(const std::string& option, WString& name) {
   std::string text;
   if (!FirstAttributeValue(m_manager, "PaperSize", option, "FormName", text)) return false;
   name = Utf8ToWide(text);
@@ -190,7 +190,7 @@ void CDevCap_PaperCaps::FillOutput(WORD code, PVOID output) {
     } else if (code == DC_PAPERSIZE) {
       WritePair(output, i, paper.width, paper.height);
     } else {
-      char16_t slot[kPaperNameChars];
+      WCHAR slot[kPaperNameChars];
       CopyNameSlot(GetAnswerName(paper), slot, kPaperNameChars);
       std::memcpy(static_cast<BYTE*>(output) + i * sizeof(slot), slot, sizeof(slot));
     }
@@ -249,7 +249,7 @@ bool CDevCap_PaperCaps_PS::MakeUserSizeRecord(std::vector<DevCapsPaper>& list) {
     return false;
   DevCapsPaper paper;
   if (!GetPaperDimension(defaults.front(), paper.width, paper.height)) return false;
-  std::u16string name;
+  WString name;
   if (!GetDisplayName("SpecifySize", name)) return false;
   paper.code = kUserSizeCode;
   paper.optionName = "SpecifySize";
@@ -270,16 +270,16 @@ bool CDevCap_PaperCaps_PS::PrepareList() {
 // ---------------------------------------------------------------------------
 // Bins
 
-bool CDevCap_InputBinCaps::GetCacheValueName(WORD code, std::u16string& name) {
-  if (code == DC_BINS) name = u"DC_BINS";
-  else if (code == DC_BINNAMES) name = u"DC_BINNAMES";
+bool CDevCap_InputBinCaps::GetCacheValueName(WORD code, WString& name) {
+  if (code == DC_BINS) name = WSTR("DC_BINS");
+  else if (code == DC_BINNAMES) name = WSTR("DC_BINNAMES");
   else return false;
   return true;
 }
 
 DWORD CDevCap_InputBinCaps::GetResultSize(WORD code, DWORD result) {
   if (code == DC_BINS) return result * 2;
-  if (code == DC_BINNAMES) return result * static_cast<DWORD>(kBinNameChars * sizeof(char16_t));
+  if (code == DC_BINNAMES) return result * static_cast<DWORD>(kBinNameChars * sizeof(WCHAR));
   return 0;
 }
 
@@ -312,7 +312,7 @@ bool CDevCap_InputBinCaps::BuildBinList(const std::vector<std::string>& options,
 }
 
 void CDevCap_InputBinCaps::LoadEmulatedBins(std::vector<std::pair<DWORD, DWORD>>& pairs) {
-  const std::u16string config = FindDependentFile(m_printer, u".cfg");
+  const WString config = FindDependentFile(m_printer, WSTR(".cfg"));
   if (config.empty()) return;
   DevmodeEmulationRules* rules = LoadDevmodeEmulation(config.c_str());
   if (rules == nullptr) return;
@@ -382,7 +382,7 @@ void CDevCap_InputBinCaps::FillOutput(WORD code, PVOID output) {
     if (code == DC_BINS) {
       WriteWords(output, i, m_bins[i].code);
     } else {
-      char16_t slot[kBinNameChars];
+      WCHAR slot[kBinNameChars];
       CopyNameSlot(m_bins[i].name, slot, kBinNameChars);
       std::memcpy(static_cast<BYTE*>(output) + i * sizeof(slot), slot, sizeof(slot));
     }
@@ -399,9 +399,9 @@ bool CDevCap_InputBinCaps::Compute(WORD code, PVOID output, DWORD, DWORD* result
 // ---------------------------------------------------------------------------
 // Resolutions and extents
 
-bool CDevCap_EnumResolutions::GetCacheValueName(WORD code, std::u16string& name) {
+bool CDevCap_EnumResolutions::GetCacheValueName(WORD code, WString& name) {
   if (code != DC_ENUMRESOLUTIONS) return false;
-  name = u"DC_ENUMRESOLUTIONS";
+  name = WSTR("DC_ENUMRESOLUTIONS");
   return true;
 }
 
@@ -428,9 +428,9 @@ bool CDevCap_EnumResolutions::Compute(WORD, PVOID output, DWORD, DWORD* result) 
   return true;
 }
 
-bool CDevCap_xxxExtentCaps::GetCacheValueName(WORD code, std::u16string& name) {
-  if (code == DC_MINEXTENT) name = u"DC_MINEXTENT";
-  else if (code == DC_MAXEXTENT) name = u"DC_MAXEXTENT";
+bool CDevCap_xxxExtentCaps::GetCacheValueName(WORD code, WString& name) {
+  if (code == DC_MINEXTENT) name = WSTR("DC_MINEXTENT");
+  else if (code == DC_MAXEXTENT) name = WSTR("DC_MAXEXTENT");
   else return false;
   return true;
 }

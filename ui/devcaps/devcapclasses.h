@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/devcaps/devcaps.h"
 
 namespace Qvpf {
@@ -21,8 +22,8 @@ struct DevCapsPaper {
   LONG height = 0;
   int32_t formType = 0;
   std::string optionName;
-  std::u16string formName;
-  std::u16string displayName;
+  WString formName;
+  WString displayName;
 };
 
 class CDevCap_PaperCaps : public CDevCaps {
@@ -32,16 +33,16 @@ class CDevCap_PaperCaps : public CDevCaps {
 
   bool Handles(WORD code) override;
   bool Compute(WORD code, PVOID output, DWORD coreAnswer, DWORD* result) override;
-  bool GetCacheValueName(WORD code, std::u16string& name) override;
+  bool GetCacheValueName(WORD code, WString& name) override;
   DWORD GetResultSize(WORD code, DWORD result) override;
 
   virtual bool PrepareList();
   virtual void AddOptions(const std::vector<std::string>& options, std::vector<DevCapsPaper>& list);
   virtual bool AddOption(const std::string& option, std::vector<DevCapsPaper>& list);
   virtual void FillOutput(WORD code, PVOID output);
-  virtual std::u16string GetAnswerName(const DevCapsPaper& paper) { return paper.displayName; }
-  bool GetFormName(const std::string& option, std::u16string& name);
-  bool GetDisplayName(const std::string& option, std::u16string& name);
+  virtual WString GetAnswerName(const DevCapsPaper& paper) { return paper.displayName; }
+  bool GetFormName(const std::string& option, WString& name);
+  bool GetDisplayName(const std::string& option, WString& name);
   bool GetPaperDimension(const std::string& option, LONG& width, LONG& height);
   bool GetFormId(const std::string& option, WORD& code);
   bool GetFormType(const std::string& option, int32_t& type);
@@ -61,7 +62,7 @@ class CDevCap_PaperCaps_Uni : public CDevCap_PaperCaps {
 class CDevCap_PaperCaps_PS : public CDevCap_PaperCaps {
  public:
   struct SpoolerFormEntry {
-    std::u16string name;
+    WString name;
     LONG width = 0;  // thousandths of a millimetre
     LONG height = 0;
   };
@@ -70,7 +71,7 @@ class CDevCap_PaperCaps_PS : public CDevCap_PaperCaps {
 
   bool PrepareList() override;
   bool AddOption(const std::string& option, std::vector<DevCapsPaper>& list) override;
-  std::u16string GetAnswerName(const DevCapsPaper& paper) override { return paper.formName; }
+  WString GetAnswerName(const DevCapsPaper& paper) override { return paper.formName; }
   bool MakeUserSizeRecord(std::vector<DevCapsPaper>& list);
   void LoadSpoolerForms();
 
@@ -83,7 +84,7 @@ class CDevCap_InputBinCaps : public CDevCaps {
  public:
   struct BinRecord {
     WORD code = 0;
-    std::u16string name;
+    WString name;
   };
 
   CDevCap_InputBinCaps(IDeviceModelMgr* manager, CDevCapsCache* cache, HANDLE printer)
@@ -91,7 +92,7 @@ class CDevCap_InputBinCaps : public CDevCaps {
 
   bool Handles(WORD code) override { return code == DC_BINS || code == DC_BINNAMES; }
   bool Compute(WORD code, PVOID output, DWORD coreAnswer, DWORD* result) override;
-  bool GetCacheValueName(WORD code, std::u16string& name) override;
+  bool GetCacheValueName(WORD code, WString& name) override;
   DWORD GetResultSize(WORD code, DWORD result) override;
 
   virtual bool PrepareList();
@@ -118,7 +119,7 @@ class CDevCap_EnumResolutions : public CDevCaps {
       : CDevCaps(manager, cache, kDevCapsListResult) {}
   bool Handles(WORD code) override { return code == DC_ENUMRESOLUTIONS; }
   bool Compute(WORD code, PVOID output, DWORD coreAnswer, DWORD* result) override;
-  bool GetCacheValueName(WORD code, std::u16string& name) override;
+  bool GetCacheValueName(WORD code, WString& name) override;
   DWORD GetResultSize(WORD code, DWORD result) override { return code == DC_ENUMRESOLUTIONS ? result * 8 : 0; }
   virtual bool PrepareList();
 
@@ -134,7 +135,7 @@ class CDevCap_xxxExtentCaps : public CDevCaps {
   CDevCap_xxxExtentCaps(IDeviceModelMgr* manager, CDevCapsCache* cache) : CDevCaps(manager, cache, S_OK) {}
   bool Handles(WORD code) override { return code == DC_MINEXTENT || code == DC_MAXEXTENT; }
   bool Compute(WORD code, PVOID output, DWORD coreAnswer, DWORD* result) override;
-  bool GetCacheValueName(WORD code, std::u16string& name) override;
+  bool GetCacheValueName(WORD code, WString& name) override;
   DWORD GetResultSize(WORD, DWORD) override { return 4; }
   virtual bool PrepareList();
   DWORD GetMaxExtent() const;
@@ -153,8 +154,8 @@ class CDevCap_Duplex : public CDevCaps {
   CDevCap_Duplex(IDeviceModelMgr* manager, CDevCapsCache* cache) : CDevCaps(manager, cache, S_OK) {}
   bool Handles(WORD code) override { return code == DC_DUPLEX; }
   bool Compute(WORD code, PVOID output, DWORD coreAnswer, DWORD* result) override;
-  bool GetCacheValueName(WORD, std::u16string& name) override {
-    name = u"DC_DUPLEX";
+  bool GetCacheValueName(WORD, WString& name) override {
+    name = WSTR("DC_DUPLEX");
     return true;
   }
 };
@@ -164,8 +165,8 @@ class CDevCap_Staple : public CDevCaps {
   CDevCap_Staple(IDeviceModelMgr* manager, CDevCapsCache* cache) : CDevCaps(manager, cache, S_OK) {}
   bool Handles(WORD code) override { return code == DC_STAPLE; }
   bool Compute(WORD code, PVOID output, DWORD coreAnswer, DWORD* result) override;
-  bool GetCacheValueName(WORD, std::u16string& name) override {
-    name = u"DC_STAPLE";
+  bool GetCacheValueName(WORD, WString& name) override {
+    name = WSTR("DC_STAPLE");
     return true;
   }
 };

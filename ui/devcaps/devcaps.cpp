@@ -15,15 +15,15 @@ bool CurrentOption(IDeviceModelMgr* manager, const char* feature, std::string& o
   return true;
 }
 
-void CopyNameSlot(const std::u16string& name, char16_t* slot, size_t chars) {
-  std::memset(slot, 0, chars * sizeof(char16_t));
+void CopyNameSlot(const WString& name, WCHAR* slot, size_t chars) {
+  std::memset(slot, 0, chars * sizeof(WCHAR));
   const size_t length = qvplat::WholeCharacterCut(name, chars - 1);
-  std::memcpy(slot, name.data(), length * sizeof(char16_t));
+  std::memcpy(slot, name.data(), length * sizeof(WCHAR));
 }
 
 HRESULT CDevCaps::GetResultCode(WORD) { return m_resultCode; }
 
-bool CDevCaps::GetCacheValueName(WORD, std::u16string&) { return false; }
+bool CDevCaps::GetCacheValueName(WORD, WString&) { return false; }
 
 DWORD CDevCaps::GetResultSize(WORD, DWORD) { return 0; }
 
@@ -42,7 +42,7 @@ bool CDevCaps::GetCapability(WORD code, int pass, PVOID output, DWORD coreAnswer
   (void)coreAnswer;
   bool answered = false;
   if (UseCache(pass)) {
-    std::u16string& name = m_valueName;
+    WString& name = m_valueName;
     if (!GetCacheValueName(code, name)) return false;
     // Freshness and the read over one opening of the entry; a list only
     // for the count this object announced just before.
@@ -74,7 +74,7 @@ bool CDevCaps::GetCapability(WORD code, int pass, PVOID output, DWORD coreAnswer
 }
 
 bool CDevCaps::ReadFromCache(WORD code, PVOID output, DWORD, DWORD* result) {
-  std::u16string name;
+  WString name;
   if (m_cache == nullptr || !GetCacheValueName(code, name)) return false;
   DWORD cached = 0;
   if (output == nullptr) {
@@ -95,7 +95,7 @@ bool CDevCaps::ReadFromCache(WORD code, PVOID output, DWORD, DWORD* result) {
 }
 
 void CDevCaps::WriteToCache(WORD code, PVOID output, DWORD result) {
-  std::u16string name;
+  WString name;
   if (m_cache == nullptr || !GetCacheValueName(code, name)) return;
   const DWORD size = GetResultSize(code, result);
   if (output != nullptr && size == 0) {

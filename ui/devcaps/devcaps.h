@@ -34,7 +34,7 @@ class CDevCaps {
   virtual bool Handles(WORD code) = 0;
   virtual HRESULT GetResultCode(WORD code);
   virtual bool Compute(WORD code, PVOID output, DWORD coreAnswer, DWORD* result) = 0;
-  virtual bool GetCacheValueName(WORD code, std::u16string& name);
+  virtual bool GetCacheValueName(WORD code, WString& name);
   virtual DWORD GetResultSize(WORD code, DWORD result);
   virtual bool ReadFromCache(WORD code, PVOID output, DWORD coreAnswer, DWORD* result);
   virtual void WriteToCache(WORD code, PVOID output, DWORD result);
@@ -60,7 +60,7 @@ class CDevCaps {
   // The cache value name of a query from the cache, made again by each
   // query in a buffer that stays (a name is longer than a string holds
   // without one).
-  std::u16string m_valueName;
+  WString m_valueName;
 };
 
 // The option now in effect (from the settings, no devmode); false when it
@@ -69,6 +69,6 @@ bool CurrentOption(IDeviceModelMgr* manager, const char* feature, std::string& o
 
 // Copies `name` into a slot of `chars` units: cut at a whole character to
 // at most chars - 1 units and terminated, the rest of the slot zero.
-void CopyNameSlot(const std::u16string& name, char16_t* slot, size_t chars);
+void CopyNameSlot(const WString& name, WCHAR* slot, size_t chars);
 
 }  // namespace Qvpf

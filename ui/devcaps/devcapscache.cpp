@@ -15,10 +15,10 @@ class CapsKey {
   ~CapsKey() {
     if (m_key != nullptr) RegCloseKey(m_key);
   }
-  bool Open(const std::u16string& path, REGSAM access) {
+  bool Open(const WString& path, REGSAM access) {
     return RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, &m_key) == ERROR_SUCCESS;
   }
-  bool Create(const std::u16string& path) {
+  bool Create(const WString& path) {
     return RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                            nullptr, &m_key, nullptr) == ERROR_SUCCESS;
   }
@@ -30,7 +30,7 @@ class CapsKey {
 
 // ERROR_SUCCESS with the value; ERROR_INVALID_DATA for a value of another
 // type or size; the registry's code otherwise.
-LSTATUS ReadCapsDword(HKEY key, const char16_t* name, DWORD& value) {
+LSTATUS ReadCapsDword(HKEY key, const WCHAR* name, DWORD& value) {
   DWORD type = 0, data = 0, size = sizeof(data);
   const LSTATUS rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
   if (rc != ERROR_SUCCESS) return rc;
@@ -39,7 +39,7 @@ LSTATUS ReadCapsDword(HKEY key, const char16_t* name, DWORD& value) {
   return ERROR_SUCCESS;
 }
 
-bool QueryCapsDword(HKEY key, const char16_t* name, DWORD& value) {
+bool QueryCapsDword(HKEY key, const WCHAR* name, DWORD& value) {
   return ReadCapsDword(key, name, value) == ERROR_SUCCESS;
 }
 
@@ -131,7 +131,7 @@ void CDevCapsCache::CloseKept() {
   m_kept.clear();
 }
 
-CDevCapsCache::KeptEntry& CDevCapsCache::Kept(const std::u16string& name) {
+CDevCapsCache::KeptEntry& CDevCapsCache::Kept(const WString& name) {
   for (KeptEntry& entry : m_kept)
     if (entry.name == name) return entry;
   KeptEntry& entry = m_kept.emplace_back();
@@ -139,7 +139,7 @@ CDevCapsCache::KeptEntry& CDevCapsCache::Kept(const std::u16string& name) {
   return entry;
 }
 
-void CDevCapsCache::ForgetKept(const std::u16string& name) {
+void CDevCapsCache::ForgetKept(const WString& name) {
   for (KeptEntry& entry : m_kept)
     if (entry.name == name) {
       entry.known = false;
@@ -147,7 +147,7 @@ void CDevCapsCache::ForgetKept(const std::u16string& name) {
     }
 }
 
-bool CDevCapsCache::GetPrinterKeyPath(std::u16string& path) {
+bool CDevCapsCache::GetPrinterKeyPath(WString& path) {
   // The key's path follows the printer's identity, which does not change
   // while the printer is open; only its existence is checked again.
   if (m_printerKey.empty() && !GetPrinterUserKeyPath(m_printer, m_printerKey)) return false;
@@ -156,75 +156,75 @@ bool CDevCapsCache::GetPrinterKeyPath(std::u16string& path) {
   return key.Open(path, KEY_READ);
 }
 
-bool CDevCapsCache::GetEntryKeyPath(std::u16string& path, const std::u16string& printerKey,
-                                    const std::u16string& name) {
-  path = printerKey + u"\\Capabilities\\" + name;
+bool CDevCapsCache::GetEntryKeyPath(WString& path, const WString& printerKey,
+                                    const WString& name) {
+  path = printerKey + WSTR("\\Capabilities\\") + name;
   return true;
 }
 
-bool CDevCapsCache::EntryPath(const std::u16string& name, std::u16string& path) {
-  std::u16string printerKey;
+bool CDevCapsCache::EntryPath(const WString& name, WString& path) {
+  WString printerKey;
   return GetPrinterKeyPath(printerKey) && GetEntryKeyPath(path, printerKey, name);
 }
 
-bool CDevCapsCache::WriteEntry(const std::u16string& name, const BYTE* data, DWORD dataSize, DWORD result,
+bool CDevCapsCache::WriteEntry(const WString& name, const BYTE* data, DWORD dataSize, DWORD result,
                                bool touch) {
   ForgetKept(name);
-  std::u16string path;
+  WString path;
   if (!EntryPath(name, path)) return false;
   CapsKey key;
   if (!key.Create(path)) return false;
   if (data != nullptr) {
-    if (RegSetValueExW(key.get(), u"Data", 0, REG_BINARY, data, dataSize) != ERROR_SUCCESS) return false;
+    if (RegSetValueExW(key.get(), WSTR("Data"), 0, REG_BINARY, data, dataSize) != ERROR_SUCCESS) return false;
   } else {
     // A stored "Data" belongs to the "Result" and "Settings" it was written
     // with; left behind a count for other settings it would be served, while
     // the entry's time is still fresh, as the list of these settings. It goes
     // first, so that no failure leaves it with the new values.
-    const LSTATUS rc = RegDeleteValueW(key.get(), u"Data");
+    const LSTATUS rc = RegDeleteValueW(key.get(), WSTR("Data"));
     if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return false;
   }
-  if (RegSetValueExW(key.get(), u"Result", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&result), sizeof(result)) !=
+  if (RegSetValueExW(key.get(), WSTR("Result"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&result), sizeof(result)) !=
       ERROR_SUCCESS)
     return false;
-  if (RegSetValueExW(key.get(), u"Settings", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_identity),
+  if (RegSetValueExW(key.get(), WSTR("Settings"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_identity),
                      sizeof(m_identity)) != ERROR_SUCCESS)
     return false;
   return !touch || TouchEntry(name);
 }
 
-bool CDevCapsCache::TouchEntry(const std::u16string& name) {
+bool CDevCapsCache::TouchEntry(const WString& name) {
   ForgetKept(name);
-  std::u16string path;
+  WString path;
   if (!EntryPath(name, path)) return false;
   CapsKey key;
   if (!key.Create(path)) return false;
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return RegSetValueExW(key.get(), u"UpdateTime", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&now), sizeof(now)) ==
+  return RegSetValueExW(key.get(), WSTR("UpdateTime"), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&now), sizeof(now)) ==
          ERROR_SUCCESS;
 }
 
 bool CDevCapsCache::IsFreshOpen(HKEY key) {
   SYSTEMTIME stored{};
   DWORD type = 0, size = sizeof(stored);
-  if (RegQueryValueExW(key, u"UpdateTime", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) !=
+  if (RegQueryValueExW(key, WSTR("UpdateTime"), nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) !=
           ERROR_SUCCESS ||
       type != REG_BINARY || size != sizeof(stored))
     return false;
   DWORD identity = 0;
-  if (!QueryCapsDword(key, u"Settings", identity) || identity != m_identity) return false;
+  if (!QueryCapsDword(key, WSTR("Settings"), identity) || identity != m_identity) return false;
   return IsFreshTime(stored);
 }
 
-bool CDevCapsCache::IsEntryFresh(const std::u16string& name) {
-  std::u16string path;
+bool CDevCapsCache::IsEntryFresh(const WString& name) {
+  WString path;
   if (!EntryPath(name, path)) return false;
   CapsKey key;
   return key.Open(path, KEY_READ) && IsFreshOpen(key.get());
 }
 
-bool CDevCapsCache::ReadFreshEntry(const std::u16string& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
+bool CDevCapsCache::ReadFreshEntry(const WString& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
                                    const void* sizeContext, const DWORD* announcedCount, bool& fresh,
                                    DWORD& result) {
   fresh = false;
@@ -247,7 +247,7 @@ bool CDevCapsCache::ReadFreshEntry(const std::u16string& name, BYTE* output, DWO
       (entry.haveSecond ? IsFreshSecond(entry.updateTime, entry.updateSecond) : IsFreshTime(entry.updateTime))) {
     if (output == nullptr) {
       DWORD cached = 0;
-      if (ReadCapsDword(entry.key, u"Result", cached) == ERROR_SUCCESS && cached == entry.result) {
+      if (ReadCapsDword(entry.key, WSTR("Result"), cached) == ERROR_SUCCESS && cached == entry.result) {
         fresh = true;
         result = cached;
         return true;
@@ -256,7 +256,7 @@ bool CDevCapsCache::ReadFreshEntry(const std::u16string& name, BYTE* output, DWO
                sizeOf(sizeContext, entry.result) == entry.data.size()) {
       const DWORD expected = static_cast<DWORD>(entry.data.size());
       DWORD type = 0, size = expected;
-      if (RegQueryValueExW(entry.key, u"Data", nullptr, &type, output, &size) == ERROR_SUCCESS &&
+      if (RegQueryValueExW(entry.key, WSTR("Data"), nullptr, &type, output, &size) == ERROR_SUCCESS &&
           type == REG_BINARY && size == expected &&
           (expected == 0 || std::memcmp(output, entry.data.data(), expected) == 0)) {
         fresh = true;
@@ -271,7 +271,7 @@ bool CDevCapsCache::ReadFreshEntry(const std::u16string& name, BYTE* output, DWO
   entry.haveData = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (entry.key == nullptr) {
-      std::u16string path;
+      WString path;
       GetEntryKeyPath(path, m_printerKey, name);
       if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &entry.key) != ERROR_SUCCESS) {
         entry.key = nullptr;
@@ -292,16 +292,16 @@ CDevCapsCache::EntryRead CDevCapsCache::ReadWholeEntry(KeptEntry& entry, BYTE* o
                                                        const DWORD* announcedCount, bool& fresh, DWORD& result) {
   SYSTEMTIME stored{};
   DWORD type = 0, size = sizeof(stored);
-  LSTATUS rc = RegQueryValueExW(entry.key, u"UpdateTime", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size);
+  LSTATUS rc = RegQueryValueExW(entry.key, WSTR("UpdateTime"), nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size);
   if (KeyGone(rc)) return EntryRead::kKeyGone;
   if (rc != ERROR_SUCCESS || type != REG_BINARY || size != sizeof(stored)) return EntryRead::kRefused;
   DWORD identity = 0;
-  rc = ReadCapsDword(entry.key, u"Settings", identity);
+  rc = ReadCapsDword(entry.key, WSTR("Settings"), identity);
   if (KeyGone(rc)) return EntryRead::kKeyGone;
   if (rc != ERROR_SUCCESS || identity != m_identity || !IsFreshTime(stored)) return EntryRead::kRefused;
   fresh = true;
   DWORD cached = 0;
-  rc = ReadCapsDword(entry.key, u"Result", cached);
+  rc = ReadCapsDword(entry.key, WSTR("Result"), cached);
   if (KeyGone(rc)) return EntryRead::kKeyGone;
   if (rc != ERROR_SUCCESS) return EntryRead::kRefused;
   DWORD expected = 0;
@@ -310,7 +310,7 @@ CDevCapsCache::EntryRead CDevCapsCache::ReadWholeEntry(KeptEntry& entry, BYTE* o
     expected = sizeOf(sizeContext, cached);
     size = expected;
     // A value larger than the announced list does not fit and fails.
-    rc = RegQueryValueExW(entry.key, u"Data", nullptr, &type, output, &size);
+    rc = RegQueryValueExW(entry.key, WSTR("Data"), nullptr, &type, output, &size);
     if (KeyGone(rc)) return EntryRead::kKeyGone;
     if (rc != ERROR_SUCCESS || type != REG_BINARY || size != expected) return EntryRead::kRefused;
   }
@@ -327,28 +327,28 @@ CDevCapsCache::EntryRead CDevCapsCache::ReadWholeEntry(KeptEntry& entry, BYTE* o
   return EntryRead::kAnswered;
 }
 
-bool CDevCapsCache::ReadResult(const std::u16string& name, DWORD& result) {
-  std::u16string path;
+bool CDevCapsCache::ReadResult(const WString& name, DWORD& result) {
+  WString path;
   if (!EntryPath(name, path)) return false;
   CapsKey key;
-  return key.Open(path, KEY_READ) && QueryCapsDword(key.get(), u"Result", result);
+  return key.Open(path, KEY_READ) && QueryCapsDword(key.get(), WSTR("Result"), result);
 }
 
-bool CDevCapsCache::ReadEntry(const std::u16string& name, BYTE* output, DWORD expectedSize, DWORD& result) {
-  std::u16string path;
+bool CDevCapsCache::ReadEntry(const WString& name, BYTE* output, DWORD expectedSize, DWORD& result) {
+  WString path;
   if (!EntryPath(name, path)) return false;
   CapsKey key;
   if (!key.Open(path, KEY_READ)) return false;
   DWORD cached = 0;
-  if (!QueryCapsDword(key.get(), u"Result", cached)) return false;
+  if (!QueryCapsDword(key.get(), WSTR("Result"), cached)) return false;
   if (output != nullptr) {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key.get(), u"Data", nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY ||
+    if (RegQueryValueExW(key.get(), WSTR("Data"), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY ||
         size != expectedSize)
       return false;
     if (size > 0) {
       std::vector<BYTE> data(size);
-      if (RegQueryValueExW(key.get(), u"Data", nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
+      if (RegQueryValueExW(key.get(), WSTR("Data"), nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
           size != expectedSize)
         return false;
       std::memcpy(output, data.data(), size);

@@ -31,24 +31,24 @@ class CDevCapsCache {
   // "Data" only with data (without, a stored "Data" is removed), "Result",
   // "Settings", and "UpdateTime" with `touch`. Nothing without the
   // printer's per-user key.
-  virtual bool WriteEntry(const std::u16string& name, const BYTE* data, DWORD dataSize, DWORD result, bool touch);
+  virtual bool WriteEntry(const WString& name, const BYTE* data, DWORD dataSize, DWORD result, bool touch);
   // "Result" and, with an output buffer, "Data" copied into it: only when
   // "Data" is REG_BINARY of exactly `expectedSize` bytes.
-  virtual bool ReadEntry(const std::u16string& name, BYTE* output, DWORD expectedSize, DWORD& result);
+  virtual bool ReadEntry(const WString& name, BYTE* output, DWORD expectedSize, DWORD& result);
   // Only "Result".
-  virtual bool ReadResult(const std::u16string& name, DWORD& result);
-  virtual bool IsEntryFresh(const std::u16string& name);
+  virtual bool ReadResult(const WString& name, DWORD& result);
+  virtual bool IsEntryFresh(const WString& name);
   // IsEntryFresh and ReadEntry over one opening of the entry: false when the
   // entry is not fresh (`fresh` false) or cannot be read as asked. With an
   // output buffer, "Data" is copied only when "Result" equals
   // `announcedCount` (when one is given) and "Data" holds exactly
   // `sizeOf(result)` bytes. Keeps the entry's key open and what was read
   // (see above).
-  bool ReadFreshEntry(const std::u16string& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
+  bool ReadFreshEntry(const WString& name, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
                       const void* sizeContext, const DWORD* announcedCount, bool& fresh, DWORD& result);
-  virtual bool GetEntryKeyPath(std::u16string& path, const std::u16string& printerKey, const std::u16string& name);
-  virtual bool TouchEntry(const std::u16string& name);
-  virtual bool GetPrinterKeyPath(std::u16string& path);
+  virtual bool GetEntryKeyPath(WString& path, const WString& printerKey, const WString& name);
+  virtual bool TouchEntry(const WString& name);
+  virtual bool GetPrinterKeyPath(WString& path);
 
   void SetSettingsIdentity(DWORD identity) { m_identity = identity; }
   DWORD SettingsIdentity() const { return m_identity; }
@@ -57,7 +57,7 @@ class CDevCapsCache {
   // An entry's key kept open for reading, and the values last read of it
   // together (`known`); `haveData` when "Data" was read with them.
   struct KeptEntry {
-    std::u16string name;
+    WString name;
     HKEY key = nullptr;
     bool known = false;
     SYSTEMTIME updateTime{};
@@ -72,10 +72,10 @@ class CDevCapsCache {
   };
   enum class EntryRead { kAnswered, kRefused, kKeyGone };
 
-  bool EntryPath(const std::u16string& name, std::u16string& path);
+  bool EntryPath(const WString& name, WString& path);
   bool IsFreshOpen(HKEY key);
-  KeptEntry& Kept(const std::u16string& name);
-  void ForgetKept(const std::u16string& name);
+  KeptEntry& Kept(const WString& name);
+  void ForgetKept(const WString& name);
   void CloseKept();
   EntryRead ReadWholeEntry(KeptEntry& entry, BYTE* output, DWORD (*sizeOf)(const void*, DWORD),
                            const void* sizeContext, const DWORD* announcedCount, bool& fresh, DWORD& result);
@@ -83,9 +83,9 @@ class CDevCapsCache {
   HANDLE m_printer;
   DWORD m_identity = 0;
   // The printer's per-user key path once it was found to exist.
-  std::u16string m_printerKey;
+  WString m_printerKey;
   // The user whose hive the kept keys are in.
-  std::u16string m_keptUser;
+  WString m_keptUser;
   std::vector<KeptEntry> m_kept;
 };
 

@@ -33,33 +33,33 @@ CFontSubstitute::~CFontSubstitute() {
   if (m_screen != nullptr) ReleaseDC(GetDesktopWindow(), m_screen);
 }
 
-bool CFontSubstitute::DontSubstituteText(std::u16string& text) const {
+bool CFontSubstitute::DontSubstituteText(WString& text) const {
   return m_dataMgr != nullptr && m_dataMgr->GetFeatureDisplayNameString(kDontSubstitute, text);
 }
 
-std::u16string CFontSubstitute::DontSubstituteText() const {
-  std::u16string text;
+WString CFontSubstitute::DontSubstituteText() const {
+  WString text;
   if (!DontSubstituteText(text)) text.clear();
   return text;
 }
 
-HRESULT CFontSubstitute::GetDeviceFontChoices(std::vector<std::u16string>&) { return S_OK; }
+HRESULT CFontSubstitute::GetDeviceFontChoices(std::vector<WString>&) { return S_OK; }
 
-HRESULT CFontSubstitute::GetTrueTypeFonts(std::vector<std::u16string>& fonts) {
+HRESULT CFontSubstitute::GetTrueTypeFonts(std::vector<WString>& fonts) {
   if (m_trueTypeFonts.empty()) return E_FAIL;
   fonts.insert(fonts.begin(), m_trueTypeFonts.begin(), m_trueTypeFonts.end());
   return S_OK;
 }
 
-HRESULT CFontSubstitute::GetSubstitution(const std::u16string&, std::u16string&) { return S_OK; }
-HRESULT CFontSubstitute::SetSubstitution(const std::u16string&, const std::u16string&) { return S_OK; }
+HRESULT CFontSubstitute::GetSubstitution(const WString&, WString&) { return S_OK; }
+HRESULT CFontSubstitute::SetSubstitution(const WString&, const WString&) { return S_OK; }
 bool CFontSubstitute::Save() { return true; }
 void CFontSubstitute::Load() {}
 void CFontSubstitute::LoadDefaults() {}
 void CFontSubstitute::GetTable(FontSubstitutionTable&) {}
 void CFontSubstitute::SetTable(FontSubstitutionTable) {}
 
-void CFontSubstitute::AddTrueTypeFont(const std::u16string& name) { m_trueTypeFonts.push_back(name); }
+void CFontSubstitute::AddTrueTypeFont(const WString& name) { m_trueTypeFonts.push_back(name); }
 
 void CFontSubstitute::EnumerateFonts() {
   // std::stable_sort is a merge sort; std::u16string compares code units
@@ -69,9 +69,9 @@ void CFontSubstitute::EnumerateFonts() {
 }
 
 std::vector<BYTE> EncodeFontSubTable(const FontSubstitutionTable& table,
-                                     const std::map<std::u16string, std::u16string>& zfmNames) {
-  static const std::u16string kNone;
-  std::vector<const std::u16string*> zfms;
+                                     const std::map<WString, WString>& zfmNames) {
+  static const WString kNone;
+  std::vector<const WString*> zfms;
   zfms.reserve(table.size());
   size_t units = 1;
   for (const auto& [trueType, display] : table) {
@@ -81,8 +81,8 @@ std::vector<BYTE> EncodeFontSubTable(const FontSubstitutionTable& table,
   }
   std::vector<BYTE> bytes(units * 2, 0);
   BYTE* out = bytes.data();
-  auto put = [&out](const std::u16string& text) {
-    for (char16_t c : text) {
+  auto put = [&out](const WString& text) {
+    for (WCHAR c : text) {
       *out++ = static_cast<BYTE>(c & 0xFF);
       *out++ = static_cast<BYTE>(c >> 8);
     }
@@ -97,15 +97,15 @@ std::vector<BYTE> EncodeFontSubTable(const FontSubstitutionTable& table,
 }
 
 void DecodeFontSubTable(const std::vector<BYTE>& data,
-                        const std::function<void(std::u16string&& trueType, std::u16string&& zfm)>& pair) {
+                        const std::function<void(WString&& trueType, WString&& zfm)>& pair) {
   // Whole characters only: an odd last byte belongs to no string.
   const size_t units = data.size() / 2;
   size_t at = 0;
   // The next NUL-terminated string; false when the data ends before its NUL.
-  auto next = [&](std::u16string& text) {
+  auto next = [&](WString& text) {
     text.clear();
     for (; at < units; ++at) {
-      const char16_t c = static_cast<char16_t>(data[2 * at] | (data[2 * at + 1] << 8));
+      const WCHAR c = static_cast<WCHAR>(data[2 * at] | (data[2 * at + 1] << 8));
       if (c == 0) {
         ++at;
         return true;
@@ -114,8 +114,8 @@ void DecodeFontSubTable(const std::vector<BYTE>& data,
     }
     return false;
   };
-  std::u16string trueType;
-  std::u16string zfm;
+  WString trueType;
+  WString zfm;
   while (at < units && next(trueType) && !trueType.empty() && next(zfm)) pair(std::move(trueType), std::move(zfm));
 }
 

@@ -33,7 +33,7 @@
 namespace Qvpf {
 
 // Outline font name -> device-font display name.
-using FontSubstitutionTable = std::map<std::u16string, std::u16string>;
+using FontSubstitutionTable = std::map<WString, WString>;
 
 class CFontSubstitute {
  public:
@@ -46,13 +46,13 @@ class CFontSubstitute {
   CFontSubstitute& operator=(const CFontSubstitute&) = delete;
 
   // The don't-substitute text, then the device fonts.
-  virtual HRESULT GetDeviceFontChoices(std::vector<std::u16string>& choices);
+  virtual HRESULT GetDeviceFontChoices(std::vector<WString>& choices);
   // Inserts the sorted outline fonts in front of what `fonts` holds; E_FAIL
   // (and `fonts` untouched) when there are none.
-  virtual HRESULT GetTrueTypeFonts(std::vector<std::u16string>& fonts);
-  virtual HRESULT GetSubstitution(const std::u16string& trueType, std::u16string& device);
+  virtual HRESULT GetTrueTypeFonts(std::vector<WString>& fonts);
+  virtual HRESULT GetSubstitution(const WString& trueType, WString& device);
   // The don't-substitute text removes a substitution.
-  virtual HRESULT SetSubstitution(const std::u16string& trueType, const std::u16string& device);
+  virtual HRESULT SetSubstitution(const WString& trueType, const WString& device);
   // False when the table could not be stored.
   virtual bool Save();
   // Adds the stored entries the table lacks.
@@ -61,19 +61,19 @@ class CFontSubstitute {
   virtual void LoadDefaults();
   virtual void GetTable(FontSubstitutionTable& table);
   virtual void SetTable(FontSubstitutionTable table);
-  virtual void AddTrueTypeFont(const std::u16string& name);
+  virtual void AddTrueTypeFont(const WString& name);
   virtual void EnumerateFonts();
 
  protected:
   CFontSubstitute(IDataMgr* dataMgr, HANDLE printer);
   // The display name of "DontSubstiture"; empty when it cannot be had.
-  bool DontSubstituteText(std::u16string& text) const;
-  std::u16string DontSubstituteText() const;
+  bool DontSubstituteText(WString& text) const;
+  WString DontSubstituteText() const;
 
   IDataMgr* m_dataMgr;
   HANDLE m_printer;
   HDC m_screen;
-  std::vector<std::u16string> m_trueTypeFonts;
+  std::vector<WString> m_trueTypeFonts;
 };
 
 class CFontSubstitutePS final : public CFontSubstitute {
@@ -81,27 +81,27 @@ class CFontSubstitutePS final : public CFontSubstitute {
   CFontSubstitutePS(IDataMgr* dataMgr, HANDLE printer);
   ~CFontSubstitutePS() override;
 
-  HRESULT GetDeviceFontChoices(std::vector<std::u16string>& choices) override;
-  HRESULT GetSubstitution(const std::u16string& trueType, std::u16string& device) override;
-  HRESULT SetSubstitution(const std::u16string& trueType, const std::u16string& device) override;
+  HRESULT GetDeviceFontChoices(std::vector<WString>& choices) override;
+  HRESULT GetSubstitution(const WString& trueType, WString& device) override;
+  HRESULT SetSubstitution(const WString& trueType, const WString& device) override;
   // Sets the first printer property that maps onto a core keyword to its own
   // option, so that the core stores its settings, substitutions included.
   bool Save() override;
   void EnumerateFonts() override;
-  void AddDeviceFont(const std::u16string& name);
+  void AddDeviceFont(const WString& name);
 
  private:
   HDC m_infoContext = nullptr;
-  std::vector<std::u16string> m_deviceFonts;
+  std::vector<WString> m_deviceFonts;
 };
 
 class CFontSubstituteUni final : public CFontSubstitute {
  public:
   CFontSubstituteUni(IDataMgr* dataMgr, HANDLE printer);
 
-  HRESULT GetDeviceFontChoices(std::vector<std::u16string>& choices) override;
-  HRESULT GetSubstitution(const std::u16string& trueType, std::u16string& device) override;
-  HRESULT SetSubstitution(const std::u16string& trueType, const std::u16string& device) override;
+  HRESULT GetDeviceFontChoices(std::vector<WString>& choices) override;
+  HRESULT GetSubstitution(const WString& trueType, WString& device) override;
+  HRESULT SetSubstitution(const WString& trueType, const WString& device) override;
   bool Save() override;
   void Load() override;
   void LoadDefaults() override;
@@ -112,7 +112,7 @@ class CFontSubstituteUni final : public CFontSubstitute {
   enum class NameMapKey { ZfmName, DisplayName };
   // Device fonts with a "*ZFMName:": ZFM name -> display name, or display
   // name -> ZFM name. A later font overwrites an earlier one of the same key.
-  HRESULT BuildFontNameMap(std::map<std::u16string, std::u16string>& map, NameMapKey key);
+  HRESULT BuildFontNameMap(std::map<WString, WString>& map, NameMapKey key);
 
  private:
   FontSubstitutionTable m_table;
@@ -121,11 +121,11 @@ class CFontSubstituteUni final : public CFontSubstitute {
 // The "FontSubTable" bytes of `table`, names mapped to the device fonts'
 // "*ZFMName:" values by `zfmNames` (an empty string where it has none).
 std::vector<BYTE> EncodeFontSubTable(const FontSubstitutionTable& table,
-                                     const std::map<std::u16string, std::u16string>& zfmNames);
+                                     const std::map<WString, WString>& zfmNames);
 // Hands each pair of "FontSubTable" bytes to `pair` in order, ZFM names as
 // stored. The walk stops at the empty name, at the data's end, or before a
 // string that the data does not hold whole.
 void DecodeFontSubTable(const std::vector<BYTE>& data,
-                        const std::function<void(std::u16string&& trueType, std::u16string&& zfm)>& pair);
+                        const std::function<void(WString&& trueType, WString&& zfm)>& pair);
 
 }  // namespace Qvpf

@@ -4,6 +4,7 @@
 #include <list>
 
 #include "framework/util/spoolerinfo.h"
+#include "platform/wstring.h"
 #include "ui/dialogs/fontsubstitute.h"
 
 namespace Qvpf {
@@ -26,7 +27,7 @@ int CALLBACK AddPrinterFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, 
   return 1;
 }
 
-void SortUnique(std::vector<std::u16string>& names) {
+void SortUnique(std::vector<WString>& names) {
   std::stable_sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
 }
@@ -46,7 +47,7 @@ CFontSubstitutePS::~CFontSubstitutePS() {
   if (m_infoContext != nullptr) DeleteDC(m_infoContext);
 }
 
-void CFontSubstitutePS::AddDeviceFont(const std::u16string& name) { m_deviceFonts.push_back(name); }
+void CFontSubstitutePS::AddDeviceFont(const WString& name) { m_deviceFonts.push_back(name); }
 
 void CFontSubstitutePS::EnumerateFonts() {
   if (m_screen != nullptr) EnumFontFamiliesW(m_screen, nullptr, AddScreenFamily, reinterpret_cast<LPARAM>(this));
@@ -56,23 +57,23 @@ void CFontSubstitutePS::EnumerateFonts() {
   SortUnique(m_deviceFonts);
 }
 
-HRESULT CFontSubstitutePS::GetDeviceFontChoices(std::vector<std::u16string>& choices) {
+HRESULT CFontSubstitutePS::GetDeviceFontChoices(std::vector<WString>& choices) {
   choices.clear();
   choices.push_back(DontSubstituteText());
   choices.insert(choices.end(), m_deviceFonts.begin(), m_deviceFonts.end());
   return S_OK;
 }
 
-HRESULT CFontSubstitutePS::GetSubstitution(const std::u16string& trueType, std::u16string& device) {
+HRESULT CFontSubstitutePS::GetSubstitution(const WString& trueType, WString& device) {
   device.clear();
-  const char16_t* name = nullptr;
+  const WCHAR* name = nullptr;
   const HRESULT hr = m_dataMgr != nullptr ? m_dataMgr->GetFontSubstitution(trueType.c_str(), &name) : E_FAIL;
   if (FAILED(hr)) return hr;
   if (name != nullptr) device = name;
   return S_OK;
 }
 
-HRESULT CFontSubstitutePS::SetSubstitution(const std::u16string& trueType, const std::u16string& device) {
+HRESULT CFontSubstitutePS::SetSubstitution(const WString& trueType, const WString& device) {
   if (m_dataMgr == nullptr) return E_FAIL;
   const bool remove = device.empty() || device == DontSubstituteText();
   return m_dataMgr->SetFontSubstitution(trueType.c_str(), remove ? nullptr : device.c_str());

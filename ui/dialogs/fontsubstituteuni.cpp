@@ -6,13 +6,14 @@
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/util/printerdata.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 #include "ui/dialogs/fontsubstitute.h"
 
 namespace Qvpf {
 namespace {
 
-constexpr char16_t kTableValue[] = u"FontSubTable";
-constexpr char16_t kTableSizeValue[] = u"FontSubTableSize";
+constexpr WCHAR kTableValue[] = WSTR("FontSubTable");
+constexpr WCHAR kTableSizeValue[] = WSTR("FontSubTableSize");
 
 struct FaceWalk {
   CFontSubstituteUni* table;
@@ -35,7 +36,7 @@ int CALLBACK AddFamilyFaces(const LOGFONTW* font, const TEXTMETRICW*, DWORD type
 
 // A device font's attribute as a wide text: "DisplayName" comes wide, the
 // others as UTF-8.
-bool DeviceFontText(IDataMgr* dataMgr, const std::string& font, const char* attribute, std::u16string& text) {
+bool DeviceFontText(IDataMgr* dataMgr, const std::string& font, const char* attribute, WString& text) {
   DWORD type = 0;
   const BYTE* data = nullptr;
   DWORD size = 0;
@@ -55,20 +56,20 @@ void CFontSubstituteUni::EnumerateFonts() {
   CFontSubstitute::EnumerateFonts();
 }
 
-HRESULT CFontSubstituteUni::GetDeviceFontChoices(std::vector<std::u16string>& choices) {
+HRESULT CFontSubstituteUni::GetDeviceFontChoices(std::vector<WString>& choices) {
   choices.clear();
   choices.push_back(DontSubstituteText());
   std::vector<std::string> fonts;
   if (m_dataMgr == nullptr || m_dataMgr->GetDeviceFontNames(fonts) != S_OK) return E_FAIL;
   for (const std::string& font : fonts) {
-    std::u16string display;
+    WString display;
     if (!DeviceFontText(m_dataMgr, font, "DisplayName", display)) return E_FAIL;
     choices.push_back(std::move(display));
   }
   return S_OK;
 }
 
-HRESULT CFontSubstituteUni::GetSubstitution(const std::u16string& trueType, std::u16string& device) {
+HRESULT CFontSubstituteUni::GetSubstitution(const WString& trueType, WString& device) {
   if (const auto entry = m_table.find(trueType); entry != m_table.end()) {
     device = entry->second;
     return S_OK;
@@ -76,7 +77,7 @@ HRESULT CFontSubstituteUni::GetSubstitution(const std::u16string& trueType, std:
   return DontSubstituteText(device) ? S_OK : E_FAIL;
 }
 
-HRESULT CFontSubstituteUni::SetSubstitution(const std::u16string& trueType, const std::u16string& device) {
+HRESULT CFontSubstituteUni::SetSubstitution(const WString& trueType, const WString& device) {
   if (device == DontSubstituteText())
     m_table.erase(trueType);
   else
@@ -84,14 +85,14 @@ HRESULT CFontSubstituteUni::SetSubstitution(const std::u16string& trueType, cons
   return S_OK;
 }
 
-HRESULT CFontSubstituteUni::BuildFontNameMap(std::map<std::u16string, std::u16string>& map, NameMapKey key) {
+HRESULT CFontSubstituteUni::BuildFontNameMap(std::map<WString, WString>& map, NameMapKey key) {
   map.clear();
   std::vector<std::string> fonts;
   if (m_dataMgr == nullptr || m_dataMgr->GetDeviceFontNames(fonts) != S_OK) return E_FAIL;
   for (const std::string& font : fonts) {
-    std::u16string display;
+    WString display;
     if (!DeviceFontText(m_dataMgr, font, "DisplayName", display)) return E_FAIL;
-    std::u16string zfm;
+    WString zfm;
     if (!DeviceFontText(m_dataMgr, font, "*ZFMName:", zfm)) continue;
     if (key == NameMapKey::ZfmName)
       map[zfm] = std::move(display);
@@ -102,39 +103,39 @@ HRESULT CFontSubstituteUni::BuildFontNameMap(std::map<std::u16string, std::u16st
 }
 
 bool CFontSubstituteUni::Save() {
-  std::map<std::u16string, std::u16string> zfmNames;
+  std::map<WString, WString> zfmNames;
   BuildFontNameMap(zfmNames, NameMapKey::DisplayName);
   const std::vector<BYTE> bytes = EncodeFontSubTable(m_table, zfmNames);
   // The size is that of the bytes written, so the two values cannot
   // disagree. A failed write keeps the table in memory.
-  const bool table = SetPrinterDataBinary(m_printer, u"", kTableValue, bytes);
-  const bool size = SetPrinterDataDword(m_printer, u"", kTableSizeValue, static_cast<DWORD>(bytes.size()));
+  const bool table = SetPrinterDataBinary(m_printer, WSTR(""), kTableValue, bytes);
+  const bool size = SetPrinterDataDword(m_printer, WSTR(""), kTableSizeValue, static_cast<DWORD>(bytes.size()));
   return table && size;
 }
 
 void CFontSubstituteUni::Load() {
   std::vector<BYTE> bytes;
-  if (!GetPrinterDataBinary(m_printer, u"", kTableValue, bytes)) return;
-  std::map<std::u16string, std::u16string> displayNames;
+  if (!GetPrinterDataBinary(m_printer, WSTR(""), kTableValue, bytes)) return;
+  std::map<WString, WString> displayNames;
   BuildFontNameMap(displayNames, NameMapKey::ZfmName);
-  DecodeFontSubTable(bytes, [&](std::u16string&& trueType, std::u16string&& zfm) {
+  DecodeFontSubTable(bytes, [&](WString&& trueType, WString&& zfm) {
     const auto display = displayNames.find(zfm);
-    m_table.try_emplace(std::move(trueType), display != displayNames.end() ? display->second : std::u16string());
+    m_table.try_emplace(std::move(trueType), display != displayNames.end() ? display->second : WString());
   });
 }
 
 void CFontSubstituteUni::LoadDefaults() {
-  std::vector<std::u16string> trueTypeFonts;
+  std::vector<WString> trueTypeFonts;
   GetTrueTypeFonts(trueTypeFonts);
   std::vector<std::string> fonts;
   if (m_dataMgr != nullptr) m_dataMgr->GetDeviceFontNames(fonts);
   m_table.clear();
   for (const std::string& font : fonts) {
-    std::vector<std::u16string> substitutes;
+    std::vector<WString> substitutes;
     m_dataMgr->GetDeviceFontSubstitutes(font, substitutes);
-    std::u16string display;
+    WString display;
     if (!DeviceFontText(m_dataMgr, font, "DisplayName", display)) continue;
-    for (const std::u16string& substitute : substitutes)
+    for (const WString& substitute : substitutes)
       if (std::binary_search(trueTypeFonts.begin(), trueTypeFonts.end(), substitute)) m_table[substitute] = display;
   }
   if (!m_table.empty()) Save();

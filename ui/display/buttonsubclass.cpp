@@ -51,7 +51,7 @@ LRESULT CButtonSubClass::OnMessage(CSubClassBase& base, HWND window, UINT messag
   switch (message) {
     case WM_SETTEXT:
       if (!m_caption.empty()) {
-        const std::u16string caption = m_caption;
+        const WString caption = m_caption;
         return record.PassOn(window, message, wParam, reinterpret_cast<LPARAM>(caption.c_str()));
       }
       break;
@@ -84,7 +84,7 @@ void CButtonSubClass::WidenToCaption(HWND window, WINDOWPOS* position) {
   DrawTextW(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &text, DT_CALCRECT | DT_SINGLELINE);
   // Room for the button's frame: two character widths of its font.
   RECT margin{0, 0, 0, 0};
-  DrawTextW(dc, u"MM", 2, &margin, DT_CALCRECT | DT_SINGLELINE);
+  DrawTextW(dc, WSTR("MM"), 2, &margin, DT_CALCRECT | DT_SINGLELINE);
   if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(window, dc);
   const int wanted = (text.right - text.left) + (margin.right - margin.left);

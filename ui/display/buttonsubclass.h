@@ -32,9 +32,9 @@ class CButtonSubClass {
   // The windows still subclassed.
   size_t LiveCount() const;
 
-  const std::u16string& GetCaption() const { return m_caption; }
-  void SetCaption(std::u16string caption) { m_caption = std::move(caption); }
-  void AppendCaption(const std::u16string& text) { m_caption += text; }
+  const WString& GetCaption() const { return m_caption; }
+  void SetCaption(WString caption) { m_caption = std::move(caption); }
+  void AppendCaption(const WString& text) { m_caption += text; }
   void ClearCaption() { m_caption.clear(); }
 
   // The message of one subclassed button.
@@ -46,7 +46,7 @@ class CButtonSubClass {
   // Widens a button that is about to show narrower than the caption.
   void WidenToCaption(HWND window, WINDOWPOS* position);
 
-  std::u16string m_caption;
+  WString m_caption;
   std::vector<std::unique_ptr<Record>> m_records;
 };
 

@@ -67,8 +67,8 @@ bool CDspBase::ReadDefaultOption(const std::string& feature, std::string& option
   return true;
 }
 
-std::u16string CDspBase::DefaultStringModule() {
-  std::u16string module;
+WString CDspBase::DefaultStringModule() {
+  WString module;
   m_dataMgr->QueryResourceOption("String", module);
   return module;
 }
@@ -113,10 +113,10 @@ void CDspBase::InitializeData(bool onlyOnce, HWND page) {
   // The user's decimal separator, for the number boxes and the form sizes.
   // A separator of more than one character, or one whose narrow form starts
   // with a lead byte, cannot be kept as one setting character.
-  char16_t separator[8] = {};
+  WCHAR separator[8] = {};
   const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
   if (length == 2) {
-    const std::u16string text(separator, 1);
+    const WString text(separator, 1);
     const std::string narrow = WideToUtf8(text);
     if (!narrow.empty() && !IsDBCSLeadByte(static_cast<BYTE>(narrow.front()))) {
       m_dataMgr->SetOptionWide("DecimalComma", text);

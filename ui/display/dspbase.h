@@ -77,7 +77,7 @@ class CDspBase {
   // The first value of the feature's "DefaultOption".
   bool ReadDefaultOption(const std::string& feature, std::string& option);
   // The string module of the description's messages.
-  std::u16string DefaultStringModule();
+  WString DefaultStringModule();
   // The caller kind of the last settings load.
   SettingsOccasion LastLoadOccasion();
 

@@ -19,7 +19,7 @@ constexpr int kMaxTipWidth = 256;
 CDspBasic::CDspBasic(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission)
     : CDspBase(owner, dataMgr, std::move(name), permission) {
   if (m_dataMgr == nullptr) return;
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (m_dataMgr->GetResource(m_name, "Resource", module, id)) m_templateId = id;
   m_helpTopic = m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name);
@@ -273,7 +273,7 @@ LRESULT CDspBasic::OnHelp(CMsgInfo& message) {
 LRESULT CDspBasic::OnActivated(CMsgInfo& message) {
   for (const auto& control : m_controls) control->OnPageActivate(message);
   if (!m_focusControl.empty() && m_dataMgr != nullptr) {
-    std::u16string module;
+    WString module;
     UINT id = 0;
     if (m_dataMgr->GetResource(m_focusControl, "Resource", module, id)) {
       SetFocus(GetDlgItem(m_window, static_cast<int>(id)));
@@ -284,12 +284,12 @@ LRESULT CDspBasic::OnActivated(CMsgInfo& message) {
 }
 
 LRESULT CDspBasic::OnDestroy(CMsgInfo&) {
-  std::u16string helpFile;
+  WString helpFile;
   if (m_owner == nullptr || !m_owner->GetHelpFilePath(helpFile)) return 0;
   // The help opened from the sheet's pages goes with any of its displays:
   // while the help file's "main" window is open, every help window of the
   // process is closed.
-  static const char16_t kMainWindow[] = u"main";
+  static const WCHAR kMainWindow[] = WSTR("main");
   if (CallHtmlHelp(GetDesktopWindow(), helpFile.c_str(), HH_GET_WIN_HANDLE,
                    reinterpret_cast<DWORD_PTR>(kMainWindow)) != nullptr)
     CallHtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);

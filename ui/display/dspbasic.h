@@ -31,7 +31,7 @@ class CDspBasic : public CDspBase {
   virtual void SetFocusControl(const std::string& name) { m_focusControl = name; }
   virtual HWND GetWindow() { return m_window; }
   virtual UINT GetTemplateId() { return m_templateId; }
-  virtual const std::u16string& GetTitle() { return m_title; }
+  virtual const WString& GetTitle() { return m_title; }
   virtual void* GetCreatorContext() { return m_creatorContext; }
   virtual void SetCreatorContext(void* context) { m_creatorContext = context; }
   // Binds the control (with the display's tool tip when the control uses
@@ -104,7 +104,7 @@ class CDspBasic : public CDspBase {
   UINT m_templateId = 0;
   HWND m_window = nullptr;
   std::string m_helpTopic;
-  std::u16string m_title;
+  WString m_title;
   CToolTip m_toolTip;
   std::vector<std::unique_ptr<CCtrlBase>> m_controls;
   // Controls that could not be filled for the state the display had when

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/display/dspdlg.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -7,7 +8,7 @@ namespace Qvpf {
 
 HMODULE CDspDlg::TemplateModule() {
   if (m_dataMgr == nullptr) return nullptr;
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (!m_dataMgr->GetResource(m_name, "Resource", module, id)) return nullptr;
   return m_dataMgr->FindResourceModule(module, id, RT_DIALOG);

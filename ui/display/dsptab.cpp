@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/display/dsptab.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -17,7 +18,7 @@ CDspTab::~CDspTab() {
 
 bool CDspTab::FillPage(PROPSHEETPAGEW& page) {
   if (m_dataMgr == nullptr) return false;
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (!m_dataMgr->GetResource(m_name, "Resource", module, id)) return false;
   HMODULE resources = m_dataMgr->FindResourceModule(module, id, RT_DIALOG);

@@ -155,7 +155,7 @@ TreeOptType::TreeOptType(BYTE kind, size_t count) : params(count), texts(count) 
   type.pOptParam = params.empty() ? nullptr : params.data();
 }
 
-void TreeOptType::SetText(size_t index, std::u16string text) {
+void TreeOptType::SetText(size_t index, WString text) {
   if (index >= params.size()) return;
   texts[index] = std::move(text);
   params[index].pData = texts[index].data();
@@ -174,8 +174,8 @@ CDspTreeTab::~CDspTreeTab() {
   m_treeViewSubClass.SetMenu(nullptr);
 }
 
-std::u16string CDspTreeTab::LayoutString(const std::string& name, const std::string& attribute) {
-  std::u16string module, text;
+WString CDspTreeTab::LayoutString(const std::string& name, const std::string& attribute) {
+  WString module, text;
   UINT id = 0;
   if (m_dataMgr == nullptr || name.empty() || !m_dataMgr->GetResource(name, attribute, module, id)) return {};
   if (!m_dataMgr->LoadResourceString(module, id, text)) return {};
@@ -200,11 +200,11 @@ bool CDspTreeTab::FeatureDialog(const std::string& feature, std::string& dialog)
   return DialogOfAction(action, dialog);
 }
 
-HWND CDspTreeTab::FindChildOfClass(HWND parent, const char16_t* className) {
+HWND CDspTreeTab::FindChildOfClass(HWND parent, const WCHAR* className) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     WCHAR buffer[64] = {};
     GetClassNameW(child, buffer, 64);
-    if (std::u16string(buffer) == className) return child;
+    if (WString(buffer) == className) return child;
   }
   return nullptr;
 }
@@ -379,7 +379,7 @@ std::unique_ptr<TreeItemData> CDspTreeTab::CreateItemData(const std::string& nam
   std::string feature;
   if (m_dataMgr->GetFeature(name, feature) && !feature.empty()) {
     data->feature = feature;
-    std::u16string display;
+    WString display;
     if (m_dataMgr->GetFeatureDisplayNameString(feature, display)) data->displayName = StripAccelerator(display);
     if (FAILED(m_dataMgr->GetOptionNames(feature, data->options, 0))) data->options.clear();
     std::list<std::string> children;
@@ -419,7 +419,7 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreateListOptType(const std::string& f
   if (options.size() > 0xFFFF) options.resize(0xFFFF);
   auto type = std::make_unique<TreeOptType>(static_cast<BYTE>(TVOT_COMBOBOX), options.size());
   for (size_t i = 0; i < options.size(); ++i) {
-    std::u16string display;
+    WString display;
     if (!m_dataMgr->GetOptionDisplayNameString(feature, options[i], display)) display.clear();
     type->SetText(i, std::move(display));
   }
@@ -464,9 +464,9 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreateEditOptType(const std::string& f
 
 std::unique_ptr<TreeOptType> CDspTreeTab::MakeEditOptType(size_t characters) {
   auto type = std::make_unique<TreeOptType>(TVOT_EDITBOX, 2);
-  type->edit.assign(characters + 1, u'\0');
+  type->edit.assign(characters + 1, WCH('\0'));
   // The second parameter's IconID is the buffer's size in bytes.
-  type->params[1].IconID = type->edit.size() * sizeof(char16_t);
+  type->params[1].IconID = type->edit.size() * sizeof(WCHAR);
   return type;
 }
 
@@ -538,8 +538,8 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
     if (storage == "TEMPORARY" || storage == "NODATA") continue;
     // Neither are features the description gives no name (it answers its
     // placeholder for them): internal settings of the model.
-    std::u16string display;
-    if (!m_dataMgr->GetFeatureDisplayNameString(feature, display) || display.empty() || display == u"unknown") continue;
+    WString display;
+    if (!m_dataMgr->GetFeatureDisplayNameString(feature, display) || display.empty() || display == WSTR("unknown")) continue;
     const std::string keyword = coreSetting(feature);
     if (!keyword.empty()) {
       if (std::find(coreSettings.begin(), coreSettings.end(), keyword) != coreSettings.end()) continue;
@@ -660,15 +660,15 @@ bool CDspTreeTab::ReadEditText(OPTITEM& item, const TreeItemData& data) {
   return ShowEditText(item, Utf8ToWide(option));
 }
 
-bool CDspTreeTab::ShowEditText(OPTITEM& item, std::u16string text) {
+bool CDspTreeTab::ShowEditText(OPTITEM& item, WString text) {
   const OPTTYPE* type = item.pOptType;
   if (type == nullptr || type->Type != TVOT_EDITBOX || item.pSel == nullptr || type->Count < 2 ||
-      type->pOptParam[1].IconID < 2 * sizeof(char16_t))
+      type->pOptParam[1].IconID < 2 * sizeof(WCHAR))
     return false;
-  const size_t capacity = type->pOptParam[1].IconID / sizeof(char16_t);
+  const size_t capacity = type->pOptParam[1].IconID / sizeof(WCHAR);
   // A stored text longer than the box shows as far as the box holds it.
   if (text.size() > capacity - 1) text.resize(capacity - 1);
-  if (std::u16string(item.pSel) == text) return false;
+  if (WString(item.pSel) == text) return false;
   std::copy(text.begin(), text.end(), item.pSel);
   item.pSel[text.size()] = 0;
   item.Flags |= OPTIF_CHANGED;
@@ -829,7 +829,7 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
 
 void CDspTreeTab::SetItemIcon(OPTPARAM& param) {
   param.Flags |= OPTPF_ICONID_AS_HICON;
-  std::u16string dll;
+  WString dll;
   const ULONG_PTR id = IsVistaOrLater() ? kLayoutIconNew : kLayoutIconOld;
   HMODULE module = nullptr;
   if (m_dataMgr->QueryResourceOption("Layout", dll))
@@ -922,11 +922,11 @@ LONG CDspTreeTab::OnPushButton(PCPSUICBPARAM param) {
   const TreeItemData* data = item != nullptr ? DataOf(*item) : nullptr;
   if (data == nullptr) return CPSUICB_ACTION_NONE;
   if (data->feature == "Help") {
-    std::u16string path;
+    WString path;
     if (m_owner == nullptr || !m_owner->GetHelpFilePath(path)) path.clear();
     const std::string topic = m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name);
     if (!topic.empty()) {
-      const std::u16string target = path + u"::" + Utf8ToWide(topic);
+      const WString target = path + WSTR("::") + Utf8ToWide(topic);
       CallHtmlHelp(GetDesktopWindow(), target.c_str(), HH_DISPLAY_TOPIC, 0);
     }
     return CPSUICB_ACTION_NONE;
@@ -992,13 +992,13 @@ LONG CDspTreeTab::OnSetActive(PCPSUICBPARAM param) {
 
 void CDspTreeTab::SubclassTreeView(HWND tree) {
   if (tree == nullptr) return;
-  std::u16string help;
+  WString help;
   if (m_owner == nullptr || !m_owner->GetHelpFilePath(help)) help.clear();
   const std::string topic = m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name);
   auto menu = std::make_unique<CContextMenu>(m_owner, m_dataMgr, tree, "MN_AdvancedContextMenu", topic);
   menu->BuildItems();
   m_treeViewSubClass.SetMenu(std::move(menu));
-  m_treeViewSubClass.SetHelpPath(topic.empty() ? help : help + u"::" + Utf8ToWide(topic));
+  m_treeViewSubClass.SetHelpPath(topic.empty() ? help : help + WSTR("::") + Utf8ToWide(topic));
   // Once a window: a second install would record the subclass's own
   // procedure as the tree's.
   if (m_treeViewSubClass.GetWindow() != tree) m_treeViewSubClass.Install(tree);
@@ -1009,7 +1009,7 @@ bool CDspTreeTab::PrepareButtonCaption(PCPSUICBPARAM param, const std::vector<st
   OPTITEM* item = param->pCurItem;
   const TreeItemData* data = item != nullptr ? DataOf(*item) : nullptr;
   if (data == nullptr || item->pOptType == nullptr || item->pOptType->Type != TVOT_PUSHBUTTON) return false;
-  std::u16string caption = data->displayName;
+  WString caption = data->displayName;
   if (std::find(setupFeatures.begin(), setupFeatures.end(), data->feature) != setupFeatures.end() &&
       !m_dataMgr->GetFeatureDisplayNameString("ActSetup", caption))
     caption = data->displayName;
@@ -1017,7 +1017,7 @@ bool CDspTreeTab::PrepareButtonCaption(PCPSUICBPARAM param, const std::vector<st
   for (HWND child = GetWindow(param->hDlg, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     WCHAR name[16] = {};
     GetClassNameW(child, name, 16);
-    if (std::u16string(name) == u"Button" && !IsOwnPageButton(child)) m_buttonSubClass.Install(child);
+    if (WString(name) == WSTR("Button") && !IsOwnPageButton(child)) m_buttonSubClass.Install(child);
   }
   return true;
 }
@@ -1027,7 +1027,7 @@ LONG CDspTreeTab::OnItemSetFocus(PCPSUICBPARAM param) {
   const TreeItemData* data = item != nullptr ? DataOf(*item) : nullptr;
   if (data == nullptr || item->pOptType == nullptr || item->pOptType->Type != TVOT_PUSHBUTTON) return 0;
   if (data->feature == "OpenVersions" || data->feature == "Defaults") return 0;
-  std::u16string suffix;
+  WString suffix;
   if (m_dataMgr->LoadDescriptionString(kCaptionSuffixString, suffix)) m_buttonSubClass.AppendCaption(suffix);
   return 0;
 }

@@ -34,26 +34,26 @@ struct DetailWalk;
 // The record behind each feature item (its OPTITEM's UserData).
 struct TreeItemData {
   std::string feature;
-  std::u16string displayName;
+  WString displayName;
   std::vector<std::string> options;  // in the feature's order
   std::string subFeature;            // empty when the node has no sub-node
-  std::u16string subDisplayName;
+  WString subDisplayName;
 };
 
 // An item's OPTTYPE with the OPTPARAMs and the texts they point to.
 struct TreeOptType {
   OPTTYPE type{};
   std::vector<OPTPARAM> params;
-  std::vector<std::u16string> texts;  // one a parameter: its pData
+  std::vector<WString> texts;  // one a parameter: its pData
   // An edit box's text (the item's pSel), its terminator included.
-  std::vector<char16_t> edit;
+  std::vector<WCHAR> edit;
 
   // `count` parameters of the type; the texts empty.
   TreeOptType(BYTE kind, size_t count);
   TreeOptType(const TreeOptType&) = delete;
   TreeOptType& operator=(const TreeOptType&) = delete;
   // Gives parameter `index` its text (pData).
-  void SetText(size_t index, std::u16string text);
+  void SetText(size_t index, WString text);
 };
 
 // What one item owns.
@@ -62,7 +62,7 @@ struct TreeItemStore {
   std::unique_ptr<TreeOptType> type;
   std::unique_ptr<EXTCHKBOX> check;
   std::unique_ptr<EXTPUSH> push;
-  std::u16string name;  // pName of an item without a record
+  WString name;  // pName of an item without a record
 };
 
 class CDspTreeTab : public CDspBase {
@@ -127,7 +127,7 @@ class CDspTreeTab : public CDspBase {
   virtual std::unique_ptr<TreeItemData> CreateItemData(const std::string& name);
   virtual std::unique_ptr<EXTCHKBOX> CreateExtCheckBox(const TreeItemData& data);
   virtual std::unique_ptr<EXTPUSH> CreateExtPush(const TreeItemData& data);
-  virtual void SetItemListName(const std::u16string& name) { m_itemListName = name; }
+  virtual void SetItemListName(const WString& name) { m_itemListName = name; }
   // The dialog's end code; 0 when the factory makes no dialog of the name.
   virtual INT_PTR OpenDialog(const std::string& dialog, HWND owner);
   virtual void SetConstraintHandler(ICstHandler* handler) { m_cstHandler = handler; }
@@ -147,8 +147,8 @@ class CDspTreeTab : public CDspBase {
   static LONG CallbackProc(PCPSUICBPARAM param);
 
   ICstHandler* GetConstraintHandler() const { return m_cstHandler; }
-  const std::u16string& GetTabName() const { return m_tabName; }
-  const std::u16string& GetItemListName() const { return m_itemListName; }
+  const WString& GetTabName() const { return m_tabName; }
+  const WString& GetItemListName() const { return m_itemListName; }
   const COMPROPSHEETUI& GetSheetUI() const { return m_ui; }
   // The record of an item; null for one without (headings of their own, the
   // font items).
@@ -156,13 +156,13 @@ class CDspTreeTab : public CDspBase {
   // How many items the list left out (beyond what the page takes).
   size_t ItemsLeftOut() const { return m_itemsLeftOut; }
   // The first child window of `parent` of that class; null for none.
-  static HWND FindChildOfClass(HWND parent, const char16_t* className);
+  static HWND FindChildOfClass(HWND parent, const WCHAR* className);
 
  protected:
   CDspTreeTab(CSystemUIInfo* owner, IDataMgr* dataMgr, std::string name, bool permission);
 
   // The string the display's attribute names; empty when there is none.
-  std::u16string LayoutString(const std::string& name, const std::string& attribute);
+  WString LayoutString(const std::string& name, const std::string& attribute);
   // Whether the manager has the feature; every feature is, for a manager
   // that lists none.
   bool IsKnownFeature(const std::string& feature);
@@ -174,7 +174,7 @@ class CDspTreeTab : public CDspBase {
   // Gives an edit-box item the feature's current text; true when it changed.
   bool ReadEditText(OPTITEM& item, const TreeItemData& data);
   // Gives an edit-box item a text, cut to its box; true when it changed.
-  bool ShowEditText(OPTITEM& item, std::u16string text);
+  bool ShowEditText(OPTITEM& item, WString text);
   // A text feature's edit box: its text within the feature's "*MaxLength:".
   std::unique_ptr<TreeOptType> CreateEditOptType(const std::string& feature);
   // An edit box of that many characters.
@@ -197,9 +197,9 @@ class CDspTreeTab : public CDspBase {
   // A deque: the items point into their stores, which must not move.
   std::deque<TreeItemStore> m_stores;
   std::string m_treeName;
-  std::u16string m_tabName;
-  std::u16string m_callerName;
-  std::u16string m_itemListName;
+  WString m_tabName;
+  WString m_callerName;
+  WString m_itemListName;
   ICstHandler* m_cstHandler = nullptr;
   CButtonSubClass m_buttonSubClass;
   CTreeViewSubClass m_treeViewSubClass;

@@ -12,7 +12,7 @@ HWND CallHtmlHelp(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
   static std::once_flag loaded;
   static PFN_HTMLHELPW entry = nullptr;
   std::call_once(loaded, [] {
-    HMODULE module = LoadLibraryW(u"hhctrl.ocx");
+    HMODULE module = LoadLibraryW(WSTR("hhctrl.ocx"));
     if (module != nullptr) entry = reinterpret_cast<PFN_HTMLHELPW>(GetProcAddress(module, "HtmlHelpW"));
   });
   return entry != nullptr ? entry(caller, file, command, data) : nullptr;

@@ -6,26 +6,26 @@
 
 namespace Qvpf {
 
-std::u16string FormatStringArgs(const std::u16string& format, std::initializer_list<std::u16string> args,
+WString FormatStringArgs(const WString& format, std::initializer_list<WString> args,
                                 size_t capacity) {
-  const std::vector<const std::u16string*> values = [&] {
-    std::vector<const std::u16string*> list;
-    for (const std::u16string& a : args) list.push_back(&a);
+  const std::vector<const WString*> values = [&] {
+    std::vector<const WString*> list;
+    for (const WString& a : args) list.push_back(&a);
     return list;
   }();
   const size_t limit = capacity > 0 ? capacity - 1 : 0;
-  std::u16string out;
+  WString out;
   size_t next = 0;
   for (size_t i = 0; i < format.size() && out.size() <= limit; ++i) {
-    const char16_t c = format[i];
-    if (c == u'%' && i + 1 < format.size()) {
-      const char16_t d = format[i + 1];
-      if (d == u'%') {
-        out += u'%';
+    const WCHAR c = format[i];
+    if (c == WCH('%') && i + 1 < format.size()) {
+      const WCHAR d = format[i + 1];
+      if (d == WCH('%')) {
+        out += WCH('%');
         ++i;
         continue;
       }
-      if (d == u's' && next < values.size()) {
+      if (d == WCH('s') && next < values.size()) {
         out += *values[next++];
         ++i;
         continue;

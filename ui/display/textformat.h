@@ -11,11 +11,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 // The filled text, cut to at most `capacity` - 1 UTF-16 units (the size of
 // the buffer the text is meant for, its NUL included) at a whole character.
-std::u16string FormatStringArgs(const std::u16string& format, std::initializer_list<std::u16string> args,
+WString FormatStringArgs(const WString& format, std::initializer_list<WString> args,
                                 size_t capacity);
 
 }  // namespace Qvpf

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/contextmenu.h"
 #include "ui/display/controls/subclassbase.h"
 
@@ -21,12 +22,12 @@ class CTreeViewSubClass : public CSubClassBase {
   // Takes the menu (a previous one is deleted).
   void SetMenu(std::unique_ptr<CContextMenu> menu) { m_menu = std::move(menu); }
   CContextMenu* GetMenu() const { return m_menu.get(); }
-  void SetHelpPath(std::u16string path) { m_helpPath = std::move(path); }
-  const std::u16string& GetHelpPath() const { return m_helpPath; }
+  void SetHelpPath(WString path) { m_helpPath = std::move(path); }
+  const WString& GetHelpPath() const { return m_helpPath; }
 
  private:
   std::unique_ptr<CContextMenu> m_menu;
-  std::u16string m_helpPath;
+  WString m_helpPath;
 };
 
 }  // namespace Qvpf

@@ -70,7 +70,7 @@ bool ReadBmpHeaders(const uint8_t* bytes, size_t available, uint64_t fileSize, B
   return true;
 }
 
-CBitmap::CBitmap(std::u16string path) : m_path(std::move(path)) {}
+CBitmap::CBitmap(WString path) : m_path(std::move(path)) {}
 
 CBitmap::~CBitmap() {
   if (m_bitmap != nullptr) DeleteObject(m_bitmap);

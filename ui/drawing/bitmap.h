@@ -40,7 +40,7 @@ bool ReadBmpHeaders(const uint8_t* bytes, size_t available, uint64_t fileSize, B
 
 class CBitmap : public CGDIObject {
  public:
-  explicit CBitmap(std::u16string path);
+  explicit CBitmap(WString path);
   ~CBitmap() override;
 
   bool Load();
@@ -64,7 +64,7 @@ class CBitmap : public CGDIObject {
 
   bool m_loaded = false;
   HBITMAP m_bitmap = nullptr;
-  std::u16string m_path;
+  WString m_path;
   int32_t m_width = 0;
   int32_t m_height = 0;
   std::vector<RGBQUAD> m_palette;

@@ -36,22 +36,22 @@ bool AppendBytes(ByteBuffer*& buffer, std::initializer_list<uint8_t> bytes) {
 }
 
 // A record's string, at most `most` characters.
-std::u16string Bounded(const char16_t* text, size_t most) {
+WString Bounded(const WCHAR* text, size_t most) {
   if (text == nullptr) return {};
   size_t n = 0;
   while (n < most && text[n] != 0) ++n;
-  return std::u16string(text, n);
+  return WString(text, n);
 }
 
 // The recipient list's strings joined with one blank.
-std::u16string JoinedRecipients(const char16_t* list) {
-  std::u16string joined;
+WString JoinedRecipients(const WCHAR* list) {
+  WString joined;
   if (list == nullptr) return joined;
   size_t at = 0;
   while (at < kFaxMostListChars && list[at] != 0) {
     size_t n = 0;
     while (at + n < kFaxMostListChars && list[at + n] != 0) ++n;
-    if (!joined.empty()) joined += u' ';
+    if (!joined.empty()) joined += WCH(' ');
     joined.append(list + at, n);
     at += n + 1;
   }
@@ -59,7 +59,7 @@ std::u16string JoinedRecipients(const char16_t* list) {
 }
 
 // The height DrawTextW with DT_CALCRECT gives for the text on a screen DC.
-int ScreenTextHeight(const std::u16string& text, const RECT& box) {
+int ScreenTextHeight(const WString& text, const RECT& box) {
   HDC screen = GetDC(nullptr);
   RECT rect = box;
   const int height =
@@ -79,8 +79,8 @@ struct CoverCanvas {
   int lineHeight = 0;
   RECT box{};
 
-  std::u16string Label(UINT id) const {
-    std::u16string module, text;
+  WString Label(UINT id) const {
+    WString module, text;
     if (!facade->QueryResourceOption("String", module)) return text;
     facade->LoadResourceString(module, id, text);
     return text;
@@ -88,7 +88,7 @@ struct CoverCanvas {
 
   // Draws the text into the box as filled glyph outlines; the drawn
   // height, 0 when it failed.
-  int SectionText(const std::u16string& text, const LOGFONTW& font, UINT format) {
+  int SectionText(const WString& text, const LOGFONTW& font, UINT format) {
     graphics.ResetTransform();
     const int32_t* res = graphics.GetOutputResolution();
     const bool scaled = graphics.Scale(static_cast<float>(res[0]) / static_cast<float>(screen.dpiX),
@@ -108,7 +108,7 @@ struct CoverCanvas {
 
   // One line: the box's bottom set, drawn, top moved; false when nothing
   // was drawn.
-  bool Line(const std::u16string& text, const LOGFONTW& font, UINT format, int boxHeight, int extra) {
+  bool Line(const WString& text, const LOGFONTW& font, UINT format, int boxHeight, int extra) {
     box.bottom = box.top + boxHeight;
     const int height = SectionText(text, font, format);
     if (height == 0) return false;
@@ -118,22 +118,22 @@ struct CoverCanvas {
 
   bool Sender() {
     const FaxJobRecord& r = record;
-    const std::u16string line1 = Bounded(r.senderLine1, kFaxMostStringChars);
-    const std::u16string line2 = Bounded(r.senderLine2, kFaxMostStringChars);
-    const std::u16string line3 = Bounded(r.senderLine3, kFaxMostStringChars);
-    const std::u16string itemA = Bounded(r.senderItemA, kFaxMostStringChars);
-    const std::u16string itemB = Bounded(r.senderItemB, kFaxMostStringChars);
+    const WString line1 = Bounded(r.senderLine1, kFaxMostStringChars);
+    const WString line2 = Bounded(r.senderLine2, kFaxMostStringChars);
+    const WString line3 = Bounded(r.senderLine3, kFaxMostStringChars);
+    const WString itemA = Bounded(r.senderItemA, kFaxMostStringChars);
+    const WString itemB = Bounded(r.senderItemB, kFaxMostStringChars);
     if (r.senderWanted == 0 ||
         (line1.empty() && line2.empty() && line3.empty() && itemA.empty() && itemB.empty()))
       return true;
     if (!Line(Label(kFaxSenderTitle), bold, DT_WORDBREAK, lineHeight, 0)) return false;
-    std::vector<std::u16string> lines;
-    for (const std::u16string* line : {&line1, &line2, &line3}) {
+    std::vector<WString> lines;
+    for (const WString* line : {&line1, &line2, &line3}) {
       if (!line->empty()) lines.push_back(*line);
     }
     if (!itemA.empty()) lines.push_back(Label(kFaxSenderItemAPrefix) + itemA);
     if (!itemB.empty()) lines.push_back(Label(kFaxSenderItemBPrefix) + itemB);
-    for (const std::u16string& line : lines) {
+    for (const WString& line : lines) {
       if (!Line(line, normal, DT_WORDBREAK, ScreenTextHeight(line, box), 0)) return false;
     }
     box.top += lineHeight / 2;
@@ -142,8 +142,8 @@ struct CoverCanvas {
 
   bool Recipients() {
     const FaxJobRecord& r = record;
-    const std::u16string single = Bounded(r.singleRecipient, kFaxMostStringChars);
-    const std::u16string list = r.recipientKind == 1 ? JoinedRecipients(r.recipientList) : std::u16string();
+    const WString single = Bounded(r.singleRecipient, kFaxMostStringChars);
+    const WString list = r.recipientKind == 1 ? JoinedRecipients(r.recipientList) : WString();
     if (!((r.recipientKind == 2 && !single.empty()) || (r.recipientKind == 1 && !list.empty()))) return true;
     if (!Line(Label(kFaxRecipientTitle), bold, DT_WORDBREAK, lineHeight, 0)) return false;
     if (r.recipientKind == 2) return Line(single, normal, DT_WORDBREAK | DT_NOCLIP, lineHeight, lineHeight / 2);
@@ -151,7 +151,7 @@ struct CoverCanvas {
   }
 
   bool Comment() {
-    const std::u16string comment = Bounded(record.comment, kFaxMostStringChars);
+    const WString comment = Bounded(record.comment, kFaxMostStringChars);
     if (comment.empty()) return true;
     if (!Line(Label(kFaxCommentTitle), bold, DT_WORDBREAK, lineHeight, 0)) return false;
     int boxHeight = 15 * lineHeight;
@@ -164,11 +164,11 @@ struct CoverCanvas {
     normal.lfHeight = -MulDiv(12, screen.dpiX, 72);
     normal.lfWeight = FW_NORMAL;
     normal.lfCharSet = DEFAULT_CHARSET;
-    const std::u16string face = u"MS Shell Dlg";
-    face.copy(reinterpret_cast<char16_t*>(normal.lfFaceName), face.size());
+    const WString face = WSTR("MS Shell Dlg");
+    face.copy(reinterpret_cast<WCHAR*>(normal.lfFaceName), face.size());
     bold = normal;
     bold.lfWeight = FW_BOLD;
-    lineHeight = ScreenTextHeight(u" ", RECT{0, 0, 0, 0});
+    lineHeight = ScreenTextHeight(WSTR(" "), RECT{0, 0, 0, 0});
     box.left = static_cast<LONG>(std::trunc(screen.dpiX * 0.5));
     box.top = static_cast<LONG>(std::trunc(screen.dpiY * 1.5));
     box.right = box.left + 7 * screen.dpiX;
@@ -256,7 +256,7 @@ ByteBuffer* CFaxCoverSheetJobGenerator<TManager>::Generate(ByteBuffer*& out, IDa
     return out;
   }
   const auto* printerInfo = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
-  HDC printerDc = CreateDCW(reinterpret_cast<LPCWSTR>(u"WINSPOOL"), printerInfo->pPrinterName, nullptr, devmode);
+  HDC printerDc = CreateDCW(reinterpret_cast<LPCWSTR>(WSTR("WINSPOOL")), printerInfo->pPrinterName, nullptr, devmode);
   HDC memoryDc = printerDc != nullptr ? CreateCompatibleDC(printerDc) : nullptr;
   if (printerDc != nullptr) DeleteDC(printerDc);
   if (memoryDc == nullptr) {

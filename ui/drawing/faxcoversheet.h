@@ -27,14 +27,14 @@ struct FaxJobRecord {
   uint8_t recipientKind;  // 0 none, 1 list, 2 single
   uint8_t senderWanted;
   uint8_t padding;
-  const char16_t* recipientList;
-  const char16_t* singleRecipient;
-  const char16_t* comment;
-  const char16_t* senderLine1;
-  const char16_t* senderLine2;
-  const char16_t* senderItemB;
-  const char16_t* senderItemA;
-  const char16_t* senderLine3;
+  const WCHAR* recipientList;
+  const WCHAR* singleRecipient;
+  const WCHAR* comment;
+  const WCHAR* senderLine1;
+  const WCHAR* senderLine2;
+  const WCHAR* senderItemB;
+  const WCHAR* senderItemA;
+  const WCHAR* senderLine3;
 
   // The record kept packed in one block (ui/docevent/fax/faxjobrecordpack.cpp):
   // the 72-byte head followed by its strings, the head's pointers pointing
@@ -51,7 +51,7 @@ struct FaxJobRecord {
   static bool Pack(const FaxJobRecord& head, uint8_t* block, uint32_t blockSize);
   // The recipient list of a record split at its 0 characters, up to its
   // closing empty string (within the same limit).
-  static std::vector<std::u16string> GetRecipients(const FaxJobRecord& record);
+  static std::vector<WString> GetRecipients(const FaxJobRecord& record);
 };
 static_assert(sizeof(FaxJobRecord) == 72 && offsetof(FaxJobRecord, recipientList) == 8 &&
               offsetof(FaxJobRecord, senderLine3) == 64);

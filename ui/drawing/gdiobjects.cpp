@@ -50,8 +50,8 @@ bool CPath::AppendRecorded() {
   return true;
 }
 
-bool CPath::AddString(const char16_t* text, const CFont& font, POINT origin) {
-  const int length = text != nullptr ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0;
+bool CPath::AddString(const WCHAR* text, const CFont& font, POINT origin) {
+  const int length = text != nullptr ? static_cast<int>(std::char_traits<WCHAR>::length(text)) : 0;
   HFONT handle = font.CreateHandle();
   HGDIOBJ previous = SelectObject(m_hdc, handle);
   SetBkMode(m_hdc, TRANSPARENT);
@@ -64,7 +64,7 @@ bool CPath::AddString(const char16_t* text, const CFont& font, POINT origin) {
   return result;
 }
 
-bool CPath::AddText(const char16_t* text, int length, const CFont& font, const RECT& box, UINT format, int* height) {
+bool CPath::AddText(const WCHAR* text, int length, const CFont& font, const RECT& box, UINT format, int* height) {
   HFONT handle = font.CreateHandle();
   HGDIOBJ previous = SelectObject(m_hdc, handle);
   SetBkMode(m_hdc, TRANSPARENT);

@@ -73,10 +73,10 @@ class CPath : public CGDIObject {
   CPath();
 
   // TextOutW of the text at the origin, recorded as glyph outlines.
-  bool AddString(const char16_t* text, const CFont& font, POINT origin);
+  bool AddString(const WCHAR* text, const CFont& font, POINT origin);
   // DrawTextW of `length` characters into the box with the format,
   // recorded as glyph outlines; *height receives DrawTextW's result.
-  bool AddText(const char16_t* text, int length, const CFont& font, const RECT& box, UINT format, int* height);
+  bool AddText(const WCHAR* text, int length, const CFont& font, const RECT& box, UINT format, int* height);
   bool AddEllipse(const RECT& rect);
   bool AddRectangle(const RECT& rect);
   // Reverses the point order (to cut one shape out of another): the first

@@ -39,7 +39,7 @@ LONG LockCount() { return g_locks; }
 BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
   switch (reason & 0xFFFF) {
     case DLL_PROCESS_ATTACH:
-      OutputDebugStringW(u"UI Process attach.\n");
+      OutputDebugStringW(WSTR("UI Process attach.\n"));
       g_module = module;
       // The PostScript-side services find helper libraries beside the
       // module; the user-interface plug-in writes no trace (level 0).
@@ -55,7 +55,7 @@ BOOL ProcessEntry(HINSTANCE module, DWORD reason) {
       Qvps::UseUserCtypeLocale();
       break;
     case DLL_PROCESS_DETACH:
-      OutputDebugStringW(u"UI Process detach.\n");
+      OutputDebugStringW(WSTR("UI Process detach.\n"));
       Qvpf::SetOptionMacroEvaluator(g_evaluatorBefore);
       Qvps::RestoreCtypeLocale();
       break;

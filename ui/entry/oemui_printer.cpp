@@ -8,15 +8,16 @@
 #include "framework/storage/storagetypes.h"
 #include "framework/util/printerdata.h"
 #include "framework/util/printerid.h"
+#include "platform/wstring.h"
 #include "ui/dialogs/fontsubstitute.h"
 #include "ui/entry/oemui.h"
 
 void IOemUI::InitializePrinter(HANDLE printer) {
   // 1. Where the rendering plug-in finds this printer's per-user settings.
-  std::u16string id;
+  WString id;
   if (Qvpf::GetPrinterId(printer, &id))
-    Qvpf::SetPrinterDataString(printer, u"", u"UserEntrySubPath",
-                               Qvpf::GetUserSettingsRegistryPath(printer) + u"\\" + id);
+    Qvpf::SetPrinterDataString(printer, WSTR(""), WSTR("UserEntrySubPath"),
+                               Qvpf::GetUserSettingsRegistryPath(printer) + WSTR("\\") + id);
 
   // 2. The cached default. A handler made here would keep the handle that
   // is closed when the event ends, so it lives for the event only.

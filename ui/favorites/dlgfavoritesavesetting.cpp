@@ -26,8 +26,8 @@ LRESULT CDlgFavoriteSaveSetting::OnOK() {
   return 1;
 }
 
-bool SaveNewFavorite(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name,
-                     const std::u16string& comment) {
+bool SaveNewFavorite(IDataMgr* dataMgr, CUICmd_Favorite& store, const WString& name,
+                     const WString& comment) {
   // AppendFavorite refuses a stored name and one the registry cannot key
   // (an empty one among them), so nothing is written into the store's key
   // itself nor over another favorite.
@@ -35,7 +35,7 @@ bool SaveNewFavorite(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16st
   bool written = store.WriteComment(name, comment);
   for (const std::string& key : store.GetStoredFeatureKeys()) {
     if (!written) break;
-    std::u16string value;
+    WString value;
     if (dataMgr->GetOptionWide(key, value) < 0) continue;
     written = store.WriteValue(name, key, value);
   }
@@ -50,7 +50,7 @@ bool SaveNewFavorite(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16st
 LRESULT CDlgFavoriteSaveSetting::OnDestroy(CMsgInfo& message) {
   if (m_accepted) {
     m_accepted = false;
-    std::u16string name, comment;
+    WString name, comment;
     if (m_dataMgr->GetOptionWide(kNameKey, name) < 0) name.clear();
     if (m_dataMgr->GetOptionWide(kCommentKey, comment) < 0) comment.clear();
     // The name box's checks pass by themselves without permission or while

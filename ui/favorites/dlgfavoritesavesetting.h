@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/dspdlg.h"
 
 namespace Qvpf {
@@ -35,7 +36,7 @@ class CDlgFavoriteSaveSetting : public CDspDlg {
 // differ from their defaults are written, and only then does
 // "FavoriteCurrentSelName" name it. When a write fails the half-written
 // favorite is deleted again and false is the answer.
-bool SaveNewFavorite(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name,
-                     const std::u16string& comment);
+bool SaveNewFavorite(IDataMgr* dataMgr, CUICmd_Favorite& store, const WString& name,
+                     const WString& comment);
 
 }  // namespace Qvpf

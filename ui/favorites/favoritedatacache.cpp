@@ -14,7 +14,7 @@ constexpr char kCurrentSelName[] = "FavoriteCurrentSelName";
 CFavoriteDataCache::CFavoriteDataCache(IDataMgr* dataMgr) : m_dataMgr(dataMgr), m_store(dataMgr) {
   Load();
   std::string changed;
-  std::u16string current;
+  WString current;
   if (m_dataMgr != nullptr && m_dataMgr->GetOptionString("IsFavoriteChanged", changed) >= 0 && changed == "False" &&
       m_dataMgr->GetOptionWide(kCurrentSelName, current) >= 0)
     m_selected = IndexOf(current);
@@ -23,7 +23,7 @@ CFavoriteDataCache::CFavoriteDataCache(IDataMgr* dataMgr) : m_dataMgr(dataMgr), 
 CFavoriteDataCache::~CFavoriteDataCache() = default;
 
 void CFavoriteDataCache::Load() {
-  for (const std::u16string& name : m_store.ReadNames()) {
+  for (const WString& name : m_store.ReadNames()) {
     auto entry = std::make_unique<FavoriteEntry>();
     entry->loadedName = name;
     entry->currentName = name;
@@ -32,7 +32,7 @@ void CFavoriteDataCache::Load() {
   }
 }
 
-void CFavoriteDataCache::CollectNames(std::vector<std::u16string>& names) const {
+void CFavoriteDataCache::CollectNames(std::vector<WString>& names) const {
   for (const auto& entry : m_entries) names.push_back(entry->currentName);
 }
 
@@ -42,13 +42,13 @@ void CFavoriteDataCache::Append(std::unique_ptr<FavoriteEntry> entry) {
   m_entries.push_back(std::move(entry));
 }
 
-bool CFavoriteDataCache::Contains(const std::u16string& name) const {
+bool CFavoriteDataCache::Contains(const WString& name) const {
   for (const auto& entry : m_entries)
     if (entry->currentName == name) return true;
   return false;
 }
 
-int32_t CFavoriteDataCache::IndexOf(const std::u16string& name) const {
+int32_t CFavoriteDataCache::IndexOf(const WString& name) const {
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i]->currentName == name) return static_cast<int32_t>(i);
   return 0;
@@ -73,7 +73,7 @@ bool CFavoriteDataCache::IsStoredEntry(const FavoriteEntry* entry) {
   return entry != nullptr && !entry->fromFile && m_store.IsStored(entry->loadedName);
 }
 
-bool CFavoriteDataCache::CollectValues(std::map<std::string, std::u16string>& values) {
+bool CFavoriteDataCache::CollectValues(std::map<std::string, WString>& values) {
   FavoriteEntry* entry = GetSelected();
   if (entry == nullptr) return false;
   if (!IsStoredEntry(entry)) {
@@ -83,7 +83,7 @@ bool CFavoriteDataCache::CollectValues(std::map<std::string, std::u16string>& va
   std::vector<std::string> features;
   if (!m_store.GetStoredFeatures(entry->loadedName, features)) return false;
   for (const std::string& feature : features) {
-    std::u16string value;
+    WString value;
     bool fromDefault = true;
     if (!m_store.ReadValue(entry->loadedName, feature, value, fromDefault)) return false;
     values[feature] = value;
@@ -97,7 +97,7 @@ bool CFavoriteDataCache::IsExternalFeature(const std::string& feature) {
          !kinds.empty() && kinds.front() == "EXTERNAL";
 }
 
-bool CFavoriteDataCache::GetValue(const std::string& feature, std::u16string& value, bool& isDefault) {
+bool CFavoriteDataCache::GetValue(const std::string& feature, WString& value, bool& isDefault) {
   FavoriteEntry* entry = GetSelected();
   const bool stored = IsStoredEntry(entry);
   bool fromDefault = true;
@@ -128,7 +128,7 @@ bool CFavoriteDataCache::GetValue(const std::string& feature, std::u16string& va
 }
 
 bool CFavoriteDataCache::GetValueUtf8(const std::string& feature, std::string& value, bool& isDefault) {
-  std::u16string wide;
+  WString wide;
   if (!GetValue(feature, wide, isDefault)) return false;
   value = WideToUtf8(wide);
   return true;
@@ -146,11 +146,11 @@ bool CFavoriteDataCache::DeleteCurrent() {
   if (entry == nullptr || m_dataMgr == nullptr || m_store.IsBuiltIn(entry->currentName)) return true;
   // The stored favorite is the one the entry was loaded as; the selected
   // entry itself leaves the list (an imported entry may share its name).
-  const std::u16string name = entry->loadedName;
+  const WString name = entry->loadedName;
   const bool stored = IsStoredEntry(entry);
   m_entries.erase(m_entries.begin() + m_selected);
 
-  std::u16string defaultName;
+  WString defaultName;
   std::vector<std::string> defaults;
   if (m_dataMgr->GetFeatureAttributeList("FavoriteDefaultList", "DefaultOption", defaults) >= 0 && !defaults.empty())
     m_dataMgr->GetOptionDisplayNameString("FavoriteDefaultList", defaults.front(), defaultName);
@@ -158,7 +158,7 @@ bool CFavoriteDataCache::DeleteCurrent() {
   bool result = true;
   if (stored) {
     result = m_store.DeleteFavorite(name);
-    std::u16string current;
+    WString current;
     if (m_dataMgr->GetOptionWide(kCurrentSelName, current) >= 0 && !current.empty() && current == name)
       m_dataMgr->SetOptionWide(kCurrentSelName, defaultName);
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/favorites/favoriteentry.h"
 #include "ui/favorites/uicmd_favorite.h"
 
@@ -27,22 +28,22 @@ class CFavoriteDataCache {
   CFavoriteDataCache& operator=(const CFavoriteDataCache&) = delete;
 
   void Load();
-  void CollectNames(std::vector<std::u16string>& names) const;
+  void CollectNames(std::vector<WString>& names) const;
   // Appends the entry; when its name is taken already the new entry is
   // selected.
   void Append(std::unique_ptr<FavoriteEntry> entry);
-  bool Contains(const std::u16string& name) const;
+  bool Contains(const WString& name) const;
   // The first entry of that current name; 0 when there is none.
-  int32_t IndexOf(const std::u16string& name) const;
+  int32_t IndexOf(const WString& name) const;
   // The values the selected favorite holds.
-  bool CollectValues(std::map<std::string, std::u16string>& values);
+  bool CollectValues(std::map<std::string, WString>& values);
   // Deletes the selected entry (a stored favorite at once in the store) and
   // selects the default favorite.
   bool DeleteCurrent();
   // The selected favorite's value of a feature; `isDefault` when it is the
   // feature's default (or, for a feature kept outside the favorites, the
   // current setting equal to its default).
-  bool GetValue(const std::string& feature, std::u16string& value, bool& isDefault);
+  bool GetValue(const std::string& feature, WString& value, bool& isDefault);
   bool GetValueUtf8(const std::string& feature, std::string& value, bool& isDefault);
   // Hexadecimal after "0x", else decimal.
   bool GetValueInt(const std::string& feature, int32_t& value, bool& isDefault);

@@ -5,19 +5,21 @@
 #include <map>
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 struct FavoriteEntry {
   // The name under which the entry was loaded from the store, or the name
   // read from a file.
-  std::u16string loadedName;
+  WString loadedName;
   // The name the user gave it; the loaded name until then.
-  std::u16string currentName;
+  WString currentName;
   // Lines joined by CR LF.
-  std::u16string comment;
+  WString comment;
   // A file entry's values by feature (ordered by feature name); empty for
   // an entry of the store.
-  std::map<std::string, std::u16string> values;
+  std::map<std::string, WString> values;
   // Read from a file: the store does not hold it, whatever its name, until
   // the dialog's commit stores it.
   bool fromFile = false;

@@ -4,7 +4,7 @@
 
 namespace Qvpf {
 
-bool CFavoriteFromFile::GetValue(const std::string& feature, std::u16string& value) {
+bool CFavoriteFromFile::GetValue(const std::string& feature, WString& value) {
   value.clear();
   if (m_entry == nullptr) return false;
   const auto held = m_entry->values.find(feature);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/favorites/favoriteinterface.h"
 
 namespace Qvpf {
@@ -16,7 +17,7 @@ class CFavoriteFromFile : public IFavoriteInterfaceForCstMsg {
   explicit CFavoriteFromFile(FavoriteEntry* entry) : m_entry(entry) {}
 
   // The entry's held value; an empty value and false when it holds none.
-  bool GetValue(const std::string& feature, std::u16string& value) override;
+  bool GetValue(const std::string& feature, WString& value) override;
   void DeleteValue(const std::string& feature) override;
 
  private:

@@ -4,7 +4,7 @@
 
 namespace Qvpf {
 
-CFavoriteFromReg::CFavoriteFromReg(const std::u16string& name, IDataMgr* dataMgr, CUICmd_Favorite* store)
+CFavoriteFromReg::CFavoriteFromReg(const WString& name, IDataMgr* dataMgr, CUICmd_Favorite* store)
     : m_name(name), m_dataMgr(dataMgr), m_store(store) {}
 
 CFavoriteFromReg::~CFavoriteFromReg() = default;
@@ -15,7 +15,7 @@ CUICmd_Favorite& CFavoriteFromReg::Store() {
   return *m_ownStore;
 }
 
-bool CFavoriteFromReg::GetValue(const std::string& feature, std::u16string& value) {
+bool CFavoriteFromReg::GetValue(const std::string& feature, WString& value) {
   bool fromDefault = true;
   if (Store().ReadValue(m_name, feature, value, fromDefault)) return true;
   value.clear();

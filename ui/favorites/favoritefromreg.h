@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/favorites/favoriteinterface.h"
 
 namespace Qvpf {
@@ -18,18 +19,18 @@ class CFavoriteFromReg : public IFavoriteInterfaceForCstMsg {
   // through one store of its own, built at the first read: the header and
   // footer check asks for many features, and each store construction
   // checks the registry store's format.
-  CFavoriteFromReg(const std::u16string& name, IDataMgr* dataMgr, CUICmd_Favorite* store = nullptr);
+  CFavoriteFromReg(const WString& name, IDataMgr* dataMgr, CUICmd_Favorite* store = nullptr);
   ~CFavoriteFromReg() override;
 
   // The store's ReadValue; the value is emptied when it finds none.
-  bool GetValue(const std::string& feature, std::u16string& value) override;
+  bool GetValue(const std::string& feature, WString& value) override;
   // Deletes the feature's value from the favorite's sub-key, without checks.
   void DeleteValue(const std::string& feature) override;
 
  private:
   CUICmd_Favorite& Store();
 
-  std::u16string m_name;
+  WString m_name;
   IDataMgr* m_dataMgr;
   CUICmd_Favorite* m_store;
   std::unique_ptr<CUICmd_Favorite> m_ownStore;

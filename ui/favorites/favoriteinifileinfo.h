@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class CFavoriteDataCache;
@@ -25,7 +27,7 @@ struct FavoriteEntry;
 
 class CFavoriteINIFileInfo {
  public:
-  CFavoriteINIFileInfo(const std::u16string& path, IDataMgr* dataMgr) : m_path(path), m_dataMgr(dataMgr) {}
+  CFavoriteINIFileInfo(const WString& path, IDataMgr* dataMgr) : m_path(path), m_dataMgr(dataMgr) {}
   virtual ~CFavoriteINIFileInfo() = default;
 
   // The file's customize id and model name are this driver's.
@@ -37,34 +39,34 @@ class CFavoriteINIFileInfo {
   // folder, renamed over the target only when every write succeeded.
   bool WriteFavoriteFile(const FavoriteEntry& entry);
   // The "Sel Comment" section of the file being written.
-  bool WriteCommentLines(const std::u16string& comment);
+  bool WriteCommentLines(const WString& comment);
   // key=value strings (each NUL-ended, the list ended by a second NUL) as
   // pairs, the key in UTF-8; stops at the first string without "=".
-  static void ParseSectionEntries(const std::u16string& section,
-                                  std::vector<std::pair<std::string, std::u16string>>& entries);
-  bool GetCustomizeId(std::u16string& id);
+  static void ParseSectionEntries(const WString& section,
+                                  std::vector<std::pair<std::string, WString>>& entries);
+  bool GetCustomizeId(WString& id);
   // The non-zero number values of the features, joined by ",".
-  static std::u16string JoinSeparatorLocations(const std::vector<std::string>& features, CFavoriteDataCache& cache);
+  static WString JoinSeparatorLocations(const std::vector<std::string>& features, CFavoriteDataCache& cache);
 
  private:
   // A section of the file as the profile functions see it: its name and
   // its entries ("key=value" trimmed on both sides, or a key alone).
   struct FileSection {
-    std::u16string name;
-    std::vector<std::u16string> lines;
+    WString name;
+    std::vector<WString> lines;
   };
-  bool ReadString(const std::u16string& section, const std::u16string& key, std::u16string& value);
+  bool ReadString(const WString& section, const WString& key, WString& value);
   // Every section of the file in file order, from one reading of it.
   bool ReadSections(std::vector<FileSection>& sections);
-  bool Write(const std::u16string& section, const std::u16string& key, const std::u16string& value);
+  bool Write(const WString& section, const WString& key, const WString& value);
   bool IsCustomized();
   bool IsEncrypted(const std::string& feature);
-  bool WriteContents(const FavoriteEntry& entry, const std::u16string& driverName, unsigned driverVersion);
+  bool WriteContents(const FavoriteEntry& entry, const WString& driverName, unsigned driverVersion);
 
-  std::u16string m_path;
+  WString m_path;
   IDataMgr* m_dataMgr;
   // The file the writes go to: the temporary file while one is written.
-  std::u16string m_writePath;
+  WString m_writePath;
 };
 
 }  // namespace Qvpf

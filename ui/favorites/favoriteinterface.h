@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class IFavoriteInterfaceForCstMsg {
@@ -13,7 +15,7 @@ class IFavoriteInterfaceForCstMsg {
   IFavoriteInterfaceForCstMsg& operator=(const IFavoriteInterfaceForCstMsg&) = delete;
 
   // True when the favorite yields a value for the feature.
-  virtual bool GetValue(const std::string& feature, std::u16string& value) = 0;
+  virtual bool GetValue(const std::string& feature, WString& value) = 0;
   virtual void DeleteValue(const std::string& feature) = 0;
   virtual ~IFavoriteInterfaceForCstMsg() = default;
 };

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/favorites/previousfavorite.h"
 
 #include <string>
@@ -14,10 +15,10 @@ void SavePreviousFavorite(IDataMgr* dataMgr) {
   std::string pdl;
   if (dataMgr->GetOptionString("PDLKind", pdl) >= 0 && pdl == "PS") return;
   CUICmd_Favorite store(dataMgr);
-  const std::u16string previous = store.GetPreviousName();
+  const WString previous = store.GetPreviousName();
   if (previous.empty() || !store.ClearValues(previous)) return;
   for (const std::string& key : store.GetStoredFeatureKeys()) {
-    std::u16string value;
+    WString value;
     if (dataMgr->GetOptionWide(key, value) < 0) continue;
     store.WriteValue(previous, key, value);
   }

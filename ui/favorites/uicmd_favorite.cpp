@@ -17,9 +17,9 @@ namespace Qvpf {
 namespace {
 
 constexpr char kDefaultList[] = "FavoriteDefaultList";
-constexpr char16_t kDriverVersion[] = u"DriverVersion";
-constexpr char16_t kOrder[] = u"Order";
-constexpr char16_t kComment[] = u"Comment";
+constexpr WCHAR kDriverVersion[] = WSTR("DriverVersion");
+constexpr WCHAR kOrder[] = WSTR("Order");
+constexpr WCHAR kComment[] = WSTR("Comment");
 
 // The stored features of each description: stores over the same
 // description share one list.
@@ -28,16 +28,16 @@ CDescriptionLists& StoredFeatureKeys() {
   return keys;
 }
 
-std::u16string LowerHex(std::u16string text) {
+WString LowerHex(WString text) {
   for (auto& c : text)
-    if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c >= WCH('A') && c <= WCH('F')) c = static_cast<WCHAR>(c - WCH('A') + WCH('a'));
   return text;
 }
 
-std::u16string DecimalText(size_t value) { return Utf8ToWide(std::to_string(value)); }
+WString DecimalText(size_t value) { return Utf8ToWide(std::to_string(value)); }
 
 // Whether a value exists under the key (any type).
-bool ValueExists(const std::u16string& keyPath, const std::u16string& name) {
+bool ValueExists(const WString& keyPath, const WString& name) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD type = 0;
@@ -50,7 +50,7 @@ bool ValueExists(const std::u16string& keyPath, const std::u16string& name) {
 
 CUICmd_Favorite::CUICmd_Favorite(IDataMgr* dataMgr) : CUICmd_DefaultBase(dataMgr, kSheetDocumentProperties) {
   HANDLE printer = dataMgr ? dataMgr->GetPrinterHandle() : nullptr;
-  m_keyPath = printer ? GetKeyName(printer) : std::u16string();
+  m_keyPath = printer ? GetKeyName(printer) : WString();
   if (!m_keyPath.empty()) {
     if (CCurrentUserRegAccess(m_keyPath).KeyExists())
       OpenStore(m_keyPath);
@@ -62,47 +62,47 @@ CUICmd_Favorite::CUICmd_Favorite(IDataMgr* dataMgr) : CUICmd_DefaultBase(dataMgr
   });
 }
 
-std::u16string CUICmd_Favorite::GetKeyName(HANDLE printer) { return GetFavoriteKeyPath(printer); }
+WString CUICmd_Favorite::GetKeyName(HANDLE printer) { return GetFavoriteKeyPath(printer); }
 
-bool CUICmd_Favorite::SubKeyPath(const std::u16string& name, std::u16string& path) const {
+bool CUICmd_Favorite::SubKeyPath(const WString& name, WString& path) const {
   // An empty name would put the favorite's values into the "Favorite" key
   // itself, a longer one cannot be a key name.
   if (m_keyPath.empty() || name.empty() || name.size() > kMaxFavoriteNameUnits) return false;
-  path = m_keyPath + u"\\" + WideToHex4(name);
+  path = m_keyPath + WSTR("\\") + WideToHex4(name);
   return true;
 }
 
-std::vector<std::pair<std::u16string, std::u16string>> CUICmd_Favorite::FavoriteSubKeys() {
-  std::vector<std::pair<std::u16string, std::u16string>> result;
-  std::vector<std::u16string> keys;
+std::vector<std::pair<WString, WString>> CUICmd_Favorite::FavoriteSubKeys() {
+  std::vector<std::pair<WString, WString>> result;
+  std::vector<WString> keys;
   if (m_keyPath.empty() || !CCurrentUserRegAccess(m_keyPath).EnumSubKeys(keys)) return result;
-  for (const std::u16string& hex : keys) {
+  for (const WString& hex : keys) {
     // Only a name that decodes whole is a favorite's.
-    std::u16string name = Hex4ToWide(hex);
+    WString name = Hex4ToWide(hex);
     if (name.empty() || WideToHex4(name) != LowerHex(hex)) continue;
     result.emplace_back(hex, std::move(name));
   }
   return result;
 }
 
-bool CUICmd_Favorite::IsStored(const std::u16string& name) {
-  std::u16string path;
+bool CUICmd_Favorite::IsStored(const WString& name) {
+  WString path;
   return SubKeyPath(name, path) && CCurrentUserRegAccess(path).KeyExists();
 }
 
-std::vector<std::u16string> CUICmd_Favorite::ReadNames() {
+std::vector<WString> CUICmd_Favorite::ReadNames() {
   const auto keys = FavoriteSubKeys();
-  std::vector<std::u16string> slots(keys.size());
+  std::vector<WString> slots(keys.size());
   for (const auto& [hex, name] : keys) {
-    std::u16string text;
+    WString text;
     DWORD position = 0;
-    if (CCurrentUserRegAccess(m_keyPath + u"\\" + hex).ReadString(kOrder, text))
+    if (CCurrentUserRegAccess(m_keyPath + WSTR("\\") + hex).ReadString(kOrder, text))
       position = ParseNumberAutoBase(WideToUtf8(text));
     // A store edited by hand: a place outside the list or taken already.
     if (position >= slots.size() || !slots[position].empty()) continue;
     slots[position] = name;
   }
-  std::erase_if(slots, [](const std::u16string& s) { return s.empty(); });
+  std::erase_if(slots, [](const WString& s) { return s.empty(); });
   return slots;
 }
 
@@ -119,31 +119,31 @@ const std::vector<CUICmd_Favorite::BuiltIn>& CUICmd_Favorite::BuiltIns() {
   const bool customized = manager != nullptr && manager->IsCustomizedDriver();
   for (const std::string& option : options) {
     if (customized && option != "Standard" && option != "Previous") continue;
-    std::u16string display;
+    WString display;
     if (!data->GetOptionDisplayNameString(kDefaultList, option, display) || display.empty()) continue;
     m_builtIns.push_back({option, display});
   }
   return m_builtIns;
 }
 
-std::vector<std::u16string> CUICmd_Favorite::GetBuiltInNames() {
-  std::vector<std::u16string> names;
+std::vector<WString> CUICmd_Favorite::GetBuiltInNames() {
+  std::vector<WString> names;
   for (const BuiltIn& b : BuiltIns()) names.push_back(b.displayName);
   return names;
 }
 
-bool CUICmd_Favorite::IsBuiltIn(const std::u16string& name) {
+bool CUICmd_Favorite::IsBuiltIn(const WString& name) {
   const auto& list = BuiltIns();
   return std::any_of(list.begin(), list.end(), [&name](const BuiltIn& b) { return b.displayName == name; });
 }
 
-std::u16string CUICmd_Favorite::GetPreviousName() {
+WString CUICmd_Favorite::GetPreviousName() {
   for (const BuiltIn& b : BuiltIns())
     if (b.option == "Previous") return b.displayName;
-  return std::u16string();
+  return WString();
 }
 
-bool CUICmd_Favorite::FindBuiltInOption(const std::u16string& displayName, std::string& option) {
+bool CUICmd_Favorite::FindBuiltInOption(const WString& displayName, std::string& option) {
   for (const BuiltIn& b : BuiltIns()) {
     if (b.displayName == displayName) {
       option = b.option;
@@ -153,70 +153,70 @@ bool CUICmd_Favorite::FindBuiltInOption(const std::u16string& displayName, std::
   return false;
 }
 
-bool CUICmd_Favorite::HoldsOwnValues(const std::u16string& name) {
+bool CUICmd_Favorite::HoldsOwnValues(const WString& name) {
   return !IsBuiltIn(name) || name == GetPreviousName();
 }
 
-bool CUICmd_Favorite::AdmitsValues(const std::u16string& name) { return IsStored(name) && HoldsOwnValues(name); }
+bool CUICmd_Favorite::AdmitsValues(const WString& name) { return IsStored(name) && HoldsOwnValues(name); }
 
-bool CUICmd_Favorite::HasComment(const std::u16string& name) {
-  std::u16string path, text;
+bool CUICmd_Favorite::HasComment(const WString& name) {
+  WString path, text;
   return SubKeyPath(name, path) && CCurrentUserRegAccess(path).ReadString(kComment, text);
 }
 
-std::vector<std::u16string> CUICmd_Favorite::GetUserNames() {
-  std::vector<std::u16string> names = ReadNames();
-  std::erase_if(names, [this](const std::u16string& n) { return !HasComment(n); });
+std::vector<WString> CUICmd_Favorite::GetUserNames() {
+  std::vector<WString> names = ReadNames();
+  std::erase_if(names, [this](const WString& n) { return !HasComment(n); });
   return names;
 }
 
-bool CUICmd_Favorite::WriteOrder(const std::vector<std::u16string>& names) {
+bool CUICmd_Favorite::WriteOrder(const std::vector<WString>& names) {
   if (names.size() != ReadNames().size()) return false;
   for (const auto& name : names)
     if (!IsStored(name)) return false;
   return Renumber(names);
 }
 
-bool CUICmd_Favorite::Renumber(const std::vector<std::u16string>& names) {
+bool CUICmd_Favorite::Renumber(const std::vector<WString>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
-    std::u16string path;
+    WString path;
     if (!SubKeyPath(names[i], path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(i)))
       return false;
   }
   return true;
 }
 
-bool CUICmd_Favorite::AppendFavorite(const std::u16string& name) {
-  std::u16string path;
+bool CUICmd_Favorite::AppendFavorite(const WString& name) {
+  WString path;
   if (!SubKeyPath(name, path) || IsStored(name)) return false;
   return CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(GetCount()));
 }
 
-bool CUICmd_Favorite::DeleteFavorite(const std::u16string& name) {
+bool CUICmd_Favorite::DeleteFavorite(const WString& name) {
   if (IsBuiltIn(name)) return false;
-  const std::vector<std::u16string> names = ReadNames();
+  const std::vector<WString> names = ReadNames();
   const auto found = std::find(names.begin(), names.end(), name);
   if (found == names.end()) return false;
   if (!CCurrentUserRegAccess(m_keyPath).DeleteSubKey(WideToHex4(name))) return false;
   for (size_t i = static_cast<size_t>(found - names.begin()) + 1; i < names.size(); ++i) {
-    std::u16string path;
+    WString path;
     if (!SubKeyPath(names[i], path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(i - 1)))
       return false;
   }
   return true;
 }
 
-bool CUICmd_Favorite::RenameFavorite(const std::u16string& oldName, const std::u16string& newName) {
-  std::u16string oldPath, newPath;
+bool CUICmd_Favorite::RenameFavorite(const WString& oldName, const WString& newName) {
+  WString oldPath, newPath;
   if (!SubKeyPath(oldName, oldPath) || !SubKeyPath(newName, newPath)) return false;
   if (!IsStored(oldName) || IsBuiltIn(oldName) || IsStored(newName)) return false;
   CCurrentUserRegAccess from(oldPath), to(newPath);
   CCurrentUserRegAccess store(m_keyPath);
-  const std::u16string newHex = WideToHex4(newName);
-  std::vector<std::u16string> values;
+  const WString newHex = WideToHex4(newName);
+  std::vector<WString> values;
   if (!from.EnumValueNames(values)) return false;
-  for (const std::u16string& value : values) {
-    std::u16string text;
+  for (const WString& value : values) {
+    WString text;
     // A value that is not text is no part of a favorite.
     if (value.empty() || !from.ReadString(value, text)) continue;
     if (!to.WriteString(value, text)) {
@@ -234,8 +234,8 @@ bool CUICmd_Favorite::RenameFavorite(const std::u16string& oldName, const std::u
   return true;
 }
 
-bool CUICmd_Favorite::ClearValues(const std::u16string& name) {
-  std::u16string path;
+bool CUICmd_Favorite::ClearValues(const WString& name) {
+  WString path;
   if (!AdmitsValues(name) || !SubKeyPath(name, path)) return false;
   std::vector<std::string> features;
   if (!GetStoredFeatures(name, features)) return false;
@@ -257,17 +257,17 @@ bool CUICmd_Favorite::IsStoreValueName(const std::string& feature) {
   return false;
 }
 
-bool CUICmd_Favorite::WritePaperSizeValue(const std::u16string& name, const std::string& feature,
-                                          const std::u16string& value) {
-  std::u16string path;
-  const std::u16string valueName = Utf8ToWide(feature);
+bool CUICmd_Favorite::WritePaperSizeValue(const WString& name, const std::string& feature,
+                                          const WString& value) {
+  WString path;
+  const WString valueName = Utf8ToWide(feature);
   if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
-  std::u16string formType;
+  WString formType;
   if (GetDataMgr()->GetOptionWide("SelectedFormType", formType) < 0) formType.clear();
   CCurrentUserRegAccess access(path);
   // All three or the favorite's paper is not what it says.
-  return access.WriteString(valueName, value) && access.WriteString(u"SelectedFormName", value) &&
-         access.WriteString(u"SelectedFormType", formType);
+  return access.WriteString(valueName, value) && access.WriteString(WSTR("SelectedFormName"), value) &&
+         access.WriteString(WSTR("SelectedFormType"), formType);
 }
 
 bool CUICmd_Favorite::IsEncrypted(const std::string& feature) {
@@ -275,10 +275,10 @@ bool CUICmd_Favorite::IsEncrypted(const std::string& feature) {
   return FirstFeatureAttribute(feature, "*Security:", security) && security == "Encrypt";
 }
 
-bool CUICmd_Favorite::WriteValue(const std::u16string& name, const std::string& feature,
-                                 const std::u16string& value) {
-  std::u16string path;
-  const std::u16string valueName = Utf8ToWide(feature);
+bool CUICmd_Favorite::WriteValue(const WString& name, const std::string& feature,
+                                 const WString& value) {
+  WString path;
+  const WString valueName = Utf8ToWide(feature);
   // An empty value name is the key's default value, no feature's; the
   // store's own names are no feature's either.
   if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
@@ -295,21 +295,21 @@ bool CUICmd_Favorite::WriteValue(const std::u16string& name, const std::string& 
   return access.WriteString(valueName, Utf8ToWide(stored));
 }
 
-bool CUICmd_Favorite::DeleteStoredValue(const std::u16string& name, const std::string& feature) {
-  std::u16string path;
-  const std::u16string valueName = Utf8ToWide(feature);
+bool CUICmd_Favorite::DeleteStoredValue(const WString& name, const std::string& feature) {
+  WString path;
+  const WString valueName = Utf8ToWide(feature);
   return !valueName.empty() && !IsStoreValueName(feature) && SubKeyPath(name, path) &&
          CCurrentUserRegAccess(path).DeleteValue(valueName);
 }
 
-bool CUICmd_Favorite::ReadValue(const std::u16string& name, const std::string& feature, std::u16string& value,
+bool CUICmd_Favorite::ReadValue(const WString& name, const std::string& feature, WString& value,
                                 bool& fromDefault) {
   return ValueReader(*this, name).Read(feature, value, fromDefault);
 }
 
-CUICmd_Favorite::ValueReader::ValueReader(CUICmd_Favorite& store, const std::u16string& name)
+CUICmd_Favorite::ValueReader::ValueReader(CUICmd_Favorite& store, const WString& name)
     : m_store(store), m_name(name) {
-  std::u16string path;
+  WString path;
   if (!store.SubKeyPath(name, path)) return;
   HKEY key = nullptr;
   m_stored = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
@@ -324,12 +324,12 @@ CUICmd_Favorite::ValueReader::~ValueReader() {
   if (m_key != nullptr) RegCloseKey(m_key);
 }
 
-bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, std::u16string& value, bool& fromDefault) {
+bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, WString& value, bool& fromDefault) {
   fromDefault = true;
   bool found = false;
   if (m_ownValues) {
-    const std::u16string valueName = Utf8ToWide(feature);
-    std::u16string text;
+    const WString valueName = Utf8ToWide(feature);
+    WString text;
     found = !valueName.empty() && ReadKeyString(m_key, valueName, text);
     if (found) {
       if (m_store.IsEncrypted(feature) && !text.empty()) {
@@ -357,13 +357,13 @@ bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, std::u16stri
   return true;
 }
 
-bool CUICmd_Favorite::WriteComment(const std::u16string& name, const std::u16string& text) {
-  std::u16string path;
+bool CUICmd_Favorite::WriteComment(const WString& name, const WString& text) {
+  WString path;
   if (!IsStored(name) || IsBuiltIn(name) || !SubKeyPath(name, path)) return false;
   return CCurrentUserRegAccess(path).WriteString(kComment, text);
 }
 
-bool CUICmd_Favorite::ReadComment(const std::u16string& name, std::u16string& text) {
+bool CUICmd_Favorite::ReadComment(const WString& name, WString& text) {
   if (!IsStored(name)) return false;
   if (IsBuiltIn(name)) {
     std::string option;
@@ -374,7 +374,7 @@ bool CUICmd_Favorite::ReadComment(const std::u16string& name, std::u16string& te
     text = Utf8ToWide(values.front());
     return true;
   }
-  std::u16string path;
+  WString path;
   return SubKeyPath(name, path) && CCurrentUserRegAccess(path).ReadString(kComment, text);
 }
 
@@ -383,15 +383,15 @@ const std::vector<std::string>& CUICmd_Favorite::GetStoredFeatureKeys() {
   return m_storedKeys ? *m_storedKeys : none;
 }
 
-bool CUICmd_Favorite::GetStoredFeatures(const std::u16string& name, std::vector<std::string>& features) {
+bool CUICmd_Favorite::GetStoredFeatures(const WString& name, std::vector<std::string>& features) {
   if (!IsStored(name)) return false;
   features.clear();
   const std::vector<std::string>& keys = GetStoredFeatureKeys();
   if (HoldsOwnValues(name)) {
-    std::u16string path;
-    std::vector<std::u16string> values;
+    WString path;
+    std::vector<WString> values;
     if (!SubKeyPath(name, path) || !CCurrentUserRegAccess(path).EnumValueNames(values)) return false;
-    for (const std::u16string& value : values) {
+    for (const WString& value : values) {
       const std::string feature = WideToUtf8(value);
       if (Contains(keys, feature)) features.push_back(feature);
     }
@@ -407,9 +407,9 @@ bool CUICmd_Favorite::GetStoredFeatures(const std::u16string& name, std::vector<
   return true;
 }
 
-std::u16string CUICmd_Favorite::GetDefaultValue(const std::string& feature) {
+WString CUICmd_Favorite::GetDefaultValue(const std::string& feature) {
   IDataMgr* data = GetDataMgr();
-  if (data == nullptr) return std::u16string();
+  if (data == nullptr) return WString();
   // The watermark font is held as the hexadecimal text of its LOGFONT, as
   // long as its text field holds (one digit short of the whole), and the
   // device model's font feature answers the default as the LOGFONT's bytes:
@@ -419,9 +419,9 @@ std::u16string CUICmd_Favorite::GetDefaultValue(const std::string& feature) {
     DWORD type = 0, size = 0;
     const BYTE* bytes = nullptr;
     if (data->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &bytes, &size) < 0 || bytes == nullptr)
-      return std::u16string();
+      return WString();
     std::string hex = BytesToHex(bytes, size);
-    std::u16string current;
+    WString current;
     if (data->GetOptionWide(feature, current) >= 0 && !current.empty() && current.size() < hex.size())
       hex.resize(current.size());
     return Utf8ToWide(hex);
@@ -430,40 +430,40 @@ std::u16string CUICmd_Favorite::GetDefaultValue(const std::string& feature) {
     DWORD type = 0, size = 0;
     const BYTE* bytes = nullptr;
     if (data->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &bytes, &size) < 0 || bytes == nullptr)
-      return std::u16string();
+      return WString();
     // Compared with the current value's text, which covers the whole field.
     std::vector<BYTE> field(bytes, bytes + size);
-    std::u16string current;
+    WString current;
     if (data->GetOptionWide(feature, current) >= 0 && !current.empty() && current.size() % 2 == 0)
       field.resize(current.size() / 2, 0);
     return Utf8ToWide(BytesToHex(field.data(), field.size()));
   }
   std::string value;
-  return FirstFeatureAttribute(feature, "DefaultOption", value) ? Utf8ToWide(value) : std::u16string();
+  return FirstFeatureAttribute(feature, "DefaultOption", value) ? Utf8ToWide(value) : WString();
 }
 
-bool CUICmd_Favorite::IsDefaultValue(const std::string& feature, const std::u16string& value) {
+bool CUICmd_Favorite::IsDefaultValue(const std::string& feature, const WString& value) {
   return value == GetDefaultValue(feature);
 }
 
-bool CUICmd_Favorite::CreateStore(const std::u16string& keyPath) {
+bool CUICmd_Favorite::CreateStore(const WString& keyPath) {
   if (keyPath.empty() || !CCurrentUserRegAccess(keyPath).WriteString(kDriverVersion, kFavoriteStoreVersion))
     return false;
-  const std::vector<std::u16string> builtIns = GetBuiltInNames();
+  const std::vector<WString> builtIns = GetBuiltInNames();
   for (size_t i = 0; i < builtIns.size(); ++i) {
-    std::u16string path;
+    WString path;
     if (!SubKeyPath(builtIns[i], path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(i)))
       return false;
   }
   return true;
 }
 
-bool CUICmd_Favorite::OpenStore(const std::u16string& keyPath) {
+bool CUICmd_Favorite::OpenStore(const WString& keyPath) {
   CCurrentUserRegAccess store(keyPath);
-  std::u16string version;
+  WString version;
   if (store.ReadString(kDriverVersion, version) && version == kFavoriteStoreVersion) return true;
-  std::vector<std::u16string> names = ReadNames();
-  const std::vector<std::u16string> builtIns = GetBuiltInNames();
+  std::vector<WString> names = ReadNames();
+  const std::vector<WString> builtIns = GetBuiltInNames();
   for (auto it = names.begin(); it != names.end();) {
     if (HasComment(*it) || std::find(builtIns.begin(), builtIns.end(), *it) != builtIns.end()) {
       ++it;
@@ -476,9 +476,9 @@ bool CUICmd_Favorite::OpenStore(const std::u16string& keyPath) {
   // the favorites whose places lie beyond the shorter list.
   Renumber(names);
   size_t next = names.size();
-  for (const std::u16string& builtIn : builtIns) {
+  for (const WString& builtIn : builtIns) {
     if (std::find(names.begin(), names.end(), builtIn) != names.end()) continue;
-    std::u16string path;
+    WString path;
     if (!SubKeyPath(builtIn, path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(next++)))
       return false;
   }

@@ -32,7 +32,7 @@ class CFinalSolutionsInfo;
 class IFavoriteInterfaceForCstMsg;
 
 // The format version of the store.
-inline constexpr char16_t kFavoriteStoreVersion[] = u"6.4.3.0";
+inline constexpr WCHAR kFavoriteStoreVersion[] = WSTR("6.4.3.0");
 // The longest favorite name the registry can key: four digits per unit must
 // stay within the 255 characters of a key name.
 inline constexpr size_t kMaxFavoriteNameUnits = 63;
@@ -45,91 +45,91 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
 
   int32_t Execute() override { return 0; }
 
-  virtual bool IsStored(const std::u16string& name);
+  virtual bool IsStored(const WString& name);
   // Every favorite in "Order" order. A sub-key whose name is not a whole
   // hex4 name is no favorite; one whose "Order" lies outside the list or
   // repeats an earlier one is left out (nothing is deleted).
-  virtual std::vector<std::u16string> ReadNames();
+  virtual std::vector<WString> ReadNames();
   // The number of favorite sub-keys.
   virtual size_t GetCount();
-  virtual bool IsBuiltIn(const std::u16string& name);
+  virtual bool IsBuiltIn(const WString& name);
   // The display names of "FavoriteDefaultList"; in a customized driver only
   // those of "Standard" and "Previous".
-  virtual std::vector<std::u16string> GetBuiltInNames();
-  virtual std::u16string GetPreviousName();
-  virtual bool HasComment(const std::u16string& name);
-  virtual std::vector<std::u16string> GetUserNames();
+  virtual std::vector<WString> GetBuiltInNames();
+  virtual WString GetPreviousName();
+  virtual bool HasComment(const WString& name);
+  virtual std::vector<WString> GetUserNames();
   // "Order" = index for each name; the list must be the stored one.
-  virtual bool WriteOrder(const std::vector<std::u16string>& names);
+  virtual bool WriteOrder(const std::vector<WString>& names);
   // A new user favorite at the end. Refuses a stored name, an empty one and
   // one longer than kMaxFavoriteNameUnits.
-  virtual bool AppendFavorite(const std::u16string& name);
+  virtual bool AppendFavorite(const WString& name);
   // Deletes a user favorite and closes the gap in the order; false when its
   // sub-key cannot be deleted.
-  virtual bool DeleteFavorite(const std::u16string& name);
+  virtual bool DeleteFavorite(const WString& name);
   // Copies every value to the new name, then deletes the old sub-key; on
   // any failure the old favorite stays as it was and the copy is removed.
-  virtual bool RenameFavorite(const std::u16string& oldName, const std::u16string& newName);
+  virtual bool RenameFavorite(const WString& oldName, const WString& newName);
   // The writes below take user favorites and "Previous" only.
-  virtual bool ClearValues(const std::u16string& name);
+  virtual bool ClearValues(const WString& name);
   // The paper size with "SelectedFormName" (the same value) and
   // "SelectedFormType" (its current option).
-  virtual bool WritePaperSizeValue(const std::u16string& name, const std::string& feature,
-                                   const std::u16string& value);
+  virtual bool WritePaperSizeValue(const WString& name, const std::string& feature,
+                                   const WString& value);
   // A default value is deleted rather than stored.
-  virtual bool WriteValue(const std::u16string& name, const std::string& feature, const std::u16string& value);
+  virtual bool WriteValue(const WString& name, const std::string& feature, const WString& value);
   // The favorite's value, or the feature's default with `fromDefault` set
   // (and false) when it holds none.
-  virtual bool ReadValue(const std::u16string& name, const std::string& feature, std::u16string& value,
+  virtual bool ReadValue(const WString& name, const std::string& feature, WString& value,
                          bool& fromDefault);
-  virtual bool WriteComment(const std::u16string& name, const std::u16string& text);
-  virtual bool ReadComment(const std::u16string& name, std::u16string& text);
-  virtual bool FindBuiltInOption(const std::u16string& displayName, std::string& option);
+  virtual bool WriteComment(const WString& name, const WString& text);
+  virtual bool ReadComment(const WString& name, WString& text);
+  virtual bool FindBuiltInOption(const WString& displayName, std::string& option);
   // The features a favorite of this printer's description holds.
   virtual const std::vector<std::string>& GetStoredFeatureKeys();
-  virtual bool GetStoredFeatures(const std::u16string& name, std::vector<std::string>& features);
-  virtual bool IsDefaultValue(const std::string& feature, const std::u16string& value);
-  virtual std::u16string GetDefaultValue(const std::string& feature);
+  virtual bool GetStoredFeatures(const WString& name, std::vector<std::string>& features);
+  virtual bool IsDefaultValue(const std::string& feature, const WString& value);
+  virtual WString GetDefaultValue(const std::string& feature);
   // Compares a favorite's header and footer values with the current ones
   // while they are locked for the user; adds the solutions that keep the
   // current ones, the features to delete from the favorite, and sets
   // `changed` when anything differs.
   virtual void CheckHeaderFooterValues(IFavoriteInterfaceForCstMsg& favorite, CFinalSolutionsInfo& solutions,
                                        std::vector<std::string>& removals, bool& changed);
-  virtual std::u16string GetKeyName(HANDLE printer);
-  virtual bool CreateStore(const std::u16string& keyPath);
-  virtual bool OpenStore(const std::u16string& keyPath);
+  virtual WString GetKeyName(HANDLE printer);
+  virtual bool CreateStore(const WString& keyPath);
+  virtual bool OpenStore(const WString& keyPath);
   virtual void SelectFeatures(std::vector<std::string>& features);
 
   // Applies a stored favorite to the current settings, resolves the layout
   // rules and reports what could not be applied as stored (messages 112, 60
   // and 59, shown over `owner` with `comboFeature`'s display name). False
   // when the name is not stored.
-  virtual bool ApplyFavorite(const std::u16string& name, const std::string& comboFeature, HWND owner);
+  virtual bool ApplyFavorite(const WString& name, const std::string& comboFeature, HWND owner);
 
   // Deletes one value of a favorite's sub-key, without checks but for the
   // store's own values.
-  bool DeleteStoredValue(const std::u16string& name, const std::string& feature);
+  bool DeleteStoredValue(const WString& name, const std::string& feature);
   // A name the store keeps for itself beside the favorites' feature values
   // ("Order", "Comment", "DriverVersion", in any case, as the registry
   // compares value names): no feature value may be written under it.
   static bool IsStoreValueName(const std::string& feature);
-  const std::u16string& KeyPath() const { return m_keyPath; }
+  const WString& KeyPath() const { return m_keyPath; }
 
   // One favorite's values for many reads in a row (the comparison with the
   // current settings): ReadValue's answers, with the favorite looked up and
   // its sub-key opened once, when the reader is made.
   class ValueReader {
    public:
-    ValueReader(CUICmd_Favorite& store, const std::u16string& name);
+    ValueReader(CUICmd_Favorite& store, const WString& name);
     ~ValueReader();
     ValueReader(const ValueReader&) = delete;
     ValueReader& operator=(const ValueReader&) = delete;
-    bool Read(const std::string& feature, std::u16string& value, bool& fromDefault);
+    bool Read(const std::string& feature, WString& value, bool& fromDefault);
 
    private:
     CUICmd_Favorite& m_store;
-    const std::u16string m_name;
+    const WString m_name;
     bool m_stored = false;
     bool m_ownValues = false;
     HKEY m_key = nullptr;  // the sub-key of a stored favorite with values of its own
@@ -138,20 +138,20 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
  private:
   struct BuiltIn {
     std::string option;
-    std::u16string displayName;
+    WString displayName;
   };
   const std::vector<BuiltIn>& BuiltIns();
   // The favorite's sub-key path; false for a name the registry cannot key.
-  bool SubKeyPath(const std::u16string& name, std::u16string& path) const;
+  bool SubKeyPath(const WString& name, WString& path) const;
   // Stored, and a user favorite or "Previous".
-  bool AdmitsValues(const std::u16string& name);
-  bool HoldsOwnValues(const std::u16string& name);
+  bool AdmitsValues(const WString& name);
+  bool HoldsOwnValues(const WString& name);
   bool IsEncrypted(const std::string& feature);
   // "Order" = index for each name, without checks.
-  bool Renumber(const std::vector<std::u16string>& names);
-  std::vector<std::pair<std::u16string, std::u16string>> FavoriteSubKeys();
+  bool Renumber(const std::vector<WString>& names);
+  std::vector<std::pair<WString, WString>> FavoriteSubKeys();
 
-  std::u16string m_keyPath;
+  WString m_keyPath;
   const std::vector<std::string>* m_storedKeys = nullptr;
   std::vector<BuiltIn> m_builtIns;
   bool m_builtInsRead = false;

@@ -9,6 +9,7 @@
 #include "framework/message/cstmessages_settings.h"
 #include "framework/rules/settingsqueries.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 #include "ui/favorites/favoritefromreg.h"
 #include "ui/favorites/uicmd_favorite.h"
 
@@ -37,8 +38,8 @@ bool IsRoutineSolution(const std::string& feature) {
          feature == "OpenAdvancedPaperSelection";
 }
 
-std::u16string Current(IDataMgr* data, const std::string& feature) {
-  std::u16string value;
+WString Current(IDataMgr* data, const std::string& feature) {
+  WString value;
   if (data->GetOptionWide(feature, value) < 0) value.clear();
   return value;
 }
@@ -51,11 +52,11 @@ void CUICmd_Favorite::CheckHeaderFooterValues(IFavoriteInterfaceForCstMsg& favor
   if (!IsHeaderFooterLocked()) return;
   IDataMgr* data = GetDataMgr();
   for (const HeaderFooterPair& pair : kHeaderFooterPairs) {
-    std::u16string stored;
+    WString stored;
     if (!favorite.GetValue(pair.printSwitch, stored)) continue;
-    std::u16string storedPosition;
+    WString storedPosition;
     const bool hasPosition = favorite.GetValue(pair.position, storedPosition);
-    const std::u16string position = Current(data, pair.position);
+    const WString position = Current(data, pair.position);
     if (stored != Current(data, pair.printSwitch)) {
       solutions.AddSolution(pair.position, std::string());
       removals.push_back(pair.printSwitch);
@@ -75,9 +76,9 @@ void CUICmd_Favorite::CheckHeaderFooterValues(IFavoriteInterfaceForCstMsg& favor
     }
   }
   for (const char* font : kHeaderFooterFonts) {
-    std::u16string stored;
+    WString stored;
     if (!favorite.GetValue(font, stored)) continue;
-    std::u16string current = Current(data, font);
+    WString current = Current(data, font);
     if (current.empty() && std::string(font) == "HFFont") data->LoadDescriptionString(kDefaultHeaderFooterFace, current);
     if (stored == current) continue;
     solutions.AddSolution(font, WideToUtf8(current));
@@ -86,14 +87,14 @@ void CUICmd_Favorite::CheckHeaderFooterValues(IFavoriteInterfaceForCstMsg& favor
   }
 }
 
-bool CUICmd_Favorite::ApplyFavorite(const std::u16string& name, const std::string& comboFeature, HWND owner) {
+bool CUICmd_Favorite::ApplyFavorite(const WString& name, const std::string& comboFeature, HWND owner) {
   if (!IsStored(name)) return false;
   IDataMgr* data = GetDataMgr();
   std::vector<std::string> keys = GetStoredFeatureKeys();
   RemoveHeaderFooterFeatures(keys);
   bool notApplied = false;
   for (const std::string& key : keys) {
-    std::u16string value;
+    WString value;
     bool fromDefault = true;
     ReadValue(name, key, value, fromDefault);
     if (IsChangeAllowedByCustomization(data, key, WideToUtf8(value)))
@@ -121,7 +122,7 @@ bool CUICmd_Favorite::ApplyFavorite(const std::u16string& name, const std::strin
     if (!IsRoutineSolution(s.feature)) changed = true;
   }
 
-  std::u16string module;
+  WString module;
   data->QueryResourceOption("String", module);
   if (notApplied) {
     CCstMessage_112(data, module, owner).Show();
@@ -137,7 +138,7 @@ bool CUICmd_Favorite::ApplyFavorite(const std::u16string& name, const std::strin
   for (const std::string& feature : removals) favorite.DeleteValue(feature);
   for (const ConstraintSolution& s : snapshot) {
     if (s.feature == "DocProp") continue;
-    const std::u16string option = Utf8ToWide(s.option);
+    const WString option = Utf8ToWide(s.option);
     if (s.feature == "PaperSize") WritePaperSizeValue(name, s.feature, option);
     WriteValue(name, s.feature, option);
   }

@@ -99,10 +99,10 @@ HRESULT CDdmAdapter::SetTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, con
   return SetTextW(devmode, devmodeSize, id, AnsiToWide(std::string(text, strnlen(text, length))));
 }
 
-HRESULT CDdmAdapter::GetTextWPtr(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char16_t** text) {
+HRESULT CDdmAdapter::GetTextWPtr(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WCHAR** text) {
   DWORD capacity = 0;
   if (!TextCapacity(id, &capacity) || text == nullptr) return E_FAIL;
-  std::u16string value;
+  WString value;
   const HRESULT hr = GetTextW(devmode, devmodeSize, id, value);
   if (FAILED(hr)) return hr;
   *text = m_textCache.insert(std::move(value)).first->c_str();
@@ -117,7 +117,7 @@ HRESULT CDdmAdapter::GetTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, cha
     return E_FAIL;
   }
   if (buffer == nullptr) return E_FAIL;
-  std::u16string value;
+  WString value;
   const HRESULT hr = GetTextW(devmode, devmodeSize, id, value);
   if (FAILED(hr)) return hr;
   // Cut so that the terminator lies within the buffer; a buffer with no
@@ -141,8 +141,8 @@ int32_t CDdmAdapter::GetValueSize(WORD, DdmValueKind* kind) {
 }
 
 bool CDdmAdapter::EnumValues(WORD, std::vector<int32_t>&) { return false; }
-HRESULT CDdmAdapter::GetTextW(DEVMODEW*, DWORD, WORD, std::u16string&) { return E_FAIL; }
-HRESULT CDdmAdapter::SetTextW(DEVMODEW*, DWORD, WORD, const std::u16string&) { return E_FAIL; }
+HRESULT CDdmAdapter::GetTextW(DEVMODEW*, DWORD, WORD, WString&) { return E_FAIL; }
+HRESULT CDdmAdapter::SetTextW(DEVMODEW*, DWORD, WORD, const WString&) { return E_FAIL; }
 
 bool CDdmAdapter::GetDataInfo(WORD, const char** feature, DdmDataType* dataType, int32_t* byteSize) {
   if (feature != nullptr) *feature = "";

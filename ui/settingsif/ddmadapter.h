@@ -63,7 +63,7 @@ class CDdmAdapter {
   virtual HRESULT SetTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char* text, DWORD length);
   // GetTextW's text, kept in the adapter's cache: the pointer stays valid
   // while the adapter lives, and equal texts share one entry.
-  virtual HRESULT GetTextWPtr(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char16_t** text);
+  virtual HRESULT GetTextWPtr(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WCHAR** text);
   // GetTextW's text in the ANSI code page, cut to end with its terminator
   // within `*length` bytes. A `*length` below the capacity is set to the
   // capacity and fails, so that the caller can retry.
@@ -78,8 +78,8 @@ class CDdmAdapter {
   // the kind is written when `kind` is given.
   virtual int32_t GetValueSize(WORD id, DdmValueKind* kind);
   virtual bool EnumValues(WORD id, std::vector<int32_t>& values);
-  virtual HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text);
-  virtual HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text);
+  virtual HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text);
+  virtual HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text);
   // The feature behind `id`, its data type and byte size. The base answers
   // an empty name, the constructed data type and the value size (in bytes
   // for text); always true.
@@ -111,7 +111,7 @@ class CDdmAdapter {
 
  private:
   CDeviceModelMgrDdm* m_manager;
-  std::set<std::u16string> m_textCache;
+  std::set<WString> m_textCache;
   DdmDataType m_dataType;
   int32_t m_valueSize = 0;
   DdmValueKind m_valueKind = kDdmValueInt;

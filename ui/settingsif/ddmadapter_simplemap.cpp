@@ -33,9 +33,9 @@ bool LogfontAToW(const LOGFONTA& in, LOGFONTW* out) {
   CopyLogfontFields(in, font);
   const size_t length = strnlen(in.lfFaceName, LF_FACESIZE);
   if (length == LF_FACESIZE) return false;
-  const std::u16string face = AnsiToWide(std::string(in.lfFaceName, length));
+  const WString face = AnsiToWide(std::string(in.lfFaceName, length));
   if (face.size() >= LF_FACESIZE) return false;
-  std::memcpy(font.lfFaceName, face.data(), face.size() * sizeof(char16_t));
+  std::memcpy(font.lfFaceName, face.data(), face.size() * sizeof(WCHAR));
   *out = font;
   return true;
 }
@@ -47,7 +47,7 @@ bool LogfontWToA(const LOGFONTW& in, LOGFONTA* out) {
   while (length < LF_FACESIZE && in.lfFaceName[length] != 0) ++length;
   if (length == LF_FACESIZE) return false;
   const std::string face =
-      WideToAnsi(std::u16string(reinterpret_cast<const char16_t*>(in.lfFaceName), length));
+      WideToAnsi(WString(reinterpret_cast<const WCHAR*>(in.lfFaceName), length));
   if (face.size() >= LF_FACESIZE) return false;
   std::memcpy(font.lfFaceName, face.data(), face.size());
   *out = font;
@@ -167,7 +167,7 @@ bool CDdmAdapter_SimpleMap::EnumValues(WORD id, std::vector<int32_t>& values) {
   return m_features != nullptr && m_features->EnumValues(id, values);
 }
 
-HRESULT CDdmAdapter_SimpleMap::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) {
+HRESULT CDdmAdapter_SimpleMap::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) {
   const char* feature = nullptr;
   if (!GetDataInfo(id, &feature, nullptr, nullptr)) return E_FAIL;
   const char* option = nullptr;
@@ -177,7 +177,7 @@ HRESULT CDdmAdapter_SimpleMap::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WO
   return S_OK;
 }
 
-HRESULT CDdmAdapter_SimpleMap::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) {
+HRESULT CDdmAdapter_SimpleMap::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) {
   const char* feature = nullptr;
   if (!GetDataInfo(id, &feature, nullptr, nullptr)) return E_FAIL;
   return Manager()->SetOptionInDevmode(devmode, devmodeSize, feature, WideToUtf8(text).c_str());

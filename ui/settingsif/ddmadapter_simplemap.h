@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/settingsif/ddmadapter.h"
 
 namespace Qvpf {
@@ -32,8 +33,8 @@ class CDdmAdapter_SimpleMap : public CDdmAdapter {
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
   int32_t GetValueSize(WORD id, DdmValueKind* kind) override;
   bool EnumValues(WORD id, std::vector<int32_t>& values) override;
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
   bool GetDataInfo(WORD id, const char** feature, DdmDataType* dataType, int32_t* byteSize) override;
 
  private:

@@ -50,7 +50,7 @@ HRESULT ReadFeatureText(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD de
 
 void CDdmAdpt_DeviceName::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kDeviceNameId); }
 
-HRESULT CDdmAdpt_DeviceName::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, std::u16string& text) {
+HRESULT CDdmAdpt_DeviceName::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, WString& text) {
   const DEVMODEW* fields = FieldsDevmode(Manager(), devmode, devmodeSize);
   if (fields == nullptr) return E_FAIL;
   // The field need not end with a terminator: 32 characters at most.
@@ -60,7 +60,7 @@ HRESULT CDdmAdpt_DeviceName::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD
   return S_OK;
 }
 
-HRESULT CDdmAdpt_DeviceName::SetTextW(DEVMODEW*, DWORD, WORD, const std::u16string&) { return S_OK; }
+HRESULT CDdmAdpt_DeviceName::SetTextW(DEVMODEW*, DWORD, WORD, const WString&) { return S_OK; }
 
 void CDdmAdpt_SpecVersion::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kSpecVersionId); }
 
@@ -96,7 +96,7 @@ void CDdmAdpt_NetworkAddress::GetFeatureIds(std::vector<uint16_t>& ids) {
   ids.push_back(kIpv6AddressId);
 }
 
-HRESULT CDdmAdpt_NetworkAddress::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) {
+HRESULT CDdmAdpt_NetworkAddress::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) {
   std::string address;
   const HRESULT hr = ReadFeatureText(Manager(), devmode, devmodeSize, kNetworkAddress, address);
   if (FAILED(hr)) return hr;
@@ -106,21 +106,21 @@ HRESULT CDdmAdpt_NetworkAddress::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, 
   return S_OK;
 }
 
-HRESULT CDdmAdpt_NetworkAddress::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const std::u16string& text) {
+HRESULT CDdmAdpt_NetworkAddress::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const WString& text) {
   if (text.empty()) return S_OK;
   return Manager()->SetOptionInDevmode(devmode, devmodeSize, kNetworkAddress, WideToUtf8(text).c_str());
 }
 
 void CDdmAdpt_CindermoorNo::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kMailboxNumberId); }
 
-HRESULT CDdmAdpt_CindermoorNo::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, std::u16string& text) {
+HRESULT CDdmAdpt_CindermoorNo::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, WString& text) {
   std::string number;
   if (FAILED(ReadFeatureText(Manager(), devmode, devmodeSize, kMailboxNumber, number))) return E_FAIL;
   text = Utf8ToWide(number);
   return S_OK;
 }
 
-HRESULT CDdmAdpt_CindermoorNo::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const std::u16string& text) {
+HRESULT CDdmAdpt_CindermoorNo::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const WString& text) {
   return Manager()->SetOptionInDevmode(devmode, devmodeSize, kMailboxNumber, WideToUtf8(text).c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/settingsif/ddmadapter.h"
 
 namespace Qvpf {
@@ -21,8 +22,8 @@ class CDdmAdpt_DeviceName : public CDdmAdapter {
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
   // The given devmode's, or the manager's public devmode when none is
   // given; E_FAIL when there is neither.
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 // The devmode's specification version (identifier 2, integer).
@@ -50,9 +51,9 @@ class CDdmAdpt_NetworkAddress : public CDdmAdapter {
  public:
   using CDdmAdapter::CDdmAdapter;
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
   // The empty text keeps the stored address.
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 // "MailboxNumber" (identifier 435, text of five characters).
@@ -60,9 +61,9 @@ class CDdmAdpt_CindermoorNo : public CDdmAdapter {
  public:
   using CDdmAdapter::CDdmAdapter;
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
   // The empty text clears the number.
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 // "DelayedPrintTime" holds hour x 256 + minute as decimal (or "0x"

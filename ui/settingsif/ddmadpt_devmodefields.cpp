@@ -162,22 +162,22 @@ void CDdmAdpt_DMDriverVersion::GetFeatureIds(std::vector<uint16_t>& ids) { ids.p
 // ---------------------------------------------------------------------------
 // dmFormName
 
-HRESULT CDdmAdpt_FormName::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, std::u16string& text) {
+HRESULT CDdmAdpt_FormName::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, WString& text) {
   DEVMODEW* target = Target(devmode, devmodeSize);
   if (target == nullptr) return E_FAIL;
   // A field from outside need not hold its terminator: the name ends with
   // the field at the latest.
-  const char16_t* name = target->dmFormName;
+  const WCHAR* name = target->dmFormName;
   size_t length = 0;
-  while (length < CCHFORMNAME && name[length] != u'\0') ++length;
+  while (length < CCHFORMNAME && name[length] != WCH('\0')) ++length;
   text.assign(name, length);
   return S_OK;
 }
 
-HRESULT CDdmAdpt_FormName::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const std::u16string& text) {
+HRESULT CDdmAdpt_FormName::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const WString& text) {
   DEVMODEW* target = Target(devmode, devmodeSize);
   if (target == nullptr || text.size() >= CCHFORMNAME) return E_FAIL;
-  std::memcpy(target->dmFormName, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  std::memcpy(target->dmFormName, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
   return S_OK;
 }
 
@@ -211,7 +211,7 @@ void CDdmAdpt_DMStructVersion::GetFeatureIds(std::vector<uint16_t>& ids) { ids.i
 // ---------------------------------------------------------------------------
 // The printer's driver name
 
-HRESULT CDdmAdpt_ModelName::GetTextW(DEVMODEW*, DWORD, WORD, std::u16string& text) {
+HRESULT CDdmAdpt_ModelName::GetTextW(DEVMODEW*, DWORD, WORD, WString& text) {
   PrinterInfoBuffer info;
   info.printer = Manager()->GetPrinterHandle();
   info.level = 2;
@@ -219,7 +219,7 @@ HRESULT CDdmAdpt_ModelName::GetTextW(DEVMODEW*, DWORD, WORD, std::u16string& tex
   if (info.printer != nullptr && LoadPrinterInfo(info)) {
     const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
     if (printer->pDriverName != nullptr) {
-      const std::u16string name(printer->pDriverName);
+      const WString name(printer->pDriverName);
       if (name.size() <= kTextCapacity) {
         text = name;
         hr = S_OK;
@@ -230,7 +230,7 @@ HRESULT CDdmAdpt_ModelName::GetTextW(DEVMODEW*, DWORD, WORD, std::u16string& tex
   return hr;
 }
 
-HRESULT CDdmAdpt_ModelName::SetTextW(DEVMODEW*, DWORD, WORD, const std::u16string&) { return S_OK; }
+HRESULT CDdmAdpt_ModelName::SetTextW(DEVMODEW*, DWORD, WORD, const WString&) { return S_OK; }
 
 void CDdmAdpt_ModelName::GetFeatureIds(std::vector<uint16_t>& ids) { ids.push_back(kModelNameId); }
 

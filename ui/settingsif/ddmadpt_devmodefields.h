@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/settingsif/ddmadapter.h"
 
 namespace Qvpf {
@@ -100,8 +101,8 @@ class CDdmAdpt_FormName : public CDdmAdpt_DevmodeField {
  public:
   using CDdmAdpt_DevmodeField::CDdmAdpt_DevmodeField;
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 // 258: the plug-in's version, read-only.
@@ -127,8 +128,8 @@ class CDdmAdpt_ModelName : public CDdmAdapter {
  public:
   using CDdmAdapter::CDdmAdapter;
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 // 5153: whether the few-colour print is offered (not on PCL and KTVN);

@@ -44,7 +44,7 @@ void CDdmAdpt_CustomPaperName::GetFeatureIds(std::vector<uint16_t>& ids) {
   for (WORD id = kFirstNameId; id < kFirstNameId + kSlotCount; ++id) ids.push_back(id);
 }
 
-HRESULT CDdmAdpt_CustomPaperName::GetTextW(DEVMODEW*, DWORD, WORD id, std::u16string& text) {
+HRESULT CDdmAdpt_CustomPaperName::GetTextW(DEVMODEW*, DWORD, WORD id, WString& text) {
   if (id < kFirstNameId || id >= kFirstNameId + kSlotCount) return E_FAIL;
   const size_t index = id - kFirstNameId;
   std::vector<FormRecord> forms = CurrentForms(Manager());
@@ -55,6 +55,6 @@ HRESULT CDdmAdpt_CustomPaperName::GetTextW(DEVMODEW*, DWORD, WORD id, std::u16st
   return S_OK;
 }
 
-HRESULT CDdmAdpt_CustomPaperName::SetTextW(DEVMODEW*, DWORD, WORD, const std::u16string&) { return S_OK; }
+HRESULT CDdmAdpt_CustomPaperName::SetTextW(DEVMODEW*, DWORD, WORD, const WString&) { return S_OK; }
 
 }  // namespace Qvpf

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/settingsif/ddmadapter.h"
 
 namespace Qvpf {
@@ -28,8 +29,8 @@ class CDdmAdpt_CustomPaperName : public CDdmAdapter {
  public:
   using CDdmAdapter::CDdmAdapter;
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 }  // namespace Qvpf

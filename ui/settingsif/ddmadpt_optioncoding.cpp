@@ -434,14 +434,14 @@ void CDdmAdpt_HeaderLFHeight::GetFeatureIds(std::vector<uint16_t>& ids) { ids.pu
 // ---------------------------------------------------------------------------
 // Forwarders
 
-HRESULT CDdmAdpt_StampNameList::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, std::u16string& text) {
-  const char16_t* name = nullptr;
+HRESULT CDdmAdpt_StampNameList::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, WString& text) {
+  const WCHAR* name = nullptr;
   const HRESULT hr = Manager()->GetDdmTextW(devmode, devmodeSize, kStampNameId, &name);
   if (SUCCEEDED(hr) && name != nullptr) text = name;
   return hr;
 }
 
-HRESULT CDdmAdpt_StampNameList::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const std::u16string& text) {
+HRESULT CDdmAdpt_StampNameList::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD, const WString& text) {
   const std::string ansi = WideToAnsi(text);
   return Manager()->SetDdmTextA(devmode, devmodeSize, kStampNameId, ansi.c_str(), static_cast<DWORD>(ansi.size()));
 }

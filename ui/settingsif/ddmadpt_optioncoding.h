@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/settingsif/ddmadapter.h"
 
 namespace Qvpf {
@@ -123,8 +124,8 @@ class CDdmAdpt_StampNameList : public CDdmAdapter {
  public:
   using CDdmAdapter::CDdmAdapter;
   void GetFeatureIds(std::vector<uint16_t>& ids) override;
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 // 301: the stamp colour, the value of identifier 1855.

@@ -121,7 +121,7 @@ bool CDdmAdpt_PasswordFeatures::GetDataInfo(WORD id, const char** feature, DdmDa
 CDdmAdpt_Password::CDdmAdpt_Password(CDeviceModelMgrDdm* manager, DdmDataType dataType, int32_t byteSize)
     : CDdmAdpt_PasswordFeatures(manager, dataType, byteSize, true) {}
 
-HRESULT CDdmAdpt_Password::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) {
+HRESULT CDdmAdpt_Password::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) {
   const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;
   std::string password;
@@ -131,7 +131,7 @@ HRESULT CDdmAdpt_Password::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD i
   return S_OK;
 }
 
-HRESULT CDdmAdpt_Password::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) {
+HRESULT CDdmAdpt_Password::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) {
   const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;
   // A text that is not Base64 clears the password, as the empty text does.
@@ -148,13 +148,13 @@ CDdmAdpt_PasswordWithEncrypting::CDdmAdpt_PasswordWithEncrypting(CDeviceModelMgr
                                                                  DdmDataType dataType, int32_t byteSize)
     : CDdmAdpt_PasswordFeatures(manager, dataType, byteSize, false) {}
 
-HRESULT CDdmAdpt_PasswordWithEncrypting::GetTextW(DEVMODEW*, DWORD, WORD, std::u16string& text) {
+HRESULT CDdmAdpt_PasswordWithEncrypting::GetTextW(DEVMODEW*, DWORD, WORD, WString& text) {
   text.clear();
   return S_OK;
 }
 
 HRESULT CDdmAdpt_PasswordWithEncrypting::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id,
-                                                  const std::u16string& text) {
+                                                  const WString& text) {
   if (text.empty()) return S_OK;
   const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/settingsif/ddmadapter.h"
 
 namespace Qvpf {
@@ -45,10 +46,10 @@ class CDdmAdpt_Password : public CDdmAdpt_PasswordFeatures {
   CDdmAdpt_Password(CDeviceModelMgrDdm* manager, DdmDataType dataType, int32_t byteSize);
   static const char* GetFeatureName(WORD id) { return FeatureOf(id, true); }
   // The stored form of the password; "" when none is stored.
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
   // Stores the password that the stored form `text` holds; a text that is
   // not such a form clears the password.
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 // Text of n + 1 characters, n the feature's "*MaxLength:".
@@ -57,9 +58,9 @@ class CDdmAdpt_PasswordWithEncrypting : public CDdmAdpt_PasswordFeatures {
   CDdmAdpt_PasswordWithEncrypting(CDeviceModelMgrDdm* manager, DdmDataType dataType, int32_t byteSize);
   static const char* GetFeatureName(WORD id) { return FeatureOf(id, false); }
   // Always "": a stored password is never answered in plain text.
-  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, std::u16string& text) override;
+  HRESULT GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, WString& text) override;
   // Stores the plain password; an empty text leaves the stored one.
-  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const std::u16string& text) override;
+  HRESULT SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) override;
 };
 
 }  // namespace Qvpf

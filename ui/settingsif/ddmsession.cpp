@@ -73,14 +73,14 @@ class OpenedPrinter {
 };
 
 // The printer's name (level 4); empty when it cannot be read.
-std::u16string ReadPrinterName(HANDLE printer) {
+WString ReadPrinterName(HANDLE printer) {
   DWORD needed = 0;
   GetPrinterW(printer, 4, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_4W)) return std::u16string();
+  if (needed < sizeof(PRINTER_INFO_4W)) return WString();
   std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer, 4, buffer.data(), needed, &needed)) return std::u16string();
+  if (!GetPrinterW(printer, 4, buffer.data(), needed, &needed)) return WString();
   const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
-  return info->pPrinterName != nullptr ? std::u16string(info->pPrinterName) : std::u16string();
+  return info->pPrinterName != nullptr ? WString(info->pPrinterName) : WString();
 }
 
 }  // namespace
@@ -265,7 +265,7 @@ int32_t CDdmSession::Commit(Request& request) {
   OpenedPrinter opened;
   HANDLE target = printer_;
   if (request.header.flags & 1) {
-    const std::u16string name = ReadPrinterName(printer_);
+    const WString name = ReadPrinterName(printer_);
     if (!name.empty()) {
       PRINTER_DEFAULTSW defaults{nullptr, nullptr, kPrinterFullAccess};
       if (!OpenPrinterW(name.c_str(), &opened.handle, &defaults)) {
@@ -479,7 +479,7 @@ std::string CDdmSession::GetDocPropTempFile() {
     WCHAR folder[kTempPathCapacity] = {};
     const DWORD length = GetTempPathW(kTempPathCapacity, folder);
     WCHAR name[MAX_PATH] = {};
-    if (length >= 1 && length < kTempPathCapacity && GetTempFileNameW(folder, u"ddm", 0, name) != 0)
+    if (length >= 1 && length < kTempPathCapacity && GetTempFileNameW(folder, WSTR("ddm"), 0, name) != 0)
       docPropFile_ = name;
   }
   return WideToUtf8(docPropFile_);

@@ -57,7 +57,7 @@ class CDdmSession {
   // properties file (empty until a devmode read asked for it).
   CDeviceModelMgrDdm* DeviceModel() const { return model_.get(); }
   DWORD DevmodeSize() const { return static_cast<DWORD>(devmode_.size()); }
-  const std::u16string& DocPropTempFile() const { return docPropFile_; }
+  const WString& DocPropTempFile() const { return docPropFile_; }
 
  private:
   // One request: the record in place, bounded by the escape's input
@@ -150,7 +150,7 @@ class CDdmSession {
   // One watermark the session holds: its name as the store or the
   // description knows it, and its settings.
   struct HeldWatermark {
-    std::u16string name;
+    WString name;
     WatermarkData data;
     // The ANSI form converts back to `name`: only then can the
     // application store or delete it under that form.
@@ -171,7 +171,7 @@ class CDdmSession {
   std::vector<BYTE> devmode_;
   BYTE* section_ = nullptr;
   std::unique_ptr<CDeviceModelMgrDdm> model_;
-  std::u16string docPropFile_;
+  WString docPropFile_;
 
   // Font substitutions by ANSI name, as the application sees them; the
   // table as loaded, in UTF-16, with the loaded name of each ANSI key and
@@ -179,8 +179,8 @@ class CDdmSession {
   // only those pairs changed, so that names the ANSI code page cannot hold
   // survive.
   std::map<std::string, std::string> fonts_;
-  std::map<std::u16string, std::u16string> loadedFonts_;
-  std::map<std::string, std::u16string> loadedFontNames_;
+  std::map<WString, WString> loadedFonts_;
+  std::map<std::string, WString> loadedFontNames_;
   std::set<std::string> writtenFonts_;
   std::vector<BYTE> vsb_;
   // Watermarks by ANSI name, and the stored user watermarks the
@@ -188,7 +188,7 @@ class CDdmSession {
   // no other.
   std::map<std::string, HeldWatermark> predefinedWatermarks_;
   std::map<std::string, HeldWatermark> userWatermarks_;
-  std::set<std::u16string> deletedWatermarks_;
+  std::set<WString> deletedWatermarks_;
   // How many user watermarks the store takes.
   uint32_t userWatermarkCapacity_ = 0;
   std::vector<std::string> marginsEntryNames_;

@@ -14,6 +14,7 @@
 #include "framework/rules/finishingrules.h"
 #include "framework/storage/vsbinfo.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 #include "ui/dialogs/fontsubstitute.h"
 #include "ui/settingsif/ddmsession.h"
 #include "ui/settingsif/devicemodelmgrddm.h"
@@ -56,9 +57,9 @@ constexpr MarginSide kTurnedSides[] = {{"_Bottom", kLeft}, {"_Left", kTop}, {"_R
 // An ANSI name from the application that the UTF-16 stores can take: it
 // converts to a non-empty text that converts back to the same bytes.
 // Empty when it cannot.
-std::u16string ExactWide(const std::string& ansi) {
-  std::u16string wide = AnsiToWide(ansi);
-  if (wide.empty() || WideToAnsi(wide) != ansi) return std::u16string();
+WString ExactWide(const std::string& ansi) {
+  WString wide = AnsiToWide(ansi);
+  if (wide.empty() || WideToAnsi(wide) != ansi) return WString();
   return wide;
 }
 
@@ -183,7 +184,7 @@ bool CDdmSession::SaveFontSubstitutions(HANDLE printer) {
     const auto pair = fonts_.find(key);
     if (pair == fonts_.end()) continue;
     const auto loadedName = loadedFontNames_.find(key);
-    const std::u16string trueType = loadedName != loadedFontNames_.end() ? loadedName->second : AnsiToWide(key);
+    const WString trueType = loadedName != loadedFontNames_.end() ? loadedName->second : AnsiToWide(key);
     // A value the application wrote as it read it keeps its UTF-16 form.
     const auto previous = table.find(trueType);
     if (previous != table.end() && WideToAnsi(previous->second) == pair->second) continue;
@@ -288,7 +289,7 @@ void CDdmSession::LoadWatermarks() {
   guard.Capture();
   // Each watermark goes through the settings and is read back as a record;
   // one that cannot be loaded or read is passed over.
-  auto hold = [&](std::map<std::string, HeldWatermark>& target, const std::u16string& name, HRESULT loaded) {
+  auto hold = [&](std::map<std::string, HeldWatermark>& target, const WString& name, HRESULT loaded) {
     if (FAILED(loaded)) return;
     WatermarkData data{};
     CWatermarkInfo info(model_.get());
@@ -299,14 +300,14 @@ void CDdmSession::LoadWatermarks() {
     target.try_emplace(ansi, HeldWatermark{name, data, AnsiToWide(ansi) == name});
   };
   if (CWaterMarkPreDef* predefined = list->GetPreDef())
-    for (const std::u16string& name : predefined->GetNames())
+    for (const WString& name : predefined->GetNames())
       hold(predefinedWatermarks_, name, predefined->LoadWatermark(facade.Get(), name));
   if (CWaterMarkUserDef* user = list->GetUserDef()) {
     userWatermarkCapacity_ = user->GetCapacity(facade.Get());
     // Names read before a failing enumeration are still listed.
-    std::vector<std::u16string> names;
+    std::vector<WString> names;
     user->Enumerate(names);
-    for (const std::u16string& name : names) hold(userWatermarks_, name, user->LoadWatermark(facade.Get(), name));
+    for (const WString& name : names) hold(userWatermarks_, name, user->LoadWatermark(facade.Get(), name));
   }
   guard.Restore();
 }
@@ -322,13 +323,13 @@ bool CDdmSession::SaveWatermarks() {
   bool saved = true;
   // Only what the application deleted is removed: a watermark that another
   // process stored after begin stays.
-  std::vector<std::u16string> stored;
+  std::vector<WString> stored;
   const bool listed = SUCCEEDED(user->Enumerate(stored));
   if (!listed) saved = false;
   // A deletion that reached the store is done: a later commit leaves a
   // watermark of that name, stored again by someone else, alone.
-  std::set<std::u16string> pending;
-  for (const std::u16string& name : deletedWatermarks_) {
+  std::set<WString> pending;
+  for (const WString& name : deletedWatermarks_) {
     if (std::find(stored.begin(), stored.end(), name) == stored.end()) {
       if (!listed) pending.insert(name);
     } else if (FAILED(user->Remove(name))) {
@@ -398,7 +399,7 @@ int32_t CDdmSession::SelectWatermark(const std::string& name) {
 
 int32_t CDdmSession::StoreWatermark(const std::string& name) {
   if (predefinedWatermarks_.count(name) != 0 || model_ == nullptr) return kDdmResultFailed;
-  const std::u16string wide = ExactWide(name);
+  const WString wide = ExactWide(name);
   if (wide.empty() || wide.size() > CWaterMarkUserDef::kMaxNameUnits) return kDdmResultFailed;
   const auto existing = userWatermarks_.find(name);
   if (existing != userWatermarks_.end() && !existing->second.exact) return kDdmResultFailed;

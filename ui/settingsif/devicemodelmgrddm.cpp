@@ -56,7 +56,7 @@ HRESULT CDeviceModelMgrDdm::SetDdmTextA(DEVMODEW* devmode, DWORD devmodeSize, WO
   return adapter ? adapter->SetTextA(devmode, devmodeSize, id, text, length) : E_FAIL;
 }
 
-HRESULT CDeviceModelMgrDdm::GetDdmTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char16_t** text) {
+HRESULT CDeviceModelMgrDdm::GetDdmTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WCHAR** text) {
   CDdmAdapter* adapter = FindAdapter(id);
   return adapter ? adapter->GetTextWPtr(devmode, devmodeSize, id, text) : E_FAIL;
 }

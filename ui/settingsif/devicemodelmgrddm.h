@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/manager/devicemodelmgr.h"
+#include "platform/wstring.h"
 #include "ui/settingsif/ddmadapter.h"
 
 namespace Qvpf {
@@ -34,7 +35,7 @@ class CDeviceModelMgrDdm : public CDeviceModelMgr {
   HRESULT SetDdmInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t value) override;
   HRESULT GetDdmInt(DEVMODEW* devmode, DWORD devmodeSize, WORD id, int32_t* value) override;
   HRESULT SetDdmTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char* text, DWORD length) override;
-  HRESULT GetDdmTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const char16_t** text) override;
+  HRESULT GetDdmTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WCHAR** text) override;
   HRESULT GetDdmTextA(DEVMODEW* devmode, DWORD devmodeSize, WORD id, char* buffer, DWORD* length) override;
   HRESULT SetDdmLogfontW(WORD id, const LOGFONTW& font) override;
   HRESULT SetDdmLogfontA(WORD id, const LOGFONTA& font) override;

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/specialpages/button_addsppages.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -7,7 +8,7 @@ namespace Qvpf {
 
 bool CButton_AddSPPages::IsPageEditEmpty() {
   const char* edit = m_name == "BTN_D036_OK" ? "EDT_D036_InsertPages" : "EDT_D037_ExceptionPages";
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (!m_dataMgr->GetResource(edit, "Resource", module, id) || id == 0) return true;
   HWND window = GetDlgItem(m_dialog, static_cast<int>(id));

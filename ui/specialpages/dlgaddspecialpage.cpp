@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/specialpages/dlgaddspecialpage.h"
 
 #include "framework/constraint/cstrecords.h"
@@ -42,7 +43,7 @@ void CDlgAddSpecialPage::ApplyPageList(const std::string& feature, const std::st
 bool CDlgAddSpecialPage::IsEditRequested() { return List().GetOperation() == kSPOpEdit; }
 
 void CDlgAddSpecialPage::SetTitleStringId(UINT stringId) {
-  std::u16string title;
+  WString title;
   if (m_dataMgr != nullptr && m_dataMgr->LoadDescriptionString(stringId, title)) m_title = title;
 }
 
@@ -79,7 +80,7 @@ LRESULT CDlgAddSpecialPage::PlaceEntries(Placement add, Placement update, int32_
     return 1;
   }
   if (result == tooMany) {
-    std::u16string module;
+    WString module;
     if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
     CCstMessage_90(m_dataMgr, module, m_window, pageFeature).ShowWithArgs(4049, 4050);
   }

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/specialpages/dlgcustomsize.h"
 
 #include <utility>
@@ -22,7 +23,7 @@ LRESULT CDlgCustomSize::OnOK() {
     int32_t width = ReadSize(m_dataMgr, m_features.width);
     int32_t length = ReadSize(m_dataMgr, m_features.length);
     if (width > length) {
-      std::u16string module;
+      WString module;
       if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
       CCstMessage_87(m_dataMgr, module, GetParentWindow()).Show();
       std::swap(width, length);

@@ -75,7 +75,7 @@ bool CEditBox_Pages::Initialize(CToolTip* toolTip) {
 void CEditBox_Pages::UpdateState() {
   if (GetFeatureName() == "InsertPages" && HasCurrentOption(m_dataMgr, "InsertOptions", "Before") &&
       HasCurrentOption(m_dataMgr, "IsOpenAddInsertsDialog", "True")) {
-    if (!GetText().empty()) SetText(u"");
+    if (!GetText().empty()) SetText(WSTR(""));
     // Narrow: the wide write takes no empty text.
     std::string stored;
     if (FAILED(m_dataMgr->GetOptionString("InsertPages", stored)) || !stored.empty())
@@ -89,7 +89,7 @@ void CEditBox_Pages::Update(uint32_t flags, bool valueChanged) {
   if (flags == 0 && !valueChanged) UpdateState();
 }
 
-std::u16string CEditBox_Pages::WithinMaxLength(std::u16string text) {
+WString CEditBox_Pages::WithinMaxLength(WString text) {
   const int32_t maxLength = m_adapter != nullptr ? m_adapter->GetMaxLength() : 0;
   if (maxLength > 0 && text.size() > static_cast<size_t>(maxLength)) text.resize(static_cast<size_t>(maxLength));
   return text;
@@ -97,7 +97,7 @@ std::u16string CEditBox_Pages::WithinMaxLength(std::u16string text) {
 
 LRESULT CEditBox_Pages::OnUpdate(CMsgInfo&) {
   if (m_adapter == nullptr) return 1;
-  const std::u16string text = WithinMaxLength(GetText());
+  const WString text = WithinMaxLength(GetText());
   if (HWND ok = GetDlgItem(m_dialog, IDOK); ok != nullptr) EnableWindow(ok, !text.empty());
   if (m_undoing || IsInRange(text)) {
     if (text != m_adapter->GetText()) m_adapter->SetText(text);
@@ -116,7 +116,7 @@ bool CEditBox_Pages::CheckAndWrite() {
     m_adapter->WriteValue();
     return true;
   }
-  std::u16string stored;
+  WString stored;
   if (FAILED(m_dataMgr->GetOptionWide(GetFeatureName(), stored))) stored.clear();
   SetText(stored);
   // The message takes the focus and gives it back: that must not check
@@ -140,8 +140,8 @@ bool CEditBox_Pages::Validate() {
   return CheckAndWrite();
 }
 
-int32_t CEditBox_Pages::ValidatePageList(const std::u16string& wide) {
-  const std::u16string within = WithinMaxLength(wide);
+int32_t CEditBox_Pages::ValidatePageList(const WString& wide) {
+  const WString within = WithinMaxLength(wide);
   if (within.empty()) return kPageListValid;
   if (m_checker == nullptr) m_checker = std::make_unique<CCheckStringCode>(m_dataMgr->GetDeviceModelMgr(), GetFeatureName());
   if (!m_checker->CheckString(within, true)) return kPageListBadCharacter;
@@ -169,7 +169,7 @@ void ShowPageListError(CEditBox_Pages* edit, int32_t code) {
     default: return;
   }
   IDataMgr* dataMgr = edit->GetDataMgr();
-  std::u16string module;
+  WString module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
   CCstMessage_90(dataMgr, module, edit->GetDialogWindow(), edit->GetFeatureName()).ShowWithArgs(ids.caption, ids.text);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox.h"
 #include "ui/specialpages/csthandler_insertoptions.h"
 
@@ -48,14 +49,14 @@ class CEditBox_Pages : public CEditBox {
   LRESULT OnKillFocus(CMsgInfo& message) override;
   // 0 for a usable page list (or none), else a PageListCheck code. Only
   // the first "*MaxLength:" characters of the text are read.
-  virtual int32_t ValidatePageList(const std::u16string& text);
+  virtual int32_t ValidatePageList(const WString& text);
 
  private:
   // The adapter's text checked: written when valid, else the stored list
   // put back after the code's message, with the focus kept in the edit.
   bool CheckAndWrite();
   // The text cut to the feature's "*MaxLength:" (when it has one).
-  std::u16string WithinMaxLength(std::u16string text);
+  WString WithinMaxLength(WString text);
 
   std::unique_ptr<CCstHandler_InsertOptions> m_handler;
   // Set while the edit undoes a change: the undo's own EN_UPDATE is taken

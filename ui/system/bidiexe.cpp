@@ -11,51 +11,51 @@
 namespace Qvpf {
 namespace {
 
-constexpr const char16_t* kReferenceCounter = u"ReferenceCounter";
+constexpr const WCHAR* kReferenceCounter = WSTR("ReferenceCounter");
 constexpr DWORD kPollingInterval = 10;
-constexpr const char16_t* kHelpTopic = u",11250";
+constexpr const WCHAR* kHelpTopic = WSTR(",11250");
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(WCHAR c) { return c == WCH('\\') || c == WCH('/'); }
 
 // A program path below the description's folder: no drive, no "..", no
 // leading separator.
-bool IsRelativeProgramPath(const std::u16string& path) {
-  if (path.empty() || IsSeparator(path.front()) || path.find(u':') != std::u16string::npos) return false;
+bool IsRelativeProgramPath(const WString& path) {
+  if (path.empty() || IsSeparator(path.front()) || path.find(WCH(':')) != WString::npos) return false;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = start;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
-    if (path.compare(start, end - start, u"..") == 0) return false;
+    if (path.compare(start, end - start, WSTR("..")) == 0) return false;
     start = end + 1;
   }
   return true;
 }
 
-std::u16string OptionWide(IDataMgr* facade, const char* feature, bool& ok) {
+WString OptionWide(IDataMgr* facade, const char* feature, bool& ok) {
   std::string option;
   ok = facade->GetOptionString(feature, option) == S_OK;
-  return ok ? Utf8ToWide(option) : std::u16string();
+  return ok ? Utf8ToWide(option) : WString();
 }
 
-std::u16string AttributeWide(IDataMgr* facade, const char* keyword, bool& ok) {
+WString AttributeWide(IDataMgr* facade, const char* keyword, bool& ok) {
   std::string value;
   ok = facade->GetGlobalAttributeString(keyword, value) == S_OK;
-  return ok ? Utf8ToWide(value) : std::u16string();
+  return ok ? Utf8ToWide(value) : WString();
 }
 
-std::u16string SubKeyPath(const PrinterUserSubKey& key) {
-  std::u16string path;
+WString SubKeyPath(const PrinterUserSubKey& key) {
+  WString path;
   if (!GetPrinterUserKeyPath(key.printer, path)) return {};
-  if (!key.subKey.empty()) path += u"\\" + key.subKey;
+  if (!key.subKey.empty()) path += WSTR("\\") + key.subKey;
   return path;
 }
 
 }  // namespace
 
-std::u16string CBidiExe::BuildParameters(const std::u16string& printerName, bool update) {
+WString CBidiExe::BuildParameters(const WString& printerName, bool update) {
   // Quoted so that the command-line splitting gives the name back whole.
-  std::u16string parameters = QuoteCommandLineArgument(printerName);
-  if (update) parameters += u" -u";
+  WString parameters = QuoteCommandLineArgument(printerName);
+  if (update) parameters += WSTR(" -u");
   return parameters;
 }
 
@@ -74,18 +74,18 @@ bool CBidiExe::Prepare(IDataMgr* facade) {
   if (description == nullptr) return false;
   std::string program;
   if (facade->GetGlobalAttributeString("*BidiEXE:", program) != S_OK) return false;
-  const std::u16string relative = Utf8ToWide(program);
+  const WString relative = Utf8ToWide(program);
   if (!IsRelativeProgramPath(relative)) return false;
-  std::u16string folder = description->GetBaseDirectory();
+  WString folder = description->GetBaseDirectory();
   while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
   if (folder.empty()) return false;
-  m_programPath = folder + u"\\" + relative;
+  m_programPath = folder + WSTR("\\") + relative;
   return true;
 }
 
 bool CBidiExe::Launch(bool update) {
   if (m_programPath.empty()) return true;
-  const std::u16string parameters = BuildParameters(m_printerName, update);
+  const WString parameters = BuildParameters(m_printerName, update);
   const HINSTANCE result = ShellExecuteW(nullptr, nullptr, m_programPath.c_str(), parameters.c_str(), nullptr, SW_SHOW);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
@@ -93,24 +93,24 @@ bool CBidiExe::Launch(bool update) {
 bool WritePrinterBidiSettings(const PrinterUserSubKey& key, IDataMgr* facade) {
   if (facade == nullptr) return false;
   bool ok = false;
-  const std::u16string address = OptionWide(facade, "NetworkAddress", ok);
-  if (!ok || !WritePrinterUserString(key.printer, key.subKey, u"DeviceAddress", address)) return false;
-  const std::u16string community = OptionWide(facade, "CommunityName", ok);
-  if (!ok || !WritePrinterUserString(key.printer, key.subKey, u"SNMPCNString", community)) return false;
-  const std::u16string dataFile = AttributeWide(facade, "*BidiDAT:", ok);
-  if (!ok || !WritePrinterUserString(key.printer, key.subKey, u"DataFileName", dataFile)) return false;
-  const std::u16string deviceDll = AttributeWide(facade, "*DeviceDLL:", ok);
-  if (!ok || !WritePrinterUserString(key.printer, key.subKey, u"SilvaneFileName", deviceDll)) return false;
-  const std::u16string help = FindDependentFile(key.printer, u".chm");
-  const size_t slash = help.rfind(u'\\');
-  if (slash == std::u16string::npos ||
-      !WritePrinterUserString(key.printer, key.subKey, u"HelpFileID", help.substr(slash + 1) + kHelpTopic))
+  const WString address = OptionWide(facade, "NetworkAddress", ok);
+  if (!ok || !WritePrinterUserString(key.printer, key.subKey, WSTR("DeviceAddress"), address)) return false;
+  const WString community = OptionWide(facade, "CommunityName", ok);
+  if (!ok || !WritePrinterUserString(key.printer, key.subKey, WSTR("SNMPCNString"), community)) return false;
+  const WString dataFile = AttributeWide(facade, "*BidiDAT:", ok);
+  if (!ok || !WritePrinterUserString(key.printer, key.subKey, WSTR("DataFileName"), dataFile)) return false;
+  const WString deviceDll = AttributeWide(facade, "*DeviceDLL:", ok);
+  if (!ok || !WritePrinterUserString(key.printer, key.subKey, WSTR("SilvaneFileName"), deviceDll)) return false;
+  const WString help = FindDependentFile(key.printer, WSTR(".chm"));
+  const size_t slash = help.rfind(WCH('\\'));
+  if (slash == WString::npos ||
+      !WritePrinterUserString(key.printer, key.subKey, WSTR("HelpFileID"), help.substr(slash + 1) + kHelpTopic))
     return false;
-  return WritePrinterUserDword(key.printer, key.subKey, u"PollingInterval", kPollingInterval);
+  return WritePrinterUserDword(key.printer, key.subKey, WSTR("PollingInterval"), kPollingInterval);
 }
 
 bool ReadBidiReferenceCounter(const PrinterUserSubKey& key, DWORD& value) {
-  const std::u16string path = SubKeyPath(key);
+  const WString path = SubKeyPath(key);
   if (path.empty()) return false;
   HKEY handle = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;

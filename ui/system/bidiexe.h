@@ -15,10 +15,10 @@ class IDataMgr;
 // A sub-key of the printer's per-user key.
 struct PrinterUserSubKey {
   HANDLE printer = nullptr;
-  std::u16string subKey;
+  WString subKey;
 };
 
-inline constexpr const char16_t* kPrinterBidiKey = u"Printer Bidi";
+inline constexpr const WCHAR* kPrinterBidiKey = WSTR("Printer Bidi");
 
 class CBidiExe {
  public:
@@ -34,16 +34,16 @@ class CBidiExe {
   // the start failed; true when started or when no program is known.
   virtual bool Launch(bool update);
 
-  const std::u16string& ProgramPath() const { return m_programPath; }
-  const std::u16string& PrinterName() const { return m_printerName; }
+  const WString& ProgramPath() const { return m_programPath; }
+  const WString& PrinterName() const { return m_printerName; }
 
   // The parameters Launch passes.
-  static std::u16string BuildParameters(const std::u16string& printerName, bool update);
+  static WString BuildParameters(const WString& printerName, bool update);
 
  private:
   HANDLE m_printer = nullptr;
-  std::u16string m_printerName;
-  std::u16string m_programPath;
+  WString m_printerName;
+  WString m_programPath;
 };
 
 // Writes "DeviceAddress", "SNMPCNString", "DataFileName", "SilvaneFileName",

@@ -18,99 +18,99 @@ constexpr size_t kTitlePrefixChars = 3;
 // -1 not checked, 0 older than 5.1, 1 5.1 or later.
 std::atomic<int> g_atLeastXp{-1};
 
-std::u16string WindowText(HWND window) {
-  char16_t text[kTitleChars] = {};
+WString WindowText(HWND window) {
+  WCHAR text[kTitleChars] = {};
   const int length = GetWindowTextW(window, text, kTitleChars);
-  return length > 0 ? std::u16string(text, static_cast<size_t>(length)) : std::u16string();
+  return length > 0 ? WString(text, static_cast<size_t>(length)) : WString();
 }
 
 // The file name of the module that owns the window's top-level ancestor,
 // without folder and extension.
-std::u16string TopLevelModuleName(HWND window) {
+WString TopLevelModuleName(HWND window) {
   HWND top = window;
   for (HWND parent = GetParent(top); parent != nullptr; parent = GetParent(top)) top = parent;
   const auto instance = reinterpret_cast<HMODULE>(GetWindowLongPtrW(top, GWLP_HINSTANCE));
-  char16_t path[MAX_PATH] = {};
+  WCHAR path[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameW(instance, path, MAX_PATH);
-  std::u16string name(path, length < MAX_PATH ? length : 0);
-  const size_t slash = name.find_last_of(u"\\/");
-  if (slash != std::u16string::npos) name.erase(0, slash + 1);
-  const size_t dot = name.rfind(u'.');
-  if (dot != std::u16string::npos) name.erase(dot);
+  WString name(path, length < MAX_PATH ? length : 0);
+  const size_t slash = name.find_last_of(WSTR("\\/"));
+  if (slash != WString::npos) name.erase(0, slash + 1);
+  const size_t dot = name.rfind(WCH('.'));
+  if (dot != WString::npos) name.erase(dot);
   return name;
 }
 
-bool IsPlainHex(const std::u16string& text) {
+bool IsPlainHex(const WString& text) {
   if (text.empty() || text.size() > 4) return false;
-  for (char16_t c : text)
-    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
+  for (WCHAR c : text)
+    if (!((c >= WCH('0') && c <= WCH('9')) || (c >= WCH('a') && c <= WCH('f')) || (c >= WCH('A') && c <= WCH('F')))) return false;
   return true;
 }
 
-bool IsPlainLanguageTag(const std::u16string& text) {
+bool IsPlainLanguageTag(const WString& text) {
   if (text.empty() || text.size() > 84) return false;
-  for (char16_t c : text)
-    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'-'))
+  for (WCHAR c : text)
+    if (!((c >= WCH('0') && c <= WCH('9')) || (c >= WCH('a') && c <= WCH('z')) || (c >= WCH('A') && c <= WCH('Z')) || c == WCH('-')))
       return false;
   return true;
 }
 
 // "MultiUILanguageID" of the user's desktop settings: 0 absent, 1 read.
-bool ReadMultiUiLanguageId(std::u16string& text) {
+bool ReadMultiUiLanguageId(WString& text) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  char16_t data[64] = {};
-  DWORD size = sizeof(data) - sizeof(char16_t);
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, WSTR("Control Panel\\Desktop"), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  WCHAR data[64] = {};
+  DWORD size = sizeof(data) - sizeof(WCHAR);
   DWORD type = 0;
   const LSTATUS status =
-      RegQueryValueExW(key, u"MultiUILanguageID", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+      RegQueryValueExW(key, WSTR("MultiUILanguageID"), nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
   RegCloseKey(key);
   if (status == ERROR_MORE_DATA) {
-    text = u"?";  // too long to be an id: read, but not plain
+    text = WSTR("?");  // too long to be an id: read, but not plain
     return true;
   }
   if (status != ERROR_SUCCESS) return false;
   if (type != REG_SZ && type != REG_EXPAND_SZ) {
-    text = u"?";
+    text = WSTR("?");
     return true;
   }
-  text.assign(data, size / sizeof(char16_t));
+  text.assign(data, size / sizeof(WCHAR));
   while (!text.empty() && text.back() == 0) text.pop_back();
   return true;
 }
 
-std::u16string FolderOf(UINT (*folder)(LPWSTR, UINT)) {
-  char16_t path[MAX_PATH] = {};
+WString FolderOf(UINT (*folder)(LPWSTR, UINT)) {
+  WCHAR path[MAX_PATH] = {};
   const UINT length = folder(path, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::u16string(path, length) : std::u16string();
+  return length > 0 && length < MAX_PATH ? WString(path, length) : WString();
 }
 
 // The user's first preferred UI language name, through kernel32's export.
-bool FirstPreferredLanguage(std::u16string& name) {
-  HMODULE kernel = GetModuleHandleW(u"Kernel32.dll");
-  if (kernel == nullptr) kernel = LoadLibraryW(u"Kernel32.dll");
+bool FirstPreferredLanguage(WString& name) {
+  HMODULE kernel = GetModuleHandleW(WSTR("Kernel32.dll"));
+  if (kernel == nullptr) kernel = LoadLibraryW(WSTR("Kernel32.dll"));
   if (kernel == nullptr) return false;
   using Function = BOOL (*)(DWORD, PULONG, PWSTR, PULONG);
   const auto function = reinterpret_cast<Function>(GetProcAddress(kernel, "GetUserPreferredUILanguages"));
   if (function == nullptr) return false;
   ULONG count = 0, chars = 0;
   if (!function(MUI_LANGUAGE_NAME, &count, nullptr, &chars) || chars == 0 || chars > 4096) return false;
-  std::vector<char16_t> buffer(chars + 1, 0);
+  std::vector<WCHAR> buffer(chars + 1, 0);
   if (!function(MUI_LANGUAGE_NAME, &count, buffer.data(), &chars) || count == 0) return false;
   name = buffer.data();
   return true;
 }
 
-std::u16string HexId4(const std::u16string& text) {
+WString HexId4(const WString& text) {
   DWORD value = 0;
-  for (char16_t c : text) {
+  for (WCHAR c : text) {
     value <<= 4;
-    if (c >= u'0' && c <= u'9') value |= static_cast<DWORD>(c - u'0');
-    else if (c >= u'a' && c <= u'f') value |= static_cast<DWORD>(c - u'a' + 10);
-    else value |= static_cast<DWORD>(c - u'A' + 10);
+    if (c >= WCH('0') && c <= WCH('9')) value |= static_cast<DWORD>(c - WCH('0'));
+    else if (c >= WCH('a') && c <= WCH('f')) value |= static_cast<DWORD>(c - WCH('a') + 10);
+    else value |= static_cast<DWORD>(c - WCH('A') + 10);
   }
-  static const char16_t kDigits[] = u"0123456789abcdef";
-  std::u16string id;
+  static const WCHAR kDigits[] = WSTR("0123456789abcdef");
+  WString id;
   for (int shift = 12; shift >= 0; shift -= 4) id.push_back(kDigits[(value >> shift) & 0xF]);
   return id;
 }
@@ -119,70 +119,70 @@ std::u16string HexId4(const std::u16string& text) {
 
 void ForgetCallerClassVersion() { g_atLeastXp.store(-1); }
 
-bool IsTitleMatch(const std::u16string& text, const std::u16string& title, const std::u16string& driverName,
+bool IsTitleMatch(const WString& text, const WString& title, const WString& driverName,
                   size_t firstPosition) {
-  if (title.empty() || driverName.find(title) == std::u16string::npos) return true;
-  return text.find(title, firstPosition + title.size()) != std::u16string::npos;
+  if (title.empty() || driverName.find(title) == WString::npos) return true;
+  return text.find(title, firstPosition + title.size()) != WString::npos;
 }
 
-bool GetPrintingDefaultsTitle(std::u16string& title) {
+bool GetPrintingDefaultsTitle(WString& title) {
   title.clear();
-  std::u16string file;
+  WString file;
   UINT id = kTitleStringWhole;
-  std::u16string languageId;
+  WString languageId;
   if (ReadMultiUiLanguageId(languageId)) {
     if (!IsPlainHex(languageId)) return false;
-    const std::u16string windows = FolderOf(&GetWindowsDirectoryW);
+    const WString windows = FolderOf(&GetWindowsDirectoryW);
     if (windows.empty()) return false;
-    file = windows + u"\\MUI\\Fallback\\" + HexId4(languageId) + u"\\printui.dll.mui";
+    file = windows + WSTR("\\MUI\\Fallback\\") + HexId4(languageId) + WSTR("\\printui.dll.mui");
   } else {
     const int osClass = GetOsClass();
     if (osClass == 0) return false;
-    const std::u16string system = FolderOf(&GetSystemDirectoryW);
+    const WString system = FolderOf(&GetSystemDirectoryW);
     if (system.empty()) return false;
     if (osClass <= 3) {
-      file = system + u"\\printui.dll";
+      file = system + WSTR("\\printui.dll");
     } else {
-      std::u16string language;
+      WString language;
       if (!FirstPreferredLanguage(language) || !IsPlainLanguageTag(language)) return false;
-      file = system + u"\\" + language + u"\\printui.dll.mui";
+      file = system + WSTR("\\") + language + WSTR("\\printui.dll.mui");
       id = kTitleStringPrefixed;
     }
   }
   HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (module == nullptr) return false;
-  char16_t text[kTitleChars] = {};
+  WCHAR text[kTitleChars] = {};
   const int length = LoadStringW(module, id, text, kTitleChars);
   FreeLibrary(module);
-  std::u16string whole(text, length > 0 ? static_cast<size_t>(length) : 0);
-  if (id == kTitleStringPrefixed) whole = whole.size() > kTitlePrefixChars ? whole.substr(kTitlePrefixChars) : u"";
+  WString whole(text, length > 0 ? static_cast<size_t>(length) : 0);
+  if (id == kTitleStringPrefixed) whole = whole.size() > kTitlePrefixChars ? whole.substr(kTitlePrefixChars) : WSTR("");
   // An empty title would be found in every text.
   if (whole.empty()) return false;
   title = whole;
   return true;
 }
 
-bool MatchPrintingDefaultsTitle(HWND window, const std::u16string& driverName, int32_t& titleMatch) {
-  std::u16string text;
+bool MatchPrintingDefaultsTitle(HWND window, const WString& driverName, int32_t& titleMatch) {
+  WString text;
   for (HWND current = window; current != nullptr;) {
     HWND parent = GetParent(current);
     if (parent == nullptr) break;
     text = WindowText(current);
     current = parent;
   }
-  std::u16string title;
+  WString title;
   if (!text.empty() && GetPrintingDefaultsTitle(title)) {
     const size_t at = text.find(title);
-    if (at != std::u16string::npos && IsTitleMatch(text, title, driverName, at)) {
+    if (at != WString::npos && IsTitleMatch(text, title, driverName, at)) {
       titleMatch = kTitleSystem;
       return true;
     }
   }
-  static const char16_t* const kBuiltInTitles[] = {u"\u6a19\u6e96\u306e\u8a2d\u5b9a", u"Printing Defaults"};
-  for (const char16_t* builtIn : kBuiltInTitles) {
-    const std::u16string candidate = builtIn;
+  static const WCHAR* const kBuiltInTitles[] = {WSTR("\u6a19\u6e96\u306e\u8a2d\u5b9a"), WSTR("Printing Defaults")};
+  for (const WCHAR* builtIn : kBuiltInTitles) {
+    const WString candidate = builtIn;
     const size_t at = text.find(candidate);
-    if (at != std::u16string::npos && IsTitleMatch(text, candidate, driverName, at)) {
+    if (at != WString::npos && IsTitleMatch(text, candidate, driverName, at)) {
       titleMatch = kTitleBuiltIn;
       return true;
     }
@@ -191,7 +191,7 @@ bool MatchPrintingDefaultsTitle(HWND window, const std::u16string& driverName, i
   return false;
 }
 
-SettingsOccasion ClassifyCaller(HWND window, const std::u16string& driverName, int32_t inputKind,
+SettingsOccasion ClassifyCaller(HWND window, const WString& driverName, int32_t inputKind,
                                 int32_t& titleMatch) {
   int known = g_atLeastXp.load();
   if (known < 0) {
@@ -199,7 +199,7 @@ SettingsOccasion ClassifyCaller(HWND window, const std::u16string& driverName, i
     g_atLeastXp.store(known);
   }
   if (known == 0) {
-    if (TopLevelModuleName(window) != u"SHELL32")
+    if (TopLevelModuleName(window) != WSTR("SHELL32"))
       inputKind = 2;
     else if (inputKind == 2)
       inputKind = 1;

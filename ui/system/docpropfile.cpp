@@ -18,7 +18,7 @@ HWND TopLevelOf(HWND window) {
   return top;
 }
 
-bool FindFile(const std::u16string& path, WIN32_FIND_DATAW* data) {
+bool FindFile(const WString& path, WIN32_FIND_DATAW* data) {
   WIN32_FIND_DATAW local{};
   HANDLE find = FindFirstFileW(path.c_str(), data != nullptr ? data : &local);
   if (find == INVALID_HANDLE_VALUE) return false;
@@ -32,29 +32,29 @@ uint64_t RecordHalf(const CDocPropFile::Record& record, size_t offset) {
   return value;
 }
 
-std::u16string TempFolder() {
-  char16_t folder[MAX_PATH + 1] = {};
+WString TempFolder() {
+  WCHAR folder[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length >= kTempPathLimit) return {};
-  return std::u16string(folder, length);
+  return WString(folder, length);
 }
 
 }  // namespace
 
-CDocPropFile::CDocPropFile(HANDLE printer) : m_keyPath(GetUserSettingsRegistryPath(printer) + u"\\TempFile") {}
+CDocPropFile::CDocPropFile(HANDLE printer) : m_keyPath(GetUserSettingsRegistryPath(printer) + WSTR("\\TempFile")) {}
 
-CDocPropFile CDocPropFile::ForKeyPath(std::u16string keyPath) {
+CDocPropFile CDocPropFile::ForKeyPath(WString keyPath) {
   CDocPropFile file;
   file.m_keyPath = std::move(keyPath);
   return file;
 }
 
-std::u16string CDocPropFile::CreateTempFile(HWND window) {
-  const std::u16string folder = TempFolder();
+WString CDocPropFile::CreateTempFile(HWND window) {
+  const WString folder = TempFolder();
   if (folder.empty()) return {};
-  char16_t name[MAX_PATH] = {};
-  if (GetTempFileNameW(folder.c_str(), u"qv", 0, name) == 0) return {};
-  const std::u16string path = name;
+  WCHAR name[MAX_PATH] = {};
+  if (GetTempFileNameW(folder.c_str(), WSTR("qv"), 0, name) == 0) return {};
+  const WString path = name;
   if (!RegisterFile(path, window)) {
     DeleteFileW(path.c_str());
     return {};
@@ -62,7 +62,7 @@ std::u16string CDocPropFile::CreateTempFile(HWND window) {
   return path;
 }
 
-bool CDocPropFile::RegisterFile(const std::u16string& fileName, HWND window) {
+bool CDocPropFile::RegisterFile(const WString& fileName, HWND window) {
   const HWND top = TopLevelOf(window);
   const auto instance = static_cast<uint64_t>(GetWindowLongPtrW(top, GWLP_HINSTANCE));
   const auto handle = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(top));
@@ -81,7 +81,7 @@ bool CDocPropFile::RegisterFile(const std::u16string& fileName, HWND window) {
   return status == ERROR_SUCCESS;
 }
 
-bool CDocPropFile::DeleteEntry(const std::u16string& fileName) {
+bool CDocPropFile::DeleteEntry(const WString& fileName) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
   const LSTATUS status = RegDeleteValueW(key, fileName.c_str());
@@ -89,18 +89,18 @@ bool CDocPropFile::DeleteEntry(const std::u16string& fileName) {
   return status == ERROR_SUCCESS;
 }
 
-bool CDocPropFile::ReadEntries(std::map<std::u16string, Record>& entries) {
+bool CDocPropFile::ReadEntries(std::map<WString, Record>& entries) {
   entries.clear();
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  std::vector<std::u16string> names;
+  std::vector<WString> names;
   for (DWORD index = 0;; ++index) {
-    char16_t name[kValueNameChars] = {};
+    WCHAR name[kValueNameChars] = {};
     DWORD chars = kValueNameChars;
     if (RegEnumValueW(key, index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
     names.emplace_back(name, chars);
   }
-  for (const std::u16string& name : names) {
+  for (const WString& name : names) {
     if (!FindFile(name, nullptr)) {
       DeleteEntry(name);
       continue;
@@ -118,7 +118,7 @@ bool CDocPropFile::ReadEntries(std::map<std::u16string, Record>& entries) {
 }
 
 void CDocPropFile::SweepStale() {
-  std::map<std::u16string, Record> entries;
+  std::map<WString, Record> entries;
   if (!ReadEntries(entries)) return;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
@@ -137,13 +137,13 @@ void CDocPropFile::SweepStale() {
   }
 }
 
-bool CDocPropFile::IsOwnTempFile(const std::u16string& path) {
-  const std::u16string folder = TempFolder();
+bool CDocPropFile::IsOwnTempFile(const WString& path) {
+  const WString folder = TempFolder();
   if (folder.empty() || path.size() <= folder.size()) return false;
-  if (!qvplat::WideEqualNoCase(std::u16string_view(path).substr(0, folder.size()), folder)) return false;
-  const std::u16string name = path.substr(folder.size());
-  if (name.find_first_of(u"\\/") != std::u16string::npos || name.size() < 2 ||
-      !qvplat::WideEqualNoCase(std::u16string_view(name).substr(0, 2), u"qv"))
+  if (!qvplat::WideEqualNoCase(WStringView(path).substr(0, folder.size()), folder)) return false;
+  const WString name = path.substr(folder.size());
+  if (name.find_first_of(WSTR("\\/")) != WString::npos || name.size() < 2 ||
+      !qvplat::WideEqualNoCase(WStringView(name).substr(0, 2), WSTR("qv")))
     return false;
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;

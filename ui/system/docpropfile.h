@@ -22,32 +22,32 @@ class CDocPropFile {
   // Builds the key path only.
   explicit CDocPropFile(HANDLE printer);
   // For a key path given directly.
-  static CDocPropFile ForKeyPath(std::u16string keyPath);
+  static CDocPropFile ForKeyPath(WString keyPath);
 
   // A new empty file "qv....tmp" in the user's temporary folder, recorded
   // for the top-level ancestor of `window`; empty on failure (no file left).
-  virtual std::u16string CreateTempFile(HWND window);
+  virtual WString CreateTempFile(HWND window);
   // Deletes the files whose owner window is gone (or now belongs to another
   // module) and whose last write lies more than 1000 units of the upper
   // FILETIME half in the past, with their entries.
   virtual void SweepStale();
 
-  bool RegisterFile(const std::u16string& fileName, HWND window);
-  bool DeleteEntry(const std::u16string& fileName);
+  bool RegisterFile(const WString& fileName, HWND window);
+  bool DeleteEntry(const WString& fileName);
   // Entries with a 16-byte record whose file exists (entries without a file
   // are deleted on the way); true when at least one was read.
-  bool ReadEntries(std::map<std::u16string, Record>& entries);
+  bool ReadEntries(std::map<WString, Record>& entries);
 
   // Whether `path` is a document-properties file that this system made: in
   // the user's temporary folder, named with the prefix "qv" and recorded
   // here with a 16-byte record.
-  bool IsOwnTempFile(const std::u16string& path);
+  bool IsOwnTempFile(const WString& path);
 
-  const std::u16string& KeyPath() const { return m_keyPath; }
+  const WString& KeyPath() const { return m_keyPath; }
 
  private:
   CDocPropFile() = default;
-  std::u16string m_keyPath;
+  WString m_keyPath;
 };
 
 }  // namespace Qvpf

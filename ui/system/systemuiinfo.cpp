@@ -18,8 +18,8 @@ CSystemUIInfo::CSystemUIInfo(HANDLE propertySheet, POEMUIPSPARAM parameters, PFN
   m_mayChange = (parameters->dwFlags & denied) == 0;
 }
 
-bool CSystemUIInfo::GetHelpFilePath(std::u16string& path) {
-  path = FindDependentFile(m_printer, u".chm");
+bool CSystemUIInfo::GetHelpFilePath(WString& path) {
+  path = FindDependentFile(m_printer, WSTR(".chm"));
   return !path.empty();
 }
 
@@ -42,12 +42,12 @@ SettingsOccasion CSystemUIInfo::GetCallerKind(HWND window, int32_t* titleMatch) 
 
 void ShowSaveFailure(HWND window, const CSystemUIInfo& owner) {
   MessageBoxW(window,
-              u"The settings could not be saved. You may lack the rights to change this printer's settings.",
-              owner.GetPrinterName().empty() ? u"Printer settings" : owner.GetPrinterName().c_str(),
+              WSTR("The settings could not be saved. You may lack the rights to change this printer's settings."),
+              owner.GetPrinterName().empty() ? WSTR("Printer settings") : owner.GetPrinterName().c_str(),
               MB_OK | MB_ICONERROR);
 }
 
-std::u16string ReadPrinterName4(HANDLE printer) {
+WString ReadPrinterName4(HANDLE printer) {
   if (printer == nullptr) return {};
   DWORD needed = 0;
   GetPrinterW(printer, 4, nullptr, 0, &needed);
@@ -55,7 +55,7 @@ std::u16string ReadPrinterName4(HANDLE printer) {
   std::vector<BYTE> buffer(needed);
   if (!GetPrinterW(printer, 4, buffer.data(), needed, &needed)) return {};
   const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
-  return info->pPrinterName != nullptr ? std::u16string(info->pPrinterName) : std::u16string();
+  return info->pPrinterName != nullptr ? WString(info->pPrinterName) : WString();
 }
 
 CPrintingUIInfo::CPrintingUIInfo(HANDLE printer) : CSystemUIInfo(nullptr, nullptr, nullptr, kUiKindDocument) {

@@ -32,7 +32,7 @@ class CSystemUIInfo {
 
   // The full path of the printer driver's ".chm" dependent file; false when
   // there is none.
-  virtual bool GetHelpFilePath(std::u16string& path);
+  virtual bool GetHelpFilePath(WString& path);
 
   // The settings occasion of this sheet, classified at the first call with
   // that call's window and kept: 0 device settings, 1 printer-wide default
@@ -43,7 +43,7 @@ class CSystemUIInfo {
   HANDLE GetPrinter() const { return m_printer; }
   HWND GetWindow() const { return m_window; }
   void SetWindow(HWND window) { m_window = window; }
-  const std::u16string& GetPrinterName() const { return m_printerName; }
+  const WString& GetPrinterName() const { return m_printerName; }
   bool MayChangeSettings() const { return m_mayChange; }
   void SetMayChangeSettings(bool mayChange) { m_mayChange = mayChange; }
   SettingsOccasion CallerKind() const { return m_callerKind; }
@@ -61,7 +61,7 @@ class CSystemUIInfo {
  protected:
   HANDLE m_printer = nullptr;
   HWND m_window = nullptr;
-  std::u16string m_printerName;
+  WString m_printerName;
   bool m_mayChange = false;
   SettingsOccasion m_callerKind = kOccasionNone;
   int32_t m_titleMatch = kTitleNotExamined;
@@ -85,6 +85,6 @@ class CPrintingUIInfo : public CSystemUIInfo {
 void ShowSaveFailure(HWND window, const CSystemUIInfo& owner);
 
 // The printer name of GetPrinterW level 4; empty when it cannot be read.
-std::u16string ReadPrinterName4(HANDLE printer);
+WString ReadPrinterName4(HANDLE printer);
 
 }  // namespace Qvpf

@@ -17,9 +17,9 @@
 namespace Qvpf {
 namespace {
 
-char16_t g_sheetTitle[] = u"OEM UI Page";
+WCHAR g_sheetTitle[] = WSTR("OEM UI Page");
 
-bool FileExists(const std::u16string& path) {
+bool FileExists(const WString& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -96,12 +96,12 @@ HRESULT CPropSheet::OnSetResult(PROPSHEETUI_INFO*, SETRESULT_INFO*) {
   if (occasion == 3) {
     std::string current;
     m_facade->GetOptionString("DocPropFileName", current);
-    const std::u16string path = Utf8ToWide(current);
+    const WString path = Utf8ToWide(current);
     CDocPropFile files(printer);
     // Only a document-properties file that this system made is written
     // again; any other path gets a file of its own.
     if (path.empty() || !FileExists(path) || !files.IsOwnTempFile(path)) {
-      const std::u16string created = files.CreateTempFile(m_info.GetWindow());
+      const WString created = files.CreateTempFile(m_info.GetWindow());
       m_facade->SetOptionString("DocPropFileName", WideToUtf8(created));
     }
   } else if (occasion == 2) {

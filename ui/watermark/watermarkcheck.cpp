@@ -8,8 +8,8 @@
 
 namespace Qvpf {
 
-std::u16string WatermarkMessageModule(IDataMgr* dataMgr) {
-  std::u16string module;
+WString WatermarkMessageModule(IDataMgr* dataMgr) {
+  WString module;
   if (dataMgr == nullptr || !dataMgr->QueryResourceOption("String", module)) module.clear();
   return module;
 }
@@ -17,9 +17,9 @@ std::u16string WatermarkMessageModule(IDataMgr* dataMgr) {
 void CheckCurrentWatermark(IDataMgr* dataMgr, HWND owner) {
   CWaterMarkList* list = CWaterMarkList::GetInstance(dataMgr);
   if (list == nullptr) return;
-  std::u16string name;
+  WString name;
   if (FAILED(dataMgr->GetOptionWide("wmName", name)) || name.empty()) return;
-  const std::u16string module = WatermarkMessageModule(dataMgr);
+  const WString module = WatermarkMessageModule(dataMgr);
   if (!list->Contains(name)) {
     // A watermark that a favorite or an application put into the settings.
     // It is told as added only once the store took it: a name the store
@@ -30,7 +30,7 @@ void CheckCurrentWatermark(IDataMgr* dataMgr, HWND owner) {
       message.ShowWithArgs(4063, 4064);
     } else {
       message.ShowWithArgs(4065, 4066);
-      list->LoadWatermark(dataMgr, u"");
+      list->LoadWatermark(dataMgr, WSTR(""));
     }
     return;
   }

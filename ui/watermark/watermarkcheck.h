@@ -22,6 +22,6 @@ void CopyPaperToWatermarkPreview(IDataMgr* dataMgr);
 
 // The "String" resource module of the watermark messages; empty when the
 // description names none.
-std::u16string WatermarkMessageModule(IDataMgr* dataMgr);
+WString WatermarkMessageModule(IDataMgr* dataMgr);
 
 }  // namespace Qvpf

@@ -34,10 +34,10 @@ const char* const kWatermarkTypes[] = {"Text", "Bitmap", "TimeStamp"};
 const char* const kWatermarkBorders[] = {"Off", "Circle", "Square"};
 
 // The text of a zero-terminated field, never past its end.
-std::u16string FieldText(const char16_t* field, size_t units) {
+WString FieldText(const WCHAR* field, size_t units) {
   size_t n = 0;
   while (n < units && field[n] != 0) ++n;
-  return std::u16string(field, n);
+  return WString(field, n);
 }
 
 template <size_t N>
@@ -50,8 +50,8 @@ int32_t IndexOf(const char* const (&names)[N], const std::string& text) {
 
 }  // namespace
 
-bool CWatermarkInfo::ReadText(const char* feature, char16_t* target, size_t units) {
-  std::u16string value;
+bool CWatermarkInfo::ReadText(const char* feature, WCHAR* target, size_t units) {
+  WString value;
   if (m_source->GetOptionWide(feature, value) != S_OK) {
     // The wide read fails for an empty text as well: that is an empty field
     // (a text watermark has no bitmap), not a setting that cannot be read.
@@ -59,9 +59,9 @@ bool CWatermarkInfo::ReadText(const char* feature, char16_t* target, size_t unit
     if (m_source->GetOptionString(feature, narrow) != S_OK || !narrow.empty()) return false;
     value.clear();
   }
-  std::memset(target, 0, units * sizeof(char16_t));
+  std::memset(target, 0, units * sizeof(WCHAR));
   size_t n = value.size() < units - 1 ? value.size() : units - 1;
-  std::memcpy(target, value.data(), n * sizeof(char16_t));
+  std::memcpy(target, value.data(), n * sizeof(WCHAR));
   return true;
 }
 
@@ -91,7 +91,7 @@ bool CWatermarkInfo::FormatTimeStamp() {
   size_t out = 0;
   for (size_t i = 0; i < n && out < 64; ++i) {
     uint32_t c = static_cast<uint32_t>(stamp[i]);
-    m_data.text[out++] = c <= 0xFFFF ? static_cast<char16_t>(c) : u'?';
+    m_data.text[out++] = c <= 0xFFFF ? static_cast<WCHAR>(c) : WCH('?');
   }
   return true;
 }
@@ -171,7 +171,7 @@ bool CWatermarkInfo::Save() {
   if (const char* type = name(kWatermarkTypes, 3, m_data.type)) note(m_source->SetOptionString("wmType", type));
   // The wide write refuses an empty text; the empty option is written as
   // it stands, so an empty field replaces the earlier text.
-  auto writeText = [this](const char* feature, const std::u16string& text) {
+  auto writeText = [this](const char* feature, const WString& text) {
     return text.empty() ? m_source->SetOptionString(feature, "") : m_source->SetOptionWide(feature, text);
   };
   note(writeText("wmText", FieldText(m_data.text, 65)));

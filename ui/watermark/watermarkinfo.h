@@ -18,8 +18,8 @@ enum WatermarkBorder : int32_t { kWatermarkBorderOff = 0, kWatermarkBorderCircle
 struct WatermarkData {
   int32_t type;
   int32_t timeFormat;
-  char16_t text[65];
-  char16_t bitmap[261];
+  WCHAR text[65];
+  WCHAR bitmap[261];
   LOGFONTW logfont;  // lfHeight and lfWidth in points
   COLORREF color;
   int16_t angle;
@@ -59,7 +59,7 @@ class CWatermarkInfo {
   bool Save();
 
  private:
-  bool ReadText(const char* feature, char16_t* target, size_t units);
+  bool ReadText(const char* feature, WCHAR* target, size_t units);
   bool ReadInt(const char* feature, int32_t& value);
   bool FormatTimeStamp();
 

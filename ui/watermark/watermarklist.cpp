@@ -25,7 +25,7 @@ constexpr char kEditorDisplay[] = "DLG_D026_EditWatermark";
 // in reverse: the list, then the user store, then the predefined list.
 struct ModelWatermarks {
   INIT_ONCE once = INIT_ONCE_STATIC_INIT;
-  std::u16string keyPath;
+  WString keyPath;
   std::unique_ptr<CWaterMarkPreDef> preDef;
   std::unique_ptr<CWaterMarkUserDef> userDef;
   std::unique_ptr<CWaterMarkList> list;
@@ -43,7 +43,7 @@ ModelRegistry& Registry() {
   return registry;
 }
 
-std::u16string UserBasePath(IDataMgr* dataMgr) {
+WString UserBasePath(IDataMgr* dataMgr) {
   IDeviceModelMgr* manager = dataMgr->GetDeviceModelMgr();
   CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
   if (description != nullptr) return UserSettingsRegistryPathOf(description);
@@ -57,7 +57,7 @@ std::u16string UserBasePath(IDataMgr* dataMgr) {
 // What tells one model's watermarks from another's: the user base path and
 // the description. A description that its loader did not identify is told
 // by what the predefined list keeps of it, its options and their names.
-std::string ModelKey(IDataMgr* dataMgr, const std::u16string& basePath) {
+std::string ModelKey(IDataMgr* dataMgr, const WString& basePath) {
   std::string key = WideToUtf8(basePath) + "\n";
   const std::string identity = DescriptionIdentityOf(dataMgr);
   if (!identity.empty()) return key + "description " + identity;
@@ -92,7 +92,7 @@ BOOL CALLBACK BuildModelWatermarks(PINIT_ONCE, PVOID parameter, PVOID*) {
 
 CWaterMarkList* CWaterMarkList::GetInstance(IDataMgr* dataMgr) {
   if (dataMgr == nullptr) return nullptr;
-  const std::u16string basePath = UserBasePath(dataMgr);
+  const WString basePath = UserBasePath(dataMgr);
   const std::string key = ModelKey(dataMgr, basePath);
   ModelRegistry& registry = Registry();
   ModelWatermarks* model = nullptr;
@@ -115,14 +115,14 @@ CWaterMarkList* CWaterMarkList::GetInstance(IDataMgr* dataMgr) {
 CWaterMarkList::CWaterMarkList(CWaterMarkPreDef* preDef, CWaterMarkUserDef* userDef)
     : m_preDef(preDef), m_userDef(userDef) {}
 
-bool CWaterMarkList::IsPredefined(const std::u16string& name) { return m_preDef->Contains(name); }
+bool CWaterMarkList::IsPredefined(const WString& name) { return m_preDef->Contains(name); }
 
-bool CWaterMarkList::IsUserDefined(const std::u16string& name) { return m_userDef->Contains(name); }
+bool CWaterMarkList::IsUserDefined(const WString& name) { return m_userDef->Contains(name); }
 
-bool CWaterMarkList::Contains(const std::u16string& name) { return IsUserDefined(name) || IsPredefined(name); }
+bool CWaterMarkList::Contains(const WString& name) { return IsUserDefined(name) || IsPredefined(name); }
 
 bool CWaterMarkList::IsModified(IDataMgr* dataMgr) {
-  std::u16string name;
+  WString name;
   if (dataMgr == nullptr || !ReadWideSetting(dataMgr, "wmName", name) || name.empty()) return false;
   // A name in both lists loads the predefined watermark, which cannot change.
   if (IsPredefined(name) || !IsUserDefined(name)) return false;
@@ -130,13 +130,13 @@ bool CWaterMarkList::IsModified(IDataMgr* dataMgr) {
 }
 
 HRESULT CWaterMarkList::SyncCurrentWatermark(IDataMgr* dataMgr, bool reload) {
-  std::u16string name;
+  WString name;
   if (dataMgr == nullptr || !ReadWideSetting(dataMgr, "wmName", name) || name.empty() || !IsUserDefined(name))
     return E_FAIL;
   return m_userDef->SyncCurrentWatermark(dataMgr, reload);
 }
 
-HRESULT CWaterMarkList::LoadWatermark(IDataMgr* dataMgr, const std::u16string& name) {
+HRESULT CWaterMarkList::LoadWatermark(IDataMgr* dataMgr, const WString& name) {
   if (dataMgr == nullptr) return E_FAIL;
   ResetEditorSettings(dataMgr);
   if (name.empty()) return S_OK;
@@ -144,14 +144,14 @@ HRESULT CWaterMarkList::LoadWatermark(IDataMgr* dataMgr, const std::u16string& n
   return m_userDef->LoadWatermark(dataMgr, name) == S_OK ? S_OK : E_FAIL;
 }
 
-HRESULT CWaterMarkList::DeleteWatermark(IDataMgr* dataMgr, const std::u16string& name) {
+HRESULT CWaterMarkList::DeleteWatermark(IDataMgr* dataMgr, const WString& name) {
   if (dataMgr == nullptr || name.empty() || !IsUserDefined(name)) return E_FAIL;
   if (m_userDef->Remove(name) != S_OK) return E_FAIL;
-  LoadWatermark(dataMgr, std::u16string());
+  LoadWatermark(dataMgr, WString());
   return S_OK;
 }
 
-HRESULT CWaterMarkList::SaveWatermark(IDataMgr* dataMgr, const std::u16string& name) {
+HRESULT CWaterMarkList::SaveWatermark(IDataMgr* dataMgr, const WString& name) {
   if (dataMgr == nullptr || name.empty() || IsPredefined(name)) return E_FAIL;
   return m_userDef->Save(dataMgr, name);
 }
@@ -162,13 +162,13 @@ uint32_t CWaterMarkList::GetUserCapacity(IDataMgr* dataMgr) { return m_userDef->
 
 uint32_t CWaterMarkList::GetCount() { return m_preDef->GetCount() + m_userDef->GetCount(); }
 
-HRESULT CWaterMarkList::GetNames(std::vector<std::u16string>& names) {
+HRESULT CWaterMarkList::GetNames(std::vector<WString>& names) {
   names.clear();
   if (m_userDef->Enumerate(names) != S_OK) {
     names.clear();
     return E_FAIL;
   }
-  const std::vector<std::u16string>& predefined = m_preDef->GetNames();
+  const std::vector<WString>& predefined = m_preDef->GetNames();
   names.insert(names.begin(), predefined.begin(), predefined.end());
   return S_OK;
 }

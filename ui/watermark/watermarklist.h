@@ -31,10 +31,10 @@ class CWaterMarkList {
   CWaterMarkList& operator=(const CWaterMarkList&) = delete;
 
   virtual ~CWaterMarkList() = default;
-  virtual bool IsPredefined(const std::u16string& name);
-  virtual bool IsUserDefined(const std::u16string& name);
+  virtual bool IsPredefined(const WString& name);
+  virtual bool IsUserDefined(const WString& name);
   // IsUserDefined, else IsPredefined.
-  virtual bool Contains(const std::u16string& name);
+  virtual bool Contains(const WString& name);
   // True when "wmName" names a user watermark whose stored values differ
   // from the settings; false for predefined, unknown and empty names.
   virtual bool IsModified(IDataMgr* dataMgr);
@@ -44,14 +44,14 @@ class CWaterMarkList {
   // The editor's settings back to their defaults first; then S_OK for the
   // empty name, else the predefined watermark, else the user's; E_FAIL when
   // neither has the name (the settings stay at their defaults).
-  virtual HRESULT LoadWatermark(IDataMgr* dataMgr, const std::u16string& name);
+  virtual HRESULT LoadWatermark(IDataMgr* dataMgr, const WString& name);
   // A user watermark removed from the store, then the empty watermark
   // loaded; E_FAIL for an empty name, one that is not the user's, or a
   // removal that fails.
-  virtual HRESULT DeleteWatermark(IDataMgr* dataMgr, const std::u16string& name);
+  virtual HRESULT DeleteWatermark(IDataMgr* dataMgr, const WString& name);
   // The settings stored under a user name; E_FAIL for an empty or
   // predefined name, and the store's result otherwise.
-  virtual HRESULT SaveWatermark(IDataMgr* dataMgr, const std::u16string& name);
+  virtual HRESULT SaveWatermark(IDataMgr* dataMgr, const WString& name);
   // Predefined watermarks plus the user store's capacity.
   virtual uint32_t GetCapacity(IDataMgr* dataMgr);
   virtual uint32_t GetUserCapacity(IDataMgr* dataMgr);
@@ -60,7 +60,7 @@ class CWaterMarkList {
   // The predefined names in description order, then the user names in their
   // stored order (a user name equal to a predefined one stands twice);
   // E_FAIL, with the list empty, when the store cannot be enumerated.
-  virtual HRESULT GetNames(std::vector<std::u16string>& names);
+  virtual HRESULT GetNames(std::vector<WString>& names);
   // Every feature of the watermark editor's layout ("DLG_D026_EditWatermark")
   // back to its default, as the editor's defaults command of a document
   // sheet does.

@@ -17,10 +17,10 @@ constexpr float kPainterPi = 3.1415925f;
 constexpr double kReductionLimit = 13791008.0;
 
 // The record's text up to its first NUL, always terminated.
-std::u16string RecordText(const char16_t* text, size_t units) {
+WString RecordText(const WCHAR* text, size_t units) {
   size_t n = 0;
   while (n < units && text[n] != 0) ++n;
-  return std::u16string(text, n);
+  return WString(text, n);
 }
 
 std::unique_ptr<CBrush> MakeBrush(bool transparent, COLORREF colour) {
@@ -77,7 +77,7 @@ float CWatermarkPainter::Margin() const {
 
 SIZE CWatermarkPainter::TextExtent() const {
   SIZE extent{0, 0};
-  std::u16string text = RecordText(data.text, 65);
+  WString text = RecordText(data.text, 65);
   if (m_hdc == nullptr || text.empty()) return extent;
   LOGFONTW scaled = ScaledFont();
   HFONT font = CreateFontIndirectW(&scaled);
@@ -199,7 +199,7 @@ bool CWatermarkPainter::TileCounts(SIZE step, int32_t& columns, int32_t& rows) c
 }
 
 bool CWatermarkPainter::DrawText() {
-  std::u16string text = RecordText(data.text, 65);
+  WString text = RecordText(data.text, 65);
   if (text.empty()) return true;
   if (data.repeatOnWholePage != 0) return DrawTextTiled();
   SIZE box = Box();
@@ -240,7 +240,7 @@ bool CWatermarkPainter::DrawTextTiled() {
   int32_t columns = 0;
   int32_t rows = 0;
   if (!TileCounts(step, columns, rows)) return false;
-  std::u16string text = RecordText(data.text, 65);
+  WString text = RecordText(data.text, 65);
   SIZE extent = TextExtent();
   float m = Margin();
   float h2 = m / 2.0f;
@@ -299,7 +299,7 @@ double CWatermarkPainter::ReductionFactor(int32_t width, int32_t height, int32_t
 }
 
 bool CWatermarkPainter::DrawBitmap() {
-  std::u16string path = RecordText(data.bitmap, 261);
+  WString path = RecordText(data.bitmap, 261);
   if (path.empty()) return true;
   CBitmap bitmap(path);
   if (!bitmap.Load()) return false;
@@ -398,7 +398,7 @@ void CWatermarkPainter::DrawEmphasisText(float x, float y, COLORREF colour) {
     origin = {static_cast<LONG>((bw - tw) / 2.0f + h2 + 0.5f), static_cast<LONG>((bh - th) / 2.0f + h2 + 0.5f)};
   }
   CPath textPath;
-  std::u16string text = RecordText(data.text, 65);
+  WString text = RecordText(data.text, 65);
   textPath.AddString(text.c_str(), font, origin);
   if (textPath.PointCount() > 0) m_graphics.FillPath(*brush, textPath);
 }
@@ -406,7 +406,7 @@ void CWatermarkPainter::DrawEmphasisText(float x, float y, COLORREF colour) {
 bool CWatermarkPainter::DrawPreviewEmphasis() {
   if (scale == 1.0f) return false;
   if (data.type == kWatermarkBitmap) {
-    std::u16string path = RecordText(data.bitmap, 261);
+    WString path = RecordText(data.bitmap, 261);
     if (path.empty()) return true;
     CBitmap bitmap(path);
     if (!bitmap.Load()) return false;

@@ -49,7 +49,7 @@ const std::pair<const char*, int32_t> kFontConstants[] = {
 static_assert(sizeof kFontConstants / sizeof kFontConstants[0] == 68, "the font constant names of the list");
 
 // The option's attribute as UTF-16; false when the option lacks it.
-bool ReadWideAttribute(IDataMgr* dataMgr, const std::string& option, const char* keyword, std::u16string& text) {
+bool ReadWideAttribute(IDataMgr* dataMgr, const std::string& option, const char* keyword, WString& text) {
   DWORD type = 0, size = 0;
   const BYTE* data = nullptr;
   if (dataMgr->GetOptionAttribute(kListFeature, option.c_str(), keyword, &type, &data, &size) < 0 || data == nullptr)
@@ -80,7 +80,7 @@ CWaterMarkPreDef::CWaterMarkPreDef(IDataMgr* dataMgr) : m_listFeature(kListFeatu
   std::vector<std::string> options;
   if (dataMgr->GetOptionNames(m_listFeature, options, 0) < 0) return;
   for (const std::string& option : options) {
-    std::u16string name;
+    WString name;
     if (!ReadWideAttribute(dataMgr, option, kNameKeyword, name)) continue;
     // The first option with a name wins.
     if (!m_options.emplace(name, option).second) continue;
@@ -88,9 +88,9 @@ CWaterMarkPreDef::CWaterMarkPreDef(IDataMgr* dataMgr) : m_listFeature(kListFeatu
   }
 }
 
-bool CWaterMarkPreDef::Contains(const std::u16string& name) const { return m_options.count(name) != 0; }
+bool CWaterMarkPreDef::Contains(const WString& name) const { return m_options.count(name) != 0; }
 
-std::string CWaterMarkPreDef::OptionOf(const std::u16string& name) const {
+std::string CWaterMarkPreDef::OptionOf(const WString& name) const {
   const auto found = m_options.find(name);
   return found == m_options.end() ? std::string() : found->second;
 }
@@ -99,7 +99,7 @@ uint32_t CWaterMarkPreDef::GetCount() const { return static_cast<uint32_t>(m_nam
 
 uint32_t CWaterMarkPreDef::GetCapacity() const { return GetCount(); }
 
-const std::vector<std::u16string>& CWaterMarkPreDef::GetNames() const { return m_names; }
+const std::vector<WString>& CWaterMarkPreDef::GetNames() const { return m_names; }
 
 int32_t CWaterMarkPreDef::MapFontKeyword(const std::string& text) {
   const auto& table = WatermarkFontConstants();
@@ -137,15 +137,15 @@ bool CWaterMarkPreDef::GetBoolAttribute(IDataMgr* dataMgr, const std::string& op
   return GetTextAttribute(dataMgr, option, keyword) == "True";
 }
 
-std::u16string CWaterMarkPreDef::GetWideTextAttribute(IDataMgr* dataMgr, const std::string& option,
+WString CWaterMarkPreDef::GetWideTextAttribute(IDataMgr* dataMgr, const std::string& option,
                                                       const std::string& keyword) {
-  if (dataMgr == nullptr) return std::u16string();
-  std::u16string text;
+  if (dataMgr == nullptr) return WString();
+  WString text;
   if (ReadWideAttribute(dataMgr, option, keyword.c_str(), text)) return text;
   const auto fallback = m_fallbacks.find(keyword);
   std::string value;
   if (fallback != m_fallbacks.end() && FirstFeatureDefault(dataMgr, fallback->second, value)) return Utf8ToWide(value);
-  return std::u16string();
+  return WString();
 }
 
 int32_t CWaterMarkPreDef::GetIntAttribute(IDataMgr* dataMgr, const std::string& option, const std::string& keyword) {
@@ -169,12 +169,12 @@ void CWaterMarkPreDef::ReadLogFont(IDataMgr* dataMgr, const std::string& option,
   font.lfPitchAndFamily =
       static_cast<BYTE>(MapFontFlags(GetTextAttribute(dataMgr, option, "*FontPitchAndFamily:")));
   // A longer face name is cut to the field, which keeps its terminator.
-  const std::u16string face = GetWideTextAttribute(dataMgr, option, "*FontFaceName:");
+  const WString face = GetWideTextAttribute(dataMgr, option, "*FontFaceName:");
   const size_t units = std::min<size_t>(face.size(), LF_FACESIZE - 1);
-  std::memcpy(font.lfFaceName, face.data(), units * sizeof(char16_t));
+  std::memcpy(font.lfFaceName, face.data(), units * sizeof(WCHAR));
 }
 
-HRESULT CWaterMarkPreDef::LoadWatermark(IDataMgr* dataMgr, const std::u16string& name) {
+HRESULT CWaterMarkPreDef::LoadWatermark(IDataMgr* dataMgr, const WString& name) {
   if (dataMgr == nullptr || !Contains(name)) return E_FAIL;
   const std::string option = OptionOf(name);
   LOGFONTW font;

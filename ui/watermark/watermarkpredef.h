@@ -25,16 +25,16 @@ class CWaterMarkPreDef {
 
   virtual ~CWaterMarkPreDef() = default;
   // Exact (case-sensitive) search among the names.
-  virtual bool Contains(const std::u16string& name) const;
+  virtual bool Contains(const WString& name) const;
   // The named watermark into the "wm" settings of `dataMgr`; E_FAIL when the
   // name is not predefined, else S_OK (the single sets are not checked: the
   // device model decides what it takes).
-  virtual HRESULT LoadWatermark(IDataMgr* dataMgr, const std::u16string& name);
+  virtual HRESULT LoadWatermark(IDataMgr* dataMgr, const WString& name);
   virtual uint32_t GetCount() const;
   // The same as GetCount: the list holds what the description lists.
   virtual uint32_t GetCapacity() const;
   // In the order of the description's options, each name once.
-  virtual const std::vector<std::u16string>& GetNames() const;
+  virtual const std::vector<WString>& GetNames() const;
   // The font keywords of the option into `font`, zero-filled first.
   virtual void ReadLogFont(IDataMgr* dataMgr, const std::string& option, LOGFONTW& font);
   // The text split at every "|" (a run of bars is one separator; pieces are
@@ -49,18 +49,18 @@ class CWaterMarkPreDef {
   virtual bool GetBoolAttribute(IDataMgr* dataMgr, const std::string& option, const std::string& keyword);
   // The option's attribute as UTF-16; without it, the fallback feature's
   // first "DefaultOption" from UTF-8; else empty.
-  virtual std::u16string GetWideTextAttribute(IDataMgr* dataMgr, const std::string& option,
+  virtual WString GetWideTextAttribute(IDataMgr* dataMgr, const std::string& option,
                                               const std::string& keyword);
   // GetTextAttribute as a decimal number (0 for an empty text).
   virtual int32_t GetIntAttribute(IDataMgr* dataMgr, const std::string& option, const std::string& keyword);
 
   // The option keyword that carries a predefined name; empty for none.
-  std::string OptionOf(const std::u16string& name) const;
+  std::string OptionOf(const WString& name) const;
 
  private:
   std::string m_listFeature;
-  std::vector<std::u16string> m_names;
-  std::map<std::u16string, std::string> m_options;
+  std::vector<WString> m_names;
+  std::map<WString, std::string> m_options;
   // Entry keyword to the "wm" feature whose default stands in for it.
   std::map<std::string, std::string> m_fallbacks;
 };

@@ -16,7 +16,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char16_t kOrder[] = u"Order";
+constexpr WCHAR kOrder[] = WSTR("Order");
 // Sub-key names are read into a buffer of this many characters.
 constexpr DWORD kSubKeyNameChars = 255;
 // The longest stored value taken: the bitmap path with its terminator is the
@@ -31,15 +31,15 @@ struct ScopedKey {
   ~ScopedKey() {
     if (key != nullptr) RegCloseKey(key);
   }
-  bool Open(HKEY parent, const std::u16string& path, REGSAM access) {
+  bool Open(HKEY parent, const WString& path, REGSAM access) {
     return RegOpenKeyExW(parent, path.c_str(), 0, access, &key) == ERROR_SUCCESS;
   }
 };
 
-std::u16string ValueName(const char* feature) { return std::u16string(feature, feature + std::strlen(feature)); }
+WString ValueName(const char* feature) { return WString(feature, feature + std::strlen(feature)); }
 
 // A value of the expected type, bounded in size.
-bool QueryValue(HKEY key, const std::u16string& name, DWORD expectedType, std::vector<BYTE>& data) {
+bool QueryValue(HKEY key, const WString& name, DWORD expectedType, std::vector<BYTE>& data) {
   DWORD type = 0, size = 0;
   if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != expectedType ||
       size > kMaxValueBytes)
@@ -52,7 +52,7 @@ bool QueryValue(HKEY key, const std::u16string& name, DWORD expectedType, std::v
   return true;
 }
 
-bool QueryDword(HKEY key, const std::u16string& name, DWORD& value) {
+bool QueryDword(HKEY key, const WString& name, DWORD& value) {
   std::vector<BYTE> data;
   if (!QueryValue(key, name, REG_DWORD, data) || data.size() != sizeof(DWORD)) return false;
   std::memcpy(&value, data.data(), sizeof value);
@@ -60,17 +60,17 @@ bool QueryDword(HKEY key, const std::u16string& name, DWORD& value) {
 }
 
 // REG_SZ, cut at the first NUL.
-bool QueryText(HKEY key, const std::u16string& name, std::u16string& text) {
+bool QueryText(HKEY key, const WString& name, WString& text) {
   std::vector<BYTE> data;
   if (!QueryValue(key, name, REG_SZ, data)) return false;
-  text.assign(data.size() / sizeof(char16_t), u'\0');
-  if (!text.empty()) std::memcpy(text.data(), data.data(), text.size() * sizeof(char16_t));
-  const size_t end = text.find(u'\0');
-  if (end != std::u16string::npos) text.resize(end);
+  text.assign(data.size() / sizeof(WCHAR), WCH('\0'));
+  if (!text.empty()) std::memcpy(text.data(), data.data(), text.size() * sizeof(WCHAR));
+  const size_t end = text.find(WCH('\0'));
+  if (end != WString::npos) text.resize(end);
   return true;
 }
 
-bool QueryLogfont(HKEY key, const std::u16string& name, LOGFONTW& font) {
+bool QueryLogfont(HKEY key, const WString& name, LOGFONTW& font) {
   std::vector<BYTE> data;
   if (!QueryValue(key, name, REG_BINARY, data) || data.size() != sizeof(LOGFONTW)) return false;
   std::memcpy(&font, data.data(), sizeof font);
@@ -80,19 +80,19 @@ bool QueryLogfont(HKEY key, const std::u16string& name, LOGFONTW& font) {
 // The name that a sub-key's name is the hexadecimal form of; empty when it
 // is no such form (registry names compare without case, so upper-case
 // digits count).
-std::u16string DecodeSubKeyName(const std::u16string& hex) {
-  std::u16string name = Hex4ToWide(hex);
+WString DecodeSubKeyName(const WString& hex) {
+  WString name = Hex4ToWide(hex);
   if (name.empty()) return name;
-  std::u16string lower = hex;
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c - u'A' + u'a');
+  WString lower = hex;
+  for (WCHAR& c : lower)
+    if (c >= WCH('A') && c <= WCH('F')) c = static_cast<WCHAR>(c - WCH('A') + WCH('a'));
   if (WideToHex4(name) != lower) name.clear();
   return name;
 }
 
 struct SubKey {
-  std::u16string hex;
-  std::u16string name;  // empty: not a watermark's name
+  WString hex;
+  WString name;  // empty: not a watermark's name
   std::optional<DWORD> order;
 };
 
@@ -104,7 +104,7 @@ struct StoreScan {
   std::vector<SubKey> subKeys;
 };
 
-StoreScan ScanStore(const std::u16string& keyPath) {
+StoreScan ScanStore(const WString& keyPath) {
   StoreScan scan;
   ScopedKey store;
   if (!store.Open(HKEY_CURRENT_USER, keyPath, KEY_READ)) {
@@ -115,7 +115,7 @@ StoreScan ScanStore(const std::u16string& keyPath) {
   if (RegQueryInfoKeyW(store.key, nullptr, nullptr, nullptr, &scan.count, nullptr, nullptr, nullptr, nullptr, nullptr,
                        nullptr, nullptr) != ERROR_SUCCESS)
     return scan;
-  char16_t buffer[kSubKeyNameChars];
+  WCHAR buffer[kSubKeyNameChars];
   DWORD index = 0;
   for (; index < scan.count; ++index) {
     DWORD chars = kSubKeyNameChars;
@@ -135,31 +135,31 @@ StoreScan ScanStore(const std::u16string& keyPath) {
 // The listed names: each watermark at its "Order", a sub-key that is no
 // watermark's or whose place is unreadable, outside the list or taken
 // already left out, and the empty places dropped.
-std::vector<std::u16string> ListedNames(const StoreScan& scan) {
-  std::vector<std::u16string> slots(scan.count);
+std::vector<WString> ListedNames(const StoreScan& scan) {
+  std::vector<WString> slots(scan.count);
   for (const SubKey& entry : scan.subKeys) {
     if (entry.name.empty() || !entry.order || *entry.order >= slots.size() || !slots[*entry.order].empty()) continue;
     slots[*entry.order] = entry.name;
   }
-  std::erase_if(slots, [](const std::u16string& name) { return name.empty(); });
+  std::erase_if(slots, [](const WString& name) { return name.empty(); });
   return slots;
 }
 
 }  // namespace
 
-std::u16string WaterMarkKeyPath(const std::u16string& userBasePath) { return userBasePath + u"\\WaterMark"; }
+WString WaterMarkKeyPath(const WString& userBasePath) { return userBasePath + WSTR("\\WaterMark"); }
 
-CWaterMarkUserDef::CWaterMarkUserDef(std::u16string keyPath) : m_keyPath(std::move(keyPath)) {}
+CWaterMarkUserDef::CWaterMarkUserDef(WString keyPath) : m_keyPath(std::move(keyPath)) {}
 
-HRESULT CWaterMarkUserDef::Enumerate(std::vector<std::u16string>& names) {
+HRESULT CWaterMarkUserDef::Enumerate(std::vector<WString>& names) {
   names.clear();
   const StoreScan scan = ScanStore(m_keyPath);
   names = ListedNames(scan);
   return scan.complete ? S_OK : E_FAIL;
 }
 
-bool CWaterMarkUserDef::Contains(const std::u16string& name) {
-  std::vector<std::u16string> names;
+bool CWaterMarkUserDef::Contains(const WString& name) {
+  std::vector<WString> names;
   Enumerate(names);
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -179,13 +179,13 @@ uint32_t CWaterMarkUserDef::GetCapacity(IDataMgr* dataMgr) {
   return static_cast<uint32_t>(options.size() - 1);
 }
 
-HRESULT CWaterMarkUserDef::Delete(const std::u16string& name) {
+HRESULT CWaterMarkUserDef::Delete(const WString& name) {
   if (name.empty()) return E_FAIL;
   return CCurrentUserRegAccess(m_keyPath).DeleteSubKey(WideToHex4(name)) ? S_OK : E_FAIL;
 }
 
-HRESULT CWaterMarkUserDef::Remove(const std::u16string& name) {
-  std::vector<std::u16string> names;
+HRESULT CWaterMarkUserDef::Remove(const WString& name) {
+  std::vector<WString> names;
   if (Enumerate(names) != S_OK) return E_FAIL;
   const auto found = std::find(names.begin(), names.end(), name);
   if (found == names.end()) return E_FAIL;
@@ -193,21 +193,21 @@ HRESULT CWaterMarkUserDef::Remove(const std::u16string& name) {
   // that then fails, two watermarks would share a place.
   if (Delete(name) != S_OK) return E_FAIL;
   for (auto later = found + 1; later != names.end(); ++later) {
-    CCurrentUserRegAccess key(m_keyPath + u"\\" + WideToHex4(*later));
+    CCurrentUserRegAccess key(m_keyPath + WSTR("\\") + WideToHex4(*later));
     DWORD order = 0;
     if (key.ReadDword(kOrder, order) && order > 0) key.WriteDword(kOrder, order - 1);
   }
   return S_OK;
 }
 
-HRESULT CWaterMarkUserDef::Save(IDataMgr* dataMgr, const std::u16string& name) {
+HRESULT CWaterMarkUserDef::Save(IDataMgr* dataMgr, const WString& name) {
   // A longer name has no key name; an empty one would write into the store's
   // own key.
   if (dataMgr == nullptr || name.empty() || name.size() > kMaxNameUnits) return E_FAIL;
-  const std::u16string hex = WideToHex4(name);
-  CCurrentUserRegAccess key(m_keyPath + u"\\" + hex);
+  const WString hex = WideToHex4(name);
+  CCurrentUserRegAccess key(m_keyPath + WSTR("\\") + hex);
   const StoreScan scan = ScanStore(m_keyPath);
-  const std::vector<std::u16string> listed = ListedNames(scan);
+  const std::vector<WString> listed = ListedNames(scan);
   if (std::find(listed.begin(), listed.end(), name) == listed.end()) {
     const bool exists = std::any_of(scan.subKeys.begin(), scan.subKeys.end(),
                                     [&name](const SubKey& entry) { return entry.name == name; });
@@ -223,7 +223,7 @@ HRESULT CWaterMarkUserDef::Save(IDataMgr* dataMgr, const std::u16string& name) {
     if (order >= count || !key.WriteDword(kOrder, order)) return E_FAIL;
   }
   for (const WmSetting& setting : kWmSettings) {
-    const std::u16string value = ValueName(setting.feature);
+    const WString value = ValueName(setting.feature);
     switch (setting.form) {
       case WmSettingForm::Option: {
         std::string option;
@@ -231,7 +231,7 @@ HRESULT CWaterMarkUserDef::Save(IDataMgr* dataMgr, const std::u16string& name) {
         break;
       }
       case WmSettingForm::Wide: {
-        std::u16string text;
+        WString text;
         if (ReadWideSetting(dataMgr, setting.feature, text)) key.WriteString(value, text);
         break;
       }
@@ -252,21 +252,21 @@ HRESULT CWaterMarkUserDef::Save(IDataMgr* dataMgr, const std::u16string& name) {
   return S_OK;
 }
 
-HRESULT CWaterMarkUserDef::LoadWatermark(IDataMgr* dataMgr, const std::u16string& name) {
+HRESULT CWaterMarkUserDef::LoadWatermark(IDataMgr* dataMgr, const WString& name) {
   if (dataMgr == nullptr || !Contains(name)) return E_FAIL;
   std::string typeBefore;
   dataMgr->GetOptionString("wmType", typeBefore);
   WriteWideSetting(dataMgr, "wmName", name);
   ScopedKey key;
-  std::u16string typeLoaded;
+  WString typeLoaded;
   bool haveType = false;
-  if (key.Open(HKEY_CURRENT_USER, m_keyPath + u"\\" + WideToHex4(name), KEY_READ)) {
+  if (key.Open(HKEY_CURRENT_USER, m_keyPath + WSTR("\\") + WideToHex4(name), KEY_READ)) {
     for (const WmSetting& setting : kWmSettings) {
-      const std::u16string value = ValueName(setting.feature);
+      const WString value = ValueName(setting.feature);
       switch (setting.form) {
         case WmSettingForm::Option:
         case WmSettingForm::Wide: {
-          std::u16string text;
+          WString text;
           if (!QueryText(key.key, value, text)) break;
           if (setting.form == WmSettingForm::Wide) {
             WriteWideSetting(dataMgr, setting.feature, text);
@@ -296,7 +296,7 @@ HRESULT CWaterMarkUserDef::LoadWatermark(IDataMgr* dataMgr, const std::u16string
   // A bitmap cannot be drawn see-through on PostScript models: one that
   // replaces another kind of watermark goes behind the page instead.
   std::string pdl, options;
-  if (haveType && typeLoaded == u"Bitmap" && WideToUtf8(typeLoaded) != typeBefore &&
+  if (haveType && typeLoaded == WSTR("Bitmap") && WideToUtf8(typeLoaded) != typeBefore &&
       dataMgr->GetOptionString("PDLKind", pdl) >= 0 && pdl == "PS" &&
       dataMgr->GetOptionString("WatermarkOptions", options) >= 0 && options == "Transparency")
     dataMgr->SetOptionString("WatermarkOptions", "Background");
@@ -305,27 +305,27 @@ HRESULT CWaterMarkUserDef::LoadWatermark(IDataMgr* dataMgr, const std::u16string
 
 bool CWaterMarkUserDef::IsModified(IDataMgr* dataMgr) {
   if (dataMgr == nullptr) return false;
-  std::u16string name;
+  WString name;
   if (!ReadWideSetting(dataMgr, "wmName", name) || name.empty() || name.size() > kMaxNameUnits) return false;
   ScopedKey key;
-  if (!key.Open(HKEY_CURRENT_USER, m_keyPath + u"\\" + WideToHex4(name), KEY_READ)) return false;
+  if (!key.Open(HKEY_CURRENT_USER, m_keyPath + WSTR("\\") + WideToHex4(name), KEY_READ)) return false;
   // A setting differs when only one side has a value, or both have
   // different ones.
   auto differs = [](bool current, bool stored, bool equal) { return current != stored || (current && !equal); };
   for (const WmSetting& setting : kWmSettings) {
-    const std::u16string value = ValueName(setting.feature);
+    const WString value = ValueName(setting.feature);
     bool changed = false;
     switch (setting.form) {
       case WmSettingForm::Option: {
         std::string option;
-        std::u16string text;
+        WString text;
         const bool current = dataMgr->GetOptionString(setting.feature, option) >= 0;
         const bool stored = QueryText(key.key, value, text);
         changed = differs(current, stored, option == WideToUtf8(text));
         break;
       }
       case WmSettingForm::Wide: {
-        std::u16string now, text;
+        WString now, text;
         const bool current = ReadWideSetting(dataMgr, setting.feature, now);
         const bool stored = QueryText(key.key, value, text);
         changed = differs(current, stored, now == text);
@@ -354,7 +354,7 @@ bool CWaterMarkUserDef::IsModified(IDataMgr* dataMgr) {
 }
 
 HRESULT CWaterMarkUserDef::SyncCurrentWatermark(IDataMgr* dataMgr, bool reload) {
-  std::u16string name;
+  WString name;
   if (dataMgr == nullptr || !ReadWideSetting(dataMgr, "wmName", name)) return E_FAIL;
   return reload ? LoadWatermark(dataMgr, name) : Save(dataMgr, name);
 }

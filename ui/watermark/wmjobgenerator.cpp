@@ -44,7 +44,7 @@ std::string CWMJobGenerator<TManager>::MakeDrawing(IDeviceModelMgr* manager, con
   info.level = 2;
   if (!LoadPrinterInfo(info)) return {};
   const auto* printerInfo = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer.get());
-  HDC printerDc = CreateDCW(reinterpret_cast<LPCWSTR>(u"WINSPOOL"), printerInfo->pPrinterName, nullptr,
+  HDC printerDc = CreateDCW(reinterpret_cast<LPCWSTR>(WSTR("WINSPOOL")), printerInfo->pPrinterName, nullptr,
                             printerInfo->pDevMode);
   if (printerDc == nullptr) return {};
   HDC memoryDc = CreateCompatibleDC(printerDc);

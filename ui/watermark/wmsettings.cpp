@@ -4,7 +4,7 @@
 
 namespace Qvpf {
 
-bool ReadWideSetting(IDataMgr* dataMgr, const std::string& feature, std::u16string& text) {
+bool ReadWideSetting(IDataMgr* dataMgr, const std::string& feature, WString& text) {
   if (dataMgr->GetOptionWide(feature, text) >= 0) return true;
   std::string narrow;
   if (dataMgr->GetOptionString(feature, narrow) < 0 || !narrow.empty()) return false;
@@ -12,7 +12,7 @@ bool ReadWideSetting(IDataMgr* dataMgr, const std::string& feature, std::u16stri
   return true;
 }
 
-HRESULT WriteWideSetting(IDataMgr* dataMgr, const std::string& feature, const std::u16string& text) {
+HRESULT WriteWideSetting(IDataMgr* dataMgr, const std::string& feature, const WString& text) {
   return text.empty() ? dataMgr->SetOptionString(feature, "") : dataMgr->SetOptionWide(feature, text);
 }
 

@@ -40,9 +40,9 @@ inline constexpr WmSetting kWmSettings[] = {
 
 // A wide setting's text. The device model's wide read fails for an empty
 // text, which is read as the empty option instead.
-bool ReadWideSetting(IDataMgr* dataMgr, const std::string& feature, std::u16string& text);
+bool ReadWideSetting(IDataMgr* dataMgr, const std::string& feature, WString& text);
 // The wide write refuses an empty text: the empty option is written as it
 // stands, so an empty text replaces the one before.
-HRESULT WriteWideSetting(IDataMgr* dataMgr, const std::string& feature, const std::u16string& text);
+HRESULT WriteWideSetting(IDataMgr* dataMgr, const std::string& feature, const WString& text);
 
 }  // namespace Qvpf

@@ -23,7 +23,7 @@ namespace Qvpf::kwlc {
 
 namespace {
 
-std::u16string PlatformPath(const std::string& hostPath) {
+WString PlatformPath(const std::string& hostPath) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
   return qvplat::WindowsPath(ec ? hostPath : absolute.string());

@@ -1,4 +1,5 @@
 #include "framework/feature/derived/formfolder.h"
+#include "platform/wstring.h"
 
 #include <cstring>
 
@@ -22,7 +23,7 @@ HRESULT CFeature_FormFolder::GetAttributeImpl(const char* attribute, DWORD* type
   if (m_default.empty()) {
     DescriptionResources resources(Manager() != nullptr ? Manager()->GetDeviceDescription() : nullptr,
                                    kIdsFormsFolder);
-    std::u16string folder;
+    WString folder;
     GetDefaultDataFolder(resources, folder);
     m_default = WideToUtf8(folder);
   }

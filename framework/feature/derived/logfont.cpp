@@ -25,7 +25,7 @@ CFeature_LogFont::CFeature_LogFont(CDeviceModelContainer* models, const char* na
     : CFeature_PlugIn(models, name, manager, node, needOptionUpdate) {
   CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
   m_resources = std::make_unique<CResourceHandler>(description != nullptr ? description->GetBaseDirectory()
-                                                                          : std::u16string());
+                                                                          : WString());
 }
 
 CFeature_LogFont::~CFeature_LogFont() = default;
@@ -33,8 +33,8 @@ CFeature_LogFont::~CFeature_LogFont() = default;
 void CFeature_LogFont::BuildDefaultLogFont() {
   if (m_built != 0) return;
   CDeviceDescription_PlugIn* description = Manager() != nullptr ? Manager()->GetDeviceDescription() : nullptr;
-  std::u16string charSetText;
-  std::u16string faceName;
+  WString charSetText;
+  WString faceName;
   if (description != nullptr) {
     if (!m_resources->LoadDefaultString(description, kIdsWatermarkCharset, charSetText)) charSetText.clear();
     if (!m_resources->LoadDefaultString(description, kIdsWatermarkFace, faceName)) faceName.clear();
@@ -53,7 +53,7 @@ void CFeature_LogFont::BuildDefaultLogFont() {
   // a surrogate pair is not split.
   const size_t length = qvplat::WholeCharacterCut(faceName, LF_FACESIZE - 1);
   std::copy_n(faceName.begin(), length, m_logFont.lfFaceName);
-  m_logFont.lfFaceName[length] = u'\0';
+  m_logFont.lfFaceName[length] = WCH('\0');
 
   const std::string hex = BytesToHex(reinterpret_cast<const BYTE*>(&m_logFont), kValueSize);
   std::memcpy(m_hexText, hex.c_str(), std::min(hex.size(), sizeof(m_hexText) - 1));

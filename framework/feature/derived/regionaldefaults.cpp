@@ -1,4 +1,5 @@
 #include "framework/feature/derived/regionaldefaults.h"
+#include "platform/wstring.h"
 
 #include <cstring>
 
@@ -39,7 +40,7 @@ bool PreConfiguredOption(IDeviceModelMgr* manager, const std::string& feature, s
 bool GetUserCountryCode(int32_t& country) {
   WCHAR text[16] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 16) <= 0) return false;
-  text[15] = u'\0';
+  text[15] = WCH('\0');
   DWORD code = 0;
   if (!ParseUnsigned(WideToUtf8(text).c_str(), code) || code > 0x7FFFFFFFu) return false;
   country = static_cast<int32_t>(code);
@@ -92,7 +93,7 @@ HRESULT CFeature_Units::GetAttributeImpl(const char* attribute, DWORD* type, con
   if (m_default.empty()) {
     WCHAR measure[2] = {};
     const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 2) > 0 &&
-                        measure[0] == u'0' && measure[1] == u'\0';
+                        measure[0] == WCH('0') && measure[1] == WCH('\0');
     m_default = metric ? "Millimeter" : "Inches";
   }
   return AnswerText(m_default, type, data, size);

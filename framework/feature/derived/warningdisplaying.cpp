@@ -13,11 +13,11 @@ namespace {
 
 constexpr char kShow[] = "Show";
 constexpr char kNotShow[] = "NotShow";
-constexpr char16_t kSuppressionKey[] =
-    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
+constexpr WCHAR kSuppressionKey[] =
+    WSTR("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain");
 
 // The identity of the manager's printer; false when there is none.
-bool PrinterIdentity(IDeviceModelMgr* manager, std::u16string& id) {
+bool PrinterIdentity(IDeviceModelMgr* manager, WString& id) {
   if (manager == nullptr) return false;
   HANDLE printer = manager->GetPrinterHandle();
   if (printer == nullptr) return false;
@@ -33,14 +33,14 @@ CFeature_WarningDisplaying::CFeature_WarningDisplaying(CDeviceModelContainer* mo
 
 CFeature_WarningDisplaying::~CFeature_WarningDisplaying() = default;
 
-const char16_t* CFeature_WarningDisplaying::SuppressionKeyPath() { return kSuppressionKey; }
+const WCHAR* CFeature_WarningDisplaying::SuppressionKeyPath() { return kSuppressionKey; }
 
 HRESULT CFeature_WarningDisplaying::GetOptionImpl(const char** option) {
   if (option == nullptr) return E_INVALIDARG;
-  std::u16string id;
+  WString id;
   if (!PrinterIdentity(Manager(), id)) return E_FAIL;
   CCurrentUserRegAccess registry(kSuppressionKey);
-  std::u16string text;
+  WString text;
   if (registry.ReadString(id + kInitializedSuffix, text)) {
     const char* current = registry.ReadString(id, text) ? kNotShow : kShow;
     *option = current;
@@ -63,18 +63,18 @@ HRESULT CFeature_WarningDisplaying::GetOptionFromDevmodeImpl(const DEVMODEW* /*d
 }
 
 HRESULT CFeature_WarningDisplaying::SetOptionImpl(const char* option, DWORD* result) {
-  std::u16string id;
+  WString id;
   if (!PrinterIdentity(Manager(), id)) return E_FAIL;
-  std::u16string userKey;
+  WString userKey;
   if (GetPrinterUserKeyPath(Manager()->GetPrinterHandle(), userKey) && CCurrentUserRegAccess(userKey).KeyExists()) {
     CCurrentUserRegAccess registry(kSuppressionKey);
     if (option != nullptr && std::string_view(option) == kShow)
       registry.DeleteValue(id);
     else
-      registry.WriteString(id, u"no");
-    std::u16string initialized;
-    if (!registry.ReadString(id + kInitializedSuffix, initialized) || initialized != u"On")
-      registry.WriteString(id + kInitializedSuffix, u"On");
+      registry.WriteString(id, WSTR("no"));
+    WString initialized;
+    if (!registry.ReadString(id + kInitializedSuffix, initialized) || initialized != WSTR("On"))
+      registry.WriteString(id + kInitializedSuffix, WSTR("On"));
   }
   return FallbackSetOption(option, result);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/feature/feature.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -37,8 +38,8 @@ class CFeature_WarningDisplaying : public CFeature_PlugIn {
                                   DWORD* result) override;
 
   // The shell's key of the suppressed message boxes.
-  static const char16_t* SuppressionKeyPath();
-  static constexpr const char16_t* kInitializedSuffix = u"IsInitialized";
+  static const WCHAR* SuppressionKeyPath();
+  static constexpr const WCHAR* kInitializedSuffix = WSTR("IsInitialized");
 };
 
 }  // namespace Qvpf

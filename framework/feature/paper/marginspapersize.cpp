@@ -105,7 +105,7 @@ HRESULT CFeature_MarginsPaperSize::GetOptionAttribute(const char* option, const 
     if (m_notDefinedName.empty() && Manager() != nullptr) {
       if (CDeviceDescription_PlugIn* description = Manager()->GetDeviceDescription()) {
         CResourceHandler resources(description->GetBaseDirectory());
-        std::u16string text;
+        WString text;
         if (resources.LoadDefaultString(description, kIdsMarginsNotDefined, text)) m_notDefinedName = text;
       }
     }
@@ -130,13 +130,13 @@ bool CFeature_MarginsPaperSize::GetDdmCode(const std::string& option, DWORD& cod
 }
 
 WORD CFeature_MarginsPaperSize::GetFormCode(const std::string& option) {
-  std::u16string name;
+  WString name;
   if (Manager() == nullptr || !Manager()->GetOptionDisplayNameString(kPaperSize, option, name)) return 0;
-  const size_t open = name.rfind(u'(');
-  if (open == std::u16string::npos || open == 0) return 0;
+  const size_t open = name.rfind(WCH('('));
+  if (open == WString::npos || open == 0) return 0;
   // The name before its dimensions, with one zero unit.
-  std::u16string head = name.substr(0, open);
-  head.push_back(u'\0');
+  WString head = name.substr(0, open);
+  head.push_back(WCH('\0'));
   WORD code = WideTextChecksum(head);
   if (code < kMarginsFormCodeBase) code = static_cast<WORD>(code + kMarginsFormCodeBase);
   return code;

@@ -11,6 +11,7 @@
 
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/feature/paper/papersizecommon.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -49,7 +50,7 @@ class CFeature_MarginsPaperSize : public CFeature_PaperSize_Common {
   // none.
   bool GetDdmCode(const std::string& option, DWORD& code);
 
-  std::u16string m_notDefinedName;
+  WString m_notDefinedName;
   COptionNamePool m_names;
   CAttributeAnswers m_answers;
 };

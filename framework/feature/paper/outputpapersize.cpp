@@ -234,7 +234,7 @@ HRESULT CFeature_OutputPaperSize::GetSameAsPaperSizeAttribute(const char* attrib
     if (m_sameAsPaperSizeName.empty() && Manager() != nullptr) {
       if (CDeviceDescription_PlugIn* description = Manager()->GetDeviceDescription()) {
         CResourceHandler resources(description->GetBaseDirectory());
-        std::u16string text;
+        WString text;
         if (resources.LoadDefaultString(description, kIdsSameAsPaperSize, text)) m_sameAsPaperSizeName = text;
       }
     }
@@ -243,7 +243,7 @@ HRESULT CFeature_OutputPaperSize::GetSameAsPaperSizeAttribute(const char* attrib
       return CFeature_PlugIn::GetOptionAttribute(kSameAsPaperSize, attribute, type, data, size);
     return m_answers.Wide(kSameAsPaperSize, attribute, m_sameAsPaperSizeName, type, data, size);
   }
-  if (SameText(attribute, "FormName")) return m_answers.Wide(kSameAsPaperSize, attribute, u"\\", type, data, size);
+  if (SameText(attribute, "FormName")) return m_answers.Wide(kSameAsPaperSize, attribute, WSTR("\\"), type, data, size);
   std::string current;
   if (Manager() == nullptr || Manager()->GetOptionString(kPaperSize, current) != S_OK) return E_FAIL;
   return Manager()->GetOptionAttribute(kPaperSize, current.c_str(), attribute, type, data, size);

@@ -13,6 +13,7 @@
 
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/feature/paper/papersizecommon.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -56,7 +57,7 @@ class CFeature_OutputPaperSize : public CFeature_PaperSize_Common {
   void StoreLocalOutputFormSize(DEVMODEW* devmode, DWORD devmodeSize, const char* option);
   HRESULT StoreInt(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, int32_t value);
 
-  std::u16string m_sameAsPaperSizeName;
+  WString m_sameAsPaperSizeName;
   int32_t m_localWidth = 0;
   int32_t m_localLength = 0;
   bool m_inheriting = false;

@@ -52,9 +52,9 @@ HRESULT CAttributeAnswers::Bytes(const std::string& option, const std::string& a
   return S_OK;
 }
 
-HRESULT CAttributeAnswers::Wide(const std::string& option, const std::string& attribute, const std::u16string& text,
+HRESULT CAttributeAnswers::Wide(const std::string& option, const std::string& attribute, const WString& text,
                                 DWORD* type, const BYTE** data, DWORD* size) {
-  return Bytes(option, attribute, kAttributeUnicode, text.c_str(), (text.size() + 1) * sizeof(char16_t), type, data,
+  return Bytes(option, attribute, kAttributeUnicode, text.c_str(), (text.size() + 1) * sizeof(WCHAR), type, data,
                size);
 }
 
@@ -82,12 +82,12 @@ std::string AttributeText(DWORD type, const BYTE* data, DWORD size) {
   return std::string(text, strnlen(text, size));
 }
 
-std::u16string AttributeWideText(DWORD type, const BYTE* data, DWORD size) {
-  if (data == nullptr) return std::u16string();
+WString AttributeWideText(DWORD type, const BYTE* data, DWORD size) {
+  if (data == nullptr) return WString();
   if (type != kAttributeUnicode) return Utf8ToWide(AttributeText(type, data, size));
-  std::u16string wide;
+  WString wide;
   for (DWORD i = 0; i + 1 < size; i += 2) {
-    char16_t c;
+    WCHAR c;
     std::memcpy(&c, data + i, sizeof(c));
     if (c == 0) break;
     wide.push_back(c);
@@ -188,8 +188,8 @@ bool ContainsText(const std::vector<std::string>& values, const char* text) {
   return false;
 }
 
-WORD WideTextChecksum(const std::u16string& text) {
-  std::vector<BYTE> bytes(text.size() * sizeof(char16_t));
+WORD WideTextChecksum(const WString& text) {
+  std::vector<BYTE> bytes(text.size() * sizeof(WCHAR));
   if (!bytes.empty()) std::memcpy(bytes.data(), text.data(), bytes.size());
   return Crc16Checksum(bytes.data(), bytes.size());
 }

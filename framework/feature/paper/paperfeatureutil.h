@@ -35,7 +35,7 @@ class CAttributeAnswers {
   HRESULT Bytes(const std::string& option, const std::string& attribute, DWORD kind, const void* bytes, size_t count,
                 DWORD* type, const BYTE** data, DWORD* size);
   // Wide text with its terminator; the size counts the terminator.
-  HRESULT Wide(const std::string& option, const std::string& attribute, const std::u16string& text, DWORD* type,
+  HRESULT Wide(const std::string& option, const std::string& attribute, const WString& text, DWORD* type,
                const BYTE** data, DWORD* size);
   // Narrow text with its terminator; the size counts the terminator.
   HRESULT Narrow(const std::string& option, const std::string& attribute, const std::string& text, DWORD* type,
@@ -59,7 +59,7 @@ inline constexpr DWORD kFixedUnfiltered = 33;
 // `size` (a size of 0 with data counts as a terminated text).
 std::string AttributeText(DWORD type, const BYTE* data, DWORD size);
 // The same for wide text: a wide answer as it is, a narrow one from UTF-8.
-std::u16string AttributeWideText(DWORD type, const BYTE* data, DWORD size);
+WString AttributeWideText(DWORD type, const BYTE* data, DWORD size);
 
 // The decimal numbers of an answer: a binary answer (kADT_SIZE, kADT_RECT
 // and the like) as 32-bit values, a text answer as its numbers, each
@@ -94,6 +94,6 @@ bool ContainsText(const std::vector<std::string>& values, const char* text);
 
 // The 16-bit checksum of a wide text's characters (two bytes each, no
 // terminator).
-WORD WideTextChecksum(const std::u16string& text);
+WORD WideTextChecksum(const WString& text);
 
 }  // namespace Qvpf

@@ -103,7 +103,7 @@ FormRecord CFeature_PaperSize::MakeFixedRecord(int32_t id, const FORM_INFO_1W& f
 FormRecord CFeature_PaperSize::MakeCustomRecord() {
   FormRecord record;
   record.optionName = kSpecifySize;
-  std::u16string name;
+  WString name;
   if (GetOptionFormName(kSpecifySize, name)) record.formName = name;
   record.id = GetCustomPaperId();
   record.formType = kFormTypeCustom;
@@ -127,7 +127,7 @@ DWORD CFeature_PaperSize::FindSpoolerForm(const std::string& option, const CSpoo
     if (paper < 1 || static_cast<DWORD>(paper) > count) return count;
     return static_cast<DWORD>(paper - 1);
   }
-  std::u16string name;
+  WString name;
   if (!GetOptionFormName(option, name) || name.empty()) return count;
   // Forms added to the database first, then the built-in ones.
   for (DWORD i = kBuiltInFormCount; i < count; ++i) {
@@ -267,7 +267,7 @@ const FormRecord* CFeature_PaperSize::FindRecordByOption(const std::string& opti
   return nullptr;
 }
 
-const FormRecord* CFeature_PaperSize::FindRecordByFormName(const std::u16string& name, bool local) {
+const FormRecord* CFeature_PaperSize::FindRecordByFormName(const WString& name, bool local) {
   EnsureFixedPaperList();
   if (!local) {
     for (const FormRecord& record : m_fixedPapers)

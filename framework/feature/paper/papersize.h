@@ -25,6 +25,7 @@
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/feature/paper/papersizecommon.h"
 #include "framework/paper/formrecord.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -80,7 +81,7 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   virtual HRESULT SetCustomSizeInDevmode(DEVMODEW* devmode, DWORD devmodeSize, int32_t width, int32_t length,
                                          DWORD* result) = 0;
   virtual HRESULT GetOptionPaperDimension(const std::string& option, int32_t& width, int32_t& length) = 0;
-  virtual bool GetOptionFormName(const std::string& option, std::u16string& name) = 0;
+  virtual bool GetOptionFormName(const std::string& option, WString& name) = 0;
   // The option's "*dmPaperSize:" as a decimal number; 0 when absent.
   virtual int32_t GetOptionDmPaperSize(const std::string& option);
   // The 0-based index of the option's spooler form, `forms.Count()` when
@@ -90,7 +91,7 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   // current settings), local when the current "SelectedFormType" is
   // "Local"; null when the name is empty or names no record.
   virtual const FormRecord* FindSelectedFormRecord(const DEVMODEW* devmode, DWORD devmodeSize);
-  virtual void GetSelectedFormName(std::u16string& name, const DEVMODEW* devmode, DWORD devmodeSize);
+  virtual void GetSelectedFormName(WString& name, const DEVMODEW* devmode, DWORD devmodeSize);
   virtual bool IsSelectedFormLocal();
   virtual HRESULT GetCoreOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char** option);
   // Exchanges the second and the fourth value.
@@ -105,7 +106,7 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   virtual HRESULT GetDevmodePaperWidth(const DEVMODEW* devmode, DWORD devmodeSize, int32_t& tenths);
   // dmFormName of the bound DEVMODE as wide text of at most 256
   // characters; empty when the field is empty or cannot be converted.
-  virtual HRESULT GetDevmodeFormName(std::u16string& name);
+  virtual HRESULT GetDevmodeFormName(WString& name);
   virtual bool LoadCustomSize();
   virtual bool LoadCustomDimension();
   virtual bool ComputeCustomImageableArea() = 0;
@@ -153,12 +154,12 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   HRESULT AddFormOptions(const std::vector<FormRecord>& list, int32_t formType, bool withinLimits, bool otherForms,
                          FormListing& listing);
   const FormRecord* FindRecordByOption(const std::string& option);
-  const FormRecord* FindRecordByFormName(const std::u16string& name, bool local);
+  const FormRecord* FindRecordByFormName(const WString& name, bool local);
   const FormRecord* FindRecordForDevmode(const DEVMODEW* devmode, DWORD devmodeSize);
   bool RecordMatchesDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const FormRecord& record);
   // Into the devmode when a devmode other than the bound one is given,
   // else into the current settings.
-  HRESULT StoreSelectedForm(DEVMODEW* devmode, DWORD devmodeSize, const std::u16string& formName, int32_t formType);
+  HRESULT StoreSelectedForm(DEVMODEW* devmode, DWORD devmodeSize, const WString& formName, int32_t formType);
   HRESULT UpdateDmFields(DEVMODEW* devmode, DWORD devmodeSize, DWORD bits, bool set);
 
   // A public-devmode field as text (null devmode: the bound one).

@@ -8,6 +8,7 @@
 #include "framework/model/devicemodel.h"
 #include "framework/paper/numbertext.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -66,12 +67,12 @@ HRESULT CFeature_PaperSize::GetDevmodePaperWidth(const DEVMODEW* devmode, DWORD 
   return LeadingDecimalToIntChecked(text, tenths) ? S_OK : E_FAIL;
 }
 
-HRESULT CFeature_PaperSize::GetDevmodeFormName(std::u16string& name) {
+HRESULT CFeature_PaperSize::GetDevmodeFormName(WString& name) {
   name.clear();
   std::string text;
   if (ReadPublicField(nullptr, 0, "dmFormName", text) != S_OK) return E_FAIL;
   // The model answers the field in the ANSI code page.
-  std::u16string wide = AnsiToWide(text);
+  WString wide = AnsiToWide(text);
   if (wide.size() > kMaxDevmodeFormNameChars) wide.resize(kMaxDevmodeFormNameChars);
   name = std::move(wide);
   return S_OK;
@@ -101,7 +102,7 @@ HRESULT CFeature_PaperSize::SetUserSizeInDevmode(DEVMODEW* devmode, DWORD devmod
 // ---------------------------------------------------------------------------
 // The selected form
 
-void CFeature_PaperSize::GetSelectedFormName(std::u16string& name, const DEVMODEW* devmode, DWORD devmodeSize) {
+void CFeature_PaperSize::GetSelectedFormName(WString& name, const DEVMODEW* devmode, DWORD devmodeSize) {
   name.clear();
   if (Manager() == nullptr) return;
   const char* text = nullptr;
@@ -117,13 +118,13 @@ bool CFeature_PaperSize::IsSelectedFormLocal() {
 }
 
 const FormRecord* CFeature_PaperSize::FindSelectedFormRecord(const DEVMODEW* devmode, DWORD devmodeSize) {
-  std::u16string name;
+  WString name;
   GetSelectedFormName(name, devmode, devmodeSize);
   if (name.empty()) return nullptr;
   return FindRecordByFormName(name, IsSelectedFormLocal());
 }
 
-HRESULT CFeature_PaperSize::StoreSelectedForm(DEVMODEW* devmode, DWORD devmodeSize, const std::u16string& formName,
+HRESULT CFeature_PaperSize::StoreSelectedForm(DEVMODEW* devmode, DWORD devmodeSize, const WString& formName,
                                               int32_t formType) {
   if (Manager() == nullptr) return E_FAIL;
   const std::string name = WideToUtf8(formName);

@@ -60,7 +60,7 @@ HRESULT CFeature_PaperSize_PS::GetOptionPaperDimension(const std::string& option
   return S_OK;
 }
 
-bool CFeature_PaperSize_PS::GetOptionFormName(const std::string& option, std::u16string& name) {
+bool CFeature_PaperSize_PS::GetOptionFormName(const std::string& option, WString& name) {
   std::string core;
   // An option without a mapping asks for no core option at all.
   if (!MapToCoreOption(option, core)) core.clear();
@@ -74,7 +74,7 @@ bool CFeature_PaperSize_PS::GetOptionFormName(const std::string& option, std::u1
 
 DWORD CFeature_PaperSize_PS::FindSpoolerForm(const std::string& option, const CSpoolerFormList& forms) {
   const DWORD count = forms.Count();
-  std::u16string name;
+  WString name;
   if (!GetOptionFormName(option, name) || name.empty()) return count;
   for (DWORD i = 0; i < count; ++i) {
     const FORM_INFO_1W* form = forms.AtIndex(i);

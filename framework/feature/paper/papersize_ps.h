@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/feature/paper/papersize.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -21,7 +22,7 @@ class CFeature_PaperSize_PS : public CFeature_PaperSize {
   // The core's "PaperDimension" of the mapped core option.
   HRESULT GetOptionPaperDimension(const std::string& option, int32_t& width, int32_t& length) override;
   // The core's "DisplayName" of the mapped core option.
-  bool GetOptionFormName(const std::string& option, std::u16string& name) override;
+  bool GetOptionFormName(const std::string& option, WString& name) override;
   // By the form name only (exact comparison, in the spooler's order).
   DWORD FindSpoolerForm(const std::string& option, const CSpoolerFormList& forms) override;
   // From the "HWMargins" of "SpecifySize".

@@ -99,7 +99,7 @@ HRESULT CFeature_PaperSize_Uni::GetOptionPaperDimension(const std::string& optio
   return ReadPair(option, "*PageDimensions:", width, length) ? S_OK : E_FAIL;
 }
 
-bool CFeature_PaperSize_Uni::GetOptionFormName(const std::string& option, std::u16string& name) {
+bool CFeature_PaperSize_Uni::GetOptionFormName(const std::string& option, WString& name) {
   if (Manager() == nullptr) return false;
   DWORD type = 0;
   const BYTE* data = nullptr;
@@ -109,8 +109,8 @@ bool CFeature_PaperSize_Uni::GetOptionFormName(const std::string& option, std::u
     return false;
   // The description model answers "unknown" for an option without the
   // entry: that names no form.
-  std::u16string text = AttributeWideText(type, data, size);
-  if (text.empty() || text == u"unknown") return false;
+  WString text = AttributeWideText(type, data, size);
+  if (text.empty() || text == WSTR("unknown")) return false;
   name = std::move(text);
   return true;
 }

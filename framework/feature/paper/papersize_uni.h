@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/feature/paper/papersize.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -23,7 +24,7 @@ class CFeature_PaperSize_Uni : public CFeature_PaperSize {
   // "*PageDimensions:" PAIR(width, length).
   HRESULT GetOptionPaperDimension(const std::string& option, int32_t& width, int32_t& length) override;
   // "*rcRegisterNameID:".
-  bool GetOptionFormName(const std::string& option, std::u16string& name) override;
+  bool GetOptionFormName(const std::string& option, WString& name) override;
   // The description feature's option, "SpecifySize" for a DEVMODE whose
   // dmPaperSize is 256.
   HRESULT GetCoreOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char** option) override;

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ps/main/functions/functioncontainer.h"
 
 #include <new>
@@ -60,7 +61,7 @@ HRESULT CFunctionContainer::Notify(DWORD event, void* argument) {
   switch (event) {
     case kRfStartDoc: {
       const auto* args = static_cast<const StartDocEventArgs*>(argument);
-      const char16_t* name = args != nullptr ? args->documentName : nullptr;
+      const WCHAR* name = args != nullptr ? args->documentName : nullptr;
       const DWORD jobId = args != nullptr ? args->jobId : 0;
       return pass([&](RenderingFunction* f) { return f->OnStartDoc(name, jobId); }) ? S_OK : E_FAIL;
     }

@@ -37,7 +37,7 @@ HRESULT RenderingFunction::Attach(IQvpsRenderingSystem* system) {
   return E_FAIL;
 }
 
-HRESULT RenderingFunction::OnStartDoc(const char16_t*, DWORD) { return S_OK; }
+HRESULT RenderingFunction::OnStartDoc(const WCHAR*, DWORD) { return S_OK; }
 HRESULT RenderingFunction::OnEndDoc() { return S_OK; }
 HRESULT RenderingFunction::OnBeginStream() { return S_OK; }
 HRESULT RenderingFunction::OnEndStream() { return S_OK; }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ps/main/renderinginterfaces.h"
 
 namespace Qvps {
@@ -20,7 +21,7 @@ class RenderingFunction {
 
   virtual HRESULT Initialize(IQvpsRenderingSystem* system);
   virtual HRESULT Attach(IQvpsRenderingSystem* system);
-  virtual HRESULT OnStartDoc(const char16_t* documentName, DWORD jobId);
+  virtual HRESULT OnStartDoc(const WCHAR* documentName, DWORD jobId);
   virtual HRESULT OnEndDoc();
   virtual HRESULT OnBeginStream();
   virtual HRESULT OnEndStream();

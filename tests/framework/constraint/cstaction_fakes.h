@@ -21,6 +21,7 @@
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/cstinterface.h"
 #include "framework/message/cstmessage.h"
+#include "platform/wstring.h"
 #include "tests/framework/rules/rules_fixture.h"
 
 namespace actiontest {
@@ -162,7 +163,7 @@ struct Script {
 class FakeMessage : public Qvpf::CCstMessage_08 {
  public:
   FakeMessage(std::string name, Events* events, const Script* script)
-      : Qvpf::CCstMessage_08(nullptr, u"", nullptr), name_(std::move(name)), events_(events), script_(script) {}
+      : Qvpf::CCstMessage_08(nullptr, WSTR(""), nullptr), name_(std::move(name)), events_(events), script_(script) {}
   ~FakeMessage() override { events_->push_back("delete " + name_); }
 
   int Show() override {
@@ -192,7 +193,7 @@ class FakeMessage : public Qvpf::CCstMessage_08 {
 class FakePlainMessage : public Qvpf::CCstMessage {
  public:
   FakePlainMessage(std::string name, Events* events)
-      : Qvpf::CCstMessage(nullptr, u"", nullptr), name_(std::move(name)), events_(events) {}
+      : Qvpf::CCstMessage(nullptr, WSTR(""), nullptr), name_(std::move(name)), events_(events) {}
   ~FakePlainMessage() override { events_->push_back("delete " + name_); }
   bool ShowCauses(const std::string&, const std::string&, const std::vector<Qvpf::ConstraintSolution>&) override {
     events_->push_back("ShowCauses " + name_);
@@ -206,7 +207,7 @@ class FakePlainMessage : public Qvpf::CCstMessage {
 
 class FakeCreator : public Qvpf::CCstMessageCreator {
  public:
-  explicit FakeCreator(Events* events) : Qvpf::CCstMessageCreator(nullptr, u"", nullptr), events_(events) {}
+  explicit FakeCreator(Events* events) : Qvpf::CCstMessageCreator(nullptr, WSTR(""), nullptr), events_(events) {}
 
   Script script;
 

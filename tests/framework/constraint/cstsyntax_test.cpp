@@ -1,6 +1,7 @@
 // The text helpers of the constraint lists and the engine's view with its
 // pending values.
 #include "framework/constraint/cstsyntax.h"
+#include "platform/wstring.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(CstDmmTest, PendingValuesShadowTheDeviceModelNarrowAndWide) {
   Load("*Feature: Duplex\n{\n*DefaultOption: None\n*Option: None\n*Option: Long\n}\n");
   Qvpf::CCstDMM& view = *view_;
   std::string text;
-  std::u16string wide;
+  WString wide;
   ASSERT_EQ(view.GetOption("Duplex", text), S_OK);
   EXPECT_EQ(text, "None");
 
@@ -129,7 +130,7 @@ TEST_F(CstDmmTest, PendingValuesShadowTheDeviceModelNarrowAndWide) {
   ASSERT_EQ(view.GetOption("Duplex", text), S_OK);
   EXPECT_EQ(text, "Long");
   ASSERT_EQ(view.GetOptionW("Duplex", wide), S_OK);
-  EXPECT_EQ(wide, u"Long");
+  EXPECT_EQ(wide, WSTR("Long"));
   ASSERT_EQ(view.GetCurrentOption("Duplex", text), S_OK);
   EXPECT_EQ(text, "None");
   EXPECT_EQ(manager_->options["Duplex"], "None");  // the device model is untouched
@@ -137,13 +138,13 @@ TEST_F(CstDmmTest, PendingValuesShadowTheDeviceModelNarrowAndWide) {
   // Unknown features are simply held and read back.
   EXPECT_EQ(view.GetOption("Printing", text), E_FAIL);
   EXPECT_EQ(view.SetOptionInt("Printing", -12), S_OK);
-  EXPECT_EQ(view.SetOptionW("AllProp", u"OPEN\u00e9"), S_OK);
+  EXPECT_EQ(view.SetOptionW("AllProp", WSTR("OPEN\u00e9")), S_OK);
   ASSERT_EQ(view.GetOption("AllProp", text), S_OK);
   EXPECT_EQ(text, "OPEN\xc3\xa9");
   std::vector<std::string> order;
   for (const auto& [feature, option] : view.GetOverrides()) order.push_back(feature + "=" + option);
   EXPECT_EQ(order, (std::vector<std::string>{"AllProp=OPEN\xc3\xa9", "Duplex=Long", "Printing=-12"}));
-  EXPECT_EQ(view.SetOptionW("Bad", std::u16string(1, u'\xd800')), E_FAIL);
+  EXPECT_EQ(view.SetOptionW("Bad", WString(1, WCH('\xd800'))), E_FAIL);
 
   view.RemoveOverride("Duplex");
   ASSERT_EQ(view.GetOption("Duplex", text), S_OK);

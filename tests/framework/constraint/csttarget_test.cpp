@@ -1,6 +1,7 @@
 // The constraint targets: every kind and expression form, as a table of
 // what each expression matches and which options it names.
 #include "framework/constraint/csttarget.h"
+#include "platform/wstring.h"
 
 #include <gtest/gtest.h>
 
@@ -186,12 +187,12 @@ TEST_F(TargetTest, TextLengthTable) {
   for (const Case& c : cases) {
     auto target = Make("UserID", c.expression);
     EXPECT_EQ(target->GetKind(), 3);
-    EXPECT_EQ(target->IsLengthMatched(std::u16string(c.length, u'x')), c.expected) << c.expression << " " << c.length;
+    EXPECT_EQ(target->IsLengthMatched(WString(c.length, WCH('x'))), c.expected) << c.expression << " " << c.length;
   }
   // Length counts UTF-16 units.
-  EXPECT_TRUE(Make("UserID", "$<=2")->IsLengthMatched(u"\U0001F600"));
-  EXPECT_FALSE(Make("UserID", "$<2")->IsLengthMatched(u"\U0001F600"));
-  EXPECT_FALSE(Make("UserID", ".A")->IsLengthMatched(u""));
+  EXPECT_TRUE(Make("UserID", "$<=2")->IsLengthMatched(WSTR("\U0001F600")));
+  EXPECT_FALSE(Make("UserID", "$<2")->IsLengthMatched(WSTR("\U0001F600")));
+  EXPECT_FALSE(Make("UserID", ".A")->IsLengthMatched(WSTR("")));
 }
 
 TEST_F(TargetTest, ParseStripsOperatorSeparatorNegationAndEnclosingParentheses) {

@@ -15,6 +15,7 @@
 #include "framework/datamgr/layouthandler.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/description/resourcestrings.h"
+#include "platform/wstring.h"
 #include "tests/framework/datamgr/fake_cst_handler.h"
 #include "tests/framework/manager/manager_fixture.h"
 
@@ -82,12 +83,12 @@ class FakeLayout : public Qvpf::ILayoutHandler {
   std::vector<std::string> calls;
 
   bool Initialize(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*) override { return true; }
-  bool GetResourceDll(std::list<std::u16string>& names) override {
-    names.push_back(u"R.DLL");
+  bool GetResourceDll(std::list<WString>& names) override {
+    names.push_back(WSTR("R.DLL"));
     return Called("GetResourceDll");
   }
-  bool QueryResourceOption(const std::string& kind, std::u16string& name) override {
-    name = u"QVC4510R.DLL";
+  bool QueryResourceOption(const std::string& kind, WString& name) override {
+    name = WSTR("QVC4510R.DLL");
     return Called("QueryResourceOption:" + kind);
   }
   bool EnumTopLevels(const std::string& hierarchy, std::list<std::string>& names) override {
@@ -105,7 +106,7 @@ class FakeLayout : public Qvpf::ILayoutHandler {
   bool EnumLayout(const std::string& name, std::list<std::string>&, bool documentOrder) override {
     return Called("EnumLayout:" + Checked(name) + (documentOrder ? ",document" : ""));
   }
-  bool GetResource(const std::string& name, const std::string& attribute, std::u16string&, UINT& id) override {
+  bool GetResource(const std::string& name, const std::string& attribute, WString&, UINT& id) override {
     id = 1001;
     return Called("GetResource:" + Checked(name) + "," + attribute);
   }
@@ -143,7 +144,7 @@ class FakeLayout : public Qvpf::ILayoutHandler {
 // What the default message creator was made with.
 struct CreatorRecord {
   Qvpf::IDataMgr* dataMgr = nullptr;
-  std::u16string module;
+  WString module;
   HWND owner = nullptr;
   int made = 0;
   int destroyed = 0;
@@ -151,7 +152,7 @@ struct CreatorRecord {
 CreatorRecord* g_creator = nullptr;
 alignas(8) char g_creatorToken[8];
 
-Qvpf::CCstMessageCreator* MakeCreator(Qvpf::IDataMgr& dataMgr, const std::u16string& module, HWND owner) {
+Qvpf::CCstMessageCreator* MakeCreator(Qvpf::IDataMgr& dataMgr, const WString& module, HWND owner) {
   g_creator->dataMgr = &dataMgr;
   g_creator->module = module;
   g_creator->owner = owner;
@@ -212,7 +213,7 @@ TEST_F(DataMgrTest, ForwardsToTheManager) {
   std::vector<std::string> direct;
   manager_.GetFeatureNames(direct);
   EXPECT_EQ(names, direct);
-  std::u16string display, expected;
+  WString display, expected;
   EXPECT_EQ(facade_.GetFeatureDisplayNameString("OutputColor", display),
             manager_.GetFeatureDisplayNameString("OutputColor", expected));
   EXPECT_EQ(display, expected);
@@ -234,7 +235,7 @@ TEST_F(DataMgrTest, EmptyFacadeAnswersFailures) {
   EXPECT_EQ(empty.GetLayoutTypeID("TAB_T013_Basic"), 0);
   EXPECT_FALSE(empty.RefreshConstrainedFeatures());
   EXPECT_FALSE(empty.ChangeOptionWithMessages("Copies", "2", nullptr, nullptr));
-  std::u16string text;
+  WString text;
   EXPECT_FALSE(empty.LoadDescriptionString(Qvpf::kIdsFormSizeMetric, text));
   DWORD result = 0;
   EXPECT_EQ(empty.SetPSMemory("4096", &result), E_FAIL);
@@ -269,7 +270,7 @@ TEST_F(DataMgrTest, UsedPSMemoryGoesToTheCore) {
   int32_t memory = 0;
   EXPECT_EQ(facade_.GetOptionInt("UsedPSMemory", memory), S_OK);
   EXPECT_EQ(memory, 2048);
-  facade_.SetOptionWide("UsedPSMemory", u"4096");
+  facade_.SetOptionWide("UsedPSMemory", WSTR("4096"));
   EXPECT_EQ(core_.setCalls, coreSets);
   const PRINT_FEATURE_OPTION pairs[] = {{"Copies", "2"}, {"UsedPSMemory", "4096"}};
   facade_.SetOptionsInDevmode(nullptr, 0, FALSE, pairs, 2, &written, &result);
@@ -300,14 +301,14 @@ TEST_F(DataMgrTest, LongMemoryValueArrivesWhole) {
 // and its exceptions reach the caller.
 TEST_F(DataMgrTest, ForwardsToTheLayoutAndLetsItsExceptionsThrough) {
   std::list<std::string> names;
-  std::list<std::u16string> dlls;
-  std::u16string dll;
+  std::list<WString> dlls;
+  WString dll;
   UINT id = 0;
   std::string feature;
   std::vector<std::string> features;
   EXPECT_TRUE(facade_.GetResourceDll(dlls));
   EXPECT_TRUE(facade_.QueryResourceOption("String", dll));
-  EXPECT_EQ(dll, u"QVC4510R.DLL");
+  EXPECT_EQ(dll, WSTR("QVC4510R.DLL"));
   EXPECT_TRUE(facade_.EnumTopLevels("DEVPROP", names));
   EXPECT_TRUE(facade_.EnumTabs("DOCPROP", names));
   EXPECT_TRUE(facade_.EnumHierarchy("Root", names, true));
@@ -414,7 +415,7 @@ TEST_F(DataMgrTest, ChangeWithMessagesUsesTheDefaultCreator) {
   EXPECT_EQ(record.made, 2);
   EXPECT_EQ(record.destroyed, 2);
   EXPECT_EQ(record.dataMgr, &facade_);
-  EXPECT_EQ(record.module, u"QVC4510R.DLL");
+  EXPECT_EQ(record.module, WSTR("QVC4510R.DLL"));
   EXPECT_EQ(record.owner, owner);
   ASSERT_EQ(handler_.actionLog.size(), 2u);
   EXPECT_EQ(handler_.actionLog[0].creator, reinterpret_cast<Qvpf::CCstMessageCreator*>(g_creatorToken));
@@ -465,15 +466,15 @@ TEST_F(DataMgrTest, BitmapReferences) {
 TEST_F(DataMgrTest, DescriptionStringsThroughTheResources) {
   Qvpf::CResourceHandler resources(Description()->GetBaseDirectory());
   facade_.SetResourceHandler(&resources);
-  std::u16string viaManager, viaDescription;
+  WString viaManager, viaDescription;
   ASSERT_TRUE(facade_.LoadDescriptionString(Qvpf::kIdsFormSizeMetric, viaManager));
   ASSERT_TRUE(facade_.LoadDefaultString(Description(), Qvpf::kIdsFormSizeMetric, viaDescription));
   EXPECT_EQ(viaManager, viaDescription);
-  EXPECT_EQ(viaManager, u"%1 (%2 x %3 mm)");
-  std::u16string text;
-  EXPECT_TRUE(facade_.LoadResourceString(u"QVC4510R.DLL", Qvpf::kIdsFormSizeMetric, text));
+  EXPECT_EQ(viaManager, WSTR("%1 (%2 x %3 mm)"));
+  WString text;
+  EXPECT_TRUE(facade_.LoadResourceString(WSTR("QVC4510R.DLL"), Qvpf::kIdsFormSizeMetric, text));
   EXPECT_EQ(text, viaManager);
-  EXPECT_NE(facade_.FindResourceModule(u"QVC4510R.DLL", 0, nullptr), nullptr);
+  EXPECT_NE(facade_.FindResourceModule(WSTR("QVC4510R.DLL"), 0, nullptr), nullptr);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 namespace desctest {
 
-inline void WriteBytes(const std::u16string& path, const std::string& bytes) {
+inline void WriteBytes(const WString& path, const std::string& bytes) {
   Qvpf::CQvFile file;
   ASSERT_TRUE(file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite)) << Qvpf::WideToUtf8(path);
   if (!bytes.empty()) {
@@ -27,11 +27,11 @@ inline void WriteBytes(const std::u16string& path, const std::string& bytes) {
   }
 }
 
-inline void WriteBytes(const std::u16string& path, const std::vector<BYTE>& bytes) {
+inline void WriteBytes(const WString& path, const std::vector<BYTE>& bytes) {
   WriteBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
-inline std::string ReadBytes(const std::u16string& path) {
+inline std::string ReadBytes(const WString& path) {
   Qvpf::CQvFile file;
   if (!file.Open(path.c_str(), Qvpf::CQvFile::kModeRead)) return "<missing>";
   std::string out(file.GetSize(), '\0');
@@ -73,14 +73,14 @@ class DescriptionTest : public prntest::PlatformTest {
  protected:
   void SetUp() override {
     prntest::PlatformTest::SetUp();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\desc", nullptr));
+    ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\desc"), nullptr));
   }
 
-  static std::u16string PathOf(const std::string& name) { return u"C:\\desc\\" + Qvpf::Utf8ToWide(name); }
+  static WString PathOf(const std::string& name) { return WSTR("C:\\desc\\") + Qvpf::Utf8ToWide(name); }
 
   // Writes `text` as C:\desc\<name> and returns the path.
-  static std::u16string Write(const std::string& name, const std::string& text) {
-    const std::u16string path = PathOf(name);
+  static WString Write(const std::string& name, const std::string& text) {
+    const WString path = PathOf(name);
     WriteBytes(path, text);
     return path;
   }

@@ -44,15 +44,15 @@ TEST_F(DescriptionUtilTest, LetterPaperCountries) {
 
 TEST_F(DescriptionUtilTest, UserSettingsRegistryPath) {
   auto with = Describe("*RegSubKey: QV\\Caf\xC3\xA9\n");
-  EXPECT_EQ(Qvpf::UserSettingsRegistryPathOf(with.get()), u"Software\\QV\\Caf\u00E9");
+  EXPECT_EQ(Qvpf::UserSettingsRegistryPathOf(with.get()), WSTR("Software\\QV\\Caf\u00E9"));
   auto without = Describe("*Other: x\n");
-  EXPECT_EQ(Qvpf::UserSettingsRegistryPathOf(without.get()), u"Software\\Undefined\\Print Driver Data");
+  EXPECT_EQ(Qvpf::UserSettingsRegistryPathOf(without.get()), WSTR("Software\\Undefined\\Print Driver Data"));
 }
 
 // A string source with fixed texts.
 struct FakeStrings {
-  std::map<UINT, std::u16string> texts;
-  bool LoadResourceString(const std::u16string&, UINT id, std::u16string& text) const {
+  std::map<UINT, WString> texts;
+  bool LoadResourceString(const WString&, UINT id, WString& text) const {
     auto it = texts.find(id);
     if (it == texts.end()) return false;
     text = it->second;
@@ -61,13 +61,13 @@ struct FakeStrings {
 };
 
 TEST_F(DescriptionUtilTest, FormatResourceString) {
-  FakeStrings strings{{{Qvpf::kIdsDecimalNumber, u"%1.%2"}}};
-  EXPECT_EQ(Qvpf::FormatResourceString(strings, u"x.dll", u",", 2150), u"215");
-  EXPECT_EQ(Qvpf::FormatResourceString(strings, u"x.dll", u",", 85), u"8,5");
-  EXPECT_EQ(Qvpf::FormatResourceString(strings, u"x.dll", u".", 82), u"8.2");
+  FakeStrings strings{{{Qvpf::kIdsDecimalNumber, WSTR("%1.%2")}}};
+  EXPECT_EQ(Qvpf::FormatResourceString(strings, WSTR("x.dll"), WSTR(","), 2150), WSTR("215"));
+  EXPECT_EQ(Qvpf::FormatResourceString(strings, WSTR("x.dll"), WSTR(","), 85), WSTR("8,5"));
+  EXPECT_EQ(Qvpf::FormatResourceString(strings, WSTR("x.dll"), WSTR("."), 82), WSTR("8.2"));
   FakeStrings none;
-  EXPECT_EQ(Qvpf::FormatResourceString(none, u"x.dll", u",", 85), u"");
-  EXPECT_EQ(Qvpf::FormatResourceString(none, u"x.dll", u",", 110), u"11");
+  EXPECT_EQ(Qvpf::FormatResourceString(none, WSTR("x.dll"), WSTR(","), 85), WSTR(""));
+  EXPECT_EQ(Qvpf::FormatResourceString(none, WSTR("x.dll"), WSTR(","), 110), WSTR("11"));
 }
 
 // With the sample model's resource DLL, when the build has made it.
@@ -78,39 +78,39 @@ TEST_F(DescriptionUtilTest, FormDisplayNames) {
   const std::filesystem::path dll =
       std::filesystem::path(self).parent_path().parent_path() / "samples" / "qvc4510" / "QVC4510R.DLL";
   if (!std::filesystem::exists(dll)) GTEST_SKIP() << "no " << dll << " in this build";
-  ASSERT_TRUE(CreateDirectoryW(u"C:\\model", nullptr));
-  std::filesystem::copy_file(dll, qvplat::HostPath(u"C:\\model\\QVC4510R.DLL"));
+  ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\model"), nullptr));
+  std::filesystem::copy_file(dll, qvplat::HostPath(WSTR("C:\\model\\QVC4510R.DLL")));
   auto description = Describe(
       "*DefaultStringDLL: StringRes\n"
       "*Feature: RESDLL\n{\n*Option: StringRes\n{\n*Name: \"missing.dll, QVC4510R.DLL\"\n}\n}\n");
-  description->SetBaseDirectory(u"C:\\model\\qvc4510.kwl");
+  description->SetBaseDirectory(WSTR("C:\\model\\qvc4510.kwl"));
 
   struct Case {
     DWORD measure;
     LONG width, height;
-    std::u16string separator;
-    std::u16string text;
+    WString separator;
+    WString text;
   };
   const Case cases[] = {
-      {0, 215900, 279400, u".", u"Letter (215 x 279 mm)"},
-      {1, 215900, 279400, u".", u"Letter (8.5 x 11 in.)"},
-      {1, 215900, 279400, u",", u"Letter (8,5 x 11 in.)"},
-      {1, 210000, 297000, u".", u"Letter (8.2 x 11.6 in.)"},
-      {0, 210000, 297000, u".", u"Letter (210 x 297 mm)"},
+      {0, 215900, 279400, WSTR("."), WSTR("Letter (215 x 279 mm)")},
+      {1, 215900, 279400, WSTR("."), WSTR("Letter (8.5 x 11 in.)")},
+      {1, 215900, 279400, WSTR(","), WSTR("Letter (8,5 x 11 in.)")},
+      {1, 210000, 297000, WSTR("."), WSTR("Letter (8.2 x 11.6 in.)")},
+      {0, 210000, 297000, WSTR("."), WSTR("Letter (210 x 297 mm)")},
   };
   for (const auto& c : cases) {
     qvplat::test::LocaleSettings locale;
     locale.measure = c.measure;
     qvplat::test::SetLocale(locale);
-    EXPECT_EQ(Qvpf::FormatFormDisplayNameOf(description.get(), u"Letter", c.separator, c.width, c.height), c.text);
+    EXPECT_EQ(Qvpf::FormatFormDisplayNameOf(description.get(), WSTR("Letter"), c.separator, c.width, c.height), c.text);
   }
-  Qvpf::CDescriptionStringLoader loader(u"C:\\model\\");
-  std::u16string text;
-  EXPECT_TRUE(loader.LoadResourceString(u" missing.dll ,QVC4510R.DLL", Qvpf::kIdsFormSizeMetric, text));
-  EXPECT_EQ(text, u"%1 (%2 x %3 mm)");
-  EXPECT_FALSE(loader.LoadResourceString(u"QVC4510R.DLL", 1, text));
+  Qvpf::CDescriptionStringLoader loader(WSTR("C:\\model\\"));
+  WString text;
+  EXPECT_TRUE(loader.LoadResourceString(WSTR(" missing.dll ,QVC4510R.DLL"), Qvpf::kIdsFormSizeMetric, text));
+  EXPECT_EQ(text, WSTR("%1 (%2 x %3 mm)"));
+  EXPECT_FALSE(loader.LoadResourceString(WSTR("QVC4510R.DLL"), 1, text));
   auto noDll = Describe("*Other: x\n");
-  EXPECT_EQ(Qvpf::FormatFormDisplayNameOf(noDll.get(), u"Letter", u".", 215900, 279400), u"");
+  EXPECT_EQ(Qvpf::FormatFormDisplayNameOf(noDll.get(), WSTR("Letter"), WSTR("."), 215900, 279400), WSTR(""));
 }
 
 }  // namespace

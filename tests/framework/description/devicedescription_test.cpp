@@ -1,4 +1,5 @@
 #include "framework/description/devicedescription.h"
+#include "platform/wstring.h"
 
 #include <gtest/gtest.h>
 
@@ -254,11 +255,11 @@ TEST_F(DeviceDescriptionTest, SplitValueList) {
 }
 
 TEST_F(DeviceDescriptionTest, BaseDirectoryAndHash) {
-  EXPECT_EQ(description_->GetBaseDirectory(), u"");
-  description_->SetBaseDirectory(u"C:\\drivers\\model.kwl");
-  EXPECT_EQ(description_->GetBaseDirectory(), u"C:\\drivers\\");
-  description_->SetBaseDirectory(u"nofolder.kwl");
-  EXPECT_EQ(description_->GetBaseDirectory(), u"C:\\drivers\\");
+  EXPECT_EQ(description_->GetBaseDirectory(), WSTR(""));
+  description_->SetBaseDirectory(WSTR("C:\\drivers\\model.kwl"));
+  EXPECT_EQ(description_->GetBaseDirectory(), WSTR("C:\\drivers\\"));
+  description_->SetBaseDirectory(WSTR("nofolder.kwl"));
+  EXPECT_EQ(description_->GetBaseDirectory(), WSTR("C:\\drivers\\"));
   description_->SetIdentityHash(0x1234);
   EXPECT_EQ(description_->GetIdentityHash(), 0x1234u);
 }

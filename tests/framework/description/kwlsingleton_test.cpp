@@ -24,33 +24,33 @@ using Qvpf::CompiledDescription;
 using Qvpf::DescriptionLoadReport;
 using Qvpf::LoadDescriptionFileSet;
 
-const char16_t kDriver[] = u"QV Test Driver";
+const WCHAR kDriver[] = WSTR("QV Test Driver");
 
 class LoaderTest : public DescriptionTest {
  protected:
   void SetUp() override {
     DescriptionTest::SetUp();
     CKWLSingleton::DiscardDescription();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\drv", nullptr));
-    WriteFile(u"C:\\drv\\a.kwl",
+    ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\drv"), nullptr));
+    WriteFile(WSTR("C:\\drv\\a.kwl"),
               "*RegSubKey: QV\\Test\n*Option: a\n*Last: a\n#INCLUDE parts.kwi\n"
               "*Feature: Duplex\n{\n*DefaultOption: None\n*Option: None\n*Option: DuplexLongEdge\n}\n");
-    WriteFile(u"C:\\drv\\parts.kwi", "*Included: yes\n");
+    WriteFile(WSTR("C:\\drv\\parts.kwi"), "*Included: yes\n");
     auto binary = desctest::DescriptionTest::CompileText("*Option: b\n*Last: b\n");
-    WriteBytes(u"C:\\drv\\b.kwlb", binary->Serialize());
-    WriteFile(u"C:\\drv\\c.kwlt", "*Option: c\n*Last: c\n");
-    WriteFile(u"C:\\drv\\d.KWLS", "*Option: d\n*Last: d\n");
-    WriteFile(u"C:\\drv\\model.cfg", "[DEFAULT]\nDuplex.default=duplex_long\n");
+    WriteBytes(WSTR("C:\\drv\\b.kwlb"), binary->Serialize());
+    WriteFile(WSTR("C:\\drv\\c.kwlt"), "*Option: c\n*Last: c\n");
+    WriteFile(WSTR("C:\\drv\\d.KWLS"), "*Option: d\n*Last: d\n");
+    WriteFile(WSTR("C:\\drv\\model.cfg"), "[DEFAULT]\nDuplex.default=duplex_long\n");
     // Mixed order, a capital extension, and files that are no description.
-    files_ = {u"C:\\drv\\d.KWLS", u"C:\\drv\\c.kwlt", u"C:\\drv\\a.kwl",  u"C:\\drv\\model.cfg",
-              u"C:\\drv\\b.kwlb", u"C:\\drv\\parts.kwi", u"C:\\drv\\res.dll"};
+    files_ = {WSTR("C:\\drv\\d.KWLS"), WSTR("C:\\drv\\c.kwlt"), WSTR("C:\\drv\\a.kwl"),  WSTR("C:\\drv\\model.cfg"),
+              WSTR("C:\\drv\\b.kwlb"), WSTR("C:\\drv\\parts.kwi"), WSTR("C:\\drv\\res.dll")};
   }
   void TearDown() override {
     CKWLSingleton::DiscardDescription();
     DescriptionTest::TearDown();
   }
 
-  static void WriteFile(const std::u16string& path, const std::string& text) { WriteBytes(path, text); }
+  static void WriteFile(const WString& path, const std::string& text) { WriteBytes(path, text); }
 
   CKwlFileInfo Files() const { return CKwlFileInfo(files_, kDriver); }
 
@@ -66,7 +66,7 @@ class LoaderTest : public DescriptionTest {
     return out;
   }
 
-  static void Touch(const std::u16string& path, DWORD low) {
+  static void Touch(const WString& path, DWORD low) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     FILETIME time{low, 0x01DA0000};
@@ -74,34 +74,34 @@ class LoaderTest : public DescriptionTest {
     CloseHandle(h);
   }
 
-  std::vector<std::u16string> files_;
+  std::vector<WString> files_;
 };
 
 TEST_F(LoaderTest, FileSetOrderAndNames) {
   CKwlFileInfo info = Files();
   ASSERT_EQ(info.GetFileCount(), 4);
-  EXPECT_EQ(info.GetFileName(0), u"C:\\drv\\a.kwl");
-  EXPECT_EQ(info.GetFileName(1), u"C:\\drv\\b.kwlb");
-  EXPECT_EQ(info.GetFileName(2), u"C:\\drv\\c.kwlt");
-  EXPECT_EQ(info.GetFileName(3), u"C:\\drv\\d.KWLS");
-  EXPECT_EQ(info.GetFileName(4), u"");
-  EXPECT_EQ(info.GetFolder(), u"C:\\drv\\");
-  EXPECT_EQ(info.GetConfigurationFile(), u"C:\\drv\\model.cfg");
+  EXPECT_EQ(info.GetFileName(0), WSTR("C:\\drv\\a.kwl"));
+  EXPECT_EQ(info.GetFileName(1), WSTR("C:\\drv\\b.kwlb"));
+  EXPECT_EQ(info.GetFileName(2), WSTR("C:\\drv\\c.kwlt"));
+  EXPECT_EQ(info.GetFileName(3), WSTR("C:\\drv\\d.KWLS"));
+  EXPECT_EQ(info.GetFileName(4), WSTR(""));
+  EXPECT_EQ(info.GetFolder(), WSTR("C:\\drv\\"));
+  EXPECT_EQ(info.GetConfigurationFile(), WSTR("C:\\drv\\model.cfg"));
   EXPECT_EQ(info.GetCacheFileCount(), 2);
-  EXPECT_EQ(info.GetCacheFileName(0), u"C:\\drv\\QV Test Driver.kwlc");
+  EXPECT_EQ(info.GetCacheFileName(0), WSTR("C:\\drv\\QV Test Driver.kwlc"));
   WCHAR temp[MAX_PATH + 1];
   GetTempPathW(MAX_PATH, temp);
-  EXPECT_EQ(info.GetCacheFileName(1), std::u16string(temp) + u"QV Test Driver.kwlc");
-  EXPECT_EQ(info.GetCacheFileName(7), u"C:\\temp\\QV Test Driver.kwlc");
+  EXPECT_EQ(info.GetCacheFileName(1), WString(temp) + WSTR("QV Test Driver.kwlc"));
+  EXPECT_EQ(info.GetCacheFileName(7), WSTR("C:\\temp\\QV Test Driver.kwlc"));
 
   // A ".kwlc" dependent file with a folder names the cache file.
-  CKwlFileInfo named({u"model.kwlc", u"C:\\drv\\a.kwl", u"C:\\other\\Cache.KWLC"}, kDriver);
-  EXPECT_EQ(named.GetCacheFileBaseName(), u"Cache.KWLC");
-  EXPECT_EQ(named.GetCacheFileName(0), u"C:\\drv\\Cache.KWLC");
+  CKwlFileInfo named({WSTR("model.kwlc"), WSTR("C:\\drv\\a.kwl"), WSTR("C:\\other\\Cache.KWLC")}, kDriver);
+  EXPECT_EQ(named.GetCacheFileBaseName(), WSTR("Cache.KWLC"));
+  EXPECT_EQ(named.GetCacheFileName(0), WSTR("C:\\drv\\Cache.KWLC"));
 
   // A temporary folder too long for the buffer: C:\temp\ instead.
-  SetEnvironmentVariableW(u"TMP", (u"C:\\" + std::u16string(9000, u'x')).c_str());
-  EXPECT_EQ(info.GetCacheFileName(1), u"C:\\temp\\QV Test Driver.kwlc");
+  SetEnvironmentVariableW(WSTR("TMP"), (WSTR("C:\\") + WString(9000, WCH('x'))).c_str());
+  EXPECT_EQ(info.GetCacheFileName(1), WSTR("C:\\temp\\QV Test Driver.kwlc"));
 }
 
 TEST_F(LoaderTest, ParsesEveryFileInOrderWithThePreConfigurationLast) {
@@ -115,7 +115,7 @@ TEST_F(LoaderTest, ParsesEveryFileInOrderWithThePreConfigurationLast) {
   std::vector<std::string> defaults;
   d->GetValueStrings(&duplex, defaults, "*DefaultOption:", false);
   EXPECT_EQ(defaults, std::vector<std::string>{"DuplexLongEdge"});
-  EXPECT_EQ(d->GetBaseDirectory(), u"C:\\drv\\");
+  EXPECT_EQ(d->GetBaseDirectory(), WSTR("C:\\drv\\"));
   EXPECT_EQ(d->GetIdentityHash(), report.identityHash);
   EXPECT_EQ(report.cacheLocationRead, -1);
   EXPECT_EQ(report.cacheLocationWritten, 0);
@@ -123,14 +123,14 @@ TEST_F(LoaderTest, ParsesEveryFileInOrderWithThePreConfigurationLast) {
   WCHAR temp[MAX_PATH + 1];
   GetTempPathW(MAX_PATH, temp);
   WIN32_FIND_DATAW data;
-  EXPECT_FALSE(Qvpf::FindFile((std::u16string(temp) + u"KWL*").c_str(), &data));
+  EXPECT_FALSE(Qvpf::FindFile((WString(temp) + WSTR("KWL*")).c_str(), &data));
 }
 
 TEST_F(LoaderTest, CacheHitMissAndRebuild) {
   DescriptionLoadReport first;
   auto compiled = Load(&first);
   ASSERT_EQ(first.cacheLocationWritten, 0);
-  const std::u16string cache = u"C:\\drv\\QV Test Driver.kwlc";
+  const WString cache = WSTR("C:\\drv\\QV Test Driver.kwlc");
   const std::string cacheBytes = ReadBytes(cache);
   // The cache file is the compiled block with magic KWLC and the hash.
   ASSERT_GT(cacheBytes.size(), 44u);
@@ -152,7 +152,7 @@ TEST_F(LoaderTest, CacheHitMissAndRebuild) {
   // rewritten with its earlier write time.
   WIN32_FIND_DATAW before;
   ASSERT_TRUE(Qvpf::FindFile(cache.c_str(), &before));
-  Touch(u"C:\\drv\\c.kwlt", 0x12345678);
+  Touch(WSTR("C:\\drv\\c.kwlt"), 0x12345678);
   DescriptionLoadReport touched;
   Load(&touched);
   EXPECT_NE(touched.identityHash, first.identityHash);
@@ -167,10 +167,10 @@ TEST_F(LoaderTest, CacheHitMissAndRebuild) {
   EXPECT_EQ(again.cacheLocationRead, 0);
 
   // Touching the configuration file, or removing it, forces a recompile.
-  Touch(u"C:\\drv\\model.cfg", 0x2345);
+  Touch(WSTR("C:\\drv\\model.cfg"), 0x2345);
   Load(&again);
   EXPECT_EQ(again.cacheLocationRead, -1);
-  ASSERT_TRUE(DeleteFileW(u"C:\\drv\\model.cfg"));
+  ASSERT_TRUE(DeleteFileW(WSTR("C:\\drv\\model.cfg")));
   DescriptionLoadReport removed;
   auto withoutCfg = Load(&removed);
   EXPECT_EQ(removed.cacheLocationRead, -1);
@@ -199,8 +199,8 @@ TEST_F(LoaderTest, AnEditedIncludedFileMakesTheCacheStale) {
 
   // New content and a new write time in the included file: the next process
   // compiles again and sees the new value, and the cache after it holds it.
-  WriteFile(u"C:\\drv\\parts.kwi", "*Included: edited\n");
-  Touch(u"C:\\drv\\parts.kwi", 0x3456);
+  WriteFile(WSTR("C:\\drv\\parts.kwi"), "*Included: edited\n");
+  Touch(WSTR("C:\\drv\\parts.kwi"), 0x3456);
   DescriptionLoadReport edited;
   auto d = Load(&edited);
   EXPECT_NE(edited.identityHash, first.identityHash);
@@ -212,8 +212,8 @@ TEST_F(LoaderTest, AnEditedIncludedFileMakesTheCacheStale) {
   EXPECT_EQ(Values(fromCache.get(), "*Included:"), "edited");
 
   // Editing the root file does the same.
-  WriteFile(u"C:\\drv\\a.kwl", "*Option: a2\n#INCLUDE parts.kwi\n");
-  Touch(u"C:\\drv\\a.kwl", 0x4567);
+  WriteFile(WSTR("C:\\drv\\a.kwl"), "*Option: a2\n#INCLUDE parts.kwi\n");
+  Touch(WSTR("C:\\drv\\a.kwl"), 0x4567);
   DescriptionLoadReport root;
   d = Load(&root);
   EXPECT_EQ(root.cacheLocationRead, -1);
@@ -223,7 +223,7 @@ TEST_F(LoaderTest, AnEditedIncludedFileMakesTheCacheStale) {
 TEST_F(LoaderTest, TemporaryFolderWhenTheDriverFolderIsNotWritable) {
   // A cache at location 0 made for another file set, which cannot be
   // replaced.
-  const std::u16string cache0 = u"C:\\drv\\QV Test Driver.kwlc";
+  const WString cache0 = WSTR("C:\\drv\\QV Test Driver.kwlc");
   auto other = CompileText("*Option: other\n");
   other->Header().identityHash = 0x1234;
   WriteBytes(cache0, other->Serialize());
@@ -246,7 +246,7 @@ TEST_F(LoaderTest, CacheWithTheCompiledMagicIsAccepted) {
   // The same block with magic KWLB and the matching hash.
   auto compiled = CompileText("*Option: \"from the cache\"\n");
   compiled->Header().identityHash = first.identityHash;
-  WriteBytes(u"C:\\drv\\QV Test Driver.kwlc", compiled->Serialize());
+  WriteBytes(WSTR("C:\\drv\\QV Test Driver.kwlc"), compiled->Serialize());
   DescriptionLoadReport second;
   auto d = Load(&second);
   EXPECT_EQ(second.cacheLocationRead, 0);
@@ -255,16 +255,16 @@ TEST_F(LoaderTest, CacheWithTheCompiledMagicIsAccepted) {
 
 TEST_F(LoaderTest, ErrorsPropagate) {
   try {
-    LoadDescriptionFileSet(CKwlFileInfo({u"C:\\drv\\model.cfg"}, kDriver));
+    LoadDescriptionFileSet(CKwlFileInfo({WSTR("C:\\drv\\model.cfg")}, kDriver));
     FAIL() << "no error";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), " is not found");
   }
-  WriteFile(u"C:\\drv\\c.kwlt", "}\n");
+  WriteFile(WSTR("C:\\drv\\c.kwlt"), "}\n");
   CKWLSingleton* singleton = CKWLSingleton::GetInstance();
   EXPECT_THROW(singleton->GetDescription(Files()), std::invalid_argument);
   // Nothing was kept: the next request loads again.
-  WriteFile(u"C:\\drv\\c.kwlt", "*Option: c\n");
+  WriteFile(WSTR("C:\\drv\\c.kwlt"), "*Option: c\n");
   Qvpf::CDeviceDescription_PlugIn* d = singleton->GetDescription(Files());
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Values(d, "*Option:"), "a,b,c,d");
@@ -274,53 +274,53 @@ TEST_F(LoaderTest, OneDescriptionPerProcess) {
   CKWLSingleton* singleton = CKWLSingleton::GetInstance();
   EXPECT_EQ(singleton, CKWLSingleton::GetInstance());
   Qvpf::CDeviceDescription_PlugIn* first = singleton->GetDescription(Files());
-  WriteFile(u"C:\\drv\\other.kwl", "*Option: other model\n");
+  WriteFile(WSTR("C:\\drv\\other.kwl"), "*Option: other model\n");
   Qvpf::CDeviceDescription_PlugIn* second =
-      singleton->GetDescription(CKwlFileInfo({u"C:\\drv\\other.kwl"}, u"Other"));
+      singleton->GetDescription(CKwlFileInfo({WSTR("C:\\drv\\other.kwl")}, WSTR("Other")));
   EXPECT_EQ(first, second);
   EXPECT_EQ(Values(second, "*Option:"), "a,b,c,d");
-  EXPECT_EQ(Qvpf::UserSettingsRegistryPathOf(first), u"Software\\QV\\Test");
+  EXPECT_EQ(Qvpf::UserSettingsRegistryPathOf(first), WSTR("Software\\QV\\Test"));
 }
 
 // The printer path: the spooler's dependent files of the printer's driver.
 TEST_F(LoaderTest, DescriptionOfAnInstalledPrinter) {
-  WriteFile(u"C:\\drv\\driver.dll", "x");
-  std::u16string dependent;
+  WriteFile(WSTR("C:\\drv\\driver.dll"), "x");
+  WString dependent;
   for (const auto& f : files_) {
-    if (f != u"C:\\drv\\res.dll") dependent += f + u'\0';
+    if (f != WSTR("C:\\drv\\res.dll")) dependent += f + WCH('\0');
   }
-  dependent += u'\0';
+  dependent += WCH('\0');
   DRIVER_INFO_3W driver{};
   driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"QV Installed-Model");
-  driver.pDriverPath = const_cast<LPWSTR>(u"C:\\drv\\driver.dll");
-  driver.pDataFile = const_cast<LPWSTR>(u"C:\\drv\\driver.dll");
-  driver.pConfigFile = const_cast<LPWSTR>(u"C:\\drv\\driver.dll");
+  driver.pName = const_cast<LPWSTR>(WSTR("QV Installed-Model"));
+  driver.pDriverPath = const_cast<LPWSTR>(WSTR("C:\\drv\\driver.dll"));
+  driver.pDataFile = const_cast<LPWSTR>(WSTR("C:\\drv\\driver.dll"));
+  driver.pConfigFile = const_cast<LPWSTR>(WSTR("C:\\drv\\driver.dll"));
   driver.pDependentFiles = dependent.data();
   ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver), APD_COPY_ALL_FILES));
   qvplat::SpoolerPort port;
-  port.name = u"USB001";
+  port.name = WSTR("USB001");
   qvplat::AddSpoolerPort(port);
   PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(u"Test Printer");
+  info.pPrinterName = const_cast<LPWSTR>(WSTR("Test Printer"));
   info.pDriverName = driver.pName;
-  info.pPortName = const_cast<LPWSTR>(u"USB001");
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+  info.pPortName = const_cast<LPWSTR>(WSTR("USB001"));
+  info.pPrintProcessor = const_cast<LPWSTR>(WSTR("WinPrint"));
   HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (printer == nullptr) GTEST_SKIP() << "the spooler cannot add a printer here: " << GetLastError();
 
   CKwlFileInfo files(printer);
   ASSERT_EQ(files.GetFileCount(), 4);
-  const std::u16string folder = files.GetFolder();
-  EXPECT_EQ(files.GetFileName(0), folder + u"a.kwl");
-  EXPECT_EQ(files.GetConfigurationFile(), folder + u"model.cfg");
-  EXPECT_EQ(files.GetCacheFileName(0), folder + u"QV Installed-Model.kwlc");
+  const WString folder = files.GetFolder();
+  EXPECT_EQ(files.GetFileName(0), folder + WSTR("a.kwl"));
+  EXPECT_EQ(files.GetConfigurationFile(), folder + WSTR("model.cfg"));
+  EXPECT_EQ(files.GetCacheFileName(0), folder + WSTR("QV Installed-Model.kwlc"));
 
   Qvpf::CDeviceDescription_PlugIn* d = CKWLSingleton::GetInstance()->GetDescription(printer);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Values(d, "*Option:"), "a,b,c,d");
   EXPECT_EQ(d->GetBaseDirectory(), folder);
-  EXPECT_EQ(Qvpf::GetUserSettingsRegistryPath(printer), u"Software\\QV\\Test");
+  EXPECT_EQ(Qvpf::GetUserSettingsRegistryPath(printer), WSTR("Software\\QV\\Test"));
   ClosePrinter(printer);
 }
 

@@ -1,4 +1,5 @@
 #include "framework/description/kwltree.h"
+#include "platform/wstring.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +284,7 @@ TEST_F(KwlTreeTest, IncludeDepthIsLimited) {
 
 TEST_F(KwlTreeTest, MissingFirstFile) {
   try {
-    CKwlTree tree(u"C:\\desc\\none.kwl");
+    CKwlTree tree(WSTR("C:\\desc\\none.kwl"));
     FAIL() << "no error";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "C:\\desc\\none.kwl is not found");
@@ -375,8 +376,8 @@ TEST_F(KwlTreeTest, SearchesFindEntriesChangedInPlace) {
 
 TEST_F(KwlTreeTest, HelpersOnTexts) {
   auto tree = Parse("");
-  EXPECT_EQ(tree->GetFolder(u"C:\\a\\b.kwl"), u"C:\\a\\");
-  EXPECT_EQ(tree->GetFolder(u"b.kwl"), u"");
+  EXPECT_EQ(tree->GetFolder(WSTR("C:\\a\\b.kwl")), WSTR("C:\\a\\"));
+  EXPECT_EQ(tree->GetFolder(WSTR("b.kwl")), WSTR(""));
   EXPECT_EQ(tree->SplitAtDots("a..b."), (std::vector<std::string>{"a", "", "b", ""}));
   EXPECT_TRUE(tree->IsDotDelimited("ab.cd.ef", 3, 2));
   EXPECT_TRUE(tree->IsDotDelimited("ab.cd", 0, 2));

@@ -1,4 +1,5 @@
 #include "framework/description/preconfig.h"
+#include "platform/wstring.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@ namespace {
 using desctest::DescriptionTest;
 using Qvpf::CPreConfigInfo;
 
-const char16_t kPreConfigDriver[] = u"QV Color MFP-C4510/PS";
+const WCHAR kPreConfigDriver[] = WSTR("QV Color MFP-C4510/PS");
 
 class PreConfigTest : public DescriptionTest {
  protected:
-  CPreConfigInfo Read(const std::string& cfg, const std::u16string& driver = kPreConfigDriver) {
+  CPreConfigInfo Read(const std::string& cfg, const WString& driver = kPreConfigDriver) {
     return CPreConfigInfo(nullptr, Write("model.cfg", cfg), driver);
   }
 };
@@ -130,10 +131,10 @@ TEST_F(PreConfigTest, GeneratesTheFixtureText) {
   EXPECT_EQ(info.BuildGeneratedText(), kFixtureText);
   EXPECT_TRUE(info.Refused().empty());
 
-  std::u16string path;
+  WString path;
   ASSERT_TRUE(info.WriteGeneratedDescription(path));
-  EXPECT_EQ(path.rfind(u"C:\\", 0), 0u);
-  EXPECT_NE(path.find(u"KWL"), std::u16string::npos);
+  EXPECT_EQ(path.rfind(WSTR("C:\\"), 0), 0u);
+  EXPECT_NE(path.find(WSTR("KWL")), WString::npos);
   EXPECT_EQ(desctest::ReadBytes(path), kFixtureText);
 
   // Parsed, the lists lose their blanks, as the constraint engine reads them.
@@ -173,7 +174,7 @@ TEST_F(PreConfigTest, SectionsAndShortcuts) {
   struct Case {
     const char* name;
     std::string cfg;
-    std::u16string driver;
+    WString driver;
     std::map<std::string, std::string> display, defaults, enforced;
   };
   const Case cases[] = {
@@ -228,20 +229,20 @@ TEST_F(PreConfigTest, SectionsAndShortcuts) {
     EXPECT_EQ(info.DefaultMap(), c.defaults);
     EXPECT_EQ(info.EnforcedMap(), c.enforced);
   }
-  EXPECT_EQ(CPreConfigInfo::SectionName(u"A b-c/d"), "A_b_c_d");
+  EXPECT_EQ(CPreConfigInfo::SectionName(WSTR("A b-c/d")), "A_b_c_d");
 }
 
 TEST_F(PreConfigTest, NothingToWrite) {
-  std::u16string path = u"unchanged";
+  WString path = WSTR("unchanged");
   CPreConfigInfo empty = Read("");
   EXPECT_FALSE(empty.WriteGeneratedDescription(path));
-  CPreConfigInfo missing(nullptr, u"C:\\desc\\none.cfg", kPreConfigDriver);
+  CPreConfigInfo missing(nullptr, WSTR("C:\\desc\\none.cfg"), kPreConfigDriver);
   EXPECT_FALSE(missing.WriteGeneratedDescription(path));
-  CPreConfigInfo noPath(nullptr, std::u16string(), kPreConfigDriver);
+  CPreConfigInfo noPath(nullptr, WString(), kPreConfigDriver);
   EXPECT_FALSE(noPath.WriteGeneratedDescription(path));
   CPreConfigInfo unrelated = Read("[DEFAULT]\nLog=1\n");
   EXPECT_FALSE(unrelated.WriteGeneratedDescription(path));
-  EXPECT_EQ(path, u"unchanged");
+  EXPECT_EQ(path, WSTR("unchanged"));
 }
 
 // A free-text option that would break the generated description is refused
@@ -257,7 +258,7 @@ TEST_F(PreConfigTest, RefusesOptionsThatBreakTheText) {
     ASSERT_EQ(info.Refused().size(), 1u);
     EXPECT_NE(info.Refused()[0].find("InstalledMemory"), std::string::npos) << info.Refused()[0];
     // The text that is generated parses.
-    std::u16string path;
+    WString path;
     ASSERT_TRUE(info.WriteGeneratedDescription(path));
     EXPECT_NO_THROW(Qvpf::CKwlTree tree(path));
     DeleteFileW(path.c_str());

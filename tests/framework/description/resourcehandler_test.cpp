@@ -37,7 +37,7 @@ fs::path TestProgramFolder() {
 fs::path SampleDll() { return TestProgramFolder().parent_path() / "samples" / "qvc4510" / "QVC4510R.DLL"; }
 fs::path FixtureDll() { return TestProgramFolder() / "fixtures" / "qvmodres.dll"; }
 
-const char16_t kFormSizeMetric[] = u"%1 (%2 x %3 mm)";
+const WCHAR kFormSizeMetric[] = WSTR("%1 (%2 x %3 mm)");
 
 class ResourceHandlerTest : public DescriptionTest {
  protected:
@@ -45,9 +45,9 @@ class ResourceHandlerTest : public DescriptionTest {
     DescriptionTest::SetUp();
     CResourceAccess::ReleaseShared();
     if (!fs::exists(SampleDll())) GTEST_SKIP() << "no " << SampleDll() << " in this build";
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\model", nullptr));
-    Copy(SampleDll(), u"C:\\model\\QVC4510R.DLL");
-    if (fs::exists(FixtureDll())) Copy(FixtureDll(), u"C:\\model\\SECOND.DLL");
+    ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\model"), nullptr));
+    Copy(SampleDll(), WSTR("C:\\model\\QVC4510R.DLL"));
+    if (fs::exists(FixtureDll())) Copy(FixtureDll(), WSTR("C:\\model\\SECOND.DLL"));
   }
   void TearDown() override {
     // The platform's reset unloads every module: forget them first.
@@ -55,7 +55,7 @@ class ResourceHandlerTest : public DescriptionTest {
     DescriptionTest::TearDown();
   }
 
-  static void Copy(const fs::path& from, const std::u16string& to) {
+  static void Copy(const fs::path& from, const WString& to) {
     fs::copy_file(from, qvplat::HostPath(to), fs::copy_options::overwrite_existing);
   }
   static bool HaveSecondDll() { return fs::exists(FixtureDll()); }
@@ -66,122 +66,122 @@ class ResourceHandlerTest : public DescriptionTest {
     for (const auto& entry : fs::directory_iterator(SourceRoot() / "samples" / "qvc4510")) {
       const fs::path& from = entry.path();
       if (from.extension() != ".kwi" && from.filename() != "qvc4510.kwl") continue;
-      Copy(from, u"C:\\model\\" + Qvpf::Utf8ToWide(from.filename().string()));
+      Copy(from, WSTR("C:\\model\\") + Qvpf::Utf8ToWide(from.filename().string()));
     }
-    Qvpf::CKwlTree tree(u"C:\\model\\qvc4510.kwl");
+    Qvpf::CKwlTree tree(WSTR("C:\\model\\qvc4510.kwl"));
     auto description = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompiledDescription::Compile(tree));
-    description->SetBaseDirectory(u"C:\\model\\qvc4510.kwl");
+    description->SetBaseDirectory(WSTR("C:\\model\\qvc4510.kwl"));
     return description;
   }
 };
 
 TEST_F(ResourceHandlerTest, SampleDescriptionNamesTheDefaultDlls) {
   auto description = SampleDescription();
-  ASSERT_EQ(description->GetBaseDirectory(), u"C:\\model\\");
+  ASSERT_EQ(description->GetBaseDirectory(), WSTR("C:\\model\\"));
   CResourceHandler handler(description->GetBaseDirectory());
-  std::u16string text;
+  WString text;
   ASSERT_TRUE(handler.LoadDefaultString(description.get(), Qvpf::kIdsFormSizeMetric, text));
   EXPECT_EQ(text, kFormSizeMetric);
   EXPECT_TRUE(handler.LoadDefaultString(description.get(), Qvpf::kIdsMessageFirst, text));
-  EXPECT_EQ(text, u"Setting Not Available");
+  EXPECT_EQ(text, WSTR("Setting Not Available"));
 
   Qvpf::CKWLAccess access(description.get());
-  std::u16string list;
+  WString list;
   EXPECT_TRUE(Qvpf::GetDefaultResourceDll(access, "String", list));
-  EXPECT_EQ(list, u"QVC4510R.DLL");
+  EXPECT_EQ(list, WSTR("QVC4510R.DLL"));
   list.clear();
   EXPECT_TRUE(Qvpf::GetDefaultResourceDll(access, "Layout", list));
-  EXPECT_EQ(list, u"QVC4510R.DLL");
-  list = u"kept";
+  EXPECT_EQ(list, WSTR("QVC4510R.DLL"));
+  list = WSTR("kept");
   EXPECT_FALSE(Qvpf::GetDefaultResourceDll(access, "string", list));
   EXPECT_FALSE(Qvpf::GetDefaultResourceDll(access, "Picture", list));
-  EXPECT_EQ(list, u"kept");
+  EXPECT_EQ(list, WSTR("kept"));
 
   // The layout DLL holds the dialog templates and pictures of the
   // description's "*Resource:" references; id 0 gives the first module
   // that loads, and only the low 16 bits of an id count.
-  HMODULE module = handler.FindResourceModule(u"QVC4510R.DLL", 0, nullptr);
+  HMODULE module = handler.FindResourceModule(WSTR("QVC4510R.DLL"), 0, nullptr);
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(handler.FindResourceModule(u"missing.dll, QVC4510R.DLL", 1000, RT_DIALOG), module);
-  EXPECT_EQ(handler.FindResourceModule(u"QVC4510R.DLL", 0x10000 + 1000, RT_DIALOG), module);
-  EXPECT_EQ(handler.FindResourceModule(u"QVC4510R.DLL", 20501, RT_BITMAP), module);
-  EXPECT_EQ(handler.FindResourceModule(u"QVC4510R.DLL", 20501, RT_DIALOG), nullptr);
-  EXPECT_EQ(handler.FindResourceModule(u"QVC4510R.DLL", 999, RT_DIALOG), nullptr);
-  EXPECT_EQ(handler.FindResourceModule(u"missing.dll", 0, nullptr), nullptr);
+  EXPECT_EQ(handler.FindResourceModule(WSTR("missing.dll, QVC4510R.DLL"), 1000, RT_DIALOG), module);
+  EXPECT_EQ(handler.FindResourceModule(WSTR("QVC4510R.DLL"), 0x10000 + 1000, RT_DIALOG), module);
+  EXPECT_EQ(handler.FindResourceModule(WSTR("QVC4510R.DLL"), 20501, RT_BITMAP), module);
+  EXPECT_EQ(handler.FindResourceModule(WSTR("QVC4510R.DLL"), 20501, RT_DIALOG), nullptr);
+  EXPECT_EQ(handler.FindResourceModule(WSTR("QVC4510R.DLL"), 999, RT_DIALOG), nullptr);
+  EXPECT_EQ(handler.FindResourceModule(WSTR("missing.dll"), 0, nullptr), nullptr);
 }
 
 TEST_F(ResourceHandlerTest, ListsAreSearchedInOrder) {
   if (!HaveSecondDll()) GTEST_SKIP() << "no " << FixtureDll() << " in this build";
   struct Case {
-    const char16_t* list;
+    const WCHAR* list;
     UINT id;
     bool found;
-    std::u16string text;
+    WString text;
   };
   const Case cases[] = {
       // The first DLL that holds the string wins; names are trimmed.
-      {u" SECOND.DLL , QVC4510R.DLL", 4106, true, u"%1: %2\n"},
-      {u"QVC4510R.DLL,SECOND.DLL", 4106, true, u"    %1: %2\n"},
+      {WSTR(" SECOND.DLL , QVC4510R.DLL"), 4106, true, WSTR("%1: %2\n")},
+      {WSTR("QVC4510R.DLL,SECOND.DLL"), 4106, true, WSTR("    %1: %2\n")},
       // Present only in the second DLL.
-      {u"SECOND.DLL,QVC4510R.DLL", Qvpf::kIdsFormSizeMetric, true, kFormSizeMetric},
-      {u"QVC4510R.DLL,SECOND.DLL", 1, true, u"First string"},
+      {WSTR("SECOND.DLL,QVC4510R.DLL"), Qvpf::kIdsFormSizeMetric, true, kFormSizeMetric},
+      {WSTR("QVC4510R.DLL,SECOND.DLL"), 1, true, WSTR("First string")},
       // An empty entry of the first DLL's table counts as missing.
-      {u"SECOND.DLL,QVC4510R.DLL", 4100, true, u"This setting cannot be used with the current settings."},
-      {u"SECOND.DLL", 2, false, u""},
+      {WSTR("SECOND.DLL,QVC4510R.DLL"), 4100, true, WSTR("This setting cannot be used with the current settings.")},
+      {WSTR("SECOND.DLL"), 2, false, WSTR("")},
       // Missing DLLs and empty pieces are passed over.
-      {u"missing.dll, ,,QVC4510R.DLL", Qvpf::kIdsFormSizeMetric, true, kFormSizeMetric},
-      {u"   ", Qvpf::kIdsFormSizeMetric, false, u""},
-      {u"", Qvpf::kIdsFormSizeMetric, false, u""},
-      {u"missing.dll", Qvpf::kIdsFormSizeMetric, false, u""},
+      {WSTR("missing.dll, ,,QVC4510R.DLL"), Qvpf::kIdsFormSizeMetric, true, kFormSizeMetric},
+      {WSTR("   "), Qvpf::kIdsFormSizeMetric, false, WSTR("")},
+      {WSTR(""), Qvpf::kIdsFormSizeMetric, false, WSTR("")},
+      {WSTR("missing.dll"), Qvpf::kIdsFormSizeMetric, false, WSTR("")},
       // Blanks are trimmed, other white space is part of the name.
-      {u"\tQVC4510R.DLL", Qvpf::kIdsFormSizeMetric, false, u""},
+      {WSTR("\tQVC4510R.DLL"), Qvpf::kIdsFormSizeMetric, false, WSTR("")},
       // No DLL of the list has the string.
-      {u"QVC4510R.DLL,SECOND.DLL", 7, false, u""},
+      {WSTR("QVC4510R.DLL,SECOND.DLL"), 7, false, WSTR("")},
   };
-  CResourceHandler handler(u"C:\\model\\");
+  CResourceHandler handler(WSTR("C:\\model\\"));
   for (const auto& c : cases) {
-    std::u16string text = u"unchanged";
+    WString text = WSTR("unchanged");
     EXPECT_EQ(handler.LoadResourceString(c.list, c.id, text), c.found) << Qvpf::WideToUtf8(c.list) << " " << c.id;
-    EXPECT_EQ(text, c.found ? c.text : u"unchanged") << Qvpf::WideToUtf8(c.list) << " " << c.id;
+    EXPECT_EQ(text, c.found ? c.text : WSTR("unchanged")) << Qvpf::WideToUtf8(c.list) << " " << c.id;
   }
 }
 
 TEST_F(ResourceHandlerTest, AFailedLoadIsRememberedForTheProcess) {
-  CResourceHandler handler(u"C:\\model");
-  std::u16string text;
-  EXPECT_FALSE(handler.LoadResourceString(u"LATE.DLL", Qvpf::kIdsFormSizeMetric, text));
-  Copy(SampleDll(), u"C:\\model\\LATE.DLL");
-  EXPECT_FALSE(handler.LoadResourceString(u"LATE.DLL", Qvpf::kIdsFormSizeMetric, text));
-  EXPECT_EQ(handler.FindResourceModule(u"LATE.DLL", 0, nullptr), nullptr);
-  CResourceHandler another(u"C:\\model");
-  EXPECT_EQ(another.FindResourceModule(u"LATE.DLL", 0, nullptr), nullptr);
+  CResourceHandler handler(WSTR("C:\\model"));
+  WString text;
+  EXPECT_FALSE(handler.LoadResourceString(WSTR("LATE.DLL"), Qvpf::kIdsFormSizeMetric, text));
+  Copy(SampleDll(), WSTR("C:\\model\\LATE.DLL"));
+  EXPECT_FALSE(handler.LoadResourceString(WSTR("LATE.DLL"), Qvpf::kIdsFormSizeMetric, text));
+  EXPECT_EQ(handler.FindResourceModule(WSTR("LATE.DLL"), 0, nullptr), nullptr);
+  CResourceHandler another(WSTR("C:\\model"));
+  EXPECT_EQ(another.FindResourceModule(WSTR("LATE.DLL"), 0, nullptr), nullptr);
   // The next process (a fresh shared access) finds it.
   CResourceAccess::ReleaseShared();
-  CResourceHandler fresh(u"C:\\model");
-  EXPECT_TRUE(fresh.LoadResourceString(u"LATE.DLL", Qvpf::kIdsFormSizeMetric, text));
+  CResourceHandler fresh(WSTR("C:\\model"));
+  EXPECT_TRUE(fresh.LoadResourceString(WSTR("LATE.DLL"), Qvpf::kIdsFormSizeMetric, text));
   EXPECT_EQ(text, kFormSizeMetric);
 }
 
 TEST_F(ResourceHandlerTest, HandlersShareOneModuleMap) {
-  ASSERT_TRUE(CreateDirectoryW(u"C:\\other", nullptr));
-  CResourceHandler first(u"C:\\model");
-  HMODULE module = first.FindResourceModule(u"QVC4510R.DLL", 0, nullptr);
+  ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\other"), nullptr));
+  CResourceHandler first(WSTR("C:\\model"));
+  HMODULE module = first.FindResourceModule(WSTR("QVC4510R.DLL"), 0, nullptr);
   ASSERT_NE(module, nullptr);
   // The last handler constructed sets the folder for everyone; a name
   // already loaded keeps its module.
-  CResourceHandler second(u"C:\\other");
-  EXPECT_EQ(second.FindResourceModule(u"QVC4510R.DLL", 0, nullptr), module);
-  EXPECT_EQ(CResourceAccess::Shared()->GetDirectory(), u"C:\\other");
-  std::u16string text;
-  EXPECT_TRUE(second.LoadResourceString(u"QVC4510R.DLL", Qvpf::kIdsFormSizeMetric, text));
+  CResourceHandler second(WSTR("C:\\other"));
+  EXPECT_EQ(second.FindResourceModule(WSTR("QVC4510R.DLL"), 0, nullptr), module);
+  EXPECT_EQ(CResourceAccess::Shared()->GetDirectory(), WSTR("C:\\other"));
+  WString text;
+  EXPECT_TRUE(second.LoadResourceString(WSTR("QVC4510R.DLL"), Qvpf::kIdsFormSizeMetric, text));
   if (HaveSecondDll()) {
-    EXPECT_EQ(first.FindResourceModule(u"SECOND.DLL", 0, nullptr), nullptr) << "looked for in C:\\other";
-    first.SetResourceDirectory(u"C:\\model");
-    EXPECT_EQ(second.FindResourceModule(u"SECOND.DLL", 0, nullptr), nullptr) << "failure remembered";
+    EXPECT_EQ(first.FindResourceModule(WSTR("SECOND.DLL"), 0, nullptr), nullptr) << "looked for in C:\\other";
+    first.SetResourceDirectory(WSTR("C:\\model"));
+    EXPECT_EQ(second.FindResourceModule(WSTR("SECOND.DLL"), 0, nullptr), nullptr) << "failure remembered";
   }
   // A name is trimmed before the look-up, so it finds the module loaded
   // under the trimmed name.
-  EXPECT_EQ(second.FindResourceModule(u"  QVC4510R.DLL ", 0, nullptr), module);
+  EXPECT_EQ(second.FindResourceModule(WSTR("  QVC4510R.DLL "), 0, nullptr), module);
 }
 
 TEST_F(ResourceHandlerTest, DescriptionsWithoutADefaultStringDll) {
@@ -197,13 +197,13 @@ TEST_F(ResourceHandlerTest, DescriptionsWithoutADefaultStringDll) {
   };
   for (const auto& c : cases) {
     auto description = Describe(c.text);
-    CResourceHandler handler(u"C:\\model");
-    std::u16string text = u"unchanged";
+    CResourceHandler handler(WSTR("C:\\model"));
+    WString text = WSTR("unchanged");
     EXPECT_FALSE(handler.LoadDefaultString(description.get(), Qvpf::kIdsFormSizeMetric, text)) << c.name;
     EXPECT_FALSE(handler.LoadDefaultString(description.get(), Qvpf::kIdsFormSizeMetric, text)) << c.name;
-    EXPECT_EQ(text, u"unchanged") << c.name;
+    EXPECT_EQ(text, WSTR("unchanged")) << c.name;
     Qvpf::CKWLAccess access(description.get());
-    std::u16string list;
+    WString list;
     EXPECT_FALSE(Qvpf::GetDefaultResourceDll(access, "String", list)) << c.name;
     EXPECT_TRUE(list.empty()) << c.name;
   }
@@ -212,20 +212,20 @@ TEST_F(ResourceHandlerTest, DescriptionsWithoutADefaultStringDll) {
   auto good = Describe(
       "*DefaultStringDLL: StringRes\n"
       "*Feature: RESDLL\n{\n*Option: StringRes\n{\n*Name: \" missing.dll, QVC4510R.DLL\"\n}\n}\n");
-  CResourceHandler handler(u"C:\\model");
-  std::u16string text;
+  CResourceHandler handler(WSTR("C:\\model"));
+  WString text;
   EXPECT_TRUE(handler.LoadDefaultString(good.get(), Qvpf::kIdsFormSizeMetric, text));
   EXPECT_EQ(text, kFormSizeMetric);
   Qvpf::CKWLAccess access(good.get());
-  std::u16string list;
+  WString list;
   EXPECT_TRUE(Qvpf::GetDefaultResourceDll(access, "String", list));
-  EXPECT_EQ(list, u" missing.dll, QVC4510R.DLL");
+  EXPECT_EQ(list, WSTR(" missing.dll, QVC4510R.DLL"));
   // Once resolved, the list is remembered for the process: the layout list
   // is not (this description has none).
   auto none = Describe("*Other: x\n");
   Qvpf::CKWLAccess noneAccess(none.get());
   EXPECT_TRUE(Qvpf::GetDefaultResourceDll(noneAccess, "String", list));
-  EXPECT_EQ(list, u" missing.dll, QVC4510R.DLL");
+  EXPECT_EQ(list, WSTR(" missing.dll, QVC4510R.DLL"));
   EXPECT_FALSE(Qvpf::GetDefaultResourceDll(noneAccess, "Layout", list));
   // The handler keeps its own copy too.
   EXPECT_TRUE(handler.LoadDefaultString(none.get(), Qvpf::kIdsFormSizeMetric, text));

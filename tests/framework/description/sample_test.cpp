@@ -28,7 +28,7 @@ using desctest::DescriptionTest;
 using Qvpf::CKWLAccess;
 using Qvpf::NodeHandle;
 
-const char16_t kDriverName[] = u"QV Color MFP C4510 PS";
+const WCHAR kDriverName[] = WSTR("QV Color MFP C4510 PS");
 
 fs::path SampleSourceRoot() { return prntest::SourceRoot(); }
 fs::path ModelFolder() { return SampleSourceRoot() / "samples" / "qvc4510"; }
@@ -48,7 +48,7 @@ class SampleModelTest : public DescriptionTest {
     Qvpf::CKWLSingleton::DiscardDescription();
     // The model folder as the installer leaves it in the driver folder, the
     // dependent files in the order of their names.
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\drv", nullptr));
+    ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\drv"), nullptr));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(ModelFolder())) {
       if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
@@ -56,8 +56,8 @@ class SampleModelTest : public DescriptionTest {
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
       const fs::path source = ModelFolder() / name;
-      fs::copy_file(source, qvplat::HostPath(u"C:\\drv\\" + Qvpf::Utf8ToWide(name)));
-      dependent_.push_back(u"C:\\drv\\" + Qvpf::Utf8ToWide(name));
+      fs::copy_file(source, qvplat::HostPath(WSTR("C:\\drv\\") + Qvpf::Utf8ToWide(name)));
+      dependent_.push_back(WSTR("C:\\drv\\") + Qvpf::Utf8ToWide(name));
     }
   }
   void TearDown() override {
@@ -65,7 +65,7 @@ class SampleModelTest : public DescriptionTest {
     DescriptionTest::TearDown();
   }
 
-  std::vector<std::u16string> dependent_;
+  std::vector<WString> dependent_;
 };
 
 TEST_F(SampleModelTest, BinaryDescriptionMatchesItsSource) {
@@ -77,17 +77,17 @@ TEST_F(SampleModelTest, BinaryDescriptionMatchesItsSource) {
   EXPECT_EQ(std::string(compiled.begin(), compiled.end()), committed)
       << "samples/qvc4510/qvc4510.kwlb is out of date: compile samples/qvc4510-src/qvc4510_layout.kwl with kwlc";
   // It is recognised as binary by its content.
-  EXPECT_TRUE(tree.IsBinaryFile(u"C:\\drv\\qvc4510.kwlb"));
+  EXPECT_TRUE(tree.IsBinaryFile(WSTR("C:\\drv\\qvc4510.kwlb")));
 }
 
 TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
   Qvpf::CKwlFileInfo files(dependent_, kDriverName);
   ASSERT_EQ(files.GetFileCount(), 4);
-  EXPECT_EQ(files.GetFileName(0), u"C:\\drv\\qvc4510.kwl");
-  EXPECT_EQ(files.GetFileName(1), u"C:\\drv\\qvc4510.kwlb");
-  EXPECT_EQ(files.GetFileName(2), u"C:\\drv\\qvc4510.kwlt");
-  EXPECT_EQ(files.GetFileName(3), u"C:\\drv\\qvc4510.kwls");
-  EXPECT_EQ(files.GetConfigurationFile(), u"C:\\drv\\qvc4510.cfg");
+  EXPECT_EQ(files.GetFileName(0), WSTR("C:\\drv\\qvc4510.kwl"));
+  EXPECT_EQ(files.GetFileName(1), WSTR("C:\\drv\\qvc4510.kwlb"));
+  EXPECT_EQ(files.GetFileName(2), WSTR("C:\\drv\\qvc4510.kwlt"));
+  EXPECT_EQ(files.GetFileName(3), WSTR("C:\\drv\\qvc4510.kwls"));
+  EXPECT_EQ(files.GetConfigurationFile(), WSTR("C:\\drv\\qvc4510.cfg"));
 
   Qvpf::DescriptionLoadReport report;
   auto d = Qvpf::LoadDescriptionFileSet(files, &report);
@@ -185,19 +185,19 @@ TEST_F(SampleModelTest, LoadsWithEveryFileAndThePreConfiguration) {
 // model's own resource DLL: every sample's DLL has them.
 TEST_F(SampleModelTest, EverySamplesResourcesNameTheUnitLabels) {
   const fs::path built = prntest::SampleModelFolder().parent_path();
-  ASSERT_TRUE(CreateDirectoryW(u"C:\\res", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\res"), nullptr));
   for (const char* dll : {"qvc4510/QVC4510R.DLL", "qvp4510/QVP4510R.DLL", "qvp4510-qdn/QVP4510Q.DLL"}) {
     SCOPED_TRACE(dll);
     const fs::path source = built / dll;
     ASSERT_TRUE(fs::exists(source)) << source;
-    const std::u16string path = u"C:\\res\\" + Qvpf::Utf8ToWide(source.filename().string());
+    const WString path = WSTR("C:\\res\\") + Qvpf::Utf8ToWide(source.filename().string());
     fs::copy_file(source, qvplat::HostPath(path), fs::copy_options::overwrite_existing);
     HMODULE module = LoadLibraryW(path.c_str());
     ASSERT_NE(module, nullptr);
-    for (const auto& [id, text] : {std::pair<UINT, std::u16string>{13093, u"mm"}, {13094, u"in."}}) {
+    for (const auto& [id, text] : {std::pair<UINT, WString>{13093, WSTR("mm")}, {13094, WSTR("in.")}}) {
       WCHAR buffer[32] = {};
       LoadStringW(module, id, buffer, 32);
-      EXPECT_EQ(std::u16string(buffer), text) << id;
+      EXPECT_EQ(WString(buffer), text) << id;
     }
     FreeLibrary(module);
   }

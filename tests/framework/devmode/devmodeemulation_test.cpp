@@ -35,7 +35,7 @@ class DevmodeEmulationTest : public prntest::PlatformTest {
 
   // Writes a configuration file and reads its rules.
   DevmodeEmulationRules* Load(const std::string& contents) {
-    const std::u16string path = u"C:\\drivers\\model.cfg";
+    const WString path = WSTR("C:\\drivers\\model.cfg");
     const std::string host = qvplat::HostPath(path);
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
     std::ofstream(host, std::ios::binary) << contents;
@@ -187,12 +187,12 @@ TEST_F(DevmodeEmulationTest, AValueTableStopsGrowingAtItsLimit) {
 
 TEST_F(DevmodeEmulationTest, NoBlockWithoutAReadableFile) {
   EXPECT_EQ(LoadDevmodeEmulation(nullptr), nullptr);
-  EXPECT_EQ(LoadDevmodeEmulation(u""), nullptr);
-  EXPECT_EQ(LoadDevmodeEmulation(u"C:\\missing\\model.cfg"), nullptr);
-  std::filesystem::create_directories(qvplat::HostPath(u"C:\\folder.cfg"));
-  EXPECT_EQ(LoadDevmodeEmulation(u"C:\\folder.cfg"), nullptr);
+  EXPECT_EQ(LoadDevmodeEmulation(WSTR("")), nullptr);
+  EXPECT_EQ(LoadDevmodeEmulation(WSTR("C:\\missing\\model.cfg")), nullptr);
+  std::filesystem::create_directories(qvplat::HostPath(WSTR("C:\\folder.cfg")));
+  EXPECT_EQ(LoadDevmodeEmulation(WSTR("C:\\folder.cfg")), nullptr);
   ASSERT_NE(Load("[DME,1]\r\n"), nullptr);
-  EXPECT_EQ(LoadDevmodeEmulation(u"C:\\drivers\\model.cfg", 2), nullptr);
+  EXPECT_EQ(LoadDevmodeEmulation(WSTR("C:\\drivers\\model.cfg"), 2), nullptr);
   DevmodeEmulationRules* none = nullptr;
   FreeDevmodeEmulation(&none);
   FreeDevmodeEmulation(static_cast<DevmodeEmulationRules*>(nullptr));
@@ -200,17 +200,17 @@ TEST_F(DevmodeEmulationTest, NoBlockWithoutAReadableFile) {
 
 TEST(ParseDmeNumberTest, AcceptsDecimalAndPrefixedHexOnly) {
   struct Case {
-    const char16_t* text;
+    const WCHAR* text;
     bool ok;
     DWORD value;
   };
-  for (const Case& c : {Case{u"0", true, 0}, Case{u"42", true, 42}, Case{u"0x1F", true, 31}, Case{u"0XaB", true, 171},
-                        Case{u"4294967295", true, 0xFFFFFFFFu}, Case{u"0xFFFFFFFF", true, 0xFFFFFFFFu},
-                        Case{u"4294967296", false, 7}, Case{u"0x100000000", false, 7}, Case{u"", false, 7},
-                        Case{u"0x", false, 7}, Case{u" 1", false, 7}, Case{u"1 ", false, 7}, Case{u"-1", false, 7},
-                        Case{u"1O", false, 7}, Case{u"1f", false, 7}, Case{u"x10", false, 7}}) {
+  for (const Case& c : {Case{WSTR("0"), true, 0}, Case{WSTR("42"), true, 42}, Case{WSTR("0x1F"), true, 31}, Case{WSTR("0XaB"), true, 171},
+                        Case{WSTR("4294967295"), true, 0xFFFFFFFFu}, Case{WSTR("0xFFFFFFFF"), true, 0xFFFFFFFFu},
+                        Case{WSTR("4294967296"), false, 7}, Case{WSTR("0x100000000"), false, 7}, Case{WSTR(""), false, 7},
+                        Case{WSTR("0x"), false, 7}, Case{WSTR(" 1"), false, 7}, Case{WSTR("1 "), false, 7}, Case{WSTR("-1"), false, 7},
+                        Case{WSTR("1O"), false, 7}, Case{WSTR("1f"), false, 7}, Case{WSTR("x10"), false, 7}}) {
     DWORD value = 7;
-    EXPECT_EQ(ParseDmeNumber(c.text, value), c.ok) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    EXPECT_EQ(ParseDmeNumber(c.text, value), c.ok) << std::string(c.text, c.text + std::char_traits<WCHAR>::length(c.text));
     EXPECT_EQ(value, c.value);
   }
   DWORD value = 0;

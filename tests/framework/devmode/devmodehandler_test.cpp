@@ -186,7 +186,7 @@ TEST(DevmodeHandlerCache, CachedDefaultChecks) {
 TEST_F(DevmodeHandlerTest, PrinterDataDefaultServesSizeAndDefault) {
   std::vector<BYTE> cached(40, 0x5A);
   WriteDefaultOemPrivateHeader(cached.data(), cached.size(), 40, false);
-  ASSERT_EQ(SetPrinterDataExW(Printer(), u"PrinterDriverData", u"Default OEM Devmode", REG_BINARY, cached.data(), 40),
+  ASSERT_EQ(SetPrinterDataExW(Printer(), WSTR("PrinterDriverData"), WSTR("Default OEM Devmode"), REG_BINARY, cached.data(), 40),
             ERROR_SUCCESS);
   CDevmodeHandler handler(Printer());
   EXPECT_EQ(handler.GetSize(), 40u);
@@ -201,7 +201,7 @@ TEST_F(DevmodeHandlerTest, PrinterDataDefaultServesSizeAndDefault) {
 }
 
 TEST_F(DevmodeHandlerTest, DefaultFileIsCopiedToPrinterDataAtRefresh) {
-  const std::u16string kwlm = qvplat::DriverFolder() + u"\\qvc4510.kwlm";
+  const WString kwlm = qvplat::DriverFolder() + WSTR("\\qvc4510.kwlm");
   std::vector<BYTE> cached(48, 0x11);
   WriteDefaultOemPrivateHeader(cached.data(), cached.size(), 48, true);
   HANDLE file = CreateFileW(kwlm.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -214,7 +214,7 @@ TEST_F(DevmodeHandlerTest, DefaultFileIsCopiedToPrinterDataAtRefresh) {
   EXPECT_TRUE(handler.RefreshDefaultCache());
   BYTE stored[64] = {};
   DWORD type = 0, needed = 0;
-  ASSERT_EQ(GetPrinterDataExW(Printer(), u"PrinterDriverData", u"Default OEM DevMode", &type, stored, 64, &needed),
+  ASSERT_EQ(GetPrinterDataExW(Printer(), WSTR("PrinterDriverData"), WSTR("Default OEM DevMode"), &type, stored, 64, &needed),
             ERROR_SUCCESS);
   EXPECT_EQ(needed, 48u);
   EXPECT_EQ(std::memcmp(stored, cached.data(), 48), 0);
@@ -222,7 +222,7 @@ TEST_F(DevmodeHandlerTest, DefaultFileIsCopiedToPrinterDataAtRefresh) {
 }
 
 // The spooler's 1-based index of a form by name.
-short FormIndex(HANDLE printer, const std::u16string& name, DWORD* count) {
+short FormIndex(HANDLE printer, const WString& name, DWORD* count) {
   DWORD needed = 0, returned = 0;
   EnumFormsW(printer, 1, nullptr, 0, &needed, &returned);
   std::vector<BYTE> buffer(needed);
@@ -237,7 +237,7 @@ short FormIndex(HANDLE printer, const std::u16string& name, DWORD* count) {
 TEST_F(DevmodeHandlerTest, UnidrvMergeMatchesTheOutputsSizeToTheInputsForm) {
   SetCoreDriverKind(kCoreUnidrv);
   DWORD count = 0;
-  const short a4 = FormIndex(Printer(), u"A4", &count);
+  const short a4 = FormIndex(Printer(), WSTR("A4"), &count);
   ASSERT_GT(a4, 0);
   struct Case {
     const char* name;

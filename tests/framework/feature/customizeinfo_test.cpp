@@ -9,6 +9,7 @@
 #include "framework/feature/customizeinfo.h"
 #include "framework/feature/dmliteaccess.h"
 #include "framework/util/printerdata.h"
+#include "platform/wstring.h"
 #include "tests/framework/feature/feature_test_support.h"
 #include "tests/support/sample_printer.h"
 
@@ -67,7 +68,7 @@ TEST_F(CustomizeInfoTest, DetectionFromPrinterDataAndStore) {
   CDriverCustomizeInfo detect(&manager, nullptr, Printer());
   ASSERT_TRUE(detect.StoreCustomizedDriverFlag());
   DWORD stored = 0;
-  ASSERT_TRUE(Qvpf::GetPrinterDataDword(Printer(), u"", u"CustomizedDriver", stored));
+  ASSERT_TRUE(Qvpf::GetPrinterDataDword(Printer(), WSTR(""), WSTR("CustomizedDriver"), stored));
   EXPECT_EQ(stored, 2u);
 
   CDriverCustomizeInfo fromData(nullptr, nullptr, Printer());

@@ -91,8 +91,8 @@ class DMLiteAccessTest : public prntest::SamplePrinterTest {
     }
   }
 
-  void WriteCache(const char16_t* name, const std::vector<BYTE>& bytes, DWORD identity) {
-    ASSERT_TRUE(Qvpf::SetPrinterDataBinary(Printer(), u"", name, bytes));
+  void WriteCache(const WCHAR* name, const std::vector<BYTE>& bytes, DWORD identity) {
+    ASSERT_TRUE(Qvpf::SetPrinterDataBinary(Printer(), WSTR(""), name, bytes));
     Qvpf::CFeatureDataCache cache;
     ASSERT_TRUE(cache.WriteIdentity(Printer(), identity));
   }
@@ -155,7 +155,7 @@ TEST_F(DMLiteAccessTest, CacheUseFollowsIdentityAndChecks) {
 
   {
     // The printer-data cache is missing: its layout comes from the description.
-    WriteCache(u"FeatureDataCache_Devmode", RecordBytes(reversed), identity);
+    WriteCache(WSTR("FeatureDataCache_Devmode"), RecordBytes(reversed), identity);
     CDMLiteAccess access(Printer(), Description(), nullptr, nullptr, nullptr);
     access.LoadLayout();
     EXPECT_TRUE(access.DevmodeListFromCache());
@@ -165,7 +165,7 @@ TEST_F(DMLiteAccessTest, CacheUseFollowsIdentityAndChecks) {
   }
   {
     // Another description's identity: the caches are stale.
-    WriteCache(u"FeatureDataCache_Devmode", RecordBytes(reversed), identity + 1);
+    WriteCache(WSTR("FeatureDataCache_Devmode"), RecordBytes(reversed), identity + 1);
     CDMLiteAccess access(Printer(), Description(), nullptr, nullptr, nullptr);
     access.LoadLayout();
     EXPECT_FALSE(access.DevmodeListFromCache());
@@ -176,7 +176,7 @@ TEST_F(DMLiteAccessTest, CacheUseFollowsIdentityAndChecks) {
     // that is no feature. Neither is trusted.
     std::vector<FeatureLayoutRecord> planted = devmode;
     planted.back().offset += 4096;
-    WriteCache(u"FeatureDataCache_Devmode", RecordBytes(planted), identity);
+    WriteCache(WSTR("FeatureDataCache_Devmode"), RecordBytes(planted), identity);
     CDMLiteAccess access(Printer(), Description(), nullptr, nullptr, nullptr);
     access.LoadLayout();
     EXPECT_FALSE(access.DevmodeListFromCache());
@@ -184,7 +184,7 @@ TEST_F(DMLiteAccessTest, CacheUseFollowsIdentityAndChecks) {
 
     planted = devmode;
     planted.front().featureNode = 1u << 30;
-    WriteCache(u"FeatureDataCache_Devmode", RecordBytes(planted), identity);
+    WriteCache(WSTR("FeatureDataCache_Devmode"), RecordBytes(planted), identity);
     CDMLiteAccess second(Printer(), Description(), nullptr, nullptr, nullptr);
     second.LoadLayout();
     EXPECT_FALSE(second.DevmodeListFromCache());
@@ -350,14 +350,14 @@ TEST_F(DMLiteAccessTest, PrinterDataValuesAndDefaults) {
   std::string option;
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
   EXPECT_EQ(option, "True");  // "*DefaultOption:"
-  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"False"));
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, WSTR("HardDisk"), WSTR("False")));
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
   EXPECT_EQ(option, "False");
   // Setting never writes printer data.
   EXPECT_NE(access.SetOption("HardDisk", "True"), S_OK);
-  std::u16string stored;
-  ASSERT_TRUE(Qvpf::GetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", stored));
-  EXPECT_EQ(stored, u"False");
+  WString stored;
+  ASSERT_TRUE(Qvpf::GetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, WSTR("HardDisk"), stored));
+  EXPECT_EQ(stored, WSTR("False"));
 }
 
 // An access told to keep printer data answers what it read until the time
@@ -370,7 +370,7 @@ TEST_F(DMLiteAccessTest, KeptPrinterDataValues) {
   std::string option;
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
   EXPECT_EQ(option, "True");  // no value yet: "*DefaultOption:"
-  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"False"));
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, WSTR("HardDisk"), WSTR("False")));
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
   EXPECT_EQ(option, "True");
   access.ForgetPrinterDataValues();
@@ -378,7 +378,7 @@ TEST_F(DMLiteAccessTest, KeptPrinterDataValues) {
   EXPECT_EQ(option, "False");
 
   // A new layout starts afresh too.
-  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"True"));
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, WSTR("HardDisk"), WSTR("True")));
   access.LoadLayout();
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
   EXPECT_EQ(option, "True");
@@ -388,7 +388,7 @@ TEST_F(DMLiteAccessTest, KeptPrinterDataValues) {
   qvplat::test::UseTestClock(SYSTEMTIME{2026, 12, 2, 15, 10, 0, 0, 0});
   access.KeepPrinterDataValues(10000);
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
-  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"False"));
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, WSTR("HardDisk"), WSTR("False")));
   qvplat::test::AdvanceTestClock(9999);
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
   EXPECT_EQ(option, "True");
@@ -399,7 +399,7 @@ TEST_F(DMLiteAccessTest, KeptPrinterDataValues) {
 
   // Without keeping, every read goes to printer data.
   access.KeepPrinterDataValues(0);
-  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, u"HardDisk", u"True"));
+  ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), Qvpf::kDriverSettingsKey, WSTR("HardDisk"), WSTR("True")));
   ASSERT_EQ(access.GetOptionMapped("HardDisk", option), S_OK);
   EXPECT_EQ(option, "True");
 }
@@ -569,8 +569,8 @@ class CustomizedAccessTest : public DMLiteAccessTest {
  protected:
   void SetUp() override {
     DMLiteAccessTest::SetUp();
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\custom", nullptr));
-    description = featuretest::DescribeText(u"C:\\custom\\custom.kwl", kCustomizedDescription);
+    ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\custom"), nullptr));
+    description = featuretest::DescribeText(WSTR("C:\\custom\\custom.kwl"), kCustomizedDescription);
   }
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
 };

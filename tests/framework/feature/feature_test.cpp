@@ -10,6 +10,7 @@
 #include "framework/feature/feature.h"
 #include "framework/feature/optionmacro.h"
 #include "framework/util/storedpassword.h"
+#include "platform/wstring.h"
 #include "tests/framework/feature/feature_test_support.h"
 
 namespace {
@@ -385,9 +386,9 @@ class CoreMappingTest : public FeatureTest {
     color.optionAttributes[{"Color", "*PPDKeywordMap:"}] = "CMYK";
     color.optionAttributes[{"Gray", "*PPDKeywordMap:"}] = "Gray";
     color.optionAttributes[{"Auto", "*GPDKeywordMap:"}] = "24bpp";
-    color.wideAttributes["DisplayName"] = u"unknown";
+    color.wideAttributes["DisplayName"] = WSTR("unknown");
     FakeFeature& core = m1->Add("ColorModel", {"CMYK", "Gray"}, "Gray");
-    core.wideAttributes["DisplayName"] = u"Colour model";
+    core.wideAttributes["DisplayName"] = WSTR("Colour model");
     m1->Add("ColorMode", {"24bpp", "Mono"}, "24bpp");
   }
   FakeModel* m0 = nullptr;
@@ -423,7 +424,7 @@ TEST_F(CoreMappingTest, KeywordMapAndOptionMapping) {
   // The display name the description does not have is the core's.
   const Answer display = Attribute(feature, "DisplayName");
   ASSERT_EQ(display.hr, S_OK);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(display.data)), u"Colour model");
+  EXPECT_EQ(WString(reinterpret_cast<const WCHAR*>(display.data)), WSTR("Colour model"));
 }
 
 TEST_F(CoreMappingTest, PostScriptCoreHoldsMappedFeatureAlone) {

@@ -33,7 +33,7 @@ struct FakeFeature {
   std::vector<const char*> optionPointers;
   std::string current;
   std::map<std::string, std::string> attributes;                          // narrow text answers
-  std::map<std::string, std::u16string> wideAttributes;                   // wide text answers
+  std::map<std::string, WString> wideAttributes;                   // wide text answers
   std::map<std::pair<std::string, std::string>, std::string> optionAttributes;  // (option, attribute)
   HRESULT getResult = S_OK;  // answer of GetOption (S_OK: the current option)
   HRESULT setResult = S_OK;  // answer of SetOption (S_OK: the option is kept)
@@ -260,7 +260,7 @@ class FakeCoreHelper : public IPrintCoreHelperPS {
 
 // A description compiled from `text`, written to `path` on the test's
 // virtual drive first (the folder must exist).
-inline std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> DescribeText(const std::u16string& path,
+inline std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> DescribeText(const WString& path,
                                                                           const std::string& text) {
   {
     Qvpf::CQvFile file;

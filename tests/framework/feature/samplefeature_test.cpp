@@ -13,6 +13,7 @@
 #include "framework/feature/descriptionresources.h"
 #include "framework/feature/feature.h"
 #include "framework/model/devicemodel_plugin.h"
+#include "platform/wstring.h"
 #include "tests/framework/feature/feature_test_support.h"
 #include "tests/support/sample_printer.h"
 
@@ -78,11 +79,11 @@ TEST_F(SampleFeatureTest, CoreMappedFeatureOfTheSample) {
   }
   EXPECT_EQ(core->features["ColorModel"].current, "Auto");
 
-  const char16_t* name = nullptr;
+  const WCHAR* name = nullptr;
   DWORD type = 0;
   DWORD size = 0;
   ASSERT_EQ(color->GetAttribute("DisplayName", &type, reinterpret_cast<const BYTE**>(&name), &size), S_OK);
-  EXPECT_EQ(std::u16string(name), u"Color Mode");
+  EXPECT_EQ(WString(name), WSTR("Color Mode"));
 }
 
 // A feature mapped to a core feature is read back from the core's option,
@@ -137,11 +138,11 @@ TEST_F(SampleFeatureTest, OwnFeaturesOfTheSample) {
 TEST_F(SampleFeatureTest, DefaultDataFolder) {
   WCHAR documents[MAX_PATH] = {};
   ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, documents)));
-  std::u16string folder;
+  WString folder;
   // The model's data folder, then the caller's folder when it has a name.
-  const std::u16string data = std::u16string(documents) + u"\\QV Color MFP C4510";
+  const WString data = WString(documents) + WSTR("\\QV Color MFP C4510");
   Qvpf::DescriptionResources forms(Description(), Qvpf::kIdsFormsFolder);
-  EXPECT_EQ(Qvpf::GetDefaultDataFolder(forms, folder), data + u"\\Forms");
+  EXPECT_EQ(Qvpf::GetDefaultDataFolder(forms, folder), data + WSTR("\\Forms"));
   Qvpf::DescriptionResources none(Description(), 0);
   EXPECT_EQ(Qvpf::GetDefaultDataFolder(none, folder), data);
   Qvpf::DescriptionResources missing(Description(), 1);

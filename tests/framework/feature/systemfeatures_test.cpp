@@ -97,7 +97,7 @@ TEST_F(SystemFeatureTest, CpuTypeByArchitecture) {
   EXPECT_STREQ(option, "AMD64");
 
   // Other architectures, through a stand-in of the system call.
-  qvplat::RegisterSystemExport(u"kernel32.dll", "GetNativeSystemInfo",
+  qvplat::RegisterSystemExport(WSTR("kernel32.dll"), "GetNativeSystemInfo",
                                reinterpret_cast<FARPROC>(&FakeNativeSystemInfo));
   struct Case {
     WORD architecture;
@@ -112,7 +112,7 @@ TEST_F(SystemFeatureTest, CpuTypeByArchitecture) {
       EXPECT_STREQ(option, c.option);
     }
   }
-  qvplat::RegisterSystemExport(u"kernel32.dll", "GetNativeSystemInfo",
+  qvplat::RegisterSystemExport(WSTR("kernel32.dll"), "GetNativeSystemInfo",
                                reinterpret_cast<FARPROC>(&GetNativeSystemInfo));
 }
 

@@ -110,7 +110,7 @@ class FakeCoreHelper : public IPrintCoreHelperPS {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetFontSubstitution(PCWSTR, PCWSTR* device) override {
-    if (device) *device = u"Courier";
+    if (device) *device = WSTR("Courier");
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetFontSubstitution(PCWSTR, PCWSTR) override { return S_OK; }
@@ -199,7 +199,7 @@ class FakeCoreHelper : public IPrintCoreHelperPS {
   bool failEnum_ = false;
   // Answers handed out stay valid while the helper lives.
   std::list<std::string> texts_;
-  std::list<std::u16string> wides_;
+  std::list<WString> wides_;
 };
 
 // The same helper offered as the Unidrv core's interface (which has no

@@ -20,6 +20,7 @@
 #include "framework/storage/storagetypes.h"
 #include "framework/util/qvfile.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 #include "tests/framework/manager/fake_core_helper.h"
 #include "tests/support/sample_printer.h"
 
@@ -44,9 +45,9 @@ class TableFeature : public Qvpf::CFeature {
     a.bytes.push_back(0);
     return a;
   }
-  static Answer Wide(const std::u16string& text) {
+  static Answer Wide(const WString& text) {
     Answer a{Qvpf::kAttributeUnicode, {}};
-    for (char16_t c : text) {
+    for (WCHAR c : text) {
       a.bytes.push_back(static_cast<BYTE>(c & 0xFF));
       a.bytes.push_back(static_cast<BYTE>(c >> 8));
     }
@@ -105,7 +106,7 @@ class ManagerTest : public prntest::SamplePrinterTest {
     prntest::SamplePrinterTest::SetUp();
     Qvpf::SetCoreDriverKind(Qvpf::kCoreNone);
     publicDevmode_ = NewDevmode();
-    CreateDirectoryW(u"C:\\mgrtest", nullptr);
+    CreateDirectoryW(WSTR("C:\\mgrtest"), nullptr);
   }
   void TearDown() override {
     Qvpf::SetCoreDriverKind(Qvpf::kCoreNone);
@@ -130,7 +131,7 @@ class ManagerTest : public prntest::SamplePrinterTest {
 
   // A description compiled from `text`.
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> Describe(const std::string& text) {
-    const std::u16string path = u"C:\\mgrtest\\d" + Qvpf::Utf8ToWide(std::to_string(++files_)) + u".kwl";
+    const WString path = WSTR("C:\\mgrtest\\d") + Qvpf::Utf8ToWide(std::to_string(++files_)) + WSTR(".kwl");
     Qvpf::CQvFile file;
     EXPECT_TRUE(file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite));
     file.Write(text.data(), static_cast<DWORD>(text.size()));

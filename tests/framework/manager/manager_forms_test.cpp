@@ -2,6 +2,7 @@
 // attribute lists with their special keywords, macro values and the
 // settings maps.
 #include "framework/feature/optionmacro.h"
+#include "platform/wstring.h"
 #include "tests/framework/manager/manager_fixture.h"
 
 namespace mgrtest {
@@ -46,18 +47,18 @@ TEST_F(ManagerFormsTest, FailuresLeaveTheDocumentedOutputs) {
   int32_t value = 42;
   EXPECT_EQ(manager_.GetOptionInt("NoSuchFeature", value), E_FAIL);
   EXPECT_EQ(value, 0);
-  std::u16string wide = u"old";
+  WString wide = WSTR("old");
   EXPECT_EQ(manager_.GetOptionWide("NoSuchFeature", wide), E_FAIL);
-  EXPECT_EQ(wide, u"old");
+  EXPECT_EQ(wide, WSTR("old"));
   // An empty option converts to no characters: a failure, output kept.
   ASSERT_EQ(manager_.SetOptionString("JobNumber", ""), S_OK);
   EXPECT_EQ(manager_.GetOptionWide("JobNumber", wide), E_FAIL);
-  EXPECT_EQ(wide, u"old");
-  EXPECT_EQ(manager_.SetOptionWide("JobNumber", u""), E_FAIL);
-  EXPECT_EQ(manager_.SetOptionWide("JobNumber", u"\u00e9t\u00e9"), S_OK);
+  EXPECT_EQ(wide, WSTR("old"));
+  EXPECT_EQ(manager_.SetOptionWide("JobNumber", WSTR("")), E_FAIL);
+  EXPECT_EQ(manager_.SetOptionWide("JobNumber", WSTR("\u00e9t\u00e9")), S_OK);
   EXPECT_EQ(core_.Current("JobNumber"), "\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(manager_.GetOptionWide("JobNumber", wide), S_OK);
-  EXPECT_EQ(wide, u"\u00e9t\u00e9");
+  EXPECT_EQ(wide, WSTR("\u00e9t\u00e9"));
   // A refused set.
   EXPECT_EQ(manager_.SetOptionString("Resolution", "300dpi"), E_FAIL);
   EXPECT_EQ(manager_.SetOptionString("NoSuchFeature", "x"), E_FAIL);
@@ -96,12 +97,12 @@ TEST_F(ManagerFormsTest, OptionIndexAndNames) {
 }
 
 TEST_F(ManagerFormsTest, DisplayNames) {
-  std::u16string name;
+  WString name;
   EXPECT_TRUE(manager_.GetFeatureDisplayNameString("JobNumber", name));
-  EXPECT_EQ(name, u"JobNumber");
+  EXPECT_EQ(name, WSTR("JobNumber"));
   EXPECT_TRUE(manager_.GetOptionDisplayNameString("Resolution", "DPI600", name));
   EXPECT_FALSE(manager_.GetFeatureDisplayNameString("NoSuchFeature", name));
-  const char16_t* text = nullptr;
+  const WCHAR* text = nullptr;
   EXPECT_EQ(manager_.GetFeatureDisplayName(nullptr, &text), E_INVALIDARG);
   EXPECT_EQ(manager_.GetFeatureDisplayName("JobNumber", nullptr), E_INVALIDARG);
   EXPECT_EQ(manager_.GetOptionDisplayName("JobNumber", nullptr, &text), E_INVALIDARG);

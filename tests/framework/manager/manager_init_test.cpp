@@ -181,8 +181,8 @@ TEST_F(ManagerTest, FailedFirstInitializeAndTheCoreFallback) {
   EXPECT_EQ(manager.GetFeatureAttribute("PageSize", "DisplayName", &type, &data, &size), S_OK);
   EXPECT_EQ(type, Qvpf::kAttributeUnicode);
   EXPECT_EQ(manager.GetOptionAttribute("PageSize", "A4", "DisplayName", &type, &data, &size), S_OK);
-  const char16_t* font = nullptr;
-  EXPECT_EQ(manager.GetFontSubstitution(u"Arial", &font), S_OK);
+  const WCHAR* font = nullptr;
+  EXPECT_EQ(manager.GetFontSubstitution(WSTR("Arial"), &font), S_OK);
   EXPECT_EQ(FeatureArray(manager).size(), 0u);
 
   // The array stayed empty: the next call is a first one again.
@@ -299,15 +299,15 @@ TEST_F(ManagerTest, DevmodeEmulationRulesOfTheConfigurationFile) {
     ASSERT_EQ(manager.Initialize(true), S_OK);
     EXPECT_FALSE(manager.IsDevmodeEmulationOn());  // the sample has no rules
   }
-  const std::u16string configuration = Qvpf::FindDependentFile(Printer(), u".cfg");
+  const WString configuration = Qvpf::FindDependentFile(Printer(), WSTR(".cfg"));
   ASSERT_FALSE(configuration.empty());
-  ASSERT_TRUE(WritePrivateProfileStringW(u"DME,1", u"formdb.mode", u"1", configuration.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(WSTR("DME,1"), WSTR("formdb.mode"), WSTR("1"), configuration.c_str()));
   CDeviceModelMgr manager;
   HandOver(manager);
   ASSERT_EQ(manager.Initialize(true), S_OK);
   EXPECT_TRUE(manager.IsDevmodeEmulationOn());
   // Kept: a later Initialize does not read the file again.
-  ASSERT_TRUE(WritePrivateProfileStringW(u"DME,1", u"formdb.mode", u"0", configuration.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(WSTR("DME,1"), WSTR("formdb.mode"), WSTR("0"), configuration.c_str()));
   ASSERT_EQ(manager.Initialize(true), S_OK);
   EXPECT_TRUE(manager.IsDevmodeEmulationOn());
 }

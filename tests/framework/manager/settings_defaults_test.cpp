@@ -69,9 +69,9 @@ TEST_F(ManagerSettingsTest, NamedSettingReachesPublicModel) {
   ASSERT_EQ(manager.SetOptionString("SettingName", "Fav"), S_OK);
   ASSERT_EQ(manager.SetOptionString("ICMMethod", "Driver"), S_OK);
   EXPECT_TRUE(manager.SaveSettings(Printer(), 5));
-  std::u16string stored;
-  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), Qvpf::MakeFavoriteKeyName(u"Fav"), u"ICMMethod", stored));
-  EXPECT_EQ(stored, u"Driver");
+  WString stored;
+  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), Qvpf::MakeFavoriteKeyName(WSTR("Fav")), WSTR("ICMMethod"), stored));
+  EXPECT_EQ(stored, WSTR("Driver"));
 
   ASSERT_EQ(manager.SetOptionString("ICMMethod", "None"), S_OK);
   manager.LoadSettings(Printer(), 5, false);

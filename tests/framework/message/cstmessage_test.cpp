@@ -30,42 +30,42 @@ using qvplat::test::MessageBoxSource;
 
 // The window that owns the boxes.
 using prntest::OwnerWindow;
-const std::u16string kModule = u"QVC4510R.DLL";
+const WString kModule = WSTR("QVC4510R.DLL");
 constexpr const char* kExclusionMacro = "@CM_NoConstraintMessageFeatures";
 
 // A small model: display names with accelerators and variants, a feature
 // kept out of messages by the macro and one by an empty message text.
 void FillModel(msgtest::FakeDataMgr& data) {
   data.strings = {
-      {4011, u"Not available"}, {4012, u"%1 = %2 is blocked by:\n"}, {4013, u"Confirm"},
-      {4014, u"%1 = %2 conflicts with:\n"}, {4015, u"These change:\n"}, {4106, u"- %1: %2\n"},
-      {4127, u"Changed"}, {4128, u"Changed settings:\n"}, {4158, u"C113"}, {4159, u"T113"},
-      {4160, u"C115"}, {4161, u"T115"},
+      {4011, WSTR("Not available")}, {4012, WSTR("%1 = %2 is blocked by:\n")}, {4013, WSTR("Confirm")},
+      {4014, WSTR("%1 = %2 conflicts with:\n")}, {4015, WSTR("These change:\n")}, {4106, WSTR("- %1: %2\n")},
+      {4127, WSTR("Changed")}, {4128, WSTR("Changed settings:\n")}, {4158, WSTR("C113")}, {4159, WSTR("T113")},
+      {4160, WSTR("C115")}, {4161, WSTR("T115")},
   };
   data.featureNames = {
-      {"Duplex", u"&Duplex"},
-      {"PaperSize", u"Paper Size\r\rPaper (&S)\rCMB_Paper\rPaper size:"},
-      {"Staple", u"Staple"},
-      {"Hidden", u"Hidden"},
-      {"NoMessage", u"No message\r\r\rCMB_X\rShown elsewhere"},
-      {"Watermark", u"&Watermark"},
-      {"wmName", u"Watermark name"},
-      {"HFFont", u"Header font"},
-      {"HFDatePosition", u"Date position"},
+      {"Duplex", WSTR("&Duplex")},
+      {"PaperSize", WSTR("Paper Size\r\rPaper (&S)\rCMB_Paper\rPaper size:")},
+      {"Staple", WSTR("Staple")},
+      {"Hidden", WSTR("Hidden")},
+      {"NoMessage", WSTR("No message\r\r\rCMB_X\rShown elsewhere")},
+      {"Watermark", WSTR("&Watermark")},
+      {"wmName", WSTR("Watermark name")},
+      {"HFFont", WSTR("Header font")},
+      {"HFDatePosition", WSTR("Date position")},
   };
   data.optionNames = {
-      {{"Duplex", "On"}, u"O&n"},
-      {{"Duplex", "Off"}, u"Off"},
-      {{"PaperSize", "A4"}, u"A4\r\rA4 paper"},
-      {{"PaperSize", "Letter"}, u"Letter"},
-      {{"Staple", "On"}, u"Yes"},
-      {{"Watermark", "None"}, u"(None)"},
-      {{"HFUserIDToPrint", "Off"}, u"Not printed"},
-      {{"HFDatePosition", "TopLeft"}, u"Top left"},
-      {{"HFFont", "Arial"}, u"not to be used"},
+      {{"Duplex", "On"}, WSTR("O&n")},
+      {{"Duplex", "Off"}, WSTR("Off")},
+      {{"PaperSize", "A4"}, WSTR("A4\r\rA4 paper")},
+      {{"PaperSize", "Letter"}, WSTR("Letter")},
+      {{"Staple", "On"}, WSTR("Yes")},
+      {{"Watermark", "None"}, WSTR("(None)")},
+      {{"HFUserIDToPrint", "Off"}, WSTR("Not printed")},
+      {{"HFDatePosition", "TopLeft"}, WSTR("Top left")},
+      {{"HFFont", "Arial"}, WSTR("not to be used")},
   };
   data.macros = {{kExclusionMacro, {"Hidden", "Other"}}};
-  data.manager.wideOptions["wmName"] = u"Confidential";
+  data.manager.wideOptions["wmName"] = WSTR("Confidential");
 }
 
 template <class Base>
@@ -103,13 +103,13 @@ TEST_F(CstMessageTest, FeatureDisplayNames) {
   struct Case {
     Qvpf::CCstMessage* message;
     const char* feature;
-    std::u16string expected;
+    WString expected;
   };
-  for (const Case& c : {Case{&base, "Duplex", u"Duplex"}, Case{&base, "PaperSize", u"Paper "},
-                        Case{&base, "NoMessage", u""}, Case{&base, "Unknown", u""},
-                        Case{&base, "wmName", u"Watermark name"}, Case{&withCheck, "wmName", u"Watermark"},
-                        Case{&information, "wmName", u"Watermark"}, Case{&withCheck, "Duplex", u"Duplex"}}) {
-    std::u16string text = u"stale";
+  for (const Case& c : {Case{&base, "Duplex", WSTR("Duplex")}, Case{&base, "PaperSize", WSTR("Paper ")},
+                        Case{&base, "NoMessage", WSTR("")}, Case{&base, "Unknown", WSTR("")},
+                        Case{&base, "wmName", WSTR("Watermark name")}, Case{&withCheck, "wmName", WSTR("Watermark")},
+                        Case{&information, "wmName", WSTR("Watermark")}, Case{&withCheck, "Duplex", WSTR("Duplex")}}) {
+    WString text = WSTR("stale");
     c.message->GetFeatureDisplayName(c.feature, text);
     EXPECT_EQ(text, c.expected) << c.feature;
   }
@@ -120,28 +120,28 @@ TEST_F(CstMessageTest, FormatSettingList) {
     const char* feature;
     const char* option;
     bool shown;
-    std::u16string featureText, optionText;
+    WString featureText, optionText;
   };
   const Case cases[] = {
-      {"Duplex", "On", true, u"Duplex", u"On"},
-      {"PaperSize", "A4", true, u"Paper ", u"A4 paper"},
-      {"Duplex", "Missing", true, u"Duplex", u""},
-      {"Hidden", "On", false, u"", u""},
-      {"NoMessage", "On", false, u"", u""},
-      {"Unknown", "On", false, u"", u""},
+      {"Duplex", "On", true, WSTR("Duplex"), WSTR("On")},
+      {"PaperSize", "A4", true, WSTR("Paper "), WSTR("A4 paper")},
+      {"Duplex", "Missing", true, WSTR("Duplex"), WSTR("")},
+      {"Hidden", "On", false, WSTR(""), WSTR("")},
+      {"NoMessage", "On", false, WSTR(""), WSTR("")},
+      {"Unknown", "On", false, WSTR(""), WSTR("")},
       // The watermark: "None" when empty, else the current name.
-      {"wmName", "", true, u"Watermark name", u"(None)"},
-      {"wmName", "Draft", true, u"Watermark name", u"Confidential"},
-      {"HFDatePosition", "", true, u"Date position", u"Not printed"},
-      {"HFDatePosition", "TopLeft", true, u"Date position", u"Top left"},
-      {"HFFont", "Arial", true, u"Header font", u"Arial"},
-      {"HFFont", "\xe6\x98\x8e\xe6\x9c\x9d", true, u"Header font", u"\u660e\u671d"},
+      {"wmName", "", true, WSTR("Watermark name"), WSTR("(None)")},
+      {"wmName", "Draft", true, WSTR("Watermark name"), WSTR("Confidential")},
+      {"HFDatePosition", "", true, WSTR("Date position"), WSTR("Not printed")},
+      {"HFDatePosition", "TopLeft", true, WSTR("Date position"), WSTR("Top left")},
+      {"HFFont", "Arial", true, WSTR("Header font"), WSTR("Arial")},
+      {"HFFont", "\xe6\x98\x8e\xe6\x9c\x9d", true, WSTR("Header font"), WSTR("\u660e\u671d")},
   };
   Qvpf::CCstMessage message(&data_, kModule, OwnerWindow());
   for (const Case& c : cases) {
-    std::vector<std::u16string> inserts{u"before"};
+    std::vector<WString> inserts{WSTR("before")};
     EXPECT_EQ(message.FormatSettingList(c.feature, c.option, inserts), c.shown) << c.feature << " " << c.option;
-    std::vector<std::u16string> expected{u"before"};
+    std::vector<WString> expected{WSTR("before")};
     if (c.shown) expected.insert(expected.end(), {c.featureText, c.optionText});
     EXPECT_EQ(inserts, expected) << c.feature << " " << c.option;
   }
@@ -156,9 +156,9 @@ TEST_F(CstMessageTest, FormatSettingList) {
 TEST_F(CstMessageTest, FailedExclusionMacroExcludesNothing) {
   data_.macros.clear();
   Qvpf::CCstMessage message(&data_, kModule, OwnerWindow());
-  std::vector<std::u16string> inserts;
+  std::vector<WString> inserts;
   EXPECT_TRUE(message.FormatSettingList("Hidden", "On", inserts));
-  EXPECT_EQ(inserts, (std::vector<std::u16string>{u"Hidden", u""}));
+  EXPECT_EQ(inserts, (std::vector<WString>{WSTR("Hidden"), WSTR("")}));
 }
 
 TEST_F(CstMessageTest, LengthLimits) {
@@ -170,11 +170,11 @@ TEST_F(CstMessageTest, LengthLimits) {
   struct Case {
     const char* feature;
     bool result;
-    std::u16string minimum, maximum;
+    WString minimum, maximum;
   };
-  for (const Case& c : {Case{"Both", true, u"2", u"31"}, Case{"MaxOnly", true, u"0", u"8"},
-                        Case{"MinOnly", false, u"1", u"unchanged"}, Case{"None", false, u"0", u"unchanged"}}) {
-    std::u16string minimum = u"unchanged", maximum = u"unchanged";
+  for (const Case& c : {Case{"Both", true, WSTR("2"), WSTR("31")}, Case{"MaxOnly", true, WSTR("0"), WSTR("8")},
+                        Case{"MinOnly", false, WSTR("1"), WSTR("unchanged")}, Case{"None", false, WSTR("0"), WSTR("unchanged")}}) {
+    WString minimum = WSTR("unchanged"), maximum = WSTR("unchanged");
     EXPECT_EQ(message.GetLengthLimits(c.feature, minimum, maximum), c.result) << c.feature;
     EXPECT_EQ(minimum, c.minimum) << c.feature;
     EXPECT_EQ(maximum, c.maximum) << c.feature;
@@ -193,9 +193,9 @@ TEST_F(CstMessageTest, NotAllowListsEachBlockingFeatureOnce) {
   const MessageBoxRecord box = OnlyBox();
   EXPECT_EQ(box.request.owner, OwnerWindow());
   EXPECT_EQ(box.request.style, 48u);
-  EXPECT_EQ(box.request.caption, u"Not available");
+  EXPECT_EQ(box.request.caption, WSTR("Not available"));
   EXPECT_EQ(box.request.text,
-            u"Duplex = On is blocked by:\r\n- Paper : A4 paper\r\n- Staple: Yes\r\n- Watermark name: (None)\r\n");
+            WSTR("Duplex = On is blocked by:\r\n- Paper : A4 paper\r\n- Staple: Yes\r\n- Watermark name: (None)\r\n"));
 }
 
 TEST_F(CstMessageTest, RequestKeptOutOfMessagesShowsNothing) {
@@ -223,9 +223,9 @@ TEST_F(CstMessageTest, QuestionSkipsTheRequestedFeatureAndFollowsTheAnswer) {
   EXPECT_EQ(boxes[0].request.kind, MessageBoxKind::Plain);
   EXPECT_EQ(boxes[0].request.owner, OwnerWindow());
   EXPECT_EQ(boxes[0].request.style, 68u);
-  EXPECT_EQ(boxes[0].request.caption, u"Confirm");
+  EXPECT_EQ(boxes[0].request.caption, WSTR("Confirm"));
   EXPECT_EQ(boxes[0].request.text,
-            u"Duplex = On conflicts with:\r\n- Paper : A4 paper\r\nThese change:\n- Staple: Yes\r\n");
+            WSTR("Duplex = On conflicts with:\r\n- Paper : A4 paper\r\nThese change:\n- Staple: Yes\r\n"));
 }
 
 TEST_F(CstMessageTest, QuestionEndsWithTwoLineFeedsBeforeVersion6) {
@@ -239,8 +239,8 @@ TEST_F(CstMessageTest, QuestionEndsWithTwoLineFeedsBeforeVersion6) {
     qvplat::test::ClearMessageBoxes();
     Qvpf::CCstMessage_08 message(&data_, kModule, nullptr);
     message.ConfirmChanges("Duplex", "On", {}, {{"Staple", "On"}});
-    const std::u16string base = u"Duplex = On conflicts with:\r\nThese change:\n- Staple: Yes\r\n";
-    EXPECT_EQ(OnlyBox().request.text, c.trailing ? base + u"\n\n" : base) << c.major << "." << c.minor;
+    const WString base = WSTR("Duplex = On conflicts with:\r\nThese change:\n- Staple: Yes\r\n");
+    EXPECT_EQ(OnlyBox().request.text, c.trailing ? base + WSTR("\n\n") : base) << c.major << "." << c.minor;
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(CstMessageTest, QuestionWithoutAPrinterHasNoCheckBox) {
   EXPECT_TRUE(message.ConfirmChanges("wmName", "", {}, {{"Duplex", "On"}}));
   const MessageBoxRecord box = OnlyBox();
   EXPECT_EQ(box.request.kind, MessageBoxKind::Plain);
-  EXPECT_EQ(box.request.text, u"Watermark = (None) conflicts with:\r\nThese change:\n- Duplex: On\r\n");
+  EXPECT_EQ(box.request.text, WSTR("Watermark = (None) conflicts with:\r\nThese change:\n- Duplex: On\r\n"));
   EXPECT_TRUE(qvplat::test::RecordedCheckBoxCalls().empty());
 }
 
@@ -265,8 +265,8 @@ TEST_F(CstMessageTest, InformationSkipsOnlyTheRequestedPair) {
   const MessageBoxRecord box = OnlyBox();
   EXPECT_EQ(box.request.owner, OwnerWindow());
   EXPECT_EQ(box.request.style, 48u);
-  EXPECT_EQ(box.request.caption, u"Changed");
-  EXPECT_EQ(box.request.text, u"Changed settings:\n- Duplex: Off\r\n- Watermark: (None)\r\n- Staple: Yes\r\n");
+  EXPECT_EQ(box.request.caption, WSTR("Changed"));
+  EXPECT_EQ(box.request.text, WSTR("Changed settings:\n- Duplex: Off\r\n- Watermark: (None)\r\n- Staple: Yes\r\n"));
 }
 
 TEST_F(CstMessageTest, InformationShowsItsList) {
@@ -278,11 +278,11 @@ TEST_F(CstMessageTest, InformationShowsItsList) {
   EXPECT_EQ(empty.ShowWithArgs(4011, 4012, {{"wmName", "x"}}), IDOK);
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].request.caption, u"Changed");
-  EXPECT_EQ(boxes[0].request.text, u"Changed settings:\n- Staple: Yes\r\n- Paper : A4 paper\r\n");
-  EXPECT_EQ(boxes[1].request.text, u"Changed settings:\n");
-  EXPECT_EQ(boxes[2].request.caption, u"Not available");
-  EXPECT_EQ(boxes[2].request.text, u"%1 = %2 is blocked by:\n- Watermark: Confidential\r\n");
+  EXPECT_EQ(boxes[0].request.caption, WSTR("Changed"));
+  EXPECT_EQ(boxes[0].request.text, WSTR("Changed settings:\n- Staple: Yes\r\n- Paper : A4 paper\r\n"));
+  EXPECT_EQ(boxes[1].request.text, WSTR("Changed settings:\n"));
+  EXPECT_EQ(boxes[2].request.caption, WSTR("Not available"));
+  EXPECT_EQ(boxes[2].request.text, WSTR("%1 = %2 is blocked by:\n- Watermark: Confidential\r\n"));
   for (const auto& box : boxes) EXPECT_EQ(box.request.style, 48u);
 }
 
@@ -293,10 +293,10 @@ TEST_F(CstMessageTest, Refusals) {
   EXPECT_EQ(second.Show(), IDOK);
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].request.caption, u"C113");
-  EXPECT_EQ(boxes[0].request.text, u"T113");
-  EXPECT_EQ(boxes[1].request.caption, u"C115");
-  EXPECT_EQ(boxes[1].request.text, u"T115");
+  EXPECT_EQ(boxes[0].request.caption, WSTR("C113"));
+  EXPECT_EQ(boxes[0].request.text, WSTR("T113"));
+  EXPECT_EQ(boxes[1].request.caption, WSTR("C115"));
+  EXPECT_EQ(boxes[1].request.text, WSTR("T115"));
   for (const auto& box : boxes) {
     EXPECT_EQ(box.request.style, 48u);
     EXPECT_EQ(box.request.owner, OwnerWindow());
@@ -371,14 +371,14 @@ class CstMessagePrinterTest : public CstMessageFixture<prntest::SamplePrinterTes
   void ShowWarningsAgain() {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
-                            u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain", 0,
+                            WSTR("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain"), 0,
                             KEY_SET_VALUE, &key),
               ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueW(key, printerId_.c_str()), ERROR_SUCCESS);
     RegCloseKey(key);
   }
 
-  std::u16string printerId_;
+  WString printerId_;
 };
 
 TEST_F(CstMessagePrinterTest, TickedQuestionIsAnsweredYesUntilWarningsAreShownAgain) {
@@ -387,8 +387,8 @@ TEST_F(CstMessagePrinterTest, TickedQuestionIsAnsweredYesUntilWarningsAreShownAg
   const auto first = qvplat::test::RecordedCheckBoxCalls();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].request.owner, OwnerWindow());
-  EXPECT_EQ(first[0].request.caption, u"Confirm");
-  EXPECT_EQ(first[0].request.text, u"Duplex = On conflicts with:\r\nThese change:\n- Staple: Yes\r\n\n");
+  EXPECT_EQ(first[0].request.caption, WSTR("Confirm"));
+  EXPECT_EQ(first[0].request.text, WSTR("Duplex = On conflicts with:\r\nThese change:\n- Staple: Yes\r\n\n"));
   EXPECT_EQ(first[0].request.style, 68u);
   EXPECT_EQ(first[0].request.defaultResult, IDOK);
   EXPECT_EQ(first[0].request.valueName, printerId_);
@@ -415,7 +415,7 @@ TEST_F(CstMessagePrinterTest, WarningsLockedToShowRemoveTheCheckBox) {
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].request.kind, MessageBoxKind::Plain);
-  EXPECT_EQ(boxes[1].request.text, u"Duplex = On conflicts with:\r\nThese change:\n- Staple: Yes\r\n");
+  EXPECT_EQ(boxes[1].request.text, WSTR("Duplex = On conflicts with:\r\nThese change:\n- Staple: Yes\r\n"));
 
   // Locked to the other option: the check box stays (and is still ticked).
   LockWarningDisplaying("NotShow");
@@ -435,7 +435,7 @@ TEST_F(CstMessagePrinterTest, TextsOfTheSampleResourceDll) {
   Qvpf::CResourceHandler resources(Description()->GetBaseDirectory());
   data_.SetResourceHandler(&resources);
   // A module list is tried in order.
-  const std::u16string modules = u"MISSING.DLL,QVC4510R.DLL";
+  const WString modules = WSTR("MISSING.DLL,QVC4510R.DLL");
 
   Qvpf::CCstMessage_07 notAllow(&data_, modules, OwnerWindow());
   EXPECT_TRUE(notAllow.ShowCauses("Duplex", "On", {{"PaperSize", "A4"}, {"Staple", "On"}}));
@@ -449,18 +449,18 @@ TEST_F(CstMessagePrinterTest, TextsOfTheSampleResourceDll) {
 
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 4u);
-  EXPECT_EQ(boxes[0].request.caption, u"Setting Not Available");
+  EXPECT_EQ(boxes[0].request.caption, WSTR("Setting Not Available"));
   EXPECT_EQ(boxes[0].request.text,
-            u"Duplex cannot be set to On because of these settings:\r\n\r\n    Paper : A4 paper\r\n    Staple: Yes\r\n");
-  EXPECT_EQ(boxes[1].request.caption, u"Confirm Setting Change");
+            WSTR("Duplex cannot be set to On because of these settings:\r\n\r\n    Paper : A4 paper\r\n    Staple: Yes\r\n"));
+  EXPECT_EQ(boxes[1].request.caption, WSTR("Confirm Setting Change"));
   EXPECT_EQ(boxes[1].request.text,
-            u"Setting Duplex to On conflicts with these settings:\r\n\r\n    Paper : A4 paper\r\n"
-            u"\nTo go on, these settings will be changed:\n\n    Staple: Yes\r\n");
-  EXPECT_EQ(boxes[2].request.caption, u"Settings Changed");
-  EXPECT_EQ(boxes[2].request.text, u"These settings were changed:\n\n    Staple: Yes\r\n");
-  EXPECT_EQ(boxes[3].request.caption, u"Settings Conflict");
+            WSTR("Setting Duplex to On conflicts with these settings:\r\n\r\n    Paper : A4 paper\r\n")
+            WSTR("\nTo go on, these settings will be changed:\n\n    Staple: Yes\r\n"));
+  EXPECT_EQ(boxes[2].request.caption, WSTR("Settings Changed"));
+  EXPECT_EQ(boxes[2].request.text, WSTR("These settings were changed:\n\n    Staple: Yes\r\n"));
+  EXPECT_EQ(boxes[3].request.caption, WSTR("Settings Conflict"));
   EXPECT_EQ(boxes[3].request.text,
-            u"The change cannot be made with the current settings. Change the conflicting settings first.");
+            WSTR("The change cannot be made with the current settings. Change the conflicting settings first."));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace msgtest {
 
 class MessageTest : public prntest::SamplePrinterTest {
  protected:
-  static constexpr const char16_t* kModule = u"QVC4510R.DLL";
+  static constexpr const WCHAR* kModule = WSTR("QVC4510R.DLL");
 
   void SetUp() override {
     SamplePrinterTest::SetUp();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
+#include "platform/wstring.h"
 #include "tests/framework/rules/rules_fixture.h"
 
 namespace msgtest {
@@ -19,25 +20,25 @@ class FakeDataMgr : public Qvpf::CDataMgr {
   FakeDataMgr() { SetDeviceModelMgr(&manager); }
 
   rulestest::MapManager manager;
-  std::map<std::string, std::u16string> featureNames;
-  std::map<std::pair<std::string, std::string>, std::u16string> optionNames;
-  std::map<UINT, std::u16string> strings;
+  std::map<std::string, WString> featureNames;
+  std::map<std::pair<std::string, std::string>, WString> optionNames;
+  std::map<UINT, WString> strings;
   // Macro expression -> its result list; a missing expression fails.
   std::map<std::string, std::vector<std::string>> macros;
 
   // What was asked.
   std::vector<std::pair<std::string, std::string>> optionNamesAsked;
   std::vector<std::pair<std::string, std::string>> macrosAsked;  // (expression, option)
-  std::vector<std::u16string> modulesAsked;
+  std::vector<WString> modulesAsked;
 
-  bool GetFeatureDisplayNameString(const std::string& feature, std::u16string& name) override {
+  bool GetFeatureDisplayNameString(const std::string& feature, WString& name) override {
     auto it = featureNames.find(feature);
     if (it == featureNames.end()) return false;
     name = it->second;
     return true;
   }
   bool GetOptionDisplayNameString(const std::string& feature, const std::string& option,
-                                  std::u16string& name) override {
+                                  WString& name) override {
     optionNamesAsked.emplace_back(feature, option);
     auto it = optionNames.find({feature, option});
     if (it == optionNames.end()) return false;
@@ -52,7 +53,7 @@ class FakeDataMgr : public Qvpf::CDataMgr {
     results = it->second;
     return true;
   }
-  bool LoadResourceString(const std::u16string& dllList, UINT id, std::u16string& text) override {
+  bool LoadResourceString(const WString& dllList, UINT id, WString& text) override {
     modulesAsked.push_back(dllList);
     if (GetResourceHandler() != nullptr) return CDataMgr::LoadResourceString(dllList, id, text);
     auto it = strings.find(id);

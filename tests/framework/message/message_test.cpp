@@ -19,13 +19,13 @@ using qvplat::test::MessageBoxSource;
 
 // The window that owns the boxes.
 using prntest::OwnerWindow;
-const std::u16string kBoxModule = u"FIRST.DLL,QVC4510R.DLL";
+const WString kBoxModule = WSTR("FIRST.DLL,QVC4510R.DLL");
 
 class MessageTest : public prntest::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    data_.strings = {{10, u"The caption"}, {11, u"%1 of %2\n"}, {12, u"Plain %1 line\n"}};
+    data_.strings = {{10, WSTR("The caption")}, {11, WSTR("%1 of %2\n")}, {12, WSTR("Plain %1 line\n")}};
   }
   msgtest::FakeDataMgr data_;
 };
@@ -33,12 +33,12 @@ class MessageTest : public prntest::PlatformTest {
 TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
   Qvpf::CMessage message(&data_, kBoxModule, OwnerWindow(), Qvpf::kStyleOkCancelInfo);
   message.LoadCaption(10);
-  message.AddLineById(11, {u"A", u"B"});
+  message.AddLineById(11, {WSTR("A"), WSTR("B")});
   // Without inserts a line is taken as it stands, "%1" and "%" included.
   message.AddLineById(12, {});
-  message.AddLine(u"100% sure\n", {});
+  message.AddLine(WSTR("100% sure\n"), {});
   // Inserts are not expanded again.
-  message.AddLine(u"[%2|%1]", {u"%2", u"x"});
+  message.AddLine(WSTR("[%2|%1]"), {WSTR("%2"), WSTR("x")});
   qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{IDCANCEL});
 
   EXPECT_EQ(message.Show(), IDCANCEL);
@@ -47,10 +47,10 @@ TEST_F(MessageTest, ShowBuildsTheTextLineByLine) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].request.kind, MessageBoxKind::Plain);
   EXPECT_EQ(boxes[0].request.owner, OwnerWindow());
-  EXPECT_EQ(boxes[0].request.caption, u"The caption");
-  EXPECT_EQ(boxes[0].request.text, u"A of B\r\nPlain %1 line\n100% sure\n[x|%2]");
+  EXPECT_EQ(boxes[0].request.caption, WSTR("The caption"));
+  EXPECT_EQ(boxes[0].request.text, WSTR("A of B\r\nPlain %1 line\n100% sure\n[x|%2]"));
   EXPECT_EQ(boxes[0].request.style, 65u);
-  for (const std::u16string& module : data_.modulesAsked) EXPECT_EQ(module, kBoxModule);
+  for (const WString& module : data_.modulesAsked) EXPECT_EQ(module, kBoxModule);
   EXPECT_EQ(data_.modulesAsked.size(), 3u);
 }
 
@@ -63,7 +63,7 @@ TEST_F(MessageTest, ShowReturnsTheButton) {
                         Case{Qvpf::kStyleOkCancelInfo, IDOK}, Case{Qvpf::kStyleOkCancelInfo, IDCANCEL},
                         Case{Qvpf::kStyleOkExclamation, IDOK}}) {
     Qvpf::CMessage message(&data_, kBoxModule, nullptr, c.style);
-    message.AddLine(u"?", {});
+    message.AddLine(WSTR("?"), {});
     qvplat::test::ScriptMessageBoxAnswers(std::vector<int>{c.answer});
     EXPECT_EQ(message.Show(), c.answer) << c.style;
   }
@@ -71,47 +71,47 @@ TEST_F(MessageTest, ShowReturnsTheButton) {
 
 TEST_F(MessageTest, MissingStringsLeaveTheCaptionAndGiveEmptyLines) {
   Qvpf::CMessage message(&data_, kBoxModule, nullptr, Qvpf::kStyleOkExclamation);
-  message.SetCaption(u"Kept");
+  message.SetCaption(WSTR("Kept"));
   message.LoadCaption(999);
-  message.AddLine(u"<", {});
-  message.AddLineById(999, {u"an insert"});  // nothing to format: no text
+  message.AddLine(WSTR("<"), {});
+  message.AddLineById(999, {WSTR("an insert")});  // nothing to format: no text
   message.AddLineById(998, {});
-  message.AddLine(u">", {});
-  EXPECT_EQ(message.GetCaption(), u"Kept");
-  EXPECT_EQ(message.BuildText(), u"<>");
+  message.AddLine(WSTR(">"), {});
+  EXPECT_EQ(message.GetCaption(), WSTR("Kept"));
+  EXPECT_EQ(message.BuildText(), WSTR("<>"));
 
   Qvpf::CMessage withoutData(nullptr, kBoxModule, nullptr, Qvpf::kStyleOkExclamation);
   withoutData.LoadCaption(10);
-  withoutData.AddLineById(11, {u"A"});
-  EXPECT_EQ(withoutData.GetCaption(), u"");
-  EXPECT_EQ(withoutData.BuildText(), u"");
+  withoutData.AddLineById(11, {WSTR("A")});
+  EXPECT_EQ(withoutData.GetCaption(), WSTR(""));
+  EXPECT_EQ(withoutData.BuildText(), WSTR(""));
 }
 
 TEST_F(MessageTest, InsertsBeyondThoseGivenAreEmpty) {
   Qvpf::CMessage message(&data_, kBoxModule, nullptr, Qvpf::kStyleOkExclamation);
-  message.AddLine(u"%1/%3/%99.", {u"a"});
-  EXPECT_EQ(message.BuildText(), u"a//.");
+  message.AddLine(WSTR("%1/%3/%99."), {WSTR("a")});
+  EXPECT_EQ(message.BuildText(), WSTR("a//."));
 }
 
 TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
   Qvpf::CMessage message(&data_, kBoxModule, OwnerWindow(), Qvpf::kStyleYesNoInfo);
   message.LoadCaption(10);
-  message.AddLineById(11, {u"A", u"B"});
+  message.AddLineById(11, {WSTR("A"), WSTR("B")});
   qvplat::test::ScriptMessageBoxAnswers(std::vector<MessageBoxAnswer>{{IDYES, true}});
 
-  EXPECT_EQ(message.ShowWithCheck(IDOK, u"The value"), IDYES);
+  EXPECT_EQ(message.ShowWithCheck(IDOK, WSTR("The value")), IDYES);
   // Ticked: from now on the default result, without a box.
-  EXPECT_EQ(message.ShowWithCheck(IDOK, u"The value"), IDOK);
+  EXPECT_EQ(message.ShowWithCheck(IDOK, WSTR("The value")), IDOK);
 
   const auto calls = qvplat::test::RecordedCheckBoxCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].request.kind, MessageBoxKind::CheckBox);
   EXPECT_EQ(calls[0].request.owner, OwnerWindow());
-  EXPECT_EQ(calls[0].request.caption, u"The caption");
-  EXPECT_EQ(calls[0].request.text, u"A of B\r\n\n");
+  EXPECT_EQ(calls[0].request.caption, WSTR("The caption"));
+  EXPECT_EQ(calls[0].request.text, WSTR("A of B\r\n\n"));
   EXPECT_EQ(calls[0].request.style, 68u);
   EXPECT_EQ(calls[0].request.defaultResult, IDOK);
-  EXPECT_EQ(calls[0].request.valueName, u"The value");
+  EXPECT_EQ(calls[0].request.valueName, WSTR("The value"));
   EXPECT_TRUE(calls[0].wroteValue);
   EXPECT_EQ(calls[1].source, MessageBoxSource::Suppressed);
   EXPECT_EQ(qvplat::test::RecordedMessageBoxes().size(), 1u);
@@ -119,38 +119,38 @@ TEST_F(MessageTest, ShowWithCheckAddsALineFeedAndStopsOnceTicked) {
 
 TEST(SelectDisplayVariantTest, Variants) {
   struct Case {
-    std::u16string text;
+    WString text;
     std::string key;
-    std::u16string expected;
+    WString expected;
   };
-  const std::u16string full = u"Default\r\rShort\rCMB_D005_RetrieveDocType\rThird";
+  const WString full = WSTR("Default\r\rShort\rCMB_D005_RetrieveDocType\rThird");
   const Case cases[] = {
-      {u"Plain", "", u"Plain"},
-      {u"Plain", "Any", u"Plain"},
-      {u"", "", u""},
+      {WSTR("Plain"), "", WSTR("Plain")},
+      {WSTR("Plain"), "Any", WSTR("Plain")},
+      {WSTR(""), "", WSTR("")},
       // Messages ask for the empty key; a control asks for its own name.
-      {full, "", u"Short"},
-      {full, "CMB_D005_RetrieveDocType", u"Third"},
-      {full, "Unknown", u"Short"},
-      {u"Default\rCMB_D005_RetrieveDocType\rThird", "", u"Default"},
+      {full, "", WSTR("Short")},
+      {full, "CMB_D005_RetrieveDocType", WSTR("Third")},
+      {full, "Unknown", WSTR("Short")},
+      {WSTR("Default\rCMB_D005_RetrieveDocType\rThird"), "", WSTR("Default")},
       // Incomplete pairs end the scan.
-      {u"Default\r", "", u"Default"},
-      {u"Default\rKey", "Key", u"Default"},
-      {u"Default\rKey\r", "Key", u"Default"},
-      {u"Default\r\r", "", u"Default"},
-      {u"Default\rA\ra\rKey", "Key", u"Default"},
-      {u"Default\rA\ra\rB\rb\r", "B", u"b"},
+      {WSTR("Default\r"), "", WSTR("Default")},
+      {WSTR("Default\rKey"), "Key", WSTR("Default")},
+      {WSTR("Default\rKey\r"), "Key", WSTR("Default")},
+      {WSTR("Default\r\r"), "", WSTR("Default")},
+      {WSTR("Default\rA\ra\rKey"), "Key", WSTR("Default")},
+      {WSTR("Default\rA\ra\rB\rb\r"), "B", WSTR("b")},
       // An empty text for the empty key is the text for messages.
-      {u"Default\r\r\rOther\rX", "", u""},
-      {u"Default\r\r\rOther\rX", "Other", u"X"},
-      {u"Default\r\r\rOther\rX", "None", u"Default"},
+      {WSTR("Default\r\r\rOther\rX"), "", WSTR("")},
+      {WSTR("Default\r\r\rOther\rX"), "Other", WSTR("X")},
+      {WSTR("Default\r\r\rOther\rX"), "None", WSTR("Default")},
       // A later empty-key pair replaces the fallback; the first match wins.
-      {u"D\r\rfirst\rK\rk\r\rsecond", "Z", u"second"},
-      {u"D\r\rfirst\rK\rk\r\rsecond", "", u"first"},
-      {u"D\rK\rone\rK\rtwo", "K", u"one"},
+      {WSTR("D\r\rfirst\rK\rk\r\rsecond"), "Z", WSTR("second")},
+      {WSTR("D\r\rfirst\rK\rk\r\rsecond"), "", WSTR("first")},
+      {WSTR("D\rK\rone\rK\rtwo"), "K", WSTR("one")},
       // Keys compare as UTF-8.
-      {u"D\r\u00c4rger\rT", "\xc3\x84rger", u"T"},
-      {u"\rK\rT", "", u""},
+      {WSTR("D\r\u00c4rger\rT"), "\xc3\x84rger", WSTR("T")},
+      {WSTR("\rK\rT"), "", WSTR("")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Qvpf::SelectDisplayVariant(c.text, c.key), c.expected)

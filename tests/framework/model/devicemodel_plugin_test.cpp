@@ -40,7 +40,7 @@ struct Answer {
   DWORD size = 0;
 
   std::string Ascii() const { return data ? std::string(reinterpret_cast<const char*>(data)) : "<null>"; }
-  std::u16string Wide() const { return data ? std::u16string(reinterpret_cast<const char16_t*>(data)) : u"<null>"; }
+  WString Wide() const { return data ? WString(reinterpret_cast<const WCHAR*>(data)) : WSTR("<null>"); }
 };
 
 std::vector<std::string> Names(const char** names, DWORD count) {
@@ -49,7 +49,7 @@ std::vector<std::string> Names(const char** names, DWORD count) {
   return out;
 }
 
-std::u16string Dll() { return u"QVC4510R.DLL"; }
+WString Dll() { return WSTR("QVC4510R.DLL"); }
 
 // ---------------------------------------------------------------------------
 // Over the sample printer.
@@ -155,41 +155,41 @@ TEST_F(DeviceModelPlugInTest, AttributeAnswers) {
     HRESULT hr;
     DWORD type;
     std::string ascii;     // for ASCII and BINARY answers
-    std::u16string wide;   // for UNICODE answers
+    WString wide;   // for UNICODE answers
     DWORD size;
   };
   const Case cases[] = {
       // Global attributes: a truth value, the product text without its
       // terminator, any other keyword as it is written.
-      {kGlobal, nullptr, nullptr, "ColorDevice", S_OK, 1, "", u"", 1},
-      {kGlobal, nullptr, nullptr, "Product", S_OK, 7, "(QV Color MFP C4510)", u"", 20},
-      {kGlobal, nullptr, nullptr, "*RegSubKey:", S_OK, 5, "QV\\QV Color MFP C4510", u"", 22},
-      {kGlobal, nullptr, nullptr, "*NoSuchKeyword:", E_INVALIDARG, 0, "", u"", 0},
-      {kGlobal, nullptr, nullptr, "", E_INVALIDARG, 0, "", u"", 0},
+      {kGlobal, nullptr, nullptr, "ColorDevice", S_OK, 1, "", WSTR(""), 1},
+      {kGlobal, nullptr, nullptr, "Product", S_OK, 7, "(QV Color MFP C4510)", WSTR(""), 20},
+      {kGlobal, nullptr, nullptr, "*RegSubKey:", S_OK, 5, "QV\\QV Color MFP C4510", WSTR(""), 22},
+      {kGlobal, nullptr, nullptr, "*NoSuchKeyword:", E_INVALIDARG, 0, "", WSTR(""), 0},
+      {kGlobal, nullptr, nullptr, "", E_INVALIDARG, 0, "", WSTR(""), 0},
       // Features: display names from "*Name:", the default option (the
       // installation's settings file replaces the model's), raw keywords.
-      {kFeature, "OutputColor", nullptr, "DisplayName", S_OK, 6, "", u"Color Mode", 22},
-      {kFeature, "PaperSize", nullptr, "DefaultOption", S_OK, 5, "Letter", u"", 7},
-      {kFeature, "SecurePrintUserID", nullptr, "*DataType:", S_OK, 5, "STR(25)", u"", 8},
-      {kFeature, "PDLKind", nullptr, "DisplayName", S_OK, 6, "", u"unknown", 16},
-      {kFeature, "OutputColor", nullptr, "*NoSuchKeyword:", E_INVALIDARG, 0, "", u"", 0},
-      {kFeature, "NoSuchFeature", nullptr, "DisplayName", E_FAIL, 0, "", u"", 0},
+      {kFeature, "OutputColor", nullptr, "DisplayName", S_OK, 6, "", WSTR("Color Mode"), 22},
+      {kFeature, "PaperSize", nullptr, "DefaultOption", S_OK, 5, "Letter", WSTR(""), 7},
+      {kFeature, "SecurePrintUserID", nullptr, "*DataType:", S_OK, 5, "STR(25)", WSTR(""), 8},
+      {kFeature, "PDLKind", nullptr, "DisplayName", S_OK, 6, "", WSTR("unknown"), 16},
+      {kFeature, "OutputColor", nullptr, "*NoSuchKeyword:", E_INVALIDARG, 0, "", WSTR(""), 0},
+      {kFeature, "NoSuchFeature", nullptr, "DisplayName", E_FAIL, 0, "", WSTR(""), 0},
       // Options: names, "RESDLL." string references, values, fallbacks.
-      {kOption, "OutputColor", "Gray", "DisplayName", S_OK, 6, "", u"Black and White", 32},
-      {kOption, "Units", "Millimeter", "DisplayName", S_OK, 6, "", u"Millimeters", 24},
-      {kOption, "Units", "Inches", "DisplayName", S_OK, 6, "", u"Inches", 14},
-      {kOption, "Units", "Inches", "*rcNameID:", S_OK, 5, "Inches", u"", 7},
-      {kOption, "OutputColor", "Color", "*Value:", S_OK, 5, "2", u"", 2},
-      {kOption, "PDLKind", "PS", "DisplayName", S_OK, 6, "", u"unknown", 16},
-      {kOption, "OutputColor", "NoSuchOption", "DisplayName", S_OK, 6, "", u"unknown", 16},
-      {kOption, "OutputColor", "NoSuchOption", "*Value:", E_INVALIDARG, 0, "", u"", 0},
-      {kOption, "OutputColor", "Color", "*rcRegisterNameID:", S_OK, 6, "", u"unknown", 16},
-      {kOption, "NoSuchFeature", "Color", "*Value:", E_FAIL, 0, "", u"", 0},
+      {kOption, "OutputColor", "Gray", "DisplayName", S_OK, 6, "", WSTR("Black and White"), 32},
+      {kOption, "Units", "Millimeter", "DisplayName", S_OK, 6, "", WSTR("Millimeters"), 24},
+      {kOption, "Units", "Inches", "DisplayName", S_OK, 6, "", WSTR("Inches"), 14},
+      {kOption, "Units", "Inches", "*rcNameID:", S_OK, 5, "Inches", WSTR(""), 7},
+      {kOption, "OutputColor", "Color", "*Value:", S_OK, 5, "2", WSTR(""), 2},
+      {kOption, "PDLKind", "PS", "DisplayName", S_OK, 6, "", WSTR("unknown"), 16},
+      {kOption, "OutputColor", "NoSuchOption", "DisplayName", S_OK, 6, "", WSTR("unknown"), 16},
+      {kOption, "OutputColor", "NoSuchOption", "*Value:", E_INVALIDARG, 0, "", WSTR(""), 0},
+      {kOption, "OutputColor", "Color", "*rcRegisterNameID:", S_OK, 6, "", WSTR("unknown"), 16},
+      {kOption, "NoSuchFeature", "Color", "*Value:", E_FAIL, 0, "", WSTR(""), 0},
       // Device fonts.
-      {kFont, "Times-Roman", nullptr, "DisplayName", S_OK, 6, "", u"Times Roman", 24},
-      {kFont, "Courier", nullptr, "*FontWeight:", S_OK, 5, "400", u"", 4},
-      {kFont, "NoSuchFont", nullptr, "*FontWeight:", E_INVALIDARG, 0, "", u"", 0},
-      {kFont, "NoSuchFont", nullptr, "DisplayName", S_OK, 6, "", u"unknown", 16},
+      {kFont, "Times-Roman", nullptr, "DisplayName", S_OK, 6, "", WSTR("Times Roman"), 24},
+      {kFont, "Courier", nullptr, "*FontWeight:", S_OK, 5, "400", WSTR(""), 4},
+      {kFont, "NoSuchFont", nullptr, "*FontWeight:", E_INVALIDARG, 0, "", WSTR(""), 0},
+      {kFont, "NoSuchFont", nullptr, "DisplayName", S_OK, 6, "", WSTR("unknown"), 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.feature ? c.feature : "-") + "/" + (c.option ? c.option : "-") + "/" + c.name);
@@ -235,7 +235,7 @@ TEST_F(DeviceModelPlugInTest, ComputedAnswersAreCached) {
   ASSERT_EQ(model_->GetDisplayName(&units, &first.type, &first.data, &first.size), S_OK);
   ASSERT_EQ(model_->GetDisplayName(&units, &second.type, &second.data, &second.size), S_OK);
   EXPECT_EQ(first.data, second.data);
-  EXPECT_EQ(first.Wide(), u"Units");
+  EXPECT_EQ(first.Wide(), WSTR("Units"));
 
   // Resolved resource strings and option names: the same pointer again,
   // and a feature's name is not an option's.
@@ -262,7 +262,7 @@ TEST_F(DeviceModelPlugInTest, ValueListAccessor) {
   CDDAttribute list;
   // Unbound: every read fails.
   std::string text;
-  std::vector<std::u16string> wide;
+  std::vector<WString> wide;
   EXPECT_EQ(list.GetValue("*Name:", text), E_FAIL);
   EXPECT_EQ(list.GetWideValues("*rcNameID:", wide), E_FAIL);
 
@@ -281,7 +281,7 @@ TEST_F(DeviceModelPlugInTest, ValueListAccessor) {
   CDDAttribute unitsList;
   ASSERT_EQ(model_->GetFeatureAttributeList("Units", "*Option:", &unitsList), S_OK);
   ASSERT_EQ(unitsList.GetWideValues("*rcNameID:", wide), S_OK);
-  EXPECT_EQ(wide, (std::vector<std::u16string>{u"Millimeters"}));
+  EXPECT_EQ(wide, (std::vector<WString>{WSTR("Millimeters")}));
   std::vector<std::string> narrow{"kept"};
   ASSERT_EQ(unitsList.GetValueStrings("*rcNameID:", narrow), S_OK);
   EXPECT_EQ(narrow, (std::vector<std::string>{"kept", "Millimeters"}));
@@ -326,7 +326,7 @@ class DeviceModelPlugInTextTest : public desctest::DescriptionTest {
     Qvpf::CResourceAccess::ReleaseShared();
     const std::filesystem::path dll = prntest::SampleModelFolder() / "QVC4510R.DLL";
     ASSERT_TRUE(std::filesystem::exists(dll)) << dll;
-    std::filesystem::copy_file(dll, qvplat::HostPath(u"C:\\desc\\QVC4510R.DLL"),
+    std::filesystem::copy_file(dll, qvplat::HostPath(WSTR("C:\\desc\\QVC4510R.DLL")),
                                std::filesystem::copy_options::overwrite_existing);
   }
   void TearDown() override {
@@ -342,7 +342,7 @@ class DeviceModelPlugInTextTest : public desctest::DescriptionTest {
         "*Feature: RESDLL\n{\n  *Option: StringRes\n  {\n    *Name: QVC4510R.DLL\n  }\n"
         "  *Option: LayoutRes\n  {\n    *Name: \"SECOND.DLL, QVC4510R.DLL\"\n  }\n  *Option: NoName\n}\n" +
         body);
-    description_->SetBaseDirectory(u"C:\\desc\\main.kwl");
+    description_->SetBaseDirectory(WSTR("C:\\desc\\main.kwl"));
     model_ = std::make_unique<CDeviceModel_PlugIn>(description_.get(), nullptr, nullptr);
   }
 
@@ -479,27 +479,27 @@ TEST_F(DeviceModelPlugInTextTest, DisplayTextsAndFallbacks) {
     HRESULT hr;
     DWORD type;
     std::string ascii;
-    std::u16string wide;
+    WString wide;
   } cases[] = {
       // A number feature's options show as written unless they have a name.
-      {"Count", "12", "DisplayName", S_OK, 6, "", u"12"},
-      {"Count", "13", "DisplayName", S_OK, 6, "", u"Thirteen"},
-      {"Count", "77", "DisplayName", S_OK, 6, "", u"77"},
-      {"Mode", nullptr, "DisplayName", S_OK, 6, "", u"mm"},
-      {"Mode", "A", "DisplayName", S_OK, 6, "", u"Caf\u00E9"},
-      {"Mode", "A", "*rcRegisterNameID:", S_OK, 6, "", u"in."},
+      {"Count", "12", "DisplayName", S_OK, 6, "", WSTR("12")},
+      {"Count", "13", "DisplayName", S_OK, 6, "", WSTR("Thirteen")},
+      {"Count", "77", "DisplayName", S_OK, 6, "", WSTR("77")},
+      {"Mode", nullptr, "DisplayName", S_OK, 6, "", WSTR("mm")},
+      {"Mode", "A", "DisplayName", S_OK, 6, "", WSTR("Caf\u00E9")},
+      {"Mode", "A", "*rcRegisterNameID:", S_OK, 6, "", WSTR("in.")},
       // A string the DLL lacks makes the look-up fail, not answer the
       // reference: the display texts fall back to "unknown".
-      {"Mode", "B", "DisplayName", S_OK, 6, "", u"unknown"},
-      {"Mode", "B", "*rcRegisterNameID:", S_OK, 6, "", u"unknown"},
-      {"Mode", "B", "*Text:", E_FAIL, 0, "", u""},
-      {"Mode", "C", "*Text:", E_FAIL, 0, "", u""},  // the id is not a number
-      {"Mode", "C", "*Note:", E_FAIL, 0, "", u""},  // no id at all
-      {"Mode", "D", "DisplayName", S_OK, 6, "", u"unknown"},
+      {"Mode", "B", "DisplayName", S_OK, 6, "", WSTR("unknown")},
+      {"Mode", "B", "*rcRegisterNameID:", S_OK, 6, "", WSTR("unknown")},
+      {"Mode", "B", "*Text:", E_FAIL, 0, "", WSTR("")},
+      {"Mode", "C", "*Text:", E_FAIL, 0, "", WSTR("")},  // the id is not a number
+      {"Mode", "C", "*Note:", E_FAIL, 0, "", WSTR("")},  // no id at all
+      {"Mode", "D", "DisplayName", S_OK, 6, "", WSTR("unknown")},
       // The watermark list reads its option texts as wide texts.
-      {"WaterMarkDefaultList", "Draft", "*Name:", S_OK, 6, "", u"in."},
-      {"WaterMarkDefaultList", "Draft", "*FontFaceName:", S_OK, 6, "", u"Arial"},
-      {"WaterMarkDefaultList", "Draft", "*Angle:", S_OK, 5, "45", u""},
+      {"WaterMarkDefaultList", "Draft", "*Name:", S_OK, 6, "", WSTR("in.")},
+      {"WaterMarkDefaultList", "Draft", "*FontFaceName:", S_OK, 6, "", WSTR("Arial")},
+      {"WaterMarkDefaultList", "Draft", "*Angle:", S_OK, 5, "45", WSTR("")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.feature) + "/" + (c.option ? c.option : "-") + "/" + c.name);
@@ -531,9 +531,9 @@ TEST_F(DeviceModelPlugInTextTest, ListValuesReadAsResourceStrings) {
   ASSERT_EQ(model_->GetFeatureAttributeList("Lists", "*Items:", &list), S_OK);
   // In order; plain values, missing strings and bad ids are skipped; the
   // second list's first DLL is missing, its second one has the string.
-  std::vector<std::u16string> wide;
+  std::vector<WString> wide;
   ASSERT_EQ(list.GetWideValues("*Option:", wide), S_OK);
-  EXPECT_EQ(wide, (std::vector<std::u16string>{u"mm", u"in."}));
+  EXPECT_EQ(wide, (std::vector<WString>{WSTR("mm"), WSTR("in.")}));
   std::string text;
   ASSERT_EQ(list.GetValue("*Option:", text), S_OK);
   EXPECT_EQ(text, "RESDLL.StringRes.13093");
@@ -545,23 +545,23 @@ TEST_F(DeviceModelPlugInTextTest, ListValuesReadAsResourceStrings) {
 
 TEST_F(DeviceModelPlugInTextTest, ResourceReferences) {
   Load("*Feature: F\n{\n  *Option: O\n}\n");
-  std::u16string list = u"before";
+  WString list = WSTR("before");
   UINT id = 0;
   EXPECT_TRUE(model_->ParseResourceReference("RESDLL.StringRes.13093", list, &id));
   EXPECT_EQ(list, Dll());
   EXPECT_EQ(id, 13093u);
   EXPECT_TRUE(model_->ParseResourceReference("see RESDLL.LayoutRes.7", list, &id));
-  EXPECT_EQ(list, u"SECOND.DLL, QVC4510R.DLL");
+  EXPECT_EQ(list, WSTR("SECOND.DLL, QVC4510R.DLL"));
   EXPECT_EQ(id, 7u);
   // An option without "*Name:" is a reference with an empty DLL list.
   EXPECT_TRUE(model_->ParseResourceReference("RESDLL.NoName.5", list, &id));
-  EXPECT_EQ(list, u"");
-  list = u"kept";
+  EXPECT_EQ(list, WSTR(""));
+  list = WSTR("kept");
   for (const char* bad : {"StringRes.13093", "RESDLL.StringRes", "RESDLL.Missing.1", "RESDLL.StringRes.12a",
                           "RESDLL.StringRes.", "RESDLL.StringRes.-1", "RESDLL.StringRes.99999999999"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(model_->ParseResourceReference(bad, list, &id));
-    EXPECT_EQ(list, u"kept");
+    EXPECT_EQ(list, WSTR("kept"));
   }
   EXPECT_EQ(model_->MakeKeyword("Name"), "*Name:");
   EXPECT_EQ(model_->MakeKeyword(nullptr), "");

@@ -278,8 +278,8 @@ TEST(PublicDevmodeModelTest, ShortDevmodeIsRefused) {
   EXPECT_EQ(Set(model, "AppZoomValue", "100"), E_INVALIDARG);
 }
 
-std::u16string FormName(const DEVMODEW& devmode) {
-  return std::u16string(devmode.dmFormName, std::u16string(devmode.dmFormName, 32).find(u'\0'));
+WString FormName(const DEVMODEW& devmode) {
+  return WString(devmode.dmFormName, WString(devmode.dmFormName, 32).find(WCH('\0')));
 }
 
 class PublicDevmodeFormNameTest : public prntest::PlatformTest {};
@@ -289,21 +289,21 @@ TEST_F(PublicDevmodeFormNameTest, FormNameNeverOverflowsItsField) {
   const DEVMODEW before = devmode;
   CDeviceModel_public model(&devmode);
   ASSERT_EQ(Set(model, "dmFormName", (std::string(31, 'a') + "bcdefghij").c_str()), S_OK);
-  EXPECT_EQ(FormName(devmode), std::u16string(31, u'a'));
-  EXPECT_EQ(devmode.dmFormName[31], u'\0');
+  EXPECT_EQ(FormName(devmode), WString(31, WCH('a')));
+  EXPECT_EQ(devmode.dmFormName[31], WCH('\0'));
   // Nothing past the field is touched.
   EXPECT_EQ(std::memcmp(Bytes(devmode) + 166, Bytes(before) + 166, sizeof(DEVMODEW) - 166), 0);
   EXPECT_EQ(Get(model, "dmFormName"), std::string(31, 'a'));
 
   ASSERT_EQ(Set(model, "dmFormName", "Letter"), S_OK);
-  EXPECT_EQ(FormName(devmode), u"Letter");
-  for (int i = 6; i < 32; ++i) EXPECT_EQ(devmode.dmFormName[i], u'\0') << i;
+  EXPECT_EQ(FormName(devmode), WSTR("Letter"));
+  for (int i = 6; i < 32; ++i) EXPECT_EQ(devmode.dmFormName[i], WCH('\0')) << i;
 
   ASSERT_EQ(Set(model, "dmFormName", ""), S_OK);
   EXPECT_EQ(Get(model, "dmFormName"), "");
 
   // A field without a terminator is read up to its end, not beyond.
-  for (char16_t& c : devmode.dmFormName) c = u'z';
+  for (WCHAR& c : devmode.dmFormName) c = WCH('z');
   EXPECT_EQ(Get(model, "dmFormName"), std::string(32, 'z'));
 }
 
@@ -312,21 +312,21 @@ TEST_F(PublicDevmodeFormNameTest, FormNameGoesThroughTheLocaleConversion) {
   CDeviceModel_public model(&devmode);
   // Code page 1252: 0xE9 is U+00E9.
   ASSERT_EQ(Set(model, "dmFormName", "Caf\xE9"), S_OK);
-  EXPECT_EQ(FormName(devmode), u"Caf\u00e9");
+  EXPECT_EQ(FormName(devmode), WSTR("Caf\u00e9"));
   EXPECT_EQ(Get(model, "dmFormName"), "Caf\xE9");
 
   // A character the code page cannot hold fails the read.
-  devmode.dmFormName[0] = u'\u4e00';
+  devmode.dmFormName[0] = WCH('\u4e00');
   EXPECT_EQ(Get(model, "dmFormName"), "<" + std::to_string(E_FAIL) + ">");
 
   // Under code page 932 the double-byte text is one character.
   qvplat::test::SetAnsiCodePage(932);
   ASSERT_EQ(Set(model, "dmFormName", "\x88\xEA"), S_OK);
-  EXPECT_EQ(FormName(devmode), u"\u4e00");
+  EXPECT_EQ(FormName(devmode), WSTR("\u4e00"));
   EXPECT_EQ(Get(model, "dmFormName"), "\x88\xEA");
   // A lead byte without its trail byte cannot be converted.
   EXPECT_EQ(Set(model, "dmFormName", "\x88"), E_FAIL);
-  EXPECT_EQ(FormName(devmode), u"\u4e00");
+  EXPECT_EQ(FormName(devmode), WSTR("\u4e00"));
 }
 
 TEST(PublicDevmodeModelTest, FeatureAttributes) {
@@ -338,7 +338,7 @@ TEST(PublicDevmodeModelTest, FeatureAttributes) {
   ASSERT_EQ(model.GetFeatureAttribute("Copies", "DisplayName", &type, &data, &size), S_OK);
   EXPECT_EQ(type, Qvpf::kAttributeUnicode);
   EXPECT_EQ(size, 14u);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(data)), u"Copies");
+  EXPECT_EQ(WString(reinterpret_cast<const WCHAR*>(data)), WSTR("Copies"));
   const BYTE* first = data;
   ASSERT_EQ(model.GetFeatureAttribute("Copies", "DisplayName", &type, &data, &size), S_OK);
   EXPECT_EQ(data, first);
@@ -379,7 +379,7 @@ TEST(PublicDevmodeModelTest, OptionAttributes) {
   ASSERT_EQ(model.GetOptionAttribute("Orientation", "Landscape", "DisplayName", &type, &data, &size), S_OK);
   EXPECT_EQ(type, Qvpf::kAttributeUnicode);
   EXPECT_EQ(size, 20u);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(data)), u"Landscape");
+  EXPECT_EQ(WString(reinterpret_cast<const WCHAR*>(data)), WSTR("Landscape"));
 
   EXPECT_EQ(model.GetOptionAttribute("Copies", "1", "DisplayName", &type, &data, &size), E_INVALIDARG);
   EXPECT_EQ(model.GetOptionAttribute("Orientation", "landscape", "DisplayName", &type, &data, &size),
@@ -409,19 +409,19 @@ TEST_F(PublicDevmodeFavoriteTest, SaveAndLoadRoundTrip) {
   saved.dmPaperWidth = 567;
   saved.dmMediaType = 0x00010007;
   std::memset(saved.dmFormName, 0, sizeof saved.dmFormName);
-  std::memcpy(saved.dmFormName, u"Caf\u00e9 Size", 10 * sizeof(char16_t));
+  std::memcpy(saved.dmFormName, WSTR("Caf\u00e9 Size"), 10 * sizeof(WCHAR));
   CDeviceModel_public source(&saved);
-  const std::u16string favorite = u"Weekly report";
+  const WString favorite = WSTR("Weekly report");
   source.SaveSettingsToUserRegistry(Printer(), favorite);
 
-  const std::u16string subKey = Qvpf::MakeFavoriteKeyName(favorite);
-  std::u16string value;
-  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, u"Copies", value));
-  EXPECT_EQ(value, u"3");
-  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, u"dmFormName", value));
-  EXPECT_EQ(value, u"Caf\u00e9 Size");
-  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, u"Duplex", value));
-  EXPECT_EQ(value, u"DuplexShortEdge");
+  const WString subKey = Qvpf::MakeFavoriteKeyName(favorite);
+  WString value;
+  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, WSTR("Copies"), value));
+  EXPECT_EQ(value, WSTR("3"));
+  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, WSTR("dmFormName"), value));
+  EXPECT_EQ(value, WSTR("Caf\u00e9 Size"));
+  ASSERT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, WSTR("Duplex"), value));
+  EXPECT_EQ(value, WSTR("DuplexShortEdge"));
 
   DEVMODEW loaded = FilledDevmode();
   loaded.dmColor = 2;
@@ -444,20 +444,20 @@ TEST_F(PublicDevmodeFavoriteTest, UnanswerableFieldsAndMissingArgumentsWriteNoth
   DEVMODEW devmode = FilledDevmode();
   devmode.dmDuplex = 0;  // matches no option
   CDeviceModel_public model(&devmode);
-  const std::u16string subKey = Qvpf::MakeFavoriteKeyName(u"F");
-  std::u16string value;
+  const WString subKey = Qvpf::MakeFavoriteKeyName(WSTR("F"));
+  WString value;
 
-  model.SaveSettingsToUserRegistry(nullptr, u"F");
-  model.SaveSettingsToUserRegistry(Printer(), u"");
-  EXPECT_FALSE(Qvpf::ReadPrinterUserString(Printer(), subKey, u"Copies", value));
+  model.SaveSettingsToUserRegistry(nullptr, WSTR("F"));
+  model.SaveSettingsToUserRegistry(Printer(), WSTR(""));
+  EXPECT_FALSE(Qvpf::ReadPrinterUserString(Printer(), subKey, WSTR("Copies"), value));
 
-  model.SaveSettingsToUserRegistry(Printer(), u"F");
-  EXPECT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, u"Copies", value));
-  EXPECT_FALSE(Qvpf::ReadPrinterUserString(Printer(), subKey, u"Duplex", value));
+  model.SaveSettingsToUserRegistry(Printer(), WSTR("F"));
+  EXPECT_TRUE(Qvpf::ReadPrinterUserString(Printer(), subKey, WSTR("Copies"), value));
+  EXPECT_FALSE(Qvpf::ReadPrinterUserString(Printer(), subKey, WSTR("Duplex"), value));
 
   // Loading into a model without a DEVMODE does nothing and does not fail.
   CDeviceModel_public unbound(nullptr);
-  unbound.LoadSettingsFromUserRegistry(Printer(), u"F");
+  unbound.LoadSettingsFromUserRegistry(Printer(), WSTR("F"));
 }
 
 }  // namespace

@@ -14,13 +14,14 @@
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/datamgr.h"
 #include "framework/manager/devicemodelmgr.h"
+#include "platform/wstring.h"
 
 namespace rulestest {
 
 class MapManager : public Qvpf::CDeviceModelMgr {
  public:
   std::map<std::string, std::string> options;
-  std::map<std::string, std::u16string> wideOptions;
+  std::map<std::string, WString> wideOptions;
   std::map<DWORD, std::vector<std::string>> groups;  // "PaperSize" lists by selector
   // (feature, option, keyword) -> values
   std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> optionAttributes;
@@ -36,7 +37,7 @@ class MapManager : public Qvpf::CDeviceModelMgr {
     option = it->second;
     return S_OK;
   }
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
+  HRESULT GetOptionWide(const std::string& feature, WString& option) override {
     auto it = wideOptions.find(feature);
     if (it == wideOptions.end()) return E_FAIL;
     option = it->second;

@@ -14,22 +14,22 @@ using ProcessQueriesTest = prntest::PlatformTest;
 
 TEST_F(ProcessQueriesTest, ImageNameAndPrintHostFromTheCommandLine) {
   const struct {
-    const char16_t* line;
-    const char16_t* name;
+    const WCHAR* line;
+    const WCHAR* name;
     bool printHost;
   } cases[] = {
-      {u"\"C:\\Windows\\splwow64.exe\" 8 \"a b\"", u"splwow64.exe", true},
-      {u"SPLWOW64", u"SPLWOW64", true},
-      {u"\"C:\\Program Files\\x\\SplWow64.EXE\"", u"SplWow64.EXE", true},
-      {u"C:\\Windows\\splwow64.exe.bak x", u"splwow64.exe.bak", false},
-      {u"C:\\Windows\\notepad.exe C:\\splwow64.exe", u"notepad.exe", false},
-      {u"\"C:\\dir\\\" splwow64", u"", false},  // the name ends at the quote, after the last '\'
-      {u" splwow64", u"", false},               // leading blank: empty program name
+      {WSTR("\"C:\\Windows\\splwow64.exe\" 8 \"a b\""), WSTR("splwow64.exe"), true},
+      {WSTR("SPLWOW64"), WSTR("SPLWOW64"), true},
+      {WSTR("\"C:\\Program Files\\x\\SplWow64.EXE\""), WSTR("SplWow64.EXE"), true},
+      {WSTR("C:\\Windows\\splwow64.exe.bak x"), WSTR("splwow64.exe.bak"), false},
+      {WSTR("C:\\Windows\\notepad.exe C:\\splwow64.exe"), WSTR("notepad.exe"), false},
+      {WSTR("\"C:\\dir\\\" splwow64"), WSTR(""), false},  // the name ends at the quote, after the last '\'
+      {WSTR(" splwow64"), WSTR(""), false},               // leading blank: empty program name
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line)).c_str());
+    SCOPED_TRACE(std::string(c.line, c.line + std::char_traits<WCHAR>::length(c.line)).c_str());
     qvplat::test::SetCommandLine(c.line);
-    std::u16string name = u"unchanged";
+    WString name = WSTR("unchanged");
     EXPECT_TRUE(Qvpf::GetProcessImageName(name));
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(Qvpf::IsRunningInSplwow64(), c.printHost);
@@ -37,9 +37,9 @@ TEST_F(ProcessQueriesTest, ImageNameAndPrintHostFromTheCommandLine) {
 }
 
 TEST_F(ProcessQueriesTest, TheRealProcessIsNotThePrintHost) {
-  std::u16string name;
+  WString name;
   ASSERT_TRUE(Qvpf::GetProcessImageName(name));
-  EXPECT_EQ(name, u"framework_tests");
+  EXPECT_EQ(name, WSTR("framework_tests"));
   EXPECT_FALSE(Qvpf::IsRunningInSplwow64());
 }
 

@@ -64,24 +64,24 @@ TEST_F(SettingsQueriesTest, ApplyGoesOnAfterAFailedPair) {
 }
 
 TEST_F(SettingsQueriesTest, UserTempDirectoryPrefersTmpThenTemp) {
-  ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", u"C:\\tmpdir"));
-  ASSERT_TRUE(SetEnvironmentVariableW(u"TEMP", u"C:\\tempdir"));
-  std::u16string path;
+  ASSERT_TRUE(SetEnvironmentVariableW(WSTR("TMP"), WSTR("C:\\tmpdir")));
+  ASSERT_TRUE(SetEnvironmentVariableW(WSTR("TEMP"), WSTR("C:\\tempdir")));
+  WString path;
   ASSERT_TRUE(Qvpf::GetUserTempDirectory(path));
-  EXPECT_EQ(path, u"C:\\tmpdir\\");
-  ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", nullptr));
+  EXPECT_EQ(path, WSTR("C:\\tmpdir\\"));
+  ASSERT_TRUE(SetEnvironmentVariableW(WSTR("TMP"), nullptr));
   ASSERT_TRUE(Qvpf::GetUserTempDirectory(path));
-  EXPECT_EQ(path, u"C:\\tempdir\\");
-  ASSERT_TRUE(SetEnvironmentVariableW(u"TEMP", nullptr));
+  EXPECT_EQ(path, WSTR("C:\\tempdir\\"));
+  ASSERT_TRUE(SetEnvironmentVariableW(WSTR("TEMP"), nullptr));
   EXPECT_FALSE(Qvpf::GetUserTempDirectory(path));  // the Windows folder is no fallback
 }
 
 TEST_F(SettingsQueriesTest, UserTempDirectoryTooLongIsSkipped) {
-  ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", (u"C:\\" + std::u16string(300, u'a')).c_str()));
-  ASSERT_TRUE(SetEnvironmentVariableW(u"TEMP", u"C:\\tempdir"));
-  std::u16string path;
+  ASSERT_TRUE(SetEnvironmentVariableW(WSTR("TMP"), (WSTR("C:\\") + WString(300, WCH('a'))).c_str()));
+  ASSERT_TRUE(SetEnvironmentVariableW(WSTR("TEMP"), WSTR("C:\\tempdir")));
+  WString path;
   ASSERT_TRUE(Qvpf::GetUserTempDirectory(path));
-  EXPECT_EQ(path, u"C:\\tempdir\\");
+  EXPECT_EQ(path, WSTR("C:\\tempdir\\"));
 }
 
 TEST_F(SettingsQueriesTest, DataTypeByteSizeTable) {
@@ -97,9 +97,9 @@ TEST_F(SettingsQueriesTest, DataTypeByteSizeTable) {
 
 TEST_F(SettingsQueriesTest, SimpleQueries) {
   EXPECT_FALSE(Qvpf::HasWatermarkName(&m));
-  m.wideOptions["wmName"] = u"";
+  m.wideOptions["wmName"] = WSTR("");
   EXPECT_FALSE(Qvpf::HasWatermarkName(&m));
-  m.wideOptions["wmName"] = u"Draft";
+  m.wideOptions["wmName"] = WSTR("Draft");
   EXPECT_TRUE(Qvpf::HasWatermarkName(&m));
 
   m.options["HFUserNameToPrint"] = "Off";
@@ -140,44 +140,44 @@ TEST_F(SettingsQueriesTest, BidiFeatureName) {
 }
 
 TEST_F(SettingsQueriesTest, ImageNameOfCommandLine) {
-  const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"\"C:\\Windows\\splwow64.exe\" 8192", u"splwow64.exe"},
-      {u"SPLWOW64", u"SPLWOW64"},
-      {u"  C:\\app\\prog.exe -x", u"prog.exe"},
-      {u"\"C:\\Program Files\\app\\run.exe\"", u"run.exe"},
-      {u"C:\\dir\\", u""},
+  const std::pair<const WCHAR*, const WCHAR*> cases[] = {
+      {WSTR("\"C:\\Windows\\splwow64.exe\" 8192"), WSTR("splwow64.exe")},
+      {WSTR("SPLWOW64"), WSTR("SPLWOW64")},
+      {WSTR("  C:\\app\\prog.exe -x"), WSTR("prog.exe")},
+      {WSTR("\"C:\\Program Files\\app\\run.exe\""), WSTR("run.exe")},
+      {WSTR("C:\\dir\\"), WSTR("")},
   };
   for (const auto& [line, name] : cases) {
-    std::u16string out;
+    WString out;
     EXPECT_TRUE(Qvpf::ImageNameFromCommandLine(line, out));
     EXPECT_EQ(out, name);
   }
-  std::u16string out = u"kept";
-  EXPECT_FALSE(Qvpf::ImageNameFromCommandLine(u"   ", out));
-  EXPECT_FALSE(Qvpf::ImageNameFromCommandLine(u"\"\" x", out));
-  EXPECT_EQ(out, u"kept");
+  WString out = WSTR("kept");
+  EXPECT_FALSE(Qvpf::ImageNameFromCommandLine(WSTR("   "), out));
+  EXPECT_FALSE(Qvpf::ImageNameFromCommandLine(WSTR("\"\" x"), out));
+  EXPECT_EQ(out, WSTR("kept"));
 
-  EXPECT_TRUE(Qvpf::IsSplwow64ImageName(u"splwow64.exe"));
-  EXPECT_TRUE(Qvpf::IsSplwow64ImageName(u"SPLWOW64"));
-  EXPECT_TRUE(Qvpf::IsSplwow64ImageName(u"SplWow64.EXE"));
-  EXPECT_FALSE(Qvpf::IsSplwow64ImageName(u"splwow64.ex"));
-  EXPECT_FALSE(Qvpf::IsSplwow64ImageName(u"splwow32.exe"));
+  EXPECT_TRUE(Qvpf::IsSplwow64ImageName(WSTR("splwow64.exe")));
+  EXPECT_TRUE(Qvpf::IsSplwow64ImageName(WSTR("SPLWOW64")));
+  EXPECT_TRUE(Qvpf::IsSplwow64ImageName(WSTR("SplWow64.EXE")));
+  EXPECT_FALSE(Qvpf::IsSplwow64ImageName(WSTR("splwow64.ex")));
+  EXPECT_FALSE(Qvpf::IsSplwow64ImageName(WSTR("splwow32.exe")));
 }
 
 class WinlogonTest : public SettingsQueriesTest {
  protected:
   void Store(const std::vector<BYTE>& bytes, DWORD type = REG_SZ) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, WSTR("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon"), 0,
                               nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, u"DefaultUserName", 0, type, bytes.data(), static_cast<DWORD>(bytes.size())),
+    ASSERT_EQ(RegSetValueExW(key, WSTR("DefaultUserName"), 0, type, bytes.data(), static_cast<DWORD>(bytes.size())),
               ERROR_SUCCESS);
     RegCloseKey(key);
   }
-  static std::vector<BYTE> Bytes(const std::u16string& text, bool terminator) {
+  static std::vector<BYTE> Bytes(const WString& text, bool terminator) {
     std::vector<BYTE> bytes;
-    for (char16_t c : text) {
+    for (WCHAR c : text) {
       bytes.push_back(static_cast<BYTE>(c & 0xFF));
       bytes.push_back(static_cast<BYTE>(c >> 8));
     }
@@ -187,27 +187,27 @@ class WinlogonTest : public SettingsQueriesTest {
 };
 
 TEST_F(WinlogonTest, ReadsTheDefaultUser) {
-  std::u16string name = u"kept";
+  WString name = WSTR("kept");
   EXPECT_FALSE(Qvpf::GetWinlogonDefaultUserName(name));
-  Store(Bytes(u"operator", true));
+  Store(Bytes(WSTR("operator"), true));
   ASSERT_TRUE(Qvpf::GetWinlogonDefaultUserName(name));
-  EXPECT_EQ(name, u"operator");
-  Store(Bytes(u"admin", false));  // stored without a terminator
+  EXPECT_EQ(name, WSTR("operator"));
+  Store(Bytes(WSTR("admin"), false));  // stored without a terminator
   ASSERT_TRUE(Qvpf::GetWinlogonDefaultUserName(name));
-  EXPECT_EQ(name, u"admin");
+  EXPECT_EQ(name, WSTR("admin"));
 }
 
 TEST_F(WinlogonTest, RefusesEmptyAndOversizedValues) {
-  std::u16string name = u"kept";
+  WString name = WSTR("kept");
   Store({});
   EXPECT_FALSE(Qvpf::GetWinlogonDefaultUserName(name));
-  Store(Bytes(std::u16string(128, u'x'), false));  // 256 bytes: accepted
+  Store(Bytes(WString(128, WCH('x')), false));  // 256 bytes: accepted
   EXPECT_TRUE(Qvpf::GetWinlogonDefaultUserName(name));
   EXPECT_EQ(name.size(), 128u);
-  name = u"kept";
-  Store(Bytes(std::u16string(128, u'x'), true));  // 258 bytes
+  name = WSTR("kept");
+  Store(Bytes(WString(128, WCH('x')), true));  // 258 bytes
   EXPECT_FALSE(Qvpf::GetWinlogonDefaultUserName(name));
-  EXPECT_EQ(name, u"kept");
+  EXPECT_EQ(name, WSTR("kept"));
 }
 
 class CustomizationTest : public SettingsQueriesTest {
@@ -274,31 +274,31 @@ TEST_F(SettingsQueriesTest, SpecialDdmModels) {
 }
 
 TEST_F(SettingsQueriesTest, TruncateToByteLimit) {
-  const std::u16string japanese = u"\u3042\u3044\u3046";  // two bytes each in 932
+  const WString japanese = WSTR("\u3042\u3044\u3046");  // two bytes each in 932
   struct Case {
-    std::u16string text;
+    WString text;
     UINT codePage;
     DWORD limit;
-    std::u16string expected;
+    WString expected;
     bool dropped;
   };
   const Case cases[] = {
-      {japanese, 932, 5, u"\u3042\u3044", true},
+      {japanese, 932, 5, WSTR("\u3042\u3044"), true},
       {japanese, 932, 6, japanese, false},
-      {japanese, 932, 1, u"", true},
-      {u"", 932, 0, u"", false},
-      {u"abc", 1252, 2, u"ab", true},
-      {u"abc", 1252, 0, u"", true},
-      {u"\u00e9t\u00e9", 65001, 4, u"\u00e9t", true},
-      {u"abc", 12345, 10, u"", true},  // cannot be converted at all
+      {japanese, 932, 1, WSTR(""), true},
+      {WSTR(""), 932, 0, WSTR(""), false},
+      {WSTR("abc"), 1252, 2, WSTR("ab"), true},
+      {WSTR("abc"), 1252, 0, WSTR(""), true},
+      {WSTR("\u00e9t\u00e9"), 65001, 4, WSTR("\u00e9t"), true},
+      {WSTR("abc"), 12345, 10, WSTR(""), true},  // cannot be converted at all
       // A double-byte character that does not fit whole goes whole, and so
       // does a surrogate pair: no lone half is left.
-      {u"a\u3042b", 932, 2, u"a", true},
-      {u"a\U0001F600b", 65001, 4, u"a", true},
-      {u"a\U0001F600b", 65001, 5, u"a\U0001F600", true},
+      {WSTR("a\u3042b"), 932, 2, WSTR("a"), true},
+      {WSTR("a\U0001F600b"), 65001, 4, WSTR("a"), true},
+      {WSTR("a\U0001F600b"), 65001, 5, WSTR("a\U0001F600"), true},
   };
   for (const Case& c : cases) {
-    std::u16string text = c.text;
+    WString text = c.text;
     EXPECT_EQ(Qvpf::TruncateWideToByteLimit(text, c.codePage, c.limit), c.dropped) << c.codePage << " " << c.limit;
     EXPECT_EQ(text, c.expected);
   }

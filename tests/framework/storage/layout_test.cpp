@@ -13,6 +13,7 @@
 #include "framework/storage/featuredatacache.h"
 #include "framework/storage/preservation.h"
 #include "framework/storage/preservationstores.h"
+#include "platform/wstring.h"
 #include "tests/framework/storage/stores_fixture.h"
 
 namespace {
@@ -334,7 +335,7 @@ TEST_F(LayoutTest, CategoryTable) {
   EXPECT_EQ(Qvpf::FindCategory("EXTERNAL", nullptr, nullptr), -1);
   EXPECT_EQ(Qvpf::FindCategory("PRINTERDATA", "DOC_PROPERTY", nullptr), -1);
   EXPECT_EQ(Qvpf::FindCategory("PUBDM", nullptr, nullptr), -1);
-  EXPECT_EQ(std::u16string(Qvpf::GetLayoutCacheName("OEMDM", nullptr, nullptr)), u"FeatureDataCache_NonDev");
+  EXPECT_EQ(WString(Qvpf::GetLayoutCacheName("OEMDM", nullptr, nullptr)), WSTR("FeatureDataCache_NonDev"));
   EXPECT_EQ(Qvpf::GetLayoutCacheName("PUBDM", nullptr, nullptr), nullptr);
   uint32_t code = 0;
   uint32_t size = 0;
@@ -351,14 +352,14 @@ TEST_F(LayoutTest, CacheIsWrittenAndReadBack) {
   EXPECT_FALSE(first.LayoutFromCache());
   DWORD type = 0;
   std::vector<BYTE> stored;
-  ASSERT_TRUE(RawValue(printer, u"", u"FeatureDataCache_Devmode", &type, &stored));
+  ASSERT_TRUE(RawValue(printer, WSTR(""), WSTR("FeatureDataCache_Devmode"), &type, &stored));
   EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
   EXPECT_EQ(stored, RecordBytes(first.LayoutRecords()));
   // Each category writes its own cache value.
   Qvpf::CPreservation_UserInfo_DocProp docProp;
   ASSERT_TRUE(Qvpf::InitializeCategoryLayout(docProp, description, printer, Qvpf::kCategoryDocProperty, true));
   EXPECT_EQ(docProp.GetAreaSize(), 65u);
-  ASSERT_TRUE(RawValue(printer, u"", u"FeatureDataCache_UserInfoDocProp", &type, &stored));
+  ASSERT_TRUE(RawValue(printer, WSTR(""), WSTR("FeatureDataCache_UserInfoDocProp"), &type, &stored));
   EXPECT_EQ(stored, RecordBytes(docProp.LayoutRecords()));
 
   // The cache is not used while "FeatureDataCache_ID" is not the
@@ -389,23 +390,23 @@ TEST_F(LayoutTest, MissingOrShortIdentityCountsAsZero) {
   Qvpf::CDeviceDescription_PlugIn* zero = Describe(kRulesDescription, 0);
   std::vector<FeatureLayoutRecord> records;
   ASSERT_TRUE(Qvpf::ComputeFeatureLayout(zero, Qvpf::kCategoryDevmode, records));
-  ASSERT_EQ(PutRaw(printer, u"FeatureDataCache_Devmode", REG_BINARY, RecordBytes(records)),
+  ASSERT_EQ(PutRaw(printer, WSTR("FeatureDataCache_Devmode"), REG_BINARY, RecordBytes(records)),
             static_cast<DWORD>(ERROR_SUCCESS));
 
   Qvpf::CFeatureDataCache cache;
   DWORD size = 0;
   // No "FeatureDataCache_ID": identity 0 reads the cache, another does not.
-  EXPECT_NE(cache.ReadCachedPrinterData(printer, u"FeatureDataCache_Devmode", size, 0), nullptr);
+  EXPECT_NE(cache.ReadCachedPrinterData(printer, WSTR("FeatureDataCache_Devmode"), size, 0), nullptr);
   EXPECT_EQ(size, records.size() * 32);
-  EXPECT_EQ(cache.ReadCachedPrinterData(printer, u"FeatureDataCache_Devmode", size, 0x1234), nullptr);
+  EXPECT_EQ(cache.ReadCachedPrinterData(printer, WSTR("FeatureDataCache_Devmode"), size, 0x1234), nullptr);
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(cache.ReadCachedPrinterData(printer, nullptr, size, 0), nullptr);
 
   // A two-byte identity is no identity: it reads as 0, and nothing past its
   // two bytes is looked at.
-  ASSERT_EQ(PutRaw(printer, u"FeatureDataCache_ID", REG_BINARY, {0x34, 0x12}), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(PutRaw(printer, WSTR("FeatureDataCache_ID"), REG_BINARY, {0x34, 0x12}), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(cache.ReadStoredIdentity(printer), 0u);
-  EXPECT_EQ(cache.ReadCachedPrinterData(printer, u"FeatureDataCache_Devmode", size, 0x1234), nullptr);
+  EXPECT_EQ(cache.ReadCachedPrinterData(printer, WSTR("FeatureDataCache_Devmode"), size, 0x1234), nullptr);
 
   Qvpf::CPreservation_Devmode store;
   ASSERT_TRUE(Qvpf::InitializeCategoryLayout(store, zero, printer, Qvpf::kCategoryDevmode, false));
@@ -472,7 +473,7 @@ TEST_F(LayoutTest, UntrustworthyCacheIsRecomputed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(PutRaw(printer, u"FeatureDataCache_Devmode", REG_BINARY, c.make(good)),
+    ASSERT_EQ(PutRaw(printer, WSTR("FeatureDataCache_Devmode"), REG_BINARY, c.make(good)),
               static_cast<DWORD>(ERROR_SUCCESS));
     Qvpf::CPreservation_Devmode store;
     ASSERT_TRUE(Qvpf::InitializeCategoryLayout(store, description, printer, Qvpf::kCategoryDevmode, true));
@@ -481,14 +482,14 @@ TEST_F(LayoutTest, UntrustworthyCacheIsRecomputed) {
     // With the write flag the bad cache is replaced by the computed layout.
     DWORD type = 0;
     std::vector<BYTE> stored;
-    ASSERT_TRUE(RawValue(printer, u"", u"FeatureDataCache_Devmode", &type, &stored));
+    ASSERT_TRUE(RawValue(printer, WSTR(""), WSTR("FeatureDataCache_Devmode"), &type, &stored));
     EXPECT_EQ(stored, RecordBytes(good));
   }
 
   // Bytes after the last whole record are ignored.
   std::vector<BYTE> padded = RecordBytes(good);
   padded.insert(padded.end(), {1, 2, 3, 4, 5});
-  ASSERT_EQ(PutRaw(printer, u"FeatureDataCache_Devmode", REG_BINARY, padded), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(PutRaw(printer, WSTR("FeatureDataCache_Devmode"), REG_BINARY, padded), static_cast<DWORD>(ERROR_SUCCESS));
   Qvpf::CPreservation_Devmode store;
   ASSERT_TRUE(Qvpf::InitializeCategoryLayout(store, description, printer, Qvpf::kCategoryDevmode, false));
   EXPECT_TRUE(store.LayoutFromCache());

@@ -85,7 +85,7 @@ class SettingsTest : public prntest::SamplePrinterTest {
     ASSERT_TRUE(GetPrinterUserKeyPath(Printer(), userKey_));
     WCHAR temp[MAX_PATH] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-    iniPath_ = std::u16string(temp) + u"docprop.ini";
+    iniPath_ = WString(temp) + WSTR("docprop.ini");
   }
   void TearDown() override {
     settings_.reset();
@@ -96,8 +96,8 @@ class SettingsTest : public prntest::SamplePrinterTest {
 
   // A description of the given text, its files on the test drive.
   std::unique_ptr<CDeviceDescription_PlugIn_bin> Describe(const std::string& text) {
-    const std::u16string path = u"C:\\desc\\main.kwl";
-    CreateDirectoryW(u"C:\\desc", nullptr);
+    const WString path = WSTR("C:\\desc\\main.kwl");
+    CreateDirectoryW(WSTR("C:\\desc"), nullptr);
     CQvFile file;
     EXPECT_TRUE(file.Open(path.c_str(), CQvFile::kModeWrite));
     EXPECT_EQ(file.Write(text.data(), static_cast<DWORD>(text.size())), text.size());
@@ -128,44 +128,44 @@ class SettingsTest : public prntest::SamplePrinterTest {
   std::set<std::string> WrittenPlaces() {
     struct PrinterPlace {
       const char* label;
-      const char16_t* subKey;
+      const WCHAR* subKey;
     };
     struct UserPlace {
       const char* label;
-      std::u16string subKey;
+      WString subKey;
     };
-    const PrinterPlace printerPlaces[] = {{"pd:DriverSettings", u"DriverSettings"},
-                                          {"pd:UserInfo", u"UserInfo"},
-                                          {"pd:NonDev", u"NonDev"},
-                                          {"pd:DeviceOptions", u"DriverSettings\\DeviceOptions"},
-                                          {"pd:DeviceCommunication", u"DriverSettings\\DeviceCommunication"}};
-    const UserPlace userPlaces[] = {{"user:UserInfo", u"UserInfo"},
-                                    {"user:NonDev", u"NonDev"},
-                                    {"user:DeviceOptions", u"DriverSettings\\DeviceOptions"},
-                                    {"user:DeviceCommunication", u"DriverSettings\\DeviceCommunication"},
+    const PrinterPlace printerPlaces[] = {{"pd:DriverSettings", WSTR("DriverSettings")},
+                                          {"pd:UserInfo", WSTR("UserInfo")},
+                                          {"pd:NonDev", WSTR("NonDev")},
+                                          {"pd:DeviceOptions", WSTR("DriverSettings\\DeviceOptions")},
+                                          {"pd:DeviceCommunication", WSTR("DriverSettings\\DeviceCommunication")}};
+    const UserPlace userPlaces[] = {{"user:UserInfo", WSTR("UserInfo")},
+                                    {"user:NonDev", WSTR("NonDev")},
+                                    {"user:DeviceOptions", WSTR("DriverSettings\\DeviceOptions")},
+                                    {"user:DeviceCommunication", WSTR("DriverSettings\\DeviceCommunication")},
                                     {"user:Favorite", MakeFavoriteKeyName(Utf8ToWide(kFavorite))}};
     std::vector<std::string> names(std::begin(kValueFeatures), std::end(kValueFeatures));
     for (const char* steering : {"DocPropFileName", "PrinterPreference", "SettingName"}) names.push_back(steering);
     std::set<std::string> found;
     for (const std::string& name : names) {
-      const std::u16string wide = Utf8ToWide(name);
-      std::u16string text;
+      const WString wide = Utf8ToWide(name);
+      WString text;
       for (const auto& place : printerPlaces)
         if (GetPrinterDataString(Printer(), place.subKey, wide, text)) found.insert(std::string(place.label) + "/" + name);
       for (const auto& place : userPlaces)
-        if (CCurrentUserRegAccess(userKey_ + u"\\" + place.subKey).ReadString(wide, text))
+        if (CCurrentUserRegAccess(userKey_ + WSTR("\\") + place.subKey).ReadString(wide, text))
           found.insert(std::string(place.label) + "/" + name);
       WCHAR buffer[64] = {};
-      GetPrivateProfileStringW(u"NonDev", WideToHex4(wide).c_str(), u"NoData", buffer, 64, iniPath_.c_str());
-      if (std::u16string(buffer) != u"NoData") found.insert("ini/" + name);
+      GetPrivateProfileStringW(WSTR("NonDev"), WideToHex4(wide).c_str(), WSTR("NoData"), buffer, 64, iniPath_.c_str());
+      if (WString(buffer) != WSTR("NoData")) found.insert("ini/" + name);
     }
     return found;
   }
 
   int32_t savedCore_ = kCoreNone;
-  std::u16string printerId_;
-  std::u16string userKey_;
-  std::u16string iniPath_;
+  WString printerId_;
+  WString userKey_;
+  WString iniPath_;
   std::unique_ptr<CDeviceDescription_PlugIn_bin> description_;
   std::vector<BYTE> section_;
   std::unique_ptr<CPrinterDriverSettings> settings_;
@@ -193,14 +193,14 @@ TEST_P(SettingsSaveTest, EachOccasionWritesExactlyItsPlaces) {
   EXPECT_TRUE(settings_->Save(Printer(), c.occasion));
   EXPECT_EQ(WrittenPlaces(), c.written);
   // The steering names reach their stores for every occasion.
-  std::u16string text;
-  EXPECT_TRUE(settings_->GetStore(kCategoryDevmode)->ReadCachedString(u"SettingName", text));
-  EXPECT_EQ(text, u"Fav");
-  EXPECT_TRUE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(u"SettingName", text));
-  EXPECT_TRUE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(u"DocPropFileName", text));
+  WString text;
+  EXPECT_TRUE(settings_->GetStore(kCategoryDevmode)->ReadCachedString(WSTR("SettingName"), text));
+  EXPECT_EQ(text, WSTR("Fav"));
+  EXPECT_TRUE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(WSTR("SettingName"), text));
+  EXPECT_TRUE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(WSTR("DocPropFileName"), text));
   EXPECT_EQ(text, iniPath_);
   // PrinterPreference is handed over by loads only.
-  EXPECT_FALSE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(u"PrinterPreference", text));
+  EXPECT_FALSE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(WSTR("PrinterPreference"), text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,29 +231,29 @@ TEST_F(SettingsTest, AFailedWriteFailsTheSaveAndAFailedPrinterDataWriteWritesNot
   for (const char* feature : kValueFeatures)
     ASSERT_EQ(settings_->SetValue(nullptr, 0, feature, std::string("v") + (feature + 1)), S_OK) << feature;
   struct Case {
-    const char16_t* failing;
+    const WCHAR* failing;
     std::string failure;
     std::set<std::string> written;
   };
   // The printer copies of a store stay off for the printer once one failed:
   // the failing printer copy comes last.
   const Case cases[] = {
-      {u"", "",
+      {WSTR(""), "",
        {"pd:DriverSettings/F1", "user:UserInfo/F3", "pd:DeviceOptions/F7", "user:DeviceOptions/F7",
         "pd:DeviceCommunication/F8", "user:DeviceCommunication/F8"}},
-      {u"F1", "F1 in the printer data", {}},
-      {u"F7", "F7 in the per-user key",
+      {WSTR("F1"), "F1 in the printer data", {}},
+      {WSTR("F7"), "F7 in the per-user key",
        {"pd:DriverSettings/F1", "user:UserInfo/F3", "pd:DeviceCommunication/F8", "user:DeviceCommunication/F8"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failure);
     // Nothing of the case before is left.
-    DeletePrinterKeyW(Printer(), u"PrinterDriverData\\DriverSettings");
+    DeletePrinterKeyW(Printer(), WSTR("PrinterDriverData\\DriverSettings"));
     RegDeleteTreeW(HKEY_CURRENT_USER, userKey_.c_str());
     qvplat::test::SetRegistryWriteFault(c.failing);
     EXPECT_EQ(settings_->Save(Printer(), 0), c.failure.empty());
     EXPECT_EQ(settings_->SaveFailure(), c.failure);
-    qvplat::test::SetRegistryWriteFault(u"");
+    qvplat::test::SetRegistryWriteFault(WSTR(""));
     EXPECT_EQ(WrittenPlaces(), c.written);
   }
 }
@@ -276,8 +276,8 @@ TEST_F(SettingsTest, EachOccasionLoadsFromItsPlaces) {
 
   // The same document-property value is read from printer data for the
   // printer's defaults and per user for the user's preferences.
-  ASSERT_TRUE(SetPrinterDataString(Printer(), u"UserInfo", u"F2", u"printer"));
-  ASSERT_TRUE(WritePrinterUserString(Printer(), u"UserInfo", u"F2", u"user"));
+  ASSERT_TRUE(SetPrinterDataString(Printer(), WSTR("UserInfo"), WSTR("F2"), WSTR("printer")));
+  ASSERT_TRUE(WritePrinterUserString(Printer(), WSTR("UserInfo"), WSTR("F2"), WSTR("user")));
   ASSERT_TRUE(settings_->Load(Printer(), 1));
   EXPECT_EQ(Value("F2"), "printer");
   ASSERT_TRUE(settings_->Load(Printer(), 2));
@@ -286,9 +286,9 @@ TEST_F(SettingsTest, EachOccasionLoadsFromItsPlaces) {
   // on load.
   ASSERT_EQ(settings_->SetValue(nullptr, 0, "PrinterPreference", "True"), S_OK);
   ASSERT_TRUE(settings_->Load(Printer(), 2));
-  std::u16string text;
-  ASSERT_TRUE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(u"PrinterPreference", text));
-  EXPECT_EQ(text, u"True");
+  WString text;
+  ASSERT_TRUE(settings_->GetStore(kCategoryNonDev)->ReadCachedString(WSTR("PrinterPreference"), text));
+  EXPECT_EQ(text, WSTR("True"));
 }
 
 // ---------------------------------------------------------------------------
@@ -428,13 +428,13 @@ TEST_F(SettingsTest, WithoutADescriptionEveryRequestFails) {
   EXPECT_TRUE(settings.Load(Printer(), 0));
   EXPECT_EQ(settings.GetFeatureState(0, "F0"), kValueNotLoaded);
   std::vector<BYTE> identity;
-  EXPECT_FALSE(GetPrinterDataBinary(Printer(), u"", u"FeatureDataCache_ID", identity));
+  EXPECT_FALSE(GetPrinterDataBinary(Printer(), WSTR(""), WSTR("FeatureDataCache_ID"), identity));
 }
 
 TEST_F(SettingsTest, ASecondManagerForTheSameDescriptionUsesTheCaches) {
   MakeCategoryManager();
   std::vector<BYTE> identity;
-  ASSERT_TRUE(GetPrinterDataBinary(Printer(), u"", u"FeatureDataCache_ID", identity));
+  ASSERT_TRUE(GetPrinterDataBinary(Printer(), WSTR(""), WSTR("FeatureDataCache_ID"), identity));
   EXPECT_EQ(identity, (std::vector<BYTE>{0xED, 0x5E, 0, 0}));
   CPrinterDriverSettings second(description_.get(), Printer(), section_.data());
   EXPECT_TRUE(second.GetStore(kCategoryDevmode)->LayoutFromCache());
@@ -445,7 +445,7 @@ TEST_F(SettingsTest, ASecondManagerForTheSameDescriptionUsesTheCaches) {
   description_->SetIdentityHash(0x1234);
   CPrinterDriverSettings third(description_.get(), Printer(), section_.data());
   EXPECT_FALSE(third.GetStore(kCategoryDevmode)->LayoutFromCache());
-  ASSERT_TRUE(GetPrinterDataBinary(Printer(), u"", u"FeatureDataCache_ID", identity));
+  ASSERT_TRUE(GetPrinterDataBinary(Printer(), WSTR(""), WSTR("FeatureDataCache_ID"), identity));
   EXPECT_EQ(identity, (std::vector<BYTE>{0x34, 0x12, 0, 0}));
 }
 
@@ -468,13 +468,13 @@ TEST_F(SettingsTest, TheSampleDeviceSettingsGoToPrinterData) {
   // save, and only then.
   ASSERT_TRUE(settings.Save(Printer(), 2));
   const std::string name = printerData->Features().begin()->first;
-  std::u16string text;
-  EXPECT_FALSE(GetPrinterDataString(Printer(), u"DriverSettings", Utf8ToWide(name), text));
+  WString text;
+  EXPECT_FALSE(GetPrinterDataString(Printer(), WSTR("DriverSettings"), Utf8ToWide(name), text));
   ASSERT_TRUE(settings.Save(Printer(), 0));
   for (const auto& feature : printerData->Features()) {
     std::string value;
     ASSERT_EQ(settings.GetValue(nullptr, 0, feature.first.c_str(), value), S_OK) << feature.first;
-    ASSERT_TRUE(GetPrinterDataString(Printer(), u"DriverSettings", Utf8ToWide(feature.first), text)) << feature.first;
+    ASSERT_TRUE(GetPrinterDataString(Printer(), WSTR("DriverSettings"), Utf8ToWide(feature.first), text)) << feature.first;
     EXPECT_EQ(WideToUtf8(text), value) << feature.first;
   }
   // A devmode feature of the sample is read back from a devmode of the

@@ -30,7 +30,7 @@ class StorageTest : public prntest::SamplePrinterTest {
     prntest::SamplePrinterTest::SetUp();
     savedKind_ = Qvpf::GetCoreDriverKind();
     Qvpf::SetCoreDriverKind(Qvpf::kCoreNone);
-    CreateDirectoryW(u"C:\\storetest", nullptr);
+    CreateDirectoryW(WSTR("C:\\storetest"), nullptr);
   }
 
   void TearDown() override {
@@ -41,7 +41,7 @@ class StorageTest : public prntest::SamplePrinterTest {
 
   // `text` compiled as a description file.
   std::unique_ptr<Qvpf::CompiledDescription> CompileText(const std::string& text) {
-    const std::u16string path = u"C:\\storetest\\d" + Qvpf::Utf8ToWide(std::to_string(files_++)) + u".kwl";
+    const WString path = WSTR("C:\\storetest\\d") + Qvpf::Utf8ToWide(std::to_string(files_++)) + WSTR(".kwl");
     {
       Qvpf::CQvFile file;
       EXPECT_TRUE(file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite));
@@ -72,9 +72,9 @@ class StorageTest : public prntest::SamplePrinterTest {
   }
 
   // A value under "PrinterDriverData[\sub-key]": its type and bytes.
-  static bool RawValue(HANDLE printer, const std::u16string& subKey, const std::u16string& name, DWORD* type,
+  static bool RawValue(HANDLE printer, const WString& subKey, const WString& name, DWORD* type,
                        std::vector<BYTE>* data) {
-    const std::u16string key = subKey.empty() ? u"PrinterDriverData" : u"PrinterDriverData\\" + subKey;
+    const WString key = subKey.empty() ? WSTR("PrinterDriverData") : WSTR("PrinterDriverData\\") + subKey;
     DWORD needed = 0;
     DWORD rc = GetPrinterDataExW(printer, key.c_str(), name.c_str(), type, nullptr, 0, &needed);
     if (rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) return false;
@@ -83,8 +83,8 @@ class StorageTest : public prntest::SamplePrinterTest {
            ERROR_SUCCESS;
   }
 
-  static DWORD PutRaw(HANDLE printer, const std::u16string& name, DWORD type, const std::vector<BYTE>& data) {
-    return SetPrinterDataExW(printer, u"PrinterDriverData", name.c_str(), type, const_cast<LPBYTE>(data.data()),
+  static DWORD PutRaw(HANDLE printer, const WString& name, DWORD type, const std::vector<BYTE>& data) {
+    return SetPrinterDataExW(printer, WSTR("PrinterDriverData"), name.c_str(), type, const_cast<LPBYTE>(data.data()),
                              static_cast<DWORD>(data.size()));
   }
 
@@ -94,18 +94,18 @@ class StorageTest : public prntest::SamplePrinterTest {
   }
 
   // A REG_SZ value under the printer's per-user key (sub-key may be empty).
-  bool UserValue(const std::u16string& subKey, const std::u16string& name, std::u16string& value) {
+  bool UserValue(const WString& subKey, const WString& name, WString& value) {
     return Qvpf::ReadPrinterUserString(Printer(), subKey, name, value);
   }
 
   // A REG_SZ printer data value.
-  bool PrinterValue(const std::u16string& subKey, const std::u16string& name, std::u16string& value) {
+  bool PrinterValue(const WString& subKey, const WString& name, WString& value) {
     DWORD type = 0;
     std::vector<BYTE> data;
     if (!RawValue(Printer(), subKey, name, &type, &data) || type != REG_SZ) return false;
-    value.assign(data.size() / 2, u'\0');
-    for (size_t i = 0; i < value.size(); ++i) value[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
-    while (!value.empty() && value.back() == u'\0') value.pop_back();
+    value.assign(data.size() / 2, WCH('\0'));
+    for (size_t i = 0; i < value.size(); ++i) value[i] = static_cast<WCHAR>(data[2 * i] | data[2 * i + 1] << 8);
+    while (!value.empty() && value.back() == WCH('\0')) value.pop_back();
     return true;
   }
 

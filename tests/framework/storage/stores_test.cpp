@@ -169,7 +169,7 @@ class StoresTest : public storetest::StorageTest {
     tempFolder_ = temp;
     // The printer's identity exists before any handle without administer
     // rights needs it.
-    std::u16string path;
+    WString path;
     ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), path));
   }
   void TearDown() override {
@@ -197,25 +197,25 @@ class StoresTest : public storetest::StorageTest {
     return text;
   }
 
-  void PutPrinter(const std::u16string& subKey, const std::u16string& name, const std::u16string& value) {
+  void PutPrinter(const WString& subKey, const WString& name, const WString& value) {
     ASSERT_TRUE(Qvpf::SetPrinterDataString(Printer(), subKey, name, value));
   }
-  void PutUser(const std::u16string& subKey, const std::u16string& name, const std::u16string& value) {
+  void PutUser(const WString& subKey, const WString& name, const WString& value) {
     ASSERT_TRUE(Qvpf::WritePrinterUserString(Printer(), subKey, name, value));
   }
-  std::u16string UserKey() {
-    std::u16string path;
+  WString UserKey() {
+    WString path;
     EXPECT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), path));
     return path;
   }
-  std::map<std::u16string, std::u16string> UserValues(const std::u16string& subKey) {
-    std::map<std::u16string, std::u16string> values;
-    Qvpf::CCurrentUserRegAccess(UserKey() + u"\\" + subKey).ReadAllValues(values);
+  std::map<WString, WString> UserValues(const WString& subKey) {
+    std::map<WString, WString> values;
+    Qvpf::CCurrentUserRegAccess(UserKey() + WSTR("\\") + subKey).ReadAllValues(values);
     return values;
   }
 
   Qvpf::CDeviceDescription_PlugIn* description_ = nullptr;
-  std::u16string tempFolder_;
+  WString tempFolder_;
   std::vector<std::vector<BYTE>> areas_;
 };
 
@@ -262,27 +262,27 @@ TEST_F(StoresTest, FavoriteNeedsSettingNameAndSkipsSteeringNames) {
   store->SetValue(nullptr, "DocPropFileName", "C:\\x.ini");
   store->SetValue(nullptr, "PrinterPreference", "True");
   store->SaveAll(Printer(), Qvpf::kStorageFavorite);
-  EXPECT_TRUE(UserValues(u"Favorite").empty());
-  store->StoreCachedString(u"SettingName", u"");
+  EXPECT_TRUE(UserValues(WSTR("Favorite")).empty());
+  store->StoreCachedString(WSTR("SettingName"), WSTR(""));
   store->SaveAll(Printer(), Qvpf::kStorageFavorite);
-  EXPECT_TRUE(UserValues(u"Favorite").empty());
+  EXPECT_TRUE(UserValues(WSTR("Favorite")).empty());
 
-  store->StoreCachedString(u"SettingName", u"Mine");
+  store->StoreCachedString(WSTR("SettingName"), WSTR("Mine"));
   store->SaveAll(Printer(), Qvpf::kStorageFavorite);
-  const auto saved = UserValues(Qvpf::MakeFavoriteKeyName(u"Mine"));
-  EXPECT_EQ(saved.at(u"Staple"), u"On");
-  EXPECT_EQ(saved.at(u"Passcode"), Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("secret")));
-  EXPECT_EQ(saved.count(u"DocPropFileName"), 0u);
-  EXPECT_EQ(saved.count(u"PrinterPreference"), 0u);
+  const auto saved = UserValues(Qvpf::MakeFavoriteKeyName(WSTR("Mine")));
+  EXPECT_EQ(saved.at(WSTR("Staple")), WSTR("On"));
+  EXPECT_EQ(saved.at(WSTR("Passcode")), Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("secret")));
+  EXPECT_EQ(saved.count(WSTR("DocPropFileName")), 0u);
+  EXPECT_EQ(saved.count(WSTR("PrinterPreference")), 0u);
 
   auto loaded = Store(Qvpf::kCategoryDevmode);
-  loaded->StoreCachedString(u"SettingName", u"Mine");
+  loaded->StoreCachedString(WSTR("SettingName"), WSTR("Mine"));
   loaded->LoadAll(Printer(), Qvpf::kStorageFavorite, 5);
   EXPECT_EQ(Get(*loaded, "Staple"), "On");
   EXPECT_EQ(Get(*loaded, "Passcode"), "secret");
   EXPECT_EQ(loaded->GetFeatureState("Staple"), Qvpf::kValueLoaded);
   // A favorite without the value gives the default.
-  loaded->StoreCachedString(u"SettingName", u"Other");
+  loaded->StoreCachedString(WSTR("SettingName"), WSTR("Other"));
   loaded->LoadAll(Printer(), Qvpf::kStorageFavorite, 5);
   EXPECT_EQ(Get(*loaded, "Staple"), "Off");
   EXPECT_EQ(loaded->GetFeatureState("Staple"), Qvpf::kValueDefault);
@@ -292,7 +292,7 @@ TEST_F(StoresTest, FavoriteNeedsSettingNameAndSkipsSteeringNames) {
 // a state of its own: a stored value read after a default is still loaded,
 // whatever the order of the reads.
 TEST_F(StoresTest, AStoredValueReadAfterADefaultIsLoaded) {
-  PutPrinter(u"NonDev", u"WatermarkBytes", u"01020304");
+  PutPrinter(WSTR("NonDev"), WSTR("WatermarkBytes"), WSTR("01020304"));
   auto store = Store(Qvpf::kCategoryNonDev);
   store->LoadAll(Printer(), Qvpf::kStoragePrinterData, 1);
   EXPECT_EQ(Get(*store, "Watermark"), "None");
@@ -309,35 +309,35 @@ TEST_F(StoresTest, AStoredValueReadAfterADefaultIsLoaded) {
 }
 
 TEST_F(StoresTest, NonDevPerUserValuesOnlyWithPrinterPreference) {
-  PutPrinter(u"NonDev", u"Watermark", u"Printer");
-  PutUser(u"NonDev", u"Watermark", u"User");
-  PutUser(u"NonDev", u"WatermarkBytes", u"0a0b0c0d");
+  PutPrinter(WSTR("NonDev"), WSTR("Watermark"), WSTR("Printer"));
+  PutUser(WSTR("NonDev"), WSTR("Watermark"), WSTR("User"));
+  PutUser(WSTR("NonDev"), WSTR("WatermarkBytes"), WSTR("0a0b0c0d"));
   struct Case {
-    const char16_t* preference;  // null: not in the string cache
+    const WCHAR* preference;  // null: not in the string cache
     const char* watermark;
   };
-  const Case cases[] = {{nullptr, "Printer"}, {u"False", "Printer"}, {u"true", "Printer"}, {u"True", "User"}};
+  const Case cases[] = {{nullptr, "Printer"}, {WSTR("False"), "Printer"}, {WSTR("true"), "Printer"}, {WSTR("True"), "User"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preference ? Qvpf::WideToUtf8(c.preference) : "absent");
     auto store = Store(Qvpf::kCategoryNonDev);
-    if (c.preference) store->StoreCachedString(u"PrinterPreference", c.preference);
+    if (c.preference) store->StoreCachedString(WSTR("PrinterPreference"), c.preference);
     store->LoadAll(Printer(), Qvpf::kStorageUserKey, 2);
     EXPECT_EQ(Get(*store, "Watermark"), c.watermark);
   }
   // A name that is not among the user values: printer data, else the
   // default.
   auto store = Store(Qvpf::kCategoryNonDev);
-  store->StoreCachedString(u"PrinterPreference", u"True");
-  Qvpf::CCurrentUserRegAccess(UserKey() + u"\\NonDev").DeleteValue(u"Watermark");
+  store->StoreCachedString(WSTR("PrinterPreference"), WSTR("True"));
+  Qvpf::CCurrentUserRegAccess(UserKey() + WSTR("\\NonDev")).DeleteValue(WSTR("Watermark"));
   store->LoadAll(Printer(), Qvpf::kStorageUserKey, 2);
   EXPECT_EQ(Get(*store, "Watermark"), "Printer");
   EXPECT_EQ(Get(*store, "WatermarkBytes"), "0a0b0c0d");
 }
 
 TEST_F(StoresTest, NonDevDocumentPropertiesFile) {
-  const std::u16string ini = tempFolder_ + u"docprop.ini";
+  const WString ini = tempFolder_ + WSTR("docprop.ini");
   auto store = Store(Qvpf::kCategoryNonDev);
-  store->StoreCachedString(u"DocPropFileName", ini);
+  store->StoreCachedString(WSTR("DocPropFileName"), ini);
   store->SetValue(nullptr, "Watermark", "NoData");
   store->SetValue(nullptr, "WatermarkBytes", "0a0b0c0d");
   store->SaveAll(Printer(), Qvpf::kStorageDocPropFile);
@@ -345,60 +345,60 @@ TEST_F(StoresTest, NonDevDocumentPropertiesFile) {
   // The key and the value are four hex digits per unit; a byte string is
   // stored as its hex text.
   WCHAR buffer[256] = {};
-  GetPrivateProfileStringW(u"NonDev", Qvpf::WideToHex4(u"Watermark").c_str(), u"", buffer, 256, ini.c_str());
-  EXPECT_EQ(std::u16string(buffer), Qvpf::WideToHex4(u"NoData"));
-  GetPrivateProfileStringW(u"NonDev", Qvpf::WideToHex4(u"WatermarkBytes").c_str(), u"", buffer, 256, ini.c_str());
-  EXPECT_EQ(std::u16string(buffer), u"0a0b0c0d");
+  GetPrivateProfileStringW(WSTR("NonDev"), Qvpf::WideToHex4(WSTR("Watermark")).c_str(), WSTR(""), buffer, 256, ini.c_str());
+  EXPECT_EQ(WString(buffer), Qvpf::WideToHex4(WSTR("NoData")));
+  GetPrivateProfileStringW(WSTR("NonDev"), Qvpf::WideToHex4(WSTR("WatermarkBytes")).c_str(), WSTR(""), buffer, 256, ini.c_str());
+  EXPECT_EQ(WString(buffer), WSTR("0a0b0c0d"));
 
   auto loaded = Store(Qvpf::kCategoryNonDev);
-  loaded->StoreCachedString(u"DocPropFileName", ini);
+  loaded->StoreCachedString(WSTR("DocPropFileName"), ini);
   loaded->LoadAll(Printer(), Qvpf::kStorageDocPropFile, 3);
   EXPECT_EQ(Get(*loaded, "Watermark"), "NoData");
   EXPECT_EQ(Get(*loaded, "WatermarkBytes"), "0a0b0c0d");
 
   // A file without the key falls back to the code-1 rule.
-  PutPrinter(u"NonDev", u"Watermark", u"Printer");
-  WritePrivateProfileStringW(u"NonDev", Qvpf::WideToHex4(u"Watermark").c_str(), nullptr, ini.c_str());
+  PutPrinter(WSTR("NonDev"), WSTR("Watermark"), WSTR("Printer"));
+  WritePrivateProfileStringW(WSTR("NonDev"), Qvpf::WideToHex4(WSTR("Watermark")).c_str(), nullptr, ini.c_str());
   loaded->LoadAll(Printer(), Qvpf::kStorageDocPropFile, 6);
   EXPECT_EQ(Get(*loaded, "Watermark"), "Printer");
 }
 
 TEST_F(StoresTest, DocumentPropertiesFileOnlyInTheTemporaryFolder) {
-  PutPrinter(u"NonDev", u"Watermark", u"Printer");
-  const std::u16string folder = tempFolder_.substr(0, tempFolder_.size() - 1);
-  const std::u16string refused[] = {
-      u"C:\\storetest\\evil.ini",     folder + u"\\sub\\x.ini", folder + u"\\..\\x.ini",
-      folder + u"\\x..ini",           folder + u"\\",           u"x.ini",
-      folder + u"\\x.ini:stream",
+  PutPrinter(WSTR("NonDev"), WSTR("Watermark"), WSTR("Printer"));
+  const WString folder = tempFolder_.substr(0, tempFolder_.size() - 1);
+  const WString refused[] = {
+      WSTR("C:\\storetest\\evil.ini"),     folder + WSTR("\\sub\\x.ini"), folder + WSTR("\\..\\x.ini"),
+      folder + WSTR("\\x..ini"),           folder + WSTR("\\"),           WSTR("x.ini"),
+      folder + WSTR("\\x.ini:stream"),
   };
-  for (const std::u16string& path : refused) {
+  for (const WString& path : refused) {
     SCOPED_TRACE(Qvpf::WideToUtf8(path));
     EXPECT_FALSE(Qvpf::IsAcceptedDocPropPath(path));
     auto store = Store(Qvpf::kCategoryNonDev);
-    store->StoreCachedString(u"DocPropFileName", path);
+    store->StoreCachedString(WSTR("DocPropFileName"), path);
     store->SetValue(nullptr, "Watermark", "Evil");
-    EXPECT_FALSE(store->WriteIniValue(u"NonDev", u"Watermark", u"Evil"));
+    EXPECT_FALSE(store->WriteIniValue(WSTR("NonDev"), WSTR("Watermark"), WSTR("Evil")));
     store->LoadAll(Printer(), Qvpf::kStorageDocPropFile, 3);
     EXPECT_EQ(Get(*store, "Watermark"), "Printer");
   }
-  EXPECT_EQ(GetFileAttributesW(u"C:\\storetest\\evil.ini"), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(Qvpf::IsAcceptedDocPropPath(tempFolder_ + u"doc.ini"));
+  EXPECT_EQ(GetFileAttributesW(WSTR("C:\\storetest\\evil.ini")), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(Qvpf::IsAcceptedDocPropPath(tempFolder_ + WSTR("doc.ini")));
   // Either slash, any letter case of the folder.
-  std::u16string other = folder + u"/doc.ini";
+  WString other = folder + WSTR("/doc.ini");
   for (auto& c : other)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    if (c >= WCH('a') && c <= WCH('z')) c = static_cast<WCHAR>(c - 32);
   EXPECT_TRUE(Qvpf::IsAcceptedDocPropPath(other));
 }
 
 TEST_F(StoresTest, NonDevOccasionSixReloadsEveryValue) {
-  const std::u16string ini = tempFolder_ + u"transfer.ini";
-  const std::u16string key = Qvpf::WideToHex4(u"Watermark");
-  WritePrivateProfileStringW(u"NonDev", key.c_str(), Qvpf::WideToHex4(u"First").c_str(), ini.c_str());
+  const WString ini = tempFolder_ + WSTR("transfer.ini");
+  const WString key = Qvpf::WideToHex4(WSTR("Watermark"));
+  WritePrivateProfileStringW(WSTR("NonDev"), key.c_str(), Qvpf::WideToHex4(WSTR("First")).c_str(), ini.c_str());
   auto store = Store(Qvpf::kCategoryNonDev);
-  store->StoreCachedString(u"DocPropFileName", ini);
+  store->StoreCachedString(WSTR("DocPropFileName"), ini);
   store->LoadAll(Printer(), Qvpf::kStorageDocPropFile, 3);
   EXPECT_EQ(Get(*store, "Watermark"), "First");
-  WritePrivateProfileStringW(u"NonDev", key.c_str(), Qvpf::WideToHex4(u"Second").c_str(), ini.c_str());
+  WritePrivateProfileStringW(WSTR("NonDev"), key.c_str(), Qvpf::WideToHex4(WSTR("Second")).c_str(), ini.c_str());
   store->LoadAll(Printer(), Qvpf::kStorageDocPropFile, 3);
   EXPECT_EQ(Get(*store, "Watermark"), "First");
   store->LoadAll(Printer(), Qvpf::kStorageDocPropFile, 6);
@@ -415,9 +415,9 @@ TEST_F(StoresTest, TemporaryValuesStartFromTheirDefaults) {
   store->SetValue(nullptr, "TempValue", "9");
   EXPECT_EQ(Get(*store, "TempValue"), "9");
   store->SaveAll(Printer(), Qvpf::kStoragePrinterData);
-  std::u16string value;
-  EXPECT_FALSE(PrinterValue(u"DriverSettings", u"TempValue", value));
-  EXPECT_FALSE(store->WriteStoredValue(Qvpf::kStorageUserKey, u"TempValue", u"1"));
+  WString value;
+  EXPECT_FALSE(PrinterValue(WSTR("DriverSettings"), WSTR("TempValue"), value));
+  EXPECT_FALSE(store->WriteStoredValue(Qvpf::kStorageUserKey, WSTR("TempValue"), WSTR("1")));
   // Only code 7 reads (the default); with another code a value stays what
   // its area holds.
   auto other = Store(Qvpf::kCategoryTemporary);
@@ -434,24 +434,24 @@ TEST_F(StoresTest, PrinterDataStoreAndAccountPortal) {
   store->SetValue(nullptr, "AccountPopup_Admin", "On");
   store->SaveAll(Printer(), Qvpf::kStoragePrinterData);
 
-  std::u16string value;
-  ASSERT_TRUE(PrinterValue(u"DriverSettings", u"JobOwnerName_Admin", value));
-  EXPECT_EQ(value, u"alice");
+  WString value;
+  ASSERT_TRUE(PrinterValue(WSTR("DriverSettings"), WSTR("JobOwnerName_Admin"), value));
+  EXPECT_EQ(value, WSTR("alice"));
   // The password is stored encoded although the feature is not marked
   // "Encrypt".
-  const std::u16string encoded = Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("pw"));
-  ASSERT_TRUE(PrinterValue(u"DriverSettings", u"JobOwnerNamePassword_Admin", value));
+  const WString encoded = Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("pw"));
+  ASSERT_TRUE(PrinterValue(WSTR("DriverSettings"), WSTR("JobOwnerNamePassword_Admin"), value));
   EXPECT_EQ(value, encoded);
   DWORD mode = 0;
-  EXPECT_TRUE(Qvpf::GetPrinterDataDword(Printer(), u"", u"OEMJobAccountMode", mode));
+  EXPECT_TRUE(Qvpf::GetPrinterDataDword(Printer(), WSTR(""), WSTR("OEMJobAccountMode"), mode));
   EXPECT_EQ(mode, 1u);
-  std::vector<std::u16string> info;
-  EXPECT_TRUE(Qvpf::GetPrinterDataMultiString(Printer(), u"", u"OEMJobAccountInfo", info));
-  EXPECT_EQ(info, (std::vector<std::u16string>{u"Flags=2", u"UserId=alice", u"Password=" + encoded}));
+  std::vector<WString> info;
+  EXPECT_TRUE(Qvpf::GetPrinterDataMultiString(Printer(), WSTR(""), WSTR("OEMJobAccountInfo"), info));
+  EXPECT_EQ(info, (std::vector<WString>{WSTR("Flags=2"), WSTR("UserId=alice"), WSTR("Password=") + encoded}));
 
   // The published account values win over "DriverSettings".
-  ASSERT_TRUE(Qvpf::SetPrinterDataMultiString(Printer(), u"", u"OEMJobAccountInfo",
-                                              {u"Flags=0", u"UserId=bob", u"Password=" + encoded}));
+  ASSERT_TRUE(Qvpf::SetPrinterDataMultiString(Printer(), WSTR(""), WSTR("OEMJobAccountInfo"),
+                                              {WSTR("Flags=0"), WSTR("UserId=bob"), WSTR("Password=") + encoded}));
   auto loaded = Store<Qvpf::CPreservation_PrinterData_PS>(Qvpf::kCategoryPrinterData);
   loaded->LoadAll(Printer(), Qvpf::kStoragePrinterData, 0);
   EXPECT_EQ(Get(*loaded, "AccountMode"), "User");
@@ -459,33 +459,33 @@ TEST_F(StoresTest, PrinterDataStoreAndAccountPortal) {
   EXPECT_EQ(Get(*loaded, "JobOwnerNamePassword_Admin"), "pw");
   EXPECT_EQ(Get(*loaded, "AccountPopup_Admin"), "Off");
   // Other codes store nothing.
-  EXPECT_FALSE(loaded->WriteStoredValue(Qvpf::kStorageUserKey, u"AccountMode", u"User"));
+  EXPECT_FALSE(loaded->WriteStoredValue(Qvpf::kStorageUserKey, WSTR("AccountMode"), WSTR("User")));
 }
 
 TEST_F(StoresTest, UserInfoChains) {
   auto docProp = Store(Qvpf::kCategoryDocProperty);
   docProp->LoadAll(Printer(), Qvpf::kStorageUserKey, 2);
   EXPECT_EQ(Get(*docProp, "Email"), "none");
-  PutPrinter(u"UserInfo", u"Email", u"printer@x");
+  PutPrinter(WSTR("UserInfo"), WSTR("Email"), WSTR("printer@x"));
   docProp->LoadAll(Printer(), Qvpf::kStoragePrinterData, 1);
   EXPECT_EQ(Get(*docProp, "Email"), "printer@x");
-  PutUser(u"UserInfo", u"Email", u"user@x");
+  PutUser(WSTR("UserInfo"), WSTR("Email"), WSTR("user@x"));
   docProp->LoadAll(Printer(), Qvpf::kStorageUserKey, 2);
   EXPECT_EQ(Get(*docProp, "Email"), "user@x");
   docProp->SetValue(nullptr, "Email", "saved@x");
   docProp->SaveAll(Printer(), Qvpf::kStoragePrinterData);
-  std::u16string value;
-  EXPECT_TRUE(PrinterValue(u"UserInfo", u"Email", value));
-  EXPECT_EQ(value, u"saved@x");
+  WString value;
+  EXPECT_TRUE(PrinterValue(WSTR("UserInfo"), WSTR("Email"), value));
+  EXPECT_EQ(value, WSTR("saved@x"));
 
   // "MailNotify" of a legacy model also looks in the "NonDev" places (the
   // save above wrote it to "UserInfo" too).
-  DeletePrinterDataExW(Printer(), u"PrinterDriverData\\UserInfo", u"MailNotify");
-  PutPrinter(u"NonDev", u"MailNotify", u"On");
+  DeletePrinterDataExW(Printer(), WSTR("PrinterDriverData\\UserInfo"), WSTR("MailNotify"));
+  PutPrinter(WSTR("NonDev"), WSTR("MailNotify"), WSTR("On"));
   auto legacy = Store(Qvpf::kCategoryDocProperty);
   legacy->LoadAll(Printer(), Qvpf::kStoragePrinterData, 1);
   EXPECT_EQ(Get(*legacy, "MailNotify"), "On");
-  PutUser(u"NonDev", u"MailNotify", u"Off");
+  PutUser(WSTR("NonDev"), WSTR("MailNotify"), WSTR("Off"));
   legacy->LoadAll(Printer(), Qvpf::kStorageUserKey, 2);
   EXPECT_EQ(Get(*legacy, "MailNotify"), "Off");
   std::string modern = kStoreDescription;
@@ -503,16 +503,16 @@ TEST_F(StoresTest, UserInfoChains) {
   EXPECT_EQ(Get(*popUp, "PopUser"), "pop");
   popUp->SetValue(nullptr, "PopUser", "me");
   popUp->SaveAll(Printer(), Qvpf::kStoragePrinterData);
-  EXPECT_FALSE(UserValue(u"UserInfo", u"PopUser", value));
+  EXPECT_FALSE(UserValue(WSTR("UserInfo"), WSTR("PopUser"), value));
   popUp->SaveAll(Printer(), Qvpf::kStorageUserKey);
-  EXPECT_TRUE(UserValue(u"UserInfo", u"PopUser", value));
-  EXPECT_EQ(value, u"me");
+  EXPECT_TRUE(UserValue(WSTR("UserInfo"), WSTR("PopUser"), value));
+  EXPECT_EQ(value, WSTR("me"));
 }
 
 TEST_F(StoresTest, NoModelIsALegacyModelUnlessNamed) {
   Qvpf::test::SetLegacySettingsLists({}, {});
-  DeletePrinterDataExW(Printer(), u"PrinterDriverData\\UserInfo", u"MailNotify");
-  PutPrinter(u"NonDev", u"MailNotify", u"On");
+  DeletePrinterDataExW(Printer(), WSTR("PrinterDriverData\\UserInfo"), WSTR("MailNotify"));
+  PutPrinter(WSTR("NonDev"), WSTR("MailNotify"), WSTR("On"));
   auto store = Store(Qvpf::kCategoryDocProperty);
   store->LoadAll(Printer(), Qvpf::kStoragePrinterData, 0);
   EXPECT_EQ(Get(*store, "MailNotify"), "Off");
@@ -521,17 +521,17 @@ TEST_F(StoresTest, NoModelIsALegacyModelUnlessNamed) {
 class UserDriverSettingsTest : public StoresTest {
  protected:
   void SetTimes(const SYSTEMTIME* printerTime, const SYSTEMTIME* userTime) {
-    const std::u16string subKey = u"DriverSettings\\DeviceOptions";
+    const WString subKey = WSTR("DriverSettings\\DeviceOptions");
     auto bytes = [](const SYSTEMTIME& t) {
       std::vector<BYTE> b(sizeof(t));
       std::memcpy(b.data(), &t, sizeof(t));
       return b;
     };
     if (printerTime) {
-      ASSERT_TRUE(Qvpf::SetPrinterDataBinary(Printer(), subKey, u"UpdateTime", bytes(*printerTime)));
+      ASSERT_TRUE(Qvpf::SetPrinterDataBinary(Printer(), subKey, WSTR("UpdateTime"), bytes(*printerTime)));
     }
     if (userTime) {
-      ASSERT_TRUE(Qvpf::WritePrinterUserBinary(Printer(), subKey, u"UpdateTime", bytes(*userTime)));
+      ASSERT_TRUE(Qvpf::WritePrinterUserBinary(Printer(), subKey, WSTR("UpdateTime"), bytes(*userTime)));
     }
   }
   static SYSTEMTIME Time(WORD day) {
@@ -545,27 +545,27 @@ class UserDriverSettingsTest : public StoresTest {
 };
 
 TEST_F(UserDriverSettingsTest, LegacyTrayNamesAreRenumberedUnderDriverSettings) {
-  PutPrinter(u"DriverSettings", u"TrayComposition", u"4TrayHC");
-  PutPrinter(u"DriverSettings", u"PaperSize_Tray5", u"Letter");
-  PutPrinter(u"DriverSettings", u"PaperSize_Tray6", u"Legal");
-  PutPrinter(u"DriverSettings", u"PaperSize_Tray3", u"Old3");
+  PutPrinter(WSTR("DriverSettings"), WSTR("TrayComposition"), WSTR("4TrayHC"));
+  PutPrinter(WSTR("DriverSettings"), WSTR("PaperSize_Tray5"), WSTR("Letter"));
+  PutPrinter(WSTR("DriverSettings"), WSTR("PaperSize_Tray6"), WSTR("Legal"));
+  PutPrinter(WSTR("DriverSettings"), WSTR("PaperSize_Tray3"), WSTR("Old3"));
   auto store = Store<Qvpf::CPreservation_UserDriverSettings>(Qvpf::kCategoryDeviceOptions);
   store->LoadAll(Printer(), Qvpf::kStorageUserDriverSettings, 0);
   EXPECT_EQ(Get(*store, "PaperSize_Tray3"), "Letter");
   EXPECT_EQ(Get(*store, "PaperSize_Tray4"), "Legal");
   // Under the store's own sub-key the names are looked up unchanged.
-  PutPrinter(u"DriverSettings\\DeviceOptions", u"PaperSize_Tray3", u"B5");
+  PutPrinter(WSTR("DriverSettings\\DeviceOptions"), WSTR("PaperSize_Tray3"), WSTR("B5"));
   store->LoadAll(Printer(), Qvpf::kStoragePrinterData, 0);
   store->LoadAll(Printer(), Qvpf::kStorageUserDriverSettings, 0);
   EXPECT_EQ(Get(*store, "PaperSize_Tray3"), "B5");
 
   // Another composition keeps the numbers.
-  PutPrinter(u"DriverSettings", u"TrayComposition", u"3Tray");
+  PutPrinter(WSTR("DriverSettings"), WSTR("TrayComposition"), WSTR("3Tray"));
   store->LoadAll(Printer(), Qvpf::kStoragePrinterData, 0);
   store->LoadAll(Printer(), Qvpf::kStorageUserDriverSettings, 0);
   EXPECT_EQ(Get(*store, "PaperSize_Tray4"), "A4");
   // A model outside the legacy family never renumbers.
-  PutPrinter(u"DriverSettings", u"TrayComposition", u"4TrayHC");
+  PutPrinter(WSTR("DriverSettings"), WSTR("TrayComposition"), WSTR("4TrayHC"));
   std::string modern = kStoreDescription;
   modern.erase(modern.find("*ModelID: 0x4512"), 16);
   auto other = Store(Qvpf::kCategoryDeviceOptions, Describe(modern));
@@ -578,27 +578,27 @@ TEST_F(UserDriverSettingsTest, TrayCompositionMapping) {
   store->LoadAll(Printer(), Qvpf::kStorageUserDriverSettings, 0);
   // Without a readable composition the number stays; text after it is
   // dropped.
-  EXPECT_EQ(store->ApplyTrayComposition(u"PaperSize_Tray3x"), u"PaperSize_Tray3");
-  EXPECT_EQ(store->ApplyTrayComposition(u"PaperSize_Tray"), u"PaperSize_Tray");
-  const std::pair<const char16_t*, std::vector<int>> compositions[] = {
-      {u"4TrayHC", {1, 1, 2, 5, 6, 6, 7, 10}},
-      {u"2Tray", {1, 1, 2, 3, 4, 6, 7, 10}},
+  EXPECT_EQ(store->ApplyTrayComposition(WSTR("PaperSize_Tray3x")), WSTR("PaperSize_Tray3"));
+  EXPECT_EQ(store->ApplyTrayComposition(WSTR("PaperSize_Tray")), WSTR("PaperSize_Tray"));
+  const std::pair<const WCHAR*, std::vector<int>> compositions[] = {
+      {WSTR("4TrayHC"), {1, 1, 2, 5, 6, 6, 7, 10}},
+      {WSTR("2Tray"), {1, 1, 2, 3, 4, 6, 7, 10}},
   };
   for (const auto& [composition, expected] : compositions) {
-    PutPrinter(u"DriverSettings", u"TrayComposition", composition);
+    PutPrinter(WSTR("DriverSettings"), WSTR("TrayComposition"), composition);
     for (int n = 0; n < 8; ++n) {
       const int input = n < 7 ? n : 9;
-      EXPECT_EQ(store->ApplyTrayComposition(u"PaperType_Tray" + Qvpf::Utf8ToWide(std::to_string(input))),
-                u"PaperType_Tray" + Qvpf::Utf8ToWide(std::to_string(expected[n])))
+      EXPECT_EQ(store->ApplyTrayComposition(WSTR("PaperType_Tray") + Qvpf::Utf8ToWide(std::to_string(input))),
+                WSTR("PaperType_Tray") + Qvpf::Utf8ToWide(std::to_string(expected[n])))
           << Qvpf::WideToUtf8(composition) << " " << input;
     }
   }
 }
 
 TEST_F(UserDriverSettingsTest, UpdateTimesChooseTheCopy) {
-  const std::u16string subKey = u"DriverSettings\\DeviceOptions";
-  PutPrinter(subKey, u"PaperSize_Tray3", u"Printer");
-  PutUser(subKey, u"PaperSize_Tray3", u"User");
+  const WString subKey = WSTR("DriverSettings\\DeviceOptions");
+  PutPrinter(subKey, WSTR("PaperSize_Tray3"), WSTR("Printer"));
+  PutUser(subKey, WSTR("PaperSize_Tray3"), WSTR("User"));
   struct Case {
     const char* what;
     int printerDay;  // 0: no copy
@@ -615,8 +615,8 @@ TEST_F(UserDriverSettingsTest, UpdateTimesChooseTheCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DeletePrinterDataExW(Printer(), (u"PrinterDriverData\\" + subKey).c_str(), u"UpdateTime");
-    Qvpf::CCurrentUserRegAccess(UserKey() + u"\\" + subKey).DeleteValue(u"UpdateTime");
+    DeletePrinterDataExW(Printer(), (WSTR("PrinterDriverData\\") + subKey).c_str(), WSTR("UpdateTime"));
+    Qvpf::CCurrentUserRegAccess(UserKey() + WSTR("\\") + subKey).DeleteValue(WSTR("UpdateTime"));
     const SYSTEMTIME printerTime = Time(static_cast<WORD>(c.printerDay));
     const SYSTEMTIME userTime = Time(static_cast<WORD>(c.userDay));
     SetTimes(c.printerDay ? &printerTime : nullptr, c.userDay ? &userTime : nullptr);
@@ -629,10 +629,10 @@ TEST_F(UserDriverSettingsTest, UpdateTimesChooseTheCopy) {
   // The per-user value is used when the printer chain finds nothing at all
   // (no value and no default): here a name the layout does not know.
   auto store = Store<Qvpf::CPreservation_UserDriverSettings>(Qvpf::kCategoryDeviceOptions);
-  PutUser(subKey, u"Unknown", u"U");
-  std::u16string text;
-  EXPECT_TRUE(store->ReadStoredValue(Qvpf::kStorageUserDriverSettings, u"Unknown", text));
-  EXPECT_EQ(text, u"U");
+  PutUser(subKey, WSTR("Unknown"), WSTR("U"));
+  WString text;
+  EXPECT_TRUE(store->ReadStoredValue(Qvpf::kStorageUserDriverSettings, WSTR("Unknown"), text));
+  EXPECT_EQ(text, WSTR("U"));
 }
 
 TEST_F(UserDriverSettingsTest, FailedPrinterWriteLeavesOnlyPerUserCopies) {
@@ -646,32 +646,32 @@ TEST_F(UserDriverSettingsTest, FailedPrinterWriteLeavesOnlyPerUserCopies) {
   store->SaveAll(user, Qvpf::kStorageUserDriverSettings);
   EXPECT_FALSE(store->PrinterCopyArmed());
 
-  const std::u16string subKey = u"DriverSettings\\DeviceOptions";
-  std::u16string value;
-  EXPECT_TRUE(UserValue(subKey, u"PaperSize_Tray3", value));
-  EXPECT_TRUE(UserValue(subKey, u"PaperSize_Tray4", value));
-  EXPECT_FALSE(PrinterValue(subKey, u"PaperSize_Tray3", value));
-  EXPECT_FALSE(PrinterValue(subKey, u"PaperSize_Tray4", value));
+  const WString subKey = WSTR("DriverSettings\\DeviceOptions");
+  WString value;
+  EXPECT_TRUE(UserValue(subKey, WSTR("PaperSize_Tray3"), value));
+  EXPECT_TRUE(UserValue(subKey, WSTR("PaperSize_Tray4"), value));
+  EXPECT_FALSE(PrinterValue(subKey, WSTR("PaperSize_Tray3"), value));
+  EXPECT_FALSE(PrinterValue(subKey, WSTR("PaperSize_Tray4"), value));
   std::vector<BYTE> time;
-  EXPECT_FALSE(Qvpf::GetPrinterDataBinary(Printer(), subKey, u"UpdateTime", time));
-  EXPECT_TRUE(Qvpf::ReadPrinterUserBinary(Printer(), subKey, u"UpdateTime", time));
+  EXPECT_FALSE(Qvpf::GetPrinterDataBinary(Printer(), subKey, WSTR("UpdateTime"), time));
+  EXPECT_TRUE(Qvpf::ReadPrinterUserBinary(Printer(), subKey, WSTR("UpdateTime"), time));
 
   // A save through another handle tries the printer copies again.
   store->SaveAll(Printer(), Qvpf::kStorageUserDriverSettings);
   EXPECT_TRUE(store->PrinterCopyArmed());
-  EXPECT_TRUE(PrinterValue(subKey, u"PaperSize_Tray4", value));
-  EXPECT_EQ(value, u"B5");
-  EXPECT_TRUE(Qvpf::GetPrinterDataBinary(Printer(), subKey, u"UpdateTime", time));
+  EXPECT_TRUE(PrinterValue(subKey, WSTR("PaperSize_Tray4"), value));
+  EXPECT_EQ(value, WSTR("B5"));
+  EXPECT_TRUE(Qvpf::GetPrinterDataBinary(Printer(), subKey, WSTR("UpdateTime"), time));
 
   // Outside occasion 0 only the per-user copies are written.
   auto communication = Store<Qvpf::CPreservation_UserDriverSettings>(Qvpf::kCategoryDeviceCommunication);
-  EXPECT_EQ(communication->SubKey(), u"DriverSettings\\DeviceCommunication");
+  EXPECT_EQ(communication->SubKey(), WSTR("DriverSettings\\DeviceCommunication"));
   communication->SetOccasion(2);
   communication->SetValue(nullptr, "Port", "515");
   communication->SaveAll(Printer(), Qvpf::kStorageUserDriverSettings);
-  EXPECT_FALSE(PrinterValue(u"DriverSettings\\DeviceCommunication", u"Port", value));
-  EXPECT_TRUE(UserValue(u"DriverSettings\\DeviceCommunication", u"Port", value));
-  EXPECT_EQ(value, u"515");
+  EXPECT_FALSE(PrinterValue(WSTR("DriverSettings\\DeviceCommunication"), WSTR("Port"), value));
+  EXPECT_TRUE(UserValue(WSTR("DriverSettings\\DeviceCommunication"), WSTR("Port"), value));
+  EXPECT_EQ(value, WSTR("515"));
 }
 
 TEST(LegacyTablesTest, ModelCodeAndPrefixes) {

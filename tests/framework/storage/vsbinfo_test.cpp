@@ -25,18 +25,18 @@ using Bytes = std::vector<BYTE>;
 // A manager that answers only "DocPropFileName", from the test.
 class DocPropManager : public Qvpf::CDeviceModelMgr {
  public:
-  std::u16string docPropFile;
+  WString docPropFile;
   bool answers = true;
 
-  HRESULT GetOptionWide(const std::string& feature, std::u16string& option) override {
+  HRESULT GetOptionWide(const std::string& feature, WString& option) override {
     if (!answers || feature != "DocPropFileName") return E_FAIL;
     option = docPropFile;
     return S_OK;
   }
 };
 
-const std::u16string kSizeKey = Qvpf::WideToHex4(u"VSBInfoSize");
-const std::u16string kDataKey = Qvpf::WideToHex4(u"VSBInfo");
+const WString kSizeKey = Qvpf::WideToHex4(WSTR("VSBInfoSize"));
+const WString kDataKey = Qvpf::WideToHex4(WSTR("VSBInfo"));
 
 class VsbInfoTest : public prntest::SamplePrinterTest {
  protected:
@@ -44,12 +44,12 @@ class VsbInfoTest : public prntest::SamplePrinterTest {
     prntest::SamplePrinterTest::SetUp();
     WCHAR temp[MAX_PATH + 1] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    manager_.docPropFile = std::u16string(temp) + u"docprop.ini";
+    manager_.docPropFile = WString(temp) + WSTR("docprop.ini");
     ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), userKey_));
-    userKey_ += u"\\VSBInfo";
+    userKey_ += WSTR("\\VSBInfo");
   }
 
-  const std::u16string& Ini() const { return manager_.docPropFile; }
+  const WString& Ini() const { return manager_.docPropFile; }
 
   // Saves `bytes` through a fresh object.
   bool Save(const Bytes& bytes, Qvpf::SettingsOccasion type) {
@@ -71,31 +71,31 @@ class VsbInfoTest : public prntest::SamplePrinterTest {
   }
 
   // Stored values written directly, as another writer might leave them.
-  void PutPrinterData(const char16_t* name, DWORD type, const Bytes& data) {
-    ASSERT_EQ(SetPrinterDataExW(Printer(), u"PrinterDriverData\\VSBInfo", name, type,
+  void PutPrinterData(const WCHAR* name, DWORD type, const Bytes& data) {
+    ASSERT_EQ(SetPrinterDataExW(Printer(), WSTR("PrinterDriverData\\VSBInfo"), name, type,
                                 const_cast<BYTE*>(data.data()), static_cast<DWORD>(data.size())),
               static_cast<DWORD>(ERROR_SUCCESS));
   }
   void PutPrinterSize(DWORD size) {
     const auto* bytes = reinterpret_cast<const BYTE*>(&size);
-    PutPrinterData(u"VSBInfoSize", REG_DWORD, Bytes(bytes, bytes + sizeof(size)));
+    PutPrinterData(WSTR("VSBInfoSize"), REG_DWORD, Bytes(bytes, bytes + sizeof(size)));
   }
-  void PutIni(const std::u16string& key, const std::u16string& value) {
-    ASSERT_TRUE(WritePrivateProfileStringW(u"VSBInfo", key.c_str(), value.c_str(), Ini().c_str()));
+  void PutIni(const WString& key, const WString& value) {
+    ASSERT_TRUE(WritePrivateProfileStringW(WSTR("VSBInfo"), key.c_str(), value.c_str(), Ini().c_str()));
   }
-  std::u16string IniValue(const std::u16string& key) {
+  WString IniValue(const WString& key) {
     WCHAR buffer[256] = {};
-    GetPrivateProfileStringW(u"VSBInfo", key.c_str(), u"<none>", buffer, 256, Ini().c_str());
+    GetPrivateProfileStringW(WSTR("VSBInfo"), key.c_str(), WSTR("<none>"), buffer, 256, Ini().c_str());
     return buffer;
   }
-  bool PrinterValueExists(const char16_t* name) {
+  bool PrinterValueExists(const WCHAR* name) {
     DWORD type = 0, needed = 0;
-    const DWORD rc = GetPrinterDataExW(Printer(), u"PrinterDriverData\\VSBInfo", name, &type, nullptr, 0, &needed);
+    const DWORD rc = GetPrinterDataExW(Printer(), WSTR("PrinterDriverData\\VSBInfo"), name, &type, nullptr, 0, &needed);
     return rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA;
   }
 
   DocPropManager manager_;
-  std::u16string userKey_;
+  WString userKey_;
 };
 
 const Bytes kBlob = {0x01, 0x02, 0x03, 0x00, 0xFF};
@@ -116,27 +116,27 @@ TEST_F(VsbInfoTest, EachStoreGivesBackWhatItSaved) {
 TEST_F(VsbInfoTest, StoredFormats) {
   ASSERT_TRUE(Save(kBlob, 1));
   DWORD size = 0;
-  EXPECT_TRUE(Qvpf::GetPrinterDataDword(Printer(), u"VSBInfo", u"VSBInfoSize", size));
+  EXPECT_TRUE(Qvpf::GetPrinterDataDword(Printer(), WSTR("VSBInfo"), WSTR("VSBInfoSize"), size));
   EXPECT_EQ(size, 5u);
   Bytes data;
-  EXPECT_TRUE(Qvpf::GetPrinterDataBinary(Printer(), u"VSBInfo", u"VSBInfo", data));
+  EXPECT_TRUE(Qvpf::GetPrinterDataBinary(Printer(), WSTR("VSBInfo"), WSTR("VSBInfo"), data));
   EXPECT_EQ(data, kBlob);
 
   ASSERT_TRUE(Save(kBlob, 2));
   Qvpf::CCurrentUserRegAccess user(userKey_);
   size = 0;
-  EXPECT_TRUE(user.ReadDword(u"VSBInfoSize", size));
+  EXPECT_TRUE(user.ReadDword(WSTR("VSBInfoSize"), size));
   EXPECT_EQ(size, 5u);
   DWORD bytes = 0;
-  EXPECT_TRUE(user.ReadBinary(u"VSBInfo", nullptr, bytes));
+  EXPECT_TRUE(user.ReadBinary(WSTR("VSBInfo"), nullptr, bytes));
   EXPECT_EQ(bytes, 5u);
 
   // The INI keys and the size as hex text of their UTF-16 units; the data in
   // the profile-structure form (hex pairs and the byte sum 261 % 256 = 5).
   ASSERT_TRUE(Save(kBlob, 3));
-  EXPECT_EQ(kSizeKey, u"0056005300420049006e0066006f00530069007a0065");
-  EXPECT_EQ(IniValue(kSizeKey), u"0035");
-  EXPECT_EQ(IniValue(kDataKey), u"01020300FF05");
+  EXPECT_EQ(kSizeKey, WSTR("0056005300420049006e0066006f00530069007a0065"));
+  EXPECT_EQ(IniValue(kSizeKey), WSTR("0035"));
+  EXPECT_EQ(IniValue(kDataKey), WSTR("01020300FF05"));
 }
 
 TEST_F(VsbInfoTest, SaveWritesOnlyAfterSetData) {
@@ -144,7 +144,7 @@ TEST_F(VsbInfoTest, SaveWritesOnlyAfterSetData) {
   EXPECT_TRUE(fresh.GetData().empty());
   EXPECT_EQ(fresh.GetPrinter(), nullptr);
   for (Qvpf::SettingsOccasion type : {1, 2, 3}) EXPECT_TRUE(fresh.Save(Printer(), type));
-  EXPECT_FALSE(PrinterValueExists(u"VSBInfoSize"));
+  EXPECT_FALSE(PrinterValueExists(WSTR("VSBInfoSize")));
   EXPECT_FALSE(Qvpf::CCurrentUserRegAccess(userKey_).KeyExists());
   EXPECT_EQ(GetFileAttributesW(Ini().c_str()), INVALID_FILE_ATTRIBUTES);
 
@@ -163,8 +163,8 @@ TEST_F(VsbInfoTest, TypeFourReadsTheFileAndNeverWrites) {
   EXPECT_TRUE(loaded.ok);
   EXPECT_EQ(loaded.data, kBlob);
   EXPECT_TRUE(Save({9, 9}, 4));
-  EXPECT_EQ(IniValue(kDataKey), u"01020300FF05");
-  EXPECT_FALSE(PrinterValueExists(u"VSBInfo"));
+  EXPECT_EQ(IniValue(kDataKey), WSTR("01020300FF05"));
+  EXPECT_FALSE(PrinterValueExists(WSTR("VSBInfo")));
 
   // Types without a store: nothing loaded, nothing written, both true.
   for (Qvpf::SettingsOccasion type : {0, 5, 6, 7, -1}) {
@@ -174,7 +174,7 @@ TEST_F(VsbInfoTest, TypeFourReadsTheFileAndNeverWrites) {
     EXPECT_TRUE(none.data.empty());
     EXPECT_TRUE(Save({9, 9}, type));
   }
-  EXPECT_FALSE(PrinterValueExists(u"VSBInfo"));
+  EXPECT_FALSE(PrinterValueExists(WSTR("VSBInfo")));
 }
 
 TEST_F(VsbInfoTest, FileFallsBackToUserKeyThenPrinterData) {
@@ -184,10 +184,10 @@ TEST_F(VsbInfoTest, FileFallsBackToUserKeyThenPrinterData) {
   EXPECT_EQ(Load(3).data, Bytes{3});
 
   // A file without the size entry reads "NoData": the per-user key.
-  ASSERT_TRUE(WritePrivateProfileStringW(u"VSBInfo", kSizeKey.c_str(), nullptr, Ini().c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(WSTR("VSBInfo"), kSizeKey.c_str(), nullptr, Ini().c_str()));
   EXPECT_EQ(Load(3).data, Bytes{2});
   // Without the per-user values: printer data.
-  ASSERT_TRUE(Qvpf::CCurrentUserRegAccess(userKey_).DeleteValue(u"VSBInfoSize"));
+  ASSERT_TRUE(Qvpf::CCurrentUserRegAccess(userKey_).DeleteValue(WSTR("VSBInfoSize")));
   EXPECT_EQ(Load(3).data, Bytes{1});
   EXPECT_EQ(Load(2).data, Bytes{1});
 
@@ -205,7 +205,7 @@ TEST_F(VsbInfoTest, FileFallsBackToUserKeyThenPrinterData) {
   EXPECT_EQ(orphan.GetData(), Bytes{1});
 
   // Nothing anywhere: false.
-  ASSERT_EQ(DeletePrinterDataExW(Printer(), u"PrinterDriverData\\VSBInfo", u"VSBInfo"),
+  ASSERT_EQ(DeletePrinterDataExW(Printer(), WSTR("PrinterDriverData\\VSBInfo"), WSTR("VSBInfo")),
             static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_FALSE(Load(3).ok);
   EXPECT_FALSE(Load(1).ok);
@@ -228,13 +228,13 @@ TEST_F(VsbInfoTest, PrinterDataSizesThatDisagreeAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PutPrinterSize(c.statedSize);
-    PutPrinterData(u"VSBInfo", c.dataType, c.data);
+    PutPrinterData(WSTR("VSBInfo"), c.dataType, c.data);
     const Loaded loaded = Load(1);
     EXPECT_FALSE(loaded.ok);
     EXPECT_TRUE(loaded.data.empty());
   }
   // A size value but no data value.
-  ASSERT_EQ(DeletePrinterDataExW(Printer(), u"PrinterDriverData\\VSBInfo", u"VSBInfo"),
+  ASSERT_EQ(DeletePrinterDataExW(Printer(), WSTR("PrinterDriverData\\VSBInfo"), WSTR("VSBInfo")),
             static_cast<DWORD>(ERROR_SUCCESS));
   PutPrinterSize(0);
   EXPECT_FALSE(Load(1).ok);
@@ -244,12 +244,12 @@ TEST_F(VsbInfoTest, UserKeySizeThatDisagreesFallsBackToPrinterData) {
   ASSERT_TRUE(Save({7, 7}, 1));
   ASSERT_TRUE(Save(kBlob, 2));
   Qvpf::CCurrentUserRegAccess user(userKey_);
-  ASSERT_TRUE(user.WriteDword(u"VSBInfoSize", 6));
+  ASSERT_TRUE(user.WriteDword(WSTR("VSBInfoSize"), 6));
   EXPECT_EQ(Load(2).data, (Bytes{7, 7}));
-  ASSERT_TRUE(user.WriteDword(u"VSBInfoSize", 0xFFFFFFFFu));
+  ASSERT_TRUE(user.WriteDword(WSTR("VSBInfoSize"), 0xFFFFFFFFu));
   EXPECT_EQ(Load(2).data, (Bytes{7, 7}));
-  ASSERT_TRUE(user.WriteDword(u"VSBInfoSize", 5));
-  ASSERT_TRUE(user.WriteString(u"VSBInfo", u"text"));
+  ASSERT_TRUE(user.WriteDword(WSTR("VSBInfoSize"), 5));
+  ASSERT_TRUE(user.WriteString(WSTR("VSBInfo"), WSTR("text")));
   EXPECT_EQ(Load(2).data, (Bytes{7, 7}));
 }
 
@@ -257,27 +257,27 @@ TEST_F(VsbInfoTest, FileSizeEntriesThatCannotBeTrustedFallBack) {
   ASSERT_TRUE(Save({2}, 2));
   struct Case {
     const char* what;
-    std::u16string sizeEntry;
-    std::u16string dataEntry;
+    WString sizeEntry;
+    WString dataEntry;
     bool taken;
   };
-  const std::u16string good = u"01020300FF05";
+  const WString good = WSTR("01020300FF05");
   const Case cases[] = {
-      {"both entries right", Qvpf::WideToHex4(u"5"), good, true},
-      {"leading zeros", Qvpf::WideToHex4(u"005"), good, true},
-      {"size not encoded", u"5", good, false},
-      {"size with a letter", Qvpf::WideToHex4(u"5x"), good, false},
-      {"size empty", u"", good, false},
-      {"size with a sign", Qvpf::WideToHex4(u"-5"), good, false},
-      {"size with a group of zeros", u"0000" + Qvpf::WideToHex4(u"5"), good, false},
-      {"size above 32 bits", Qvpf::WideToHex4(u"4294967296"), good, false},
-      {"size far above the file", Qvpf::WideToHex4(u"4000000000"), good, false},
-      {"size above what the file holds", Qvpf::WideToHex4(u"900"), good, false},
-      {"size below the data", Qvpf::WideToHex4(u"4"), good, false},
-      {"size above the data", Qvpf::WideToHex4(u"6"), good, false},
-      {"data checksum wrong", Qvpf::WideToHex4(u"5"), u"01020300FF06", false},
-      {"data not hex", Qvpf::WideToHex4(u"5"), u"01020300FFXX", false},
-      {"size too long to be a number", std::u16string(200, u'0'), good, false},
+      {"both entries right", Qvpf::WideToHex4(WSTR("5")), good, true},
+      {"leading zeros", Qvpf::WideToHex4(WSTR("005")), good, true},
+      {"size not encoded", WSTR("5"), good, false},
+      {"size with a letter", Qvpf::WideToHex4(WSTR("5x")), good, false},
+      {"size empty", WSTR(""), good, false},
+      {"size with a sign", Qvpf::WideToHex4(WSTR("-5")), good, false},
+      {"size with a group of zeros", WSTR("0000") + Qvpf::WideToHex4(WSTR("5")), good, false},
+      {"size above 32 bits", Qvpf::WideToHex4(WSTR("4294967296")), good, false},
+      {"size far above the file", Qvpf::WideToHex4(WSTR("4000000000")), good, false},
+      {"size above what the file holds", Qvpf::WideToHex4(WSTR("900")), good, false},
+      {"size below the data", Qvpf::WideToHex4(WSTR("4")), good, false},
+      {"size above the data", Qvpf::WideToHex4(WSTR("6")), good, false},
+      {"data checksum wrong", Qvpf::WideToHex4(WSTR("5")), WSTR("01020300FF06"), false},
+      {"data not hex", Qvpf::WideToHex4(WSTR("5")), WSTR("01020300FFXX"), false},
+      {"size too long to be a number", WString(200, WCH('0')), good, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,16 +289,16 @@ TEST_F(VsbInfoTest, FileSizeEntriesThatCannotBeTrustedFallBack) {
 
 TEST_F(VsbInfoTest, FileOutsideTheTemporaryFolderIsNeitherReadNorWritten) {
   ASSERT_TRUE(Save({2}, 2));
-  const std::u16string outside = u"C:\\vsbtest\\evil.ini";
-  ASSERT_TRUE(CreateDirectoryW(u"C:\\vsbtest", nullptr));
-  ASSERT_TRUE(WritePrivateProfileStringW(u"VSBInfo", kSizeKey.c_str(), u"0035", outside.c_str()));
-  ASSERT_TRUE(WritePrivateProfileStringW(u"VSBInfo", kDataKey.c_str(), u"01020300FF05", outside.c_str()));
+  const WString outside = WSTR("C:\\vsbtest\\evil.ini");
+  ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\vsbtest"), nullptr));
+  ASSERT_TRUE(WritePrivateProfileStringW(WSTR("VSBInfo"), kSizeKey.c_str(), WSTR("0035"), outside.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(WSTR("VSBInfo"), kDataKey.c_str(), WSTR("01020300FF05"), outside.c_str()));
   manager_.docPropFile = outside;
   EXPECT_EQ(Load(3).data, Bytes{2});
   EXPECT_FALSE(Save({9}, 3));
   WCHAR buffer[64] = {};
-  GetPrivateProfileStringW(u"VSBInfo", kDataKey.c_str(), u"", buffer, 64, outside.c_str());
-  EXPECT_EQ(std::u16string(buffer), u"01020300FF05");
+  GetPrivateProfileStringW(WSTR("VSBInfo"), kDataKey.c_str(), WSTR(""), buffer, 64, outside.c_str());
+  EXPECT_EQ(WString(buffer), WSTR("01020300FF05"));
 
   // No file name at all: the save fails, nothing is made.
   manager_.docPropFile.clear();
@@ -312,12 +312,12 @@ TEST_F(VsbInfoTest, FailedWritesAreReported) {
   CVsbInfo info(&manager_);
   info.SetData(kBlob);
   EXPECT_FALSE(info.Save(user, 1));
-  EXPECT_FALSE(PrinterValueExists(u"VSBInfoSize"));
+  EXPECT_FALSE(PrinterValueExists(WSTR("VSBInfoSize")));
   // A blob above the bound is not stored anywhere.
   info.SetData(Bytes(Qvpf::kMaxVsbDataSize + 1, 1));
   EXPECT_EQ(info.GetSize(), Qvpf::kMaxVsbDataSize + 1);
   for (Qvpf::SettingsOccasion type : {1, 2, 3}) EXPECT_FALSE(info.Save(Printer(), type));
-  EXPECT_FALSE(PrinterValueExists(u"VSBInfoSize"));
+  EXPECT_FALSE(PrinterValueExists(WSTR("VSBInfoSize")));
   EXPECT_FALSE(Qvpf::CCurrentUserRegAccess(userKey_).KeyExists());
 }
 

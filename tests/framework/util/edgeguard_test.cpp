@@ -7,12 +7,13 @@
 
 #include "framework/util/edgeguard.h"
 #include "framework/util/strutil.h"
+#include "platform/wstring.h"
 
 namespace {
 
 std::string Captured() {
   std::string text;
-  for (const std::u16string& line : qvplat::test::CapturedDebugOutput()) text += Qvpf::WideToUtf8(line);
+  for (const WString& line : qvplat::test::CapturedDebugOutput()) text += Qvpf::WideToUtf8(line);
   return text;
 }
 

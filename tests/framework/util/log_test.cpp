@@ -35,9 +35,9 @@ namespace {
 
 using Qvpf::CLog;
 
-constexpr const char16_t* kConfig = u"C:\\logtest\\driver.cfg";
-constexpr const char16_t* kLogFolder = u"C:\\DEBUG_LOG";
-constexpr const char16_t* kLogFile = u"C:\\DEBUG_LOG\\DEBUG_LOG.txt";
+constexpr const WCHAR* kConfig = WSTR("C:\\logtest\\driver.cfg");
+constexpr const WCHAR* kLogFolder = WSTR("C:\\DEBUG_LOG");
+constexpr const WCHAR* kLogFile = WSTR("C:\\DEBUG_LOG\\DEBUG_LOG.txt");
 
 // A manager answering current options and feature attributes from tables.
 class TableManager : public Qvpf::CDeviceModelMgr {
@@ -73,7 +73,7 @@ std::vector<std::string> Lines(const std::string& text) {
 std::vector<BYTE> SampleDevmode() {
   std::vector<BYTE> bytes(sizeof(DEVMODEW), 0);
   auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
-  const std::u16string name = u"QV Color MFP C4510 PS";
+  const WString name = WSTR("QV Color MFP C4510 PS");
   std::memcpy(dm->dmDeviceName, name.c_str(), name.size() * sizeof(WCHAR));
   dm->dmSpecVersion = DM_SPECVERSION;
   dm->dmSize = sizeof(DEVMODEW);
@@ -84,7 +84,7 @@ std::vector<BYTE> SampleDevmode() {
   dm->dmCopies = 3;
   dm->dmDefaultSource = -2;
   dm->dmColor = 2;
-  const std::u16string form = u"A4 \u00e9";
+  const WString form = WSTR("A4 \u00e9");
   std::memcpy(dm->dmFormName, form.c_str(), form.size() * sizeof(WCHAR));
   dm->dmPanningHeight = 4000000000u;
   return bytes;
@@ -95,22 +95,22 @@ class LogTest : public prntest::SamplePrinterTest {
   void SetUp() override {
     prntest::SamplePrinterTest::SetUp();
     CLog::ResetProcessState();
-    Qvpf::SetConfigurationFilePath(u"");
-    ASSERT_TRUE(CreateDirectoryW(u"C:\\logtest", nullptr));
+    Qvpf::SetConfigurationFilePath(WSTR(""));
+    ASSERT_TRUE(CreateDirectoryW(WSTR("C:\\logtest"), nullptr));
   }
   void TearDown() override {
     // Close the file before the platform drops its handles.
     CLog::ResetProcessState();
-    Qvpf::SetConfigurationFilePath(u"");
+    Qvpf::SetConfigurationFilePath(WSTR(""));
     prntest::SamplePrinterTest::TearDown();
   }
 
   // The configuration file with the given "Log" entry (none for null),
   // made known as the process's configuration file.
-  void Configure(const char16_t* value) {
-    ASSERT_TRUE(WritePrivateProfileStringW(u"Other", u"Key", u"1", kConfig));
+  void Configure(const WCHAR* value) {
+    ASSERT_TRUE(WritePrivateProfileStringW(WSTR("Other"), WSTR("Key"), WSTR("1"), kConfig));
     if (value != nullptr) {
-      ASSERT_TRUE(WritePrivateProfileStringW(u"Log", u"Log", value, kConfig));
+      ASSERT_TRUE(WritePrivateProfileStringW(WSTR("Log"), WSTR("Log"), value, kConfig));
     }
     Qvpf::SetConfigurationFilePath(kConfig);
   }
@@ -130,8 +130,8 @@ class LogTest : public prntest::SamplePrinterTest {
 };
 
 TEST_F(LogTest, StaysOffWithoutASwitch) {
-  const char16_t* values[] = {nullptr, u"0", u"", u"none"};
-  for (const char16_t* value : values) {
+  const WCHAR* values[] = {nullptr, WSTR("0"), WSTR(""), WSTR("none")};
+  for (const WCHAR* value : values) {
     SCOPED_TRACE(value ? Qvpf::WideToUtf8(value) : "no key");
     CLog::ResetProcessState();
     Configure(value);
@@ -147,15 +147,15 @@ TEST_F(LogTest, StaysOffWithoutASwitch) {
   }
   // No configuration file known at all.
   CLog::ResetProcessState();
-  Qvpf::SetConfigurationFilePath(u"");
+  Qvpf::SetConfigurationFilePath(WSTR(""));
   CLog log;
   EXPECT_EQ(CLog::GetFlags(), 0u);
   EXPECT_EQ(GetFileAttributesW(kLogFolder), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(LogTest, FlagsReadInEitherBaseOncePerProcess) {
-  const std::pair<const char16_t*, DWORD> cases[] = {
-      {u"0x4000007", 0x4000007u}, {u"67108871", 0x4000007u}, {u"0X1", 1u}, {u"017", 17u}, {u"  5", 5u},
+  const std::pair<const WCHAR*, DWORD> cases[] = {
+      {WSTR("0x4000007"), 0x4000007u}, {WSTR("67108871"), 0x4000007u}, {WSTR("0X1"), 1u}, {WSTR("017"), 17u}, {WSTR("  5"), 5u},
   };
   for (const auto& [value, flags] : cases) {
     SCOPED_TRACE(Qvpf::WideToUtf8(value));
@@ -165,7 +165,7 @@ TEST_F(LogTest, FlagsReadInEitherBaseOncePerProcess) {
     EXPECT_EQ(CLog::GetFlags(), flags);
   }
   // A change of the file takes effect only in a new process.
-  ASSERT_TRUE(WritePrivateProfileStringW(u"Log", u"Log", u"0", kConfig));
+  ASSERT_TRUE(WritePrivateProfileStringW(WSTR("Log"), WSTR("Log"), WSTR("0"), kConfig));
   { CLog log; }
   EXPECT_EQ(CLog::GetFlags(), 5u);
   CLog::ResetProcessState();
@@ -173,16 +173,16 @@ TEST_F(LogTest, FlagsReadInEitherBaseOncePerProcess) {
 }
 
 TEST_F(LogTest, DumpBitAloneOpensTheFileButWritesNothing) {
-  Configure(u"0x1");
+  Configure(WSTR("0x1"));
   Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDevmodeConvert, Qvpf::kLogMarkerDevmodeConvert, nullptr, 0, nullptr);
   EXPECT_TRUE(CLog::IsOpen());
-  EXPECT_EQ(Qvpf::GetLogRoot(), u"C:\\");
-  EXPECT_EQ(Qvpf::GetLogFolder(), u"C:\\DEBUG_LOG\\");
+  EXPECT_EQ(Qvpf::GetLogRoot(), WSTR("C:\\"));
+  EXPECT_EQ(Qvpf::GetLogFolder(), WSTR("C:\\DEBUG_LOG\\"));
   EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(LogTest, ConvertBlockWithThePublicDevmode) {
-  Configure(u"0x2000001");
+  Configure(WSTR("0x2000001"));
   std::vector<BYTE> devmode = SampleDevmode();
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   Qvpf::LogMarkerBlockWithModel(Qvpf::kLogDevmodeConvert, Qvpf::kLogMarkerDevmodeConvert, dm,
@@ -261,7 +261,7 @@ TEST_F(LogTest, DumpsReadNoFurtherThanTheDevmodeSays) {
   EXPECT_EQ(out.str(), "<dmFields>\n");
 
   // No devmode at all.
-  Configure(u"0x4000003");
+  Configure(WSTR("0x4000003"));
   Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsIn,
                                   nullptr, 0, nullptr);
   EXPECT_EQ(LogText(), "<IOemUI::DocumentPropertySheets> in\nlpDevmode = NULL\nlpDevmode = NULL\n");
@@ -286,7 +286,7 @@ TEST_F(LogTest, PrivateSettingsThroughTheManager) {
   EXPECT_NE(out.str().find("BypassPaperType          =  On\n"), std::string::npos);
 
   // Through the log, inside the property-sheet markers.
-  Configure(u"0x4000004");
+  Configure(WSTR("0x4000004"));
   Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsOut,
                                   nullptr, 0, &manager);
   EXPECT_EQ(Lines(LogText()).front(), "<IOemUI::DocumentPropertySheets> out");
@@ -300,7 +300,7 @@ TEST_F(LogTest, SecretValuesAreMasked) {
   manager.attributes[{"OutputMethod", "*Security:"}] = "Encrypt";
   manager.attributes[{"OutputColor", "*Security:"}] = "None";
   manager.attributes[{"PDLKind", "DefaultOption"}] = "PCL";
-  Configure(u"0x4000004");
+  Configure(WSTR("0x4000004"));
   Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDocumentPropertySheets, Qvpf::kLogMarkerDocumentPropertySheetsIn,
                                   nullptr, 0, &manager);
   const std::string text = LogText();
@@ -356,7 +356,7 @@ TEST_F(LogTest, FolderThatCannotBeMadeLeavesTheLogClosed) {
   const HANDLE blocker = CreateFileW(kLogFolder, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(blocker, INVALID_HANDLE_VALUE);
   CloseHandle(blocker);
-  Configure(u"0x2000001");
+  Configure(WSTR("0x2000001"));
   std::vector<BYTE> devmode = SampleDevmode();
   Qvpf::LogMarkerBlockWithModel(Qvpf::kLogDevmodeConvert, Qvpf::kLogMarkerDevmodeConvert,
                                 reinterpret_cast<const DEVMODEW*>(devmode.data()),
@@ -387,7 +387,7 @@ class LogPlacementTest : public LogTest {
 
   // Switches the log on and writes one marker block.
   void LogSomething() {
-    Configure(u"0x2000000");
+    Configure(WSTR("0x2000000"));
     Qvpf::LogMarkerBlockWithManager(Qvpf::kLogDevmodeConvert, Qvpf::kLogMarkerDevmodeConvert, nullptr, 0, nullptr);
   }
 };
@@ -467,7 +467,7 @@ TEST_F(LogPlacementTest, FolderOfAnotherUserIsRefused) {
 }
 
 TEST_F(LogTest, LinesOfThreadsNeverMix) {
-  Configure(u"0x1");
+  Configure(WSTR("0x1"));
   constexpr int kLines = 300;
   auto writer = [](char tag) {
     for (int i = 0; i < kLines; ++i) {
@@ -494,7 +494,7 @@ TEST_F(LogTest, LinesOfThreadsNeverMix) {
 }
 
 TEST_F(LogTest, TwoLogsAppendToOneFile) {
-  Configure(u"0x1");
+  Configure(WSTR("0x1"));
   {
     CLog log;
     log << "first\n";

@@ -1,4 +1,5 @@
 #include "framework/util/myhash.h"
+#include "platform/wstring.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ TEST(MyHash, WiderValuesAddTheirBytesLeastSignificantFirst) {
        [](CMyHash& h) { h.AddByte(1), h.AddByte(2); }},
       {"dword", [](CMyHash& h) { h.AddDword(0xF4030201u); },
        [](CMyHash& h) { h.AddByte(1), h.AddByte(2), h.AddByte(3), h.AddByte(0xF4); }},
-      {"wide string", [](CMyHash& h) { h.AddWideString(u"A\u20AC"); },
+      {"wide string", [](CMyHash& h) { h.AddWideString(WSTR("A\u20AC")); },
        [](CMyHash& h) { h.AddByte(0x41), h.AddByte(0), h.AddByte(0xAC), h.AddByte(0x20); }},
-      {"wide string ends at NUL", [](CMyHash& h) { h.AddWideString(u"A\0B"); },
+      {"wide string ends at NUL", [](CMyHash& h) { h.AddWideString(WSTR("A\0B")); },
        [](CMyHash& h) { h.AddByte(0x41), h.AddByte(0); }},
   };
   for (const auto& c : cases) {
@@ -45,7 +46,7 @@ TEST(MyHash, WiderValuesAddTheirBytesLeastSignificantFirst) {
 TEST(MyHash, EmptyOrNullStringLeavesTheValue) {
   CMyHash h;
   h.AddByte(9);
-  h.AddWideString(u"");
+  h.AddWideString(WSTR(""));
   h.AddWideString(nullptr);
   EXPECT_EQ(h.GetValue(), 9u);
 }
@@ -60,7 +61,7 @@ TEST(MyHash, WrapsModulo2To32) {
   EXPECT_EQ(h.GetValue(), static_cast<DWORD>(expected));
   // A known value: "AB" as a wide string.
   CMyHash w;
-  w.AddWideString(u"AB");
+  w.AddWideString(WSTR("AB"));
   EXPECT_EQ(w.GetValue(), ((0x41u * 137u) * 137u + 0x42u) * 137u);  // 41 00 42 00
 }
 
@@ -76,7 +77,7 @@ TEST(MyHash, WiderAdditionsGoThroughAddByte) {
   Counting h;
   h.AddWord(1);
   h.AddDword(2);
-  h.AddWideString(u"xyz");
+  h.AddWideString(WSTR("xyz"));
   EXPECT_EQ(h.calls, 2 + 4 + 6);
 }
 

@@ -18,16 +18,16 @@ namespace prntest {
 
 class InstalledPrinterTest : public PlatformTest {
  protected:
-  static constexpr const WCHAR* kPrinter = u"Util Printer";
-  static constexpr const WCHAR* kDriver = u"Util Driver PS";
-  static constexpr const WCHAR* kPort = u"IP_10.0.0.9";
+  static constexpr const WCHAR* kPrinter = WSTR("Util Printer");
+  static constexpr const WCHAR* kDriver = WSTR("Util Driver PS");
+  static constexpr const WCHAR* kPort = WSTR("IP_10.0.0.9");
 
   void SetUp() override {
     PlatformTest::SetUp();
     WriteModelFiles({"drv.dll", "model.ppd", "ui.dll", "help.chm", "Model.CFG", "model.kwl", "model.kwlm"});
     static const WCHAR kDependent[] =
-        u"C:\\model\\model.kwl\0C:\\model\\Model.CFG\0C:\\model\\help.chm\0C:\\model\\model.kwlm\0";
-    ASSERT_TRUE(AddModelDriver({kDriver, u"C:\\model\\help.chm", kDependent}));
+        WSTR("C:\\model\\model.kwl\0C:\\model\\Model.CFG\0C:\\model\\help.chm\0C:\\model\\model.kwlm\0");
+    ASSERT_TRUE(AddModelDriver({kDriver, WSTR("C:\\model\\help.chm"), kDependent}));
     ASSERT_TRUE(AddNamedPort(kPort));
     ASSERT_TRUE(AddPrinterOn(kPrinter, kPort, kDriver));
   }
@@ -48,7 +48,7 @@ class InstalledPrinterTest : public PlatformTest {
   }
 
   // The raw bytes and type of a value under "PrinterDriverData[\sub-key]".
-  static bool RawValue(HANDLE printer, const std::u16string& key, const std::u16string& name, DWORD* type,
+  static bool RawValue(HANDLE printer, const WString& key, const WString& name, DWORD* type,
                        std::vector<BYTE>* data) {
     DWORD needed = 0;
     DWORD rc = GetPrinterDataExW(printer, key.c_str(), name.c_str(), type, nullptr, 0, &needed);
@@ -58,15 +58,15 @@ class InstalledPrinterTest : public PlatformTest {
            ERROR_SUCCESS;
   }
 
-  static DWORD PutRaw(HANDLE printer, const std::u16string& key, const std::u16string& name, DWORD type,
+  static DWORD PutRaw(HANDLE printer, const WString& key, const WString& name, DWORD type,
                       const std::vector<BYTE>& data) {
     return SetPrinterDataExW(printer, key.c_str(), name.c_str(), type, const_cast<LPBYTE>(data.data()),
                              static_cast<DWORD>(data.size()));
   }
 
-  static std::vector<BYTE> Utf16Bytes(const std::u16string& units) {
+  static std::vector<BYTE> Utf16Bytes(const WString& units) {
     std::vector<BYTE> bytes;
-    for (char16_t c : units) {
+    for (WCHAR c : units) {
       bytes.push_back(static_cast<BYTE>(c & 0xff));
       bytes.push_back(static_cast<BYTE>(c >> 8));
     }

@@ -23,80 +23,80 @@ class PrinterIdTest : public prntest::InstalledPrinterTest {};
 TEST_F(PrinterIdTest, IsCreatedOnceAsDriverNameColonLowerCaseUuid) {
   HANDLE printer = Open();
   qvplat::test::QueueUuids({Sample(0x89), Sample(0x90)});
-  std::u16string id;
+  WString id;
   ASSERT_TRUE(GetPrinterId(printer, &id));
-  EXPECT_EQ(id, u"Util Driver PS:0123abcd-4567-89ef-abcd-ef0123456789");
+  EXPECT_EQ(id, WSTR("Util Driver PS:0123abcd-4567-89ef-abcd-ef0123456789"));
   DWORD type = 0;
   std::vector<BYTE> data;
-  ASSERT_TRUE(RawValue(printer, u"PrinterDriverData", u"PRNID", &type, &data));
+  ASSERT_TRUE(RawValue(printer, WSTR("PrinterDriverData"), WSTR("PRNID"), &type, &data));
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(data.size(), (id.size() + 1) * 2);
 
   // Later calls, also through a handle that cannot write, give the same.
-  std::u16string again;
+  WString again;
   ASSERT_TRUE(GetPrinterId(Open(PRINTER_ACCESS_USE), &again));
   EXPECT_EQ(again, id);
   EXPECT_TRUE(GetPrinterId(printer, nullptr));
 }
 
 TEST_F(PrinterIdTest, ARandomUuidHasTheRpcStringForm) {
-  std::u16string id;
+  WString id;
   ASSERT_TRUE(GetPrinterId(Open(), &id));
-  const std::u16string prefix = u"Util Driver PS:";
+  const WString prefix = WSTR("Util Driver PS:");
   ASSERT_EQ(id.size(), prefix.size() + 36);
   EXPECT_EQ(id.substr(0, prefix.size()), prefix);
   for (size_t i = 0; i < 36; ++i) {
-    char16_t c = id[prefix.size() + i];
+    WCHAR c = id[prefix.size() + i];
     if (i == 8 || i == 13 || i == 18 || i == 23) {
-      EXPECT_EQ(c, u'-');
+      EXPECT_EQ(c, WCH('-'));
     } else {
-      EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')) << i;
+      EXPECT_TRUE((c >= WCH('0') && c <= WCH('9')) || (c >= WCH('a') && c <= WCH('f'))) << i;
     }
   }
 }
 
 TEST_F(PrinterIdTest, AValueThatIsNotTextIsReplaced) {
   HANDLE printer = Open();
-  ASSERT_TRUE(SetPrinterDataDword(printer, u"", u"PRNID", 42));
+  ASSERT_TRUE(SetPrinterDataDword(printer, WSTR(""), WSTR("PRNID"), 42));
   qvplat::test::QueueUuids({Sample(0x01)});
-  std::u16string id;
+  WString id;
   ASSERT_TRUE(GetPrinterId(printer, &id));
-  EXPECT_EQ(id, u"Util Driver PS:0123abcd-4567-89ef-abcd-ef0123456701");
-  std::u16string stored;
-  ASSERT_TRUE(GetPrinterDataString(printer, u"", u"PRNID", stored));
+  EXPECT_EQ(id, WSTR("Util Driver PS:0123abcd-4567-89ef-abcd-ef0123456701"));
+  WString stored;
+  ASSERT_TRUE(GetPrinterDataString(printer, WSTR(""), WSTR("PRNID"), stored));
   EXPECT_EQ(stored, id);
 }
 
 TEST_F(PrinterIdTest, AnExistingTextIsGivenAsItIs) {
   HANDLE printer = Open();
-  ASSERT_TRUE(SetPrinterId(printer, u"Other:anything"));
-  std::u16string id;
+  ASSERT_TRUE(SetPrinterId(printer, WSTR("Other:anything")));
+  WString id;
   ASSERT_TRUE(GetPrinterId(printer, &id));
-  EXPECT_EQ(id, u"Other:anything");
+  EXPECT_EQ(id, WSTR("Other:anything"));
 }
 
 TEST_F(PrinterIdTest, NothingIsKeptWhenTheIdentityCannotBeStored) {
   HANDLE user = Open(PRINTER_ACCESS_USE);
   qvplat::test::QueueUuids({Sample(0x11), Sample(0x22)});
-  std::u16string id = u"untouched";
+  WString id = WSTR("untouched");
   EXPECT_FALSE(GetPrinterId(user, &id));
-  EXPECT_EQ(id, u"untouched");
-  std::u16string stored;
-  EXPECT_FALSE(GetPrinterDataString(user, u"", u"PRNID", stored));
+  EXPECT_EQ(id, WSTR("untouched"));
+  WString stored;
+  EXPECT_FALSE(GetPrinterDataString(user, WSTR(""), WSTR("PRNID"), stored));
   // The next caller that may write creates a new UUID.
   ASSERT_TRUE(GetPrinterId(Open(), &id));
-  EXPECT_EQ(id, u"Util Driver PS:0123abcd-4567-89ef-abcd-ef0123456722");
+  EXPECT_EQ(id, WSTR("Util Driver PS:0123abcd-4567-89ef-abcd-ef0123456722"));
 }
 
 TEST_F(PrinterIdTest, AUuidThatIsOnlyLocallyUniqueIsRefused) {
   HANDLE printer = Open();
   for (RPC_STATUS status : {RPC_S_UUID_LOCAL_ONLY, RPC_S_UUID_NO_ADDRESS}) {
     qvplat::test::SetUuidCreateResult(status);
-    std::u16string id = u"untouched";
+    WString id = WSTR("untouched");
     EXPECT_FALSE(GetPrinterId(printer, &id)) << status;
-    EXPECT_EQ(id, u"untouched");
-    std::u16string stored;
-    EXPECT_FALSE(GetPrinterDataString(printer, u"", u"PRNID", stored));
+    EXPECT_EQ(id, WSTR("untouched"));
+    WString stored;
+    EXPECT_FALSE(GetPrinterDataString(printer, WSTR(""), WSTR("PRNID"), stored));
   }
   qvplat::test::SetUuidCreateResult(RPC_S_OK);
   EXPECT_TRUE(GetPrinterId(printer, nullptr));

@@ -15,7 +15,7 @@ class QvFileTest : public prntest::PlatformTest {
  protected:
   void SetUp() override {
     prntest::PlatformTest::SetUp();
-    CreateDirectoryW(u"C:\\data", nullptr);
+    CreateDirectoryW(WSTR("C:\\data"), nullptr);
   }
 
   static void WriteWhole(LPCWSTR path, const std::string& bytes) {
@@ -36,9 +36,9 @@ class QvFileTest : public prntest::PlatformTest {
 };
 
 TEST_F(QvFileTest, EmptyFileIsAtEndAtOnce) {
-  WriteWhole(u"C:\\data\\empty.bin", "");
+  WriteWhole(WSTR("C:\\data\\empty.bin"), "");
   CQvFile f;
-  ASSERT_TRUE(f.Open(u"C:\\data\\empty.bin", CQvFile::kModeRead));
+  ASSERT_TRUE(f.Open(WSTR("C:\\data\\empty.bin"), CQvFile::kModeRead));
   EXPECT_TRUE(f.IsEof());
   EXPECT_EQ(f.ReadByte(), -1);
   char buf[4];
@@ -47,9 +47,9 @@ TEST_F(QvFileTest, EmptyFileIsAtEndAtOnce) {
 }
 
 TEST_F(QvFileTest, ReadsSequentiallyAndSizeKeepsThePosition) {
-  WriteWhole(u"C:\\data\\abc.bin", "abcdef");
+  WriteWhole(WSTR("C:\\data\\abc.bin"), "abcdef");
   CQvFile f;
-  ASSERT_TRUE(f.Open(u"C:\\data\\abc.bin", CQvFile::kModeRead));
+  ASSERT_TRUE(f.Open(WSTR("C:\\data\\abc.bin"), CQvFile::kModeRead));
   EXPECT_FALSE(f.IsEof());
   EXPECT_EQ(f.ReadByte(), 'a');
   EXPECT_EQ(f.GetSize(), 6u);
@@ -65,9 +65,9 @@ TEST_F(QvFileTest, ReadsSequentiallyAndSizeKeepsThePosition) {
 }
 
 TEST_F(QvFileTest, BytesAboveSeventyFAreReturnedUnsigned) {
-  WriteWhole(u"C:\\data\\hi.bin", std::string("\xFF\x80\x00", 3));
+  WriteWhole(WSTR("C:\\data\\hi.bin"), std::string("\xFF\x80\x00", 3));
   CQvFile f;
-  ASSERT_TRUE(f.Open(u"C:\\data\\hi.bin", CQvFile::kModeRead));
+  ASSERT_TRUE(f.Open(WSTR("C:\\data\\hi.bin"), CQvFile::kModeRead));
   EXPECT_EQ(f.ReadByte(), 0xFF);
   EXPECT_EQ(f.ReadByte(), 0x80);
   EXPECT_EQ(f.ReadByte(), 0x00);
@@ -75,7 +75,7 @@ TEST_F(QvFileTest, BytesAboveSeventyFAreReturnedUnsigned) {
 }
 
 TEST_F(QvFileTest, OpeningForWritingTruncatesAnExistingFile) {
-  const LPCWSTR path = u"C:\\data\\old.txt";
+  const LPCWSTR path = WSTR("C:\\data\\old.txt");
   WriteWhole(path, "old contents that are long");
   {
     CQvFile f;
@@ -90,7 +90,7 @@ TEST_F(QvFileTest, OpeningForWritingTruncatesAnExistingFile) {
 
 TEST_F(QvFileTest, WithoutAHandleEveryOperationFailsQuietly) {
   CQvFile f;
-  EXPECT_FALSE(f.Open(u"C:\\data\\missing.txt", CQvFile::kModeRead));
+  EXPECT_FALSE(f.Open(WSTR("C:\\data\\missing.txt"), CQvFile::kModeRead));
   EXPECT_FALSE(f.Open(nullptr, CQvFile::kModeRead));
   EXPECT_FALSE(f.IsOpen());
   char buf[4] = {};
@@ -102,24 +102,24 @@ TEST_F(QvFileTest, WithoutAHandleEveryOperationFailsQuietly) {
   f.Close();
   f.Close();
   // Reading never creates the file.
-  EXPECT_EQ(Qvpf::GetFileSizeByName(u"C:\\data\\missing.txt"), 0u);
-  EXPECT_FALSE(CQvFile().Open(u"C:\\data\\missing.txt", 7));
+  EXPECT_EQ(Qvpf::GetFileSizeByName(WSTR("C:\\data\\missing.txt")), 0u);
+  EXPECT_FALSE(CQvFile().Open(WSTR("C:\\data\\missing.txt"), 7));
 }
 
 TEST_F(QvFileTest, TransfersAgainstTheModeReportZero) {
-  WriteWhole(u"C:\\data\\f.txt", "xyz");
+  WriteWhole(WSTR("C:\\data\\f.txt"), "xyz");
   CQvFile r;
-  ASSERT_TRUE(r.Open(u"C:\\data\\f.txt", CQvFile::kModeRead));
+  ASSERT_TRUE(r.Open(WSTR("C:\\data\\f.txt"), CQvFile::kModeRead));
   EXPECT_EQ(r.Write("a", 1), 0u);
   CQvFile w;
-  ASSERT_TRUE(w.Open(u"C:\\data\\g.txt", CQvFile::kModeWrite));
+  ASSERT_TRUE(w.Open(WSTR("C:\\data\\g.txt"), CQvFile::kModeWrite));
   char buf[2];
   EXPECT_EQ(w.Read(buf, 2), 0u);
   EXPECT_EQ(w.ReadByte(), -1);
 }
 
 TEST_F(QvFileTest, SharesWithReadersOnly) {
-  const LPCWSTR path = u"C:\\data\\shared.txt";
+  const LPCWSTR path = WSTR("C:\\data\\shared.txt");
   WriteWhole(path, "abc");
   CQvFile first;
   ASSERT_TRUE(first.Open(path, CQvFile::kModeRead));
@@ -150,24 +150,24 @@ struct SpyFile : CQvFile {
 };
 
 TEST_F(QvFileTest, OpenClosesThroughCloseAndReadByteReadsThroughRead) {
-  WriteWhole(u"C:\\data\\a.txt", "A");
-  WriteWhole(u"C:\\data\\b.txt", "B");
+  WriteWhole(WSTR("C:\\data\\a.txt"), "A");
+  WriteWhole(WSTR("C:\\data\\b.txt"), "B");
   SpyFile f;
-  ASSERT_TRUE(f.Open(u"C:\\data\\a.txt", CQvFile::kModeRead));
-  ASSERT_TRUE(f.Open(u"C:\\data\\b.txt", CQvFile::kModeRead));
+  ASSERT_TRUE(f.Open(WSTR("C:\\data\\a.txt"), CQvFile::kModeRead));
+  ASSERT_TRUE(f.Open(WSTR("C:\\data\\b.txt"), CQvFile::kModeRead));
   EXPECT_EQ(f.closes, 2);
   EXPECT_EQ(f.ReadByte(), 'B');
   EXPECT_EQ(f.ReadByte(), -1);
   EXPECT_EQ(f.reads, 2);
   // The first handle was closed: a writer may now replace a.txt.
   CQvFile w;
-  EXPECT_TRUE(w.Open(u"C:\\data\\a.txt", CQvFile::kModeWrite));
+  EXPECT_TRUE(w.Open(WSTR("C:\\data\\a.txt"), CQvFile::kModeWrite));
 }
 
 // Sizes and positions above 4 GiB: the size is the low 32 bits, and the end
 // test still compares whole positions.
 TEST_F(QvFileTest, FilesAboveFourGibibytesReportTheLowBits) {
-  const LPCWSTR path = u"C:\\data\\big.bin";
+  const LPCWSTR path = WSTR("C:\\data\\big.bin");
   HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -185,19 +185,19 @@ TEST_F(QvFileTest, FilesAboveFourGibibytesReportTheLowBits) {
 }
 
 TEST_F(QvFileTest, FindFileAndSizeByName) {
-  WriteWhole(u"C:\\data\\size.bin", std::string(1234, 'z'));
+  WriteWhole(WSTR("C:\\data\\size.bin"), std::string(1234, 'z'));
   WIN32_FIND_DATAW data{};
-  ASSERT_TRUE(Qvpf::FindFile(u"C:\\data\\size.bin", &data));
-  EXPECT_EQ(std::u16string(data.cFileName), u"size.bin");
+  ASSERT_TRUE(Qvpf::FindFile(WSTR("C:\\data\\size.bin"), &data));
+  EXPECT_EQ(WString(data.cFileName), WSTR("size.bin"));
   EXPECT_EQ(data.nFileSizeLow, 1234u);
   EXPECT_EQ(data.nFileSizeHigh, 0u);
-  EXPECT_TRUE(Qvpf::FindFile(u"c:/DATA/SIZE.BIN", &data));
-  EXPECT_TRUE(Qvpf::FindFile(u"C:\\data\\*.bin", &data));
-  EXPECT_FALSE(Qvpf::FindFile(u"C:\\data\\none.bin", &data));
+  EXPECT_TRUE(Qvpf::FindFile(WSTR("c:/DATA/SIZE.BIN"), &data));
+  EXPECT_TRUE(Qvpf::FindFile(WSTR("C:\\data\\*.bin"), &data));
+  EXPECT_FALSE(Qvpf::FindFile(WSTR("C:\\data\\none.bin"), &data));
   EXPECT_FALSE(Qvpf::FindFile(nullptr, &data));
-  EXPECT_FALSE(Qvpf::FindFile(u"C:\\data\\size.bin", nullptr));
-  EXPECT_EQ(Qvpf::GetFileSizeByName(u"C:\\data\\size.bin"), 1234u);
-  EXPECT_EQ(Qvpf::GetFileSizeByName(u"C:\\data\\none.bin"), 0u);
+  EXPECT_FALSE(Qvpf::FindFile(WSTR("C:\\data\\size.bin"), nullptr));
+  EXPECT_EQ(Qvpf::GetFileSizeByName(WSTR("C:\\data\\size.bin")), 1234u);
+  EXPECT_EQ(Qvpf::GetFileSizeByName(WSTR("C:\\data\\none.bin")), 0u);
   EXPECT_EQ(Qvpf::GetFileSizeByName(nullptr), 0u);
 }
 
@@ -206,9 +206,9 @@ TEST_F(QvFileTest, FindFileAndSizeByName) {
 TEST_F(QvFileTest, BufferedReadsKeepExactPositions) {
   std::string bytes;
   for (int i = 0; i < 3 * static_cast<int>(CQvFile::kReadBufferSize) + 17; ++i) bytes.push_back(static_cast<char>(i * 7));
-  WriteWhole(u"C:\\data\\seek.bin", bytes);
+  WriteWhole(WSTR("C:\\data\\seek.bin"), bytes);
   CQvFile f;
-  ASSERT_TRUE(f.Open(u"C:\\data\\seek.bin", CQvFile::kModeRead));
+  ASSERT_TRUE(f.Open(WSTR("C:\\data\\seek.bin"), CQvFile::kModeRead));
   auto at = [&](size_t i) { return static_cast<int>(static_cast<unsigned char>(bytes[i])); };
   EXPECT_EQ(f.ReadByte(), at(0));
   EXPECT_EQ(f.ReadByte(), at(1));

@@ -15,18 +15,18 @@ namespace {
 using namespace Qvpf;
 
 TEST(StripAccelerator, RemovesMarksAndGroups) {
-  const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"&File", u"File"},
-      {u"Save && Exit", u"Save & Exit"},
-      {u"Open (&O)...", u"Open ..."},
-      {u"Print (&P)", u"Print "},
-      {u"(&)", u"()"},
-      {u"Exit&", u"Exit"},
-      {u"(&A)(&B)x", u"x"},
-      {u"A&&&B", u"A&B"},
-      {u"&&&", u"&"},
-      {u"No marks", u"No marks"},
-      {u"", u""},
+  const std::pair<WString, WString> cases[] = {
+      {WSTR("&File"), WSTR("File")},
+      {WSTR("Save && Exit"), WSTR("Save & Exit")},
+      {WSTR("Open (&O)..."), WSTR("Open ...")},
+      {WSTR("Print (&P)"), WSTR("Print ")},
+      {WSTR("(&)"), WSTR("()")},
+      {WSTR("Exit&"), WSTR("Exit")},
+      {WSTR("(&A)(&B)x"), WSTR("x")},
+      {WSTR("A&&&B"), WSTR("A&B")},
+      {WSTR("&&&"), WSTR("&")},
+      {WSTR("No marks"), WSTR("No marks")},
+      {WSTR(""), WSTR("")},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(StripAccelerator(in), out) << std::string(in.begin(), in.end());
 }
@@ -97,12 +97,12 @@ TEST(SmallConversions, IntAndCase) {
 }
 
 TEST(HexForms, WideUnitsAsFourDigits) {
-  EXPECT_EQ(WideToHex4(u"AB\u00E9\uFFFF"), u"0041004200e9ffff");
-  EXPECT_EQ(WideToHex4(u""), u"");
-  const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"004100420043", u"ABC"}, {u"0041004", u""},     {u"00410G42", u"A"},
-      {u"00410000", u"A"},       {u"00E9aBcD", u"\u00E9\uABCD"}, {u"", u""},
-      {u"G0410041", u""},
+  EXPECT_EQ(WideToHex4(WSTR("AB\u00E9\uFFFF")), WSTR("0041004200e9ffff"));
+  EXPECT_EQ(WideToHex4(WSTR("")), WSTR(""));
+  const std::pair<WString, WString> cases[] = {
+      {WSTR("004100420043"), WSTR("ABC")}, {WSTR("0041004"), WSTR("")},     {WSTR("00410G42"), WSTR("A")},
+      {WSTR("00410000"), WSTR("A")},       {WSTR("00E9aBcD"), WSTR("\u00E9\uABCD")}, {WSTR(""), WSTR("")},
+      {WSTR("G0410041"), WSTR("")},
   };
   for (const auto& [hex, text] : cases) EXPECT_EQ(Hex4ToWide(hex), text) << std::string(hex.begin(), hex.end());
 }
@@ -147,21 +147,21 @@ TEST(HexForms, HexToBytesByGroups) {
 using CodePageUtilTest = prntest::PlatformTest;
 
 TEST_F(CodePageUtilTest, WholeStringConversions) {
-  EXPECT_EQ(Utf8ToWide("Gr\xC3\xBC\xC3\x9F" "e"), u"Gr\u00FC\u00DFe");
-  EXPECT_EQ(WideToUtf8(u"\u20AC\U0001F600"), "\xE2\x82\xAC\xF0\x9F\x98\x80");
-  EXPECT_EQ(Utf8ToWide("a\xFF" "b"), u"a\uFFFD" u"b");  // the platform's default handling
-  EXPECT_EQ(Utf8ToWide(""), u"");
-  EXPECT_EQ(WideToUtf8(u""), "");
-  EXPECT_EQ(AnsiToWide("\x80\xE9"), u"\u20AC\u00E9");
-  EXPECT_EQ(WideToAnsi(u"\u20AC\u00E9\u4E00"), "\x80\xE9?");
+  EXPECT_EQ(Utf8ToWide("Gr\xC3\xBC\xC3\x9F" "e"), WSTR("Gr\u00FC\u00DFe"));
+  EXPECT_EQ(WideToUtf8(WSTR("\u20AC\U0001F600")), "\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf8ToWide("a\xFF" "b"), WSTR("a\uFFFD") WSTR("b"));  // the platform's default handling
+  EXPECT_EQ(Utf8ToWide(""), WSTR(""));
+  EXPECT_EQ(WideToUtf8(WSTR("")), "");
+  EXPECT_EQ(AnsiToWide("\x80\xE9"), WSTR("\u20AC\u00E9"));
+  EXPECT_EQ(WideToAnsi(WSTR("\u20AC\u00E9\u4E00")), "\x80\xE9?");
   EXPECT_EQ(AnsiToUtf8("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(MultiByteToWide("\x82\xA0", 932), u"\u3042");
-  EXPECT_EQ(WideToMultiByte(u"\u3042", 932), "\x82\xA0");
-  EXPECT_EQ(MultiByteToWide("abc", 4711), u"");  // failure gives an empty string
-  EXPECT_EQ(WideToMultiByte(u"abc", 4711), "");
+  EXPECT_EQ(MultiByteToWide("\x82\xA0", 932), WSTR("\u3042"));
+  EXPECT_EQ(WideToMultiByte(WSTR("\u3042"), 932), "\x82\xA0");
+  EXPECT_EQ(MultiByteToWide("abc", 4711), WSTR(""));  // failure gives an empty string
+  EXPECT_EQ(WideToMultiByte(WSTR("abc"), 4711), "");
 
   qvplat::test::SetAnsiCodePage(932);
-  EXPECT_EQ(AnsiToWide("\x93\xFA\x96\x7B"), u"\u65E5\u672C");
+  EXPECT_EQ(AnsiToWide("\x93\xFA\x96\x7B"), WSTR("\u65E5\u672C"));
   EXPECT_EQ(AnsiToUtf8("\x82\xA0"), "\xE3\x81\x82");
 }
 
@@ -169,7 +169,7 @@ TEST_F(CodePageUtilTest, AllocatedConversion) {
   WCHAR* buffer = reinterpret_cast<WCHAR*>(1);
   ASSERT_EQ(MultiByteToWideAlloc("caf\xC3\xA9", CP_UTF8, &buffer), 5);
   std::unique_ptr<WCHAR[]> owned(buffer);
-  EXPECT_EQ(std::u16string(owned.get()), u"caf\u00E9");
+  EXPECT_EQ(WString(owned.get()), WSTR("caf\u00E9"));
 
   buffer = reinterpret_cast<WCHAR*>(1);
   EXPECT_EQ(MultiByteToWideAlloc("x", 4711, &buffer), 0);
@@ -180,10 +180,10 @@ TEST_F(CodePageUtilTest, AllocatedConversion) {
 }
 
 TEST_F(CodePageUtilTest, CurrentUserName) {
-  qvplat::test::SetUserName(u"J\u00F6rg Operator");
-  std::u16string name = u"old";
+  qvplat::test::SetUserName(WSTR("J\u00F6rg Operator"));
+  WString name = WSTR("old");
   ASSERT_TRUE(GetCurrentUserName(name));
-  EXPECT_EQ(name, u"J\u00F6rg Operator");
+  EXPECT_EQ(name, WSTR("J\u00F6rg Operator"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/accounting/button_defaultaccounting.h"
 
 #include <vector>
@@ -37,7 +38,7 @@ void CButton_DefaultAccounting::RunDefaults() {
   // The device model may refuse an empty wide text; the narrow set stores
   // the same empty value.
   for (const char* feature : kTexts)
-    if (FAILED(m_dataMgr->SetOptionWide(feature, u""))) m_dataMgr->SetOptionString(feature, "");
+    if (FAILED(m_dataMgr->SetOptionWide(feature, WSTR("")))) m_dataMgr->SetOptionString(feature, "");
 }
 
 }  // namespace Qvpf

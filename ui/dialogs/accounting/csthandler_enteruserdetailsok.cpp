@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/accounting/csthandler_enteruserdetailsok.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -28,7 +29,7 @@ int32_t CCstHandler_EnterUserDetailsOk::GetFeatureConstraintKind(const std::stri
   } else {
     return kind;
   }
-  std::u16string value;
+  WString value;
   if (ReadAccountingText(m_popupDataMgr, tested, value) && value.empty()) return kDimout;
   return kind;
 }

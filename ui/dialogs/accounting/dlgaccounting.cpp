@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/accounting/dlgaccounting.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -42,7 +43,7 @@ LRESULT CDlgAccounting::OnOK() {
   if (name != nullptr && IsWindowEnabled(name)) {
     WCHAR text[kOwnerNameRead] = {};
     if (GetWindowTextW(name, text, kOwnerNameRead) == 0) {
-      std::u16string module;
+      WString module;
       if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
       CCstMessage_75(m_dataMgr, module, m_window).Show();
       SetFocus(name);

@@ -6,12 +6,12 @@ namespace Qvpf {
 
 LRESULT CEditBox_BillingID::OnUpdate(CMsgInfo& message) {
   CEditBox::OnUpdate(message);
-  const std::u16string text = FitToByteLimit();
+  const WString text = FitToByteLimit();
   EnablePassword(!text.empty());
   return 1;
 }
 
-bool CEditBox_BillingID::IsInRange(const std::u16string& text) {
+bool CEditBox_BillingID::IsInRange(const WString& text) {
   return IsValidInput(text) && !IsUnicodeBlankText(text);
 }
 

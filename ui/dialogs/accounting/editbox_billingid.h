@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxmbcs_userid.h"
 
 namespace Qvpf {
@@ -16,7 +17,7 @@ class CEditBox_BillingID : public CEditBoxMBCS_UserID {
 
   LRESULT OnUpdate(CMsgInfo& message) override;
   // As the job owner's: the character check and not blank.
-  bool IsInRange(const std::u16string& text) override;
+  bool IsInRange(const WString& text) override;
 
  protected:
   // The layout name of the password box that follows the billing ID.

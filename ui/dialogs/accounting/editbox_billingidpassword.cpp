@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/accounting/editbox_billingidpassword.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -9,7 +10,7 @@ namespace Qvpf {
 
 bool CEditBox_BillingIDPassword::Validate() {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
-  std::u16string stored;
+  WString stored;
   if (!ReadAccountingText(m_dataMgr, GetFeatureName(), stored)) stored.clear();
   const int minimum = GetMinPasscodeDigits(m_dataMgr);
   if (static_cast<int64_t>(stored.size()) >= minimum) return true;

@@ -10,7 +10,7 @@ LRESULT CEditBox_JobOwnerName::OnUpdate(CMsgInfo& message) {
   return 1;
 }
 
-bool CEditBox_JobOwnerName::IsInRange(const std::u16string& text) {
+bool CEditBox_JobOwnerName::IsInRange(const WString& text) {
   return IsValidInput(text) && !IsUnicodeBlankText(text);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxmbcs.h"
 
 namespace Qvpf {
@@ -14,7 +15,7 @@ class CEditBox_JobOwnerName : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
 
   LRESULT OnUpdate(CMsgInfo& message) override;
-  bool IsInRange(const std::u16string& text) override;
+  bool IsInRange(const WString& text) override;
 };
 
 }  // namespace Qvpf

@@ -13,8 +13,8 @@ constexpr UINT kFallbackOwnerString = 13076;
 
 }  // namespace
 
-std::u16string CEditBox_JobOwnerName_Init::CutLoginName(const std::u16string& name, int32_t limit) {
-  std::u16string cut = name;
+WString CEditBox_JobOwnerName_Init::CutLoginName(const WString& name, int32_t limit) {
+  WString cut = name;
   TruncateWideToByteLimit(cut, CP_ACP, static_cast<DWORD>(std::max(limit, 0)));
   return cut;
 }
@@ -23,7 +23,7 @@ bool CEditBox_JobOwnerName_Init::IsLoginNameBound() { return GetFeatureName() ==
 
 void CEditBox_JobOwnerName_Init::RefreshContent(uint32_t flags, bool valueChanged) {
   CEditBox_JobOwnerName::RefreshContent(flags, valueChanged);
-  std::u16string user;
+  WString user;
   if (GetCurrentUserName(user)) {
     m_loginName = CutLoginName(user, m_adapter != nullptr ? m_adapter->GetMaxLength() : 0);
   } else if (!m_dataMgr->LoadDescriptionString(kFallbackOwnerString, m_loginName)) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/dialogs/accounting/editbox_jobownername.h"
 
 namespace Qvpf {
@@ -19,15 +20,15 @@ class CEditBox_JobOwnerName_Init : public CEditBox_JobOwnerName {
   LRESULT OnRefresh(CMsgInfo& message) override;
   void RefreshContent(uint32_t flags, bool valueChanged) override;
 
-  const std::u16string& GetLoginName() const { return m_loginName; }
+  const WString& GetLoginName() const { return m_loginName; }
   // The login name as the edit shows it: `name` cut to `limit` bytes of
   // the ANSI code page at a whole character.
-  static std::u16string CutLoginName(const std::u16string& name, int32_t limit);
+  static WString CutLoginName(const WString& name, int32_t limit);
 
  private:
   bool IsLoginNameBound();
 
-  std::u16string m_loginName;
+  WString m_loginName;
 };
 
 }  // namespace Qvpf

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
@@ -12,7 +13,7 @@ class CEditBox_JobOwnerNamePassword : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
 
-  bool IsInRange(const std::u16string& text) override;
+  bool IsInRange(const WString& text) override;
 };
 
 }  // namespace Qvpf

@@ -15,7 +15,7 @@ std::string ReadAccountingOption(IDataMgr* dataMgr, const std::string& feature, 
   return option;
 }
 
-bool ReadAccountingText(IDataMgr* dataMgr, const std::string& feature, std::u16string& text) {
+bool ReadAccountingText(IDataMgr* dataMgr, const std::string& feature, WString& text) {
   text.clear();
   if (SUCCEEDED(dataMgr->GetOptionWide(feature, text))) return true;
   text.clear();
@@ -32,7 +32,7 @@ std::string AccountModeFeature(IDataMgr* dataMgr, const std::string& stem) {
 void MaskWhenHidden(IDataMgr* dataMgr, HWND edit, const std::string& hideStem) {
   bool read = false;
   const std::string hide = ReadAccountingOption(dataMgr, AccountModeFeature(dataMgr, hideStem), &read);
-  if (read && hide == "True" && edit != nullptr) SendMessageW(edit, EM_SETPASSWORDCHAR, u'*', 0);
+  if (read && hide == "True" && edit != nullptr) SendMessageW(edit, EM_SETPASSWORDCHAR, WCH('*'), 0);
 }
 
 void EnableUserDetailsOk(IDataMgr* dataMgr, HWND dialog, bool enable) {

@@ -22,7 +22,7 @@ void EnableUserDetailsOk(IDataMgr* dataMgr, HWND dialog, bool enable);
 // A text feature's value; false when it cannot be read. The device model
 // answers the wide read of an empty text with a failure, so the narrow read
 // decides between empty and unreadable.
-bool ReadAccountingText(IDataMgr* dataMgr, const std::string& feature, std::u16string& text);
+bool ReadAccountingText(IDataMgr* dataMgr, const std::string& feature, WString& text);
 // The current option of a feature; empty when it cannot be read.
 std::string ReadAccountingOption(IDataMgr* dataMgr, const std::string& feature, bool* read = nullptr);
 

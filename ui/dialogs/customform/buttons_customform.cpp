@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/customform/buttons_customform.h"
 
 #include <vector>
@@ -30,7 +31,7 @@ LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo& message) {
     return 0;
   FormRecord form;
   if (!forms->FindFormByOptionName(selected, form)) return 0;
-  const std::u16string module = StringModule(m_dataMgr);
+  const WString module = StringModule(m_dataMgr);
   if (CCstMessage_97(m_dataMgr, module, m_dialog).ShowWithArgs(4083, 4084, form.formName) != IDYES) return 1;
   {
     CCstMessageCreator creator(m_dataMgr, module, m_dialog);

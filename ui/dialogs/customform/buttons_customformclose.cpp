@@ -18,9 +18,9 @@ DisplayState CButton_CustomFormOK::GetDspState() {
   return CButton::GetDspState();
 }
 
-std::u16string CButton_CustomFormCancel::GetTitleText() {
+WString CButton_CustomFormCancel::GetTitleText() {
   if (IsDeviceSheet(m_owner) && m_dataMgr != nullptr) {
-    std::u16string title;
+    WString title;
     if (m_dataMgr->LoadResourceString(StringModule(m_dataMgr), kDeviceCancelString, title) && !title.empty()) {
       m_displayText = title;
       return m_displayText;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -23,7 +24,7 @@ class CButton_CustomFormCancel : public CButton {
   using CButton::CButton;
   // String 4008 in a device property sheet; the usual title otherwise, or
   // when the string cannot be read.
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 };
 
 }  // namespace Qvpf

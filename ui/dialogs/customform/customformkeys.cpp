@@ -30,22 +30,22 @@ bool IsOn(IDataMgr* dataMgr, const char* feature) {
 
 // The device model's wide setter takes no empty text: an empty one goes
 // through the narrow setter.
-void SetWide(IDataMgr* dataMgr, const char* feature, const std::u16string& text) {
+void SetWide(IDataMgr* dataMgr, const char* feature, const WString& text) {
   if (text.empty()) dataMgr->SetOptionString(feature, "");
   else dataMgr->SetOptionWide(feature, text);
 }
 
 // A display name without the part from the character before its last "("
 // on ("Form 1 (210 x 297 mm)" -> "Form 1"); one without "(" whole.
-std::u16string WithoutSize(const std::u16string& name) {
-  const size_t open = name.rfind(u'(');
-  if (open == std::u16string::npos) return name;
+WString WithoutSize(const WString& name) {
+  const size_t open = name.rfind(WCH('('));
+  if (open == WString::npos) return name;
   return name.substr(0, open == 0 ? 0 : open - 1);
 }
 
 // Asks before a stored form is replaced; true when it was.
 bool OverwriteForm(IDataMgr* dataMgr, CForm* forms, HWND owner, int32_t uiKind, const FormRecord& record) {
-  const std::u16string module = StringModule(dataMgr);
+  const WString module = StringModule(dataMgr);
   if (!forms->CanChangeForm(record, forms->CanWriteFormsDatabase())) {
     CCstMessage_98(dataMgr, module, owner).ShowWithArgs(record.formName);
     if (HWND name = GetDlgItem(owner, kFormNameItem)) SetFocus(name);
@@ -67,19 +67,19 @@ bool OverwriteForm(IDataMgr* dataMgr, CForm* forms, HWND owner, int32_t uiKind, 
 
 }  // namespace
 
-std::u16string StringModule(IDataMgr* dataMgr) {
-  std::u16string module;
+WString StringModule(IDataMgr* dataMgr) {
+  WString module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
   return module;
 }
 
-std::u16string ResourceString(IDataMgr* dataMgr, UINT id) {
-  std::u16string text;
+WString ResourceString(IDataMgr* dataMgr, UINT id) {
+  WString text;
   if (!dataMgr->LoadResourceString(StringModule(dataMgr), id, text)) text.clear();
   return text;
 }
 
-std::u16string NewFormName(IDataMgr* dataMgr) { return ResourceString(dataMgr, kNewFormNameString); }
+WString NewFormName(IDataMgr* dataMgr) { return ResourceString(dataMgr, kNewFormNameString); }
 
 void SetCustomFormKeys(IDataMgr* dataMgr, const FormRecord& form) {
   SetWide(dataMgr, "CustomFormName", form.formName);
@@ -98,7 +98,7 @@ void ClearCustomFormKeys(IDataMgr* dataMgr) {
   dataMgr->SetOptionInt("CustomFormLength", kDefaultLength);
   dataMgr->SetOptionString("ShareCustomForm", "On");
   dataMgr->SetOptionString("CustomFormListView", "None");
-  SetWide(dataMgr, "CustomFormSizeInfo", u"");
+  SetWide(dataMgr, "CustomFormSizeInfo", WSTR(""));
   dataMgr->SetOptionString("SaveCustomForm", "Disable");
 }
 
@@ -131,7 +131,7 @@ int FindMarginsConflict(IDataMgr* dataMgr, const FormRecord& form) {
   for (int32_t index = 1; index <= kMarginEntryCount; ++index) {
     std::string paper;
     if (!margins.GetPaperSize(index, paper) || paper.empty() || paper == "NotDefined") continue;
-    std::u16string name;
+    WString name;
     if (!dataMgr->GetOptionDisplayNameString("PaperSize", paper, name)) continue;
     if (WithoutSize(name) == form.formName) {
       entry = index;

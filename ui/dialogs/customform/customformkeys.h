@@ -24,11 +24,11 @@ inline constexpr int kFormWidthItem = 20464;
 inline constexpr int kFormLengthItem = 20466;
 
 // The name proposed for a new form (string 20504); empty when unreadable.
-std::u16string NewFormName(IDataMgr* dataMgr);
+WString NewFormName(IDataMgr* dataMgr);
 // The "String" resource modules, and one of their strings (empty when it
 // cannot be read).
-std::u16string StringModule(IDataMgr* dataMgr);
-std::u16string ResourceString(IDataMgr* dataMgr, UINT id);
+WString StringModule(IDataMgr* dataMgr);
+WString ResourceString(IDataMgr* dataMgr, UINT id);
 
 // Shows a stored form in the keys ("AddCustomForm" becomes "Off").
 void SetCustomFormKeys(IDataMgr* dataMgr, const FormRecord& form);

@@ -7,8 +7,8 @@
 
 namespace Qvpf {
 
-bool IsAcceptableFormName(const std::u16string& name) {
-  return !name.empty() && name.front() != u' ' && name.front() != u'\\';
+bool IsAcceptableFormName(const WString& name) {
+  return !name.empty() && name.front() != WCH(' ') && name.front() != WCH('\\');
 }
 
 LRESULT CEditBox_CustomFormName::OnCommand(CMsgInfo& message) {
@@ -22,7 +22,7 @@ LRESULT CEditBox_CustomFormName::OnCommand(CMsgInfo& message) {
 
 LRESULT CEditBox_CustomFormName::OnUpdate(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (text != m_adapter->GetText()) {
     m_adapter->SetText(text);
     m_adapter->WriteValue();
@@ -31,15 +31,15 @@ LRESULT CEditBox_CustomFormName::OnUpdate(CMsgInfo& message) {
   return 1;
 }
 
-bool CEditBox_CustomFormName::IsInRange(const std::u16string& text) {
+bool CEditBox_CustomFormName::IsInRange(const WString& text) {
   return CEditBoxMBCS::IsInRange(text) && IsAcceptableFormName(text);
 }
 
 void CEditBox_CustomFormName::ShowRangeError() {
   // The message names the rule the refused text broke: a name of blanks is
   // no name, and only a name within its other rules can be too long.
-  const std::u16string text = GetText();
-  const std::u16string module = StringModule(m_dataMgr);
+  const WString text = GetText();
+  const WString module = StringModule(m_dataMgr);
   if (text.empty() || IsUnicodeBlankText(text)) {
     CCstMessage_96_forBlankName(m_dataMgr, module, m_dialog, "CustomFormName").Show();
   } else if (!IsAcceptableFormName(text)) {

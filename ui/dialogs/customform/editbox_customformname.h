@@ -5,12 +5,13 @@
 // character rules of the multibyte edit.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxmbcs.h"
 
 namespace Qvpf {
 
 // The custom-form name rule beyond length and characters.
-bool IsAcceptableFormName(const std::u16string& name);
+bool IsAcceptableFormName(const WString& name);
 
 class CEditBox_CustomFormName : public CEditBoxMBCS {
  public:
@@ -20,7 +21,7 @@ class CEditBox_CustomFormName : public CEditBoxMBCS {
   // The delete-key handling first.
   LRESULT SubclassProc(CMsgInfo& message) override;
   LRESULT OnUpdate(CMsgInfo& message) override;
-  bool IsInRange(const std::u16string& text) override;
+  bool IsInRange(const WString& text) override;
   void ShowRangeError() override;
 };
 

@@ -16,7 +16,7 @@ constexpr int kIconSize = 13;
 constexpr LPARAM kSharedRow = 1;
 constexpr LPARAM kLocalRow = 2;
 
-void SetCell(HWND list, int row, int column, const std::u16string& text) {
+void SetCell(HWND list, int row, int column, const WString& text) {
   LVITEMW item{};
   item.iSubItem = column;
   item.pszText = const_cast<LPWSTR>(text.c_str());
@@ -25,9 +25,9 @@ void SetCell(HWND list, int row, int column, const std::u16string& text) {
 
 }  // namespace
 
-std::u16string FormSizeText(const std::u16string& displayName) {
-  const size_t open = displayName.rfind(u'(');
-  if (open == std::u16string::npos) return displayName;
+WString FormSizeText(const WString& displayName) {
+  const size_t open = displayName.rfind(WCH('('));
+  if (open == WString::npos) return displayName;
   if (displayName.size() < open + 2) return {};
   return displayName.substr(open + 1, displayName.size() - open - 2);
 }
@@ -51,7 +51,7 @@ LRESULT CListView_FormList::OnPageActivate(CMsgInfo& message) {
   if (m_controlWindow != nullptr) {
     SetWindowLongPtrW(m_controlWindow, GWL_STYLE, GetWindowLongPtrW(m_controlWindow, GWL_STYLE) | LVS_REPORT);
     SendMessageW(m_controlWindow, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    const std::u16string titles[] = {u"", ResourceString(m_dataMgr, kSecondColumnString),
+    const WString titles[] = {WSTR(""), ResourceString(m_dataMgr, kSecondColumnString),
                                      ResourceString(m_dataMgr, kThirdColumnString)};
     for (int column = 0; column < 3; ++column) {
       LVCOLUMNW header{};
@@ -95,7 +95,7 @@ void CListView_FormList::Fill() {
   if (!m_forms.empty()) {
     if (m_images != nullptr) ImageList_Destroy(m_images);
     m_images = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 1, 0);
-    std::u16string modules;
+    WString modules;
     if (m_images != nullptr && m_dataMgr->QueryResourceOption("Layout", modules)) {
       if (HMODULE module = m_dataMgr->FindResourceModule(modules, kSharedIcon, RT_GROUP_ICON)) {
         auto icon = static_cast<HICON>(
@@ -114,7 +114,7 @@ void CListView_FormList::Fill() {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.iItem = static_cast<int>(row);
-    item.pszText = const_cast<LPWSTR>(u"");
+    item.pszText = const_cast<LPWSTR>(WSTR(""));
     item.iImage = shared ? 0 : 1;
     item.lParam = shared ? kSharedRow : kLocalRow;
     const auto at = static_cast<int>(SendMessageW(m_controlWindow, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));

@@ -19,7 +19,7 @@ class CForm;
 
 // The size part of a display name: from after its last "(" to before its
 // final character; a name without "(" whole.
-std::u16string FormSizeText(const std::u16string& displayName);
+WString FormSizeText(const WString& displayName);
 // Whether a record from the registry can be shown: a name that fits the
 // form name field and a positive size.
 bool IsShowableForm(const FormRecord& form);

@@ -40,7 +40,7 @@ int32_t CSpinEditBox_Decimal_CustomForm::GetMaximum() {
 bool CSpinEditBox_Decimal_CustomForm::HasFocus() { return m_controlWindow != nullptr && GetFocus() == m_controlWindow; }
 
 LRESULT CSpinEditBox_Decimal_CustomForm::OnRefresh(CMsgInfo& message) {
-  const std::u16string text = GetText();
+  const WString text = GetText();
   const bool typing = HasFocus() && text != m_lastText;
   m_lastText = text;
   // The user's typing stays while the edit has the focus.
@@ -54,7 +54,7 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& message) {
   switch (HIWORD(message.wParam)) {
     case EN_KILLFOCUS: return OnKillFocus(message);
     case EN_CHANGE: {
-      const std::u16string text = GetText();
+      const WString text = GetText();
       if (!HasFocus() || text == m_lastText) return 0;
       if (HasCurrentOption(m_dataMgr, "SaveCustomForm", "Disable"))
         m_dataMgr->SetOptionString("SaveCustomForm", "Enable");
@@ -75,13 +75,13 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnDeltaPos(CMsgInfo& message) {
 
 LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& message) {
   if (m_messageShown || m_adapter == nullptr) return 1;
-  std::u16string text = GetText();
+  WString text = GetText();
   if (!IsInvalidText(text)) return CSpinEditBox_Decimal::OnKillFocus(message);
   if (!ShouldCommit(&message)) return 1;
-  const std::u16string entered = text;
+  const WString entered = text;
   const int32_t committed = m_adapter->GetValue();
   SetDlgItemTextW(m_dialog, m_itemId, FormatValue(ToDisplay(committed)).c_str());
-  const std::u16string shown = GetText();
+  const WString shown = GetText();
   int32_t minimum = 0, maximum = 0;
   GetRange(maximum, minimum);
   m_messageShown = true;
@@ -111,7 +111,7 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& message) {
 
 bool CSpinEditBox_Decimal_CustomForm::Validate() {
   if (m_adapter == nullptr) return true;
-  std::u16string text = GetText();
+  WString text = GetText();
   if (IsInvalidText(text) && !HasCurrentOption(m_dataMgr, "DisplayOversizedPaper", "On")) return false;
   // An untouched size keeps its stored value, not the rounding shown.
   if (IsUntouched()) return true;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/dialogs/customform/csthandlers_customform.h"
 #include "ui/dialogs/customform/formrange.h"
 #include "ui/dialogs/customform/withhandler.h"
@@ -34,7 +35,7 @@ class CSpinEditBox_Decimal_CustomForm
   bool HasFocus();
   FormSizeRange Range();
 
-  std::u16string m_lastText;
+  WString m_lastText;
   bool m_messageShown = false;  // re-entry guard of this edit's kill focus
 };
 

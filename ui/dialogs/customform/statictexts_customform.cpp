@@ -21,7 +21,7 @@ constexpr UINT kUnitNames[] = {13093, 20506, 35235};
 // The longest range text the formatter writes, with its NUL.
 constexpr DWORD kRangeCapacity = 512;
 
-std::u16string Number(int32_t value) {
+WString Number(int32_t value) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%d", value);
   return Utf8ToWide(buffer);
@@ -37,28 +37,28 @@ int32_t CurrentUnit(IDataMgr* dataMgr) {
 
 }  // namespace
 
-std::u16string FillInserts(const std::u16string& text, const std::vector<std::u16string>& inserts) {
+WString FillInserts(const WString& text, const std::vector<WString>& inserts) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'%') continue;
-    const char16_t next = text[i + 1];
-    if (next < u'0' || next > u'9') {
+    if (text[i] != WCH('%')) continue;
+    const WCHAR next = text[i + 1];
+    if (next < WCH('0') || next > WCH('9')) {
       ++i;  // "%%", "%n" and the like: the formatter's own escapes
       continue;
     }
     size_t end = i + 1;
     uint32_t number = 0;
-    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9' && number < 100) {
-      number = number * 10 + static_cast<uint32_t>(text[end] - u'0');
+    while (end < text.size() && text[end] >= WCH('0') && text[end] <= WCH('9') && number < 100) {
+      number = number * 10 + static_cast<uint32_t>(text[end] - WCH('0'));
       ++end;
     }
     if (number == 0 || number > inserts.size()) return text;
-    if (end < text.size() && text[end] == u'!') return text;
+    if (end < text.size() && text[end] == WCH('!')) return text;
     i = end - 1;
   }
   std::vector<DWORD_PTR> arguments;
   arguments.reserve(inserts.size());
-  for (const std::u16string& insert : inserts) arguments.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
-  std::u16string result(kRangeCapacity, u'\0');
+  for (const WString& insert : inserts) arguments.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
+  WString result(kRangeCapacity, WCH('\0'));
   const DWORD written =
       FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, text.c_str(), 0, 0, result.data(),
                      kRangeCapacity, reinterpret_cast<va_list*>(arguments.data()));
@@ -67,8 +67,8 @@ std::u16string FillInserts(const std::u16string& text, const std::vector<std::u1
   return result;
 }
 
-std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16string& fractionPattern,
-                                const std::u16string& separator) {
+WString FormatFormLength(int32_t tenths, int32_t unit, const WString& fractionPattern,
+                                const WString& separator) {
   // Points stay with the framework's conversion: it truncates to thousandths
   // of an inch first, so it can be one point below the measure's rounding.
   if (unit == 2) return Number(TenthsMmToPoints(tenths));
@@ -86,14 +86,14 @@ std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16stri
     whole.resize(dot);
   }
   if (tenths < 0) whole.insert(0, 1, '-');
-  std::u16string pattern = fractionPattern;
-  if (const size_t dot = pattern.find(u'.'); dot != std::u16string::npos) pattern.replace(dot, 1, separator);
+  WString pattern = fractionPattern;
+  if (const size_t dot = pattern.find(WCH('.')); dot != WString::npos) pattern.replace(dot, 1, separator);
   return FillInserts(pattern, {Utf8ToWide(whole), Utf8ToWide(fraction)});
 }
 
 LRESULT CStaticText_FormSizeInfo::OnRefresh(CMsgInfo& message) {
   CStaticText::OnRefresh(message);
-  std::u16string text;
+  WString text;
   if (FAILED(m_dataMgr->GetOptionWide("CustomFormSizeInfo", text))) text.clear();
   SetDlgItemTextW(m_dialog, m_itemId, text.c_str());
   return 1;
@@ -110,11 +110,11 @@ bool CStaticText_FormInfo::LoadRange() {
   return true;
 }
 
-std::u16string CStaticText_FormInfo::BuildText(int32_t unit) {
-  const std::u16string pattern = ResourceString(m_dataMgr, kFractionString);
-  std::u16string separator;
-  if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", separator))) separator = u".";
-  const std::u16string unitName = ResourceString(m_dataMgr, kUnitNames[unit]);
+WString CStaticText_FormInfo::BuildText(int32_t unit) {
+  const WString pattern = ResourceString(m_dataMgr, kFractionString);
+  WString separator;
+  if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", separator))) separator = WSTR(".");
+  const WString unitName = ResourceString(m_dataMgr, kUnitNames[unit]);
   auto shown = [&](int32_t value) { return FormatFormLength(value, unit, pattern, separator); };
   return FillInserts(ResourceString(m_dataMgr, kRangeString),
                      {shown(m_minWidth), shown(m_maxWidth), unitName, shown(m_minLength), shown(m_maxLength), unitName});

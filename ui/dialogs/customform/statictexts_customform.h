@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/dialogs/customform/keptformregistry.h"
 #include "ui/display/controls/texts/statictext.h"
 
@@ -16,14 +17,14 @@ namespace Qvpf {
 // message formatter with `inserts` (strings only). A text that names an
 // insert past them, "%0", or an insert with a format of its own ("%1!d!")
 // is returned as it stands, so that nothing is read past the arguments.
-std::u16string FillInserts(const std::u16string& text, const std::vector<std::u16string>& inserts);
+WString FillInserts(const WString& text, const std::vector<WString>& inserts);
 
 // One length (tenths of a millimetre) as the range text shows it: unit 0
 // millimetres with one decimal, 1 inches with two, 2 whole points; numbers
 // with a fraction through `fractionPattern` (string 50128, its first "."
 // standing for `separator`).
-std::u16string FormatFormLength(int32_t tenths, int32_t unit, const std::u16string& fractionPattern,
-                                const std::u16string& separator);
+WString FormatFormLength(int32_t tenths, int32_t unit, const WString& fractionPattern,
+                                const WString& separator);
 
 class CStaticText_FormSizeInfo : public CStaticText, public CKeptFormRegistry {
  public:
@@ -41,13 +42,13 @@ class CStaticText_FormInfo : public CStaticText {
 
   // The range from the description; false when a bound cannot be read.
   bool LoadRange();
-  std::u16string BuildText(int32_t unit);
-  const std::u16string& GetRangeText() const { return m_text; }
+  WString BuildText(int32_t unit);
+  const WString& GetRangeText() const { return m_text; }
 
  private:
   void Show();
 
-  std::u16string m_text;
+  WString m_text;
   int32_t m_unit = 0;
   int32_t m_minLength = 0;
   int32_t m_maxLength = 0;

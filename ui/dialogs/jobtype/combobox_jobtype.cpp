@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/jobtype/combobox_jobtype.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -19,7 +20,7 @@ LRESULT CComboBox_JobType::OnSelEndOk(CMsgInfo& message) {
   // refused one would make the list's next confirmation look like a
   // repeated choice of the current option, which runs its dialog.
   m_adapter->ReadValue();
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   CCstMessage_106(m_dataMgr, module, m_dialog).Show();
   message.PostRefresh();

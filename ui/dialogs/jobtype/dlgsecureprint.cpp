@@ -18,7 +18,7 @@ CDspBase* CDlgSamplePrint::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool 
   return new CDlgSamplePrint(owner, dataMgr, name, permission);
 }
 
-bool CDlgSecurePrint::ReadUserId(IDataMgr* dataMgr, std::u16string& userId) {
+bool CDlgSecurePrint::ReadUserId(IDataMgr* dataMgr, WString& userId) {
   userId.clear();
   if (SUCCEEDED(dataMgr->GetOptionWide("SecurePrintUserID", userId))) return true;
   // The device model answers the wide read of an empty text with a
@@ -45,7 +45,7 @@ LRESULT CDlgSecurePrint::OnInitDialog(CMsgInfo& message) {
 
 LRESULT CDlgSecurePrint::OnOK() {
   if (!Validate()) return 0;
-  std::u16string user;
+  WString user;
   if (FAILED(m_dataMgr->GetOptionWide("SecurePrintUserID", user))) user.clear();
   // Without a user ID readable on opening the dialog has no controls to
   // complete: OK ends it, and the job type's check before Apply finds the
@@ -54,7 +54,7 @@ LRESULT CDlgSecurePrint::OnOK() {
     EndDialog(m_window, IDOK);
     return 1;
   }
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   CCstMessage_07_forNullUserID(m_dataMgr, module, m_window).ShowWithArgs("JobType", JobTypeName());
   return 0;
@@ -64,7 +64,7 @@ LRESULT CDlgSecurePrint::OnCancel() {
   DeactivateControls();
   if (m_dataMgr != nullptr && m_openedUserId.empty() && IsQdnModel() &&
       !CCustomizeInfo(m_dataMgr->GetDeviceModelMgr(), nullptr).IsLocked("JobType")) {
-    std::u16string module;
+    WString module;
     if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
     const std::vector<FeatureOptionPair> pairs{{"JobType", "NormalPrint"}};
     CCstMessage_16(m_dataMgr, module, m_window, pairs).Show();

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/dspdlg.h"
 
 namespace Qvpf {
@@ -24,16 +25,16 @@ class CDlgSecurePrint : public CDspDlg {
   LRESULT OnOK() override;
   LRESULT OnCancel() override;
 
-  const std::u16string& GetOpenedUserId() const { return m_openedUserId; }
+  const WString& GetOpenedUserId() const { return m_openedUserId; }
   // "SecurePrintUserID"; false when it cannot be read (an empty one can).
-  static bool ReadUserId(IDataMgr* dataMgr, std::u16string& userId);
+  static bool ReadUserId(IDataMgr* dataMgr, WString& userId);
 
  protected:
   // The job type the dialog completes, as message 07 names it.
   virtual const char* JobTypeName() const { return "SecurePrint"; }
   bool IsQdnModel();
 
-  std::u16string m_openedUserId;
+  WString m_openedUserId;
   bool m_userIdRead = false;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/jobtype/editbox_secureprintpasscode.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace Qvpf {
 namespace {
 
 bool IsUserIdEmpty(IDataMgr* dataMgr) {
-  std::u16string user;
+  WString user;
   return FAILED(dataMgr->GetOptionWide("SecurePrintUserID", user)) || user.empty();
 }
 
@@ -22,7 +23,7 @@ bool CEditBox_SecurePrintPasscode::Validate() {
   if (IsUserIdEmpty(m_dataMgr)) return true;
   if (!CEditBoxSBCS::Validate()) return false;
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (IsInRange(text) && static_cast<int64_t>(text.size()) >= MinimumLength()) return true;
   ShowRangeErrorGuarded();
   SetFocus(m_controlWindow);

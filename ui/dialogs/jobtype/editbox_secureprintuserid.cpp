@@ -5,7 +5,7 @@
 
 namespace Qvpf {
 
-bool CEditBox_SecurePrintUserID::IsInRange(const std::u16string& text) {
+bool CEditBox_SecurePrintUserID::IsInRange(const WString& text) {
   if (m_adapter == nullptr || !IsValidInput(text)) return false;
   if (ByteLength(text) > m_adapter->GetMaxLength()) return false;
   if (!text.empty() && static_cast<int64_t>(text.size()) < m_adapter->GetMinLength()) return false;

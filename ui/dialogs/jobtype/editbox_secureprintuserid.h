@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxmbcs_userid.h"
 
 namespace Qvpf {
@@ -18,7 +19,7 @@ class CEditBox_SecurePrintUserID : public CEditBoxMBCS_UserID {
 
   // The character check, at most "*MaxLength:" bytes, empty or at least
   // "*MinLength:" characters, not blank.
-  bool IsInRange(const std::u16string& text) override;
+  bool IsInRange(const WString& text) override;
   LRESULT OnUpdate(CMsgInfo& message) override;
 
  protected:

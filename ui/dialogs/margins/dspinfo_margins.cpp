@@ -29,7 +29,7 @@ bool CDspInfo_Margins::SetFeature(const std::string& feature) {
   return layoutChanged || bound;
 }
 
-std::u16string CDspInfo_Margins::GetFeatureDisplayName() {
+WString CDspInfo_Margins::GetFeatureDisplayName() {
   if (!m_displayNameRead) {
     m_displayNameRead = true;
     if (m_dataMgr == nullptr || !m_dataMgr->GetFeatureDisplayNameString(m_layoutFeature, m_layoutDisplayName))

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_value.h"
 
 namespace Qvpf {
@@ -25,13 +26,13 @@ class CDspInfo_Margins : public CDspInfo_Value {
   // layout's feature or the bound one changed.
   bool SetFeature(const std::string& feature) override;
   // The display name of the layout's feature, read once.
-  std::u16string GetFeatureDisplayName() override;
+  WString GetFeatureDisplayName() override;
 
   const std::string& GetLayoutFeature() const { return m_layoutFeature; }
 
  private:
   std::string m_layoutFeature;
-  std::u16string m_layoutDisplayName;
+  WString m_layoutDisplayName;
   bool m_displayNameRead = false;
 };
 

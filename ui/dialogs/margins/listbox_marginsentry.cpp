@@ -10,10 +10,10 @@ constexpr UINT kGeneralEntryString = 35407;
 
 }  // namespace
 
-std::u16string CListBox_MarginsEntry::RowText(const std::string& entry) {
-  std::u16string text;
+WString CListBox_MarginsEntry::RowText(const std::string& entry) {
+  WString text;
   if (entry == "MarginsEntry_OtherSize") {
-    std::u16string module;
+    WString module;
     if (!m_dataMgr->QueryResourceOption("String", module) ||
         !m_dataMgr->LoadResourceString(module, kGeneralEntryString, text))
       text.clear();
@@ -33,13 +33,13 @@ std::u16string CListBox_MarginsEntry::RowText(const std::string& entry) {
   return text;
 }
 
-std::u16string CListBox_MarginsEntry::ItemText(unsigned option) {
-  return m_adapter != nullptr ? RowText(m_adapter->GetOptionName(option)) : std::u16string();
+WString CListBox_MarginsEntry::ItemText(unsigned option) {
+  return m_adapter != nullptr ? RowText(m_adapter->GetOptionName(option)) : WString();
 }
 
 void CListBox_MarginsEntry::DrawItemText(DRAWITEMSTRUCT& item) {
   if (m_adapter == nullptr) return;
-  const std::u16string text = ItemText(m_adapter->GetOptionIndexOfVisible(item.itemID));
+  const WString text = ItemText(m_adapter->GetOptionIndexOfVisible(item.itemID));
   SetBkMode(item.hDC, TRANSPARENT);
   RECT rect = item.rcItem;
   rect.left += GetSystemMetrics(SM_CXSMICON) + 1;
@@ -53,9 +53,9 @@ LRESULT CListBox_MarginsEntry::OnRefresh(CMsgInfo& message) {
   const int rows = static_cast<int>(SendMessageW(m_controlWindow, LB_GETCOUNT, 0, 0));
   const LRESULT selected = SendMessageW(m_controlWindow, LB_GETCURSEL, 0, 0);
   for (int row = 0; row < rows; ++row) {
-    const std::u16string text = ItemText(m_adapter->GetOptionIndexOfVisible(static_cast<unsigned>(row)));
+    const WString text = ItemText(m_adapter->GetOptionIndexOfVisible(static_cast<unsigned>(row)));
     const LRESULT length = SendMessageW(m_controlWindow, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-    std::u16string held(length > 0 ? static_cast<size_t>(length) : 0, u'\0');
+    WString held(length > 0 ? static_cast<size_t>(length) : 0, WCH('\0'));
     if (length > 0) SendMessageW(m_controlWindow, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(held.data()));
     if (held == text) continue;
     SendMessageW(m_controlWindow, LB_DELETESTRING, static_cast<WPARAM>(row), 0);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/lists/listbox.h"
 
 namespace Qvpf {
@@ -17,10 +18,10 @@ class CListBox_MarginsEntry : public CListBox {
 
   LRESULT OnRefresh(CMsgInfo& message) override;
   void DrawItemText(DRAWITEMSTRUCT& item) override;
-  std::u16string ItemText(unsigned option) override;
+  WString ItemText(unsigned option) override;
 
   // The text of the row for the option `entry` of "MarginsEntryList".
-  std::u16string RowText(const std::string& entry);
+  WString RowText(const std::string& entry);
 };
 
 }  // namespace Qvpf

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/margins/spineditbox_printmargins.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -121,7 +122,7 @@ void CSpinEditBox_PrintMargins::SetValue(int32_t display) {
 }
 
 void CSpinEditBox_PrintMargins::ShowPaperMessage() {
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   m_messageShown = true;
   CCstMessage_50(m_dataMgr, module, m_dialog).Show();
@@ -135,7 +136,7 @@ void CSpinEditBox_PrintMargins::ShowCommitted() {
 LRESULT CSpinEditBox_PrintMargins::OnKillFocus(CMsgInfo& message) {
   if (m_messageShown || m_adapter == nullptr) return 1;
   if (!SpecifyMargins()) return 0;
-  std::u16string text = GetText();
+  WString text = GetText();
   const bool invalid = IsInvalidText(text);
   if (invalid) {
     if (ShouldCommit(&message)) {
@@ -168,7 +169,7 @@ bool CSpinEditBox_PrintMargins::Validate() {
   if (m_adapter == nullptr) return true;
   const DisplayState state = GetState();
   if (state == kDspChecked || state == kDspDisabled || state == kDspHidden) return true;
-  std::u16string text = GetText();
+  WString text = GetText();
   const bool invalid = IsInvalidText(text);
   if (invalid || ExceedsPaper(FromDisplay(m_value))) {
     m_errorShown = true;

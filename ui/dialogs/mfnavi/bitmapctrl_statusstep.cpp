@@ -19,7 +19,7 @@ CBitmapCtrl_StatusStep::CBitmapCtrl_StatusStep(CSystemUIInfo* owner, IDataMgr* d
 }
 
 void CBitmapCtrl_StatusStep::PlaceCaption() {
-  std::u16string layout;
+  WString layout;
   if (!m_dataMgr->QueryResourceOption("Layout", layout)) return;
   HMODULE module = m_dataMgr->FindResourceModule(layout, kMFNaviStepSizeBitmap, RT_BITMAP);
   if (module == nullptr) return;

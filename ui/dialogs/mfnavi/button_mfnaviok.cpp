@@ -5,9 +5,9 @@
 
 namespace Qvpf {
 
-std::u16string CButton_MFNaviOk::GetTitleText() {
-  std::u16string modules;
-  std::u16string caption;
+WString CButton_MFNaviOk::GetTitleText() {
+  WString modules;
+  WString caption;
   if (!m_dataMgr->QueryResourceOption("String", modules)) modules.clear();
   if (!m_dataMgr->LoadResourceString(modules, kMFNaviFinishString, caption)) caption.clear();
   m_caption = FitMFNaviText(std::move(caption));

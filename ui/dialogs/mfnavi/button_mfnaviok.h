@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -20,14 +21,14 @@ class CButton_MFNaviOk : public CButton {
   // Shown and enabled on "page3", hidden and disabled otherwise; 1.
   LRESULT OnRefresh(CMsgInfo& message) override;
   // String 31196; empty when it cannot be loaded.
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 
-  const std::u16string& Caption() const { return m_caption; }
+  const WString& Caption() const { return m_caption; }
 
  private:
   void Show(bool shown);
 
-  std::u16string m_caption;
+  WString m_caption;
 };
 
 }  // namespace Qvpf

@@ -6,7 +6,7 @@
 
 namespace Qvpf {
 
-std::u16string FitMFNaviText(std::u16string text) {
+WString FitMFNaviText(WString text) {
   const size_t room = kMFNaviTextChars - 1;
   if (text.size() <= room) return text;
   size_t keep = room;
@@ -16,8 +16,8 @@ std::u16string FitMFNaviText(std::u16string text) {
   return text;
 }
 
-std::u16string LoadMFNaviString(IDataMgr* dataMgr, UINT id) {
-  std::u16string text;
+WString LoadMFNaviString(IDataMgr* dataMgr, UINT id) {
+  WString text;
   if (dataMgr == nullptr || !dataMgr->LoadDescriptionString(id, text)) return {};
   return FitMFNaviText(std::move(text));
 }

@@ -15,10 +15,10 @@ class IDataMgr;
 inline constexpr size_t kMFNaviTextChars = 257;
 
 // `text` cut to what the buffer holds, never inside a surrogate pair.
-std::u16string FitMFNaviText(std::u16string text);
+WString FitMFNaviText(WString text);
 // A string of the description's default string table, fitted; empty when
 // it cannot be loaded.
-std::u16string LoadMFNaviString(IDataMgr* dataMgr, UINT id);
+WString LoadMFNaviString(IDataMgr* dataMgr, UINT id);
 // Moves the item down by half the room its text leaves and gives it the
 // text's height (DT_CALCRECT | DT_WORDBREAK | DT_CENTER in the item's
 // font); nothing when the text fills the item or there is no item.

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/mfnavi/statictext_guidancetext.h"
 
 #include <string>
@@ -20,7 +21,7 @@ LRESULT CStaticText_GuidanceText::OnRefresh(CMsgInfo&) {
   }
   if (m_itemId == kMFNaviGuidanceTextItem && m_controlWindow != nullptr) {
     std::string guidance;
-    std::u16string name;
+    WString name;
     if (FAILED(m_dataMgr->GetOptionString("MFNaviGuidance", guidance)) ||
         !m_dataMgr->GetOptionDisplayNameString("MFNaviGuidance", guidance, name))
       name.clear();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
@@ -22,10 +23,10 @@ class CStaticText_StatusStep : public CStaticText {
 
   // 31117, 31118, 31119 by name; 0 for another name.
   static UINT CaptionStringOf(const std::string& name);
-  const std::u16string& Caption() const { return m_caption; }
+  const WString& Caption() const { return m_caption; }
 
  private:
-  std::u16string m_caption;
+  WString m_caption;
 };
 
 }  // namespace Qvpf

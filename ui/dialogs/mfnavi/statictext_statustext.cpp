@@ -4,7 +4,7 @@
 
 namespace Qvpf {
 
-std::u16string CStaticText_StatusText::TextFor(const std::string& status) {
+WString CStaticText_StatusText::TextFor(const std::string& status) {
   if (status == "page1") return LoadMFNaviString(m_dataMgr, 31114);
   if (status == "page2") return LoadMFNaviString(m_dataMgr, 31115);
   if (status == "page3") return LoadMFNaviString(m_dataMgr, 31116);

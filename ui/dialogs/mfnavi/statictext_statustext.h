@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/dialogs/mfnavi/statictext_windowcolor.h"
 
 namespace Qvpf {
@@ -22,7 +23,7 @@ class CStaticText_StatusText : public CStaticText_WindowColor {
   LRESULT OnRefresh(CMsgInfo& message) override;
 
   // The explanation of a status; empty for any other.
-  std::u16string TextFor(const std::string& status);
+  WString TextFor(const std::string& status);
 };
 
 }  // namespace Qvpf

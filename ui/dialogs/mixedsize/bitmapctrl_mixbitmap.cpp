@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/mixedsize/bitmapctrl_mixbitmap.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -39,7 +40,7 @@ int32_t CBitmapCtrl_MixBitmap::Fallback() {
 }
 
 uint32_t CBitmapCtrl_MixBitmap::GetImageId() {
-  std::u16string dll;
+  WString dll;
   UINT box = 0;
   const bool checked = m_dataMgr->GetResource("CHK_D010_EnableMixSizePrint", "Resource", dll, box) &&
                        IsDlgButtonChecked(m_dialog, static_cast<int>(box)) == BST_CHECKED;

@@ -15,8 +15,8 @@ std::string OptionOrEmpty(IDataMgr* dataMgr, const char* feature) {
 
 }  // namespace
 
-std::u16string CStaticText_MixPageInfo::InfoText(const char* feature) {
-  std::u16string text;
+WString CStaticText_MixPageInfo::InfoText(const char* feature) {
+  WString text;
   if (!m_dataMgr->GetFeatureDisplayNameString(feature, text)) text.clear();
   return text;
 }
@@ -33,7 +33,7 @@ bool CStaticText_MixPageInfo::IsOrientationValue(const std::string& text) {
   return text == "Portrait" || text == "Landscape";
 }
 
-bool CStaticText_MixPageInfo::SetInfoText(const std::u16string& text) {
+bool CStaticText_MixPageInfo::SetInfoText(const WString& text) {
   if (m_controlWindow != nullptr) SetWindowTextW(m_controlWindow, text.c_str());
   UpdateState();
   return true;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
@@ -22,12 +23,12 @@ class CStaticText_MixPageInfo : public CStaticText {
   virtual bool IsBigPaper(const std::string& paper);
   // "Portrait" or "Landscape".
   virtual bool IsOrientationValue(const std::string& text);
-  virtual bool SetInfoText(const std::u16string& text);
+  virtual bool SetInfoText(const WString& text);
   virtual bool SelectSmallPaperInfo(const std::string& rotation);
   virtual bool SelectBigPaperInfo(const std::string& rotation);
 
  private:
-  std::u16string InfoText(const char* feature);
+  WString InfoText(const char* feature);
   // The table of both paper classes: B when exactly one of "the rotation
   // names an orientation" and "crossed" holds.
   bool SelectInfo(const std::string& rotation, bool crossed);

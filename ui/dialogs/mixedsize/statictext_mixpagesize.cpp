@@ -10,7 +10,7 @@ LRESULT CStaticText_MixPageSize::OnRefresh(CMsgInfo&) {
   GetChangeFlags();
   SetTitleText();
   std::string paper, partner;
-  std::u16string text;
+  WString text;
   if (SUCCEEDED(m_dataMgr->GetOptionString("PaperSize", paper)) && GetMixedSizePartnerPaper(paper, partner) &&
       !m_dataMgr->GetOptionDisplayNameString("PaperSize", partner, text))
     text.clear();

@@ -12,7 +12,7 @@
 namespace Qvpf {
 
 LRESULT CSpinEditBox_SheetsPerSubsets::OnKillFocus(CMsgInfo& message) {
-  std::u16string former;
+  WString former;
   const bool formerRead = SUCCEEDED(m_dataMgr->GetOptionWide("SheetsPerSubsets", former));
   const LRESULT result = CSpinEditBox::OnKillFocus(message);
   if (!IsSheetsPerSubsetOverMax(m_dataMgr)) return result;
@@ -25,7 +25,7 @@ LRESULT CSpinEditBox_SheetsPerSubsets::OnKillFocus(CMsgInfo& message) {
                                                   {"BookletFinishing", "FoldAndStaple", kCstNormal}};
   const std::vector<ConstraintSolution> changes = {{"BookletFinishing", "Off", kCstNormal},
                                                    {"FoldingType", "Off", kCstNormal}};
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   CCstMessage_08 question(m_dataMgr, module, m_dialog);
   if (question.ConfirmChanges("SheetsPerSubsets", sheets, causes, changes)) {

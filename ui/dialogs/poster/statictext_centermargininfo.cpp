@@ -14,12 +14,12 @@ constexpr size_t kInfoTextCapacity = 256;
 
 LRESULT CStaticText_CenterMarginInfo::OnRefresh(CMsgInfo&) {
   GetChangeFlags();
-  std::u16string text;
+  WString text;
   std::string option;
   if (SUCCEEDED(m_dataMgr->GetOptionString("MaxBookletNumber", option))) {
-    std::u16string name;
+    WString name;
     if (!m_dataMgr->GetOptionDisplayNameString("MaxBookletNumber", option, name)) name.clear();
-    std::u16string format;
+    WString format;
     if (!m_dataMgr->GetFeatureDisplayNameString("CenterMarginInfo", format)) format.clear();
     text = FormatStringArgs(format, {name}, kInfoTextCapacity);
   }

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/separators/dlgseparatorscovers.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -22,7 +23,7 @@ LRESULT CDlgSeparatorsCovers::OnOK() {
     WCHAR text[kSeparatorTextLimit + 1] = {};
     if (edit != nullptr) GetWindowTextW(edit, text, static_cast<int>(kSeparatorTextLimit + 1));
     if (text[0] == 0) {
-      std::u16string module;
+      WString module;
       if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
       CCstMessage_68(m_dataMgr, module, m_window).Show();
       if (edit != nullptr) SetFocus(edit);

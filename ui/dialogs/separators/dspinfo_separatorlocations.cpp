@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/dialogs/separators/dspinfo_separatorlocations.h"
 
 #include <vector>
@@ -5,7 +6,7 @@
 namespace Qvpf {
 
 bool CDspInfo_SeparatorLocations::ReadValue() {
-  const std::u16string stored = SeparatorLocationsToText(m_locations, m_dataMgr);
+  const WString stored = SeparatorLocationsToText(m_locations, m_dataMgr);
   if (stored.empty()) m_value.clear();
   if (!m_value.empty()) return false;
   m_value = stored;

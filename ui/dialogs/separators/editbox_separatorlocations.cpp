@@ -14,7 +14,7 @@ namespace Qvpf {
 void ShowSeparatorLocationsError(CEditBox* edit, int32_t code) {
   if (edit == nullptr || code == kSeparatorListValid) return;
   IDataMgr* dataMgr = edit->GetDataMgr();
-  std::u16string module;
+  WString module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
   if (code == kSeparatorListTooMany) {
     CCstMessage_70(dataMgr, module, edit->GetDialogWindow()).Show();
@@ -38,13 +38,13 @@ bool CEditBox_SeparatorLocations::Initialize(CToolTip* toolTip) {
   return true;
 }
 
-std::u16string CEditBox_SeparatorLocations::GetText() {
-  std::u16string text = CEditBoxSBCS::GetText();
+WString CEditBox_SeparatorLocations::GetText() {
+  WString text = CEditBoxSBCS::GetText();
   if (text.size() > kSeparatorTextLimit) text.resize(kSeparatorTextLimit);
   return text;
 }
 
-bool CEditBox_SeparatorLocations::CheckAndStore(const std::u16string& text) {
+bool CEditBox_SeparatorLocations::CheckAndStore(const WString& text) {
   std::vector<int32_t> numbers;
   const int32_t code = ParseSeparatorLocations(text, numbers);
   if (code == kSeparatorListValid) {
@@ -52,7 +52,7 @@ bool CEditBox_SeparatorLocations::CheckAndStore(const std::u16string& text) {
     m_adapter->WriteValue();
     return true;
   }
-  const std::u16string stored = SeparatorLocationsToText(SeparatorLocationFeatures(), m_dataMgr);
+  const WString stored = SeparatorLocationsToText(SeparatorLocationFeatures(), m_dataMgr);
   m_adapter->SetText(stored);
   SetText(stored);
   // The message takes the focus and gives it back: that must not check

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
@@ -25,11 +26,11 @@ class CEditBox_SeparatorLocations : public CEditBoxSBCS {
   bool Validate() override;
   LRESULT OnKillFocus(CMsgInfo& message) override;
   // At most kSeparatorTextLimit characters of the window text.
-  std::u16string GetText() override;
+  WString GetText() override;
 
  private:
   // Stores a valid `text`; refuses any other as the class comment says.
-  bool CheckAndStore(const std::u16string& text);
+  bool CheckAndStore(const WString& text);
 };
 
 // The message of a list code: 68 for codes 1 to 3, 70 for code 4, none

@@ -7,7 +7,7 @@
 namespace Qvpf {
 namespace {
 
-bool IsLocationDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsLocationDigit(WCHAR c) { return c >= WCH('0') && c <= WCH('9'); }
 
 }  // namespace
 
@@ -24,14 +24,14 @@ const std::array<std::string, kSeparatorLocationCount>& SeparatorLocationFeature
   return names;
 }
 
-int32_t ParseSeparatorLocations(const std::u16string& text, std::vector<int32_t>& numbers) {
+int32_t ParseSeparatorLocations(const WString& text, std::vector<int32_t>& numbers) {
   numbers.clear();
   if (text.empty()) return kSeparatorListValid;
-  if (std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsLocationDigit(c) && c != u','; }))
+  if (std::any_of(text.begin(), text.end(), [](WCHAR c) { return !IsLocationDigit(c) && c != WCH(','); }))
     return kSeparatorListBadCharacter;
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u','; })) return kSeparatorListNoNumber;
+  if (std::all_of(text.begin(), text.end(), [](WCHAR c) { return c == WCH(','); })) return kSeparatorListNoNumber;
   for (size_t i = 0; i < text.size();) {
-    if (text[i] == u',') {
+    if (text[i] == WCH(',')) {
       ++i;
       continue;
     }
@@ -39,7 +39,7 @@ int32_t ParseSeparatorLocations(const std::u16string& text, std::vector<int32_t>
     // stops growing there, so no run of digits can overflow.
     int32_t value = 0;
     for (; i < text.size() && IsLocationDigit(text[i]); ++i)
-      if (value <= kSeparatorLocationMax) value = value * 10 + (text[i] - u'0');
+      if (value <= kSeparatorLocationMax) value = value * 10 + (text[i] - WCH('0'));
     if (value < kSeparatorLocationMin || value > kSeparatorLocationMax) return kSeparatorListOutOfRange;
     numbers.push_back(value);
   }
@@ -47,15 +47,15 @@ int32_t ParseSeparatorLocations(const std::u16string& text, std::vector<int32_t>
   return kSeparatorListValid;
 }
 
-std::u16string SeparatorLocationsToText(const std::array<std::string, kSeparatorLocationCount>& features,
+WString SeparatorLocationsToText(const std::array<std::string, kSeparatorLocationCount>& features,
                                         IDataMgr* dataMgr) {
-  std::u16string text;
+  WString text;
   if (dataMgr == nullptr) return text;
   for (const std::string& feature : features) {
     int32_t value = 0;
     if (FAILED(dataMgr->GetOptionInt(feature, value)) || value == 0) continue;
-    if (!text.empty()) text += u',';
-    for (char c : std::to_string(value)) text += static_cast<char16_t>(c);
+    if (!text.empty()) text += WCH(',');
+    for (char c : std::to_string(value)) text += static_cast<WCHAR>(c);
   }
   return text;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class IDataMgr;
@@ -35,11 +37,11 @@ const std::array<std::string, kSeparatorLocationCount>& SeparatorLocationFeature
 // Checks a typed list and collects its numbers in typed order (empty
 // groups skipped, repeats kept). On code 3 the numbers before the bad one
 // stay in `numbers`.
-int32_t ParseSeparatorLocations(const std::u16string& text, std::vector<int32_t>& numbers);
+int32_t ParseSeparatorLocations(const WString& text, std::vector<int32_t>& numbers);
 
 // The stored list as text: the values other than 0 in feature order,
 // joined by "," without blanks; empty when all are 0.
-std::u16string SeparatorLocationsToText(const std::array<std::string, kSeparatorLocationCount>& features,
+WString SeparatorLocationsToText(const std::array<std::string, kSeparatorLocationCount>& features,
                                         IDataMgr* dataMgr);
 
 // Writes a parsed list: sorted ascending into the first features, 0 into

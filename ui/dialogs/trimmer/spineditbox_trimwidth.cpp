@@ -33,8 +33,8 @@ void CSpinEditBox_TrimWidth::RefreshContent(uint32_t flags, bool valueChanged) {
 
 void CSpinEditBox_TrimWidth::ShowRangeError() {
   if (m_adapter == nullptr) return;
-  std::u16string name = StripAccelerator(FormatText(m_adapter->GetFeatureDisplayName()));
-  name = name.substr(0, std::min(name.find(u"%s"), name.find_first_of(u"\r\n")));
+  WString name = StripAccelerator(FormatText(m_adapter->GetFeatureDisplayName()));
+  name = name.substr(0, std::min(name.find(WSTR("%s")), name.find_first_of(WSTR("\r\n"))));
   int32_t maximum = 0;
   int32_t minimum = 0;
   GetRange(maximum, minimum);

@@ -19,16 +19,16 @@ int32_t TenthsMmToHundredthsInch(int32_t tenths) {
   return SaturateToInt32(tenths < 0 ? -hundredths : hundredths);
 }
 
-std::u16string FormatTrimLength(int32_t value, bool inches, const std::u16string& separator) {
+WString FormatTrimLength(int32_t value, bool inches, const WString& separator) {
   const int64_t m = value < 0 ? -int64_t{value} : int64_t{value};
   char text[32];
   if (inches)
     std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(m / 100), static_cast<long long>(m % 100));
   else
     std::snprintf(text, sizeof text, "%lld.%1lld", static_cast<long long>(m / 10), static_cast<long long>(m % 10));
-  std::u16string out = Utf8ToWide(text);
-  const size_t point = out.find(u'.');
-  if (point != std::u16string::npos) out.replace(point, 1, separator);
+  WString out = Utf8ToWide(text);
+  const size_t point = out.find(WCH('.'));
+  if (point != WString::npos) out.replace(point, 1, separator);
   return out;
 }
 
@@ -52,11 +52,11 @@ LRESULT CStaticText_DisplayTrimWidth::OnRefresh(CMsgInfo&) {
     minimum = TenthsMmToHundredthsInch(minimum);
     maximum = TenthsMmToHundredthsInch(maximum);
   }
-  std::u16string separator;
-  if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", separator)) || separator.empty()) separator = u".";
-  std::u16string unitName;
+  WString separator;
+  if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", separator)) || separator.empty()) separator = WSTR(".");
+  WString unitName;
   if (!m_dataMgr->GetFeatureDisplayNameString(inches ? "Units_Inches" : "Units_Millimeter", unitName)) unitName.clear();
-  std::u16string format;
+  WString format;
   if (!m_dataMgr->GetFeatureDisplayNameString("InputRange", format)) format.clear();
   m_displayText = FormatStringArgs(
       format, {FormatTrimLength(minimum, inches, separator), FormatTrimLength(maximum, inches, separator), unitName},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
@@ -16,7 +17,7 @@ int32_t TenthsMmToHundredthsInch(int32_t tenths);
 
 // A range end without its sign: millimetres "%d.%1d" of tenths, inches
 // "%d.%02d" of hundredths, the point replaced by `separator`.
-std::u16string FormatTrimLength(int32_t value, bool inches, const std::u16string& separator);
+WString FormatTrimLength(int32_t value, bool inches, const WString& separator);
 
 class CStaticText_DisplayTrimWidth : public CStaticText {
  public:

@@ -24,17 +24,17 @@ LRESULT CStaticText_TrimmingSize::OnRefresh(CMsgInfo&) {
   const bool inches = units == "Inches";
   int32_t width = 0;
   if (FAILED(m_dataMgr->GetOptionInt("TrimWidth", width))) width = 0;
-  std::u16string separator;
-  if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", separator)) || separator.empty()) separator = u".";
-  const std::u16string number =
+  WString separator;
+  if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", separator)) || separator.empty()) separator = WSTR(".");
+  const WString number =
       inches ? CEditBox_Decimal::FormatDecimal(TenthsMmToHundredthsInch(width), 100, 2, separator, false)
              : CEditBox_Decimal::FormatDecimal(width, 10, 1, separator, false);
-  const std::u16string unit = inches ? u"\"" : u"mm";
-  std::u16string format;
+  const WString unit = inches ? WSTR("\"") : WSTR("mm");
+  WString format;
   if (m_adapter != nullptr) format = m_adapter->GetFeatureDisplayName();
-  std::u16string text;
+  WString text;
   if (!format.empty()) {
-    static const char16_t kEmpty[] = u"";
+    static const WCHAR kEmpty[] = WSTR("");
     std::vector<DWORD_PTR> inserts(kInsertSlots, reinterpret_cast<DWORD_PTR>(kEmpty));
     inserts[0] = reinterpret_cast<DWORD_PTR>(number.c_str());
     inserts[1] = reinterpret_cast<DWORD_PTR>(unit.c_str());

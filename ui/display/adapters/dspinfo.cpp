@@ -62,13 +62,13 @@ bool CDspInfo::Refresh(const std::string& feature) {
 bool CDspInfo::ChangeValue(CCstMessageCreator*, int32_t) { return false; }
 bool CDspInfo::ChangeSelection(CCstMessageCreator*, unsigned) { return false; }
 std::string CDspInfo::GetOptionName(unsigned) { return m_optionName; }
-std::u16string CDspInfo::GetOptionDisplayName(unsigned) { return m_text; }
+WString CDspInfo::GetOptionDisplayName(unsigned) { return m_text; }
 OptionState CDspInfo::GetOptionState(unsigned) { return kDspNormal; }
 void CDspInfo::SetCurrentIndex(unsigned) {}
 unsigned CDspInfo::CountVisibleOptions(unsigned) { return 0; }
 unsigned CDspInfo::GetOptionIndexOfVisible(unsigned) { return 0; }
-unsigned CDspInfo::FindOption(const std::u16string&) { return 0; }
-void CDspInfo::SetText(const std::u16string&) {}
+unsigned CDspInfo::FindOption(const WString&) { return 0; }
+void CDspInfo::SetText(const WString&) {}
 void CDspInfo::SetValue(int32_t) {}
 
 ICstHandler* CDspInfo::GetConstraintSource() {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class CCstMessageCreator;
@@ -55,25 +57,25 @@ class CDspInfo {
   virtual bool ChangeSelection(CCstMessageCreator* creator, unsigned visibleIndex);
   // 10-12
   virtual std::string GetFeatureName() { return m_feature; }
-  virtual std::u16string GetFeatureDisplayName() { return m_displayName; }
+  virtual WString GetFeatureDisplayName() { return m_displayName; }
   virtual DisplayState GetState() { return m_state; }
   // 13-22: the options. Past the list the getters answer an empty name and
   // state 0.
   virtual unsigned GetOptionCount() { return 0; }
   virtual std::string GetOptionName(unsigned index);
-  virtual std::u16string GetOptionDisplayName(unsigned index);
+  virtual WString GetOptionDisplayName(unsigned index);
   virtual OptionState GetOptionState(unsigned index);
   virtual unsigned GetCurrentIndex() { return 0; }
   virtual void SetCurrentIndex(unsigned index);
   virtual unsigned CountVisibleOptions(unsigned count);
   virtual unsigned GetOptionIndexOfVisible(unsigned visible);
-  virtual unsigned FindOption(const std::u16string& displayName);
+  virtual unsigned FindOption(const WString& displayName);
   virtual unsigned GetNextSelectableOption() { return 0; }
   // 23-30: the limits and the text or number.
   virtual int32_t GetMaxLength() { return 0; }
   virtual int32_t GetMinLength() { return 0; }
-  virtual std::u16string GetText() { return m_text; }
-  virtual void SetText(const std::u16string& text);
+  virtual WString GetText() { return m_text; }
+  virtual void SetText(const WString& text);
   virtual int32_t GetMaxValue() { return 0; }
   virtual int32_t GetMinValue() { return 0; }
   virtual int32_t GetValue() { return 0; }
@@ -93,12 +95,12 @@ class CDspInfo {
   IDataMgr* m_dataMgr;
   ICstHandler* m_override;
   std::string m_feature;
-  std::u16string m_displayName;
+  WString m_displayName;
   DisplayState m_state = kDspNormal;
   // What the base's option and text operations answer; a derived adapter
   // may fill them.
   std::string m_optionName;
-  std::u16string m_text;
+  WString m_text;
 };
 
 }  // namespace Qvpf

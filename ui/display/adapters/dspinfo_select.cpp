@@ -125,8 +125,8 @@ std::string CDspInfo_Select::GetOptionName(unsigned index) {
   return index < m_options.size() ? m_options[index].keyword : std::string();
 }
 
-std::u16string CDspInfo_Select::GetOptionDisplayName(unsigned index) {
-  return index < m_options.size() ? m_options[index].displayName : std::u16string();
+WString CDspInfo_Select::GetOptionDisplayName(unsigned index) {
+  return index < m_options.size() ? m_options[index].displayName : WString();
 }
 
 OptionState CDspInfo_Select::GetOptionState(unsigned index) {
@@ -150,7 +150,7 @@ unsigned CDspInfo_Select::GetOptionIndexOfVisible(unsigned visible) {
   return 0;
 }
 
-unsigned CDspInfo_Select::FindOption(const std::u16string& displayName) {
+unsigned CDspInfo_Select::FindOption(const WString& displayName) {
   for (size_t i = 0; i < m_options.size(); ++i) {
     if (m_options[i].displayName == displayName) return static_cast<unsigned>(i);
   }
@@ -170,7 +170,7 @@ unsigned CDspInfo_Select::GetNextSelectableOption() {
   return m_current;
 }
 
-void CDspInfo_Select::AddOption(const std::string& keyword, const std::u16string& displayName, OptionState state) {
+void CDspInfo_Select::AddOption(const std::string& keyword, const WString& displayName, OptionState state) {
   m_options.push_back({keyword, displayName, state});
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo.h"
 
 namespace Qvpf {
@@ -15,7 +16,7 @@ class CDspInfo_Select : public CDspInfo {
  public:
   struct OptionEntry {
     std::string keyword;
-    std::u16string displayName;
+    WString displayName;
     OptionState state = kDspNormal;
   };
 
@@ -35,7 +36,7 @@ class CDspInfo_Select : public CDspInfo {
   bool ChangeSelection(CCstMessageCreator* creator, unsigned visibleIndex) override;
   unsigned GetOptionCount() override { return static_cast<unsigned>(m_options.size()); }
   std::string GetOptionName(unsigned index) override;
-  std::u16string GetOptionDisplayName(unsigned index) override;
+  WString GetOptionDisplayName(unsigned index) override;
   OptionState GetOptionState(unsigned index) override;
   unsigned GetCurrentIndex() override { return m_current; }
   void SetCurrentIndex(unsigned index) override { m_current = index; }
@@ -45,13 +46,13 @@ class CDspInfo_Select : public CDspInfo {
   // there is none.
   unsigned GetOptionIndexOfVisible(unsigned visible) override;
   // The first entry with exactly this display name; 0 when none has it.
-  unsigned FindOption(const std::u16string& displayName) override;
+  unsigned FindOption(const WString& displayName) override;
   // The next entry after the current one (wrapping) in state 0 or 1; the
   // current index when there is none.
   unsigned GetNextSelectableOption() override;
 
   // 33-36
-  virtual void AddOption(const std::string& keyword, const std::u16string& displayName, OptionState state);
+  virtual void AddOption(const std::string& keyword, const WString& displayName, OptionState state);
   virtual void ClearOptions();
   // Replaces the list when the collected one differs in count, keywords or
   // display names; the current index is kept.

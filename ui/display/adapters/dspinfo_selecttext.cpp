@@ -13,7 +13,7 @@ bool CDspInfo_SelectText::SetFeature(const std::string& feature) {
 }
 
 bool CDspInfo_SelectText::ReadValue() {
-  std::u16string text;
+  WString text;
   if (m_dataMgr != nullptr && FAILED(m_dataMgr->GetOptionWide(m_feature, text))) text.clear();
   m_current = GetOptionCount();
   if (text == m_value) return false;
@@ -29,7 +29,7 @@ bool CDspInfo_SelectText::ReadValue() {
 
 bool CDspInfo_SelectText::WriteValue() {
   if (m_dataMgr == nullptr) return false;
-  std::u16string text;
+  WString text;
   if (FAILED(m_dataMgr->GetOptionWide(m_feature, text))) text.clear();
   if (text == m_value) return false;
   return SUCCEEDED(WriteTextOption(m_dataMgr, m_feature, m_value));

@@ -3,6 +3,7 @@
 // if any, is the current one.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
@@ -18,13 +19,13 @@ class CDspInfo_SelectText : public CDspInfo_Select {
   bool WriteValue() override;
   int32_t GetMaxLength() override { return m_maxLength; }
   int32_t GetMinLength() override { return m_minLength; }
-  std::u16string GetText() override { return m_value; }
-  void SetText(const std::u16string& text) override { m_value = text; }
+  WString GetText() override { return m_value; }
+  void SetText(const WString& text) override { m_value = text; }
 
  private:
   int32_t m_maxLength = 0;
   int32_t m_minLength = 0;
-  std::u16string m_value;
+  WString m_value;
 };
 
 }  // namespace Qvpf

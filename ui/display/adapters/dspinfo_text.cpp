@@ -12,7 +12,7 @@ bool CDspInfo_Text::SetFeature(const std::string& feature) {
 }
 
 bool CDspInfo_Text::ReadValue() {
-  std::u16string text;
+  WString text;
   if (m_dataMgr != nullptr && FAILED(m_dataMgr->GetOptionWide(m_feature, text))) text.clear();
   if (text == m_value) return false;
   m_value = std::move(text);
@@ -21,7 +21,7 @@ bool CDspInfo_Text::ReadValue() {
 
 bool CDspInfo_Text::WriteValue() {
   if (m_dataMgr == nullptr) return false;
-  std::u16string text;
+  WString text;
   if (FAILED(m_dataMgr->GetOptionWide(m_feature, text))) text.clear();
   if (text == m_value) return false;
   // A refused text is not reported as written: the box keeps what the
@@ -29,7 +29,7 @@ bool CDspInfo_Text::WriteValue() {
   return SUCCEEDED(WriteTextOption(m_dataMgr, m_feature, m_value));
 }
 
-HRESULT WriteTextOption(IDataMgr* dataMgr, const std::string& feature, const std::u16string& text) {
+HRESULT WriteTextOption(IDataMgr* dataMgr, const std::string& feature, const WString& text) {
   if (dataMgr == nullptr) return E_FAIL;
   return text.empty() ? dataMgr->SetOptionString(feature, std::string()) : dataMgr->SetOptionWide(feature, text);
 }

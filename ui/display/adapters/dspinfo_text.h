@@ -2,6 +2,7 @@
 // constraints), and its length limits from "*MaxLength:" and "*MinLength:".
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo.h"
 
 namespace Qvpf {
@@ -15,13 +16,13 @@ class CDspInfo_Text : public CDspInfo {
   bool WriteValue() override;
   int32_t GetMaxLength() override { return m_maxLength; }
   int32_t GetMinLength() override { return m_minLength; }
-  std::u16string GetText() override { return m_value; }
-  void SetText(const std::u16string& text) override { m_value = text; }
+  WString GetText() override { return m_value; }
+  void SetText(const WString& text) override { m_value = text; }
 
  protected:
   int32_t m_maxLength = 0;
   int32_t m_minLength = 0;
-  std::u16string m_value;
+  WString m_value;
 };
 
 class IDataMgr;
@@ -29,6 +30,6 @@ class IDataMgr;
 // Writes a text feature's value, the empty text included: the facade's wide
 // write refuses an empty text (its conversion yields nothing), so an
 // emptied box is written as the empty narrow text. The facade's answer.
-HRESULT WriteTextOption(IDataMgr* dataMgr, const std::string& feature, const std::u16string& text);
+HRESULT WriteTextOption(IDataMgr* dataMgr, const std::string& feature, const WString& text);
 
 }  // namespace Qvpf

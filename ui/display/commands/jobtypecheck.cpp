@@ -24,14 +24,14 @@ std::string ReadOption(IDataMgr* dataMgr, const char* feature) {
   return option;
 }
 
-std::u16string ReadWide(IDataMgr* dataMgr, const char* feature) {
-  std::u16string text;
+WString ReadWide(IDataMgr* dataMgr, const char* feature) {
+  WString text;
   if (FAILED(dataMgr->GetOptionWide(feature, text))) text.clear();
   return text;
 }
 
-std::u16string StringModule(IDataMgr* dataMgr) {
-  std::u16string module;
+WString StringModule(IDataMgr* dataMgr) {
+  WString module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
   return module;
 }

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/display/commands/uicmd_defaultbase.h"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ std::string DescriptionIdentityOf(IDataMgr* dataMgr) {
   IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
   CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
   if (description == nullptr) return std::string();
-  const std::u16string folder = description->GetBaseDirectory();
+  const WString folder = description->GetBaseDirectory();
   const DWORD hash = description->GetIdentityHash();
   if (folder.empty() && hash == 0) return std::string();
   return WideToUtf8(folder) + "#" + std::to_string(hash);

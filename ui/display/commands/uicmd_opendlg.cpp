@@ -35,7 +35,7 @@ void ChooseAgain(IDataMgr* dataMgr, const char* feature, HWND parent) {
 // `switchFeature` to "Off" resolved with the layout's rules and every pair
 // of the result set.
 void SwitchOffWithoutEntry(IDataMgr* dataMgr, const char* entry, const char* switchFeature) {
-  std::u16string text;
+  WString text;
   if (FAILED(dataMgr->GetOptionWide(entry, text))) text.clear();
   if (!text.empty()) return;
   CFinalSolutionsInfo solutions;
@@ -75,7 +75,7 @@ int32_t CUICmd_OpenDlg_JobType::Execute() {
   const std::string key = JobTypeKeyFeature(m_dialogName);
   if (cancelled && !key.empty() && m_dataMgr != nullptr) {
     // A detail that cannot be read is as missing as an empty one.
-    std::u16string value;
+    WString value;
     m_dataMgr->GetOptionWide(key, value);
     if (value.empty()) m_dataMgr->SetOptionString("JobType", "NormalPrint");
   }

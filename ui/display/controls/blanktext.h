@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
-bool IsBlankText(const std::u16string& text);
+bool IsBlankText(const WString& text);
 
 // The same with Unicode's white-space class (the no-break, ideographic and
 // other wide spaces and the line and paragraph separators too): the IDs a
 // device shows, where any of them looks like nothing.
-bool IsUnicodeBlankText(const std::u16string& text);
+bool IsUnicodeBlankText(const WString& text);
 
 }  // namespace Qvpf

@@ -8,13 +8,14 @@
 
 #include "framework/datamgr/datamgrparts.h"
 #include "framework/datamgr/idatamgr.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
 class CChoiceMessageCreator {
  public:
   CChoiceMessageCreator(IDataMgr* dataMgr, HWND dialog) {
-    std::u16string module;
+    WString module;
     if (!dataMgr->QueryResourceOption("String", module)) module.clear();
     m_creator = CreateDefaultMessageCreator(*dataMgr, module, dialog);
   }

@@ -51,12 +51,12 @@ bool InList(std::initializer_list<const char*> names, const std::string& feature
 
 // The character after the first ampersand, in UTF-8; empty when the text
 // has no ampersand or ends with it. `found` tells whether one was there.
-std::string HotKeyOf(const std::u16string& text, bool& found) {
-  const size_t amp = text.find(u'&');
-  found = amp != std::u16string::npos;
+std::string HotKeyOf(const WString& text, bool& found) {
+  const size_t amp = text.find(WCH('&'));
+  found = amp != WString::npos;
   if (!found || amp + 1 >= text.size()) return {};
   size_t n = 1;
-  const char16_t c = text[amp + 1];
+  const WCHAR c = text[amp + 1];
   if (c >= 0xD800 && c <= 0xDBFF && amp + 2 < text.size()) n = 2;  // keep a surrogate pair whole
   return WideToUtf8(text.substr(amp + 1, n));
 }
@@ -66,7 +66,7 @@ std::string HotKeyOf(const std::u16string& text, bool& found) {
 CCtrlBase::CCtrlBase(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name,
                      int32_t titleStringId)
     : m_owner(owner), m_dataMgr(dataMgr), m_dialog(dialog), m_name(name), m_titleStringId(titleStringId) {
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
   if (m_dataMgr->GetResource(m_name, "Resource", dll, id)) {
     m_itemId = static_cast<int32_t>(id);
@@ -148,7 +148,7 @@ LRESULT CCtrlBase::OnToolTipText(CMsgInfo& message) {
   if (record == nullptr) return 0;
   const std::string feature = GetFeatureName();
   const int32_t type = m_dataMgr->GetLayoutTypeID(m_name);
-  std::u16string raw;
+  WString raw;
   switch (type) {
     case kLayoutStaticText:
       // Of the static texts only the fold, staple and print-position
@@ -212,11 +212,11 @@ LRESULT CCtrlBase::OnHelp(CMsgInfo&) {
     SetFocus(m_controlWindow);
     return 0;
   }
-  std::u16string path;
+  WString path;
   if (m_owner == nullptr || !m_owner->GetHelpFilePath(path)) path.clear();
   const std::string topic = GetHelpTopic();
   if (!topic.empty()) {
-    const std::u16string target = path + u"::" + Utf8ToWide(topic);
+    const WString target = path + WSTR("::") + Utf8ToWide(topic);
     CallHtmlHelp(GetDesktopWindow(), target.c_str(), HH_DISPLAY_TOPIC, 0);
   }
   return 0;
@@ -293,7 +293,7 @@ bool CCtrlBase::IsTextFitting(HWND window) {
 bool CCtrlBase::HasDspInfo() { return m_adapter != nullptr; }
 
 void CCtrlBase::SetTitleText() {
-  const std::u16string title = GetTitleText();
+  const WString title = GetTitleText();
   SetDlgItemTextW(m_dialog, GetTitleItemId(), title.c_str());
   SetTitleFont();
 }
@@ -325,17 +325,17 @@ int32_t CCtrlBase::GetTitleItemId() { return m_titleItemId; }
 
 std::string CCtrlBase::GetFeatureName() { return m_adapter != nullptr ? m_adapter->GetFeatureName() : std::string(); }
 DisplayState CCtrlBase::GetDspState() { return m_adapter != nullptr ? m_adapter->GetState() : kDspNormal; }
-std::u16string CCtrlBase::GetFeatureDisplayName() {
-  return m_adapter != nullptr ? m_adapter->GetFeatureDisplayName() : std::u16string();
+WString CCtrlBase::GetFeatureDisplayName() {
+  return m_adapter != nullptr ? m_adapter->GetFeatureDisplayName() : WString();
 }
 
 void CCtrlBase::SetTitleStringId(int32_t id) { m_titleStringId = id; }
 int32_t CCtrlBase::GetTitleStringId() { return m_titleStringId; }
-void CCtrlBase::SetDisplayText(const std::u16string& text) { m_displayText = text; }
-const std::u16string& CCtrlBase::GetDisplayText() { return m_displayText; }
+void CCtrlBase::SetDisplayText(const WString& text) { m_displayText = text; }
+const WString& CCtrlBase::GetDisplayText() { return m_displayText; }
 
-std::u16string CCtrlBase::GetTitleText() {
-  std::u16string suffix;
+WString CCtrlBase::GetTitleText() {
+  WString suffix;
   if (m_titleStringId != 0 && !m_dataMgr->LoadDescriptionString(static_cast<UINT>(m_titleStringId), suffix))
     return GetFeatureDisplayName();
   m_displayText = FormatText(GetFeatureDisplayName()) + suffix;
@@ -377,23 +377,23 @@ bool CCtrlBase::IsAvailable() {
   return std::find(names.begin(), names.end(), feature) != names.end();
 }
 
-std::u16string CCtrlBase::FormatText(const std::u16string& text) {
+WString CCtrlBase::FormatText(const WString& text) {
   // common CR name1 CR text1 CR name2 CR text2 ...; an empty name gives
   // the default for every other control.
-  const size_t first = text.find(u'\r');
-  if (first == std::u16string::npos) return text;
-  std::u16string fallback;
+  const size_t first = text.find(WCH('\r'));
+  if (first == WString::npos) return text;
+  WString fallback;
   size_t at = first + 1;
   while (at < text.size()) {
-    const size_t nameEnd = text.find(u'\r', at);
-    if (nameEnd == std::u16string::npos || nameEnd + 1 >= text.size()) break;
-    const std::u16string name = text.substr(at, nameEnd - at);
-    const size_t textEnd = text.find(u'\r', nameEnd + 1);
-    const std::u16string variant =
-        text.substr(nameEnd + 1, textEnd == std::u16string::npos ? std::u16string::npos : textEnd - nameEnd - 1);
+    const size_t nameEnd = text.find(WCH('\r'), at);
+    if (nameEnd == WString::npos || nameEnd + 1 >= text.size()) break;
+    const WString name = text.substr(at, nameEnd - at);
+    const size_t textEnd = text.find(WCH('\r'), nameEnd + 1);
+    const WString variant =
+        text.substr(nameEnd + 1, textEnd == WString::npos ? WString::npos : textEnd - nameEnd - 1);
     if (WideToUtf8(name) == m_name) return variant;
     if (name.empty()) fallback = variant;
-    if (textEnd == std::u16string::npos) break;
+    if (textEnd == WString::npos) break;
     at = textEnd + 1;
   }
   return !fallback.empty() ? fallback : text.substr(0, first);
@@ -483,7 +483,7 @@ bool HasCurrentOption(IDataMgr* dataMgr, const std::string& feature, const std::
 
 HWND FindLayoutItemWindow(IDataMgr* dataMgr, HWND dialog, const std::string& name, const char* attribute) {
   if (dataMgr == nullptr || dialog == nullptr) return nullptr;
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
   try {
     if (!dataMgr->GetResource(name, attribute, dll, id) || id == 0) return nullptr;

@@ -122,17 +122,17 @@ class CCtrlBase {
   // 49-51: the adapter's; empty (and state 0) without an adapter.
   virtual std::string GetFeatureName();
   virtual DisplayState GetDspState();
-  virtual std::u16string GetFeatureDisplayName();
+  virtual WString GetFeatureDisplayName();
   // 52-56
   virtual void SetTitleStringId(int32_t id);
   virtual int32_t GetTitleStringId();
-  virtual void SetDisplayText(const std::u16string& text);
-  virtual const std::u16string& GetDisplayText();
-  virtual std::u16string GetTitleText();
+  virtual void SetDisplayText(const WString& text);
+  virtual const WString& GetDisplayText();
+  virtual WString GetTitleText();
   // 57: asked afresh of the device model on every call.
   virtual bool IsAvailable();
   // 58: the variant of a CR-separated text meant for this control.
-  virtual std::u16string FormatText(const std::u16string& text);
+  virtual WString FormatText(const WString& text);
   // 59: a positive offset moves the window left and up.
   virtual void MoveByDialogUnits(int32_t x, int32_t y, HWND window);
   // 60-62
@@ -162,7 +162,7 @@ class CCtrlBase {
   std::unique_ptr<CDspInfo> m_adapter;
   // The last composed title or tool-tip text: pointers into it go to the
   // window system and stay valid until the next composition.
-  std::u16string m_displayText;
+  WString m_displayText;
   int32_t m_titleStringId;
 };
 

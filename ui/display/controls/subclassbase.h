@@ -13,7 +13,7 @@
 namespace Qvpf {
 
 // The window property that holds the record.
-inline constexpr const char16_t* kSubClassProperty = u"QvpfSubClassInfo";
+inline constexpr const WCHAR* kSubClassProperty = WSTR("QvpfSubClassInfo");
 
 class CSubClassBase {
  public:

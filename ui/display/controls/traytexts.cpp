@@ -35,15 +35,15 @@ bool ParseDimension(const std::string& text, DWORD& value) {
 // or names the option "unknown" (the device reported a paper the
 // description has no name for).
 bool KnownDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::string& option,
-                      std::u16string& name) {
+                      WString& name) {
   if (!dataMgr->GetOptionDisplayNameString(feature, option, name)) return false;
-  return name != u"unknown";
+  return name != WSTR("unknown");
 }
 
 // A custom paper's name is what the user gave it on the device: a name
 // longer than its key's "*MaxLength:" (bytes in the description's code
 // page) is cut to it at a whole character.
-void LimitCustomName(IDataMgr* dataMgr, const std::string& key, std::u16string& name) {
+void LimitCustomName(IDataMgr* dataMgr, const std::string& key, WString& name) {
   std::vector<std::string> limit;
   DWORD maxLength = 0;
   if (FAILED(dataMgr->GetFeatureAttributeList(key, "*MaxLength:", limit)) || limit.empty() ||
@@ -55,12 +55,12 @@ void LimitCustomName(IDataMgr* dataMgr, const std::string& key, std::u16string& 
 // The type and colour texts: a custom paper's own name, else the display
 // name of the reported option.
 bool PaperNameText(IDataMgr* dataMgr, const std::string& key, const std::string& feature, UINT bracketString,
-                   std::u16string& text) {
+                   WString& text) {
   text.clear();
   std::string value;
   if (!ReadTrayValue(dataMgr, key, value)) return false;
   if (value.rfind("Custom", 0) == 0) {
-    std::u16string custom;
+    WString custom;
     const std::string nameKey = value + "_CustomName";
     if (FAILED(dataMgr->GetOptionWide(nameKey, custom)))
       custom.clear();
@@ -71,29 +71,29 @@ bool PaperNameText(IDataMgr* dataMgr, const std::string& key, const std::string&
       return true;
     }
   }
-  std::u16string name;
+  WString name;
   if (!KnownDisplayName(dataMgr, feature, value, name)) return false;
   if (bracketString != 0) StripBracketedText(name, bracketString, dataMgr);
   text = name;
   return true;
 }
 
-std::u16string Ascii(const char* text) {
-  std::u16string wide;
-  for (const char* c = text; *c != '\0'; ++c) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+WString Ascii(const char* text) {
+  WString wide;
+  for (const char* c = text; *c != '\0'; ++c) wide.push_back(static_cast<WCHAR>(static_cast<unsigned char>(*c)));
   return wide;
 }
 
 }  // namespace
 
-void StripBracketedText(std::u16string& text, UINT stringId, IDataMgr* dataMgr) {
-  std::u16string brackets;
+void StripBracketedText(WString& text, UINT stringId, IDataMgr* dataMgr) {
+  WString brackets;
   if (dataMgr == nullptr || !dataMgr->LoadDescriptionString(stringId, brackets) || brackets.size() < 2) return;
   const size_t open = text.rfind(brackets[0]);
   const size_t close = text.rfind(brackets[1]);
-  if (open == std::u16string::npos || close == std::u16string::npos || open >= close) return;
-  std::u16string before = text.substr(0, open);
-  if (!before.empty() && before.back() == u' ') before.pop_back();
+  if (open == WString::npos || close == WString::npos || open >= close) return;
+  WString before = text.substr(0, open);
+  if (!before.empty() && before.back() == WCH(' ')) before.pop_back();
   text = before + text.substr(close + 1);
 }
 
@@ -110,7 +110,7 @@ bool GetTrayKeyNumber(IDataMgr* dataMgr, CDspInfo* trays, unsigned optionIndex, 
   return true;
 }
 
-bool FormatTrayPaperDimension(const std::string& value, std::u16string& text, IDataMgr* dataMgr) {
+bool FormatTrayPaperDimension(const std::string& value, WString& text, IDataMgr* dataMgr) {
   text.clear();
   const size_t colon = value.find(':');
   const size_t comma = value.find(',');
@@ -140,7 +140,7 @@ bool FormatTrayPaperDimension(const std::string& value, std::u16string& text, ID
   return true;
 }
 
-bool GetTrayPaperSizeText(const std::string& key, std::u16string& text, IDataMgr* dataMgr) {
+bool GetTrayPaperSizeText(const std::string& key, WString& text, IDataMgr* dataMgr) {
   text.clear();
   std::string value;
   if (!ReadTrayValue(dataMgr, key, value)) return false;
@@ -150,14 +150,14 @@ bool GetTrayPaperSizeText(const std::string& key, std::u16string& text, IDataMgr
   if (FAILED(dataMgr->GetOptionAttribute("PaperSize", value.c_str(), "DisplayNameBase", &type, &data, &size)) ||
       data == nullptr)
     return false;
-  std::u16string name = AttributeWideText(type, data, size);
-  if (name == u"unknown") return false;
+  WString name = AttributeWideText(type, data, size);
+  if (name == WSTR("unknown")) return false;
   StripBracketedText(name, kPaperSizeBracketString, dataMgr);
   text = name;
   return true;
 }
 
-bool GetTrayFeedDirectionText(const std::string& key, std::u16string& text, IDataMgr* dataMgr) {
+bool GetTrayFeedDirectionText(const std::string& key, WString& text, IDataMgr* dataMgr) {
   text.clear();
   std::string value;
   if (!ReadTrayValue(dataMgr, key, value)) return false;
@@ -178,11 +178,11 @@ bool GetTrayFeedDirectionText(const std::string& key, std::u16string& text, IDat
   return true;
 }
 
-bool GetTrayPaperTypeText(const std::string& key, std::u16string& text, IDataMgr* dataMgr) {
+bool GetTrayPaperTypeText(const std::string& key, WString& text, IDataMgr* dataMgr) {
   return PaperNameText(dataMgr, key, "PaperType", kPaperTypeBracketString, text);
 }
 
-bool GetTrayPaperColorText(const std::string& key, std::u16string& text, IDataMgr* dataMgr) {
+bool GetTrayPaperColorText(const std::string& key, WString& text, IDataMgr* dataMgr) {
   return PaperNameText(dataMgr, key, "PaperColor", 0, text);
 }
 

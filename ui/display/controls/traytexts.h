@@ -29,17 +29,17 @@ inline constexpr UINT kFeedDirectionString2 = 35090;
 // Each gives true and the text when the key's value makes one; false (and
 // `text` empty) when the value cannot be read, is empty, or names nothing
 // shown.
-bool GetTrayPaperSizeText(const std::string& key, std::u16string& text, IDataMgr* dataMgr);
-bool GetTrayFeedDirectionText(const std::string& key, std::u16string& text, IDataMgr* dataMgr);
-bool GetTrayPaperTypeText(const std::string& key, std::u16string& text, IDataMgr* dataMgr);
-bool GetTrayPaperColorText(const std::string& key, std::u16string& text, IDataMgr* dataMgr);
+bool GetTrayPaperSizeText(const std::string& key, WString& text, IDataMgr* dataMgr);
+bool GetTrayFeedDirectionText(const std::string& key, WString& text, IDataMgr* dataMgr);
+bool GetTrayPaperTypeText(const std::string& key, WString& text, IDataMgr* dataMgr);
+bool GetTrayPaperColorText(const std::string& key, WString& text, IDataMgr* dataMgr);
 
 // The "*Size:W,L" form of a tray's paper as text: inches with one truncated
 // tenth when the "Units" default is "Inches", else whole millimetres. False
 // when the form is malformed (a missing or misplaced colon or comma, a
 // number that is not plain decimal digits) or the "Units" default cannot be
 // read.
-bool FormatTrayPaperDimension(const std::string& value, std::u16string& text, IDataMgr* dataMgr);
+bool FormatTrayPaperDimension(const std::string& value, WString& text, IDataMgr* dataMgr);
 
 // The number of the per-tray data keys of the tray at `optionIndex` of the
 // "InputBin" adapter `trays`: the shown trays before it (without
@@ -52,6 +52,6 @@ bool GetTrayKeyNumber(IDataMgr* dataMgr, CDspInfo* trays, unsigned optionIndex, 
 // brackets being the first two characters of string `stringId`. The text
 // is left as it is when the string lacks two characters, or the text lacks
 // either bracket or has them in the wrong order.
-void StripBracketedText(std::u16string& text, UINT stringId, IDataMgr* dataMgr);
+void StripBracketedText(WString& text, UINT stringId, IDataMgr* dataMgr);
 
 }  // namespace Qvpf

@@ -12,22 +12,22 @@ namespace {
 // Every run of two or more slashes or backslashes as one backslash; the
 // two backslashes that begin a UNC path stay, so that it still names its
 // server.
-std::u16string OneBackslashPerRun(const std::u16string& path) {
-  std::u16string out;
+WString OneBackslashPerRun(const WString& path) {
+  WString out;
   size_t at = 0;
-  if (path.rfind(u"\\\\", 0) == 0 && path.size() > 2 && path[2] != u'\\' && path[2] != u'/') {
-    out = u"\\\\";
+  if (path.rfind(WSTR("\\\\"), 0) == 0 && path.size() > 2 && path[2] != WCH('\\') && path[2] != WCH('/')) {
+    out = WSTR("\\\\");
     at = 2;
   }
   bool inRun = false;
   for (; at < path.size(); ++at) {
-    const char16_t c = path[at];
-    const bool slash = c == u'\\' || c == u'/';
+    const WCHAR c = path[at];
+    const bool slash = c == WCH('\\') || c == WCH('/');
     if (slash && inRun) continue;
     if (slash) {
       // A run of one keeps its character; a longer one becomes a backslash.
-      const bool longer = at + 1 < path.size() && (path[at + 1] == u'\\' || path[at + 1] == u'/');
-      out += longer ? u'\\' : c;
+      const bool longer = at + 1 < path.size() && (path[at + 1] == WCH('\\') || path[at + 1] == WCH('/'));
+      out += longer ? WCH('\\') : c;
     } else {
       out += c;
     }
@@ -42,21 +42,21 @@ CCommOpenFileDlg::CCommOpenFileDlg(HWND owner, IDataMgr* dataMgr) : m_owner(owne
 
 CCommOpenFileDlg::~CCommOpenFileDlg() = default;
 
-void CCommOpenFileDlg::SetTitle(const std::u16string& title) { m_title = title; }
+void CCommOpenFileDlg::SetTitle(const WString& title) { m_title = title; }
 
-void CCommOpenFileDlg::SetInitialDir(const std::u16string& folder) { m_initialDir = folder; }
+void CCommOpenFileDlg::SetInitialDir(const WString& folder) { m_initialDir = folder; }
 
 void CCommOpenFileDlg::SetFlags(DWORD flags) { m_flags = flags; }
 
-void CCommOpenFileDlg::AddFilter(const std::u16string& name, const std::u16string& pattern) {
+void CCommOpenFileDlg::AddFilter(const WString& name, const WString& pattern) {
   m_filters.push_back({name, pattern});
 }
 
-bool CCommOpenFileDlg::Show(std::u16string& folder, std::u16string& fileName) {
+bool CCommOpenFileDlg::Show(WString& folder, WString& fileName) {
   return IsVistaOrLater() ? ShowModern(folder, fileName) : ShowClassic(folder, fileName);
 }
 
-bool CCommOpenFileDlg::PrepareFolder(std::u16string& folder) {
+bool CCommOpenFileDlg::PrepareFolder(WString& folder) {
   if (PathIsDirectoryW(folder.c_str())) return true;
   if (!m_createFolder) {
     folder = CurrentDirectory();
@@ -91,26 +91,26 @@ void CCommOpenFileDlg::FillOpenFileName(OpenFileNameBuffers& buffers) {
   ofn.lpstrFilter = buffers.filter;
 }
 
-bool CCommOpenFileDlg::ShowClassic(std::u16string& folder, std::u16string& fileName) {
+bool CCommOpenFileDlg::ShowClassic(WString& folder, WString& fileName) {
   OpenFileNameBuffers buffers;
   FillOpenFileName(buffers);
   if (!GetOpenFileNameW(&buffers.ofn)) return false;
-  std::u16string chosenFolder, chosenName;
+  WString chosenFolder, chosenName;
   if (!SplitChosenPath(buffers.file, chosenFolder, chosenName)) return false;
   folder = chosenFolder;
   fileName = buffers.fileTitle;
   return true;
 }
 
-bool CCommOpenFileDlg::ShowModern(std::u16string& folder, std::u16string& fileName) {
+bool CCommOpenFileDlg::ShowModern(WString& folder, WString& fileName) {
   ComRef<IFileDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog, dialog.PutVoid())) ||
       !dialog)
     return false;
   if (!SetupFileDialog(dialog.Get())) return false;
-  std::u16string path;
+  WString path;
   if (!ShowAndGetPath(dialog.Get(), m_owner, path)) return false;
-  std::u16string chosenFolder, chosenName;
+  WString chosenFolder, chosenName;
   if (!SplitChosenPath(path, chosenFolder, chosenName)) return false;
   folder = chosenFolder;
   fileName = chosenName;
@@ -122,12 +122,12 @@ bool CCommOpenFileDlg::SetupFileDialog(IFileDialog* dialog) {
   const std::vector<COMDLG_FILTERSPEC> specs = FilterSpecs(m_filters);
   dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.empty() ? nullptr : specs.data());
 
-  std::u16string folder = m_initialDir;
+  WString folder = m_initialDir;
   PrepareFolder(folder);
-  const std::u16string cwd = CurrentDirectory();
-  if (folder.find(u':') == std::u16string::npos) {
+  const WString cwd = CurrentDirectory();
+  if (folder.find(WCH(':')) == WString::npos) {
     // A relative folder is taken in the current directory.
-    if (folder == u"/") folder = u"\\";
+    if (folder == WSTR("/")) folder = WSTR("\\");
     WCHAR combined[MAX_PATH] = {};
     if (PathCombineW(combined, cwd.c_str(), folder.c_str()) != nullptr) folder = combined;
     folder = OneBackslashPerRun(folder);

@@ -20,7 +20,7 @@ struct OpenFileNameBuffers {
   WCHAR fileTitle[kFileDialogChars] = {};
   WCHAR title[kFileDialogChars] = {};
   WCHAR filter[kFileDialogChars] = {};
-  std::u16string initialDir;
+  WString initialDir;
 };
 
 class CCommOpenFileDlg {
@@ -30,27 +30,27 @@ class CCommOpenFileDlg {
   CCommOpenFileDlg(const CCommOpenFileDlg&) = delete;
   CCommOpenFileDlg& operator=(const CCommOpenFileDlg&) = delete;
 
-  virtual void SetTitle(const std::u16string& title);
-  virtual void SetInitialDir(const std::u16string& folder);
+  virtual void SetTitle(const WString& title);
+  virtual void SetInitialDir(const WString& folder);
   // Used as OPENFILENAMEW.Flags by the classic dialog and as the options of
   // the item-based one: callers pass bits that mean the same in both (0x800
   // path must exist, 0x1000 file must exist) and add 4 only before Vista.
   virtual void SetFlags(DWORD flags);
-  virtual void AddFilter(const std::u16string& name, const std::u16string& pattern);
+  virtual void AddFilter(const WString& name, const WString& pattern);
   // True when the user chose a file: `folder` gets its drive and directory
   // with the trailing backslash, `fileName` its name and extension. False
   // when cancelled or when the dialog cannot be shown; the outputs are then
   // unchanged.
-  virtual bool Show(std::u16string& folder, std::u16string& fileName);
+  virtual bool Show(WString& folder, WString& fileName);
   // True when the folder exists. Otherwise, without create folder, it
   // becomes the current directory; with it, the folder is created part by
   // part, and the user's documents folder takes its place when a creation
   // fails. False in both cases.
-  virtual bool PrepareFolder(std::u16string& folder);
-  virtual bool ShowClassic(std::u16string& folder, std::u16string& fileName);
+  virtual bool PrepareFolder(WString& folder);
+  virtual bool ShowClassic(WString& folder, WString& fileName);
   // The item-based dialog; it moves the current directory to the chosen
   // folder, as the classic one does itself.
-  virtual bool ShowModern(std::u16string& folder, std::u16string& fileName);
+  virtual bool ShowModern(WString& folder, WString& fileName);
   virtual void FillOpenFileName(OpenFileNameBuffers& buffers);
   // Sets the dialog's file types, folder, title and options. It never
   // releases the dialog: the caller owns it and releases it once whatever
@@ -64,8 +64,8 @@ class CCommOpenFileDlg {
  protected:
   HWND m_owner;
   IDataMgr* m_dataMgr;  // the user's documents folder is found through the description's resources
-  std::u16string m_title;
-  std::u16string m_initialDir;
+  WString m_title;
+  WString m_initialDir;
   std::vector<FileFilter> m_filters;
   DWORD m_flags = 0;
 };

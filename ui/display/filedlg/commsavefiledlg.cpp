@@ -11,29 +11,29 @@ CCommSaveFileDlg::CCommSaveFileDlg(HWND owner, IDataMgr* dataMgr) : m_owner(owne
 
 CCommSaveFileDlg::~CCommSaveFileDlg() = default;
 
-void CCommSaveFileDlg::SetTitle(const std::u16string& title) { m_title = title; }
+void CCommSaveFileDlg::SetTitle(const WString& title) { m_title = title; }
 
-void CCommSaveFileDlg::SetFileName(const std::u16string& name) { m_fileName = name; }
+void CCommSaveFileDlg::SetFileName(const WString& name) { m_fileName = name; }
 
-void CCommSaveFileDlg::SetInitialDir(const std::u16string& folder) { m_initialDir = folder; }
+void CCommSaveFileDlg::SetInitialDir(const WString& folder) { m_initialDir = folder; }
 
 void CCommSaveFileDlg::SetFlags(DWORD flags) { m_flags = flags; }
 
-void CCommSaveFileDlg::AddFilter(const std::u16string& name, const std::u16string& pattern) {
+void CCommSaveFileDlg::AddFilter(const WString& name, const WString& pattern) {
   m_filters.push_back({name, pattern});
 }
 
-bool CCommSaveFileDlg::Show(std::u16string& folder, std::u16string& fileName) {
+bool CCommSaveFileDlg::Show(WString& folder, WString& fileName) {
   return IsVistaOrLater() ? ShowModern(folder, fileName) : ShowClassic(folder, fileName);
 }
 
-bool CCommSaveFileDlg::PrepareFolder(std::u16string& folder) {
+bool CCommSaveFileDlg::PrepareFolder(WString& folder) {
   if (PathIsDirectoryW(folder.c_str())) return true;
   if (!CreateFolderPath(folder)) GetPersonalFolder(folder);
   return true;
 }
 
-bool CCommSaveFileDlg::ShowClassic(std::u16string& folder, std::u16string& fileName) {
+bool CCommSaveFileDlg::ShowClassic(WString& folder, WString& fileName) {
   WCHAR file[kFileDialogChars] = {};
   WCHAR fileTitle[kFileDialogChars] = {};
   WCHAR filter[kFileDialogChars] = {};
@@ -41,7 +41,7 @@ bool CCommSaveFileDlg::ShowClassic(std::u16string& folder, std::u16string& fileN
   // one would save under another name.
   if (m_fileName.size() < kFileDialogChars)
     std::memcpy(file, m_fileName.c_str(), (m_fileName.size() + 1) * sizeof(WCHAR));
-  std::u16string initialDir = m_initialDir;
+  WString initialDir = m_initialDir;
   PrepareFolder(initialDir);
   WriteFilterBlock(m_filters, filter);
   OPENFILENAMEW ofn{};
@@ -61,14 +61,14 @@ bool CCommSaveFileDlg::ShowClassic(std::u16string& folder, std::u16string& fileN
     CommDlgExtendedError();
     return false;
   }
-  std::u16string chosenFolder, chosenName;
+  WString chosenFolder, chosenName;
   if (!SplitChosenPath(file, chosenFolder, chosenName)) return false;
   folder = chosenFolder;
   fileName = fileTitle;
   return true;
 }
 
-bool CCommSaveFileDlg::ShowModern(std::u16string& folder, std::u16string& fileName) {
+bool CCommSaveFileDlg::ShowModern(WString& folder, WString& fileName) {
   ComRef<IFileSaveDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
                               dialog.PutVoid())) ||
@@ -77,7 +77,7 @@ bool CCommSaveFileDlg::ShowModern(std::u16string& folder, std::u16string& fileNa
   const std::vector<COMDLG_FILTERSPEC> specs = FilterSpecs(m_filters);
   dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.empty() ? nullptr : specs.data());
 
-  std::u16string initialDir = m_initialDir;
+  WString initialDir = m_initialDir;
   PrepareFolder(initialDir);
   ComRef<IShellItem> item;
   {
@@ -90,9 +90,9 @@ bool CCommSaveFileDlg::ShowModern(std::u16string& folder, std::u16string& fileNa
   dialog->SetTitle(m_title.c_str());
   if (!m_fileName.empty()) dialog->SetFileName(m_fileName.c_str());
 
-  std::u16string path;
+  WString path;
   if (!ShowAndGetPath(dialog.Get(), m_owner, path)) return false;
-  std::u16string chosenFolder, chosenName;
+  WString chosenFolder, chosenName;
   if (!SplitChosenPath(path, chosenFolder, chosenName)) return false;
   folder = chosenFolder;
   fileName = chosenName;

@@ -21,29 +21,29 @@ class CCommSaveFileDlg {
   CCommSaveFileDlg(const CCommSaveFileDlg&) = delete;
   CCommSaveFileDlg& operator=(const CCommSaveFileDlg&) = delete;
 
-  virtual void SetTitle(const std::u16string& title);
+  virtual void SetTitle(const WString& title);
   // The proposed file name, shown in the file-name field of both kinds.
-  virtual void SetFileName(const std::u16string& name);
-  virtual void SetInitialDir(const std::u16string& folder);
+  virtual void SetFileName(const WString& name);
+  virtual void SetInitialDir(const WString& folder);
   // OPENFILENAMEW.Flags of the classic dialog only (callers pass 0x802:
   // overwrite prompt and path must exist); the item-based one keeps its own.
   virtual void SetFlags(DWORD flags);
-  virtual void AddFilter(const std::u16string& name, const std::u16string& pattern);
+  virtual void AddFilter(const WString& name, const WString& pattern);
   // As CCommOpenFileDlg::Show; the current directory is moved only by the
   // classic dialog (unless the flags forbid it).
-  virtual bool Show(std::u16string& folder, std::u16string& fileName);
+  virtual bool Show(WString& folder, WString& fileName);
   // Creates the folder part by part when it is missing; the user's
   // documents folder takes its place when a creation fails. True.
-  virtual bool PrepareFolder(std::u16string& folder);
-  virtual bool ShowClassic(std::u16string& folder, std::u16string& fileName);
-  virtual bool ShowModern(std::u16string& folder, std::u16string& fileName);
+  virtual bool PrepareFolder(WString& folder);
+  virtual bool ShowClassic(WString& folder, WString& fileName);
+  virtual bool ShowModern(WString& folder, WString& fileName);
 
  protected:
   HWND m_owner;
   IDataMgr* m_dataMgr;  // the user's documents folder is found through the description's resources
-  std::u16string m_title;
-  std::u16string m_fileName;
-  std::u16string m_initialDir;
+  WString m_title;
+  WString m_fileName;
+  WString m_initialDir;
   std::vector<FileFilter> m_filters;
   DWORD m_flags = 0;
 };

@@ -32,27 +32,27 @@ size_t WriteFilterBlock(const std::vector<FileFilter>& filters, WCHAR (&block)[k
   return written;
 }
 
-std::u16string FilterNameFrom(const std::u16string& text, const std::u16string& insert) {
-  const size_t at = text.find(u"%s");
-  if (at == std::u16string::npos) return text;
+WString FilterNameFrom(const WString& text, const WString& insert) {
+  const size_t at = text.find(WSTR("%s"));
+  if (at == WString::npos) return text;
   return text.substr(0, at) + insert + text.substr(at + 2);
 }
 
-bool SplitChosenPath(const std::u16string& path, std::u16string& folder, std::u16string& fileName) {
+bool SplitChosenPath(const WString& path, WString& folder, WString& fileName) {
   constexpr size_t kDrive = 3, kPart = 256;
   size_t at = 0;
-  std::u16string drive;
-  if (path.size() >= 2 && path[1] == u':') {
+  WString drive;
+  if (path.size() >= 2 && path[1] == WCH(':')) {
     drive = path.substr(0, 2);
     at = 2;
   }
-  const size_t slash = path.find_last_of(u"\\/");
-  const size_t nameAt = slash == std::u16string::npos || slash < at ? at : slash + 1;
-  const std::u16string directory = path.substr(at, nameAt - at);
-  const std::u16string whole = path.substr(nameAt);
-  const size_t dot = whole.rfind(u'.');
-  const std::u16string name = dot == std::u16string::npos ? whole : whole.substr(0, dot);
-  const std::u16string extension = dot == std::u16string::npos ? std::u16string() : whole.substr(dot);
+  const size_t slash = path.find_last_of(WSTR("\\/"));
+  const size_t nameAt = slash == WString::npos || slash < at ? at : slash + 1;
+  const WString directory = path.substr(at, nameAt - at);
+  const WString whole = path.substr(nameAt);
+  const size_t dot = whole.rfind(WCH('.'));
+  const WString name = dot == WString::npos ? whole : whole.substr(0, dot);
+  const WString extension = dot == WString::npos ? WString() : whole.substr(dot);
   if (drive.size() + 1 > kDrive || directory.size() + 1 > kPart || name.size() + 1 > kPart ||
       extension.size() + 1 > kPart)
     return false;
@@ -61,20 +61,20 @@ bool SplitChosenPath(const std::u16string& path, std::u16string& folder, std::u1
   return true;
 }
 
-std::u16string CurrentDirectory() {
+WString CurrentDirectory() {
   WCHAR buffer[kFileDialogChars] = {};
   const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(kFileDialogChars), buffer);
-  return length > 0 && length < kFileDialogChars ? std::u16string(buffer, length) : std::u16string();
+  return length > 0 && length < kFileDialogChars ? WString(buffer, length) : WString();
 }
 
-bool CreateFolderPath(const std::u16string& folder) {
-  std::vector<std::u16string> parts;
-  for (size_t at = folder.find(u'\\'); at != std::u16string::npos; at = folder.find(u'\\', at + 1)) {
+bool CreateFolderPath(const WString& folder) {
+  std::vector<WString> parts;
+  for (size_t at = folder.find(WCH('\\')); at != WString::npos; at = folder.find(WCH('\\'), at + 1)) {
     // The leading backslashes of a UNC path give no part to make.
     if (at > 0) parts.push_back(folder.substr(0, at));
   }
   parts.push_back(folder);
-  for (const std::u16string& part : parts) {
+  for (const WString& part : parts) {
     if (PathIsDirectoryW(part.c_str())) continue;
     if (!CreateDirectoryW(part.c_str(), nullptr)) return false;
   }
@@ -82,7 +82,7 @@ bool CreateFolderPath(const std::u16string& folder) {
 }
 
 ShellItemMaker::ShellItemMaker() {
-  m_module = LoadLibraryW(u"Shell32.dll");
+  m_module = LoadLibraryW(WSTR("Shell32.dll"));
   if (m_module != nullptr)
     m_create = reinterpret_cast<PFN_SHCREATEITEMFROMPARSINGNAME>(GetProcAddress(m_module, "SHCreateItemFromParsingName"));
 }
@@ -91,12 +91,12 @@ ShellItemMaker::~ShellItemMaker() {
   if (m_module != nullptr) FreeLibrary(m_module);
 }
 
-bool ShellItemMaker::Make(const std::u16string& folder, ComRef<IShellItem>& item) const {
+bool ShellItemMaker::Make(const WString& folder, ComRef<IShellItem>& item) const {
   if (m_create == nullptr) return false;
   return SUCCEEDED(m_create(folder.c_str(), nullptr, IID_IShellItem, item.PutVoid())) && item;
 }
 
-bool ShowAndGetPath(IFileDialog* dialog, HWND owner, std::u16string& path) {
+bool ShowAndGetPath(IFileDialog* dialog, HWND owner, WString& path) {
   if (FAILED(dialog->Show(owner))) return false;
   ComRef<IShellItem> result;
   if (FAILED(dialog->GetResult(result.Put())) || !result) return false;

@@ -24,8 +24,8 @@ inline constexpr int32_t kPathLengthLimit = 259;
 int32_t PathLengthLimit(const std::vector<std::string>& maxLengthValues);
 
 struct FileFilter {
-  std::u16string name;
-  std::u16string pattern;
+  WString name;
+  WString pattern;
 };
 
 // Writes the filters into `block` as name, NUL, pattern, NUL, ..., ending
@@ -38,22 +38,22 @@ size_t WriteFilterBlock(const std::vector<FileFilter>& filters, WCHAR (&block)[k
 // The name of a filter from a text that may hold "%s": the first "%s"
 // replaced by `insert` as plain text (never read as a format, so other
 // "%" sequences stay as they are); a text without "%s" is used as it is.
-std::u16string FilterNameFrom(const std::u16string& text, const std::u16string& insert);
+WString FilterNameFrom(const WString& text, const WString& insert);
 
 // Splits a chosen path as the classic dialogs' callers do, into drive (3
 // characters with the terminator), directory, name and extension (256
 // each): folder = drive + directory (with its trailing backslash), file
 // name = name + extension. False, with the outputs untouched, when a part
 // does not fit: such a path counts as not chosen rather than being cut.
-bool SplitChosenPath(const std::u16string& path, std::u16string& folder, std::u16string& fileName);
+bool SplitChosenPath(const WString& path, WString& folder, WString& fileName);
 
 // The current directory (260 characters), empty when it cannot be had.
-std::u16string CurrentDirectory();
+WString CurrentDirectory();
 
 // Creates a missing folder part by part: for each backslash from the
 // start, the path before it, then the whole path, each made when it is not
 // a folder yet. False at the first creation that fails (the walk stops).
-bool CreateFolderPath(const std::u16string& folder);
+bool CreateFolderPath(const WString& folder);
 
 // Holds one reference of a COM object and releases it once, when reset or
 // destroyed.
@@ -94,7 +94,7 @@ class ShellItemMaker {
   // False when the library or the function is missing.
   bool Available() const { return m_create != nullptr; }
   // A shell item of the folder into `item`; false when it cannot be made.
-  bool Make(const std::u16string& folder, ComRef<IShellItem>& item) const;
+  bool Make(const WString& folder, ComRef<IShellItem>& item) const;
 
  private:
   HMODULE m_module = nullptr;
@@ -103,7 +103,7 @@ class ShellItemMaker {
 
 // Show(owner), GetResult and the result's file-system path, each item
 // released once; false when one of them fails.
-bool ShowAndGetPath(IFileDialog* dialog, HWND owner, std::u16string& path);
+bool ShowAndGetPath(IFileDialog* dialog, HWND owner, WString& path);
 
 // The filters as the item-based dialogs take them (pointing into
 // `filters`, which must outlive the answer).

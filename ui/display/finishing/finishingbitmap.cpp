@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/display/finishing/finishingbitmap.h"
 
 #include <optional>
@@ -207,7 +208,7 @@ CFinishingBitmap::~CFinishingBitmap() {
 
 HBRUSH CFinishingBitmap::PatternBrush() {
   if (m_patternBrush != nullptr) return m_patternBrush;
-  std::u16string layout;
+  WString layout;
   if (m_pattern == nullptr && m_dataMgr->QueryResourceOption("Layout", layout)) {
     if (HMODULE module = m_dataMgr->FindResourceModule(layout, kFinishingPatternId, RT_BITMAP))
       m_pattern = LoadImage(module, kFinishingPatternId);

@@ -43,16 +43,16 @@ void CFinishingBitmapTT::RegisterTools() {
     m_toolTip->AddRectTool(kFirstToolId + i, empty, m_records[i].text);
 }
 
-std::u16string CFinishingBitmapTT::StringOf(UINT id) {
-  std::u16string text;
+WString CFinishingBitmapTT::StringOf(UINT id) {
+  WString text;
   if (!m_dataMgr->LoadDescriptionString(id, text)) text.clear();
   return text;
 }
 
 // Each piece as the owner formats it, without its accelerator; the text
 // stops at the record's capacity on a whole character.
-bool CFinishingBitmapTT::AppendPiece(std::u16string& text, const std::u16string& piece) {
-  std::u16string formatted = StripAccelerator(m_owner != nullptr ? m_owner->FormatText(piece) : piece);
+bool CFinishingBitmapTT::AppendPiece(WString& text, const WString& piece) {
+  WString formatted = StripAccelerator(m_owner != nullptr ? m_owner->FormatText(piece) : piece);
   text += formatted;
   constexpr size_t kLimit = kTextCapacity - 1;
   if (text.size() > kLimit) {
@@ -64,15 +64,15 @@ bool CFinishingBitmapTT::AppendPiece(std::u16string& text, const std::u16string&
   return true;
 }
 
-bool CFinishingBitmapTT::AppendNamed(std::u16string& text, const std::u16string& name, UINT valueString) {
+bool CFinishingBitmapTT::AppendNamed(WString& text, const WString& name, UINT valueString) {
   if (!text.empty()) AppendPiece(text, StringOf(kSeparatorString));
   AppendPiece(text, name);
   AppendPiece(text, StringOf(kNameValueString));
   return AppendPiece(text, StringOf(valueString));
 }
 
-bool CFinishingBitmapTT::AppendSetting(std::u16string& text, const std::string& feature, const std::string& option) {
-  std::u16string featureName, optionName;
+bool CFinishingBitmapTT::AppendSetting(WString& text, const std::string& feature, const std::string& option) {
+  WString featureName, optionName;
   if (!m_dataMgr->GetFeatureDisplayNameString(feature, featureName) ||
       !m_dataMgr->GetOptionDisplayNameString(feature, option, optionName))
     return false;
@@ -82,7 +82,7 @@ bool CFinishingBitmapTT::AppendSetting(std::u16string& text, const std::string& 
   return AppendPiece(text, optionName);
 }
 
-bool CFinishingBitmapTT::BuildText(int i, std::u16string& text, bool& active) {
+bool CFinishingBitmapTT::BuildText(int i, WString& text, bool& active) {
   text.clear();
   auto setting = [&](const char* feature) { return AppendSetting(text, feature, CurrentOf(m_dataMgr, feature)); };
   switch (i) {
@@ -104,9 +104,9 @@ bool CFinishingBitmapTT::BuildText(int i, std::u16string& text, bool& active) {
       break;
     }
     case 3: {
-      std::u16string watermark;
+      WString watermark;
       if (SUCCEEDED(m_dataMgr->GetOptionWide("wmName", watermark)) && !watermark.empty()) {
-        std::u16string name;
+        WString name;
         if (!m_dataMgr->GetFeatureDisplayNameString("Watermark", name)) return false;
         AppendPiece(text, name);
         AppendPiece(text, StringOf(kNameValueString));
@@ -131,7 +131,7 @@ bool CFinishingBitmapTT::BuildText(int i, std::u16string& text, bool& active) {
         text.clear();
         break;
       }
-      std::u16string name;
+      WString name;
       if (!m_dataMgr->GetFeatureDisplayNameString("EnableMixSizePrint", name)) return false;
       AppendNamed(text, name, kOnString);
       break;
@@ -150,22 +150,22 @@ bool CFinishingBitmapTT::BuildText(int i, std::u16string& text, bool& active) {
   return true;
 }
 
-void CFinishingBitmapTT::Store(int i, const std::u16string& text, bool active) {
+void CFinishingBitmapTT::Store(int i, const WString& text, bool active) {
   ToolRecord& record = m_records[i];
   record.active = active ? 1 : 0;
-  std::fill(std::begin(record.text), std::end(record.text), u'\0');
+  std::fill(std::begin(record.text), std::end(record.text), WCH('\0'));
   if (active) std::copy_n(text.begin(), std::min(text.size(), kTextCapacity - 1), record.text);
 }
 
 void CFinishingBitmapTT::UpdateTools(int32_t itemId, HWND dialog) {
   EnsureRecords();
   for (int i = 0; i < kToolCount; ++i) {
-    std::u16string text;
+    WString text;
     bool active = false;
     if (!BuildText(i, text, active)) {
       // A missing display name: this record is cleared; the ones after it
       // keep what they had until the next refresh.
-      Store(i, u"", false);
+      Store(i, WSTR(""), false);
       break;
     }
     Store(i, text, active);

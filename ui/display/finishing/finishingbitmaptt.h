@@ -26,7 +26,7 @@ class CFinishingBitmapTT {
 
   struct ToolRecord {
     uint32_t active = 0;
-    char16_t text[kTextCapacity] = {};
+    WCHAR text[kTextCapacity] = {};
   };
 
   // None of the pointers is owned.
@@ -39,7 +39,7 @@ class CFinishingBitmapTT {
   void UpdateTools(int32_t itemId, HWND dialog);
   // "feature: option" appended (after the separator when the text is not
   // empty); false when a display name is missing.
-  bool AppendSetting(std::u16string& text, const std::string& feature, const std::string& option);
+  bool AppendSetting(WString& text, const std::string& feature, const std::string& option);
 
   // Null before the first registration or update.
   const ToolRecord* GetRecords() const { return m_records.get(); }
@@ -47,12 +47,12 @@ class CFinishingBitmapTT {
  private:
   // The pieces of record `i`; false when a piece cannot be made. `active`
   // tells whether the record has a text.
-  bool BuildText(int i, std::u16string& text, bool& active);
-  bool AppendPiece(std::u16string& text, const std::u16string& piece);
-  bool AppendNamed(std::u16string& text, const std::u16string& name, UINT valueString);
-  std::u16string StringOf(UINT id);
+  bool BuildText(int i, WString& text, bool& active);
+  bool AppendPiece(WString& text, const WString& piece);
+  bool AppendNamed(WString& text, const WString& name, UINT valueString);
+  WString StringOf(UINT id);
   void EnsureRecords();
-  void Store(int i, const std::u16string& text, bool active);
+  void Store(int i, const WString& text, bool active);
 
   CToolTip* m_toolTip;
   IDataMgr* m_dataMgr;

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/display/finishing/finishingpreviewstate.h"
 
 #include <string>
@@ -61,7 +62,7 @@ FinishingPreviewState ReadFinishingPreviewState(IDataMgr* dataMgr, bool postScri
   s.pageLayout = Is(dataMgr, "PageLayout", "None") ? 0 : Is(dataMgr, "PageLayout", "Poster") ? 1 : 2;
   s.posterMode = PosterMode(OptionOf(dataMgr, "PosterMode"));
   s.cropMarks = !Is(dataMgr, "PosterCropMarks", "Off");
-  std::u16string watermark;
+  WString watermark;
   s.watermark = SUCCEEDED(dataMgr->GetOptionWide("wmName", watermark)) && !watermark.empty();
   s.staplePosition = manager != nullptr ? static_cast<uint16_t>(GetMixSizeStaplePosition(manager)) : 0;
   s.punchPosition = manager != nullptr ? static_cast<uint16_t>(GetMixSizePunchPosition(manager)) : 0;

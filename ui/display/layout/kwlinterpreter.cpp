@@ -48,7 +48,7 @@ bool CKWLInterpreter::EnumChildren(const CLayoutInfo& node, std::list<std::strin
   return m_access->EnumChildren(&node.GetNode(), 2, names, true, documentOrder);
 }
 
-bool CKWLInterpreter::ResolveResourceDll(const std::string& value, std::u16string& dll, UINT& id) {
+bool CKWLInterpreter::ResolveResourceDll(const std::string& value, WString& dll, UINT& id) {
   static const std::string kPrefix = "RESDLL.";
   const size_t start = value.find(kPrefix);
   if (start == std::string::npos) return false;
@@ -66,7 +66,7 @@ bool CKWLInterpreter::ResolveResourceDll(const std::string& value, std::u16strin
   return ParseResourceId(value.substr(dot + 1), id);
 }
 
-bool CKWLInterpreter::GetResource(const CLayoutInfo& node, const std::string& attribute, std::u16string& dll,
+bool CKWLInterpreter::GetResource(const CLayoutInfo& node, const std::string& attribute, WString& dll,
                                   UINT& id) {
   return ApplyResource(ResolveResource(node, attribute), dll, id);
 }
@@ -81,8 +81,8 @@ CKWLInterpreter::ResourceAnswer CKWLInterpreter::ResolveResource(const CLayoutIn
   if (values.empty()) return answer;
   // A marker no conversion gives (two noncharacters after a zero), so that
   // a name given as an empty text still counts as given.
-  static const std::u16string kNoName(u"\0\uFFFF\uFFFF", 3);
-  std::u16string dll = kNoName;
+  static const WString kNoName(WSTR("\0\uFFFF\uFFFF"), 3);
+  WString dll = kNoName;
   UINT parsed = 0;
   answer.found = ResolveResourceDll(values.front(), dll, parsed);
   answer.hasDll = dll != kNoName;
@@ -91,7 +91,7 @@ CKWLInterpreter::ResourceAnswer CKWLInterpreter::ResolveResource(const CLayoutIn
   return answer;
 }
 
-bool CKWLInterpreter::ApplyResource(const ResourceAnswer& answer, std::u16string& dll, UINT& id) {
+bool CKWLInterpreter::ApplyResource(const ResourceAnswer& answer, WString& dll, UINT& id) {
   id = answer.id;
   if (answer.hasDll) dll = answer.dll;
   return answer.found;

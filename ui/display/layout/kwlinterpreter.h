@@ -32,18 +32,18 @@ class CKWLInterpreter {
   // "Title", "Name", "SubResource", "FavoriteName"; any other name throws
   // std::invalid_argument) as a resource reference; switch blocks are not
   // consulted. The id is 0 unless the reference resolves.
-  virtual bool GetResource(const CLayoutInfo& node, const std::string& attribute, std::u16string& dll, UINT& id);
+  virtual bool GetResource(const CLayoutInfo& node, const std::string& attribute, WString& dll, UINT& id);
   // What GetResource answers, and what it gives the caller's texts: the
   // description's own, so the layout handler may keep it.
   struct ResourceAnswer {
     bool found = false;
     bool hasDll = false;  // whether `dll` is given (the reference's option has a name)
-    std::u16string dll;
+    WString dll;
     UINT id = 0;
   };
   ResourceAnswer ResolveResource(const CLayoutInfo& node, const std::string& attribute);
   // Gives the caller's texts what GetResource gives them.
-  static bool ApplyResource(const ResourceAnswer& answer, std::u16string& dll, UINT& id);
+  static bool ApplyResource(const ResourceAnswer& answer, WString& dll, UINT& id);
   // The first "*Feature:" through the switch blocks; false when none.
   virtual bool GetFeature(const CLayoutInfo& node, std::string& feature);
   // The node's own first value of the keyword, switch blocks aside (what
@@ -63,7 +63,7 @@ class CKWLInterpreter {
   // decimal digits (an empty id is 0). False, with the id untouched, when
   // the text is no reference, the option does not exist or the id is not
   // a number of 32 bits.
-  bool ResolveResourceDll(const std::string& value, std::u16string& dll, UINT& id);
+  bool ResolveResourceDll(const std::string& value, WString& dll, UINT& id);
 
  protected:
   // The child entries of the keyword, each once, without empty handles.

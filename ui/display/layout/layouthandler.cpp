@@ -103,11 +103,11 @@ CKWLInterpreter& CLayoutHandler::InterpreterOf(const CLayoutInfo& node) {
   throw std::runtime_error(kInterpreterError);
 }
 
-bool CLayoutHandler::GetResourceDll(std::list<std::u16string>& names) {
+bool CLayoutHandler::GetResourceDll(std::list<WString>& names) {
   return m_root != nullptr && m_root->GetResourceDll(names);
 }
 
-bool CLayoutHandler::QueryResourceOption(const std::string& kind, std::u16string& name) {
+bool CLayoutHandler::QueryResourceOption(const std::string& kind, WString& name) {
   return m_root != nullptr && m_access->GetDescription() != nullptr && m_root->IsOption(kind, name);
 }
 
@@ -162,7 +162,7 @@ bool CLayoutHandler::EnumLayout(const std::string& name, std::list<std::string>&
   return InterpreterOf(node).EnumChildren(node, names, documentOrder);
 }
 
-bool CLayoutHandler::GetResource(const std::string& name, const std::string& attribute, std::u16string& dll,
+bool CLayoutHandler::GetResource(const std::string& name, const std::string& attribute, WString& dll,
                                  UINT& id) {
   const CLayoutInfo& node = NodeOf(name, kInterpreterError);
   std::pair<const CLayoutInfo*, std::string> key(&node, attribute);

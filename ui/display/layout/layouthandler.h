@@ -18,6 +18,7 @@
 
 #include "framework/datamgr/layouthandler.h"
 #include "framework/util/critsec.h"
+#include "platform/wstring.h"
 #include "ui/display/layout/ctrlinterpreter.h"
 #include "ui/display/layout/dlginterpreter.h"
 #include "ui/display/layout/kwllayoutaccess.h"
@@ -35,13 +36,13 @@ class CLayoutHandler : public ILayoutHandler {
   // The switch blocks read the current options through the manager (not
   // owned; it and the description must outlive the handler).
   bool Initialize(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager) override;
-  bool GetResourceDll(std::list<std::u16string>& names) override;
-  bool QueryResourceOption(const std::string& kind, std::u16string& name) override;
+  bool GetResourceDll(std::list<WString>& names) override;
+  bool QueryResourceOption(const std::string& kind, WString& name) override;
   bool EnumTopLevels(const std::string& hierarchy, std::list<std::string>& names) override;
   bool EnumTabs(const std::string& hierarchy, std::list<std::string>& names) override;
   bool EnumHierarchy(const std::string& name, std::list<std::string>& names, bool sort) override;
   bool EnumLayout(const std::string& name, std::list<std::string>& names, bool documentOrder) override;
-  bool GetResource(const std::string& name, const std::string& attribute, std::u16string& dll, UINT& id) override;
+  bool GetResource(const std::string& name, const std::string& attribute, WString& dll, UINT& id) override;
   bool GetFeature(const std::string& name, std::string& feature) override;
   bool GetFeatureList(const std::string& name, std::vector<std::string>& features) override;
   int32_t GetLayoutTypeID(const std::string& name) override;

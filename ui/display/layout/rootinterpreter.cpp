@@ -20,10 +20,10 @@ bool CRootInterpreter::FindHierarchy(const std::string& hierarchy, NodeHandle& e
   return m_access->FindNode(nullptr, "*LayoutHierarchy:", hierarchy, entry) && entry.index != 0;
 }
 
-bool CRootInterpreter::GetResourceDll(std::list<std::u16string>& names) {
+bool CRootInterpreter::GetResourceDll(std::list<WString>& names) {
   NodeHandle resdll;
   if (!m_access->FindNode(nullptr, "*Feature:", "RESDLL", resdll) || resdll.index == 0) return false;
-  std::list<std::u16string> found;
+  std::list<WString> found;
   for (const NodeHandle& option : DistinctChildren(resdll, "*Option:")) {
     std::vector<std::string> dll;
     m_access->GetValueStrings(&option, "*Name:", dll);
@@ -35,7 +35,7 @@ bool CRootInterpreter::GetResourceDll(std::list<std::u16string>& names) {
   return true;
 }
 
-bool CRootInterpreter::IsOption(const std::string& kind, std::u16string& name) {
+bool CRootInterpreter::IsOption(const std::string& kind, WString& name) {
   return GetDefaultResourceDll(*m_access, kind, name);
 }
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/layout/kwlinterpreter.h"
 
 namespace Qvpf {
@@ -17,10 +18,10 @@ class CRootInterpreter : public CKWLInterpreter {
   bool Accepts(const CLayoutInfo& node) override;
   // The "*Name:" of every option of the pseudo-feature "RESDLL", sorted,
   // without duplicates; false without "RESDLL".
-  virtual bool GetResourceDll(std::list<std::u16string>& names);
+  virtual bool GetResourceDll(std::list<WString>& names);
   // "String" or "Layout": the DLL list of "*DefaultStringDLL:" or
   // "*DefaultLayoutDLL:".
-  virtual bool IsOption(const std::string& kind, std::u16string& name);
+  virtual bool IsOption(const std::string& kind, WString& name);
   // "DOCPROP" or "DEVPROP" (any other name throws std::invalid_argument):
   // every display nested in the hierarchy, sorted, without duplicates;
   // false when the description lacks the hierarchy.

@@ -6,6 +6,7 @@
 #include "framework/util/strutil.h"
 #include "framework/util/passcode.h"
 #include "framework/plugin/multisz.h"
+#include "platform/wstring.h"
 #include "ui/docevent/accounting/accountingdialog.h"
 
 namespace Qvpf {
@@ -17,14 +18,14 @@ constexpr size_t kAnsiPasswordLimit = 128;
 
 // Copies `value` into a field of `capacity` units when it fits with its
 // terminator; otherwise the field is left empty.
-void PutField(char16_t* field, size_t capacity, const std::u16string& value) {
-  std::memset(field, 0, capacity * sizeof(char16_t));
-  if (value.size() < capacity) std::memcpy(field, value.data(), value.size() * sizeof(char16_t));
+void PutField(WCHAR* field, size_t capacity, const WString& value) {
+  std::memset(field, 0, capacity * sizeof(WCHAR));
+  if (value.size() < capacity) std::memcpy(field, value.data(), value.size() * sizeof(WCHAR));
 }
 
-std::u16string AnswerValue(const Qvps::CMultiSzPairA& answer, const char* key) {
+WString AnswerValue(const Qvps::CMultiSzPairA& answer, const char* key) {
   const char* value = answer.GetValue(key);
-  return value == nullptr ? std::u16string() : AnsiToWide(value);
+  return value == nullptr ? WString() : AnsiToWide(value);
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ void ReadAccountingAnswer(const char* answer, size_t size, bool scramblePassword
   pairs.Assign(answer, size);
   PutField(record.userId, kIdCapacity, AnswerValue(pairs, "UserID"));
   PutField(record.accountId, kIdCapacity, AnswerValue(pairs, "AccountID"));
-  const std::u16string password = AnswerValue(pairs, "Password");
+  const WString password = AnswerValue(pairs, "Password");
   if (!scramblePassword || password.empty() || password.size() >= kPasswordCapacity) {
     PutField(record.password, kPasswordCapacity, password);
     return;

@@ -31,11 +31,11 @@ constexpr AccountingField kAccountingFields[] = {
 constexpr char kAccountingFieldList[] = "UserID\0Password\0AccountID\0";
 
 // The decimal number at the start of a text; 0 when there is none.
-LONG LeadingDecimal(const char16_t* text) {
+LONG LeadingDecimal(const WCHAR* text) {
   LONG value = 0;
-  for (; *text >= u'0' && *text <= u'9'; ++text) {
+  for (; *text >= WCH('0') && *text <= WCH('9'); ++text) {
     if (value > 100000000) break;
-    value = value * 10 + (*text - u'0');
+    value = value * 10 + (*text - WCH('0'));
   }
   return value;
 }
@@ -43,7 +43,7 @@ LONG LeadingDecimal(const char16_t* text) {
 // The language number from string 8308 of the printer plug-in library;
 // 0 when the library or the string is not there.
 LONG PrinterDllLanguageNumber() {
-  char16_t text[kLanguageNumberCapacity] = {};
+  WCHAR text[kLanguageNumberCapacity] = {};
   if (Qvps::LoadPrinterPluginDll()) {
     HMODULE library = Qvps::GetPsModuleContext().printerDll;
     if (LoadStringW(library, kLanguageNumberString, reinterpret_cast<LPWSTR>(text), kLanguageNumberCapacity) <= 0)

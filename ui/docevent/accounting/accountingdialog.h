@@ -15,9 +15,9 @@ namespace Qvpf {
 // The user's details as the accounting component gave them; every text is
 // terminated within its field.
 struct UserDetailsRecord {
-  char16_t userId[33];
-  char16_t password[17];  // scrambled and Base64-encoded when asked
-  char16_t accountId[33];
+  WCHAR userId[33];
+  WCHAR password[17];  // scrambled and Base64-encoded when asked
+  WCHAR accountId[33];
 };
 
 struct AccountingDialogRequest {

@@ -22,10 +22,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::u16string TextOf(const char16_t* text, size_t capacity) {
+WString TextOf(const WCHAR* text, size_t capacity) {
   size_t n = 0;
   while (n < capacity && text[n] != 0) ++n;
-  return std::u16string(text, n);
+  return WString(text, n);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ bool CDocEvent::LaunchWebBrowser() {
     return false;
   }
   std::string url = address + "?qvid=";
-  std::u16string user;
+  WString user;
   JobAccountRecord record{};
   if (jobInfo_.GetAccountRecord(record) && (record.flags & 0x2) != 0)
     user = TextOf(record.popupOwnerName, 33);
@@ -67,12 +67,12 @@ bool CDocEvent::LaunchWebBrowser() {
     user = TextOf(record.ownerName, 33);
   else
     user = Utf8ToWide(jobInfo_.GetStringA(kUserName));
-  if (user.empty() || user == u"UnknownUser") return false;
+  if (user.empty() || user == WSTR("UnknownUser")) return false;
   url += UrlEncode(WideToUtf8(user));
-  const std::u16string wide = Utf8ToWide(url);
-  const HINSTANCE result = ShellExecuteW(nullptr, reinterpret_cast<LPCWSTR>(u"open"),
-                                         reinterpret_cast<LPCWSTR>(wide.c_str()), reinterpret_cast<LPCWSTR>(u""),
-                                         reinterpret_cast<LPCWSTR>(u""), SW_SHOW);
+  const WString wide = Utf8ToWide(url);
+  const HINSTANCE result = ShellExecuteW(nullptr, reinterpret_cast<LPCWSTR>(WSTR("open")),
+                                         reinterpret_cast<LPCWSTR>(wide.c_str()), reinterpret_cast<LPCWSTR>(WSTR("")),
+                                         reinterpret_cast<LPCWSTR>(WSTR("")), SW_SHOW);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

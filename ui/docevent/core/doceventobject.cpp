@@ -437,12 +437,12 @@ bool CDocEvent::CanUseJobInfoFile() {
   }
   if (!IsVistaOrLater()) return false;
   DWORD value = 0;
-  if (!GetPrinterDataDword(printer_, u"", u"EMFDespoolingSetting", value) || value == 0) return true;
+  if (!GetPrinterDataDword(printer_, WSTR(""), WSTR("EMFDespoolingSetting"), value) || value == 0) return true;
   return false;
 }
 
 bool CDocEvent::WriteJobInfoFile(DWORD size, const BYTE* data) {
-  std::u16string path;
+  WString path;
   if (!BuildJobInfoFilePath(printer_, jobId_, path)) return false;
   HANDLE file = CreateJobInfoFile(path);
   if (file == INVALID_HANDLE_VALUE || file == nullptr) return false;

@@ -180,6 +180,6 @@ bool NeedsUserDetailsPopup(CDeviceModelMgr& deviceModel, const std::string& jobT
 // command that puts the settings back on Cancel: 1 OK (the entered values
 // stay in the settings), 2 Cancel (message 76 told the user, and the job
 // does not start). A pop-up that the layout lacks counts as Cancel.
-int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, HWND owner);
+int ShowUserDetailsDialog(IDataMgr* facade, const WString& stringModule, HWND owner);
 
 }  // namespace Qvpf

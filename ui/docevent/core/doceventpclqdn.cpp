@@ -76,7 +76,7 @@ int CDocEventPCLQDN::OnStartDocPre(ULONG inSize, PVOID in, ULONG outSize, PVOID 
   if (privateSection_ == nullptr && !devmodeCopy_.empty()) FindOemDevmode();
   const int answer = CDocEvent::OnStartDocPre(inSize, in, outSize, out);
   if (HeaderFooterContext* context = MakeHeaderFooter()) {
-    std::u16string name;
+    WString name;
     if (in != nullptr && inSize >= sizeof(const DOCINFOW*)) {
       const DOCINFOW* info = nullptr;
       std::memcpy(&info, in, sizeof(info));

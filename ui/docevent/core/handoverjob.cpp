@@ -75,13 +75,13 @@ HDC CreateHandOverDC(HANDLE printer, const std::vector<BYTE>& devmode, int kind)
   info.printer = printer;
   info.level = 4;
   if (!LoadPrinterInfo(info)) return nullptr;
-  const std::u16string name = reinterpret_cast<const PRINTER_INFO_4W*>(info.buffer.get())->pPrinterName;
-  HDC hdc = CreateDCW(u"WINSPOOL", name.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(copy.data()));
+  const WString name = reinterpret_cast<const PRINTER_INFO_4W*>(info.buffer.get())->pPrinterName;
+  HDC hdc = CreateDCW(WSTR("WINSPOOL"), name.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(copy.data()));
   if (hdc == nullptr) return nullptr;
   DOCINFOW doc{};
   doc.cbSize = 40;
   doc.lpszDocName = name.c_str();
-  doc.lpszDatatype = u"emf";
+  doc.lpszDatatype = WSTR("emf");
   const int job = StartDocW(hdc, &doc);
   if (job < 1) {
     DeleteDC(hdc);
@@ -105,7 +105,7 @@ HDC CreateHandOverDC(HANDLE printer, const std::vector<BYTE>& devmode, int kind)
 }
 
 HRESULT SendHandOverEscapes(HANDLE printer, HDC hdc, DWORD mainJobId, DWORD size, const BYTE* data) {
-  std::u16string name;
+  WString name;
   if (!BuildJobInfoFileName(printer, mainJobId, name)) return E_FAIL;
   const int nameBytes = static_cast<int>((name.size() + 1) * sizeof(WCHAR));
   if (ExtEscape(hdc, static_cast<int>(kJobInfoFileNameEscape), nameBytes, reinterpret_cast<LPCSTR>(name.c_str()), 0,

@@ -29,11 +29,11 @@ T EntryPoint(HMODULE module, const char* name) {
 
 // The zeroed exchange buffer with the key path copied in (cut so that its
 // end stays inside).
-std::vector<BYTE> MakeExchangeBuffer(const std::u16string& keyPath) {
+std::vector<BYTE> MakeExchangeBuffer(const WString& keyPath) {
   std::vector<BYTE> buffer(kFaxExchangeSize, 0);
-  const size_t most = kFaxExchangeSize / sizeof(char16_t) - 1;
+  const size_t most = kFaxExchangeSize / sizeof(WCHAR) - 1;
   const size_t n = keyPath.size() < most ? keyPath.size() : most;
-  if (n != 0) std::memcpy(buffer.data(), keyPath.data(), n * sizeof(char16_t));
+  if (n != 0) std::memcpy(buffer.data(), keyPath.data(), n * sizeof(WCHAR));
   return buffer;
 }
 
@@ -53,14 +53,14 @@ bool FaxHelperBinding::Load(IDeviceModelMgr* model) {
   if (length == 0 || length >= kFaxModulePathChars) return false;
   std::string name;
   if (FAILED(model->GetGlobalAttributeString("*DFaxDLL:", name)) || name.empty()) return false;
-  const std::u16string file = Utf8ToWide(name);
+  const WString file = Utf8ToWide(name);
   // A file name only: anything with a folder or drive part would reach
   // outside the plug-in's folder.
-  if (file.empty() || file.find_first_of(u"\\/:") != std::u16string::npos || file == u"." || file == u"..")
+  if (file.empty() || file.find_first_of(WSTR("\\/:")) != WString::npos || file == WSTR(".") || file == WSTR(".."))
     return false;
-  std::u16string path(reinterpret_cast<const char16_t*>(modulePath), length);
-  const size_t slash = path.find_last_of(u"\\/");
-  if (slash == std::u16string::npos) return false;
+  WString path(reinterpret_cast<const WCHAR*>(modulePath), length);
+  const size_t slash = path.find_last_of(WSTR("\\/"));
+  if (slash == WString::npos) return false;
   path.resize(slash + 1);
   path += file;
   if (path.size() >= kFaxModulePathChars) return false;
@@ -87,36 +87,36 @@ CDFaxHandlerProxy::~CDFaxHandlerProxy() {
 
 int32_t CDFaxHandlerProxy::SetHelpFile() {
   if (m_binding == nullptr || m_binding->bound == 0 || m_uiInfo == nullptr) return 0;
-  std::u16string path;
+  WString path;
   if (!m_uiInfo->GetHelpFilePath(path) || path.empty()) return 0;
   if (m_binding->setHelpFax == nullptr) return 0;
-  const std::u16string copy = path;
+  const WString copy = path;
   return m_binding->setHelpFax(copy.c_str());
 }
 
-std::u16string CDFaxHandlerProxy::PrepareDataFolder() {
-  if (m_facade == nullptr) return std::u16string();
+WString CDFaxHandlerProxy::PrepareDataFolder() {
+  if (m_facade == nullptr) return WString();
   IDeviceModelMgr* model = m_facade->GetDeviceModelMgr();
-  if (model == nullptr) return std::u16string();
+  if (model == nullptr) return WString();
   DescriptionResources resources(model->GetDeviceDescription(), kFaxFolderNameString);
-  std::u16string folder;
+  WString folder;
   GetDefaultDataFolder(resources, folder);
   if (!folder.empty() &&
       SHCreateDirectoryExW(nullptr, reinterpret_cast<LPCWSTR>(folder.c_str()), nullptr) != ERROR_SUCCESS &&
       GetLastError() != ERROR_ALREADY_EXISTS)
     folder.clear();
-  if (folder.empty()) return std::u16string();
-  std::u16string keyPath;
-  if (!m_facade->LoadDescriptionString(kFaxKeyPathString, keyPath) || keyPath.empty()) return std::u16string();
-  if (!CCurrentUserRegAccess(keyPath).WriteString(u"", folder)) return std::u16string();
+  if (folder.empty()) return WString();
+  WString keyPath;
+  if (!m_facade->LoadDescriptionString(kFaxKeyPathString, keyPath) || keyPath.empty()) return WString();
+  if (!CCurrentUserRegAccess(keyPath).WriteString(WSTR(""), folder)) return WString();
   return keyPath;
 }
 
 bool CDFaxHandlerProxy::ShowPhonebook(HWND owner) {
   if (m_binding == nullptr || m_binding->bound == 0 || SetHelpFile() == 0) return false;
-  const std::u16string keyPath = PrepareDataFolder();
+  const WString keyPath = PrepareDataFolder();
   if (keyPath.empty() || m_binding->uiPhonebook == nullptr) return false;
-  const std::u16string copy = keyPath;
+  const WString copy = keyPath;
   m_binding->uiPhonebook(owner, copy.c_str());
   return true;
 }
@@ -151,7 +151,7 @@ int32_t CDFaxHandlerProxy::RunStartDocFaxEx(HWND owner, std::string& text, std::
                                             bool& cancelled) {
   if (m_binding == nullptr || m_binding->bound == 0 || SetHelpFile() == 0) return 0;
   FaxJobRecord head{};
-  const std::u16string keyPath = PrepareDataFolder();
+  const WString keyPath = PrepareDataFolder();
   if (keyPath.empty()) return 0;
   std::vector<BYTE> exchange = MakeExchangeBuffer(keyPath);
   if (m_binding->startDocFaxEx == nullptr) return 0;

@@ -23,8 +23,8 @@ class IDataMgr;
 class IDeviceModelMgr;
 
 // The helper's entry points.
-using SetHelpFaxFn = int32_t (*)(const char16_t* helpFile);
-using UiPhonebookFn = int32_t (*)(HWND owner, const char16_t* keyPath);
+using SetHelpFaxFn = int32_t (*)(const WCHAR* helpFile);
+using UiPhonebookFn = int32_t (*)(HWND owner, const WCHAR* keyPath);
 using StartDocFaxFn = int32_t (*)(int32_t reserved, HWND owner, BYTE* exchange, uint32_t flags);
 using StartDocFaxExFn = int32_t (*)(int32_t reserved, HWND owner, BYTE* exchange, uint32_t flags, HANDLE printer,
                                     FaxJobRecord* record);
@@ -72,7 +72,7 @@ class CDFaxHandlerProxy {
   int32_t SetHelpFile();
   // Creates the model's fax data folder and writes it as the default value
   // of the per-user key of string 20835; the key path, or empty.
-  std::u16string PrepareDataFolder();
+  WString PrepareDataFolder();
   // The destination dialog: 1 proceed (with `text`), 0 cancelled (sets
   // `cancelled`), any other value a failure.
   int32_t RunStartDocFax(HWND owner, std::string& text, bool& cancelled);

@@ -16,22 +16,22 @@ namespace {
 // terminator.
 constexpr DWORD kOneTimeFaxMost = 25711;
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+WCHAR LowerAscii(WCHAR c) { return c >= WCH('A') && c <= WCH('Z') ? static_cast<WCHAR>(c - WCH('A') + WCH('a')) : c; }
 
-std::u16string FullPath(const std::u16string& path) {
-  std::vector<char16_t> buffer(1024);
+WString FullPath(const WString& path) {
+  std::vector<WCHAR> buffer(1024);
   const DWORD n = GetFullPathNameW(reinterpret_cast<LPCWSTR>(path.c_str()), static_cast<DWORD>(buffer.size()),
                                    reinterpret_cast<LPWSTR>(buffer.data()), nullptr);
-  if (n == 0 || n >= buffer.size()) return std::u16string();
-  return std::u16string(buffer.data(), n);
+  if (n == 0 || n >= buffer.size()) return WString();
+  return WString(buffer.data(), n);
 }
 
-bool HasParentStep(const std::u16string& path) {
+bool HasParentStep(const WString& path) {
   size_t start = 0;
   while (start <= path.size()) {
-    size_t end = path.find_first_of(u"\\/", start);
-    if (end == std::u16string::npos) end = path.size();
-    if (path.compare(start, end - start, u"..") == 0) return true;
+    size_t end = path.find_first_of(WSTR("\\/"), start);
+    if (end == WString::npos) end = path.size();
+    if (path.compare(start, end - start, WSTR("..")) == 0) return true;
     start = end + 1;
   }
   return false;
@@ -39,12 +39,12 @@ bool HasParentStep(const std::u16string& path) {
 
 }  // namespace
 
-bool IsPathInsideFolder(const std::u16string& path, const std::u16string& folder) {
+bool IsPathInsideFolder(const WString& path, const WString& folder) {
   if (path.empty() || folder.empty() || HasParentStep(path) || HasParentStep(folder)) return false;
-  const std::u16string fullPath = FullPath(path);
-  std::u16string fullFolder = FullPath(folder);
+  const WString fullPath = FullPath(path);
+  WString fullFolder = FullPath(folder);
   if (fullPath.empty() || fullFolder.empty()) return false;
-  if (fullFolder.back() != u'\\') fullFolder += u'\\';
+  if (fullFolder.back() != WCH('\\')) fullFolder += WCH('\\');
   if (fullPath.size() <= fullFolder.size()) return false;
   for (size_t i = 0; i < fullFolder.size(); ++i)
     if (LowerAscii(fullPath[i]) != LowerAscii(fullFolder[i])) return false;
@@ -54,18 +54,18 @@ bool IsPathInsideFolder(const std::u16string& path, const std::u16string& folder
 bool CDocEvent::ReadOneTimeFaxFile() {
   std::string option;
   if (FAILED(model_.GetOptionString("FileNameOneTime", option)) || option.empty()) return false;
-  const std::u16string path = Utf8ToWide(option);
+  const WString path = Utf8ToWide(option);
   // Only a file the user's temporary folder or the model's fax data folder
   // holds, and never a link or a folder: any other path is left alone, as
   // when there is no file.
-  std::vector<char16_t> temp(1024);
+  std::vector<WCHAR> temp(1024);
   const DWORD tempLength =
       GetTempPathW(static_cast<DWORD>(temp.size()), reinterpret_cast<LPWSTR>(temp.data()));
   bool inside = tempLength != 0 && tempLength < temp.size() &&
-                IsPathInsideFolder(path, std::u16string(temp.data(), tempLength));
+                IsPathInsideFolder(path, WString(temp.data(), tempLength));
   if (!inside) {
     DescriptionResources resources(model_.GetDeviceDescription(), kFaxFolderNameString);
-    std::u16string faxFolder;
+    WString faxFolder;
     GetDefaultDataFolder(resources, faxFolder);
     inside = IsPathInsideFolder(path, faxFolder);
   }

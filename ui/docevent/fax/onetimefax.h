@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 // Whether `path` (a full path) lies inside `folder` (a full path, with or
 // without its closing backslash): compared without case, after making both
 // full, and never through a ".." component.
-bool IsPathInsideFolder(const std::u16string& path, const std::u16string& folder);
+bool IsPathInsideFolder(const WString& path, const WString& folder);
 
 }  // namespace Qvpf

@@ -13,13 +13,13 @@ constexpr size_t kMaxPositionalItems = 20;
 
 struct PositionalItem {
   bool literal = true;
-  std::u16string text;   // the literal run
+  WString text;   // the literal run
   int argument = 0;      // 1-based argument index of a conversion
   WCHAR letter = 0;      // s, d, S or D
   const PositionalArg* value = nullptr;
 };
 
-bool IsConversionLetter(WCHAR c) { return c == u's' || c == u'd' || c == u'S' || c == u'D'; }
+bool IsConversionLetter(WCHAR c) { return c == WCH('s') || c == WCH('d') || c == WCH('S') || c == WCH('D'); }
 
 void AppendLiteral(std::vector<PositionalItem>& items, WCHAR c) {
   if (items.empty() || !items.back().literal) {
@@ -34,24 +34,24 @@ std::vector<PositionalItem> ParsePositional(const WCHAR* format) {
   for (const WCHAR* p = format; *p != 0; ++p) {
     // Once 19 items are made, the rest of the format is one literal run.
     const bool percentIsLiteral = items.size() >= kMaxPositionalItems - 1;
-    if (*p != u'%' || percentIsLiteral) {
+    if (*p != WCH('%') || percentIsLiteral) {
       AppendLiteral(items, *p);
       continue;
     }
-    if (p[1] == u'%') {
-      AppendLiteral(items, u'%');
+    if (p[1] == WCH('%')) {
+      AppendLiteral(items, WCH('%'));
       ++p;
       continue;
     }
     int argument = 0;
     const WCHAR* letter = p + 1;
-    if (*letter >= u'1' && *letter <= u'9' && IsConversionLetter(letter[1])) {
-      argument = *letter - u'0';
+    if (*letter >= WCH('1') && *letter <= WCH('9') && IsConversionLetter(letter[1])) {
+      argument = *letter - WCH('0');
       ++letter;
     } else if (IsConversionLetter(*letter)) {
       argument = conversions + 1;
     } else {
-      AppendLiteral(items, u'%');  // not a conversion: the sign stands as it is
+      AppendLiteral(items, WCH('%'));  // not a conversion: the sign stands as it is
       continue;
     }
     PositionalItem item;
@@ -91,18 +91,18 @@ int FormatPositional(WCHAR* output, size_t capacity, const WCHAR* format,
 
   size_t length = 0;
   for (const PositionalItem& item : items) {
-    std::u16string piece;
+    WString piece;
     if (item.literal) {
       piece = item.text;
     } else {
       if (item.value == nullptr) {
         continue;
       }
-      const bool wantsText = item.letter == u's' || item.letter == u'S';
+      const bool wantsText = item.letter == WCH('s') || item.letter == WCH('S');
       if (wantsText != item.value->isText) {
         continue;
       }
-      if (item.letter == u'S' || item.letter == u'D') {
+      if (item.letter == WCH('S') || item.letter == WCH('D')) {
         continue;  // consumed, printed as nothing
       }
       if (wantsText) {

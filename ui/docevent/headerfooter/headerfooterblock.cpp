@@ -59,14 +59,14 @@ void TerminateField(WCHAR (&field)[N]) {
 }
 
 template <size_t N>
-std::u16string FieldText(const WCHAR (&field)[N]) {
+WString FieldText(const WCHAR (&field)[N]) {
   size_t length = 0;
   while (length < N && field[length] != 0) ++length;
-  return std::u16string(field, length);
+  return WString(field, length);
 }
 
-std::u16string AsciiToWide(const char* text) {
-  std::u16string out;
+WString AsciiToWide(const char* text) {
+  WString out;
   for (const char* p = text; *p != 0; ++p) out.push_back(static_cast<WCHAR>(static_cast<unsigned char>(*p)));
   return out;
 }
@@ -110,20 +110,20 @@ void SanitizeHeaderFooterBlock(HeaderFooterBlock& block) {
   }
 }
 
-std::u16string AnsiRoundTrip(const std::u16string& text, size_t limit) {
-  if (text.empty()) return std::u16string();
+WString AnsiRoundTrip(const WString& text, size_t limit) {
+  if (text.empty()) return WString();
   std::string ansi(limit + 1, '\0');
   const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), static_cast<int>(ansi.size()),
                                         nullptr, nullptr);
-  if (bytes <= 0) return std::u16string();
-  std::u16string wide(static_cast<size_t>(bytes) + 1, u'\0');
+  if (bytes <= 0) return WString();
+  WString wide(static_cast<size_t>(bytes) + 1, WCH('\0'));
   const int units = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  if (units <= 0) return std::u16string();
+  if (units <= 0) return WString();
   wide.resize(static_cast<size_t>(units) - 1);
   return wide;
 }
 
-void CopyHeaderFooterField(WCHAR* field, size_t capacity, const std::u16string& text) {
+void CopyHeaderFooterField(WCHAR* field, size_t capacity, const WString& text) {
   if (field == nullptr || capacity == 0) return;
   const size_t n = std::min(text.size(), capacity - 1);
   text.copy(field, n);
@@ -140,36 +140,36 @@ int HeaderFooterDateOrder() {
   return static_cast<int>(order);
 }
 
-std::u16string FormatHeaderFooterDate(int order, int year, int month, int day) {
-  static const char16_t* const kFormats[3] = {u"%2s/%3s/%1d", u"%3s/%2s/%1d", u"%1d/%2s/%3s"};
+WString FormatHeaderFooterDate(int order, int year, int month, int day) {
+  static const WCHAR* const kFormats[3] = {WSTR("%2s/%3s/%1d"), WSTR("%3s/%2s/%1d"), WSTR("%1d/%2s/%3s")};
   char text[16];
   std::snprintf(text, sizeof(text), "%02d", month);
-  const std::u16string monthText = AsciiToWide(text);
+  const WString monthText = AsciiToWide(text);
   std::snprintf(text, sizeof(text), "%02d", day);
-  const std::u16string dayText = AsciiToWide(text);
+  const WString dayText = AsciiToWide(text);
   const PositionalArg args[] = {PositionalArg::Number(year), PositionalArg::Text(monthText.c_str()),
                                 PositionalArg::Text(dayText.c_str())};
   WCHAR out[11];
   FormatPositional(out, 11, kFormats[order < 0 || order > 2 ? 2 : order], args);
-  return std::u16string(out);
+  return WString(out);
 }
 
-std::u16string FormatHeaderFooterTime(int hour, int minute) {
+WString FormatHeaderFooterTime(int hour, int minute) {
   char text[16];
   std::snprintf(text, sizeof(text), "%02d:%02d", hour, minute);
-  std::u16string out = AsciiToWide(text);
+  WString out = AsciiToWide(text);
   out.resize(std::min<size_t>(out.size(), 6));
   return out;
 }
 
-std::u16string HeaderFooterPageFormat(const std::u16string* loaded) {
-  if (loaded == nullptr) return u"Page %d";
+WString HeaderFooterPageFormat(const WString* loaded) {
+  if (loaded == nullptr) return WSTR("Page %d");
   return loaded->substr(0, 9);
 }
 
 std::vector<HeaderFooterPlacedText> JoinHeaderFooterItems(const HeaderFooterBlock& block,
-                                                          const std::u16string& pageFormat) {
-  std::array<std::u16string, kHfItemCount> texts;
+                                                          const WString& pageFormat) {
+  std::array<WString, kHfItemCount> texts;
   texts[kHfUserName] = FieldText(block.userName);
   texts[kHfUserId] = FieldText(block.userId);
   texts[kHfDocumentName] = FieldText(block.documentName);
@@ -189,7 +189,7 @@ std::vector<HeaderFooterPlacedText> JoinHeaderFooterItems(const HeaderFooterBloc
     for (int j = i + 1; j < kHfItemCount; ++j) {
       if (places[j] != places[i]) continue;
       if (!(j == kHfUserId && texts[j].empty())) {
-        placed.text += u" : ";
+        placed.text += WSTR(" : ");
         placed.text += texts[j];
       }
       places[j] = -1;

@@ -57,32 +57,32 @@ void SanitizeHeaderFooterBlock(HeaderFooterBlock& block);
 
 // The text after its round trip through the ANSI code page, or an empty text
 // when its ANSI form takes more than `limit` bytes (or cannot be made).
-std::u16string AnsiRoundTrip(const std::u16string& text, size_t limit);
+WString AnsiRoundTrip(const WString& text, size_t limit);
 
 // Copies `text` into a field of `capacity` units, cut to fit, terminated.
-void CopyHeaderFooterField(WCHAR* field, size_t capacity, const std::u16string& text);
+void CopyHeaderFooterField(WCHAR* field, size_t capacity, const WString& text);
 
 // The date order of the user locale (LOCALE_IDATE): 0 M/D/Y, 1 D/M/Y,
 // 2 Y/M/D; 2 when it cannot be read or is larger.
 int HeaderFooterDateOrder();
 
 // The date field text of a date in the given order, and the time field text.
-std::u16string FormatHeaderFooterDate(int order, int year, int month, int day);
-std::u16string FormatHeaderFooterTime(int hour, int minute);
+WString FormatHeaderFooterDate(int order, int year, int month, int day);
+WString FormatHeaderFooterTime(int hour, int minute);
 
 // The page-number format: the loaded string cut to 9 characters, or
 // "Page %d" when none was loaded.
-std::u16string HeaderFooterPageFormat(const std::u16string* loaded);
+WString HeaderFooterPageFormat(const WString* loaded);
 
 // One text to draw: the items of one place joined by " : " in item order.
 struct HeaderFooterPlacedText {
   int16_t place = 0;
-  std::u16string text;
+  WString text;
 };
 
 // The texts of a block, one per place in use; the page number is formatted
 // with `pageFormat`. An empty user ID joined to an earlier item adds nothing.
 std::vector<HeaderFooterPlacedText> JoinHeaderFooterItems(const HeaderFooterBlock& block,
-                                                          const std::u16string& pageFormat);
+                                                          const WString& pageFormat);
 
 }  // namespace Qvpf

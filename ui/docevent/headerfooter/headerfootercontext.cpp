@@ -23,15 +23,15 @@ namespace {
 // JOB_INFO_1's texts are at most this long where they are used.
 constexpr size_t kHfJobTextLimit = 1024;
 
-std::u16string HfJobText(LPWSTR text) {
-  if (text == nullptr) return std::u16string();
-  std::u16string out;
+WString HfJobText(LPWSTR text) {
+  if (text == nullptr) return WString();
+  WString out;
   for (const WCHAR* p = text; *p != 0 && out.size() < kHfJobTextLimit; ++p) out.push_back(*p);
   return out;
 }
 
 struct HfFontSearch {
-  std::u16string wanted;
+  WString wanted;
   std::vector<LOGFONTW> fonts;
 };
 
@@ -40,19 +40,19 @@ int CALLBACK CollectHfFont(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPAR
   return 1;
 }
 
-std::u16string HfFaceName(const LOGFONTW& font) {
+WString HfFaceName(const LOGFONTW& font) {
   size_t n = 0;
   while (n < LF_FACESIZE && font.lfFaceName[n] != 0) ++n;
-  return std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName), n);
+  return WString(reinterpret_cast<const WCHAR*>(font.lfFaceName), n);
 }
 
 // The leading decimal number of a resource string, as a character set.
-BYTE HfCharSet(const std::u16string& text) {
+BYTE HfCharSet(const WString& text) {
   size_t at = 0;
-  while (at < text.size() && text[at] == u' ') ++at;
+  while (at < text.size() && text[at] == WCH(' ')) ++at;
   unsigned value = 0;
-  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9' && value <= 255; ++at)
-    value = value * 10 + static_cast<unsigned>(text[at] - u'0');
+  for (; at < text.size() && text[at] >= WCH('0') && text[at] <= WCH('9') && value <= 255; ++at)
+    value = value * 10 + static_cast<unsigned>(text[at] - WCH('0'));
   return value <= 255 ? static_cast<BYTE>(value) : 0;
 }
 
@@ -90,7 +90,7 @@ int HeaderFooterContext::Escape(HDC hdc, uint32_t code, ULONG inSize, const void
                    static_cast<int>(outSize), static_cast<LPSTR>(out));
 }
 
-bool HeaderFooterContext::LoadString(UINT id, std::u16string& text) {
+bool HeaderFooterContext::LoadString(UINT id, WString& text) {
   if (strings_) return strings_(id, text);
   if (description_ == nullptr) return false;
   try {
@@ -107,8 +107,8 @@ std::string HeaderFooterContext::Option(const char* feature) {
   return option;
 }
 
-std::u16string HeaderFooterContext::WideOption(const char* feature) {
-  std::u16string option;
+WString HeaderFooterContext::WideOption(const char* feature) {
+  WString option;
   if (manager_ == nullptr || manager_->GetOptionWide(feature, option) != S_OK) option.clear();
   return option;
 }
@@ -134,7 +134,7 @@ const HeaderFooterJob* HeaderFooterContext::Job() {
   return jobValid_ && jobId_ != 0 ? &job_ : nullptr;
 }
 
-bool HeaderFooterContext::GetLoginUserName(std::u16string& out) {
+bool HeaderFooterContext::GetLoginUserName(WString& out) {
   // A process running for another person (SYSTEM) names the job's user:
   // the record is read only then.
   std::vector<WCHAR> own(1024, 0);
@@ -142,14 +142,14 @@ bool HeaderFooterContext::GetLoginUserName(std::u16string& out) {
   bool isOwn = GetUserNameW(own.data(), &size) != FALSE;
   if (isOwn) {
     own.back() = 0;
-    isOwn = std::u16string(own.data()) != u"SYSTEM";
+    isOwn = WString(own.data()) != WSTR("SYSTEM");
   }
   const HeaderFooterJob* job = isOwn ? nullptr : Job();
-  const std::u16string jobUser = job != nullptr ? job->userName : std::u16string();
+  const WString jobUser = job != nullptr ? job->userName : WString();
   return GetHeaderFooterLoginName(job != nullptr ? &jobUser : nullptr, out);
 }
 
-bool HeaderFooterContext::AccountingOwnerName(std::u16string& name) {
+bool HeaderFooterContext::AccountingOwnerName(WString& name) {
   const bool administrator = Is("AccountMode", "Administrator");
   if (IsOn(administrator ? "AccountPopup_Admin" : "AccountPopup_User")) {
     name = WideOption("JobOwnerName_Popup");
@@ -164,10 +164,10 @@ bool HeaderFooterContext::AccountingOwnerName(std::u16string& name) {
 
 int HeaderFooterContext::BuildForRenderData() {
   int answer = 1;
-  std::u16string login;
+  WString login;
   bool loginFound = false;
   bool loginAsked = false;
-  const auto loginName = [&]() -> const std::u16string& {
+  const auto loginName = [&]() -> const WString& {
     if (!loginAsked) {
       loginFound = GetLoginUserName(login);
       if (!loginFound) login.clear();
@@ -177,20 +177,20 @@ int HeaderFooterContext::BuildForRenderData() {
   };
 
   const bool userName = IsOn("HFUserNameToPrint");
-  CopyHeaderFooterField(block_.userName, 64, userName ? AnsiRoundTrip(loginName(), kHfUserNameLimit) : u"");
+  CopyHeaderFooterField(block_.userName, 64, userName ? AnsiRoundTrip(loginName(), kHfUserNameLimit) : WSTR(""));
 
   const bool userId = IsOn("HFUserIDToPrint");
   if (!userId) {
-    CopyHeaderFooterField(block_.userId, 32, u"");
+    CopyHeaderFooterField(block_.userId, 32, WSTR(""));
   } else if (HasDescriptionFlag(manager_, "CapSupport_ZRN")) {
-    std::u16string taken;
+    WString taken;
     const bool tookOption = AccountingOwnerName(taken);
     if (!tookOption || taken.empty()) {
       loginName();
       if (loginFound) {
         CopyHeaderFooterField(block_.userId, 32, AnsiRoundTrip(login, kHfUserIdLimit));
       } else if (tookOption) {
-        CopyHeaderFooterField(block_.userId, 32, u"");
+        CopyHeaderFooterField(block_.userId, 32, WSTR(""));
       } else {
         answer = -1;  // no user ID at all: the field stays as it was
       }
@@ -208,13 +208,13 @@ int HeaderFooterContext::BuildForRenderData() {
       documentCopied = true;
     }
   } else {
-    CopyHeaderFooterField(block_.documentName, 261, u"");
+    CopyHeaderFooterField(block_.documentName, 261, WSTR(""));
   }
 
   const bool date = IsOn("HFDateToPrint");
   const bool time = IsOn("HFTimeToPrint");
-  if (!date) CopyHeaderFooterField(block_.date, 11, u"");
-  if (!time) CopyHeaderFooterField(block_.time, 7, u"");
+  if (!date) CopyHeaderFooterField(block_.date, 11, WSTR(""));
+  if (!time) CopyHeaderFooterField(block_.time, 7, WSTR(""));
   if (date || time) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -269,7 +269,7 @@ bool HeaderFooterContext::FillFromJob(HDC hdc, HeaderFooterBlock* out) {
     }
   }
   if (IsOn("HFUserIDToPrint")) {
-    std::u16string id;
+    WString id;
     if (HasDescriptionFlag(manager_, "CapSupport_ZRN")) {
       if (!AccountingOwnerName(id)) id = job.userName;
     } else {
@@ -277,7 +277,7 @@ bool HeaderFooterContext::FillFromJob(HDC hdc, HeaderFooterBlock* out) {
       if (Is(administrator ? "SpecifyJobOwnerName_Admin" : "SpecifyJobOwnerName_User", "OwnerNameForAllUser")) {
         id = WideOption(administrator ? "JobOwnerName_Admin" : "JobOwnerName_User");
       } else {
-        id = job.userName + u"\\" + job.machineName;
+        id = job.userName + WSTR("\\") + job.machineName;
       }
     }
     CopyHeaderFooterField(block_.userId, 32, AnsiRoundTrip(id, kHfUserIdLimit));
@@ -338,7 +338,7 @@ LOGFONTW HeaderFooterContext::MakeFont() {
     const size_t n = std::min<size_t>(search.wanted.size(), LF_FACESIZE - 1);
     std::memcpy(font.lfFaceName, search.wanted.data(), n * sizeof(WCHAR));
     font.lfFaceName[n] = 0;
-    std::u16string charSet;
+    WString charSet;
     font.lfCharSet = LoadString(kHfCharSetString, charSet) ? HfCharSet(charSet) : 0;
     font.lfOutPrecision = 0;
     font.lfClipPrecision = 0;
@@ -355,8 +355,8 @@ LOGFONTW HeaderFooterContext::MakeFont() {
 }
 
 int HeaderFooterContext::Draw(HDC hdc, PageOverlayReply& reply, int phase) {
-  std::u16string loaded;
-  const std::u16string pageFormat = HeaderFooterPageFormat(LoadString(kHfPageFormatString, loaded) ? &loaded : nullptr);
+  WString loaded;
+  const WString pageFormat = HeaderFooterPageFormat(LoadString(kHfPageFormatString, loaded) ? &loaded : nullptr);
   int answer = 1;
   HeaderFooterBlock copy{};
   bool ready = true;

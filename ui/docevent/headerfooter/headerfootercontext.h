@@ -34,9 +34,9 @@ inline constexpr UINT kHfCharSetString = 21090;
 
 // The spooler's record of a job, as the header and footer use it.
 struct HeaderFooterJob {
-  std::u16string userName;
-  std::u16string machineName;
-  std::u16string documentName;
+  WString userName;
+  WString machineName;
+  WString documentName;
   SYSTEMTIME submitted{};
 };
 
@@ -46,7 +46,7 @@ bool ReadHeaderFooterJob(HANDLE printer, DWORD jobId, HeaderFooterJob& job);
 class HeaderFooterContext {
  public:
   // Loads a string of the description's default string module.
-  using StringLoader = std::function<bool(UINT id, std::u16string& text)>;
+  using StringLoader = std::function<bool(UINT id, WString& text)>;
 
   HeaderFooterContext() = default;
   HeaderFooterContext(const HeaderFooterContext&) = delete;
@@ -63,8 +63,8 @@ class HeaderFooterContext {
   // string module.
   void SetStringLoader(StringLoader loader) { strings_ = std::move(loader); }
   // The application's document name, at most 260 characters.
-  void SetDocumentName(const std::u16string& name) { documentName_ = name.substr(0, 260); }
-  const std::u16string& DocumentName() const { return documentName_; }
+  void SetDocumentName(const WString& name) { documentName_ = name.substr(0, 260); }
+  const WString& DocumentName() const { return documentName_; }
 
   // Fills the block from the settings at the start of the job; 1, or -1
   // when the accounting choice found no user ID at all.
@@ -81,7 +81,7 @@ class HeaderFooterContext {
   bool Is(const char* feature, const char* value);
   // The login name; false when none was found ("UnknownUser" in `out` for an
   // empty or blank name).
-  bool GetLoginUserName(std::u16string& out);
+  bool GetLoginUserName(WString& out);
   // The font of the items.
   LOGFONTW MakeFont();
 
@@ -89,12 +89,12 @@ class HeaderFooterContext {
 
  private:
   int Escape(HDC hdc, uint32_t code, ULONG inSize, const void* in, ULONG outSize, void* out);
-  bool LoadString(UINT id, std::u16string& text);
+  bool LoadString(UINT id, WString& text);
   std::string Option(const char* feature);
-  std::u16string WideOption(const char* feature);
+  WString WideOption(const char* feature);
   int16_t Place(const char* feature);
   // The accounting side's job-owner text, when the settings name one.
-  bool AccountingOwnerName(std::u16string& name);
+  bool AccountingOwnerName(WString& name);
   const HeaderFooterJob* Job();
   void UpdatePageNumber(HDC hdc, HeaderFooterBlock& block);
   int Resolution() const;
@@ -105,7 +105,7 @@ class HeaderFooterContext {
   HANDLE printer_ = nullptr;
   DWORD jobId_ = 0;
   HeaderFooterBlock block_{};
-  std::u16string documentName_;
+  WString documentName_;
   RendererEscape escape_;
   StringLoader strings_;
   // The job record, read once per job id.

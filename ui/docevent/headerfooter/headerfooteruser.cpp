@@ -8,16 +8,16 @@ namespace Qvpf {
 
 namespace {
 
-bool IsBlankUserName(const std::u16string& name) {
-  for (char16_t c : name) {
-    if (c != u' ' && c != u'\u3000') return false;
+bool IsBlankUserName(const WString& name) {
+  for (WCHAR c : name) {
+    if (c != WCH(' ') && c != WCH('\u3000')) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool GetHeaderFooterLoginName(const std::u16string* jobUserName, std::u16string& out) {
+bool GetHeaderFooterLoginName(const WString* jobUserName, WString& out) {
   out.clear();
   std::vector<WCHAR> buffer(1024, 0);
   DWORD size = static_cast<DWORD>(buffer.size());
@@ -26,26 +26,26 @@ bool GetHeaderFooterLoginName(const std::u16string* jobUserName, std::u16string&
     buffer.back() = 0;
     out = buffer.data();
   }
-  if (!found || out == u"SYSTEM") {
+  if (!found || out == WSTR("SYSTEM")) {
     // The process runs for another person: name the job's own user.
     out.clear();
     found = jobUserName != nullptr;
     if (found) out = jobUserName->substr(0, 1023);
   }
-  if (IsBlankUserName(out)) out = u"UnknownUser";
+  if (IsBlankUserName(out)) out = WSTR("UnknownUser");
   return found;
 }
 
-std::u16string HeaderFooterUserIdWithHost(const std::u16string& loginName) {
+WString HeaderFooterUserIdWithHost(const WString& loginName) {
   WCHAR computer[256] = {};
   DWORD size = 256;
-  std::u16string id = loginName;
-  id += u'\\';
+  WString id = loginName;
+  id += WCH('\\');
   if (GetComputerNameW(computer, &size)) {
     computer[255] = 0;
     id += computer;
   } else {
-    id += u"UnknownHost";
+    id += WSTR("UnknownHost");
   }
   return id;
 }

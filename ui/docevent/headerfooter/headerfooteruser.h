@@ -5,16 +5,18 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 // The login user name into `out`. A process running as SYSTEM names the
 // job's user (`jobUserName`, null when the job cannot be read). An empty or
 // blank name (U+0020 and U+3000 only) becomes "UnknownUser". Answers whether
 // a name was found.
-bool GetHeaderFooterLoginName(const std::u16string* jobUserName, std::u16string& out);
+bool GetHeaderFooterLoginName(const WString* jobUserName, WString& out);
 
 // The login name, a backslash and the computer name, or "UnknownHost" when
 // the computer name cannot be read.
-std::u16string HeaderFooterUserIdWithHost(const std::u16string& loginName);
+WString HeaderFooterUserIdWithHost(const WString& loginName);
 
 }  // namespace Qvpf

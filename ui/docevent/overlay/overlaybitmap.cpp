@@ -17,7 +17,7 @@ uint16_t OvU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 
 
 class OverlayFile {
  public:
-  explicit OverlayFile(const std::u16string& path)
+  explicit OverlayFile(const WString& path)
       : handle_(CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~OverlayFile() {
@@ -202,7 +202,7 @@ BYTE OverlayLighten(BYTE value, int16_t density) {
   return static_cast<BYTE>(std::clamp(lightened, 0, 255));
 }
 
-HGLOBAL LoadOverlayBitmap(const std::u16string& path, bool mono, int16_t density) {
+HGLOBAL LoadOverlayBitmap(const WString& path, bool mono, int16_t density) {
   OverlayFile file(path);
   uint64_t size = 0;
   if (!file.IsOpen() || !file.Size(size)) return nullptr;

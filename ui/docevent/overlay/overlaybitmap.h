@@ -19,7 +19,7 @@ inline constexpr uint32_t kOverlayBitmapReadPiece = 32768;
 // Answers the block (GlobalFree frees it) or null when the file cannot be
 // used. With `mono`, coloured entries or pixels become grey; `density`
 // (percent) lightens them, 100 leaving them unchanged.
-HGLOBAL LoadOverlayBitmap(const std::u16string& path, bool mono, int16_t density);
+HGLOBAL LoadOverlayBitmap(const WString& path, bool mono, int16_t density);
 
 // The same over a file's bytes in memory (for checks of the reader).
 HGLOBAL LoadOverlayBitmapFromBytes(const uint8_t* data, size_t size, bool mono, int16_t density);

@@ -145,7 +145,7 @@ OverlayTextCopy OverlayTextCopyAt(const OverlayTextPlan& plan, uint32_t index) {
 }
 
 bool DrawOverlayText(const OverlayDrawContext& context, HDC hdc, const PageOverlayReply& reply, int resolution,
-                     uint16_t place, const LOGFONTW& font, const std::u16string& text, COLORREF colour, int border,
+                     uint16_t place, const LOGFONTW& font, const WString& text, COLORREF colour, int border,
                      bool useRectA, const RendererEscape* escape) {
   (void)resolution;  // text is laid out in the device units of its font
   const int saved = SaveDC(hdc);
@@ -213,7 +213,7 @@ SIZE OverlayBitmapDestination(int32_t width, int32_t height, int32_t xPelsPerMet
 }
 
 bool DrawOverlayBitmap(const OverlayDrawContext& context, HDC hdc, const PageOverlayReply& reply, int resolution,
-                       uint16_t place, const std::u16string& path, bool transparent, int scale, bool useRectA,
+                       uint16_t place, const WString& path, bool transparent, int scale, bool useRectA,
                        bool mono, int16_t density, const RendererEscape* escape) {
   if (hdc == nullptr) return false;
   const int saved = SaveDC(hdc);
@@ -304,7 +304,7 @@ bool DrawUnidrvWatermark(IDeviceModelMgr* manager, const DEVMODEW* devmode, HDC 
   const OverlayDrawContext context{manager, devmode, 0};
   std::string options;
   if (data.type == kWatermarkBitmap) {
-    std::u16string path;
+    WString path;
     if (manager->GetOptionWide("wmBitmap", path) != S_OK) return false;
     if (path.empty()) return true;
     int32_t scale = 0;
@@ -333,7 +333,7 @@ bool DrawUnidrvWatermark(IDeviceModelMgr* manager, const DEVMODEW* devmode, HDC 
   std::string borderOption;
   const int border =
       manager->GetOptionString("wmBorder", borderOption) == S_OK ? WatermarkBorderCode(borderOption) : 0;
-  std::u16string text(data.text, std::find(data.text, data.text + 65, u'\0'));
+  WString text(data.text, std::find(data.text, data.text + 65, WCH('\0')));
   return DrawOverlayText(context, hdc, reply, resolution, place, font, text, colour, border, useRectA, escape);
 }
 

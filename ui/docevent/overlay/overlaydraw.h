@@ -58,7 +58,7 @@ OverlayTextCopy OverlayTextCopyAt(const OverlayTextPlan& plan, uint32_t index);
 // ExtEscape on `hdc` when it is null; their results are not used. Always
 // true.
 bool DrawOverlayText(const OverlayDrawContext& context, HDC hdc, const PageOverlayReply& reply, int resolution,
-                     uint16_t place, const LOGFONTW& font, const std::u16string& text, COLORREF colour, int border,
+                     uint16_t place, const LOGFONTW& font, const WString& text, COLORREF colour, int border,
                      bool useRectA, const RendererEscape* escape = nullptr);
 
 // The destination size of a bitmap of `width` x `height` pixels with the
@@ -73,7 +73,7 @@ SIZE OverlayBitmapDestination(int32_t width, int32_t height, int32_t xPelsPerMet
 // a device context, when the state cannot be saved, or when a tile's offset
 // escape fails.
 bool DrawOverlayBitmap(const OverlayDrawContext& context, HDC hdc, const PageOverlayReply& reply, int resolution,
-                       uint16_t place, const std::u16string& path, bool transparent, int scale, bool useRectA,
+                       uint16_t place, const WString& path, bool transparent, int scale, bool useRectA,
                        bool mono, int16_t density, const RendererEscape* escape = nullptr);
 
 // The place code of a "wmPosition" option (0 for any other value) and the

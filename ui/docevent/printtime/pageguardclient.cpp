@@ -92,11 +92,11 @@ bool ReadPgdText(HKEY key, LPCWSTR name, size_t limit, std::string& text) {
   DWORD size = 0;
   if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
   if (type != REG_SZ || size == 0 || size > limit * sizeof(WCHAR) * 2) return false;
-  std::u16string wide(size / sizeof(WCHAR) + 1, u'\0');
+  WString wide(size / sizeof(WCHAR) + 1, WCH('\0'));
   if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(wide.data()), &size) != ERROR_SUCCESS ||
       type != REG_SZ)
     return false;
-  wide.resize(std::char_traits<char16_t>::length(wide.c_str()));
+  wide.resize(std::char_traits<WCHAR>::length(wide.c_str()));
   if (wide.empty()) return false;
   text = WideToAnsi(wide);
   return !text.empty() && text.size() + 1 <= limit;

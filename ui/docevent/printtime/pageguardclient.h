@@ -16,8 +16,8 @@ using PageguardHandle = void*;
 
 // The machine key that names the library: its default value names an
 // installed file that must exist, its value "PgdApi" the library's path.
-inline constexpr const WCHAR* kPageguardKey = u"SOFTWARE\\Tolva\\Lumenpoint\\Client\\Pageguard";
-inline constexpr const WCHAR* kPageguardApiValue = u"PgdApi";
+inline constexpr const WCHAR* kPageguardKey = WSTR("SOFTWARE\\Tolva\\Lumenpoint\\Client\\Pageguard");
+inline constexpr const WCHAR* kPageguardApiValue = WSTR("PgdApi");
 
 // The sizes of the two job-data layouts the library takes.
 inline constexpr size_t kPageguardJobBlockSize = 608;

@@ -62,7 +62,7 @@ bool NeedsUserDetailsPopup(CDeviceModelMgr& deviceModel, const std::string& jobT
   return true;
 }
 
-int ShowUserDetailsDialog(IDataMgr* facade, const std::u16string& stringModule, HWND owner) {
+int ShowUserDetailsDialog(IDataMgr* facade, const WString& stringModule, HWND owner) {
   // The user is asking to print: the details may be entered whatever the
   // sheet's permission.
   const std::unique_ptr<CDspBase> display(

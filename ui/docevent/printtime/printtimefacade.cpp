@@ -43,8 +43,8 @@ CPrintTimeFacade::~CPrintTimeFacade() {
   m_dataMgr.SetDeviceModelMgr(nullptr);
 }
 
-std::u16string CPrintTimeFacade::StringModule() {
-  std::u16string name;
+WString CPrintTimeFacade::StringModule() {
+  WString name;
   try {
     if (!m_dataMgr.QueryResourceOption("String", name)) name.clear();
   } catch (const std::exception&) {

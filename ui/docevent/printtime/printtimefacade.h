@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/datamgr/datamgr.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -31,7 +32,7 @@ class CPrintTimeFacade {
   // without. False when none can be made.
   bool UseConstraints();
   // The name of the string library, empty when the layout does not give it.
-  std::u16string StringModule();
+  WString StringModule();
 
  private:
   CDataMgr m_dataMgr;

@@ -20,7 +20,7 @@ constexpr UINT kMailboxNumberJoinString = 26100;
 
 // Entry 11's text cut so that its ANSI form fits the slot; a character is
 // never split.
-bool PutDestination(CJobInfo& jobInfo, std::u16string text) {
+bool PutDestination(CJobInfo& jobInfo, WString text) {
   while (!jobInfo.SetStringW(kDestinationName, text)) {
     if (text.empty()) return false;
     text.resize(qvplat::WholeCharacterCut(text, text.size() - 1));
@@ -29,11 +29,11 @@ bool PutDestination(CJobInfo& jobInfo, std::u16string text) {
 }
 
 // Every "(&x)" group, then every '&'.
-std::u16string WithoutAccelerators(const std::u16string& label) {
-  std::u16string text = StripAccelerator(label);
-  std::u16string plain;
-  for (char16_t c : text)
-    if (c != u'&') plain.push_back(c);
+WString WithoutAccelerators(const WString& label) {
+  WString text = StripAccelerator(label);
+  WString plain;
+  for (WCHAR c : text)
+    if (c != WCH('&')) plain.push_back(c);
   return plain;
 }
 
@@ -63,16 +63,16 @@ void CDocEvent::FillJobInfo(DWORD jobId) {
 
 bool CDocEvent::FillOutputDestination() {
   const std::string jobType = jobInfo_.GetStringA(kJobTypeName);
-  std::u16string text;
+  WString text;
   if (jobType == "SaveToMailBox") {
     std::string number;
     if (FAILED(model_.GetOptionString("MailboxNumber", number))) number.clear();
-    std::u16string name;
+    WString name;
     if (model_.GetFeatureDisplayNameString("MailboxNumber", name)) {
       text = WithoutAccelerators(name);
       CPrintTimeFacade facade(description_, model_);
-      std::u16string join;
-      const std::u16string module = facade.StringModule();
+      WString join;
+      const WString module = facade.StringModule();
       if (!module.empty() && facade.DataMgr()->LoadResourceString(module, kMailboxNumberJoinString, join))
         text += join;
     }

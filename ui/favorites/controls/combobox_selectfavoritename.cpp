@@ -50,7 +50,7 @@ LRESULT CComboBox_SelectFavoriteName::OnPageActivate(CMsgInfo& message) {
 
 LRESULT CComboBox_SelectFavoriteName::OnToolTipText(CMsgInfo&) { return 0; }
 
-std::u16string CComboBox_SelectFavoriteName::NameAt(UINT visible) {
+WString CComboBox_SelectFavoriteName::NameAt(UINT visible) {
   return m_adapter->GetOptionDisplayName(m_adapter->GetOptionIndexOfVisible(visible));
 }
 
@@ -59,7 +59,7 @@ LRESULT CComboBox_SelectFavoriteName::OnSelEndOk(CMsgInfo& message) {
   const LRESULT visible = SendMessageW(m_controlWindow, CB_GETCURSEL, 0, 0);
   // Without a selection the list names no favorite: nothing is applied.
   if (visible >= 0) {
-    const std::u16string name = NameAt(static_cast<UINT>(visible));
+    const WString name = NameAt(static_cast<UINT>(visible));
     m_store.ApplyFavorite(name, GetFeatureName(), m_dialog);
     m_dataMgr->SetOptionWide(kCurrentFavoriteKey, name);
   }
@@ -67,7 +67,7 @@ LRESULT CComboBox_SelectFavoriteName::OnSelEndOk(CMsgInfo& message) {
   return 1;
 }
 
-int32_t CComboBox_SelectFavoriteName::FavoriteIconId(const std::u16string& name) {
+int32_t CComboBox_SelectFavoriteName::FavoriteIconId(const WString& name) {
   return Qvpf::FavoriteIconId(m_dataMgr, m_store, name);
 }
 
@@ -78,7 +78,7 @@ void CComboBox_SelectFavoriteName::DrawItemDecoration(DRAWITEMSTRUCT& item) {
 
 void CComboBox_SelectFavoriteName::DrawItemText(DRAWITEMSTRUCT& item) {
   SetBkMode(item.hDC, TRANSPARENT);
-  std::u16string text = NameAt(item.itemID);
+  WString text = NameAt(item.itemID);
   // Only the selection field carries the marker; the list shows the names.
   if ((item.itemState & ODS_COMBOBOXEDIT) != 0) text = MarkedFavoriteName(m_dataMgr, text);
   item.rcItem.left = m_drawOrigin + GetSystemMetrics(SM_CXSMICON) + 4;
@@ -86,9 +86,9 @@ void CComboBox_SelectFavoriteName::DrawItemText(DRAWITEMSTRUCT& item) {
 }
 
 bool CComboBox_SelectFavoriteName::ReadShownComment() {
-  std::u16string name;
+  WString name;
   if (m_dataMgr->GetOptionWide(kCurrentFavoriteKey, name) < 0) return false;
-  std::u16string comment;
+  WString comment;
   if (!m_store.ReadComment(name, comment)) return false;
   m_comment = comment;
   return true;

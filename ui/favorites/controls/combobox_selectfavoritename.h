@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/combobox.h"
 #include "ui/favorites/uicmd_favorite.h"
 
@@ -42,17 +43,17 @@ class CComboBox_SelectFavoriteName : public CComboBox {
   virtual void AddCommentToolTip();
   // The icon of a favorite: 20642 for a user's, the "*Bitmap:" id of its
   // "FavoriteDefaultList" option for a built-in one (0: none).
-  virtual int32_t FavoriteIconId(const std::u16string& name);
+  virtual int32_t FavoriteIconId(const WString& name);
 
   CUICmd_Favorite& Store() { return m_store; }
-  const std::u16string& Comment() const { return m_comment; }
+  const WString& Comment() const { return m_comment; }
 
  private:
   // The name of the favorite at a list position.
-  std::u16string NameAt(UINT visible);
+  WString NameAt(UINT visible);
   bool ReadShownComment();
 
-  std::u16string m_comment;
+  WString m_comment;
   CUICmd_Favorite m_store;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/favorites/controls/dspinfo_savesettings_editcombobox.h"
 
 #include "ui/favorites/uicmd_favorite.h"
@@ -9,7 +10,7 @@ CDspInfo_SaveSettings_EditComboBox::CDspInfo_SaveSettings_EditComboBox(IDataMgr*
 
 bool CDspInfo_SaveSettings_EditComboBox::CollectOptions(std::vector<OptionEntry>& options) {
   if (m_store == nullptr) return false;
-  for (std::u16string& name : m_store->GetUserNames()) options.push_back({std::string(), std::move(name), kDspNormal});
+  for (WString& name : m_store->GetUserNames()) options.push_back({std::string(), std::move(name), kDspNormal});
   return true;
 }
 

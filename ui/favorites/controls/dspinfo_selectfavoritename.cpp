@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/favorites/controls/dspinfo_selectfavoritename.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -12,7 +13,7 @@ CDspInfo_SelectFavoriteName::CDspInfo_SelectFavoriteName(IDataMgr* dataMgr, CUIC
 
 bool CDspInfo_SelectFavoriteName::CollectOptions(std::vector<OptionEntry>& options) {
   if (m_store == nullptr) return false;
-  for (std::u16string& name : m_store->ReadNames()) options.push_back({std::string(), std::move(name), kDspNormal});
+  for (WString& name : m_store->ReadNames()) options.push_back({std::string(), std::move(name), kDspNormal});
   return true;
 }
 
@@ -24,7 +25,7 @@ void CDspInfo_SelectFavoriteName::FillOptions() {
 }
 
 bool CDspInfo_SelectFavoriteName::ReadValue() {
-  const std::u16string name = ReadCurrentFavoriteName(m_dataMgr);
+  const WString name = ReadCurrentFavoriteName(m_dataMgr);
   unsigned index = 0;
   for (unsigned i = 0; i < m_options.size(); ++i) {
     if (m_options[i].displayName == name) {

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/favorites/controls/editbox_commentsave.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -7,9 +8,9 @@
 namespace Qvpf {
 
 LRESULT CEditBox_CommentSave::OnPageActivate(CMsgInfo& message) {
-  std::u16string shown;
+  WString shown;
   if (m_dataMgr->GetOptionWide(kCurrentFavoriteKey, shown) >= 0 && !shown.empty()) {
-    std::u16string comment;
+    WString comment;
     CUICmd_Favorite store(m_dataMgr);
     if (!store.ReadComment(shown, comment)) comment.clear();
     // The box is bound by its first refresh, which follows: the feature is

@@ -32,7 +32,7 @@ bool CEditComboBox_Favoriate_PCLQDN::Initialize(CToolTip* toolTip) {
   if (!m_dataMgr->QueryResourceOption("String", m_resourceModule)) m_resourceModule.clear();
   auto adapter = std::make_unique<CDspInfo_SaveSettings_EditComboBox>(m_dataMgr, &m_store);
   // The first refresh binds the feature and fills the list.
-  adapter->SetText(std::u16string());
+  adapter->SetText(WString());
   SetDspInfo(std::move(adapter));
   AttachToolTip(toolTip);
   if (!IsAvailable()) {
@@ -54,12 +54,12 @@ DWORD CEditComboBox_Favoriate_PCLQDN::GetNameMinLength() {
 
 void CEditComboBox_Favoriate_PCLQDN::RefreshContent(uint32_t, bool) { SetupInput(GetFeatureName()); }
 
-bool CEditComboBox_Favoriate_PCLQDN::CutName(std::u16string& text) {
+bool CEditComboBox_Favoriate_PCLQDN::CutName(WString& text) {
   const DWORD limit = GetNameByteLimit();
   return limit > 0 && CutToByteLimit(text, GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()), limit);
 }
 
-bool CEditComboBox_Favoriate_PCLQDN::CheckNewName(const std::u16string& text) {
+bool CEditComboBox_Favoriate_PCLQDN::CheckNewName(const WString& text) {
   m_flags |= kEditComboShowingMessage;
   bool accepted = false;
   if (IsUnicodeBlankText(text) || !IsValidName(text, false)) {
@@ -95,7 +95,7 @@ bool CEditComboBox_Favoriate_PCLQDN::Validate() {
   if ((m_owner != nullptr && !m_owner->MayChangeSettings()) || m_adapter == nullptr ||
       m_adapter->GetState() != kDspNormal)
     return true;
-  const std::u16string text = GetEditText();
+  const WString text = GetEditText();
   if (!CheckNewName(text)) return false;
   // OK by the keyboard leaves the box without its end of editing: the
   // checked name is the one the dialog saves.
@@ -108,7 +108,7 @@ bool CEditComboBox_Favoriate_PCLQDN::Validate() {
 LRESULT CEditComboBox_Favoriate_PCLQDN::OnPageActivate(CMsgInfo& message) {
   const LRESULT result = CEditComboBox_Favorite::OnPageActivate(message);
   if (m_adapter == nullptr) return result;
-  std::u16string shown;
+  WString shown;
   if (m_dataMgr->GetOptionWide(kCurrentFavoriteKey, shown) < 0 || m_store.IsBuiltIn(shown)) shown.clear();
   CutName(shown);
   m_adapter->SetText(shown);
@@ -139,7 +139,7 @@ LRESULT CEditComboBox_Favoriate_PCLQDN::OnSelEndOk(CMsgInfo& message) {
 
 LRESULT CEditComboBox_Favoriate_PCLQDN::OnEditUpdate(CMsgInfo&) {
   if (m_adapter == nullptr) return 1;
-  std::u16string text = GetEditText();
+  WString text = GetEditText();
   if (CutName(text)) SetEditText(text);
   m_adapter->SetText(text);
   return 1;
@@ -147,7 +147,7 @@ LRESULT CEditComboBox_Favoriate_PCLQDN::OnEditUpdate(CMsgInfo&) {
 
 LRESULT CEditComboBox_Favoriate_PCLQDN::OnEditKillFocus(CMsgInfo& message) {
   if (m_adapter == nullptr || !ShouldCommit(&message)) return 1;
-  const std::u16string text = m_adapter->GetText();
+  const WString text = m_adapter->GetText();
   if (!text.empty()) {
     if (!IsValidName(text, false)) {
       m_flags |= kEditComboShowingMessage;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/editcombobox_favorite.h"
 #include "ui/favorites/uicmd_favorite.h"
 
@@ -34,14 +35,14 @@ class CEditComboBox_Favoriate_PCLQDN : public CEditComboBox_Favorite {
 
   // The store's refusal of a name as the new favorite's, with its message
   // shown; true when the name may be saved.
-  bool CheckNewName(const std::u16string& text);
+  bool CheckNewName(const WString& text);
 
  private:
   // Cuts the name to the byte limit at a whole character; true when cut.
-  bool CutName(std::u16string& text);
+  bool CutName(WString& text);
 
-  std::u16string m_resourceModule;
-  std::u16string m_lastGood;
+  WString m_resourceModule;
+  WString m_lastGood;
   CUICmd_Favorite m_store;
 };
 

@@ -32,12 +32,12 @@ bool IsUncompared(const std::string& key) {
   return false;
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 
-std::u16string ReadCurrentFavoriteName(IDataMgr* dataMgr) {
-  std::u16string name;
+WString ReadCurrentFavoriteName(IDataMgr* dataMgr) {
+  WString name;
   if (dataMgr == nullptr) return name;
   if (dataMgr->GetOptionWide(kCurrentFavoriteKey, name) < 0) name.clear();
   if (!name.empty()) return name;
@@ -49,11 +49,11 @@ std::u16string ReadCurrentFavoriteName(IDataMgr* dataMgr) {
   return name;
 }
 
-bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name,
+bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, const WString& name,
                                   std::string* differing) {
   std::string pdl;
   const bool pcl = dataMgr->GetOptionString("PDLKind", pdl) >= 0 && pdl == "PCL";
-  std::u16string defaultFace;
+  WString defaultFace;
   bool faceRead = false;
   // Every stored feature is read from one favorite: its sub-key is looked
   // up and opened once for all of them.
@@ -62,9 +62,9 @@ bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, con
     if (IsUncompared(key) || (pcl && key == "WarningDisplaying")) continue;
     // A setting that cannot be read is not saved with a favorite either, so
     // it cannot make the favorite differ.
-    std::u16string current;
+    WString current;
     if (dataMgr->GetOptionWide(key, current) < 0) continue;
-    std::u16string stored;
+    WString stored;
     bool fromDefault = true;
     favorite.Read(key, stored, fromDefault);
     if (current == stored) continue;
@@ -82,14 +82,14 @@ bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, con
 
 bool RefreshFavoriteChanged(IDataMgr* dataMgr, CUICmd_Favorite& store) {
   dataMgr->SetOptionString(kFavoriteChangedKey, "False");
-  std::u16string name;
+  WString name;
   if (dataMgr->GetOptionWide(kCurrentFavoriteKey, name) < 0) name.clear();
   const bool changed = IsFavoriteChangedFromCurrent(dataMgr, store, name);
   if (changed) dataMgr->SetOptionString(kFavoriteChangedKey, "True");
   return changed;
 }
 
-bool CutToByteLimit(std::u16string& text, UINT codePage, DWORD limit) {
+bool CutToByteLimit(WString& text, UINT codePage, DWORD limit) {
   bool dropped = false;
   while (!text.empty()) {
     const int bytes = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
@@ -102,11 +102,11 @@ bool CutToByteLimit(std::u16string& text, UINT codePage, DWORD limit) {
   return dropped;
 }
 
-std::u16string MarkedFavoriteName(IDataMgr* dataMgr, const std::u16string& name) {
-  std::u16string text = name;
+WString MarkedFavoriteName(IDataMgr* dataMgr, const WString& name) {
+  WString text = name;
   std::string changed;
   if (dataMgr->GetOptionString(kFavoriteChangedKey, changed) < 0 || changed != "True") return text;
-  std::u16string marker;
+  WString marker;
   if (dataMgr->LoadDescriptionString(kFavoriteChangedString, marker)) text += marker;
   std::vector<std::string> limits;
   if (dataMgr->GetFeatureAttributeList(kCurrentFavoriteKey, "*MaxLength:", limits) < 0 || limits.empty())
@@ -116,7 +116,7 @@ std::u16string MarkedFavoriteName(IDataMgr* dataMgr, const std::u16string& name)
   return text;
 }
 
-int32_t FavoriteIconId(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name) {
+int32_t FavoriteIconId(IDataMgr* dataMgr, CUICmd_Favorite& store, const WString& name) {
   if (!store.IsBuiltIn(name)) return kUserFavoriteIcon;
   std::string option;
   std::vector<std::string> values;
@@ -130,7 +130,7 @@ int32_t FavoriteIconId(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16
 
 void DrawFavoriteIcon(IDataMgr* dataMgr, int32_t id, HDC dc, int x, int y) {
   if (id == 0) return;
-  std::u16string layout;
+  WString layout;
   if (!dataMgr->QueryResourceOption("Layout", layout)) return;
   HMODULE module = dataMgr->FindResourceModule(layout, kFavoriteIconProbe, RT_GROUP_ICON);
   if (module == nullptr) return;

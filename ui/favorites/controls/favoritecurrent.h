@@ -26,7 +26,7 @@ inline constexpr DWORD kFavoriteIconProbe = 20503;
 
 // "FavoriteCurrentSelName"; when it is empty, the display name of the
 // "DefaultOption" of "FavoriteDefaultList", which is then written there.
-std::u16string ReadCurrentFavoriteName(IDataMgr* dataMgr);
+WString ReadCurrentFavoriteName(IDataMgr* dataMgr);
 
 // True at the first stored feature whose current option differs from the
 // favorite's value (its default when it holds none), skipping the keys that
@@ -35,7 +35,7 @@ std::u16string ReadCurrentFavoriteName(IDataMgr* dataMgr);
 // default face counts as the same. A setting whose current option cannot be
 // read is not compared (a saved favorite leaves it out too). `differing`, when given, receives the first differing
 // feature.
-bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name,
+bool IsFavoriteChangedFromCurrent(IDataMgr* dataMgr, CUICmd_Favorite& store, const WString& name,
                                   std::string* differing = nullptr);
 
 // Recomputes "IsFavoriteChanged" for the favorite "FavoriteCurrentSelName"
@@ -46,16 +46,16 @@ bool RefreshFavoriteChanged(IDataMgr* dataMgr, CUICmd_Favorite& store);
 // bytes in the code page: a surrogate pair goes as one, so a cut never ends
 // in half a character (nor, in a double-byte code page, in a lead byte).
 // True when anything was dropped.
-bool CutToByteLimit(std::u16string& text, UINT codePage, DWORD limit);
+bool CutToByteLimit(WString& text, UINT codePage, DWORD limit);
 
 // The favorite's name as the combo's selection field shows it: with the
 // changed marker while "IsFavoriteChanged" is "True", cut to the
 // "*MaxLength:" bytes of "FavoriteCurrentSelName" in the feature set's code page.
-std::u16string MarkedFavoriteName(IDataMgr* dataMgr, const std::u16string& name);
+WString MarkedFavoriteName(IDataMgr* dataMgr, const WString& name);
 
 // The icon of a favorite: 20642 for a user favorite, the number of the
 // "*Bitmap:" of a built-in one's "FavoriteDefaultList" option; 0 for none.
-int32_t FavoriteIconId(IDataMgr* dataMgr, CUICmd_Favorite& store, const std::u16string& name);
+int32_t FavoriteIconId(IDataMgr* dataMgr, CUICmd_Favorite& store, const WString& name);
 
 // Draws icon `id` of the module that holds the favorites' icons at the
 // system's icon size with its top left corner at (x, y); nothing when it

@@ -32,14 +32,14 @@ constexpr UINT kFavoritesFolderNameString = 26106;
 constexpr UINT kNotThisModelCaption = 4093;
 constexpr UINT kNotThisModelText = 4094;
 
-std::u16string StringModule(IDataMgr* dataMgr) {
-  std::u16string module;
+WString StringModule(IDataMgr* dataMgr) {
+  WString module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
   return module;
 }
 
-std::u16string DisplayNameOf(IDataMgr* dataMgr, const char* feature) {
-  std::u16string name;
+WString DisplayNameOf(IDataMgr* dataMgr, const char* feature) {
+  WString name;
   if (!dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
   return name;
 }
@@ -47,13 +47,13 @@ std::u16string DisplayNameOf(IDataMgr* dataMgr, const char* feature) {
 // The one filter of the favorites file dialogs and their folder.
 template <class Dialog>
 void SetUpFileDialog(Dialog& dialog, IDataMgr* dataMgr, const char* titleFeature) {
-  const std::u16string pattern = DisplayNameOf(dataMgr, "FavoriteFileFilter");
-  std::u16string type = DisplayNameOf(dataMgr, "FavoriteFileType");
-  if (const size_t at = type.find(u"%s"); at != std::u16string::npos) type.replace(at, 2, pattern);
+  const WString pattern = DisplayNameOf(dataMgr, "FavoriteFileFilter");
+  WString type = DisplayNameOf(dataMgr, "FavoriteFileType");
+  if (const size_t at = type.find(WSTR("%s")); at != WString::npos) type.replace(at, 2, pattern);
   dialog.AddFilter(type, pattern);
   if (IDeviceModelMgr* model = dataMgr->GetDeviceModelMgr(); model != nullptr) {
     DescriptionResources resources(model->GetDeviceDescription(), kFavoritesFolderNameString);
-    std::u16string folder;
+    WString folder;
     GetDefaultDataFolder(resources, folder);
     if (!folder.empty()) dialog.SetInitialDir(folder);
   }
@@ -145,7 +145,7 @@ LRESULT CButton_FavoriteDelete::OnCommand(CMsgInfo& message) {
   return 1;
 }
 
-std::u16string CButton_FavoriteFileRead::GetTitleText() {
+WString CButton_FavoriteFileRead::GetTitleText() {
   SetTitleStringId(kOpeningSuffixString);
   return CCtrlBase::GetTitleText();
 }
@@ -162,20 +162,20 @@ bool CButton_FavoriteFileRead::ImportFile(CMsgInfo& message) {
     CCommOpenFileDlg dialog(m_controlWindow, m_dataMgr);
     dialog.SetFlags(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
     SetUpFileDialog(dialog, m_dataMgr, "FavoriteFileReadTitle");
-    std::u16string folder, fileName;
+    WString folder, fileName;
     if (!dialog.Show(folder, fileName)) return true;
     CFavoriteINIFileInfo file(folder + fileName, m_dataMgr);
     auto entry = std::make_unique<FavoriteEntry>();
     // A file of another model, or one that does not read whole, is
     // refused and the dialog offered again.
     if (!file.IsFileForThisModel() || !file.ReadFavoriteFile(*entry)) {
-      const std::u16string none;
+      const WString none;
       CCstMessage_10(m_dataMgr, StringModule(m_dataMgr), m_dialog, none, MB_OK | MB_ICONEXCLAMATION)
           .ShowWithArgs(kNotThisModelCaption, kNotThisModelText);
       continue;
     }
     entry->fromFile = true;
-    const std::u16string name = entry->currentName;
+    const WString name = entry->currentName;
     if (!m_cache->Contains(name)) {
       ReconcileImportedFavorite(*entry);
       m_cache->Append(std::move(entry));
@@ -185,7 +185,7 @@ bool CButton_FavoriteFileRead::ImportFile(CMsgInfo& message) {
     m_cache->Append(std::move(entry));
     message.PostRefresh();
     CCstMessage_57(m_dataMgr, StringModule(m_dataMgr), m_dialog, "Favorites", name).Show();
-    std::u16string module;
+    WString module;
     UINT id = 0;
     if (m_dataMgr->GetResource("EDT_D048_FavoriteNameEdit", "Resource", module, id))
       if (HWND box = GetDlgItem(m_dialog, static_cast<int>(id))) SetFocus(box);
@@ -201,7 +201,7 @@ void CButton_FavoriteFileRead::ReconcileImportedFavorite(FavoriteEntry& entry) {
   std::vector<std::pair<std::string, std::string>> remembered;
   for (const std::string& feature : features) {
     const auto held = entry.values.find(feature);
-    const std::u16string target = held != entry.values.end() ? held->second : store.GetDefaultValue(feature);
+    const WString target = held != entry.values.end() ? held->second : store.GetDefaultValue(feature);
     if (!IsChangeAllowedByCustomization(m_dataMgr, feature, WideToUtf8(target))) {
       locked = true;
       continue;
@@ -228,7 +228,7 @@ void CButton_FavoriteFileRead::ReconcileImportedFavorite(FavoriteEntry& entry) {
   for (const ConstraintSolution& s : solutions)
     if (!IsRoutineSolution(s.feature)) listed.push_back(s);
   if (!listed.empty()) changed = true;
-  const std::u16string module = StringModule(m_dataMgr);
+  const WString module = StringModule(m_dataMgr);
   if (locked) {
     CCstMessage_112(m_dataMgr, module, m_dialog).Show();
     return;
@@ -237,7 +237,7 @@ void CButton_FavoriteFileRead::ReconcileImportedFavorite(FavoriteEntry& entry) {
   CCstMessage_61(m_dataMgr, module, m_dialog, "Favorites", entry.currentName).ShowList(listed);
   for (const std::string& feature : removals) entry.values.erase(feature);
   for (const ConstraintSolution& s : solutions) {
-    const std::u16string option = Utf8ToWide(s.option);
+    const WString option = Utf8ToWide(s.option);
     const bool held = entry.values.erase(s.feature) != 0;
     if (held) {
       if (!store.IsDefaultValue(s.feature, option)) entry.values[s.feature] = option;
@@ -247,7 +247,7 @@ void CButton_FavoriteFileRead::ReconcileImportedFavorite(FavoriteEntry& entry) {
   }
 }
 
-std::u16string CButton_OpenFavoriteFileSave::GetTitleText() {
+WString CButton_OpenFavoriteFileSave::GetTitleText() {
   SetTitleStringId(kOpeningSuffixString);
   return CCtrlBase::GetTitleText();
 }
@@ -261,16 +261,16 @@ LRESULT CButton_OpenFavoriteFileSave::OnCommand(CMsgInfo& message) {
 
 void CButton_OpenFavoriteFileSave::ExportFile(CMsgInfo&) {
   if (m_cache == nullptr || m_cache->GetSelected() == nullptr) return;
-  std::u16string name;
+  WString name;
   if (m_dataMgr->GetOptionWide("FavoriteNameEdit", name) < 0) name.clear();
   for (;;) {
     CCommSaveFileDlg dialog(m_controlWindow, m_dataMgr);
     dialog.SetFlags(OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
     SetUpFileDialog(dialog, m_dataMgr, "FavoriteFileSaveTitle");
     dialog.SetFileName(MakeFavoriteFileName(name));
-    std::u16string folder, fileName;
+    WString folder, fileName;
     if (!dialog.Show(folder, fileName)) return;
-    const std::u16string path = folder + WithFavoriteFileExtension(fileName);
+    const WString path = folder + WithFavoriteFileExtension(fileName);
     // A path the platform cannot take is not cut to one it can: the user
     // chooses again.
     if (path.size() >= MAX_PATH) continue;
@@ -350,7 +350,7 @@ LRESULT CListBox_FavoriteList::OnSelChange(CMsgInfo& message) {
 
 void CListBox_FavoriteList::DrawItemIcon(DRAWITEMSTRUCT& item) {
   if (m_cache == nullptr || item.itemID >= m_cache->Entries().size()) return;
-  const std::u16string& name = m_cache->Entries()[item.itemID]->currentName;
+  const WString& name = m_cache->Entries()[item.itemID]->currentName;
   DrawFavoriteIcon(m_dataMgr, FavoriteIconId(m_dataMgr, m_cache->Store(), name), item.hDC, item.rcItem.left - 2,
                    item.rcItem.top - 2);
 }
@@ -358,7 +358,7 @@ void CListBox_FavoriteList::DrawItemIcon(DRAWITEMSTRUCT& item) {
 void CListBox_FavoriteList::DrawItemText(DRAWITEMSTRUCT& item) {
   if (m_adapter == nullptr) return;
   SetBkMode(item.hDC, TRANSPARENT);
-  const std::u16string text = m_adapter->GetOptionDisplayName(item.itemID);
+  const WString text = m_adapter->GetOptionDisplayName(item.itemID);
   RECT rect = item.rcItem;
   rect.left = GetSystemMetrics(SM_CXSMICON) + 1;
   DrawTextW(item.hDC, text.c_str(), -1, &rect, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
@@ -369,7 +369,7 @@ void CListBox_FavoriteList::DrawItemText(DRAWITEMSTRUCT& item) {
 
 bool CDspInfo_FavoriteNameEdit::ReadValue() {
   const FavoriteEntry* selected = m_cache != nullptr ? m_cache->GetSelected() : nullptr;
-  const std::u16string name = selected != nullptr ? selected->currentName : std::u16string();
+  const WString name = selected != nullptr ? selected->currentName : WString();
   m_dataMgr->SetOptionWide(GetFeatureName(), name);
   if (m_value == name) return false;
   m_value = name;
@@ -378,7 +378,7 @@ bool CDspInfo_FavoriteNameEdit::ReadValue() {
 
 bool CDspInfo_FavoriteCommentEdit::ReadValue() {
   const FavoriteEntry* selected = m_cache != nullptr ? m_cache->GetSelected() : nullptr;
-  const std::u16string comment = selected != nullptr ? selected->comment : std::u16string();
+  const WString comment = selected != nullptr ? selected->comment : WString();
   if (m_value == comment) return false;
   m_value = comment;
   return true;
@@ -401,7 +401,7 @@ bool CEditBox_FavoriteText::InstallAdapter(std::unique_ptr<CDspInfo> adapter, CT
 }
 
 LRESULT CEditBox_FavoriteText::OnUpdate(CMsgInfo&) {
-  std::u16string text = GetText();
+  WString text = GetText();
   const size_t before = text.size();
   TruncateToLimit(text);
   if (text.size() != before) {
@@ -425,19 +425,19 @@ bool CEditBox_SettingName::Initialize(CToolTip* toolTip) {
   return InstallAdapter(std::make_unique<CDspInfo_FavoriteNameEdit>(m_dataMgr, m_handler.get(), m_cache), toolTip);
 }
 
-bool CEditBox_SettingName::IsInRange(const std::u16string& text) {
-  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return std::iswspace(c) != 0; }))
+bool CEditBox_SettingName::IsInRange(const WString& text) {
+  if (!text.empty() && std::all_of(text.begin(), text.end(), [](WCHAR c) { return std::iswspace(c) != 0; }))
     return false;
   return CEditBoxMBCS::IsInRange(text);
 }
 
-int CEditBox_SettingName::Check(const std::u16string& text) {
+int CEditBox_SettingName::Check(const WString& text) {
   if (!IsInRange(text)) return 24;
   if (m_cache->Contains(text) && m_cache->IndexOf(text) != m_cache->GetSelectedIndex()) return 57;
   return 0;
 }
 
-void CEditBox_SettingName::Report(int check, const std::u16string& text) {
+void CEditBox_SettingName::Report(int check, const WString& text) {
   m_errorShown = true;
   if (check == 24) {
     if (const FavoriteEntry* selected = m_cache->GetSelected()) SetText(selected->currentName);
@@ -453,7 +453,7 @@ LRESULT CEditBox_SettingName::OnKillFocus(CMsgInfo& message) {
   if (m_cache == nullptr || !ShouldCommit(&message)) return 1;
   FavoriteEntry* selected = m_cache->GetSelected();
   if (selected == nullptr) return 1;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (const int check = Check(text); check != 0) {
     Report(check, text);
     return 1;
@@ -469,7 +469,7 @@ bool CEditBox_SettingName::Validate() {
   if (m_adapter == nullptr || m_cache == nullptr || m_adapter->GetState() != kDspNormal) return true;
   FavoriteEntry* selected = m_cache->GetSelected();
   if (selected == nullptr) return true;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (const int check = Check(text); check != 0) {
     Report(check, text);
     return false;
@@ -488,7 +488,7 @@ bool CEditBox_CommentEdit::Initialize(CToolTip* toolTip) {
 bool CEditBox_CommentEdit::Commit() {
   FavoriteEntry* selected = m_cache->GetSelected();
   if (selected == nullptr) return true;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (!IsInRange(text)) {
     m_errorShown = true;
     ShowRangeError();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/constraint/csthandler_override.h"
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 #include "ui/display/controls/edits/editboxmbcs.h"
 #include "ui/display/controls/lists/listbox.h"
@@ -80,7 +81,7 @@ class CButton_FavoriteFileRead : public CButton_EditSetting {
  public:
   using CButton_EditSetting::CButton_EditSetting;
   LRESULT OnCommand(CMsgInfo& message) override;
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
   // True when the list is to be refreshed (cancelled, or imported without
   // a name clash); false after a clash, reported with the focus on the
   // name box.
@@ -94,7 +95,7 @@ class CButton_OpenFavoriteFileSave : public CButton_EditSetting {
  public:
   using CButton_EditSetting::CButton_EditSetting;
   LRESULT OnCommand(CMsgInfo& message) override;
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
   virtual void ExportFile(CMsgInfo& message);
 };
 
@@ -182,12 +183,12 @@ class CEditBox_SettingName : public CEditBox_FavoriteText {
   LRESULT OnKillFocus(CMsgInfo& message) override;
   // Spaces only are refused; otherwise the character check and the
   // length limits.
-  bool IsInRange(const std::u16string& text) override;
+  bool IsInRange(const WString& text) override;
 
  private:
   // 0 good, 24 refused, 57 another entry's name.
-  int Check(const std::u16string& text);
-  void Report(int check, const std::u16string& text);
+  int Check(const WString& text);
+  void Report(int check, const WString& text);
 };
 
 class CEditBox_CommentEdit : public CEditBox_FavoriteText {

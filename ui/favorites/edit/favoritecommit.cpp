@@ -13,21 +13,21 @@ namespace {
 enum class Step { Keep, Rename, Append, AppendCopy };
 
 // A name that neither a stored favorite nor an entry bears.
-std::u16string TemporaryName(std::set<std::u16string>& taken) {
+WString TemporaryName(std::set<WString>& taken) {
   for (unsigned n = 1;; ++n) {
-    std::u16string name = u"~rename ";
-    for (char c : std::to_string(n)) name.push_back(static_cast<char16_t>(c));
+    WString name = WSTR("~rename ");
+    for (char c : std::to_string(n)) name.push_back(static_cast<WCHAR>(c));
     if (taken.insert(name).second) return name;
   }
 }
 
 // Appends `name` with the values the stored favorite `source` holds.
-bool AppendCopyOf(CUICmd_Favorite& store, const std::u16string& source, const std::u16string& name) {
+bool AppendCopyOf(CUICmd_Favorite& store, const WString& source, const WString& name) {
   std::vector<std::string> features;
   if (!store.GetStoredFeatures(source, features)) features.clear();
-  std::vector<std::pair<std::string, std::u16string>> values;
+  std::vector<std::pair<std::string, WString>> values;
   for (const std::string& feature : features) {
-    std::u16string value;
+    WString value;
     bool fromDefault = true;
     if (store.ReadValue(source, feature, value, fromDefault)) values.emplace_back(feature, value);
   }
@@ -46,16 +46,16 @@ bool IsStoredKey(CUICmd_Favorite& store, const std::string& feature) {
 void CommitFavorites(CFavoriteDataCache& cache) {
   CUICmd_Favorite& store = cache.Store();
   const auto& entries = cache.Entries();
-  const std::vector<std::u16string> stored = store.ReadNames();
-  const auto isStored = [&](const std::u16string& name) {
+  const std::vector<WString> stored = store.ReadNames();
+  const auto isStored = [&](const WString& name) {
     return std::find(stored.begin(), stored.end(), name) != stored.end();
   };
 
   std::vector<Step> steps(entries.size(), Step::Append);
-  std::vector<std::u16string> sources(entries.size());
-  std::set<std::u16string> claimed;
-  std::set<std::u16string> taken(stored.begin(), stored.end());
-  std::vector<std::u16string> order;
+  std::vector<WString> sources(entries.size());
+  std::set<WString> claimed;
+  std::set<WString> taken(stored.begin(), stored.end());
+  std::vector<WString> order;
   for (size_t i = 0; i < entries.size(); ++i) {
     const FavoriteEntry& entry = *entries[i];
     order.push_back(entry.currentName);
@@ -69,7 +69,7 @@ void CommitFavorites(CFavoriteDataCache& cache) {
   // one: a name another entry gives up is free by then.
   for (size_t i = 0; i < entries.size(); ++i) {
     if (steps[i] != Step::Rename) continue;
-    const std::u16string temporary = TemporaryName(taken);
+    const WString temporary = TemporaryName(taken);
     if (store.RenameFavorite(sources[i], temporary)) sources[i] = temporary;
     else steps[i] = Step::AppendCopy;
   }
@@ -110,20 +110,20 @@ void CommitFavorites(CFavoriteDataCache& cache) {
   store.WriteOrder(order);
 }
 
-std::u16string MakeFavoriteFileName(const std::u16string& name) {
-  const size_t last = name.find_last_not_of(u' ');
-  if (last == std::u16string::npos) return name;
-  const size_t first = name.find_first_not_of(u' ');
-  std::u16string cleaned;
-  static constexpr char16_t kForbidden[] = u"\\/:,;*?\"<>|";
+WString MakeFavoriteFileName(const WString& name) {
+  const size_t last = name.find_last_not_of(WCH(' '));
+  if (last == WString::npos) return name;
+  const size_t first = name.find_first_not_of(WCH(' '));
+  WString cleaned;
+  static constexpr WCHAR kForbidden[] = WSTR("\\/:,;*?\"<>|");
   for (size_t i = first; i <= last; ++i)
-    if (std::u16string_view(kForbidden).find(name[i]) == std::u16string_view::npos) cleaned.push_back(name[i]);
+    if (WStringView(kForbidden).find(name[i]) == WStringView::npos) cleaned.push_back(name[i]);
   return cleaned;
 }
 
-std::u16string WithFavoriteFileExtension(const std::u16string& fileName) {
-  if (fileName.find(u".kvt") != std::u16string::npos) return fileName;
-  return fileName + u".kvt";
+WString WithFavoriteFileExtension(const WString& fileName) {
+  if (fileName.find(WSTR(".kvt")) != WString::npos) return fileName;
+  return fileName + WSTR(".kvt");
 }
 
 }  // namespace Qvpf

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class CFavoriteDataCache;
@@ -22,9 +24,9 @@ void CommitFavorites(CFavoriteDataCache& cache);
 
 // The proposed export file name: trailing, then leading spaces cut, and the
 // characters \ / : , ; * ? " < > | removed. A name of spaces only stays.
-std::u16string MakeFavoriteFileName(const std::u16string& name);
+WString MakeFavoriteFileName(const WString& name);
 
 // The chosen name with ".kvt" appended unless it holds ".kvt" already.
-std::u16string WithFavoriteFileExtension(const std::u16string& fileName);
+WString WithFavoriteFileExtension(const WString& fileName);
 
 }  // namespace Qvpf

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/favorites/ps/button_deletesetting.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -32,20 +33,20 @@ bool CButton_DeleteSetting::Initialize(CToolTip* toolTip) {
 
 LRESULT CButton_DeleteSetting::OnCommand(CMsgInfo& message) {
   if (HIWORD(message.wParam) != BN_CLICKED) return 0;
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   if (CCstMessage_36(m_dataMgr, module, m_dialog, kSettingNameKey).Show() != IDOK) return 1;
-  std::u16string name;
+  WString name;
   if (m_dataMgr->GetOptionWide(kSettingNameKey, name) < 0) name.clear();
   if (m_names != nullptr && !name.empty()) m_names->Delete(name);
   // The deleted name leaves the name box as well as "SettingName": the
   // save validates the box's text and would store the setting again.
-  SetSettingName(m_dataMgr, std::u16string());
+  SetSettingName(m_dataMgr, WString());
   if (m_limits != nullptr) {
     m_limits->SetNeedsRefill(true);
     PostMessageW(m_dialog, WM_DSP_REFRESH, static_cast<WPARAM>(m_limits->GetNameItemId()), 0);
     if (HWND box = GetDlgItem(m_dialog, m_limits->GetNameItemId())) {
-      SetWindowTextW(box, u"");
+      SetWindowTextW(box, WSTR(""));
       SetFocus(box);
     }
   }

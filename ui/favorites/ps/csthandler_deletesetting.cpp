@@ -9,7 +9,7 @@ namespace Qvpf {
 int32_t CCstHandler_DeleteSetting::GetFeatureConstraintKind(const std::string& feature) {
   const int32_t kind = CCstHandler_Override::GetFeatureConstraintKind(feature);
   if (feature != m_button) return kind;
-  std::u16string name;
+  WString name;
   if (m_dataMgr->GetOptionWide(kSettingNameKey, name) < 0) name.clear();
   size_t index = 0;
   return !name.empty() && m_names != nullptr && m_names->FindIndex(name, index) ? kind : kFavoriteButtonDisabledKind;

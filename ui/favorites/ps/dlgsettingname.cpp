@@ -20,7 +20,7 @@ namespace {
 constexpr char kFavoritesFeature[] = "Favorites";
 
 int32_t NameBoxItem(IDataMgr* dataMgr, const std::string& nameBox) {
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (dataMgr == nullptr || !dataMgr->GetResource(nameBox, "Resource", module, id)) return 0;
   return static_cast<int32_t>(id);
@@ -61,8 +61,8 @@ void CDlgSettingName::FocusNameBox() {
   if (HWND box = GetDlgItem(m_window, Info()->UI()->GetNameItemId())) SetFocus(box);
 }
 
-std::u16string CDlgSettingName::SettingName() {
-  std::u16string name;
+WString CDlgSettingName::SettingName() {
+  WString name;
   if (m_dataMgr->GetOptionWide(kSettingNameKey, name) < 0) name.clear();
   return name;
 }
@@ -76,7 +76,7 @@ CDspBase* CDlgSaveSetting::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool 
 
 LRESULT CDlgSaveSetting::OnOK() {
   if (!Validate() || Info() == nullptr) return 0;
-  const std::u16string name = SettingName();
+  const WString name = SettingName();
   // A name of blanks is no name.
   if (name.empty() || IsUnicodeBlankText(name)) {
     CCstMessage_96_forBlankName(m_dataMgr, m_resourceModule, m_window, kFavoritesFeature).Show();
@@ -116,7 +116,7 @@ CDspBase* CDlgLoadSetting::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, bool 
 
 LRESULT CDlgLoadSetting::OnOK() {
   if (!Validate() || Info() == nullptr) return 0;
-  const std::u16string name = SettingName();
+  const WString name = SettingName();
   size_t index = 0;
   // Only a stored setting can be loaded: the load would otherwise leave the
   // current settings as they are and end as if it had loaded.
@@ -157,8 +157,8 @@ LRESULT CDlgLoadSetting::OnOK() {
   for (const ConstraintSolution& s : opened.GetSolutions()) {
     m_dataMgr->SetOptionString(s.feature, s.option);
     if (IsRoutineSolution(s.feature)) continue;
-    std::u16string display;
-    if (m_dataMgr->GetFeatureDisplayNameString(s.feature, display) && !display.empty() && display != u"unknown")
+    WString display;
+    if (m_dataMgr->GetFeatureDisplayNameString(s.feature, display) && !display.empty() && display != WSTR("unknown"))
       report = true;
   }
   m_dataMgr->SetOptionWide(kSettingNameKey, name);

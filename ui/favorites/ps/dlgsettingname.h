@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/dspdlg.h"
 
 namespace Qvpf {
@@ -29,8 +30,8 @@ class CDlgSettingName : public CDspDlg {
   HANDLE Printer();
   // Back to the name box.
   void FocusNameBox();
-  std::u16string SettingName();
-  std::u16string m_resourceModule;
+  WString SettingName();
+  WString m_resourceModule;
 };
 
 class CDlgSaveSetting : public CDlgSettingName {

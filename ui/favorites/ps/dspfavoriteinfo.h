@@ -60,7 +60,7 @@ inline constexpr int32_t kFavoriteOccasion = 5;
 
 // Sets "SettingName"; the empty name through the string setter, since the
 // wide one refuses an empty text and would leave the old name in place.
-inline HRESULT SetSettingName(IDataMgr* dataMgr, const std::u16string& name) {
+inline HRESULT SetSettingName(IDataMgr* dataMgr, const WString& name) {
   return name.empty() ? dataMgr->SetOptionString(kSettingNameKey, "") : dataMgr->SetOptionWide(kSettingNameKey, name);
 }
 

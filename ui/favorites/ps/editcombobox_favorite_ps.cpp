@@ -36,22 +36,22 @@ DWORD CEditComboBox_Favorite_PS::GetNameMinLength() {
   return m_limits != nullptr ? static_cast<DWORD>(m_limits->GetMinLength()) : 0;
 }
 
-std::u16string CEditComboBox_Favorite_PS::SettingName() {
-  std::u16string name;
+WString CEditComboBox_Favorite_PS::SettingName() {
+  WString name;
   if (m_dataMgr->GetOptionWide(kSettingNameKey, name) < 0) name.clear();
   return name;
 }
 
-std::u16string CEditComboBox_Favorite_PS::NoNameText() {
-  return m_adapter != nullptr ? StripAccelerator(m_adapter->GetOptionDisplayName(0)) : std::u16string();
+WString CEditComboBox_Favorite_PS::NoNameText() {
+  return m_adapter != nullptr ? StripAccelerator(m_adapter->GetOptionDisplayName(0)) : WString();
 }
 
 bool CEditComboBox_Favorite_PS::Validate() {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) {
-    SetSettingName(m_dataMgr, std::u16string());
+    SetSettingName(m_dataMgr, WString());
     return true;
   }
-  std::u16string text = GetEditText();
+  WString text = GetEditText();
   if (text.size() > kNameTextCapacity) text.resize(kNameTextCapacity);
   if (text == NoNameText()) text.clear();
   if (!text.empty() && !IsUnicodeBlankText(text) && IsValidName(text, false)) {
@@ -70,7 +70,7 @@ bool CEditComboBox_Favorite_PS::Validate() {
   return false;
 }
 
-void CEditComboBox_Favorite_PS::ShowNameRefusal(const std::u16string& text) {
+void CEditComboBox_Favorite_PS::ShowNameRefusal(const WString& text) {
   // A name of blanks is no name; any other refusal is the name's length.
   if (IsUnicodeBlankText(text))
     CCstMessage_96_forBlankName(m_dataMgr, m_resourceModule, m_dialog, "Favorites").Show();
@@ -86,16 +86,16 @@ uint32_t CEditComboBox_Favorite_PS::GetChangeFlags() {
   SendMessageW(m_controlWindow, CB_RESETCONTENT, 0, 0);
   m_listedNames = std::min(m_names->GetCount(), m_limits->GetMaxCount());
   for (size_t i = 0; i < m_listedNames; ++i) {
-    const std::u16string name = m_names->GetName(i);
+    const WString name = m_names->GetName(i);
     SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
-  const std::u16string none = NoNameText();
+  const WString none = NoNameText();
   SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
   m_limits->SetNeedsRefill(false);
   return flags | kChangeOptionStates;
 }
 
-LRESULT CEditComboBox_Favorite_PS::EntryOf(const std::u16string& name) {
+LRESULT CEditComboBox_Favorite_PS::EntryOf(const WString& name) {
   size_t index = 0;
   if (!name.empty() && m_names != nullptr && m_names->FindIndex(name, index) && index < m_listedNames)
     return static_cast<LRESULT>(index);
@@ -104,9 +104,9 @@ LRESULT CEditComboBox_Favorite_PS::EntryOf(const std::u16string& name) {
 
 void CEditComboBox_Favorite_PS::SelectEntry(LRESULT entry) {
   SendMessageW(m_controlWindow, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
-  const std::u16string name =
+  const WString name =
       entry >= 0 && static_cast<size_t>(entry) < m_listedNames && m_names != nullptr ? m_names->GetName(entry)
-                                                                                   : std::u16string();
+                                                                                   : WString();
   SetSettingName(m_dataMgr, name);
 }
 
@@ -121,7 +121,7 @@ void CEditComboBox_Favorite_PS::RefreshContent(uint32_t, bool) { SetupInput(kSet
 
 void CEditComboBox_Favorite_PS::DrawItemText(DRAWITEMSTRUCT& item) {
   SetBkMode(item.hDC, TRANSPARENT);
-  const std::u16string text =
+  const WString text =
       item.itemID < m_listedNames && m_names != nullptr ? m_names->GetName(item.itemID) : NoNameText();
   DrawTextW(item.hDC, text.c_str(), -1, &item.rcItem, DT_SINGLELINE | DT_VCENTER);
 }
@@ -134,7 +134,7 @@ LRESULT CEditComboBox_Favorite_PS::OnSelEndOk(CMsgInfo& message) {
 }
 
 LRESULT CEditComboBox_Favorite_PS::OnEditUpdate(CMsgInfo&) {
-  std::u16string text = GetEditText();
+  WString text = GetEditText();
   const DWORD limit = GetNameByteLimit();
   if (limit > 0 && CutToByteLimit(text, GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()), limit))
     SetEditText(text);
@@ -144,7 +144,7 @@ LRESULT CEditComboBox_Favorite_PS::OnEditUpdate(CMsgInfo&) {
 
 LRESULT CEditComboBox_Favorite_PS::OnEditKillFocus(CMsgInfo& message) {
   if (!ShouldCommit(&message)) return 1;
-  std::u16string text = GetEditText();
+  WString text = GetEditText();
   if (text.empty()) return 1;
   if (text == NoNameText()) text.clear();
   if (text.empty() || (!IsUnicodeBlankText(text) && IsValidName(text, false))) {
@@ -166,7 +166,7 @@ LRESULT CEditComboBox_Favorite_PS::OnEditKillFocus(CMsgInfo& message) {
 LRESULT CEditComboBox_Favorite_PS::OnPageActivate(CMsgInfo& message) {
   m_flags = 0;
   SetItemHeights();
-  SetSettingName(m_dataMgr, std::u16string());
+  SetSettingName(m_dataMgr, WString());
   return CCtrlBase::OnRefresh(message);
 }
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/editcombobox_favorite.h"
 #include "ui/display/controls/keptobject.h"
 
@@ -45,20 +46,20 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite, public CKeptObj
 
   // The list entry of a name: its place among the stored names, else the
   // last entry.
-  LRESULT EntryOf(const std::u16string& name);
+  LRESULT EntryOf(const WString& name);
 
  protected:
   // Selects an entry and makes its name "SettingName" (empty for the last).
   void SelectEntry(LRESULT entry);
-  std::u16string SettingName();
+  WString SettingName();
   // The text that stands for no stored name.
-  std::u16string NoNameText();
+  WString NoNameText();
   // The message of a refused name: a blank one, or one of the wrong length.
-  void ShowNameRefusal(const std::u16string& text);
+  void ShowNameRefusal(const WString& text);
 
   CFavoriteRegInfo* m_names;
   CFavoriteUIInfo* m_limits;
-  std::u16string m_resourceModule;
+  WString m_resourceModule;
   size_t m_listedNames = 0;
 };
 

@@ -54,7 +54,7 @@ FavoriteMeasure MeasureOfFeature(const std::string& feature) {
   return m;
 }
 
-std::u16string FormatFavoriteMeasure(int32_t value, const FavoriteMeasure& measure, const std::string& units) {
+WString FormatFavoriteMeasure(int32_t value, const FavoriteMeasure& measure, const std::string& units) {
   char text[kMeasureTextSize] = {};
   const bool negative = value < 0;
   const int64_t magnitude = negative ? -static_cast<int64_t>(value) : value;
@@ -70,24 +70,24 @@ std::u16string FormatFavoriteMeasure(int32_t value, const FavoriteMeasure& measu
       break;
   }
   const bool inches = units == "Inches" && !measure.millimetresAlways;
-  if (!inches && units != "Millimeter" && !measure.millimetresAlways) return std::u16string();
+  if (!inches && units != "Millimeter" && !measure.millimetresAlways) return WString();
   const int64_t micrometres = magnitude * (measure.kind == FavoriteMeasure::kTenthMillimetre ? 100 : 10);
   const MeasureValue record = MeasureOfMetric(static_cast<uint64_t>(micrometres), true);
   const int decimals = inches ? measure.inchDecimals : measure.millimetreDecimals;
   if (!FormatMeasureValue(record, text, decimals, inches ? kMeasureInches : kMeasureMillimetres))
-    return std::u16string();
-  std::u16string shown = Utf8ToWide(text);
-  if (negative) shown.insert(shown.begin(), u'-');
+    return WString();
+  WString shown = Utf8ToWide(text);
+  if (negative) shown.insert(shown.begin(), WCH('-'));
   return shown;
 }
 
-std::u16string FormatDelayedPrintTime(int32_t value) {
+WString FormatDelayedPrintTime(int32_t value) {
   char text[32];
   std::snprintf(text, sizeof text, "%d:%d", (value >> 8) & 0xFF, value & 0xFF);
   return Utf8ToWide(text);
 }
 
-std::u16string MaskSecuredValue(const std::u16string& value) { return std::u16string(value.size(), u'*'); }
+WString MaskSecuredValue(const WString& value) { return WString(value.size(), WCH('*')); }
 
 bool DecodeFavoriteFont(const std::string& hex, FavoriteFont& font) {
   if (hex.size() != kLogFontBytes * 2) return false;
@@ -103,7 +103,7 @@ bool DecodeFavoriteFont(const std::string& hex, FavoriteFont& font) {
   font.italic = bytes[20] != 0;
   font.faceName.clear();
   for (size_t i = 0; i < kFaceNameUnits; ++i) {
-    const auto unit = static_cast<char16_t>(bytes[kFaceNameOffset + 2 * i] | (bytes[kFaceNameOffset + 2 * i + 1] << 8));
+    const auto unit = static_cast<WCHAR>(bytes[kFaceNameOffset + 2 * i] | (bytes[kFaceNameOffset + 2 * i + 1] << 8));
     if (unit == 0) break;
     font.faceName.push_back(unit);
   }

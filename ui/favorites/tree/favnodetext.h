@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 // How a stored integer of a feature is shown.
@@ -22,20 +24,20 @@ FavoriteMeasure MeasureOfFeature(const std::string& feature);
 // `value` as `measure` shows it in `units` ("Millimeter" or "Inches"); the
 // plain number for a feature without a unit; empty for another unit. The
 // conversion to inches is made in 64 bits; a negative value gets a "-".
-std::u16string FormatFavoriteMeasure(int32_t value, const FavoriteMeasure& measure, const std::string& units);
+WString FormatFavoriteMeasure(int32_t value, const FavoriteMeasure& measure, const std::string& units);
 
 // "%d:%d" of the hour (bits 8-15) and the minute (bits 0-7).
-std::u16string FormatDelayedPrintTime(int32_t value);
+WString FormatDelayedPrintTime(int32_t value);
 
 // Every character as "*": a secured value keeps only its length.
-std::u16string MaskSecuredValue(const std::u16string& value);
+WString MaskSecuredValue(const WString& value);
 
 // The parts of a font record the tree shows.
 struct FavoriteFont {
   int32_t height = 0;
   int32_t weight = 0;
   bool italic = false;
-  std::u16string faceName;
+  WString faceName;
 };
 
 // Decodes a font record of exactly 92 bytes (184 hexadecimal digits); the

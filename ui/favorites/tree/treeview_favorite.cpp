@@ -22,7 +22,7 @@
 namespace Qvpf {
 namespace {
 
-constexpr char16_t kSeparator[] = u" : ";
+constexpr WCHAR kSeparator[] = WSTR(" : ");
 constexpr int kFaceName = 1;
 constexpr int kSize = 2;
 constexpr int kStyle = 3;
@@ -44,24 +44,24 @@ std::string FirstAttribute(IDataMgr* dataMgr, const std::string& feature, const 
 }
 
 // The text of string `id` of the description.
-std::u16string DescriptionString(IDataMgr* dataMgr, UINT id) {
-  std::u16string text;
+WString DescriptionString(IDataMgr* dataMgr, UINT id) {
+  WString text;
   if (!dataMgr->LoadDescriptionString(id, text)) text.clear();
   return text;
 }
 
 // The label of a measure: without its "%s" and its "[...]" parts.
-std::u16string StripMeasureLabel(std::u16string label) {
-  for (size_t at; (at = label.find(u"%s")) != std::u16string::npos;) label.erase(at, 2);
-  for (size_t open; (open = label.find(u'[')) != std::u16string::npos;) {
-    const size_t close = label.find(u']', open);
-    if (close == std::u16string::npos) break;
+WString StripMeasureLabel(WString label) {
+  for (size_t at; (at = label.find(WSTR("%s"))) != WString::npos;) label.erase(at, 2);
+  for (size_t open; (open = label.find(WCH('['))) != WString::npos;) {
+    const size_t close = label.find(WCH(']'), open);
+    if (close == WString::npos) break;
     label.erase(open, close - open + 1);
   }
   return label;
 }
 
-std::u16string Decimal(int64_t value) { return Utf8ToWide(std::to_string(value)); }
+WString Decimal(int64_t value) { return Utf8ToWide(std::to_string(value)); }
 
 // The special-pages list the favorites tree fills; 0 is the document's.
 constexpr int32_t kFavoriteSpecialPagesList = 1;
@@ -99,36 +99,36 @@ std::string CNodeItem_Favorite::Feature() {
   return feature;
 }
 
-std::u16string CNodeItem_Favorite::Clean(const std::u16string& text) { return StripAccelerator(FormatText(text)); }
+WString CNodeItem_Favorite::Clean(const WString& text) { return StripAccelerator(FormatText(text)); }
 
-std::u16string CNodeItem_Favorite::OptionName(const std::string& feature, const std::string& option) {
-  std::u16string name;
+WString CNodeItem_Favorite::OptionName(const std::string& feature, const std::string& option) {
+  WString name;
   if (!m_dataMgr->GetOptionDisplayNameString(feature, option, name)) name.clear();
   return Clean(name);
 }
 
-std::u16string CNodeItem_Favorite::Marker(const std::string& feature) {
-  std::u16string value;
+WString CNodeItem_Favorite::Marker(const std::string& feature) {
+  WString value;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValue(feature, value, isDefault) || isDefault) return {};
   m_changed = true;
-  return u"*";
+  return WSTR("*");
 }
 
-void CNodeItem_Favorite::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite::GetNodeText(WString& text) {
   text.clear();
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (!m_dataMgr->GetResource(m_name, "FavoriteName", module, id) && !m_dataMgr->GetResource(m_name, "Name", module, id))
     return;
-  std::u16string label;
+  WString label;
   if (m_dataMgr->LoadResourceString(module, id, label)) text = Clean(label);
 }
 
-std::u16string CNodeItem_Favorite::ValueLabel() {
-  std::u16string module;
+WString CNodeItem_Favorite::ValueLabel() {
+  WString module;
   UINT id = 0;
-  std::u16string label;
+  WString label;
   if (m_dataMgr->GetResource(m_name, "FavoriteName", module, id) && m_dataMgr->LoadResourceString(module, id, label))
     return Clean(label);
   if (!m_dataMgr->GetFeatureDisplayNameString(Feature(), label)) label.clear();
@@ -220,19 +220,19 @@ void CNodeItem_Favorite::InsertIntoTree(HTREEITEM parent) {
 // ---------------------------------------------------------------------------
 // Value nodes
 
-void CNodeItem_Favorite_PickOne::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_PickOne::GetNodeText(WString& text) {
   const std::string feature = Feature();
   std::string option;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValueUtf8(feature, option, isDefault)) option.clear();
-  std::u16string shown = OptionName(feature, option);
-  if (IsPaperFeature(feature) && shown == u"unknown") shown.clear();
+  WString shown = OptionName(feature, option);
+  if (IsPaperFeature(feature) && shown == WSTR("unknown")) shown.clear();
   text = Marker(feature) + ValueLabel() + kSeparator + shown;
 }
 
-void CNodeItem_Favorite_Text::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_Text::GetNodeText(WString& text) {
   const std::string feature = Feature();
-  std::u16string value;
+  WString value;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValue(feature, value, isDefault)) value.clear();
   // A secured value is never shown in the clear.
@@ -240,18 +240,18 @@ void CNodeItem_Favorite_Text::GetNodeText(std::u16string& text) {
   text = Marker(feature) + ValueLabel() + kSeparator + value;
 }
 
-void CNodeItem_Favorite_HFFont::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_HFFont::GetNodeText(WString& text) {
   const std::string feature = Feature();
-  std::u16string value;
+  WString value;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValue(feature, value, isDefault)) value.clear();
-  const std::u16string standard = DescriptionString(m_dataMgr, 20540);
+  const WString standard = DescriptionString(m_dataMgr, 20540);
   const bool marked = !value.empty() && value != standard && !isDefault;
   if (marked) m_changed = true;
-  text = (marked ? u"*" : u"") + ValueLabel() + kSeparator + (value.empty() ? standard : value);
+  text = (marked ? WSTR("*") : WSTR("")) + ValueLabel() + kSeparator + (value.empty() ? standard : value);
 }
 
-void CNodeItem_Favorite_Number::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_Number::GetNodeText(WString& text) {
   const std::string feature = Feature();
   int32_t value = 0;
   bool isDefault = true;
@@ -264,9 +264,9 @@ void CNodeItem_Favorite_Number::GetNodeText(std::u16string& text) {
          FormatFavoriteMeasure(value, MeasureOfFeature(feature), units);
 }
 
-void CNodeItem_Favorite_Color::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_Color::GetNodeText(WString& text) {
   const std::string feature = Feature();
-  std::u16string name;
+  WString name;
   if (!m_dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
   if (m_component == 0) {
     text = Clean(name);
@@ -283,8 +283,8 @@ void CNodeItem_Favorite_Color::GetNodeText(std::u16string& text) {
   const int32_t part = (value >> shift) & 0xFF;
   const bool differs = !isDefault && part != ((standard >> shift) & 0xFF);
   if (differs) m_changed = true;
-  static constexpr char16_t kNames[] = u"RGB";
-  text = std::u16string(differs ? u"*" : u"") + kNames[m_component - 1] + kSeparator + Decimal(part);
+  static constexpr WCHAR kNames[] = WSTR("RGB");
+  text = WString(differs ? WSTR("*") : WSTR("")) + kNames[m_component - 1] + kSeparator + Decimal(part);
 }
 
 void CNodeItem_Favorite_Color::CreateChildren() {
@@ -298,10 +298,10 @@ void CNodeItem_Favorite_Color::CreateChildren() {
   }
 }
 
-void CNodeItem_Favorite_Font::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_Font::GetNodeText(WString& text) {
   const std::string feature = Feature();
   if (m_component == 0) {
-    std::u16string name;
+    WString name;
     if (!m_dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
     text = Clean(name);
     return;
@@ -318,7 +318,7 @@ void CNodeItem_Favorite_Font::GetNodeText(std::u16string& text) {
     isDefault = true;
   }
   bool differs = false;
-  std::u16string value;
+  WString value;
   UINT label = 0;
   if (m_component == kFaceName) {
     differs = font.faceName != standard.faceName;
@@ -339,7 +339,7 @@ void CNodeItem_Favorite_Font::GetNodeText(std::u16string& text) {
   }
   differs = differs && !isDefault;
   if (differs) m_changed = true;
-  text = (differs ? u"*" : u"") + DescriptionString(m_dataMgr, label) + kSeparator + value;
+  text = (differs ? WSTR("*") : WSTR("")) + DescriptionString(m_dataMgr, label) + kSeparator + value;
 }
 
 void CNodeItem_Favorite_Font::CreateChildren() {
@@ -353,19 +353,19 @@ void CNodeItem_Favorite_Font::CreateChildren() {
   }
 }
 
-void CNodeItem_Favorite_SeparatorLocations::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_SeparatorLocations::GetNodeText(WString& text) {
   text.clear();
-  std::u16string name;
+  WString name;
   if (!m_dataMgr->GetFeatureDisplayNameString(Feature(), name) || m_cache == nullptr) return;
   std::vector<std::string> features;
   for (int i = 1; i <= 20; ++i) features.push_back(std::string("SeparatorLocation") + (i < 10 ? "0" : "") + std::to_string(i));
-  const std::u16string list = CFavoriteINIFileInfo::JoinSeparatorLocations(features, *m_cache);
+  const WString list = CFavoriteINIFileInfo::JoinSeparatorLocations(features, *m_cache);
   if (!list.empty()) m_changed = true;
-  text = (list.empty() ? u"" : u"*") + Clean(name) + kSeparator + list;
+  text = (list.empty() ? WSTR("") : WSTR("*")) + Clean(name) + kSeparator + list;
 }
 
 bool CNodeItem_Favorite_SpecialPages::Initialize(CToolTip*) {
-  std::u16string text;
+  WString text;
   GetNodeText(text);
   SetNodeText(text);
   if (!Feature().empty() && !IsAvailable()) return false;
@@ -373,7 +373,7 @@ bool CNodeItem_Favorite_SpecialPages::Initialize(CToolTip*) {
   return true;
 }
 
-void CNodeItem_Favorite_SpecialPages::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_SpecialPages::GetNodeText(WString& text) {
   if (m_isGroup) {
     CNodeItem_Favorite::GetNodeText(text);
     return;
@@ -406,12 +406,12 @@ void CNodeItem_Favorite_SpecialPages::CreateChildren() {
   }
 }
 
-void CNodeItem_Favorite_MixPageSize::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_MixPageSize::GetNodeText(WString& text) {
   std::string paper;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValueUtf8("PaperSize", paper, isDefault)) paper.clear();
   std::string partner;
-  const std::u16string shown = GetMixedSizePartnerPaper(paper, partner) ? OptionName("PaperSize", partner) : u"";
+  const WString shown = GetMixedSizePartnerPaper(paper, partner) ? OptionName("PaperSize", partner) : WSTR("");
   text = Marker("PaperSize") + ValueLabel() + kSeparator + shown;
 }
 
@@ -425,13 +425,13 @@ bool CNodeItem_Favorite_MarginsEntry::Initialize(CToolTip* toolTip) {
   return CNodeItem::Initialize(toolTip);
 }
 
-void CNodeItem_Favorite_MarginsEntry::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_MarginsEntry::GetNodeText(WString& text) {
   const std::string feature = Feature();
   std::string option;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValueUtf8(feature, option, isDefault)) option.clear();
-  std::u16string shown = OptionName(feature, option);
-  if (shown == u"unknown") shown.clear();
+  WString shown = OptionName(feature, option);
+  if (shown == WSTR("unknown")) shown.clear();
   text = Marker(feature) + shown;
 }
 
@@ -443,11 +443,11 @@ bool CNodeItem_Favorite_MarginsEntryOtherSize::Initialize(CToolTip* toolTip) {
   return CNodeItem::Initialize(toolTip);
 }
 
-void CNodeItem_Favorite_MarginsEntryOtherSize::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_MarginsEntryOtherSize::GetNodeText(WString& text) {
   std::string paper;
   bool isDefault = true;
   if (m_cache != nullptr && m_cache->GetValueUtf8("SpecifyMarginsPaperSize", paper, isDefault) && paper == "On") {
-    std::u16string name;
+    WString name;
     if (!m_dataMgr->GetFeatureDisplayNameString("MarginsEntry_OtherSize", name)) name.clear();
     text = FormatText(name);
     return;
@@ -455,10 +455,10 @@ void CNodeItem_Favorite_MarginsEntryOtherSize::GetNodeText(std::u16string& text)
   CNodeItem_Favorite::GetNodeText(text);
 }
 
-void CNodeItem_Favorite_DelayedPrintTime::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_DelayedPrintTime::GetNodeText(WString& text) {
   text.clear();
   const std::string feature = Feature();
-  std::u16string name;
+  WString name;
   if (!m_dataMgr->GetFeatureDisplayNameString(feature, name) || name.empty()) return;
   int32_t value = 0;
   bool isDefault = true;
@@ -466,7 +466,7 @@ void CNodeItem_Favorite_DelayedPrintTime::GetNodeText(std::u16string& text) {
   text = Marker(feature) + Clean(name) + kSeparator + FormatDelayedPrintTime(value);
 }
 
-void CNodeItem_Favorite_ProfileName::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_ProfileName::GetNodeText(WString& text) {
   const std::string feature = Feature();
   std::string option;
   bool isDefault = true;
@@ -476,12 +476,12 @@ void CNodeItem_Favorite_ProfileName::GetNodeText(std::u16string& text) {
     return;
   }
   const std::string file = feature == "ProfileInputImage" ? "InputImageICCSetting" : "MonitorICCSetting";
-  std::u16string path;
+  WString path;
   if (!m_cache->GetValue(file, path, isDefault)) path.clear();
   text = Marker(file) + ValueLabel() + kSeparator + path;
 }
 
-void CNodeItem_Favorite_ImageOrder::GetNodeText(std::u16string& text) {
+void CNodeItem_Favorite_ImageOrder::GetNodeText(WString& text) {
   std::string multipleUp, option;
   bool isDefault = true;
   if (m_cache == nullptr || !m_cache->GetValueUtf8("MultipleUp", multipleUp, isDefault) || multipleUp != "2Up" ||
@@ -514,7 +514,7 @@ std::unique_ptr<CNodeItem_Favorite> CFavNodeCreator::CreateNode(HWND dialog, con
     return nullptr;
   if (name == "CMB_T003_SelectFavoriteName" || name == "TXT_T016_OutputBin") return nullptr;
   if (target == "MN_SelectWatermark" || name == "ND_T014_OpenEditWatermark") {
-    std::u16string watermark;
+    WString watermark;
     if (m_dataMgr->GetOptionWide("wmName", watermark) < 0 || watermark.empty()) return nullptr;
   }
   if (name == "ND_T007_UseDocumentMonitor_Favorite" && element.feature == "UseDocumentMonitor") {
@@ -582,21 +582,21 @@ CTreeView_Favorite::~CTreeView_Favorite() = default;
 
 uint32_t CTreeView_Favorite::GetChangeFlags() {
   const FavoriteEntry* selected = m_cache != nullptr ? m_cache->GetSelected() : nullptr;
-  const std::u16string name = selected != nullptr ? selected->loadedName : std::u16string();
+  const WString name = selected != nullptr ? selected->loadedName : WString();
   if (m_shown && name == m_shownName) return 0;
   m_shown = true;
   m_shownName = name;
   return 1;
 }
 
-std::u16string CTreeView_Favorite::GetTitleText() {
-  std::u16string module;
+WString CTreeView_Favorite::GetTitleText() {
+  WString module;
   UINT id = 0;
-  std::u16string title;
+  WString title;
   if (m_dataMgr->GetResource(m_name, "Name", module, id) && m_dataMgr->LoadResourceString(module, id, title))
     title = FormatText(title);
   if (m_titleStringId != 0) {
-    std::u16string suffix;
+    WString suffix;
     if (m_dataMgr->LoadDescriptionString(static_cast<UINT>(m_titleStringId), suffix)) title += suffix;
   }
   return title;
@@ -620,7 +620,7 @@ void CTreeView_Favorite::Rebuild() {
   backup.Execute();
   if (m_cache != nullptr && m_cache->GetSelected() != nullptr) {
     for (const std::string& feature : m_cache->Store().GetStoredFeatureKeys()) {
-      std::u16string value;
+      WString value;
       bool isDefault = true;
       if (m_cache->GetValue(feature, value, isDefault)) m_dataMgr->SetOptionWide(feature, value);
     }

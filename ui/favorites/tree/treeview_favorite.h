@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/lists/treeview.h"
 #include "ui/display/controls/keptobject.h"
 
@@ -46,7 +47,7 @@ class CNodeItem_Favorite : public CNodeItem {
   void InsertIntoTree(HTREEITEM parent) override;
   void CreateChildren() override;
   // A group: the "FavoriteName" (else "Name") string of the layout name.
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 
   bool IsChanged() const { return m_changed; }
   void SetChanged(bool changed) { m_changed = changed; }
@@ -56,12 +57,12 @@ class CNodeItem_Favorite : public CNodeItem {
   // The node's feature; empty for a group.
   std::string Feature();
   // The value label: "FavoriteName", else the feature's display name.
-  std::u16string ValueLabel();
+  WString ValueLabel();
   // "*" and the changed mark when the favorite holds a value of its own.
-  std::u16string Marker(const std::string& feature);
+  WString Marker(const std::string& feature);
   // A text composed for the control and stripped of accelerators.
-  std::u16string Clean(const std::u16string& text);
-  std::u16string OptionName(const std::string& feature, const std::string& option);
+  WString Clean(const WString& text);
+  WString OptionName(const std::string& feature, const std::string& option);
 
   // True when this node's layout name stands above it already, or the
   // branch is deeper than a layout nests.
@@ -79,19 +80,19 @@ class CNodeItem_Favorite : public CNodeItem {
 class CNodeItem_Favorite_PickOne : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_Text : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_Number : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_Color : public CNodeItem_Favorite {
@@ -99,7 +100,7 @@ class CNodeItem_Favorite_Color : public CNodeItem_Favorite {
   CNodeItem_Favorite_Color(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name, HWND tree,
                            CFavoriteDataCache* cache, int component)
       : CNodeItem_Favorite(owner, dataMgr, dialog, name, tree, cache), m_component(component) {}
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
   void CreateChildren() override;
 
  private:
@@ -111,7 +112,7 @@ class CNodeItem_Favorite_Font : public CNodeItem_Favorite {
   CNodeItem_Favorite_Font(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name, HWND tree,
                           CFavoriteDataCache* cache, int component)
       : CNodeItem_Favorite(owner, dataMgr, dialog, name, tree, cache), m_component(component) {}
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
   void CreateChildren() override;
 
  private:
@@ -121,7 +122,7 @@ class CNodeItem_Favorite_Font : public CNodeItem_Favorite {
 class CNodeItem_Favorite_SeparatorLocations : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 // The special-pages group of a tab or dialog and, below it, one node per
@@ -141,7 +142,7 @@ class CNodeItem_Favorite_SpecialPages : public CNodeItem_Favorite {
   bool Initialize(CToolTip* toolTip) override;
   void CreateChildren() override;
   // The group label, or the special page's kind, pages and paper texts.
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 
   bool IsGroup() const { return m_isGroup; }
 
@@ -153,45 +154,45 @@ class CNodeItem_Favorite_SpecialPages : public CNodeItem_Favorite {
 class CNodeItem_Favorite_MixPageSize : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_MarginsEntry : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
   bool Initialize(CToolTip* toolTip) override;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_MarginsEntryOtherSize : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
   bool Initialize(CToolTip* toolTip) override;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_DelayedPrintTime : public CNodeItem_Favorite {
  public:
   using CNodeItem_Favorite::CNodeItem_Favorite;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_ProfileName : public CNodeItem_Favorite_PickOne {
  public:
   using CNodeItem_Favorite_PickOne::CNodeItem_Favorite_PickOne;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_ImageOrder : public CNodeItem_Favorite_PickOne {
  public:
   using CNodeItem_Favorite_PickOne::CNodeItem_Favorite_PickOne;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 class CNodeItem_Favorite_HFFont : public CNodeItem_Favorite_Text {
  public:
   using CNodeItem_Favorite_Text::CNodeItem_Favorite_Text;
-  void GetNodeText(std::u16string& text) override;
+  void GetNodeText(WString& text) override;
 };
 
 // Makes the tree's nodes; built on the stack by each node that builds
@@ -237,7 +238,7 @@ class CTreeView_Favorite : public CTreeView, public CKeptObject {
   LRESULT OnRefresh(CMsgInfo& message) override;
   // 1 when the selected entry's loaded name differs from the one shown.
   uint32_t GetChangeFlags() override;
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
   // One node per tab of the document properties.
   void CreateChildren() override;
 
@@ -248,7 +249,7 @@ class CTreeView_Favorite : public CTreeView, public CKeptObject {
   void Rebuild();
 
   CFavoriteDataCache* m_cache;
-  std::u16string m_shownName;
+  WString m_shownName;
   bool m_shown = false;
   unsigned m_rebuilds = 0;
   std::shared_ptr<CPreConfigInfo> m_preConfig;

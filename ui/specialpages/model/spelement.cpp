@@ -14,14 +14,14 @@ constexpr UINT kFrontCoverString = 54435, kBackCoverString = 54436, kCoverString
                kCustomColorString = 54444, kCustomTypeString = 54445;
 constexpr int32_t kHidden = 9;
 
-std::u16string DescriptionString(IDataMgr* dataMgr, UINT id) {
-  std::u16string text;
+WString DescriptionString(IDataMgr* dataMgr, UINT id) {
+  WString text;
   if (dataMgr == nullptr || !dataMgr->LoadDescriptionString(id, text)) text.clear();
   return text;
 }
 
-std::u16string OptionName(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
-  std::u16string text;
+WString OptionName(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
+  WString text;
   // A code the description does not carry reads as the empty keyword,
   // which has the empty name (the model would name it "unknown").
   if (option.empty()) return text;
@@ -29,26 +29,26 @@ std::u16string OptionName(IDataMgr* dataMgr, const std::string& feature, const s
   return text;
 }
 
-std::u16string FeatureName(IDataMgr* dataMgr, const std::string& feature) {
-  std::u16string text;
+WString FeatureName(IDataMgr* dataMgr, const std::string& feature) {
+  WString text;
   if (dataMgr == nullptr || !dataMgr->GetFeatureDisplayNameString(feature, text)) text.clear();
   return text;
 }
 
-std::u16string Number(int64_t value) { return Utf8ToWide(std::to_string(value)); }
+WString Number(int64_t value) { return Utf8ToWide(std::to_string(value)); }
 
 // The inserter tray's name alone when the page comes from it and the tray is
 // not hidden; else empty.
-bool InserterText(const std::string& tray, IDataMgr* dataMgr, std::u16string& text) {
+bool InserterText(const std::string& tray, IDataMgr* dataMgr, WString& text) {
   if (tray != "On" || dataMgr == nullptr || dataMgr->GetFeatureConstraintKind("SPTray8Inserter") == kHidden)
     return false;
   text = FeatureName(dataMgr, "SPTray8Inserter");
   return true;
 }
 
-std::u16string ReplaceDot(std::u16string text, const std::u16string& separator, bool last) {
-  const size_t dot = last ? text.rfind(u'.') : text.find(u'.');
-  if (dot != std::u16string::npos) text.replace(dot, 1, separator);
+WString ReplaceDot(WString text, const WString& separator, bool last) {
+  const size_t dot = last ? text.rfind(WCH('.')) : text.find(WCH('.'));
+  if (dot != WString::npos) text.replace(dot, 1, separator);
   return text;
 }
 
@@ -65,9 +65,9 @@ CSPElement::CSPElement(std::string paperSize, std::string paperColor, std::strin
       m_kind(kind),
       m_listState(listState) {}
 
-std::u16string CSPElement::GetPagesText(IDataMgr*) const { return {}; }
-std::u16string CSPElement::GetTypeText(IDataMgr*) const { return {}; }
-std::u16string CSPElement::GetPaperText(IDataMgr*) const { return {}; }
+WString CSPElement::GetPagesText(IDataMgr*) const { return {}; }
+WString CSPElement::GetTypeText(IDataMgr*) const { return {}; }
+WString CSPElement::GetPaperText(IDataMgr*) const { return {}; }
 bool CSPElement::IsDifferent(const CSPElement*) const { return true; }
 
 bool CSPElement::SameMedia(const CSPElement& other) const {
@@ -75,13 +75,13 @@ bool CSPElement::SameMedia(const CSPElement& other) const {
          GetPaperType() == other.GetPaperType();
 }
 
-std::u16string CSPElement::MediaText(IDataMgr* dataMgr) const {
-  std::u16string text = GetPaperSize() == "SpecifySize"
+WString CSPElement::MediaText(IDataMgr* dataMgr) const {
+  WString text = GetPaperSize() == "SpecifySize"
                             ? FormatCustomSize(GetCustomWidth(), GetCustomLength(), GetUnits(), dataMgr)
                             : OptionName(dataMgr, "SPPaperSize", GetPaperSize());
-  text += u", ";
+  text += WSTR(", ");
   if (GetPaperColor().find("Custom") != std::string::npos) text += DescriptionString(dataMgr, kCustomColorString);
-  text += OptionName(dataMgr, "SPPaperColor", GetPaperColor()) + u", ";
+  text += OptionName(dataMgr, "SPPaperColor", GetPaperColor()) + WSTR(", ");
   if (GetPaperType().find("Custom") != std::string::npos) text += DescriptionString(dataMgr, kCustomTypeString);
   return text + OptionName(dataMgr, "SPPaperType", GetPaperType()) + TabNumberText(*this, dataMgr);
 }
@@ -99,18 +99,18 @@ CSP_CoverElement::CSP_CoverElement(std::string coverOptions, std::string paperSi
       m_printingOptions(std::move(printingOptions)),
       m_tray8Inserter(std::move(tray8Inserter)) {}
 
-std::u16string CSP_CoverElement::GetPagesText(IDataMgr* dataMgr) const {
+WString CSP_CoverElement::GetPagesText(IDataMgr* dataMgr) const {
   return DescriptionString(dataMgr, GetKind() == kSPFrontCover ? kFrontCoverString : kBackCoverString);
 }
 
-std::u16string CSP_CoverElement::GetTypeText(IDataMgr* dataMgr) const {
+WString CSP_CoverElement::GetTypeText(IDataMgr* dataMgr) const {
   return DescriptionString(dataMgr, kCoverString);
 }
 
-std::u16string CSP_CoverElement::GetPaperText(IDataMgr* dataMgr) const {
+WString CSP_CoverElement::GetPaperText(IDataMgr* dataMgr) const {
   // Back covers show their keywords under the front cover's features too.
-  std::u16string text = OptionName(dataMgr, "CoverPrintingOptions", m_printingOptions) + u"; ";
-  std::u16string inserter;
+  WString text = OptionName(dataMgr, "CoverPrintingOptions", m_printingOptions) + WSTR("; ");
+  WString inserter;
   if (InserterText(m_tray8Inserter, dataMgr, inserter)) return text + inserter;
   return text + MediaText(dataMgr);
 }
@@ -141,17 +141,17 @@ CSP_InsertElement::CSP_InsertElement(std::string insertOptions, std::string pape
       m_quantity(quantity),
       m_page(page) {}
 
-std::u16string CSP_InsertElement::GetPagesText(IDataMgr* dataMgr) const {
+WString CSP_InsertElement::GetPagesText(IDataMgr* dataMgr) const {
   return m_page >= 1 ? Number(m_page) : OptionName(dataMgr, "InsertOptions", "Before");
 }
 
-std::u16string CSP_InsertElement::GetTypeText(IDataMgr* dataMgr) const {
+WString CSP_InsertElement::GetTypeText(IDataMgr* dataMgr) const {
   return DescriptionString(dataMgr, kInsertString);
 }
 
-std::u16string CSP_InsertElement::GetPaperText(IDataMgr* dataMgr) const {
-  std::u16string text = DescriptionString(dataMgr, kQuantityLeadString) + Number(m_quantity) + u"; ";
-  std::u16string inserter;
+WString CSP_InsertElement::GetPaperText(IDataMgr* dataMgr) const {
+  WString text = DescriptionString(dataMgr, kQuantityLeadString) + Number(m_quantity) + WSTR("; ");
+  WString inserter;
   if (InserterText(m_tray8Inserter, dataMgr, inserter)) return text + inserter;
   return text + MediaText(dataMgr);
 }
@@ -177,17 +177,17 @@ CSP_ExceptionElement::CSP_ExceptionElement(std::string paperSize, std::string pa
     : CSPElement(std::move(paperSize), std::move(paperColor), std::move(paperType), std::move(units), customLength,
                  customWidth, kSPException, listState) {}
 
-std::u16string CSP_ExceptionElement::GetPagesText(IDataMgr*) const {
-  return m_firstPage < m_lastPage ? Number(m_firstPage) + u"-" + Number(m_lastPage) : Number(m_firstPage);
+WString CSP_ExceptionElement::GetPagesText(IDataMgr*) const {
+  return m_firstPage < m_lastPage ? Number(m_firstPage) + WSTR("-") + Number(m_lastPage) : Number(m_firstPage);
 }
 
-std::u16string CSP_ExceptionElement::GetTypeText(IDataMgr* dataMgr) const {
+WString CSP_ExceptionElement::GetTypeText(IDataMgr* dataMgr) const {
   return DescriptionString(dataMgr, kExceptionString);
 }
 
-std::u16string CSP_ExceptionElement::GetPaperText(IDataMgr* dataMgr) const {
-  std::u16string text;
-  if (m_duplex != "None") text = OptionName(dataMgr, "ExceptionDuplex", m_duplex) + u"; ";
+WString CSP_ExceptionElement::GetPaperText(IDataMgr* dataMgr) const {
+  WString text;
+  if (m_duplex != "None") text = OptionName(dataMgr, "ExceptionDuplex", m_duplex) + WSTR("; ");
   return text + MediaText(dataMgr);
 }
 
@@ -204,38 +204,38 @@ std::unique_ptr<CSPElement> CSP_ExceptionElement::Clone() const {
 
 // ---------------------------------------------------------------------------
 
-std::u16string FormatCustomSize(int32_t width, int32_t length, const std::string& units, IDataMgr* dataMgr) {
-  std::u16string separator;
+WString FormatCustomSize(int32_t width, int32_t length, const std::string& units, IDataMgr* dataMgr) {
+  WString separator;
   // Without a separator of its own the point stays: dropping it would turn
   // 210.0 into 2100.
   if (dataMgr == nullptr || dataMgr->GetOptionWide("DecimalComma", separator) != S_OK || separator.empty())
-    separator = u".";
+    separator = WSTR(".");
   double w = 0, l = 0;
   const char* format = nullptr;
-  const char16_t* unit = nullptr;
+  const WCHAR* unit = nullptr;
   auto hundredthsOfInch = [](int32_t v) {
     const int64_t magnitude = (std::llabs(v) * 1000 / 254 + 5) / 10;
     return static_cast<double>(v < 0 ? -magnitude : magnitude) / 100;
   };
   if (units == "Millimeter") {
-    w = width / 10.0, l = length / 10.0, format = "%.1f", unit = u"mm";
+    w = width / 10.0, l = length / 10.0, format = "%.1f", unit = WSTR("mm");
   } else if (units == "Inches") {
-    w = hundredthsOfInch(width), l = hundredthsOfInch(length), format = "%.2f", unit = u"Inches";
+    w = hundredthsOfInch(width), l = hundredthsOfInch(length), format = "%.2f", unit = WSTR("Inches");
   } else if (units == "Point") {
-    w = TenthsMmToPoints(width), l = TenthsMmToPoints(length), format = "%.0f", unit = u"Points";
+    w = TenthsMmToPoints(width), l = TenthsMmToPoints(length), format = "%.0f", unit = WSTR("Points");
   } else {
     return {};
   }
   char buffer[64];
   std::snprintf(buffer, sizeof(buffer), format, w);
-  std::u16string text = ReplaceDot(Utf8ToWide(buffer), separator, false);
+  WString text = ReplaceDot(Utf8ToWide(buffer), separator, false);
   std::snprintf(buffer, sizeof(buffer), format, l);
-  text += u" x " + Utf8ToWide(buffer) + u" " + unit;
+  text += WSTR(" x ") + Utf8ToWide(buffer) + WSTR(" ") + unit;
   // The length's point is the last one of the whole text.
   return ReplaceDot(std::move(text), separator, true);
 }
 
-std::u16string TabNumberText(const CSPElement& element, IDataMgr* dataMgr) {
+WString TabNumberText(const CSPElement& element, IDataMgr* dataMgr) {
   static const char* const kTabTypes[] = {"Tab1", "Tab2", "Tab3", "Tab4", "Tab1Exception", "Tab2Exception"};
   const std::string type = element.GetPaperType();
   bool tab = false;

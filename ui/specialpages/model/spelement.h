@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/datamgr/idatamgr.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -39,9 +40,9 @@ class CSPElement {
   virtual int32_t GetFirstPage() const { return -1; }
   virtual int32_t GetLastPage() const { return -1; }
   // The summary list's position, kind and paper texts.
-  virtual std::u16string GetPagesText(IDataMgr* dataMgr) const;
-  virtual std::u16string GetTypeText(IDataMgr* dataMgr) const;
-  virtual std::u16string GetPaperText(IDataMgr* dataMgr) const;
+  virtual WString GetPagesText(IDataMgr* dataMgr) const;
+  virtual WString GetTypeText(IDataMgr* dataMgr) const;
+  virtual WString GetPaperText(IDataMgr* dataMgr) const;
   virtual int32_t GetListState() const { return m_listState; }
   virtual void SetListState(int32_t state) { m_listState = state; }
   virtual void SetFirstPage(int32_t) {}
@@ -65,7 +66,7 @@ class CSPElement {
 
  protected:
   // Size, colour and type, then the type's tab number.
-  std::u16string MediaText(IDataMgr* dataMgr) const;
+  WString MediaText(IDataMgr* dataMgr) const;
   bool SameMedia(const CSPElement& other) const;
 
  private:
@@ -82,9 +83,9 @@ class CSP_CoverElement final : public CSPElement {
   std::string GetCoverOptions() const override { return m_coverOptions; }
   std::string GetPrintingOptions() const override { return m_printingOptions; }
   std::string GetTray8Inserter() const override { return m_tray8Inserter; }
-  std::u16string GetPagesText(IDataMgr* dataMgr) const override;
-  std::u16string GetTypeText(IDataMgr* dataMgr) const override;
-  std::u16string GetPaperText(IDataMgr* dataMgr) const override;
+  WString GetPagesText(IDataMgr* dataMgr) const override;
+  WString GetTypeText(IDataMgr* dataMgr) const override;
+  WString GetPaperText(IDataMgr* dataMgr) const override;
   void SetPrintingOptions(const std::string& value) override { m_printingOptions = value; }
   void SetTray8Inserter(const std::string& value) override { m_tray8Inserter = value; }
   bool IsDifferent(const CSPElement* other) const override;
@@ -106,9 +107,9 @@ class CSP_InsertElement final : public CSPElement {
   int32_t GetInsertQuantity() const override { return m_quantity; }
   int32_t GetInsertPage() const override { return m_page; }
   int32_t GetFirstPage() const override { return m_page; }
-  std::u16string GetPagesText(IDataMgr* dataMgr) const override;
-  std::u16string GetTypeText(IDataMgr* dataMgr) const override;
-  std::u16string GetPaperText(IDataMgr* dataMgr) const override;
+  WString GetPagesText(IDataMgr* dataMgr) const override;
+  WString GetTypeText(IDataMgr* dataMgr) const override;
+  WString GetPaperText(IDataMgr* dataMgr) const override;
   void SetInsertPage(int32_t value) override { m_page = value; }
   void SetInsertQuantity(int32_t value) override { m_quantity = value; }
   void SetInsertOptions(const std::string& value) override { m_insertOptions = value; }
@@ -129,9 +130,9 @@ class CSP_ExceptionElement final : public CSPElement {
   std::string GetExceptionDuplex() const override { return m_duplex; }
   int32_t GetFirstPage() const override { return m_firstPage; }
   int32_t GetLastPage() const override { return m_lastPage; }
-  std::u16string GetPagesText(IDataMgr* dataMgr) const override;
-  std::u16string GetTypeText(IDataMgr* dataMgr) const override;
-  std::u16string GetPaperText(IDataMgr* dataMgr) const override;
+  WString GetPagesText(IDataMgr* dataMgr) const override;
+  WString GetTypeText(IDataMgr* dataMgr) const override;
+  WString GetPaperText(IDataMgr* dataMgr) const override;
   void SetFirstPage(int32_t value) override { m_firstPage = value; }
   void SetLastPage(int32_t value) override { m_lastPage = value; }
   void SetExceptionDuplex(const std::string& value) override { m_duplex = value; }
@@ -146,8 +147,8 @@ class CSP_ExceptionElement final : public CSPElement {
 // A custom size as the summary shows it in the units ("Millimeter",
 // "Inches", "Point"): "210,0 x 297,0 mm" with "DecimalComma" ","; empty for
 // other units.
-std::u16string FormatCustomSize(int32_t width, int32_t length, const std::string& units, IDataMgr* dataMgr);
+WString FormatCustomSize(int32_t width, int32_t length, const std::string& units, IDataMgr* dataMgr);
 // The tab paper's number in parentheses, for the tab paper types; else empty.
-std::u16string TabNumberText(const CSPElement& element, IDataMgr* dataMgr);
+WString TabNumberText(const CSPElement& element, IDataMgr* dataMgr);
 
 }  // namespace Qvpf

@@ -75,7 +75,7 @@ bool CSP_ListViewDisplayInfo::CanUndo(IDataMgr* dataMgr) const {
 }
 
 // Every element of [from, to] is an insert at `position`.
-bool CSP_ListViewDisplayInfo::InsertRun(size_t from, size_t to, const std::u16string& position,
+bool CSP_ListViewDisplayInfo::InsertRun(size_t from, size_t to, const WString& position,
                                         IDataMgr* dataMgr) const {
   for (size_t i = from; i <= to; ++i)
     if (m_elements[i]->GetKind() != kSPInsert || m_elements[i]->GetPagesText(dataMgr) != position) return false;

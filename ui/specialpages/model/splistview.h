@@ -14,6 +14,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/plugin/specialpagerecords.h"
+#include "platform/wstring.h"
 #include "ui/specialpages/model/spelement.h"
 
 namespace Qvpf {
@@ -173,7 +174,7 @@ class CSP_ListViewDisplayInfo {
   bool HasBackCover() const;
   std::unique_ptr<CSP_CoverElement> NewCover(IDataMgr* dataMgr, int32_t kind, const std::string& options) const;
   void Select(size_t index);
-  bool InsertRun(size_t from, size_t to, const std::u16string& position, IDataMgr* dataMgr) const;
+  bool InsertRun(size_t from, size_t to, const WString& position, IDataMgr* dataMgr) const;
   void AddCodes(IDataMgr* dataMgr, const char* feature, OptionCodeMap& map, bool word);
   // Placement's shared steps.
   Elements CloneElements(const Elements& from) const;

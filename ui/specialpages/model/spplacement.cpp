@@ -4,6 +4,7 @@
 // older ranges of other paper and joins older ranges of its own.
 #include <algorithm>
 
+#include "platform/wstring.h"
 #include "ui/specialpages/model/spfeatureread.h"
 #include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/model/sppagelist.h"
@@ -82,7 +83,7 @@ class SamePaper {
  private:
   IDataMgr* m_dataMgr;
   std::unique_ptr<CSPElement> m_model, m_last;
-  std::u16string m_text;
+  WString m_text;
   bool m_lastSame = false;
 };
 

@@ -6,8 +6,8 @@
 
 namespace Qvpf {
 
-std::u16string SPPaperOptionDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::string& option,
-                                        const std::u16string& displayName) {
+WString SPPaperOptionDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::string& option,
+                                        const WString& displayName) {
   if (option != "SpecifySize" || dataMgr == nullptr) return displayName;
   const bool second = feature.size() > 3 && feature.compare(feature.size() - 3, 3, "2nd") == 0;
   int32_t width = 0, length = 0;
@@ -16,7 +16,7 @@ std::u16string SPPaperOptionDisplayName(IDataMgr* dataMgr, const std::string& fe
   return ComposeCustomSizeName(displayName, width / 10, length / 10);
 }
 
-std::u16string CDspInfo_SPPaper::GetOptionDisplayName(unsigned index) {
+WString CDspInfo_SPPaper::GetOptionDisplayName(unsigned index) {
   if (index >= m_options.size()) return {};
   m_customName = SPPaperOptionDisplayName(m_dataMgr, m_feature, m_options[index].keyword, m_options[index].displayName);
   return m_customName;
@@ -32,7 +32,7 @@ bool CDspInfo_NoChange::SetFeature(const std::string& feature) {
 // so that a rebuild compares like with like.
 bool CDspInfo_NoChange::CollectOptions(std::vector<OptionEntry>& options) {
   if (!CDspInfo_Select::CollectOptions(options)) return false;
-  std::u16string text;
+  WString text;
   if (m_dataMgr == nullptr || !m_dataMgr->LoadDescriptionString(kNoChangeString, text)) text.clear();
   options.insert(options.begin(), OptionEntry{kNoChangeOption, text, kDspNormal});
   return true;
@@ -72,7 +72,7 @@ bool CDspInfo_NoChange::ChangeSelection(CCstMessageCreator* creator, unsigned vi
   return CDspInfo_Select::ChangeSelection(creator, visibleIndex);
 }
 
-std::u16string CDspInfo_NoChange::GetOptionDisplayName(unsigned index) {
+WString CDspInfo_NoChange::GetOptionDisplayName(unsigned index) {
   if (index >= m_options.size()) return {};
   m_customName = SPPaperOptionDisplayName(m_dataMgr, m_feature, m_options[index].keyword, m_options[index].displayName);
   return m_customName;

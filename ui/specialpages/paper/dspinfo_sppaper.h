@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
@@ -16,16 +17,16 @@ namespace Qvpf {
 // The display name of `option` of the bound feature; for "SpecifySize" the
 // custom-size text with the special page's width and length (the second
 // side's for a feature of the second side), in millimetres.
-std::u16string SPPaperOptionDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::string& option,
-                                        const std::u16string& displayName);
+WString SPPaperOptionDisplayName(IDataMgr* dataMgr, const std::string& feature, const std::string& option,
+                                        const WString& displayName);
 
 class CDspInfo_SPPaper : public CDspInfo_Select {
  public:
   using CDspInfo_Select::CDspInfo_Select;
-  std::u16string GetOptionDisplayName(unsigned index) override;
+  WString GetOptionDisplayName(unsigned index) override;
 
  private:
-  std::u16string m_customName;
+  WString m_customName;
 };
 
 class CDspInfo_NoChange : public CDspInfo_Select {
@@ -35,14 +36,14 @@ class CDspInfo_NoChange : public CDspInfo_Select {
   bool ReadValue() override;
   bool WriteValue() override;
   bool ChangeSelection(CCstMessageCreator* creator, unsigned visibleIndex) override;
-  std::u16string GetOptionDisplayName(unsigned index) override;
+  WString GetOptionDisplayName(unsigned index) override;
   bool CollectOptions(std::vector<OptionEntry>& options) override;
   virtual const std::string& GetNoChangeFeature() { return m_noChangeFeature; }
 
  private:
   bool FlagIsOn();
   std::string m_noChangeFeature;
-  std::u16string m_customName;
+  WString m_customName;
 };
 
 }  // namespace Qvpf

@@ -41,7 +41,7 @@ LRESULT CEditBox_SPPaperSummary::OnRefresh(CMsgInfo&) {
   return 1;
 }
 
-std::u16string CEditBox_SPPaperSummary::ComposeText() {
+WString CEditBox_SPPaperSummary::ComposeText() {
   if (IsOneOf(m_name, {"EDT_D035_JobSettingReferenceSummary", "EDT_D036_JobSettingReferenceSummary",
                        "EDT_D037_JobSettingReferenceSummary"}))
     return JobReferenceText();
@@ -50,10 +50,10 @@ std::u16string CEditBox_SPPaperSummary::ComposeText() {
   return SideText("SPTray8Inserter", "SPPaperSize", "SPPaperColor", "SPPaperType");
 }
 
-std::u16string CEditBox_SPPaperSummary::JobReferenceText() {
+WString CEditBox_SPPaperSummary::JobReferenceText() {
   // A fit-to-paper job prints on its output paper.
   const bool fitted = !HasCurrentOption(m_dataMgr, "FitToNewPage", "Off");
-  std::u16string text = FormatSPSettingLine(*this, m_dataMgr, fitted ? "OutputPaperSize" : "PaperSize");
+  WString text = FormatSPSettingLine(*this, m_dataMgr, fitted ? "OutputPaperSize" : "PaperSize");
   text += FormatSPSettingLine(*this, m_dataMgr, "PaperColor");
   // The document's paper type is the one the Basic tab sets, "MediaType";
   // "PaperType" only names the types the trays report. A description
@@ -64,17 +64,17 @@ std::u16string CEditBox_SPPaperSummary::JobReferenceText() {
   return text;
 }
 
-std::u16string CEditBox_SPPaperSummary::SideText(const char* inserter, const char* size, const char* color,
+WString CEditBox_SPPaperSummary::SideText(const char* inserter, const char* size, const char* color,
                                                  const char* type) {
   // Exceptions are never fed from the inserter.
   const bool inserterConsidered = m_dataMgr->GetFeatureConstraintKind(inserter) != kConstraintHidden &&
                                   HasCurrentOption(m_dataMgr, "IsOpenAddExceptionsDialog", "False");
   if (inserterConsidered && HasCurrentOption(m_dataMgr, inserter, kOn)) {
-    std::u16string name;
+    WString name;
     if (!m_dataMgr->GetFeatureDisplayNameString(inserter, name)) name.clear();
     return StripAccelerator(FormatText(name));
   }
-  std::u16string text;
+  WString text;
   // The first side's flags stand for both sides.
   if (!HasCurrentOption(m_dataMgr, "SPPaperSizeNoChange", kOn)) text += FormatSPSettingLine(*this, m_dataMgr, size);
   if (!HasCurrentOption(m_dataMgr, "SPPaperColorNoChange", kOn)) text += FormatSPSettingLine(*this, m_dataMgr, color);
@@ -86,7 +86,7 @@ std::u16string CEditBox_SPPaperSummary::SideText(const char* inserter, const cha
 std::string CEditBox_SPPaperSummary::GetMenuName() {
   for (const MenuOfSummary& row : kMenus) {
     if (m_name != row.summary) continue;
-    std::u16string module;
+    WString module;
     UINT id = 0;
     HWND button = nullptr;
     try {

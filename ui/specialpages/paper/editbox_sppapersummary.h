@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox_summary.h"
 
 namespace Qvpf {
@@ -20,11 +21,11 @@ class CEditBox_SPPaperSummary : public CEditBox_Summary {
   std::string GetMenuName() override;
 
   // The text the box shows now.
-  std::u16string ComposeText();
+  WString ComposeText();
 
  private:
-  std::u16string JobReferenceText();
-  std::u16string SideText(const char* inserter, const char* size, const char* color, const char* type);
+  WString JobReferenceText();
+  WString SideText(const char* inserter, const char* size, const char* color, const char* type);
 };
 
 }  // namespace Qvpf

@@ -17,7 +17,7 @@ void CMenuAction_SPNoChange::CreateItems() {
   AddItem(MIIM_STATE | MIIM_ID | MIIM_TYPE, MFT_STRING, GetMenuState(), m_text.data());
 }
 
-std::u16string CMenuAction_SPNoChange::GetText() { return FormatText(GetFeatureDisplayName()); }
+WString CMenuAction_SPNoChange::GetText() { return FormatText(GetFeatureDisplayName()); }
 
 UINT CMenuAction_SPNoChange::GetMenuState() {
   if (m_owner != nullptr && !m_owner->MayChangeSettings()) return StateToMenuState(kDspDisabled);

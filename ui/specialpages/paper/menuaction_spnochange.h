@@ -3,6 +3,7 @@
 // colour and type as they are (all three no-change flags "On").
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
@@ -13,7 +14,7 @@ class CMenuAction_SPNoChange : public CMenuAction {
 
   void CreateItems() override;
   bool HandleCommand(WORD commandId) override;
-  std::u16string GetText() override;
+  WString GetText() override;
   // 6 without permission; else checked while all three are left unchanged.
   UINT GetMenuState() override;
 

@@ -7,7 +7,7 @@
 
 namespace Qvpf {
 
-std::u16string CMenuAction_SPTray8Inserter::GetText() { return FormatText(GetFeatureDisplayName()); }
+WString CMenuAction_SPTray8Inserter::GetText() { return FormatText(GetFeatureDisplayName()); }
 
 UINT CMenuAction_SPTray8Inserter::GetMenuState() {
   const bool mayChange = m_owner == nullptr || m_owner->MayChangeSettings();

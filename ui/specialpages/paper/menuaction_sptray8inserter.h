@@ -3,6 +3,7 @@
 // choice switches the inserter off).
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
@@ -12,7 +13,7 @@ class CMenuAction_SPTray8Inserter : public CMenuAction {
   using CMenuAction::CMenuAction;
 
   bool HandleCommand(WORD commandId) override;
-  std::u16string GetText() override;
+  WString GetText() override;
   // The adapter's state (6 without permission), checked while "On".
   UINT GetMenuState() override;
 };

@@ -38,27 +38,27 @@ void CopyCoverSide(IDataMgr* dataMgr, bool toSecond, bool withInserter) {
   }
 }
 
-std::u16string FormatSPSettingLine(CCtrlBase& control, IDataMgr* dataMgr, const std::string& feature) {
-  std::u16string name;
+WString FormatSPSettingLine(CCtrlBase& control, IDataMgr* dataMgr, const std::string& feature) {
+  WString name;
   if (!dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
-  std::u16string line = StripAccelerator(control.FormatText(name)) + u": ";
+  WString line = StripAccelerator(control.FormatText(name)) + WSTR(": ");
   std::string option;
-  std::u16string optionName;
+  WString optionName;
   if (SUCCEEDED(dataMgr->GetOptionString(feature, option)) &&
       dataMgr->GetOptionDisplayNameString(feature, option, optionName))
     line += optionName;
-  return line + u"\r\n";
+  return line + WSTR("\r\n");
 }
 
-std::u16string ComposeCustomSizeName(const std::u16string& format, int32_t width, int32_t length, size_t limit) {
-  const std::u16string values[2] = {Utf8ToWide(std::to_string(width)), Utf8ToWide(std::to_string(length))};
-  std::u16string text;
+WString ComposeCustomSizeName(const WString& format, int32_t width, int32_t length, size_t limit) {
+  const WString values[2] = {Utf8ToWide(std::to_string(width)), Utf8ToWide(std::to_string(length))};
+  WString text;
   size_t used = 0;
   for (size_t i = 0; i < format.size() && text.size() < limit;) {
     size_t placeholder = 0;
-    if (used < 2 && format[i] == u'%') {
-      if (format.compare(i, 2, u"%s") == 0) placeholder = 2;
-      else if (format.compare(i, 3, u"%ls") == 0) placeholder = 3;
+    if (used < 2 && format[i] == WCH('%')) {
+      if (format.compare(i, 2, WSTR("%s")) == 0) placeholder = 2;
+      else if (format.compare(i, 3, WSTR("%ls")) == 0) placeholder = 3;
     }
     if (placeholder != 0) {
       text += values[used++];

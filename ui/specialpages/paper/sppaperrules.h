@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class CCtrlBase;
@@ -37,13 +39,13 @@ void SetWhenReads(IDataMgr* dataMgr, const std::string& feature, const char* fro
 
 // "NAME: OPTION\r\n": the feature's display name as the control composes
 // its texts, without the accelerator mark, and its current option's.
-std::u16string FormatSPSettingLine(CCtrlBase& control, IDataMgr* dataMgr, const std::string& feature);
+WString FormatSPSettingLine(CCtrlBase& control, IDataMgr* dataMgr, const std::string& feature);
 
 // The custom-size name: `format` (a description text) with its first two
 // text placeholders ("%s" or "%ls") replaced by the width and the length.
 // Any other "%" sequence stays as it is, so a description's text is never
 // a formatter's format; the result holds at most `limit` characters.
-std::u16string ComposeCustomSizeName(const std::u16string& format, int32_t width, int32_t length,
+WString ComposeCustomSizeName(const WString& format, int32_t width, int32_t length,
                                      size_t limit = 255);
 
 }  // namespace Qvpf

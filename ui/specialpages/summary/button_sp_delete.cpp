@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/specialpages/summary/button_sp_delete.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -16,7 +17,7 @@ LRESULT RunDeleteFlow(CButton& button, CMsgInfo& message, UINT caption, UINT que
                       bool (CSP_ListViewDisplayInfo::*erase)(IDataMgr*), int32_t code, bool keepFocus) {
   if (HIWORD(message.wParam) != BN_CLICKED) return 0;
   IDataMgr* dataMgr = button.GetDataMgr();
-  std::u16string module;
+  WString module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
   CCstMessage_94 confirmation(dataMgr, module, button.GetDialogWindow());
   if (confirmation.ShowWithArgs(caption, question) != IDYES) return 1;

@@ -88,7 +88,7 @@ bool CButton_SP_Move::Move() {
   return false;
 }
 
-bool CButton_SP_Move::ReadBitmap(std::u16string& modules, int32_t& number) {
+bool CButton_SP_Move::ReadBitmap(WString& modules, int32_t& number) {
   const std::string feature = GetFeatureName();
   std::vector<std::string> values;
   if (FAILED(m_dataMgr->GetFeatureAttributeList(feature, "*Bitmap:", values)) || values.size() != 2) {
@@ -109,7 +109,7 @@ void CButton_SP_Move::UpdateState() {
   // The state does not wait for the picture: a button that cannot move is
   // disabled even when its picture is missing.
   ApplyState(state, nullptr);
-  std::u16string modules;
+  WString modules;
   int32_t number = 0;
   if (!ReadBitmap(modules, number)) {
     m_shownPicture = 0;
@@ -124,7 +124,7 @@ void CButton_SP_Move::UpdateState() {
   DrawPicture(modules, number);
 }
 
-void CButton_SP_Move::DrawPicture(const std::u16string& modules, int32_t number) {
+void CButton_SP_Move::DrawPicture(const WString& modules, int32_t number) {
   m_shownPicture = 0;
   if (m_controlWindow == nullptr) return;
   HMODULE module = m_dataMgr->FindResourceModule(modules, static_cast<DWORD>(number), RT_BITMAP);
@@ -143,7 +143,7 @@ void CButton_SP_Move::DrawPicture(const std::u16string& modules, int32_t number)
 }
 
 LRESULT CButton_SP_Move::RepaintPicture() {
-  std::u16string modules;
+  WString modules;
   int32_t number = 0;
   if (!ReadBitmap(modules, number)) return 0;
   UpdateState();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -45,8 +46,8 @@ class CButton_SP_Move : public CButton {
 
  private:
   // The "*Bitmap:" modules and number; false when missing or malformed.
-  bool ReadBitmap(std::u16string& modules, int32_t& number);
-  void DrawPicture(const std::u16string& modules, int32_t number);
+  bool ReadBitmap(WString& modules, int32_t& number);
+  void DrawPicture(const WString& modules, int32_t number);
 
   int32_t m_direction;
   int32_t m_shownPicture = 0;

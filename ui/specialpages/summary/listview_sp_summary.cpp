@@ -55,7 +55,7 @@ long CListView_SP_Summary::LiveLists() { return g_liveLists.load(); }
 
 void CListView_SP_Summary::InsertColumns() {
   for (int i = 0; i < 3; ++i) {
-    std::u16string header;
+    WString header;
     if (!m_dataMgr->LoadDescriptionString(kColumnStrings[i], header)) header.clear();
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -81,7 +81,7 @@ bool CListView_SP_Summary::IsRowSelected(int row) {
 void CListView_SP_Summary::WriteRow(CSP_ListViewDisplayInfo& list, size_t index, bool insert, bool paperOnly) {
   const CSPElement& element = *list.GetElements()[index];
   const int row = static_cast<int>(index);
-  auto setText = [&](int column, const std::u16string& text) {
+  auto setText = [&](int column, const WString& text) {
     LVITEMW item{};
     item.iSubItem = column;
     item.pszText = const_cast<LPWSTR>(text.c_str());
@@ -89,7 +89,7 @@ void CListView_SP_Summary::WriteRow(CSP_ListViewDisplayInfo& list, size_t index,
   };
   const UINT selected = element.IsSelected() ? LVIS_SELECTED : 0;
   if (insert) {
-    const std::u16string type = element.GetTypeText(m_dataMgr);
+    const WString type = element.GetTypeText(m_dataMgr);
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_STATE;
     item.iItem = row;
@@ -230,13 +230,13 @@ int CListView_SP_Summary::HitTestRow(POINT point) {
   return row;
 }
 
-std::u16string CListView_SP_Summary::RowToolTip(int row) {
+WString CListView_SP_Summary::RowToolTip(int row) {
   CSP_ListViewDisplayInfo& list = *SummaryList();
   if (row < 0 || static_cast<size_t>(row) >= list.GetElements().size()) return {};
   const CSPElement& element = *list.GetElements()[static_cast<size_t>(row)];
-  std::u16string header;
+  WString header;
   if (!m_dataMgr->LoadDescriptionString(kColumnStrings[0], header)) header.clear();
-  return header + u" " + element.GetTypeText(m_dataMgr) + u";  " + element.GetPagesText(m_dataMgr) + u";  " +
+  return header + WSTR(" ") + element.GetTypeText(m_dataMgr) + WSTR(";  ") + element.GetPagesText(m_dataMgr) + WSTR(";  ") +
          element.GetPaperText(m_dataMgr);
 }
 

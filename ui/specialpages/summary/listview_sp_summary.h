@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/ctrlsubclass.h"
 #include "ui/display/controls/lists/listview.h"
 
@@ -43,7 +44,7 @@ class CListView_SP_Summary : public CListView {
 
   // Row `row`'s tip: the first column's header, a blank, then the three
   // texts joined by ";  "; empty for a row past the list.
-  std::u16string RowToolTip(int row);
+  WString RowToolTip(int row);
   // The summary lists alive in the process.
   static long LiveLists();
 
@@ -62,7 +63,7 @@ class CListView_SP_Summary : public CListView {
   int HitTestRow(POINT point);
 
   CCtrlSubclass m_subclass;
-  std::u16string m_toolTip;
+  WString m_toolTip;
   DisplayState m_previousState = kDspHidden;
   bool m_keyboardSelection = false;
   // Paper texts were written since the paper column was last sized.

@@ -25,7 +25,7 @@ size_t UsableBlockLength(const std::vector<BYTE>& block) {
 
 // The value at `path`, checked to lie inside the usable block; its start
 // and its size in bytes.
-bool QueryInside(const std::vector<BYTE>& block, const std::u16string& path, const BYTE*& value, size_t& bytes,
+bool QueryInside(const std::vector<BYTE>& block, const WString& path, const BYTE*& value, size_t& bytes,
                  UINT& length) {
   const size_t usable = UsableBlockLength(block);
   if (usable == 0) return false;
@@ -38,9 +38,9 @@ bool QueryInside(const std::vector<BYTE>& block, const std::u16string& path, con
   return true;
 }
 
-std::u16string HexWord(unsigned value) {
-  static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  std::u16string text(4, u'0');
+WString HexWord(unsigned value) {
+  static constexpr WCHAR kDigits[] = WSTR("0123456789abcdef");
+  WString text(4, WCH('0'));
   for (int i = 3; i >= 0; --i) {
     text[static_cast<size_t>(i)] = kDigits[value & 0xF];
     value >>= 4;
@@ -48,10 +48,10 @@ std::u16string HexWord(unsigned value) {
   return text;
 }
 
-std::u16string Decimal(int64_t value) { return Utf8ToWide(std::to_string(value)); }
+WString Decimal(int64_t value) { return Utf8ToWide(std::to_string(value)); }
 
-std::u16string LoadString(IDataMgr* dataMgr, UINT id) {
-  std::u16string text;
+WString LoadString(IDataMgr* dataMgr, UINT id) {
+  WString text;
   if (!dataMgr->LoadDescriptionString(id, text)) text.clear();
   return text;
 }
@@ -66,7 +66,7 @@ bool HasProductId(IDataMgr* dataMgr) { return !GlobalValue(dataMgr, "*PDCTID:").
 
 // The printer driver's configuration file, from the spooler's level-2
 // driver information of the facade's printer.
-std::u16string DriverConfigFile(IDataMgr* dataMgr) {
+WString DriverConfigFile(IDataMgr* dataMgr) {
   HANDLE printer = dataMgr->GetPrinterHandle();
   if (printer == nullptr) return {};
   DWORD needed = 0;
@@ -75,7 +75,7 @@ std::u16string DriverConfigFile(IDataMgr* dataMgr) {
   std::vector<BYTE> buffer(needed);
   if (!GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed)) return {};
   const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
-  return info->pConfigFile != nullptr ? std::u16string(info->pConfigFile) : std::u16string();
+  return info->pConfigFile != nullptr ? WString(info->pConfigFile) : WString();
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ std::vector<BYTE> ReadModuleVersionBlock(HMODULE module) {
   return block;
 }
 
-std::vector<BYTE> ReadFileVersionBlock(const std::u16string& path) {
+std::vector<BYTE> ReadFileVersionBlock(const WString& path) {
   if (path.empty()) return {};
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
@@ -108,7 +108,7 @@ bool QueryProductVersion(const std::vector<BYTE>& block, DWORD& mostSignificant,
   const BYTE* value = nullptr;
   size_t bytes = 0;
   UINT length = 0;
-  if (!QueryInside(block, u"\\", value, bytes, length)) return false;
+  if (!QueryInside(block, WSTR("\\"), value, bytes, length)) return false;
   if (length < sizeof(VS_FIXEDFILEINFO) || bytes < sizeof(VS_FIXEDFILEINFO)) return false;
   VS_FIXEDFILEINFO fixed{};
   std::memcpy(&fixed, value, sizeof fixed);
@@ -117,22 +117,22 @@ bool QueryProductVersion(const std::vector<BYTE>& block, DWORD& mostSignificant,
   return true;
 }
 
-std::u16string QueryVersionString(const std::vector<BYTE>& block, const std::u16string& name) {
+WString QueryVersionString(const std::vector<BYTE>& block, const WString& name) {
   const BYTE* value = nullptr;
   size_t bytes = 0;
   UINT length = 0;
-  if (!QueryInside(block, u"\\VarFileInfo\\Translation", value, bytes, length) || length < 4 || bytes < 4)
+  if (!QueryInside(block, WSTR("\\VarFileInfo\\Translation"), value, bytes, length) || length < 4 || bytes < 4)
     return {};
   const unsigned language = static_cast<unsigned>(value[0] | (value[1] << 8));
   const unsigned codePage = static_cast<unsigned>(value[2] | (value[3] << 8));
-  const std::u16string path = u"\\StringFileInfo\\" + HexWord(language) + HexWord(codePage) + u"\\" + name;
+  const WString path = WSTR("\\StringFileInfo\\") + HexWord(language) + HexWord(codePage) + WSTR("\\") + name;
   if (!QueryInside(block, path, value, bytes, length)) return {};
   // The reported length counts characters (or, from some writers, bytes):
   // never more than the block still holds.
   const size_t characters = std::min<size_t>(length, bytes / 2);
-  std::u16string text;
+  WString text;
   for (size_t i = 0; i < characters; ++i) {
-    const char16_t c = static_cast<char16_t>(value[2 * i] | (value[2 * i + 1] << 8));
+    const WCHAR c = static_cast<WCHAR>(value[2 * i] | (value[2 * i + 1] << 8));
     if (c == 0) break;
     text += c;
   }
@@ -141,8 +141,8 @@ std::u16string QueryVersionString(const std::vector<BYTE>& block, const std::u16
   return text;
 }
 
-std::u16string FormatVersionText(const std::u16string& format, DWORD mostSignificant, DWORD leastSignificant,
-                                 const std::u16string& label, int32_t callerKind) {
+WString FormatVersionText(const WString& format, DWORD mostSignificant, DWORD leastSignificant,
+                                 const WString& label, int32_t callerKind) {
   struct Argument {
     bool isText;
     int64_t number;
@@ -151,18 +151,18 @@ std::u16string FormatVersionText(const std::u16string& format, DWORD mostSignifi
                            {false, HIWORD(leastSignificant)}, {false, LOWORD(leastSignificant)},
                            {true, 0}, {false, callerKind}};
   const size_t limit = kVersionTextCapacity - 1;
-  std::u16string out;
+  WString out;
   size_t next = 0;
   for (size_t i = 0; i < format.size() && out.size() < limit; ++i) {
-    const char16_t c = format[i];
-    if (c == u'%' && i + 1 < format.size()) {
-      const char16_t d = format[i + 1];
-      if (d == u'%') {
-        out += u'%';
+    const WCHAR c = format[i];
+    if (c == WCH('%') && i + 1 < format.size()) {
+      const WCHAR d = format[i + 1];
+      if (d == WCH('%')) {
+        out += WCH('%');
         ++i;
         continue;
       }
-      const bool fits = next < std::size(args) && ((d == u'd' && !args[next].isText) || (d == u's' && args[next].isText));
+      const bool fits = next < std::size(args) && ((d == WCH('d') && !args[next].isText) || (d == WCH('s') && args[next].isText));
       if (fits) {
         out += args[next].isText ? label : Decimal(args[next].number);
         ++next;
@@ -176,24 +176,24 @@ std::u16string FormatVersionText(const std::u16string& format, DWORD mostSignifi
   return out;
 }
 
-std::u16string GetAboutModelName(IDataMgr* dataMgr) { return Utf8ToWide(GlobalValue(dataMgr, "*ModelName:")); }
+WString GetAboutModelName(IDataMgr* dataMgr) { return Utf8ToWide(GlobalValue(dataMgr, "*ModelName:")); }
 
-std::u16string GetAboutVersionText(IDataMgr* dataMgr, CSystemUIInfo* owner, HWND dialog,
+WString GetAboutVersionText(IDataMgr* dataMgr, CSystemUIInfo* owner, HWND dialog,
                                    const std::vector<BYTE>& ownVersion) {
   DWORD most = 0, least = 0;
   QueryProductVersion(ownVersion, most, least);
   const int32_t caller = owner != nullptr ? static_cast<int32_t>(owner->GetCallerKind(dialog)) : 0;
-  std::u16string text = LoadString(dataMgr, kAboutDriverLabelString) + u"\n" +
+  WString text = LoadString(dataMgr, kAboutDriverLabelString) + WSTR("\n") +
                         FormatVersionText(LoadString(dataMgr, kAboutVersionFormatString), most, least,
                                           LoadString(dataMgr, kAboutBuildLabelString), caller) +
-                        u" " + LoadString(dataMgr, kAboutVersionSuffixString);
-  if (HasProductId(dataMgr)) text += u" " + LoadString(dataMgr, kAboutProductIdString);
+                        WSTR(" ") + LoadString(dataMgr, kAboutVersionSuffixString);
+  if (HasProductId(dataMgr)) text += WSTR(" ") + LoadString(dataMgr, kAboutProductIdString);
   return text;
 }
 
-std::u16string GetAboutCommentText(IDataMgr* dataMgr) {
+WString GetAboutCommentText(IDataMgr* dataMgr) {
   if (!HasProductId(dataMgr)) return {};
-  std::u16string text = LoadString(dataMgr, kAboutCommentString);
+  WString text = LoadString(dataMgr, kAboutCommentString);
   std::string additional;
   if (SUCCEEDED(dataMgr->GetGlobalAttributeString("*AdditionalVersionComment:", additional))) {
     // A static text would take "&" for the mark of the next letter.
@@ -207,16 +207,16 @@ std::u16string GetAboutCommentText(IDataMgr* dataMgr) {
   return text;
 }
 
-std::u16string GetAboutCopyrightText(IDataMgr* dataMgr, const std::vector<BYTE>& ownVersion) {
-  const std::u16string own = QueryVersionString(ownVersion, u"LegalCopyRight");
+WString GetAboutCopyrightText(IDataMgr* dataMgr, const std::vector<BYTE>& ownVersion) {
+  const WString own = QueryVersionString(ownVersion, WSTR("LegalCopyRight"));
   std::string pdl;
-  if (FAILED(dataMgr->GetOptionString("PDLKind", pdl)) || pdl != "PS") return u"\n\n" + own;
-  std::u16string driver;
+  if (FAILED(dataMgr->GetOptionString("PDLKind", pdl)) || pdl != "PS") return WSTR("\n\n") + own;
+  WString driver;
   const std::vector<BYTE> driverBlock = ReadFileVersionBlock(DriverConfigFile(dataMgr));
   if (!driverBlock.empty())
-    driver = LoadString(dataMgr, kAboutCoreDriverString) + QueryVersionString(driverBlock, u"ProductVersion") + u"\n" +
-             QueryVersionString(driverBlock, u"LegalCopyRight");
-  return own + u"\n" + driver;
+    driver = LoadString(dataMgr, kAboutCoreDriverString) + QueryVersionString(driverBlock, WSTR("ProductVersion")) + WSTR("\n") +
+             QueryVersionString(driverBlock, WSTR("LegalCopyRight"));
+  return own + WSTR("\n") + driver;
 }
 
 COLORREF GetLogoTextColor(IDataMgr* dataMgr) {

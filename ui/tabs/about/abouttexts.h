@@ -35,14 +35,14 @@ inline constexpr size_t kVersionTextCapacity = 128;
 // loaded module, or of a file's version information; empty when there is
 // none.
 std::vector<BYTE> ReadModuleVersionBlock(HMODULE module);
-std::vector<BYTE> ReadFileVersionBlock(const std::u16string& path);
+std::vector<BYTE> ReadFileVersionBlock(const WString& path);
 
 // The product version of the block's fixed part; false (and both 0) when
 // the block has none.
 bool QueryProductVersion(const std::vector<BYTE>& block, DWORD& mostSignificant, DWORD& leastSignificant);
 // The value `name` of the string table of the block's first translation;
 // empty when any step fails.
-std::u16string QueryVersionString(const std::vector<BYTE>& block, const std::u16string& name);
+WString QueryVersionString(const std::vector<BYTE>& block, const WString& name);
 
 // The version format filled with its arguments in order: four numbers, a
 // text and a number. "%d" takes the next argument when it is a number,
@@ -50,16 +50,16 @@ std::u16string QueryVersionString(const std::vector<BYTE>& block, const std::u16
 // one whose argument does not match, is shown as it stands, so that a
 // format from the resource DLL never reads an argument it was not given.
 // Cut to kVersionTextCapacity - 1 characters.
-std::u16string FormatVersionText(const std::u16string& format, DWORD mostSignificant, DWORD leastSignificant,
-                                 const std::u16string& label, int32_t callerKind);
+WString FormatVersionText(const WString& format, DWORD mostSignificant, DWORD leastSignificant,
+                                 const WString& label, int32_t callerKind);
 
-std::u16string GetAboutModelName(IDataMgr* dataMgr);
+WString GetAboutModelName(IDataMgr* dataMgr);
 // `ownVersion`: the plug-in's version block (ReadModuleVersionBlock of its
 // module).
-std::u16string GetAboutVersionText(IDataMgr* dataMgr, CSystemUIInfo* owner, HWND dialog,
+WString GetAboutVersionText(IDataMgr* dataMgr, CSystemUIInfo* owner, HWND dialog,
                                    const std::vector<BYTE>& ownVersion);
-std::u16string GetAboutCommentText(IDataMgr* dataMgr);
-std::u16string GetAboutCopyrightText(IDataMgr* dataMgr, const std::vector<BYTE>& ownVersion);
+WString GetAboutCommentText(IDataMgr* dataMgr);
+WString GetAboutCopyrightText(IDataMgr* dataMgr, const std::vector<BYTE>& ownVersion);
 // Black for "*FontColor:" "Black" of "CorporateLogo", white otherwise.
 COLORREF GetLogoTextColor(IDataMgr* dataMgr);
 

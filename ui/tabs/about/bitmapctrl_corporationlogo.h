@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/pictures/bitmapctrl.h"
 
 namespace Qvpf {
@@ -39,13 +40,13 @@ class CBitmapCtrl_CorporationLogo : public CBitmapCtrl {
   virtual void ResizeItem(int itemId, int dWidth, int dHeight);
   virtual void DrawLogo(HDC dc);
 
-  const std::u16string& GetComment() const { return m_comment; }
+  const WString& GetComment() const { return m_comment; }
   HBITMAP GetLogo() const { return m_logo; }
 
  private:
   void LayOutDialog();
 
-  std::u16string m_comment;
+  WString m_comment;
   HBITMAP m_logo = nullptr;
   int32_t m_logoWidth = 0;
   int32_t m_logoHeight = 0;

@@ -7,7 +7,7 @@
 namespace Qvpf {
 namespace {
 
-void SetFace(LOGFONTW& font, const char16_t* face) {
+void SetFace(LOGFONTW& font, const WCHAR* face) {
   size_t i = 0;
   for (; face[i] != 0 && i + 1 < LF_FACESIZE; ++i) font.lfFaceName[i] = face[i];
   font.lfFaceName[i] = 0;
@@ -24,7 +24,7 @@ CStaticText_VersionInfo::CStaticText_VersionInfo(CSystemUIInfo* owner, IDataMgr*
   // Points until the font is made.
   m_font.lfHeight = 10;
   m_font.lfWeight = FW_NORMAL;
-  SetFace(m_font, u"Arial");
+  SetFace(m_font, WSTR("Arial"));
   if (name == "TXT_D029_AboutModelName") {
     m_text = GetAboutModelName(dataMgr);
     m_font.lfHeight = 18;
@@ -33,7 +33,7 @@ CStaticText_VersionInfo::CStaticText_VersionInfo(CSystemUIInfo* owner, IDataMgr*
     m_text = GetAboutVersionText(dataMgr, owner, dialog, OwnVersionBlock());
   } else if (name == "TXT_D029_CommentInfo") {
     m_text = GetAboutCommentText(dataMgr);
-    SetFace(m_font, u"MS Shell Dlg");
+    SetFace(m_font, WSTR("MS Shell Dlg"));
   } else if (name == "TXT_D029_CopyRightInfo") {
     m_text = GetAboutCopyrightText(dataMgr, OwnVersionBlock());
   }

@@ -27,12 +27,12 @@ class CStaticText_VersionInfo : public CStaticText {
   // permission.
   DisplayState GetState() override;
 
-  const std::u16string& GetText() const { return m_text; }
+  const WString& GetText() const { return m_text; }
   const LOGFONTW& GetFontDescription() const { return m_font; }
   HFONT GetFont() const { return m_fontHandle; }
 
  private:
-  std::u16string m_text;
+  WString m_text;
   LOGFONTW m_font{};
   HFONT m_fontHandle = nullptr;
 };

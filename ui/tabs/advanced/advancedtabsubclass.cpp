@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/advanced/advancedtabsubclass.h"
 
 #include <algorithm>
@@ -76,9 +77,9 @@ void CAdvancedTabSubClass::AddButtons() {
     int width = size.right;
     if (std::string(place.name) == "BTN_T007_Versions") {
       // The caption is this button's text of the "OpenVersions" name list.
-      std::u16string names;
+      WString names;
       if (!m_dataMgr->GetFeatureDisplayNameString("OpenVersions", names)) names.clear();
-      const std::u16string caption = control->FormatText(names);
+      const WString caption = control->FormatText(names);
       HDC dc = GetDC(m_page);
       HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
       RECT text{0, 0, 0, 0};
@@ -91,7 +92,7 @@ void CAdvancedTabSubClass::AddButtons() {
       const RECT defaults = DialogRect(m_page, static_cast<int>(client.cx) - kDefaultsFromRight - 4, 0, 0, 0);
       width = std::max<int>(text.right - text.left, std::min<int>(width, defaults.left - at.left));
     }
-    HWND window = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, at.left, at.top, width,
+    HWND window = CreateWindowExW(0, WSTR("Button"), WSTR(""), WS_CHILD | WS_VISIBLE | WS_TABSTOP, at.left, at.top, width,
                                   size.bottom, m_page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   prnui::ModuleHandle(), nullptr);
     if (window == nullptr) continue;

@@ -101,21 +101,21 @@ bool CDspAdvanced::ReadItemValue(OPTITEM& item) {
   int32_t value = 0;
   if (FAILED(m_dataMgr->GetOptionInt(kPrintTimeFeature, value))) return false;
   const int hour = (value >> 8) & 0xFF, minute = value & 0xFF;
-  std::u16string text = Utf8ToWide(std::to_string(hour)) + u":";
-  if (minute < 10) text += u"0";
+  WString text = Utf8ToWide(std::to_string(hour)) + WSTR(":");
+  if (minute < 10) text += WSTR("0");
   return ShowEditText(item, text + Utf8ToWide(std::to_string(minute)));
 }
 
-int32_t CDspAdvanced::ParsePrintTime(const std::u16string& text) {
+int32_t CDspAdvanced::ParsePrintTime(const WString& text) {
   // One or two digits of the hour, a colon, two digits of the minute.
-  const size_t colon = text.find(u':');
-  if (colon == std::u16string::npos || colon < 1 || colon > 2 || text.size() != colon + 3) return -1;
+  const size_t colon = text.find(WCH(':'));
+  if (colon == WString::npos || colon < 1 || colon > 2 || text.size() != colon + 3) return -1;
   int hour = 0, minute = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (i == colon) continue;
-    if (text[i] < u'0' || text[i] > u'9') return -1;
+    if (text[i] < WCH('0') || text[i] > WCH('9')) return -1;
     int& part = i < colon ? hour : minute;
-    part = part * 10 + (text[i] - u'0');
+    part = part * 10 + (text[i] - WCH('0'));
   }
   if (hour > 23 || minute > 59) return -1;
   return hour * 256 + minute;

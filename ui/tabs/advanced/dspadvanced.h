@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/dsptreetab.h"
 #include "ui/tabs/advanced/csthandler_lumenpoint.h"
 
@@ -35,20 +36,20 @@ class CDspAdvanced : public CDspTreeTab {
   bool ReadItemValue(OPTITEM& item) override;
   // "H:MM" as the print time's value (hour times 256 plus minute); -1 for
   // a text that is no whole time of day.
-  static int32_t ParsePrintTime(const std::u16string& text);
+  static int32_t ParsePrintTime(const WString& text);
   LONG OnExtPush(PCPSUICBPARAM param) override;
   LONG OnItemSetFocus(PCPSUICBPARAM param) override;
   LONG OnSetActive(PCPSUICBPARAM param) override;
   void SubclassPage(HWND page) override;
   bool IsOwnPageButton(HWND window) override;
 
-  const std::u16string& GetCopiesUnit() const { return m_copiesUnit; }
+  const WString& GetCopiesUnit() const { return m_copiesUnit; }
 
  private:
   // The offset-stacking dialog of an option; empty for the others.
   static std::string OffsetDialog(const std::string& option);
 
-  std::u16string m_copiesUnit;
+  WString m_copiesUnit;
   std::unique_ptr<CCstHandler_Lumenpoint> m_ownHandler;
 };
 

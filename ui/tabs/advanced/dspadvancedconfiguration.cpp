@@ -64,13 +64,13 @@ void CDspAdvancedConfiguration::InitializePage() {
   m_trueTypeNames.clear();
   HANDLE printer = m_owner != nullptr ? m_owner->GetPrinter() : nullptr;
   // Devmode emulation is on when the configuration file's rules say so.
-  const std::u16string config = FindDependentFile(printer, u".cfg");
+  const WString config = FindDependentFile(printer, WSTR(".cfg"));
   DevmodeEmulationRules* rules = config.empty() ? nullptr : LoadDevmodeEmulation(config.c_str(), 1);
   m_dataMgr->SetOptionString("DevmodeEmulationDisplaySwitch",
                              rules != nullptr && rules->active == 1 ? "True" : "False");
   FreeDevmodeEmulation(rules);
   for (const UnitRow& row : kUnitRows) {
-    std::u16string text;
+    WString text;
     if (m_dataMgr->LoadDescriptionString(row.string, text)) m_unitTexts[row.feature] = text;
   }
   m_fonts = CFontSubstitute::Create(m_dataMgr, printer);
@@ -78,8 +78,8 @@ void CDspAdvancedConfiguration::InitializePage() {
   CDspTreeTab::InitializePage();
   // The heading's format comes from the resource DLL: only its one "%s"
   // takes the printer's name.
-  const std::u16string format = LayoutString(m_treeName, "Name");
-  const std::u16string printerName = m_owner != nullptr ? m_owner->GetPrinterName() : std::u16string();
+  const WString format = LayoutString(m_treeName, "Name");
+  const WString printerName = m_owner != nullptr ? m_owner->GetPrinterName() : WString();
   SetItemListName(FormatStringArgs(format, {printerName}, kHeadingCapacity));
 }
 
@@ -130,7 +130,7 @@ void CDspAdvancedConfiguration::AddFontTableNode() {
   if (m_fonts == nullptr) return;
   if (m_trueTypeNames.empty() && FAILED(m_fonts->GetTrueTypeFonts(m_trueTypeNames))) m_trueTypeNames.clear();
   const int level = m_dataMgr->GetLayoutLevel("ND_T008_TrueTypeFontTable") - 1;
-  for (const std::u16string& font : m_trueTypeNames) {
+  for (const WString& font : m_trueTypeNames) {
     OPTITEM item{};
     item.Level = static_cast<BYTE>(std::clamp(level, 0, 255));
     item.Flags = OPTIF_CALLBACK;
@@ -150,11 +150,11 @@ void CDspAdvancedConfiguration::UpdateFontTableNode(TreeItemStore& store) {
   for (size_t i = 0; i < count; ++i) store.type->SetText(i, m_substituteNames[i]);
 }
 
-LONG CDspAdvancedConfiguration::GetSubstituteIndex(const std::u16string& trueType) {
+LONG CDspAdvancedConfiguration::GetSubstituteIndex(const WString& trueType) {
   if (m_fonts == nullptr) return 0;
-  std::u16string device;
+  WString device;
   if (FAILED(m_fonts->GetSubstitution(trueType, device)) || device.empty()) return 0;
-  std::vector<std::u16string> names;
+  std::vector<WString> names;
   if (FAILED(m_fonts->GetDeviceFontChoices(names))) return 0;
   const auto at = std::find(names.begin(), names.end(), device);
   return at == names.end() ? 0 : static_cast<LONG>(at - names.begin());

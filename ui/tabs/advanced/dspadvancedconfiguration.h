@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/dialogs/fontsubstitute.h"
 #include "ui/display/dsptreetab.h"
 
@@ -46,19 +47,19 @@ class CDspAdvancedConfiguration : public CDspTreeTab {
 
   // The index of the font's current substitute among the substitute
   // names; 0 when it has none or one that is not among them.
-  LONG GetSubstituteIndex(const std::u16string& trueType);
+  LONG GetSubstituteIndex(const WString& trueType);
 
   CFontSubstitute* GetFontSubstitute() const { return m_fonts.get(); }
-  const std::vector<std::u16string>& SubstituteNames() const { return m_substituteNames; }
+  const std::vector<WString>& SubstituteNames() const { return m_substituteNames; }
   static bool IsFontItem(const OPTITEM& item) { return item.UserItemID == kFontItemId; }
 
  private:
   void FillSubstituteNames();
 
-  std::map<std::string, std::u16string> m_unitTexts;
+  std::map<std::string, WString> m_unitTexts;
   std::unique_ptr<CFontSubstitute> m_fonts;
-  std::vector<std::u16string> m_substituteNames;
-  std::vector<std::u16string> m_trueTypeNames;
+  std::vector<WString> m_substituteNames;
+  std::vector<WString> m_trueTypeNames;
 };
 
 }  // namespace Qvpf

@@ -23,7 +23,7 @@ void CEditBox_ApplicationZoom::Update(uint32_t flags, bool valueChanged) {
   RefreshValue();
 }
 
-bool CEditBox_ApplicationZoom::IsInvalidText(std::u16string& text) {
+bool CEditBox_ApplicationZoom::IsInvalidText(WString& text) {
   // Only a box nobody can type into may take any text: a writable one with
   // "ApplicationZoom" "Off" (a booklet, say) would otherwise commit a zoom
   // outside the limits.
@@ -32,13 +32,13 @@ bool CEditBox_ApplicationZoom::IsInvalidText(std::u16string& text) {
 }
 
 LRESULT CEditBox_ApplicationZoom::OnKillFocus(CMsgInfo& message) {
-  std::u16string text = GetText();
+  WString text = GetText();
   int32_t number = 0;
   const bool committed = m_adapter != nullptr && !IsInvalidText(text) && ParseEditInteger(text, number);
   const LRESULT result = CEditBox_Value::OnKillFocus(message);
   if (!committed || !ShouldCommit(&message)) return result;
   // The zoom is a number kept as text ("*DataType: STR").
-  std::u16string zoom;
+  WString zoom;
   if (FAILED(m_dataMgr->GetOptionWide("SpecifyZoomValue", zoom))) return result;
   const std::string value = WideToUtf8(zoom);
   // The check's message takes the focus and gives it back: the box must not

@@ -4,6 +4,7 @@
 // committed value runs the poster check.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox_value.h"
 
 namespace Qvpf {
@@ -20,7 +21,7 @@ class CEditBox_ApplicationZoom : public CEditBox_Value {
   // No text is refused while the box is read-only with "ApplicationZoom"
   // "Off" (nobody can type into it); a box that can be typed into takes
   // numbers within the limits only.
-  bool IsInvalidText(std::u16string& text) override;
+  bool IsInvalidText(WString& text) override;
 
   bool IsReadOnly() const { return m_readOnly; }
   // The rule of Update, on the current settings.

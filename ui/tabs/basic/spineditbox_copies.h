@@ -3,6 +3,7 @@
 // and range message included.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/spineditbox.h"
 
 namespace Qvpf {
@@ -12,7 +13,7 @@ class CSpinEditBox_Copies : public CSpinEditBox {
   using CSpinEditBox::CSpinEditBox;
 
   LRESULT OnDeltaPos(CMsgInfo& message) override { return CSpinEditBox::OnDeltaPos(message); }
-  bool IsInvalidText(std::u16string& text) override { return CSpinEditBox::IsInvalidText(text); }
+  bool IsInvalidText(WString& text) override { return CSpinEditBox::IsInvalidText(text); }
   void ShowRangeError() override { CSpinEditBox::ShowRangeError(); }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/color/bitmapctrl_indicator.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ void CBitmapCtrl_Indicator::Prepare() {
   for (int row = 0; row < kIndicatorRows; ++row)
     for (int column = 0; column < kIndicatorColumns; ++column) {
       const std::string name = std::string("BMP_D023_") + kRowNames[row] + "_" + kColumnNames[column];
-      std::u16string dll;
+      WString dll;
       UINT id = 0;
       RECT& cell = m_cells[static_cast<size_t>(row * kIndicatorColumns + column)];
       // A cell the layout lacks stays empty: the layout is the model's.

@@ -27,7 +27,7 @@ uint32_t CListBox_ImageType::IconIdOf(unsigned option) {
 
 void CListBox_ImageType::DrawItemIcon(DRAWITEMSTRUCT& item) {
   const uint32_t id = IconIdOf(m_adapter->GetOptionIndexOfVisible(item.itemID));
-  std::u16string modules;
+  WString modules;
   if (!m_dataMgr->QueryResourceOption("Layout", modules)) return;
   HMODULE module = m_dataMgr->FindResourceModule(modules, id, RT_GROUP_ICON);
   if (module == nullptr) return;
@@ -42,7 +42,7 @@ void CListBox_ImageType::DrawItemIcon(DRAWITEMSTRUCT& item) {
 void CListBox_ImageType::DrawItemText(DRAWITEMSTRUCT& item) {
   const unsigned option = m_adapter->GetOptionIndexOfVisible(item.itemID);
   SetBkMode(item.hDC, TRANSPARENT);
-  const std::u16string text = FormatText(m_adapter->GetOptionDisplayName(option));
+  const WString text = FormatText(m_adapter->GetOptionDisplayName(option));
   RECT rect = item.rcItem;
   rect.left = item.rcItem.left + ScaledX(item.hDC, 57);
   DrawTextW(item.hDC, text.c_str(), -1, &rect, DT_VCENTER | DT_SINGLELINE);

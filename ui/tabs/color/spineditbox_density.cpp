@@ -5,15 +5,15 @@
 
 namespace Qvpf {
 
-std::u16string CSpinEditBox_Density::MessageName() {
+WString CSpinEditBox_Density::MessageName() {
   if (m_adapter == nullptr) return {};
-  std::u16string name = StripAccelerator(m_adapter->GetFeatureDisplayName());
-  const size_t lineFeed = name.find(u'\n');
-  if (lineFeed != std::u16string::npos) name.erase(lineFeed);
-  const size_t first = name.find_first_not_of(u' ');
-  name.erase(0, first == std::u16string::npos ? name.size() : first);
-  const size_t placeholder = name.find(u"%s");
-  if (placeholder != std::u16string::npos) name.erase(placeholder);
+  WString name = StripAccelerator(m_adapter->GetFeatureDisplayName());
+  const size_t lineFeed = name.find(WCH('\n'));
+  if (lineFeed != WString::npos) name.erase(lineFeed);
+  const size_t first = name.find_first_not_of(WCH(' '));
+  name.erase(0, first == WString::npos ? name.size() : first);
+  const size_t placeholder = name.find(WSTR("%s"));
+  if (placeholder != WString::npos) name.erase(placeholder);
   return name;
 }
 

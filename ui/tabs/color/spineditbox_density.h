@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/spineditbox.h"
 
 namespace Qvpf {
@@ -18,7 +19,7 @@ class CSpinEditBox_Density : public CSpinEditBox {
   void ShowRangeError() override;
 
   // The name the range message shows.
-  std::u16string MessageName();
+  WString MessageName();
 };
 
 }  // namespace Qvpf

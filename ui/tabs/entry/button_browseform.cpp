@@ -17,8 +17,8 @@ constexpr DWORD kPathMustExist = 0x800;
 constexpr DWORD kFileMustExist = 0x1000;
 constexpr DWORD kHideReadOnly = 0x4;
 
-std::u16string DisplayNameOf(IDataMgr* dataMgr, const char* feature) {
-  std::u16string name;
+WString DisplayNameOf(IDataMgr* dataMgr, const char* feature) {
+  WString name;
   if (!dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
   return name;
 }
@@ -32,7 +32,7 @@ size_t MaxLengthOf(IDataMgr* dataMgr, const char* feature) {
 // The wide form takes no empty text: an empty one is set as an empty
 // option, so that a name cut to nothing (a file named ".prn") replaces the
 // old one.
-void SetText(IDataMgr* dataMgr, const char* feature, const std::u16string& text) {
+void SetText(IDataMgr* dataMgr, const char* feature, const WString& text) {
   if (text.empty()) dataMgr->SetOptionString(feature, "");
   else dataMgr->SetOptionWide(feature, text);
 }
@@ -50,7 +50,7 @@ LRESULT CButton_BrowseForm::OnCommand(CMsgInfo& message) {
   return 1;
 }
 
-bool CButton_BrowseForm::IsValidForm(const std::u16string& folder, const std::u16string& name) {
+bool CButton_BrowseForm::IsValidForm(const WString& folder, const WString& name) {
   if (folder.empty() && name.empty()) return true;
   if (folder.size() > MaxLengthOf(m_dataMgr, "FormFolder")) return false;
   const CCheckStringCode checker(m_dataMgr->GetDeviceModelMgr(), GetNameFeature());
@@ -60,11 +60,11 @@ bool CButton_BrowseForm::IsValidForm(const std::u16string& folder, const std::u1
 
 bool CButton_BrowseForm::Browse() {
   CCommOpenFileDlg dialog(m_controlWindow, m_dataMgr);
-  const std::u16string pattern = DisplayNameOf(m_dataMgr, "FormBrowseFilter");
-  std::u16string filterName;
+  const WString pattern = DisplayNameOf(m_dataMgr, "FormBrowseFilter");
+  WString filterName;
   if (!m_dataMgr->LoadDescriptionString(20413, filterName)) filterName.clear();
   dialog.AddFilter(FilterNameFrom(filterName, pattern), pattern);
-  std::u16string initialFolder;
+  WString initialFolder;
   if (FAILED(m_dataMgr->GetOptionWide("FormFolder", initialFolder))) initialFolder.clear();
   dialog.SetInitialDir(initialFolder);
   dialog.SetTitle(DisplayNameOf(m_dataMgr, "FormBrowseTitle"));
@@ -72,14 +72,14 @@ bool CButton_BrowseForm::Browse() {
   if (!IsVistaOrLater()) flags |= kHideReadOnly;
   dialog.SetFlags(flags);
 
-  std::u16string folder;
-  std::u16string name;
+  WString folder;
+  WString name;
   for (;;) {
     if (!dialog.Show(folder, name)) break;
     // The form's name is the file's name without its extension.
-    if (const size_t dot = name.rfind(u'.'); dot != std::u16string::npos) name.erase(dot);
+    if (const size_t dot = name.rfind(WCH('.')); dot != WString::npos) name.erase(dot);
     if (IsValidForm(folder, name)) break;
-    std::u16string module;
+    WString module;
     if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
     CCstMessage_48(m_dataMgr, module, m_dialog).Show();
     folder.clear();

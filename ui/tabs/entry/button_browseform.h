@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -21,7 +22,7 @@ class CButton_BrowseForm : public CButton {
   virtual bool Browse();
   // Both empty, or a folder and a name within their features' limits and a
   // name of the characters the name feature allows.
-  virtual bool IsValidForm(const std::u16string& folder, const std::u16string& name);
+  virtual bool IsValidForm(const WString& folder, const WString& name);
 
   // The name feature the button fills.
   const char* GetNameFeature() const;

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/entry/csthandler_entryok.h"
 
 #include <utility>
@@ -13,7 +14,7 @@ CCstHandler_EntryOk::CCstHandler_EntryOk(ICstHandler* base, IDataMgr* dataMgr, s
 int32_t CCstHandler_EntryOk::GetFeatureConstraintKind(const std::string& feature) {
   if (feature == m_button) {
     // An entry that cannot be read is as empty as an empty one.
-    std::u16string text;
+    WString text;
     if (FAILED(m_dataMgr->GetOptionWide(m_entry, text))) text.clear();
     if (text.empty()) return kCstDimout;
   }

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/entry/editbox_entrywithok.h"
 
 #include <utility>
@@ -12,7 +13,7 @@ CEditBox_EntryWithOk::CEditBox_EntryWithOk(CSystemUIInfo* owner, IDataMgr* dataM
 
 LRESULT CEditBox_EntryWithOk::OnUpdate(CMsgInfo& message) {
   const LRESULT result = CEditBoxSBCS::OnUpdate(message);
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
   if (m_dataMgr->GetResource(m_okButton, "Resource", dll, id) && id != 0) {
     if (HWND ok = GetDlgItem(m_dialog, static_cast<int>(id)); ok != nullptr) EnableWindow(ok, !GetText().empty());

@@ -4,7 +4,7 @@
 
 namespace Qvpf {
 
-bool CEditBox_FormName::IsInRange(const std::u16string& text) {
+bool CEditBox_FormName::IsInRange(const WString& text) {
   return text.empty() || CEditBoxSBCS::IsInRange(text);
 }
 

@@ -3,6 +3,7 @@
 // button); a name too long brings the form-name message.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxsbcs.h"
 
 namespace Qvpf {
@@ -11,7 +12,7 @@ class CEditBox_FormName : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
 
-  bool IsInRange(const std::u16string& text) override;
+  bool IsInRange(const WString& text) override;
   void ShowRangeError() override;
 };
 

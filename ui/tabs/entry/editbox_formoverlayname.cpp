@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/entry/editbox_formoverlayname.h"
 
 #include "framework/message/cstmessages_limits.h"
@@ -8,7 +9,7 @@ namespace Qvpf {
 
 LRESULT CEditBox_FormOverlayName::OnKillFocus(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
-  std::u16string text = GetText();
+  WString text = GetText();
   if (IsInvalidText(text)) return 1;
   m_adapter->SetText(text);
   if (m_adapter->WriteValue()) message.PostRefresh();

@@ -4,16 +4,16 @@
 
 namespace Qvpf {
 
-void CEditBox_MailBoxNumber::SetText(const std::u16string& text) {
-  CEditBox_Value::SetText(text == u"0" ? std::u16string() : text);
+void CEditBox_MailBoxNumber::SetText(const WString& text) {
+  CEditBox_Value::SetText(text == WSTR("0") ? WString() : text);
 }
 
-bool CEditBox_MailBoxNumber::IsInvalidText(std::u16string& text) {
+bool CEditBox_MailBoxNumber::IsInvalidText(WString& text) {
   if (text.empty()) {
-    text = u"0";
+    text = WSTR("0");
     return false;
   }
-  if (text.find_first_not_of(u"0123456789") != std::u16string::npos) return true;
+  if (text.find_first_not_of(WSTR("0123456789")) != WString::npos) return true;
   int32_t number = 0;
   if (!ParseEditInteger(text, number)) {
     // More digits than 32 bits hold: above any maximum.
@@ -27,8 +27,8 @@ bool CEditBox_MailBoxNumber::IsInvalidText(std::u16string& text) {
 }
 
 LRESULT CEditBox_MailBoxNumber::OnUpdate(CMsgInfo&) {
-  const std::u16string typed = GetText();
-  std::u16string text = typed;
+  const WString typed = GetText();
+  WString text = typed;
   // A number still below the minimum may be the start of a valid one: it is
   // left to the check on leaving.
   int32_t number = 0;

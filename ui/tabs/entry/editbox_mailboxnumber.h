@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox_value.h"
 
 namespace Qvpf {
@@ -14,11 +15,11 @@ class CEditBox_MailBoxNumber : public CEditBox_Value {
   using CEditBox_Value::CEditBox_Value;
 
   // "0" shows as an empty box.
-  void SetText(const std::u16string& text) override;
+  void SetText(const WString& text) override;
   // Empty: valid, read as "0". Any character but a digit: invalid. A
   // number outside the feature's range: invalid, and the text becomes the
   // number without its last digit.
-  bool IsInvalidText(std::u16string& text) override;
+  bool IsInvalidText(WString& text) override;
   // As it is typed: a text that is refused gives way to what remains
   // valid (the number without the digit too many, or the last valid text);
   // a number below the minimum waits for the check on leaving.
@@ -26,7 +27,7 @@ class CEditBox_MailBoxNumber : public CEditBox_Value {
   void RefreshValue() override;
 
  private:
-  std::u16string m_lastValid;
+  WString m_lastValid;
 };
 
 }  // namespace Qvpf

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -19,20 +20,20 @@ class CButton_OpenRegisterForm : public CButton {
   // button handling does not run).
   LRESULT OnCommand(CMsgInfo& message) override;
   // The feature's name and string 4.
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 
   // The open-file dialog for a form file: true with the full path and the
   // file name when the user chose one whose path the platform can take.
-  virtual bool AskForFormFile(std::u16string& path, std::u16string& fileName);
+  virtual bool AskForFormFile(WString& path, WString& fileName);
   // Sends the form at `path`; true when it was registered.
-  virtual bool RegisterForm(const std::u16string& path);
+  virtual bool RegisterForm(const WString& path);
 };
 
 // The folder and the file name joined with exactly one backslash (none
 // added after a folder that ends with one, none for an empty folder).
-std::u16string JoinFormPath(const std::u16string& folder, const std::u16string& fileName);
+WString JoinFormPath(const WString& folder, const WString& fileName);
 // The form's name: the file name before its last full stop; the whole name
 // when it has none.
-std::u16string FormNameOf(const std::u16string& fileName);
+WString FormNameOf(const WString& fileName);
 
 }  // namespace Qvpf

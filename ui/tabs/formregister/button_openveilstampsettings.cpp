@@ -32,7 +32,7 @@ LRESULT CButton_OpenVeilstampSettings::OnCommand(CMsgInfo& message) {
   return 1;
 }
 
-std::u16string CButton_OpenVeilstampSettings::GetTitleText() {
+WString CButton_OpenVeilstampSettings::GetTitleText() {
   SetTitleStringId(kOpeningSuffixString);
   return CCtrlBase::GetTitleText();
 }

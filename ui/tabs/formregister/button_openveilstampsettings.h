@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -27,7 +28,7 @@ class CButton_OpenVeilstampSettings : public CButton {
   // BN_CLICKED: the settings, a refresh when they answer 1; 1.
   LRESULT OnCommand(CMsgInfo& message) override;
   // The feature's name and string 4.
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 
   CVsbHandler* Handler() const { return m_handler.get(); }
 

@@ -12,8 +12,8 @@ constexpr UINT kCdnInitDone = 0u - 601u;
 
 }  // namespace
 
-std::u16string CCommOpenFileDlg_SubmitForm::OkLabel() {
-  std::u16string label;
+WString CCommOpenFileDlg_SubmitForm::OkLabel() {
+  WString label;
   if (m_dataMgr == nullptr || !m_dataMgr->LoadDescriptionString(kSubmitFormOkLabelString, label)) label.clear();
   return label;
 }
@@ -30,17 +30,17 @@ void CCommOpenFileDlg_SubmitForm::FillOpenFileName(OpenFileNameBuffers& buffers)
   m_filterBlock.clear();
   for (const FileFilter& filter : m_filters) {
     m_filterBlock += filter.name;
-    m_filterBlock.push_back(u'\0');
+    m_filterBlock.push_back(WCH('\0'));
     m_filterBlock += filter.pattern;
-    m_filterBlock.push_back(u'\0');
+    m_filterBlock.push_back(WCH('\0'));
   }
-  m_filterBlock.push_back(u'\0');
+  m_filterBlock.push_back(WCH('\0'));
   ofn.lpstrFilter = m_filterBlock.c_str();
 }
 
 bool CCommOpenFileDlg_SubmitForm::SetupFileDialog(IFileDialog* dialog) {
   if (!CCommOpenFileDlg::SetupFileDialog(dialog)) return false;
-  const std::u16string label = OkLabel();
+  const WString label = OkLabel();
   if (label.empty()) return true;
   return SUCCEEDED(dialog->SetOkButtonLabel(label.c_str()));
 }
@@ -55,7 +55,7 @@ UINT_PTR CCommOpenFileDlg_SubmitForm::HookProc(HWND hook, UINT message, WPARAM, 
   if (reinterpret_cast<const NMHDR*>(lParam)->code != kCdnInitDone) return 0;
   auto* self = reinterpret_cast<CCommOpenFileDlg_SubmitForm*>(GetWindowLongPtrW(hook, DWLP_USER));
   if (self == nullptr) return 0;
-  const std::u16string label = self->OkLabel();
+  const WString label = self->OkLabel();
   if (!label.empty()) SetDlgItemTextW(GetParent(hook), IDOK, label.c_str());
   return 0;
 }

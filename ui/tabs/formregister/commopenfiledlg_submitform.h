@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/filedlg/commopenfiledlg.h"
 
 namespace Qvpf {
@@ -26,7 +27,7 @@ class CCommOpenFileDlg_SubmitForm : public CCommOpenFileDlg {
   bool SetupFileDialog(IFileDialog* dialog) override;
 
   // String 23083; empty when it cannot be loaded.
-  std::u16string OkLabel();
+  WString OkLabel();
 
   // The classic dialog's hook: keeps lCustData at WM_INITDIALOG and labels
   // the parent's OK item at CDN_INITDONE. 0 for every message.
@@ -34,10 +35,10 @@ class CCommOpenFileDlg_SubmitForm : public CCommOpenFileDlg {
 
   // The filter block the classic dialog gets (name, NUL, pattern, NUL, ...,
   // NUL), as long as its filters need.
-  const std::u16string& FilterBlock() const { return m_filterBlock; }
+  const WString& FilterBlock() const { return m_filterBlock; }
 
  private:
-  std::u16string m_filterBlock;
+  WString m_filterBlock;
 };
 
 }  // namespace Qvpf

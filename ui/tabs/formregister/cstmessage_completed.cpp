@@ -4,7 +4,7 @@
 
 namespace Qvpf {
 
-int CCstMessage_Completed::ShowForName(const std::u16string& fileName) {
+int CCstMessage_Completed::ShowForName(const WString& fileName) {
   CMessage message(GetDataMgr(), GetResourceModule(), GetOwnerWindow(), kStyleOkCancelInfo);
   message.LoadCaption(kFormCompletedCaptionString);
   message.AddLineById(kFormCompletedTextString, {fileName});

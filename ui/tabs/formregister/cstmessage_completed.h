@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/message/cstmessage.h"
+#include "platform/wstring.h"
 
 namespace Qvpf {
 
@@ -18,7 +19,7 @@ class CCstMessage_Completed : public CCstMessage {
 
   // The file name is the text's only insert (%1), taken as plain text.
   // The button pressed (IDOK or IDCANCEL).
-  virtual int ShowForName(const std::u16string& fileName);
+  virtual int ShowForName(const WString& fileName);
 };
 
 }  // namespace Qvpf

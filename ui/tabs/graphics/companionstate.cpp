@@ -18,7 +18,7 @@ void CarryStateToItems(CCtrlBase& control, std::initializer_list<int32_t> items)
 void CarryStateToTitle(CCtrlBase& control, const std::string& titleNode, const std::string& titleFeature) {
   IDataMgr* dataMgr = control.GetDataMgr();
   std::string feature;
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
   bool paired = false;
   // A layout without the title node pairs nothing with the control.

@@ -32,26 +32,26 @@ bool CEditBox_ImageShiftSummary::UsesInches() {
          values.front() == "Inches";
 }
 
-std::u16string CEditBox_ImageShiftSummary::FormatShift(int32_t value, bool inches) const {
+WString CEditBox_ImageShiftSummary::FormatShift(int32_t value, bool inches) const {
   const int decimals = m_millimetreDecimals + (inches ? 1 : 0);
   int64_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
   const int64_t magnitude = std::llabs(static_cast<int64_t>(value));
-  std::u16string fraction = Utf8ToWide(std::to_string(magnitude % scale));
-  fraction.insert(0, static_cast<size_t>(decimals) - fraction.size(), u'0');
-  std::u16string text = value < 0 ? u"-" : u"";
-  text += Utf8ToWide(std::to_string(magnitude / scale)) + u"." + fraction;
+  WString fraction = Utf8ToWide(std::to_string(magnitude % scale));
+  fraction.insert(0, static_cast<size_t>(decimals) - fraction.size(), WCH('0'));
+  WString text = value < 0 ? WSTR("-") : WSTR("");
+  text += Utf8ToWide(std::to_string(magnitude / scale)) + WSTR(".") + fraction;
   return text;
 }
 
-std::u16string CEditBox_ImageShiftSummary::BuildSummary() {
-  std::u16string text;
+WString CEditBox_ImageShiftSummary::BuildSummary() {
+  WString text;
   std::string position;
   if (SUCCEEDED(m_dataMgr->GetOptionString("SpecifyPrintPosition", position))) {
-    std::u16string title, name;
+    WString title, name;
     m_dataMgr->GetFeatureDisplayNameString("PrintPositionTitle", title);
     m_dataMgr->GetOptionDisplayNameString("SpecifyPrintPosition", position, name);
-    text += title + u": " + name + u"\r\n";
+    text += title + WSTR(": ") + name + WSTR("\r\n");
   }
   std::string adjust;
   if (FAILED(m_dataMgr->GetOptionString("PrintPosition", adjust)) || adjust != "Adjust") return text;
@@ -61,10 +61,10 @@ std::u16string CEditBox_ImageShiftSummary::BuildSummary() {
     if (FAILED(m_dataMgr->GetOptionInt(feature, value))) value = 0;
     return FormatShift(inches ? TenthsMillimetreToHundredthsInch(value) : value, inches);
   };
-  const std::u16string unit = inches ? u"\"" : u"mm";
-  std::u16string label;
+  const WString unit = inches ? WSTR("\"") : WSTR("mm");
+  WString label;
   m_dataMgr->GetFeatureDisplayNameString("AdjustPrintPosition", label);
-  text += label + u": X:" + shift("LeftRightShift") + unit + u", Y:" + shift("UpDownShift") + unit;
+  text += label + WSTR(": X:") + shift("LeftRightShift") + unit + WSTR(", Y:") + shift("UpDownShift") + unit;
   return text;
 }
 

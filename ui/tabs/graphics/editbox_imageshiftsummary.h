@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox_summary.h"
 
 namespace Qvpf {
@@ -22,10 +23,10 @@ class CEditBox_ImageShiftSummary : public CEditBox_Summary {
   std::string GetMenuName() override { return {}; }
 
   // The whole text, lines joined with CR LF.
-  std::u16string BuildSummary();
+  WString BuildSummary();
   // One shift in the box's unit: `value` is in tenths of a millimetre
   // when `inches` is false, in hundredths of an inch otherwise.
-  std::u16string FormatShift(int32_t value, bool inches) const;
+  WString FormatShift(int32_t value, bool inches) const;
   // Whether the first "*DefaultOption:" value of "Units" is "Inches".
   bool UsesInches();
 

@@ -20,7 +20,7 @@ LRESULT CCheckBox_HFFontBoldItalic::OnPageActivate(CMsgInfo& message) {
     std::string feature;
     if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
     font.lfItalic = feature == "HFFontItalic" ? TRUE : FALSE;
-    std::u16string face;
+    WString face;
     if (m_dataMgr->LoadDescriptionString(kHFStyleFaceString, face)) {
       const size_t n = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
       for (size_t i = 0; i < n; ++i) font.lfFaceName[i] = face[i];

@@ -18,7 +18,7 @@ bool CComboBox_HFFont::Initialize(CToolTip* toolTip) {
   return true;
 }
 
-void CComboBox_HFFont::GetFeatureText(std::u16string& text) {
+void CComboBox_HFFont::GetFeatureText(WString& text) {
   if (FAILED(m_dataMgr->GetOptionWide(GetFeatureName(), text))) text.clear();
 }
 

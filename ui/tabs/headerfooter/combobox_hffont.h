@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/combobox.h"
 
 namespace Qvpf {
@@ -15,7 +16,7 @@ class CComboBox_HFFont : public CComboBox {
 
   // The font adapter in place of the usual one.
   bool Initialize(CToolTip* toolTip) override;
-  void GetFeatureText(std::u16string& text) override;
+  void GetFeatureText(WString& text) override;
 };
 
 }  // namespace Qvpf

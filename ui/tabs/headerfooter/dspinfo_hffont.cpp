@@ -20,17 +20,17 @@ void CDspInfo_HFFont::BuildFontOptions() {
   if (m_dataMgr == nullptr) return;
   std::unique_ptr<CFontSubstitute> table = CFontSubstitute::Create(m_dataMgr, m_dataMgr->GetPrinterHandle());
   if (table == nullptr) return;
-  std::vector<std::u16string> names;
+  std::vector<WString> names;
   if (FAILED(table->GetDeviceFontChoices(names))) names.clear();
   if (!names.empty()) names.erase(names.begin());
-  std::vector<std::u16string> outline;
+  std::vector<WString> outline;
   if (SUCCEEDED(table->GetTrueTypeFonts(outline))) names.insert(names.end(), outline.begin(), outline.end());
   for (auto it = names.rbegin(); it != names.rend(); ++it) AddOption("", *it, kDspNormal);
   CurrentFontName();
 }
 
-std::u16string CDspInfo_HFFont::CurrentFontName() {
-  std::u16string name;
+WString CDspInfo_HFFont::CurrentFontName() {
+  WString name;
   if (m_dataMgr == nullptr) return name;
   if (FAILED(m_dataMgr->GetOptionWide(m_feature, name))) name.clear();
   if (name.empty() && m_dataMgr->LoadDescriptionString(kHFDefaultFontString, name))
@@ -39,7 +39,7 @@ std::u16string CDspInfo_HFFont::CurrentFontName() {
 }
 
 bool CDspInfo_HFFont::ReadValue() {
-  const std::u16string name = CurrentFontName();
+  const WString name = CurrentFontName();
   unsigned found = 0;
   for (unsigned i = 0; i < m_options.size(); ++i) {
     if (m_options[i].displayName != name) continue;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
@@ -31,7 +32,7 @@ class CDspInfo_HFFont : public CDspInfo_Select {
   // 37: the fonts of the printer's substitution table.
   virtual void BuildFontOptions();
   // The stored name; string 20540, stored, when there is none.
-  std::u16string CurrentFontName();
+  WString CurrentFontName();
 };
 
 }  // namespace Qvpf

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/tabs/headerfooter/editcombobox_hffontsize.h"
 
 namespace Qvpf {
@@ -15,16 +16,16 @@ class CEditComboBox_FontSize : public CEditComboBox_HFFontSize {
   ~CEditComboBox_FontSize() override = default;
 
   // Every "." as the separator when the separator is another.
-  std::u16string FormatText(const std::u16string& text) override;
+  WString FormatText(const WString& text) override;
   // The integer box's content and the separator.
   void RefreshContent(uint32_t flags, bool valueChanged) override;
-  bool NormaliseText(const std::u16string& text, std::u16string& normalised) override;
-  std::u16string RangeText(int32_t bound) override;
+  bool NormaliseText(const WString& text, WString& normalised) override;
+  WString RangeText(int32_t bound) override;
 
-  const std::u16string& GetSeparator();
+  const WString& GetSeparator();
 
  private:
-  std::u16string m_separator;
+  WString m_separator;
 };
 
 }  // namespace Qvpf

@@ -31,31 +31,31 @@ void CEditComboBox_HFFontSize::RefreshContent(uint32_t flags, bool valueChanged)
   ReadBound(m_dataMgr, feature, "*MaxValue:", m_maximum);
 }
 
-bool CEditComboBox_HFFontSize::LengthFits(const std::u16string& text) {
+bool CEditComboBox_HFFontSize::LengthFits(const WString& text) {
   const int32_t length = static_cast<int32_t>(text.size());
   return length >= m_adapter->GetMinLength() && (m_adapter->GetMaxLength() <= 0 || length <= m_adapter->GetMaxLength());
 }
 
-bool CEditComboBox_HFFontSize::NormaliseText(const std::u16string& text, std::u16string& normalised) {
+bool CEditComboBox_HFFontSize::NormaliseText(const WString& text, WString& normalised) {
   if (text.empty() || !LengthFits(text)) return false;
   int64_t value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
+  for (WCHAR c : text) {
+    if (c < WCH('0') || c > WCH('9')) return false;
     // Digits past any size the range allows make the text invalid, not
     // an overflow.
     if (value > m_maximum) return false;
-    value = value * 10 + (c - u'0');
+    value = value * 10 + (c - WCH('0'));
   }
   if (value < m_minimum || value > m_maximum) return false;
   normalised = Utf8ToWide(std::to_string(value));
   return true;
 }
 
-std::u16string CEditComboBox_HFFontSize::RangeText(int32_t bound) { return Utf8ToWide(std::to_string(bound)); }
+WString CEditComboBox_HFFontSize::RangeText(int32_t bound) { return Utf8ToWide(std::to_string(bound)); }
 
 void CEditComboBox_HFFontSize::ShowRangeMessage() {
   if (m_adapter == nullptr) return;
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   m_flags |= kEditComboShowingMessage;
   CCstMessage_01 message(m_dataMgr, module, m_dialog);
@@ -66,7 +66,7 @@ void CEditComboBox_HFFontSize::ShowRangeMessage() {
 
 bool CEditComboBox_HFFontSize::Validate() {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
-  std::u16string normalised;
+  WString normalised;
   if (NormaliseText(GetEditText(), normalised)) return true;
   SetEditText(m_adapter->GetText());
   ShowRangeMessage();
@@ -76,7 +76,7 @@ bool CEditComboBox_HFFontSize::Validate() {
 
 LRESULT CEditComboBox_HFFontSize::OnEditKillFocus(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
-  std::u16string normalised;
+  WString normalised;
   if (NormaliseText(GetEditText(), normalised)) {
     const bool changed = normalised != m_adapter->GetText();
     m_adapter->SetText(normalised);

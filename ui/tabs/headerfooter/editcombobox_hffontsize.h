@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/editcombobox.h"
 
 namespace Qvpf {
@@ -25,8 +26,8 @@ class CEditComboBox_HFFontSize : public CEditComboBox {
   LRESULT OnEditKillFocus(CMsgInfo& message) override;
 
   // 71-73: the text as it is stored, when it is valid; the range message.
-  virtual bool NormaliseText(const std::u16string& text, std::u16string& normalised);
-  virtual std::u16string RangeText(int32_t bound);
+  virtual bool NormaliseText(const WString& text, WString& normalised);
+  virtual WString RangeText(int32_t bound);
   virtual void ShowRangeMessage();
 
   int32_t GetMinimum() const { return m_minimum; }
@@ -34,7 +35,7 @@ class CEditComboBox_HFFontSize : public CEditComboBox {
 
  protected:
   // The length rule of the adapter.
-  bool LengthFits(const std::u16string& text);
+  bool LengthFits(const WString& text);
 
   int32_t m_minimum = 0;
   int32_t m_maximum = 0;

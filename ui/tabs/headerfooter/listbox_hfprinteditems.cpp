@@ -29,18 +29,18 @@ LRESULT CListBox_HFPrintedItems::OnCommand(CMsgInfo& message) {
   return CListBox::OnCommand(message);
 }
 
-std::u16string CListBox_HFPrintedItems::PositionText(const std::string& position) {
+WString CListBox_HFPrintedItems::PositionText(const std::string& position) {
   for (const PositionRow& row : kPositions) {
     if (position != row.option) continue;
-    std::u16string text;
+    WString text;
     if (!m_dataMgr->LoadDescriptionString(row.stringId, text)) return {};
     return FormatText(text);
   }
   return {};
 }
 
-void CListBox_HFPrintedItems::RowTexts(unsigned row, std::u16string& name, std::u16string& printed,
-                                       std::u16string& position) {
+void CListBox_HFPrintedItems::RowTexts(unsigned row, WString& name, WString& printed,
+                                       WString& position) {
   name.clear();
   printed.clear();
   position.clear();
@@ -76,7 +76,7 @@ bool CListBox_HFPrintedItems::CycleSelectedItem(CMsgInfo& message) {
 }
 
 void CListBox_HFPrintedItems::DrawItemText(DRAWITEMSTRUCT& item) {
-  std::u16string name, printed, position;
+  WString name, printed, position;
   RowTexts(item.itemID, name, printed, position);
   SetBkMode(item.hDC, TRANSPARENT);
   const LONG width = item.rcItem.right - item.rcItem.left;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/lists/listbox.h"
 
 namespace Qvpf {
@@ -23,9 +24,9 @@ class CListBox_HFPrintedItems : public CListBox {
   virtual bool CycleSelectedItem(CMsgInfo& message);
 
   // The position text of a position option; empty for any other.
-  std::u16string PositionText(const std::string& position);
+  WString PositionText(const std::string& position);
   // The three texts of row `row`.
-  void RowTexts(unsigned row, std::u16string& name, std::u16string& printed, std::u16string& position);
+  void RowTexts(unsigned row, WString& name, WString& printed, WString& position);
 };
 
 }  // namespace Qvpf

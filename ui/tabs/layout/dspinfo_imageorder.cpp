@@ -6,13 +6,13 @@
 
 namespace Qvpf {
 
-CDspInfo_ImageOrder::CDspInfo_ImageOrder(IDataMgr* dataMgr, std::u16string regularHorzName,
-                                         std::u16string converseHorzName)
+CDspInfo_ImageOrder::CDspInfo_ImageOrder(IDataMgr* dataMgr, WString regularHorzName,
+                                         WString converseHorzName)
     : CDspInfo_Select(dataMgr, nullptr),
       m_regularHorzName(std::move(regularHorzName)),
       m_converseHorzName(std::move(converseHorzName)) {}
 
-std::u16string CDspInfo_ImageOrder::GetOptionDisplayName(unsigned index) {
+WString CDspInfo_ImageOrder::GetOptionDisplayName(unsigned index) {
   if (m_dataMgr != nullptr && HasCurrentOption(m_dataMgr, "MultipleUp", "2Up")) {
     const std::string option = GetOptionName(index);
     if (option == "Regular_Horz") return m_regularHorzName;

@@ -6,20 +6,21 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
 
 class CDspInfo_ImageOrder : public CDspInfo_Select {
  public:
-  CDspInfo_ImageOrder(IDataMgr* dataMgr, std::u16string regularHorzName, std::u16string converseHorzName);
+  CDspInfo_ImageOrder(IDataMgr* dataMgr, WString regularHorzName, WString converseHorzName);
   ~CDspInfo_ImageOrder() override = default;
 
-  std::u16string GetOptionDisplayName(unsigned index) override;
+  WString GetOptionDisplayName(unsigned index) override;
 
  private:
-  std::u16string m_regularHorzName;
-  std::u16string m_converseHorzName;
+  WString m_regularHorzName;
+  WString m_converseHorzName;
 };
 
 }  // namespace Qvpf

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/layout/dspinfo_pagelayout.h"
 
 #include <vector>
@@ -26,7 +27,7 @@ bool CDspInfo_PageLayout::SetFeature(const std::string& feature) {
   m_dataMgr->GetOptionNames(m_feature, names, 0);
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     if (*it == kBooklet) continue;
-    std::u16string displayName;
+    WString displayName;
     if (!m_dataMgr->GetOptionDisplayNameString(m_feature, *it, displayName)) displayName.clear();
     AddOption(*it, displayName, kDspNormal);
   }

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/layout/imageordernames.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -5,7 +6,7 @@
 namespace Qvpf {
 
 std::unique_ptr<CDspInfo_ImageOrder> MakeImageOrderAdapter(IDataMgr* dataMgr) {
-  std::u16string leftToRight, rightToLeft;
+  WString leftToRight, rightToLeft;
   if (!dataMgr->LoadDescriptionString(kImageOrderTwoUpLeftToRightString, leftToRight)) leftToRight.clear();
   if (!dataMgr->LoadDescriptionString(kImageOrderTwoUpRightToLeftString, rightToLeft)) rightToLeft.clear();
   return std::make_unique<CDspInfo_ImageOrder>(dataMgr, leftToRight, rightToLeft);

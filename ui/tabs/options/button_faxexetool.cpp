@@ -20,11 +20,11 @@ LRESULT CButton_FaxExeTool::OnCommand(CMsgInfo& message) {
   const FaxHelperBinding* binding = m_proxy != nullptr ? m_proxy->Binding() : nullptr;
   if (message.message == WM_COMMAND && HIWORD(message.wParam) == BN_CLICKED && binding != nullptr &&
       binding->bound != 0 && m_proxy->SetHelpFile() != 0) {
-    const std::u16string folder = m_proxy->PrepareDataFolder();
+    const WString folder = m_proxy->PrepareDataFolder();
     if (!folder.empty() && binding->uiPhonebook != nullptr) {
       // The helper is handed a buffer of the platform's path length: a
       // longer path is cut there, and the copy always ends in its NUL.
-      char16_t copy[MAX_PATH] = {};
+      WCHAR copy[MAX_PATH] = {};
       const size_t length = std::min<size_t>(folder.size(), MAX_PATH - 1);
       std::copy_n(folder.begin(), length, copy);
       binding->uiPhonebook(m_dialog, copy);

@@ -87,10 +87,10 @@ void CListBox_OptionList::DrawItemText(DRAWITEMSTRUCT& item) {
   const unsigned option = m_adapter->GetOptionIndexOfVisible(item.itemID);
   const std::string listFeature = m_adapter->GetFeatureName();
   const std::string feature = m_adapter->GetOptionName(option);
-  std::u16string left;
+  WString left;
   if (!m_dataMgr->GetOptionDisplayNameString(listFeature, feature, left)) left.clear();
   left = StripAccelerator(left);
-  std::u16string right;
+  WString right;
   std::string current;
   if (SUCCEEDED(m_dataMgr->GetOptionString(feature, current)) &&
       !m_dataMgr->GetOptionDisplayNameString(feature, current, right))

@@ -8,7 +8,7 @@
 namespace Qvpf {
 
 bool CRadioButtons_BiDirectionalCommunication::IsButtonChecked(const std::string& layoutName) {
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (!m_dataMgr->GetResource(layoutName, "Resource", module, id)) return false;
   return IsDlgButtonChecked(m_dialog, static_cast<int>(id)) == BST_CHECKED;

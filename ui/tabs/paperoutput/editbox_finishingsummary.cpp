@@ -36,12 +36,12 @@ LRESULT CEditBox_FinishingSummary::OnRefresh(CMsgInfo&) {
   return 1;
 }
 
-std::u16string CEditBox_FinishingSummary::BuildSummary() {
-  std::u16string text, line;
+WString CEditBox_FinishingSummary::BuildSummary() {
+  WString text, line;
   if (SummaryOption(m_dataMgr, "JobType") == "Fax") return text;
   auto add = [&](bool made) {
     if (!made) return;
-    if (!text.empty()) text += u"\r\n";
+    if (!text.empty()) text += WSTR("\r\n");
     text += line;
   };
   add(BuildStapleLine(line));
@@ -58,51 +58,51 @@ bool CEditBox_FinishingSummary::IsMixedSizeOff() {
 }
 
 bool CEditBox_FinishingSummary::BuildPositionedLine(const std::string& feature, const std::string& offOption,
-                                                    const std::string& positionFeature, std::u16string& line) {
+                                                    const std::string& positionFeature, WString& line) {
   line.clear();
   std::string option;
   if (!ReadSummaryOption(m_dataMgr, feature, option) || option == offOption) return false;
   line = FormatText(SummaryOptionName(m_dataMgr, feature, option));
   if (IsMixedSizeOff()) {
-    const std::u16string position = ToEditLineBreaks(
+    const WString position = ToEditLineBreaks(
         FormatText(SummaryOptionName(m_dataMgr, positionFeature, SummaryOption(m_dataMgr, positionFeature))));
-    line += u":\r\n" + StripAccelerator(position);
+    line += WSTR(":\r\n") + StripAccelerator(position);
   }
   return true;
 }
 
-bool CEditBox_FinishingSummary::BuildStapleLine(std::u16string& line) {
+bool CEditBox_FinishingSummary::BuildStapleLine(WString& line) {
   std::string staple;
   ReadSummaryOption(m_dataMgr, "StapleInMenu", staple);
   return BuildPositionedLine("StapleInMenu", "Off", staple == "Staple1" ? "1Staple" : "2Staple", line);
 }
 
-bool CEditBox_FinishingSummary::BuildPunchLine(std::u16string& line) {
+bool CEditBox_FinishingSummary::BuildPunchLine(WString& line) {
   return BuildPositionedLine("PunchHoleInMenu", "None", "2Staple", line);
 }
 
-bool CEditBox_FinishingSummary::BuildFoldingLine(std::u16string& line) {
+bool CEditBox_FinishingSummary::BuildFoldingLine(WString& line) {
   line.clear();
   std::string option;
   if (!ReadSummaryOption(m_dataMgr, "FoldingType", option) || option == "Off") return false;
-  const std::u16string value = FormatText(SummaryOptionName(m_dataMgr, "FoldingType", option));
-  line = FormatText(SummaryFeatureName(m_dataMgr, FoldingLabelFeature(option))) + u": " + StripAccelerator(value);
+  const WString value = FormatText(SummaryOptionName(m_dataMgr, "FoldingType", option));
+  line = FormatText(SummaryFeatureName(m_dataMgr, FoldingLabelFeature(option))) + WSTR(": ") + StripAccelerator(value);
   return true;
 }
 
-bool CEditBox_FinishingSummary::BuildZFoldLine(std::u16string& line) {
+bool CEditBox_FinishingSummary::BuildZFoldLine(WString& line) {
   line.clear();
   std::string option;
   if (!ReadSummaryOption(m_dataMgr, "ZFoldHalfSheet", option) || option == "Off") return false;
   line = StripAccelerator(FormatText(SummaryFeatureName(m_dataMgr, "ZFoldHalfSheet")));
   if (IsMixedSizeOff()) {
     const std::string orientation = SummaryOption(m_dataMgr, "ZFoldHalfSheetOrientation");
-    line += u": " + StripAccelerator(FormatText(SummaryOptionName(m_dataMgr, "ZFoldHalfSheetOrientation", orientation)));
+    line += WSTR(": ") + StripAccelerator(FormatText(SummaryOptionName(m_dataMgr, "ZFoldHalfSheetOrientation", orientation)));
   }
   return true;
 }
 
-bool CEditBox_FinishingSummary::BuildCollateLine(std::u16string& line) {
+bool CEditBox_FinishingSummary::BuildCollateLine(WString& line) {
   line = FormatText(SummaryOptionName(m_dataMgr, "Collate", SummaryOption(m_dataMgr, "Collate")));
   return true;
 }

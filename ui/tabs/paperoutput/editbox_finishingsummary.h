@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox_summary.h"
 
 namespace Qvpf {
@@ -21,21 +22,21 @@ class CEditBox_FinishingSummary : public CEditBox_Summary {
   std::string GetMenuName() override;
 
   // The whole text, lines joined with CR LF; empty for a fax.
-  std::u16string BuildSummary();
+  WString BuildSummary();
 
   // Each clears `line` and answers whether it made one.
-  bool BuildStapleLine(std::u16string& line);
-  bool BuildPunchLine(std::u16string& line);
-  bool BuildFoldingLine(std::u16string& line);
-  bool BuildZFoldLine(std::u16string& line);
-  bool BuildCollateLine(std::u16string& line);
+  bool BuildStapleLine(WString& line);
+  bool BuildPunchLine(WString& line);
+  bool BuildFoldingLine(WString& line);
+  bool BuildZFoldLine(WString& line);
+  bool BuildCollateLine(WString& line);
 
  private:
   // The staple and punch lines: the option of `feature` (none for a failed
   // read or `offOption`), then, without mixed sizes, the position of
   // `positionFeature` on a line of its own.
   bool BuildPositionedLine(const std::string& feature, const std::string& offOption,
-                           const std::string& positionFeature, std::u16string& line);
+                           const std::string& positionFeature, WString& line);
   // "EnableMixSizePrint" read and "False".
   bool IsMixedSizeOff();
 };

@@ -28,7 +28,7 @@ constexpr UINT kTransparencyAuto = 3044;
 
 bool IsAutoTray(const std::string& tray) { return tray == kAutoTray || tray == kAutoTypeColorTray; }
 
-void AppendLine(std::u16string& text, const std::u16string& line) { text += u"\r\n" + line; }
+void AppendLine(WString& text, const WString& line) { text += WSTR("\r\n") + line; }
 
 }  // namespace
 
@@ -36,12 +36,12 @@ CEditBox_PaperSummary::CEditBox_PaperSummary(CSystemUIInfo* owner, IDataMgr* dat
                                              const std::string& name)
     : CEditBox_Summary(owner, dataMgr, dialog, name), m_trays(CreateDspInfo(dataMgr, "InputBin", nullptr)) {}
 
-std::u16string CEditBox_PaperSummary::Label(const std::u16string& text) { return StripAccelerator(FormatText(text)); }
-std::u16string CEditBox_PaperSummary::Shown(const std::u16string& text) { return FormatText(text); }
+WString CEditBox_PaperSummary::Label(const WString& text) { return StripAccelerator(FormatText(text)); }
+WString CEditBox_PaperSummary::Shown(const WString& text) { return FormatText(text); }
 
-std::u16string CEditBox_PaperSummary::ShownPaperType(const std::string& feature) {
+WString CEditBox_PaperSummary::ShownPaperType(const std::string& feature) {
   const std::string option = SummaryOption(m_dataMgr, feature);
-  std::u16string text = Shown(SummaryOptionName(m_dataMgr, feature, option));
+  WString text = Shown(SummaryOptionName(m_dataMgr, feature, option));
   AppendTabNumber(m_dataMgr, option, text);
   return text;
 }
@@ -53,8 +53,8 @@ LRESULT CEditBox_PaperSummary::OnRefresh(CMsgInfo&) {
   return 1;
 }
 
-std::u16string CEditBox_PaperSummary::BuildSummary() {
-  std::u16string text, line;
+WString CEditBox_PaperSummary::BuildSummary() {
+  WString text, line;
   if (BuildFeatureLine("PaperSize", line)) text = line;
   // A fax names only its paper size.
   if (SummaryOption(m_dataMgr, "JobType") == "Fax") return text;
@@ -69,7 +69,7 @@ std::u16string CEditBox_PaperSummary::BuildSummary() {
   return text;
 }
 
-bool CEditBox_PaperSummary::BuildFeatureLine(const std::string& feature, std::u16string& line) {
+bool CEditBox_PaperSummary::BuildFeatureLine(const std::string& feature, WString& line) {
   line.clear();
   const std::string tray = SummaryOption(m_dataMgr, "InputBin");
   const bool printer = SummaryOption(m_dataMgr, "pfsst_DeviceType") == "Printer";
@@ -78,91 +78,91 @@ bool CEditBox_PaperSummary::BuildFeatureLine(const std::string& feature, std::u1
   if (feature == "PaperColor" && !IsAutoTray(tray)) return false;
   if (feature == "PaperType" && ((!IsAutoTray(tray) && !printer) || (tray == kBypassTray && printer))) return false;
   const std::string option = SummaryOption(m_dataMgr, feature);
-  std::u16string value = Shown(SummaryOptionName(m_dataMgr, feature, option));
+  WString value = Shown(SummaryOptionName(m_dataMgr, feature, option));
   if (feature == "PaperType") AppendTabNumber(m_dataMgr, option, value);
-  line = Label(SummaryFeatureName(m_dataMgr, feature)) + u": " + value;
+  line = Label(SummaryFeatureName(m_dataMgr, feature)) + WSTR(": ") + value;
   return true;
 }
 
-bool CEditBox_PaperSummary::BuildMixedSizeLine(std::u16string& line) {
+bool CEditBox_PaperSummary::BuildMixedSizeLine(WString& line) {
   line.clear();
   if (SummaryOption(m_dataMgr, "EnableMixSizePrint") != "True") return false;
-  std::u16string label;
+  WString label;
   if (!m_dataMgr->LoadDescriptionString(kMixedSizeLabel, label)) label.clear();
-  line = Label(label) + u": ";
+  line = Label(label) + WSTR(": ");
   std::string partner;
   if (GetMixedSizePartnerPaper(SummaryOption(m_dataMgr, "PaperSize"), partner))
     line += Shown(SummaryOptionName(m_dataMgr, "PaperSize", partner));
   return true;
 }
 
-void CEditBox_PaperSummary::AppendBracketedTrayPaper(const std::string& tray, std::u16string& line) {
-  std::u16string paper;
+void CEditBox_PaperSummary::AppendBracketedTrayPaper(const std::string& tray, WString& line) {
+  WString paper;
   if (!BuildTrayPaperText(tray, paper)) return;
   line += SummaryFeatureName(m_dataMgr, "Parentheses_Left") + paper + SummaryFeatureName(m_dataMgr, "Parentheses_Right");
 }
 
-bool CEditBox_PaperSummary::BuildTrayLine(std::u16string& line) {
+bool CEditBox_PaperSummary::BuildTrayLine(WString& line) {
   line.clear();
   const std::string tray = SummaryOption(m_dataMgr, "InputBin");
   if (IsAutoTray(tray)) return false;
   if (tray == kBypassTray) {
     const bool ps = SummaryOption(m_dataMgr, "PDLKind") == "PS";
-    line = SummaryOptionName(m_dataMgr, "InputBin", kBypassTray) + u", " +
+    line = SummaryOptionName(m_dataMgr, "InputBin", kBypassTray) + WSTR(", ") +
            ShownPaperType(ps ? "PaperType" : "BypassPaperType");
     return true;
   }
-  std::u16string label;
+  WString label;
   if (!m_dataMgr->LoadDescriptionString(kTrayLabel, label)) label.clear();
-  line = Label(label) + u": " + SummaryOptionName(m_dataMgr, "InputBin", tray);
+  line = Label(label) + WSTR(": ") + SummaryOptionName(m_dataMgr, "InputBin", tray);
   AppendBracketedTrayPaper(tray, line);
   return true;
 }
 
 bool CEditBox_PaperSummary::BuildSpecialPaperLine(const std::string& switchFeature, const std::string& trayFeature,
-                                                  UINT labelString, std::u16string& line) {
+                                                  UINT labelString, WString& line) {
   line.clear();
   std::string on;
   if (!ReadSummaryOption(m_dataMgr, switchFeature, on) || on == "Off") return false;
-  std::u16string label;
+  WString label;
   if (!m_dataMgr->LoadDescriptionString(labelString, label)) label.clear();
   const std::string tray = SummaryOption(m_dataMgr, trayFeature);
-  line = Label(label) + u": " + Shown(SummaryOptionName(m_dataMgr, trayFeature, tray));
+  line = Label(label) + WSTR(": ") + Shown(SummaryOptionName(m_dataMgr, trayFeature, tray));
   if (tray == kBypassTray) {
-    line += u", " + ShownPaperType("BypassPaperType");
+    line += WSTR(", ") + ShownPaperType("BypassPaperType");
   } else if (tray == "Interposer") {
     if (SummaryOption(m_dataMgr, "InterposerPaperType") == "TabStock")
-      line += u", " + Shown(SummaryOptionName(m_dataMgr, "InterposerPaperType", "TabStock"));
+      line += WSTR(", ") + Shown(SummaryOptionName(m_dataMgr, "InterposerPaperType", "TabStock"));
   } else {
     AppendBracketedTrayPaper(tray, line);
   }
   return true;
 }
 
-bool CEditBox_PaperSummary::BuildTransparencyLine(std::u16string& line) {
+bool CEditBox_PaperSummary::BuildTransparencyLine(WString& line) {
   line.clear();
   // An unreadable switch is not "None": the line is shown.
   if (SummaryOption(m_dataMgr, "SeparatorOptions") == "None") return false;
-  std::u16string label;
+  WString label;
   if (!m_dataMgr->LoadDescriptionString(kTransparencyLabel, label)) label.clear();
-  line = Label(label) + u": ";
+  line = Label(label) + WSTR(": ");
   const std::string tray = SummaryOption(m_dataMgr, "OHPPaperTray");
   if (tray == kAutoTray) {
-    std::u16string automatic;
+    WString automatic;
     if (m_dataMgr->LoadDescriptionString(kTransparencyAuto, automatic)) line += automatic;
     return true;
   }
   line += Shown(SummaryOptionName(m_dataMgr, "OHPPaperTray", tray));
   if (tray == kBypassTray) {
     const bool ps = SummaryOption(m_dataMgr, "PDLKind") == "PS";
-    line += u", " + ShownPaperType(ps ? "OHPPaperType" : "BypassPaperType");
+    line += WSTR(", ") + ShownPaperType(ps ? "OHPPaperType" : "BypassPaperType");
   } else {
     AppendBracketedTrayPaper(tray, line);
   }
   return true;
 }
 
-bool CEditBox_PaperSummary::BuildTrayPaperText(const std::string& tray, std::u16string& text) {
+bool CEditBox_PaperSummary::BuildTrayPaperText(const std::string& tray, WString& text) {
   text.clear();
   // Without bidirectional communication the printer's reports are not
   // shown.
@@ -175,10 +175,10 @@ bool CEditBox_PaperSummary::BuildTrayPaperText(const std::string& tray, std::u16
   m_trays->Refresh("InputBin");
   std::string number;
   if (!GetTrayKeyNumber(m_dataMgr, m_trays.get(), position, number)) return false;
-  std::u16string piece;
+  WString piece;
   auto join = [&](bool made) {
     if (!made || piece.empty()) return;
-    if (!text.empty()) text += u", ";
+    if (!text.empty()) text += WSTR(", ");
     text += piece;
   };
   join(TrayPaperSizeText("PaperSize_Tray" + number, piece));
@@ -187,18 +187,18 @@ bool CEditBox_PaperSummary::BuildTrayPaperText(const std::string& tray, std::u16
   return !text.empty();
 }
 
-bool CEditBox_PaperSummary::TrayPaperSizeText(const std::string& key, std::u16string& text) {
+bool CEditBox_PaperSummary::TrayPaperSizeText(const std::string& key, WString& text) {
   text.clear();
   const std::string value = SummaryOption(m_dataMgr, key);
   if (value.rfind(kSizePrefix, 0) == 0) return FormatTrayPaperDimension(value, text, m_dataMgr);
-  std::u16string name;
-  if (!m_dataMgr->GetOptionDisplayNameString("PaperSize", value, name) || name == u"unknown") return false;
+  WString name;
+  if (!m_dataMgr->GetOptionDisplayNameString("PaperSize", value, name) || name == WSTR("unknown")) return false;
   StripBracketedText(name, kPaperSizeBracketString, m_dataMgr);
   text = name;
   return true;
 }
 
-bool CEditBox_PaperSummary::TrayPaperTypeText(const std::string& key, std::u16string& text) {
+bool CEditBox_PaperSummary::TrayPaperTypeText(const std::string& key, WString& text) {
   if (!GetTrayPaperTypeText(key, text, m_dataMgr)) return false;
   // A tab paper's name is the description's, never a custom one, so its
   // number follows it.
@@ -206,7 +206,7 @@ bool CEditBox_PaperSummary::TrayPaperTypeText(const std::string& key, std::u16st
   return true;
 }
 
-bool CEditBox_PaperSummary::TrayPaperColorText(const std::string& key, std::u16string& text) {
+bool CEditBox_PaperSummary::TrayPaperColorText(const std::string& key, WString& text) {
   return GetTrayPaperColorText(key, text, m_dataMgr);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox_summary.h"
 
 namespace Qvpf {
@@ -24,33 +25,33 @@ class CEditBox_PaperSummary : public CEditBox_Summary {
   std::string GetMenuName() override;
 
   // The whole text, lines joined with CR LF.
-  std::u16string BuildSummary();
+  WString BuildSummary();
 
   // Each clears `line` and answers whether it made one.
-  bool BuildFeatureLine(const std::string& feature, std::u16string& line);
-  bool BuildMixedSizeLine(std::u16string& line);
-  bool BuildTrayLine(std::u16string& line);
+  bool BuildFeatureLine(const std::string& feature, WString& line);
+  bool BuildMixedSizeLine(WString& line);
+  bool BuildTrayLine(WString& line);
   bool BuildSpecialPaperLine(const std::string& switchFeature, const std::string& trayFeature, UINT labelString,
-                             std::u16string& line);
-  bool BuildTransparencyLine(std::u16string& line);
+                             WString& line);
+  bool BuildTransparencyLine(WString& line);
   // The paper the printer reports in a tray (size, colour, type), shown
   // only while bidirectional communication is on.
-  bool BuildTrayPaperText(const std::string& tray, std::u16string& text);
-  bool TrayPaperSizeText(const std::string& key, std::u16string& text);
-  bool TrayPaperTypeText(const std::string& key, std::u16string& text);
-  bool TrayPaperColorText(const std::string& key, std::u16string& text);
+  bool BuildTrayPaperText(const std::string& tray, WString& text);
+  bool TrayPaperSizeText(const std::string& key, WString& text);
+  bool TrayPaperTypeText(const std::string& key, WString& text);
+  bool TrayPaperColorText(const std::string& key, WString& text);
 
  private:
   // The control's variant of a text without (Label) and with (Shown) its
   // accelerator marks.
-  std::u16string Label(const std::u16string& text);
-  std::u16string Shown(const std::u16string& text);
+  WString Label(const WString& text);
+  WString Shown(const WString& text);
   // The display name of the current option of `feature`, shown, with the
   // tab number of a tab paper.
-  std::u16string ShownPaperType(const std::string& feature);
+  WString ShownPaperType(const std::string& feature);
   // The tray's reported paper between the bracket pseudo-features, or
   // nothing.
-  void AppendBracketedTrayPaper(const std::string& tray, std::u16string& line);
+  void AppendBracketedTrayPaper(const std::string& tray, WString& line);
 
   std::unique_ptr<CDspInfo> m_trays;
 };

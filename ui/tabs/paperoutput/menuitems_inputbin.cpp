@@ -4,31 +4,31 @@
 
 namespace Qvpf {
 
-std::u16string CMenuItems_InputBin::GetOptionText(unsigned optionIndex) {
+WString CMenuItems_InputBin::GetOptionText(unsigned optionIndex) {
   if (m_adapter == nullptr) return {};
   const std::string tray = m_adapter->GetOptionName(optionIndex);
   // The trays without a number of their own report nothing.
   if (tray == "Auto" || tray == "Auto_Type_Color" || tray == "Bypass") return m_adapter->GetOptionDisplayName(optionIndex);
-  std::u16string text;
+  WString text;
   BuildTrayItemText(optionIndex, text);
   return text;
 }
 
-void CMenuItems_InputBin::BuildTrayItemText(unsigned optionIndex, std::u16string& text) {
+void CMenuItems_InputBin::BuildTrayItemText(unsigned optionIndex, WString& text) {
   text = FormatText(m_adapter->GetOptionDisplayName(optionIndex));
   std::string number;
   if (!GetTrayKeyNumber(m_dataMgr, m_adapter.get(), optionIndex, number)) return;
-  std::u16string pieces, piece;
+  WString pieces, piece;
   auto join = [&](bool made) {
     if (!made || piece.empty()) return;
-    if (!pieces.empty()) pieces += u", ";
+    if (!pieces.empty()) pieces += WSTR(", ");
     pieces += piece;
   };
   join(GetTrayPaperSizeText("PaperSize_Tray" + number, piece, m_dataMgr));
   join(GetTrayFeedDirectionText("PaperDirection_Tray" + number, piece, m_dataMgr));
   join(GetTrayPaperTypeText("PaperType_Tray" + number, piece, m_dataMgr));
   join(GetTrayPaperColorText("PaperColor_Tray" + number, piece, m_dataMgr));
-  if (!pieces.empty()) text += u" - " + pieces;
+  if (!pieces.empty()) text += WSTR(" - ") + pieces;
 }
 
 }  // namespace Qvpf

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuitems.h"
 
 namespace Qvpf {
@@ -14,8 +15,8 @@ class CMenuItems_InputBin : public CMenuItems {
  public:
   using CMenuItems::CMenuItems;
 
-  std::u16string GetOptionText(unsigned optionIndex) override;
-  void BuildTrayItemText(unsigned optionIndex, std::u16string& text);
+  WString GetOptionText(unsigned optionIndex) override;
+  void BuildTrayItemText(unsigned optionIndex, WString& text);
 };
 
 }  // namespace Qvpf

@@ -15,7 +15,7 @@ constexpr size_t kItemTextCapacity = 256;
 
 }  // namespace
 
-std::u16string CMenuItems_PaperSize::GetOptionText(unsigned optionIndex) {
+WString CMenuItems_PaperSize::GetOptionText(unsigned optionIndex) {
   if (m_adapter == nullptr) return {};
   if (m_adapter->GetOptionName(optionIndex) != kCustomSize) return m_adapter->GetOptionDisplayName(optionIndex);
   int32_t width = 0, length = 0;

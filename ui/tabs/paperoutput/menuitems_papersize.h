@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuitems.h"
 
 namespace Qvpf {
@@ -16,7 +17,7 @@ class CMenuItems_PaperSize : public CMenuItems {
   using CMenuItems::CMenuItems;
 
   bool HandleCommand(WORD commandId) override;
-  std::u16string GetOptionText(unsigned optionIndex) override;
+  WString GetOptionText(unsigned optionIndex) override;
   // True once: after the first standard size (form type 0) whose next
   // shown size is a form of type 1, 2 or 3.
   bool HasSeparatorAfter(unsigned optionIndex) override;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class IDataMgr;
@@ -31,6 +33,6 @@ bool GetNoFinisherLayoutShift(IDataMgr* dataMgr, NoFinisherLayoutShift& shift);
 // The decimal integer at the start of a text: leading blanks and one sign
 // allowed, reading stops at the first other character; 0 when there is
 // no number. A value beyond 32 bits is held at the nearest limit.
-int32_t LeadingDecimal(const std::u16string& text);
+int32_t LeadingDecimal(const WString& text);
 
 }  // namespace Qvpf

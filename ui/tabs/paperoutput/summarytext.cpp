@@ -23,19 +23,19 @@ std::string SummaryOption(IDataMgr* dataMgr, const std::string& feature) {
   return option;
 }
 
-std::u16string SummaryFeatureName(IDataMgr* dataMgr, const std::string& feature) {
-  std::u16string name;
+WString SummaryFeatureName(IDataMgr* dataMgr, const std::string& feature) {
+  WString name;
   if (dataMgr == nullptr || !dataMgr->GetFeatureDisplayNameString(feature, name)) name.clear();
   return name;
 }
 
-std::u16string SummaryOptionName(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
-  std::u16string name;
+WString SummaryOptionName(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
+  WString name;
   if (dataMgr == nullptr || !dataMgr->GetOptionDisplayNameString(feature, option, name)) name.clear();
   return name;
 }
 
-void AppendTabNumber(IDataMgr* dataMgr, const std::string& option, std::u16string& text) {
+void AppendTabNumber(IDataMgr* dataMgr, const std::string& option, WString& text) {
   if (option != "Tab1" && option != "Tab2" && option != "Tab3" && option != "Tab4") return;
   int32_t number = 0;
   if (FAILED(dataMgr->GetOptionInt("NumberInSequence", number))) number = 0;
@@ -44,7 +44,7 @@ void AppendTabNumber(IDataMgr* dataMgr, const std::string& option, std::u16strin
 }
 
 std::string SummaryMenuName(IDataMgr* dataMgr, HWND dialog, const std::string& button, const std::string& menu) {
-  std::u16string module;
+  WString module;
   UINT id = 0;
   bool found = false;
   try {

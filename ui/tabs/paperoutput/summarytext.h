@@ -16,12 +16,12 @@ bool ReadSummaryOption(IDataMgr* dataMgr, const std::string& feature, std::strin
 // The current option, empty when it cannot be read.
 std::string SummaryOption(IDataMgr* dataMgr, const std::string& feature);
 // Display names; empty when the look-up fails.
-std::u16string SummaryFeatureName(IDataMgr* dataMgr, const std::string& feature);
-std::u16string SummaryOptionName(IDataMgr* dataMgr, const std::string& feature, const std::string& option);
+WString SummaryFeatureName(IDataMgr* dataMgr, const std::string& feature);
+WString SummaryOptionName(IDataMgr* dataMgr, const std::string& feature, const std::string& option);
 // A tab paper ("Tab1" to "Tab4") shows its place in the sequence,
 // "NumberInSequence", between the two bracket pseudo-features; any other
 // option adds nothing.
-void AppendTabNumber(IDataMgr* dataMgr, const std::string& option, std::u16string& text);
+void AppendTabNumber(IDataMgr* dataMgr, const std::string& option, WString& text);
 // `menu` while the button's window is enabled, empty while it is disabled;
 // `menu` too when the button's node has no item id or the layout lacks it
 // (the layout is outside input, and a summary box without its button

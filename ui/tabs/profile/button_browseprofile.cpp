@@ -12,8 +12,8 @@ namespace {
 // Hide read-only, path must exist, file must exist.
 constexpr DWORD kBrowseFlags = 0x1804;
 
-std::u16string DescriptionString(IDataMgr* dataMgr, UINT id) {
-  std::u16string text;
+WString DescriptionString(IDataMgr* dataMgr, UINT id) {
+  WString text;
   if (!dataMgr->LoadDescriptionString(id, text)) text.clear();
   return text;
 }
@@ -34,12 +34,12 @@ LRESULT CButton_BrowseProFile::OnCommand(CMsgInfo& message) {
   return 1;
 }
 
-std::u16string CButton_BrowseProFile::ColourFolder() {
+WString CButton_BrowseProFile::ColourFolder() {
   WCHAR system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
   // A directory longer than the buffer is not in it: no folder then.
   if (length == 0 || length >= MAX_PATH) return {};
-  return std::u16string(system, length) + u"\\Spool\\Drivers\\Color";
+  return WString(system, length) + WSTR("\\Spool\\Drivers\\Color");
 }
 
 bool CButton_BrowseProFile::Browse() {
@@ -47,19 +47,19 @@ bool CButton_BrowseProFile::Browse() {
   if (profile == nullptr) return false;
   CCommOpenFileDlg dialog(m_controlWindow, m_dataMgr);
   dialog.SetFlags(kBrowseFlags);
-  const std::u16string profiles = DescriptionString(m_dataMgr, 20377);
-  const std::u16string everything = DescriptionString(m_dataMgr, 20378);
+  const WString profiles = DescriptionString(m_dataMgr, 20377);
+  const WString everything = DescriptionString(m_dataMgr, 20378);
   dialog.AddFilter(FilterNameFrom(DescriptionString(m_dataMgr, 20375), profiles), profiles);
   dialog.AddFilter(FilterNameFrom(DescriptionString(m_dataMgr, 20376), everything), everything);
   dialog.SetInitialDir(ColourFolder());
-  std::u16string title;
+  WString title;
   if (!m_dataMgr->GetFeatureDisplayNameString("ProFileBrowseTitle", title)) title.clear();
   dialog.SetTitle(title);
   for (;;) {
-    std::u16string folder;
-    std::u16string fileName;
+    WString folder;
+    WString fileName;
     if (!dialog.Show(folder, fileName)) return false;
-    const std::u16string path = folder + fileName;
+    const WString path = folder + fileName;
     const int32_t result = CheckProfilePath(m_dataMgr, profile->path, path);
     if (IsProfileAccepted(result)) {
       m_dataMgr->SetOptionWide(profile->path, path);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -22,7 +23,7 @@ class CButton_BrowseProFile : public CButton {
 
   // The system directory's "\Spool\Drivers\Color", empty when the system
   // directory cannot be read.
-  static std::u16string ColourFolder();
+  static WString ColourFolder();
 };
 
 }  // namespace Qvpf

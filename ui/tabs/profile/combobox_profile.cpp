@@ -17,7 +17,7 @@ bool CComboBox_ProFile::Initialize(CToolTip* toolTip) {
   return true;
 }
 
-std::u16string CComboBox_ProFile::ItemText(LRESULT index) {
+WString CComboBox_ProFile::ItemText(LRESULT index) {
   if (index < 0) return {};
   const LRESULT length = SendMessageW(m_controlWindow, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length <= 0) return {};
@@ -25,13 +25,13 @@ std::u16string CComboBox_ProFile::ItemText(LRESULT index) {
   const LRESULT copied =
       SendMessageW(m_controlWindow, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data()));
   if (copied <= 0) return {};
-  return std::u16string(buffer.data(), std::min<size_t>(static_cast<size_t>(copied), static_cast<size_t>(length)));
+  return WString(buffer.data(), std::min<size_t>(static_cast<size_t>(copied), static_cast<size_t>(length)));
 }
 
-void CComboBox_ProFile::Refill(const std::u16string& fileName) {
+void CComboBox_ProFile::Refill(const WString& fileName) {
   SendMessageW(m_controlWindow, CB_RESETCONTENT, 0, 0);
   int widest = 0;
-  auto add = [&](const std::u16string& text) {
+  auto add = [&](const WString& text) {
     SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     widest = std::max(widest, MeasureText(text));
   };
@@ -40,8 +40,8 @@ void CComboBox_ProFile::Refill(const std::u16string& fileName) {
     if (m_adapter->GetOptionState(i) == kDspHidden) continue;
     // The description model names an option without "*Name:" "unknown":
     // such an option (the picked file's) has no item of its own.
-    const std::u16string name = m_adapter->GetOptionDisplayName(i);
-    if (name.empty() || name == u"unknown") continue;
+    const WString name = m_adapter->GetOptionDisplayName(i);
+    if (name.empty() || name == WSTR("unknown")) continue;
     add(StripAccelerator(FormatText(name)));
   }
   if (!fileName.empty()) add(fileName);
@@ -55,7 +55,7 @@ void CComboBox_ProFile::Update(uint32_t flags, bool valueChanged) {
     CCtrlBase::Update(flags, valueChanged);
     return;
   }
-  const std::u16string fileName = GetProfileFileName(m_dataMgr, GetFeatureName());
+  const WString fileName = GetProfileFileName(m_dataMgr, GetFeatureName());
   if (HasCurrentOption(m_dataMgr, GetFeatureName(), kProfileFileOption)) {
     const LRESULT selected = SendMessageW(m_controlWindow, CB_GETCURSEL, 0, 0);
     if (selected >= 0 && ItemText(selected) != fileName) flags |= kChangeBinding;
@@ -69,7 +69,7 @@ void CComboBox_ProFile::Update(uint32_t flags, bool valueChanged) {
   UpdateToolTipText();
 }
 
-void CComboBox_ProFile::GetFeatureText(std::u16string& text) {
+void CComboBox_ProFile::GetFeatureText(WString& text) {
   if (HasCurrentOption(m_dataMgr, GetFeatureName(), kProfileFileOption)) {
     text = GetProfileFileName(m_dataMgr, GetFeatureName());
     return;
@@ -79,7 +79,7 @@ void CComboBox_ProFile::GetFeatureText(std::u16string& text) {
 
 void CComboBox_ProFile::DrawItemText(DRAWITEMSTRUCT& item) {
   SetBkMode(item.hDC, TRANSPARENT);
-  const std::u16string text = ItemText(static_cast<LRESULT>(static_cast<int>(item.itemID)));
+  const WString text = ItemText(static_cast<LRESULT>(static_cast<int>(item.itemID)));
   GetIconColumnWidth(item);
   DrawTextW(item.hDC, text.c_str(), -1, &item.rcItem, DT_VCENTER | DT_SINGLELINE);
 }

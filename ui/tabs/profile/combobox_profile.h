@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/combobox.h"
 #include "ui/tabs/profile/csthandler_profile.h"
 
@@ -26,15 +27,15 @@ class CComboBox_ProFile : public CComboBox {
   // base's reasons; the selection follows the current option.
   void Update(uint32_t flags, bool valueChanged) override;
   // "FileName": the file's name; any other option its display name.
-  void GetFeatureText(std::u16string& text) override;
+  void GetFeatureText(WString& text) override;
   // The item's own text: the file's item has no option text to draw.
   void DrawItemText(DRAWITEMSTRUCT& item) override;
 
  private:
   // The options with a display name, then `fileName` when it is not empty.
-  void Refill(const std::u16string& fileName);
+  void Refill(const WString& fileName);
   // The text of list item `index`; empty when there is none.
-  std::u16string ItemText(LRESULT index);
+  WString ItemText(LRESULT index);
 
   std::unique_ptr<CCstHandler_ProFile_ComboBox> m_handler;
 };

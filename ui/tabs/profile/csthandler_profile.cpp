@@ -34,7 +34,7 @@ bool CCstHandler_ProFile::ResolveChange(const void* reserved, int32_t reservedVa
                                         const std::string& option, CFinalSolutionsInfo& solutions) {
   if (!m_dataMgr->ResolveChangeWithLayoutRules(reserved, reservedValue, feature, option, solutions)) return false;
   for (const ProfileFeatures* profile : kProfiles) {
-    const std::u16string path = GetProfilePath(m_dataMgr, *profile);
+    const WString path = GetProfilePath(m_dataMgr, *profile);
     const int32_t result = CheckFor(*profile, feature, option);
     if (result == 0) continue;
     m_dataMgr->SetOptionString(profile->path, "");
@@ -48,7 +48,7 @@ bool CCstHandler_ProFile::ResolveChange(const void* reserved, int32_t reservedVa
 }
 
 int32_t CCstHandler_ProFile::CheckPickedFile(const ProfileFeatures& profile) {
-  const std::u16string path = GetProfilePath(m_dataMgr, profile);
+  const WString path = GetProfilePath(m_dataMgr, profile);
   if (path.empty()) return 0;
   const int32_t result = CheckProfilePath(m_dataMgr, profile.path, path);
   return IsProfileAccepted(result) ? 0 : result;

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/profile/dlgprofilesettings.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -19,7 +20,7 @@ LRESULT CDlgProFileSettings::OnSetActive() {
 void CDlgProFileSettings::RecheckProfiles() {
   if (m_dataMgr == nullptr || !HasCurrentOption(m_dataMgr, "ProFileSettings", "ICCFile")) return;
   for (const ProfileFeatures* profile : {&kMonitorProfile, &kInputImageProfile}) {
-    const std::u16string path = GetProfilePath(m_dataMgr, *profile);
+    const WString path = GetProfilePath(m_dataMgr, *profile);
     if (path.empty() || !HasCurrentOption(m_dataMgr, profile->profile, kProfileFileOption)) continue;
     const int32_t result = CheckProfilePath(m_dataMgr, profile->path, path);
     if (IsProfileAccepted(result)) continue;

@@ -43,7 +43,7 @@ const ProfileFeatures* FindProfile(const std::string& feature) {
   return nullptr;
 }
 
-CCommCheckICCProFile::CCommCheckICCProFile(IDataMgr* dataMgr, std::string pathFeature, std::u16string path)
+CCommCheckICCProFile::CCommCheckICCProFile(IDataMgr* dataMgr, std::string pathFeature, WString path)
     : m_pathFeature(std::move(pathFeature)),
       m_path(std::move(path)),
       m_manager(dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr) {}
@@ -90,36 +90,36 @@ bool CCommCheckICCProFile::Check() {
   return IsProfileAccepted(m_result);
 }
 
-std::u16string GetProfilePath(IDataMgr* dataMgr, const ProfileFeatures& profile) {
-  std::u16string path;
+WString GetProfilePath(IDataMgr* dataMgr, const ProfileFeatures& profile) {
+  WString path;
   if (FAILED(dataMgr->GetOptionWide(profile.path, path))) path.clear();
   return path;
 }
 
-int32_t CheckProfilePath(IDataMgr* dataMgr, const char* pathFeature, const std::u16string& path) {
+int32_t CheckProfilePath(IDataMgr* dataMgr, const char* pathFeature, const WString& path) {
   CCommCheckICCProFile check(dataMgr, pathFeature, path);
   check.Check();
   return check.GetResult();
 }
 
-void ShowProfileError(IDataMgr* dataMgr, HWND owner, const std::u16string& path, int32_t result) {
+void ShowProfileError(IDataMgr* dataMgr, HWND owner, const WString& path, int32_t result) {
   // A path without a backslash is still cleared and its choice reset, so
   // the user is told, with the whole path as the name.
-  const size_t slash = path.rfind(u'\\');
-  const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
-  std::u16string module;
+  const size_t slash = path.rfind(WCH('\\'));
+  const WString name = slash == WString::npos ? path : path.substr(slash + 1);
+  WString module;
   if (!dataMgr->QueryResourceOption("String", module)) module.clear();
   const ProfileMessage texts = MessageOf(result);
   CCstMessage_10 message(dataMgr, module, owner, name, MB_ICONWARNING | MB_OK);
   message.ShowWithArgs(texts.caption, texts.text);
 }
 
-std::u16string GetProfileFileName(IDataMgr* dataMgr, const std::string& profileFeature) {
+WString GetProfileFileName(IDataMgr* dataMgr, const std::string& profileFeature) {
   const ProfileFeatures* profile = FindProfile(profileFeature);
   if (profile == nullptr || profileFeature != profile->profile) return {};
-  const std::u16string path = GetProfilePath(dataMgr, *profile);
-  const size_t slash = path.rfind(u'\\');
-  if (slash == std::u16string::npos) return {};
+  const WString path = GetProfilePath(dataMgr, *profile);
+  const size_t slash = path.rfind(WCH('\\'));
+  if (slash == WString::npos) return {};
   return path.substr(slash + 1);
 }
 

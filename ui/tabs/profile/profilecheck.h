@@ -55,7 +55,7 @@ const ProfileFeatures* FindProfile(const std::string& feature);
 class CCommCheckICCProFile {
  public:
   // `pathFeature` gives the longest path allowed ("*MaxLength:").
-  CCommCheckICCProFile(IDataMgr* dataMgr, std::string pathFeature, std::u16string path);
+  CCommCheckICCProFile(IDataMgr* dataMgr, std::string pathFeature, WString path);
   virtual ~CCommCheckICCProFile() = default;
 
   // True for an accepted profile (codes 1 and 2); the code tells why not.
@@ -67,25 +67,25 @@ class CCommCheckICCProFile {
   int32_t CheckHeader(const unsigned char (&header)[kProfileHeaderSize]);
 
   std::string m_pathFeature;
-  std::u16string m_path;
+  WString m_path;
   IDeviceModelMgr* m_manager;
   int32_t m_result = 0;
 };
 
 // The path of the profile's path feature, empty when it cannot be read.
-std::u16string GetProfilePath(IDataMgr* dataMgr, const ProfileFeatures& profile);
+WString GetProfilePath(IDataMgr* dataMgr, const ProfileFeatures& profile);
 
 // Runs the check of a path with its path feature.
-int32_t CheckProfilePath(IDataMgr* dataMgr, const char* pathFeature, const std::u16string& path);
+int32_t CheckProfilePath(IDataMgr* dataMgr, const char* pathFeature, const WString& path);
 
 // The message of a failed check (warning, OK) owned by `owner`, with the
 // file name (the path after its last backslash, or the whole path when it
 // has none) as its insert.
-void ShowProfileError(IDataMgr* dataMgr, HWND owner, const std::u16string& path, int32_t result);
+void ShowProfileError(IDataMgr* dataMgr, HWND owner, const WString& path, int32_t result);
 
 // The file-name part of the path of a profile feature's picked file; empty
 // for another feature, an empty path or one without a backslash.
-std::u16string GetProfileFileName(IDataMgr* dataMgr, const std::string& profileFeature);
+WString GetProfileFileName(IDataMgr* dataMgr, const std::string& profileFeature);
 
 // Empties both path features (the Defaults buttons of the colour pages).
 void ClearProfilePaths(IDataMgr* dataMgr);

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/status/actionbitmap_bidilink.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -34,7 +35,7 @@ LRESULT CActionBitmap_BidiLink::WindowProc(CMsgInfo& message) {
 }
 
 bool CActionBitmap_BidiLink::ReadLinkValue(DWORD& value) {
-  return ReadPrinterUserDword(m_linkKey->printer, m_linkKey->subKey, u"BidiLink", value);
+  return ReadPrinterUserDword(m_linkKey->printer, m_linkKey->subKey, WSTR("BidiLink"), value);
 }
 
 LRESULT CActionBitmap_BidiLink::OnRefresh(CMsgInfo& message) {

@@ -52,9 +52,9 @@ void CButton_PrinterStatus::OpenPrinterPage() {
   }
   std::string address;
   if (configuration->Run(kReadAddressOnly, address) != 0) return;
-  const std::u16string page = PrinterPageAddress(address);
+  const WString page = PrinterPageAddress(address);
   if (page.empty()) return;
-  ShellExecuteW(nullptr, u"open", page.c_str(), nullptr, nullptr, SW_SHOW);
+  ShellExecuteW(nullptr, WSTR("open"), page.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 }  // namespace Qvpf

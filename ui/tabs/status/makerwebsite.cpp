@@ -9,9 +9,9 @@
 namespace Qvpf {
 
 LRESULT OpenMakerWebSite(CCtrlBase& control) {
-  std::u16string address;
+  WString address;
   if (!control.GetDataMgr()->LoadDescriptionString(kMakerWebSiteString, address)) address.clear();
-  ShellExecuteW(nullptr, u"open", address.c_str(), nullptr, nullptr, SW_SHOW);
+  ShellExecuteW(nullptr, WSTR("open"), address.c_str(), nullptr, nullptr, SW_SHOW);
   return 1;
 }
 

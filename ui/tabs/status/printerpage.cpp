@@ -32,9 +32,9 @@ bool IsOpenablePrinterAddress(const std::string& address) {
   return true;
 }
 
-std::u16string PrinterPageAddress(const std::string& address) {
+WString PrinterPageAddress(const std::string& address) {
   if (!IsOpenablePrinterAddress(address)) return {};
-  return u"http://" + Utf8ToWide(address) + u"/";
+  return WSTR("http://") + Utf8ToWide(address) + WSTR("/");
 }
 
 }  // namespace Qvpf

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 // Letters, digits, '.' and '-' (a host name or an IPv4 address), or '['
@@ -14,6 +16,6 @@ namespace Qvpf {
 bool IsOpenablePrinterAddress(const std::string& address);
 
 // "http://" + address + "/"; empty when the address may not be opened.
-std::u16string PrinterPageAddress(const std::string& address);
+WString PrinterPageAddress(const std::string& address);
 
 }  // namespace Qvpf

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/watermarkform/button_delwm.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -15,7 +16,7 @@ CButton_DelWM::CButton_DelWM(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialo
 
 void CButton_DelWM::ApplyState(DisplayState state, HWND window) {
   if (state != kDspDisabled && state != kDspHidden && m_list != nullptr) {
-    std::u16string name;
+    WString name;
     // "None" (no name) has nothing to delete: the question would name no
     // watermark and the list refuse it.
     if (!ReadWideSetting(m_dataMgr, "wmName", name) || name.empty() || m_list->IsPredefined(name))
@@ -29,7 +30,7 @@ LRESULT CButton_DelWM::OnCommand(CMsgInfo& message) {
   LRESULT result = 1;
   CCstMessage_36 question(m_dataMgr, WatermarkMessageModule(m_dataMgr), m_dialog, "wmName");
   if (question.Show() == IDOK) {
-    std::u16string name;
+    WString name;
     if (!ReadWideSetting(m_dataMgr, "wmName", name)) name.clear();
     // The list deletes only a user watermark of that name; anything else
     // (a predefined or unknown name from a damaged store) it refuses.

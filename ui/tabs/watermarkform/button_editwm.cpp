@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/watermarkform/button_editwm.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -6,7 +7,7 @@
 namespace Qvpf {
 
 void CButton_EditWM::ApplyState(DisplayState state, HWND window) {
-  std::u16string name;
+  WString name;
   if (state != kDspDisabled && state != kDspHidden && (!ReadWideSetting(m_dataMgr, "wmName", name) || name.empty()))
     state = kDspDisabled;
   CButton::ApplyState(state, window);

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/watermarkform/listbox_watermark.h"
 
 #include <memory>
@@ -42,7 +43,7 @@ LRESULT CListBox_WaterMark::OnCommand(CMsgInfo& message) {
 }
 
 LRESULT CListBox_WaterMark::EditOnDoubleClick(CMsgInfo&) {
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
   try {
     if (!m_dataMgr->GetResource("BTN_T014_EditWatermark", "Resource", dll, id) || id == 0) return 0;
@@ -64,7 +65,7 @@ void CListBox_WaterMark::Update(uint32_t flags, bool valueChanged) {
 
 bool CListBox_WaterMark::CheckEmphasisConflict() {
   if (m_adapter == nullptr) return false;
-  std::u16string none;
+  WString none;
   if (!m_dataMgr->GetOptionDisplayNameString("Watermark", "None", none)) none.clear();
   if (m_adapter->GetOptionDisplayName(m_adapter->GetCurrentIndex()) == none) return false;
   // Emphasis printing that cannot be read counts as off.
@@ -83,7 +84,7 @@ bool CListBox_WaterMark::CheckEmphasisConflict() {
   }
   // Declined (or the box closed): the watermark goes, emphasis printing
   // stays.
-  WriteWideSetting(m_dataMgr, "wmName", std::u16string());
+  WriteWideSetting(m_dataMgr, "wmName", WString());
   PostMessageW(m_dialog, WM_DSP_REFRESH, 0, 0);
   return true;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // A custom dimension in the feature's tenths of a millimetre as whole
 // millimetres; 0 when it cannot be read.
-std::u16string Millimetres(IDataMgr* dataMgr, const char* feature) {
+WString Millimetres(IDataMgr* dataMgr, const char* feature) {
   int32_t value = 0;
   if (dataMgr == nullptr || FAILED(dataMgr->GetOptionInt(feature, value))) value = 0;
   return Utf8ToWide(std::to_string(value / 10));
@@ -17,11 +17,11 @@ std::u16string Millimetres(IDataMgr* dataMgr, const char* feature) {
 
 }  // namespace
 
-std::u16string CDspInfo_PaperSize::GetOptionDisplayName(unsigned index) {
-  const std::u16string name = CDspInfo_Select::GetOptionDisplayName(index);
+WString CDspInfo_PaperSize::GetOptionDisplayName(unsigned index) {
+  const WString name = CDspInfo_Select::GetOptionDisplayName(index);
   if (GetOptionName(index) != "SpecifySize") return name;
-  const std::u16string width = Millimetres(m_dataMgr, "CustomPageWidth");
-  const std::u16string length = Millimetres(m_dataMgr, "CustomPageLength");
+  const WString width = Millimetres(m_dataMgr, "CustomPageWidth");
+  const WString length = Millimetres(m_dataMgr, "CustomPageLength");
   // The name comes from the description: only its "%s" take the two
   // sizes, and the result is never cut, whatever the name's length.
   m_customName = FormatStringArgs(name, {width, length}, name.size() + width.size() + length.size() + 1);

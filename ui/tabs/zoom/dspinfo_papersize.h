@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
@@ -14,11 +15,11 @@ class CDspInfo_PaperSize : public CDspInfo_Select {
   using CDspInfo_Select::CDspInfo_Select;
   ~CDspInfo_PaperSize() override = default;
 
-  std::u16string GetOptionDisplayName(unsigned index) override;
+  WString GetOptionDisplayName(unsigned index) override;
 
  private:
   // The last composed custom-size name.
-  std::u16string m_customName;
+  WString m_customName;
 };
 
 }  // namespace Qvpf

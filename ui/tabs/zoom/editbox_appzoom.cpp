@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/tabs/zoom/editbox_appzoom.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -7,7 +8,7 @@ namespace Qvpf {
 
 LRESULT CEditBox_AppZoom::OnPageActivate(CMsgInfo& message) {
   m_pageLeft = false;
-  std::u16string text;
+  WString text;
   if (FAILED(m_dataMgr->GetOptionWide("AppZoomValue", text))) text.clear();
   // A stored text that is no number shows 0.
   int32_t value = 0;
@@ -24,7 +25,7 @@ LRESULT CEditBox_AppZoom::OnRefresh(CMsgInfo&) {
   // and wrote that stale text back over the new value when it lost the focus
   // or the sheet ended.
   if (m_adapter != nullptr && m_adapter->ReadValue()) RefreshValue();
-  std::u16string fit;
+  WString fit;
   int32_t value = 0;
   if (HasCurrentOption(m_dataMgr, "ApplyZoomToApplication", "Off") && HasCurrentOption(m_dataMgr, "PDLKind", "PS") &&
       GetAppZoomFitText(m_dataMgr, fit) && ParseEditInteger(fit, value)) {

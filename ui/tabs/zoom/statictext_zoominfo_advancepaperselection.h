@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
@@ -22,10 +23,10 @@ class CStaticText_ZoomInfo_AdvancePaperSelection : public CStaticText {
   LRESULT OnToolTipText(CMsgInfo& message) override;
   bool UseToolTip() override;
 
-  const std::u16string& GetZoomText() const { return m_zoomText; }
+  const WString& GetZoomText() const { return m_zoomText; }
 
  private:
-  std::u16string m_zoomText;
+  WString m_zoomText;
 };
 
 }  // namespace Qvpf

@@ -21,42 +21,42 @@ bool PagesCombined(IDataMgr* dataMgr) {
   return multipleUp != "None" || HasCurrentOption(dataMgr, "PageLayout", "Booklet");
 }
 
-std::u16string String(IDataMgr* dataMgr, uint32_t id) {
-  std::u16string text;
+WString String(IDataMgr* dataMgr, uint32_t id) {
+  WString text;
   if (!dataMgr->LoadDescriptionString(id, text)) text.clear();
   return text;
 }
 
-std::u16string ShortOptionName(IDataMgr* dataMgr, const char* feature, const std::string& option) {
-  std::u16string name;
+WString ShortOptionName(IDataMgr* dataMgr, const char* feature, const std::string& option) {
+  WString name;
   if (!dataMgr->GetOptionDisplayNameString(feature, option, name)) name.clear();
   return ShortPaperName(name);
 }
 
-std::u16string Decimal(int32_t value) { return Utf8ToWide(std::to_string(value)); }
+WString Decimal(int32_t value) { return Utf8ToWide(std::to_string(value)); }
 
 }  // namespace
 
-std::u16string ShortPaperName(const std::u16string& name) {
-  const size_t bracket = name.find(u'(');
-  if (bracket == std::u16string::npos) return name;
-  std::u16string cut = name.substr(0, bracket);
-  const size_t last = cut.find_last_not_of(u" \t");
-  cut.erase(last == std::u16string::npos ? 0 : last + 1);
+WString ShortPaperName(const WString& name) {
+  const size_t bracket = name.find(WCH('('));
+  if (bracket == WString::npos) return name;
+  WString cut = name.substr(0, bracket);
+  const size_t last = cut.find_last_not_of(WSTR(" \t"));
+  cut.erase(last == WString::npos ? 0 : last + 1);
   return cut;
 }
 
-std::u16string FormatZoomNumber(const std::u16string& format, int32_t value) {
-  std::u16string text;
+WString FormatZoomNumber(const WString& format, int32_t value) {
+  WString text;
   bool substituted = false;
   for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == u'%' && i + 1 < format.size()) {
-      if (format[i + 1] == u'%') {
-        text += u'%';
+    if (format[i] == WCH('%') && i + 1 < format.size()) {
+      if (format[i + 1] == WCH('%')) {
+        text += WCH('%');
         ++i;
         continue;
       }
-      if (format[i + 1] == u'd' && !substituted) {
+      if (format[i + 1] == WCH('d') && !substituted) {
         text += Decimal(value);
         substituted = true;
         ++i;
@@ -69,7 +69,7 @@ std::u16string FormatZoomNumber(const std::u16string& format, int32_t value) {
   return text;
 }
 
-bool ComposeZoomText(IDataMgr* dataMgr, std::u16string& text) {
+bool ComposeZoomText(IDataMgr* dataMgr, WString& text) {
   text.clear();
   if (PagesCombined(dataMgr)) {
     text = String(dataMgr, kZoomCombinedPagesString);
@@ -80,11 +80,11 @@ bool ComposeZoomText(IDataMgr* dataMgr, std::u16string& text) {
   const char* outputFeature = HasCurrentOption(dataMgr, "FitToNewPage", "On") ? "OutputPaperSize" : "PaperSize";
   if (!ReadOption(dataMgr, outputFeature, output)) return false;
   const int32_t percent = GetFitScalePercent(dataMgr->GetDeviceModelMgr(), input, output);
-  text = FormatZoomNumber(u"%d%%", percent);
+  text = FormatZoomNumber(WSTR("%d%%"), percent);
   return true;
 }
 
-bool ComposeZoomTextQDN(IDataMgr* dataMgr, std::u16string& text) {
+bool ComposeZoomTextQDN(IDataMgr* dataMgr, WString& text) {
   text.clear();
   std::string input, output;
   if (!ReadOption(dataMgr, "PaperSize", input) || !ReadOption(dataMgr, "OutputPaperSize", output)) return false;
@@ -105,7 +105,7 @@ bool ComposeZoomTextQDN(IDataMgr* dataMgr, std::u16string& text) {
   return true;
 }
 
-bool GetAppZoomFitText(IDataMgr* dataMgr, std::u16string& text) {
+bool GetAppZoomFitText(IDataMgr* dataMgr, WString& text) {
   text.clear();
   std::string input, output;
   if (!ReadOption(dataMgr, "PaperSize", input)) return false;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class IDataMgr;
@@ -22,21 +24,21 @@ inline constexpr size_t kZoomNumberLength = 10;
 
 // A paper display name cut before its first "(" and stripped of trailing
 // blanks; a name without "(" whole.
-std::u16string ShortPaperName(const std::u16string& name);
+WString ShortPaperName(const WString& name);
 
 // `format` with its first "%d" replaced by `value` and "%%" by "%"; every
 // other conversion is shown as it stands (the format comes from the
 // resource DLL). Cut to kZoomNumberLength characters.
-std::u16string FormatZoomNumber(const std::u16string& format, int32_t value);
+WString FormatZoomNumber(const WString& format, int32_t value);
 
 // The PostScript variant: string 13501 while pages are combined, else the
 // fit percentage of the input paper on the output paper ("100%").
-bool ComposeZoomText(IDataMgr* dataMgr, std::u16string& text);
+bool ComposeZoomText(IDataMgr* dataMgr, WString& text);
 // The other variant: the short input paper name, string 13500 and the
 // short output paper name when they differ, then string 13501 or the zoom
 // in string 13502.
-bool ComposeZoomTextQDN(IDataMgr* dataMgr, std::u16string& text);
+bool ComposeZoomTextQDN(IDataMgr* dataMgr, WString& text);
 // The fit percentage of "PaperSize" on the output paper as decimal text.
-bool GetAppZoomFitText(IDataMgr* dataMgr, std::u16string& text);
+bool GetAppZoomFitText(IDataMgr* dataMgr, WString& text);
 
 }  // namespace Qvpf

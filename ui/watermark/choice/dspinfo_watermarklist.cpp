@@ -18,9 +18,9 @@ bool CDspInfo_WaterMarkList::SetFeature(const std::string& feature) {
   return true;
 }
 
-std::u16string CDspInfo_WaterMarkList::DefaultDisplayName() {
+WString CDspInfo_WaterMarkList::DefaultDisplayName() {
   std::vector<std::string> values;
-  std::u16string name;
+  WString name;
   if (FAILED(m_dataMgr->GetFeatureAttributeList(m_feature, "DefaultOption", values)) || values.empty() ||
       !m_dataMgr->GetOptionDisplayNameString(m_feature, values.front(), name))
     name.clear();
@@ -28,14 +28,14 @@ std::u16string CDspInfo_WaterMarkList::DefaultDisplayName() {
 }
 
 void CDspInfo_WaterMarkList::BuildOptions() {
-  std::vector<std::u16string> names;
+  std::vector<WString> names;
   if (m_list == nullptr || FAILED(m_list->GetNames(names))) names.clear();
   AddOption(std::string(), DefaultDisplayName(), kDspNormal);
-  for (const std::u16string& name : names) AddOption(std::string(), name, kDspNormal);
+  for (const WString& name : names) AddOption(std::string(), name, kDspNormal);
 }
 
 bool CDspInfo_WaterMarkList::UpdateOptionStates() {
-  std::vector<std::u16string> names;
+  std::vector<WString> names;
   if (m_list == nullptr || FAILED(m_list->GetNames(names))) names.clear();
   bool same = names.size() + 1 == m_options.size();
   for (size_t i = 0; same && i < names.size(); ++i) same = names[i] == m_options[i + 1].displayName;
@@ -46,7 +46,7 @@ bool CDspInfo_WaterMarkList::UpdateOptionStates() {
 }
 
 bool CDspInfo_WaterMarkList::ReadValue() {
-  std::u16string name;
+  WString name;
   if (FAILED(m_dataMgr->GetOptionWide(m_nameFeature, name))) name.clear();
   unsigned index = 0;
   for (unsigned i = 1; i < m_options.size() && !name.empty(); ++i) {
@@ -57,7 +57,7 @@ bool CDspInfo_WaterMarkList::ReadValue() {
   }
   if (index == 0) {
     // A name that no option bears (an empty one too) leaves no watermark.
-    if (m_list != nullptr) m_list->LoadWatermark(m_dataMgr, u"");
+    if (m_list != nullptr) m_list->LoadWatermark(m_dataMgr, WSTR(""));
     InitWatermarkPreviewSettings(m_dataMgr);
   }
   if (index == m_current) return false;
@@ -69,7 +69,7 @@ bool CDspInfo_WaterMarkList::ChangeSelection(CCstMessageCreator* creator, unsign
   const unsigned index = GetOptionIndexOfVisible(visibleIndex);
   if (index == m_current) return false;
   m_current = index;
-  const std::u16string name = index == 0 || index >= m_options.size() ? std::u16string() : m_options[index].displayName;
+  const WString name = index == 0 || index >= m_options.size() ? WString() : m_options[index].displayName;
   if (m_list != nullptr) m_list->LoadWatermark(m_dataMgr, name);
   m_dataMgr->ChangeOptionByAction(m_feature, "None", GetConstraintSource(), creator);
   return true;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_select.h"
 
 namespace Qvpf {
@@ -32,7 +33,7 @@ class CDspInfo_WaterMarkList : public CDspInfo_Select {
 
  private:
   // The display name of the bound feature's default option.
-  std::u16string DefaultDisplayName();
+  WString DefaultDisplayName();
 
   CWaterMarkList* m_list;
   std::string m_nameFeature = "wmName";

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/watermark/choice/editbox_watermarksummary.h"
 
 #include <vector>
@@ -9,7 +10,7 @@ namespace Qvpf {
 
 LRESULT CEditBox_WatermarkSummary::OnRefresh(CMsgInfo&) {
   CCtrlBase::RefreshContent(GetChangeFlags(), false);
-  std::u16string text;
+  WString text;
   if (FAILED(m_dataMgr->GetOptionWide("wmName", text))) text.clear();
   if (text.empty()) {
     std::vector<std::string> values;

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/watermark/choice/menuaction_delwm.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -16,14 +17,14 @@ bool CMenuAction_DelWM::HandleCommand(WORD commandId) {
   if (!OwnsCommand(commandId)) return false;
   CCstMessage_36 message(m_dataMgr, WatermarkMessageModule(m_dataMgr), m_dialog, "wmName");
   if (message.Show() != IDOK) return true;
-  std::u16string name;
+  WString name;
   if (FAILED(m_dataMgr->GetOptionWide("wmName", name))) name.clear();
   return m_list != nullptr && SUCCEEDED(m_list->DeleteWatermark(m_dataMgr, name));
 }
 
 UINT CMenuAction_DelWM::GetMenuState() {
   DisplayState state = GetDspState();
-  std::u16string name;
+  WString name;
   if (FAILED(m_dataMgr->GetOptionWide("wmName", name))) name.clear();
   if (state != kDspDisabled && state != kDspHidden && m_list != nullptr && m_list->IsPredefined(name))
     state = kDspDisabled;

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/watermark/editor/button_defaultwatermark.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -14,8 +15,8 @@ CButton_DefaultWatermark::CButton_DefaultWatermark(CSystemUIInfo* owner, IDataMg
 
 void CButton_DefaultWatermark::RunDefaults() {
   if (m_list == nullptr) return;
-  std::u16string name;
-  std::u16string oldName;
+  WString name;
+  WString oldName;
   std::string isNew;
   if (FAILED(m_dataMgr->GetOptionWide("wmName", name))) name.clear();
   if (FAILED(m_dataMgr->GetOptionWide("wmOldName", oldName))) oldName.clear();
@@ -23,7 +24,7 @@ void CButton_DefaultWatermark::RunDefaults() {
   if (m_list->IsPredefined(oldName) && isNew == "False") {
     m_list->LoadWatermark(m_dataMgr, oldName);
   } else {
-    m_list->LoadWatermark(m_dataMgr, u"");
+    m_list->LoadWatermark(m_dataMgr, WSTR(""));
     name = WatermarkString(m_dataMgr, 21091);
     WriteWideSetting(m_dataMgr, "wmText", name);
   }

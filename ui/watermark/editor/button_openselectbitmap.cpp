@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/watermark/editor/button_openselectbitmap.h"
 
 #include <atomic>
@@ -37,12 +38,12 @@ void CButton_OpenSelectBitmap::Choose() {
   // The resource texts are the filter as they stand: nothing in them is
   // read as a format.
   dialog.AddFilter(WatermarkString(m_dataMgr, kFilterName), WatermarkString(m_dataMgr, kFilterPattern));
-  std::u16string folder = CurrentDirectory();
+  WString folder = CurrentDirectory();
   if (folder.empty()) folder = WatermarkString(m_dataMgr, kFallbackFolder);
   dialog.SetInitialDir(folder);
   dialog.SetFlags(kBitmapFlags);
-  std::u16string chosenFolder;
-  std::u16string fileName;
+  WString chosenFolder;
+  WString fileName;
   if (dialog.Show(chosenFolder, fileName)) WriteWideSetting(m_dataMgr, "wmBitmap", chosenFolder + fileName);
 }
 

@@ -12,7 +12,7 @@ LRESULT CButton_WatermarkChooser::OnCommand(CMsgInfo& message) {
   return 1;
 }
 
-std::u16string CButton_WatermarkChooser::GetTitleText() {
+WString CButton_WatermarkChooser::GetTitleText() {
   SetTitleStringId(kOpeningSuffixString);
   return CCtrlBase::GetTitleText();
 }

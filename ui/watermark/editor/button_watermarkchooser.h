@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -15,7 +16,7 @@ class CButton_WatermarkChooser : public CButton {
   using CButton::CButton;
 
   LRESULT OnCommand(CMsgInfo& message) override;
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 
   // Opens the chooser and writes what the user chose; nothing on a cancel.
   virtual void Choose() = 0;

@@ -21,16 +21,16 @@ bool IsOption(IDataMgr* dataMgr, const char* feature, const char* option) {
   return SUCCEEDED(dataMgr->GetOptionString(feature, value)) && value == option;
 }
 
-std::u16string Wide(IDataMgr* dataMgr, const char* feature) {
-  std::u16string value;
+WString Wide(IDataMgr* dataMgr, const char* feature) {
+  WString value;
   if (FAILED(dataMgr->GetOptionWide(feature, value))) value.clear();
   return value;
 }
 
 }  // namespace
 
-std::u16string WatermarkString(IDataMgr* dataMgr, UINT id) {
-  std::u16string text;
+WString WatermarkString(IDataMgr* dataMgr, UINT id) {
+  WString text;
   if (dataMgr == nullptr || !dataMgr->LoadResourceString(WatermarkMessageModule(dataMgr), id, text)) text.clear();
   return text;
 }
@@ -49,7 +49,7 @@ CDspBase* CDlgEditWatermark::Create(CSystemUIInfo* owner, IDataMgr* dataMgr, boo
 
 LRESULT CDlgEditWatermark::OnInitDialog(CMsgInfo& message) {
   if (m_dataMgr != nullptr && m_list != nullptr && IsOption(m_dataMgr, "IsNewWatermark", "True")) {
-    m_list->LoadWatermark(m_dataMgr, u"");
+    m_list->LoadWatermark(m_dataMgr, WSTR(""));
     WriteWideSetting(m_dataMgr, "wmText", WatermarkString(m_dataMgr, kSampleTextString));
     WriteWideSetting(m_dataMgr, "wmName", WatermarkString(m_dataMgr, kNewNameString));
   }
@@ -62,7 +62,7 @@ LRESULT CDlgEditWatermark::Refuse(int focusItem) {
   return 0;
 }
 
-bool CDlgEditWatermark::ConfirmOverwrite(const std::u16string& name) {
+bool CDlgEditWatermark::ConfirmOverwrite(const WString& name) {
   CCstMessage_30 message(m_dataMgr, WatermarkMessageModule(m_dataMgr), m_window, "Watermark", name);
   if (message.Show() == IDOK) return true;
   SetFocus(GetDlgItem(m_window, kNameItem));
@@ -71,16 +71,16 @@ bool CDlgEditWatermark::ConfirmOverwrite(const std::u16string& name) {
 
 void CDlgEditWatermark::NormaliseByType() {
   if (IsOption(m_dataMgr, "wmType", "Text")) {
-    WriteWideSetting(m_dataMgr, "wmBitmap", u"");
+    WriteWideSetting(m_dataMgr, "wmBitmap", WSTR(""));
     m_dataMgr->SetOptionInt("wmScale", 100);
     m_dataMgr->SetOptionString("wmTimeFormat", "DateAndTime");
     return;
   }
-  std::u16string sample;
+  WString sample;
   if (!m_dataMgr->LoadDescriptionString(kSampleTextString, sample)) sample.clear();
   WriteWideSetting(m_dataMgr, "wmText", sample);
   if (IsOption(m_dataMgr, "wmType", "TimeStamp")) {
-    WriteWideSetting(m_dataMgr, "wmBitmap", u"");
+    WriteWideSetting(m_dataMgr, "wmBitmap", WSTR(""));
     m_dataMgr->SetOptionInt("wmScale", 100);
     return;
   }
@@ -99,8 +99,8 @@ void CDlgEditWatermark::NormaliseByType() {
 LRESULT CDlgEditWatermark::OnOK() {
   if (m_dataMgr == nullptr || m_list == nullptr) return CDspDlg::OnOK();
   if (!Validate()) return 0;
-  const std::u16string module = WatermarkMessageModule(m_dataMgr);
-  const std::u16string name = Wide(m_dataMgr, "wmName");
+  const WString module = WatermarkMessageModule(m_dataMgr);
+  const WString name = Wide(m_dataMgr, "wmName");
   if (name.empty() || IsUnicodeBlankText(name)) {
     CCstMessage_96_forBlankName(m_dataMgr, module, m_window, "wmName").Show();
     return Refuse(kNameItem);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/dspdlg.h"
 
 namespace Qvpf {
@@ -33,7 +34,7 @@ class CDlgEditWatermark : public CDspDlg {
  private:
   // A check that failed: the message shown, the focus moved (0: not moved).
   LRESULT Refuse(int focusItem);
-  bool ConfirmOverwrite(const std::u16string& name);
+  bool ConfirmOverwrite(const WString& name);
   // The settings that the watermark's type does not use.
   void NormaliseByType();
 
@@ -42,6 +43,6 @@ class CDlgEditWatermark : public CDspDlg {
 
 // The string of the "String" resource module of the printer model; empty
 // when it cannot be read.
-std::u16string WatermarkString(IDataMgr* dataMgr, UINT id);
+WString WatermarkString(IDataMgr* dataMgr, UINT id);
 
 }  // namespace Qvpf

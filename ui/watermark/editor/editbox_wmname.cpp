@@ -9,8 +9,8 @@
 namespace Qvpf {
 namespace {
 
-bool IsWhiteSpace(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == 0x00A0 ||
+bool IsWhiteSpace(WCHAR c) {
+  return c == WCH(' ') || c == WCH('\t') || c == WCH('\r') || c == WCH('\n') || c == WCH('\v') || c == WCH('\f') || c == 0x00A0 ||
          c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F;
 }
 
@@ -18,7 +18,7 @@ bool IsWhiteSpace(char16_t c) {
 
 LRESULT CEditBox_WmName::OnUpdate(CMsgInfo& message) {
   if (m_adapter != nullptr) {
-    const std::u16string text = GetText();
+    const WString text = GetText();
     if (text != m_adapter->GetText()) {
       m_adapter->SetText(text);
       if (m_adapter->WriteValue()) message.PostRefresh();
@@ -28,7 +28,7 @@ LRESULT CEditBox_WmName::OnUpdate(CMsgInfo& message) {
   return 1;
 }
 
-bool CEditBox_WmName::IsInRange(const std::u16string& text) {
+bool CEditBox_WmName::IsInRange(const WString& text) {
   if (!CEditBox::IsInRange(text)) return false;
   return text.empty() || !std::all_of(text.begin(), text.end(), IsWhiteSpace);
 }

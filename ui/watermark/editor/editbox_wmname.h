@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editboxmbcs.h"
 
 namespace Qvpf {
@@ -19,8 +20,8 @@ class CEditBox_WmName : public CEditBoxMBCS {
   LRESULT OnUpdate(CMsgInfo& message) override;
   // The length limits; a text that is not empty must not be white space
   // only.
-  bool IsInRange(const std::u16string& text) override;
-  bool IsValidInput(const std::u16string&) override { return true; }
+  bool IsInRange(const WString& text) override;
+  bool IsValidInput(const WString&) override { return true; }
   void ShowRangeError() override;
 };
 

@@ -156,14 +156,14 @@ int32_t StoredOffset(float millimetres) {
   return static_cast<int32_t>(stored);
 }
 
-std::u16string OffsetText(float millimetres, const std::string& units) {
+WString OffsetText(float millimetres, const std::string& units) {
   char text[64];
   const float shown = units == "Inches" ? millimetres * 0.03937008f : millimetres;
   if (units == "Millimeter") std::snprintf(text, sizeof text, "%.0f", static_cast<double>(shown));
   else std::snprintf(text, sizeof text, "%.1f", static_cast<double>(shown));
   // The item takes at most 19 characters, as its buffer of 20 held.
-  std::u16string wide;
-  for (size_t i = 0; text[i] != 0 && i < 19; ++i) wide.push_back(static_cast<char16_t>(text[i]));
+  WString wide;
+  for (size_t i = 0; text[i] != 0 && i < 19; ++i) wide.push_back(static_cast<WCHAR>(text[i]));
   return wide;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 // Thousandths of a millimetre per inch, in the preview's rounding.
@@ -85,6 +87,6 @@ float PagePixelsToMillimetres(int64_t pixels, int32_t dpi);
 int32_t StoredOffset(float millimetres);
 // The text of items 41038 and 41040: in inches for "Inches"; "%.0f" for
 // "Millimeter", else "%.1f".
-std::u16string OffsetText(float millimetres, const std::string& units);
+WString OffsetText(float millimetres, const std::string& units);
 
 }  // namespace Qvpf

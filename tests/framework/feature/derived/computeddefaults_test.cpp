@@ -39,7 +39,7 @@ void SetCountry(DWORD country, DWORD measure = 1) {
 // Replaces the sample printer's configuration file by `lines` in its
 // driver's section.
 void WriteConfiguration(HANDLE printer, const std::string& lines) {
-  const std::u16string cfg = Qvpf::FindDependentFile(printer, u".cfg");
+  const WString cfg = Qvpf::FindDependentFile(printer, WSTR(".cfg"));
   ASSERT_FALSE(cfg.empty());
   const std::string text = "[QV_Color_MFP_C4510_PS]\r\n" + lines;
   Qvpf::CQvFile file;
@@ -131,7 +131,7 @@ TEST_F(DerivedFeatureTest, FormFolderIsTheModelsFormsDataFolder) {
   ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, documents)));
   // The model's data folder (string 20836, when the sample has it), then
   // the forms folder, string 26105 ("Forms").
-  std::u16string dataFolder;
+  WString dataFolder;
   Qvpf::CResourceHandler strings(Desc()->GetBaseDirectory());
   if (!strings.LoadDefaultString(Desc(), 20836, dataFolder)) dataFolder.clear();
   const std::string expected =
@@ -153,7 +153,7 @@ constexpr char kLogFont[] =
     "*Feature: RESDLL\n{\n *Option: StringRes\n {\n  *Name: QVC4510R.DLL\n }\n}\n"
     "*Feature: wmLogfont\n{\n *OEMDataType: TEMPORARY\n *DataType: STR(200)\n *DefaultOption: \"\"\n}\n";
 
-LOGFONTW ExpectedDefault(const std::u16string& face) {
+LOGFONTW ExpectedDefault(const WString& face) {
   LOGFONTW font{};
   font.lfHeight = 72;
   font.lfWeight = 400;
@@ -169,7 +169,7 @@ std::string Hex(const LOGFONTW& font) {
 TEST_F(DerivedFeatureTest, LogFontDefaultFromTheModelsStrings) {
   Start(kLogFont);
   auto font = Make<CFeature_LogFont>("wmLogfont");
-  const LOGFONTW expected = ExpectedDefault(u"DejaVu Sans");
+  const LOGFONTW expected = ExpectedDefault(WSTR("DejaVu Sans"));
   Answer a = AskAttribute(*font, "DefaultOption");
   ASSERT_EQ(a.hr, S_OK);
   ASSERT_EQ(a.size, 92u);
@@ -188,14 +188,14 @@ TEST_F(DerivedFeatureTest, LogFontDefaultFromTheModelsStrings) {
 TEST_F(DerivedFeatureTest, LogFontEmptyValuesBecomeTheDefault) {
   Start(kLogFont);
   auto font = Make<CFeature_LogFont>("wmLogfont");
-  const LOGFONTW expected = ExpectedDefault(u"DejaVu Sans");
+  const LOGFONTW expected = ExpectedDefault(WSTR("DejaVu Sans"));
   const std::string hex = Hex(expected);
   DWORD result = 0;
   ASSERT_EQ(font->SetOption("", &result), S_OK);
   EXPECT_EQ(Stored("wmLogfont"), hex);
 
   // Another font is kept as it is.
-  LOGFONTW other = ExpectedDefault(u"Other");
+  LOGFONTW other = ExpectedDefault(WSTR("Other"));
   other.lfHeight = 40;
   ASSERT_EQ(font->SetOption(Hex(other).c_str(), &result), S_OK);
   EXPECT_EQ(OptionOf(*font), Hex(other));
@@ -233,7 +233,7 @@ TEST_F(DerivedFeatureTest, LogFontValueReadChecksTheCallersBuffer) {
   size = static_cast<DWORD>(big.size());
   ASSERT_EQ(font->GetValue(big.data(), &size), S_OK);
   EXPECT_EQ(size, 92u);
-  const LOGFONTW expected = ExpectedDefault(u"DejaVu Sans");
+  const LOGFONTW expected = ExpectedDefault(WSTR("DejaVu Sans"));
   EXPECT_EQ(std::memcmp(big.data(), &expected, 92), 0);
   EXPECT_EQ(big[92], 0xAB);
 
@@ -246,7 +246,7 @@ TEST_F(DerivedFeatureTest, LogFontValueReadChecksTheCallersBuffer) {
 TEST_F(DerivedFeatureTest, LogFontWithoutStringsStillHasADefault) {
   Start("*Feature: wmLogfont\n{\n *OEMDataType: TEMPORARY\n *DataType: STR(200)\n *DefaultOption: \"\"\n}\n");
   auto font = Make<CFeature_LogFont>("wmLogfont");
-  const LOGFONTW expected = ExpectedDefault(u"");
+  const LOGFONTW expected = ExpectedDefault(WSTR(""));
   EXPECT_EQ(std::memcmp(&font->DefaultLogFont(), &expected, 92), 0);
   EXPECT_EQ(std::string(font->DefaultHexText()), Hex(expected));
 }

@@ -16,6 +16,7 @@
 #include "framework/feature/feature.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/driverinfo.h"
+#include "platform/wstring.h"
 #include "tests/framework/manager/manager_fixture.h"
 
 namespace derivedtest {
@@ -69,7 +70,7 @@ class DerivedFeatureTest : public mgrtest::ManagerTest {
   void Start(const char* text) {
     if (text != nullptr) {
       description_ = Describe(text);
-      description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), u".kwl"));
+      description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), WSTR(".kwl")));
     }
     manager_ = std::make_unique<Qvpf::CDeviceModelMgr>();
     HandOver(*manager_, text != nullptr ? description_.get() : nullptr);
@@ -78,7 +79,7 @@ class DerivedFeatureTest : public mgrtest::ManagerTest {
   // The same with the Unidrv core.
   void StartUnidrv(const char* text) {
     description_ = Describe(text);
-    description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), u".kwl"));
+    description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), WSTR(".kwl")));
     uni_ = std::make_unique<prntest::FakeUniHelper>(core_);
     manager_ = std::make_unique<Qvpf::CDeviceModelMgr>();
     manager_->SetPrinterHandle(Printer());

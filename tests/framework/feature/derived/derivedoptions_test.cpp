@@ -4,6 +4,7 @@
 // pre-configuration, and a feature that customization never locks.
 #include "framework/feature/derived/defaultsource.h"
 #include "framework/feature/derived/derivedoptions.h"
+#include "platform/wstring.h"
 
 #include <cstring>
 
@@ -161,7 +162,7 @@ TEST_F(DerivedFeatureTest, IndependentScalingIsOffUnlessPreConfigurationShowsIt)
   // The sample's configuration does not show the feature.
   EXPECT_EQ(OptionOf(*scaling), "Off");
 
-  const std::u16string cfg = Qvpf::FindDependentFile(Printer(), u".cfg");
+  const WString cfg = Qvpf::FindDependentFile(Printer(), WSTR(".cfg"));
   ASSERT_FALSE(cfg.empty());
   const std::string text = "[QV_Color_MFP_C4510_PS]\r\nIndependentScaling.display=show\r\n";
   {

@@ -3,6 +3,7 @@
 // written only when the printer's per-user key exists, reads following the
 // registry once initialised.
 #include "framework/feature/derived/warningdisplaying.h"
+#include "platform/wstring.h"
 
 #include "framework/storage/userregistry.h"
 #include "framework/util/printerid.h"
@@ -31,18 +32,18 @@ class WarningDisplayingTest : public DerivedFeatureTest {
     DerivedFeatureTest::TearDown();
   }
   void CreatePrinterUserKey() {
-    std::u16string path;
+    WString path;
     ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), path));
     ASSERT_TRUE(Qvpf::EnsurePrinterUserKey(Printer(), path));
   }
   // The text of a value of the shell's key, or "<none>".
-  std::string Value(const std::u16string& name) {
-    std::u16string text;
+  std::string Value(const WString& name) {
+    WString text;
     if (!shell_.ReadString(name, text)) return "<none>";
     return Qvpf::WideToUtf8(text);
   }
 
-  std::u16string id_;
+  WString id_;
   CCurrentUserRegAccess shell_{CFeature_WarningDisplaying::SuppressionKeyPath()};
   std::unique_ptr<CFeature_WarningDisplaying> feature_;
 };
@@ -55,7 +56,7 @@ TEST_F(WarningDisplayingTest, DefaultUntilInitialisedAndNoRegistryWithoutUserKey
   DWORD result = 0;
   ASSERT_EQ(feature_->SetOption("NotShow", &result), S_OK);
   EXPECT_EQ(Value(id_), "<none>");
-  EXPECT_EQ(Value(id_ + u"IsInitialized"), "<none>");
+  EXPECT_EQ(Value(id_ + WSTR("IsInitialized")), "<none>");
   EXPECT_EQ(Stored("WarningDisplaying"), "NotShow");
   EXPECT_EQ(OptionOf(*feature_), "Show");
 }
@@ -65,7 +66,7 @@ TEST_F(WarningDisplayingTest, ReadsFollowTheShellValueOnceInitialised) {
   DWORD result = 0;
   ASSERT_EQ(feature_->SetOption("NotShow", &result), S_OK);
   EXPECT_EQ(Value(id_), "no");
-  EXPECT_EQ(Value(id_ + u"IsInitialized"), "On");
+  EXPECT_EQ(Value(id_ + WSTR("IsInitialized")), "On");
   EXPECT_EQ(OptionOf(*feature_), "NotShow");
 
   // The value disappears (the user turned the message on elsewhere): the
@@ -75,7 +76,7 @@ TEST_F(WarningDisplayingTest, ReadsFollowTheShellValueOnceInitialised) {
   EXPECT_EQ(Stored("WarningDisplaying"), "Show");
 
   // The shell's box ticked again: "NotShow".
-  ASSERT_TRUE(shell_.WriteString(id_, u"no"));
+  ASSERT_TRUE(shell_.WriteString(id_, WSTR("no")));
   EXPECT_EQ(OptionOf(*feature_), "NotShow");
 
   // Setting "Show" removes the value, through the devmode form as well.

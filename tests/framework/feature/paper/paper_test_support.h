@@ -106,7 +106,7 @@ class PaperManager : public Qvpf::CDeviceModelMgr {
     }
     return CDeviceModelMgr::GetFeatureAttributeList(feature, keyword, values);
   }
-  HRESULT GetOptionDisplayName(const char* feature, const char* option, const char16_t** name) override {
+  HRESULT GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) override {
     if (Qvpf::CFeature* f = Routed(feature)) {
       DWORD type = 0;
       const BYTE* data = nullptr;
@@ -114,7 +114,7 @@ class PaperManager : public Qvpf::CDeviceModelMgr {
       const HRESULT hr = f->GetOptionAttribute(option, "DisplayName", &type, &data, &size);
       if (hr != S_OK) return hr;
       if (type != Qvpf::kAttributeUnicode || data == nullptr) return E_FAIL;
-      *name = reinterpret_cast<const char16_t*>(data);
+      *name = reinterpret_cast<const WCHAR*>(data);
       return S_OK;
     }
     return CDeviceModelMgr::GetOptionDisplayName(feature, option, name);
@@ -130,7 +130,7 @@ class PaperManager : public Qvpf::CDeviceModelMgr {
 class PaperCoreHelper : public prntest::FakeCoreHelper {
  public:
   struct Paper {
-    std::u16string displayName;
+    WString displayName;
     LONG width;
     LONG height;
     LONG area[4];
@@ -138,13 +138,13 @@ class PaperCoreHelper : public prntest::FakeCoreHelper {
 
   PaperCoreHelper() : prntest::FakeCoreHelper(Features()) {
     const LONG letterW = 215900, letterH = 279400, a4W = 210000, a4H = 297000;
-    papers["Letter"] = {u"Letter", letterW, letterH, {4200, letterH - 4200, letterW - 4200, 4200}};
-    papers["Legal"] = {u"Legal", 215900, 355600, {4200, 355600 - 4200, 215900 - 4200, 4200}};
-    papers["A4"] = {u"A4", a4W, a4H, {4200, a4H - 4200, a4W - 4200, 4200}};
-    papers["A5"] = {u"A5", 148000, 210000, {4200, 210000 - 4200, 148000 - 4200, 4200}};
-    papers["A3"] = {u"A3", 297000, 420000, {4200, 420000 - 4200, 297000 - 4200, 4200}};
-    papers["B5"] = {u"B5 (JIS)", 182000, 257000, {4200, 257000 - 4200, 182000 - 4200, 4200}};
-    papers["CustomPageSize"] = {u"Custom Page Size", 0, 0, {0, 0, 0, 0}};
+    papers["Letter"] = {WSTR("Letter"), letterW, letterH, {4200, letterH - 4200, letterW - 4200, 4200}};
+    papers["Legal"] = {WSTR("Legal"), 215900, 355600, {4200, 355600 - 4200, 215900 - 4200, 4200}};
+    papers["A4"] = {WSTR("A4"), a4W, a4H, {4200, a4H - 4200, a4W - 4200, 4200}};
+    papers["A5"] = {WSTR("A5"), 148000, 210000, {4200, 210000 - 4200, 148000 - 4200, 4200}};
+    papers["A3"] = {WSTR("A3"), 297000, 420000, {4200, 420000 - 4200, 297000 - 4200, 4200}};
+    papers["B5"] = {WSTR("B5 (JIS)"), 182000, 257000, {4200, 257000 - 4200, 182000 - 4200, 4200}};
+    papers["CustomPageSize"] = {WSTR("Custom Page Size"), 0, 0, {0, 0, 0, 0}};
     params[0] = {1, 90000, 304800};    // width
     params[1] = {2, 139000, 1200000};  // height
   }
@@ -242,9 +242,9 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
   // The sample's description with `extra` entries after it, compiled from a
   // file in the driver's folder (so that the sample's includes are found).
   std::string WithSample(const std::string& extra) {
-    const std::u16string kwl = Qvpf::FindDependentFile(Printer(), u".kwl");
-    const std::u16string path = kwl.substr(0, kwl.find_last_of(u'\\') + 1) + u"papertest.kwl";
-    const std::string name = Qvpf::WideToUtf8(kwl.substr(kwl.find_last_of(u'\\') + 1));
+    const WString kwl = Qvpf::FindDependentFile(Printer(), WSTR(".kwl"));
+    const WString path = kwl.substr(0, kwl.find_last_of(WCH('\\')) + 1) + WSTR("papertest.kwl");
+    const std::string name = Qvpf::WideToUtf8(kwl.substr(kwl.find_last_of(WCH('\\')) + 1));
     const std::string text = "#INCLUDE " + name + "\n" + extra;
     Qvpf::CQvFile file;
     EXPECT_TRUE(file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite));
@@ -262,7 +262,7 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
     features_.clear();
     if (text != nullptr) {
       description_ = Describe(text);
-      description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), u".kwl"));
+      description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), WSTR(".kwl")));
     }
     manager_ = std::make_unique<PaperManager>();
     manager_->SetPrinterHandle(Printer());
@@ -279,7 +279,7 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
   void StartUnidrv(const char* text) {
     features_.clear();
     description_ = Describe(text);
-    description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), u".kwl"));
+    description_->SetBaseDirectory(Qvpf::FindDependentFile(Printer(), WSTR(".kwl")));
     uni_ = std::make_unique<prntest::FakeUniHelper>(paperCore_);
     manager_ = std::make_unique<PaperManager>();
     manager_->SetPrinterHandle(Printer());
@@ -385,7 +385,7 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
   }
 
   // A form of the spooler's database, added as a user would.
-  void AddSpoolerForm(const std::u16string& name, LONG width, LONG height, DWORD flags = FORM_USER) {
+  void AddSpoolerForm(const WString& name, LONG width, LONG height, DWORD flags = FORM_USER) {
     FORM_INFO_1W info = {};
     info.Flags = flags;
     info.pName = const_cast<LPWSTR>(name.c_str());
@@ -394,7 +394,7 @@ class PaperFeatureTest : public mgrtest::ManagerTest {
     ASSERT_TRUE(AddFormW(Printer(), 1, reinterpret_cast<LPBYTE>(&info))) << GetLastError();
   }
   // A per-user form of the forms registry.
-  void AddLocalForm(const std::u16string& name, int32_t width, int32_t height) {
+  void AddLocalForm(const WString& name, int32_t width, int32_t height) {
     Qvpf::FormRecord record;
     record.formType = Qvpf::kFormTypeLocal;
     record.formName = name;

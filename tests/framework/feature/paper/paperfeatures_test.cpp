@@ -12,6 +12,7 @@
 #include "framework/feature/paper/papersize_ps.h"
 #include "framework/feature/paper/papersize_uni.h"
 #include "framework/feature/paper/previewpapersize.h"
+#include "platform/wstring.h"
 #include "tests/framework/feature/paper/paper_test_support.h"
 
 namespace papertest {
@@ -65,9 +66,9 @@ std::string FeaturesDescription(const char* specVersion = "3.2") {
   return text;
 }
 
-WORD ChecksumOf(const std::u16string& text, bool withTerminator) {
+WORD ChecksumOf(const WString& text, bool withTerminator) {
   std::vector<BYTE> bytes;
-  for (char16_t c : text) {
+  for (WCHAR c : text) {
     bytes.push_back(static_cast<BYTE>(c & 0xFF));
     bytes.push_back(static_cast<BYTE>(c >> 8));
   }
@@ -80,9 +81,9 @@ class PaperFeaturesTest : public PaperFeatureTest {
   void StartFeatures(const char* specVersion = "3.2") {
     text_ = FeaturesDescription(specVersion);
     Start(text_.c_str());
-    AddSpoolerForm(u"Photo 10x15", 100000, 150000);  // QVC_119
-    AddLocalForm(u"My A4", 210000, 297000);          // QVL_1
-    AddLocalForm(u"Huge", 400000, 400000);           // QVL_2, beyond the limits
+    AddSpoolerForm(WSTR("Photo 10x15"), 100000, 150000);  // QVC_119
+    AddLocalForm(WSTR("My A4"), 210000, 297000);          // QVL_1
+    AddLocalForm(WSTR("Huge"), 400000, 400000);           // QVL_2, beyond the limits
     paper_ = Add<Qvpf::CFeature_PaperSize_PS>("PaperSize");
     Store("pfsst_DisplayUserSize", "On");
   }
@@ -130,7 +131,7 @@ TEST_F(PaperFeaturesTest, EachOutputListTakesTheFormsAsTheyAreNow) {
   StartFeatures();
   auto* output = Add<Qvpf::CFeature_OutputPaperSize>("OutputPaperSize");
   EXPECT_EQ(List(*output), (Strings{"SameAsPaperSize", "Letter", "Legal", "A4", "A5", "QVC_119", "QVL_1"}));
-  AddLocalForm(u"Later", 200000, 300000);
+  AddLocalForm(WSTR("Later"), 200000, 300000);
   EXPECT_EQ(List(*paper_, Qvpf::kPaperListLocal | Qvpf::kPaperListKeepUserForms), (Strings{"QVL_1"}));
   EXPECT_EQ(List(*output),
             (Strings{"SameAsPaperSize", "Letter", "Legal", "A4", "A5", "QVC_119", "QVL_1", "QVL_3"}));
@@ -157,11 +158,11 @@ TEST_F(PaperFeaturesTest, ChoosingAnOutputFormKeepsItsChecksumAndSize) {
   StartFeatures();
   auto* output = Add<Qvpf::CFeature_OutputPaperSize>("OutputPaperSize");
   ASSERT_EQ(Set(*output, "SameAsPaperSize"), S_OK);
-  EXPECT_EQ(Current("SelectedOutputFormCRC"), std::to_string(static_cast<int16_t>(ChecksumOf(u"\\", false))));
+  EXPECT_EQ(Current("SelectedOutputFormCRC"), std::to_string(static_cast<int16_t>(ChecksumOf(WSTR("\\"), false))));
 
   ASSERT_EQ(Set(*output, "QVL_1"), S_OK);
   EXPECT_EQ(Stored("OutputPaperSize"), "QVL_1");
-  EXPECT_EQ(Current("SelectedOutputFormCRC"), std::to_string(static_cast<int16_t>(ChecksumOf(u"My A4", false))));
+  EXPECT_EQ(Current("SelectedOutputFormCRC"), std::to_string(static_cast<int16_t>(ChecksumOf(WSTR("My A4"), false))));
   EXPECT_EQ(Current("SelectedLocalFormWidth"), "210000");
   EXPECT_EQ(Current("SelectedLocalFormLength"), "297000");
   EXPECT_EQ(OptionOf(*output), "QVL_1");
@@ -183,7 +184,7 @@ TEST_F(PaperFeaturesTest, ChangedOutputFormFallsBackToTheFactoryDefault) {
   // The form behind the option is another one now.
   Store("SelectedOutputFormCRC", "4711");
   EXPECT_EQ(OptionOf(*output), "SameAsPaperSize");
-  EXPECT_EQ(Current("SelectedOutputFormCRC"), std::to_string(static_cast<int16_t>(ChecksumOf(u"\\", false))));
+  EXPECT_EQ(Current("SelectedOutputFormCRC"), std::to_string(static_cast<int16_t>(ChecksumOf(WSTR("\\"), false))));
   // No checksum kept: nothing to compare.
   StoreRaw("OutputPaperSize", "QVC_119");
   Store("SelectedOutputFormCRC", "0");
@@ -213,7 +214,7 @@ TEST_F(PaperFeaturesTest, WritingAnotherDevmodeKeepsTheCurrentOutputChecksum) {
             S_OK);
   EXPECT_EQ(OptionInDevmode("OutputPaperSize", foreign), "QVL_1");
   EXPECT_EQ(OptionInDevmode("SelectedOutputFormCRC", foreign),
-            std::to_string(static_cast<int16_t>(ChecksumOf(u"My A4", false))));
+            std::to_string(static_cast<int16_t>(ChecksumOf(WSTR("My A4"), false))));
   EXPECT_EQ(OptionInDevmode("SelectedLocalFormWidth", foreign), "210000");
   EXPECT_EQ(Current("SelectedOutputFormCRC"), before);
   EXPECT_EQ(Current("SelectedLocalFormWidth"), "0");
@@ -251,7 +252,7 @@ TEST_F(PaperFeaturesTest, MarginsOptionsAndDefaults) {
 TEST_F(PaperFeaturesTest, MarginsValuesAreStoredAsCodes) {
   StartFeatures();
   auto* entry = Add<Qvpf::CFeature_MarginsPaperSize>("MarginsEntry2_PaperSize");
-  const WORD rawFormCode = ChecksumOf(u"Photo 10x15 ", true);  // the name before "(", one zero unit
+  const WORD rawFormCode = ChecksumOf(WSTR("Photo 10x15 "), true);  // the name before "(", one zero unit
   const WORD formCode = rawFormCode < 20000 ? static_cast<WORD>(rawFormCode + 20000) : rawFormCode;
   struct Case {
     const char* option;
@@ -328,7 +329,7 @@ TEST_F(PaperFeaturesTest, CustomLimitsAreTheLimitsOfTheUserForms) {
   EXPECT_EQ(std::vector<int32_t>({maxWidth, minWidth, maxLength, minLength}),
             std::vector<int32_t>({304800, 90000, 1200000, 139000}));
   // A per-user form exactly at the limits is offered.
-  AddLocalForm(u"Edge", 304800, 1200000);
+  AddLocalForm(WSTR("Edge"), 304800, 1200000);
   const Strings local = List(*paper_, 8);
   EXPECT_EQ(local, (Strings{"QVL_1", "QVL_3"}));
 }

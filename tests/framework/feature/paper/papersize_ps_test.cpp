@@ -3,6 +3,7 @@
 // written to and read from the DEVMODE, the custom size as two core pairs,
 // the record attributes, and the locale default.
 #include "framework/feature/paper/papersize_ps.h"
+#include "platform/wstring.h"
 
 #include "tests/framework/feature/paper/paper_test_support.h"
 
@@ -19,10 +20,10 @@ class PaperSizePsTest : public PaperFeatureTest {
   void StartWithForms(const char* extra = nullptr) {
     if (extra != nullptr) WithSample(extra);
     Start();
-    AddSpoolerForm(u"Photo 10x15", 100000, 150000);  // position 119
-    AddSpoolerForm(u"Tiny", 50000, 50000);           // position 120
-    AddLocalForm(u"My A4", 210000, 297000);          // QVL_1
-    AddLocalForm(u"Huge", 400000, 400000);           // QVL_2
+    AddSpoolerForm(WSTR("Photo 10x15"), 100000, 150000);  // position 119
+    AddSpoolerForm(WSTR("Tiny"), 50000, 50000);           // position 120
+    AddLocalForm(WSTR("My A4"), 210000, 297000);          // QVL_1
+    AddLocalForm(WSTR("Huge"), 400000, 400000);           // QVL_2
     paper_ = Add<CFeature_PaperSize_PS>("PaperSize");
   }
 
@@ -121,7 +122,7 @@ TEST_F(PaperSizePsTest, WithoutTheCannotOutputMacroNoFixedPaperIsHidden) {
 TEST_F(PaperSizePsTest, FixedPapersAreMatchedByTheCoreDisplayName) {
   // A5's core name is no spooler form: it has no record, although its
   // "*dmPaperSize:" names one. "SpecifySize" is the custom record.
-  paperCore_.papers["A5"].displayName = u"A5 Wide";
+  paperCore_.papers["A5"].displayName = WSTR("A5 Wide");
   StartWithForms();
   List(*paper_);
   ASSERT_EQ(paper_->FixedPapers().size(), 6u);
@@ -130,7 +131,7 @@ TEST_F(PaperSizePsTest, FixedPapersAreMatchedByTheCoreDisplayName) {
   EXPECT_EQ(records, (std::vector<std::pair<std::string, int32_t>>{
                          {"Letter", 1}, {"Legal", 5}, {"A3", 8}, {"A4", 9}, {"B5", 13}, {"SpecifySize", 32767}}));
   EXPECT_EQ(paper_->FixedPapers().back().formType, Qvpf::kFormTypeCustom);
-  EXPECT_EQ(paper_->FixedPapers()[5].formName, u"Custom Page Size");
+  EXPECT_EQ(paper_->FixedPapers()[5].formName, WSTR("Custom Page Size"));
 }
 
 TEST_F(PaperSizePsTest, ChoosingACommonFormWritesItsIndex) {

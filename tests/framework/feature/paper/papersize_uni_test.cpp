@@ -3,6 +3,7 @@
 // keywords in master units, the custom size as a user-defined paper, and
 // the margin settings over the imageable area.
 #include "framework/feature/paper/papersize_uni.h"
+#include "platform/wstring.h"
 
 #include "framework/feature/paper/marginspapersize.h"
 #include "tests/framework/feature/paper/paper_test_support.h"
@@ -64,7 +65,7 @@ class PaperSizeUniTest : public PaperFeatureTest {
   void StartUni(const std::string& masterUnits = "*MasterUnits: PAIR(600, 600)") {
     description_text_ = UniDescription(masterUnits);
     StartUnidrv(description_text_.c_str());
-    AddSpoolerForm(u"Photo 10x15", 100000, 150000);  // position 119
+    AddSpoolerForm(WSTR("Photo 10x15"), 100000, 150000);  // position 119
     paper_ = Add<CFeature_PaperSize_Uni>("PaperSize");
   }
   std::vector<std::pair<std::string, int32_t>> Records() {
@@ -87,7 +88,7 @@ TEST_F(PaperSizeUniTest, SpoolerFormsByNumberOrRegisteredName) {
   // with neither entry have no record.
   EXPECT_EQ(Records(), (std::vector<std::pair<std::string, int32_t>>{
                            {"Letter", 1}, {"A4", 9}, {"Card", 119}, {"Huge", 8}, {"SpecifySize", 256}}));
-  EXPECT_EQ(paper_->FixedPapers()[2].formName, u"Photo 10x15");
+  EXPECT_EQ(paper_->FixedPapers()[2].formName, WSTR("Photo 10x15"));
   EXPECT_EQ(List(*paper_, 33), (Strings{"Letter", "A4", "Card", "Huge"}));
 }
 
@@ -109,7 +110,7 @@ TEST_F(PaperSizeUniTest, MasterUnitsConversion) {
     // A size beyond 32 bits is no size: the spooler form's stands.
     EXPECT_EQ(Dimension("Huge"), (std::vector<int32_t>{297000, 420000}));
     Qvpf::ReleaseFormRegistry();
-    DeleteFormW(Printer(), const_cast<LPWSTR>(u"Photo 10x15"));
+    DeleteFormW(Printer(), const_cast<LPWSTR>(WSTR("Photo 10x15")));
   }
 }
 
@@ -175,7 +176,7 @@ TEST_F(PaperSizeUniTest, CustomSizeIsAUserDefinedPaper) {
 
 TEST_F(PaperSizeUniTest, UserSizeDevmodeReadsAsLocalFormOrCustomSize) {
   StartUni();
-  AddLocalForm(u"My A4", 210000, 297000);
+  AddLocalForm(WSTR("My A4"), 210000, 297000);
   std::vector<BYTE> local = NewDevmode();
   auto* dm = reinterpret_cast<DEVMODEW*>(local.data());
   dm->dmFields = 0xE;
@@ -198,7 +199,7 @@ TEST_F(PaperSizeUniTest, UserSizeDevmodeReadsAsLocalFormOrCustomSize) {
 
 TEST_F(PaperSizeUniTest, CustomImageableAreaCentresThePrintableWidth) {
   StartUni("*MasterUnits: PAIR(25400, 25400)");  // one unit is a thousandth of a millimetre
-  AddLocalForm(u"My A4", 210000, 297000);
+  AddLocalForm(WSTR("My A4"), 210000, 297000);
   Store("CustomPageWidth", "1000");
   Store("CustomPageLength", "1500");
   EXPECT_EQ(Dimension("SpecifySize"), (std::vector<int32_t>{100000, 150000}));

@@ -75,7 +75,7 @@ void CButton::Update(uint32_t flags, bool valueChanged) {
 
 int32_t CButton::GetTitleItemId() { return m_itemId; }
 
-std::u16string CButton::GetTitleText() {
+WString CButton::GetTitleText() {
   SetTitleStringId(0);
   if (HasOpenAction() && GetFeatureName() != "OpenVersions") SetTitleStringId(kOpeningSuffixString);
   return CCtrlBase::GetTitleText();
@@ -148,11 +148,11 @@ void CButton::ShowHelp() {
     SetFocus(m_controlWindow);
     return;
   }
-  std::u16string path;
+  WString path;
   if (m_owner == nullptr || !m_owner->GetHelpFilePath(path)) path.clear();
   const std::string topic = m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_displayName);
   if (topic.empty()) return;
-  const std::u16string target = path + u"::" + Utf8ToWide(topic);
+  const WString target = path + WSTR("::") + Utf8ToWide(topic);
   CallHtmlHelp(GetDesktopWindow(), target.c_str(), HH_DISPLAY_TOPIC, 0);
 }
 

@@ -48,7 +48,7 @@ class CButton : public CCtrlBase {
   int32_t GetTitleItemId() override;
   // The opening mark after buttons that open a menu or a dialog (not
   // "OpenVersions").
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
   // Buttons keep their font.
   void SetTitleFont() override;
   // OK, Cancel, Help and opening buttons keep their state without

@@ -2,7 +2,7 @@
 
 namespace Qvpf {
 
-std::u16string CButton_DOT::GetTitleText() {
+WString CButton_DOT::GetTitleText() {
   SetTitleStringId(kOpeningSuffixString);
   return CCtrlBase::GetTitleText();
 }

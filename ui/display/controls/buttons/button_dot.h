@@ -1,6 +1,7 @@
 // A button whose title always carries the opening mark.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/buttons/button.h"
 
 namespace Qvpf {
@@ -9,7 +10,7 @@ class CButton_DOT : public CButton {
  public:
   using CButton::CButton;
 
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 };
 
 }  // namespace Qvpf

@@ -18,7 +18,7 @@ CButtonSummary::CButtonSummary(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dia
     : CButton(owner, dataMgr, dialog, name, displayName), m_summaryName(std::move(summaryName)) {}
 
 LRESULT CButtonSummary::OnPageActivate(CMsgInfo& message) {
-  std::u16string layoutModule;
+  WString layoutModule;
   if (m_dataMgr->QueryResourceOption("Layout", layoutModule)) {
     HMODULE module = m_dataMgr->FindResourceModule(layoutModule, kSummaryButtonIcon, RT_GROUP_ICON);
     if (module != nullptr) {
@@ -32,7 +32,7 @@ LRESULT CButtonSummary::OnPageActivate(CMsgInfo& message) {
 
 void CButtonSummary::OpenMenu(const std::string& menuName) {
   HWND anchor = nullptr;
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
   // The summary's name is fixed by the factory, not taken from the layout:
   // a description without that node opens the menu below the button.

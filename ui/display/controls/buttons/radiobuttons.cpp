@@ -24,7 +24,7 @@ void CRadioButtons::ReadButtons() {
   const std::string groupTopic = m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name);
   for (const std::string& child : children) {
     Button button;
-    std::u16string dll;
+    WString dll;
     UINT id = 0;
     if (m_dataMgr->GetResource(child, "Resource", dll, id)) button.itemId = static_cast<int32_t>(id);
     button.window = button.itemId != 0 ? GetDlgItem(m_dialog, button.itemId) : nullptr;
@@ -123,9 +123,9 @@ LRESULT CRadioButtons::OnToolTipText(CMsgInfo& message) {
   if (record == nullptr || m_adapter == nullptr) return 0;
   const size_t n = FindButton(message.GetControlWindow());
   if (n >= m_buttons.size()) return 0;
-  std::u16string text = StripAccelerator(FormatText(m_adapter->GetOptionDisplayName(static_cast<unsigned>(n))));
-  const size_t first = text.find_first_not_of(u' ');
-  text.erase(0, first == std::u16string::npos ? text.size() : first);
+  WString text = StripAccelerator(FormatText(m_adapter->GetOptionDisplayName(static_cast<unsigned>(n))));
+  const size_t first = text.find_first_not_of(WCH(' '));
+  text.erase(0, first == WString::npos ? text.size() : first);
   constexpr size_t kCapacity = sizeof(record->szText) / sizeof(record->szText[0]);
   const size_t length = std::min(text.size(), kCapacity - 1);
   std::copy_n(text.begin(), length, record->szText);
@@ -139,7 +139,7 @@ void CRadioButtons::RefreshContent(uint32_t, bool) {
   ReadButtons();
   if (m_adapter == nullptr) return;
   for (size_t n = 0; n < m_buttons.size(); ++n) {
-    const std::u16string text = FormatText(m_adapter->GetOptionDisplayName(static_cast<unsigned>(n)));
+    const WString text = FormatText(m_adapter->GetOptionDisplayName(static_cast<unsigned>(n)));
     SetDlgItemTextW(m_dialog, m_buttons[n].itemId, text.c_str());
   }
 }

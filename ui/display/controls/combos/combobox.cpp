@@ -98,7 +98,7 @@ void CComboBox::Update(uint32_t flags, bool valueChanged) {
     const unsigned count = m_adapter->GetOptionCount();
     for (unsigned i = 0; i < count; ++i) {
       if (m_adapter->GetOptionState(i) == kDspHidden) continue;
-      const std::u16string text = StripAccelerator(FormatText(m_adapter->GetOptionDisplayName(i)));
+      const WString text = StripAccelerator(FormatText(m_adapter->GetOptionDisplayName(i)));
       SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
       if (meter) widest = std::max(widest, meter->Width(text));
     }
@@ -116,7 +116,7 @@ void CComboBox::FillVisibleOptions() {
   const unsigned count = m_adapter->GetOptionCount();
   for (unsigned i = 0; i < count; ++i) {
     if (m_adapter->GetOptionState(i) == kDspHidden) continue;
-    const std::u16string text = FormatText(m_adapter->GetOptionDisplayName(i));
+    const WString text = FormatText(m_adapter->GetOptionDisplayName(i));
     SendMessageW(m_controlWindow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
 }
@@ -179,7 +179,7 @@ void CComboBox::DrawItemExtra(DRAWITEMSTRUCT&) {}
 void CComboBox::DrawItemText(DRAWITEMSTRUCT& item) {
   const unsigned option = m_adapter->GetOptionIndexOfVisible(item.itemID);
   SetBkMode(item.hDC, TRANSPARENT);
-  const std::u16string text = StripAccelerator(FormatText(m_adapter->GetOptionDisplayName(option)));
+  const WString text = StripAccelerator(FormatText(m_adapter->GetOptionDisplayName(option)));
   GetIconColumnWidth(item);
   DrawTextW(item.hDC, text.c_str(), -1, &item.rcItem, DT_VCENTER | DT_SINGLELINE);
 }
@@ -226,7 +226,7 @@ void CComboBox::UpdateToolTipText() {
   const bool extension = IsSwitchOn("pfsst_UseComboBoxExtension");
   const bool tips = IsSwitchOn("pfsst_UseToolTip");
   if (m_toolTip == nullptr) return;
-  std::u16string text;
+  WString text;
   if (m_textDoesNotFit) {
     if (extension) GetFeatureText(text);
   } else if (tips) {
@@ -237,7 +237,7 @@ void CComboBox::UpdateToolTipText() {
   m_toolTip->UpdateWindowToolText(m_controlWindow, m_tipText.c_str());
 }
 
-void CComboBox::GetFeatureText(std::u16string& text) {
+void CComboBox::GetFeatureText(WString& text) {
   text.clear();
   std::string option;
   if (FAILED(m_dataMgr->GetOptionString(GetFeatureName(), option))) return;
@@ -301,14 +301,14 @@ CComboBox::TextMeter::~TextMeter() {
   ReleaseDC(m_window, m_dc);
 }
 
-int CComboBox::TextMeter::Width(const std::u16string& text) {
+int CComboBox::TextMeter::Width(const WString& text) {
   if (m_dc == nullptr) return 0;
   RECT rect{};
   DrawTextW(m_dc, text.c_str(), -1, &rect, DT_CALCRECT);
   return rect.right - rect.left;
 }
 
-int CComboBox::MeasureText(const std::u16string& text) { return TextMeter(m_controlWindow, m_dialog).Width(text); }
+int CComboBox::MeasureText(const WString& text) { return TextMeter(m_controlWindow, m_dialog).Width(text); }
 
 bool CComboBox::IsSwitchOn(const char* feature) { return HasCurrentOption(m_dataMgr, feature, "On"); }
 

@@ -57,13 +57,13 @@ class CComboBox : public CCtrlBase {
   virtual CToolTip* GetToolTip();
   virtual void UpdateToolTipText();
   // The display name of the feature's current option.
-  virtual void GetFeatureText(std::u16string& text);
+  virtual void GetFeatureText(WString& text);
   virtual HICON LoadIcon(LPCWSTR iconId, int cx, int cy);
   virtual void ClampIconSize(int& cx, int& cy);
   virtual LRESULT OnDropDown();
   virtual void LayoutExtension(int widest);
   // The text's width in the dialog's font.
-  virtual int MeasureText(const std::u16string& text);
+  virtual int MeasureText(const WString& text);
   // Empties the list and adds the display text of every option that is not
   // hidden, as the adapter orders them.
   void FillVisibleOptions();
@@ -80,7 +80,7 @@ class CComboBox : public CCtrlBase {
     ~TextMeter();
     TextMeter(const TextMeter&) = delete;
     TextMeter& operator=(const TextMeter&) = delete;
-    int Width(const std::u16string& text);
+    int Width(const WString& text);
 
    private:
     HWND m_window = nullptr;
@@ -102,7 +102,7 @@ class CComboBox : public CCtrlBase {
   // from.
   int m_drawOrigin = 0;
   // The tip's last text.
-  std::u16string m_tipText;
+  WString m_tipText;
 };
 
 }  // namespace Qvpf

@@ -117,34 +117,34 @@ std::string CComboBox_InputBinAndPaperInfo::TrayNumber(int trayIndex) {
 }
 
 bool CComboBox_InputBinAndPaperInfo::HasTrayColor(int trayIndex) {
-  std::u16string text;
+  WString text;
   return GetTrayPaperColorText("PaperColor_Tray" + TrayNumber(trayIndex), text, m_dataMgr);
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::OhpName() {
-  std::u16string name;
+WString CComboBox_InputBinAndPaperInfo::OhpName() {
+  WString name;
   if (!m_dataMgr->GetFeatureDisplayNameString("OHPPaperTypeDisplayName", name)) name.clear();
   return name;
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::AutoPaperType() {
+WString CComboBox_InputBinAndPaperInfo::AutoPaperType() {
   std::string option;
   if (FAILED(m_dataMgr->GetOptionString("PaperType", option)) || option == "None") return {};
   if (option == "OHP") return OhpName();
-  std::u16string text;
+  WString text;
   GetTrayPaperTypeText("PaperType", text, m_dataMgr);
   return text;
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::AutoPaperColor() {
+WString CComboBox_InputBinAndPaperInfo::AutoPaperColor() {
   std::string option;
   if (FAILED(m_dataMgr->GetOptionString("PaperColor", option))) option.clear();
-  std::u16string text;
+  WString text;
   if (!m_dataMgr->GetOptionDisplayNameString("PaperColor", option, text)) text.clear();
   return text;
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::BypassPaperType() {
+WString CComboBox_InputBinAndPaperInfo::BypassPaperType() {
   std::string pdl;
   if (FAILED(m_dataMgr->GetOptionString("PDLKind", pdl))) return {};
   std::string feature = "BypassPaperType";
@@ -155,7 +155,7 @@ std::u16string CComboBox_InputBinAndPaperInfo::BypassPaperType() {
   }
   std::string value;
   if (FAILED(m_dataMgr->GetOptionString(feature, value))) value.clear();
-  std::u16string text;
+  WString text;
   if (value == "OHP") {
     text = OhpName();
   } else if (!m_dataMgr->GetOptionDisplayNameString(feature, value, text)) {
@@ -165,24 +165,24 @@ std::u16string CComboBox_InputBinAndPaperInfo::BypassPaperType() {
   return text;
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::TrayPaperSize(const std::string& number) {
-  std::u16string size, direction;
+WString CComboBox_InputBinAndPaperInfo::TrayPaperSize(const std::string& number) {
+  WString size, direction;
   if (!GetTrayPaperSizeText("PaperSize_Tray" + number, size, m_dataMgr) || size.empty()) return {};
   GetTrayFeedDirectionText("PaperDirection_Tray" + number, direction, m_dataMgr);
-  return size + u" " + direction;
+  return size + WSTR(" ") + direction;
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::TrayPaperType(const std::string& number) {
+WString CComboBox_InputBinAndPaperInfo::TrayPaperType(const std::string& number) {
   const std::string key = "PaperType_Tray" + number;
   std::string value;
   if (SUCCEEDED(m_dataMgr->GetOptionString(key, value)) && value == "OHP") return OhpName();
-  std::u16string text;
+  WString text;
   GetTrayPaperTypeText(key, text, m_dataMgr);
   return text;
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::TrayPaperColor(const std::string& number) {
-  std::u16string text;
+WString CComboBox_InputBinAndPaperInfo::TrayPaperColor(const std::string& number) {
+  WString text;
   GetTrayPaperColorText("PaperColor_Tray" + number, text, m_dataMgr);
   return text;
 }
@@ -292,7 +292,7 @@ void CComboBox_InputBinAndPaperInfo::DrawItemText(DRAWITEMSTRUCT& item) {
   const CTrayInfo* found = FindTrayInfo(keyword);
   const CTrayInfo& row = found != nullptr ? *found : kEmpty;
   SetBkMode(item.hDC, TRANSPARENT);
-  auto draw = [&](const std::u16string& text, int left, int right) {
+  auto draw = [&](const WString& text, int left, int right) {
     if (text.empty() || right <= left) return;
     RECT rect = item.rcItem;
     rect.left = left;
@@ -334,7 +334,7 @@ void CComboBox_InputBinAndPaperInfo::DrawItemDecoration(DRAWITEMSTRUCT& item) {
 }
 
 HICON CComboBox_InputBinAndPaperInfo::GetFeedDirectionIcon(const std::string& direction) {
-  std::u16string module;
+  WString module;
   if (!m_dataMgr->QueryResourceOption("Layout", module)) module.clear();
   std::string device;
   const bool fb = SUCCEEDED(m_dataMgr->GetOptionString("pfsst_FeedDirection", device)) && device == "FB";
@@ -351,17 +351,17 @@ HICON CComboBox_InputBinAndPaperInfo::GetFeedDirectionIcon(const std::string& di
   return static_cast<HICON>(LoadImageW(holder, MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_SHARED));
 }
 
-std::u16string CComboBox_InputBinAndPaperInfo::PadToWidth(const std::u16string& text, int width) {
-  const int space = MeasureText(u" ");
-  std::u16string padded = text;
+WString CComboBox_InputBinAndPaperInfo::PadToWidth(const WString& text, int width) {
+  const int space = MeasureText(WSTR(" "));
+  WString padded = text;
   // A font whose blank has no width cannot pad.
   if (space <= 0) return padded;
   const int n = static_cast<int>((width - MeasureText(text) + space * 0.5) / space);
-  if (n > 0) padded.append(static_cast<size_t>(n), u' ');
+  if (n > 0) padded.append(static_cast<size_t>(n), WCH(' '));
   return padded;
 }
 
-void CComboBox_InputBinAndPaperInfo::GetFeatureText(std::u16string& text) {
+void CComboBox_InputBinAndPaperInfo::GetFeatureText(WString& text) {
   text.clear();
   if (m_adapter == nullptr) return;
   const unsigned current = m_adapter->GetCurrentIndex();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/combobox.h"
 #include "ui/display/controls/combos/trayinfo.h"
 #include "ui/display/controls/texts/tooltip.h"
@@ -39,7 +40,7 @@ class CComboBox_InputBinAndPaperInfo : public CComboBox {
   // only at line breaks), then registers the control with it.
   void AttachToolTip(CToolTip* toolTip) override;
   // The current tray's row, each column padded with blanks to its width.
-  void GetFeatureText(std::u16string& text) override;
+  void GetFeatureText(WString& text) override;
 
   // The table of rows and the column widths, from the current reports.
   void BuildTrayInfo();
@@ -54,7 +55,7 @@ class CComboBox_InputBinAndPaperInfo : public CComboBox {
   // The picture of a feed direction ("SEF", "LEF"); null for any other.
   HICON GetFeedDirectionIcon(const std::string& direction);
   // `text` followed by as many blanks as fill `width` pixels.
-  std::u16string PadToWidth(const std::u16string& text, int width);
+  WString PadToWidth(const WString& text, int width);
 
   const std::vector<std::string>& GetValidTrays() const { return m_validTrays; }
   const CTrayInfo* FindTrayInfo(const std::string& keyword) const;
@@ -64,14 +65,14 @@ class CComboBox_InputBinAndPaperInfo : public CComboBox {
  private:
   // The number of the per-tray data keys of a tray index, in decimal.
   std::string TrayNumber(int trayIndex);
-  std::u16string AutoPaperType();
-  std::u16string AutoPaperColor();
-  std::u16string BypassPaperType();
-  std::u16string TrayPaperSize(const std::string& number);
-  std::u16string TrayPaperType(const std::string& number);
-  std::u16string TrayPaperColor(const std::string& number);
+  WString AutoPaperType();
+  WString AutoPaperColor();
+  WString BypassPaperType();
+  WString TrayPaperSize(const std::string& number);
+  WString TrayPaperType(const std::string& number);
+  WString TrayPaperColor(const std::string& number);
   // The display name of "OHPPaperTypeDisplayName" for "OHP".
-  std::u16string OhpName();
+  WString OhpName();
   // Pixels of `units` horizontal dialog units of the dialog.
   int DialogUnitsX(int units);
   int ScaleX(double pixelsAt96);

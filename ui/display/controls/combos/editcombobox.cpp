@@ -67,15 +67,15 @@ void CEditComboBox::RefreshValue() {
   UpdateState();
 }
 
-std::u16string CEditComboBox::GetEditText() {
+WString CEditComboBox::GetEditText() {
   const LRESULT length = SendMessageW(m_controlWindow, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0) return {};
-  std::vector<char16_t> buffer(static_cast<size_t>(length) + 1, 0);
+  std::vector<WCHAR> buffer(static_cast<size_t>(length) + 1, 0);
   const UINT copied = GetDlgItemTextW(m_dialog, m_itemId, buffer.data(), static_cast<int>(buffer.size()));
-  return std::u16string(buffer.data(), std::min<size_t>(copied, buffer.size() - 1));
+  return WString(buffer.data(), std::min<size_t>(copied, buffer.size() - 1));
 }
 
-void CEditComboBox::SetEditText(const std::u16string& text) {
+void CEditComboBox::SetEditText(const WString& text) {
   SetDlgItemTextW(m_dialog, m_itemId, text.c_str());
   const auto end = static_cast<WORD>(text.size());
   SendMessageW(m_controlWindow, CB_SETEDITSEL, 0, MAKELPARAM(end, end));

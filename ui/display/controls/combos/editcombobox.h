@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/combobox.h"
 #include "ui/display/controls/ctrlsubclass.h"
 
@@ -39,7 +40,7 @@ class CEditComboBox : public CComboBox {
   // the value and the tip.
   void Update(uint32_t flags, bool valueChanged) override;
 
-  virtual std::u16string GetEditText();
+  virtual WString GetEditText();
   // 1 and nothing in this base.
   virtual LRESULT OnEditUpdate(CMsgInfo& message);
   virtual LRESULT OnEditKillFocus(CMsgInfo& message);
@@ -50,7 +51,7 @@ class CEditComboBox : public CComboBox {
   virtual LRESULT EditSubclassProc(CMsgInfo& message);
 
   // The text, with the caret after it.
-  void SetEditText(const std::u16string& text);
+  void SetEditText(const WString& text);
   // The window procedure installed in the edit part.
   static LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -41,7 +41,7 @@ LRESULT CEditComboBox_Favorite::OnCloseUp(CMsgInfo& message) {
   return OnEditUpdate(message);
 }
 
-bool CEditComboBox_Favorite::FitsByteLimit(const std::u16string& text) {
+bool CEditComboBox_Favorite::FitsByteLimit(const WString& text) {
   if (m_checker == nullptr || !m_checker->CheckString(text, false)) return false;
   if (text.empty()) return true;
   IDeviceModelMgr* manager = m_dataMgr->GetDeviceModelMgr();
@@ -51,7 +51,7 @@ bool CEditComboBox_Favorite::FitsByteLimit(const std::u16string& text) {
   return bytes > 0 && static_cast<DWORD>(bytes) <= GetNameByteLimit();
 }
 
-bool CEditComboBox_Favorite::IsValidName(const std::u16string& text, bool rejectBlank) {
+bool CEditComboBox_Favorite::IsValidName(const WString& text, bool rejectBlank) {
   if (rejectBlank && IsBlankText(text)) return false;
   const size_t n = text.size();
   return FitsByteLimit(text) && n >= GetNameMinLength() && n <= GetNameByteLimit();
@@ -63,7 +63,7 @@ void CEditComboBox_Favorite::SetupInput(const std::string& feature) {
   m_checker = std::make_unique<CCheckStringCode>(m_dataMgr->GetDeviceModelMgr(), feature);
 }
 
-void CEditComboBox_Favorite::TruncateToLimit(std::u16string& text) {
+void CEditComboBox_Favorite::TruncateToLimit(WString& text) {
   TruncateWideToByteLimit(text, GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()), GetNameByteLimit());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "jobheader/checkstringcode.h"
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/editcombobox.h"
 
 namespace Qvpf {
@@ -27,18 +28,18 @@ class CEditComboBox_Favorite : public CEditComboBox {
   // Passes the character rules and the byte limit and has between the
   // minimum length and the limit in UTF-16 units; with `rejectBlank`, a
   // name of white space only is refused.
-  virtual bool IsValidName(const std::u16string& text, bool rejectBlank);
+  virtual bool IsValidName(const WString& text, bool rejectBlank);
   // Passes the character rules and fits the byte limit in the
   // description's code page (without the terminator). Refused before
   // SetupInput gave the box its rules.
-  virtual bool FitsByteLimit(const std::u16string& text);
+  virtual bool FitsByteLimit(const WString& text);
   virtual DWORD GetNameByteLimit() = 0;
   virtual DWORD GetNameMinLength() = 0;
 
   // The title, the edit part's limit and the character rules of `feature`.
   void SetupInput(const std::string& feature);
   // Drops trailing units until the text fits the byte limit.
-  void TruncateToLimit(std::u16string& text);
+  void TruncateToLimit(WString& text);
 
   bool IsSelectionMade() const { return m_selectionMade; }
 

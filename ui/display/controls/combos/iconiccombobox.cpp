@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/display/controls/combos/iconiccombobox.h"
 
 #include <vector>
@@ -39,7 +40,7 @@ void CIconicComboBox::DrawItemExtra(DRAWITEMSTRUCT& item) {
   const unsigned option = m_adapter->GetOptionIndexOfVisible(item.itemID);
   const UINT id = GetOptionIconId(option);
   if (id == 0) return;
-  std::u16string layout;
+  WString layout;
   if (!m_dataMgr->QueryResourceOption("Layout", layout)) return;
   HMODULE module = m_dataMgr->FindResourceModule(layout, id, RT_GROUP_ICON);
   if (module == nullptr) return;

@@ -4,15 +4,17 @@
 
 #include <string>
 
+#include "platform/wstring.h"
+
 namespace Qvpf {
 
 class CTrayInfo {
  public:
   virtual ~CTrayInfo() = default;
 
-  std::u16string paperType;
-  std::u16string paperSize;
-  std::u16string paperColor;
+  WString paperType;
+  WString paperSize;
+  WString paperColor;
 };
 
 }  // namespace Qvpf

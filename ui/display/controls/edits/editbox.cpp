@@ -66,14 +66,14 @@ void CEditBox::RefreshValue() {
 
 LRESULT CEditBox::OnUpdate(CMsgInfo&) {
   if (m_adapter == nullptr) return 1;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (text != m_adapter->GetText()) m_adapter->SetText(text);
   return 1;
 }
 
 LRESULT CEditBox::OnKillFocus(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
-  const std::u16string text = m_adapter->GetText();
+  const WString text = m_adapter->GetText();
   if (!IsInRange(text)) {
     StopDeltaPos();
     // The undo's own EN_UPDATE puts the undone text into the adapter.
@@ -87,27 +87,27 @@ LRESULT CEditBox::OnKillFocus(CMsgInfo& message) {
   return 1;
 }
 
-bool CEditBox::IsInRange(const std::u16string& text) {
+bool CEditBox::IsInRange(const WString& text) {
   if (m_adapter == nullptr) return false;
   const auto length = static_cast<int64_t>(text.size());
   return length >= m_adapter->GetMinLength() && length <= m_adapter->GetMaxLength() && IsValidInput(text);
 }
 
-bool CEditBox::IsValidInput(const std::u16string&) { return true; }
+bool CEditBox::IsValidInput(const WString&) { return true; }
 
-std::u16string CEditBox::GetText() {
+WString CEditBox::GetText() {
   WCHAR buffer[kEditTextCapacity] = {};
   const UINT length = GetDlgItemTextW(m_dialog, m_itemId, buffer, static_cast<int>(kEditTextCapacity));
-  return std::u16string(buffer, std::min<size_t>(length, kEditTextCapacity - 1));
+  return WString(buffer, std::min<size_t>(length, kEditTextCapacity - 1));
 }
 
-void CEditBox::SetText(const std::u16string& text) {
+void CEditBox::SetText(const WString& text) {
   SetDlgItemTextW(m_dialog, m_itemId, text.c_str());
   const auto length = static_cast<WPARAM>(text.size());
   SendMessageW(m_controlWindow, EM_SETSEL, length, static_cast<LPARAM>(length));
 }
 
-bool CEditBox::IsInvalidText(std::u16string&) { return false; }
+bool CEditBox::IsInvalidText(WString&) { return false; }
 void CEditBox::ShowRangeError() {}
 
 bool CEditBox::ShouldCommit(CMsgInfo* message) {
@@ -116,7 +116,7 @@ bool CEditBox::ShouldCommit(CMsgInfo* message) {
   if (m_errorShown || m_pageLeft || IsCancelButtonFocused()) return false;
   const std::string related = m_dataMgr->GetLayoutAttrID("*RelatedCtrlID:", m_name);
   if (!related.empty()) {
-    std::u16string dll;
+    WString dll;
     UINT id = 0;
     HWND focus = GetFocus();
     if (focus != nullptr && m_dataMgr->GetResource(related, "Resource", dll, id) && id != 0 &&
@@ -168,16 +168,16 @@ void CEditBox::InstallSubclass() {
   m_subclass.Install(m_controlWindow, this, kProcedure);
 }
 
-LRESULT CEditBox::ActivateCheckedText(CMsgInfo& message, std::u16string& lastAccepted) {
+LRESULT CEditBox::ActivateCheckedText(CMsgInfo& message, WString& lastAccepted) {
   m_pageLeft = false;
   const LRESULT result = OnRefresh(message);
   if (FAILED(m_dataMgr->GetOptionWide(GetFeatureName(), lastAccepted))) lastAccepted.clear();
   return result;
 }
 
-LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccepted) {
+LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, WString& lastAccepted) {
   if (!ShouldCommit(&message) || m_adapter == nullptr) return 1;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (IsInRange(text)) {
     m_keptRefusedText.reset();
     lastAccepted = text;
@@ -197,9 +197,9 @@ LRESULT CEditBox::CommitCheckedText(CMsgInfo& message, std::u16string& lastAccep
   return 1;
 }
 
-bool CEditBox::ValidateCheckedText(const std::u16string& lastAccepted) {
+bool CEditBox::ValidateCheckedText(const WString& lastAccepted) {
   if (m_adapter == nullptr || m_adapter->GetState() != kDspNormal) return true;
-  const std::u16string text = GetText();
+  const WString text = GetText();
   if (IsInRange(text)) return true;
   m_errorShown = true;
   ShowRangeError();
@@ -213,7 +213,7 @@ bool CEditBox::ValidateCheckedText(const std::u16string& lastAccepted) {
   return false;
 }
 
-bool CEditBox::KeepsRefusedText(const std::u16string& text, int64_t minimum) {
+bool CEditBox::KeepsRefusedText(const WString& text, int64_t minimum) {
   if (m_adapter == nullptr || static_cast<int64_t>(text.size()) >= minimum) return false;
   if (text.empty()) return true;
   return !IsUnicodeBlankText(text) && IsValidInput(text) && ByteLength(text) <= m_adapter->GetMaxLength();
@@ -239,8 +239,8 @@ void CEditBox::ShowRangeErrorGuarded() {
 
 void CEditBox::StopDeltaPos() { m_dataMgr->SetOptionString("IsDeltaPosActive", "False"); }
 
-std::u16string CEditBox::FitToByteLimit() {
-  std::u16string text = GetText();
+WString CEditBox::FitToByteLimit() {
+  WString text = GetText();
   if (m_adapter == nullptr) return text;
   const auto limit = static_cast<DWORD>(std::max(m_adapter->GetMaxLength(), 0));
   const bool longer = static_cast<size_t>(std::max(GetWindowTextLengthW(m_controlWindow), 0)) > text.size();
@@ -250,12 +250,12 @@ std::u16string CEditBox::FitToByteLimit() {
   return text;
 }
 
-int CEditBox::ByteLength(const std::u16string& text) {
+int CEditBox::ByteLength(const WString& text) {
   return WideByteLength(text, GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()));
 }
 
-std::u16string CEditBox::MessageModule() {
-  std::u16string module;
+WString CEditBox::MessageModule() {
+  WString module;
   if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
   return module;
 }

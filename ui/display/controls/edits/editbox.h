@@ -17,6 +17,7 @@
 #include <string>
 
 #include "jobheader/checkstringcode.h"
+#include "platform/wstring.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/controls/ctrlsubclass.h"
 
@@ -50,14 +51,14 @@ class CEditBox : public CCtrlBase {
   virtual LRESULT OnKillFocus(CMsgInfo& message);
   // The length in UTF-16 units within the adapter's limits (both
   // inclusive) and IsValidInput.
-  virtual bool IsInRange(const std::u16string& text);
-  virtual bool IsValidInput(const std::u16string& text);
+  virtual bool IsInRange(const WString& text);
+  virtual bool IsValidInput(const WString& text);
   // At most kEditTextCapacity - 1 characters of the window text.
-  virtual std::u16string GetText();
+  virtual WString GetText();
   // The text, with the caret after it.
-  virtual void SetText(const std::u16string& text);
+  virtual void SetText(const WString& text);
   // True when the text is invalid; a valid text may be normalised.
-  virtual bool IsInvalidText(std::u16string& text);
+  virtual bool IsInvalidText(WString& text);
   virtual void ShowRangeError();
   // Whether a kill-focus may check and commit (true for any message other
   // than EN_KILLFOCUS; false for none).
@@ -86,32 +87,32 @@ class CEditBox : public CCtrlBase {
   // a text that passes IsInRange becomes the last accepted one and is
   // written; any other brings the message and, unless KeepsRefusedText,
   // the last accepted text back.
-  LRESULT ActivateCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
-  LRESULT CommitCheckedText(CMsgInfo& message, std::u16string& lastAccepted);
-  bool ValidateCheckedText(const std::u16string& lastAccepted);
+  LRESULT ActivateCheckedText(CMsgInfo& message, WString& lastAccepted);
+  LRESULT CommitCheckedText(CMsgInfo& message, WString& lastAccepted);
+  bool ValidateCheckedText(const WString& lastAccepted);
   // Whether a refused text stays in the box after its message: one that is
   // refused only for being shorter than `minimum` characters (an emptied
   // box among them) is kept for the person to complete, as typed; any other
   // (blanks only, a character the feature refuses, too long) gives way to
   // the last accepted text.
-  bool KeepsRefusedText(const std::u16string& text, int64_t minimum);
-  void KeepRefusedText(const std::u16string& text) { m_keptRefusedText = text; }
+  bool KeepsRefusedText(const WString& text, int64_t minimum);
+  void KeepRefusedText(const WString& text) { m_keptRefusedText = text; }
   // Cuts the box's text to the feature's maximum length in bytes of the
   // feature set's code page, never inside a character, and puts the cut
   // text back into the box and the adapter; a window text longer than the
   // box's read is cut to the read as well. The text as it now stands.
-  std::u16string FitToByteLimit();
+  WString FitToByteLimit();
   // The text's bytes in the feature set's code page.
-  int ByteLength(const std::u16string& text);
+  int ByteLength(const WString& text);
   // The "String" resource module of the messages.
-  std::u16string MessageModule();
+  WString MessageModule();
 
   std::unique_ptr<CCheckStringCode> m_checker;
   bool m_errorShown = false;
   bool m_pageLeft = false;
   // The refused text that KeepsRefusedText left in the box, while it is
   // there.
-  std::optional<std::u16string> m_keptRefusedText;
+  std::optional<WString> m_keptRefusedText;
   CCtrlSubclass m_subclass;
 };
 

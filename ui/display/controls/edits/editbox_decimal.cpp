@@ -28,25 +28,25 @@ int64_t PowerOfTen(int32_t exponent) {
 }
 
 // Digits only, at most 10 of them (so the sum fits 64 bits); the magnitude.
-bool ReadDigits(const char16_t* first, const char16_t* last, int64_t& magnitude) {
+bool ReadDigits(const WCHAR* first, const WCHAR* last, int64_t& magnitude) {
   magnitude = 0;
-  for (const char16_t* p = first; p != last; ++p) {
-    if (*p < u'0' || *p > u'9') return false;
-    magnitude = magnitude * 10 + (*p - u'0');
+  for (const WCHAR* p = first; p != last; ++p) {
+    if (*p < WCH('0') || *p > WCH('9')) return false;
+    magnitude = magnitude * 10 + (*p - WCH('0'));
     if (magnitude > kInt32Max + int64_t{1}) return false;
   }
   return true;
 }
 
 // Appends the decimal digits of `value`, at least `width` of them.
-void AppendDigits(std::u16string& out, uint64_t value, int width) {
-  char16_t digits[24];
+void AppendDigits(WString& out, uint64_t value, int width) {
+  WCHAR digits[24];
   int n = 0;
   do {
-    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    digits[n++] = static_cast<WCHAR>(WCH('0') + value % 10);
     value /= 10;
   } while (value != 0);
-  while (n < width) digits[n++] = u'0';
+  while (n < width) digits[n++] = WCH('0');
   while (n > 0) out += digits[--n];
 }
 
@@ -57,24 +57,24 @@ CEditBox_Decimal::CEditBox_Decimal(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND
     : CEditBox_Value(owner, dataMgr, dialog, name, factor), m_decimals(decimals), m_unitAware(unitAware) {
   if (FAILED(m_dataMgr->GetOptionWide("DecimalComma", m_separator))) m_separator.clear();
   // Without a readable separator a text with a point is still a number.
-  if (m_separator.empty()) m_separator = u".";
+  if (m_separator.empty()) m_separator = WSTR(".");
 }
 
-bool CEditBox_Decimal::ParseDecimal(const std::u16string& text, int32_t& value, int32_t scale, uint16_t decimals,
-                                    const std::u16string& separator, bool allowMoreDecimals) {
+bool CEditBox_Decimal::ParseDecimal(const WString& text, int32_t& value, int32_t scale, uint16_t decimals,
+                                    const WString& separator, bool allowMoreDecimals) {
   if (text.empty() || separator.empty() || scale <= 0) return false;
-  const char16_t* begin = text.data();
-  const char16_t* end = begin + text.size();
-  const bool negative = text[0] == u'-';
-  const char16_t* digits = negative ? begin + 1 : begin;
+  const WCHAR* begin = text.data();
+  const WCHAR* end = begin + text.size();
+  const bool negative = text[0] == WCH('-');
+  const WCHAR* digits = negative ? begin + 1 : begin;
   const size_t e = text.find(separator);
   int64_t v = 0;
-  if (e == std::u16string::npos) {
+  if (e == WString::npos) {
     int64_t whole = 0;
     if (digits == end || !ReadDigits(digits, end, whole)) return false;
     v = whole * scale;
   } else {
-    const char16_t* fraction = begin + e + separator.size();
+    const WCHAR* fraction = begin + e + separator.size();
     const size_t shown = static_cast<size_t>(end - fraction);
     if (!allowMoreDecimals && shown > decimals) return false;
     // A separator first, or a second one.
@@ -84,12 +84,12 @@ bool CEditBox_Decimal::ParseDecimal(const std::u16string& text, int32_t& value, 
     // The fraction padded with 0 or cut to the digits of the scale.
     const int32_t places = ScaleDigits(scale);
     int64_t part = 0;
-    const char16_t* stop = fraction + std::min<size_t>(shown, static_cast<size_t>(places));
+    const WCHAR* stop = fraction + std::min<size_t>(shown, static_cast<size_t>(places));
     if (!ReadDigits(fraction, stop, part)) return false;
     for (size_t i = shown; i < static_cast<size_t>(places); ++i) part *= 10;
     // The cut digits must still be digits.
     int64_t ignored = 0;
-    for (const char16_t* p = stop; p < end; p += 9)
+    for (const WCHAR* p = stop; p < end; p += 9)
       if (!ReadDigits(p, std::min(p + 9, end), ignored)) return false;
     v = part + int64_t{scale} * whole;
   }
@@ -98,14 +98,14 @@ bool CEditBox_Decimal::ParseDecimal(const std::u16string& text, int32_t& value, 
   return true;
 }
 
-std::u16string CEditBox_Decimal::FormatDecimal(int32_t value, int32_t scale, uint16_t decimals,
-                                               const std::u16string& separator, bool omitZeroFraction) {
+WString CEditBox_Decimal::FormatDecimal(int32_t value, int32_t scale, uint16_t decimals,
+                                               const WString& separator, bool omitZeroFraction) {
   if (scale <= 0) scale = 1;
-  std::u16string out;
+  WString out;
   if (decimals == 0) {
     // Integer division, the sign kept.
     const int64_t whole = int64_t{value} / scale;
-    if (whole < 0) out += u'-';
+    if (whole < 0) out += WCH('-');
     AppendDigits(out, static_cast<uint64_t>(whole < 0 ? -whole : whole), 1);
     return out;
   }
@@ -114,7 +114,7 @@ std::u16string CEditBox_Decimal::FormatDecimal(int32_t value, int32_t scale, uin
   const int64_t whole = magnitude / scale;
   const int64_t step = std::max<int64_t>(scale / PowerOfTen(decimals), 1);
   const int64_t fraction = (magnitude % scale) / step;
-  if (value < 0) out += u'-';
+  if (value < 0) out += WCH('-');
   AppendDigits(out, static_cast<uint64_t>(whole), 1);
   if (fraction != 0 || !omitZeroFraction) {
     out += separator;
@@ -178,16 +178,16 @@ void CEditBox_Decimal::GetRange(int32_t& maximum, int32_t& minimum) {
   minimum = ToDisplay(GetMinimum());
 }
 
-std::u16string CEditBox_Decimal::FormatValue(int32_t display) {
+WString CEditBox_Decimal::FormatValue(int32_t display) {
   return FormatDecimal(display, GetScale(), GetDecimals(), m_separator, false);
 }
 
-bool CEditBox_Decimal::IsInvalidText(std::u16string& text) {
-  if (text.empty() || text == u"-") return true;
-  const size_t start = text[0] == u'-' ? 1 : 0;
+bool CEditBox_Decimal::IsInvalidText(WString& text) {
+  if (text.empty() || text == WSTR("-")) return true;
+  const size_t start = text[0] == WCH('-') ? 1 : 0;
   for (size_t i = start; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if ((c < u'0' || c > u'9') && m_separator.find(c) == std::u16string::npos) return true;
+    const WCHAR c = text[i];
+    if ((c < WCH('0') || c > WCH('9')) && m_separator.find(c) == WString::npos) return true;
   }
   int32_t v = 0;
   if (!ParseDecimal(text, v, GetScale(), GetDecimals(), m_separator, false)) return true;
@@ -233,7 +233,7 @@ void CEditBox_Decimal::RefreshValue() {
 
 LRESULT CEditBox_Decimal::OnKillFocus(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
-  std::u16string text = GetText();
+  WString text = GetText();
   if (!IsInvalidText(text)) {
     if (IsUntouched()) return 1;
     m_adapter->SetValue(StoredInRange(m_value));
@@ -248,19 +248,19 @@ LRESULT CEditBox_Decimal::OnKillFocus(CMsgInfo& message) {
   return 1;
 }
 
-std::u16string CEditBox_Decimal::GetTitleText() {
-  std::u16string title = CEditBox_Value::GetTitleText();
+WString CEditBox_Decimal::GetTitleText() {
+  WString title = CEditBox_Value::GetTitleText();
   m_titleText = title;
-  if (title.find(u"%s") == std::u16string::npos) return title;
+  if (title.find(WSTR("%s")) == WString::npos) return title;
   int32_t maximum = 0;
   int32_t minimum = 0;
   GetRange(maximum, minimum);
   static constexpr const char* kUnitNames[] = {"Units_Millimeter", "Units_Inches", "Units_Points"};
-  std::u16string unitName;
+  WString unitName;
   if (!m_dataMgr->GetFeatureDisplayNameString(kUnitNames[GetUnitIndex()], unitName)) unitName.clear();
-  std::u16string rangeFormat;
+  WString rangeFormat;
   if (!m_dataMgr->GetFeatureDisplayNameString("InputRange", rangeFormat)) rangeFormat.clear();
-  const std::u16string range =
+  const WString range =
       FormatStringArgs(rangeFormat, {FormatValue(minimum), FormatValue(maximum), unitName}, kRangeTextCapacity);
   m_titleText = FormatStringArgs(title, {range}, kDecimalTitleCapacity);
   return m_titleText;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox_value.h"
 
 namespace Qvpf {
@@ -35,18 +36,18 @@ class CEditBox_Decimal : public CEditBox_Value {
   CEditBox_Decimal(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name, uint16_t decimals,
                    int32_t factor, bool unitAware);
 
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
   void RefreshValue() override;
   LRESULT OnKillFocus(CMsgInfo& message) override;
   // True for an invalid text; a valid one sets the value member.
-  bool IsInvalidText(std::u16string& text) override;
+  bool IsInvalidText(WString& text) override;
   int32_t FromDisplay(int32_t display) override;
   int32_t ToDisplay(int32_t stored) override;
   // Shows the nearest number of the shown decimals (halves away from 0)
   // while that stays within the range.
   void SetValue(int32_t display) override;
   void GetRange(int32_t& maximum, int32_t& minimum) override;
-  std::u16string FormatValue(int32_t display) override;
+  WString FormatValue(int32_t display) override;
   virtual int32_t GetScale();
 
   // The decimals shown in the current unit.
@@ -64,7 +65,7 @@ class CEditBox_Decimal : public CEditBox_Value {
   // the display range is the stored one converted and rounded, so its ends
   // converted back may fall just outside it.
   int32_t StoredInRange(int32_t display);
-  const std::u16string& GetSeparator() const { return m_separator; }
+  const WString& GetSeparator() const { return m_separator; }
 
   // Decimal text to display value. Fails for a text with characters other
   // than digits after an optional "-" and one separator, with a separator
@@ -72,20 +73,20 @@ class CEditBox_Decimal : public CEditBox_Value {
   // and for a value past the signed 32-bit range. The fraction is padded or
   // cut to the digits of the scale (log10). `value` is written only on
   // success.
-  static bool ParseDecimal(const std::u16string& text, int32_t& value, int32_t scale, uint16_t decimals,
-                           const std::u16string& separator, bool allowMoreDecimals);
+  static bool ParseDecimal(const WString& text, int32_t& value, int32_t scale, uint16_t decimals,
+                           const WString& separator, bool allowMoreDecimals);
   // Display value to text with `decimals` decimals (0 to 3) and the
   // separator; `omitZeroFraction` drops a fraction of 0.
-  static std::u16string FormatDecimal(int32_t value, int32_t scale, uint16_t decimals,
-                                      const std::u16string& separator, bool omitZeroFraction);
+  static WString FormatDecimal(int32_t value, int32_t scale, uint16_t decimals,
+                                      const WString& separator, bool omitZeroFraction);
 
  protected:
   int32_t m_value = 0;
   uint16_t m_decimals;
-  std::u16string m_separator;
-  std::u16string m_titleText;
+  WString m_separator;
+  WString m_titleText;
   // The text SetValue last showed.
-  std::u16string m_shownText;
+  WString m_shownText;
   bool m_unitAware;
 };
 

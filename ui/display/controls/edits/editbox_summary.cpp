@@ -10,11 +10,11 @@
 
 namespace Qvpf {
 
-std::u16string ToEditLineBreaks(const std::u16string& text) {
-  std::u16string out;
+WString ToEditLineBreaks(const WString& text) {
+  WString out;
   out.reserve(text.size());
-  for (const char16_t c : text) {
-    if (c == u'\n') out += u'\r';
+  for (const WCHAR c : text) {
+    if (c == WCH('\n')) out += WCH('\r');
     out += c;
   }
   return out;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox.h"
 #include "ui/display/controls/subclassbase.h"
 
@@ -14,7 +15,7 @@ namespace Qvpf {
 
 // Every "\n" of the text becomes "\r\n", as a multi-line edit box shows
 // line breaks.
-std::u16string ToEditLineBreaks(const std::u16string& text);
+WString ToEditLineBreaks(const WString& text);
 
 class CEditBox_Summary : public CEditBox {
  public:

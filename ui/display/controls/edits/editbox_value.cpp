@@ -11,7 +11,7 @@
 namespace Qvpf {
 namespace {
 
-std::u16string DecimalText(int32_t value) { return Utf8ToWide(std::to_string(value)); }
+WString DecimalText(int32_t value) { return Utf8ToWide(std::to_string(value)); }
 
 }  // namespace
 
@@ -20,16 +20,16 @@ int32_t SaturateToInt32(int64_t value) {
       std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-bool ParseEditInteger(const std::u16string& text, int32_t& value) {
+bool ParseEditInteger(const WString& text, int32_t& value) {
   size_t at = 0;
-  const bool negative = !text.empty() && text[0] == u'-';
+  const bool negative = !text.empty() && text[0] == WCH('-');
   if (negative) at = 1;
   if (at >= text.size()) return false;
   int64_t magnitude = 0;
   for (; at < text.size(); ++at) {
-    const char16_t c = text[at];
-    if (c < u'0' || c > u'9') return false;
-    magnitude = magnitude * 10 + (c - u'0');
+    const WCHAR c = text[at];
+    if (c < WCH('0') || c > WCH('9')) return false;
+    magnitude = magnitude * 10 + (c - WCH('0'));
     // Past 2^31 no sign makes it fit; stop before the sum can grow further.
     if (magnitude > int64_t{1} << 31) return false;
   }
@@ -55,7 +55,7 @@ bool CEditBox_Value::Validate() {
   // that text would undo a change made since on another page (a loaded
   // named setting, a favorite).
   if (IsPageLeft()) return true;
-  std::u16string text = GetText();
+  WString text = GetText();
   int32_t number = 0;
   if (IsInvalidText(text) || !ParseEditInteger(text, number)) {
     m_errorShown = true;
@@ -100,7 +100,7 @@ LRESULT CEditBox_Value::OnUpdate(CMsgInfo&) { return 1; }
 
 LRESULT CEditBox_Value::OnKillFocus(CMsgInfo& message) {
   if (m_adapter == nullptr) return 1;
-  std::u16string text = GetText();
+  WString text = GetText();
   int32_t number = 0;
   if (!IsInvalidText(text) && ParseEditInteger(text, number)) {
     m_adapter->SetValue(FromDisplay(number));
@@ -116,12 +116,12 @@ LRESULT CEditBox_Value::OnKillFocus(CMsgInfo& message) {
   return 1;
 }
 
-bool CEditBox_Value::IsInvalidText(std::u16string& text) {
-  if (text.empty() || text == u"-") return true;
-  const size_t start = text[0] == u'-' ? 1 : 0;
-  if (text.find_first_not_of(u"0123456789", start) != std::u16string::npos) return true;
-  if (text == u"-0") {
-    text = u"-";
+bool CEditBox_Value::IsInvalidText(WString& text) {
+  if (text.empty() || text == WSTR("-")) return true;
+  const size_t start = text[0] == WCH('-') ? 1 : 0;
+  if (text.find_first_not_of(WSTR("0123456789"), start) != WString::npos) return true;
+  if (text == WSTR("-0")) {
+    text = WSTR("-");
     return true;
   }
   int32_t number = 0;
@@ -129,7 +129,7 @@ bool CEditBox_Value::IsInvalidText(std::u16string& text) {
   if (m_adapter == nullptr) return true;
   const int32_t stored = FromDisplay(number);
   if (stored > m_adapter->GetMaxValue() || stored < m_adapter->GetMinValue()) return true;
-  const std::u16string normal = DecimalText(number);
+  const WString normal = DecimalText(number);
   if (normal != text) text = normal;
   return false;
 }
@@ -137,9 +137,9 @@ bool CEditBox_Value::IsInvalidText(std::u16string& text) {
 void CEditBox_Value::ShowRangeError() {
   if (m_adapter == nullptr) return;
   CCstMessage_01 message(m_dataMgr, MessageModule(), m_dialog);
-  std::u16string name = StripAccelerator(FormatText(m_adapter->GetFeatureDisplayName()));
-  const size_t placeholder = name.find(u"%s");
-  if (placeholder != std::u16string::npos) name.erase(placeholder);
+  WString name = StripAccelerator(FormatText(m_adapter->GetFeatureDisplayName()));
+  const size_t placeholder = name.find(WSTR("%s"));
+  if (placeholder != WString::npos) name.erase(placeholder);
   int32_t maximum = 0;
   int32_t minimum = 0;
   GetRange(maximum, minimum);
@@ -158,7 +158,7 @@ void CEditBox_Value::GetRange(int32_t& maximum, int32_t& minimum) {
   minimum = GetMinimum();
 }
 
-std::u16string CEditBox_Value::FormatValue(int32_t display) { return DecimalText(display); }
+WString CEditBox_Value::FormatValue(int32_t display) { return DecimalText(display); }
 int32_t CEditBox_Value::GetMinimum() { return m_adapter != nullptr ? m_adapter->GetMinValue() : 0; }
 int32_t CEditBox_Value::GetMaximum() { return m_adapter != nullptr ? m_adapter->GetMaxValue() : 0; }
 

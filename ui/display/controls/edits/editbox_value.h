@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox.h"
 
 namespace Qvpf {
@@ -17,7 +18,7 @@ namespace Qvpf {
 // A decimal integer text: an optional leading "-" and digits only, within
 // the signed 32-bit range. False for anything else ("", "-", "1a", a
 // number that does not fit); `value` is written only on success.
-bool ParseEditInteger(const std::u16string& text, int32_t& value);
+bool ParseEditInteger(const WString& text, int32_t& value);
 
 // The nearest signed 32-bit value: unit conversions of extreme values stay
 // at the range's ends instead of wrapping.
@@ -38,7 +39,7 @@ class CEditBox_Value : public CEditBox {
   void Update(uint32_t flags, bool valueChanged) override;
   LRESULT OnUpdate(CMsgInfo& message) override;
   LRESULT OnKillFocus(CMsgInfo& message) override;
-  bool IsInvalidText(std::u16string& text) override;
+  bool IsInvalidText(WString& text) override;
   void ShowRangeError() override;
 
   virtual int32_t FromDisplay(int32_t display);
@@ -48,7 +49,7 @@ class CEditBox_Value : public CEditBox {
   virtual int32_t GetFactor();
   // The adapter's limits in display values.
   virtual void GetRange(int32_t& maximum, int32_t& minimum);
-  virtual std::u16string FormatValue(int32_t display);
+  virtual WString FormatValue(int32_t display);
   virtual int32_t GetMinimum();
   virtual int32_t GetMaximum();
 

@@ -14,7 +14,7 @@ LRESULT CEditBoxMBCS::OnPageActivate(CMsgInfo& message) { return ActivateChecked
 
 LRESULT CEditBoxMBCS::OnKillFocus(CMsgInfo& message) { return CommitCheckedText(message, m_lastAccepted); }
 
-bool CEditBoxMBCS::IsValidInput(const std::u16string& text) {
+bool CEditBoxMBCS::IsValidInput(const WString& text) {
   return m_checker == nullptr || m_checker->CheckString(text, false);
 }
 
@@ -23,7 +23,7 @@ void CEditBoxMBCS::ShowRangeError() {
   message.Show();
 }
 
-void CEditBoxMBCS::TruncateToLimit(std::u16string& text) {
+void CEditBoxMBCS::TruncateToLimit(WString& text) {
   if (m_adapter == nullptr) return;
   TruncateWideToByteLimit(text, GetFeatureSetCodePage(m_dataMgr->GetDeviceModelMgr()),
                           static_cast<DWORD>(std::max(m_adapter->GetMaxLength(), 0)));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/edits/editbox.h"
 
 namespace Qvpf {
@@ -17,17 +18,17 @@ class CEditBoxMBCS : public CEditBox {
   bool Validate() override;
   LRESULT OnPageActivate(CMsgInfo& message) override;
   LRESULT OnKillFocus(CMsgInfo& message) override;
-  bool IsValidInput(const std::u16string& text) override;
+  bool IsValidInput(const WString& text) override;
   void ShowRangeError() override;
 
   // Drops trailing characters until the text fits the feature's maximum
   // length in bytes of the feature set's code page.
-  void TruncateToLimit(std::u16string& text);
+  void TruncateToLimit(WString& text);
 
-  const std::u16string& GetLastAccepted() const { return m_lastAccepted; }
+  const WString& GetLastAccepted() const { return m_lastAccepted; }
 
  private:
-  std::u16string m_lastAccepted;
+  WString m_lastAccepted;
 };
 
 }  // namespace Qvpf

@@ -11,7 +11,7 @@ LRESULT CEditBoxSBCS::OnPageActivate(CMsgInfo& message) { return ActivateChecked
 
 LRESULT CEditBoxSBCS::OnKillFocus(CMsgInfo& message) { return CommitCheckedText(message, m_lastAccepted); }
 
-bool CEditBoxSBCS::IsValidInput(const std::u16string& text) {
+bool CEditBoxSBCS::IsValidInput(const WString& text) {
   return m_checker == nullptr || m_checker->CheckString(text, true);
 }
 

@@ -28,7 +28,7 @@ bool CSpinEditBox::IsMyWindow(HWND window) {
 LRESULT CSpinEditBox::OnDeltaPos(CMsgInfo& message) {
   auto* step = reinterpret_cast<NMUPDOWN*>(message.lParam);
   if (step == nullptr || m_adapter == nullptr) return 0;
-  std::u16string text = GetText();
+  WString text = GetText();
   int32_t typed = 0;
   int32_t v = 0;
   if (!IsInvalidText(text) && ParseEditInteger(text, typed)) {
@@ -55,9 +55,9 @@ void CSpinEditBox::RefreshContent(uint32_t flags, bool valueChanged) {
 LRESULT CSpinEditBox::OnUpdate(CMsgInfo&) {
   if (m_inUpdate) return 1;
   m_inUpdate = true;
-  const std::u16string typed = GetText();
-  std::u16string text = typed;
-  text.erase(std::remove(text.begin(), text.end(), u','), text.end());
+  const WString typed = GetText();
+  WString text = typed;
+  text.erase(std::remove(text.begin(), text.end(), WCH(',')), text.end());
   if (IsInRange(text)) {
     if (text != typed) SetText(text);
   } else {

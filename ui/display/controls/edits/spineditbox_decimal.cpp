@@ -29,7 +29,7 @@ bool CSpinEditBox_Decimal::IsMyWindow(HWND window) {
 
 int32_t CSpinEditBox_Decimal::ComputeDeltaPos(CMsgInfo& message) {
   const auto* step = reinterpret_cast<const NMUPDOWN*>(message.lParam);
-  std::u16string text = GetText();
+  WString text = GetText();
   IsInvalidText(text);  // a valid text becomes the value member
   int64_t unit = GetScale();
   for (uint16_t i = 0; i < GetDecimals(); ++i) unit /= 10;
@@ -64,7 +64,7 @@ bool CSpinEditBox_Decimal::Validate() {
   if (state == kDspDisabled || state == kDspHidden) return true;
   // As for the integer boxes: a page left behind commits nothing.
   if (IsPageLeft()) return true;
-  std::u16string text = GetText();
+  WString text = GetText();
   if (IsInvalidText(text)) {
     SetDlgItemTextW(m_dialog, m_itemId, FormatValue(ToDisplay(m_adapter->GetValue())).c_str());
     // The message takes the focus; the box must not answer that loss with

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/ctrlbase.h"
 
 namespace Qvpf {
 
 // The picker's format: a blank, the hour in 24-hour form, " : ", the minute.
-inline constexpr const char16_t* kTimeFormat = u"' 'HH' : 'mm";
+inline constexpr const WCHAR* kTimeFormat = WSTR("' 'HH' : 'mm");
 
 // The value of a time and back.
 inline constexpr int32_t PackTime(WORD hour, WORD minute) { return (hour & 0xFF) * 256 + (minute & 0xFF); }

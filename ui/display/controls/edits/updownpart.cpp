@@ -7,7 +7,7 @@
 namespace Qvpf {
 
 CUpDownPart::CUpDownPart(IDataMgr* dataMgr, const std::string& name) {
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
   if (dataMgr->GetResource(name, "SubResource", dll, id)) m_id = static_cast<int32_t>(id);
 }

@@ -38,7 +38,7 @@ void CListBox::Update(uint32_t flags, bool valueChanged) {
     const unsigned count = m_adapter->GetOptionCount();
     for (unsigned i = 0; i < count; ++i) {
       if (m_adapter->GetOptionState(i) == kDspHidden) continue;
-      const std::u16string text = ItemText(i);
+      const WString text = ItemText(i);
       SendMessageW(m_controlWindow, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     if (m_controlWindow != nullptr && (GetWindowLongPtrW(m_controlWindow, GWL_STYLE) & LBS_OWNERDRAWFIXED)) {
@@ -102,12 +102,12 @@ void CListBox::DrawItemText(DRAWITEMSTRUCT& item) {
   SetBkMode(item.hDC, TRANSPARENT);
   // The row's own text: the variant meant for this control, as the rows
   // were filled.
-  const std::u16string text = ItemText(option);
+  const WString text = ItemText(option);
   RECT rect = item.rcItem;
   rect.left = GetSystemMetrics(SM_CXSMICON) + 1;
   DrawTextW(item.hDC, text.c_str(), -1, &rect, DT_VCENTER | DT_SINGLELINE);
 }
 
-std::u16string CListBox::ItemText(unsigned option) { return FormatText(m_adapter->GetOptionDisplayName(option)); }
+WString CListBox::ItemText(unsigned option) { return FormatText(m_adapter->GetOptionDisplayName(option)); }
 
 }  // namespace Qvpf

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/ctrlbase.h"
 
 namespace Qvpf {
@@ -34,7 +35,7 @@ class CListBox : public CCtrlBase {
   // The text of the row of option `option`: its display name for this
   // control. The rows hold it as well as draw it, so that what reads the
   // list (a screen reader, the keyboard's search) finds what is shown.
-  virtual std::u16string ItemText(unsigned option);
+  virtual WString ItemText(unsigned option);
   // MulDiv(tmHeight - 3, LOGPIXELSY, 96) for the list and its rows.
   virtual void SetItemHeights(HDC dc);
 

@@ -20,7 +20,7 @@ void CNodeItem::StartBuild() {
 }
 
 bool CNodeItem::Initialize(CToolTip*) {
-  std::u16string text;
+  WString text;
   GetNodeText(text);
   SetNodeText(text);
   std::string feature;
@@ -55,22 +55,22 @@ void CNodeItem::CreateChildren() {
   }
 }
 
-void CNodeItem::GetNodeText(std::u16string& text) {
+void CNodeItem::GetNodeText(WString& text) {
   text.clear();
   std::string feature;
   if (m_dataMgr->GetFeature(m_name, feature) && !feature.empty()) {
-    std::u16string name;
+    WString name;
     if (m_dataMgr->GetFeatureDisplayNameString(feature, name)) text = StripAccelerator(FormatText(name));
     return;
   }
-  std::u16string module;
+  WString module;
   UINT id = 0;
   if (!m_dataMgr->GetResource(m_name, "Name", module, id)) return;
-  std::u16string name;
+  WString name;
   if (m_dataMgr->LoadResourceString(module, id, name)) text = StripAccelerator(FormatText(name));
 }
 
-void CNodeItem::SetNodeText(const std::u16string& text) { m_text = text; }
+void CNodeItem::SetNodeText(const WString& text) { m_text = text; }
 
 void CNodeItem::InsertIntoTree(HTREEITEM parent) {
   TVINSERTSTRUCTW insert{};

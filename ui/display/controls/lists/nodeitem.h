@@ -38,8 +38,8 @@ class CNodeItem : public CCtrlBase {
   // 2: the surviving "*Node:" children, in document order.
   virtual void CreateChildren();
   // 3-4: the text the node shows, composed afresh; the text it keeps.
-  virtual void GetNodeText(std::u16string& text);
-  virtual void SetNodeText(const std::u16string& text);
+  virtual void GetNodeText(WString& text);
+  virtual void SetNodeText(const WString& text);
   // 5-9
   virtual HWND GetTreeWindow();
   virtual void SetTreeWindow(HWND window);
@@ -48,7 +48,7 @@ class CNodeItem : public CCtrlBase {
   virtual HTREEITEM GetTreeItem();
 
   // The text the node was given.
-  const std::u16string& GetText() const { return m_text; }
+  const WString& GetText() const { return m_text; }
   // True when some node of this tree nests deeper than the layout handler
   // follows.
   bool IsTooDeep() const { return m_build->tooDeep; }
@@ -64,7 +64,7 @@ class CNodeItem : public CCtrlBase {
 
   HTREEITEM m_treeItem = nullptr;
   HWND m_treeWindow = nullptr;
-  std::u16string m_text;
+  WString m_text;
   std::list<std::unique_ptr<CNodeItem>> m_children;
   std::shared_ptr<TreeBuild> m_build;
 };

@@ -86,11 +86,11 @@ void CMenu::CreateChildren() {
 
 void CMenu::DeleteChildren() { m_children.clear(); }
 
-std::u16string CMenu::GetItemText() {
+WString CMenu::GetItemText() {
   if (!GetFeatureName().empty()) return StripAccelerator(FormatText(GetFeatureDisplayName()));
-  std::u16string dll;
+  WString dll;
   UINT id = 0;
-  std::u16string text;
+  WString text;
   if (!m_dataMgr->GetResource(m_name, "Name", dll, id) || !m_dataMgr->LoadResourceString(dll, id, text)) return {};
   return StripAccelerator(FormatText(text));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuentry.h"
 
 namespace Qvpf {
@@ -46,14 +47,14 @@ class CMenu : public CMenuEntry {
   // 79: the bound feature's display name, else the layout's name string,
   // formatted for this control and without accelerator marks; empty for
   // neither.
-  virtual std::u16string GetItemText();
+  virtual WString GetItemText();
   // 80-81
   virtual const std::vector<std::unique_ptr<CMenuEntry>>& GetChildren();
   virtual void AddChild(std::unique_ptr<CMenuEntry> entry);
 
  protected:
   std::vector<std::unique_ptr<CMenuEntry>> m_children;
-  std::u16string m_ownText;
+  WString m_ownText;
 };
 
 }  // namespace Qvpf

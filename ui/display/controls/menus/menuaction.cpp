@@ -24,7 +24,7 @@ bool CMenuAction::HandleCommand(WORD commandId) {
   return true;
 }
 
-std::u16string CMenuAction::GetText() { return GetTitleText(); }
+WString CMenuAction::GetText() { return GetTitleText(); }
 
 UINT CMenuAction::GetMenuState() { return StateToMenuState(GetDspState()); }
 

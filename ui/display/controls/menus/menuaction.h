@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuentry.h"
 
 namespace Qvpf {
@@ -18,12 +19,12 @@ class CMenuAction : public CMenuEntry {
   bool HandleCommand(WORD commandId) override;
 
   // 75: the title text.
-  virtual std::u16string GetText();
+  virtual WString GetText();
   // 76: the menu state of the adapter's state.
   virtual UINT GetMenuState();
 
  protected:
-  std::u16string m_text;
+  WString m_text;
 };
 
 }  // namespace Qvpf

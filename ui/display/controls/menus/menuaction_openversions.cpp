@@ -2,7 +2,7 @@
 
 namespace Qvpf {
 
-std::u16string CMenuAction_OpenVersions::GetTitleText() {
+WString CMenuAction_OpenVersions::GetTitleText() {
   SetTitleStringId(0);
   return CMenuAction::GetTitleText();
 }

@@ -2,6 +2,7 @@
 // opening mark.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuaction.h"
 
 namespace Qvpf {
@@ -10,7 +11,7 @@ class CMenuAction_OpenVersions : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
 
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 };
 
 }  // namespace Qvpf

@@ -14,9 +14,9 @@ CMenuActionHelp::CMenuActionHelp(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND d
 bool CMenuActionHelp::HandleCommand(WORD commandId) {
   if (!OwnsCommand(commandId)) return false;
   if (m_helpTopic.empty()) return true;
-  std::u16string path;
+  WString path;
   if (m_owner == nullptr || !m_owner->GetHelpFilePath(path)) path.clear();
-  const std::u16string target = path + u"::" + Utf8ToWide(m_helpTopic);
+  const WString target = path + WSTR("::") + Utf8ToWide(m_helpTopic);
   CallHtmlHelp(GetDesktopWindow(), target.c_str(), HH_DISPLAY_TOPIC, 0);
   return true;
 }

@@ -68,14 +68,14 @@ bool CMenuEntry::PadFirstItem(HWND, int width) {
     font = CreateFontIndirectW(&metrics.lfMenuFont);
   HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
   const int available = width - kMenuFrameChecks * GetSystemMetrics(SM_CXMENUCHECK);
-  const std::u16string text(first.dwTypeData);
+  const WString text(first.dwTypeData);
   RECT textRect{}, spaceRect{};
   DrawTextW(dc, text.c_str(), -1, &textRect, DT_CALCRECT);
-  DrawTextW(dc, u" ", -1, &spaceRect, DT_CALCRECT);
+  DrawTextW(dc, WSTR(" "), -1, &spaceRect, DT_CALCRECT);
   const int textWidth = textRect.right - textRect.left;
   const int spaceWidth = spaceRect.right - spaceRect.left;
   if (available >= textWidth && spaceWidth > 0) {
-    m_paddedText = text + std::u16string(static_cast<size_t>((available - textWidth) / spaceWidth), u' ');
+    m_paddedText = text + WString(static_cast<size_t>((available - textWidth) / spaceWidth), WCH(' '));
     first.dwTypeData = m_paddedText.data();
   }
   if (previous != nullptr) SelectObject(dc, previous);

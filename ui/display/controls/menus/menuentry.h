@@ -62,7 +62,7 @@ class CMenuEntry : public CCtrlBase {
   WORD m_nextCommandId;
   std::vector<MENUITEMINFOW> m_items;
   // The first item's padded text, which the item then points into.
-  std::u16string m_paddedText;
+  WString m_paddedText;
 };
 
 }  // namespace Qvpf

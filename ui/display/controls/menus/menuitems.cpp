@@ -44,8 +44,8 @@ bool CMenuItems::HandleCommand(WORD commandId) {
   return true;
 }
 
-std::u16string CMenuItems::GetOptionText(unsigned optionIndex) {
-  return m_adapter != nullptr ? FormatText(m_adapter->GetOptionDisplayName(optionIndex)) : std::u16string();
+WString CMenuItems::GetOptionText(unsigned optionIndex) {
+  return m_adapter != nullptr ? FormatText(m_adapter->GetOptionDisplayName(optionIndex)) : WString();
 }
 
 bool CMenuItems::HasSeparatorAfter(unsigned) { return false; }

@@ -8,6 +8,7 @@
 #include <list>
 #include <string>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuentry.h"
 
 namespace Qvpf {
@@ -22,7 +23,7 @@ class CMenuItems : public CMenuEntry {
 
   // 75: the option's display name formatted for this control, accelerator
   // marks kept.
-  virtual std::u16string GetOptionText(unsigned optionIndex);
+  virtual WString GetOptionText(unsigned optionIndex);
   // 76: whether a separator item follows the option's item.
   virtual bool HasSeparatorAfter(unsigned optionIndex);
   // 77: the visible position the id stands for.
@@ -30,7 +31,7 @@ class CMenuItems : public CMenuEntry {
 
  protected:
   // The item texts (their addresses stay valid while the list grows).
-  std::list<std::u16string> m_texts;
+  std::list<WString> m_texts;
 };
 
 }  // namespace Qvpf

@@ -30,24 +30,24 @@ bool ParseDimension(const std::string& text, int32_t& value) {
 
 // The display name of an option; false when it cannot be read or is
 // "unknown" (the device reported a paper the description has no name for).
-bool KnownName(IDataMgr* dataMgr, const std::string& feature, const std::string& option, std::u16string& name) {
+bool KnownName(IDataMgr* dataMgr, const std::string& feature, const std::string& option, WString& name) {
   name.clear();
-  if (!dataMgr->GetOptionDisplayNameString(feature, option, name) || name == u"unknown") {
+  if (!dataMgr->GetOptionDisplayNameString(feature, option, name) || name == WSTR("unknown")) {
     name.clear();
     return false;
   }
   return true;
 }
 
-void Append(std::u16string& text, const std::u16string& part) {
+void Append(WString& text, const WString& part) {
   if (part.empty()) return;
-  if (!text.empty()) text += u", ";
+  if (!text.empty()) text += WSTR(", ");
   text += part;
 }
 
 }  // namespace
 
-bool GetCustomName(IDataMgr* dataMgr, const std::string& option, std::u16string& name) {
+bool GetCustomName(IDataMgr* dataMgr, const std::string& option, WString& name) {
   name.clear();
   if (dataMgr == nullptr || FAILED(dataMgr->GetOptionWide(option + "_CustomName", name))) {
     name.clear();
@@ -56,8 +56,8 @@ bool GetCustomName(IDataMgr* dataMgr, const std::string& option, std::u16string&
   return !name.empty();
 }
 
-std::u16string StripBracketPart(IDataMgr* dataMgr, const std::u16string& text, UINT stringId) {
-  std::u16string stripped = text;
+WString StripBracketPart(IDataMgr* dataMgr, const WString& text, UINT stringId) {
+  WString stripped = text;
   StripBracketedText(stripped, stringId, dataMgr);
   return stripped;
 }
@@ -170,7 +170,7 @@ bool CMenuItems_PaperInDevice::ReadTray(DWORD trayNumber, TrayPaperRecord& recor
       return false;
     record.sizeOption = kCustomSize;
   }
-  std::u16string size, color, type;
+  WString size, color, type;
   record.displayText.clear();
   if (GetSizeText(record, size)) Append(record.displayText, size);
   if (GetColorText(record.colorOption, color)) Append(record.displayText, color);
@@ -182,7 +182,7 @@ std::string CMenuItems_PaperInDevice::MakeTrayKey(const std::string& prefix, DWO
   return prefix + std::to_string(number);
 }
 
-bool CMenuItems_PaperInDevice::GetSizeText(const TrayPaperRecord& record, std::u16string& text) {
+bool CMenuItems_PaperInDevice::GetSizeText(const TrayPaperRecord& record, WString& text) {
   text.clear();
   if (record.sizeOption == kCustomSize) {
     const std::string reported =
@@ -194,14 +194,14 @@ bool CMenuItems_PaperInDevice::GetSizeText(const TrayPaperRecord& record, std::u
   return true;
 }
 
-bool CMenuItems_PaperInDevice::GetTypeText(const std::string& typeOption, std::u16string& text) {
+bool CMenuItems_PaperInDevice::GetTypeText(const std::string& typeOption, WString& text) {
   if (typeOption.rfind("Custom", 0) == 0 && GetCustomName(m_dataMgr, typeOption, text)) return true;
   if (!KnownName(m_dataMgr, m_typeFeature, typeOption, text)) return false;
   text = StripBracketPart(m_dataMgr, text, kPaperTypeBracketString);
   return true;
 }
 
-bool CMenuItems_PaperInDevice::GetColorText(const std::string& colorOption, std::u16string& text) {
+bool CMenuItems_PaperInDevice::GetColorText(const std::string& colorOption, WString& text) {
   if (colorOption.rfind("Custom", 0) == 0 && GetCustomName(m_dataMgr, colorOption, text)) return true;
   return KnownName(m_dataMgr, m_colorFeature, colorOption, text);
 }

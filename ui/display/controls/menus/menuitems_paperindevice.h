@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wstring.h"
 #include "ui/display/controls/menus/menuitems.h"
 
 namespace Qvpf {
@@ -19,7 +20,7 @@ struct TrayPaperRecord {
   std::string sizeOption;
   std::string colorOption;
   std::string typeOption;
-  std::u16string displayText;
+  WString displayText;
   // Thousandths of a millimetre; used only for "SpecifySize".
   int32_t customWidth = 0;
   int32_t customLength = 0;
@@ -57,9 +58,9 @@ class CMenuItems_PaperInDevice : public CMenuItems {
   // 87
   virtual std::string MakeTrayKey(const std::string& prefix, DWORD number);
   // 88-90
-  virtual bool GetSizeText(const TrayPaperRecord& record, std::u16string& text);
-  virtual bool GetTypeText(const std::string& typeOption, std::u16string& text);
-  virtual bool GetColorText(const std::string& colorOption, std::u16string& text);
+  virtual bool GetSizeText(const TrayPaperRecord& record, WString& text);
+  virtual bool GetTypeText(const std::string& typeOption, WString& text);
+  virtual bool GetColorText(const std::string& colorOption, WString& text);
   // 91
   virtual bool IsTrayDefined(const TrayPaperRecord& record);
 
@@ -74,9 +75,9 @@ class CMenuItems_PaperInDevice : public CMenuItems {
 
 // The custom name of a paper option (the data key OPTION "_CustomName");
 // false when it cannot be read or is empty.
-bool GetCustomName(IDataMgr* dataMgr, const std::string& option, std::u16string& name);
+bool GetCustomName(IDataMgr* dataMgr, const std::string& option, WString& name);
 // `text` without its last bracketed part (and one blank before it), the
 // brackets being the first two characters of description string `stringId`.
-std::u16string StripBracketPart(IDataMgr* dataMgr, const std::u16string& text, UINT stringId);
+WString StripBracketPart(IDataMgr* dataMgr, const WString& text, UINT stringId);
 
 }  // namespace Qvpf

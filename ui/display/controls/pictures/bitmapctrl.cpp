@@ -337,7 +337,7 @@ HMODULE CBitmapCtrl::FindImageModule(int32_t imageId) {
     if (HMODULE module = m_dataMgr->FindResourceModule(Utf8ToWide(values[0]), static_cast<DWORD>(imageId), RT_BITMAP))
       return module;
   }
-  std::u16string layout;
+  WString layout;
   if (!m_dataMgr->QueryResourceOption("Layout", layout)) return nullptr;
   return m_dataMgr->FindResourceModule(layout, static_cast<DWORD>(imageId), RT_BITMAP);
 }

@@ -1,3 +1,4 @@
+#include "platform/wstring.h"
 #include "ui/display/controls/texts/statictext_units.h"
 
 #include "framework/datamgr/idatamgr.h"
@@ -14,7 +15,7 @@ constexpr UnitString kUnitStrings[] = {{"Millimeter", 13093}, {"Inches", 13094},
 
 LRESULT CStaticText_Units::OnRefresh(CMsgInfo&) {
   GetChangeFlags();
-  std::u16string text;
+  WString text;
   std::string unit;
   if (SUCCEEDED(m_dataMgr->GetOptionString("Units", unit))) {
     for (const UnitString& u : kUnitStrings) {

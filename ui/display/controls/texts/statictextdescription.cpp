@@ -13,7 +13,7 @@ uint32_t CStaticTextDescription::GetChangeFlags() {
   std::string option;
   if (FAILED(m_dataMgr->GetOptionString(feature, option))) return flags;
   std::vector<std::string> values;
-  std::u16string description;
+  WString description;
   if (SUCCEEDED(m_dataMgr->GetOptionAttributeList(feature, option, "*Description:", values)) && !values.empty())
     description = Utf8ToWide(values.front());
   if (description != GetDisplayText()) {
@@ -23,6 +23,6 @@ uint32_t CStaticTextDescription::GetChangeFlags() {
   return flags;
 }
 
-std::u16string CStaticTextDescription::GetTitleText() { return GetDisplayText(); }
+WString CStaticTextDescription::GetTitleText() { return GetDisplayText(); }
 
 }  // namespace Qvpf

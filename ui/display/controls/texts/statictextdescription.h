@@ -3,6 +3,7 @@
 // rewritten only when the current option's description changes.
 #pragma once
 
+#include "platform/wstring.h"
 #include "ui/display/controls/texts/statictext.h"
 
 namespace Qvpf {
@@ -15,7 +16,7 @@ class CStaticTextDescription : public CStaticText {
   // The base flags, and kChangeBinding when the description changed.
   uint32_t GetChangeFlags() override;
   // The description as it stands, without formatting or suffix.
-  std::u16string GetTitleText() override;
+  WString GetTitleText() override;
 };
 
 }  // namespace Qvpf
