@@ -3,7 +3,7 @@
 #include "langmon/lmport.h"
 #include "platform/win32.h"
 
-extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+QV_ENTRY_POINT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   return Qvpf::GuardEdge("DllMain", FALSE, [&]() -> BOOL {
     if (reason == DLL_PROCESS_ATTACH) {
       if (!qvlm::PrivateHeap()) return FALSE;
@@ -17,8 +17,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module,
   });
 }
 
-extern "C" __attribute__((visibility("default"))) LPMONITOR2 InitializePrintMonitor2(PMONITORINIT pMonitorInit,
-                                                                                     PHANDLE phMonitor) {
+QV_ENTRY_POINT LPMONITOR2 InitializePrintMonitor2(PMONITORINIT pMonitorInit, PHANDLE phMonitor) {
   return Qvpf::GuardEdge("InitializePrintMonitor2", static_cast<LPMONITOR2>(nullptr),
                          [&] { return qvlm::LmInitializePrintMonitor2(pMonitorInit, phMonitor); });
 }

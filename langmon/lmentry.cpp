@@ -9,6 +9,7 @@
 #include "langmon/lmport.h"
 #include "langmon/lmsnmp.h"
 #include "langmon/lmtcp.h"
+#include "platform/qvplat.h"
 #include "platform/winsock.h"
 
 namespace qvlm {

@@ -6,6 +6,7 @@
 
 #include "langmon/lmnames.h"
 #include "langmon/lmport.h"
+#include "platform/qvplat.h"
 #include "platform/wstring.h"
 
 namespace qvlm {

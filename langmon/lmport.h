@@ -12,6 +12,7 @@
 #include "langmon/lmpjlparse.h"
 #include "langmon/lmstatusdb.h"
 #include "langmon/lmutil.h"
+#include "platform/qvplat.h"
 #include "platform/win32.h"
 
 namespace qvlm {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qvplat.h"
 #include "platform/wincom.h"
 #include "platform/wingdi.h"
 #include "platform/winshell.h"

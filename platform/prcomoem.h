@@ -5,6 +5,7 @@
 // platform's 64-bit layout (checked below).
 #pragma once
 
+#include "platform/qvplat.h"
 #include "platform/wincom.h"
 #include "platform/wingdi.h"
 
@@ -22,9 +23,11 @@ using PDEVOEM = PVOID;
 struct GDIINFO;
 struct DEVINFO;
 struct SURFOBJ;
+#ifndef _WIN32  // the platform's common property-sheet header has them
 struct OPTITEM;
 struct CPSUICBPARAM;
 struct PROPSHEETUI_INFO;
+#endif
 struct DEVQUERYPRINT_INFO;
 struct IStream;
 using POPTITEM = OPTITEM*;
@@ -344,6 +347,7 @@ struct ATTRIBUTE_INFO_2 {
   DWORD dwDrvNumberOfCopies;
   DWORD dwColorOptimization;
 };
+#ifndef __ATTRIBUTE_INFO_4__  // the platform's spooler header has them
 struct ATTRIBUTE_INFO_3 {
   DWORD dwJobNumberOfPagesPerSide;
   DWORD dwDrvNumberOfPagesPerSide;
@@ -373,6 +377,7 @@ struct ATTRIBUTE_INFO_4 {
   DWORD dwScalingPercentX;
   DWORD dwScalingPercentY;
 };
+#endif
 
 static_assert(sizeof(PRINT_FEATURE_OPTION) == 16 && offsetof(PRINT_FEATURE_OPTION, pszOption) == 8);
 static_assert(sizeof(CUSTOMSIZEPARAM) == 12 && offsetof(CUSTOMSIZEPARAM, lMaxVal) == 8);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/internal.h"
+#include "platform/qvplat.h"
 #include "platform/winerror.h"
 #include "platform/winshell.h"
 #include "platform/winstring.h"

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/wstring.h"
+
 namespace qvplat {
 
 // How many leading units of `text` a cut to at most `limit` UTF-16 units
@@ -12,6 +14,11 @@ namespace qvplat {
 // or one less where the unit before the cut is the first half of a surrogate
 // pair (no lone high surrogate is left at the end). A field of N units with
 // its terminator takes a cut to N - 1.
-size_t WholeCharacterCut(std::u16string_view text, size_t limit);
+inline size_t WholeCharacterCut(WStringView text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  size_t n = limit;
+  if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  return n;
+}
 
 }  // namespace qvplat

@@ -22,3 +22,4 @@
 #include "platform/winshell.h"
 #include "platform/htmlhelp.h"
 #include "platform/commdlg.h"
+#include "platform/qvplat.h"

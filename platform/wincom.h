@@ -45,41 +45,6 @@ constexpr bool operator==(REFGUID guidOne, REFGUID guidOther) { return IsEqualGU
 #define DEFINE_GUID(name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
   inline constexpr GUID name = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}
 
-namespace qvplat {
-namespace guiddetail {
-consteval unsigned HexDigit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  throw "not a hexadecimal digit";
-}
-consteval unsigned long long HexField(std::string_view text, size_t at, size_t digits) {
-  unsigned long long value = 0;
-  for (size_t i = 0; i < digits; ++i) value = value * 16 + HexDigit(text[at + i]);
-  return value;
-}
-}  // namespace guiddetail
-
-// A GUID spelt in code the way it is written in the registry:
-//   constexpr CLSID kClass = qvplat::MakeGuid("{824E6F1C-1045-493A-8AEF-A386411DCA30}");
-// Braces are optional; a malformed text does not compile.
-consteval GUID MakeGuid(std::string_view text) {
-  if (text.size() == 38) {
-    if (text.front() != '{' || text.back() != '}') throw "braces expected";
-    text = text.substr(1, 36);
-  }
-  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
-    throw "GUID text must be XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX";
-  GUID guid{};
-  guid.Data1 = static_cast<DWORD>(guiddetail::HexField(text, 0, 8));
-  guid.Data2 = static_cast<WORD>(guiddetail::HexField(text, 9, 4));
-  guid.Data3 = static_cast<WORD>(guiddetail::HexField(text, 14, 4));
-  guid.Data4[0] = static_cast<BYTE>(guiddetail::HexField(text, 19, 2));
-  guid.Data4[1] = static_cast<BYTE>(guiddetail::HexField(text, 21, 2));
-  for (size_t i = 0; i < 6; ++i) guid.Data4[2 + i] = static_cast<BYTE>(guiddetail::HexField(text, 24 + 2 * i, 2));
-  return guid;
-}
-}  // namespace qvplat
 
 inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID IID_NULL = GUID_NULL;

@@ -227,27 +227,6 @@ BOOL SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 DWORD ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
 BOOL ExpandEnvironmentStringsForUserW(HANDLE hToken, LPCWSTR lpSrc, LPWSTR lpDest, DWORD dwSize);
 
-// ---------------------------------------------------------------------------
-// The identity of files (an extension of this layer): what FindFirstFileW
-// reports of the one entry of a path without wildcards (attributes,
-// last-write time and size) for a list of paths, in one call. A folder
-// shared by the paths is resolved and checked once, and the creation and
-// access times, which FindFirstFileW reads with calls of their own, are not
-// taken, so that a caller checking many files at every start (the device
-// description's cache) makes two host calls a file instead of eight.
-namespace qvplat {
-
-struct FileIdentity {
-  BOOL found;  // FALSE where FindFirstFileW finds no entry; the rest is then 0
-  DWORD attributes;
-  FILETIME lastWriteTime;
-  DWORD sizeHigh;
-  DWORD sizeLow;
-};
-// Fills identities[i] for paths[i], i < count; a null path is not found.
-void GetFileIdentitiesW(const LPCWSTR* paths, size_t count, FileIdentity* identities);
-
-}  // namespace qvplat
 
 namespace qvplat::test {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qvplat.h"
 #include "platform/wincom.h"
 #include "platform/wintypes.h"
 #include "platform/winwindow.h"

@@ -121,7 +121,6 @@ int WideCompare(std::u16string_view a, std::u16string_view b);
 int WideCompareN(std::u16string_view a, std::u16string_view b, size_t count);
 int WideCompareNoCase(std::u16string_view a, std::u16string_view b);
 int WideCompareNoCaseN(std::u16string_view a, std::u16string_view b, size_t count);
-bool WideEqualNoCase(std::u16string_view a, std::u16string_view b);
 
 // Comparison by the user locale's word sort as lstrcmpW/lstrcmpiW do it:
 // symbols before digits before letters, letters by their base letter, then

@@ -467,30 +467,3 @@ LPWSTR* CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs);
 // Folders for the process's user alone (an extension of this layer: the
 // platform's own way is a security descriptor, which the file functions do
 // not take)
-// ---------------------------------------------------------------------------
-
-namespace qvplat {
-
-// Makes sure `lpPathName` is a folder that only its owner can use. A
-// missing folder is created with access for the owner alone (host mode
-// 0700); the parent must exist. An existing one is accepted only when it
-// is a real folder (not a symbolic link), owned by the process's user and
-// writable by nobody else; its access is left as it is. Fails with
-// ERROR_ACCESS_DENIED for a folder refused, ERROR_DIRECTORY for a file in
-// the way, ERROR_PATH_NOT_FOUND for a missing parent.
-BOOL CreateOwnerOnlyDirectoryW(LPCWSTR lpPathName);
-
-}  // namespace qvplat
-
-namespace qvplat {
-
-// Creates `lpFileName` (or empties an existing one) as a regular file that
-// only its owner can read and write (host mode 0600), never through a
-// symbolic link as its last component; an existing file must be the
-// process user's own. The file is closed again: open it with CreateFileW
-// (TRUNCATE_EXISTING or OPEN_EXISTING) to write it. ERROR_ACCESS_DENIED for
-// a link or a file of another user, ERROR_PATH_NOT_FOUND for a missing
-// folder.
-BOOL CreateOwnerOnlyFileW(LPCWSTR lpFileName);
-
-}  // namespace qvplat

@@ -1,4 +1,5 @@
 #include "framework/description/kwlsingleton.h"
+#include "platform/qvplat.h"
 
 
 #include "framework/description/kwltree.h"

@@ -1,4 +1,5 @@
 #include "framework/description/kwltree.h"
+#include "platform/qvplat.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "framework/paper/formdbaccess.h"
+#include "platform/qvplat.h"
 
 #include <cstring>
 

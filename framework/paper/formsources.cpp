@@ -1,4 +1,5 @@
 #include "framework/paper/formsources.h"
+#include "platform/qvplat.h"
 
 #include <exception>
 #include <limits>

@@ -1,4 +1,5 @@
 #include "framework/plugin/jobinfofilename.h"
+#include "platform/qvplat.h"
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
 #include "framework/util/log.h"
+#include "platform/qvplat.h"
 
 #include <atomic>
 #include <cstddef>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/qvplat.h"
 #include "platform/winfile.h"
 #include "platform/winstring.h"
 #include "platform/winsync.h"

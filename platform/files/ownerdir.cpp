@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/internal.h"
+#include "platform/qvplat.h"
 #include "platform/win32.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qvplat.h"
 #include "platform/textcut.h"
 #include "platform/winstring.h"
 
@@ -212,13 +213,6 @@ std::u16string ToLowerString(std::u16string_view text) {
 }
 
 size_t WideLength(const char16_t* text) { return Length(text); }
-
-size_t WholeCharacterCut(std::u16string_view text, size_t limit) {
-  if (text.size() <= limit) return text.size();
-  size_t n = limit;
-  if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-  return n;
-}
 
 int WideCompare(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
 

@@ -4,6 +4,7 @@
 // when a child window does not answer them.
 #include <algorithm>
 
+#include "platform/qvplat.h"
 #include "platform/user/user_internal.h"
 #include "platform/wingdi.h"
 #include "platform/winstring.h"

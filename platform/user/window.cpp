@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/internal.h"
+#include "platform/qvplat.h"
 #include "platform/user/user_internal.h"
 #include "platform/winstring.h"
 #include "platform/winsys.h"

@@ -5,7 +5,7 @@
 #include "platform/wincom.h"
 #include "ps/main/classfactory.h"
 
-#define PRNRENDER_EXPORT extern "C" __attribute__((visibility("default")))
+#define PRNRENDER_EXPORT QV_ENTRY_POINT
 
 PRNRENDER_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   return Qvpf::GuardEdge("DllMain", FALSE, [&] { return Qvps::RenderProcessEntry(module, reason); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/prcomoem.h"
+#include "platform/qvplat.h"
 #include "ps/main/renderingunknown.h"
 
 namespace Qvpf {

@@ -5,7 +5,7 @@
 #include "framework/util/edgeguard.h"
 #include "ui/entry/module.h"
 
-#define PRNUI_EXPORT extern "C" __attribute__((visibility("default")))
+#define PRNUI_EXPORT QV_ENTRY_POINT
 
 PRNUI_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   return Qvpf::GuardEdge("DllMain", FALSE, [&] { return prnui::ProcessEntry(module, reason); });

@@ -1,3 +1,4 @@
+#include "platform/qvplat.h"
 #include "ui/system/docpropfile.h"
 
 #include <cstring>

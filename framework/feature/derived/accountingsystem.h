@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/feature/feature.h"
+#include "platform/qvplat.h"
 #include "platform/win32.h"
 
 namespace Qvpf {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/standins/common/standinio.h"
+#include "platform/qvplat.h"
 #include "platform/win32.h"
 #include "interfaces/accountingcomponent.h"
 
