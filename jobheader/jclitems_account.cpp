@@ -259,8 +259,10 @@ void CJclItem_JOEP::Make(std::string& out) {
   if (suffix.empty()) return;
   const std::string password = OptionOrEmpty("JobOwnerNamePassword" + suffix);
   if (password.empty()) return;
-  // The same capability as the held jobs' encrypted PIN.
-  WriteJobAttr(out, IsCapSupported("CapSupport_ENCRYPTPIN") ? "JOEP" : "JOAP", EncodeStoredPassword(password));
+  // The owner password asks for its own capability, spelled as the
+  // description spells it; the held jobs' encrypted PIN asks for
+  // "CapSupport_ENCRYPTPIN".
+  WriteJobAttr(out, IsCapSupported("CapSupport_ENCRIPTPIN") ? "JOEP" : "JOAP", EncodeStoredPassword(password));
 }
 
 void CJclItem_DAID::Make(std::string& out) {

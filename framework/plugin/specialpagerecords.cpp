@@ -145,29 +145,17 @@ SpecialPagesReading ParseSpecialPages(SpecialPageRecordList& list, const uint8_t
     list.entries.clear();
     return malformed ? SpecialPagesReading::kMalformed : SpecialPagesReading::kNone;
   }
-  size_t fronts = 0, backs = 0, inserts = 0, exceptions = 0;
-  for (const SpecialPageEntry& entry : list.entries) {
-    switch (entry.kind) {
-      case kSpecialPageFrontCover:
-        ++fronts;
-        break;
-      case kSpecialPageBackCover:
-        ++backs;
-        break;
-      case kSpecialPageInsert:
-        ++inserts;
-        break;
-      case kSpecialPageException:
-        ++exceptions;
-        break;
-      default:
-        break;
-    }
-  }
-  if (fronts > 1 || backs > 1 || inserts > kMaxSpecialPageInserts || exceptions > kMaxSpecialPageExceptions) {
+  // Read as stored, two covers of a kind and more than 250 inserts or
+  // exceptions included: the list keeps what the value names. Only a list
+  // that its written size could not hold again (a value stored longer than
+  // any list writes) is refused, so that the pages shown are the pages
+  // printed and a change in the sheet loses none of them.
+  size_t written = 4 + 1;
+  for (const SpecialPageEntry& entry : list.entries) written += SpecialRecordFixedSize(entry.kind);
+  if (written > kSpecialPagesWrittenSize) {
     list.entries.clear();
     list.records = 0;
-    return SpecialPagesReading::kTooMany;
+    return SpecialPagesReading::kTooLong;
   }
   return SpecialPagesReading::kRead;
 }
@@ -176,9 +164,8 @@ std::string SpecialPagesRefusal(SpecialPagesReading reading) {
   switch (reading) {
     case SpecialPagesReading::kMalformed:
       return "the stored special pages are damaged and are not used";
-    case SpecialPagesReading::kTooMany:
-      return "the stored special pages hold more than one cover of a kind, 250 inserts or 250 exceptions and "
-             "are not used";
+    case SpecialPagesReading::kTooLong:
+      return "the stored special pages hold more records than their value can be written with and are not used";
     case SpecialPagesReading::kUnreadable:
       return "the stored special pages cannot be read and are not used";
     default:

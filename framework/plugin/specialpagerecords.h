@@ -70,8 +70,8 @@ size_t ParseSpecialPageRecords(SpecialPageRecordList& list, const uint8_t* value
 class IDeviceModelMgr;
 
 // The feature that holds the value, the value's written size and the
-// list's limits: at most one front and one back cover, 250 inserts and 250
-// exceptions, which is what the written size holds.
+// limits of what the sheet adds: at most one front and one back cover, 250
+// inserts and 250 exceptions, which is what the written size holds.
 inline constexpr char kSpecialPagesFeature[] = "SpecialPagesSummary";
 inline constexpr size_t kMaxSpecialPageInserts = 250, kMaxSpecialPageExceptions = 250;
 inline constexpr size_t kSpecialPagesWrittenSize =
@@ -84,10 +84,10 @@ inline constexpr size_t kMaxSpecialPagesValueSize = 1u << 20;
 // What reading a stored value gave. Both plug-ins read a value the same
 // way, so that the pages shown and the pages printed are the same ones.
 enum class SpecialPagesReading {
-  kRead,        // the records, within the limits
+  kRead,        // the records, all of them
   kNone,        // no value, or one without records
   kMalformed,   // records that do not parse (see ParseSpecialPageRecords)
-  kTooMany,     // more covers, inserts or exceptions than the limits allow
+  kTooLong,     // more records than the written size holds again
   kUnreadable,  // the store does not give the value, or it is too long
 };
 
@@ -97,9 +97,11 @@ enum class SpecialPagesReading {
 SpecialPagesReading ReadSpecialPagesValue(const std::function<HRESULT(BYTE*, DWORD*)>& get,
                                           std::vector<uint8_t>& value);
 SpecialPagesReading ReadSpecialPagesValue(IDeviceModelMgr* model, std::vector<uint8_t>& value);
-// Parses a value and applies the limits: a value that cannot be kept whole
-// gives no records (the list empty, its record count 0), never a part of
-// them. A value of fewer than 5 bytes is kNone.
+// Parses a value and keeps every record it holds, beyond the list's limits
+// for adding too (a second cover of a kind, a 251st insert). A value that
+// cannot be kept whole (malformed, or more records than the written size
+// holds) gives no records (the list empty, its record count 0), never a
+// part of them. A value of fewer than 5 bytes is kNone.
 SpecialPagesReading ParseSpecialPages(SpecialPageRecordList& list, const uint8_t* value, size_t size);
 // The reason a reading gives no list, for a message; empty for kRead and
 // kNone.

@@ -359,7 +359,7 @@ TEST_F(SampleWalkTest, TheDeviceTabsShowMemoryInOneUnit) {
   EXPECT_NE(choices.find(" MB\""), std::string::npos) << choices;
   EXPECT_EQ(choices.find(" KB\""), std::string::npos) << choices;
   Walk({{{"page:2", "key:Home", "key:Down", "key:Down", "type:1104=6", "click:1"}, {}, {}}}, "--device", &out);
-  EXPECT_NE(RunOk("options " + printer_).find("UsedPSMemory \"Printer Memory\" = 6144"), std::string::npos);
+  EXPECT_NE(RunOk("options " + printer_).find("UsedPSMemory \"PostScript Memory\" = 6144"), std::string::npos);
 }
 
 // OK in each dialog that the sheets of both sample printers open, with

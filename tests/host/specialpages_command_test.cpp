@@ -108,7 +108,7 @@ TEST_F(SpecialPagesCommandTest, EvaluatePrintsTheRaisedFlags) {
   EXPECT_LT(one.find("SP_CNST_6589"), one.find("SP_CNST_7031"));
 }
 
-TEST_F(SpecialPagesCommandTest, RefusesPagesTheValueCannotHold) {
+TEST_F(SpecialPagesCommandTest, RefusesPagesTheValueCannotHoldAndKeepsStoredOnes) {
   const struct {
     const char* sets;
     const char* operation;
@@ -123,13 +123,14 @@ TEST_F(SpecialPagesCommandTest, RefusesPagesTheValueCannotHold) {
   };
   for (const auto& c : cases)
     EXPECT_TRUE(Has(RunOk("special-pages " + printer_ + " " + c.sets + " " + c.operation), c.result)) << c.sets;
-  // A stored value with two front covers cannot be kept whole: refused, and
-  // shown empty as the job leaves it out.
+  // A stored value with two front covers, which the sheet would not add, is
+  // read as it stands: both are shown, as the job prints both.
   const std::string cover = "010e010900010100000000000000";  // a 14-byte front cover
   const std::string two =
       RunOk("special-pages " + printer_ + " --set SpecialPagesSummary=02000000" + cover + cover + "00");
-  EXPECT_TRUE(Has(two, "load: refused: the stored special pages hold more than one cover of a kind")) << two;
-  EXPECT_TRUE(Has(two, "list: 0 elements")) << two;
+  EXPECT_FALSE(Has(two, "load: refused")) << two;
+  EXPECT_TRUE(Has(two, "list: 2 elements")) << two;
+  EXPECT_TRUE(Has(two, "  2 front-cover ")) << two;
 }
 
 TEST_F(SpecialPagesCommandTest, RefusesWhatItCannotRun) {

@@ -204,7 +204,7 @@ TEST_F(UiShowCommandTest, TheTreeTabsShowTheirItemsUnderTheirHeadingsWithTheirBu
   // The heading names the printer; the printer memory shows its unit, the
   // megabytes of the installed memory.
   EXPECT_NE(dump.find("items=[\"QV Color MFP C4510 PS Device Settings\",>\"Printer Settings\","
-                      ">>\"Printer Memory: 8 MB\",>\"Font Substitution Table\""),
+                      ">>\"PostScript Memory: 8 MB\",>\"Font Substitution Table\""),
             std::string::npos)
       << dump;
 }

@@ -85,9 +85,13 @@ TEST_F(JobItemsTest, OwnerWithoutTheAccountServerByAccountMode) {
     EXPECT_EQ(Emit<Qvpf::CJclItem_JOEP>(), password.empty() ? "" : PsAttr("JOAP", Qvpf::EncodeStoredPassword(password)))
         << mode;
   }
-  // The owner password goes as JOEP with the encrypted-PIN capability.
+  // The owner password goes as JOEP with its own capability,
+  // "CapSupport_ENCRIPTPIN" as the description spells it; the held jobs'
+  // "CapSupport_ENCRYPTPIN" alone leaves it JOAP.
   manager_.Cap("CapSupport_ENCRYPTPIN");
   manager_.options["AccountMode"] = "User";
+  EXPECT_EQ(Emit<Qvpf::CJclItem_JOEP>(), PsAttr("JOAP", Qvpf::EncodeStoredPassword("pw-user")));
+  manager_.Cap("CapSupport_ENCRIPTPIN");
   EXPECT_EQ(Emit<Qvpf::CJclItem_JOEP>(), PsAttr("JOEP", Qvpf::EncodeStoredPassword("pw-user")));
   manager_.options["JobOwnerNamePassword_User"] = "";
   EXPECT_EQ(Emit<Qvpf::CJclItem_JOEP>(), "");

@@ -292,17 +292,23 @@ TEST_F(ZpifMakerTest, MakerAppendsTheTicketOrNothing) {
   EXPECT_FALSE(Qvpf::SupportsSpecialPagesTicket(&model_));
 }
 
-// The ticket holds what the tab shows: a value beyond the list's limits,
-// which the tab refuses, gives no ticket either.
-TEST_F(ZpifMakerTest, AValueBeyondTheLimitsGivesNoTicket) {
+// The ticket holds what the tab shows: a value beyond the limits of adding
+// prints every record it names; only records that the written size could
+// not hold again (which the tab refuses too) give no ticket.
+TEST_F(ZpifMakerTest, AValueBeyondTheLimitsOfAddingPrintsWhatItNames) {
   std::vector<Bytes> inserts(251, Insert(1, 9, 1, 1, 0, 1, 2));
   model_.values["SpecialPagesSummary"] = Value(inserts);
-  EXPECT_EQ(Make(), "[");
+  const std::string many = Make();
+  size_t sheets = 0;
+  for (size_t at = many.find("<insert-after-page-number"); at != std::string::npos;
+       at = many.find("<insert-after-page-number", at + 1))
+    ++sheets;
+  EXPECT_EQ(sheets, 251u);
   model_.values["SpecialPagesSummary"] = Value({Cover(1, 9, 1, 1, 0, 0), Cover(1, 9, 1, 1, 0, 0)});
-  EXPECT_EQ(Make(), "[");
-  inserts.pop_back();
+  EXPECT_NE(Make().find("<cover-front"), std::string::npos);
+  inserts.resize(487, inserts.front());
   model_.values["SpecialPagesSummary"] = Value(inserts);
-  EXPECT_NE(Make().find("<insert-sheet"), std::string::npos);
+  EXPECT_EQ(Make(), "[");
 }
 
 }  // namespace

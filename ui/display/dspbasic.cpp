@@ -42,7 +42,7 @@ void CDspBasic::AddControl(CCtrlBase* control) {
   // A control that cannot be filled now stays, hidden (its Initialize hid
   // it): dropping it lost it for good, also once the dialog's state gave it
   // a feature (the margins dialog's paper list, opened on its last entry).
-  if (!owned->Initialize(owned->UseToolTip() ? &m_toolTip : nullptr)) {
+  if (!owned->Initialize(ToolTipFor(*owned))) {
     m_dormant.push_back(std::move(owned));
     return;
   }
@@ -59,13 +59,20 @@ void CDspBasic::WakeDormantControls() {
     }
     // The adapter of the failed attempt was made for no feature.
     control.SetDspInfo(nullptr);
-    if (!control.Initialize(control.UseToolTip() ? &m_toolTip : nullptr)) {
+    if (!control.Initialize(ToolTipFor(control))) {
       ++it;
       continue;
     }
     m_controls.push_back(std::move(*it));
     it = m_dormant.erase(it);
   }
+}
+
+CToolTip* CDspBasic::ToolTipFor(CCtrlBase& control) {
+  if (control.UseToolTip()) return &m_toolTip;
+  // The device switch says no tips; a display that answers otherwise than
+  // the switch keeps them for all its controls.
+  return UseToolTips() && !CDspBase::UseToolTips() ? &m_toolTip : nullptr;
 }
 
 void CDspBasic::AttachWindow(HWND window) {

@@ -98,8 +98,9 @@ std::vector<WString> CUICmd_Favorite::ReadNames() {
     DWORD position = 0;
     if (CCurrentUserRegAccess(m_keyPath + WSTR("\\") + hex).ReadString(kOrder, text))
       position = ParseNumberAutoBase(WideToUtf8(text));
-    // A store edited by hand: a place outside the list or taken already.
-    if (position >= slots.size() || !slots[position].empty()) continue;
+    // A store edited by hand: a place outside the list is left out; of two
+    // favorites with one place, the later one in the key's order has it.
+    if (position >= slots.size()) continue;
     slots[position] = name;
   }
   std::erase_if(slots, [](const WString& s) { return s.empty(); });

@@ -1,6 +1,7 @@
 // The one reading of a stored special-pages value that both plug-ins use:
 // the value taken whole in the size the store holds (never a zero-filled
-// buffer), and a value beyond the list's limits refused whole.
+// buffer), every record kept past the limits of adding, and a value whose
+// records its written size could not hold again refused whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ Bytes Value(size_t fronts, size_t backs, size_t inserts, size_t exceptions) {
   return v;
 }
 
-TEST(SpecialPagesReading, TheLimitsRefuseAValueWhole) {
+TEST(SpecialPagesReading, EveryRecordIsKeptUnlessTheWrittenSizeCannotHoldThem) {
   const struct {
     const char* name;
     Bytes value;
@@ -42,11 +43,13 @@ TEST(SpecialPagesReading, TheLimitsRefuseAValueWhole) {
     size_t records;
   } cases[] = {
       {"both covers, 250 inserts and 250 exceptions", Value(1, 1, 250, 250), SpecialPagesReading::kRead, 502},
-      {"251 inserts", Value(0, 0, 251, 0), SpecialPagesReading::kTooMany, 0},
-      {"480 inserts", Value(0, 0, 480, 0), SpecialPagesReading::kTooMany, 0},
-      {"251 exceptions", Value(0, 0, 0, 251), SpecialPagesReading::kTooMany, 0},
-      {"two front covers", Value(2, 0, 0, 0), SpecialPagesReading::kTooMany, 0},
-      {"two back covers", Value(0, 2, 1, 0), SpecialPagesReading::kTooMany, 0},
+      {"251 inserts", Value(0, 0, 251, 0), SpecialPagesReading::kRead, 251},
+      {"480 inserts", Value(0, 0, 480, 0), SpecialPagesReading::kRead, 480},
+      {"251 exceptions", Value(0, 0, 0, 251), SpecialPagesReading::kRead, 251},
+      {"two front covers", Value(2, 0, 0, 0), SpecialPagesReading::kRead, 2},
+      {"two back covers", Value(0, 2, 1, 0), SpecialPagesReading::kRead, 3},
+      {"one exception past the written size", Value(1, 1, 250, 251), SpecialPagesReading::kTooLong, 0},
+      {"487 inserts (8,284 bytes)", Value(0, 0, 487, 0), SpecialPagesReading::kTooLong, 0},
       {"no records", Value(0, 0, 0, 0), SpecialPagesReading::kNone, 0},
       {"four bytes", Bytes{0, 0, 0, 0}, SpecialPagesReading::kNone, 0},
       {"an unknown kind", Bytes{0, 0, 0, 0, 9, 0}, SpecialPagesReading::kMalformed, 0},

@@ -65,16 +65,17 @@ TEST_F(FavoriteStoreTest, AStoreOfAnotherVersionIsUpgraded) {
 }
 
 // A store edited by hand or by another writer: entries that cannot be placed
-// are left out of the list, and nothing is deleted.
+// are left out of the list, of two with one place the later in the key's
+// enumeration has it, and nothing is deleted.
 TEST_F(FavoriteStoreTest, DamagedOrdersAreLeftOutAndKept) {
   Qvpf::CUICmd_Favorite store(&facade_);
   WriteRawOrder(Qvpf::WideToHex4(u"Far"), REG_SZ, u"99");
-  WriteRawOrder(Qvpf::WideToHex4(u"Twin"), REG_SZ, u"1");      // place of "2 Pages per Sheet"
-  WriteRawOrder(Qvpf::WideToHex4(u"Number"), REG_DWORD, u"");  // not text: reads as 0, taken
+  WriteRawOrder(Qvpf::WideToHex4(u"Twin"), REG_SZ, u"1");      // after "2 Pages per Sheet": replaces it
+  WriteRawOrder(Qvpf::WideToHex4(u"Number"), REG_DWORD, u"");  // not text: reads as 0, replaces "Standard"
   WriteRawOrder(Qvpf::WideToHex4(u"Hex"), REG_SZ, u"0x3");
   WriteRawOrder(u"00410", REG_SZ, u"4");    // not a whole hex4 name
   WriteRawOrder(u"notahexname", REG_SZ, u"5");
-  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious, u"Hex"}));
+  EXPECT_EQ(store.ReadNames(), (Names{u"Number", u"Twin", kPrevious, u"Hex"}));
   EXPECT_EQ(store.GetCount(), 7u);
   EXPECT_EQ(SubKeys().size(), 9u);
   // The list still works on what it shows.

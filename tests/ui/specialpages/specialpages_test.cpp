@@ -140,7 +140,7 @@ TEST_F(SpecialPagesTest, ValueLayoutAndReadBack) {
   EXPECT_EQ(Kinds(read), "1 3 3* 4 ");
 }
 
-TEST_F(SpecialPagesTest, FullListFillsTheValueAndLargerListsAreRefused) {
+TEST_F(SpecialPagesTest, FullListFillsTheValueAndStoredListsBeyondTheLimitsAreKept) {
   CSP_ListViewDisplayInfo list;
   list.BuildCodeMaps(&data_);
   Append(list, Cover(1));
@@ -152,9 +152,8 @@ TEST_F(SpecialPagesTest, FullListFillsTheValueAndLargerListsAreRefused) {
   EXPECT_EQ(value[8282], 0);
   EXPECT_EQ(value[8282 - 14], 2);  // the back cover ends the records
 
-  // A stored value beyond the limits cannot be kept whole: it is refused,
-  // as the job refuses it, rather than shown cut to the limits (the job
-  // would print it all, and the next change would drop the rest).
+  // A stored value beyond the limits of adding is read as it stands, every
+  // record kept (the job prints them all), and written again whole.
   const auto big = [](int fronts, int inserts) {
     std::vector<BYTE> value(4, 0);
     auto put = [&value](std::vector<BYTE> r) { value.insert(value.end(), r.begin(), r.end()); };
@@ -166,8 +165,20 @@ TEST_F(SpecialPagesTest, FullListFillsTheValueAndLargerListsAreRefused) {
   for (const auto& [fronts, inserts] : {std::pair{3, 300}, std::pair{0, 480}, std::pair{2, 0}}) {
     CSP_ListViewDisplayInfo read;
     EXPECT_TRUE(read.Deserialize(&data_, big(fronts, inserts)));
-    EXPECT_TRUE(read.GetElements().empty()) << fronts << " " << inserts;
-    EXPECT_EQ(read.GetLastReading(), Qvpf::SpecialPagesReading::kTooMany);
+    EXPECT_EQ(read.GetElements().size(), static_cast<size_t>(fronts + inserts)) << fronts << " " << inserts;
+    EXPECT_EQ(read.GetLastReading(), Qvpf::SpecialPagesReading::kRead);
+    DWORD written = 0;
+    const BYTE* again = read.Serialize(&written);
+    CSP_ListViewDisplayInfo reread;
+    reread.Deserialize(&data_, std::vector<BYTE>(again, again + written));
+    EXPECT_EQ(reread.GetElements().size(), static_cast<size_t>(fronts + inserts)) << "written again whole";
+  }
+  // Records that the written size could not hold again: refused whole.
+  {
+    CSP_ListViewDisplayInfo read;
+    EXPECT_TRUE(read.Deserialize(&data_, big(0, 487)));
+    EXPECT_TRUE(read.GetElements().empty());
+    EXPECT_EQ(read.GetLastReading(), Qvpf::SpecialPagesReading::kTooLong);
   }
   CSP_ListViewDisplayInfo read;
   read.Deserialize(&data_, big(1, 250));

@@ -7,9 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/catalogue/displayclasses.h"
+#include "ui/display/controls/ctrlbase.h"
+#include "ui/display/dspbasic.h"
 #include "ui/display/dspcreator.h"
 #include "ui/tabs/maintabs.h"
 #include "ui/tabs/tabconfiguration.h"
@@ -151,6 +154,41 @@ TEST_F(TabsTest, TheFactoryMakesEachTabAndOnlySomeAlwaysShowTips) {
   EXPECT_NE(dynamic_cast<Qvpf::CTabConfiguration*>(Tab("TAB_T001_Configuration").get()), nullptr);
   EXPECT_NE(dynamic_cast<Qvpf::CTabFax*>(Tab("TAB_T012_Fax").get()), nullptr);
   EXPECT_NE(dynamic_cast<Qvpf::CTabLayoutWatermark*>(Tab("TAB_T014_WatermarkForm").get()), nullptr);
+}
+
+// A control that keeps whether its display gave it the tool tip.
+class TipRecorder : public Qvpf::CCtrlBase {
+ public:
+  TipRecorder(Qvpf::CSystemUIInfo* owner, Qvpf::IDataMgr* dataMgr, bool& given)
+      : Qvpf::CCtrlBase(owner, dataMgr, nullptr, "CMB_D030_AccountID", 0), given_(given) {}
+  bool Initialize(Qvpf::CToolTip* toolTip) override {
+    given_ = toolTip != nullptr;
+    return true;
+  }
+
+ private:
+  bool& given_;
+};
+
+// With the device switch off, the controls of the tabs that keep their tips
+// are given the tab's tool tip all the same; the other tabs' are not.
+TEST_F(TabsTest, ControlsOfTheTabsThatKeepTheirTipsGetTheToolTipWithTheSwitchOff) {
+  const std::pair<const char*, bool> cases[] = {
+      {"TAB_T013_Basic", true}, {"TAB_T016_TrayOutput", true}, {"TAB_T003_PaperOutput", false}};
+  for (const auto& [name, tips] : cases) {
+    auto tab = Tab(name);
+    auto* display = dynamic_cast<Qvpf::CDspBasic*>(tab.get());
+    ASSERT_NE(display, nullptr) << name;
+    bool given = !tips;
+    display->AddControl(new TipRecorder(&owner_, &facade_, given));
+    EXPECT_EQ(given, tips) << name;
+  }
+  // Switched on, every tab gives it.
+  ASSERT_EQ(facade_.SetOptionString("pfsst_UseToolTip", "On"), S_OK);
+  auto paper = Tab("TAB_T003_PaperOutput");
+  bool given = false;
+  dynamic_cast<Qvpf::CDspBasic*>(paper.get())->AddControl(new TipRecorder(&owner_, &facade_, given));
+  EXPECT_TRUE(given);
 }
 
 TEST_F(TabsTest, FaxFlagStaysOnWhileThePageMayNotBeLeft) {

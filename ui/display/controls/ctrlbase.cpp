@@ -195,7 +195,7 @@ LRESULT CCtrlBase::OnItemChanged(CMsgInfo&) { return 0; }
 LRESULT CCtrlBase::OnListKeyDown(CMsgInfo&) { return 0; }
 
 LRESULT CCtrlBase::OnContextMenu(CMsgInfo& message) {
-  const std::string topic = GetHelpTopic();
+  const std::string topic = GetHelpTopic(message);
   if (topic.empty() || !CCtrCreator::IsLayoutNodeOfType(m_dataMgr, kContextMenuName, kLayoutMenu)) return 0;
   CContextMenu menu(m_owner, m_dataMgr, m_dialog, kContextMenuName, topic);
   menu.BuildItems();
@@ -203,7 +203,7 @@ LRESULT CCtrlBase::OnContextMenu(CMsgInfo& message) {
   return menu.TrackAt(at) ? 1 : 0;
 }
 
-LRESULT CCtrlBase::OnHelp(CMsgInfo&) {
+LRESULT CCtrlBase::OnHelp(CMsgInfo& message) {
   std::string down;
   if (SUCCEEDED(m_dataMgr->GetOptionString("IsHelpHotKeyDown", down)) && down == "True") {
     // The help key was just pressed in a subclassed control, which showed
@@ -214,7 +214,7 @@ LRESULT CCtrlBase::OnHelp(CMsgInfo&) {
   }
   WString path;
   if (m_owner == nullptr || !m_owner->GetHelpFilePath(path)) path.clear();
-  const std::string topic = GetHelpTopic();
+  const std::string topic = GetHelpTopic(message);
   if (!topic.empty()) {
     const WString target = path + WSTR("::") + Utf8ToWide(topic);
     CallHtmlHelp(GetDesktopWindow(), target.c_str(), HH_DISPLAY_TOPIC, 0);
@@ -421,7 +421,7 @@ void CCtrlBase::MoveByDialogUnits(int32_t x, int32_t y, HWND window) {
   MoveWindow(window, corner.x - horizontal * x, corner.y - vertical * y, width, height, TRUE);
 }
 
-std::string CCtrlBase::GetHelpTopic() { return m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name); }
+std::string CCtrlBase::GetHelpTopic(const CMsgInfo&) { return m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name); }
 
 INT_PTR CCtrlBase::DoAction(unsigned optionIndex) {
   if (m_adapter == nullptr) return 0;

@@ -135,8 +135,9 @@ class CCtrlBase {
   virtual WString FormatText(const WString& text);
   // 59: a positive offset moves the window left and up.
   virtual void MoveByDialogUnits(int32_t x, int32_t y, HWND window);
-  // 60-62
-  virtual std::string GetHelpTopic();
+  // 60-62. The topic of the help asked for by `message` (F1 or "What's
+  // This?"): the control's own "*HelpTopic:" here.
+  virtual std::string GetHelpTopic(const CMsgInfo& message);
   virtual INT_PTR DoAction(unsigned optionIndex);
   virtual INT_PTR OpenDialog(const std::string& dialogName);
   // 63-66

@@ -36,18 +36,19 @@ bool GetHeaderFooterLoginName(const WString* jobUserName, WString& out) {
   return found;
 }
 
+WString HeaderFooterUserId(const WString& loginName, const WCHAR* computer) {
+  WString id = loginName;
+  id += WCH('\\');
+  id += computer != nullptr ? WString(computer) : WString(WSTR("UnkownHost"));
+  return id;
+}
+
 WString HeaderFooterUserIdWithHost(const WString& loginName) {
   WCHAR computer[256] = {};
   DWORD size = 256;
-  WString id = loginName;
-  id += WCH('\\');
-  if (GetComputerNameW(computer, &size)) {
-    computer[255] = 0;
-    id += computer;
-  } else {
-    id += WSTR("UnknownHost");
-  }
-  return id;
+  const bool read = GetComputerNameW(computer, &size) != FALSE;
+  computer[255] = 0;
+  return HeaderFooterUserId(loginName, read ? computer : nullptr);
 }
 
 }  // namespace Qvpf

@@ -15,8 +15,10 @@ namespace Qvpf {
 // a name was found.
 bool GetHeaderFooterLoginName(const WString* jobUserName, WString& out);
 
-// The login name, a backslash and the computer name, or "UnknownHost" when
+// The login name, a backslash and the computer name, or "UnkownHost" when
 // the computer name cannot be read.
 WString HeaderFooterUserIdWithHost(const WString& loginName);
+// The same with the computer name given: null when it could not be read.
+WString HeaderFooterUserId(const WString& loginName, const WCHAR* computer);
 
 }  // namespace Qvpf

@@ -166,8 +166,9 @@ const BYTE* CSP_ListViewDisplayInfo::Serialize(DWORD* size) {
   const auto count = static_cast<uint32_t>(m_elements.size());
   PutWord(m_value.data(), count);
   PutWord(m_value.data() + 2, count >> 16);
-  // The list's limits (reading cuts to them as well) keep every record and
-  // the end byte inside the value; the check below only guards them.
+  // The limits of adding, and the reading's refusal of a list that would
+  // not be written again whole, keep every record and the end byte inside
+  // the value; the check below only guards them.
   size_t at = 4;
   for (const auto& e : m_elements) {
     const size_t record = e->GetKind() == kSPInsert      ? kInsertRecordSize
@@ -226,18 +227,14 @@ bool CSP_ListViewDisplayInfo::Deserialize(IDataMgr* dataMgr, std::vector<BYTE> v
   BuildCodeMaps(dataMgr);
   m_undo.clear();
   m_elements.clear();
-  // The same reading and the same limits as the job's: a value that cannot
-  // be kept whole gives no pages here either.
+  // The same reading as the job's: every record kept, and a value that
+  // cannot be kept whole gives no pages here either.
   m_reading = ParseSpecialPages(m_records, m_value.data(), m_value.size());
   if (m_records.records > 0) ReadEntries();
   return true;
 }
 
 void CSP_ListViewDisplayInfo::ReadEntries() {
-  // A value holds at most one cover of each kind and 250 inserts and
-  // exceptions when it is read, the first ones kept, so that it is always
-  // written again within its size.
-  size_t fronts = 0, backs = 0, inserts = 0, exceptions = 0;
   for (; m_records.cursor < m_records.entries.size(); ++m_records.cursor) {
     const SpecialPageEntry& r = m_records.entries[m_records.cursor];
     if (r.kind == kSpecialPageEnd) break;
@@ -248,7 +245,6 @@ void CSP_ListViewDisplayInfo::ReadEntries() {
     switch (r.kind) {
       case kSpecialPageFrontCover:
       case kSpecialPageBackCover:
-        if (++(r.kind == kSpecialPageFrontCover ? fronts : backs) > 1) continue;
         m_elements.push_back(std::make_unique<CSP_CoverElement>(
             CodeToKeyword(m_maps[kCoverOptionsMap], r.coverOptions), paper, color, type,
             CodeToKeyword(m_maps[kPrintingOptionsMap], r.printingOptions),
@@ -256,14 +252,12 @@ void CSP_ListViewDisplayInfo::ReadEntries() {
             r.media.customWidth, r.kind, 0));
         break;
       case kSpecialPageInsert:
-        if (++inserts > kMaxInserts) continue;
         m_elements.push_back(std::make_unique<CSP_InsertElement>(
             CodeToKeyword(m_maps[kInsertOptionsMap], r.insertOptions), paper, color, type,
             CodeToKeyword(m_maps[kInserterMap], r.media.inserterTray), units, r.quantity, r.page,
             r.media.customLength, r.media.customWidth, 0));
         break;
       default: {
-        if (++exceptions > kMaxExceptions) continue;
         auto exception = std::make_unique<CSP_ExceptionElement>(paper, color, type, units, r.media.customLength,
                                                                 r.media.customWidth, 0);
         exception->SetExceptionDuplex(CodeToKeyword(m_maps[kDuplexMap], r.exceptionDuplex));

@@ -152,7 +152,7 @@ TEST_F(CtrlBaseTest, BindsItemsTitleAndFeature) {
   EXPECT_FALSE(paper->IsMyId(1002));
   EXPECT_TRUE(paper->IsMyWindow(GetDlgItem(host_, 1001)));
   EXPECT_TRUE(paper->IsMyTitleWindow(GetDlgItem(host_, 1002)));
-  EXPECT_EQ(paper->GetHelpTopic(), "paper.htm");
+  EXPECT_EQ(paper->GetHelpTopic(Message(WM_HELP)), "paper.htm");
   Refresh(*paper);
   EXPECT_EQ(paper->GetFeatureName(), "Media");
   // The first refresh found a new binding and wrote the title.

@@ -41,6 +41,9 @@ TEST_F(HeaderFooterUserTest, LoginNameAndItsReplacements) {
 TEST_F(HeaderFooterUserTest, UserIdNamesTheComputer) {
   qvplat::test::SetComputerName(u"DESK7");
   EXPECT_EQ(Qvpf::HeaderFooterUserIdWithHost(u"bob"), u"bob\\DESK7");
+  // The header and footer's own text for a computer name that cannot be
+  // read, spelled as it stands.
+  EXPECT_EQ(Qvpf::HeaderFooterUserId(u"bob", nullptr), u"bob\\UnkownHost");
 }
 
 }  // namespace

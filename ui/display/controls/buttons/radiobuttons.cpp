@@ -156,17 +156,10 @@ void CRadioButtons::RefreshValue() {
   UpdateState();
 }
 
-LRESULT CRadioButtons::OnHelp(CMsgInfo& message) {
-  m_messageWindow = message.GetControlWindow();
-  const LRESULT result = CCtrlBase::OnHelp(message);
-  m_messageWindow = nullptr;
-  return result;
-}
-
-std::string CRadioButtons::GetHelpTopic() {
-  const size_t n = FindButton(m_messageWindow);
+std::string CRadioButtons::GetHelpTopic(const CMsgInfo& message) {
+  const size_t n = FindButton(message.GetControlWindow());
   if (n < m_buttons.size()) return m_buttons[n].helpTopic;
-  return CCtrlBase::GetHelpTopic();
+  return CCtrlBase::GetHelpTopic(message);
 }
 
 }  // namespace Qvpf

@@ -33,10 +33,9 @@ class CRadioButtons : public CCtrlBase {
   LRESULT OnToolTipText(CMsgInfo& message) override;
   void RefreshContent(uint32_t flags, bool valueChanged) override;
   void RefreshValue() override;
-  // Remembers the window the help is asked for, for GetHelpTopic.
-  LRESULT OnHelp(CMsgInfo& message) override;
-  // The help topic of the button the help is asked for; else the group's.
-  std::string GetHelpTopic() override;
+  // The help topic of the button the help is asked for (by F1 or by
+  // "What's This?"); else the group's.
+  std::string GetHelpTopic(const CMsgInfo& message) override;
 
   const std::vector<Button>& GetButtons() const { return m_buttons; }
 
@@ -51,8 +50,6 @@ class CRadioButtons : public CCtrlBase {
   size_t FindButton(HWND window) const;
 
   std::vector<Button> m_buttons;
-  // The control window of the message being answered (for the help topic).
-  HWND m_messageWindow = nullptr;
 };
 
 }  // namespace Qvpf

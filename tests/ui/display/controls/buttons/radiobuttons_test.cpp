@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/commctrl.h"
+#include "platform/htmlhelp.h"
 #include "tests/ui/display/controls/controls_fixture.h"
 #include "ui/display/controls/buttons/radiobuttons.h"
 #include "ui/display/controls/buttons/radiobuttons_units.h"
@@ -55,6 +56,18 @@ const char kRadioLayout[] = R"(*Feature: RESDLL
   *Option: Inches
   {
     *Name: "inch"
+  }
+}
+*Feature: ContextHelp
+{
+  *Name: "What's This?"
+  *OEMDataType: NODATA
+}
+*Menu: MN_ContextMenu
+{
+  *MenuItem: MI_C_Help
+  {
+    *Feature: ContextHelp
   }
 }
 *Tab: TAB_T001_A
@@ -209,7 +222,36 @@ TEST_F(RadioButtonsTest, TipsLoseLeadingBlanksAndHelpIsPerButton) {
   // Help topics: the button's own, else the group's.
   EXPECT_EQ(group->GetButtons()[0].helpTopic, "portrait.htm");
   EXPECT_EQ(group->GetButtons()[1].helpTopic, "group.htm");
-  EXPECT_EQ(group->GetHelpTopic(), "group.htm");
+}
+
+// The button's own topic answers both ways of asking for help: F1 over the
+// button and "What's This?" from its context menu.
+TEST_F(RadioButtonsTest, HelpOverAButtonShowsThatButtonsTopicEitherWay) {
+  auto group = Bound<Qvpf::CRadioButtons>("RBN_T001_Orientation", 3);
+  ASSERT_NE(group, nullptr);
+  Refresh(*group);
+  owner_.helpFile = u"C:\\drv\\qv.chm";
+  const struct {
+    int item;
+    const char16_t* topic;
+  } cases[] = {{4001, u"C:\\drv\\qv.chm::portrait.htm"}, {4002, u"C:\\drv\\qv.chm::group.htm"}};
+  for (const auto& c : cases) {
+    HWND button = GetDlgItem(host_, c.item);
+    HELPINFO help{};
+    help.cbSize = sizeof(help);
+    help.iContextType = HELPINFO_WINDOW;
+    help.hItemHandle = button;
+    qvplat::test::ClearHtmlHelpCalls();
+    Qvpf::CMsgInfo f1 = Message(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    EXPECT_EQ(group->OnHelp(f1), 0);
+    qvplat::test::ScriptInput({"menu:What's This?"});
+    Qvpf::CMsgInfo menu = Message(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(button), MAKELPARAM(10, 10));
+    EXPECT_EQ(group->OnContextMenu(menu), 1) << c.item;
+    const auto calls = qvplat::test::HtmlHelpCalls();
+    ASSERT_EQ(calls.size(), 2u) << c.item;
+    EXPECT_EQ(calls[0].file, c.topic) << "F1 over " << c.item;
+    EXPECT_EQ(calls[1].file, c.topic) << "What's This? over " << c.item;
+  }
 }
 
 TEST_F(RadioButtonsTest, UnitGroupStartsEveryDisplayInTheDefaultUnit) {
