@@ -262,6 +262,68 @@ void ForgetRootState() {
   Qvpf::ReleaseFormRegistry();
 }
 
+// "udp", "tcp" or "unix" for a socket's inode, as the kernel's tables list it.
+std::string SocketKind(const std::string& target) {
+  if (target.rfind("socket:[", 0) != 0) return {};
+  const std::string inode = target.substr(8, target.size() - 9);
+  for (const char* table : {"udp", "tcp", "udp6", "tcp6", "unix"}) {
+    std::ifstream in(std::string("/proc/self/net/") + table);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find(" " + inode + " ") != std::string::npos) return std::string("(") + table + ")";
+    }
+  }
+  return {};
+}
+
+// What the process holds beyond its main thread: the threads (by name) and
+// the child processes, and with `descriptors` the descriptors that are
+// sockets, pipes or the kernel's timer, event and poll objects. Once an
+// earlier benchmark's root and fixture are gone, none of its threads or
+// children may be left: they would take the two cores of a pinned run from
+// the benchmarks after it.
+std::string Leftovers(bool descriptors) {
+  std::string text;
+  std::error_code ec;
+  const pid_t self = getpid();
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    if (task.path().filename() == std::to_string(self)) continue;
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    text += " thread:" + name;
+  }
+  for (const auto& process : fs::directory_iterator("/proc", ec)) {
+    std::ifstream stat(process.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == self)
+      text += " child:" + line.substr(0, close + 1);
+  }
+  if (!descriptors) return text;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+    const std::string target = fs::read_symlink(fd.path(), ec).string();
+    if (target.rfind("socket:", 0) == 0 || target.rfind("pipe:", 0) == 0 || target.rfind("anon_inode:", 0) == 0)
+      text += " fd" + fd.path().filename().string() + ":" + target + SocketKind(target);
+  }
+  return text;
+}
+
+// With PRN_BENCH_LEFTOVERS set, each new root prints what is there,
+// descriptors too. In the dry run a thread or a child left is the earlier
+// benchmark's error, which fails the run's test.
+void ReportLeftovers(const std::string& root) {
+  if (std::getenv("PRN_BENCH_LEFTOVERS") != nullptr)
+    std::fprintf(stderr, "leftovers before %s:%s\n", root.c_str(), Leftovers(true).c_str());
+  if (!DryRun()) return;
+  const std::string left = Leftovers(false);
+  if (!left.empty()) std::fprintf(stderr, "ERROR OCCURRED: 'left behind before %s:%s'\n", root.c_str(), left.c_str());
+}
+
 }  // namespace
 
 void ReleaseFixture() {
@@ -303,6 +365,7 @@ BenchRoot::BenchRoot(const std::string& name) {
   }
   ForgetRootState();
   qvplat::test::ResetPlatform(root_);
+  ReportLeftovers(name);
 }
 
 BenchRoot::~BenchRoot() {
@@ -354,7 +417,11 @@ std::u16string CopySampleModelTo(const std::u16string& driverFolder) {
   return dependent;
 }
 
-HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error) {
+namespace {
+// The sample printer's language monitor, as the installer names it.
+constexpr char16_t kSampleMonitor[] = u"Status Monitor Language Monitor for QV Color MFP C4510 PS";
+
+HANDLE InstallSample(unsigned builtPlugins, const std::u16string* device, std::string& error) {
   const std::u16string driverFolder = qvplat::DriverFolder();
   fs::create_directories(qvplat::HostPath(driverFolder));
   std::u16string dependent = CopySampleModelTo(driverFolder);
@@ -382,6 +449,22 @@ HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error) {
   qvplat::SpoolerPort port;
   port.name = u"USB001";
   PRINTER_INFO_2W info = {};
+  if (device != nullptr) {
+    const std::string system = qvplat::HostPath(u"C:\\Windows\\System32");
+    fs::create_directories(system);
+    std::error_code ec;
+    fs::copy_file(fs::path(PRN_PLUGIN_DIR) / "prnlangmon.so", system + "/prnlangmon.dll",
+                  fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(QV_BENCH_STMGR_MODULE, system + "/QVSTMGR.DLL", fs::copy_options::overwrite_existing, ec);
+    MONITOR_INFO_2W monitor{const_cast<LPWSTR>(kSampleMonitor), nullptr, const_cast<LPWSTR>(u"prnlangmon.dll")};
+    if (ec || !AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor))) {
+      error = "the language monitor cannot be added";
+      return nullptr;
+    }
+    driver.pMonitorName = const_cast<LPWSTR>(kSampleMonitor);
+    port.device = *device;
+    info.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  }
   info.pPrinterName = driver.pName;
   info.pPortName = const_cast<LPWSTR>(u"USB001");
   info.pDriverName = driver.pName;
@@ -398,6 +481,15 @@ HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error) {
     return nullptr;
   }
   return printer;
+}
+}  // namespace
+
+HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error) {
+  return InstallSample(builtPlugins, nullptr, error);
+}
+
+HANDLE InstallMonitoredSamplePrinter(unsigned builtPlugins, const std::u16string& device, std::string& error) {
+  return InstallSample(builtPlugins, &device, error);
 }
 
 HANDLE InstallSamplePrinter() {

@@ -145,6 +145,12 @@ enum SamplePlugins : unsigned { kStandInPlugins = 0, kBuiltUi = 1, kBuiltRender 
 // printer kSamplePrinter. Returns the printer opened with all access, or
 // null with `error` set.
 HANDLE InstallSamplePrinter(unsigned builtPlugins, std::string& error);
+// The same with the built language monitor over the port USB001, whose
+// virtual USB device is `device` ("127.0.0.1:PORT"): the monitor's module
+// and the status-monitor manager in the system folder, the monitor added,
+// the driver naming it and the printer bidirectional, as an installation
+// with the monitor leaves them.
+HANDLE InstallMonitoredSamplePrinter(unsigned builtPlugins, const std::u16string& device, std::string& error);
 // The same with stand-in plug-ins; aborts on failure.
 HANDLE InstallSamplePrinter();
 // The PCL sample printer "QV Mono Laser P4510 PCL" installed beside it (on

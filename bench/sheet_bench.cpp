@@ -9,10 +9,21 @@
 // is left out of the reference. `ratio` is the sheet's time over the
 // templates'.
 // Goal: at most 3. The sheet's ending (cancel, the pages destroyed) is not
-// measured. Run:
+// measured.
+//
+// SheetOpenHundredTimesTime and SheetOpenHundredTimesMemory: the same sheet
+// opened (every tab made) and cancelled 100 times in one process, after the
+// untimed first one. Time: the last opens' thread time until the last tab
+// was made over the first opens' (the median of five at each end, so that
+// one open the machine interrupts decides nothing). Memory: the most in use
+// during the last opens (operator new, above what was in use before each)
+// over the same for the first opens; the bytes still in use after an open,
+// beyond the first, are reported (kept_bytes_per_open). Goals: at most 1.2
+// each: an open must not cost more for the opens before it. Run:
 //   prnbench --benchmark_filter=SheetOpen
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <optional>
@@ -145,5 +156,63 @@ void SheetOpenEveryTab(benchmark::State& state) {
                            benchsupport::Printed("sheet %.2f ms, templates %.2f ms", sheetNs / n / 1e6, plainNs / n / 1e6));
 }
 BENCHMARK(SheetOpenEveryTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(3))->ReportAggregatesOnly(true);
+
+// The median of five opens' figures from `first` on.
+double MedianOfFive(const std::vector<double>& figures, size_t first) {
+  std::vector<double> five(figures.begin() + static_cast<std::ptrdiff_t>(first),
+                           figures.begin() + static_cast<std::ptrdiff_t>(first + 5));
+  std::nth_element(five.begin(), five.begin() + 2, five.end());
+  return five[2];
+}
+
+void SheetOpenHundredTimes(benchmark::State& state, bool time) {
+  SheetFixture& f = benchsupport::Fixture<SheetFixture>(__func__);
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  if (!time && !benchsupport::kCountingAllocations) {
+    state.SkipWithError("allocations are not counted under the address sanitizer");
+    return;
+  }
+  constexpr size_t kOpens = 100;
+  double ignored = 0;
+  if (f.OpenEveryTab(&ignored) < 1) {
+    state.SkipWithError("the sheet does not open");
+    return;
+  }
+  double firstFigure = 0, lastFigure = 0, kept = 0;
+  for (auto _ : state) {
+    std::vector<double> openNs(kOpens), peak(kOpens);
+    size_t liveAfterFirst = 0;
+    for (size_t i = 0; i < kOpens; ++i) {
+      const size_t liveBefore = benchsupport::LiveBytes();
+      benchsupport::ResetPeakBytes();
+      if (f.OpenEveryTab(&openNs[i]) < 1) {
+        state.SkipWithError("the sheet does not open");
+        return;
+      }
+      peak[i] = static_cast<double>(benchsupport::PeakBytes() - liveBefore);
+      if (i == 0) liveAfterFirst = benchsupport::LiveBytes();
+    }
+    const std::vector<double>& figures = time ? openNs : peak;
+    firstFigure += MedianOfFive(figures, 0);
+    lastFigure += MedianOfFive(figures, kOpens - 5);
+    kept += (static_cast<double>(benchsupport::LiveBytes()) - static_cast<double>(liveAfterFirst)) / (kOpens - 1);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["kept_bytes_per_open"] = kept / n;
+  state.counters[time ? "first_ms" : "first_kb"] = firstFigure / n / (time ? 1e6 : 1024);
+  state.counters[time ? "last_ms" : "last_kb"] = lastFigure / n / (time ? 1e6 : 1024);
+  benchsupport::ReportGoal(state, firstFigure > 0 ? lastFigure / firstFigure : 0, 1.2, benchsupport::GoalSide::kAtMost,
+                           time ? benchsupport::Printed("last opens %.2f ms, first %.2f ms", lastFigure / n / 1e6,
+                                                        firstFigure / n / 1e6)
+                                : benchsupport::Printed("last opens %.0f KB at the peak, first %.0f KB",
+                                                        lastFigure / n / 1024, firstFigure / n / 1024));
+}
+void SheetOpenHundredTimesTime(benchmark::State& state) { SheetOpenHundredTimes(state, true); }
+void SheetOpenHundredTimesMemory(benchmark::State& state) { SheetOpenHundredTimes(state, false); }
+BENCHMARK(SheetOpenHundredTimesTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SheetOpenHundredTimesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
