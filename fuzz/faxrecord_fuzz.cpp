@@ -6,6 +6,7 @@
 // what was measured, and packing it again must give the same size.
 //
 //   faxrecord_fuzz_driver [--mutations N] seed-file...
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -25,14 +26,26 @@ void ExerciseFaxRecord(const uint8_t* data, size_t size) {
   head.senderWanted = data[4];
   data += 5;
   size -= 5;
-  std::vector<std::vector<char16_t>> strings(8);
+  // The eight buffers are made once (filling eight of them at the full
+  // limit was most of a run's time); what a run writes into them is put
+  // back to the filler before the next.
+  static std::vector<std::vector<char16_t>> strings = [] {
+    std::vector<std::vector<char16_t>> made(8);
+    for (auto& s : made) {
+      s.assign(Qvpf::kFaxMostStringChars + 2, u'x');
+      s[Qvpf::kFaxMostStringChars + 1] = 0;
+    }
+    return made;
+  }();
   const size_t share = size / 8;
-  for (int i = 0; i < 8; ++i) {
-    strings[i].assign(Qvpf::kFaxMostStringChars + 2, u'x');
-    const size_t n = share / 2 < Qvpf::kFaxMostStringChars ? share / 2 : Qvpf::kFaxMostStringChars;
-    std::memcpy(strings[i].data(), data + i * share, 2 * n);
-    strings[i][Qvpf::kFaxMostStringChars + 1] = 0;
-  }
+  const size_t n = share / 2 < Qvpf::kFaxMostStringChars ? share / 2 : Qvpf::kFaxMostStringChars;
+  struct Restore {
+    size_t n;
+    ~Restore() {
+      for (auto& s : strings) std::fill(s.begin(), s.begin() + static_cast<long>(n), u'x');
+    }
+  } restore{n};
+  for (int i = 0; i < 8; ++i) std::memcpy(strings[i].data(), data + i * share, 2 * n);
   const char16_t** fields[8] = {&head.recipientList, &head.singleRecipient, &head.comment,     &head.senderLine1,
                                 &head.senderLine2,   &head.senderItemB,     &head.senderItemA, &head.senderLine3};
   for (int i = 0; i < 8; ++i)

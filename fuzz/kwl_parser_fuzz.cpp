@@ -1,8 +1,10 @@
 // Fuzzing of the device-description text parser.
 //
-// Each input is written as a description file (and once more as the file
-// "part.kwi", so that includes of it are followed, loops included) on the
-// virtual drive of a private system root and parsed. A parse either ends
+// Each input is written as a description file on the virtual drive of a
+// private system root and parsed, with a second file merged into it: the
+// input again as the file "part.kwi" when it names that file (so that its
+// includes are followed, loops included), else a small fixed description
+// written once (parsing the whole input twice halved the runs). A parse either ends
 // with the parser's error or gives a tree; a tree must compile, its compiled
 // form must pass the reader's validation, and that form read back as a
 // binary description must merge and compile again into a valid block. (The
@@ -42,12 +44,28 @@ const char16_t kPart[] = u"C:\\fuzz\\part.kwi";
 const char16_t kBinary[] = u"C:\\fuzz\\round.kwlb";
 
 // A system root of its own for the whole run.
+const char16_t kFixedPart[] = u"C:\\fuzz\\fixed.kwi";
+const char kFixedText[] = "*Feature: FuzzMerged\n{\n  *DefaultOption: On\n  *Option: On\n  {\n  }\n}\n";
+
+void WriteFile(const char16_t* path, const void* data, size_t size);
+
 void EnsureRoot() {
   static bool ready = false;
   if (ready) return;
   qvfuzz::FuzzRoot("kwl-parser-fuzz");
   CreateDirectoryW(u"C:\\fuzz", nullptr);
+  WriteFile(kFixedPart, kFixedText, sizeof(kFixedText) - 1);
   ready = true;
+}
+
+// Whether the text names the file "part.kwi" (in any case, as the paths
+// of the virtual drive compare).
+bool NamesPart(const uint8_t* data, size_t size) {
+  static const char kName[] = "part.kwi";
+  const uint8_t* end = data + size;
+  return std::search(data, end, kName, kName + 8, [](uint8_t a, char b) {
+           return (a >= 'A' && a <= 'Z' ? a + 32 : a) == static_cast<uint8_t>(b);
+         }) != end;
 }
 
 void WriteFile(const char16_t* path, const void* data, size_t size) {
@@ -75,12 +93,13 @@ void Exercise(const uint8_t* data, size_t size) {
   g_input = data;
   g_inputSize = size;
   WriteFile(kMain, data, size);
-  WriteFile(kPart, data, size);
+  const bool namesPart = NamesPart(data, size);
+  if (namesPart) WriteFile(kPart, data, size);
   std::unique_ptr<Qvpf::CompiledDescription> compiled;
   try {
     Qvpf::CKwlTree tree(kMain);
     // A second file merged into the first, as the loader adds its files.
-    tree.AddFile(kPart);
+    tree.AddFile(namesPart ? kPart : kFixedPart);
     compiled = Qvpf::CompiledDescription::Compile(tree);
   } catch (const std::invalid_argument&) {
     return;  // a parse error (or too many texts): the expected failure

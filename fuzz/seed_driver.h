@@ -30,6 +30,35 @@ struct Random {
 
 using Bytes = std::vector<unsigned char>;
 
+// The plain mutations of a seed: a few bytes changed (some to the bytes
+// that separate fields in text formats), the input cut short, or a piece of
+// it repeated.
+inline Bytes MutateBytes(const Bytes& seed, Random& random) {
+  Bytes out = seed;
+  if (out.empty()) return out;
+  switch (random.Below(4)) {
+    case 0:
+      out.resize(random.Below(out.size()));
+      break;
+    case 1: {
+      const size_t from = random.Below(out.size());
+      const size_t n = 1 + random.Below(out.size() - from);
+      out.insert(out.begin() + static_cast<long>(random.Below(out.size())), seed.begin() + static_cast<long>(from),
+                 seed.begin() + static_cast<long>(from + n));
+      break;
+    }
+    default: {
+      const unsigned char kSeparators[] = {0, '\n', '\r', ';', ':', '=', ',', '[', ']', '"', '*', 0xFF};
+      const size_t flips = 1 + random.Below(8);
+      for (size_t i = 0; i < flips; ++i)
+        out[random.Below(out.size())] = random.Below(2) ? kSeparators[random.Below(sizeof kSeparators)]
+                                                        : static_cast<unsigned char>(random.Next());
+      break;
+    }
+  }
+  return out;
+}
+
 template <class Exercise, class Mutate>
 int RunSeedDriver(int argc, char** argv, long mutations, Exercise exercise, Mutate mutate) {
   std::vector<std::string> seeds;

@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer in build-fuzz/, and runs each for a given time
 # over its seeds (fuzz/seeds/ and the build's resource DLLs).
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   60 s each and every target by default
+#   FUZZ_BUILD=0 scripts/fuzz.sh ...         without configuring and building
 # Each target's corpus grows in build-fuzz/corpus/TARGET; a fault leaves its
 # input in build-fuzz/findings/ and the script goes on with the next target,
 # exiting 1 at the end.
@@ -12,12 +13,19 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 builddir=build-fuzz
+# Every library a target links carries libFuzzer's coverage counters and
+# comparison hooks (-fsanitize=fuzzer-no-link), not the harness alone; the
+# targets themselves link libFuzzer (-fsanitize=fuzzer, fuzz/CMakeLists.txt).
 flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DPRN_SANITIZE=ON -DPRN_SANITIZE_GLOBALS=ON
+       -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
        -DPRN_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 if [[ ! -f "$builddir/CMakeCache.txt" ]] && command -v ninja > /dev/null; then
   flags+=(-G Ninja)
 fi
-cmake -S . -B "$builddir" "${flags[@]}" > /dev/null
+# FUZZ_BUILD=0 runs what is built (several runs side by side share one build).
+if [[ "${FUZZ_BUILD:-1}" != 0 ]]; then
+  cmake -S . -B "$builddir" "${flags[@]}" > /dev/null
+fi
 
 # Each libFuzzer target and the seeds it starts from.
 declare -A seeds=(
@@ -36,16 +44,27 @@ declare -A seeds=(
   [ddmrecord_fuzzer]="fuzz/seeds/ddmrecord_*.bin"
   [jobinfo_fuzzer]="fuzz/seeds/jobinfo_*.bin"
   [snmpanswer_fuzzer]="fuzz/seeds/snmpanswer_*.bin"
+  [lmstatus_fuzzer]="fuzz/seeds/lmstatus_*.bin"
+  [coremodel_fuzzer]="fuzz/seeds/coremodel_*.bin samples/qvp4510/qvp4510.gpd samples/qvc4510/qvc4510.ppd"
+  [inifile_fuzzer]="fuzz/seeds/inifile_*.bin"
+  [snmpvalue_fuzzer]="fuzz/seeds/snmpvalue_*.bin"
 )
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   mapfile -t targets < <(printf '%s\n' "${!seeds[@]}" | sort)
 fi
 # The seed files are build products for some targets (the resource DLLs).
-cmake --build "$builddir" -j "${FUZZ_JOBS:-4}" --target "${targets[@]}" qvmodres qvc4510_model qvc4510_resources
+if [[ "${FUZZ_BUILD:-1}" != 0 ]]; then
+  cmake --build "$builddir" -j "${FUZZ_JOBS:-4}" --target "${targets[@]}" qvmodres qvc4510_model qvc4510_resources
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# System libraries' own leaks, by name (fuzz/lsan.supp); the check stays on.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+# The targets that write their input as a file write it into a system root
+# under the temporary folder: in memory where the machine has one.
+if [[ -d /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$builddir/findings"
 failed=()
 for target in "${targets[@]}"; do
@@ -54,8 +73,12 @@ for target in "${targets[@]}"; do
   # shellcheck disable=SC2086  # the seed patterns are globbed here
   set -- ${seeds[$target]}
   cp -f "$@" "$corpus/" 2> /dev/null || true
-  echo "== $target: ${seconds} s over $(ls "$corpus" | wc -l) inputs"
-  if ! "$builddir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  # Inputs as long as the longest seed (the sample's resource module is
+  # some 7 MB, past libFuzzer's default bound of 1 MiB), at least 4 KiB.
+  max_len=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
+  max_len=$((${max_len:-0} > 4096 ? ${max_len:-0} : 4096))
+  echo "== $target: ${seconds} s over $(ls "$corpus" | wc -l) inputs, at most $max_len bytes each"
+  if ! "$builddir/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
       -artifact_prefix="$builddir/findings/$target-" -print_final_stats=1 "$corpus" \
       > "$builddir/findings/$target.log" 2>&1; then
     failed+=("$target")
