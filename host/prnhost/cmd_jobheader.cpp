@@ -160,7 +160,8 @@ const RegisterCommand kJobHeader(
                  "spool file, the header and trailer lines (control bytes as \\xHH) and\n"
                  "with --info the entries of the job information.\n") +
          kOccasionHelp,
-     RunJobHeader});
+     RunJobHeader,
+     std::vector<std::string>{"--printer=", "--occasion=", "--set=", "--document=", "--body=", "--out=", "--info"}});
 
 }  // namespace
 }  // namespace prnhost
