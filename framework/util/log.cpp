@@ -31,6 +31,11 @@ struct LogState {
   WString root;
   bool rootKnown = false;
   WString folder;
+  // The log is closed when the process ends, through the handle table,
+  // which outlives every static.
+  ~LogState() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
 };
 
 LogState& State() {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -522,9 +521,10 @@ class AppSettings {
       }
       case AppRequest::DevmodeSet: {
         // Read when the request runs: an earlier request may have made it.
-        std::ifstream in(request.file, std::ios::binary);
-        if (!in) throw UsageError{"devmode-set: " + request.file + " cannot be read"};
-        std::vector<BYTE> devmode((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        const auto bytes = ReadInputFile(request.file, &why);
+        if (!bytes) throw UsageError{"devmode-set: cannot read " + request.file + ": " + why};
+        std::vector<BYTE> devmode(bytes->begin(), bytes->end());
         const int32_t result = Send(Qvpf::kDdmClassWrite, Qvpf::kDdmCommandDevmode, request.flags,
                                     static_cast<uint32_t>(devmode.size()), devmode);
         return "devmode-set: " + ResultText(result);

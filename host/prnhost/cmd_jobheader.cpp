@@ -7,8 +7,6 @@
 // job.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,11 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadJobBody(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError{"cannot read " + path};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadJobBody(const std::string& path) { return ReadInputFile(path); }
 
 // Each line without its line end, control bytes as \xHH.
 void PrintJobLines(const std::string& title, const std::string& text) {
@@ -166,7 +160,8 @@ const RegisterCommand kJobHeader(
                  "spool file, the header and trailer lines (control bytes as \\xHH) and\n"
                  "with --info the entries of the job information.\n") +
          kOccasionHelp,
-     RunJobHeader});
+     RunJobHeader,
+     std::vector<std::string>{"--printer=", "--occasion=", "--set=", "--document=", "--body=", "--out=", "--info"}});
 
 }  // namespace
 }  // namespace prnhost

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,9 +26,7 @@ namespace {
 std::u16string SendWide(const std::string& text) { return qvplat::FromUtf8(text); }
 
 DWORD SpoolFile(const std::u16string& printer, const std::string& path, const std::u16string& document) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError{"cannot read " + path};
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string data = ReadInputFile(path);
   HANDLE handle = nullptr;
   if (!OpenPrinterW(printer.c_str(), &handle, nullptr))
     throw CommandError{"cannot open printer: " + SpoolerErrorText(GetLastError())};

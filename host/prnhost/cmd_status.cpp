@@ -449,7 +449,8 @@ const RegisterCommand kStatus({"status", "show what the status monitor knows of 
                                "before the records, which then hold what the refresh brought. --watch sends\n"
                                "\"Wake Up\", shows the records as the poller of this process changes them, a\n"
                                "second at a time, and ends with \"Stop Polling\" (in JSON: \"watch\" with both answers).",
-                               RunStatus});
+                               RunStatus,
+                               std::vector<std::string>{"--printer=", "--json", "--values", "--refresh=", "--watch="}});
 
 }  // namespace
 }  // namespace prnhost

@@ -47,6 +47,12 @@ struct CommandError {
 // A failure that the user must read as "prnhost COMMAND: what failed: why".
 CommandError Failure(const std::string& what, const std::string& why);
 
+// The whole of a file a command is given, or nothing with `why` ("no such
+// file", "it is a folder", the system's words for another failure). The
+// second form throws CommandError "cannot read PATH: WHY".
+std::optional<std::string> ReadInputFile(const std::string& path, std::string* why);
+std::string ReadInputFile(const std::string& path);
+
 struct Command {
   std::string name;
   std::string summary;

@@ -298,9 +298,12 @@ struct ShareTable {
   static constexpr size_t kSpareNodes = 16;
   std::vector<std::multimap<FileKey, const OpenRecord*>::node_type> spare;
 };
+// Never destroyed: a file still open when the process ends is closed by
+// the handle table's end, or by another static's destructor, whichever
+// order they go in.
 ShareTable& Shares() {
-  static ShareTable table;
-  return table;
+  static ShareTable* table = new ShareTable;
+  return *table;
 }
 
 bool ShareConflict(const FileKey& key, const OpenRecord& wanted) {

@@ -13,9 +13,27 @@ struct HandleTable {
   std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>> objects;
   ULONG_PTR next = 0x100;
 };
+// The table itself is never destroyed, so that a handle closed by a static
+// destructor that runs after the table's end (a log file kept open for the
+// process) still finds it. The objects still in it are closed at the
+// process's end by the closer (a file deleted on close goes then); the
+// statics their ends use (the open files' share table) are never
+// destroyed either, whatever order the statics were made in.
+struct TableCloser {
+  explicit TableCloser(HandleTable* table) : table(table) {}
+  ~TableCloser() {
+    std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>> objects;
+    {
+      std::lock_guard<std::mutex> guard(table->lock);
+      objects.swap(table->objects);
+    }
+  }
+  HandleTable* table;
+};
 HandleTable& Table() {
-  static HandleTable table;
-  return table;
+  static HandleTable* table = new HandleTable;
+  static TableCloser closer(table);
+  return *table;
 }
 }  // namespace
 

@@ -205,6 +205,11 @@ bool SpoolFileLocked(DWORD id);
 // The status text of a job whose despooling process ended before the job
 // was printed.
 inline constexpr std::u16string_view kInterruptedText = kJobInterruptedText;
+// The host path of a job's spool file: the spool folder's, then the file's
+// name as this spooler makes it. Its own names need no look-up without
+// regard to case, which reads the whole folder for a file not (or no
+// longer) there, a cost that grows with every job kept.
+std::string SpoolHostPath(DWORD id);
 // Removes a job with its spool file.
 void RemoveJobRecord(DWORD id);
 // Closes the ports the process opened through their monitors, shuts the
@@ -220,6 +225,12 @@ DWORD WaitWithinDespool(DWORD ms);
 inline constexpr std::u16string_view kStoppedTakingDataText = u"the printer stopped taking data";
 // Jobs (spooler_jobs.cpp).
 std::vector<DWORD> JobsOfPrinter(const std::u16string& printerName);
+// The printer's count of job records: its key's value, which every writer
+// of a job record keeps within the write's own transaction, so that no
+// reader of the printer opens a job. A root from before the count (the
+// value missing) has its jobs counted, without a write.
+inline constexpr std::u16string_view kJobCountValue = u"JobCount";
+DWORD JobCountOfPrinter(const Key& printerKey, const std::u16string& printerName);
 void DeleteJobsOfPrinter(const std::u16string& printerName);
 
 // Lays out the answer of a Get/Enum call: an array of fixed-size structures

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/registry/registry_dump.h"
 #include "platform/spooler/spooler_internal.h"
 #include "platform/win32.h"
 
@@ -54,6 +55,18 @@ std::u16string JobKeyName(DWORD id) {
 }
 
 std::u16string JobKeyPath(DWORD id) { return JoinKey(kJobsKey, JobKeyName(id)); }
+
+}  // namespace
+
+std::string SpoolHostPath(DWORD id) {
+  const std::string folder = HostPath(kSpoolFolder);
+  if (folder.empty()) return folder;
+  char name[16];
+  std::snprintf(name, sizeof(name), "/%05u.SPL", id);
+  return folder + name;
+}
+
+namespace {
 
 // Fault injection of WritePrinter and EndPagePrinter.
 struct FaultState {
@@ -176,7 +189,7 @@ bool LoadJob(DWORD id, JobRecord* job) {
   if (job->status & JOB_STATUS_SPOOLING) {
     // While the document is written the size is that of its spool file.
     struct stat info;
-    const std::string path = HostPath(SpoolFilePath(id));
+    const std::string path = SpoolHostPath(id);
     if (!path.empty() && ::stat(path.c_str(), &info) == 0) job->size = static_cast<DWORD>(info.st_size);
   }
   return true;
@@ -200,21 +213,55 @@ std::vector<DWORD> AllJobIds() {
 }
 
 // The job of the handle's printer, or false with ERROR_INVALID_PARAMETER.
+// Its position is left unspecified: finding it would list every job of the
+// root, on every GetJobW of a printing application (EnumJobsW gives it).
 bool JobOfHandle(const PrinterHandle& handle, DWORD id, JobRecord* job) {
   if (!LoadJob(id, job) || !EqualNoCase(job->printer, handle.printerName)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  const auto ids = JobsOfPrinter(handle.printerName);
-  auto it = std::find(ids.begin(), ids.end(), id);
-  job->position = it == ids.end() ? 0 : static_cast<DWORD>(it - ids.begin() + 1);
+  job->position = JOB_POSITION_UNSPECIFIED;
   return true;
 }
 
+// The records that name the printer (a count made only where none is kept).
+DWORD CountJobRecords(const std::u16string& printerName) {
+  DWORD count = 0;
+  for (DWORD id : AllJobIds()) {
+    Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), false);
+    if (key && EqualNoCase(key.String(u"Printer").value_or(u""), printerName)) ++count;
+  }
+  return count;
+}
+
+// The printer's count of jobs moved by `delta` (the caller's transaction
+// holds the change of the job record with it). A count not yet kept is
+// made by counting the records, which already show the change.
+void AdjustJobCount(const std::u16string& printerName, int delta) {
+  if (printerName.empty()) return;
+  Key printer = Key::Open(HKEY_LOCAL_MACHINE, PrinterKeyPath(printerName), true);
+  if (!printer) return;
+  DWORD count = 0;
+  if (auto kept = printer.Dword(kJobCountValue))
+    count = delta < 0 ? (*kept > 0 ? *kept - 1 : 0) : *kept + static_cast<DWORD>(delta);
+  else
+    count = CountJobRecords(printerName);
+  printer.SetDword(kJobCountValue, count);
+}
+
 void RemoveJob(DWORD id) {
-  const std::string path = HostPath(SpoolFilePath(id));
+  const std::string path = SpoolHostPath(id);
   if (!path.empty()) ::unlink(path.c_str());
-  DeleteTree(HKEY_LOCAL_MACHINE, JobKeyPath(id));
+  qvplat::RegistryTransaction transaction;
+  std::u16string printer;
+  {
+    Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), false);
+    if (!key) return;
+    printer = key.String(u"Printer").value_or(u"");
+  }
+  if (DeleteTree(HKEY_LOCAL_MACHINE, JobKeyPath(id)) != ERROR_SUCCESS) return;
+  AdjustJobCount(printer, -1);
+  transaction.Commit();
 }
 
 // A job whose spooling or despooling process is gone, as the lock on its
@@ -292,6 +339,82 @@ void PackJob(Packer& packer, size_t base, DWORD level, const JobRecord& j) {
   packer.String(base + offsetof(JOB_INFO_2W, pStatus), statusText);
 }
 
+// Printed jobs of a printer that does not keep them. This spooler marks a
+// job printed when its document ends and despools it only when asked (the
+// tool's `send`, which spools a file and then sends that job), so a printed
+// job goes with its spool file when the printer's next job begins, not at
+// once: the job just printed can still be read, sent and reported by its
+// printing process. The jobs waiting to go are listed in the printer's key.
+constexpr std::u16string_view kPrintedJobsValue = u"PrintedJobs";
+
+bool KeepsPrintedJobs(const Key& printer) {
+  return (printer.Dword(u"Attributes").value_or(0) & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
+}
+
+std::vector<DWORD> PrintedJobList(const Key& printer) {
+  const auto bytes = printer.Binary(kPrintedJobsValue).value_or(std::vector<BYTE>());
+  std::vector<DWORD> ids(bytes.size() / sizeof(DWORD));
+  if (!ids.empty()) std::memcpy(ids.data(), bytes.data(), ids.size() * sizeof(DWORD));
+  return ids;
+}
+
+void SetPrintedJobList(const Key& printer, const std::vector<DWORD>& ids) {
+  if (ids.empty()) {
+    printer.DeleteValue(kPrintedJobsValue);
+    return;
+  }
+  std::vector<BYTE> bytes(ids.size() * sizeof(DWORD));
+  std::memcpy(bytes.data(), ids.data(), bytes.size());
+  printer.SetBinary(kPrintedJobsValue, bytes);
+}
+
+void NotePrintedJob(const std::u16string& printerName, DWORD id) {
+  qvplat::RegistryTransaction transaction;
+  Key printer = Key::Open(HKEY_LOCAL_MACHINE, PrinterKeyPath(printerName), true);
+  if (!printer || KeepsPrintedJobs(printer)) return;
+  auto ids = PrintedJobList(printer);
+  ids.push_back(id);
+  SetPrintedJobList(printer, ids);
+  transaction.Commit();
+}
+
+// A job that is printed and that nobody is sending, deleting, holding or
+// still has to send again.
+bool RemovableAsPrinted(DWORD status) {
+  return (status & JOB_STATUS_PRINTED) &&
+         !(status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_DELETING | JOB_STATUS_ERROR |
+                     JOB_STATUS_PAUSED | JOB_STATUS_RETAINED));
+}
+
+// Removes the listed printed jobs of a printer that does not keep them; a
+// job listed that is not done yet (sent again, held) stays listed.
+void RemovePrintedJobs(const std::u16string& printerName) {
+  std::vector<DWORD> ids;
+  {
+    Key printer = Key::Open(HKEY_LOCAL_MACHINE, PrinterKeyPath(printerName), false);
+    if (!printer) return;
+    ids = PrintedJobList(printer);
+    if (ids.empty()) return;
+    if (KeepsPrintedJobs(printer)) ids.clear();
+  }
+  std::vector<DWORD> left;
+  for (DWORD id : ids) {
+    Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(id), false);
+    if (!key || !EqualNoCase(key.String(u"Printer").value_or(u""), printerName)) continue;
+    const DWORD status = key.Dword(u"Status").value_or(0);
+    key = Key();
+    if (RemovableAsPrinted(status))
+      RemoveJob(id);
+    else
+      left.push_back(id);
+  }
+  qvplat::RegistryTransaction transaction;
+  if (Key printer = Key::Open(HKEY_LOCAL_MACHINE, PrinterKeyPath(printerName), true)) {
+    SetPrintedJobList(printer, left);
+    transaction.Commit();
+  }
+}
+
 bool KnownDatatype(std::u16string_view datatype) {
   static const char16_t* const kTypes[] = {u"RAW",          u"RAW [FF appended]", u"RAW [FF auto]",
                                            u"TEXT",         u"NT EMF 1.003",      u"NT EMF 1.006",
@@ -301,25 +424,39 @@ bool KnownDatatype(std::u16string_view datatype) {
   return false;
 }
 
-// Claims the next free job id: its record key is created atomically, so two
-// processes never get the same id.
+// Claims a free job id: its record key is created atomically, so two
+// processes never get the same id. Ids count up from the last one given
+// and, past the five digits of the record's name, begin again at 1, as the
+// platform's spooler reuses the numbers of jobs that are gone; an id still
+// in use is passed over, so that no number of kept jobs stops a new one.
+// Only when the next id is taken are the records listed, once, to find the
+// next free one.
 bool CreateJobRecord(DWORD* id, Key* key) {
+  constexpr DWORD kLastJobId = 99999;
   LONG rc = ERROR_SUCCESS;
   Key jobs = Key::Create(HKEY_LOCAL_MACHINE, kJobsKey, &rc);
   if (!jobs) return false;
   DWORD next = jobs.Dword(u"NextJobId").value_or(1);
-  const auto ids = AllJobIds();
-  if (!ids.empty()) next = std::max(next, ids.back() + 1);
-  for (int attempt = 0; attempt < 1000; ++attempt, ++next) {
-    if (next == 0 || next > 99999) next = 1;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (next == 0 || next > kLastJobId) next = 1;
     bool created = false;
     Key job = Key::Create(jobs.get(), JobKeyName(next), &rc, &created);
     if (!job) return false;
-    if (!created) continue;
-    jobs.SetDword(u"NextJobId", next + 1);
-    *id = next;
-    *key = std::move(job);
-    return true;
+    if (created) {
+      jobs.SetDword(u"NextJobId", next + 1);
+      *id = next;
+      *key = std::move(job);
+      return true;
+    }
+    // Taken: the first id after it that no record has, wrapping once.
+    const auto ids = AllJobIds();
+    if (ids.size() >= kLastJobId) return false;
+    DWORD candidate = next;
+    do {
+      candidate = candidate >= kLastJobId ? 1 : candidate + 1;
+    } while (std::binary_search(ids.begin(), ids.end(), candidate) && candidate != next);
+    if (candidate == next) return false;
+    next = candidate;
   }
   return false;
 }
@@ -365,6 +502,11 @@ std::vector<DWORD> JobsOfPrinter(const std::u16string& printerName) {
   return out;
 }
 
+DWORD JobCountOfPrinter(const Key& printerKey, const std::u16string& printerName) {
+  if (auto count = printerKey.Dword(kJobCountValue)) return *count;
+  return CountJobRecords(printerName);
+}
+
 void DeleteJobsOfPrinter(const std::u16string& printerName) {
   for (DWORD id : JobsOfPrinter(printerName)) RemoveJob(id);
 }
@@ -382,7 +524,7 @@ bool LockSpoolFile(int fd, bool wait) {
 }
 
 bool SpoolFileLocked(DWORD id) {
-  const std::string path = HostPath(SpoolFilePath(id));
+  const std::string path = SpoolHostPath(id);
   const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct flock lock = {};
@@ -432,6 +574,8 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     datatype = printer.String(u"Datatype").value_or(std::u16string(kDefaultDatatype));
   if (!KnownDatatype(datatype)) return Fail(ERROR_INVALID_DATATYPE);
 
+  // The printed jobs that the printer does not keep go now.
+  RemovePrintedJobs(handle->printerName);
   // The spool folder, then the job's record and its file.
   std::error_code ec;
   const std::string folder = qvplat::HostPath(kSpoolFolder);
@@ -440,7 +584,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   DWORD id = 0;
   Key key;
   if (!CreateJobRecord(&id, &key)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-  const std::string path = qvplat::HostPath(qvplat::SpoolFilePath(id));
+  const std::string path = SpoolHostPath(id);
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   // The writer's lock lasts as long as the descriptor: a process that dies
   // while it spools leaves a job that the next reader can tell is orphaned.
@@ -456,6 +600,9 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   SYSTEMTIME now = {};
   GetSystemTime(&now);
   const std::u16string user = qvplat::UserName();
+  // Once it names its printer the record counts among the printer's jobs:
+  // the record and the count change together.
+  qvplat::RegistryTransaction transaction;
   key.SetString(u"Printer", handle->printerName);
   key.SetString(u"Document", doc->pDocName ? std::u16string(doc->pDocName) : std::u16string());
   key.SetString(u"User", user);
@@ -476,6 +623,8 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   key.SetDword(kWriterLockValue, 1);
   // The status comes last: a record with status is complete.
   key.SetDword(u"Status", JOB_STATUS_SPOOLING);
+  AdjustJobCount(handle->printerName, +1);
+  transaction.Commit();
 
   auto job = std::make_unique<ActiveJob>();
   job->id = id;
@@ -605,7 +754,7 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
     // Printing to a file: the document's bytes are copied there.
     std::error_code ec;
     const std::string target = qvplat::HostPath(job->outputFile);
-    const std::string source = qvplat::HostPath(qvplat::SpoolFilePath(job->id));
+    const std::string source = SpoolHostPath(job->id);
     if (target.empty() ||
         !std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec)) {
       UpdateJob(job->id, JOB_STATUS_ERROR, JOB_STATUS_SPOOLING, job.get());
@@ -613,9 +762,11 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
       return Fail(ERROR_ACCESS_DENIED);
     }
   }
-  // The document is complete; its spool file stays with the job.
+  // The document is complete; its spool file stays with the job until the
+  // printer's next job, or for good where the printer keeps printed jobs.
   UpdateJob(job->id, JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE, JOB_STATUS_SPOOLING, job.get());
   if (Key key = Key::Open(HKEY_LOCAL_MACHINE, JobKeyPath(job->id), true)) key.SetDword(u"PagesPrinted", job->pages);
+  NotePrintedJob(handle->printerName, job->id);
   ObserveJob(qvplat::test::JobEvent::kEnded, job->id, {}, 0, CurrentStatus(job->id));
   return TRUE;
 }

@@ -284,7 +284,7 @@ Claim ClaimJob(DWORD id) {
   std::lock_guard<std::mutex> guard(locks.lock);
   if (locks.sending.count(id)) return Claim::kBusy;
   if (!locks.held.count(id)) {
-    const std::string path = HostPath(SpoolFilePath(id));
+    const std::string path = SpoolHostPath(id);
     const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return Claim::kNoFile;
     if (!LockSpoolFile(fd, false)) {
@@ -358,7 +358,7 @@ std::u16string WhyNotSendable(DWORD jobId, const JobSummary& job) {
   if (job.status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) return u"the job is being deleted";
   if (job.status & JOB_STATUS_SPOOLING) return u"the job is still being spooled";
   if ((job.status & JOB_STATUS_ERROR) && !(job.status & JOB_STATUS_COMPLETE)) return u"the job was not spooled whole";
-  const std::string path = HostPath(SpoolFilePath(jobId));
+  const std::string path = SpoolHostPath(jobId);
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return u"its spool file is missing";
   if (static_cast<ULONGLONG>(info.st_size) < job.size) {
@@ -607,7 +607,7 @@ bool qvplat::DespoolJob(const std::u16string& printer, DWORD jobId, const Despoo
     return fail("StartDocPort", GetLastError());
   stack->inJob = true;
 
-  const std::string spool = HostPath(SpoolFilePath(jobId));
+  const std::string spool = SpoolHostPath(jobId);
   FILE* file = spool.empty() ? nullptr : std::fopen(spool.c_str(), "rb");
   std::vector<BYTE> chunk(options.chunkSize ? options.chunkSize : 65536);
   bool writeFailed = false;

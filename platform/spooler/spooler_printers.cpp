@@ -92,8 +92,8 @@ struct PrinterRecord {
 // A printer's record as read from the registry, kept per printer name and
 // user while the registry's state stays the same: the user interface and
 // the device configuration ask for it many times a session, and each time
-// costs a score of registry reads. The jobs are counted anew each time (a
-// job's fate also follows the lock on its spool file).
+// costs a score of registry reads. The count of jobs is the printer's
+// own value, kept by the writers of job records: no read opens a job.
 struct KeptRecord {
   qvplat::RegistryState state;
   std::u16string user;
@@ -119,7 +119,6 @@ bool LoadRecord(const std::u16string& name, PrinterRecord* record) {
     auto it = KeptRecords().find(name);
     if (it != KeptRecords().end() && it->second.state == now && it->second.user == user) {
       *record = it->second.record;
-      record->jobs = static_cast<DWORD>(JobsOfPrinter(record->name).size());
       return true;
     }
   }
@@ -131,11 +130,10 @@ bool LoadRecord(const std::u16string& name, PrinterRecord* record) {
     if (kept.size() >= kMaxKeptRecords) kept.clear();
     kept.insert_or_assign(name, KeptRecord{before, user, *record});
   }
-  record->jobs = static_cast<DWORD>(JobsOfPrinter(record->name).size());
   return true;
 }
 
-// Everything of the record but the count of jobs, from the registry.
+// The record, from the registry.
 bool ReadRecord(const std::u16string& name, PrinterRecord* record) {
   Key key = Key::Open(HKEY_LOCAL_MACHINE, PrinterKeyPath(name), false);
   if (!key) return false;
@@ -159,6 +157,7 @@ bool ReadRecord(const std::u16string& name, PrinterRecord* record) {
   record->txTimeout = key.Dword(u"txTimeout").value_or(45000);
   record->globalDevMode = key.Binary(u"Default DevMode").value_or(std::vector<BYTE>());
   record->userDevMode = PerUserDevMode(record->name);
+  record->jobs = JobCountOfPrinter(key, record->name);
   return true;
 }
 

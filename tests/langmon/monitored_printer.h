@@ -71,7 +71,10 @@ class MonitoredPrinterTest : public PlatformTest {
 
   // Adds the printer on an existing port.
   void AddPrinterOn(const std::u16string& port) {
-    ASSERT_TRUE(prntest::AddPrinterOn(kPrinter, port.c_str(), kDriver, PRINTER_ATTRIBUTE_ENABLE_BIDI));
+    // The tests send the spooled jobs through the monitor themselves, which
+    // the spooler does not see: the printer keeps its printed jobs.
+    ASSERT_TRUE(prntest::AddPrinterOn(kPrinter, port.c_str(), kDriver,
+                                      PRINTER_ATTRIBUTE_ENABLE_BIDI | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS));
   }
 
   // Starts the virtual printer and installs the printer on `port`.

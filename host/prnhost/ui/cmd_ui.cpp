@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "host/prnhost/session.h"
 #include "host/prnhost/ui/ui_command.h"
@@ -62,9 +61,8 @@ std::vector<BYTE> UiDriver::StoredDevmode(bool user) {
 }
 
 std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError{"cannot read " + path};
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string file = ReadInputFile(path);
+  std::vector<BYTE> bytes(file.begin(), file.end());
   constexpr size_t kFixed = offsetof(DEVMODEW, dmFields);
   if (bytes.size() < kFixed)
     throw CommandError{path + " is too short for a devmode (" + std::to_string(bytes.size()) + " bytes, at least " +

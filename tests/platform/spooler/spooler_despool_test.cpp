@@ -32,6 +32,7 @@ class DespoolTest : public SpoolerTest {
     info.pPortName = port.name.data();
     info.pDriverName = const_cast<LPWSTR>(kDriver);
     info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    info.Attributes = PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
     HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
     ASSERT_NE(added, nullptr) << GetLastError();
     ClosePrinter(added);
@@ -160,10 +161,11 @@ TEST_F(DespoolTest, AJobWhoseWriterEndedWithoutClosingItGoesAway) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(JobsOfPrinter(), 0u);
+  // The first listing settles the orphan, and the printer's count with it.
   DWORD needed = 0, count = 0;
   EXPECT_TRUE(EnumJobsW(printer_, 0, 100, 1, nullptr, 0, &needed, &count));
   EXPECT_EQ(count, 0u);
+  EXPECT_EQ(JobsOfPrinter(), 0u);
   for (DWORD id : {aborted, aborted + 1}) {
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::exists(qvplat::HostPath(qvplat::SpoolFilePath(id)), ec)) << id;

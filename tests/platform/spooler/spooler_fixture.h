@@ -45,7 +45,10 @@ class SpoolerTest : public PlatformTest {
     static const WCHAR kDependent[] = u"C:\\model\\model.cfg\0C:\\model\\model.kwl\0C:\\model\\help.chm\0";
     ASSERT_TRUE(AddModelDriver({kDriver, u"C:\\model\\help.chm", kDependent, u"Test Language Monitor"}));
     ASSERT_TRUE(AddNamedPort(kPort));
-    ASSERT_TRUE(AddPrinterOn(kPrinter, kPort, kDriver, PRINTER_ATTRIBUTE_ENABLE_BIDI));
+    // The printer keeps its printed jobs, so that the tests read the jobs
+    // they spool; the removal of printed jobs has tests of its own.
+    ASSERT_TRUE(AddPrinterOn(kPrinter, kPort, kDriver,
+                             PRINTER_ATTRIBUTE_ENABLE_BIDI | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS));
   }
 
   // Opens the printer with the given access (0: no PRINTER_DEFAULTS).

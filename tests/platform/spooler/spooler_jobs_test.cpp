@@ -88,7 +88,8 @@ TEST_F(JobsTest, AFinishedJobKeepsItsSpoolFileAndRecord) {
   EXPECT_EQ(j1->pStatus, nullptr);
   EXPECT_EQ(j1->Status, DWORD{JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE});
   EXPECT_EQ(j1->TotalPages, 2u);
-  EXPECT_EQ(j1->Position, 1u);
+  // GetJobW leaves the position unspecified; EnumJobsW gives it.
+  EXPECT_EQ(j1->Position, DWORD{JOB_POSITION_UNSPECIFIED});
   EXPECT_EQ(j1->Priority, 1u);
   EXPECT_EQ(j1->Submitted.wYear, 2024);
   EXPECT_EQ(j1->Submitted.wMonth, 3);
@@ -313,6 +314,75 @@ TEST_F(JobsTest, EnumJobsListsThePrintersJobsInOrder) {
   EXPECT_TRUE(EnumJobsW(printer_, 0, 10, 1, nullptr, 0, &needed, &count));
   EXPECT_EQ(count, 0u);
   EXPECT_FALSE(SpoolFileExists(ids[0]));
+}
+
+// The printer's attributes through level 4, with `bits` set or cleared.
+void SetAttributeBits(HANDLE admin, DWORD bits, bool on) {
+  std::vector<BYTE> info(sizeof(PRINTER_INFO_4W) + 512);
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterW(admin, 4, info.data(), static_cast<DWORD>(info.size()), &needed));
+  auto* level4 = reinterpret_cast<PRINTER_INFO_4W*>(info.data());
+  level4->Attributes = on ? level4->Attributes | bits : level4->Attributes & ~bits;
+  ASSERT_TRUE(SetPrinterW(admin, 4, info.data(), 0));
+}
+
+TEST_F(JobsTest, APrinterThatKeepsNoPrintedJobsRemovesThemAndCountsWhatIsLeft) {
+  HANDLE admin = Open(PRINTER_ALL_ACCESS);
+  SetAttributeBits(admin, PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS, false);
+  if (HasFatalFailure()) return;
+  auto jobCount = [&] {
+    auto info = TwoCalls([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(admin, 2, b, n, need); });
+    return reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->cJobs;
+  };
+  const DWORD first = Start(u"one");
+  ASSERT_TRUE(Write("1"));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  // The printed job stays until the printer's next job begins.
+  EXPECT_EQ(SpoolBytes(first), "1");
+  EXPECT_EQ(jobCount(), 1u);
+  const DWORD held = Start(u"two");
+  EXPECT_FALSE(SpoolFileExists(first));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(printer_, first, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  // A job held (paused) is not done: it stays past the next job.
+  ASSERT_TRUE(SetJobW(printer_, held, 0, nullptr, JOB_CONTROL_PAUSE));
+  const DWORD third = Start(u"three");
+  ASSERT_NE(third, 0u);
+  EXPECT_TRUE(SpoolFileExists(held));
+  EXPECT_EQ(jobCount(), 2u);
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  ASSERT_TRUE(SetJobW(printer_, held, 0, nullptr, JOB_CONTROL_RESUME));
+  // Kept jobs on: nothing printed goes any more.
+  SetAttributeBits(admin, PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS, true);
+  const DWORD fourth = Start(u"four");
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  EXPECT_TRUE(SpoolFileExists(held));
+  EXPECT_TRUE(SpoolFileExists(third));
+  EXPECT_EQ(jobCount(), 3u);
+  ASSERT_TRUE(SetJobW(printer_, fourth, 0, nullptr, JOB_CONTROL_DELETE));
+  EXPECT_EQ(jobCount(), 2u);
+}
+
+TEST_F(JobsTest, JobNumbersBeginAgainAtOneAndPassOverThoseInUse) {
+  // The next number is the last five-digit one; number 1 is still taken.
+  const DWORD one = Start(u"kept");
+  ASSERT_EQ(one, 1u);
+  ASSERT_TRUE(EndDocPrinter(printer_));
+  HKEY jobs = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Jobs", 0, KEY_WRITE,
+                          &jobs), ERROR_SUCCESS);
+  const DWORD next = 99999;
+  ASSERT_EQ(RegSetValueExW(jobs, u"NextJobId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof(next)),
+            ERROR_SUCCESS);
+  RegCloseKey(jobs);
+  std::vector<DWORD> ids;
+  for (int i = 0; i < 3; ++i) {
+    ids.push_back(Start(u"wrapped"));
+    ASSERT_TRUE(EndDocPrinter(printer_));
+  }
+  EXPECT_EQ(ids, (std::vector<DWORD>{99999, 2, 3}));
 }
 
 TEST_F(JobsTest, TwoProcessesNeverShareAJobId) {

@@ -42,7 +42,8 @@ TEST_F(SpoolerTest, GetPrinterReportsEveryLevelWithTheSizeQuery) {
   EXPECT_EQ(Str(i2->pPrintProcessor), u"winprint");
   EXPECT_EQ(Str(i2->pDatatype), u"RAW");
   EXPECT_EQ(i2->pDevMode, nullptr);
-  EXPECT_EQ(i2->Attributes, DWORD{PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI});
+  EXPECT_EQ(i2->Attributes,
+            DWORD{PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS});
   // The strings lie inside the caller's buffer, after the structure.
   const BYTE* name = reinterpret_cast<const BYTE*>(i2->pPrinterName);
   EXPECT_GE(name, two.data() + sizeof(PRINTER_INFO_2W));
