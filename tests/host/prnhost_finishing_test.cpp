@@ -1,0 +1,93 @@
+// What the finishing choices of the sample printer put in the job: each
+// staple, punch, fold and booklet choice reaches the PPD's finishing feature
+// of the same option with its code, the output bin the rules derive goes
+// with it, and "Auto" stays the printer's choice when nothing calls for a
+// tray. Ghostscript reads each job's PostScript part.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "host/core/ps_job_part.h"
+#include "tests/host/host_tool_fixture.h"
+
+namespace {
+
+class PrnhostFinishingTest : public prntest::HostToolRootTest {
+ protected:
+  void SetUp() override {
+    HostToolRootTest::SetUp();
+    if (IsSkipped()) return;
+    RequireBuilt({"plugins/prnrender.so", "plugins/prnui.so"});
+    if (IsSkipped()) return;
+    InstallSample();
+    std::ofstream(Root() + "/doc.txt") << "page\nrect 0 0 100 100 50\n";
+  }
+
+  // The PostScript part of one job printed with `sets`.
+  std::string Job(const std::string& sets) {
+    RunOk("print " + printer_ + " " + sets + " --out '" + Root() + "/job.prn' '" + Root() + "/doc.txt'");
+    std::string why;
+    const auto postscript = prnhost::core::PostScriptPartOf(Slurp(Root() + "/job.prn"), &why);
+    EXPECT_TRUE(postscript.has_value()) << why;
+    return postscript.value_or("");
+  }
+
+  // The feature's setting as the job's setup writes it: its DSC line and the
+  // code that follows.
+  static std::string Feature(const std::string& job, const std::string& keyword) {
+    const std::string begin = "%%BeginFeature: *" + keyword + " ";
+    const size_t at = job.find(begin);
+    if (at == std::string::npos) return "";
+    const size_t end = job.find("\n%%EndFeature", at);
+    return job.substr(at + begin.size(), end == std::string::npos ? std::string::npos : end - at - begin.size());
+  }
+
+  void ExpectDrawn(const std::string& job) {
+    const std::string path = Root() + "/job.ps";
+    std::ofstream(path, std::ios::binary) << job;
+    const std::string drawn =
+        prntest::RunShell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" + path + "' 2>&1");
+    EXPECT_EQ(drawn.find("Error"), std::string::npos) << drawn.substr(0, 400);
+  }
+};
+
+TEST_F(PrnhostFinishingTest, EachFinishingChoiceReachesThePpdFeatureWithItsTray) {
+  // A finisher with a folding unit and a punch unit takes every choice below.
+  RunOk("set " + printer_ + " --occasion 1 --yes Finisher=DFinisherFold");
+  RunOk("set " + printer_ + " --occasion 0 --yes HolePunchingSettings=2_3_Holes");
+  struct Case {
+    const char* sets;
+    const char* keyword;
+    const char* setting;  // option, a line end and the PPD's code
+    const char* bin;
+  };
+  const Case cases[] = {
+      {"--set StapleInMenu=Staple2 --set 2Staple=P_T_L_R", "QVStaple",
+       "Staple2\n<</Staple 3/QVStapleCount 2>>setpagedevice", "Finisher"},
+      {"--set StapleInMenu=Staple2 --set 2Staple=P_T_L_R", "QVStaplePosition2",
+       "P_T_L_R\n<</QVStaplePosition2(P_T_L_R)>>setpagedevice", "Finisher"},
+      {"--set StapleInMenu=Staple1 --set 1Staple=P_BR_L_BL", "QVStaplePosition1",
+       "P_BR_L_BL\n<</QVStaplePosition1(P_BR_L_BL)>>setpagedevice", "Finisher"},
+      {"--set PunchHoleInMenu=3Hole", "QVPunch", "3Hole\n<</Punch 3/QVPunchHoles 3>>setpagedevice", "Auto"},
+      {"--set FoldingType=CTriFoldSingleOutside", "QVFold",
+       "CTriFoldSingleOutside\n<</Fold 3/QVFoldType(CTriFoldSingleOutside)>>setpagedevice", "Fold"},
+      {"--set PageLayout=Booklet --set BookletFinishing=FoldAndStaple", "QVBookletFinishing",
+       "FoldAndStaple\n<</QVBookletFold true/QVBookletStaple true>>setpagedevice", "Booklet"},
+      // Nothing chosen: every finishing feature off, and the tray left to
+      // the printer.
+      {"", "QVStaple", "Off\n<</Staple 0>>setpagedevice", "Auto"},
+      {"", "QVFold", "Off\n<</Fold 0>>setpagedevice", "Auto"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sets);
+    const std::string job = Job(c.sets);
+    EXPECT_EQ(Feature(job, c.keyword), c.setting);
+    EXPECT_EQ(Feature(job, "OutputBin").substr(0, Feature(job, "OutputBin").find('\n')), c.bin);
+    // The finisher's code comes after the tray it reads.
+    EXPECT_LT(job.find("*OutputBin "), job.find("*" + std::string(c.keyword) + " "));
+    ExpectDrawn(job);
+  }
+}
+
+}  // namespace
