@@ -90,4 +90,19 @@ TEST_F(PrnhostFinishingTest, EachFinishingChoiceReachesThePpdFeatureWithItsTray)
   }
 }
 
+// A change the rules allow but the model does not keep (the sample's
+// pre-configuration hides the independent zoom, which stays off): `why`
+// says so, as `set` finds it.
+TEST_F(PrnhostFinishingTest, WhyAndSetAgreeOnAChangeTheModelDoesNotKeep) {
+  const std::string why = RunOk("why " + printer_ + " IndependentScaling=On");
+  EXPECT_NE(why.find("resolution: not kept (the model keeps Off)\n"), std::string::npos) << why;
+  int status = 0;
+  const std::string set = Run("set " + printer_ + " IndependentScaling=On", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(set.find("IndependentScaling=On: not applied, kept Off"), std::string::npos) << set;
+  // A change that is kept stays "possible", and `why` changed nothing.
+  EXPECT_NE(RunOk("why " + printer_ + " Collate=Off").find("resolution: possible\n"), std::string::npos);
+  EXPECT_EQ(RunOk("get " + printer_ + " Collate"), "Collate=On\n");
+}
+
 }  // namespace
