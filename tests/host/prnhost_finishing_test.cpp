@@ -105,4 +105,27 @@ TEST_F(PrnhostFinishingTest, WhyAndSetAgreeOnAChangeTheModelDoesNotKeep) {
   EXPECT_EQ(RunOk("get " + printer_ + " Collate"), "Collate=On\n");
 }
 
+// A finishing that the paper excludes is found whichever comes first: the
+// paper after the staple or the fold is refused as the staple or the fold
+// after the paper is.
+TEST_F(PrnhostFinishingTest, FinishingAndAPaperItExcludesAreRefusedInEitherOrder) {
+  RunOk("set " + printer_ + " --occasion 1 --yes Finisher=DFinisherFold");
+  for (const char* finishing : {"StapleInMenu=Staple1", "FoldingType=BiFoldSingleInside"}) {
+    const std::string feature = std::string(finishing).substr(0, std::string(finishing).find('='));
+    for (const bool paperFirst : {false, true}) {
+      SCOPED_TRACE(std::string(finishing) + (paperFirst ? ", paper first" : ", paper last"));
+      RunOk("set " + printer_ + " --occasion 1 --yes StapleInMenu=Off FoldingType=Off PaperSize=Letter");
+      const std::string pair = paperFirst ? std::string("PaperSize=QVEnvC6 ") + finishing
+                                          : std::string(finishing) + " PaperSize=QVEnvC6";
+      int status = 0;
+      const std::string out = Run("set " + printer_ + " --occasion 1 --yes " + pair, &status);
+      EXPECT_EQ(status, 1) << out;
+      const std::string kept = RunOk("get " + printer_ + " --occasion 1 PaperSize " + feature);
+      EXPECT_EQ(kept, paperFirst ? "PaperSize=QVEnvC6\n" + feature + "=Off\n"
+                                 : "PaperSize=Letter\n" + std::string(finishing) + "\n");
+    }
+  }
+}
+
 }  // namespace
+
