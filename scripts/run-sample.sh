@@ -79,3 +79,13 @@ echo
 # devmode's size.
 $prnhost escape --printer "$printer" 8:6F525A4B 8:34120000 0x4B5A526C:0200000000000000 \
   0x4B5A526D:020000000000000000000000 0x4B5A526D:0400000000000000
+echo
+# What the printer would print: the main job once more, kept in a file, and
+# each of its sheets drawn by Ghostscript into a PNG file of its own
+# (Ghostscript skips the job header's PJL as the printer's interpreter does).
+$prnhost print --printer "$printer" --set JobType=NormalPrint --out "$PWD/$builddir/sample-print.prn"
+rm -f "$builddir"/sample-print-*.png
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -sOutputFile="$builddir/sample-print-%d.png" \
+  "$builddir/sample-print.prn"
+echo "The printed sheets, as Ghostscript draws them:"
+ls -1 "$PWD/$builddir"/sample-print-*.png

@@ -242,6 +242,23 @@ bool CCstHandler_OutputBin::ResolveChange(const void*, int32_t, const std::strin
   const std::string current = OptionOf("OutputBin");
   std::string choice;
   GetOutputBinName(conditions, choice);
+  // "Auto" under the printer's default output method leaves the tray to the
+  // printer, as the PPD's default bin does: the rule's bin replaces it only
+  // when the finishing calls for a tray of its own, that is when the bin
+  // differs from the one the same device gives a job without any finishing.
+  if (current == "Auto" && conditions.outputMethod == kOutBinMethodNone) {
+    OutputBinConditions plain = conditions;
+    plain.offsetStacking = 0;
+    plain.staplePosition = 0;
+    plain.pageLayout = 0;
+    plain.foldAndStaple = 0;
+    plain.punchPosition = 0;
+    plain.folding = 0;
+    plain.interposer = 0;
+    std::string resting;
+    GetOutputBinName(plain, resting);
+    if (resting == choice) return true;
+  }
   if (choice != current) solutions.AddSolution("OutputBin", choice);
   return true;
 }

@@ -59,8 +59,19 @@ int RunWhy(const Args& args) {
 
   Qvpf::CFinalSolutionsInfo final;
   const bool possible = Qvpf::ResolveChangeWithLayoutRules(handler, nullptr, 0, feature, option, final);
-  std::printf("resolution: %s%s\n", possible ? "possible" : "refused",
-              final.IsMessageNeeded() ? (final.GetMessageVariant() ? " (message 115)" : " (message 113)") : "");
+  // What the rules allow may still be taken back by the feature itself or
+  // by the core (a feature the model hides keeps its one option): the final
+  // set is tried on this session, which is never saved, so that the answer
+  // is the one `set` gets.
+  std::string kept;
+  if (possible) {
+    for (const Qvpf::ConstraintSolution& entry : final.GetSolutions())
+      manager.SetOptionString(entry.feature, entry.option);
+    if (const std::string now = Current(manager, feature); now != option) kept = now;
+  }
+  std::printf("resolution: %s%s%s\n", !possible ? "refused" : kept.empty() ? "possible" : "not kept",
+              final.IsMessageNeeded() ? (final.GetMessageVariant() ? " (message 115)" : " (message 113)") : "",
+              kept.empty() ? "" : (" (the model keeps " + Printable(kept) + ")").c_str());
   PrintList("final set", final.GetSolutions(), false);
   return 0;
 }
@@ -71,7 +82,8 @@ const RegisterCommand kWhy({"why", "explain the constraints on one candidate opt
                                         "(forced, then normal) on the current settings and prints the kind, the\n"
                                         "message name, the causes, the solutions and the macro switches met; then\n"
                                         "resolves the change and prints whether it is possible and every option it\n"
-                                        "would set. Nothing is changed or saved.\n") +
+                                        "would set; a change the rules allow but the feature or the core does not\n"
+                                        "keep is \"not kept\". Nothing is changed or saved.\n") +
                                 kOccasionHelp,
                             RunWhy, std::vector<std::string>{"--printer=", "--occasion="}, true});
 

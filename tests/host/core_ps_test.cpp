@@ -116,6 +116,7 @@ TEST_F(PostScriptCoreTest, FeaturesComeInPpdOrderThenTheCoresOwn) {
   std::vector<std::string> expected = {
       "OptionalTrays", "HCFUnit", "DuplexUnit", "FinisherUnit", "InstalledMemory", "HardDisk", "PageSize",
       "PageRegion", "InputSlot", "MediaType", "Duplex", "ColorModel", "Resolution", "OutputBin", "Collate",
+      "QVStaple", "QVStaplePosition1", "QVStaplePosition2", "QVPunch", "QVFold", "QVBookletFinishing",
       "%AddEuro", "%CtrlDAfter", "%CtrlDBefore", "%CustomPageSize", "%GraphicsTrueGray", "%JobTimeout",
       "%MaxFontSizeAsBitmap", "%MetafileSpooling", "%MinFontSizeAsOutline", "%Mirroring", "%Orientation",
       "%OutputFormat", "%OutputProtocol", "%OutputPSLevel", "%PageOrder", "%PagePerSheet", "%PagePerSheetOrder", "%PSErrorHandler",

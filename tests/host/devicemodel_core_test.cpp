@@ -336,7 +336,8 @@ TEST(CoreDeviceModelTest, DocumentFeaturesLeaveOutPublicAndInstallableFeatures) 
   // Without the installable options, "Duplex" and "Collate"; the core's own
   // settings have no group and stay.
   std::vector<std::string> expected = {"PageSize", "PageRegion", "InputSlot", "MediaType", "ColorModel", "Resolution",
-                                       "OutputBin"};
+                                       "OutputBin", "QVStaple", "QVStaplePosition1", "QVStaplePosition2",
+                                       "QVPunch", "QVFold", "QVBookletFinishing"};
   const char** features = nullptr;
   DWORD count = 0;
   ASSERT_EQ(ppd.EnumFeatures(&features, &count), S_OK);

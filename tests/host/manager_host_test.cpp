@@ -189,8 +189,12 @@ TEST_F(HostCommandsTest, PrintCheckDerivesTheOutputBin) {
   EXPECT_NE(out.find("  OutputBin: Auto -> FinisherTray\n"), std::string::npos) << out;
   EXPECT_EQ(RunOk("get " + printer_ + " Finisher FinisherUnit"), "Finisher=DFinisher\nFinisherUnit=DFinisher\n");
 
-  // By the finisher alone: with a stacker the D finisher's stacker top tray.
+  // By the finisher alone the tray is the printer's: "Auto" stays; a tray
+  // set by hand gives way to the D finisher's stacker top tray.
   RunOk("set " + printer_ + " OutputMethod=None");
+  out = RunOk("print-check " + printer_);
+  EXPECT_NE(out.find("output bin from the finishing options: Auto, as loaded\n"), std::string::npos) << out;
+  RunOk("set " + printer_ + " OutputBin=CenterTray");
   out = RunOk("print-check " + printer_);
   EXPECT_NE(out.find("output bin from the finishing options: HCSTopTray\n"), std::string::npos) << out;
   RunOk("set " + printer_ + " OutputMethod=MailBin3");

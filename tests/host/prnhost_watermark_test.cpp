@@ -68,6 +68,7 @@ class WatermarkPrintTest : public prntest::PlatformTest {
     Run("'" + tool_ + "' install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
         (build_ / "plugins").string() + "'");
     Document("three.txt", 3);
+    Document("one.txt", 1);
   }
 
   // Runs a shell command on this root; its output (both streams).
@@ -186,6 +187,32 @@ TEST_F(WatermarkPrintTest, BackgroundTextThroughTheProcedure) {
   Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -sOutputFile='" + png + "' '" + Root() + "/wm.prn'");
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(fs::exists(Root() + "/wm-" + std::to_string(i) + ".png")) << i;
   EXPECT_FALSE(fs::exists(Root() + "/wm-4.png"));
+}
+
+// A grayscale job draws its watermark in grey; the same watermark of a
+// colour job keeps its colour (mid red here).
+TEST_F(WatermarkPrintTest, WatermarkFollowsTheJobsColourMode) {
+  const std::string red = std::string(kWatermarkText) + " --set wmColor=128 --set WatermarkOptions=Background";
+  for (const char* mode : {"Color", "Gray"}) {
+    SCOPED_TRACE(mode);
+    Print("mode.prn", red + " --set OutputColor=" + mode, "one.txt");
+    const std::vector<RenderedPage> pages = Render("mode.prn");
+    ASSERT_EQ(pages.size(), 1u);
+    size_t coloured = 0, marks = 0;
+    const RenderedPage& page = pages[0];
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) {
+        const unsigned char* p = page.At(x, y);
+        if (p[0] == 255 && p[1] == 255 && p[2] == 255) continue;
+        ++marks;
+        if (p[0] != p[1] || p[1] != p[2]) ++coloured;
+      }
+    EXPECT_GT(marks, 500u);
+    if (std::string(mode) == "Gray")
+      EXPECT_EQ(coloured, 0u);
+    else
+      EXPECT_GT(coloured, 500u);
+  }
 }
 
 // A foreground watermark is drawn at the show page, over the page's marks:

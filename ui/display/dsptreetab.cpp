@@ -528,9 +528,18 @@ void CDspTreeTab::CollectFeatures(std::vector<std::string>& features) {
   m_walkRecord = nullptr;
   std::vector<std::string> all;
   if (FAILED(m_dataMgr->GetFeatureNames(all))) return;
+  // A core setting that a feature sets at print time ("*PrintFeatureMap:")
+  // is that feature's: a change made to it here would be overwritten when
+  // the job prints.
+  std::vector<std::string> twins;
+  for (const std::string& feature : all) {
+    const std::string twin = FirstFeatureValue(feature, "*PrintFeatureMap:");
+    if (!twin.empty()) twins.push_back(twin);
+  }
   const int32_t kind = device ? 2 : 1;
   for (const std::string& feature : all) {
     if (std::find(shown.begin(), shown.end(), feature) != shown.end()) continue;
+    if (std::find(twins.begin(), twins.end(), feature) != twins.end()) continue;
     if (m_dataMgr->GetFeaturePropertyKindString(feature) != kind) continue;
     // The user interface's own data keys and the buttons' features hold no
     // setting of the document or the printer: they are not details to show.

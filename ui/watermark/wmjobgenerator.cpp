@@ -4,6 +4,7 @@
 
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/spoolerinfo.h"
+#include "platform/wingdi.h"
 #include "platform/winspool.h"
 #include "ui/drawing/bytebuffer.h"
 #include "ui/drawing/dc.h"
@@ -78,6 +79,13 @@ std::string CWMJobGenerator<TManager>::MakeDrawingOnDC(IDeviceModelMgr* manager,
     if (manager->GetOptionString("WatermarkOptions", option) == S_OK && option == "Transparency") {
       painter.transparent = true;
     }
+    // The watermark prints in the job's colour mode: a grayscale job draws
+    // it in grey, as the printer prints the rest of the page. The job's
+    // devmode says so whichever feature of the model chose it.
+    const bool monochrome = devmode != nullptr && (devmode->dmFields & DM_COLOR) != 0 &&
+                            devmode->dmColor == DMCOLOR_MONOCHROME;
+    if (monochrome || (manager->GetOptionString("OutputColor", option) == S_OK && option == "Gray"))
+      painter.inColour = false;
     CWatermarkInfo info(manager);
     if (info.GetWatermarkData(painter.data)) {
       if (painter.data.type == kWatermarkText || painter.data.type == kWatermarkTimeStamp) {

@@ -264,6 +264,7 @@ TEST_F(OutputBinTest, AFinisherAsksTheMacroForThePaperFeatureInUse) {
 TEST_F(OutputBinTest, ResolutionReportsOnlyAChangedBin) {
   manager.options["Finisher"] = "DFinisher";
   manager.options["Stacker"] = "On";
+  manager.options["OutputBin"] = "CenterTray";
   CCstHandler_OutputBin handler(&base, &manager);
   // The requested change plays no part, and the base handler never resolves.
   base.finalSets[{"Duplex", "On"}] = {{"Duplex", "On"}, {"Collate", "On"}};
@@ -288,6 +289,43 @@ TEST_F(OutputBinTest, ResolutionReportsOnlyAChangedBin) {
 
   EXPECT_TRUE(base.resolved.empty());
   EXPECT_TRUE(manager.sets.empty());
+}
+
+TEST_F(OutputBinTest, AutoStaysUnlessTheFinishingCallsForATray) {
+  struct AutoCase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> settings;
+    const char* bin;  // null: "Auto" stays
+  };
+  const AutoCase cases[] = {
+      {"no finisher", {}, nullptr},
+      {"inner tray", {{"InnerOutputTray", "True"}}, nullptr},
+      {"C finisher", {{"Finisher", "CFinisher"}}, nullptr},
+      {"D finisher with stacker", {{"Finisher", "DFinisher"}, {"Stacker", "On"}}, nullptr},
+      {"C, staple", {{"Finisher", "CFinisher"}, {"StapleInMenu", "Staple1"}}, "FinisherTray"},
+      {"C, bi-fold", {{"Finisher", "CFinisher"}, {"FoldingType", "BiFoldSingleInside"}}, "BookletTray"},
+      {"D with stacker, punch",
+       {{"Finisher", "DFinisher"}, {"Stacker", "On"}, {"PunchHoleInMenu", "2Holes"}, {"EnableMixSizePrint", "True"}},
+       "TopTray"},
+      {"light, offset", {{"Finisher", "Light"}, {"OffsetStacking", "On"}}, "FinisherTray"},
+      {"output method chosen", {{"OutputMethod", "FaceUp"}}, "SideTray"},
+      {"output method at the default tray", {{"OutputMethod", "Top"}, {"Finisher", "Light"}}, "TopTray"},
+  };
+  const auto initial = manager.options;
+  for (const AutoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager.options = initial;
+    for (const auto& [feature, option] : c.settings) manager.options[feature] = option;
+    CCstHandler_OutputBin handler(&base, &manager);
+    CFinalSolutionsInfo solutions;
+    EXPECT_TRUE(handler.ResolveChange(nullptr, 0, "", "", solutions));
+    if (c.bin == nullptr) {
+      EXPECT_TRUE(solutions.GetSolutions().empty());
+    } else {
+      ASSERT_EQ(solutions.GetSolutions().size(), 1u);
+      EXPECT_EQ(solutions.GetSolutions()[0].option, c.bin);
+    }
+  }
 }
 
 }  // namespace
