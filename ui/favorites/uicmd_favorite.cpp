@@ -375,9 +375,17 @@ bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, WString& val
     found = !valueName.empty() && ReadKeyString(m_key, valueName, text);
     if (found) {
       if (m_store.IsEncrypted(feature) && !text.empty()) {
-        // A value that does not decode is taken as it stands.
-        const std::string plain = DecodeStoredPassword(WideToUtf8(text));
-        if (!plain.empty()) text = Utf8ToWide(plain);
+        // The rule of every stored secret: a stored form that is not Base64
+        // or does not decode is dropped, never applied as the secret.
+        std::string plain;
+        const StoredSecret read = ReadStoredSecret(WideToUtf8(text), 0, plain);
+        if (read != StoredSecret::kTaken) {
+          NoteDroppedSecret(feature, read, "a stored favorite");
+          m_store.m_droppedSecrets.emplace_back(feature, StoredSecretProblem(read));
+          value = m_store.GetDefaultValue(feature);
+          return false;
+        }
+        text = Utf8ToWide(plain);
       }
       value = text;
     }

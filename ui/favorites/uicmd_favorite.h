@@ -135,6 +135,11 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   // ("Order", "Comment", "DriverVersion", in any case, as the registry
   // compares value names): no feature value may be written under it.
   static bool IsStoreValueName(const std::string& feature);
+  // The secrets that reads dropped (feature, reason) since the last
+  // ClearDroppedSecrets: a stored form that is not Base64 or does not
+  // decode reads as the feature's default and is listed here.
+  const std::vector<std::pair<std::string, std::string>>& DroppedSecrets() const { return m_droppedSecrets; }
+  void ClearDroppedSecrets() { m_droppedSecrets.clear(); }
   const WString& KeyPath() const { return m_keyPath; }
 
   // One favorite's values for many reads in a row (the comparison with the
@@ -182,6 +187,7 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   std::vector<BuiltIn> m_builtIns;
   bool m_builtInsRead = false;
   bool m_current = false;
+  std::vector<std::pair<std::string, std::string>> m_droppedSecrets;
 };
 
 }  // namespace Qvpf

@@ -159,10 +159,21 @@ TEST_F(FavoriteStoreTest, SecretsAreStoredScrambled) {
   bool fromDefault = true;
   ASSERT_TRUE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
   EXPECT_EQ(value, u"1234");
-  // A value that does not decode is taken as it stands.
-  Key(u"Mine").WriteString(u"SecurePrintPasscode", u"7");
-  ASSERT_TRUE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
-  EXPECT_EQ(value, u"7");
+  // A value that is no stored form is dropped, told, and never applied: the
+  // current passcode stays, as the settings interface keeps it for the same
+  // text.
+  for (const char16_t* junk : {u"7", u"!!!not*base64", u"aw=="}) {
+    Key(u"Mine").WriteString(u"SecurePrintPasscode", junk);
+    store.ClearDroppedSecrets();
+    EXPECT_FALSE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
+    EXPECT_EQ(value, u"");
+    ASSERT_EQ(store.DroppedSecrets().size(), 1u);
+    EXPECT_EQ(store.DroppedSecrets().front().first, "SecurePrintPasscode");
+    Set("SecurePrintPasscode", "4711");
+    EXPECT_TRUE(store.ApplyFavorite(u"Mine", "FavoriteDefaultList", nullptr));
+    EXPECT_EQ(Current("SecurePrintPasscode"), "4711");
+    EXPECT_FALSE(store.DroppedSecrets().empty());
+  }
 }
 
 TEST_F(FavoriteStoreTest, BuiltInsAnswerFromTheDescription) {
