@@ -1,5 +1,6 @@
 #include "framework/devmode/devmodehandler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +14,11 @@
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodel_plugin.h"
 #include "framework/rules/publicdevmode.h"
+#include "framework/storage/featureondevmode.h"
 #include "framework/storage/storagetypes.h"
 #include "framework/util/configpath.h"
 #include "framework/util/driverinfo.h"
+#include "framework/util/log.h"
 #include "platform/wingdi.h"
 #include "platform/winspool.h"
 
@@ -356,6 +359,7 @@ HRESULT CDevmodeHandler::Convert(OEMDMPARAM* parameters) {
           std::memmove(out.section + 24, in.section + source, static_cast<size_t>(length));
       }
     }
+    SealPlainSecrets(out);
   }
   if (DEVMODEW* publicOut = parameters->pPublicDMOut) {
     if (publicOut->dmSize >= offsetof(DEVMODEW, dmCollate) && publicOut->dmPrintQuality < 0 &&
@@ -363,6 +367,22 @@ HRESULT CDevmodeHandler::Convert(OEMDMPARAM* parameters) {
       publicOut->dmPrintQuality = publicOut->dmYResolution;
   }
   return S_OK;
+}
+
+void CDevmodeHandler::SealPlainSecrets(const SectionBounds& out) {
+  // A devmode of an earlier version may hold its passcodes in clear; every
+  // devmode passes here on its way back to the spooler and the application,
+  // so that no copy stored after it holds them so.
+  if (out.section == nullptr || !EnsureLayout()) return;
+  const DWORD size = std::min(out.available, GetSize());
+  if (size <= kOemPrivateHeaderSize) return;
+  const FeatureArea area{out.section + kOemPrivateHeaderSize, size - kOemPrivateHeaderSize};
+  for (const auto& [name, feature] : m_layout.Features()) {
+    if (!feature->IsEncrypted()) continue;
+    if (!feature->SealPlainSecret(area)) continue;
+    CLog log;
+    WriteLogText(log, "secret of " + name + " held in clear by a devmode: written in its stored form");
+  }
 }
 
 HRESULT CDevmodeHandler::Merge(OEMDMPARAM* parameters) {

@@ -103,6 +103,8 @@ class CDevmodeHandler {
   void MatchPaperToForms(OEMDMPARAM* parameters);
   bool GetFormSizeByIndex(int32_t index, LONG& width, LONG& length);
   void MatchFormSizes(DEVMODEW* input, DEVMODEW* output);
+  // Writes in their stored form the secrets that the section holds in clear.
+  void SealPlainSecrets(const SectionBounds& out);
   CDMLiteAccess* BindLiteAccess(DEVMODEW* publicDevmode, BYTE* section, DWORD sectionBytes,
                                 IPrintCoreHelper* coreHelper);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/util/storedpassword.h"
 #include "framework/util/strutil.h"
 
 namespace Qvpf {
@@ -367,6 +368,7 @@ bool CFeatureOnDevmode_any::SetValueText(const FeatureArea& area, const char* te
       return ParseUnsigned(text, value) && WriteUnsigned(area, value);
     }
     case kDataStr: {
+      if (IsSecretText()) return WriteSecret(area, text);
       WString wide = Utf8ToWide(text);
       if (wide.empty() && *text != '\0') return false;
       const size_t units = m_record.elementCount - 1;  // the count is at least 1
@@ -455,17 +457,76 @@ bool CFeatureOnDevmode_any::ReadValueText(const FeatureArea& area, const char** 
       return true;
     }
     case kDataStr: {
-      WString wide(static_cast<size_t>(m_record.elementCount) + 1, WCH('\0'));
-      if (!ReadString(area, wide.data(), m_record.elementCount * sizeof(WCHAR))) return false;
-      wide.resize(std::char_traits<WCHAR>::length(wide.c_str()));
-      const std::string narrow = WideToUtf8(wide);
-      if (narrow.empty() && !wide.empty()) return false;
+      if (IsSecretText()) return ReadSecret(area, text);
+      std::string narrow;
+      if (!ReadPlainText(area, narrow)) return false;
       *text = Keep(narrow);
       return true;
     }
     default:
       return false;
   }
+}
+
+bool CFeatureOnDevmode_any::ReadPlainText(const FeatureArea& area, std::string& text) {
+  WString wide(static_cast<size_t>(m_record.elementCount) + 1, WCH('\0'));
+  if (!ReadString(area, wide.data(), m_record.elementCount * sizeof(WCHAR))) return false;
+  wide.resize(std::char_traits<WCHAR>::length(wide.c_str()));
+  text = WideToUtf8(wide);
+  return !(text.empty() && !wide.empty());
+}
+
+bool CFeatureOnDevmode_any::HoldsPlainText(const FeatureArea& area) const {
+  const BYTE* field = Field(area);
+  return field != nullptr && GetByteSize() >= 2 && (field[0] != 0 || field[1] != 0);
+}
+
+bool CFeatureOnDevmode_any::WriteSecret(const FeatureArea& area, const char* text) {
+  const WString wide = Utf8ToWide(text);
+  if (wide.empty() && *text != '\0') return false;
+  // Refused, not cut: a cut passcode would hold the job under another one.
+  if (wide.size() > m_record.elementCount - 1) return false;
+  const std::string stored = *text == '\0' ? std::string() : EncodeStoredPassword(text);
+  if (*text != '\0' && stored.empty()) return false;
+  std::vector<BYTE> bytes(GetByteSize(), 0);
+  if (!stored.empty() && stored.size() + 3 > bytes.size()) return false;
+  std::memcpy(bytes.data() + 2, stored.data(), stored.size());
+  return WriteBytes(area, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+bool CFeatureOnDevmode_any::ReadSecret(const FeatureArea& area, const char** text) {
+  if (HoldsPlainText(area)) {
+    std::string plain;
+    if (!ReadPlainText(area, plain)) return false;
+    *text = Keep(plain);
+    return true;
+  }
+  std::vector<BYTE> bytes(GetByteSize(), 0);
+  if (!ReadBytes(area, bytes.data(), static_cast<DWORD>(bytes.size()))) return false;
+  size_t end = 2;
+  while (end < bytes.size() && bytes[end] != 0) ++end;
+  const std::string stored(bytes.begin() + std::min<size_t>(2, bytes.size()), bytes.begin() + end);
+  std::string plain;
+  StoredSecret read = ReadStoredSecret(stored, 0, plain);
+  if (read == StoredSecret::kTaken && Utf8ToWide(plain).size() > m_record.elementCount - 1)
+    read = StoredSecret::kTooLong;
+  if (read != StoredSecret::kTaken) {
+    NoteDroppedSecret(Name(), read, "a devmode");
+    plain.clear();
+  }
+  *text = Keep(plain);
+  return true;
+}
+
+bool CFeatureOnDevmode_any::SealPlainSecret(const FeatureArea& area) {
+  if (!IsSecretText() || !HoldsPlainText(area)) return false;
+  std::string plain;
+  if (!ReadPlainText(area, plain) || !WriteSecret(area, plain.c_str())) {
+    // What cannot be sealed is not kept in clear either.
+    std::vector<BYTE> zeros(GetByteSize(), 0);
+    WriteBytes(area, zeros.data(), static_cast<DWORD>(zeros.size()));
+  }
+  return true;
 }
 
 }  // namespace Qvpf

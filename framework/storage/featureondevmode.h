@@ -56,6 +56,9 @@ class CFeatureOnDevmode {
   virtual bool GetDefaultText(std::string& text);
   virtual bool IsEncrypted() const = 0;
   virtual bool IsByteString() const = 0;
+  // Rewrites a secret that an earlier version kept in clear in its stored
+  // form (see CFeatureOnDevmode_any); true when the field was rewritten.
+  virtual bool SealPlainSecret(const FeatureArea&) { return false; }
   virtual void SetState(int32_t state);
   virtual int32_t GetState() const;
   virtual bool IsLoaded() const;
@@ -106,6 +109,19 @@ class CFeatureOnDevmode_pickOne : public CFeatureOnDevmode {
 };
 
 // A free value of the feature's data type.
+//
+// A text feature marked "Encrypt" (passcodes, passwords) never stands in
+// clear in its field, so that no copy of a devmode (the printer's default,
+// the user's, each job's, the spool files) holds it: the field starts with
+// one zero UTF-16 unit (a reader of the field as text sees it empty), then
+// the stored form (EncodeStoredPassword) as bytes ending in a zero; the
+// empty secret is a field of zeros. A text that does not fit its field
+// whole, or whose stored form does not, is refused. A field whose first
+// unit is not zero holds a secret in clear, as earlier versions wrote it:
+// it reads as that text and SealPlainSecret, which every devmode conversion
+// runs, writes it in the stored form. A stored form that is not Base64 or
+// decodes to nothing or to more than the field holds reads as the empty
+// secret, with a note in the log.
 class CFeatureOnDevmode_any : public CFeatureOnDevmode {
  public:
   using CFeatureOnDevmode::CFeatureOnDevmode;
@@ -116,12 +132,19 @@ class CFeatureOnDevmode_any : public CFeatureOnDevmode {
   bool IsEncrypted() const override { return m_record.encrypt != 0; }
   // BYTE with more than one element: the text is two hex digits per byte.
   bool IsByteString() const override { return m_record.dataType == kDataByte && m_record.elementCount > 1; }
+  bool SealPlainSecret(const FeatureArea& area) override;
 
  private:
   // Keeps the text once and answers the kept copy.
   const char* Keep(const std::string& text);
   // GetValueText's decoding of the field.
   bool ReadValueText(const FeatureArea& area, const char** text);
+  bool IsSecretText() const { return IsEncrypted() && m_record.dataType == kDataStr; }
+  bool WriteSecret(const FeatureArea& area, const char* text);
+  bool ReadSecret(const FeatureArea& area, const char** text);
+  // The field holds a text in clear (its first UTF-16 unit is not zero).
+  bool HoldsPlainText(const FeatureArea& area) const;
+  bool ReadPlainText(const FeatureArea& area, std::string& text);
   // The text last read and the field's bytes it was read from: a page's
   // refresh reads every value again, and the same bytes give the same text
   // (the byte strings are the large ones). Compared, never trusted.

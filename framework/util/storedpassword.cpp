@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "framework/util/log.h"
 #include "framework/util/passcode.h"
 
 namespace Qvpf {
@@ -56,6 +57,55 @@ std::string DecodeStoredPassword(std::string_view stored) {
   std::size_t end = 0;
   while (end < static_cast<std::size_t>(plainLength) && plain[end] != 0) ++end;
   return std::string(reinterpret_cast<const char*>(plain.data()), end);
+}
+
+bool IsWholeBase64(std::string_view text) {
+  std::string digits;
+  for (const char c : text)
+    if (!Qvps::IsBase64Space(static_cast<unsigned char>(c))) digits += c;
+  if (digits.size() % 4 != 0) return false;
+  std::size_t padding = 0;
+  while (padding < 2 && padding < digits.size() && digits[digits.size() - 1 - padding] == '=') ++padding;
+  for (std::size_t i = 0; i + padding < digits.size(); ++i) {
+    const char c = digits[i];
+    const bool alphabet =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    if (!alphabet) return false;
+  }
+  return true;
+}
+
+StoredSecret ReadStoredSecret(std::string_view stored, std::size_t maxBytes, std::string& plain) {
+  plain.clear();
+  bool blank = true;
+  for (const char c : stored) blank = blank && Qvps::IsBase64Space(static_cast<unsigned char>(c));
+  if (blank) return StoredSecret::kTaken;
+  if (!IsWholeBase64(stored)) return StoredSecret::kNotBase64;
+  std::string text = DecodeStoredPassword(stored);
+  if (text.empty()) return StoredSecret::kDoesNotDecode;
+  if (maxBytes != 0 && text.size() > maxBytes) return StoredSecret::kTooLong;
+  plain = std::move(text);
+  return StoredSecret::kTaken;
+}
+
+const char* StoredSecretProblem(StoredSecret result) {
+  switch (result) {
+    case StoredSecret::kTaken:
+      return "";
+    case StoredSecret::kNotBase64:
+      return "its stored form is not Base64";
+    case StoredSecret::kDoesNotDecode:
+      return "its stored form decodes to nothing";
+    case StoredSecret::kTooLong:
+      return "it is longer than its setting holds";
+  }
+  return "";
+}
+
+void NoteDroppedSecret(std::string_view feature, StoredSecret result, std::string_view where) {
+  CLog log;
+  WriteLogText(log, "stored secret of " + std::string(feature) + " in " + std::string(where) + " dropped: " +
+                        StoredSecretProblem(result));
 }
 
 }  // namespace Qvpf

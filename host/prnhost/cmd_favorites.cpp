@@ -115,6 +115,8 @@ int RunFavorites(const Args& args) {
     }
   } else if (action == "apply") {
     std::printf("apply: %s\n", Bool(store.ApplyFavorite(Wide(words[1]), "FavoriteDefaultList", nullptr)));
+    for (const auto& [feature, reason] : store.DroppedSecrets())
+      std::printf("dropped %s: %s\n", feature.c_str(), reason.c_str());
   } else if (action == "export") {
     const std::u16string name = Wide(words[1]);
     auto cache = Select(facade, name);
@@ -135,6 +137,8 @@ int RunFavorites(const Args& args) {
       std::printf("name %s\ncomment %s\n", Quoted(entry.currentName).c_str(), Quoted(entry.comment).c_str());
       for (const auto& [feature, value] : entry.values)
         std::printf("%s=%s\n", Printable(feature).c_str(), Printable(Qvpf::WideToUtf8(value)).c_str());
+      for (const auto& [feature, reason] : file.DroppedSecrets())
+        std::printf("dropped %s: %s\n", Printable(feature).c_str(), reason.c_str());
     }
   }
 

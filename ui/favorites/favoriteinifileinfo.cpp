@@ -234,6 +234,7 @@ bool CFavoriteINIFileInfo::IsFileForThisModel() {
 }
 
 bool CFavoriteINIFileInfo::ReadFavoriteFile(FavoriteEntry& entry) {
+  m_droppedSecrets.clear();
   if (m_dataMgr == nullptr) return false;
   entry.fromFile = true;
   std::vector<std::string> limits;
@@ -284,8 +285,15 @@ bool CFavoriteINIFileInfo::ReadFavoriteFile(FavoriteEntry& entry) {
     if (feature.empty() || CUICmd_Favorite::IsStoreValueName(feature)) continue;
     WString value = entries.front().second;
     if (IsEncrypted(feature) && !value.empty()) {
-      const std::string plain = DecodeStoredPassword(WideToUtf8(value));
-      if (!plain.empty()) value = Utf8ToWide(plain);
+      // The rule of every stored secret: dropped, never taken as junk.
+      std::string plain;
+      const StoredSecret read = ReadStoredSecret(WideToUtf8(value), 0, plain);
+      if (read != StoredSecret::kTaken) {
+        NoteDroppedSecret(feature, read, "a favorites file");
+        m_droppedSecrets.emplace_back(feature, StoredSecretProblem(read));
+        continue;
+      }
+      value = Utf8ToWide(plain);
     }
     entry.values[feature] = value;
   }

@@ -35,6 +35,9 @@ class CFavoriteINIFileInfo {
   // Fills the entry (marked as read from a file); false on a file without a
   // name or sections, or with an empty section.
   bool ReadFavoriteFile(FavoriteEntry& entry);
+  // The secrets the last read dropped (feature, reason): a stored form that
+  // is not Base64 or does not decode leaves the entry without the value.
+  const std::vector<std::pair<std::string, std::string>>& DroppedSecrets() const { return m_droppedSecrets; }
   // Writes the file whole or not at all: into a temporary file of the same
   // folder, renamed over the target only when every write succeeded.
   bool WriteFavoriteFile(const FavoriteEntry& entry);
@@ -67,6 +70,7 @@ class CFavoriteINIFileInfo {
   IDataMgr* m_dataMgr;
   // The file the writes go to: the temporary file while one is written.
   WString m_writePath;
+  std::vector<std::pair<std::string, std::string>> m_droppedSecrets;
 };
 
 }  // namespace Qvpf

@@ -51,12 +51,11 @@ bool ValueExists(const WString& keyPath, const WString& name) {
 CUICmd_Favorite::CUICmd_Favorite(IDataMgr* dataMgr) : CUICmd_DefaultBase(dataMgr, kSheetDocumentProperties) {
   HANDLE printer = dataMgr ? dataMgr->GetPrinterHandle() : nullptr;
   m_keyPath = printer ? GetKeyName(printer) : WString();
-  if (!m_keyPath.empty()) {
-    if (CCurrentUserRegAccess(m_keyPath).KeyExists())
-      OpenStore(m_keyPath);
-    else
-      CreateStore(m_keyPath);
-  }
+  // Only read here: a listing, a sheet opened and cancelled, an export must
+  // leave the store as they found it.
+  WString version;
+  m_current = !m_keyPath.empty() && CCurrentUserRegAccess(m_keyPath).ReadString(kDriverVersion, version) &&
+              version == kFavoriteStoreVersion;
   m_storedKeys = &StoredFeatureKeys().Get(DescriptionIdentity(), [this](std::vector<std::string>& list) {
     SelectFeatures(list);
   });
@@ -87,24 +86,61 @@ std::vector<std::pair<WString, WString>> CUICmd_Favorite::FavoriteSubKeys() {
 
 bool CUICmd_Favorite::IsStored(const WString& name) {
   WString path;
-  return SubKeyPath(name, path) && CCurrentUserRegAccess(path).KeyExists();
+  if (!SubKeyPath(name, path)) return false;
+  // A store not yet made current holds its built-ins as it will once written.
+  return CCurrentUserRegAccess(path).KeyExists() || (!m_current && IsBuiltIn(name));
 }
 
-std::vector<WString> CUICmd_Favorite::ReadNames() {
+std::vector<WString> CUICmd_Favorite::ReadStoredNames() {
   const auto keys = FavoriteSubKeys();
   std::vector<WString> slots(keys.size());
+  std::vector<WString> unplaced;
   for (const auto& [hex, name] : keys) {
+    const WString path = m_keyPath + WSTR("\\") + hex;
+    // The PostScript named settings write a favorite's values and no place.
+    if (!ValueExists(path, kOrder)) {
+      unplaced.push_back(name);
+      continue;
+    }
     WString text;
     DWORD position = 0;
-    if (CCurrentUserRegAccess(m_keyPath + WSTR("\\") + hex).ReadString(kOrder, text))
-      position = ParseNumberAutoBase(WideToUtf8(text));
+    if (CCurrentUserRegAccess(path).ReadString(kOrder, text)) position = ParseNumberAutoBase(WideToUtf8(text));
     // A store edited by hand: a place outside the list is left out; of two
     // favorites with one place, the later one in the key's order has it.
     if (position >= slots.size()) continue;
     slots[position] = name;
   }
   std::erase_if(slots, [](const WString& s) { return s.empty(); });
+  slots.insert(slots.end(), unplaced.begin(), unplaced.end());
   return slots;
+}
+
+std::vector<WString> CUICmd_Favorite::ReadNames() { return m_current ? ReadStoredNames() : UpgradedNames(); }
+
+std::vector<WString> CUICmd_Favorite::UpgradedNames() {
+  std::vector<WString> names = ReadStoredNames();
+  const std::vector<WString> builtIns = GetBuiltInNames();
+  const auto isStored = [&names](const WString& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  std::vector<WString> missing;
+  for (const WString& builtIn : builtIns)
+    if (!isStored(builtIn)) missing.push_back(builtIn);
+  // A store that the named settings began holds no built-in yet: they lead
+  // the list as in a store made by its first writer; an older store keeps
+  // its own order and gains the missing ones at the end.
+  const bool begun = missing.size() == builtIns.size();
+  names.insert(begun ? names.begin() : names.end(), missing.begin(), missing.end());
+  return names;
+}
+
+bool CUICmd_Favorite::EnsureStore() {
+  if (m_current) return true;
+  if (m_keyPath.empty()) return false;
+  const bool made =
+      CCurrentUserRegAccess(m_keyPath).KeyExists() ? OpenStore(m_keyPath) : CreateStore(m_keyPath);
+  m_current = made;
+  return made;
 }
 
 size_t CUICmd_Favorite::GetCount() { return FavoriteSubKeys().size(); }
@@ -172,7 +208,7 @@ std::vector<WString> CUICmd_Favorite::GetUserNames() {
 }
 
 bool CUICmd_Favorite::WriteOrder(const std::vector<WString>& names) {
-  if (names.size() != ReadNames().size()) return false;
+  if (names.size() != ReadNames().size() || !EnsureStore()) return false;
   for (const auto& name : names)
     if (!IsStored(name)) return false;
   return Renumber(names);
@@ -189,12 +225,12 @@ bool CUICmd_Favorite::Renumber(const std::vector<WString>& names) {
 
 bool CUICmd_Favorite::AppendFavorite(const WString& name) {
   WString path;
-  if (!SubKeyPath(name, path) || IsStored(name)) return false;
+  if (!SubKeyPath(name, path) || IsStored(name) || !EnsureStore()) return false;
   return CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(GetCount()));
 }
 
 bool CUICmd_Favorite::DeleteFavorite(const WString& name) {
-  if (IsBuiltIn(name)) return false;
+  if (IsBuiltIn(name) || !IsStored(name) || !EnsureStore()) return false;
   const std::vector<WString> names = ReadNames();
   const auto found = std::find(names.begin(), names.end(), name);
   if (found == names.end()) return false;
@@ -210,7 +246,7 @@ bool CUICmd_Favorite::DeleteFavorite(const WString& name) {
 bool CUICmd_Favorite::RenameFavorite(const WString& oldName, const WString& newName) {
   WString oldPath, newPath;
   if (!SubKeyPath(oldName, oldPath) || !SubKeyPath(newName, newPath)) return false;
-  if (!IsStored(oldName) || IsBuiltIn(oldName) || IsStored(newName)) return false;
+  if (!IsStored(oldName) || IsBuiltIn(oldName) || IsStored(newName) || !EnsureStore()) return false;
   CCurrentUserRegAccess from(oldPath), to(newPath);
   CCurrentUserRegAccess store(m_keyPath);
   const WString newHex = WideToHex4(newName);
@@ -237,7 +273,7 @@ bool CUICmd_Favorite::RenameFavorite(const WString& oldName, const WString& newN
 
 bool CUICmd_Favorite::ClearValues(const WString& name) {
   WString path;
-  if (!AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  if (!AdmitsValues(name) || !SubKeyPath(name, path) || !EnsureStore()) return false;
   std::vector<std::string> features;
   if (!GetStoredFeatures(name, features)) return false;
   CCurrentUserRegAccess access(path);
@@ -262,7 +298,9 @@ bool CUICmd_Favorite::WritePaperSizeValue(const WString& name, const std::string
                                           const WString& value) {
   WString path;
   const WString valueName = Utf8ToWide(feature);
-  if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path) ||
+      !EnsureStore())
+    return false;
   WString formType;
   if (GetDataMgr()->GetOptionWide("SelectedFormType", formType) < 0) formType.clear();
   CCurrentUserRegAccess access(path);
@@ -282,7 +320,9 @@ bool CUICmd_Favorite::WriteValue(const WString& name, const std::string& feature
   const WString valueName = Utf8ToWide(feature);
   // An empty value name is the key's default value, no feature's; the
   // store's own names are no feature's either.
-  if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path)) return false;
+  if (valueName.empty() || IsStoreValueName(feature) || !AdmitsValues(name) || !SubKeyPath(name, path) ||
+      !EnsureStore())
+    return false;
   CCurrentUserRegAccess access(path);
   if (IsDefaultValue(feature, value)) {
     if (!ValueExists(path, valueName)) return true;
@@ -299,7 +339,7 @@ bool CUICmd_Favorite::WriteValue(const WString& name, const std::string& feature
 bool CUICmd_Favorite::DeleteStoredValue(const WString& name, const std::string& feature) {
   WString path;
   const WString valueName = Utf8ToWide(feature);
-  return !valueName.empty() && !IsStoreValueName(feature) && SubKeyPath(name, path) &&
+  return !valueName.empty() && !IsStoreValueName(feature) && SubKeyPath(name, path) && EnsureStore() &&
          CCurrentUserRegAccess(path).DeleteValue(valueName);
 }
 
@@ -313,11 +353,13 @@ CUICmd_Favorite::ValueReader::ValueReader(CUICmd_Favorite& store, const WString&
   WString path;
   if (!store.SubKeyPath(name, path)) return;
   HKEY key = nullptr;
-  m_stored = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-  m_ownValues = m_stored && store.HoldsOwnValues(name);
+  const bool opened = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+  // A built-in of a store not yet written answers from the description.
+  m_stored = opened || store.IsStored(name);
+  m_ownValues = opened && store.HoldsOwnValues(name);
   if (m_ownValues)
     m_key = key;
-  else if (m_stored)
+  else if (opened)
     RegCloseKey(key);
 }
 
@@ -334,9 +376,17 @@ bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, WString& val
     found = !valueName.empty() && ReadKeyString(m_key, valueName, text);
     if (found) {
       if (m_store.IsEncrypted(feature) && !text.empty()) {
-        // A value that does not decode is taken as it stands.
-        const std::string plain = DecodeStoredPassword(WideToUtf8(text));
-        if (!plain.empty()) text = Utf8ToWide(plain);
+        // The rule of every stored secret: a stored form that is not Base64
+        // or does not decode is dropped, never applied as the secret.
+        std::string plain;
+        const StoredSecret read = ReadStoredSecret(WideToUtf8(text), 0, plain);
+        if (read != StoredSecret::kTaken) {
+          NoteDroppedSecret(feature, read, "a stored favorite");
+          m_store.m_droppedSecrets.emplace_back(feature, StoredSecretProblem(read));
+          value = m_store.GetDefaultValue(feature);
+          return false;
+        }
+        text = Utf8ToWide(plain);
       }
       value = text;
     }
@@ -360,7 +410,7 @@ bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, WString& val
 
 bool CUICmd_Favorite::WriteComment(const WString& name, const WString& text) {
   WString path;
-  if (!IsStored(name) || IsBuiltIn(name) || !SubKeyPath(name, path)) return false;
+  if (!IsStored(name) || IsBuiltIn(name) || !SubKeyPath(name, path) || !EnsureStore()) return false;
   return CCurrentUserRegAccess(path).WriteString(kComment, text);
 }
 
@@ -391,7 +441,9 @@ bool CUICmd_Favorite::GetStoredFeatures(const WString& name, std::vector<std::st
   if (HoldsOwnValues(name)) {
     WString path;
     std::vector<WString> values;
-    if (!SubKeyPath(name, path) || !CCurrentUserRegAccess(path).EnumValueNames(values)) return false;
+    if (!SubKeyPath(name, path)) return false;
+    // "Previous" of a store not yet written holds nothing yet.
+    if (!CCurrentUserRegAccess(path).EnumValueNames(values)) return !CCurrentUserRegAccess(path).KeyExists();
     for (const WString& value : values) {
       const std::string feature = WideToUtf8(value);
       if (Contains(keys, feature)) features.push_back(feature);
@@ -463,26 +515,9 @@ bool CUICmd_Favorite::OpenStore(const WString& keyPath) {
   CCurrentUserRegAccess store(keyPath);
   WString version;
   if (store.ReadString(kDriverVersion, version) && version == kFavoriteStoreVersion) return true;
-  std::vector<WString> names = ReadNames();
-  const std::vector<WString> builtIns = GetBuiltInNames();
-  for (auto it = names.begin(); it != names.end();) {
-    if (HasComment(*it) || std::find(builtIns.begin(), builtIns.end(), *it) != builtIns.end()) {
-      ++it;
-      continue;
-    }
-    if (!store.DeleteSubKey(WideToHex4(*it))) return false;
-    it = names.erase(it);
-  }
-  // The names read before the deletions: a list read now would leave out
-  // the favorites whose places lie beyond the shorter list.
-  Renumber(names);
-  size_t next = names.size();
-  for (const WString& builtIn : builtIns) {
-    if (std::find(names.begin(), names.end(), builtIn) != names.end()) continue;
-    WString path;
-    if (!SubKeyPath(builtIn, path) || !CCurrentUserRegAccess(path).WriteString(kOrder, DecimalText(next++)))
-      return false;
-  }
+  // Every favorite stays: one without a comment may be a named setting of
+  // the PostScript sheet, which writes none.
+  if (!Renumber(UpgradedNames())) return false;
   return store.WriteString(kDriverVersion, kFavoriteStoreVersion);
 }
 

@@ -16,6 +16,12 @@
 // Every user builds its own store over the data manager of its sheet; the
 // store keeps nothing but the description's list of stored features, which
 // is shared by every store over the same description.
+//
+// Reading never writes: a store that is missing, of another format or
+// written by the PostScript named settings alone (sub-keys without "Order"
+// or "DriverVersion") is read as it stands, with the built-ins it lacks
+// listed after its own favorites. The first write makes it current (see
+// EnsureStore); no favorite is deleted on the way.
 #pragma once
 
 #include <cstdint>
@@ -39,19 +45,28 @@ inline constexpr size_t kMaxFavoriteNameUnits = 63;
 
 class CUICmd_Favorite : public CUICmd_DefaultBase {
  public:
-  // Opens the printer's store (upgrading one of another format) or creates
-  // it, and fills the description's stored features on first use.
+  // Finds the printer's store, writing nothing, and fills the description's
+  // stored features on first use.
   explicit CUICmd_Favorite(IDataMgr* dataMgr);
 
   int32_t Execute() override { return 0; }
 
   virtual bool IsStored(const WString& name);
-  // Every favorite in "Order" order. A sub-key whose name is not a whole
-  // hex4 name is no favorite; one whose "Order" lies outside the list or
-  // repeats an earlier one is left out (nothing is deleted).
+  // Every favorite in "Order" order, then those without an "Order" value
+  // (the PostScript named settings write none) in key order; a store not
+  // yet current lists the built-ins it lacks too (see UpgradedNames). A sub-key whose name is
+  // not a whole hex4 name is no favorite; one whose "Order" lies outside the
+  // list or repeats an earlier one is left out (nothing is deleted).
   virtual std::vector<WString> ReadNames();
   // The number of favorite sub-keys.
   virtual size_t GetCount();
+  // Makes the store current before its first write: creates it with the
+  // built-ins when missing, upgrades one of another format (CreateStore,
+  // OpenStore). Every write below calls it; false when it fails, and the
+  // write is not done.
+  bool EnsureStore();
+  // "DriverVersion" reads the current format.
+  bool IsStoreCurrent() const { return m_current; }
   virtual bool IsBuiltIn(const WString& name);
   // The display names of "FavoriteDefaultList"; in a customized driver only
   // those of "Standard" and "Previous".
@@ -97,7 +112,13 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   virtual void CheckHeaderFooterValues(IFavoriteInterfaceForCstMsg& favorite, CFinalSolutionsInfo& solutions,
                                        std::vector<std::string>& removals, bool& changed);
   virtual WString GetKeyName(HANDLE printer);
+  // The key does not exist: "DriverVersion" and the built-ins' sub-keys.
   virtual bool CreateStore(const WString& keyPath);
+  // The key exists in another format: every favorite it holds keeps its
+  // sub-key (one without a comment too: the PostScript named settings write
+  // none) and is numbered in UpgradedNames' order with the built-ins it
+  // lacks, and "DriverVersion" is written last. Nothing is done
+  // to a current store.
   virtual bool OpenStore(const WString& keyPath);
   virtual void SelectFeatures(std::vector<std::string>& features);
 
@@ -114,6 +135,11 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   // ("Order", "Comment", "DriverVersion", in any case, as the registry
   // compares value names): no feature value may be written under it.
   static bool IsStoreValueName(const std::string& feature);
+  // The secrets that reads dropped (feature, reason) since the last
+  // ClearDroppedSecrets: a stored form that is not Base64 or does not
+  // decode reads as the feature's default and is listed here.
+  const std::vector<std::pair<std::string, std::string>>& DroppedSecrets() const { return m_droppedSecrets; }
+  void ClearDroppedSecrets() { m_droppedSecrets.clear(); }
   const WString& KeyPath() const { return m_keyPath; }
 
   // One favorite's values for many reads in a row (the comparison with the
@@ -147,6 +173,11 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   bool AdmitsValues(const WString& name);
   bool HoldsOwnValues(const WString& name);
   bool IsEncrypted(const std::string& feature);
+  // The favorites the store's sub-keys hold, in ReadNames' order.
+  std::vector<WString> ReadStoredNames();
+  // The list as a store not yet current reads and as its upgrade numbers it:
+  // its own favorites with the built-ins it lacks.
+  std::vector<WString> UpgradedNames();
   // "Order" = index for each name, without checks.
   bool Renumber(const std::vector<WString>& names);
   std::vector<std::pair<WString, WString>> FavoriteSubKeys();
@@ -155,6 +186,8 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   const std::vector<std::string>* m_storedKeys = nullptr;
   std::vector<BuiltIn> m_builtIns;
   bool m_builtInsRead = false;
+  bool m_current = false;
+  std::vector<std::pair<std::string, std::string>> m_droppedSecrets;
 };
 
 }  // namespace Qvpf

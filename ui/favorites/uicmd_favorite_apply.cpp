@@ -93,11 +93,16 @@ bool CUICmd_Favorite::ApplyFavorite(const WString& name, const std::string& comb
   std::vector<std::string> keys = GetStoredFeatureKeys();
   RemoveHeaderFooterFeatures(keys);
   bool notApplied = false;
+  ClearDroppedSecrets();
   for (const std::string& key : keys) {
     WString value;
     bool fromDefault = true;
+    const size_t dropped = DroppedSecrets().size();
     ReadValue(name, key, value, fromDefault);
-    if (IsChangeAllowedByCustomization(data, key, WideToUtf8(value)))
+    // A dropped secret leaves the current one, and the user is told.
+    if (DroppedSecrets().size() != dropped)
+      notApplied = true;
+    else if (IsChangeAllowedByCustomization(data, key, WideToUtf8(value)))
       data->SetOptionWide(key, value);
     else
       notApplied = true;

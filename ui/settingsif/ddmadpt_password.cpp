@@ -57,26 +57,6 @@ bool FitsMaxLength(CDeviceModelMgrDdm& manager, const char* feature, const std::
   return !MaxLength(manager, feature, &n) || password.size() <= n;
 }
 
-// Whether `text` is whole standard Base64 once its white space is skipped:
-// groups of four characters of the alphabet, "=" only as the padding of
-// the last group (one or two). The decoder itself would read any other
-// character as a value and hand back garbled bytes as the password.
-bool IsWholeBase64(const std::string& text) {
-  std::string digits;
-  for (const char c : text)
-    if (!Qvps::IsBase64Space(static_cast<unsigned char>(c))) digits += c;
-  if (digits.size() % 4 != 0) return false;
-  size_t padding = 0;
-  while (padding < 2 && padding < digits.size() && digits[digits.size() - 1 - padding] == '=') ++padding;
-  for (size_t i = 0; i + padding < digits.size(); ++i) {
-    const char c = digits[i];
-    const bool alphabet =
-        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    if (!alphabet) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -134,9 +114,14 @@ HRESULT CDdmAdpt_Password::GetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD i
 HRESULT CDdmAdpt_Password::SetTextW(DEVMODEW* devmode, DWORD devmodeSize, WORD id, const WString& text) {
   const char* feature = Feature(id);
   if (*feature == '\0') return E_FAIL;
-  // A text that is not Base64 clears the password, as the empty text does.
-  const std::string stored = WideToUtf8(text);
-  const std::string password = IsWholeBase64(stored) ? DecodeStoredPassword(stored) : std::string();
+  // The rule of every stored secret: a text that is not Base64 or does not
+  // decode is refused, and the password stays as it was.
+  std::string password;
+  const StoredSecret read = ReadStoredSecret(WideToUtf8(text), 0, password);
+  if (read != StoredSecret::kTaken) {
+    NoteDroppedSecret(feature, read, "the settings interface");
+    return E_INVALIDARG;
+  }
   if (!FitsMaxLength(*Manager(), feature, password)) return E_FAIL;
   return WriteDevmodeOption(*Manager(), devmode, devmodeSize, feature, password.c_str());
 }

@@ -436,6 +436,10 @@ int32_t CDdmSession::SetFeatures(Request& request) {
   }
   bool paperApplied = false;
   int32_t paper = 0;
+  // A password whose stored form is refused (not Base64, decodes to nothing)
+  // stays as it was; the block's other values are applied, and the answer
+  // tells that not all of it was taken.
+  bool secretRefused = false;
   for (const FeatureValueEntry& entry : list) {
     const WORD id = ExternalToInternalId(entry.id);
     const BYTE* value = area + entry.offset;
@@ -452,8 +456,10 @@ int32_t CDdmSession::SetFeatures(Request& request) {
         break;
       }
       case kDdmEntryText:
-        if (entry.size != 0)
-          model_->SetDdmTextA(Devmode(), DevmodeSize(), id, reinterpret_cast<const char*>(value), entry.size);
+        if (entry.size != 0 &&
+            model_->SetDdmTextA(Devmode(), DevmodeSize(), id, reinterpret_cast<const char*>(value), entry.size) ==
+                E_INVALIDARG)
+          secretRefused = true;
         break;
       case kDdmEntryFont:
         model_->SetDdmLogfontA(id, Load<LOGFONTA>(value));
@@ -463,7 +469,7 @@ int32_t CDdmSession::SetFeatures(Request& request) {
     }
   }
   if (paperApplied) model_->SetDdmInt(Devmode(), DevmodeSize(), kPaperSizeId, paper);
-  return kDdmResultDone;
+  return secretRefused ? kDdmResultFailed : kDdmResultDone;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,12 +2,14 @@
 // numbers of pick-one features, byte access and the bounds of the area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "framework/storage/featureondevmode.h"
+#include "framework/util/storedpassword.h"
 #include "tests/framework/storage/stores_fixture.h"
 
 namespace {
@@ -101,6 +103,62 @@ TEST(FeatureValueTest, TextConversions) {
     EXPECT_EQ(bytes[bytes.size() - 1], 0xEE);
     EXPECT_EQ(bytes[bytes.size() - 2], 0xEE);
   }
+}
+
+// A text marked "Encrypt" stands in its field only in its stored form, so
+// that no copy of a devmode holds it in clear; junk in the field reads as
+// the empty secret, and a field written in clear by an earlier version reads
+// as its text until it is sealed.
+TEST(FeatureValueTest, SecretTextsStandInTheirFieldsOnlyEncoded) {
+  FeatureLayoutRecord record = Record(Qvpf::kDataStr, 12);
+  record.encrypt = 1;
+  std::vector<BYTE> bytes(record.ByteSize(), 0);
+  const FeatureArea area{bytes.data(), static_cast<DWORD>(bytes.size())};
+  Qvpf::CFeatureOnDevmode_any feature(record, nullptr);
+  const auto holds = [&bytes](const std::string& needle) {
+    return std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end()) != bytes.end();
+  };
+  const WString wide = WSTR("4711");
+  const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  const char* text = nullptr;
+
+  ASSERT_TRUE(feature.SetValueText(area, "4711"));
+  EXPECT_FALSE(holds("4711"));
+  EXPECT_FALSE(holds(utf16));
+  EXPECT_TRUE(holds(Qvpf::EncodeStoredPassword("4711")));
+  EXPECT_EQ(bytes[0] | bytes[1], 0);  // read as a text, the field is empty
+  ASSERT_TRUE(feature.GetValueText(area, &text));
+  EXPECT_STREQ(text, "4711");
+  // The longest passcode the field holds (11 units), and one more: refused,
+  // not cut, and the field keeps what it held.
+  ASSERT_TRUE(feature.SetValueText(area, "12345678901"));
+  const std::vector<BYTE> kept = bytes;
+  EXPECT_FALSE(feature.SetValueText(area, "123456789012"));
+  EXPECT_EQ(bytes, kept);
+  ASSERT_TRUE(feature.SetValueText(area, ""));
+  EXPECT_EQ(bytes, std::vector<BYTE>(bytes.size(), 0));
+
+  // Stored forms that are no secret: not Base64, decoding to nothing, or to
+  // more than the field holds.
+  for (const std::string& junk : {std::string("!!!not*base64"), std::string("aw=="),
+                                  Qvpf::EncodeStoredPassword("1234567890123")}) {
+    SCOPED_TRACE(junk);
+    std::fill(bytes.begin(), bytes.end(), 0);
+    std::memcpy(bytes.data() + 2, junk.data(), std::min(junk.size(), bytes.size() - 3));
+    ASSERT_TRUE(feature.GetValueText(area, &text));
+    EXPECT_STREQ(text, "");
+  }
+
+  // In clear, as an earlier version wrote it: read, then sealed in place.
+  std::fill(bytes.begin(), bytes.end(), 0);
+  std::memcpy(bytes.data(), utf16.data(), utf16.size());
+  ASSERT_TRUE(feature.GetValueText(area, &text));
+  EXPECT_STREQ(text, "4711");
+  EXPECT_TRUE(feature.SealPlainSecret(area));
+  EXPECT_FALSE(holds(utf16));
+  ASSERT_TRUE(feature.GetValueText(area, &text));
+  EXPECT_STREQ(text, "4711");
+  EXPECT_FALSE(feature.SealPlainSecret(area));  // sealed already
 }
 
 TEST(FeatureValueTest, ValuesThatCannotBeRead) {

@@ -125,7 +125,10 @@ TEST_F(FavoriteFileTest, ReadsWhatOtherFilesHold) {
   EXPECT_EQ(read.values["MultipleUp"], u"4Up");
   EXPECT_EQ(read.values.count("Odd"), 0u);
   EXPECT_EQ(read.values["HeaderFooterText"].size(), 5000u);
-  EXPECT_EQ(read.values["SecurePrintPasscode"], u"7");  // does not decode: as it stands
+  // Not a stored form: dropped and told, never taken as the passcode.
+  EXPECT_EQ(read.values.count("SecurePrintPasscode"), 0u);
+  ASSERT_EQ(file.DroppedSecrets().size(), 1u);
+  EXPECT_EQ(file.DroppedSecrets().front().first, "SecurePrintPasscode");
   EXPECT_EQ(read.values["Feature_With_A_Long_Name_149"], u"149");
 }
 

@@ -36,32 +36,73 @@ class FavoriteStoreTest : public FavoritesTest {
   }
 };
 
-TEST_F(FavoriteStoreTest, FirstUseCreatesTheStoreWithTheBuiltIns) {
+// Reading a store writes nothing: the built-ins of a missing store are
+// listed, and the first write makes the store with them.
+TEST_F(FavoriteStoreTest, TheFirstWriteCreatesTheStoreWithTheBuiltIns) {
   Qvpf::CUICmd_Favorite store(&facade_);
+  EXPECT_FALSE(Qvpf::CCurrentUserRegAccess(KeyPath()).KeyExists());
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious}));
+  EXPECT_TRUE(store.IsStored(kPrevious));
+  EXPECT_FALSE(Qvpf::CCurrentUserRegAccess(KeyPath()).KeyExists());
+
+  ASSERT_TRUE(store.AppendFavorite(u"Mine"));
   std::u16string version;
   ASSERT_TRUE(Qvpf::CCurrentUserRegAccess(KeyPath()).ReadString(u"DriverVersion", version));
   EXPECT_EQ(version, u"6.4.3.0");
-  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious}));
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, kTwoUp, kPrevious, u"Mine"}));
   EXPECT_EQ(Read(kTwoUp, u"Order"), u"1");
+  EXPECT_EQ(Read(u"Mine", u"Order"), u"3");
   // The name as four hexadecimal digits per unit.
   EXPECT_TRUE(Qvpf::CCurrentUserRegAccess(KeyPath() + u"\\005300740061006e0064006100720064").KeyExists());
   EXPECT_EQ(store.GetPreviousName(), kPrevious);
   EXPECT_EQ(store.Execute(), 0);
 }
 
-TEST_F(FavoriteStoreTest, AStoreOfAnotherVersionIsUpgraded) {
+// A store of another version, and one the PostScript named settings wrote
+// alone (values, no "Order", no "DriverVersion"): read as they stand, and on
+// the first write upgraded without losing a favorite.
+TEST_F(FavoriteStoreTest, AStoreOfAnotherShapeIsReadAsItIsAndUpgradedOnWrite) {
   Qvpf::CCurrentUserRegAccess(KeyPath()).WriteString(u"DriverVersion", u"5.0.0.0");
   Key(kStandard).WriteString(u"Order", u"0");
-  Key(u"Old").WriteString(u"Order", u"1");  // no comment: goes
+  Key(u"Old").WriteString(u"Order", u"1");  // no comment
   Key(u"Mine").WriteString(u"Order", u"2");
   Key(u"Mine").WriteString(u"Comment", u"kept");
+  Key(u"Named").WriteString(u"Copies", u"3");  // a named setting
+  std::string before;
+  ASSERT_EQ(qvplat::DumpRegistryPath(u"HKCU\\" + KeyPath(), before), ERROR_SUCCESS);
+  {
+    Qvpf::CUICmd_Favorite store(&facade_);
+    EXPECT_EQ(store.ReadNames(), (Names{kStandard, u"Old", u"Mine", u"Named", kTwoUp, kPrevious}));
+    EXPECT_TRUE(store.IsStored(u"Named"));
+    EXPECT_FALSE(store.IsStoreCurrent());
+  }
+  std::string after;
+  ASSERT_EQ(qvplat::DumpRegistryPath(u"HKCU\\" + KeyPath(), after), ERROR_SUCCESS);
+  EXPECT_EQ(after, before);
+
   Qvpf::CUICmd_Favorite store(&facade_);
-  EXPECT_EQ(store.ReadNames(), (Names{kStandard, u"Mine", kTwoUp, kPrevious}));
-  EXPECT_FALSE(store.IsStored(u"Old"));
-  EXPECT_EQ(Read(u"Mine", u"Order"), u"1");
+  ASSERT_TRUE(store.WriteComment(u"Mine", u"still kept"));
+  EXPECT_TRUE(store.IsStoreCurrent());
+  EXPECT_EQ(store.ReadNames(), (Names{kStandard, u"Old", u"Mine", u"Named", kTwoUp, kPrevious}));
+  EXPECT_EQ(Read(u"Named", u"Order"), u"3");
+  EXPECT_EQ(Read(u"Named", u"Copies"), u"3");
+  EXPECT_EQ(Read(kPrevious, u"Order"), u"5");
   std::u16string version;
   Qvpf::CCurrentUserRegAccess(KeyPath()).ReadString(u"DriverVersion", version);
   EXPECT_EQ(version, u"6.4.3.0");
+}
+
+// The PostScript sheet's Save Settings on a printer without a store writes
+// the favorite's values alone: listed after the built-ins, kept by a write.
+TEST_F(FavoriteStoreTest, AStoreBegunByANamedSettingKeepsIt) {
+  Key(u"Named").WriteString(u"Copies", u"3");
+  Qvpf::CUICmd_Favorite store(&facade_);
+  const Names expected{kStandard, kTwoUp, kPrevious, u"Named"};
+  EXPECT_EQ(store.ReadNames(), expected);
+  EXPECT_EQ(Read(kStandard, u"Order"), u"<none>");
+  ASSERT_TRUE(store.AppendFavorite(u"Next"));
+  EXPECT_EQ(Qvpf::CUICmd_Favorite(&facade_).ReadNames(), (Names{kStandard, kTwoUp, kPrevious, u"Named", u"Next"}));
+  EXPECT_EQ(Read(u"Named", u"Copies"), u"3");
 }
 
 // A store edited by hand or by another writer: entries that cannot be placed
@@ -69,6 +110,7 @@ TEST_F(FavoriteStoreTest, AStoreOfAnotherVersionIsUpgraded) {
 // enumeration has it, and nothing is deleted.
 TEST_F(FavoriteStoreTest, DamagedOrdersAreLeftOutAndKept) {
   Qvpf::CUICmd_Favorite store(&facade_);
+  ASSERT_TRUE(store.EnsureStore());
   WriteRawOrder(Qvpf::WideToHex4(u"Far"), REG_SZ, u"99");
   WriteRawOrder(Qvpf::WideToHex4(u"Twin"), REG_SZ, u"1");      // after "2 Pages per Sheet": replaces it
   WriteRawOrder(Qvpf::WideToHex4(u"Number"), REG_DWORD, u"");  // not text: reads as 0, replaces "Standard"
@@ -118,10 +160,21 @@ TEST_F(FavoriteStoreTest, SecretsAreStoredScrambled) {
   bool fromDefault = true;
   ASSERT_TRUE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
   EXPECT_EQ(value, u"1234");
-  // A value that does not decode is taken as it stands.
-  Key(u"Mine").WriteString(u"SecurePrintPasscode", u"7");
-  ASSERT_TRUE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
-  EXPECT_EQ(value, u"7");
+  // A value that is no stored form is dropped, told, and never applied: the
+  // current passcode stays, as the settings interface keeps it for the same
+  // text.
+  for (const char16_t* junk : {u"7", u"!!!not*base64", u"aw=="}) {
+    Key(u"Mine").WriteString(u"SecurePrintPasscode", junk);
+    store.ClearDroppedSecrets();
+    EXPECT_FALSE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
+    EXPECT_EQ(value, u"");
+    ASSERT_EQ(store.DroppedSecrets().size(), 1u);
+    EXPECT_EQ(store.DroppedSecrets().front().first, "SecurePrintPasscode");
+    Set("SecurePrintPasscode", "4711");
+    EXPECT_TRUE(store.ApplyFavorite(u"Mine", "FavoriteDefaultList", nullptr));
+    EXPECT_EQ(Current("SecurePrintPasscode"), "4711");
+    EXPECT_FALSE(store.DroppedSecrets().empty());
+  }
 }
 
 TEST_F(FavoriteStoreTest, BuiltInsAnswerFromTheDescription) {

@@ -77,9 +77,12 @@ TEST_F(DdmPasswordTest, StoredFormTravelsAndComesBackUnchanged) {
   EXPECT_NE(stored, "1234");
   ASSERT_EQ(Write(5159, stored), S_OK);
   EXPECT_EQ(Current("SecurePrintPasscode"), "1234");
-  // A text that is no stored form clears the password, as the empty text does.
-  ASSERT_EQ(Write(5159, "*"), S_OK);
-  EXPECT_EQ(Current("SecurePrintPasscode"), "");
+  // A text that is no stored form is refused and the password stays, as a
+  // favorite holding it is refused: one rule for every stored secret.
+  for (const char* junk : {"*", "!!!not*base64", "QQ"}) {
+    EXPECT_EQ(Write(5159, junk), E_INVALIDARG) << junk;
+    EXPECT_EQ(Current("SecurePrintPasscode"), "1234") << junk;
+  }
   ASSERT_EQ(Write(5159, Qvpf::EncodeStoredPassword("5678")), S_OK);
   ASSERT_EQ(Write(5159, ""), S_OK);
   EXPECT_EQ(Current("SecurePrintPasscode"), "");

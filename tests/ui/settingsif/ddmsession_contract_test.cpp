@@ -91,7 +91,7 @@ TEST_F(DdmContractTest, AnIntegerOutsideItsRangeIsRefusedAndNothingOfItStored) {
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(Devmode().data())->dmCopies, 999);
 }
 
-TEST_F(DdmContractTest, AStoredFormThatIsNotBase64ClearsThePassword) {
+TEST_F(DdmContractTest, AStoredFormThatIsNotBase64IsRefusedAndThePasswordStays) {
   Begun();
   const std::string stored = Qvpf::EncodeStoredPassword("1234");
   const std::vector<std::string> invalid = {
@@ -105,9 +105,9 @@ TEST_F(DdmContractTest, AStoredFormThatIsNotBase64ClearsThePassword) {
   for (const std::string& text : invalid) {
     ASSERT_EQ(WriteText(kPasscode, stored), 1);
     ASSERT_EQ(Read()[kPasscode].text, stored);
-    EXPECT_EQ(WriteText(kPasscode, text), 1) << text;
-    EXPECT_EQ(Read()[kPasscode].text, "") << text;
-    EXPECT_EQ(Option(Devmode(), "SecurePrintPasscode"), "") << text;
+    EXPECT_NE(WriteText(kPasscode, text), 1) << text;
+    EXPECT_EQ(Read()[kPasscode].text, stored) << text;
+    EXPECT_EQ(Option(Devmode(), "SecurePrintPasscode"), "1234") << text;
   }
   // White space inside the stored form is skipped, as the decoder skips it.
   ASSERT_EQ(WriteText(kPasscode, "MT Iz\tNA=="), 1);
