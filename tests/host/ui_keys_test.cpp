@@ -54,4 +54,29 @@ TEST_F(UiKeysTest, EachKindOfControlChangedByKeysAloneStoresItsValue) {
   EXPECT_NE(text.find("<</Collate false>>setpagedevice"), std::string::npos);
 }
 
+// Apply is enabled by a change of a stored value only: looking (tabbing
+// past the boxes, a dialog opened and cancelled) leaves it disabled, and an
+// apply disables it until the next change.
+TEST_F(UiKeysTest, ApplyEnablesOnlyWhenAStoredValueWouldChange) {
+  const struct {
+    const char* what;
+    std::string actions;
+    bool enabled;
+  } cases[] = {
+      {"tabbing past Copies", "--page 1" + Tabs(8), false},
+      {"Edge Erase cancelled", "--page 1 --do click:1128 --do click:2", false},
+      {"ICC Profiles cancelled", "--page 8 --do click:3202 --do key:Escape", false},
+      {"a choice by a key", "--page 1 --do key:Down", true},
+      {"a change, then Apply, then tabbing", "--page 1 --do key:Down --do click:12321" + Tabs(2), false},
+  };
+  const std::string tree = Root() + "/t.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOk(Sheet(c.actions + " --tree '" + tree + "'"));
+    const std::string apply = Line(Slurp(tree), "Button #12321");
+    ASSERT_FALSE(apply.empty()) << Slurp(tree).substr(0, 300);
+    EXPECT_EQ(apply.find("disabled") == std::string::npos, c.enabled) << apply;
+  }
+}
+
 }  // namespace
