@@ -215,7 +215,11 @@ class ModalBox {
 
  private:
   static const char16_t* ButtonText(int id);
+  // The text's font, in points, and the width it wraps to and the least
+  // width it is given, in pixels at 96 DPI.
+  static constexpr int kFontPoints = 8, kTextWidth = 420, kMinTextWidth = 140;
   std::u16string caption_;
+  HFONT font_ = nullptr;
   HWND box_ = nullptr;
   HWND root_ = nullptr;
   HWND previousFocus_ = nullptr;

@@ -440,8 +440,11 @@ TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
     if (box.empty()) Pause();
   }
   ASSERT_FALSE(box.empty()) << "no message box on the display";
-  // Its OK button lies at (12, 60), 72 x 23, in the box.
-  const auto [okX, okY] = Centre(Geometry(box), Box{}, Box{12, 60, 72, 23});
+  // Its OK button, 75 x 23, lies in the box's lower right corner, 12
+  // pixels in from its edges.
+  const Box boxAt = Geometry(box);
+  const int clientWidth = boxAt.width - 2 * kFrame, clientHeight = boxAt.height - 2 * kFrame - kCaption;
+  const auto [okX, okY] = Centre(boxAt, Box{}, Box{clientWidth - 12 - 75, clientHeight - 12 - 23, 75, 23});
   Click(okX, okY);
   for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
   EXPECT_EQ(Windows().size(), 1u) << "the box stayed up";
