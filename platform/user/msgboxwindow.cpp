@@ -119,6 +119,13 @@ ModalBox::~ModalBox() {
   }
 }
 
+void ReturnFocusTo(HWND root) {
+  SetActiveWindow(root);
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsWindow(focus) && GetAncestor(focus, GA_ROOT) == root) return;
+  SetFocus(root);
+}
+
 void ModalBox::Finish(int result, bool byScript, bool byCallback) {
   if (box_ == nullptr) return;
   if (WindowPtr w = FindQuiet(box_)) {

@@ -199,6 +199,12 @@ void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bo
 // The window of a message box while it is answered: made, with the owner
 // disabled and the focus on the default button, by the constructor; closed,
 // with the owner enabled and the focus given back, by the destructor.
+// After a modal window over `root` has gone: `root` is the active window
+// again and takes the keyboard focus back unless a window of its own has
+// it, as the platform's activation does; a dialog gives it to the control
+// that had it.
+void ReturnFocusTo(HWND root);
+
 class ModalBox {
  public:
   ModalBox(HWND owner, const std::u16string& caption, const std::u16string& text, const std::vector<int>& buttons,
