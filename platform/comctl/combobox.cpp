@@ -4,7 +4,10 @@
 // itself. The items live in the list, which the CB_ messages reach. Choosing
 // with the mouse tells the parent, in this order: CBN_DROPDOWN, CBN_SELENDOK,
 // CBN_CLOSEUP, CBN_SELCHANGE (CBN_SELENDCANCEL when the list is closed without
-// a choice), as the platform does.
+// a choice), as the platform does. A key that changes the choice while the
+// list is closed (Up, Down, Home, End, Page Up, Page Down, a typed letter)
+// ends the choice at once: CBN_SELENDOK, then CBN_SELCHANGE; while the list
+// is open each move tells CBN_SELCHANGE and Enter or Escape ends it.
 #include <algorithm>
 
 #include "platform/comctl/comctl_internal.h"
@@ -380,6 +383,10 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (from == s->list && from != nullptr) {
         if (code == LBN_SELCHANGE) {
           ShowSelection(hwnd, s);
+          if (!s->dropped) {
+            NotifyParent(hwnd, CBN_SELENDOK);
+            if (!IsWindow(hwnd)) return 0;
+          }
           NotifyParent(hwnd, CBN_SELCHANGE);
         } else if (code == LBN_DBLCLK) {
           NotifyParent(hwnd, CBN_DBLCLK);
@@ -448,11 +455,17 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RollUp(hwnd, s, true);
       } else if (s->dropped && wParam == VK_ESCAPE) {
         RollUp(hwnd, s, false);
-      } else if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_HOME || wParam == VK_END) {
+      } else if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_HOME || wParam == VK_END || wParam == VK_PRIOR ||
+                 wParam == VK_NEXT) {
         SendMessageW(s->list, WM_KEYDOWN, wParam, lParam);
       }
       return 0;
     }
+    case WM_CHAR:
+      // A drop-down list's field is no edit: a typed character chooses the
+      // next item it begins, as in the list itself.
+      if (type == CBS_DROPDOWNLIST && s->list != nullptr) SendMessageW(s->list, WM_CHAR, wParam, lParam);
+      return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_DOWN || wParam == VK_UP) {
         if (s->dropped) {

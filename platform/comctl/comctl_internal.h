@@ -16,6 +16,10 @@ namespace qvplat::user {
 constexpr UINT kListChosen = WM_USER + 0x7E00;   // to the combo: a click on an item ended (wParam TRUE; lParam 1: it moved the selection)
 constexpr UINT kListItemPoint = WM_USER + 0x7E01;  // to a list: the client point of item wParam (scrolled in)
 
+// On an up-down control's buddy: the up-down, whose UDS_ARROWKEYS the
+// buddy's Up and Down keys reach.
+constexpr char16_t kUpDownOfBuddyProp[] = u"QvUpDownOfBuddy";
+
 // Sends WM_NOTIFY with `hdr` (its first three fields filled here) to `to`,
 // or to the control's parent when `to` is NULL.
 LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to = nullptr);

@@ -183,6 +183,16 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       TypeCharacter(hwnd, s, style, static_cast<char16_t>(wParam));
       return 0;
     case WM_KEYDOWN:
+      // The buddy of an up-down control with UDS_ARROWKEYS steps it with
+      // Up and Down, as the up-down's own keys do.
+      if (wParam == VK_UP || wParam == VK_DOWN) {
+        if (auto spin = static_cast<HWND>(GetPropW(hwnd, kUpDownOfBuddyProp)); spin != nullptr && IsWindow(spin) &&
+            (GetWindowLongPtrW(spin, GWL_STYLE) & UDS_ARROWKEYS) &&
+            reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)) == hwnd) {
+          SendMessageW(spin, WM_KEYDOWN, wParam, lParam);
+          return 0;
+        }
+      }
       if (wParam == VK_DELETE) {
         if (!(style & ES_READONLY)) DeleteAround(hwnd, s, true);
       } else {

@@ -517,6 +517,26 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_CHAR: {
+      // A typed character chooses the next item after the current one that
+      // begins with it, round to the top; a list without texts has none.
+      const auto typed = static_cast<char16_t>(wParam);
+      if (CountOf(s) == 0 || !HasStrings(style) || typed < u' ') return 0;
+      const char16_t want = ToLowerString(std::u16string(1, typed)).front();
+      const int n = CountOf(s);
+      for (int step = 1; step <= n; ++step) {
+        const int at = (std::max(s->current, -1) + step + n) % n;
+        const std::u16string& text = s->items[static_cast<size_t>(at)].text;
+        if (text.empty() || ToLowerString(text.substr(0, 1)).front() != want) continue;
+        if (at != s->current) {
+          FreshListScroll(hwnd, s, style);
+          SetCurrent(hwnd, s, style, at);
+          Notify(hwnd, s, style, LBN_SELCHANGE);
+        }
+        break;
+      }
+      return 0;
+    }
     case WM_SETFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);
       Notify(hwnd, s, style, LBN_SETFOCUS);

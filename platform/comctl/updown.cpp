@@ -89,8 +89,11 @@ void Step(HWND hwnd, UpDownState* s, bool up) {
 }
 
 void AttachBuddy(HWND hwnd, UpDownState* s, HWND buddy) {
+  if (s->buddy != nullptr && IsWindow(s->buddy) && GetPropW(s->buddy, kUpDownOfBuddyProp) == hwnd)
+    RemovePropW(s->buddy, kUpDownOfBuddyProp);
   s->buddy = buddy;
   if (buddy == nullptr) return;
+  SetPropW(buddy, kUpDownOfBuddyProp, hwnd);
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
   if (style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) {
     RECT b{};

@@ -160,6 +160,7 @@ struct Shown {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
   bool stale = true;                  // to be put on the display again
   std::string title;
+  bool shownBefore = false;           // shown at an earlier refresh (the display maps it)
 };
 
 class SdlDisplay final : public WindowDisplay {
@@ -185,8 +186,10 @@ class SdlDisplay final : public WindowDisplay {
       SDL_DestroyWindow(it->second.sdl);
       if (it->first == primary_) primary_ = nullptr;
       it = shown_.erase(it);
+      focusDue_ = true;
     }
     for (HWND hwnd : tops) Show(hwnd);
+    GiveKeyboardToFocus();
   }
 
   std::optional<std::string> Next(HWND modal) override {
@@ -266,6 +269,16 @@ class SdlDisplay final : public WindowDisplay {
         shown_.erase(hwnd);
         return;
       }
+      // A dialog or box belongs to its owner's window (transient for it),
+      // so that a window manager keeps it above its owner and gives the
+      // owner the keyboard again when it closes.
+      if (captioned && primary_ != nullptr) {
+        HWND owner = GetWindow(hwnd, GW_OWNER);
+        if (owner != nullptr) owner = GetAncestor(owner, GA_ROOT);
+        if (const auto it = shown_.find(owner); it != shown_.end() && it->second.sdl != nullptr)
+          SDL_SetWindowModalFor(shown.sdl, it->second.sdl);
+      }
+      focusDue_ = true;
       if (primary_ == nullptr) {
         primary_ = hwnd;
         int x = 0, y = 0;
@@ -306,6 +319,27 @@ class SdlDisplay final : public WindowDisplay {
     at.x = std::clamp<LONG>(at.x, bounds.x, std::max(bounds.x, bounds.x + bounds.w - width));
     at.y = std::clamp<LONG>(at.y, bounds.y, std::max(bounds.y, bounds.y + bounds.h - height));
     return at;
+  }
+
+  // Once a window came or went, the display's keyboard goes to the window
+  // that holds the window system's focus: without a window manager the
+  // display would leave it where the closed window was (nowhere), and a
+  // person's keys would reach nothing until a click. A window just made
+  // gets it at the next refresh, once the display shows it.
+  void GiveKeyboardToFocus() {
+    if (!focusDue_) return;
+    HWND focus = GetFocus();
+    HWND root = focus != nullptr && IsWindow(focus) ? GetAncestor(focus, GA_ROOT) : modal_;
+    const auto it = shown_.find(root);
+    if (it == shown_.end() || it->second.sdl == nullptr) return;
+    if (!it->second.shownBefore) {
+      it->second.shownBefore = true;
+      return;
+    }
+    focusDue_ = false;
+    if (SDL_GetKeyboardFocus() == it->second.sdl) return;
+    SDL_RaiseWindow(it->second.sdl);
+    SDL_SetWindowInputFocus(it->second.sdl);
   }
 
   static void Put(Shown& shown) {
@@ -560,6 +594,7 @@ class SdlDisplay final : public WindowDisplay {
   HWND mouseRoot_ = nullptr;
   POINT mouseAt_{0, 0};
   HWND lostFocus_ = nullptr;
+  bool focusDue_ = false;  // a window came or went: the keyboard goes to the focus's window
   // The key press last fed into the queue, until TranslateMessage asks for
   // its characters.
   struct Pressed {

@@ -410,7 +410,7 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   if (WindowPtr w = FindQuiet(dialog)) result = w->dialogResult;
   if (disabled && IsWindow(root)) EnableWindow(root, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
-  if (root != nullptr && IsWindow(root)) SetActiveWindow(root);
+  if (root != nullptr && IsWindow(root)) ReturnFocusTo(root);
   return result;
 }
 

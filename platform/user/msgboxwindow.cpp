@@ -5,6 +5,8 @@
 // focus back (a dialog owner gives it to the control that had it). A box
 // answered in its window (a person at a display) keeps the button pressed
 // in it for the answer.
+#include <algorithm>
+
 #include "platform/user/user_internal.h"
 
 namespace qvplat::user {
@@ -33,26 +35,65 @@ ModalBox::ModalBox(HWND owner, const std::u16string& caption, const std::u16stri
   previousFocus_ = GetFocus();
   ForgetLastPress();
   root_ = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
-  const int width = 90 + 80 * static_cast<int>(buttons.size());
+  // The box is laid out as the platform's: its text in the message font at
+  // the screen's resolution, wrapped to a width and as tall as its lines
+  // need, the buttons in a row below it at the right, all scaled with the
+  // resolution.
+  HDC screen = GetDC(nullptr);
+  const int dpi = std::clamp(GetDeviceCaps(screen, LOGPIXELSY), 48, 480);
+  const auto scaled = [dpi](int px) { return MulDiv(px, dpi, 96); };
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(kFontPoints, dpi, 72);
+  lf.lfWeight = FW_NORMAL;
+  std::copy_n(u"MS Shell Dlg", 12, lf.lfFaceName);
+  font_ = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(screen, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
+  RECT measured{0, 0, scaled(kTextWidth), 0};
+  if (!text.empty()) {
+    DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &measured,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  }
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  const int margin = scaled(12), gap = scaled(6), buttonWidth = scaled(75), buttonHeight = scaled(23);
+  const int count = static_cast<int>(buttons.size());
+  const int row = count * buttonWidth + std::max(0, count - 1) * gap;
+  const int textWidth = std::max<int>(measured.right - measured.left, 0);
+  const int textHeight = std::max<int>(measured.bottom - measured.top, 0);
+  const int clientWidth = std::max({textWidth, row, scaled(kMinTextWidth)}) + 2 * margin;
+  const int buttonsTop = margin + textHeight + margin + scaled(4);
+  const int clientHeight = buttonsTop + buttonHeight + margin;
+  const RECT frame = FrameOfStyle(WS_POPUP | WS_CAPTION, WS_EX_DLGMODALFRAME, false, false, false);
+  const int width = clientWidth + frame.left + frame.right;
+  const int height = clientHeight + frame.top + frame.bottom;
+  // Over its owner's window, as the platform opens it, kept on the screen;
+  // a box without an owner opens at the screen's centre.
+  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (root_ != nullptr) GetWindowRect(root_, &over);
+  const int x = std::clamp<int>((over.left + over.right - width) / 2, 0,
+                                std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
+  const int y = std::clamp<int>((over.top + over.bottom - height) / 2, 0,
+                                std::max(0, GetSystemMetrics(SM_CYSCREEN) - height));
   box_ = CreateWindowExW(WS_EX_DLGMODALFRAME, u"#32770", caption.c_str(),
-                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, (1920 - width) / 2, 480, width, 120,
-                         root_, nullptr, nullptr, nullptr);
+                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, x, y, width, height, root_, nullptr,
+                         nullptr, nullptr);
   if (box_ == nullptr) return;
   SetWindowLongPtrW(box_, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&BoxProc));
-  // The box's text and buttons are in the dialog font.
-  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-  HWND label = CreateWindowExW(0, u"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 12, 12, width - 30, 40,
-                               box_, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(0xFFFF)), nullptr, nullptr);
-  SendMessageW(label, WM_SETFONT, font, FALSE);
+  const auto fontParam = reinterpret_cast<WPARAM>(font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
+  HWND label = CreateWindowExW(0, u"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, margin, margin,
+                               clientWidth - 2 * margin, textHeight, box_,
+                               reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(0xFFFF)), nullptr, nullptr);
+  SendMessageW(label, WM_SETFONT, fontParam, FALSE);
   HWND focus = nullptr;
-  int x = 12;
+  int bx = clientWidth - margin - row;
   for (int id : buttons) {
     const DWORD type = id == defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    HWND button = CreateWindowExW(0, u"Button", ButtonText(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP | type, x, 60,
-                                  72, 23, box_, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
-    SendMessageW(button, WM_SETFONT, font, FALSE);
+    HWND button = CreateWindowExW(0, u"Button", ButtonText(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP | type, bx,
+                                  buttonsTop, buttonWidth, buttonHeight, box_,
+                                  reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
+    SendMessageW(button, WM_SETFONT, fontParam, FALSE);
     if (id == defaultButton) focus = button;
-    x += 80;
+    bx += buttonWidth + gap;
   }
   if (root_ != nullptr && IsWindowEnabled(root_)) {
     EnableWindow(root_, FALSE);
@@ -65,6 +106,7 @@ ModalBox::ModalBox(HWND owner, const std::u16string& caption, const std::u16stri
 ModalBox::~ModalBox() {
   if (disabledOwner_ && IsWindow(root_)) EnableWindow(root_, TRUE);
   if (box_ != nullptr && IsWindow(box_)) DestroyWindow(box_);
+  if (font_ != nullptr) DeleteObject(font_);
   // The owner is active again: a dialog gives the focus back to the control
   // that had it, another window takes it itself.
   WindowPtr root = FindQuiet(root_);
@@ -75,6 +117,13 @@ ModalBox::~ModalBox() {
   } else if (previousFocus_ != nullptr && IsWindow(previousFocus_)) {
     SetFocus(previousFocus_);
   }
+}
+
+void ReturnFocusTo(HWND root) {
+  SetActiveWindow(root);
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsWindow(focus) && GetAncestor(focus, GA_ROOT) == root) return;
+  SetFocus(root);
 }
 
 void ModalBox::Finish(int result, bool byScript, bool byCallback) {

@@ -626,7 +626,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
   if (qvplat::user::WindowPtr w = qvplat::user::FindQuiet(sheet.frame)) result = w->dialogResult;
   if (disabled && IsWindow(root)) EnableWindow(root, TRUE);
   Teardown(&sheet);
-  if (root != nullptr && IsWindow(root)) SetActiveWindow(root);
+  if (root != nullptr && IsWindow(root)) qvplat::user::ReturnFocusTo(root);
   if (sheet.failed || result < 0) {
     SetLastError(ERROR_INVALID_DATA);
     return -1;

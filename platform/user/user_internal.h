@@ -199,6 +199,12 @@ void RecordBoxEnding(HWND box, const std::u16string& caption, INT_PTR result, bo
 // The window of a message box while it is answered: made, with the owner
 // disabled and the focus on the default button, by the constructor; closed,
 // with the owner enabled and the focus given back, by the destructor.
+// After a modal window over `root` has gone: `root` is the active window
+// again and takes the keyboard focus back unless a window of its own has
+// it, as the platform's activation does; a dialog gives it to the control
+// that had it.
+void ReturnFocusTo(HWND root);
+
 class ModalBox {
  public:
   ModalBox(HWND owner, const std::u16string& caption, const std::u16string& text, const std::vector<int>& buttons,
@@ -215,7 +221,11 @@ class ModalBox {
 
  private:
   static const char16_t* ButtonText(int id);
+  // The text's font, in points, and the width it wraps to and the least
+  // width it is given, in pixels at 96 DPI.
+  static constexpr int kFontPoints = 8, kTextWidth = 420, kMinTextWidth = 140;
   std::u16string caption_;
+  HFONT font_ = nullptr;
   HWND box_ = nullptr;
   HWND root_ = nullptr;
   HWND previousFocus_ = nullptr;

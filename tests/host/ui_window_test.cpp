@@ -358,6 +358,30 @@ TEST_F(UiWindowTest, MouseWalkChoosesFromAListAndChangesAValueInAFeatureDialog) 
   EXPECT_NE(Line(layout, "ComboBox #1211").find("\"2 pages\""), std::string::npos) << layout;
 }
 
+// Once a dropped list closes, the keyboard is the sheet's again wherever
+// the mouse went (no window manager gives it back): Tab, Down and Enter
+// change the next box and close the sheet with OK.
+TEST_F(UiWindowTest, TheKeysReachTheSheetAfterItsDroppedListClosed) {
+  const std::string sheetTree = Tree("--caller preferences");
+  const std::string window = Open("--caller preferences");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Basic\""));
+  const Box size = RectOf(Line(sheetTree, "ComboBox #1111"));
+  auto [x, y] = Centre(sheet, page, Box{size.x, size.y, size.width / 2, size.height});
+  Click(x, y);
+  ASSERT_FALSE(Window(2).empty()) << "no drop-down list";
+  Click(x, y + size.height / 2 + 16);  // the list's second line: Legal
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  Act("mousemove " + std::to_string(sheet.x + sheet.width + 200) + " " + std::to_string(sheet.y + 50));
+  Act("key --delay 50 Tab Down Return");
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  EXPECT_EQ(Run("get " + printer_ + " --occasion 2 PaperSize OutputPaperSize"),
+            "PaperSize=Legal\nOutputPaperSize=Letter\n");
+}
+
 TEST_F(UiWindowTest, BookletSetByClicksAndKeysIsStoredByTheSheetsOk) {
   const std::string sheetTree = Tree("--page 2");
   const std::string dialogTree = Tree("--page 2 --do click:1216");
@@ -440,8 +464,11 @@ TEST_F(UiWindowTest, AMessageBoxRaisedByAChoiceIsShownAndAnsweredInItsWindow) {
     if (box.empty()) Pause();
   }
   ASSERT_FALSE(box.empty()) << "no message box on the display";
-  // Its OK button lies at (12, 60), 72 x 23, in the box.
-  const auto [okX, okY] = Centre(Geometry(box), Box{}, Box{12, 60, 72, 23});
+  // Its OK button, 75 x 23, lies in the box's lower right corner, 12
+  // pixels in from its edges.
+  const Box boxAt = Geometry(box);
+  const int clientWidth = boxAt.width - 2 * kFrame, clientHeight = boxAt.height - 2 * kFrame - kCaption;
+  const auto [okX, okY] = Centre(boxAt, Box{}, Box{clientWidth - 12 - 75, clientHeight - 12 - 23, 75, 23});
   Click(okX, okY);
   for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
   EXPECT_EQ(Windows().size(), 1u) << "the box stayed up";

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gditest.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "platform/winuser.h"
@@ -415,6 +417,80 @@ TEST_F(MessageBoxTest, ABoxAnsweredInItsWindowClosesOnlyByItsOwnButtons) {
   }
   qvplat::test::SetInputCallback(nullptr);
   EXPECT_TRUE(qvplat::test::InputFailures().empty());
+}
+
+// The box is sized to its text as the platform's: wrapped to a width, as
+// tall as its lines need, the buttons in a row below the text; it opens
+// over its owner's window, at every resolution.
+TEST_F(MessageBoxTest, ABoxIsSizedToItsWholeTextAndOpensOverItsOwner) {
+  const std::u16string shortText = u"Done.";
+  const std::u16string longText =
+      u"Staple cannot be set to 2 Staples because of these settings:\n\n"
+      u"Paper Type: Transparency\nOutput Tray: Face Up Tray\nPaper Size: Tabloid, which the finisher cannot take "
+      u"from this tray whatever its orientation\n\nChange these settings, then choose Staple again.";
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    qvplat::test::SetScreenDpi(dpi);
+    HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 900, 300, 600, 500, nullptr,
+                                 nullptr, nullptr, nullptr);
+    struct Seen {
+      RECT box{}, text{}, ok{};
+      std::u16string shown;
+    };
+    auto show = [&](const std::u16string& text, UINT style) {
+      Seen seen;
+      qvplat::test::SetMessageBoxCallback([&](const qvplat::test::MessageBoxRequest& request) {
+        GetWindowRect(request.window, &seen.box);
+        HWND label = GetDlgItem(request.window, 0xFFFF);
+        GetWindowRect(label, &seen.text);
+        seen.shown = std::u16string(static_cast<size_t>(GetWindowTextLengthW(label)), u'\0');
+        GetWindowTextW(label, seen.shown.data(), static_cast<int>(seen.shown.size()) + 1);
+        GetWindowRect(GetDlgItem(request.window, IDOK), &seen.ok);
+        if (const char* dir = std::getenv("QV_BOX_PNG_DIR"))
+          qvplat::test::WritePng(request.window, std::string(dir) + "/box" + std::to_string(dpi) + ".png");
+        return MessageBoxAnswer{IDOK, false};
+      });
+      MessageBoxW(owner, text.c_str(), u"Caption", style);
+      return seen;
+    };
+    const Seen small = show(shortText, MB_OK);
+    const Seen large = show(longText, MB_OKCANCEL);
+    EXPECT_EQ(large.shown, longText);
+    // The text's lines are measured in the box's font: the label holds them
+    // all, wrapped (more lines than the text has breaks).
+    HDC dc = GetDC(nullptr);
+    TEXTMETRICW tm{};
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(8, dpi, 72);
+    std::copy_n(u"MS Shell Dlg", 12, lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextMetricsW(dc, &tm);
+    RECT need{0, 0, large.text.right - large.text.left, 0};
+    DrawTextW(dc, longText.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    EXPECT_GE(large.text.bottom - large.text.top, need.bottom) << "the whole text shows";
+    EXPECT_GT((large.text.bottom - large.text.top) / tm.tmHeight, 7) << "long lines wrap";
+    EXPECT_LT(large.box.right - large.box.left, MulDiv(520, dpi, 96)) << "wrapped to a width";
+    EXPECT_GT(large.box.bottom - large.box.top, small.box.bottom - small.box.top);
+    // The buttons lie below the text, inside the box, as large as the
+    // resolution makes them.
+    EXPECT_GE(large.ok.top, large.text.bottom);
+    EXPECT_LE(large.ok.bottom, large.box.bottom);
+    EXPECT_EQ(large.ok.bottom - large.ok.top, MulDiv(23, dpi, 96));
+    // Each opens centred over the owner, not at the screen's centre.
+    RECT o{};
+    GetWindowRect(owner, &o);
+    for (const Seen* seen : {&small, &large}) {
+      EXPECT_LE(std::abs((seen->box.left + seen->box.right) - (o.left + o.right)), 1);
+      EXPECT_LE(std::abs((seen->box.top + seen->box.bottom) - (o.top + o.bottom)), 1);
+    }
+    DestroyWindow(owner);
+  }
+  qvplat::test::SetScreenDpi(96);
+  qvplat::test::SetMessageBoxCallback(nullptr);
 }
 
 }  // namespace

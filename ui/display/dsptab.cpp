@@ -1,6 +1,11 @@
 #include "platform/wstring.h"
 #include "ui/display/dsptab.h"
 
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "framework/datamgr/idatamgr.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/util/edgeguard.h"
@@ -11,6 +16,26 @@
 #include "ui/system/vsbhandler.h"
 
 namespace Qvpf {
+namespace {
+
+// The settings a save would store: every feature's option but those of the
+// user interface's own state (temporary features such as the display shown
+// last), which change as a person only looks.
+std::map<std::string, std::string> StorableSettings(IDataMgr* dataMgr) {
+  std::unique_ptr<SettingsMap> settings = dataMgr->CreateSettingsMap();
+  auto* models = dynamic_cast<CDeviceModelMgr*>(dataMgr->GetDeviceModelMgr());
+  for (auto it = settings->begin(); it != settings->end();) {
+    int32_t category = kCategoryNone;
+    if (models != nullptr && models->GetFeatureCategory(&category, it->first) && category == kCategoryTemporary) {
+      it = settings->erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return std::move(*settings);
+}
+
+}  // namespace
 
 CDspTab::~CDspTab() {
   if (m_actCtx != INVALID_HANDLE_VALUE) ReleaseActCtx(m_actCtx);
@@ -104,6 +129,7 @@ LRESULT CDspTab::OnMessage(CMsgInfo& message) {
 
 LRESULT CDspTab::OnInitDialog(CMsgInfo& message) {
   InitializeData(true, message.dialog);
+  RememberStoredSettings(false);
   CreateControls();
   return 1;
 }
@@ -152,6 +178,8 @@ LRESULT CDspTab::OnApply() {
       return 1;
     }
   }
+  // What was applied is what is stored now.
+  RememberStoredSettings(true);
   return 0;
 }
 
@@ -165,8 +193,25 @@ LRESULT CDspTab::OnRefreshRequest(CMsgInfo& message) {
   // A refresh that names a control's item in wParam is that control's poll
   // (the link picture's timer): nothing was changed, so Apply stays as it
   // was. The refreshes after a change carry 0.
-  if (message.wParam == 0) SendMessageW(GetParent(m_window), PSM_CHANGED, reinterpret_cast<WPARAM>(m_window), 0);
+  // Apply is enabled only when a stored value would change: a refresh
+  // after a look (tabbing past a box, a dialog cancelled) changes none.
+  if (message.wParam == 0 && WouldStoreAChange())
+    SendMessageW(GetParent(m_window), PSM_CHANGED, reinterpret_cast<WPARAM>(m_window), 0);
   return CDspBasic::OnMessage(message);
+}
+
+void CDspTab::RememberStoredSettings(bool again) {
+  if (m_owner == nullptr || m_dataMgr == nullptr) return;
+  if (!again && m_owner->StoredSettings()) return;
+  m_owner->SetStoredSettings(StorableSettings(m_dataMgr));
+}
+
+bool CDspTab::WouldStoreAChange() const {
+  // Without what was stored to compare with, every refresh may be a change.
+  if (m_owner == nullptr || m_dataMgr == nullptr || !m_owner->StoredSettings()) return true;
+  const std::map<std::string, std::string>& stored = *m_owner->StoredSettings();
+  const std::map<std::string, std::string> now = StorableSettings(m_dataMgr);
+  return now != stored;
 }
 
 LRESULT CDspTab::OnCheckJobType(CMsgInfo& message) {

@@ -43,6 +43,10 @@ class CDspTab : public CDspBasic {
   // Fills the page description (flags, module, template, procedure, this
   // display, title); false when the template's module cannot be found.
   bool FillPage(PROPSHEETPAGEW& page);
+  // Keeps the sheet's storable settings as stored (once per sheet, or
+  // `again` after an apply), and tells whether they differ from them now.
+  void RememberStoredSettings(bool again);
+  bool WouldStoreAChange() const;
 
   HANDLE m_actCtx = INVALID_HANDLE_VALUE;
   bool m_actCtxMade = false;

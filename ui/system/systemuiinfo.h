@@ -5,6 +5,8 @@
 // same context at print time, made from a printer handle alone.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -57,6 +59,11 @@ class CSystemUIInfo {
   // save them; the page that asked for the commit reads and clears it.
   void SetSaveFailed(bool failed) { m_saveFailed = failed; }
   bool TakeSaveFailure() { return std::exchange(m_saveFailed, false); }
+  // The sheet's storable settings (feature, option) as they were when its
+  // first page was made, and again after each apply: Apply is enabled only
+  // while the settings differ from them.
+  const std::optional<std::map<std::string, std::string>>& StoredSettings() const { return m_storedSettings; }
+  void SetStoredSettings(std::map<std::string, std::string> settings) { m_storedSettings = std::move(settings); }
 
  protected:
   HANDLE m_printer = nullptr;
@@ -71,6 +78,7 @@ class CSystemUIInfo {
   PFNCOMPROPSHEET m_callback = nullptr;
   bool m_hasParameters = false;
   bool m_saveFailed = false;
+  std::optional<std::map<std::string, std::string>> m_storedSettings;
 };
 
 class CPrintingUIInfo : public CSystemUIInfo {
