@@ -4,6 +4,9 @@
 # not built; the platform headers the plug-ins include resolve to
 # platform/win/include, which gives the toolchain's headers.
 enable_language(RC)
+# A function found with GetProcAddress is cast from FARPROC to its own type,
+# as the platform's documentation shows it.
+add_compile_options(-Wno-cast-function-type)
 include_directories(BEFORE ${CMAKE_SOURCE_DIR}/platform/win/include)
 
 # Each DLL carries its C++ runtime, so that it needs only the platform's own

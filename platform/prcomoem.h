@@ -141,9 +141,11 @@ inline constexpr IID IID_IPrintCorePS2 = qvplat::MakeGuid("{CDBB0B0B-A917-40D7-9
 #define PRINTER_EVENT_CONFIGURATION_UPDATE 8
 #define PRINTER_EVENT_ADD_CONNECTION_NO_UI 9
 #define PRINTER_EVENT_DELETE_CONNECTION_NO_UI 10
+#ifndef PRINTER_EVENT_FLAG_NO_UI  // the platform's spooler header has these
 #define PRINTER_EVENT_FLAG_NO_UI 0x00000001
 #define DRIVER_EVENT_INITIALIZE 0x00000001
 #define DRIVER_EVENT_DELETE 0x00000002
+#endif
 
 // IPrintCoreUI2::SetOptions flags and the conflict result of every SetOptions.
 #define SETOPTIONS_FLAG_RESOLVE_CONFLICT 0x00000001
