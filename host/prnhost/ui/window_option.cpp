@@ -33,4 +33,14 @@ WindowMessageBoxes::~WindowMessageBoxes() {
   if (installed_) qvplat::test::SetMessageBoxCallback(before_);
 }
 
+WindowCommonDialogs::WindowCommonDialogs(qvplat::display::WindowDisplay* display, std::function<bool()> personsTurn) {
+  if (display == nullptr) return;
+  installed_ = true;
+  qvplat::test::ShowCommonDialogsInWindows(std::move(personsTurn));
+}
+
+WindowCommonDialogs::~WindowCommonDialogs() {
+  if (installed_) qvplat::test::ShowCommonDialogsInWindows(nullptr);
+}
+
 }  // namespace prnhost
