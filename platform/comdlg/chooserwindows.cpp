@@ -428,6 +428,44 @@ void DrawSwatch(const DRAWITEMSTRUCT& d, COLORREF color, bool selected) {
   }
 }
 
+constexpr char16_t kSwatchProcProp[] = u"QvSwatchProc";
+
+// A swatch's place in its grid of eight columns, the neighbour an arrow
+// key reaches, or 0 beyond the grid's edge.
+int NeighbourSwatch(int id, UINT vk) {
+  const bool basic = id < kCustomFirst;
+  const int first = basic ? kBasicFirst : kCustomFirst;
+  const int count = basic ? kBasicCount : kCustomCount;
+  int at = id - first;
+  switch (vk) {
+    case VK_LEFT: at = at % 8 == 0 ? -1 : at - 1; break;
+    case VK_RIGHT: at = at % 8 == 7 ? -1 : at + 1; break;
+    case VK_UP: at -= 8; break;
+    case VK_DOWN: at += 8; break;
+    default: return 0;
+  }
+  return at >= 0 && at < count ? first + at : 0;
+}
+
+// The swatches take the arrow keys, which move the choice within the grid
+// as the platform's colour box does; Enter stays the dialog's (OK).
+LRESULT CALLBACK SwatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto base = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kSwatchProcProp));
+  if (msg == WM_GETDLGCODE) return DLGC_WANTARROWS | DLGC_BUTTON;
+  if (msg == WM_KEYDOWN) {
+    if (const int next = NeighbourSwatch(GetDlgCtrlID(hwnd), static_cast<UINT>(wParam)); next != 0) {
+      HWND dialog = GetParent(hwnd);
+      HWND target = GetDlgItem(dialog, next);
+      SetFocus(target);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(next, BN_CLICKED), reinterpret_cast<LPARAM>(target));
+      return 0;
+    }
+    if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN) return 0;
+  }
+  if (msg == WM_NCDESTROY) RemovePropW(hwnd, kSwatchProcProp);
+  return base != nullptr ? CallWindowProcW(base, hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
 INT_PTR CALLBACK ColorProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* s = reinterpret_cast<ColorDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (msg) {
@@ -435,6 +473,11 @@ INT_PTR CALLBACK ColorProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
       s = reinterpret_cast<ColorDialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       for (int id : {kRed, kGreen, kBlue}) SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, 3, 0);
+      for (int i = 0; i < kBasicCount + kCustomCount; ++i) {
+        HWND swatch = GetDlgItem(dialog, i < kBasicCount ? kBasicFirst + i : kCustomFirst + i - kBasicCount);
+        const LONG_PTR base = SetWindowLongPtrW(swatch, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwatchProc));
+        SetPropW(swatch, kSwatchProcProp, reinterpret_cast<HANDLE>(base));
+      }
       ShowCurrent(dialog, *s);
       PlaceOverOwner(dialog);
       return TRUE;
@@ -534,7 +577,8 @@ std::vector<std::u16string> ScreenFaces() {
 
 void ShowSample(HWND dialog, FontDialogState& s) {
   LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(std::clamp(s.choice.points, 1, 72), gdi::ScreenDpi(), 72);
+  // The sample shows large sizes at the most that its box holds.
+  lf.lfHeight = -MulDiv(std::clamp(s.choice.points, 1, 26), gdi::ScreenDpi(), 72);
   lf.lfWeight = s.choice.bold ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = s.choice.italic ? 1 : 0;
   lf.lfCharSet = DEFAULT_CHARSET;
@@ -627,6 +671,12 @@ INT_PTR CALLBACK FontProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
               s->choice.points = typed;
               ShowSample(dialog, *s);
             }
+            // The list shows the size typed when it holds it (LB_SETCURSEL
+            // tells nobody, so the edit keeps what was typed).
+            HWND sizes = GetDlgItem(dialog, kSizeList);
+            const std::u16string text = ItemText(from);
+            const LRESULT at = SendMessageW(sizes, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+            SendMessageW(sizes, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
           }
           return TRUE;
         case IDOK: {
@@ -672,11 +722,12 @@ std::optional<std::u16string> FileInWindow(const FileDialogRequest& request) {
          266, 116, kFileList);
   t.Label(u"File &name:", 7, 144, 50);
   t.Item(u"Edit", u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 62, 142, 155, 12, kFileName);
+  t.Label(save ? u"Save as &type:" : u"Files of &type:", 7, 162, 52);
+  t.Item(u"ComboBox", u"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 62, 160, 155, 100, kTypeList);
+  // The buttons come after the fields in the Tab order, as on the platform.
   std::u16string okText = request.record.okLabel;
   if (okText.empty()) okText = save ? u"&Save" : u"&Open";
   t.Button(okText, IDOK, 223, 141, true);
-  t.Label(save ? u"Save as &type:" : u"Files of &type:", 7, 162, 52);
-  t.Item(u"ComboBox", u"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 62, 160, 155, 100, kTypeList);
   t.Button(u"Cancel", IDCANCEL, 223, 159);
   FileDialogState state;
   state.request = &request;

@@ -147,6 +147,11 @@ TEST_F(ChooserWindowTest, TheColourChooserTakesASwatchOrTheTypedPartsAndKeepsAdd
   cc.rgbResult = 0;
   ASSERT_TRUE(ChooseColorW(&cc));
   EXPECT_EQ(cc.rgbResult, RGB(200, 0, 0));
+  // By keys alone: the arrows move the choice in the grid, Enter is OK.
+  Drive({"key:right", "key:down", "key:enter"});
+  ASSERT_TRUE(ChooseColorW(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(255, 255, 0));
+  cc.rgbResult = RGB(200, 0, 0);
   Drive({"key:escape"});
   EXPECT_FALSE(ChooseColorW(&cc));
   EXPECT_EQ(cc.rgbResult, RGB(200, 0, 0));
