@@ -1,5 +1,7 @@
 #include "host/prnhost/ui/window_option.h"
 
+#include "platform/htmlhelp.h"
+
 namespace prnhost {
 
 std::unique_ptr<qvplat::display::WindowDisplay> OpenWindowDisplay(const Args& args) {
@@ -37,10 +39,13 @@ WindowCommonDialogs::WindowCommonDialogs(qvplat::display::WindowDisplay* display
   if (display == nullptr) return;
   installed_ = true;
   qvplat::test::ShowCommonDialogsInWindows(std::move(personsTurn));
+  qvplat::test::ShowHelpInWindow(true);
 }
 
 WindowCommonDialogs::~WindowCommonDialogs() {
-  if (installed_) qvplat::test::ShowCommonDialogsInWindows(nullptr);
+  if (!installed_) return;
+  qvplat::test::ShowCommonDialogsInWindows(nullptr);
+  qvplat::test::ShowHelpInWindow(false);
 }
 
 }  // namespace prnhost

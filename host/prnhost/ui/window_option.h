@@ -42,7 +42,8 @@ class WindowMessageBoxes {
 // While it lives, with a display, a file dialog or colour or font chooser
 // that comes in the person's turn is a window of its own on the display,
 // which the person answers; before that turn the given actions answer them
-// (`file:`, `color:`, `font:`). Without a display it does nothing.
+// (`file:`, `color:`, `font:`). The help viewer's file and topic are shown
+// in a window of their own meanwhile. Without a display it does nothing.
 class WindowCommonDialogs {
  public:
   WindowCommonDialogs(qvplat::display::WindowDisplay* display, std::function<bool()> personsTurn);
