@@ -14,6 +14,7 @@
 // Every dialog shown is recorded (qvplat::test::FileDialogs).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -263,6 +264,14 @@ size_t LiveFileDialogObjects();
 // "SetFileTypes", "SetFolder", "SetTitle", "SetOptions", "SetFileName",
 // "Show", "GetResult", "GetDisplayName". The reset clears them.
 void FailFileDialogOperation(const std::string& operation);
+
+// While `when` answers true (a display is attached and the person's turn
+// has come), every common dialog (file dialogs and choosers) is a modal
+// window of its own over its owner's top-level window, answered by the input
+// driver's actions on its controls as any dialog is, in place of the
+// one-action answers (`file:`, `color:`, `font:`). Empty: never. The reset
+// removes it.
+void ShowCommonDialogsInWindows(std::function<bool()> when);
 
 }  // namespace qvplat::test
 

@@ -49,4 +49,11 @@ struct HtmlHelpCall {
 std::vector<HtmlHelpCall> HtmlHelpCalls();
 void ClearHtmlHelpCalls();
 
+// With a display there is no help viewer to start: while `shown` is true,
+// a command that opens the viewer shows the help file and topic in a window
+// of its own (class "#32770", title "Help"; one per help file, reused),
+// whose handle is then the viewer's; Close or the window's close button
+// closes it, as HH_CLOSE_ALL does. The reset turns it off.
+void ShowHelpInWindow(bool shown);
+
 }  // namespace qvplat::test

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/comdlg/comdlg_internal.h"
@@ -66,8 +67,12 @@ BOOL RunChooseColor(LPCHOOSECOLORW cc) {
   record.flags = cc->Flags;
   record.initial = (cc->Flags & CC_RGBINIT) != 0 ? cc->rgbResult : 0;
   record.custom.assign(cc->lpCustColors, cc->lpCustColors + 16);
-  const user::MenuChoice choice = user::TakeColorChoice(AskedWindow(cc->hwndOwner));
-  if (choice.action) {
+  if (InWindows()) {
+    if (const std::optional<COLORREF> chosen = ColorInWindow(cc->hwndOwner, record.initial, cc->lpCustColors)) {
+      record.chosen = true;
+      record.color = *chosen & 0x00FFFFFF;
+    }
+  } else if (const user::MenuChoice choice = user::TakeColorChoice(AskedWindow(cc->hwndOwner)); choice.action) {
     record.chosen = true;
     record.color = static_cast<COLORREF>(choice.action->amount) & 0x00FFFFFF;
   }
@@ -102,8 +107,22 @@ BOOL RunChooseFont(LPCHOOSEFONTW cf) {
   }
   record.sizeMin = cf->nSizeMin;
   record.sizeMax = cf->nSizeMax;
-  const user::MenuChoice choice = user::TakeFontChoice(AskedWindow(cf->hwndOwner));
-  if (choice.action) {
+  if (InWindows()) {
+    FontChoice initial;
+    initial.face = record.face;
+    initial.points = record.height != 0 ? MulDiv(record.height < 0 ? -record.height : record.height, 72, gdi::ScreenDpi()) : 10;
+    initial.bold = record.weight >= FW_BOLD;
+    initial.italic = record.italic != 0;
+    if (const std::optional<FontChoice> chosen =
+            FontInWindow(cf->hwndOwner, initial, limited ? cf->nSizeMin : 1, limited ? cf->nSizeMax : 1638)) {
+      record.chosen = true;
+      record.chosenFace = chosen->face.substr(0, LF_FACESIZE - 1);
+      record.chosenHeight = -MulDiv(chosen->points, gdi::ScreenDpi(), 72);
+      record.chosenWeight = chosen->bold ? FW_BOLD : FW_NORMAL;
+      record.chosenItalic = chosen->italic ? 1 : 0;
+      cf->iPointSize = chosen->points * 10;
+    }
+  } else if (const user::MenuChoice choice = user::TakeFontChoice(AskedWindow(cf->hwndOwner)); choice.action) {
     const test::InputAction& a = *choice.action;
     const std::u16string face = a.text.empty() ? record.face : a.text;
     if (limited && (a.amount < cf->nSizeMin || a.amount > cf->nSizeMax)) {

@@ -50,6 +50,7 @@ BOOL RunClassic(LPOPENFILENAMEW ofn, bool save) {
   request.owner = ofn->hwndOwner;
   request.fileMustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
   request.pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
+  request.overwritePrompt = save && (ofn->Flags & OFN_OVERWRITEPROMPT) != 0;
   test::FileDialogRecord& record = request.record;
   record.save = save;
   record.title = OptionalText(ofn->lpstrTitle);

@@ -18,12 +18,37 @@ struct FileDialogRequest {
   HWND owner = nullptr;
   bool fileMustExist = false;
   bool pathMustExist = false;
+  bool overwritePrompt = false;  // a save dialog asks before it names a file that exists
 };
 
 // Shows the dialog: takes the input driver's answer, checks it against the
 // must-exist rules, records the dialog and gives the chosen path (absolute),
 // or nothing when the dialog was cancelled.
 std::optional<std::u16string> RunFileDialog(FileDialogRequest request);
+
+// Whether the common dialogs are shown now as windows of their own that a
+// person answers (a display is attached and it is the person's turn), in
+// place of the input driver's one-action answers.
+bool InWindows();
+
+// The dialogs' windows, each modal over the owner's top-level window and
+// driven by the input driver's actions as any dialog is. Each gives what the
+// person chose, or nothing when they cancelled.
+std::optional<std::u16string> FileInWindow(const FileDialogRequest& request);
+std::optional<COLORREF> ColorInWindow(HWND owner, COLORREF initial, COLORREF* custom);
+struct FontChoice {
+  std::u16string face;
+  int points = 0;
+  bool bold = false;
+  bool italic = false;
+};
+std::optional<FontChoice> FontInWindow(HWND owner, const FontChoice& initial, int sizeMin, int sizeMax);
+
+// A path a user typed, taken in `folder` unless it stands alone.
+std::u16string AbsolutePath(const std::u16string& typed, const std::u16string& folder);
+bool IsFolderPath(const std::u16string& path);
+bool IsFilePath(const std::u16string& path);
+std::u16string FolderPart(const std::u16string& path);
 
 // A caller's text, empty for a null pointer.
 inline std::u16string OptionalText(LPCWSTR text) { return text == nullptr ? std::u16string() : std::u16string(text); }

@@ -1,6 +1,7 @@
 // The user's answer to a file dialog, taken from the input driver as the
 // modal loops take theirs, the record of each dialog shown, and the hooks.
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -18,6 +19,7 @@ struct DialogState {
   std::mutex lock;
   std::vector<test::FileDialogRecord> records;
   std::set<std::string> failing;
+  std::function<bool()> inWindows;
 };
 
 DialogState& State() {
@@ -34,6 +36,7 @@ std::atomic<size_t> g_order{0};
     std::lock_guard<std::mutex> guard(s.lock);
     s.records.clear();
     s.failing.clear();
+    s.inWindows = nullptr;
     g_order = 0;
   });
   return true;
@@ -45,30 +48,39 @@ bool IsAbsolute(const std::u16string& path) {
   return !path.empty() && (path[0] == u'\\' || path[0] == u'/');
 }
 
-// The path a user typed, taken in the dialog's folder unless it stands alone.
-std::u16string Absolute(const std::u16string& typed, const std::u16string& folder) {
+}  // namespace
+
+std::u16string AbsolutePath(const std::u16string& typed, const std::u16string& folder) {
   if (IsAbsolute(typed)) return typed;
   std::u16string base = folder.empty() ? CurrentFolder() : folder;
   if (!base.empty() && base.back() != u'\\' && base.back() != u'/') base += u'\\';
   return base + typed;
 }
 
-std::u16string FolderOf(const std::u16string& path) {
+std::u16string FolderPart(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"\\/");
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
 }
 
-bool IsFolder(const std::u16string& path) {
+bool IsFolderPath(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool IsFile(const std::u16string& path) {
+bool IsFilePath(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-}  // namespace
+bool InWindows() {
+  std::function<bool()> when;
+  {
+    DialogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    when = s.inWindows;
+  }
+  return when && when();
+}
 
 std::u16string CurrentFolder() {
   WCHAR buffer[MAX_PATH] = {};
@@ -79,11 +91,18 @@ std::u16string CurrentFolder() {
 std::optional<std::u16string> RunFileDialog(FileDialogRequest request) {
   // The callback is asked with the top-level window the user looks at.
   HWND asked = request.owner != nullptr && IsWindow(request.owner) ? GetAncestor(request.owner, GA_ROOT) : request.owner;
-  const user::MenuChoice choice = user::TakeFileChoice(asked);
   test::FileDialogRecord& record = request.record;
-  if (choice.action && !choice.action->text.empty()) {
-    const std::u16string path = Absolute(choice.action->text, record.folder);
-    const bool missing = (request.fileMustExist && !IsFile(path)) || (request.pathMustExist && !IsFolder(FolderOf(path)));
+  if (InWindows()) {
+    // The person answers in the dialog's window, which checks what must
+    // exist itself, as the platform's dialog does before it closes.
+    if (const std::optional<std::u16string> path = FileInWindow(request)) {
+      record.chosen = true;
+      record.path = *path;
+    }
+  } else if (const user::MenuChoice choice = user::TakeFileChoice(asked); choice.action && !choice.action->text.empty()) {
+    const std::u16string path = AbsolutePath(choice.action->text, record.folder);
+    const bool missing =
+        (request.fileMustExist && !IsFilePath(path)) || (request.pathMustExist && !IsFolderPath(FolderPart(path)));
     if (missing) {
       user::RecordInputFailure(*choice.action, "missing: no file " + ToUtf8(path));
     } else {
@@ -133,6 +152,12 @@ void ClearFileDialogs() {
 }
 
 size_t LiveFileDialogObjects() { return comdlg::g_live.load(); }
+
+void ShowCommonDialogsInWindows(std::function<bool()> when) {
+  auto& s = comdlg::State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.inWindows = std::move(when);
+}
 
 void FailFileDialogOperation(const std::string& operation) {
   auto& s = comdlg::State();

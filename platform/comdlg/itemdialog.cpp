@@ -38,6 +38,7 @@ class FileDialogBase : public Interface {
     request.owner = hwndOwner;
     request.fileMustExist = (options_ & FOS_FILEMUSTEXIST) != 0;
     request.pathMustExist = (options_ & FOS_PATHMUSTEXIST) != 0;
+    request.overwritePrompt = IsSave() && (options_ & FOS_OVERWRITEPROMPT) != 0;
     test::FileDialogRecord& record = request.record;
     record.save = IsSave();
     record.item = true;

@@ -193,6 +193,11 @@ BOOL IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (lpMsg->message) {
     case WM_KEYDOWN: {
+      // A property sheet takes its page keys before any control sees them.
+      const UINT vk = static_cast<UINT>(lpMsg->wParam);
+      if (GetKeyState(VK_CONTROL) < 0 && (vk == VK_TAB || vk == VK_NEXT || vk == VK_PRIOR) &&
+          SwitchSheetPage(hDlg, vk, shift))
+        return TRUE;
       const LRESULT code = DialogCode(lpMsg->hwnd, lpMsg);
       if (code & DLGC_WANTMESSAGE) break;
       HWND focus = GetFocus();

@@ -102,6 +102,7 @@ struct KeyStroke {
   UINT vk = 0;
   bool shift = false;
   bool alt = false;
+  bool ctrl = false;
 };
 
 std::optional<KeyStroke> ParseKeyName(std::u16string name) {
@@ -114,6 +115,9 @@ std::optional<KeyStroke> ParseKeyName(std::u16string name) {
     } else if (name.rfind(u"alt+", 0) == 0) {
       k.alt = true;
       name = name.substr(4);
+    } else if (name.rfind(u"ctrl+", 0) == 0) {
+      k.ctrl = true;
+      name = name.substr(5);
     } else {
       break;
     }
@@ -216,6 +220,7 @@ void Key(HWND window, const KeyStroke& k) {
   HWND target = GetFocus();
   if (target == nullptr || (target != window && !IsChild(window, target))) target = window;
   if (k.shift) SetKeyDown(VK_SHIFT, true);
+  if (k.ctrl) SetKeyDown(VK_CONTROL, true);
   if (k.alt) SetKeyDown(VK_MENU, true);
   // A press of Caps Lock turns its lock over before its message is read.
   if (k.vk == VK_CAPITAL) SetKeyToggled(VK_CAPITAL, (GetKeyState(VK_CAPITAL) & 1) == 0);
@@ -226,6 +231,7 @@ void Key(HWND window, const KeyStroke& k) {
   if (IsWindow(up)) PostInput(up, k.alt ? WM_SYSKEYUP : WM_KEYUP, k.vk, 1 | altFlag | (LPARAM{3} << 30));
   PumpUntilIdle(DialogForKeys(window));
   if (k.alt) SetKeyDown(VK_MENU, false);
+  if (k.ctrl) SetKeyDown(VK_CONTROL, false);
   if (k.shift) SetKeyDown(VK_SHIFT, false);
 }
 

@@ -429,6 +429,28 @@ INT_PTR SheetProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+}  // namespace
+
+namespace qvplat::user {
+
+// Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and
+// Ctrl+Page Up to the previous one, round the ends, asking the page that is
+// left first as a click on the tab does.
+bool SwitchSheetPage(HWND frame, UINT vk, bool shift) {
+  if (reinterpret_cast<DLGPROC>(GetWindowLongPtrW(frame, DWLP_DLGPROC)) != &SheetProc) return false;
+  Sheet* s = SheetOf(frame);
+  if (s == nullptr || s->ended || s->pages.empty()) return false;
+  const bool back = vk == VK_PRIOR || (vk == VK_TAB && shift);
+  const int count = static_cast<int>(s->pages.size());
+  const int to = ((s->current < 0 ? 0 : s->current) + (back ? count - 1 : 1)) % count;
+  s->Change(to);
+  return true;
+}
+
+}  // namespace qvplat::user
+
+namespace {
+
 void FreePages(std::vector<HPROPSHEETPAGE>* pages) {
   for (HPROPSHEETPAGE p : *pages) DestroyPropertySheetPage(p);
   pages->clear();

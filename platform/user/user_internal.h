@@ -298,6 +298,11 @@ void PressScrollBar(HWND hwnd, LRESULT hit, POINT screen);
 // taken from the queue go to the drag (true: the message is used up).
 bool DragScrollThumb(const MSG& m);
 
+// The page-switching keys of a property sheet's frame (Tab, Page Down or
+// Page Up with Ctrl held; `shift` reverses Tab): true when `frame` is a
+// sheet, which then moved to the next or previous page.
+bool SwitchSheetPage(HWND frame, UINT vk, bool shift);
+
 // Dialog metrics.
 void DialogUnitsToPixels(const Window& dialog, RECT* rect);
 // Dialog creation from a checked template of `bytes`, its style changed by

@@ -203,6 +203,26 @@ TEST_F(PropertySheetTest, KillActiveAnswerKeepsThePageAndQueryCancelKeepsTheShee
   EXPECT_EQ(log_, expected);
 }
 
+TEST_F(PropertySheetTest, CtrlTabAndCtrlPageKeysSwitchPagesRoundTheEnds) {
+  EXPECT_EQ(Run({"key:ctrl+tab", "key:ctrl+pgup", "key:ctrl+pagedown", "key:ctrl+shift+tab", "key:ctrl+shift+tab",
+                 "click:1"}),
+            1);
+  const std::vector<std::string> expected{
+      "0 init",      "0 setactive",  "0 killactive", "1 init",       "1 setactive",  "1 killactive",
+      "0 setactive", "0 killactive", "1 setactive",  "1 killactive", "0 setactive",  "0 killactive",
+      "1 setactive", "1 killactive", "0 apply(ok)",  "1 apply(ok)"};
+  EXPECT_EQ(log_, expected);
+  // A page that will not be left keeps the keys from leaving it too.
+  log_.clear();
+  scripts_[0].killActive = TRUE;
+  qvplat::test::SetInputCallback([this](HWND) -> std::optional<std::string> {
+    scripts_[0].killActive = FALSE;
+    return std::nullopt;
+  });
+  EXPECT_EQ(Run({"key:ctrl+tab"}), 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"0 init", "0 setactive", "0 killactive", "0 querycancel", "0 reset"}));
+}
+
 TEST_F(PropertySheetTest, InvalidApplyReturnsToThatPage) {
   scripts_[0].invalidApplies = 1;
   qvplat::test::ScriptInput({});

@@ -51,6 +51,34 @@ TEST_F(RecordersTest, HelpViewerIsRecordedAndKnowsItsOpenWindow) {
   FreeLibrary(module);
 }
 
+TEST_F(RecordersTest, WithADisplayTheHelpFileAndTopicShowInAWindowOfTheirOwn) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\drv", nullptr));
+  HANDLE file = CreateFileW(u"C:\\drv\\qv.chm", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, "QV help placeholder\nmore", 24, &written, nullptr);
+  CloseHandle(file);
+  qvplat::test::ShowHelpInWindow(true);
+  const HWND shown = HtmlHelpW(nullptr, u"C:\\drv\\qv.chm", HH_HELP_CONTEXT, 1234);
+  ASSERT_TRUE(IsWindow(shown));
+  EXPECT_TRUE(IsWindowVisible(shown));
+  WCHAR text[256] = {};
+  GetDlgItemTextW(shown, 100, text, 256);
+  EXPECT_EQ(std::u16string(text), u"Help file: C:\\drv\\qv.chm\nTopic: context 1234\n\nQV help placeholder");
+  // Another topic of the same file reuses the window.
+  EXPECT_EQ(HtmlHelpW(nullptr, u"C:\\drv\\qv.chm::/basic.htm", HH_DISPLAY_TOPIC, 0), shown);
+  GetDlgItemTextW(shown, 100, text, 256);
+  EXPECT_NE(std::u16string(text).find(u"Topic: /basic.htm"), std::u16string::npos);
+  EXPECT_EQ(HtmlHelpW(nullptr, u"C:\\drv\\qv.chm", HH_GET_WIN_HANDLE, reinterpret_cast<DWORD_PTR>(u"main")), shown);
+  // Close closes it, and the viewer knows.
+  SendMessageW(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(shown, IDOK)));
+  EXPECT_FALSE(IsWindow(shown));
+  EXPECT_EQ(HtmlHelpW(nullptr, u"C:\\drv\\qv.chm", HH_GET_WIN_HANDLE, reinterpret_cast<DWORD_PTR>(u"main")), nullptr);
+  const HWND again = HtmlHelpW(nullptr, u"C:\\drv\\qv.chm", HH_DISPLAY_TOC, 0);
+  ASSERT_TRUE(IsWindow(again));
+  HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
+  EXPECT_FALSE(IsWindow(again));
+}
+
 TEST_F(RecordersTest, ActivationContextsAreCheckedHandles) {
   EXPECT_EQ(CreateActCtxW(nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -163,6 +163,7 @@ int RunUiDialog(const Args& args) {
   const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
   bool live = false;
   const WindowMessageBoxes boxes(display.get(), [&live] { return live; });
+  const WindowCommonDialogs choosers(display.get(), [&live] { return live; });
   qvplat::test::SetInputCallback([&run, &display, &live](HWND modal) -> std::optional<std::string> {
     run.tree = qvplat::test::WindowTree(modal);
     if (!run.png.empty() && !live) run.pngWritten = qvplat::test::WritePng(modal, run.png);

@@ -403,6 +403,7 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
   run.live = WindowInput(display.get());
   const WindowMessageBoxes boxes(display.get(), [&run] { return run.live && run.written && run.actions.empty(); });
+  const WindowCommonDialogs choosers(display.get(), [&run] { return run.live && run.actions.empty(); });
   qvplat::test::SetInputCallback([&run](HWND modal) { return run.Next(modal); });
   core::CoreSheet sheet(core, plugin, printer, driver.Name(), device, devmode, flags);
   // The printing defaults are the platform's dialog of that title, which is
@@ -565,6 +566,7 @@ UserActionRun RunWithUserActions(const Args& args, const std::function<void()>& 
   const std::unique_ptr<qvplat::display::WindowDisplay> display = OpenWindowDisplay(args);
   run.live = WindowInput(display.get());
   const WindowMessageBoxes boxes(display.get(), [&run] { return run.live && run.written && run.actions.empty(); });
+  const WindowCommonDialogs choosers(display.get(), [&run] { return run.live && run.actions.empty(); });
   qvplat::test::SetInputCallback([&](HWND modal) -> std::optional<std::string> {
     if (run.live && run.written && run.actions.empty()) return run.Next(modal);  // the person's turn
     if (run.failure.empty() && !png.empty()) run.Picture(modal, png);

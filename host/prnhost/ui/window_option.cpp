@@ -1,5 +1,7 @@
 #include "host/prnhost/ui/window_option.h"
 
+#include "platform/htmlhelp.h"
+
 namespace prnhost {
 
 std::unique_ptr<qvplat::display::WindowDisplay> OpenWindowDisplay(const Args& args) {
@@ -31,6 +33,19 @@ WindowMessageBoxes::WindowMessageBoxes(qvplat::display::WindowDisplay* display, 
 
 WindowMessageBoxes::~WindowMessageBoxes() {
   if (installed_) qvplat::test::SetMessageBoxCallback(before_);
+}
+
+WindowCommonDialogs::WindowCommonDialogs(qvplat::display::WindowDisplay* display, std::function<bool()> personsTurn) {
+  if (display == nullptr) return;
+  installed_ = true;
+  qvplat::test::ShowCommonDialogsInWindows(std::move(personsTurn));
+  qvplat::test::ShowHelpInWindow(true);
+}
+
+WindowCommonDialogs::~WindowCommonDialogs() {
+  if (!installed_) return;
+  qvplat::test::ShowCommonDialogsInWindows(nullptr);
+  qvplat::test::ShowHelpInWindow(false);
 }
 
 }  // namespace prnhost

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/prnhost/command.h"
+#include "platform/commdlg.h"
 #include "platform/display/window_display.h"
 #include "platform/winuser.h"
 
@@ -36,6 +37,22 @@ class WindowMessageBoxes {
  private:
   bool installed_ = false;
   qvplat::test::MessageBoxCallback before_;
+};
+
+// While it lives, with a display, a file dialog or colour or font chooser
+// that comes in the person's turn is a window of its own on the display,
+// which the person answers; before that turn the given actions answer them
+// (`file:`, `color:`, `font:`). The help viewer's file and topic are shown
+// in a window of their own meanwhile. Without a display it does nothing.
+class WindowCommonDialogs {
+ public:
+  WindowCommonDialogs(qvplat::display::WindowDisplay* display, std::function<bool()> personsTurn);
+  ~WindowCommonDialogs();
+  WindowCommonDialogs(const WindowCommonDialogs&) = delete;
+  WindowCommonDialogs& operator=(const WindowCommonDialogs&) = delete;
+
+ private:
+  bool installed_ = false;
 };
 
 }  // namespace prnhost
