@@ -45,3 +45,4 @@
 #include "platform/wstring.h"
 #include "platform/qvplat.h"
 #include "platform/win/missing.h"
+#include "platform/prcomoem.h"
