@@ -14,7 +14,7 @@ include_directories(BEFORE ${CMAKE_SOURCE_DIR}/platform/win/include)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 set(PRN_WIN_SYSTEM_LIBS winspool comctl32 comdlg32 ole32 oleaut32 uuid rpcrt4 ws2_32 gdi32 user32 advapi32
-                        shell32 shlwapi version htmlhelp compstui)
+                        shell32 shlwapi userenv version compstui)
 
 # The platform layer's own helpers over the real API.
 add_library(platform STATIC ${CMAKE_SOURCE_DIR}/platform/win/qvplat.cpp)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/util/storedpassword.h"
+#include "framework/util/strutil.h"
 #include "jobheader/checkstringcode.h"
 #include "jobheader/jclitems.h"
 #include "jobheader/jobinfo.h"

@@ -68,13 +68,13 @@ bool WaitConnected(TcpClient* client) {
   FD_SET(client->socket, &failed);
   timeval limit{static_cast<LONG>(kTcpConnectTimeoutMs / 1000), 0};
   if (select(0, nullptr, &writable, &failed, &limit) <= 0) return false;
-  if (WSAFDIsSet(client->socket, &failed)) return false;
+  if (FD_ISSET(client->socket, &failed)) return false;
   int error = 0, size = sizeof(error);
   if (getsockopt(client->socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error != 0) {
     client->lastError = error;
     return false;
   }
-  return WSAFDIsSet(client->socket, &writable) != 0;
+  return FD_ISSET(client->socket, &writable) != 0;
 }
 
 int TcpConnect(TcpClient* client, const char* host, WORD port) {

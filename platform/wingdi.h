@@ -295,10 +295,6 @@ static_assert(offsetof(LOGFONTW, lfFaceName) == 28);
 // device contexts live in GDI's own table (not the kernel's): CloseHandle does
 // not reach them and DeleteObject / DeleteDC end them.
 
-using DHPDEV = PVOID;
-using DHSURF = PVOID;
-using LDECI4 = LONG;
-
 #define RGB(r, g, b)                                                                       \
   (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
                          (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
@@ -616,127 +612,6 @@ struct DOCEVENT_FILTER {
 using PDOCEVENT_FILTER = DOCEVENT_FILTER*;
 static_assert(sizeof(DOCEVENT_FILTER) == 20 && offsetof(DOCEVENT_FILTER, aDocEventCall) == 16);
 
-// ---------------------------------------------------------------------------
-// The drawing-driver structures a printer driver fills at enabling (GDIINFO,
-// DEVINFO) and the surface GDI hands back to it (SURFOBJ).
-
-struct CIECHROMA {
-  LDECI4 x;
-  LDECI4 y;
-  LDECI4 Y;
-};
-
-struct COLORINFO {
-  CIECHROMA Red;
-  CIECHROMA Green;
-  CIECHROMA Blue;
-  CIECHROMA Cyan;
-  CIECHROMA Magenta;
-  CIECHROMA Yellow;
-  CIECHROMA AlignmentWhite;
-  LDECI4 RedGamma;
-  LDECI4 GreenGamma;
-  LDECI4 BlueGamma;
-  LDECI4 MagentaInCyanDye;
-  LDECI4 YellowInCyanDye;
-  LDECI4 CyanInMagentaDye;
-  LDECI4 YellowInMagentaDye;
-  LDECI4 CyanInYellowDye;
-  LDECI4 MagentaInYellowDye;
-};
-static_assert(sizeof(COLORINFO) == 120);
-
-struct GDIINFO {
-  ULONG ulVersion;
-  ULONG ulTechnology;
-  ULONG ulHorzSize;  // millimetres (negative: micrometres)
-  ULONG ulVertSize;
-  ULONG ulHorzRes;   // printable area, device pixels
-  ULONG ulVertRes;
-  ULONG cBitsPixel;
-  ULONG cPlanes;
-  ULONG ulNumColors;
-  ULONG flRaster;
-  ULONG ulLogPixelsX;
-  ULONG ulLogPixelsY;
-  ULONG flTextCaps;
-  ULONG ulDACRed;
-  ULONG ulDACGreen;
-  ULONG ulDACBlue;
-  ULONG ulAspectX;
-  ULONG ulAspectY;
-  ULONG ulAspectXY;
-  LONG xStyleStep;
-  LONG yStyleStep;
-  LONG denStyleStep;
-  POINTL ptlPhysOffset;  // the printable area's offset on the paper, pixels
-  SIZEL szlPhysSize;     // the paper, pixels
-  ULONG ulNumPalReg;
-  COLORINFO ciDevice;
-  ULONG ulDevicePelsDPI;
-  ULONG ulPrimaryOrder;
-  ULONG ulHTPatternSize;
-  ULONG ulHTOutputFormat;
-  ULONG flHTFlags;
-  ULONG ulVRefresh;
-  ULONG ulBltAlignment;
-  ULONG ulPanningHorzRes;
-  ULONG ulPanningVertRes;
-  ULONG xPanningAlignment;
-  ULONG yPanningAlignment;
-  ULONG cxHTPat;
-  ULONG cyHTPat;
-  LPBYTE pHTPatA;
-  LPBYTE pHTPatB;
-  LPBYTE pHTPatC;
-  ULONG flShadeBlend;
-  ULONG ulPhysicalPixelCharacteristics;
-  ULONG ulPhysicalPixelGamma;
-};
-static_assert(offsetof(GDIINFO, ptlPhysOffset) == 88 && offsetof(GDIINFO, szlPhysSize) == 96 &&
-              offsetof(GDIINFO, ciDevice) == 108 && offsetof(GDIINFO, pHTPatA) == 280 &&
-              sizeof(GDIINFO) == 320);
-
-#define GDI_DRIVER_VERSION 0x4000
-
-struct DEVINFO {
-  ULONG flGraphicsCaps;
-  LOGFONTW lfDefaultFont;
-  LOGFONTW lfAnsiVarFont;
-  LOGFONTW lfAnsiFixFont;
-  ULONG cFonts;
-  ULONG iDitherFormat;
-  USHORT cxDither;
-  USHORT cyDither;
-  HPALETTE hpalDefault;
-  ULONG flGraphicsCaps2;
-};
-static_assert(offsetof(DEVINFO, cFonts) == 280 && offsetof(DEVINFO, hpalDefault) == 296 && sizeof(DEVINFO) == 312);
-
-// SURFOBJ types.
-#define STYPE_BITMAP 0
-#define STYPE_DEVICE 1
-#define STYPE_DEVBITMAP 3
-// DrvEndDoc flag of an aborted document.
-#define ED_ABORTDOC 1
-
-struct SURFOBJ {
-  DHSURF dhsurf;
-  HANDLE hsurf;
-  DHPDEV dhpdev;  // the driver's PDEV
-  HANDLE hdev;
-  SIZEL sizlBitmap;
-  ULONG cjBits;
-  PVOID pvBits;
-  PVOID pvScan0;
-  LONG lDelta;
-  ULONG iUniq;
-  ULONG iBitmapFormat;
-  USHORT iType;
-  USHORT fjBitmap;
-};
-static_assert(offsetof(SURFOBJ, dhpdev) == 16 && offsetof(SURFOBJ, sizlBitmap) == 32 &&
-              offsetof(SURFOBJ, pvBits) == 48 && offsetof(SURFOBJ, iType) == 76 && sizeof(SURFOBJ) == 80);
 
 // ---------------------------------------------------------------------------
 // GDI functions.
@@ -1260,3 +1135,5 @@ HPALETTE CreatePalette(const LOGPALETTE* plpal);
 // nNumber x nNumerator / nDenominator in 64 bits, rounded half away from
 // zero; -1 for a zero denominator or a result outside 32 bits.
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+#include "platform/winddi.h"

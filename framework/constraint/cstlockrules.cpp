@@ -7,6 +7,7 @@
 #include "framework/feature/customizeinfo.h"
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/feature/featurenames.h"
+#include "framework/util/strutil.h"
 
 namespace Qvpf {
 

@@ -6,6 +6,7 @@
 #include "framework/constraint/cstdmm.h"
 #include "framework/constraint/cstmacro.h"
 #include "framework/constraint/cstsyntax.h"
+#include "framework/util/strutil.h"
 #include "platform/win32.h"
 #include "framework/feature/featurenames.h"
 

@@ -10,6 +10,7 @@
 #include "framework/model/devicemodelcontainer.h"
 #include "framework/util/storedpassword.h"
 #include "framework/feature/featurenames.h"
+#include "framework/util/strutil.h"
 
 namespace Qvpf {
 

@@ -48,7 +48,9 @@ bool FormatLine(const WString& text, const std::vector<WString>& inserts, WStrin
   return true;
 }
 
-using SHMessageBoxCheckWFn = int (*)(HWND, LPCWSTR, LPCWSTR, UINT, int, LPCWSTR);
+using SHMessageBoxCheckWFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT, int, LPCWSTR);
+// shlwapi.dll exports SHMessageBoxCheckW by this ordinal alone.
+constexpr WORD kSHMessageBoxCheckWOrdinal = 191;
 
 }  // namespace
 
@@ -100,7 +102,7 @@ int CMessage::ShowWithCheck(int defaultResult, const WString& valueName) {
   HMODULE shell = LoadLibraryW(WSTR("shlwapi.dll"));
   if (shell != nullptr) {
     function = reinterpret_cast<SHMessageBoxCheckWFn>(
-        GetProcAddress(shell, MAKEINTRESOURCEA(QV_SHMESSAGEBOXCHECKW_ORDINAL)));
+        GetProcAddress(shell, MAKEINTRESOURCEA(kSHMessageBoxCheckWOrdinal)));
   }
   int result;
   if (function != nullptr) {

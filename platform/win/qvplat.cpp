@@ -141,3 +141,12 @@ BOOL CreateOwnerOnlyFileW(LPCWSTR lpFileName) {
 }
 
 }  // namespace qvplat
+
+DWORD WINAPI SetJobNamedProperty(HANDLE hPrinter, DWORD JobId, const PrintNamedProperty* pProperty) {
+  using Function = DWORD(WINAPI*)(HANDLE, DWORD, const PrintNamedProperty*);
+  static const Function function = [] {
+    HMODULE spooler = GetModuleHandleW(L"winspool.drv");
+    return spooler ? reinterpret_cast<Function>(GetProcAddress(spooler, "SetJobNamedProperty")) : nullptr;
+  }();
+  return function ? function(hPrinter, JobId, pProperty) : ERROR_NOT_SUPPORTED;
+}

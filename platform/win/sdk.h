@@ -30,6 +30,8 @@
 #include <rpc.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
+#include <userenv.h>
 #include <winspool.h>
 #include <winsplp.h>
 
@@ -44,5 +46,5 @@
 
 #include "platform/wstring.h"
 #include "platform/qvplat.h"
+#include "platform/winddi.h"
 #include "platform/win/missing.h"
-#include "platform/prcomoem.h"

@@ -9,6 +9,7 @@
 #include "platform/winsync.h"
 #include "ui/drawing/dc.h"
 #include "ui/drawing/gstoken.h"
+#include "ui/drawing/xdriver.h"
 
 namespace Qvpf {
 namespace {

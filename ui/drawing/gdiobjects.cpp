@@ -4,6 +4,7 @@
 
 #include "ui/drawing/dc.h"
 #include "ui/drawing/gstoken.h"
+#include "ui/drawing/xdriver.h"
 
 namespace Qvpf {
 

@@ -2,6 +2,7 @@
 
 #include "platform/commctrl.h"
 #include "ui/dialogs/customform/customformkeys.h"
+#include "ui/display/msginfo.h"
 
 namespace Qvpf {
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/customform/editbox_customformname.h"
 
+#include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_limits.h"
 #include "ui/dialogs/customform/customformkeys.h"
 #include "ui/dialogs/customform/deletekeyeditproc.h"

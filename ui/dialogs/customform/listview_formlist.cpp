@@ -5,6 +5,7 @@
 #include "platform/commctrl.h"
 #include "platform/winmodule.h"
 #include "ui/dialogs/customform/customformkeys.h"
+#include "ui/display/msginfo.h"
 
 namespace Qvpf {
 namespace {

@@ -11,6 +11,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "ui/dialogs/customform/keptformregistry.h"
 #include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/texts/tooltip.h"
+#include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {
 

@@ -2,6 +2,7 @@
 
 #include "platform/wingdi.h"
 #include "ui/dialogs/mfnavi/mfnavitext.h"
+#include "ui/display/msginfo.h"
 
 namespace Qvpf {
 

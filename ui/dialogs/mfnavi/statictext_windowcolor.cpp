@@ -1,5 +1,7 @@
 #include "ui/dialogs/mfnavi/statictext_windowcolor.h"
 
+#include "ui/display/msginfo.h"
+
 namespace Qvpf {
 
 CStaticText_WindowColor::~CStaticText_WindowColor() {

@@ -2,6 +2,7 @@
 // constraints), and its length limits from "*MaxLength:" and "*MinLength:".
 #pragma once
 
+#include "platform/wintypes.h"
 #include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo.h"
 

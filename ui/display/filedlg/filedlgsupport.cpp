@@ -84,7 +84,7 @@ bool CreateFolderPath(const WString& folder) {
 ShellItemMaker::ShellItemMaker() {
   m_module = LoadLibraryW(WSTR("Shell32.dll"));
   if (m_module != nullptr)
-    m_create = reinterpret_cast<PFN_SHCREATEITEMFROMPARSINGNAME>(GetProcAddress(m_module, "SHCreateItemFromParsingName"));
+    m_create = reinterpret_cast<CreateItemFunction>(GetProcAddress(m_module, "SHCreateItemFromParsingName"));
 }
 
 ShellItemMaker::~ShellItemMaker() {

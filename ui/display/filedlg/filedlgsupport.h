@@ -97,8 +97,9 @@ class ShellItemMaker {
   bool Make(const WString& folder, ComRef<IShellItem>& item) const;
 
  private:
+  using CreateItemFunction = HRESULT(WINAPI*)(LPCWSTR, IBindCtx*, REFIID, void**);
   HMODULE m_module = nullptr;
-  PFN_SHCREATEITEMFROMPARSINGNAME m_create = nullptr;
+  CreateItemFunction m_create = nullptr;
 };
 
 // Show(owner), GetResult and the result's file-system path, each item

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/wintypes.h"
 #include "platform/wstring.h"
 #include "ui/display/adapters/dspinfo_select.h"
 

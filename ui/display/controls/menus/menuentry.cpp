@@ -1,5 +1,6 @@
 #include "ui/display/controls/menus/menuentry.h"
 
+#include "framework/datamgr/idatamgr.h"
 #include "platform/wingdi.h"
 
 namespace Qvpf {
