@@ -35,6 +35,8 @@ WString WithoutTrailingBackslashes(WString path) {
 
 }  // namespace
 
+const char kNoDocPropFile[] = "document-properties file (\"DocPropFileName\" names no file in the temporary folder)";
+
 bool IsAcceptedDocPropPath(const WString& path) {
   if (path.empty() || path.find(WCH('\0')) != WString::npos) return false;
   WCHAR temp[MAX_PATH + 1] = {};
@@ -351,7 +353,14 @@ bool CPreservation::ReservedFalse() { return false; }
 bool CPreservation::WriteIniValue(const WString& section, const WString& name,
                                   const WString& value) {
   const WString path = DocPropFilePath();
-  if (path.empty()) return false;
+  if (path.empty()) {
+    // Without "DocPropFileName" there is no file to write; a name the store
+    // may not use loses the value, which the save must say rather than
+    // report done.
+    WString given;
+    if (ReadCachedString(kDocPropFileName, given) && !given.empty()) NoteFailedWrite(name, kNoDocPropFile);
+    return false;
+  }
   CFeatureOnDevmode* feature = FindFeature(WideToUtf8(name).c_str());
   const WString key = WideToHex4(name);
   const WString stored = feature && feature->IsByteString() ? value : WideToHex4(value);

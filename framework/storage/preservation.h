@@ -193,5 +193,8 @@ class CPreservation {
 // document-properties file named by a devmode's "DocPropFileName" is used
 // only then; any other path counts as no file.
 bool IsAcceptedDocPropPath(const WString& path);
+// The place a failed save names for a value that went to the
+// document-properties file while "DocPropFileName" named none it may use.
+extern const char kNoDocPropFile[];
 
 }  // namespace Qvpf

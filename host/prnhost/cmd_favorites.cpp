@@ -65,10 +65,28 @@ bool Save(Qvpf::CUICmd_Favorite& store, Qvpf::IDataMgr& facade, const std::u16st
   return saved;
 }
 
+// Why a name cannot be a new user favorite's, or "" when it can.
+std::string WhyNotNewName(Qvpf::CUICmd_Favorite& store, const std::u16string& name) {
+  if (name.empty()) return "a favorite needs a name";
+  if (name.size() > Qvpf::kMaxFavoriteNameUnits)
+    return "a favorite's name holds at most " + std::to_string(Qvpf::kMaxFavoriteNameUnits) + " characters, not " +
+           std::to_string(name.size());
+  if (store.IsStored(name)) return "there is a favorite " + ValueStart(Qvpf::WideToUtf8(name), true) + " already";
+  return {};
+}
+
+// A stored favorite that the user may change, else the refusal of the
+// action on it.
+void RequireUserFavorite(Qvpf::CUICmd_Favorite& store, const std::string& action, const std::u16string& name) {
+  const std::string shown = ValueStart(Qvpf::WideToUtf8(name), true);
+  if (!store.IsStored(name)) throw Failure("cannot " + action + " " + shown, "there is no such favorite");
+  if (store.IsBuiltIn(name)) throw Failure("cannot " + action + " " + shown, "it is a built-in favorite");
+}
+
 // The working copy with the named favorite selected.
 std::unique_ptr<Qvpf::CFavoriteDataCache> Select(Qvpf::IDataMgr& facade, const std::u16string& name) {
   auto cache = std::make_unique<Qvpf::CFavoriteDataCache>(&facade);
-  if (!cache->Contains(name)) throw CommandError{"no favorite " + Quoted(name)};
+  if (!cache->Contains(name)) throw CommandError{"no favorite " + ValueStart(Qvpf::WideToUtf8(name), true)};
   cache->SetSelectedIndex(cache->IndexOf(name));
   return cache;
 }
@@ -99,12 +117,32 @@ int RunFavorites(const Args& args) {
   } else if (action == "keys") {
     for (const std::string& key : store.GetStoredFeatureKeys()) std::printf("%s\n", key.c_str());
   } else if (action == "save") {
-    const bool saved = Save(store, facade, Wide(words[1]), Wide(args.Option("--comment").value_or("")));
-    std::printf("save: %s\n", Bool(saved));
+    // Saving over a stored user favorite (or the previous settings)
+    // replaces its values; any other name must be one a new favorite may
+    // have.
+    const std::u16string name = Wide(words[1]);
+    if (store.IsStored(name)) {
+      if (name != store.GetPreviousName()) RequireUserFavorite(store, "save", name);
+    } else if (const std::string why = WhyNotNewName(store, name); !why.empty())
+      throw Failure("cannot save " + ValueStart(words[1], true), why);
+    if (!Save(store, facade, name, Wide(args.Option("--comment").value_or(""))))
+      throw Failure("cannot save " + ValueStart(words[1], true), "the favorites store refused the write");
+    std::printf("save: true\n");
   } else if (action == "delete") {
-    std::printf("delete: %s\n", Bool(store.DeleteFavorite(Wide(words[1]))));
+    const std::u16string name = Wide(words[1]);
+    RequireUserFavorite(store, "delete", name);
+    if (!store.DeleteFavorite(name))
+      throw Failure("cannot delete " + ValueStart(words[1], true), "the favorites store refused it");
+    std::printf("delete: true\n");
   } else if (action == "rename") {
-    std::printf("rename: %s\n", Bool(store.RenameFavorite(Wide(words[1]), Wide(words[2]))));
+    const std::u16string from = Wide(words[1]);
+    const std::u16string to = Wide(words[2]);
+    RequireUserFavorite(store, "rename", from);
+    if (const std::string why = WhyNotNewName(store, to); !why.empty())
+      throw Failure("cannot rename " + ValueStart(words[1], true) + " to " + ValueStart(words[2], true), why);
+    if (!store.RenameFavorite(from, to))
+      throw Failure("cannot rename " + ValueStart(words[1], true), "the favorites store refused it");
+    std::printf("rename: true\n");
   } else if (action == "values") {
     auto cache = Select(facade, Wide(words[1]));
     for (size_t i = 2; i < words.size(); ++i) {
@@ -114,20 +152,30 @@ int RunFavorites(const Args& args) {
       std::printf("%s=%s %s\n", words[i].c_str(), Printable(value).c_str(), isDefault ? "default" : "stored");
     }
   } else if (action == "apply") {
-    std::printf("apply: %s\n", Bool(store.ApplyFavorite(Wide(words[1]), "FavoriteDefaultList", nullptr)));
+    const std::u16string name = Wide(words[1]);
+    if (!store.IsStored(name)) throw Failure("cannot apply " + ValueStart(words[1], true), "there is no such favorite");
+    if (!store.ApplyFavorite(name, "FavoriteDefaultList", nullptr))
+      throw Failure("cannot apply " + ValueStart(words[1], true), "the favorite could not be applied");
+    std::printf("apply: true\n");
     for (const auto& [feature, reason] : store.DroppedSecrets())
       std::printf("dropped %s: %s\n", feature.c_str(), reason.c_str());
   } else if (action == "export") {
     const std::u16string name = Wide(words[1]);
     auto cache = Select(facade, name);
+    CheckOutputFile(words[2]);
     // The entry the edit dialog's export fills.
     Qvpf::FavoriteEntry entry;
     bool filled = cache->CollectValues(entry.values);
     entry.comment = cache->GetSelected()->comment;
     entry.loadedName = entry.currentName = name;
     Qvpf::CFavoriteINIFileInfo file(AbsolutePlatformPath(words[2]), &facade);
-    std::printf("export: %s\n", Bool(filled && file.WriteFavoriteFile(entry)));
+    if (!filled) throw Failure("cannot export " + ValueStart(words[1], true), "its values cannot be read");
+    if (!file.WriteFavoriteFile(entry)) throw Failure("cannot write " + words[2], "the file could not be written");
+    std::printf("export: true\n");
   } else if (action == "import") {
+    // A file that cannot be read is no answer to "is it this model's".
+    std::string why;
+    if (!ReadInputFile(words[1], &why)) throw Failure("cannot read " + words[1], why);
     Qvpf::CFavoriteINIFileInfo file(AbsolutePlatformPath(words[1]), &facade);
     const bool ours = file.IsFileForThisModel();
     std::printf("for this model: %s\n", Bool(ours));

@@ -509,6 +509,11 @@ int RunPrint(const Args& args) {
   }
   const std::optional<std::string> treeFile = args.Option("--tree");
   if (treeFile && treeFile->empty()) throw UsageError{"--tree takes a FILE"};
+  // Where the tree goes is checked before the job starts, not found out
+  // after it printed.
+  if (treeFile) CheckOutputFile(*treeFile);
+  if (out) CheckOutputFile(*out);
+  if (postscript) CheckOutputFile(*postscript);
   size_t nextAction = 0;
   std::string treeFailure;
   struct InputScope {

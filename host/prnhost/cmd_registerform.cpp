@@ -3,10 +3,12 @@
 // reads them, changed for this job only by --set; the form file is sent to
 // the printer by the form-registration command, and the spool jobs it made
 // are listed.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
@@ -45,6 +47,35 @@ std::vector<SpoolJob> PrinterJobs(HANDLE printer) {
   return jobs;
 }
 
+// Why the form-registration command refuses a form file, or "" when it
+// takes it: the rules by which it finds the page description, said for a
+// person (the command itself only answers that it failed).
+std::string WhyNotAForm(const std::string& bytes) {
+  constexpr size_t kLineMax = 1024;
+  constexpr size_t kTailMax = 1024;
+  const std::string_view universalExit = "\x1B%-12345X";
+  size_t at = 0;
+  for (size_t number = 1;; ++number) {
+    const size_t end = bytes.find('\n', at);
+    if (end == std::string::npos)
+      return "it holds no language line (\"@PJL ENTER LANGUAGE=\" or \"@PL>\") before the page description";
+    size_t length = end - at;
+    if (length > kLineMax && !(length == kLineMax + 1 && bytes[end - 1] == '\r'))
+      return "line " + std::to_string(number) + " before the language line is longer than " +
+             std::to_string(kLineMax) + " bytes";
+    const std::string_view line(bytes.data() + at, length);
+    at = end + 1;
+    if (line.starts_with("@PL>") || line.starts_with("@PJL ENTER LANGUAGE=")) break;
+  }
+  if (bytes.size() > 0xFFFFFFFFull) return "it is 4 GiB or larger";
+  const size_t tail = bytes.size() - std::min(bytes.size(), kTailMax);
+  for (size_t i = bytes.size(); i-- > tail;) {
+    if (bytes[i] == '\0') return "a 0 byte stands after its last universal exit";
+    if (bytes.compare(i, universalExit.size(), universalExit) == 0) return {};
+  }
+  return "its last " + std::to_string(kTailMax) + " bytes hold no universal exit (the page description's end)";
+}
+
 int RunRegisterForm(const Args& args) {
   const std::string printerName = args.Require("--printer");
   const Qvpf::SettingsOccasion occasion = Occasion(args);
@@ -52,6 +83,9 @@ int RunRegisterForm(const Args& args) {
   const std::vector<std::string> files = args.Positional({"--printer", "--occasion", "--set"});
   if (files.size() != 1) throw UsageError{"register-form takes one form file"};
   const std::string file = files.front();
+  // A file the command would refuse is refused here, with the reason.
+  if (const std::string why = WhyNotAForm(ReadInputFile(file)); !why.empty())
+    throw Failure("cannot register " + file, why);
 
   ManagerSession session(printerName, occasion, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/prnhost/command.h"
+#include "host/prnhost/session.h"
 #include "platform/internal.h"
 #include "platform/registry/registry_dump.h"
 #include "platform/win32.h"
@@ -67,14 +68,19 @@ int RunRegistry(const Args& args) {
   while (!path.empty() && path.front() == u'\\') path.erase(path.begin());
   while (!path.empty() && path.back() == u'\\') path.pop_back();
 
-  // A path that begins with a root names it itself, unless --root is given.
+  // A path that begins with a root names it itself; --root then may only
+  // name the same root (it is never put in front of it a second time).
   std::u16string full;
-  if (!root && !path.empty() && qvplat::SplitRegistryPath(path, nullptr, nullptr)) {
+  const std::u16string rootName = qvplat::FromUtf8(root.value_or("HKCU"));
+  HKEY given = nullptr;
+  if (!qvplat::SplitRegistryPath(rootName, &given, nullptr) || rootName.find(u'\\') != std::u16string::npos)
+    throw UsageError{"--root is HKCU, HKLM, HKCR or HKU"};
+  HKEY own = nullptr;
+  if (!path.empty() && qvplat::SplitRegistryPath(path, &own, nullptr)) {
+    if (root && own != given)
+      throw UsageError{"the path " + ValueStart(words[0], true) + " begins with another root than --root " + *root};
     full = path;
   } else {
-    const std::u16string rootName = qvplat::FromUtf8(root.value_or("HKCU"));
-    if (!qvplat::SplitRegistryPath(rootName, nullptr, nullptr) || rootName.find(u'\\') != std::u16string::npos)
-      throw UsageError{"--root is HKCU, HKLM, HKCR or HKU"};
     full = path.empty() ? rootName : rootName + u"\\" + path;
   }
 

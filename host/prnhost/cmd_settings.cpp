@@ -154,13 +154,13 @@ int RunSettings(const Args& args) {
       const int32_t category = CategoryOf(settings, feature);
       if ((category == Qvpf::kCategoryDevmode || category == Qvpf::kCategoryTemporary) != steering) continue;
       if (FAILED(settings.SetValue(nullptr, 0, feature.c_str(), value)))
-        throw Failure("--set " + feature, "the store refused the value " + Printable(value));
+        throw Failure("--set " + feature, "the store refused the value " + ValueStart(value));
       // Nothing is cut short silently: a value that its field does not hold
       // whole is refused.
       std::string kept;
       if (SUCCEEDED(settings.GetValue(nullptr, 0, feature.c_str(), kept)) && kept != value)
         throw UsageError{"--set " + feature + ": the value does not fit; " + feature + " holds " +
-                         Printable(kept) + " of it (" + std::to_string(Qvpf::Utf8ToWide(kept).size()) +
+                         ValueStart(kept) + " of it (" + std::to_string(Qvpf::Utf8ToWide(kept).size()) +
                          " characters)"};
       std::printf("set %s = %s (%s)\n", feature.c_str(), Printable(value).c_str(), kCategoryNames[category]);
       // The user's own non-devmode values apply for their preferences only

@@ -14,6 +14,7 @@
 #include "host/prnhost/session.h"
 #include "host/prnhost/splist_select.h"
 #include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/specialpages/model/sppagelist.h"
 #include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/model/spregistry.h"
 
@@ -86,6 +87,51 @@ const Placement* FindPlacement(const std::string& op) {
   return nullptr;
 }
 
+// Why an add dialog's operation placed nothing, as its dialog would have
+// told the user before it closed: the page list against the greatest page
+// the feature admits ("*MaxValue:"), the number of elements against what
+// the list holds, and the quantity of an insert.
+std::string PlacementRefusal(const std::string& op, int32_t code, Qvpf::IDataMgr& facade,
+                             const Qvpf::CSP_ListViewDisplayInfo& list) {
+  if (code == Qvpf::kSPTooManyExceptions) return "the exceptions would be more than the list holds";
+  if (code == Qvpf::kSPNoExceptionSelected || code == Qvpf::kSPNothingToChange) return "nothing is selected to change";
+  if (code == Qvpf::kSPWrongSelection) return "the selection is not only of the kind the operation changes";
+  if (code == Qvpf::kSPNotAlike) return "the selected exceptions differ in their paper or kind";
+  const bool inserts = op.find("inserts") != std::string::npos;
+  const char* feature = inserts ? "InsertPages" : "ExceptionPages";
+  std::string pages;
+  facade.GetOptionString(feature, pages);
+  std::vector<std::string> maxima;
+  std::vector<Qvpf::PageRange> pairs;
+  Qvpf::ParsePageList(pages, pairs);
+  if (facade.GetFeatureAttributeList(feature, "*MaxValue:", maxima) == S_OK && !maxima.empty()) {
+    const int32_t greatest = Qvpf::ReadDecimal(maxima.front());
+    for (const Qvpf::PageRange& pair : pairs) {
+      const int32_t first = pair.first == Qvpf::kOpenStartPage ? 1 : pair.first;
+      const int32_t last = pair.second == Qvpf::kOpenEndPage ? greatest : pair.second;
+      if (first < 0 || last > greatest || first > last) {
+        if (last > greatest)
+          return std::string(feature) + " " + ValueStart(pages, true) + ": page " + std::to_string(last) +
+                 " is past the greatest page " + std::to_string(greatest);
+        if (first < 0) return std::string(feature) + " " + ValueStart(pages, true) + ": page " + std::to_string(first) +
+                              " is before the first page";
+        return std::string(feature) + " " + ValueStart(pages, true) + ": the range " + std::to_string(first) + "-" +
+               std::to_string(last) + " runs backwards";
+      }
+    }
+  }
+  if (inserts) {
+    std::string quantity;
+    facade.GetOptionString("InsertQuantity", quantity);
+    const int32_t sheets = Qvpf::ReadDecimal(quantity);
+    if (sheets < 0 || sheets > 65535)
+      return "InsertQuantity " + ValueStart(quantity, true) + " is not a number of sheets from 0 to 65535";
+    if (!list.CanAddInsert()) return "the list holds " + std::to_string(Qvpf::kMaxInserts) + " inserts already";
+    return "the inserts would be more than the " + std::to_string(Qvpf::kMaxInserts) + " the list holds";
+  }
+  return "the add dialog refuses the pages " + ValueStart(pages, true);
+}
+
 // A changed list is stored at once, as the pages and dialogs do; a value
 // the feature cannot hold is said so, and the command fails.
 bool g_storeFailed = false;
@@ -138,6 +184,7 @@ int RunSpecialPages(const Args& args) {
   if (!refusal.empty()) std::printf("load: refused: %s\n", refusal.c_str());
   PrintList(list, &facade);
 
+  bool refused = false;
   for (const std::string& op : operations) {
     bool result = true;
     int32_t mode = -1;
@@ -170,6 +217,15 @@ int RunSpecialPages(const Args& args) {
       StoreIfModified(list, facade);
       std::printf("%s: %d\n", op.c_str(), code);
       PrintList(list, &facade);
+      // Nothing placed is the operation's failure, with its reason; the
+      // operations after it still run, as the user goes on in the sheet,
+      // and the command fails.
+      if (code != Qvpf::kSPPlaced) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "prnhost special-pages: %s placed nothing: %s\n", op.c_str(),
+                     PlacementRefusal(op, code, facade, list).c_str());
+        refused = true;
+      }
       continue;
     } else if (op == "evaluate") {
       Qvpf::CSPRuleContext rules(&facade);
@@ -194,11 +250,11 @@ int RunSpecialPages(const Args& args) {
     file.write(reinterpret_cast<const char*>(value), size);
     if (!file) throw CommandError{"--out " + *out + ": the file cannot be written"};
   }
-  if (save && !g_storeFailed) {
+  if (save && !g_storeFailed && !refused) {
     session.Save();
     session.Commit();
   }
-  return g_storeFailed ? 1 : 0;
+  return g_storeFailed || refused ? 1 : 0;
 }
 
 const RegisterCommand kSpecialPages(
@@ -218,7 +274,8 @@ const RegisterCommand kSpecialPages(
                  "The add dialogs' operations read their features (InsertPages, InsertQuantity,\n"
                  "ExceptionPages, SPPaperSize, ...; give them with --set) and print their result\n"
                  "code (0 done; 1 refused; 3 too many exceptions; 4, 6 nothing to change; 5 the\n"
-                 "selection is not of the kind):\n"
+                 "selection is not of the kind); one that places nothing says why, and the\n"
+                 "command fails (nothing is saved):\n"
                  "  inserts         add inserts       exceptions       add exceptions\n"
                  "  edit-inserts    change the selected inserts\n"
                  "  edit-exceptions change the selected exceptions\n"

@@ -38,6 +38,10 @@ class Args {
 // A command-line mistake: printed with the command's usage, exit code 2.
 struct UsageError {
   std::string message;
+  // For a subcommand's mistake, its name and synopsis, printed in place of
+  // the command's; empty for the command's own.
+  std::string subcommand = {};
+  std::string synopsis = {};
 };
 // A failure of the command itself: printed, exit code 1.
 struct CommandError {
@@ -52,6 +56,11 @@ CommandError Failure(const std::string& what, const std::string& why);
 // second form throws CommandError "cannot read PATH: WHY".
 std::optional<std::string> ReadInputFile(const std::string& path, std::string* why);
 std::string ReadInputFile(const std::string& path);
+
+// Checks a file a command is to write before it does anything: throws
+// CommandError "cannot write PATH: WHY" when PATH is a folder or its folder
+// is not there.
+void CheckOutputFile(const std::string& path);
 
 struct Command {
   std::string name;
@@ -77,6 +86,9 @@ struct Command {
 // every word valid UTF-8, and with declared options no unknown ones nor an
 // option without its value. Throws UsageError.
 void CheckCommandLine(const Command& command, const std::vector<std::string>& words);
+// The option check of CheckCommandLine alone, over the options `known`
+// (spelt as Command::options), for subcommands that declare their own.
+void CheckOptions(const std::vector<std::string>& known, const std::vector<std::string>& words);
 // The synopsis of a command: the first line of its usage.
 std::string Synopsis(const Command& command);
 // Runs a command as prnhost's main does: --help or -h prints its help,

@@ -1,13 +1,16 @@
 // The one reader of the files a command is given: a folder, a missing file
 // and a failed read are the command's failure, said as such, never an
-// exception of the stream library that ends the process.
+// exception of the stream library that ends the process. Files it is to
+// write are checked the same way before the command starts its work.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "host/prnhost/command.h"
 
@@ -48,6 +51,16 @@ std::string ReadInputFile(const std::string& path) {
   auto bytes = ReadInputFile(path, &why);
   if (!bytes) throw CommandError{"cannot read " + path + ": " + why};
   return std::move(*bytes);
+}
+
+void CheckOutputFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file(path);
+  if (path.empty()) throw CommandError{"cannot write a file without a name"};
+  if (std::filesystem::is_directory(file, error)) throw CommandError{"cannot write " + path + ": it is a folder"};
+  const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+  if (!std::filesystem::is_directory(folder, error))
+    throw CommandError{"cannot write " + path + ": there is no folder " + folder.string()};
 }
 
 }  // namespace prnhost

@@ -126,8 +126,10 @@ void CheckCommandLine(const Command& command, const std::vector<std::string>& wo
     if (!IsValidUtf8Argument(words[i]))
       throw UsageError{"argument " + std::to_string(i + 1) + " is not valid UTF-8"};
   }
-  if (!command.options) return;
-  const std::vector<std::string>& known = *command.options;
+  if (command.options) CheckOptions(*command.options, words);
+}
+
+void CheckOptions(const std::vector<std::string>& known, const std::vector<std::string>& words) {
   auto takesValue = [&](const std::string& name) {
     return std::find(known.begin(), known.end(), name + "=") != known.end();
   };
@@ -168,8 +170,11 @@ int RunCommand(const Command& command, std::vector<std::string> words) {
     InstallAnswers(answers);
     return command.run(Args(std::move(words)));
   } catch (const UsageError& e) {
-    std::cerr << "prnhost " << command.name << ": " << e.message << "\nusage: prnhost " << command.name << " "
-              << Synopsis(command) << " (prnhost " << command.name << " --help explains it)\n";
+    // A subcommand's mistake shows the subcommand's synopsis.
+    const std::string name = e.subcommand.empty() ? command.name : command.name + " " + e.subcommand;
+    const std::string synopsis = e.subcommand.empty() ? Synopsis(command) : e.synopsis;
+    std::cerr << "prnhost " << name << ": " << e.message << "\nusage: prnhost " << name << " " << synopsis
+              << " (prnhost " << name << " --help explains it)\n";
     return 2;
   } catch (const CommandError& e) {
     std::cerr << "prnhost " << command.name << ": " << e.message << "\n";

@@ -167,11 +167,11 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
       high = std::min<long long>(high, bound);
     const std::string range = std::to_string(low) + " to " + std::to_string(high);
     if (!OptionCheckNumber(option, value) || value < low || value > high)
-      throw UsageError{feature + "=" + Printable(option) + ": " + feature + " takes a whole number from " + range};
+      throw UsageError{feature + "=" + ValueStart(option) + ": " + feature + " takes a whole number from " + range};
     if (!numberField) {
       const size_t capacity = OptionCheckTextCapacity(manager, feature, dataType);
       if (capacity != 0 && option.size() > capacity)
-        throw UsageError{feature + "=" + option + ": " + feature + " holds at most " + std::to_string(capacity) +
+        throw UsageError{feature + "=" + ValueStart(option) + ": " + feature + " holds at most " + std::to_string(capacity) +
                          " characters"};
     }
     return;
@@ -180,7 +180,7 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
     const size_t capacity = OptionCheckTextCapacity(manager, feature, dataType);
     const size_t length = Qvpf::Utf8ToWide(option).size();
     if (capacity != 0 && length > capacity)
-      throw UsageError{feature + "=" + Printable(option) + ": " + feature + " holds at most " +
+      throw UsageError{feature + "=" + ValueStart(option) + ": " + feature + " holds at most " +
                        std::to_string(capacity) + " characters, not " + std::to_string(length)};
     return;
   }
@@ -193,7 +193,7 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
   if (std::find(options.begin(), options.end(), option) != options.end() ||
       std::find(hidden.begin(), hidden.end(), option) != hidden.end())
     return;
-  throw UsageError{feature + "=" + Printable(option) + ": " + feature + " has no option " + Printable(option) +
+  throw UsageError{feature + "=" + ValueStart(option) + ": " + feature + " has no option " + ValueStart(option) +
                    " (its options: " + OptionCheckList(options) + ")"};
 }
 
@@ -211,7 +211,7 @@ std::vector<Qvpf::SettingsOccasion> StoringOccasions(Qvpf::CDeviceModelMgr& mana
 void CheckFavoriteName(const std::string& name) {
   const std::u16string wide = Qvpf::Utf8ToWide(name);
   if (Qvpf::WideToHex4(wide).size() > kOptionCheckKeyNameLimit)
-    throw UsageError{"SettingName=" + Printable(name) + ": a favorite's name holds at most " +
+    throw UsageError{"SettingName=" + ValueStart(name) + ": a favorite's name holds at most " +
                      std::to_string(kOptionCheckKeyNameLimit / 4) + " characters, not " + std::to_string(wide.size())};
 }
 

@@ -101,6 +101,19 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
+std::string ValueStart(const std::string& text, bool quoted) {
+  const std::string quote = quoted ? "\"" : "";
+  size_t characters = 0;
+  size_t cut = std::string::npos;
+  for (size_t at = 0; at < text.size(); ++characters) {
+    if (characters == kValueStartLength) cut = at;
+    const size_t length = Utf8SequenceLength(text, at);
+    at += length == 0 ? 1 : length;
+  }
+  if (cut == std::string::npos) return quote + Printable(text) + quote;
+  return quote + Printable(text.substr(0, cut)) + "..." + quote + " (" + std::to_string(characters) + " characters)";
+}
+
 namespace {
 // Hex texts longer than this are binary values to abbreviate.
 constexpr size_t kShownHexLimit = 64;
@@ -451,14 +464,21 @@ void SetForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string
   if (sets.empty()) return;
   for (const auto& [feature, option] : SettingPairs(sets))
     if (manager.SetOptionString(feature, option) != S_OK)
-      throw CommandError{"the manager refuses " + feature + "=" + Printable(option)};
+      throw CommandError{"the manager refuses " + feature + "=" + ValueStart(option)};
 }
 
 void SetAsGiven(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets) {
   if (sets.empty()) return;
-  for (const auto& [feature, value] : SettingPairs(sets))
-    if (manager.SetOptionString(feature, BytesOptionText(manager, feature, value)) != S_OK)
-      throw UsageError{"the manager refuses " + feature + "=" + Printable(value)};
+  for (const auto& [feature, value] : SettingPairs(sets)) {
+    const std::string text = BytesOptionText(manager, feature, value);
+    if (manager.SetOptionString(feature, text) != S_OK)
+      throw UsageError{"the manager refuses " + feature + "=" + ValueStart(value)};
+    // A value that its field holds only in part is refused, not cut.
+    const std::string kept = Current(manager, feature);
+    if (kept.size() < text.size() && text.compare(0, kept.size(), kept) == 0)
+      throw UsageError{"--set " + feature + "=" + ValueStart(value) + ": the value does not fit; " + feature +
+                       " holds at most " + std::to_string(Qvpf::Utf8ToWide(kept).size()) + " characters"};
+  }
 }
 
 void ChangeForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::string>& sets, bool sayKept) {
@@ -473,8 +493,8 @@ void ChangeForThisJob(Qvpf::CDeviceModelMgr& manager, const std::vector<std::str
     const ConstraintSession::Outcome outcome = constraints.ChangeOption(feature, option);
     const std::string now = Current(manager, feature);
     if (!outcome.applied || now != option)
-      throw CommandError{"--set " + feature + "=" + Printable(option) + " is refused under the constraints" +
-                         (sayKept ? " (kept " + Printable(now) + ")" : std::string())};
+      throw CommandError{"--set " + feature + "=" + ValueStart(option) + " is refused under the constraints" +
+                         (sayKept ? " (kept " + ValueStart(now) + ")" : std::string())};
   }
 }
 

@@ -28,6 +28,13 @@ std::string HresultText(HRESULT hr);
 // A text as one printable line: control bytes and bytes that are not UTF-8
 // written as escapes ("\xFF").
 std::string Printable(const std::string& text);
+// The start of a value for a message that quotes it: Printable, and a
+// value longer than kValueStartLength characters cut to them and followed
+// by its length ("WWW... (300 characters)"), so that no message repeats a
+// long value whole. `quoted` puts the text in double quotes
+// ("\"WWW...\" (300 characters)").
+inline constexpr size_t kValueStartLength = 40;
+std::string ValueStart(const std::string& text, bool quoted = false);
 // Whether the bytes are well-formed UTF-8.
 bool IsUtf8(const std::string& text);
 // A value as a person reads it: a binary value's long hex text is cut to

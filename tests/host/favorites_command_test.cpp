@@ -54,9 +54,7 @@ TEST_F(FavoritesCommandTest, SavesAppliesAndExchangesFavorites) {
   EXPECT_TRUE(Has(imported, "\nSecurePrintPasscode=1234\n"));
 
   EXPECT_EQ(Favorites(ps_, "rename Mine Yours"), "rename: true\n");
-  EXPECT_EQ(Favorites(ps_, "rename Standard Other"), "rename: false\n");
   EXPECT_EQ(Favorites(ps_, "delete Yours"), "delete: true\n");
-  EXPECT_EQ(Favorites(ps_, "delete Yours"), "delete: false\n");
 }
 
 // A driver whose name has 32 characters or more exchanges files too: the

@@ -86,18 +86,17 @@ TEST_F(RegisterFormHostTest, ASavedJobIsRegisteredUnderAFreshHeaderAndPrints) {
   EXPECT_NE(text.find("Hello from the sample document"), std::string::npos) << text;
 }
 
-TEST_F(RegisterFormHostTest, AFileWithoutAFormIsRefusedAndItsJobDeleted) {
+TEST_F(RegisterFormHostTest, AFileWithoutAFormIsRefusedWithItsReasonAndNoJob) {
   const std::string form = Root() + "/Plain.prn";
   std::ofstream(form, std::ios::binary) << "%!PS\nshowpage\n";
   int status = -1;
   std::string printed = Run("register-form --printer 'QV Color MFP C4510 PS' '" + form + "'", &status);
   EXPECT_EQ(status, 1) << printed;
-  // The aborted job went away with its spool file: no job is listed.
-  EXPECT_EQ(printed, "RegisterForm: false\n");
-
-  printed = Run("register-form --printer 'QV Color MFP C4510 PS' '" + Root() + "/missing.prn'", &status);
-  EXPECT_EQ(status, 1) << printed;
-  EXPECT_EQ(printed.rfind("RegisterForm: false\n", 0), 0u) << printed;
+  // Refused with the reason before any job is made.
+  EXPECT_EQ(printed, "prnhost register-form: cannot register " + form +
+                         ": it holds no language line (\"@PJL ENTER LANGUAGE=\" or \"@PL>\") before the page "
+                         "description\n");
+  EXPECT_EQ(Run("jobs", &status), "");
   printed = Run("register-form --printer 'QV Color MFP C4510 PS'", &status);
   EXPECT_EQ(status, 2) << printed;
 }

@@ -84,9 +84,14 @@ TEST_F(SpecialPagesCommandTest, AddDialogOperationsPlaceInPageOrder) {
   EXPECT_TRUE(Has(added, "  3 insert \"5\" "));  // after the exception that starts before it
 
   // Stored: edits run on the list a later session reads.
-  const std::string edited = RunOk("special-pages " + printer_ +
-                                   " --set InsertPages=9 --set ExceptionPages=8 select=1 edit-inserts"
-                                   " select=1 edit-exceptions select=2 edit-exceptions undo");
+  // The refused edit fails the command; the operations after it still run.
+  int status = 0;
+  const std::string edited = Run("special-pages " + printer_ +
+                                     " --set InsertPages=9 --set ExceptionPages=8 select=1 edit-inserts"
+                                     " select=1 edit-exceptions select=2 edit-exceptions undo",
+                                 &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(Has(edited, "edit-exceptions placed nothing: the selection is not only of the kind")) << edited;
   EXPECT_TRUE(Has(edited, "edit-inserts: 0\nlist: 5 elements, mode 4\n  1 exception \"3-6\" "));
   EXPECT_TRUE(Has(edited, "  5 insert \"9\" "));
   EXPECT_TRUE(Has(edited, "edit-exceptions: 5\n"));  // an insert is selected
@@ -113,16 +118,29 @@ TEST_F(SpecialPagesCommandTest, RefusesPagesTheValueCannotHoldAndKeepsStoredOnes
     const char* sets;
     const char* operation;
     const char* result;
+    const char* reason;  // why nothing was placed, or none
   } cases[] = {
-      {"--set InsertQuantity=70000 --set InsertPages=2", "inserts", "inserts: 1\nlist: 0 elements"},
-      {"--set InsertPages=1-300", "inserts", "inserts: 1\nlist: 0 elements"},
-      {"--set ExceptionPages=99999", "exceptions", "exceptions: 1\nlist: 0 elements"},
-      {"--set ExceptionPages=7-5", "exceptions", "exceptions: 1\nlist: 0 elements"},
+      {"--set InsertQuantity=70000 --set InsertPages=2", "inserts", "inserts: 1\nlist: 0 elements",
+       "InsertQuantity \"70000\" is not a number of sheets from 0 to 65535"},
+      {"--set InsertPages=1-300", "inserts", "inserts: 1\nlist: 0 elements",
+       "the inserts would be more than the 250 the list holds"},
+      {"--set ExceptionPages=99999", "exceptions", "exceptions: 1\nlist: 0 elements",
+       "ExceptionPages \"99999\": page 99999 is past the greatest page 9999"},
+      {"--set ExceptionPages=7-5", "exceptions", "exceptions: 1\nlist: 0 elements",
+       "ExceptionPages \"7-5\": the range 7-5 runs backwards"},
       // Other characters are passed over.
-      {"--set 'InsertPages=x2;y'", "inserts", "inserts: 0\nlist: 1 elements, mode 2\n  1 insert \"2\" "},
+      {"--set 'InsertPages=x2;y'", "inserts", "inserts: 0\nlist: 1 elements, mode 2\n  1 insert \"2\" ", nullptr},
   };
-  for (const auto& c : cases)
-    EXPECT_TRUE(Has(RunOk("special-pages " + printer_ + " " + c.sets + " " + c.operation), c.result)) << c.sets;
+  for (const auto& c : cases) {
+    int status = 0;
+    const std::string out = Run("special-pages " + printer_ + " " + c.sets + " " + c.operation, &status);
+    EXPECT_TRUE(Has(out, c.result)) << c.sets << "\n" << out;
+    // Nothing placed names the reason and fails the command.
+    EXPECT_EQ(status, c.reason ? 1 : 0) << c.sets;
+    if (c.reason) {
+      EXPECT_TRUE(Has(out, std::string(c.operation) + " placed nothing: " + c.reason)) << out;
+    }
+  }
   // A stored value with two front covers, which the sheet would not add, is
   // read as it stands: both are shown, as the job prints both.
   const std::string cover = "010e010900010100000000000000";  // a 14-byte front cover

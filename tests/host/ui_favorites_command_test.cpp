@@ -145,11 +145,11 @@ TEST_F(UiFavoritesCommandTest, PostScriptSaveAfterDeleteStoresNothing) {
   RunOk("install --model '" + (build_ / "samples" / "qvc4510").string() + "' --plugins '" +
         (build_ / "plugins").string() + "'");
   const std::string show = "ui show --printer 'QV Color MFP C4510 PS' --caller preferences --page 4 --do click:3104 ";
-  RunOk(show + "--do 'type:18001=A2' --do click:1 --cancel");
+  RunOk(show + "--do 'type:18001=A2' --do click:1");
   const std::string tree = Root() + "/save.txt";
   // The name typed and left, so that Delete takes it; after the delete,
   // Save is refused for want of a name.
-  std::string out = RunOk(show + "--do 'type:18001=A2' --do key:Tab --do click:18002 --do click:1 --cancel");
+  std::string out = RunOk(show + "--do 'type:18001=A2' --do key:Tab --do click:18002 --do click:1");
   const size_t confirmed = out.find("message box \"Confirm Delete\"");
   ASSERT_NE(confirmed, std::string::npos) << out;
   EXPECT_NE(out.find("message box", confirmed + 1), std::string::npos) << out;

@@ -102,7 +102,18 @@ int RunUi(const Args& args) {
   auto it = UiSubcommands().find(words.front());
   if (it == UiSubcommands().end())
     throw UsageError{"unknown subcommand '" + words.front() + "'; the subcommands:" + UiSubcommandNames()};
-  return it->second.run(Args(std::vector<std::string>(words.begin() + 1, words.end())));
+  const UiSubcommand& subcommand = it->second;
+  std::vector<std::string> rest(words.begin() + 1, words.end());
+  try {
+    if (subcommand.options) CheckOptions(*subcommand.options, rest);
+    return subcommand.run(Args(std::move(rest)));
+  } catch (UsageError& e) {
+    if (e.subcommand.empty()) {
+      e.subcommand = subcommand.name;
+      e.synopsis = subcommand.usage.substr(0, subcommand.usage.find('\n'));
+    }
+    throw;
+  }
 }
 
 // The help of `prnhost ui SUBCOMMAND --help`: the subcommand's usage, and

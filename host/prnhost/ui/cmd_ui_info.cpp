@@ -94,7 +94,8 @@ const RegisterUiSubcommand kRegisterUiInfo{{"info", "--printer NAME", RunUiInfo,
                                               "      Loads the printer's plug-in and prints, one line each, what its COM entry answers:\n"
                                               "      the class factory for other classes and interfaces, the object's GetInfo requests,\n"
                                               "      the helper interfaces it asks for when the driver's are published, and whether it\n"
-                                              "      can be unloaded (alive, locked, released)."}};
+                                              "      can be unloaded (alive, locked, released).",
+                                              std::vector<std::string>{"--printer="}}};
 
 }  // namespace
 }  // namespace prnhost

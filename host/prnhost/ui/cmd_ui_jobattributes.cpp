@@ -34,7 +34,8 @@ const RegisterUiSubcommand kRegisterUiJobAttributes{
     {"job-attributes", "--printer NAME [--in FILE]", RunUiJobAttributes,
      "      Asks the plug-in for the job's attributes at level 1 (QueryJobAttributes), as the\n"
      "      print processor does, with the devmode of --in or the printer's stored one, and\n"
-     "      prints its answer and the number of copies the driver makes itself."}};
+     "      prints its answer and the number of copies the driver makes itself.",
+     std::vector<std::string>{"--printer=", "--in="}}};
 
 }  // namespace
 }  // namespace prnhost

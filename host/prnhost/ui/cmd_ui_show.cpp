@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -484,8 +485,7 @@ int RunType(const Args& args) { return RunOneAction(args, "type"); }
 int RunScript(const Args& args) {
   const auto words = args.Positional(kShowValueOptions);
   if (words.size() != 1) throw UsageError{"script takes one FILE"};
-  std::ifstream in(words.front());
-  if (!in) throw CommandError{"cannot read " + words.front()};
+  std::istringstream in(ReadInputFile(words.front()));
   std::vector<std::string> actions;
   for (std::string line; std::getline(in, line);) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -514,24 +514,34 @@ const std::string kShowExplanation =
     "      display once the actions are done. Exit code 3 when an action could not be done, 4\n"
     "      when the sheet does not open.";
 
-const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow, kShowExplanation}};
+// The options of show and of the subcommands that run it, as declared.
+const std::vector<std::string> kShowDeclared{
+    "--printer=", "--caller=", "--page=", "--png=", "--crop=",          "--tree=",  "--snap-each=",
+    "--do=",      "--dpi=",    "--tree-each=", "--device", "--ok", "--no-permission", "--trace",
+    "--no-plugin", "--window"};
+
+const RegisterUiSubcommand kRegisterUiShow{{"show", kShowOptions, RunShow, kShowExplanation, kShowDeclared}};
 const RegisterUiSubcommand kRegisterUiClick{
     {"click", kShowOptions + " ID", RunClick,
-     "      `prnhost ui show` with click:ID as the last action: a click on control ID.\n" + kShowExplanation}};
+     "      `prnhost ui show` with click:ID as the last action: a click on control ID.\n" + kShowExplanation,
+     kShowDeclared}};
 const RegisterUiSubcommand kRegisterUiSelect{
     {"select", kShowOptions + " ID=N|TEXT", RunSelect,
      "      `prnhost ui show` with select:ID=N|TEXT as the last action: item TEXT (else the Nth)\n"
      "      of list, combo box or tree ID chosen.\n" +
-         kShowExplanation}};
+         kShowExplanation,
+     kShowDeclared}};
 const RegisterUiSubcommand kRegisterUiType{
     {"type", kShowOptions + " ID=TEXT", RunType,
      "      `prnhost ui show` with type:ID=TEXT as the last action: TEXT typed into control ID.\n" +
-         kShowExplanation}};
+         kShowExplanation,
+     kShowDeclared}};
 const RegisterUiSubcommand kRegisterUiScript{
     {"script", kShowOptions + " FILE", RunScript,
      "      `prnhost ui show` with the actions of FILE, one a line (empty lines and lines that\n"
      "      start with # left out).\n" +
-         kShowExplanation}};
+         kShowExplanation,
+     kShowDeclared}};
 
 }  // namespace
 

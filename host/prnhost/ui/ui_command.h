@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ struct UiSubcommand {
   // What `prnhost ui NAME --help` says after the usage (empty when the
   // usage explains itself).
   std::string explanation = {};
+  // The options the subcommand knows, spelt as Command::options; when
+  // given, any other option is a usage error before the subcommand runs.
+  std::optional<std::vector<std::string>> options = std::nullopt;
 };
 
 std::map<std::string, UiSubcommand>& UiSubcommands();
