@@ -3,6 +3,8 @@
 // change rewrites no value.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/host/host_tool_fixture.h"
@@ -58,6 +60,46 @@ TEST_F(UiSheetsKeepTest, OkWithoutAChangeStoresNothingNew) {
       EXPECT_EQ(Stores(), before) << caller << actions;
     }
   }
+}
+
+// A model whose special-pages field holds 100 bytes: the count, five
+// inserts of 17 bytes and the end byte fit, a sixth does not. Inserts that
+// do not fit are refused in their dialog with the list's message, and the
+// inserts stored before stay.
+TEST_F(UiSheetsKeepTest, SpecialPagesThatDoNotFitTheirFieldAreRefusedInTheDialog) {
+  // The sample's files linked, its description copied with the smaller
+  // field.
+  namespace fs = std::filesystem;
+  const fs::path sample = build_ / "samples" / "qvc4510", model = fs::path(Root()) / "small-field";
+  fs::create_directories(model);
+  for (const auto& entry : fs::directory_iterator(sample))
+    if (entry.path().filename() != "qvc4510.kwl") fs::create_symlink(entry.path(), model / entry.path().filename());
+  std::string description = Slurp((sample / "qvc4510.kwl").string());
+  const size_t at = description.find("BYTE(8283)");
+  ASSERT_NE(at, std::string::npos);
+  description.replace(at, 10, "BYTE(100)");
+  std::ofstream(model / "qvc4510.kwl", std::ios::binary) << description;
+  RunOk("install --model '" + model.string() + "' --plugins '" + (build_ / "plugins").string() + "'");
+
+  const std::string sheet = "ui show " + printer_ + " --caller preferences --page 6 --trace --do click:5009";
+  const std::string list = "special-pages " + printer_;
+  std::string out = RunOk(sheet + " --do type:8102=1-4 --do click:1 --ok");
+  EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
+  EXPECT_NE(RunOk(list).find("list: 4 elements"), std::string::npos);
+
+  // Ten more, and one more after a fifth: refused with the message, the
+  // dialog left open (then cancelled); the four stay stored.
+  out = RunOk(sheet + " --do type:8102=5-14 --do click:1 --do click:2 --ok");
+  EXPECT_NE(out.find("message box \"Too Many Special Pages\": \"No more pages can be added to Insert After Pages."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("dialog: \"Add Inserts\" -> 2"), std::string::npos) << out;
+  EXPECT_NE(RunOk(list).find("list: 4 elements"), std::string::npos);
+  RunOk(sheet + " --do type:8102=5 --do click:1 --ok");
+  EXPECT_NE(RunOk(list).find("list: 5 elements"), std::string::npos);
+  out = RunOk(sheet + " --do type:8102=6 --do click:1 --do click:2 --ok");
+  EXPECT_NE(out.find("\"Too Many Special Pages\""), std::string::npos) << out;
+  EXPECT_NE(RunOk(list).find("list: 5 elements"), std::string::npos);
 }
 
 }  // namespace
