@@ -1,6 +1,7 @@
 #include "ui/specialpages/dlgaddcovers.h"
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/message/cstmessages_plain.h"
 #include "ui/specialpages/model/splistview.h"
 
 namespace Qvpf {
@@ -78,6 +79,14 @@ LRESULT CDlgAddCovers::OnOK() {
   // Nothing is written before the controls accept what they hold: a
   // refused OK followed by Cancel must find list 0 as it was.
   if (!Validate()) return 0;
+  // Covers the stored value has no room for are refused as the other add
+  // dialogs refuse too many pages: with the message, the dialog open.
+  if (m_dataMgr != nullptr && !List().CoversFit(m_dataMgr)) {
+    WString module;
+    if (!m_dataMgr->QueryResourceOption("String", module)) module.clear();
+    CCstMessage_90(m_dataMgr, module, m_window, "CoverOptions").ShowWithArgs(4049, 4050);
+    return 0;
+  }
   m_openFlag.Lower();
   if (m_dataMgr == nullptr) {
     EndDialog(m_window, IDOK);

@@ -13,6 +13,7 @@
 #include "framework/util/strutil.h"
 #include "ui/display/dspcreator.h"
 #include "ui/system/docpropfile.h"
+#include "ui/tabs/settingssnapshot.h"
 
 namespace Qvpf {
 namespace {
@@ -131,7 +132,11 @@ HRESULT CPropSheet::OnSetResult(PROPSHEETUI_INFO*, SETRESULT_INFO*) {
   // A save that fails (a handle that may not write the printer's data, a
   // full registry) fails the commit, so that the page refuses the OK and
   // tells the person instead of reporting the settings as stored.
+  CSettingsSnapshot before(printer);
   if (!m_facade->SaveSettings(printer, occasion)) {
+    // The stores wrote what they could before the refusal: what they wrote
+    // is taken back, so that a refused OK changes nothing.
+    before.Restore();
     m_info.SetSaveFailed(true);
     return E_FAIL;
   }

@@ -116,8 +116,17 @@ HRESULT CFeature_LogFont::GetValueImpl(BYTE* buffer, DWORD* size) {
 }
 
 HRESULT CFeature_LogFont::SetValueImpl(const BYTE* data, DWORD size) {
-  if (AllZero(data, size))
-    return CFeature_PlugIn::SetValueImpl(reinterpret_cast<const BYTE*>(&DefaultLogFont()), m_valueSize);
+  if (AllZero(data, size)) {
+    data = reinterpret_cast<const BYTE*>(&DefaultLogFont());
+    size = m_valueSize;
+  }
+  // The font already read keeps its stored form: an empty value that reads
+  // as the default is not turned into the default's bytes by a sheet that
+  // puts back what it read.
+  std::vector<BYTE> now(size);
+  DWORD nowSize = size;
+  if (GetValueImpl(now.data(), &nowSize) == S_OK && nowSize == size && std::memcmp(now.data(), data, size) == 0)
+    return S_OK;
   return CFeature_PlugIn::SetValueImpl(data, size);
 }
 
@@ -136,7 +145,15 @@ HRESULT CFeature_LogFont::GetOptionFromDevmodeImpl(const DEVMODEW* devmode, DWOR
 }
 
 HRESULT CFeature_LogFont::SetOptionImpl(const char* option, DWORD* result) {
-  return CFeature_PlugIn::SetOptionImpl(IsEmptyOptionText(option) ? DefaultHexText() : option, result);
+  const char* text = IsEmptyOptionText(option) ? DefaultHexText() : option;
+  // As for values: the option already read is not written again, so that
+  // an unchanged sheet stores nothing new.
+  const char* now = nullptr;
+  if (GetOptionImpl(&now) == S_OK && now != nullptr && std::strcmp(now, text) == 0) {
+    if (result != nullptr) *result = 0;
+    return S_OK;
+  }
+  return CFeature_PlugIn::SetOptionImpl(text, result);
 }
 
 HRESULT CFeature_LogFont::SetOptionsInDevmodeImpl(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,

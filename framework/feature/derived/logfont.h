@@ -29,7 +29,10 @@ class CFeature_LogFont : public CFeature_PlugIn {
   // the answer on success; a buffer too small for the answer gets
   // E_OUTOFMEMORY with the size needed, and nothing is copied.
   HRESULT GetValueImpl(BYTE* buffer, DWORD* size) override;
-  // Data of only zero bytes (or none) stores the default.
+  // Data of only zero bytes (or none) stores the default. A value or option
+  // that the feature already reads as leaves the store as it is: an empty
+  // store reads as the default, and putting that default back must not
+  // turn it into the default's bytes.
   HRESULT SetValueImpl(const BYTE* data, DWORD size) override;
   HRESULT GetOptionImpl(const char** option) override;
   HRESULT GetOptionFromDevmodeImpl(const DEVMODEW* devmode, DWORD devmodeSize, const char** option) override;

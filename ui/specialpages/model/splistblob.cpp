@@ -193,6 +193,26 @@ HRESULT CSP_ListViewDisplayInfo::Store(IDataMgr* dataMgr) {
   return dataMgr->SetValue(SummaryFeature(), value, static_cast<DWORD>(m_usedSize));
 }
 
+size_t CSP_ListViewDisplayInfo::FieldSize(IDataMgr* dataMgr) {
+  DWORD type = 0;
+  const BYTE* data = nullptr;
+  DWORD size = 0;
+  if (dataMgr == nullptr ||
+      FAILED(dataMgr->GetFeatureAttribute(SummaryFeature().c_str(), "DefaultOption", &type, &data, &size)) ||
+      size == 0)
+    return kSpecialPagesValueSize;
+  return std::min<size_t>(size, kSpecialPagesValueSize);
+}
+
+size_t CSP_ListViewDisplayInfo::WrittenSize() const {
+  size_t size = 4 + 1;
+  for (const auto& e : m_elements)
+    size += e->GetKind() == kSPInsert      ? kInsertRecordSize
+            : e->GetKind() == kSPException ? kExceptionRecordSize
+                                           : kCoverRecordSize;
+  return size;
+}
+
 bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
   // Read whole, in the size the store holds, as the rendering plug-in reads
   // it; a value that cannot be read is an empty list. A page that opens

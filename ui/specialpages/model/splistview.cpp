@@ -286,6 +286,16 @@ int32_t CSP_ListViewDisplayInfo::ApplyCoverOptions(IDataMgr* dataMgr) {
   return 0;
 }
 
+bool CSP_ListViewDisplayInfo::CoversFit(IDataMgr* dataMgr) const {
+  if (dataMgr == nullptr) return true;
+  const std::string options = ReadOption(dataMgr, "CoverOptions");
+  const size_t covers = options == "None" ? 0 : options == "FrontOnly" || options == "BackOnly" ? 1 : 2;
+  const size_t held = (HasFrontCover() ? 1 : 0) + (HasBackCover() ? 1 : 0);
+  // A new front cover may also drop the inserts before the first page; the
+  // count leaves them in, so a list that only fits without them is refused.
+  return WrittenSize() - held * kCoverRecordSize + covers * kCoverRecordSize <= FieldSize(dataMgr);
+}
+
 bool CSP_ListViewDisplayInfo::RemoveCovers() {
   if (!HasFrontCover() && !HasBackCover()) return false;
   SnapshotForUndo();

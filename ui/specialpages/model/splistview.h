@@ -104,6 +104,15 @@ class CSP_ListViewDisplayInfo {
   // alone (the store fills the rest with zeros). Fails, storing nothing,
   // when the records do not fit the feature.
   virtual HRESULT Store(IDataMgr* dataMgr);
+  // The bytes "SpecialPagesSummary" holds: its declared size, at most the
+  // written size (the written size when the feature does not say).
+  static size_t FieldSize(IDataMgr* dataMgr);
+  // The bytes the elements take when written: the count, the records and
+  // the end byte.
+  size_t WrittenSize() const;
+  // Whether the covers that "CoverOptions" asks for, with the inserts and
+  // exceptions, still fit the feature.
+  bool CoversFit(IDataMgr* dataMgr) const;
   // How the last value read was taken: kRead or kNone for a list, another
   // reading for a value refused whole (the list then empty).
   SpecialPagesReading GetLastReading() const { return m_reading; }
@@ -180,7 +189,7 @@ class CSP_ListViewDisplayInfo {
   Elements CloneElements(const Elements& from) const;
   int32_t AddInsertPages(IDataMgr* dataMgr);
   int32_t ReplaceSelected(IDataMgr* dataMgr, int32_t (CSP_ListViewDisplayInfo::*add)(IDataMgr*));
-  int32_t PlaceExceptions(Elements& group, Elements& savedUndo);
+  int32_t PlaceExceptions(IDataMgr* dataMgr, Elements& group, Elements& savedUndo);
   // The list's exceptions taken out, in order: those with the paper of
   // `paper` into `same`, the rest into `other`; `selected` (when given)
   // receives the selected ones first.

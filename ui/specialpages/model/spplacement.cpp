@@ -244,6 +244,11 @@ int32_t CSP_ListViewDisplayInfo::AddInsertPages(IDataMgr* dataMgr) {
   int64_t count = static_cast<int64_t>(Count(kSPInsert));
   for (const PageRange& pair : pairs) count += int64_t{pair.second} - pair.first + 1;
   if (count > static_cast<int64_t>(kMaxInserts)) return kSPRefused;
+  // What the feature cannot hold is refused here, before the list changes:
+  // a list stored cut, or not at all, would lose what the person added.
+  const int64_t added = count - static_cast<int64_t>(Count(kSPInsert));
+  if (static_cast<int64_t>(WrittenSize()) + added * kInsertRecordSize > static_cast<int64_t>(FieldSize(dataMgr)))
+    return kSPRefused;
 
   SnapshotForUndo();
   for (const PageRange& pair : pairs)
@@ -260,7 +265,9 @@ int32_t CSP_ListViewDisplayInfo::AddInsert(IDataMgr* dataMgr) {
   ResetCoverPrinting(dataMgr);
   if (fields.options == "Before") {
     // The value holds 250 inserts; a Before insert counts as one.
-    if (!fields.QuantityFits() || Count(kSPInsert) >= kMaxInserts) return kSPRefused;
+    if (!fields.QuantityFits() || Count(kSPInsert) >= kMaxInserts ||
+        WrittenSize() + kInsertRecordSize > FieldSize(dataMgr))
+      return kSPRefused;
     SnapshotForUndo();
     AddBeforeInsert(fields.Make("Before", 0));
     m_modified = true;
@@ -398,8 +405,10 @@ void CSP_ListViewDisplayInfo::TakeExceptions(IDataMgr* dataMgr, const CSPElement
 
 // The merged exceptions into the list, or, when more than the value holds,
 // the list back from the snapshot and the undo list as it was before it.
-int32_t CSP_ListViewDisplayInfo::PlaceExceptions(Elements& group, Elements& savedUndo) {
-  if (group.size() > kMaxExceptions) {
+int32_t CSP_ListViewDisplayInfo::PlaceExceptions(IDataMgr* dataMgr, Elements& group, Elements& savedUndo) {
+  // The list holds the covers and inserts alone here.
+  if (group.size() > kMaxExceptions ||
+      WrittenSize() + group.size() * kExceptionRecordSize > FieldSize(dataMgr)) {
     m_elements = std::move(m_undo);
     m_undo = std::move(savedUndo);
     return kSPTooManyExceptions;
@@ -434,7 +443,7 @@ int32_t CSP_ListViewDisplayInfo::AddException(IDataMgr* dataMgr) {
   }
   MergeSorted(same);
   ResolveOverlaps(other, same);
-  return PlaceExceptions(same, savedUndo);
+  return PlaceExceptions(dataMgr, same, savedUndo);
 }
 
 int32_t CSP_ListViewDisplayInfo::UpdateExceptions(IDataMgr* dataMgr) {
@@ -475,7 +484,7 @@ int32_t CSP_ListViewDisplayInfo::UpdateExceptions(IDataMgr* dataMgr) {
     same.clear();
   }
   // Edited ranges can split older ones: the value still holds only 250.
-  return PlaceExceptions(other, savedUndo);
+  return PlaceExceptions(dataMgr, other, savedUndo);
 }
 
 }  // namespace Qvpf

@@ -191,14 +191,15 @@ TEST_F(DerivedFeatureTest, LogFontEmptyValuesBecomeTheDefault) {
   const LOGFONTW expected = ExpectedDefault(WSTR("DejaVu Sans"));
   const std::string hex = Hex(expected);
   DWORD result = 0;
-  ASSERT_EQ(font->SetOption("", &result), S_OK);
-  EXPECT_EQ(Stored("wmLogfont"), hex);
-
-  // Another font is kept as it is.
+  // Another font is kept as it is; an empty option over it stores the
+  // default.
   LOGFONTW other = ExpectedDefault(WSTR("Other"));
   other.lfHeight = 40;
   ASSERT_EQ(font->SetOption(Hex(other).c_str(), &result), S_OK);
   EXPECT_EQ(OptionOf(*font), Hex(other));
+  ASSERT_EQ(font->SetOption("", &result), S_OK);
+  EXPECT_EQ(Stored("wmLogfont"), hex);
+  ASSERT_EQ(font->SetOption(Hex(other).c_str(), &result), S_OK);
 
   // Values: zero bytes store the default; a stored font is read back.
   const std::vector<BYTE> zeros(92, 0);
@@ -216,6 +217,34 @@ TEST_F(DerivedFeatureTest, LogFontEmptyValuesBecomeTheDefault) {
   DWORD written = 0;
   ASSERT_EQ(font->SetOptionsInDevmode(PublicDevmode(), sizeof(DEVMODEW), FALSE, pairs, 2, &written, &result), S_OK);
   EXPECT_EQ(Stored("wmLogfont"), hex);
+}
+
+// An empty store reads as the default; writing back what was read (the
+// empty text, the default's hex, zero bytes or the default's bytes) leaves
+// it empty, so that a sheet closed unchanged stores nothing new.
+TEST_F(DerivedFeatureTest, LogFontWritingWhatItReadsKeepsTheStore) {
+  Start(kLogFont);
+  auto font = Make<CFeature_LogFont>("wmLogfont");
+  const LOGFONTW expected = ExpectedDefault(WSTR("DejaVu Sans"));
+  const std::string hex = Hex(expected);
+  const std::vector<BYTE> zeros(92, 0);
+  const struct {
+    const char* option;
+    const BYTE* value;
+  } cases[] = {{"", nullptr}, {hex.c_str(), nullptr}, {nullptr, zeros.data()},
+               {nullptr, reinterpret_cast<const BYTE*>(&expected)}};
+  for (const auto& c : cases) {
+    Store("wmLogfont", "");
+    DWORD result = 7;
+    if (c.option != nullptr) {
+      ASSERT_EQ(font->SetOption(c.option, &result), S_OK);
+      EXPECT_EQ(result, 0u);
+    } else {
+      ASSERT_EQ(font->SetValue(c.value, 92), S_OK);
+    }
+    EXPECT_EQ(Stored("wmLogfont"), "") << (c.option != nullptr ? c.option : "value");
+    EXPECT_EQ(OptionOf(*font), hex);
+  }
 }
 
 TEST_F(DerivedFeatureTest, LogFontValueReadChecksTheCallersBuffer) {
