@@ -277,12 +277,17 @@ void CJobInfo::SetAccountRecord(int accountMode) {
   if (OptionText("AccountPopup" + suffix) == "On") record.flags |= kAccountPopup;
   if (OptionText("SpecifyJobOwnerName" + suffix) == "EnterName") record.flags |= kAccountEnterName;
 
+  // The pop-up asks for the IDs its accounting accepts. Accepting all of
+  // them, it asks for the owner and the billing ID alike whichever one it
+  // requires, and every answer is the job's: none is left behind.
   const std::string specify = OptionText("AccountSpecify");
-  if (specify == "JobOwner") {
+  const bool everyId = OptionText("AccountIDSelection") == "UseAll";
+  if (specify == "JobOwner" || everyId) {
     CopyAccountField(record.popupAccountId, 33, OptionWide("AccountID_Popup"));
     CopyAccountField(record.popupOwnerPassword, 17, encoded("JobOwnerNamePassword_Popup"));
     CopyAccountField(record.popupOwnerName, 33, OptionWide("JobOwnerName_Popup"));
-  } else if (specify == "BillingID") {
+  }
+  if (specify == "BillingID" || everyId) {
     CopyAccountField(record.popupBillingId, 33, OptionWide("BillingID_Popup"));
     CopyAccountField(record.popupBillingPassword, 17, encoded("BillingIDPassword_Popup"));
   }

@@ -124,11 +124,21 @@ std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& doc
   // A booklet's side is read landscape whatever its pages are, so that it
   // folds down the middle between its two pages.
   const bool turned = document.booklet ? h > w : (perSheet == 2 || perSheet == 6) != page.landscape;
-  const double frameWidth = turned ? h : w, frameHeight = turned ? w : h;
+  // The cells share the sheet's printable area, so that no page of the
+  // sheet reaches into the margins the printer cannot print (a booklet's
+  // side keeps the whole sheet: it folds down the paper's middle).
+  double left = 0, bottom = 0, right = w, top = h;
+  if (!document.booklet && page.imageable[0] >= 0 && page.imageable[1] >= 0 && page.imageable[2] <= w &&
+      page.imageable[3] <= h && page.imageable[2] > page.imageable[0] && page.imageable[3] > page.imageable[1]) {
+    left = page.imageable[0], bottom = page.imageable[1], right = page.imageable[2], top = page.imageable[3];
+  }
+  const double areaWidth = right - left, areaHeight = top - bottom;
+  const double frameWidth = turned ? areaHeight : areaWidth, frameHeight = turned ? areaWidth : areaHeight;
   const bool wide = document.booklet || frameWidth > frameHeight;
   const int columns = wide ? large : small, rows = wide ? small : large;
-  PsAffine frame;
-  if (turned) frame = page.rotated ? PsAffine{0, -1, 1, 0, 0, h} : PsAffine{0, 1, -1, 0, w, 0};
+  PsAffine frame{1, 0, 0, 1, left, bottom};
+  if (turned)
+    frame = page.rotated ? PsAffine{0, -1, 1, 0, left, top} : PsAffine{0, 1, -1, 0, right, bottom};
   // The cell of the page in the order chosen: across then down, or down
   // then across, from the left or from the right. With a single column the
   // converse orders run from the bottom up, so that they still differ.

@@ -33,6 +33,10 @@ int RunOptions(const Args& args) {
   if (!args.Positional({"--printer", "--occasion"}).empty()) throw UsageError{"options takes no arguments"};
   ManagerSession session(printer, occasion, false);
   Qvpf::CDeviceModelMgr& manager = session.Manager();
+  // The options each feature keeps are tried on a session of their own, so
+  // that the trials' derived changes never reach what is listed.
+  ManagerSession trials(printer, occasion, false);
+  Qvpf::CDeviceModelMgr& trial = trials.Manager();
 
   std::vector<std::string> features;
   manager.GetFeatureNames(features);
@@ -48,6 +52,22 @@ int RunOptions(const Args& args) {
                 hr == S_OK ? ShownValue(current).c_str() : ("- (" + HresultText(hr) + ")").c_str());
     std::vector<std::string> options;
     if (manager.GetOptionNames(feature, options, 0) != S_OK) continue;
+    // A feature the model hides keeps its one option whatever is set (as
+    // `why` finds it): only that option is offered. Each other option is
+    // tried on the trial session, which is never saved, and the current one
+    // put back; the core's features are left alone, as the core resolves its
+    // conflicts on every change.
+    if (!core && hr == S_OK && options.size() > 1) {
+      bool anyKept = false;
+      for (const std::string& option : options) {
+        if (option == current) continue;
+        trial.SetOptionString(feature, option);
+        anyKept = Current(trial, feature) == option;
+        trial.SetOptionString(feature, current);
+        if (anyKept) break;
+      }
+      if (!anyKept) options = {current};
+    }
     for (const std::string& option : options) {
       std::printf("  %c %s %s\n", hr == S_OK && option == current ? '*' : ' ', Printable(option).c_str(),
                   DisplayName(manager, feature, option.c_str()).c_str());

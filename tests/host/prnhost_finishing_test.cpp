@@ -103,6 +103,22 @@ TEST_F(PrnhostFinishingTest, WhyAndSetAgreeOnAChangeTheModelDoesNotKeep) {
   // A change that is kept stays "possible", and `why` changed nothing.
   EXPECT_NE(RunOk("why " + printer_ + " Collate=Off").find("resolution: possible\n"), std::string::npos);
   EXPECT_EQ(RunOk("get " + printer_ + " Collate"), "Collate=On\n");
+  // The option the model hides is not offered; a feature it keeps offers
+  // every option, and listing changes nothing.
+  const std::string options = RunOk("options " + printer_);
+  // A feature's lines: its heading and its options, up to the next heading.
+  const auto offered = [&](const std::string& feature) {
+    const size_t at = options.find("\n" + feature + " ");
+    if (at == std::string::npos) return std::string();
+    size_t end = options.find('\n', at + 1);
+    while (end != std::string::npos && options.compare(end + 1, 2, "  ") == 0) end = options.find('\n', end + 1);
+    return options.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+  };
+  EXPECT_NE(offered("IndependentScaling").find("  * Off"), std::string::npos) << offered("IndependentScaling");
+  EXPECT_EQ(offered("IndependentScaling").find(" On "), std::string::npos) << offered("IndependentScaling");
+  EXPECT_NE(offered("Collate").find(" Off "), std::string::npos) << offered("Collate");
+  EXPECT_NE(offered("Collate").find("  * On "), std::string::npos) << offered("Collate");
+  EXPECT_EQ(RunOk("get " + printer_ + " Collate IndependentScaling"), "Collate=On\nIndependentScaling=Off\n");
 }
 
 // A finishing that the paper excludes is found whichever comes first: the

@@ -442,10 +442,12 @@ class PrnhostPagesPerSheetTest : public PrnhostRenderTest,
       SCOPED_TRACE("page " + std::to_string(first + i + 1));
       const Box& b = boxes[static_cast<size_t>(i)];
       ASSERT_GT(b.pixels, 0) << "the page is not on its sheet";
-      EXPECT_GT(b.left, 0);
-      EXPECT_GT(b.top, 0);
-      EXPECT_LT(b.right, sheet.width - 1);
-      EXPECT_LT(b.bottom, sheet.height - 1);
+      // Inside the sheet's printable area: the sample's papers keep 12
+      // points (6 pixels at 36 dots an inch) on every side.
+      EXPECT_GE(b.left, 6);
+      EXPECT_GE(b.top, 6);
+      EXPECT_LE(b.right, sheet.width - 1 - 6);
+      EXPECT_LE(b.bottom, sheet.height - 1 - 6);
       // Whole: the page's grey and its black mark fill its rectangle.
       int mark = 0;
       long markX = 0, markY = 0;
@@ -512,6 +514,18 @@ TEST_F(PrnhostPagesPerSheetTest, FitToASmallerSheetKeepsEveryCellOnIt) {
     // A5, 420 x 595 points, at 36 dots an inch.
     EXPECT_NEAR(sheet_.first, 210, 1);
     EXPECT_NEAR(sheet_.second, 298, 1);
+  }
+}
+
+// Fitted to a larger sheet, the pages drawn from their own corner keep
+// their cells inside its printable area in every column.
+TEST_F(PrnhostPagesPerSheetTest, FitToALargerSheetKeepsEveryCellInsideItsPrintableArea) {
+  for (int perSheet : {2, 4, 6}) {
+    SCOPED_TRACE(perSheet);
+    Check(perSheet, false, "Regular_Horz", "--set FitToNewPage=On --set OutputPaperSize=A3");
+    // A3, 842 x 1191 points, at 36 dots an inch.
+    EXPECT_NEAR(sheet_.first, 421, 1);
+    EXPECT_NEAR(sheet_.second, 596, 1);
   }
 }
 

@@ -103,6 +103,17 @@ TEST_F(PrintTimeHostTest, TheOwnerAndTheAccountAnsweredOrSetReachTheHeader) {
   ASSERT_EQ(status, 0) << set;
   Print("--do type:8251=alice --do type:8255=A42 --do click:1", 0);
   has("alice", "A42");
+  // Accepting every ID, the pop-up requires the billing ID and asks for the
+  // owner too: each answer typed is the job's.
+  const std::string every = Run("set " + printer_ +
+                                    " --occasion 0 AccountingSystem=Standard AccountPopup_User=On"
+                                    " AccountIDSelection=UseAll SelectAccountingID=None",
+                                &status);
+  ASSERT_EQ(status, 0) << every;
+  Print("--do type:8251=dora --do type:8253=pw12 --do type:8255=D9 --do type:8257=B7 --do type:8259=bp --do click:1",
+        0);
+  has("dora", "D9");
+  EXPECT_NE(header().find("@PJL SET JOBATTR=\"@JOEP=GxVfQw==\"\r\n"), std::string::npos) << header();
 }
 
 }  // namespace

@@ -200,9 +200,11 @@ TEST_F(PsCoreJobTest, PagesPerSheetLaysLogicalPagesOnSheets) {
 TEST_F(PsCoreJobTest, TwoUpSheetsAreReadTurned) {
   settings_ = {{"%PagePerSheet", "2"}};
   const std::string job = Print(2);
-  // Both cells of the sheet: the first in the lower half of the paper, the
-  // second in the upper half, each turned by 90 degrees.
-  EXPECT_NE(job.find("userdict /nupmatrix [0 0.6471 -0.6471 0 "), std::string::npos) << job;
+  // Both cells of the sheet: the first in the lower half of the paper's
+  // printable area (12 points from the edge), the second in the upper half
+  // from its middle, each turned by 90 degrees.
+  EXPECT_NE(job.find("userdict /nupmatrix [0 0.6275 -0.6275 0 554.4712 11.9991]"), std::string::npos) << job;
+  EXPECT_NE(job.find("userdict /nupmatrix [0 0.6275 -0.6275 0 554.4712 396]"), std::string::npos) << job;
   ExpectSheets(job, 1);
 }
 

@@ -193,6 +193,35 @@ TEST_F(JobInfoTest, AccountRecordTakesTheModesNamesEncodedPasswordsAndPopupValue
   EXPECT_EQ(info_->GetStringA(Qvpf::kOwnerName), "Ann Admin");
 }
 
+// The pop-up of an accounting that accepts every ID asks for all of them:
+// each answer goes into the record, whichever ID the pop-up requires; with
+// one ID accepted only that one's answers do.
+TEST_F(JobInfoTest, APopupAskingForEveryIdKeepsEveryAnswer) {
+  for (const char* selection : {"UseAll", "BillingID"}) {
+    SCOPED_TRACE(selection);
+    info_->SetBytes(Qvpf::kAccountRecord, std::string(sizeof(Qvpf::JobAccountRecord), '\0').data(),
+                    sizeof(Qvpf::JobAccountRecord));
+    manager_.options = {{"AccountMode", "User"},
+                        {"AccountIDSelection", selection},
+                        {"AccountSpecify", "BillingID"},
+                        {"JobOwnerName_Popup", "alice"},
+                        {"JobOwnerNamePassword_Popup", "pw12"},
+                        {"AccountID_Popup", "A42"},
+                        {"BillingID_Popup", "B7"},
+                        {"BillingIDPassword_Popup", "bp"}};
+    info_->SetAccountData();
+    Qvpf::JobAccountRecord record;
+    ASSERT_TRUE(info_->GetAccountRecord(record));
+    const bool every = std::string(selection) == "UseAll";
+    EXPECT_EQ(WString(record.popupOwnerName), every ? WSTR("alice") : WSTR(""));
+    EXPECT_EQ(WString(record.popupAccountId), every ? WSTR("A42") : WSTR(""));
+    EXPECT_EQ(WString(record.popupOwnerPassword),
+              every ? Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("pw12")) : WString());
+    EXPECT_EQ(WString(record.popupBillingId), WSTR("B7"));
+    EXPECT_EQ(WString(record.popupBillingPassword), Qvpf::Utf8ToWide(Qvpf::EncodeStoredPassword("bp")));
+  }
+}
+
 class JobInfoSpoolerTest : public prntest::SamplePrinterTest {};
 
 TEST_F(JobInfoSpoolerTest, PrinterAndJobDataComeFromTheSpooler) {
