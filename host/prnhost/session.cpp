@@ -15,7 +15,9 @@
 
 #include "framework/constraint/cstmacro.h"
 #include "framework/description/kwlsingleton.h"
+#include "framework/devmode/customizeddefaults.h"
 #include "framework/devmode/privatedevmode.h"
+#include "framework/feature/dmliteaccess.h"
 #include "framework/model/devicemodel_plugin.h"
 #include "framework/rules/publicdevmode.h"
 #include "framework/storage/printerdriversettings.h"
@@ -351,8 +353,6 @@ void DriverSession::PrepareDevmode(const std::u16string& deviceName, bool userDe
   devmode_ = stored.empty() ? core_->DefaultDevmode(deviceName)
                             : core_->ValidateDevmode(reinterpret_cast<const DEVMODEW*>(stored.data()),
                                                      static_cast<DWORD>(stored.size()));
-  core_->SetCurrentDevmode(Devmode(), static_cast<DWORD>(devmode_.size()));
-  publicAtLoad_.assign(devmode_.begin(), devmode_.begin() + Devmode()->dmSize);
 
   const auto location = Qvpf::LocateOemPrivateDevmode(Devmode(), devmode_.size(), coreKind);
   const size_t offset = static_cast<size_t>(Devmode()->dmSize) + core_->CorePrivateSize();
@@ -364,7 +364,27 @@ void DriverSession::PrepareDevmode(const std::u16string& deviceName, bool userDe
   if (freshSection_) {
     std::memset(section_, 0, sectionSize);
     Qvpf::WriteDefaultOemPrivateHeader(section_, sectionSize, sectionSize, Qvpf::IsLocalePaperLetter());
+    ApplyCustomizedDefaults(static_cast<DWORD>(sectionSize));
   }
+  // The core reads its settings from the DEVMODE as it now stands.
+  core_->SetCurrentDevmode(Devmode(), static_cast<DWORD>(devmode_.size()));
+  publicAtLoad_.assign(devmode_.begin(), devmode_.begin() + Devmode()->dmSize);
+}
+
+// A fresh section is a new document's: the core hands such a devmode out
+// only after the plug-in's first merge, which gives a customized driver's
+// customized defaults to the features the core keeps (the orientation, the
+// resolution). The features of the section take theirs from the manager
+// once it is bound.
+void DriverSession::ApplyCustomizedDefaults(DWORD sectionSize) {
+  IPrintCoreHelper* helper = core_->Helper();
+  Qvpf::CDMLiteAccess access(printer_, description_, Devmode(), section_, helper, sectionSize);
+  access.LoadLayout();
+  if (!access.IsCustomizedDriver()) return;
+  const DWORD fields = Devmode()->dmFields;
+  Qvpf::ApplyCustomizedDefaultsToDevmode(access, helper, true);
+  Qvpf::ApplyTraySelectionMethod(access, helper, true);
+  Devmode()->dmFields = fields;
 }
 
 // A fresh section holds no option yet: each feature kept in it takes its

@@ -109,6 +109,7 @@ class DriverSession {
   void OpenCore();
   std::vector<BYTE> StoredDevmode(DWORD level);
   void PrepareDevmode(const std::u16string& deviceName, bool userDevmode);
+  void ApplyCustomizedDefaults(DWORD sectionSize);
   void ApplyDevmodeDefaults(Qvpf::CDeviceModelMgr& manager);
   std::vector<BYTE> MergedDevmode();
 

@@ -418,6 +418,16 @@ TEST_F(AppSettingsHostTest, ThePostScriptModelsBlockAndValues) {
   EXPECT_EQ(Picked(lines, shown), all);
 }
 
+// The paper size is Letter: Letter as the output size is still a size of
+// its own, stored as such, and "same as paper size" is written as 267.
+TEST_F(AppSettingsHostTest, TheOutputSizeMayEqualThePaperSize) {
+  SaveSettings();
+  const std::string out = App("open begin write:262=1 read commit:new-handle read write:262=267 read");
+  EXPECT_EQ(Values(out, 262), (std::vector<std::string>{"  262 int 1", "  262 int 1", "  262 int 267"}));
+  EXPECT_EQ(Tool("get --printer '" + printerName_ + "' --occasion 2 OutputPaperSize FitToNewPage PaperSize"),
+            "OutputPaperSize=Letter\nFitToNewPage=On\nPaperSize=Letter\n");
+}
+
 TEST_F(AppSettingsHostTest, ThePclModelsBlockAndValues) {
   Install("qvp4510");
   printerName_ = "QV Mono Laser P4510 PCL";

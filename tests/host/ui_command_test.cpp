@@ -198,6 +198,26 @@ TEST_F(UiCommandTest, SiteVariantWritesItsCustomizedDefaults) {
   EXPECT_TRUE(Has(RunOk("ui devmode " + ps_ + " merge"), "dmOrientation 1 "));
 }
 
+// A new document of the customized driver starts from the customized
+// defaults, in every occasion and in the job; a stored choice then stands.
+TEST_F(UiCommandTest, SiteVariantStartsNewDocumentsFromItsCustomizedDefaults) {
+  Install("qvc4510");
+  Install("qvc4510-site");
+  for (const char* occasion : {"0", "1", "2"})
+    EXPECT_EQ(RunOk("get " + site_ + " --occasion " + occasion + " Orientation Resolution InputBin"),
+              "Orientation=Landscape\nResolution=DPI1200\nInputBin=Tray2\n")
+        << occasion;
+  const std::string job = (fs::path(Root()) / "job.ps").string();
+  RunOk("print " + site_ + " --postscript '" + job + "'");
+  const std::string postscript = Slurp(job);
+  EXPECT_TRUE(Has(postscript, "%%Orientation: Landscape\n"));
+  EXPECT_TRUE(Has(postscript, "<</HWResolution[1200 1200]>>setpagedevice"));
+  RunOk("set " + site_ + " --occasion 1 Orientation=Portrait");
+  EXPECT_EQ(RunOk("get " + site_ + " --occasion 1 Orientation Resolution"), "Orientation=Portrait\nResolution=DPI1200\n");
+  // The main model's printer keeps the core's defaults.
+  EXPECT_EQ(RunOk("get " + ps_ + " Orientation Resolution"), "Orientation=Portrait\nResolution=DPI600\n");
+}
+
 TEST_F(UiCommandTest, PclModelOnTheUnidrvCore) {
   EXPECT_TRUE(Has(Install("qvp4510"), "PrinterEvent INITIALIZE: 0x00000000\n"));
   const std::string info = RunOk("ui info " + pcl_);

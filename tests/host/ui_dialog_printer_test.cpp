@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "tests/host/host_tool_fixture.h"
 #include "tests/support/platform_fixture.h"
@@ -135,6 +136,14 @@ TEST_F(UiMixedSizeDialogTest, TheMixedSizeAndFinishingPreviewsArePictured) {
                                 "' --crop 8335 --get PDLKind --get IsOpenMixSizeDialog");
   EXPECT_TRUE(Has(qdn, "result 1\nPDLKind=QDN\nIsOpenMixSizeDialog=False\n")) << qdn;
   EXPECT_GT(fs::file_size(layered), 0u);
+  // The other size is the big partner of the document's paper.
+  const std::string tree = (fs::path(Root()) / "mixed.txt").string();
+  for (const auto& [paper, partner] : {std::pair<std::string, std::string>{"Letter", "Tabloid"}, {"A4", "A3"}}) {
+    RunOk("set --printer 'QV Mono Laser P4510 QDN' --occasion 1 PaperSize=" + paper);
+    RunOk("ui dialog --printer 'QV Mono Laser P4510 QDN' --name DLG_D010_MixedSizeSettings --do click:2 --tree '" +
+          tree + "'");
+    EXPECT_TRUE(Has(Slurp(tree), "Static #8332 \"" + partner + "\" ")) << paper << "\n" << Slurp(tree);
+  }
 }
 
 // A form saved in the custom paper forms dialog is a shared form of the

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/host/host_tool_fixture.h"
+#include "tests/host/png_picture.h"
 
 namespace {
 
@@ -58,6 +61,35 @@ TEST_F(UiFavoritesCommandTest, ComboListsAndAppliesTheFavorites) {
   EXPECT_TRUE(Has(Line(dump, "3101"), "2 Pages per Sheet")) << out << dump;
   EXPECT_EQ(RunOk("favorites " + pcl_ + " values 'Previous Settings' MultipleUp Copies"),
             "MultipleUp=2Up stored\nCopies=1 default\n");
+}
+
+// Each favorite of the combo is drawn with its picture before its name: the
+// built-ins with the one their "*Bitmap:" names, a user favorite with the
+// user favorites' own.
+TEST_F(UiFavoritesCommandTest, ComboDrawsEachFavoritesPicture) {
+  RunOk("favorites " + pcl_ + " save Mine");
+  const std::string dir = Root();
+  std::string dump;
+  Show("--crop 3101 --do 'snap:" + dir + "/standard.png' --do 'select:3101=2 Pages per Sheet' --do 'snap:" + dir +
+           "/twoup.png' --do select:3101=Mine --do 'snap:" + dir + "/mine.png'",
+       dump);
+  // The colours of the picture's columns, left of the name.
+  auto picture = [&](const std::string& name) {
+    const prntest::PngPicture png = prntest::PngPicture::Read(dir + "/" + name + ".png");
+    std::set<std::vector<unsigned char>> colours;
+    std::vector<unsigned char> columns;
+    for (int y = 2; y + 2 < png.height; ++y)
+      for (int x = 2; x < 18 && x < png.width; ++x) {
+        const auto* p = &png.rgb[(static_cast<size_t>(y) * static_cast<size_t>(png.width) + static_cast<size_t>(x)) * 3];
+        colours.insert({p[0], p[1], p[2]});
+        columns.insert(columns.end(), p, p + 3);
+      }
+    EXPECT_GT(colours.size(), 2u) << name << ": no picture before the name";
+    return columns;
+  };
+  const std::vector<unsigned char> standard = picture("standard"), twoUp = picture("twoup"), mine = picture("mine");
+  EXPECT_NE(standard, twoUp);
+  EXPECT_NE(standard, mine);
 }
 
 TEST_F(UiFavoritesCommandTest, SaveDialogRefusesTakenNamesAndStoresANewOne) {

@@ -358,7 +358,8 @@ TEST_F(UiShowUsabilityTest, TheFavoritesListRowsAreAsHighAsTheSystemFontMakesThe
   ASSERT_FALSE(picture.Empty());
   int frame = -1, end = -1;
   for (int y = 0; y < picture.height && end < 0; ++y) {
-    const unsigned char* p = &picture.rgb[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + 6) * 3];
+    // A column right of the rows' pictures and names.
+    const unsigned char* p = &picture.rgb[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + 150) * 3];
     const bool highlight = p[0] == 0 && p[1] == 120 && p[2] == 215;
     if (frame < 0 && p[0] == 160) frame = y;
     if (frame >= 0 && y > frame + 1 && !highlight) end = y;

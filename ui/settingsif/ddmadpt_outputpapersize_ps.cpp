@@ -10,6 +10,7 @@ namespace {
 constexpr WORD kPsOutputSizeId = 262;
 constexpr int32_t kPsNoOutputSize = 267;
 constexpr int32_t kPsUnknownOutputSize = 256;
+constexpr const char* kPsSameAsPaperSize = "SameAsPaperSize";
 
 }  // namespace
 
@@ -40,7 +41,7 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::GetInt(DEVMODEW* devmode, DWORD devmodeSize
       OptionCode("BookletOutputPaperSize", option, value))
     return S_OK;
   if (FAILED(ReadOption(devmode, devmodeSize, "FitToNewPage", option)) || option != "On") return S_OK;
-  if (FAILED(ReadOption(devmode, devmodeSize, "OutputPaperSize", option)) || option == "SameAsPaperSize")
+  if (FAILED(ReadOption(devmode, devmodeSize, "OutputPaperSize", option)) || option == kPsSameAsPaperSize)
     return S_OK;
   // The plain output sizes share their names with the paper sizes, which
   // carry the codes.
@@ -54,6 +55,10 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::WriteByCode(DEVMODEW* devmode, DWORD devmod
   const HRESULT listed = Manager()->GetOptionNames(feature, options, 0);
   if (FAILED(listed)) return listed;
   for (const std::string& option : options) {
+    // "SameAsPaperSize" answers every attribute with the current paper
+    // size's, its code too: taken for the size of that code, it would undo
+    // an output size equal to the paper size. Its own code is 267.
+    if (option == kPsSameAsPaperSize) continue;
     int32_t optionCode = 0;
     if (!OptionCode(feature, option, &optionCode) || optionCode != code) continue;
     if (fitPlain) Manager()->SetOptionInDevmode(devmode, devmodeSize, "FitToNewPage", "On");
@@ -74,7 +79,7 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::SetInt(DEVMODEW* devmode, DWORD devmodeSize
     // A model whose output size switches fitting on by itself would undo
     // fitting off while an output size stays chosen; "SameAsPaperSize" is no
     // output size (a model without it keeps its option).
-    Manager()->SetOptionInDevmode(devmode, devmodeSize, "OutputPaperSize", "SameAsPaperSize");
+    Manager()->SetOptionInDevmode(devmode, devmodeSize, "OutputPaperSize", kPsSameAsPaperSize);
     return Manager()->SetOptionInDevmode(devmode, devmodeSize, "FitToNewPage", "Off");
   }
   if (bookletFitting) return WriteByCode(devmode, devmodeSize, "BookletOutputPaperSize", value, false);
@@ -88,7 +93,7 @@ bool CDdmAdpt_OutputPaperSize_PS::EnumValues(WORD, std::vector<int32_t>& values)
   if (FAILED(Manager()->GetOptionNames("OutputPaperSize", options, 0))) return true;
   for (const std::string& option : options) {
     int32_t code = 0;
-    if (option != "SameAsPaperSize" && OptionCode("PaperSize", option, &code)) values.push_back(code);
+    if (option != kPsSameAsPaperSize && OptionCode("PaperSize", option, &code)) values.push_back(code);
   }
   return true;
 }
