@@ -49,6 +49,7 @@ declare -A seeds=(
   [inifile_fuzzer]="fuzz/seeds/inifile_*.bin"
   [snmpvalue_fuzzer]="fuzz/seeds/snmpvalue_*.bin"
   [favorites_fuzzer]="fuzz/seeds/favorites_*.bin"
+  [printerdata_fuzzer]="fuzz/seeds/printerdata_*.bin"
 )
 targets=("$@")
 if ((${#targets[@]} == 0)); then
