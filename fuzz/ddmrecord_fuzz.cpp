@@ -52,6 +52,10 @@ Printer& SamplePrinter() {
     std::string error;
     made.core = prnhost::core::CoreDriver::OpenPostScript((model / "qvc4510.ppd").string(), error);
     if (made.core == nullptr) __builtin_trap();
+    // The core records every call for the tests that read its log; here the
+    // log would only grow with each record, and libFuzzer would check for a
+    // leak after every run that adds to it.
+    made.core->RecordCalls(false);
     IClassFactory* factory = nullptr;
     void* object = nullptr;
     if (prnui::GetClassObject(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK ||

@@ -99,7 +99,13 @@ bool CQvpsPDValueDefaults::IsCapabilitySlotSet(int slot) {
 }
 
 bool CQvpsPDValueDefaults::ReadText(const WCHAR* name, WCHAR* buffer, DWORD size, int32_t source) {
-  return ReadValue(name, reinterpret_cast<BYTE*>(buffer), size, source);
+  if (!ReadValue(name, reinterpret_cast<BYTE*>(buffer), size, source)) return false;
+  // A value of another type is taken whole when it fills the buffer, and a
+  // program may store any type under a text's name: the text is handed out
+  // only when it ends within the buffer.
+  for (DWORD at = 0; at < size / sizeof(WCHAR); ++at)
+    if (buffer[at] == 0) return true;
+  return false;
 }
 
 DWORD CQvpsPDValueDefaults::ReadNumber(const WCHAR* name, int32_t source, DWORD initial) {

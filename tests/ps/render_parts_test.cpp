@@ -127,6 +127,12 @@ TEST_F(PrinterValuesTest, ValuesAreHandedOutOnlyWhole) {
   Set(u"OEMPrinterID", REG_SZ, unterminated, sizeof(unterminated));
   WCHAR text[8] = {};
   EXPECT_FALSE(values.GetPrinterID(text, sizeof(text), Qvps::kPDSourcePrinterData));
+  // Nor is one stored as another type that fills the buffer.
+  const char16_t filled[8] = {u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h'};
+  for (const DWORD type : {DWORD{REG_BINARY}, DWORD{REG_NONE}}) {
+    Set(u"OEMPrinterID", type, filled, sizeof(filled));
+    EXPECT_FALSE(values.GetPrinterID(text, sizeof(text), Qvps::kPDSourcePrinterData)) << type;
+  }
   Set(u"OEMPrinterID", REG_SZ, u"ab", 6);
   EXPECT_TRUE(values.GetPrinterID(text, sizeof(text), Qvps::kPDSourcePrinterData));
   EXPECT_EQ(std::u16string(text), u"ab");
