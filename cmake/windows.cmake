@@ -11,14 +11,23 @@ include_directories(BEFORE ${CMAKE_SOURCE_DIR}/platform/win/include)
 
 # Each DLL carries its C++ runtime, so that it needs only the platform's own
 # DLLs.
-add_link_options(-static -static-libgcc -static-libstdc++)
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 
 set(PRN_WIN_SYSTEM_LIBS winspool comctl32 comdlg32 ole32 oleaut32 uuid rpcrt4 ws2_32 gdi32 user32 advapi32
                         shell32 shlwapi userenv version compstui)
 
+# An import library of what version 6 of the common controls adds.
+find_program(PRN_DLLTOOL x86_64-w64-mingw32-dlltool REQUIRED)
+set(prn_comctl32_v6 ${CMAKE_BINARY_DIR}/libcomctl32_v6.a)
+add_custom_command(OUTPUT ${prn_comctl32_v6}
+  COMMAND ${PRN_DLLTOOL} -d ${CMAKE_SOURCE_DIR}/platform/win/comctl32_v6.def -l ${prn_comctl32_v6}
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/win/comctl32_v6.def VERBATIM)
+add_custom_target(prn_comctl32_v6 DEPENDS ${prn_comctl32_v6})
+
 # The platform layer's own helpers over the real API.
 add_library(platform STATIC ${CMAKE_SOURCE_DIR}/platform/win/qvplat.cpp)
-target_link_libraries(platform PUBLIC ${PRN_WIN_SYSTEM_LIBS})
+add_dependencies(platform prn_comctl32_v6)
+target_link_libraries(platform PUBLIC ${PRN_WIN_SYSTEM_LIBS} ${prn_comctl32_v6})
 
 file(GLOB_RECURSE PRN_FRAMEWORK_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/framework/*.cpp

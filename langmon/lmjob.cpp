@@ -640,7 +640,7 @@ void ReportJobPrinted(PortRecord* port, PrinterNode* printer, DWORD jobId, int t
   bool own = false;
   if (!handle) {
     const WCHAR* name = printer ? printer->printerName : port->printerName;
-    if (!name || !OpenPrinterW(name, &handle, nullptr)) return;
+    if (!name || !OpenPrinterW(const_cast<LPWSTR>(name), &handle, nullptr)) return;
     own = true;
   }
   for (int i = 0; i < times; ++i) SetJobW(handle, jobId, 0, nullptr, JOB_CONTROL_LAST_PAGE_EJECTED);

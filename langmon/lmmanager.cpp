@@ -367,7 +367,7 @@ PortPrinter ReadPortPrinter(const WCHAR* name) {
   PortPrinter printer;
   printer.name = name;
   HANDLE handle = nullptr;
-  if (!OpenPrinterW(name, &handle, nullptr)) return printer;
+  if (!OpenPrinterW(const_cast<LPWSTR>(name), &handle, nullptr)) return printer;
   DWORD needed = 0;
   GetPrinterW(handle, 2, nullptr, 0, &needed);
   std::vector<BYTE> info(needed);

@@ -57,7 +57,7 @@ WORD GetTcpRawPort(PortRecord* port) {
   const WString xcv = WSTR(",XcvPort ") + WString(port->portName);
   HANDLE handle = nullptr;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
-  if (!OpenPrinterW(xcv.c_str(), &handle, &defaults)) return 0;
+  if (!OpenPrinterW(const_cast<LPWSTR>(xcv.c_str()), &handle, &defaults)) return 0;
   DWORD number = 0, needed = 0, status = 0;
   const bool read = XcvDataW(handle, WSTR("PortNumber"), nullptr, 0, reinterpret_cast<BYTE*>(&number), sizeof(number),
                              &needed, &status) &&
@@ -70,7 +70,7 @@ bool SnmpEnabledForPort(PortRecord* port) {
   const WString xcv = WSTR(",XcvPort ") + WString(port->portName);
   HANDLE handle = nullptr;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
-  if (!OpenPrinterW(xcv.c_str(), &handle, &defaults)) return true;
+  if (!OpenPrinterW(const_cast<LPWSTR>(xcv.c_str()), &handle, &defaults)) return true;
   DWORD enabled = 1, needed = 0, status = 0;
   const bool read = XcvDataW(handle, WSTR("SNMPEnabled"), nullptr, 0, reinterpret_cast<BYTE*>(&enabled), sizeof(enabled),
                              &needed, &status) &&

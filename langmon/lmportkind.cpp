@@ -199,7 +199,7 @@ char* GetTcpPortAddress(PortRecord* port) {
   const WString xcv = WSTR(",XcvPort ") + WString(port->portName);
   HANDLE handle = nullptr;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
-  if (!OpenPrinterW(xcv.c_str(), &handle, &defaults)) return nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(xcv.c_str()), &handle, &defaults)) return nullptr;
   WCHAR address[256] = {};
   DWORD needed = 0, status = 0;
   char* result = nullptr;

@@ -284,7 +284,7 @@ void MarkStatusRecordsChanged(StatusRecord* table) {
 bool IsPrinterRegistered(const WCHAR* printerName) {
   if (!printerName) return false;
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(printerName, &printer, nullptr)) return false;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, nullptr)) return false;
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);

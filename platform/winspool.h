@@ -361,7 +361,7 @@ static_assert(sizeof(PRINTER_ENUM_VALUESW) == 32 && offsetof(PRINTER_ENUM_VALUES
 
 // Printers. Input strings are taken as const; the platform's own
 // declarations name them LPWSTR, which converts to these.
-BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
+BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 BOOL ClosePrinter(HANDLE hPrinter);
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
@@ -382,8 +382,8 @@ BOOL GetPrinterDriverDirectoryW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD Level
                                 LPDWORD pcbNeeded);
 
 // Printer data.
-DWORD GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
-DWORD GetPrinterDataA(HANDLE hPrinter, LPCSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
+DWORD GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
 DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                         LPDWORD pcbNeeded);
 DWORD SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData);
@@ -397,10 +397,35 @@ DWORD DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName);
 
 // Forms.
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
-BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded);
+BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded);
 BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
-BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm);
-BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName);
+BOOL SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm);
+BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName);
+#ifndef QV_PLUGIN_SOURCE
+// The platform takes these names writable (and never writes them); the host
+// and the tests pass constant texts. Plug-in code sees only the platform's
+// own forms above.
+inline BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
+  return OpenPrinterW(const_cast<LPWSTR>(pPrinterName), phPrinter, pDefault);
+}
+inline DWORD GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                             LPDWORD pcbNeeded) {
+  return GetPrinterDataW(hPrinter, const_cast<LPWSTR>(pValueName), pType, pData, nSize, pcbNeeded);
+}
+inline DWORD GetPrinterDataA(HANDLE hPrinter, LPCSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                             LPDWORD pcbNeeded) {
+  return GetPrinterDataA(hPrinter, const_cast<LPSTR>(pValueName), pType, pData, nSize, pcbNeeded);
+}
+inline BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded) {
+  return GetFormW(hPrinter, const_cast<LPWSTR>(pFormName), Level, pForm, cbBuf, pcbNeeded);
+}
+inline BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm) {
+  return SetFormW(hPrinter, const_cast<LPWSTR>(pFormName), Level, pForm);
+}
+inline BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName) {
+  return DeleteFormW(hPrinter, const_cast<LPWSTR>(pFormName));
+}
+#endif
 
 // Raw jobs.
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);

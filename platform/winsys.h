@@ -113,6 +113,24 @@ LCID GetUserDefaultLCID();
 LCID GetSystemDefaultLCID();
 LCID GetThreadLocale();
 LANGID GetUserDefaultUILanguage();
+
+// Dates and times as text in a locale's manner. With no picture the date is
+// the locale's short date (LOCALE_SSHORTDATE) and the time its time format
+// ("h:mm:ss tt" for English (United States), "HH:mm:ss" for the others);
+// a picture takes d dd ddd dddd M MM MMM MMMM y yy yyyy, h hh H HH m mm s ss
+// t tt and 'quoted' text. Day and month names are English. cch 0 asks for
+// the size (characters with the NUL); a short buffer gives 0 and
+// ERROR_INSUFFICIENT_BUFFER. A null SYSTEMTIME means now (local time).
+#define DATE_SHORTDATE 0x00000001
+#define DATE_LONGDATE 0x00000002
+#define TIME_NOMINUTESORSECONDS 0x00000001
+#define TIME_NOSECONDS 0x00000002
+#define TIME_NOTIMEMARKER 0x00000004
+#define TIME_FORCE24HOURFORMAT 0x00000008
+int GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr,
+                   int cchDate);
+int GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat, LPWSTR lpTimeStr,
+                   int cchTime);
 LANGID GetSystemDefaultUILanguage();
 
 #define MUI_LANGUAGE_ID 0x4

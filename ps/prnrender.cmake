@@ -9,6 +9,7 @@ file(GLOB_RECURSE PRNRENDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ps/mai
 list(REMOVE_ITEM PRNRENDER_SOURCES ${CMAKE_SOURCE_DIR}/ps/main/dllmain.cpp)
 add_library(prnrendercore STATIC ${PRNRENDER_SOURCES})
 target_link_libraries(prnrendercore PUBLIC prnframework platform)
+target_compile_definitions(prnrendercore PRIVATE QV_PLUGIN_SOURCE)
 set_target_properties(prnrendercore PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 set(prn_render_res_dir ${CMAKE_BINARY_DIR}/ps)

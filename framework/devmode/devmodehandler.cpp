@@ -77,7 +77,7 @@ HANDLE HandlerOpenPrinterForAllAccess(HANDLE printer, const WCHAR* name = nullpt
   }
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE opened = nullptr;
-  if (!OpenPrinterW(printerName.c_str(), &opened, &defaults)) return nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &opened, &defaults)) return nullptr;
   return opened;
 }
 

@@ -10,7 +10,7 @@ BOOL CFormDBAccess::AddForm(const FORM_INFO_1W& form) {
   return AddFormW(m_printer, 1, reinterpret_cast<LPBYTE>(&copy));
 }
 
-BOOL CFormDBAccess::DeleteForm(const WString& name) { return DeleteFormW(m_printer, name.c_str()); }
+BOOL CFormDBAccess::DeleteForm(const WString& name) { return DeleteFormW(m_printer, const_cast<LPWSTR>(name.c_str())); }
 
 BOOL CFormDBAccess::EnumForms(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
   return EnumFormsW(m_printer, 1, buffer, size, needed, returned);
@@ -18,11 +18,11 @@ BOOL CFormDBAccess::EnumForms(BYTE* buffer, DWORD size, DWORD* needed, DWORD* re
 
 BOOL CFormDBAccess::SetForm(const WString& name, const FORM_INFO_1W& form) {
   FORM_INFO_1W copy = form;
-  return SetFormW(m_printer, name.c_str(), 1, reinterpret_cast<LPBYTE>(&copy));
+  return SetFormW(m_printer, const_cast<LPWSTR>(name.c_str()), 1, reinterpret_cast<LPBYTE>(&copy));
 }
 
 BOOL CFormDBAccess::GetForm(const WString& name, BYTE* buffer, DWORD size, DWORD* needed) {
-  return GetFormW(m_printer, name.c_str(), 1, buffer, size, needed);
+  return GetFormW(m_printer, const_cast<LPWSTR>(name.c_str()), 1, buffer, size, needed);
 }
 
 bool CSpoolerFormList::Load(CFormDBAccess& access) {

@@ -23,7 +23,7 @@ bool GetPrinterId(HANDLE printer, WString* id) {
   if (UuidCreate(&uuid) != RPC_S_OK) return false;
   RPC_WSTR text = nullptr;
   if (UuidToStringW(&uuid, &text) != RPC_S_OK || text == nullptr) return false;
-  WString created = GetPrinterDriverName(printer) + WSTR(":") + WString(text);
+  WString created = GetPrinterDriverName(printer) + WSTR(":") + WString(reinterpret_cast<const WCHAR*>(text));
   RpcStringFreeW(&text);
   if (!SetPrinterId(printer, created)) return false;
   if (id) *id = created;

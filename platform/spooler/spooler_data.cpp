@@ -166,13 +166,13 @@ DWORD GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, L
   return GetPrinterDataCommon(hPrinter, pKeyName, pValueName, pType, pData, nSize, pcbNeeded, false);
 }
 
-DWORD GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                       LPDWORD pcbNeeded) {
   const std::u16string key(kPrinterDataKey);
   return GetPrinterDataCommon(hPrinter, key.c_str(), pValueName, pType, pData, nSize, pcbNeeded, false);
 }
 
-DWORD GetPrinterDataA(HANDLE hPrinter, LPCSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
+DWORD GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
   std::u16string name;
   if (pValueName && *pValueName) {
     int size = MultiByteToWideChar(CP_ACP, 0, pValueName, -1, nullptr, 0);

@@ -352,7 +352,7 @@ std::vector<BYTE> PerUserDevMode(const std::u16string& printerName) {
 
 using namespace qvplat::spooler;
 
-BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
+BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
   if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
   // ",XcvPort <port>" opens the transceive object of a port (XcvDataW).

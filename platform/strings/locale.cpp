@@ -6,6 +6,7 @@
 // small built-in table; the user's choices apply to LOCALE_USER_DEFAULT and to
 // the user's own LCID, as the platform applies user overrides, and not to
 // LOCALE_SYSTEM_DEFAULT, other LCIDs or LOCALE_NOUSEROVERRIDE queries.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -392,3 +393,135 @@ LCID GetSystemDefaultLCID() { return MAKELCID(qvplat::Current().langId, SORT_DEF
 LCID GetThreadLocale() { return MAKELCID(qvplat::Current().langId, SORT_DEFAULT); }
 LANGID GetUserDefaultUILanguage() { return qvplat::Current().langId; }
 LANGID GetSystemDefaultUILanguage() { return qvplat::Current().langId; }
+
+namespace qvplat {
+namespace {
+
+const char16_t* const kDayNames[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                     u"Thursday", u"Friday", u"Saturday"};
+const char16_t* const kMonthNames[] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                                       u"July",    u"August",   u"September", u"October", u"November", u"December"};
+
+std::u16string Number(unsigned value, size_t digits) {
+  std::u16string text;
+  do {
+    text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  while (text.size() < digits) text.insert(text.begin(), u'0');
+  return text;
+}
+
+// Expands a date or time picture; letters outside the picture's elements and
+// text between single quotes ('' stands for one quote) are copied.
+std::u16string Expand(std::u16string_view picture, const SYSTEMTIME& t) {
+  std::u16string out;
+  for (size_t i = 0; i < picture.size();) {
+    const char16_t c = picture[i];
+    if (c == u'\'') {
+      size_t j = i + 1;
+      while (j < picture.size()) {
+        if (picture[j] == u'\'') {
+          if (j + 1 < picture.size() && picture[j + 1] == u'\'') {
+            out += u'\'';
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        out += picture[j++];
+      }
+      i = j + 1;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    const unsigned hour12 = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
+    switch (c) {
+      case u'd':
+        if (run >= 4) out += kDayNames[t.wDayOfWeek % 7];
+        else if (run == 3) out += std::u16string_view(kDayNames[t.wDayOfWeek % 7]).substr(0, 3);
+        else out += Number(t.wDay, run);
+        break;
+      case u'M':
+        if (t.wMonth < 1 || t.wMonth > 12) break;
+        if (run >= 4) out += kMonthNames[t.wMonth - 1];
+        else if (run == 3) out += std::u16string_view(kMonthNames[t.wMonth - 1]).substr(0, 3);
+        else out += Number(t.wMonth, run);
+        break;
+      case u'y':
+        out += run <= 2 ? Number(t.wYear % 100, run) : Number(t.wYear, 4);
+        break;
+      case u'h':
+        out += Number(hour12, std::min<size_t>(run, 2));
+        break;
+      case u'H':
+        out += Number(t.wHour, std::min<size_t>(run, 2));
+        break;
+      case u'm':
+        out += Number(t.wMinute, std::min<size_t>(run, 2));
+        break;
+      case u's':
+        out += Number(t.wSecond, std::min<size_t>(run, 2));
+        break;
+      case u't':
+        out += std::u16string_view(t.wHour < 12 ? u"AM" : u"PM").substr(0, run == 1 ? 1 : 2);
+        break;
+      default:
+        out.append(run, c);
+        break;
+    }
+    i += run;
+  }
+  return out;
+}
+
+// The time picture of a locale, less what the flags leave out.
+std::u16string TimePicture(LANGID langId, DWORD flags) {
+  std::u16string picture = langId == 0x0409 ? u"h:mm:ss tt" : u"HH:mm:ss";
+  if (flags & TIME_FORCE24HOURFORMAT) picture = u"HH:mm:ss";
+  if (flags & (TIME_NOSECONDS | TIME_NOMINUTESORSECONDS)) picture.erase(picture.find(u":ss"), 3);
+  if (flags & TIME_NOMINUTESORSECONDS) picture.erase(picture.find(u":mm"), 3);
+  if (flags & TIME_NOTIMEMARKER) {
+    const size_t marker = picture.find(u" tt");
+    if (marker != std::u16string::npos) picture.erase(marker);
+  }
+  return picture;
+}
+
+int FormatDateTime(LCID locale, const SYSTEMTIME* when, const std::u16string& picture, LPWSTR out, int cch) {
+  if (!CheckBuffer(out, cch)) return 0;
+  SYSTEMTIME now{};
+  if (when == nullptr) GetLocalTime(&now);
+  const std::u16string text = Expand(picture, when != nullptr ? *when : now);
+  (void)locale;
+  return Deliver(text.c_str(), text.size() + 1, out, cch);
+}
+
+}  // namespace
+
+}  // namespace qvplat
+
+int GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpFormat, LPWSTR lpDateStr,
+                   int cchDate) {
+  std::u16string picture;
+  if (lpFormat != nullptr) {
+    picture = lpFormat;
+  } else {
+    WCHAR shortDate[80];
+    if (GetLocaleInfoW(Locale, LOCALE_SSHORTDATE | (dwFlags & LOCALE_NOUSEROVERRIDE), shortDate, 80) == 0) return 0;
+    picture = (dwFlags & DATE_LONGDATE) ? u"dddd, MMMM d, yyyy" : shortDate;
+  }
+  return qvplat::FormatDateTime(Locale, lpDate, picture, lpDateStr, cchDate);
+}
+
+int GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat, LPWSTR lpTimeStr,
+                   int cchTime) {
+  DWORD language = 0;
+  if (GetLocaleInfoW(Locale, LOCALE_ILANGUAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&language),
+                     sizeof(language) / sizeof(WCHAR)) == 0)
+    return 0;
+  const LANGID langId = static_cast<LANGID>(language);
+  const std::u16string picture = lpFormat != nullptr ? std::u16string(lpFormat) : qvplat::TimePicture(langId, dwFlags);
+  return qvplat::FormatDateTime(Locale, lpTime, picture, lpTimeStr, cchTime);
+}

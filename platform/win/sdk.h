@@ -41,8 +41,12 @@
 // plug-ins call the platform's functions by their wide names.
 #undef AddForm
 #undef CreateDialog
+#undef DeleteForm
+#undef EnumForms
 #undef GetFirstChild
+#undef GetForm
 #undef LoadImage
+#undef SetForm
 
 #include "platform/wstring.h"
 #include "platform/qvplat.h"

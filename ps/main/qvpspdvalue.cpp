@@ -214,7 +214,7 @@ bool CQvpsPDValue::ReadValue(const WCHAR* name, BYTE* buffer, DWORD size, int32_
   if (name == nullptr || buffer == nullptr) return false;
   DWORD type = 0;
   DWORD needed = 0;
-  const DWORD status = GetPrinterDataW(m_printer, name, &type, buffer, size, &needed);
+  const DWORD status = GetPrinterDataW(m_printer, const_cast<LPWSTR>(name), &type, buffer, size, &needed);
   if (status == ERROR_SUCCESS) return ValueFitsWhole(type, buffer, size, needed);
   if (status == ERROR_MORE_DATA) {
     DebugTrace(kTraceError, __FILE__, __LINE__, __func__, "Insufficient buffer size more than %d.",
@@ -245,7 +245,7 @@ bool CQvpsPDValue::ReadDisablePSFeatures() {
   DWORD word = 0;
   DWORD type = 0;
   DWORD needed = 0;
-  GetPrinterDataW(m_printer, WSTR("OEMDisablePSFeatures"), &type, reinterpret_cast<BYTE*>(&word), sizeof(word), &needed);
+  GetPrinterDataW(m_printer, const_cast<LPWSTR>(WSTR("OEMDisablePSFeatures")), &type, reinterpret_cast<BYTE*>(&word), sizeof(word), &needed);
   const auto value = static_cast<int32_t>(word);
   return value < 0 || (value & 1) != 0;
 }

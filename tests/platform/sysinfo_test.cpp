@@ -367,6 +367,39 @@ std::u16string UuidText(const UUID& uuid) {
   return result;
 }
 
+TEST_F(SysInfoTest, DatesAndTimesAreWrittenInTheLocalesManner) {
+  const SYSTEMTIME when{2026, 12, 4, 17, 21, 5, 9, 0};  // Thursday
+  struct Case {
+    LANGID langId;
+    DWORD dateOrder;
+    const char16_t* date;  // no picture
+    const char16_t* time;
+  };
+  const Case cases[] = {{0x0409, 0, u"12/17/2026", u"9:05:09 PM"}, {0x0407, 1, u"17.12.2026", u"21:05:09"}};
+  for (const Case& c : cases) {
+    qvplat::test::LocaleSettings settings;
+    settings.langId = c.langId;
+    settings.dateOrder = c.dateOrder;
+    qvplat::test::SetLocale(settings);
+    SCOPED_TRACE(testing::Message() << std::hex << c.langId);
+    WCHAR text[40];
+    ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, text, 40), 0);
+    EXPECT_EQ(std::u16string(text), c.date);
+    ASSERT_GT(GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &when, nullptr, text, 40), 0);
+    EXPECT_EQ(std::u16string(text), c.time);
+  }
+  WCHAR text[40];
+  EXPECT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, 0, &when, u"ddd', 'dd MMM yy 'o''clock'", text, 40), 0);
+  EXPECT_EQ(std::u16string(text), u"Thu, 17 Dec 26 o'clock");
+  EXPECT_GT(GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS | TIME_FORCE24HOURFORMAT, &when, nullptr, text, 40), 0);
+  EXPECT_EQ(std::u16string(text), u"21:05");
+  // The size rules of the other locale functions.
+  const int needed = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, nullptr, 0);
+  EXPECT_EQ(needed, 11);
+  EXPECT_EQ(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, text, needed - 1), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
 TEST_F(SysInfoTest, UuidCreateGivesDistinctVersionFourUuids) {
   UUID a{}, b{};
   ASSERT_EQ(UuidCreate(&a), RPC_S_OK);

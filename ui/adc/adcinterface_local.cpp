@@ -84,7 +84,7 @@ bool CADCIFLocal::ReadExact(const std::string& name, void* buffer, DWORD size) {
   DWORD needed = 0;
   // Only the reported size tells: the monitor answers with its data and an
   // error code of its own.
-  GetPrinterDataA(m_printer, MakeValueName(name).c_str(), &type, static_cast<BYTE*>(buffer), size, &needed);
+  GetPrinterDataA(m_printer, const_cast<LPSTR>(MakeValueName(name).c_str()), &type, static_cast<BYTE*>(buffer), size, &needed);
   return needed == size;
 }
 
@@ -122,11 +122,11 @@ DWORD CADCIFLocal::GetValueString(void*, const std::string& name, WORD, char* bu
 bool CADCIFLocal::ReadInputTrayBlock(std::unique_ptr<BYTE[]>& block, DWORD& size) {
   DWORD type = 0;
   DWORD first = 0;
-  GetPrinterDataA(m_printer, MakeValueName("InputTray").c_str(), &type, nullptr, 0, &first);
+  GetPrinterDataA(m_printer, const_cast<LPSTR>(MakeValueName("InputTray").c_str()), &type, nullptr, 0, &first);
   if (first == 0 || first > kMaxInputTrayBlock) return false;
   block.reset(new BYTE[first]());
   DWORD second = 0;
-  GetPrinterDataA(m_printer, MakeValueName("InputTray").c_str(), &type, block.get(), first, &second);
+  GetPrinterDataA(m_printer, const_cast<LPSTR>(MakeValueName("InputTray").c_str()), &type, block.get(), first, &second);
   if (second != first) {
     block.reset();
     return false;

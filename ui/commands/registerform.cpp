@@ -76,7 +76,7 @@ CFormPrinter::~CFormPrinter() {
 
 bool CFormPrinter::Open(const WString& printerName) {
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(printerName.c_str(), &printer, nullptr) || printer == nullptr) return false;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &printer, nullptr) || printer == nullptr) return false;
   m_printer = printer;
   m_job = 1;
   return true;

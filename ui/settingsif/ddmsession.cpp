@@ -268,7 +268,7 @@ int32_t CDdmSession::Commit(Request& request) {
     const WString name = ReadPrinterName(printer_);
     if (!name.empty()) {
       PRINTER_DEFAULTSW defaults{nullptr, nullptr, kPrinterFullAccess};
-      if (!OpenPrinterW(name.c_str(), &opened.handle, &defaults)) {
+      if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &opened.handle, &defaults)) {
         opened.handle = nullptr;
         return kDdmResultFailed;
       }

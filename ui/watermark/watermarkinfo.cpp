@@ -1,11 +1,11 @@
 #include "ui/watermark/watermarkinfo.h"
 
-#include <clocale>
-#include <locale.h>
 #include <cstring>
-#include <ctime>
-#include <cwchar>
+#include <initializer_list>
 #include <string>
+
+#include "platform/textcut.h"
+#include "platform/win32.h"
 
 namespace Qvpf {
 
@@ -14,20 +14,23 @@ namespace {
 const char* const kWatermarkPositions[] = {"LeftTop",    "Top",    "RightTop",    "Left",       "Center",
                                            "Right",      "LeftBottom", "Bottom", "RightBottom"};
 
+// The parts of a time stamp, each in the user's own manner.
+enum class StampPart { kWeekday, kDate, kTime, kZone };
+
 struct TimeFormatEntry {
   const char* name;
-  const wchar_t* pattern;
+  std::initializer_list<StampPart> parts;
 };
 
 const TimeFormatEntry kTimeFormats[] = {
-    {"DateAndTime", L"%x %X"},
-    {"Date", L"%x"},
-    {"Time", L"%X"},
-    {"WeekdayDateAndTime", L"%a %x %X"},
-    {"WeekdayAndDate", L"%a %x"},
-    {"WeekdayDateTimeAndTimeZone", L"%a %x %X %Z"},
-    {"DateTimeAndTimeZone", L"%x %X %Z"},
-    {"TimeAndTimeZone", L"%X %Z"},
+    {"DateAndTime", {StampPart::kDate, StampPart::kTime}},
+    {"Date", {StampPart::kDate}},
+    {"Time", {StampPart::kTime}},
+    {"WeekdayDateAndTime", {StampPart::kWeekday, StampPart::kDate, StampPart::kTime}},
+    {"WeekdayAndDate", {StampPart::kWeekday, StampPart::kDate}},
+    {"WeekdayDateTimeAndTimeZone", {StampPart::kWeekday, StampPart::kDate, StampPart::kTime, StampPart::kZone}},
+    {"DateTimeAndTimeZone", {StampPart::kDate, StampPart::kTime, StampPart::kZone}},
+    {"TimeAndTimeZone", {StampPart::kTime, StampPart::kZone}},
 };
 
 const char* const kWatermarkTypes[] = {"Text", "Bitmap", "TimeStamp"};
@@ -69,30 +72,46 @@ bool CWatermarkInfo::ReadInt(const char* feature, int32_t& value) {
   return m_source->GetOptionInt(feature, value) == S_OK;
 }
 
+// One part of the stamp as the platform writes it for the user's locale.
+WString StampText(StampPart part, const SYSTEMTIME& now) {
+  WCHAR text[80] = {};
+  int n = 0;
+  switch (part) {
+    case StampPart::kWeekday:
+      n = GetDateFormatW(LOCALE_USER_DEFAULT, 0, &now, WSTR("ddd"), text, 80);
+      break;
+    case StampPart::kDate:
+      n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, text, 80);
+      break;
+    case StampPart::kTime:
+      n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &now, nullptr, text, 80);
+      break;
+    case StampPart::kZone: {
+      TIME_ZONE_INFORMATION zone{};
+      const DWORD id = GetTimeZoneInformation(&zone);
+      if (id == TIME_ZONE_ID_INVALID) return {};
+      return WString(id == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName);
+    }
+  }
+  return n > 0 ? WString(text) : WString();
+}
+
 bool CWatermarkInfo::FormatTimeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return false;
-  // The stamp is formatted in the user's default locale on this thread only:
-  // the process's own locale stays as the application set it, so numbers
-  // written later in the same process (the watermark's PostScript among
-  // them) keep their decimal point.
-  locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-  locale_t previous = user != static_cast<locale_t>(0) ? uselocale(user) : static_cast<locale_t>(0);
-  wchar_t stamp[65];
-  size_t n = std::wcsftime(stamp, 65, kTimeFormats[m_data.timeFormat].pattern, &local);
-  if (user != static_cast<locale_t>(0)) {
-    uselocale(previous);
-    freelocale(user);
+  // The platform formats in the user's locale without touching the
+  // process's own, so numbers written later in the same process (the
+  // watermark's PostScript among them) keep their decimal point.
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  WString stamp;
+  for (StampPart part : kTimeFormats[m_data.timeFormat].parts) {
+    const WString text = StampText(part, now);
+    if (text.empty()) continue;
+    if (!stamp.empty()) stamp += WCH(' ');
+    stamp += text;
   }
   std::memset(m_data.text, 0, sizeof m_data.text);
-  // The text field holds UTF-16; characters beyond it do not occur in the
-  // locale's date and time names the stamp is made of.
-  size_t out = 0;
-  for (size_t i = 0; i < n && out < 64; ++i) {
-    uint32_t c = static_cast<uint32_t>(stamp[i]);
-    m_data.text[out++] = c <= 0xFFFF ? static_cast<WCHAR>(c) : WCH('?');
-  }
+  const size_t n = qvplat::WholeCharacterCut(stamp, 64);
+  std::memcpy(m_data.text, stamp.data(), n * sizeof(WCHAR));
   return true;
 }
 

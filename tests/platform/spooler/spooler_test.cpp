@@ -80,7 +80,7 @@ TEST_F(SpoolerTest, OpenPrinterFindsNamesWithoutRegardToCase) {
 
   // The local server itself.
   HANDLE server = nullptr;
-  ASSERT_TRUE(OpenPrinterW(nullptr, &server, nullptr));
+  ASSERT_TRUE(OpenPrinterW(static_cast<LPWSTR>(nullptr), &server, nullptr));
   DWORD needed = 0;
   EXPECT_FALSE(GetPrinterW(server, 2, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

@@ -65,7 +65,7 @@ void CListView_SP_Summary::InsertColumns() {
     column.iSubItem = i;
     SendMessageW(m_controlWindow, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
-  SendMessageW(m_controlWindow, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(kAutoSizeUseHeader, 0));
+  SendMessageW(m_controlWindow, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(static_cast<WORD>(kAutoSizeUseHeader), 0));
 }
 
 int CListView_SP_Summary::RowCount() {
@@ -168,7 +168,7 @@ LRESULT CListView_SP_Summary::OnRefresh(CMsgInfo&) {
     // after they were written: a refresh that changed nothing measures
     // nothing (502 rows cost a text measure each).
     if (list.HasElements() && m_controlWindow != nullptr && m_paperTextsWritten)
-      SendMessageW(m_controlWindow, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(kAutoSize, 0));
+      SendMessageW(m_controlWindow, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(static_cast<WORD>(kAutoSize), 0));
     m_paperTextsWritten = false;
     UpdateState();
   }
