@@ -180,6 +180,8 @@ std::vector<SynthesizedFeature> PostScriptCoreFeatures(const CoreModel& m) {
       {"%OutputPSLevel", {}, "", false},
       {"%PageOrder", {"FrontToBack", "BackToFront"}, "FrontToBack", false},
       {"%PagePerSheet", {"1", "2", "4", "6", "9", "16", "Booklet"}, "1", false},
+      // The core stand-in's poster: columns x rows of sheets for each page.
+      {"%PosterSheets", {"None", "1x2", "1x3", "1x4", "2x2", "3x3", "4x4"}, "None", false},
       {"%PagePerSheetOrder", {"RightThenDown", "DownThenRight", "LeftThenDown", "DownThenLeft"}, "RightThenDown", false},
       {"%PSErrorHandler", {"True", "False"}, "True", false},
       {"%PSMemory", {}, "", true},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -331,6 +332,16 @@ PsDocumentSettings PsDevice::ReadDocument(const std::vector<BYTE>& devmode) {
   document.ctrlDBefore = Option(devmode, "%CtrlDBefore") == "True";
   // EPS is the first page alone: no booklet to make of it.
   document.booklet = perSheetOption == "Booklet" && !document.Eps();
+  // A poster, "CxR": C sheets across and R down (a booklet wins).
+  const std::string poster = Option(devmode, "%PosterSheets");
+  int columns = 0, rows = 0;
+  char by = 0, rest = 0;
+  if (!document.booklet && !document.Eps() &&
+      std::sscanf(poster.c_str(), "%d%c%d%c", &columns, &by, &rows, &rest) == 3 && by == 'x' && columns >= 1 &&
+      columns <= 16 && rows >= 1 && rows <= 16 && columns * rows > 1) {
+    document.posterColumns = columns;
+    document.posterRows = rows;
+  }
   return document;
 }
 
@@ -647,6 +658,7 @@ bool PsDevice::StartDoc(const std::u16string& name, DWORD jobId) {
   jobId_ = jobId;
   beginningWritten_ = false;
   pagesWritten_ = 0;
+  posterSheets_ = 0;
   sheetOpen_ = false;
   written_.clear();
   writeError_ = 0;
@@ -754,7 +766,7 @@ bool PsDevice::WriteBeginning() {
 
 bool PsDevice::WritePageSetup() {
   const int number = pagesWritten_ + 1;
-  if (document_.booklet) {
+  if (document_.Kept()) {
     // The page goes to the booklet's store without DSC comments of its
     // own: its side gets them when the document ends. Its cell is known now
     // (the side is not), so the page carries its placement. The setup's
@@ -762,7 +774,8 @@ bool PsDevice::WritePageSetup() {
     // sent, as a sheet's second page does not send it.
     pageFonts_.clear();
     if (!Inject(PSINJECT_BEGINPAGESETUP)) return false;
-    if (!Write(psjob::PageOpen(document_, pdev_->page, psjob::BookletCell(number)))) return false;
+    const int cell = document_.booklet ? psjob::BookletCell(number) : 0;
+    if (!Write(psjob::PageOpen(document_, pdev_->page, cell))) return false;
     return Inject(PSINJECT_ENDPAGESETUP);
   }
   const int cell = pagesWritten_ % document_.pagesPerSheet;
@@ -790,7 +803,7 @@ bool PsDevice::StartPage() {
     // come since StartDoc).
     if (!WriteBeginning()) return false;
   }
-  if (document_.booklet) {
+  if (document_.Kept()) {
     if (writeError_ != 0) return Fail(writeError_);
     if (booklet_ == nullptr) {
       DWORD error = 0;
@@ -817,7 +830,7 @@ bool PsDevice::EndPage() {
   // page's current one with mysetup taken off, so that what a plug-in's page
   // setup added around the cell, such as fitting the sheet to another
   // paper, applies to the mark as to the page.
-  const bool cellFrame = document_.pagesPerSheet > 1 || document_.booklet;
+  const bool cellFrame = document_.pagesPerSheet > 1 || document_.Kept();
   if (cellFrame && !Write("gsave userdict /cellframe get exec\n")) return false;
   if (!Inject(PSINJECT_SHOWPAGE)) return false;
   if (cellFrame && !Write("grestore\n")) return false;
@@ -840,12 +853,15 @@ bool PsDevice::EndPage() {
 
 BOOL PsDevice::CoreSendPage(PsPdev&) {
   coreCalled_ = true;
-  if (document_.booklet) {
+  if (document_.Kept()) {
     ++pagesWritten_;
     capture_ = true;
     const bool kept = Write(psjob::PageClose(document_, false));
     capture_ = false;
-    return kept ? TRUE : FALSE;
+    if (!kept) return FALSE;
+    // A poster's page is whole now: its sheets go out at once.
+    if (document_.Poster() && !WritePosterSheets(pagesWritten_)) return FALSE;
+    return TRUE;
   }
   const int cell = pagesWritten_ % document_.pagesPerSheet;
   ++pagesWritten_;
@@ -901,7 +917,10 @@ BOOL PsDevice::CoreEndDoc(PsPdev&, FLONG flags) {
   text += "%%Trailer\n%%DocumentSuppliedResources: " + std::string(psjob::kProcSet) + "\n";
   if (!Write(text)) return FALSE;
   if (!Inject(PSINJECT_DOCSUPPLIEDRES)) return FALSE;
-  text = "%%Pages: " + std::to_string(document_.booklet ? sides : pagesWritten_) + "\n%%EOF\n";
+  const int sheets = document_.booklet  ? sides
+                     : document_.Poster() ? pagesWritten_ * document_.posterColumns * document_.posterRows
+                                          : pagesWritten_;
+  text = "%%Pages: " + std::to_string(sheets) + "\n%%EOF\n";
   if (document_.ctrlDAfter) text += '\x04';
   if (!Write(text)) return FALSE;
   return Inject(PSINJECT_ENDSTREAM) ? TRUE : FALSE;
@@ -923,6 +942,29 @@ bool PsDevice::WriteBookletSides() {
         if (writeError_ == 0) writeError_ = error;
         return Fail(writeError_);
       }
+    }
+    if (!Write(psjob::SheetClose() + "showpage\n%%PageTrailer\n")) return false;
+  }
+  return true;
+}
+
+// A poster page's sheets, each a DSC page ("3-2": page 3, its second
+// sheet): the page as it was kept, enlarged and moved so that the sheet
+// shows its part of it.
+bool PsDevice::WritePosterSheets(int page) {
+  const int tiles = document_.posterColumns * document_.posterRows;
+  for (int tile = 0; tile < tiles; ++tile) {
+    ++posterSheets_;
+    if (!Write("%%Page: " + std::to_string(page) + "-" + std::to_string(tile + 1) + " " +
+               std::to_string(posterSheets_) + "\n%%BeginPageSetup\ngsave\nuserdict /nupmatrix " +
+               psjob::PosterMatrix(pdev_->page, document_, tile) + " put\n%%EndPageSetup\n"))
+      return false;
+    DWORD error = 0;
+    if (!booklet_->CopyPage(
+            page, [this](const char* data, size_t size) { return WriteBytes(data, static_cast<DWORD>(size)); },
+            error)) {
+      if (writeError_ == 0) writeError_ = error;
+      return Fail(writeError_);
     }
     if (!Write(psjob::SheetClose() + "showpage\n%%PageTrailer\n")) return false;
   }

@@ -143,6 +143,7 @@ class PsDevice {
   bool Keep(const void* data, DWORD size);
   void DuplexForBooklet(PsPdev& pdev);
   bool WriteBookletSides();
+  bool WritePosterSheets(int page);
   bool Fail(DWORD error);
   bool WriteBeginning();
   bool WritePageSetup();
@@ -172,6 +173,7 @@ class PsDevice {
   bool inPage_ = false;
   bool pageDiscarded_ = false;
   bool sheetOpen_ = false;
+  int posterSheets_ = 0;  // the poster's sheets written so far
   int pagesWritten_ = 0;
   std::map<std::string, std::string> written_;  // page-level feature options already sent
   std::set<std::string> pageFonts_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace prnhost::core {
 
@@ -164,11 +165,12 @@ std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& doc
 
 std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& page, int cell) {
   std::string text = "userdict /mysetup " + SetupMatrix(page) + " put\n";
-  text += "userdict /nupmatrix " + CellMatrix(page, document, cell) + " put\n";
+  // A poster page's sheets each set their own matrix before it.
+  if (!document.Poster()) text += "userdict /nupmatrix " + CellMatrix(page, document, cell) + " put\n";
   // The sheet's own graphics state: what a plug-in sets up beneath the page
   // state of the sheet's first page (a turn of the whole sheet) holds for
   // every page of the sheet.
-  if (cell == 0 && !document.booklet) text += "gsave\n";
+  if (cell == 0 && !document.Kept()) text += "gsave\n";
   text += "startpage\n";
   text += document.Portability() ? "gsave userdict begin /pagesave save def end mysetup concat colspRefresh\n"
                                  : "gsave mysetup concat colspRefresh\n";
@@ -178,11 +180,39 @@ std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& p
 std::string PageClose(const PsDocumentSettings& document, bool lastCell) {
   std::string text = document.Portability() ? "userdict /pagesave get restore\ngrestore\ngrestore\n"
                                             : "grestore\ngrestore\n";
-  if (lastCell && !document.booklet) text += SheetClose();
+  if (lastCell && !document.Kept()) text += SheetClose();
   return text;
 }
 
 std::string SheetClose() { return "grestore\n"; }
+
+std::string PosterMatrix(const PsPageSettings& page, const PsDocumentSettings& document, int tile) {
+  const int columns = std::max(document.posterColumns, 1), rows = std::max(document.posterRows, 1);
+  const double w = page.paperWidth, h = page.paperHeight;
+  // An overlap is at most half a sheet, so that each sheet still shows a
+  // part of its own.
+  const double overlap = std::clamp(document.posterOverlap, 0.0, std::min(w, h) / 2);
+  auto grid = [&](double across, double down) {
+    return std::pair{columns * across - (columns - 1) * overlap, rows * down - (rows - 1) * overlap};
+  };
+  const auto [uprightWidth, uprightHeight] = grid(w, h);
+  const auto [turnedWidth, turnedHeight] = grid(h, w);
+  const double upright = std::min(uprightWidth / w, uprightHeight / h);
+  const double turnedScale = std::min(turnedWidth / w, turnedHeight / h);
+  const bool turned = turnedScale > upright + 1e-9;
+  const double s = turned ? turnedScale : upright;
+  const double gridWidth = turned ? turnedWidth : uprightWidth, gridHeight = turned ? turnedHeight : uprightHeight;
+  const double sheetWidth = turned ? h : w, sheetHeight = turned ? w : h;
+  const int column = tile % columns, row = (tile / columns) % rows;
+  // The paper enlarged and centred on the grid, then the grid moved so
+  // that this sheet's part lies on the sheet (rows count from the top).
+  const PsAffine enlarge{s, 0, 0, s, (gridWidth - s * w) / 2 - column * (sheetWidth - overlap),
+                         (gridHeight - s * h) / 2 - (rows - 1 - row) * (sheetHeight - overlap)};
+  // A turned sheet is read landscape: its left edge is the paper's bottom.
+  const PsAffine sheet = turned ? PsAffine{0, 1, -1, 0, w, 0} : PsAffine{};
+  const PsAffine m = sheet.After(enlarge);
+  return PsMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
 
 std::string StringLiteral(std::u16string_view text) {
   std::string out = "(";

@@ -40,6 +40,14 @@ struct PsDocumentSettings {
   // "%PagePerSheet" Booklet (not for EPS): the pages go two to a side in
   // booklet order (host/core/ps_booklet.h); pagesPerSheet stays 1.
   bool booklet = false;
+  // "%PosterSheets" CxR (not for EPS): each page enlarged over C sheets
+  // across and R down, a sheet for each part (0 0: no poster); the poster's
+  // sheets overlap by `posterOverlap` points, so that they can be pasted.
+  int posterColumns = 0, posterRows = 0;
+  double posterOverlap = 0;
+  bool Poster() const { return posterColumns > 0 && posterRows > 0; }
+  // The page's PostScript is kept and written when its sheets are known.
+  bool Kept() const { return booklet || Poster(); }
   // The order of the pages on a sheet ("%PagePerSheetOrder"): 0 right then
   // down, 1 down then right, 2 left then down, 3 down then left.
   int order = 0;
@@ -72,6 +80,12 @@ std::string CellMatrix(const PsPageSettings& page, const PsDocumentSettings& doc
 // A booklet's page opens and closes only its own state: its side, written
 // when the document ends, holds the sheet's.
 std::string PageOpen(const PsDocumentSettings& document, const PsPageSettings& page, int cell);
+// "[a b c d tx ty]" placing the logical paper on poster sheet `tile` (0 the
+// top left, across then down): the page enlarged as far as the grid of
+// sheets takes it whole, centred on it, the sheets upright or turned
+// (read landscape, top along the paper's left edge), whichever enlarges
+// more; neighbouring sheets share `posterOverlap` points.
+std::string PosterMatrix(const PsPageSettings& page, const PsDocumentSettings& document, int tile);
 std::string PageClose(const PsDocumentSettings& document, bool lastCell);
 std::string SheetClose();
 

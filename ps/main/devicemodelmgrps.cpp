@@ -86,6 +86,13 @@ bool CDeviceModelMgrPS::RunPrintTimeConstraints() {
   if (SUCCEEDED(CDeviceModelMgr::GetOptionString("PageLayout", layout)) && layout == "Booklet" &&
       SUCCEEDED(CDeviceModelMgr::GetOptionString("MultipleUp", multipleUp)) && multipleUp == "None")
     SetOptionString("%PagePerSheet", "Booklet");
+  // A poster is the core's to impose as well: its sheets across and down
+  // are the poster mode's ("2x2"); a mode the core does not offer prints
+  // the pages plain.
+  std::string mode;
+  if (SUCCEEDED(CDeviceModelMgr::GetOptionString("PageLayout", layout)) && layout == "Poster" &&
+      SUCCEEDED(CDeviceModelMgr::GetOptionString("PosterMode", mode)))
+    SetOptionString("%PosterSheets", mode);
   return true;
 }
 

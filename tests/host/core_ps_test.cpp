@@ -119,7 +119,7 @@ TEST_F(PostScriptCoreTest, FeaturesComeInPpdOrderThenTheCoresOwn) {
       "QVStaple", "QVStaplePosition1", "QVStaplePosition2", "QVPunch", "QVFold", "QVBookletFinishing",
       "%AddEuro", "%CtrlDAfter", "%CtrlDBefore", "%CustomPageSize", "%GraphicsTrueGray", "%JobTimeout",
       "%MaxFontSizeAsBitmap", "%MetafileSpooling", "%MinFontSizeAsOutline", "%Mirroring", "%Orientation",
-      "%OutputFormat", "%OutputProtocol", "%OutputPSLevel", "%PageOrder", "%PagePerSheet", "%PagePerSheetOrder", "%PSErrorHandler",
+      "%OutputFormat", "%OutputProtocol", "%OutputPSLevel", "%PageOrder", "%PagePerSheet", "%PosterSheets", "%PagePerSheetOrder", "%PSErrorHandler",
       "%PSMemory", "%TextTrueGray", "%TTDownloadFormat", "%WaitTimeout"};
   EXPECT_EQ(features, expected);
 

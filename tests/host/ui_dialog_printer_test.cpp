@@ -69,6 +69,50 @@ TEST_F(UiDialogPrinterTest, SeparatorLocationsTypedInTheirDialogReachTheJob) {
   EXPECT_TRUE(Has(ReadFile(job), "/SeparatorPages[5 12 300]")) << ReadFile(job).substr(0, 2000);
 }
 
+// Ticked and typed in the separators dialog, the separators reach the job
+// without any other setting: the separator sheet follows the check box.
+TEST_F(UiDialogPrinterTest, SeparatorsTickedInTheirDialogReachTheJob) {
+  const std::string out = RunOk("ui dialog " + printer_ +
+                                " --name DLG_D008_SeparatorsCovers --do check:8602 --do type:8601=3,5 --do click:1"
+                                " --get QVIntSheet --save");
+  EXPECT_TRUE(Has(out, "result 1\nQVIntSheet=Plain\n")) << out;
+  const std::string job = (fs::path(Root()) / "job.prn").string();
+  RunOk("print " + printer_ + " --user --out '" + job + "'");
+  EXPECT_TRUE(Has(ReadFile(job), "IntSheet Plain\r\n1 dict dup/SeparatorPages[3 5]put")) << ReadFile(job).substr(0, 2000);
+  // Unticked (a click), the job carries none.
+  RunOk("ui dialog " + printer_ + " --name DLG_D008_SeparatorsCovers --do click:8602 --do click:1 --save");
+  RunOk("print " + printer_ + " --user --out '" + job + "'");
+  EXPECT_FALSE(Has(ReadFile(job), "SeparatorPages"));
+}
+
+// A cover's and an insert's paper source chosen in their select-paper
+// menus (a tray's paper, the inserter tray) reaches the ticket with the
+// cover's printing: a blank cover is a cover sheet, not "no-cover".
+TEST_F(UiDialogPrinterTest, CoversAndInsertsFromTheirSourcesReachTheTicket) {
+  const std::string covers = RunOk("ui dialog " + printer_ +
+                                   " --name DLG_D035_AddCovers --do 'select:3511=Front Cover' --do 'select:3514=Blank'"
+                                   " --do click:3513 --do 'menu:A4, White, Plain Paper' --do click:1"
+                                   " --get SPPaperSize --get SPTray8Inserter --save");
+  EXPECT_TRUE(Has(covers, "result 1\nSPPaperSize=A4\nSPTray8Inserter=Off\n")) << covers;
+  const std::string inserts = RunOk("ui dialog " + printer_ +
+                                    " --name DLG_D036_AddInserts --do type:8102=2 --do click:8106"
+                                    " --do 'menu:Inserter Tray' --do click:1 --get SPTray8Inserter --save");
+  EXPECT_TRUE(Has(inserts, "result 1\nSPTray8Inserter=On\n")) << inserts;
+  const std::string job = (fs::path(Root()) / "job.prn").string();
+  RunOk("print " + printer_ + " --user --out '" + job + "'");
+  const std::string ticket = ReadFile(job).substr(0, ReadFile(job).find("</zpif>"));
+  EXPECT_TRUE(Has(ticket, "<cover-front syntax=\"collection\">\r\n\t\t\t<cover-type syntax=\"keyword\">print-none"
+                          "</cover-type>\r\n\t\t\t<media-col syntax=\"collection\">\r\n\t\t\t\t"
+                          "<media-type syntax=\"keyword\">stationery</media-type>"))
+      << ticket;
+  EXPECT_TRUE(Has(ticket, "<x-dimension syntax=\"integer\">21000</x-dimension>")) << ticket;
+  EXPECT_TRUE(Has(ticket, "<insert-after-page-number syntax=\"integer\">2</insert-after-page-number>"
+                          "\r\n\t\t\t\t<insert-count syntax=\"integer\">1</insert-count>"
+                          "\r\n\t\t\t\t<media-col syntax=\"collection\">"
+                          "\r\n\t\t\t\t\t<media-type syntax=\"name\">interposer</media-type>"))
+      << ticket;
+}
+
 TEST_F(UiDialogPrinterTest, ANameWithoutADialogAndAnUnknownPrinter) {
   int status = 0;
   const std::string none = Run("ui dialog " + printer_ + " --name DLG_D099_Nothing", &status);
