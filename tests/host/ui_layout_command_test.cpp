@@ -75,7 +75,7 @@ TEST_F(UiLayoutCommandTest, SampleHierarchiesNodesAndAdapters) {
             "  name: none\n"
             "  feature: PaperSize\n"
             "  features: PaperSize\n"
-            "  help topic: \"\"\n"
+            "  help topic: \"basic.htm\"\n"
             "  controls: none\n"
             "  controls in document order: none\n"
             "node Nope: invalid_argument \"CLayoutHandler::GetLayoutTypeID()\"\n"

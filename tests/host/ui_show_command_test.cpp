@@ -442,6 +442,47 @@ TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTra
   EXPECT_NE(out.find("dialog: \"Secure Print\" -> 2\nsheet cancelled\n"), std::string::npos) << out;
 }
 
+TEST_F(UiShowCommandTest, F1OnEveryTabAndDialogShowsItsOwnTopic) {
+  // F1 on the control that has the focus as each page opens (the Advanced
+  // tab's tree too), then in the Secure Print dialog over the Basic tab.
+  std::string actions;
+  const std::vector<std::string> topics = {"basic",    "layoutwatermark", "trayoutput", "paperoutput",
+                                           "finishing", "specialpages",   "graphics",   "color",
+                                           "watermarkform", "advanced",   "fax"};
+  for (size_t page = 1; page <= topics.size(); ++page) actions += " --do page:" + std::to_string(page) + " --do key:F1";
+  auto [rc, out] = Run("ui show " + printer_ + " --trace" + actions +
+                       " --do page:1 --do \"select:1116=Secure Print\" --do key:F1");
+  ASSERT_EQ(rc, 0) << out;
+  std::vector<std::string> shown;
+  for (size_t at = out.find(".chm::"); at != std::string::npos; at = out.find(".chm::", at + 1))
+    shown.push_back(out.substr(at + 6, out.find(".htm\"", at) - at - 6));
+  ASSERT_EQ(shown.size(), topics.size() + 1) << out;
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end() - 1), topics) << out;
+  EXPECT_EQ(shown.back(), "secureprint") << out;
+}
+
+TEST_F(UiShowCommandTest, TheLayoutTabShowsABookletAsTheTwoSidedBookletThatPrints) {
+  // Booklet chosen in the poster and booklet dialog: no page-layout button
+  // says poster or normal, and the 2-Sided box shows the short-edge flip the
+  // booklet prints with, greyed while the booklet stays; Normal leaves it.
+  const std::string tree = Root() + "/booklet.txt";
+  const std::string after = Root() + "/normal.txt";
+  auto [rc, out] = Run("ui show " + printer_ + " --page 2 --do click:1217 --do click:6123 --do key:Enter --do tree:" +
+                       tree + " --do click:3103 --tree " + after + " --ok");
+  ASSERT_EQ(rc, 0) << out;
+  const std::string booklet = Slurp(tree);
+  for (const char* button : {"Button #3102", "Button #3103"})
+    EXPECT_EQ(Line(booklet, button).find("checked"), std::string::npos) << booklet;
+  const std::string sides = Line(booklet, "ComboBox #1212");
+  EXPECT_NE(sides.find("\"2-Sided, Flip on Short Edge\""), std::string::npos) << sides;
+  EXPECT_NE(sides.find("disabled"), std::string::npos) << sides;
+  const std::string normal = Slurp(after);
+  EXPECT_NE(Line(normal, "Button #3103").find("checked"), std::string::npos) << normal;
+  EXPECT_EQ(Line(normal, "ComboBox #1212").find("disabled"), std::string::npos) << normal;
+  EXPECT_EQ(Run("get " + printer_ + " --occasion 1 PageLayout Duplex").second,
+            "PageLayout=None\nDuplex=DuplexShortEdge\n");
+}
+
 TEST_F(UiShowCommandTest, PaperOutputTabSummarisesThePaperAndItsMenuChangesIt) {
   // The paper button's menu: the standard sizes, one separator before the
   // model's forms, then the trays with the paper each reports; choosing a

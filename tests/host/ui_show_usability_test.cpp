@@ -368,6 +368,29 @@ TEST_F(UiShowUsabilityTest, TheFavoritesListRowsAreAsHighAsTheSystemFontMakesThe
   EXPECT_EQ(end - frame, 13);
 }
 
+// A sheet opened at a page by --page: 00 shows that page, and a combo
+// choice that opens a dialog has that dialog as its own step's picture.
+TEST_F(UiShowUsabilityTest, StepsOfASheetOpenedAtAPageFollowTheActionsGiven) {
+  const std::string snaps = Root() + "/snaps", trees = Root() + "/trees";
+  RunOk("ui show " + printer_ + " --page 2 --do click:1216 --tree-each '" + trees + "'");
+  EXPECT_NE(Line(Slurp(trees + "/00.txt"), "#32770 #0 \"Layout\""), "") << Slurp(trees + "/00.txt");
+  EXPECT_EQ(Slurp(trees + "/01.txt").rfind("#32770 \"Booklet Creation\"", 0), 0u) << Slurp(trees + "/01.txt");
+  RunOk("ui show " + printer_ + " --page 1 --do \"select:1116=Secure Print\" --do type:1511=alice --snap-each '" +
+        snaps + "' --tree-each '" + trees + "'");
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"00", "#32770 \"QV Color MFP C4510 PS"}, {"01", "#32770 \"Secure Print\""}, {"02", "#32770 \"Secure Print\""}};
+  for (const auto& [step, start] : steps) {
+    const std::string tree = Slurp(trees + "/" + step + ".txt");
+    EXPECT_EQ(tree.rfind(start, 0), 0u) << step << "\n" << tree.substr(0, 200);
+    const prntest::PngPicture picture = prntest::PngPicture::Read(snaps + "/" + step + ".png");
+    const std::vector<DumpedWindow> windows = ParseDump(tree);
+    ASSERT_FALSE(windows.empty());
+    EXPECT_EQ(picture.width, windows.front().cx) << step;
+  }
+  EXPECT_NE(Line(Slurp(trees + "/01.txt"), "Edit #1511 \"\""), "") << Slurp(trees + "/01.txt");
+  EXPECT_NE(Line(Slurp(trees + "/02.txt"), "Edit #1511 \"alice\""), "") << Slurp(trees + "/02.txt");
+}
+
 // The picture and tree of each step are taken once its action has been
 // handled: after an action that opens a dialog (from a menu, a tab's
 // button and an Advanced tree line's value) they show that dialog, and the

@@ -343,6 +343,9 @@ int RunShowWith(const Args& args, std::vector<std::string> actions) {
   if (const auto page = args.Option("--page")) {
     if (!IsNumber(*page)) throw UsageError{"--page takes a tab number"};
     run.actions.push_back("page:" + *page);
+    // The sheet opens at that page: 00 is taken once it shows, and NN still
+    // follows the NN-th action given.
+    run.halfway = true;
   }
   for (const std::string& a : actions) {
     std::string error;

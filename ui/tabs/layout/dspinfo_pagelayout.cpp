@@ -63,4 +63,16 @@ bool CDspInfo_PageLayout::WriteValue() {
   return true;
 }
 
+bool CDspInfo_PageLayout::ChangeSelection(CCstMessageCreator* creator, unsigned visibleIndex) {
+  const unsigned index = GetOptionIndexOfVisible(visibleIndex);
+  if (index != m_current || ShowsCurrentOption() || index >= m_options.size() || m_dataMgr == nullptr)
+    return CDspInfo_Select::ChangeSelection(creator, visibleIndex);
+  return m_dataMgr->ChangeOptionByAction(m_feature, m_options[index].keyword, GetConstraintSource(), creator);
+}
+
+bool CDspInfo_PageLayout::ShowsCurrentOption() {
+  if (m_dataMgr == nullptr || m_current >= m_options.size()) return false;
+  return CurrentOption(m_dataMgr, m_feature) == m_options[m_current].keyword;
+}
+
 }  // namespace Qvpf

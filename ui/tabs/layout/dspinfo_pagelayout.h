@@ -20,6 +20,11 @@ class CDspInfo_PageLayout : public CDspInfo_Select {
   // the option is "Booklet").
   bool ReadValue() override;
   bool WriteValue() override;
+  // While the option is one the group does not list (a booklet), entry 0
+  // stands for it but is not what prints: choosing that entry is a change.
+  bool ChangeSelection(CCstMessageCreator* creator, unsigned visibleIndex) override;
+  // Whether the current option is the one of the current entry.
+  bool ShowsCurrentOption();
 };
 
 }  // namespace Qvpf

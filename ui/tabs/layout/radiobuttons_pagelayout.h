@@ -14,6 +14,9 @@ class CRadioButtons_PageLayout : public CRadioButtons {
 
   // Makes the adapter (bound at the first refresh), not the generic one.
   bool Initialize(CToolTip* toolTip) override;
+  // While the layout is one the group does not list (a booklet) no button
+  // is checked: the first would say a poster prints.
+  void RefreshValue() override;
 };
 
 }  // namespace Qvpf

@@ -108,7 +108,8 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   EXPECT_EQ(layout.GetLayoutLevel("TAB_T013_Basic"), 1);
   EXPECT_EQ(layout.GetLayoutLevel("MI_Help"), 2);
   EXPECT_EQ(layout.GetLayoutAttrID("*Title:", "DLG_D002_SecurePrint"), "Secure Print");
-  EXPECT_EQ(layout.GetLayoutAttrID("*HelpTopic:", "DLG_D002_SecurePrint"), "");
+  EXPECT_EQ(layout.GetLayoutAttrID("*HelpTopic:", "DLG_D002_SecurePrint"), "secureprint.htm");
+  EXPECT_EQ(layout.GetLayoutAttrID("*HelpTopic:", "MI_Help"), "");
 
   std::u16string dll;
   UINT id = 99;
