@@ -50,6 +50,7 @@ declare -A seeds=(
   [snmpvalue_fuzzer]="fuzz/seeds/snmpvalue_*.bin"
   [favorites_fuzzer]="fuzz/seeds/favorites_*.bin"
   [printerdata_fuzzer]="fuzz/seeds/printerdata_*.bin"
+  [docevent_fuzzer]="fuzz/seeds/docevent_*.bin"
 )
 targets=("$@")
 if ((${#targets[@]} == 0)); then
