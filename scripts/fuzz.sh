@@ -51,6 +51,7 @@ declare -A seeds=(
   [favorites_fuzzer]="fuzz/seeds/favorites_*.bin"
   [printerdata_fuzzer]="fuzz/seeds/printerdata_*.bin"
   [docevent_fuzzer]="fuzz/seeds/docevent_*.bin"
+  [regcache_fuzzer]="fuzz/seeds/regcache_*.bin"
 )
 targets=("$@")
 if ((${#targets[@]} == 0)); then
