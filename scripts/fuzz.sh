@@ -52,6 +52,7 @@ declare -A seeds=(
   [printerdata_fuzzer]="fuzz/seeds/printerdata_*.bin"
   [docevent_fuzzer]="fuzz/seeds/docevent_*.bin"
   [regcache_fuzzer]="fuzz/seeds/regcache_*.bin"
+  [adc_fuzzer]="fuzz/seeds/adc_*.bin"
 )
 targets=("$@")
 if ((${#targets[@]} == 0)); then
