@@ -50,6 +50,9 @@ declare -A seeds=(
   [snmpvalue_fuzzer]="fuzz/seeds/snmpvalue_*.bin"
   [favorites_fuzzer]="fuzz/seeds/favorites_*.bin"
   [printerdata_fuzzer]="fuzz/seeds/printerdata_*.bin"
+  [docevent_fuzzer]="fuzz/seeds/docevent_*.bin"
+  [regcache_fuzzer]="fuzz/seeds/regcache_*.bin"
+  [adc_fuzzer]="fuzz/seeds/adc_*.bin"
 )
 targets=("$@")
 if ((${#targets[@]} == 0)); then

@@ -66,6 +66,20 @@ bool CDevCaps::GetCapability(WORD code, int pass, PVOID output, DWORD coreAnswer
     if (!answered) return false;
     *result = cached;
   } else {
+    // The caller sized its buffer from the count this object announced,
+    // which may have come from a cache entry written by someone else: a
+    // list made now that is longer is not written into that buffer. The
+    // entry then holds the count as it is, for the next count query.
+    const auto announced = m_answeredCounts.find(code);
+    if (output != nullptr && m_resultCode == kDevCapsListResult && announced != m_answeredCounts.end()) {
+      DWORD count = 0;
+      if (!Compute(code, nullptr, coreAnswer, &count)) return false;
+      if (count > announced->second) {
+        m_answeredCounts.erase(announced);
+        if (m_cache != nullptr) WriteToCache(code, nullptr, count);
+        return false;
+      }
+    }
     answered = Compute(code, output, coreAnswer, result);
     if (answered && m_cache != nullptr) WriteToCache(code, output, *result);
   }

@@ -146,6 +146,26 @@ TEST_F(KeptEntryTest, OutsideWritesOfTheAnswerAreSeen) {
   EXPECT_TRUE(std::equal(names_.begin(), names_.end(), list.begin()));
 }
 
+TEST_F(KeptEntryTest, AListLongerThanACachedSmallerCountIsNotWritten) {
+  // Another process wrote a smaller count, its list left as it was: the
+  // count is answered and the caller's buffer sized from it, the cached
+  // list no longer fits and the list made now is longer than the buffer.
+  ASSERT_GT(count_, 2u);
+  const DWORD fewer = count_ - 2;
+  SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, &fewer, sizeof(fewer));
+  DWORD count = 0;
+  ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+  ASSERT_EQ(count, fewer);
+  std::vector<char16_t> list(static_cast<size_t>(fewer) * 64 + 64, u'#');
+  DWORD listed = 0;
+  Ask(DC_PAPERNAMES, list.data(), listed);
+  EXPECT_EQ(list[static_cast<size_t>(fewer) * 64], u'#');  // nothing past the announced list
+  // The entry holds the count as it is again: the next pair is whole.
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, names_);
+}
+
 TEST_F(KeptEntryTest, ADeletedOrRemadeEntryIsReadAgain) {
   std::u16string key;
   ASSERT_TRUE(Qvpf::GetPrinterUserKeyPath(Printer(), key));
