@@ -283,6 +283,8 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_DELETE 0x2E
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
 #define VK_F1 0x70
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02

@@ -394,6 +394,13 @@ bool DoubleClickPoint(HWND target, const std::u16string& text, POINT& screen) {
 // The up-down control an action names: itself, or the one whose buddy it is.
 HWND UpDownFor(HWND target) {
   if (ClassOfWindow(target) == UPDOWN_CLASSW) return target;
+  // A date-time picker with DTS_UPDOWN holds its up-down as its child.
+  if (ClassOfWindow(target) == DATETIMEPICK_CLASSW) {
+    for (HWND c = GetWindow(target, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (ClassOfWindow(c) == UPDOWN_CLASSW) return c;
+    }
+    return nullptr;
+  }
   HWND parent = GetParent(target);
   for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
     if (ClassOfWindow(c) == UPDOWN_CLASSW && reinterpret_cast<HWND>(SendMessageW(c, UDM_GETBUDDY, 0, 0)) == target) return c;

@@ -36,6 +36,7 @@ const std::vector<Step> kDocumentWalk = {
     {{"page:1", "type:1118=2", "select:1116=Secure Print", kEscape}, {"DLG_D002_SecurePrint"}, {"Secure Print"}},
     {{"select:1116=Sample Print", kEscape}, {"DLG_D003_SamplePrint"}, {"Sample Print"}},
     {{"select:1116=Save in Mailbox", kEscape}, {"DLG_D005_SaveToMailbox"}, {"Save in Mailbox"}},
+    {{"select:1116=Delayed Print", kEscape}, {"DLG_D006_DelayedPrint"}, {"Delayed Print"}},
     {{"select:1116=Private Mailbox", kEscape}, {"DLG_D092_PrivateMailBox"}, {"Private Mailbox"}},
     {{"select:1116=Public Mailbox", kEscape}, {"DLG_D093_PublicMailBox"}, {"Public Mailbox"}},
     {{"select:1116=Form", kEscape}, {"DLG_D047_CreateBackgroundForm"}, {"Create Background Form"}},
@@ -264,9 +265,10 @@ TEST_F(SampleWalkTest, TheAdvancedTabShowsEveryValueAndOnlyDocumentSettings) {
   // Settings that differ have names that differ: the public devmode's
   // default source is not the Basic tab's paper source.
   EXPECT_NE(lines.find(">>\"Default Paper Source: Auto Select\""), std::string::npos) << lines;
-  // A text setting shows its text, the delayed print time a time of day.
+  // A text setting shows its text. The delayed print time has its own
+  // dialog and is no detail.
   EXPECT_NE(lines.find(">>\"Minimum Passcode Digits: 0\""), std::string::npos) << lines;
-  EXPECT_NE(lines.find(">>\"Print Time: 0:00\""), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(">>\"Print Time"), std::string::npos) << lines;
 }
 
 // The paper type chosen on the Basic tab is the one the Paper/Output tab's

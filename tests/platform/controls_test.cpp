@@ -279,7 +279,8 @@ TEST_F(CommonControlsTest, ScriptedRunShowsEachNotificationInThePlatformsOrder) 
   EXPECT_NE(tree.find("pos=7 range=0..10"), std::string::npos) << tree;
   EXPECT_NE(tree.find("sel=1 items=[\"Row 1\",*\"Row 2\",\"Row 3\"]"), std::string::npos) << tree;
   EXPECT_NE(tree.find("sel=\"Child\" items=[\"Root\",>*\"Child\",>\"Other\"]"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("date=2026-12-16"), std::string::npos) << tree;
+  // The click lands on the picker's year, which Up then moves.
+  EXPECT_NE(tree.find("date=2027-12-15"), std::string::npos) << tree;
   // A drop-down's last child is its Edit; its list is a window of its own.
   EXPECT_NE(tree.find("  ComboBox #2002 \"\""), std::string::npos) << tree;
   EXPECT_NE(tree.find("    Edit #1001"), std::string::npos) << tree;
@@ -462,6 +463,56 @@ TEST_F(CommonControlsTest, ABlockedDeltaKeepsThePositionAndEverySlideEndsTrackin
   EXPECT_FALSE(qvplat::test::Perform(dlg, "select:2001=Z"));
   EXPECT_FALSE(qvplat::test::Perform(dlg, "menu:3001"));
   EXPECT_EQ(Failures().size(), 4u);
+  DestroyWindow(dlg);
+}
+
+// A picker changes the field that has the keyboard, as the platform's
+// does: in a time of day the hour until Right moves to the minute. Each
+// field turns over within itself (the date stays), digits go in pairs and
+// a pair that makes no valid value is refused, and the up-down of
+// DTS_UPDOWN steps the field as Up and Down do.
+TEST_F(CommonControlsTest, APickerChangesTheFieldThatHasTheKeyboard) {
+  HWND dlg = Modeless();
+  ASSERT_NE(dlg, nullptr);
+  HWND picker = CreateWindowExW(0, DATETIMEPICK_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_UPDOWN, 10, 300,
+                                100, 20, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(2050)), nullptr, nullptr);
+  ASSERT_NE(picker, nullptr);
+  SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(u"' 'HH' : 'mm"));
+  SYSTEMTIME start{};
+  start.wYear = 2026;
+  start.wMonth = 12;
+  start.wDay = 31;
+  start.wHour = 23;
+  start.wMinute = 59;
+  ASSERT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&start)));
+  SetFocus(picker);
+  struct Step {
+    const char* action;
+    int hour, minute;
+    bool told;
+  };
+  const Step steps[] = {
+      {"key:Up", 0, 59, true},      {"key:Right", 0, 59, false}, {"key:Up", 0, 0, true},
+      {"key:Left", 0, 0, false},    {"key:End", 23, 0, true},    {"key:Home", 0, 0, true},
+      {"type:2050=17", 17, 0, true}, {"type:2050=25", 17, 0, true}, {"key:Right", 17, 0, false},
+      {"type:2050=05", 17, 5, true}, {"spin:2050=+2", 17, 7, true}, {"spin:2050=-1", 17, 6, true},
+      {"key:Down", 17, 5, true},
+  };
+  for (const Step& step : steps) {
+    journal_.log.clear();
+    EXPECT_TRUE(qvplat::test::Perform(dlg, step.action)) << step.action;
+    SYSTEMTIME t{};
+    ASSERT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)), GDT_VALID);
+    EXPECT_EQ(t.wHour, step.hour) << step.action;
+    EXPECT_EQ(t.wMinute, step.minute) << step.action;
+    EXPECT_EQ(t.wYear * 10000 + t.wMonth * 100 + t.wDay, 20261231) << step.action;
+    EXPECT_EQ(std::count(journal_.log.begin(), journal_.log.end(), "2050:DTN_DATETIMECHANGE") > 0, step.told)
+        << step.action;
+  }
+  WCHAR text[32] = {};
+  GetWindowTextW(picker, text, 32);
+  EXPECT_EQ(std::u16string(text), u" 17 : 05");
+  EXPECT_TRUE(Failures().empty());
   DestroyWindow(dlg);
 }
 

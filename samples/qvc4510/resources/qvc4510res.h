@@ -46,6 +46,7 @@
 // The job types' dialogs (items of each dialog from its id plus 1 on).
 #define IDD_DLG_SAMPLEPRINT 8200
 #define IDD_DLG_SAVETOMAILBOX 8210
+#define IDD_DLG_DELAYEDPRINT 8360
 #define IDD_DLG_BACKGROUNDFORM 8220
 #define IDD_DLG_PRIVATEMAILBOX 8230
 #define IDD_DLG_PUBLICMAILBOX 8240

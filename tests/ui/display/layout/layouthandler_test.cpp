@@ -58,7 +58,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   names.clear();
   EXPECT_TRUE(layout.EnumTopLevels("DOCPROP", names));
   EXPECT_EQ(names, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "DLG_D001_Accounting",
-                          "DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D004_EdgeErase", "DLG_D005_SaveToMailbox",
+                          "DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D004_EdgeErase", "DLG_D005_SaveToMailbox", "DLG_D006_DelayedPrint",
                           "DLG_D018_SaveSetting", "DLG_D019_LoadSetting", "DLG_D021_ColorProfiles",
                           "DLG_D024_PrintPosition", "DLG_D029_About", "DLG_D030_EnterUserDetails",
                           "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate", "DLG_D047_CreateBackgroundForm",
@@ -69,7 +69,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
                           "TAB_T016_TrayOutput"}));
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("Root", names, false));
-  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D005_SaveToMailbox",
+  EXPECT_EQ(names, (Names{"TAB_T013_Basic", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D005_SaveToMailbox", "DLG_D006_DelayedPrint",
                           "DLG_D047_CreateBackgroundForm", "DLG_D092_PrivateMailBox", "DLG_D093_PublicMailBox",
                           "DLG_D001_Accounting", "DLG_D030_EnterUserDetails", "DLG_D004_EdgeErase",
                           "CTAB_C004_EdgeErase", "TAB_T006_LayoutWatermark",
@@ -82,7 +82,7 @@ TEST_F(LayoutHandlerTest, SampleLayout) {
   names.clear();
   EXPECT_TRUE(layout.EnumHierarchy("TAB_T013_Basic", names, true));
   EXPECT_EQ(names, (Names{"CTAB_C004_EdgeErase", "DLG_D001_Accounting", "DLG_D002_SecurePrint",
-                          "DLG_D003_SamplePrint", "DLG_D004_EdgeErase", "DLG_D005_SaveToMailbox",
+                          "DLG_D003_SamplePrint", "DLG_D004_EdgeErase", "DLG_D005_SaveToMailbox", "DLG_D006_DelayedPrint",
                           "DLG_D030_EnterUserDetails", "DLG_D047_CreateBackgroundForm",
                           "DLG_D092_PrivateMailBox", "DLG_D093_PublicMailBox"}));
 
