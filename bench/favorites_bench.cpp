@@ -15,10 +15,15 @@
 // fiftieth). Importing a favorites file of 1,000, 4,000 and 20,000 feature
 // sections: the check that it is this model's and the reading into an entry
 // (goal: linear in the file, at most 50 microseconds a section, so 20,000
-// sections within a second). Run:
+// sections within a second). The memory of that import of 20,000 sections:
+// the most bytes in use through operator new while the file is checked and
+// read, over the file's size (goal: at most 16 times the file; each section
+// once held its name and every line as strings of their own, folded names
+// and the profile functions' copy of every line, some 20 times). Run:
 //   prnbench --benchmark_filter=Favorites
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -312,5 +317,45 @@ void BM_FavoritesImport(benchmark::State& state) {
                            benchsupport::Printed("%.1f us a section (at most 50)", perSection));
 }
 BENCHMARK(BM_FavoritesImport)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_FavoritesImportMemory(benchmark::State& state) {
+  FavoritesBenchPrinter& bench = TheFavoritesPrinter(__func__);
+  if (!bench.error.empty()) {
+    state.SkipWithError(bench.error.c_str());
+    return;
+  }
+  if (!benchsupport::kCountingAllocations) {
+    state.SkipWithError("allocations are not counted in this build");
+    return;
+  }
+  constexpr size_t kSections = 20000;
+  const std::u16string path = u"C:\\favorites-memory.kvt";
+  std::string text = "[Header]\r\nModel Name=QV Color MFP C4510 PS\r\nSel Name=Bench\r\n[Sel Comment]\r\nString1=\r\n";
+  for (size_t i = 0; i < kSections; ++i)
+    text += "[BenchFeature" + std::to_string(i) + "]\r\nKeyword=Value" + std::to_string(i) + "\r\n";
+  std::ofstream(qvplat::HostPath(path), std::ios::binary | std::ios::trunc) << text;
+  size_t peak = 0;
+  bool read = true;
+  for (auto _ : state) {
+    const size_t before = benchsupport::LiveBytes();
+    benchsupport::ResetPeakBytes();
+    {
+      Qvpf::CFavoriteINIFileInfo file(path, &bench.facade);
+      Qvpf::FavoriteEntry entry;
+      read = file.IsFileForThisModel() && file.ReadFavoriteFile(entry) && entry.values.size() == kSections && read;
+      // The entry as the import hands it over is part of what it costs.
+      peak = std::max(peak, benchsupport::PeakBytes() - std::min(before, benchsupport::PeakBytes()));
+    }
+  }
+  const double ratio = static_cast<double>(peak) / static_cast<double>(text.size());
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.counters["peak MB"] = static_cast<double>(peak) / 1e6;
+  if (!read) state.SkipWithError("the file does not read whole");
+  benchsupport::ReportGoal(state, ratio, 16, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("%.1f MB at most in use for a file of %.1f MB",
+                                                 static_cast<double>(peak) / 1e6,
+                                                 static_cast<double>(text.size()) / 1e6));
+}
+BENCHMARK(BM_FavoritesImportMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -184,6 +184,11 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   virtual void SetDefaultOption(const std::string& feature);
   virtual bool GetFeatureCategory(int32_t* category, const std::string& feature);
 
+  // Why the settings storage refuses `option` for the feature whatever the
+  // other settings (StoredValueRefusal), in the user's words, for callers
+  // that check a value before they set it; empty when no rule refuses it.
+  std::string GetOptionRefusal(const std::string& feature, const std::string& option);
+
   // The feature object of a name, or null.
   CFeature* FindFeature(const char* feature) const;
   CFeature* FindFeature(std::string_view feature) const;

@@ -12,12 +12,14 @@
 // left out entirely.
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "framework/feature/feature.h"
 #include "framework/feature/systemfeatures.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/manager/featurefactory.h"
+#include "framework/storage/valuerules.h"
 #include "framework/util/strutil.h"
 #include "platform/wstring.h"
 
@@ -172,6 +174,11 @@ void CDeviceModelMgr::AddPublicModelFeatures() {
     if (names[i] == nullptr || FindFeature(names[i]) != nullptr) continue;
     InsertFeature(names[i], std::make_unique<CFeature>(&m_models, names[i], kModelPublic, this, 0));
   }
+}
+
+std::string CDeviceModelMgr::GetOptionRefusal(const std::string& feature, const std::string& option) {
+  if (FindFeature(std::string_view(feature)) == nullptr) return std::string();
+  return StoredValueRefusal(GetDeviceDescription(), feature.c_str(), option.c_str());
 }
 
 }  // namespace Qvpf

@@ -11,6 +11,8 @@
 #include "framework/storage/featuredatacache.h"
 #include "framework/storage/preservation.h"
 #include "framework/storage/preservationstores.h"
+#include "framework/storage/valuerules.h"
+#include "framework/util/log.h"
 #include "framework/util/strutil.h"
 #include "framework/storage/preservationnames.h"
 
@@ -87,6 +89,8 @@ int32_t LoadStorageCode(SettingsOccasion occasion, int32_t category) { return Co
 struct CPrinterDriverSettings::Impl {
   std::array<std::unique_ptr<CPreservation>, kCategoryCount> stores;
   std::array<CPreservingMemory, kCategoryCount> buffers;
+  // The description whose rules a set value must keep (StoredValueRefusal).
+  CDeviceDescription_PlugIn* description = nullptr;
   // Whether store 0's own area is the attached section's feature area. When
   // an attached section is taken back, store 0 keeps a zero-filled block of
   // its own (it has no way to forget an area) and answers no request.
@@ -153,6 +157,7 @@ struct CPrinterDriverSettings::Impl {
 CPrinterDriverSettings::CPrinterDriverSettings(CDeviceDescription_PlugIn* description, HANDLE printer,
                                                BYTE* privateDevmode)
     : m_impl(std::make_unique<Impl>()) {
+  m_impl->description = description;
   for (int32_t category = 0; category < kCategoryCount; ++category) {
     m_impl->stores[category] = CreateCategoryStore(category);
     m_impl->stores[category]->SetPrinter(printer);
@@ -255,6 +260,12 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
 HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                          const std::string& text) {
   if (!feature) return E_FAIL;
+  if (const std::string why = StoredValueRefusal(m_impl->description, feature, text.c_str()); !why.empty()) {
+    CLog log;
+    // The start of the text only: it may come from a file or a caller.
+    WriteLogText(log, "refused " + std::string(feature) + "=" + text.substr(0, 16) + ": " + why);
+    return E_INVALIDARG;
+  }
   for (int32_t category = 0; category < kCategoryCount; ++category) {
     FeatureArea area;
     if (!GetCategoryBuffer(devmode, devmodeSize, category, area)) continue;

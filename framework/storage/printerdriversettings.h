@@ -71,6 +71,9 @@ class CPrinterDriverSettings {
   // else the attached section. E_FAIL when no store knows the feature.
   virtual HRESULT GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& text);
   virtual HRESULT SetBinaryValue(const char* feature, const BYTE* bytes, DWORD length);
+  // E_INVALIDARG, nothing written and a note in the log, for a text that a
+  // rule of StoredValueRefusal refuses; else the first store in category
+  // order that takes the feature (E_FAIL when none does).
   virtual HRESULT SetValue(DEVMODEW* devmode, DWORD devmodeSize, const char* feature, const std::string& text);
   // False when a store's write failed (the other values are written all
   // the same); SaveFailure then names the first such value.

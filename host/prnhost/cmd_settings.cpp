@@ -18,6 +18,7 @@
 #include "framework/storage/printerdriversettings.h"
 #include "framework/storage/storagetypes.h"
 #include "framework/storage/userregistry.h"
+#include "framework/storage/valuerules.h"
 #include "framework/util/strutil.h"
 #include "host/prnhost/command.h"
 #include "host/prnhost/optioncheck.h"
@@ -153,8 +154,11 @@ int RunSettings(const Args& args) {
     for (const auto& [feature, value] : sets) {
       const int32_t category = CategoryOf(settings, feature);
       if ((category == Qvpf::kCategoryDevmode || category == Qvpf::kCategoryTemporary) != steering) continue;
-      if (FAILED(settings.SetValue(nullptr, 0, feature.c_str(), value)))
-        throw Failure("--set " + feature, "the store refused the value " + ValueStart(value));
+      if (FAILED(settings.SetValue(nullptr, 0, feature.c_str(), value))) {
+        const std::string why = Qvpf::StoredValueRefusal(description, feature.c_str(), value.c_str());
+        throw Failure("--set " + feature,
+                      "the store refused the value " + ValueStart(value) + (why.empty() ? "" : ": " + why));
+      }
       // Nothing is cut short silently: a value that its field does not hold
       // whole is refused.
       std::string kept;

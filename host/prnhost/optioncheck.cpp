@@ -182,6 +182,8 @@ void CheckOption(Qvpf::CDeviceModelMgr& manager, const std::string& feature, con
     if (capacity != 0 && length > capacity)
       throw UsageError{feature + "=" + ValueStart(option) + ": " + feature + " holds at most " +
                        std::to_string(capacity) + " characters, not " + std::to_string(length)};
+    if (const std::string why = manager.GetOptionRefusal(feature, option); !why.empty())
+      throw UsageError{feature + "=" + ValueStart(option) + ": " + why};
     return;
   }
   // The options shown, and those that the model's filters hide (a paper

@@ -84,6 +84,11 @@ TEST_F(HostSettingsTest, NamesAndValuesAreCheckedBeforeAnythingChanges) {
       {"why Duplex=Sideways", "Duplex has no option Sideways (its options: None, DuplexLongEdge, DuplexShortEdge)"},
       {"get NoFeature", "unknown feature NoFeature ('prnhost options' lists the features)"},
       {"get duplex", "unknown feature duplex (the closest: Duplex, "},
+      // A minimum that its readers would take for none is no minimum.
+      {"set Copies=5 MinDigitPasscode=99", "MinDigitPasscode takes a whole number from 0 to 12"},
+      {"set Copies=5 MinDigitPasscode=13", "MinDigitPasscode takes a whole number from 0 to 12"},
+      {"set Copies=5 MinDigitPasscode=04", "MinDigitPasscode takes a whole number from 0 to 12"},
+      {"set Copies=5 MinDigitPasscode=", "MinDigitPasscode takes a whole number from 0 to 12"},
   };
   for (const Case& c : cases) {
     const size_t blank = c.arguments.find(' ');
@@ -92,11 +97,20 @@ TEST_F(HostSettingsTest, NamesAndValuesAreCheckedBeforeAnythingChanges) {
     EXPECT_EQ(status, 2) << c.arguments << "\n" << out;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.arguments << "\n" << out;
   }
-  EXPECT_EQ(RunOk("get " + printer_ + " Copies Duplex CustomPageWidth"),
-            "Copies=1\nDuplex=None\nCustomPageWidth=2100\n");
+  EXPECT_EQ(RunOk("get " + printer_ + " Copies Duplex CustomPageWidth MinDigitPasscode"),
+            "Copies=1\nDuplex=None\nCustomPageWidth=2100\nMinDigitPasscode=0\n");
+  // The storage itself refuses, with the reason, what the settings command
+  // hands it.
+  int status = 0;
+  const std::string stored = Run("settings " + printer_ + " save MinDigitPasscode=99", &status);
+  EXPECT_EQ(status, 1) << stored;
+  EXPECT_NE(stored.find("MinDigitPasscode takes a whole number from 0 to 12"), std::string::npos) << stored;
+  EXPECT_EQ(RunOk("get " + printer_ + " MinDigitPasscode"), "MinDigitPasscode=0\n");
   EXPECT_EQ(RunOk("get " + printer_ + " --occasion 1 JobOwnerName"), "JobOwnerName=\n");
   // Within the limits the values are taken as they are.
-  RunOk("set " + printer_ + " Copies=999 CustomPageWidth=900 --occasion 1 JobOwnerName=" + std::string(31, 'n'));
+  RunOk("set " + printer_ + " Copies=999 CustomPageWidth=900 MinDigitPasscode=12 --occasion 1 JobOwnerName=" +
+        std::string(31, 'n'));
+  EXPECT_EQ(RunOk("get " + printer_ + " --occasion 1 MinDigitPasscode"), "MinDigitPasscode=12\n");
   EXPECT_EQ(RunOk("get " + printer_ + " --occasion 1 Copies CustomPageWidth JobOwnerName"),
             "Copies=999\nCustomPageWidth=900\nJobOwnerName=" + std::string(31, 'n') + "\n");
 }

@@ -1,7 +1,11 @@
 #include "ui/favorites/favoriteinifileinfo.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/rules/settingsqueries.h"
@@ -24,8 +28,6 @@ constexpr WCHAR kCustomizeId[] = WSTR("CustomizeID");
 constexpr WCHAR kSelName[] = WSTR("Sel Name");
 constexpr WCHAR kKeyword[] = WSTR("Keyword");
 constexpr WCHAR kLineBreak[] = WSTR("\r\n");
-// The platform refuses profile files above 64 MiB; no answer can be longer.
-constexpr DWORD kMaxProfileChars = 32u << 20;
 
 // The driver name and the default DEVMODE's driver version of the printer.
 bool ReadPrinterDriver(HANDLE printer, WString& driverName, unsigned& driverVersion) {
@@ -77,6 +79,37 @@ WString Folded(WString text) {
   return text;
 }
 
+// The line that begins at `start`, trimmed; `start` moves past its end (CR
+// LF, LF or CR).
+WStringView NextLine(const WString& text, size_t& start) {
+  size_t end = text.find_first_of(WSTR("\r\n"), start);
+  if (end == WString::npos) end = text.size();
+  const WStringView line = Trimmed(WStringView(text).substr(start, end - start));
+  start = end + (end + 1 < text.size() && text[end] == WCH('\r') && text[end + 1] == WCH('\n') ? 2 : 1);
+  return line;
+}
+
+// The name of a section line ("[name]", or "[name" to the line's end),
+// trimmed.
+WStringView SectionName(WStringView line) {
+  const size_t close = line.find(WCH(']'));
+  return Trimmed(line.substr(1, close == WStringView::npos ? line.npos : close - 1));
+}
+
+// The entries of a section body from `at`, in file order, up to its first
+// line without "=" or the next section: (key in UTF-8, value), both trimmed.
+void BodyEntries(const WString& text, size_t at, std::vector<std::pair<std::string, WString>>& entries) {
+  for (size_t start = at; start < text.size();) {
+    const WStringView line = NextLine(text, start);
+    if (line.empty() || line.front() == WCH(';')) continue;
+    if (line.front() == WCH('[')) return;
+    const size_t equals = line.find(WCH('='));
+    if (equals == WStringView::npos) return;
+    entries.emplace_back(WideToUtf8(WString(Trimmed(line.substr(0, equals)))),
+                         WString(Trimmed(line.substr(equals + 1))));
+  }
+}
+
 // The file's bytes as text, in the encoding its byte-order mark names (the
 // ANSI code page without one), as the profile functions decode it.
 bool DecodeFile(const std::string& bytes, WString& text) {
@@ -117,24 +150,8 @@ WString FolderOf(const WString& path) {
 
 }  // namespace
 
-bool CFavoriteINIFileInfo::ReadString(const WString& section, const WString& key,
-                                      WString& value) {
-  // Grown until the answer fits: the platform cuts a long value to the
-  // buffer and says so only by its length.
-  for (DWORD size = 256; size <= kMaxProfileChars; size *= 2) {
-    WString buffer(size, WCH('\0'));
-    const DWORD got =
-        GetPrivateProfileStringW(section.c_str(), key.c_str(), WSTR(""), buffer.data(), size, m_path.c_str());
-    if (got + 1 < size) {
-      value.assign(buffer.data(), got);
-      return !value.empty();
-    }
-  }
-  return false;
-}
-
-bool CFavoriteINIFileInfo::ReadSections(std::vector<FileSection>& sections) {
-  sections.clear();
+bool CFavoriteINIFileInfo::ReadText(WString& text) {
+  text.clear();
   HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -148,39 +165,67 @@ bool CFavoriteINIFileInfo::ReadSections(std::vector<FileSection>& sections) {
                              got == bytes.size());
   }
   CloseHandle(file);
-  WString text;
-  if (!read || !DecodeFile(bytes, text)) return false;
-  bytes = std::string();
+  return read && DecodeFile(bytes, text);
+}
 
-  // Lines end at CR LF, LF or CR. Blank lines, comments (";") and the lines
-  // before the first section belong to no section; a line with "=" is the
-  // entry key=value with both sides trimmed, one without is its key.
-  FileSection* current = nullptr;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of(WSTR("\r\n"), start);
-    if (end == WString::npos) end = text.size();
-    const WStringView line = Trimmed(WStringView(text).substr(start, end - start));
-    start = end + (end + 1 < text.size() && text[end] == WCH('\r') && text[end + 1] == WCH('\n') ? 2 : 1);
+bool CFavoriteINIFileInfo::ReadString(const WString& section, const WString& key, WString& value) {
+  // As the profile functions answer: the first section of that name and its
+  // first entry of that key, names without regard to case, the value
+  // trimmed and out of one pair of matching quotes. The file is read here
+  // rather than by them: they hold every line of it several times over.
+  value.clear();
+  WString text;
+  if (!ReadText(text)) return false;
+  const WString wantedSection = Folded(section);
+  const WString wantedKey = Folded(key);
+  bool inSection = false;
+  bool seen = false;
+  for (size_t start = 0; start < text.size();) {
+    const WStringView line = NextLine(text, start);
     if (line.empty() || line.front() == WCH(';')) continue;
     if (line.front() == WCH('[')) {
-      const size_t close = line.find(WCH(']'));
-      sections.push_back({WString(Trimmed(line.substr(1, close == WStringView::npos ? line.npos
-                                                                                                 : close - 1))),
-                          {}});
+      if (seen) return false;
+      inSection = Folded(WString(SectionName(line))) == wantedSection;
+      seen = inSection;
+      continue;
+    }
+    if (!inSection) continue;
+    const size_t equals = line.find(WCH('='));
+    if (equals == WStringView::npos || Folded(WString(Trimmed(line.substr(0, equals)))) != wantedKey) continue;
+    WStringView found = Trimmed(line.substr(equals + 1));
+    if (found.size() >= 2 && (found.front() == WCH('"') || found.front() == WCH('\'')) && found.back() == found.front())
+      found = found.substr(1, found.size() - 2);
+    value.assign(found);
+    return !value.empty();
+  }
+  return false;
+}
+
+bool CFavoriteINIFileInfo::ReadSections(const WString& text, std::vector<FileSection>& sections) {
+  sections.clear();
+  // Lines end at CR LF, LF or CR. Blank lines, comments (";") and the lines
+  // before the first section belong to no section; a line with "=" is the
+  // entry key=value with both sides trimmed, one without is its key. Only
+  // where each section's lines start and its first line are kept: the
+  // import takes one value of a section, and reads "Sel Comment" again.
+  FileSection* current = nullptr;
+  for (size_t start = 0; start < text.size();) {
+    const size_t lineStart = start;
+    const WStringView line = NextLine(text, start);
+    if (line.empty() || line.front() == WCH(';')) continue;
+    if (line.front() == WCH('[')) {
+      const WStringView name = SectionName(line);
+      FileSection section;
+      section.nameAt = static_cast<size_t>(name.data() - text.data());
+      section.nameLength = name.size();
+      section.bodyAt = start;
+      sections.push_back(section);
       current = &sections.back();
       continue;
     }
-    if (current == nullptr) continue;
-    const size_t equals = line.find(WCH('='));
-    if (equals == WStringView::npos) {
-      current->lines.emplace_back(line);
-    } else {
-      WString entry(Trimmed(line.substr(0, equals)));
-      entry += WCH('=');
-      entry += Trimmed(line.substr(equals + 1));
-      current->lines.push_back(std::move(entry));
-    }
+    if (current == nullptr || current->hasLines) continue;
+    current->hasLines = true;
+    current->firstAt = lineStart;
   }
   return true;
 }
@@ -251,39 +296,63 @@ bool CFavoriteINIFileInfo::ReadFavoriteFile(FavoriteEntry& entry) {
 
   // The file is read once: asked section by section, as the profile
   // functions answer, each question reads the whole file again.
+  WString text;
   std::vector<FileSection> sections;
-  if (!ReadSections(sections)) return false;
+  if (!ReadText(text) || !ReadSections(text, sections)) return false;
   // Section names compare as the profile functions compare them, without
   // regard to case: of two sections of one name, the first is the one read.
-  std::map<WString, size_t> first;
-  for (size_t i = 0; i < sections.size(); ++i) first.emplace(Folded(sections[i].name), i);
+  // The folded names stand in one buffer, and each section learns its first
+  // namesake by one sort of their numbers.
+  WString folded;
+  folded.reserve(text.size() / 4);
+  std::vector<size_t> foldedAt(sections.size());
+  for (size_t i = 0; i < sections.size(); ++i) {
+    foldedAt[i] = folded.size();
+    folded.append(text, sections[i].nameAt, sections[i].nameLength);
+  }
+  folded = Folded(std::move(folded));
+  const auto foldedName = [&](size_t i) { return WStringView(folded).substr(foldedAt[i], sections[i].nameLength); };
+  std::vector<uint32_t> order(sections.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int compared = foldedName(a).compare(foldedName(b));
+    return compared != 0 ? compared < 0 : a < b;
+  });
+  std::vector<uint32_t> first(sections.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    first[order[k]] = k > 0 && foldedName(order[k]) == foldedName(order[k - 1]) ? first[order[k - 1]] : order[k];
+  folded = WString();
+  foldedAt = std::vector<size_t>();
+  order = std::vector<uint32_t>();
+
   bool any = false;
-  for (const FileSection& listed : sections) {
-    const WString& section = listed.name;
+  std::vector<std::pair<std::string, WString>> entries;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const WStringView section = WStringView(text).substr(sections[i].nameAt, sections[i].nameLength);
     if (section.empty()) continue;
     any = true;
     if (section == kHeader) continue;
-    const FileSection& body = sections[first[Folded(section)]];
-    if (body.lines.empty()) return false;
-    std::vector<std::pair<std::string, WString>> entries;
-    for (const WString& line : body.lines) {
-      const size_t equals = line.find(WCH('='));
-      if (equals == WString::npos) break;
-      entries.emplace_back(WideToUtf8(line.substr(0, equals)), line.substr(equals + 1));
-    }
-    // A section whose first line is no entry gives nothing.
-    if (entries.empty()) continue;
+    const FileSection& body = sections[first[i]];
+    if (!body.hasLines) return false;
     if (section == kSelComment) {
+      entries.clear();
+      BodyEntries(text, body.bodyAt, entries);
+      if (entries.empty()) continue;
       WString comment;
-      for (size_t i = 0; i < entries.size(); ++i) comment += (i ? kLineBreak : WSTR("")) + entries[i].second;
+      for (size_t e = 0; e < entries.size(); ++e) comment += (e ? kLineBreak : WSTR("")) + entries[e].second;
       entry.comment = comment;
       continue;
     }
-    const std::string feature = WideToUtf8(section);
+    // A section whose first line is no entry gives nothing.
+    size_t firstLine = body.firstAt;
+    const WStringView line = NextLine(text, firstLine);
+    const size_t equals = line.find(WCH('='));
+    if (equals == WStringView::npos) continue;
+    const std::string feature = WideToUtf8(WString(section));
     // The names the store keeps beside a favorite's values are no feature's:
     // taken in, they would overwrite the favorite's place or comment.
     if (feature.empty() || CUICmd_Favorite::IsStoreValueName(feature)) continue;
-    WString value = entries.front().second;
+    WString value(Trimmed(line.substr(equals + 1)));
     if (IsEncrypted(feature) && !value.empty()) {
       // The rule of every stored secret: dropped, never taken as junk.
       std::string plain;

@@ -13,6 +13,7 @@
 // read whole however long its sections are.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,15 +53,22 @@ class CFavoriteINIFileInfo {
   static WString JoinSeparatorLocations(const std::vector<std::string>& features, CFavoriteDataCache& cache);
 
  private:
-  // A section of the file as the profile functions see it: its name and
-  // its entries ("key=value" trimmed on both sides, or a key alone).
+  // A section of the file as the import reads it, by places in the file's
+  // text: its name, the start of its body and of its first line (blank
+  // lines and comments passed over), not its lines: a file of many sections
+  // is held once, as text.
   struct FileSection {
-    WString name;
-    std::vector<WString> lines;
+    size_t nameAt = 0;
+    size_t nameLength = 0;
+    size_t bodyAt = 0;
+    size_t firstAt = 0;
+    bool hasLines = false;
   };
+  // The file decoded whole, as the profile functions decode it.
+  bool ReadText(WString& text);
   bool ReadString(const WString& section, const WString& key, WString& value);
-  // Every section of the file in file order, from one reading of it.
-  bool ReadSections(std::vector<FileSection>& sections);
+  // Every section of the text in file order.
+  static bool ReadSections(const WString& text, std::vector<FileSection>& sections);
   bool Write(const WString& section, const WString& key, const WString& value);
   bool IsCustomized();
   bool IsEncrypted(const std::string& feature);

@@ -15,6 +15,7 @@
 #include "framework/storage/preservation_layout.h"
 #include "framework/storage/preservationstores.h"
 #include "framework/storage/userregistry.h"
+#include "framework/storage/valuerules.h"
 #include "framework/util/printerdata.h"
 #include "framework/util/printerid.h"
 #include "framework/util/qvfile.h"
@@ -490,6 +491,45 @@ TEST_F(SettingsTest, TheSampleDeviceSettingsGoToPrinterData) {
                               devmodeFeature.c_str(), inDevmode),
             S_OK);
   EXPECT_EQ(inDevmode, before);
+}
+
+// The passcode's minimum is stored only as a number its readers take: up to
+// the passcode's own length (here 8, below the readers' ceiling of 12), on
+// the store's own area and inside a devmode alike; a refused text leaves
+// the value as it was.
+TEST_F(SettingsTest, AMinimumPasscodeLengthBeyondThePasscodeIsRefused) {
+  description_ = Describe(
+      "*Feature: SecurePrintPasscode\n{\n  *OEMDataType: OEMDM_MUST\n  *DataType: STR(13)\n  *MaxLength: 8\n"
+      "  *DefaultOption: \"\"\n}\n"
+      "*Feature: MinDigitPasscode\n{\n  *OEMDataType: OEMDM_MUST\n  *DataType: STR(4)\n  *MaxLength: 2\n"
+      "  *DefaultOption: 0\n}\n");
+  std::vector<FeatureLayoutRecord> records;
+  DWORD areaSize = 0;
+  ASSERT_TRUE(ComputeFeatureLayout(description_.get(), kCategoryDevmode, records, &areaSize));
+  section_ = MakeSection(areaSize);
+  settings_ = std::make_unique<CPrinterDriverSettings>(description_.get(), Printer(), section_.data());
+  std::vector<BYTE> devmode = MakeDevmode(section_, kCorePostScript);
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  const DWORD size = static_cast<DWORD>(devmode.size());
+  ASSERT_EQ(settings_->SetValue(nullptr, 0, "MinDigitPasscode", "4"), S_OK);
+  ASSERT_EQ(settings_->SetValue(dm, size, "MinDigitPasscode", "4"), S_OK);
+  for (const char* text : {"0", "1", "8"}) {
+    EXPECT_EQ(settings_->SetValue(nullptr, 0, "MinDigitPasscode", text), S_OK) << text;
+    EXPECT_EQ(Value("MinDigitPasscode"), text);
+  }
+  for (const char* text : {"9", "12", "99", "04", "", "-1", "4x", " 4"}) {
+    EXPECT_EQ(settings_->SetValue(nullptr, 0, "MinDigitPasscode", text), E_INVALIDARG) << text;
+    EXPECT_EQ(settings_->SetValue(dm, size, "MinDigitPasscode", text), E_INVALIDARG) << text;
+    EXPECT_EQ(Value("MinDigitPasscode"), "8") << text;
+    EXPECT_EQ(Value("MinDigitPasscode", dm, size), "4") << text;
+  }
+  EXPECT_EQ(StoredValueRefusal(description_.get(), "MinDigitPasscode", "9"),
+            "MinDigitPasscode takes a whole number from 0 to 8, as a passcode holds at most 8 characters");
+  // Other features have no such rule; without the passcode's limit the
+  // readers' ceiling bounds the minimum.
+  EXPECT_EQ(StoredValueRefusal(description_.get(), "SecurePrintPasscode", "99"), "");
+  EXPECT_EQ(StoredValueRefusal(nullptr, "MinDigitPasscode", "12"), "");
+  EXPECT_NE(StoredValueRefusal(nullptr, "MinDigitPasscode", "13"), "");
 }
 
 TEST(StorageCodeTest, OccasionsOutsideTheTableSelectNoStorage) {

@@ -132,6 +132,25 @@ TEST_F(FavoriteFileTest, ReadsWhatOtherFilesHold) {
   EXPECT_EQ(read.values["Feature_With_A_Long_Name_149"], u"149");
 }
 
+// Read in one pass, the file still answers as the profile functions would:
+// keys without regard to case, a quoted header value out of its quotes,
+// comments and blank lines passed over, and of two sections whose names
+// differ only in case the first one's value for both.
+TEST_F(FavoriteFileTest, OnePassReadingAnswersAsTheProfileFunctions) {
+  WriteRaw("; written elsewhere\r\n[Header]\r\n model name = \"QV Color MFP C4510 PS\" \r\nSEL NAME=Mine\r\n"
+           "[Sel Comment]\r\n; not a line\r\nString1=a\r\n\r\nString2=b\r\n[MultipleUp]\r\n; c\r\nKeyword=4Up\r\n"
+           "[multipleup]\r\nKeyword=6Up\r\n[Copies]\r\n\r\n  Keyword =  3 \r\n");
+  Qvpf::CFavoriteINIFileInfo file(kFile, &facade_);
+  EXPECT_TRUE(file.IsFileForThisModel());
+  Qvpf::FavoriteEntry read;
+  ASSERT_TRUE(file.ReadFavoriteFile(read));
+  EXPECT_EQ(read.currentName, u"Mine");
+  EXPECT_EQ(read.comment, u"a\r\nb");
+  EXPECT_EQ(read.values["MultipleUp"], u"4Up");
+  EXPECT_EQ(read.values["multipleup"], u"4Up");
+  EXPECT_EQ(read.values["Copies"], u"3");
+}
+
 TEST_F(FavoriteFileTest, RefusesFilesWithoutAFavorite) {
   Qvpf::CFavoriteINIFileInfo file(kFile, &facade_);
   for (const std::string& text : {std::string("[Header]\r\nModel Name=x\r\n"), Header() + "[Copies]\r\n",

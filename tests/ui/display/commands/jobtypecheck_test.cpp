@@ -33,9 +33,6 @@ TEST_F(JobTypeDialogTest, TheFirstGapOfEachJobTypeOpensItsDialogAtTheField) {
        false, "Invalid Passcode", 1512},
       {"SecurePrint", {{"SecurePrintUserID", "alice"}, {"SecurePrintPasscode", ""}, {"MinDigitPasscode", "0"}}, true,
        "", 0},
-      // "13" is no option: no minimum.
-      {"SecurePrint", {{"SecurePrintUserID", "alice"}, {"SecurePrintPasscode", "1"}, {"MinDigitPasscode", "13"}}, true,
-       "", 0},
       {"SamplePrint", {{"SecurePrintUserID", ""}}, false, "Setting Not Available", 8201},
       {"SamplePrint", {{"SecurePrintUserID", "bob"}, {"SecurePrintPasscode", ""}, {"MinDigitPasscode", "4"}}, true, "",
        0},
@@ -76,6 +73,21 @@ TEST_F(JobTypeDialogTest, TheFirstGapOfEachJobTypeOpensItsDialogAtTheField) {
     EXPECT_EQ(captions[0], c.caption) << c.jobType;
     EXPECT_EQ(focus, c.focusItem) << c.jobType;
   }
+}
+
+// A minimum that the check would read as none ("13" for a passcode of at
+// most 12 characters) is refused where the sheet sets it, and the minimum
+// before it still holds.
+TEST_F(JobTypeDialogTest, AMinimumBeyondThePasscodeIsRefusedAndTheOldOneHolds) {
+  Set("JobType", "SecurePrint");
+  Set("SecurePrintUserID", "alice");
+  Set("SecurePrintPasscode", "123");
+  Set("MinDigitPasscode", "4");
+  for (const char* refused : {"13", "99", "04"}) EXPECT_NE(facade_.SetOptionString("MinDigitPasscode", refused), S_OK);
+  EXPECT_EQ(Option("MinDigitPasscode"), "4");
+  EXPECT_EQ(Qvpf::GetMinPasscodeDigits(&facade_), 4);
+  Set("MinDigitPasscode", "12");
+  EXPECT_EQ(Qvpf::GetMinPasscodeDigits(&facade_), 12);
 }
 
 TEST_F(JobTypeDialogTest, ACancelledReopenedDialogKeepsTheSettings) {
