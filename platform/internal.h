@@ -31,6 +31,10 @@ std::string SystemRoot();
 // Appends SystemRoot() to `out` (without a string of its own).
 void AppendSystemRoot(std::string& out);
 void SetSystemRoot(const std::string& hostFolder);
+// A number that changes whenever the root's folder does (0 before the
+// first is chosen): what is derived from SystemRoot() stays good while this
+// stays the same.
+unsigned long long SystemRootSerial();
 
 // Path mapping between the platform's paths and host paths. A drive letter
 // X: maps to <system root>/drive_x (C: is the system drive), except Z:, which
