@@ -44,6 +44,8 @@ unsigned long long SystemRootSerial();
 // components keep the case given. HostPath returns an empty string for a path
 // that cannot be mapped (empty, bad drive, characters the host refuses).
 std::string HostPath(std::u16string_view windowsPath);
+// The same written into `host`, whose room is used when it is large enough.
+void HostPathInto(std::u16string_view windowsPath, std::string& host);
 // The platform's form of a host path: below the system root as its drive
 // letter, elsewhere as Z: with backslashes.
 std::u16string WindowsPath(const std::string& hostPath);
