@@ -15,6 +15,11 @@
 //   over the same for the 10-page one. Goal: at most 1.2: the held output
 //   is flushed beyond its bound and the spool job is on disk, so nothing
 //   grows with the pages.
+// - ScaleBookletTime and ScaleBookletMemory: the same for the document
+//   printed as a booklet ("PageLayout" set to "Booklet" through the
+//   device-model manager over the document's devmode, as `prnhost print
+//   --set` sets it): the rendering plug-in holds the booklet's pages until
+//   the job's end, on disk beyond its bound. Goals: at most 1.2 each.
 // The 1- and 100-page documents are reported (ms_per_page_1, ...), not
 // judged. Run:
 //   prnbench --benchmark_filter=Scale
@@ -29,6 +34,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/loopback_sink.h"
+#include "framework/description/kwlfileinfo.h"
+#include "framework/description/kwlsingleton.h"
+#include "framework/devmode/privatedevmode.h"
+#include "framework/manager/devicemodelmgr.h"
 #include "host/core/core_driver.h"
 #include "host/core/core_provider.h"
 #include "host/core/ps_trace.h"
@@ -59,6 +68,7 @@ struct ScaleFixture {
   std::unique_ptr<prnhost::core::CoreDriverProvider> provider;
   HANDLE printer = nullptr;
   std::vector<BYTE> plain;  // the document's devmode
+  std::vector<BYTE> booklet;  // the same printed as a booklet
   std::string error;
 
   ScaleFixture() {
@@ -81,6 +91,49 @@ struct ScaleFixture {
     // One job untimed: the first loads the plug-ins, the monitor and the
     // port's connection.
     if (Print(plain, 2).ok && device.Received() == 0) error = "the job did not reach the device";
+    if (error.empty()) booklet = WithOption(plain, "PageLayout", "Booklet");
+  }
+
+  // `devmode` with one option set through a device-model manager over it,
+  // the printer's description and the PostScript core bound to it; empty
+  // (and `error` set) when the option does not hold.
+  std::vector<BYTE> WithOption(std::vector<BYTE> devmode, const char* feature, const char* option) {
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    const Qvpf::PrivateDevmodeLocation location =
+        Qvpf::LocateOemPrivateDevmode(dm, devmode.size(), Qvpf::kCorePostScript);
+    std::string why;
+    std::unique_ptr<CoreDriver> core =
+        CoreDriver::OpenPostScript(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvc4510.ppd"), why);
+    std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description =
+        Qvpf::LoadDescriptionFileSet(Qvpf::CKwlFileInfo(printer));
+    if (location.status != Qvpf::PrivateDevmodeStatus::kFound || core == nullptr || description == nullptr) {
+      error = "the document's devmode cannot be read for its settings";
+      return {};
+    }
+    // The section's layout follows the core's kind, as in the plug-in.
+    const int32_t kindBefore = Qvpf::GetCoreDriverKind();
+    Qvpf::SetCoreDriverKind(static_cast<int32_t>(Qvpf::kCorePostScript));
+    core->SetCurrentDevmode(dm, static_cast<DWORD>(devmode.size()));
+    std::string now;
+    {
+      Qvpf::CDeviceModelMgr manager;
+      manager.SetPrinterHandle(printer);
+      manager.SetDeviceDescription(description.get());
+      manager.SetPublicDevmode(dm);
+      manager.SetPrivateDevmode(location.section);
+      manager.SetCoreHelperPS(core->HelperPS());
+      if (manager.Initialize(false) == S_OK) {
+        manager.SetSettingsOccasion(1);
+        manager.SetOptionString(feature, option);
+        manager.GetOptionString(feature, now);
+      }
+    }
+    Qvpf::SetCoreDriverKind(kindBefore);
+    if (now != option) {
+      error = std::string("the document's devmode does not take ") + feature + "=" + option;
+      return {};
+    }
+    return devmode;
   }
   ~ScaleFixture() {
     qvplat::ShutdownMonitors();
@@ -141,7 +194,7 @@ struct ScaleFixture {
 
 // Every page count in turns, each iteration; `time` judges the time per
 // page, otherwise the peak memory.
-void RunScale(benchmark::State& state, ScaleFixture& f, bool time) {
+void RunScale(benchmark::State& state, ScaleFixture& f, const std::vector<BYTE>& devmode, bool time) {
   if (!f.error.empty()) {
     state.SkipWithError(f.error.c_str());
     return;
@@ -150,7 +203,7 @@ void RunScale(benchmark::State& state, ScaleFixture& f, bool time) {
   std::map<int, size_t> peak;
   for (auto _ : state) {
     for (int pages : kPageCounts) {
-      const JobCost cost = f.Print(f.plain, pages);
+      const JobCost cost = f.Print(devmode, pages);
       if (!cost.ok) {
         state.SkipWithError(f.error.c_str());
         return;
@@ -184,12 +237,24 @@ void RunScale(benchmark::State& state, ScaleFixture& f, bool time) {
 }
 
 void ScaleDocumentTime(benchmark::State& state) {
-  RunScale(state, benchsupport::Fixture<ScaleFixture>(__func__), true);
+  ScaleFixture& f = benchsupport::Fixture<ScaleFixture>(__func__);
+  RunScale(state, f, f.plain, true);
 }
 void ScaleDocumentMemory(benchmark::State& state) {
-  RunScale(state, benchsupport::Fixture<ScaleFixture>(__func__), false);
+  ScaleFixture& f = benchsupport::Fixture<ScaleFixture>(__func__);
+  RunScale(state, f, f.plain, false);
+}
+void ScaleBookletTime(benchmark::State& state) {
+  ScaleFixture& f = benchsupport::Fixture<ScaleFixture>(__func__);
+  RunScale(state, f, f.booklet, true);
+}
+void ScaleBookletMemory(benchmark::State& state) {
+  ScaleFixture& f = benchsupport::Fixture<ScaleFixture>(__func__);
+  RunScale(state, f, f.booklet, false);
 }
 }  // namespace
 
 BENCHMARK(ScaleDocumentTime)->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);
 BENCHMARK(ScaleDocumentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScaleBookletTime)->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(ScaleBookletMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,10 @@ namespace {
 // (never in the window table), only a sign that the viewer is open.
 const HWND kViewerHandle = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0010));
 
+// The calls kept: the latest, so that a process that opens sheets all its
+// life (each closes the viewer's windows) does not grow by every call.
+constexpr size_t kKeptCalls = 256;
+
 struct HelpState {
   std::mutex lock;
   std::vector<test::HtmlHelpCall> calls;
@@ -253,6 +257,7 @@ HWND HtmlHelpW(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand, DWORD_PTR dwData
     case HH_CLOSE_ALL: state.open.clear(); break;
     default: break;
   }
+  if (state.calls.size() >= qvplat::kKeptCalls) state.calls.erase(state.calls.begin());
   state.calls.push_back(call);
   return call.answer;
 }

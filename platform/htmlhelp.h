@@ -45,7 +45,7 @@ struct HtmlHelpCall {
   HWND answer = nullptr;
 };
 
-// The calls since the last reset or clear, in order.
+// The calls since the last reset or clear, in order: the latest 256 of them.
 std::vector<HtmlHelpCall> HtmlHelpCalls();
 void ClearHtmlHelpCalls();
 

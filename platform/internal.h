@@ -31,6 +31,10 @@ std::string SystemRoot();
 // Appends SystemRoot() to `out` (without a string of its own).
 void AppendSystemRoot(std::string& out);
 void SetSystemRoot(const std::string& hostFolder);
+// A number that changes whenever the root's folder does (0 before the
+// first is chosen): what is derived from SystemRoot() stays good while this
+// stays the same.
+unsigned long long SystemRootSerial();
 
 // Path mapping between the platform's paths and host paths. A drive letter
 // X: maps to <system root>/drive_x (C: is the system drive), except Z:, which
@@ -40,6 +44,8 @@ void SetSystemRoot(const std::string& hostFolder);
 // components keep the case given. HostPath returns an empty string for a path
 // that cannot be mapped (empty, bad drive, characters the host refuses).
 std::string HostPath(std::u16string_view windowsPath);
+// The same written into `host`, whose room is used when it is large enough.
+void HostPathInto(std::u16string_view windowsPath, std::string& host);
 // The platform's form of a host path: below the system root as its drive
 // letter, elsewhere as Z: with backslashes.
 std::u16string WindowsPath(const std::string& hostPath);

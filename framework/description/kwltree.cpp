@@ -144,8 +144,17 @@ struct CKwlTree::ListIndex {
   static uint64_t EntryKey(uint32_t keyword, uint32_t value) { return (uint64_t{keyword} << 32) | value; }
   static size_t Home(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32); }
 
-  std::vector<Slot> slots = std::vector<Slot>(64);
+  std::vector<Slot> slots;
   size_t used = 0;
+
+  // Room for twice the keys of `entries` entries (a keyword and an entry
+  // key each), so that a list indexed when it grew long grows on for a
+  // while without the table moving.
+  explicit ListIndex(size_t entries) {
+    size_t size = 64;
+    while (size * 3 < entries * 4 * 4 && size < (size_t{1} << 24)) size *= 2;
+    slots.resize(size);
+  }
 
   const Slot* Find(uint64_t key) const {
     const size_t mask = slots.size() - 1;
@@ -320,7 +329,10 @@ void CKwlTree::ParseFile(const WString& path) {
   // Room for the texts a file of this size brings at most in the usual
   // proportions (one new text for every 64 bytes or more), so that the text
   // table does not grow step by step while it is read.
-  m_store.ReserveTexts(m_store.TextCount() + m_file->GetSize() / 64);
+  const size_t texts = m_store.TextCount() + m_file->GetSize() / 64;
+  m_store.ReserveTexts(texts);
+  // The keywords' kinds are kept by text number: room for as many.
+  if (texts > m_keywordKinds.capacity()) m_keywordKinds.reserve(std::max(texts, 2 * m_keywordKinds.capacity()));
 
   while (ReadStatement()) {
     const std::string_view t0 = m_view[0];
@@ -802,7 +814,9 @@ void CKwlTree::AddEntry(std::string_view keyword, std::string_view value) {
 }
 
 uint8_t CKwlTree::LearnKind(uint32_t keyword) {
-  if (keyword >= m_keywordKinds.size()) m_keywordKinds.resize(std::max<size_t>(keyword + 1, m_store.TextCount()), 0);
+  // Grown at least twice over: the texts grow with every statement read.
+  if (keyword >= m_keywordKinds.size())
+    m_keywordKinds.resize(std::max({size_t{keyword} + 1, size_t{m_store.TextCount()}, 2 * m_keywordKinds.size()}), 0);
   uint8_t& kind = m_keywordKinds[keyword];
   if (kind == 0) {
     const std::string_view text = m_store.Text(keyword);
@@ -929,12 +943,15 @@ CKwlTree::OpenList CKwlTree::ListAt(uint32_t head, uint32_t owner, ListIndex* in
 }
 
 void CKwlTree::BuildIndex(OpenList& list) {
-  auto index = std::make_unique<ListIndex>();
+  size_t entries = 0;
+  for (uint32_t n = m_store.Node(list.head).m_next; n != 0; n = m_store.Node(n).m_next) ++entries;
+  auto index = std::make_unique<ListIndex>(entries);
   for (uint32_t n = m_store.Node(list.head).m_next; n != 0; n = m_store.Node(n).m_next) {
     const CParseNode& node = m_store.Node(n);
     index->Add(n, node.m_keyword, node.m_value);
   }
   list.index = index.get();
+  if (m_indexes.capacity() == 0) m_indexes.reserve(16);
   m_indexes.emplace_back(list.head, std::move(index));
 }
 

@@ -12,6 +12,8 @@ void CParseTreeStore::BlockDeleter::operator()(CParseNode* block) const {
 
 CParseTreeStore::CParseTreeStore() {
   m_slots.assign(1024, 0);
+  // A description of a few hundred kilobytes has a dozen text blocks.
+  m_textBlocks.reserve(16);
   Intern(std::string_view());  // text 0
 }
 
@@ -125,6 +127,9 @@ void CParseTreeStore::ReserveTexts(size_t texts) {
   size_t size = m_slots.size();
   while (texts * 4 > size * 3 && size < (size_t{1} << 31)) size *= 2;
   if (size != m_slots.size()) Rehash(size);
+  // The places too, at least doubling: each file of a description asks for
+  // a little more, and the table would otherwise move for each.
+  if (texts > m_texts.capacity()) m_texts.reserve(std::max(texts, 2 * m_texts.capacity()));
 }
 
 void CParseTreeStore::GrowSlots() { Rehash(m_slots.size() * 2); }

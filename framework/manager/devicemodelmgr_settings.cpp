@@ -116,10 +116,12 @@ void CDeviceModelMgr::SetSettingsOccasion(SettingsOccasion occasion) { m_setting
 // "DevmodeEmulation" set to "Off" turns it off; otherwise the configuration
 // file's form-database mode decides.
 bool CDeviceModelMgr::IsDevmodeEmulationOn() {
+  // The rules first: they are a field, the setting is an option read, and
+  // a paper-size look-up that misses asks this for every option it tries.
+  if (!IsManagerFormDatabaseEmulationOn(m_devmodeEmulation)) return false;
   std::string setting;
   GetOptionString("DevmodeEmulation", setting);
-  if (setting == "Off") return false;
-  return IsManagerFormDatabaseEmulationOn(m_devmodeEmulation);
+  return setting != "Off";
 }
 
 // ---------------------------------------------------------------------------

@@ -13,8 +13,11 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/internal.h"
@@ -133,7 +136,7 @@ bool Resolve(LPCWSTR path, std::string& host) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  host = qvplat::HostPath(path);
+  qvplat::HostPathInto(path, host);
   if (host.empty()) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
@@ -358,6 +361,83 @@ bool DeleteBlocked(const struct stat& st) {
 // ---------------------------------------------------------------------------
 // File handles.
 
+// What closed files leave for the next files opened: their objects' blocks
+// and their host paths' room. A program that opens and closes files one
+// after another (a description and its includes) then makes no allocation
+// for either. Never destroyed: files closed at the process's end still
+// give theirs back.
+constexpr size_t kSpareFiles = 16;
+struct SpareFileRoom {
+  std::mutex lock;
+  std::vector<void*> blocks;
+  size_t blockBytes = 0;  // the one size of the blocks kept
+  std::vector<std::string> paths;
+};
+SpareFileRoom& Spares() {
+  static SpareFileRoom* spares = new SpareFileRoom;
+  return *spares;
+}
+
+std::string TakeSparePath() {
+  SpareFileRoom& spares = Spares();
+  std::lock_guard<std::mutex> guard(spares.lock);
+  if (spares.paths.empty()) return {};
+  std::string path = std::move(spares.paths.back());
+  spares.paths.pop_back();
+  path.clear();
+  return path;
+}
+
+void GiveBackPath(std::string&& path) {
+  if (path.capacity() > 4096) return;
+  SpareFileRoom& spares = Spares();
+  std::lock_guard<std::mutex> guard(spares.lock);
+  if (spares.paths.size() >= kSpareFiles) return;
+  if (spares.paths.capacity() == 0) spares.paths.reserve(kSpareFiles);
+  spares.paths.push_back(std::move(path));
+}
+
+// The allocator of the file objects (with their shared count): blocks of
+// closed files are used again.
+template <typename T>
+struct SpareBlockAllocator {
+  using value_type = T;
+  SpareBlockAllocator() = default;
+  template <typename U>
+  SpareBlockAllocator(const SpareBlockAllocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    SpareFileRoom& spares = Spares();
+    {
+      std::lock_guard<std::mutex> guard(spares.lock);
+      if (spares.blockBytes == bytes && !spares.blocks.empty()) {
+        void* block = spares.blocks.back();
+        spares.blocks.pop_back();
+        return static_cast<T*>(block);
+      }
+    }
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* block, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    SpareFileRoom& spares = Spares();
+    {
+      std::lock_guard<std::mutex> guard(spares.lock);
+      if ((spares.blockBytes == 0 || spares.blockBytes == bytes) && spares.blocks.size() < kSpareFiles) {
+        if (spares.blocks.capacity() == 0) spares.blocks.reserve(kSpareFiles);
+        spares.blockBytes = bytes;
+        spares.blocks.push_back(block);
+        return;
+      }
+    }
+    ::operator delete(block);
+  }
+  template <typename U>
+  bool operator==(const SpareBlockAllocator<U>&) const {
+    return true;
+  }
+};
+
 struct FileObject : qvplat::KernelObject {
   int fd = -1;
   std::string host;
@@ -381,6 +461,7 @@ struct FileObject : qvplat::KernelObject {
         (void)unlink(host.c_str());
     }
     if (fd >= 0) close(fd);
+    GiveBackPath(std::move(host));
   }
 
   HostFile Host() const { return HostFile{fd, host, key}; }
@@ -412,7 +493,7 @@ OpenResult OpenHostFile(std::string hostPath, DWORD access, DWORD share, DWORD d
     result.error = ERROR_INVALID_PARAMETER;
     return result;
   }
-  auto file = std::make_shared<FileObject>();
+  auto file = std::allocate_shared<FileObject>(SpareBlockAllocator<FileObject>{});
   file->host = std::move(hostPath);
   const std::string& host = file->host;
   file->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
@@ -747,7 +828,7 @@ using qvplat::CopyOutPath;
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
-  std::string host;
+  std::string host = TakeSparePath();
   if (!Resolve(lpFileName, host)) return INVALID_HANDLE_VALUE;
   if (EndsWithSeparator(lpFileName) && !IsHostDir(host)) {
     SetLastError(ERROR_INVALID_NAME);

@@ -261,6 +261,11 @@ bool PlainHostPath(std::u16string_view in, std::string& host) {
 
 }  // namespace
 
+void HostPathInto(std::u16string_view windowsPath, std::string& host) {
+  if (PlainHostPath(windowsPath, host)) return;
+  host = HostPath(windowsPath);
+}
+
 std::string HostPath(std::u16string_view windowsPath) {
   {
     std::string host;

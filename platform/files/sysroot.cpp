@@ -2,6 +2,7 @@
 // registry database and the spooler's files. A fresh root gets the folders of
 // a fresh installation; a user's profile folders appear when that user is
 // first seen on the root.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -17,6 +18,10 @@ struct RootState {
   std::string folder;
   // Users whose profile folders exist on `folder`.
   std::set<std::u16string> users;
+  // Changes whenever `folder` does, so that callers can keep what they
+  // derive from the root (the registry's database path) without asking
+  // for the folder, and taking the lock, on every call.
+  std::atomic<unsigned long long> serial{0};
 };
 RootState& State() {
   static RootState state;
@@ -110,16 +115,20 @@ void AppendSystemRoot(std::string& out) {
     state.folder = DefaultRoot();
     state.users.clear();
     CreateMachineFolders(state.folder);
+    state.serial.fetch_add(1, std::memory_order_release);
   }
   EnsureUserLocked(state);
   out += state.folder;
 }
+
+unsigned long long SystemRootSerial() { return State().serial.load(std::memory_order_acquire); }
 
 void SetSystemRoot(const std::string& hostFolder) {
   RootState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
   state.folder = hostFolder;
   state.users.clear();
+  state.serial.fetch_add(1, std::memory_order_release);
   // An empty name puts the default root back, chosen on the next use.
   if (state.folder.empty()) return;
   CreateMachineFolders(state.folder);

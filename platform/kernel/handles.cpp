@@ -1,6 +1,7 @@
 // The process's handle table of kernel objects.
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/winerror.h"
@@ -8,11 +9,17 @@
 
 namespace qvplat {
 namespace {
+using ObjectMap = std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>>;
 struct HandleTable {
   std::mutex lock;
-  std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>> objects;
+  ObjectMap objects;
   ULONG_PTR next = 0x100;
+  // Nodes of closed handles, given to the next handles made: a program that
+  // opens and closes files one after another (a description and its
+  // includes) makes no table allocation for each.
+  std::vector<ObjectMap::node_type> spare;
 };
+constexpr size_t kSpareNodes = 16;
 // The table itself is never destroyed, so that a handle closed by a static
 // destructor that runs after the table's end (a log file kept open for the
 // process) still finds it. The objects still in it are closed at the
@@ -44,7 +51,15 @@ HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {
   // reused within a process, so a stale handle never finds a new object.
   ULONG_PTR value = table.next;
   table.next += 4;
-  table.objects.emplace(value, std::move(object));
+  if (table.spare.empty()) {
+    table.objects.emplace(value, std::move(object));
+  } else {
+    ObjectMap::node_type node = std::move(table.spare.back());
+    table.spare.pop_back();
+    node.key() = value;
+    node.mapped() = std::move(object);
+    table.objects.insert(std::move(node));
+  }
   return reinterpret_cast<HANDLE>(value);
 }
 
@@ -65,8 +80,12 @@ bool RemoveHandle(HANDLE handle) {
       SetLastError(ERROR_INVALID_HANDLE);
       return false;
     }
-    object = std::move(it->second);
-    table.objects.erase(it);
+    ObjectMap::node_type node = table.objects.extract(it);
+    object = std::move(node.mapped());
+    if (table.spare.size() < kSpareNodes) {
+      if (table.spare.capacity() == 0) table.spare.reserve(kSpareNodes);
+      table.spare.push_back(std::move(node));
+    }
   }
   // The object goes away outside the table's lock: its destructor may close
   // host resources or wake waiters.

@@ -180,6 +180,7 @@ struct Store {
   sqlite3* db = nullptr;
   pid_t pid = 0;                 // process that opened `db`
   std::string path;              // database file of `db`
+  unsigned long long rootSerial = 0;  // SystemRootSerial() that `path` was found for
   int depth = 0;                 // open transactions and savepoints
   unsigned long long connection = 0;  // changes whenever `db` is replaced
   std::map<const char*, sqlite3_stmt*> statements;
@@ -654,10 +655,17 @@ void Open(Store& s, const std::string& path) {
 
 void EnsureOpen(Store& s) {
   if (s.db && s.pid != ProcessId()) Abandon(s);
+  // The database's path follows the root alone: worked out again only when
+  // the root has changed, not on every call.
+  const unsigned long long serial = SystemRootSerial();
+  if (s.db && serial != 0 && serial == s.rootSerial) return;
   std::string path = RegistryDatabasePath();
   // Within a transaction the connection stays, whatever happens to the root.
   if (s.db && s.depth == 0 && s.path != path) Close(s);
   if (!s.db) Open(s, path);
+  // A connection kept through a transaction on another root is looked at
+  // again on the next call.
+  s.rootSerial = s.path == path ? serial : 0;
 }
 
 // Write transactions: the outermost is BEGIN IMMEDIATE ... COMMIT, inner

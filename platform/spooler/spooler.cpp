@@ -341,7 +341,12 @@ bool UsersManageForms() { return CurrentRights().usersManageForms; }
 PrinterHandle::~PrinterHandle() {
   // A document left open when the handle goes away is abandoned: its spool
   // file descriptor is closed here; the record keeps the spooling state.
-  if (job && job->fd >= 0) ::close(job->fd);
+  if (job && job->fd >= 0) {
+    // What was written stays in the file, as far as it takes it.
+    DWORD error = 0;
+    FlushPendingWrites(*job, error);
+    ::close(job->fd);
+  }
 }
 
 std::shared_ptr<PrinterHandle> GetPrinterHandle(HANDLE handle) {

@@ -130,8 +130,17 @@ struct ActiveJob {
   // When WritePrinter last read the job's status from its record (a job
   // cancelled by another process is seen within kStatusCheckMs).
   std::chrono::steady_clock::time_point statusChecked;
+  // Written bytes not yet in the file: small writes are gathered here, as
+  // the platform's spooler writes through the system's file cache, and go
+  // to the file when the cache is full, at each page's end and at the
+  // document's end. A write as large as the cache goes straight through.
+  std::vector<BYTE> pending;
 };
 inline constexpr int kStatusCheckMs = 50;
+inline constexpr size_t kSpoolWriteCache = 64 * 1024;
+// Writes the job's pending bytes to its file; false with the error when the
+// file takes them not (the bytes it did not take are dropped).
+bool FlushPendingWrites(ActiveJob& job, DWORD& error);
 
 // A printer or server handle.
 struct PrinterHandle : KernelObject {

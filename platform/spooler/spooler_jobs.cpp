@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "platform/registry/registry_dump.h"
 #include "platform/spooler/spooler_internal.h"
@@ -539,7 +540,45 @@ bool SpoolFileLocked(DWORD id) {
 
 using namespace qvplat::spooler;
 
-std::u16string qvplat::SpoolFilePath(DWORD jobId) { return JoinKey(kSpoolFolder, JobKeyName(jobId) + u".SPL"); }
+namespace {
+// The jobs this process is writing, by id: a caller that asks for a job's
+// spool file to read it gets every byte taken so far, the gathered writes
+// too.
+struct WritingJobs {
+  std::mutex lock;
+  std::unordered_map<DWORD, std::weak_ptr<PrinterHandle>> handles;
+};
+WritingJobs& Writing() {
+  static WritingJobs* jobs = new WritingJobs;
+  return *jobs;
+}
+void NoteWriting(DWORD id, const std::shared_ptr<PrinterHandle>& handle) {
+  std::lock_guard<std::mutex> guard(Writing().lock);
+  Writing().handles[id] = handle;
+}
+void NoteEnded(DWORD id) {
+  std::lock_guard<std::mutex> guard(Writing().lock);
+  Writing().handles.erase(id);
+}
+}  // namespace
+
+std::u16string qvplat::SpoolFilePath(DWORD jobId) {
+  std::shared_ptr<PrinterHandle> writer;
+  {
+    std::lock_guard<std::mutex> guard(Writing().lock);
+    auto it = Writing().handles.find(jobId);
+    if (it != Writing().handles.end()) {
+      writer = it->second.lock();
+      if (!writer) Writing().handles.erase(it);
+    }
+  }
+  if (writer) {
+    std::lock_guard<std::mutex> guard(writer->lock);
+    DWORD error = 0;
+    if (writer->job && writer->job->id == jobId) FlushPendingWrites(*writer->job, error);
+  }
+  return JoinKey(kSpoolFolder, JobKeyName(jobId) + u".SPL");
+}
 
 void qvplat::test::SetWritePrinterFault(const WritePrinterFault& fault) {
   std::lock_guard<std::mutex> guard(Faults().lock);
@@ -631,6 +670,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   job->fd = fd;
   if (doc->pOutputFile) job->outputFile = doc->pOutputFile;
   handle->job = std::move(job);
+  NoteWriting(id, handle);
   ObserveJob(qvplat::test::JobEvent::kStarted, id, doc->pDocName ? std::u16string(doc->pDocName) : std::u16string(),
              DEF_PRIORITY, JOB_STATUS_SPOOLING);
   return id;
@@ -656,8 +696,11 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
     if (faults.endPageError != 0) return Fail(faults.endPageError);
   }
   handle->job->pageOpen = false;
+  // A page ended is in the file, for a reader that prints while it spools.
+  DWORD error = 0;
+  const bool flushed = FlushPendingWrites(*handle->job, error);
   UpdateJob(handle->job->id, 0, 0, handle->job.get());
-  return TRUE;
+  return flushed ? TRUE : Fail(error);
 }
 
 void qvplat::test::SetWritePrinterObserver(WritePrinterObserver observer) {
@@ -713,6 +756,15 @@ static BOOL WritePrinterCall(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD 
     if (faults.fault.maxBytesPerCall) limit = std::min(limit, faults.fault.maxBytesPerCall);
   }
   const BYTE* bytes = static_cast<const BYTE*>(pBuf);
+  DWORD error = 0;
+  if (job->pending.size() + limit > kSpoolWriteCache && !FlushPendingWrites(*job, error)) return Fail(error);
+  if (limit < kSpoolWriteCache) {
+    if (job->pending.capacity() < kSpoolWriteCache) job->pending.reserve(kSpoolWriteCache);
+    job->pending.insert(job->pending.end(), bytes, bytes + limit);
+    job->bytes += limit;
+    *pcWritten = limit;
+    return TRUE;
+  }
   DWORD written = 0;
   while (written < limit) {
     ssize_t n = ::write(job->fd, bytes + written, limit - written);
@@ -729,12 +781,34 @@ static BOOL WritePrinterCall(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD 
   return TRUE;
 }
 
+bool qvplat::spooler::FlushPendingWrites(ActiveJob& job, DWORD& error) {
+  size_t written = 0;
+  const size_t size = job.pending.size();
+  while (written < size) {
+    ssize_t n = ::write(job.fd, job.pending.data() + written, size - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+      job.bytes -= size - written;
+      job.pending.clear();
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  job.pending.clear();
+  return true;
+}
+
 BOOL EndDocPrinter(HANDLE hPrinter) {
   auto handle = PrinterHandleFor(hPrinter);
   if (!handle) return FALSE;
   std::lock_guard<std::mutex> guard(handle->lock);
+  if (!handle->job) return Fail(ERROR_SPL_NO_STARTDOC);
+  // A document whose last bytes the file does not take is not ended: the
+  // caller is told, and may abort it.
+  if (DWORD error = 0; !FlushPendingWrites(*handle->job, error)) return Fail(error);
   std::unique_ptr<ActiveJob> job = std::move(handle->job);
-  if (!job) return Fail(ERROR_SPL_NO_STARTDOC);
+  NoteEnded(job->id);
   // The writer's lock goes with its descriptor, closed only once the job's
   // state has changed: no reader sees a spooling job without its writer.
   struct CloseAtEnd {
@@ -777,6 +851,7 @@ BOOL AbortPrinter(HANDLE hPrinter) {
   std::lock_guard<std::mutex> guard(handle->lock);
   std::unique_ptr<ActiveJob> job = std::move(handle->job);
   if (!job) return Fail(ERROR_SPL_NO_STARTDOC);
+  NoteEnded(job->id);
   ::close(job->fd);
   job->fd = -1;
   TakeCancelled(job->id, true);

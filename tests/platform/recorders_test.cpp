@@ -79,6 +79,16 @@ TEST_F(RecordersTest, WithADisplayTheHelpFileAndTopicShowInAWindowOfTheirOwn) {
   EXPECT_FALSE(IsWindow(again));
 }
 
+// A process that opens a sheet again and again (each close asks the viewer
+// to close its windows) keeps only the latest calls, not one more each time.
+TEST_F(RecordersTest, HelpViewerKeepsOnlyItsLatestCalls) {
+  for (DWORD_PTR i = 0; i < 300; ++i) HtmlHelpW(nullptr, u"C:\\drv\\qv.chm", HH_HELP_CONTEXT, i);
+  const auto calls = qvplat::test::HtmlHelpCalls();
+  ASSERT_EQ(calls.size(), 256u);
+  EXPECT_EQ(calls.front().data, u"44");
+  EXPECT_EQ(calls.back().data, u"299");
+}
+
 TEST_F(RecordersTest, ActivationContextsAreCheckedHandles) {
   EXPECT_EQ(CreateActCtxW(nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -148,15 +148,15 @@ void CFeature_PaperSize::RefreshUserFormList(bool force) {
   if (!force && !m_userForms.empty()) return;
   m_userForms.clear();
   if (Manager() == nullptr) return;
-  if (CForm* registry = GetFormRegistry(Manager())) registry->CollectForms(m_userForms, kFormSelectAll, false);
-  if (Manager()->IsDevmodeEmulationOn()) AddOtherSpoolerForms();
-}
-
-void CFeature_PaperSize::AddOtherSpoolerForms() {
   CForm* registry = GetFormRegistry(Manager());
   if (registry == nullptr) return;
+  registry->CollectForms(m_userForms, kFormSelectAll, false);
+  if (Manager()->IsDevmodeEmulationOn()) AddOtherSpoolerForms(*registry);
+}
+
+void CFeature_PaperSize::AddOtherSpoolerForms(CForm& registry) {
   std::vector<FormRecord> others;
-  registry->CollectForms(others, kFormSelectCommon, true);
+  registry.CollectForms(others, kFormSelectCommon, true);
   for (FormRecord& other : others) {
     bool offeredAsFixed = false;
     for (const FormRecord& fixed : m_fixedPapers) offeredAsFixed = offeredAsFixed || fixed.formName == other.formName;

@@ -29,6 +29,8 @@
 
 namespace Qvpf {
 
+class CForm;
+
 class CSpoolerFormList;
 
 // The selection mask of CFeature_PaperSize::GetOptionList (0 stands for 31).
@@ -148,7 +150,7 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   FormRecord MakeFixedRecord(int32_t id, const FORM_INFO_1W& form, const std::string& option);
   FormRecord MakeCustomRecord();
   void RefreshUserFormList(bool force);
-  void AddOtherSpoolerForms();
+  void AddOtherSpoolerForms(CForm& registry);
   void AddFixedPaperOptions(DWORD flags);
   struct FormListing;
   HRESULT AddFormOptions(const std::vector<FormRecord>& list, int32_t formType, bool withinLimits, bool otherForms,

@@ -153,7 +153,48 @@ bool CBitmapCtrl::LoadBitmapInfo(HMODULE module, int32_t imageId, BitmapImageInf
   return ok;
 }
 
+// An enlargement samples the nearest source pixel for each target pixel,
+// so the raster operation over the enlarged copy gives the pixels of the
+// operation stretched; a reduction may combine pixels and is left to the
+// stretch itself.
+const BitmapImageInfo* CBitmapCtrl::EnlargedPicture(const BitmapImageInfo& prepared, int32_t width, int32_t height) {
+  if (width < prepared.width || height < prepared.height) return nullptr;
+  // `prepared` is one of this control's own prepared pictures.
+  auto& info = const_cast<BitmapImageInfo&>(prepared);
+  if (info.scaledImageDc != nullptr && info.scaledWidth == width && info.scaledHeight == height) return &info;
+  FreeEnlarged(info);
+  info.scaledPicture = CreateCompatibleBitmap(info.imageDc, width, height);
+  info.scaledImageDc = info.scaledPicture != nullptr ? CreateCompatibleDC(info.imageDc) : nullptr;
+  info.scaledMask = CreateCompatibleBitmap(info.maskDc, width, height);
+  info.scaledMaskDc = info.scaledMask != nullptr ? CreateCompatibleDC(info.maskDc) : nullptr;
+  const bool ok = info.scaledImageDc != nullptr && info.scaledMaskDc != nullptr &&
+                  SelectObject(info.scaledImageDc, info.scaledPicture) != nullptr &&
+                  SelectObject(info.scaledMaskDc, info.scaledMask) != nullptr &&
+                  StretchBlt(info.scaledImageDc, 0, 0, width, height, info.imageDc, 0, 0, info.width, info.height,
+                             SRCCOPY) != FALSE &&
+                  StretchBlt(info.scaledMaskDc, 0, 0, width, height, info.maskDc, 0, 0, info.width, info.height,
+                             SRCCOPY) != FALSE;
+  if (!ok) {
+    FreeEnlarged(info);
+    return nullptr;
+  }
+  info.scaledWidth = width;
+  info.scaledHeight = height;
+  return &info;
+}
+
+void CBitmapCtrl::FreeEnlarged(BitmapImageInfo& info) {
+  if (info.scaledImageDc != nullptr) DeleteDC(info.scaledImageDc);
+  if (info.scaledMaskDc != nullptr) DeleteDC(info.scaledMaskDc);
+  if (info.scaledPicture != nullptr) DeleteObject(info.scaledPicture);
+  if (info.scaledMask != nullptr) DeleteObject(info.scaledMask);
+  info.scaledImageDc = info.scaledMaskDc = nullptr;
+  info.scaledPicture = info.scaledMask = nullptr;
+  info.scaledWidth = info.scaledHeight = 0;
+}
+
 void CBitmapCtrl::FreeBitmapInfo(BitmapImageInfo& info) {
+  FreeEnlarged(info);
   if (info.imageDc != nullptr) DeleteDC(info.imageDc);
   if (info.maskDc != nullptr) DeleteDC(info.maskDc);
   if (info.picture != nullptr) DeleteObject(info.picture);
@@ -214,10 +255,15 @@ void CBitmapCtrl::Paint(HDC dc, const std::vector<BitmapLayer>& layers) {
       } else {
         m_pictureWidth = ScaleX(info.width);
         m_pictureHeight = ScaleY(info.height);
-        StretchBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, info.maskDc, 0, 0, info.width,
-                   info.height, SRCPAINT);
-        StretchBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, info.imageDc, 0, 0, info.width,
-                   info.height, SRCAND);
+        if (const BitmapImageInfo* scaled = EnlargedPicture(*prepared, m_pictureWidth, m_pictureHeight)) {
+          BitBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, scaled->scaledMaskDc, 0, 0, SRCPAINT);
+          BitBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, scaled->scaledImageDc, 0, 0, SRCAND);
+        } else {
+          StretchBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, info.maskDc, 0, 0, info.width,
+                     info.height, SRCPAINT);
+          StretchBlt(memory, layer.x, layer.y, m_pictureWidth, m_pictureHeight, info.imageDc, 0, 0, info.width,
+                     info.height, SRCAND);
+        }
       }
     }
     KeepPreparedFor(layers);
@@ -402,7 +448,8 @@ void CBitmapCtrl::KeepPreparedFor(const std::vector<BitmapLayer>& layers) {
 
 void CBitmapCtrl::Blit(HDC target, int32_t width, int32_t height, HDC source, int32_t sourceWidth,
                        int32_t sourceHeight) {
-  if (IsMixedImage())
+  // The same size is a copy: no stretch to go through.
+  if (IsMixedImage() || (width == sourceWidth && height == sourceHeight))
     BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
   else
     StretchBlt(target, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, SRCCOPY);

@@ -41,6 +41,15 @@ struct BitmapImageInfo {
   HBITMAP mask = nullptr;
   int32_t width = 0;
   int32_t height = 0;
+  // The picture and its mask enlarged to the screen's DPI once, so that a
+  // paint copies them instead of stretching both again: null until the
+  // first paint at a size above the picture's.
+  HDC scaledImageDc = nullptr;
+  HBITMAP scaledPicture = nullptr;
+  HDC scaledMaskDc = nullptr;
+  HBITMAP scaledMask = nullptr;
+  int32_t scaledWidth = 0;
+  int32_t scaledHeight = 0;
 };
 
 class CBitmapCtrl : public CCtrlBase {
@@ -108,6 +117,11 @@ class CBitmapCtrl : public CCtrlBase {
   const BitmapImageInfo* PreparedPicture(HMODULE module, int32_t imageId);
   // Frees the prepared pictures that no layer of `layers` shows.
   void KeepPreparedFor(const std::vector<BitmapLayer>& layers);
+  // The prepared picture's copies enlarged to `width` x `height` (made on
+  // the first call for that size); null for a size below the picture's or
+  // when they cannot be made (the paint stretches then).
+  const BitmapImageInfo* EnlargedPicture(const BitmapImageInfo& prepared, int32_t width, int32_t height);
+  static void FreeEnlarged(BitmapImageInfo& info);
 
   struct Prepared {
     HMODULE module = nullptr;
