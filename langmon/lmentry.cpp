@@ -1,5 +1,6 @@
 // The monitor entry: the monitor-wide state, the function table, the port
 // records and the opening and closing of ports.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -219,7 +220,11 @@ BOOL LmOpenPortEx(HANDLE, HANDLE hMonitorPort, LPWSTR pPortName, LPWSTR pPrinter
     WSADATA data{};
     if (WSAStartup(0x0101, &data) == 0) Monitor().winsockStarted = 1;
   }
-  std::memcpy(&port->lowerMonitor, pMonitor2, sizeof(MONITOR2));
+  // A lower monitor of an older spooler gives a shorter table: what it
+  // lacks stays null.
+  port->lowerMonitor = MONITOR2{};
+  std::memcpy(&port->lowerMonitor, pMonitor2,
+              std::min<size_t>(pMonitor2->cbSize ? pMonitor2->cbSize : sizeof(MONITOR2), sizeof(MONITOR2)));
   ClassifyPort(port);
   SetExtStatusFromKind(port);
   ResetPrinterStatus(port, true);

@@ -23,3 +23,4 @@
 #include "platform/htmlhelp.h"
 #include "platform/commdlg.h"
 #include "platform/qvplat.h"
+#include "platform/layout.h"

@@ -62,38 +62,6 @@ using LPDEVMODEW = DEVMODEW*;
 using DEVMODE = DEVMODEW;
 using PDEVMODE = DEVMODEW*;
 
-static_assert(sizeof(DEVMODEW) == 220);
-static_assert(offsetof(DEVMODEW, dmSpecVersion) == 64);
-static_assert(offsetof(DEVMODEW, dmSize) == 68);
-static_assert(offsetof(DEVMODEW, dmDriverExtra) == 70);
-static_assert(offsetof(DEVMODEW, dmFields) == 72);
-static_assert(offsetof(DEVMODEW, dmOrientation) == 76);
-static_assert(offsetof(DEVMODEW, dmPaperSize) == 78);
-static_assert(offsetof(DEVMODEW, dmPaperLength) == 80);
-static_assert(offsetof(DEVMODEW, dmPaperWidth) == 82);
-static_assert(offsetof(DEVMODEW, dmScale) == 84);
-static_assert(offsetof(DEVMODEW, dmCopies) == 86);
-static_assert(offsetof(DEVMODEW, dmDefaultSource) == 88);
-static_assert(offsetof(DEVMODEW, dmPrintQuality) == 90);
-static_assert(offsetof(DEVMODEW, dmPosition) == 76);
-static_assert(offsetof(DEVMODEW, dmColor) == 92);
-static_assert(offsetof(DEVMODEW, dmDuplex) == 94);
-static_assert(offsetof(DEVMODEW, dmYResolution) == 96);
-static_assert(offsetof(DEVMODEW, dmTTOption) == 98);
-static_assert(offsetof(DEVMODEW, dmCollate) == 100);
-static_assert(offsetof(DEVMODEW, dmFormName) == 102);
-static_assert(offsetof(DEVMODEW, dmLogPixels) == 166);
-static_assert(offsetof(DEVMODEW, dmBitsPerPel) == 168);
-static_assert(offsetof(DEVMODEW, dmPelsWidth) == 172);
-static_assert(offsetof(DEVMODEW, dmPelsHeight) == 176);
-static_assert(offsetof(DEVMODEW, dmNup) == 180);
-static_assert(offsetof(DEVMODEW, dmDisplayFrequency) == 184);
-static_assert(offsetof(DEVMODEW, dmICMMethod) == 188);
-static_assert(offsetof(DEVMODEW, dmICMIntent) == 192);
-static_assert(offsetof(DEVMODEW, dmMediaType) == 196);
-static_assert(offsetof(DEVMODEW, dmDitherType) == 200);
-static_assert(offsetof(DEVMODEW, dmPanningWidth) == 212);
-static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 
 // dmFields bits.
 #define DM_ORIENTATION 0x00000001L
@@ -256,7 +224,6 @@ struct LOGFONTW {
 using PLOGFONTW = LOGFONTW*;
 using LPLOGFONTW = LOGFONTW*;
 
-static_assert(sizeof(LOGFONTW) == 92);
 
 // The ANSI form: the face name in the ANSI code page.
 struct LOGFONTA {
@@ -278,10 +245,6 @@ struct LOGFONTA {
 using PLOGFONTA = LOGFONTA*;
 using LPLOGFONTA = LOGFONTA*;
 static_assert(sizeof(LOGFONTA) == 60);
-static_assert(offsetof(LOGFONTW, lfItalic) == 20);
-static_assert(offsetof(LOGFONTW, lfCharSet) == 23);
-static_assert(offsetof(LOGFONTW, lfQuality) == 26);
-static_assert(offsetof(LOGFONTW, lfFaceName) == 28);
 
 #define FW_NORMAL 400
 #define FW_BOLD 700
@@ -545,8 +508,6 @@ struct DOCINFOW {
   DWORD fwType;
 };
 using LPDOCINFOW = DOCINFOW*;
-static_assert(sizeof(DOCINFOW) == 40 && offsetof(DOCINFOW, lpszDocName) == 8 &&
-              offsetof(DOCINFOW, lpszDatatype) == 24 && offsetof(DOCINFOW, fwType) == 32);
 
 #define SP_ERROR (-1)
 #define SP_APPABORT (-2)

@@ -94,6 +94,9 @@ struct MONITOR2 {
   void (*pfnShutdown)(HANDLE hMonitor);
   DWORD (*pfnSendRecvBidiDataFromPort)(HANDLE hPort, DWORD dwAccessBit, LPCWSTR pAction, LPVOID pReqData,
                                        LPVOID* ppResData);
+  // The ports that print queues begin and stop using.
+  DWORD (*pfnNotifyUsedPorts)(HANDLE hMonitor, DWORD cPorts, PCWSTR* ppszPorts);
+  DWORD (*pfnNotifyUnusedPorts)(HANDLE hMonitor, DWORD cPorts, PCWSTR* ppszPorts);
 };
 using PMONITOR2 = MONITOR2*;
 using LPMONITOR2 = MONITOR2*;
@@ -115,10 +118,6 @@ static_assert(sizeof(DOC_INFO_2W) == 32 && offsetof(DOC_INFO_2W, JobId) == 28);
 static_assert(sizeof(DOC_INFO_3W) == 32 && offsetof(DOC_INFO_3W, dwFlags) == 24);
 static_assert(sizeof(MONITORREG) == 88 && offsetof(MONITORREG, fpOpenKey) == 16 &&
               offsetof(MONITORREG, fpQueryValue) == 80);
-static_assert(sizeof(MONITORINIT) == 48 && offsetof(MONITORINIT, hckRegistryRoot) == 16 &&
-              offsetof(MONITORINIT, pMonitorReg) == 24 && offsetof(MONITORINIT, bLocal) == 32);
-static_assert(sizeof(MONITOR2) == 160 && offsetof(MONITOR2, pfnOpenPortEx) == 24 &&
-              offsetof(MONITOR2, pfnGetPrinterDataFromPort) == 104 && offsetof(MONITOR2, pfnShutdown) == 144);
 static_assert(sizeof(MONITOR_INFO_2W) == 24);
 
 // Monitors in the spooler: AddMonitorW level 2 records the monitor's module

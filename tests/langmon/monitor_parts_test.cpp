@@ -76,7 +76,7 @@ TEST_F(MonitorPartsTest, InitializationNeedsAllThreePointersAndSetsExactlyEightE
   HANDLE handle = nullptr;
   const MONITOR2* table = qvlm::LmInitializePrintMonitor2(&init_, &handle);
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->cbSize, 160u);
+  EXPECT_EQ(table->cbSize, 176u);
   const void* const set[] = {reinterpret_cast<void*>(table->pfnOpenPortEx), reinterpret_cast<void*>(table->pfnStartDocPort),
                              reinterpret_cast<void*>(table->pfnWritePort), reinterpret_cast<void*>(table->pfnReadPort),
                              reinterpret_cast<void*>(table->pfnEndDocPort), reinterpret_cast<void*>(table->pfnClosePort),
@@ -94,6 +94,8 @@ TEST_F(MonitorPartsTest, InitializationNeedsAllThreePointersAndSetsExactlyEightE
   EXPECT_EQ(table->pfnXcvDataPort, nullptr);
   EXPECT_EQ(table->pfnXcvClosePort, nullptr);
   EXPECT_EQ(table->pfnSendRecvBidiDataFromPort, nullptr);
+  EXPECT_EQ(table->pfnNotifyUsedPorts, nullptr);
+  EXPECT_EQ(table->pfnNotifyUnusedPorts, nullptr);
   table->pfnShutdown(handle);
 }
 

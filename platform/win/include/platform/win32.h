@@ -3,4 +3,5 @@
 #pragma once
 
 #include "platform/prcomoem.h"
+#include "platform/layout.h"
 #include "platform/win/sdk.h"
