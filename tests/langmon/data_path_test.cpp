@@ -68,7 +68,7 @@ TEST_F(DataPathTest, NamesWithQuotesAndLineEndsNeverReachTheMonitorsPjl) {
 
 TEST_F(DataPathTest, AnotherModelPassesByteForByte) {
   Scripted().identifier = "MFG:QV;MDL:Color MFP C4520;";
-  const std::string data = kDataPathUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const std::string data = kDataPathUel + entry::kPostScriptBody;
   const DWORD id = Queue(data);
   ASSERT_TRUE(StartDoc(id));
   ASSERT_TRUE(WriteAll(data));
