@@ -65,3 +65,8 @@ add_library(prnlangmoncore STATIC ${PRN_LANGMON_SOURCES})
 target_link_libraries(prnlangmoncore PUBLIC platform)
 prn_win_plugin(prnlangmon prnlangmoncore ${CMAKE_SOURCE_DIR}/langmon/dllmain.cpp ${CMAKE_SOURCE_DIR}/langmon/prnlangmon.def
                "")
+
+if(PRN_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/harness ${CMAKE_BINARY_DIR}/tests/windows/harness)
+endif()

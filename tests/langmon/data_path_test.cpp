@@ -9,18 +9,18 @@
 #include "platform/winsock.h"
 #include "tests/langmon/monitored_printer.h"
 #include "tests/langmon/scripted_monitor_fixture.h"
+#include "tests/support/entry_tables.h"
 
 namespace prntest {
 namespace {
 
-const std::string kDataPathUel = "\x1B%-12345X";
-const char kUsbHeader[] =
-    "\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n";
+const std::string kDataPathUel = entry::kUel;
+using entry::kUsbHeader;
 
 using DataPathTest = ScriptedMonitorTest;
 
 TEST_F(DataPathTest, ManagedUsbJobGetsHeaderAndTrailerAndIsReportedPrinted) {
-  const std::string body = "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const std::string body = entry::kPostScriptBody;
   const DWORD id = Queue(kDataPathUel + body);
   ASSERT_TRUE(StartDoc(id));
   DWORD written = 0;
@@ -68,7 +68,7 @@ TEST_F(DataPathTest, NamesWithQuotesAndLineEndsNeverReachTheMonitorsPjl) {
 
 TEST_F(DataPathTest, AnotherModelPassesByteForByte) {
   Scripted().identifier = "MFG:QV;MDL:Color MFP C4520;";
-  const std::string data = kDataPathUel + "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n";
+  const std::string data = kDataPathUel + entry::kPostScriptBody;
   const DWORD id = Queue(data);
   ASSERT_TRUE(StartDoc(id));
   ASSERT_TRUE(WriteAll(data));

@@ -13,6 +13,7 @@
 
 #include "langmon/lmport.h"
 #include "tests/langmon/monitored_printer.h"
+#include "tests/support/entry_tables.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(RequestsTest, LanguageMonitorValuesAsTheUserInterfaceReadsThem) {
 }
 
 TEST_F(RequestsTest, ControlWords) {
-  EXPECT_EQ(Word("IsWakeup"), qvlm::kIsWakeupAnswer);
+  EXPECT_EQ(Word("IsWakeup"), prntest::entry::kIsWakeupAnswer);
   EXPECT_EQ(Word("Wake Up"), 0u);
   EXPECT_EQ(Word("Wake Up"), 0xFFFFFFEDu);
   EXPECT_EQ(Word("Stop Polling"), 0u);

@@ -11,6 +11,7 @@
 #include "platform/winreg.h"
 #include "ps/main/classfactory.h"
 #include "tests/ps/render_fixture.h"
+#include "tests/support/entry_tables.h"
 #include "tests/support/user_locale.h"
 
 namespace pstest {
@@ -21,11 +22,12 @@ class RenderEntryTest : public RenderPluginTest {};
 TEST_F(RenderEntryTest, FactoryServesOnlyTheRenderingClassAndCountsItsObjects) {
   Load();
   void* object = nullptr;
-  EXPECT_EQ(getClassObject_(CLSID_OEMUI, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_EQ(object, nullptr);
-  EXPECT_EQ(canUnloadNow_(), S_OK);
-  EXPECT_EQ(getClassObject_(CLSID_OEMRENDER, IID_IPrintOemPS, &object), E_NOINTERFACE);
-  EXPECT_EQ(canUnloadNow_(), S_OK);
+  for (const prntest::entry::ClassObjectRow& c : prntest::entry::kRenderClassObjectRows) {
+    if (c.expect == S_OK) continue;
+    EXPECT_EQ(getClassObject_(*c.clsid, *c.iid, &object), c.expect) << c.name;
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(canUnloadNow_(), S_OK);
+  }
 
   IClassFactory* factory = nullptr;
   ASSERT_EQ(getClassObject_(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
@@ -55,18 +57,11 @@ TEST_F(RenderEntryTest, GetInfoAnswers) {
   Load();
   IPrintOemPS2* object = Make();
   ASSERT_NE(object, nullptr);
-  struct Case {
-    DWORD mode;
-    HRESULT result;
-    DWORD value;
-  };
-  for (const Case& c : {Case{OEMGI_GETSIGNATURE, S_OK, 0x51565046u}, Case{OEMGI_GETINTERFACEVERSION, S_OK, 0x00010000u},
-                        Case{OEMGI_GETVERSION, S_OK, 0x64030000u}, Case{OEMGI_GETREQUESTEDHELPERINTERFACES, S_OK, 1u},
-                        Case{OEMGI_GETPUBLISHERINFO, E_NOTIMPL, 0u}}) {
+  for (const prntest::entry::RenderGetInfoRow& c : prntest::entry::kRenderGetInfoRows) {
     DWORD value = 0, needed = 0;
     EXPECT_EQ(object->GetInfo(c.mode, &value, sizeof(value), &needed), c.result) << c.mode;
     EXPECT_EQ(value, c.value) << c.mode;
-    EXPECT_EQ(needed, 4u);
+    EXPECT_EQ(needed, prntest::entry::kRenderGetInfoNeeded);
   }
   BYTE small[3] = {};
   DWORD needed = 0;

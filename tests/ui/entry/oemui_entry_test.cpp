@@ -8,6 +8,7 @@
 
 #include "platform/testhooks.h"
 #include "platform/winsys.h"
+#include "tests/support/entry_tables.h"
 #include "tests/support/user_locale.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/display/dspcreator.h"
@@ -18,19 +19,7 @@ namespace {
 using uitest::PluginObjectTest;
 
 TEST(PluginEntry, ClassObjectByClassAndInterface) {
-  struct Case {
-    const char* name;
-    const CLSID* clsid;
-    const IID* iid;
-    HRESULT expect;
-  };
-  const Case cases[] = {
-      {"factory", &CLSID_OEMUI, &IID_IClassFactory, S_OK},
-      {"unknown", &CLSID_OEMUI, &IID_IUnknown, S_OK},
-      {"other interface", &CLSID_OEMUI, &IID_IPrintOemUI2, E_NOINTERFACE},
-      {"foreign class", &CLSID_OEMRENDER, &IID_IClassFactory, CLASS_E_CLASSNOTAVAILABLE},
-  };
-  for (const Case& c : cases) {
+  for (const prntest::entry::ClassObjectRow& c : prntest::entry::kUiClassObjectRows) {
     SCOPED_TRACE(c.name);
     const LONG objects = prnui::ObjectCount();
     void* object = reinterpret_cast<void*>(1);
@@ -80,23 +69,10 @@ TEST(PluginEntry, GetInfoAnswersAndRefusals) {
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI2, &object), S_OK);
   factory->Release();
   auto* ui = static_cast<IPrintOemUI2*>(object);
-  struct Case {
-    DWORD mode, size;
-    HRESULT expect;
-    DWORD value, error, needed;
-  };
-  const Case cases[] = {
-      {OEMGI_GETSIGNATURE, 4, S_OK, 0x51565046, 0, 4},
-      {OEMGI_GETVERSION, 4, S_OK, 0x64030000, 0, 4},
-      {OEMGI_GETREQUESTEDHELPERINTERFACES, 4, S_OK, OEMPUBLISH_IPRINTCOREHELPER, 0, 4},
-      {OEMGI_GETPUBLISHERINFO, 8, E_FAIL, 0, ERROR_NOT_SUPPORTED, 0},
-      {OEMGI_GETINTERFACEVERSION, 4, E_FAIL, 0, ERROR_INVALID_PARAMETER, 0xAAAA},
-      {OEMGI_GETSIGNATURE, 3, E_FAIL, 0, ERROR_INSUFFICIENT_BUFFER, 4},
-  };
-  for (const Case& c : cases) {
+  for (const prntest::entry::UiGetInfoRow& c : prntest::entry::kUiGetInfoRows) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " size " << c.size);
     DWORD buffer[2] = {0, 0};
-    DWORD needed = 0xAAAA;
+    DWORD needed = prntest::entry::kNeededUntouched;
     SetLastError(0);
     EXPECT_EQ(ui->GetInfo(c.mode, buffer, c.size, &needed), c.expect);
     EXPECT_EQ(needed, c.needed);
