@@ -11,6 +11,10 @@
 # manager). It needs wine64, xvfb-run, xwd, netpbm and the mingw-w64 cross
 # compiler; the Linux build in build/ gives prnhost and the Linux plug-ins.
 #
+# Today the Wine side stops before the sheet opens: the plug-in's model needs
+# the core's IPrintCoreHelperPS, which the harness does not publish yet (see
+# docs/platform.md, "The plug-in's sheet under Wine's property sheets").
+#
 # Usage: scripts/windows-sheets.sh [BUILD-DIR]   (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."

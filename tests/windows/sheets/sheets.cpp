@@ -207,7 +207,10 @@ bool DefaultDevmode(Core& core) {
   parameters.cbBufSize = section;
   const HRESULT hr = core.plugin->DevMode(OEMDM_DEFAULT, &parameters);
   if (hr != S_OK) {
-    std::printf("show: OEMDM_DEFAULT failed, 0x%08lx\n", static_cast<unsigned long>(hr));
+    // The plug-in's feature list joins its description's features to the
+    // core's PPD features, read through the IPrintCoreHelperPS the core
+    // publishes; this core publishes none yet, so the model cannot be made.
+    std::printf("show: OEMDM_DEFAULT failed, 0x%08lx (no core helper published)\n", static_cast<unsigned long>(hr));
     return false;
   }
   std::printf("show: default devmode, section of %lu bytes\n", section);
