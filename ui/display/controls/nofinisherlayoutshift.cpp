@@ -1,4 +1,4 @@
-#include "ui/tabs/paperoutput/nofinisherlayoutshift.h"
+#include "ui/display/controls/nofinisherlayoutshift.h"
 
 #include <cstdint>
 #include <limits>
