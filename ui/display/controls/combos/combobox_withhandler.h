@@ -1,6 +1,7 @@
-// A combo box of an add dialog whose choices run through a constraint
-// handler of its own, made in its initialisation over the sheet's handler
-// and owned by the combo: the base of the covers and insert options combos.
+// A combo box whose choices run through a constraint handler of its own,
+// made in its initialisation over the sheet's handler and owned by the
+// combo: the base of the special pages' covers and insert options combos
+// and of the print margins' paper-size combo.
 #pragma once
 
 #include <memory>
