@@ -1,4 +1,4 @@
-#include "ui/tabs/paperoutput/summarytext.h"
+#include "ui/display/controls/edits/summarytext.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-// The pieces the paper and finishing summaries are written from: current
-// options, display names, the tab paper's number, and the name of the menu
-// a summary box opens.
+// The pieces the paper, finishing and watermark summaries are written
+// from: current options, display names, the tab paper's number, and the
+// name of the menu a summary box opens.
 #pragma once
 
 #include <string>
