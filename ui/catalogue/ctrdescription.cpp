@@ -20,7 +20,7 @@
 #include "ui/display/controls/keptobject.h"
 #include "ui/display/controls/texts/statictext.h"
 #include "ui/specialpages/summary/button_sp_move.h"
-#include "ui/tabs/units/unitsrulecontrol.h"
+#include "ui/tabs/units/unitsrules.h"
 
 namespace Qvpf {
 namespace {

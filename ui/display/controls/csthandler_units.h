@@ -24,10 +24,6 @@ struct UnitsRule {
   bool whenUnreadable;
 };
 
-inline constexpr UnitsRule kPrintPositionUnitsRule{"PrintPosition", "NotAdjust", true, 9, false};
-inline constexpr UnitsRule kTabMarginShiftRule{"TabMarginShift", "Custom", false, 8, true};
-inline constexpr UnitsRule kCreepSettingUnitsRule{"Creep", "Off", true, 8, false};
-
 class CCstHandler_Units : public CCstHandler_Override {
  public:
   // Neither is owned.
@@ -48,9 +44,5 @@ class CCstHandler_UnitsRule : public CCstHandler_Units {
  public:
   CCstHandler_UnitsRule(ICstHandler* base, IDataMgr* dataMgr) : CCstHandler_Units(base, dataMgr, kRule) {}
 };
-
-using CCstHandler_PrintPositionUnits = CCstHandler_UnitsRule<kPrintPositionUnitsRule>;
-using CCstHandler_TabMarginShift = CCstHandler_UnitsRule<kTabMarginShiftRule>;
-using CCstHandler_CreepSettingUnits = CCstHandler_UnitsRule<kCreepSettingUnitsRule>;
 
 }  // namespace Qvpf

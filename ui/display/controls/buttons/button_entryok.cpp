@@ -1,4 +1,4 @@
-#include "ui/tabs/entry/button_entryok.h"
+#include "ui/display/controls/buttons/button_entryok.h"
 
 #include "framework/datamgr/idatamgr.h"
 #include "ui/display/adapters/createdspinfo.h"

@@ -1,5 +1,5 @@
 #include "platform/wstring.h"
-#include "ui/tabs/entry/csthandler_entryok.h"
+#include "ui/display/controls/buttons/csthandler_entryok.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "ui/tabs/units/csthandler_units.h"
+#include "ui/display/controls/csthandler_units.h"
 
 #include "framework/datamgr/idatamgr.h"
 

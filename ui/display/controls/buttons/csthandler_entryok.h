@@ -24,18 +24,4 @@ class CCstHandler_EntryOk : public CCstHandler_Override {
   std::string m_entry;
 };
 
-// OK of the e-mail notice dialog: needs "EMailAddress".
-class CCstHandler_EmailAddressOk : public CCstHandler_EntryOk {
- public:
-  CCstHandler_EmailAddressOk(ICstHandler* base, IDataMgr* dataMgr, std::string button)
-      : CCstHandler_EntryOk(base, dataMgr, std::move(button), "EMailAddress") {}
-};
-
-// OK of the web-page dialog: needs "SpecifyURL".
-class CCstHandler_URLOk : public CCstHandler_EntryOk {
- public:
-  CCstHandler_URLOk(ICstHandler* base, IDataMgr* dataMgr, std::string button)
-      : CCstHandler_EntryOk(base, dataMgr, std::move(button), "SpecifyURL") {}
-};
-
 }  // namespace Qvpf

@@ -1,8 +1,8 @@
 // A control whose adapter answers the constraint questions through a
 // units handler of its own (one per control, owned by it): the base
 // class's binding runs first, then its adapter is replaced by one over the
-// handler. The classes that differ only in base and handler are named
-// here.
+// handler. The tabs' and dialogs' classes that differ only in base and
+// handler are named beside their rules.
 #pragma once
 
 #include <memory>
@@ -10,10 +10,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "ui/display/adapters/createdspinfo.h"
-#include "ui/display/controls/buttons/radiobuttons_units.h"
-#include "ui/display/controls/edits/spineditbox_decimal.h"
-#include "ui/display/controls/texts/statictext_units.h"
-#include "ui/tabs/units/csthandler_units.h"
+#include "ui/display/controls/csthandler_units.h"
 
 namespace Qvpf {
 
@@ -37,11 +34,5 @@ class CUnitsRuleControl : public Base {
  private:
   std::unique_ptr<ICstHandler> m_handler;
 };
-
-using CRadioButtons_PrintPositionUnits = CUnitsRuleControl<CRadioButtons_Units, CCstHandler_PrintPositionUnits>;
-using CStaticText_PrintPositionUnits = CUnitsRuleControl<CStaticText_Units, CCstHandler_PrintPositionUnits>;
-using CSpinEditBox_TabMarginShiftValue = CUnitsRuleControl<CSpinEditBox_Decimal, CCstHandler_TabMarginShift>;
-using CStaticText_TabMarginShiftUnitsText = CUnitsRuleControl<CStaticText_Units, CCstHandler_TabMarginShift>;
-using CRadioButtons_CreepSettingUnits = CUnitsRuleControl<CRadioButtons_Units, CCstHandler_CreepSettingUnits>;
 
 }  // namespace Qvpf
