@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/specialpages/model/spelement.h"
-#include "ui/specialpages/model/sprules.h"
+#include "ui/spmodel/spelement.h"
+#include "ui/spmodel/sprules.h"
 
 namespace Qvpf {
 

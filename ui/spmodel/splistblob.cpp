@@ -7,7 +7,7 @@
 
 #include "framework/manager/idevicemodelmgr.h"
 
-#include "ui/specialpages/model/splistview.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/spmodel/spconstraintmgr.h"
 
 #include <algorithm>
 
 #include "framework/constraint/cstrecords.h"
-#include "ui/specialpages/model/spmacros.h"
+#include "ui/spmodel/spmacros.h"
 
 namespace Qvpf {
 namespace {

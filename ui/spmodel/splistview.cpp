@@ -2,9 +2,9 @@
 // the one-step undo and the covers.
 #include <algorithm>
 
-#include "ui/specialpages/model/spconstraintmgr.h"
-#include "ui/specialpages/model/spfeatureread.h"
-#include "ui/specialpages/model/splistview.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/spfeatureread.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/ui/specialpages/sp_fixture.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/sppagelist.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/sppagelist.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "tests/ui/specialpages/sp_fixture.h"
 #include "tests/ui/specialpages/sp_sample_fixture.h"
-#include "ui/specialpages/model/spconstraintmgr.h"
-#include "ui/specialpages/model/spmacros.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/spmacros.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/specialpages/model/sppagelist.h"
+#include "ui/spmodel/sppagelist.h"
 
 #include <string>
 

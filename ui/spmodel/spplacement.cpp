@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "platform/wstring.h"
-#include "ui/specialpages/model/spfeatureread.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/sppagelist.h"
+#include "ui/spmodel/spfeatureread.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/sppagelist.h"
 
 namespace Qvpf {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "tests/ui/specialpages/sp_fixture.h"
-#include "ui/specialpages/model/spconstraintmgr.h"
-#include "ui/specialpages/model/spmacros.h"
-#include "ui/specialpages/model/spregistry.h"
-#include "ui/specialpages/model/sprules.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/spmacros.h"
+#include "ui/spmodel/spregistry.h"
+#include "ui/spmodel/sprules.h"
 
 namespace {
 

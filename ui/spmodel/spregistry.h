@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "ui/specialpages/model/splistview.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 

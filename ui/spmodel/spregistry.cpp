@@ -1,4 +1,4 @@
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 
 #include <cstdlib>
 #include <mutex>

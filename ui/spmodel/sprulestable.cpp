@@ -3,8 +3,8 @@
 // suffix with the macro that goes with it.
 #include <algorithm>
 
-#include "ui/specialpages/model/spmacros.h"
-#include "ui/specialpages/model/sprules.h"
+#include "ui/spmodel/spmacros.h"
+#include "ui/spmodel/sprules.h"
 
 namespace Qvpf {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/specialpages/model/spelement.h"
+#include "ui/spmodel/spelement.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -15,7 +15,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/plugin/specialpagerecords.h"
 #include "platform/wstring.h"
-#include "ui/specialpages/model/spelement.h"
+#include "ui/spmodel/spelement.h"
 
 namespace Qvpf {
 

@@ -9,9 +9,9 @@
 #include <span>
 
 #include "framework/description/devicedescription.h"
-#include "ui/specialpages/model/spconstraintmgr.h"
-#include "ui/specialpages/model/sppagelist.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/sppagelist.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace Qvpf {
 namespace {
