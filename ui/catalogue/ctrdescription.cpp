@@ -13,7 +13,7 @@
 #include "ui/dialogs/poster/posterrulecontrol.h"
 #include "ui/display/controls/buttons/button.h"
 #include "ui/display/controls/buttons/buttonsummary.h"
-#include "ui/display/controls/combos/combobox_inputbin.h"
+#include "ui/display/controls/combos/combobox_inputbinandpaperinfo.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/controls/edits/editbox_decimal.h"
 #include "ui/display/controls/edits/editbox_value.h"

@@ -1,4 +1,4 @@
-#include "ui/display/controls/combos/combobox_inputbin.h"
+#include "ui/display/controls/combos/combobox_inputbinandpaperinfo.h"
 
 #include <algorithm>
 #include <climits>

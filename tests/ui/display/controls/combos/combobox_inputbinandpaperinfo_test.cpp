@@ -10,7 +10,7 @@
 
 #include "platform/commctrl.h"
 #include "tests/ui/display/controls/controls_fixture.h"
-#include "ui/display/controls/combos/combobox_inputbin.h"
+#include "ui/display/controls/combos/combobox_inputbinandpaperinfo.h"
 #include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/ctrcreator.h"
 
