@@ -14,7 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/specialpages_support.h"
-#include "ui/specialpages/model/splistview.h"
+#include "ui/spmodel/splistview.h"
 
 namespace {
 

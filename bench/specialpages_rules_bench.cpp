@@ -19,9 +19,9 @@
 
 #include "bench/bench_support.h"
 #include "framework/datamgr/datamgr.h"
-#include "ui/specialpages/model/spconstraintmgr.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
-#include "ui/specialpages/model/splistview.h"
+#include "ui/spmodel/splistview.h"
 
 namespace benchsupport {
 

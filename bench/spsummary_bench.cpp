@@ -21,9 +21,9 @@
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/listview_sp_summary.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
+#include "ui/spmodel/splistview.h"
 
 // A namespace of its own: the benchmarks share one unity unit.
 namespace spsummarybench {

@@ -13,10 +13,10 @@
 #include "host/prnhost/constraints.h"
 #include "host/prnhost/session.h"
 #include "host/prnhost/splist_select.h"
-#include "ui/specialpages/model/spconstraintmgr.h"
-#include "ui/specialpages/model/sppagelist.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/sppagelist.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace prnhost {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/specialpages/model/splistview.h"
+#include "ui/spmodel/splistview.h"
 
 namespace prnhost {
 

@@ -13,14 +13,14 @@
 #include "ui/dialogs/poster/posterrulecontrol.h"
 #include "ui/display/controls/buttons/button.h"
 #include "ui/display/controls/buttons/buttonsummary.h"
-#include "ui/display/controls/combos/combobox_inputbin.h"
+#include "ui/display/controls/combos/combobox_inputbinandpaperinfo.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/controls/edits/editbox_decimal.h"
 #include "ui/display/controls/edits/editbox_value.h"
 #include "ui/display/controls/keptobject.h"
 #include "ui/display/controls/texts/statictext.h"
 #include "ui/specialpages/summary/button_sp_move.h"
-#include "ui/tabs/units/unitsrulecontrol.h"
+#include "ui/tabs/units/unitsrules.h"
 
 namespace Qvpf {
 namespace {

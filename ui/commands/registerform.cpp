@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "framework/datamgr/idatamgr.h"
@@ -14,36 +13,14 @@
 #include "jobheader/jclmaker.h"
 #include "platform/wincom.h"
 #include "platform/winspool.h"
+#include "ui/docevent/accounting/formaccounting.h"
 #include "ui/docevent/printtime/pageguardclient.h"
 #include "ui/docevent/printtime/pageguardjob.h"
 
 namespace Qvpf {
 namespace {
 
-constexpr int kFormDialogCancel = 2;
 constexpr char kFormJobType[] = "Form";
-
-struct FormAccountingState {
-  std::mutex lock;
-  FormAccountingServices services;
-};
-
-FormAccountingState& FormAccountingStore() {
-  static FormAccountingState state;
-  return state;
-}
-
-FormAccountingServices FormAccountingCurrent() {
-  FormAccountingState& state = FormAccountingStore();
-  std::lock_guard<std::mutex> guard(state.lock);
-  FormAccountingServices services = state.services;
-  if (!services.needsUserDetailsPopup) services.needsUserDetailsPopup = [](IDeviceModelMgr*, const std::string&) {
-    return false;
-  };
-  if (!services.showUserDetailsDialog) services.showUserDetailsDialog = [](IDataMgr*, HWND) { return kFormDialogCancel; };
-  if (!services.showAccountingDialog) services.showAccountingDialog = [](HWND, WCHAR*, WCHAR*, WCHAR*) { return false; };
-  return services;
-}
 
 // One WritePrinter that must take every byte.
 bool FormWriteAll(HANDLE printer, const void* bytes, DWORD count) {
@@ -59,12 +36,6 @@ void FormCopyAccountText(WCHAR* field, size_t size, const WCHAR* text) {
 }
 
 }  // namespace
-
-void SetFormAccountingServices(const FormAccountingServices& services) {
-  FormAccountingState& state = FormAccountingStore();
-  std::lock_guard<std::mutex> guard(state.lock);
-  state.services = services;
-}
 
 CFormPrinter::~CFormPrinter() {
   if (m_printer == nullptr) return;

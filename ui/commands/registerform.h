@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "jobheader/jobinfo.h"
 #include "platform/win32.h"
 #include "ui/commands/formfile.h"
+#include "ui/docevent/accounting/formaccounting.h"
 #include "ui/display/uicommand.h"
 
 namespace Qvpf {
@@ -44,22 +44,6 @@ class CFormPrinter {
   HANDLE m_printer = nullptr;
   BYTE m_job = 0;
 };
-
-// What the account check of a form job asks of the print-time accounting
-// code. The defaults are those of a system without it: no pop-up is asked
-// for, and the accounting component's dialog cannot be run.
-struct FormAccountingServices {
-  // Whether the account settings ask for the user-details pop-up for the
-  // job type.
-  std::function<bool(IDeviceModelMgr* manager, const std::string& jobType)> needsUserDetailsPopup;
-  // The pop-up's dialog result over the parent window; 2 is cancel.
-  std::function<int(IDataMgr* data, HWND parent)> showUserDetailsDialog;
-  // The accounting component's user-details dialog: true when it was
-  // completed, the three texts (33, 17 and 33 units) then filled.
-  std::function<bool(HWND parent, WCHAR* userId, WCHAR* password, WCHAR* accountId)> showAccountingDialog;
-};
-// Replaces the services (each empty member keeps its default).
-void SetFormAccountingServices(const FormAccountingServices& services);
 
 class CUICmd_RegisterForm : public CUICommand {
  public:

@@ -14,7 +14,7 @@
 #include "ui/display/controls/buttons/radiobuttons_units.h"
 #include "ui/display/controls/buttons/radiobuttons_withgroupbox.h"
 #include "ui/display/controls/combos/combobox.h"
-#include "ui/display/controls/combos/combobox_inputbin.h"
+#include "ui/display/controls/combos/combobox_inputbinandpaperinfo.h"
 #include "ui/display/controls/combos/editcombobox.h"
 #include "ui/display/controls/combos/iconiccombobox.h"
 #include "ui/display/controls/edits/editbox.h"

@@ -2,7 +2,7 @@
 // choice runs through CCstHandler_CoverOptions, which the combo owns.
 #pragma once
 
-#include "ui/specialpages/combobox_withhandler.h"
+#include "ui/display/controls/combos/combobox_withhandler.h"
 #include "ui/specialpages/csthandler_coveroptions.h"
 
 namespace Qvpf {

@@ -3,7 +3,7 @@
 // CCstHandler_InsertOptions while several entries are edited.
 #pragma once
 
-#include "ui/specialpages/combobox_withhandler.h"
+#include "ui/display/controls/combos/combobox_withhandler.h"
 #include "ui/specialpages/csthandler_insertoptions.h"
 
 namespace Qvpf {

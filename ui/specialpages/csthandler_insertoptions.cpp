@@ -1,7 +1,7 @@
 #include "ui/specialpages/csthandler_insertoptions.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace Qvpf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_plain.h"
-#include "ui/specialpages/model/splistview.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 namespace {

@@ -6,8 +6,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "ui/specialpages/dlgaddexceptions.h"
 #include "ui/specialpages/dlgaddinserts.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/sppagelist.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/sppagelist.h"
 
 namespace Qvpf {
 namespace {

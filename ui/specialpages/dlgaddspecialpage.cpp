@@ -6,7 +6,7 @@
 #include "framework/message/cstmessages_plain.h"
 #include "ui/display/dspmessages.h"
 #include "ui/specialpages/paper/uicmd_default_sp.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

@@ -1,7 +1,7 @@
 #include "ui/specialpages/dlgspecialpage.h"
 
-#include "ui/specialpages/model/spregistry.h"
-#include "ui/specialpages/model/spconstraintmgr.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace Qvpf {
 

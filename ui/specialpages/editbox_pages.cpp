@@ -10,7 +10,7 @@
 #include "framework/util/strutil.h"
 #include "ui/display/msginfo.h"
 #include "ui/specialpages/dspinfo_pages.h"
-#include "ui/specialpages/model/sppagelist.h"
+#include "ui/spmodel/sppagelist.h"
 
 namespace Qvpf {
 namespace {

@@ -3,7 +3,7 @@
 // displays' activation context, tool tips, the hosting sheet's caller
 // instance). The module's entry sets it at process attach and defines it
 // (ui/entry/module.h declares it with the module's other state); this
-// declaration lets the displays name it without including the entry.
+// declaration lets the code below the entry name it without including it.
 #pragma once
 
 #include "platform/win32.h"

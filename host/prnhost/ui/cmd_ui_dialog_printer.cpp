@@ -33,7 +33,7 @@
 #include "ui/catalogue/displayclasses.h"
 #include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/entry/module.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace prnhost {

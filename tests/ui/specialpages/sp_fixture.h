@@ -10,7 +10,7 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/datamgr.h"
-#include "ui/specialpages/model/spelement.h"
+#include "ui/spmodel/spelement.h"
 
 namespace sptest {
 

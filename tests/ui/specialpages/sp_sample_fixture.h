@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/constraint/cstrecords.h"
 #include "framework/constraint/csthandler.h"
+#include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/datamgr.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace sptest {
 

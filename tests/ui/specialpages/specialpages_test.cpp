@@ -11,11 +11,11 @@
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/datamgr.h"
-#include "ui/specialpages/model/spconstraintmgr.h"
-#include "ui/specialpages/model/spelement.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/spregistry.h"
 #include "tests/ui/specialpages/sp_fixture.h"
+#include "ui/spmodel/spconstraintmgr.h"
+#include "ui/spmodel/spelement.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace {
 

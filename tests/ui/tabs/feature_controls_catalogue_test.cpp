@@ -32,7 +32,7 @@
 #include "ui/tabs/units/combobox_tabmarginshift.h"
 #include "ui/tabs/units/radiobuttons_tabmarginshiftunits.h"
 #include "ui/tabs/units/spineditbox_creepmarginsize.h"
-#include "ui/tabs/units/unitsrulecontrol.h"
+#include "ui/tabs/units/unitsrules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/tabs/entry/button_entryok.h"
+#include "ui/display/controls/buttons/button_entryok.h"
 
 namespace Qvpf {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/tabs/entry/csthandler_entryok.h"
+#include "ui/display/controls/buttons/csthandler_entryok.h"
 
 namespace Qvpf {
 

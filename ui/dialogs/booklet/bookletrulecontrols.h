@@ -5,7 +5,9 @@
 
 #include "ui/dialogs/booklet/csthandler_booklet.h"
 #include "ui/display/controls/buttons/radiobuttons.h"
-#include "ui/tabs/units/unitsrulecontrol.h"
+#include "ui/display/controls/buttons/radiobuttons_units.h"
+#include "ui/display/controls/texts/statictext_units.h"
+#include "ui/display/controls/unitsrulecontrol.h"
 
 namespace Qvpf {
 

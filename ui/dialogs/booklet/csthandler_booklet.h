@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/constraint/csthandler_override.h"
-#include "ui/tabs/units/csthandler_units.h"
+#include "ui/display/controls/csthandler_units.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/dialogs/margins/csthandler_printmarginspapersize.h"
-#include "ui/specialpages/combobox_withhandler.h"
+#include "ui/display/controls/combos/combobox_withhandler.h"
 
 namespace Qvpf {
 

@@ -6,8 +6,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/description/devicedescription.h"
 #include "framework/util/strutil.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace Qvpf {
 

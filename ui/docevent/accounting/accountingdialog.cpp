@@ -7,7 +7,7 @@
 #include "framework/util/strutil.h"
 #include "framework/plugin/printerdll.h"
 #include "framework/plugin/psmodulecontext.h"
-#include "ui/commands/registerform.h"
+#include "ui/docevent/accounting/formaccounting.h"
 
 namespace Qvpf {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/winsync.h"
 #include "ui/docevent/core/doceventpclqdn.h"
 #include "ui/docevent/core/doceventps.h"
-#include "ui/entry/module.h"
+#include "ui/system/modulehandle.h"
 
 namespace Qvpf {
 

@@ -13,7 +13,7 @@
 #include "platform/winmodule.h"
 #include "platform/winshell.h"
 #include "ui/drawing/faxcoversheet.h"
-#include "ui/entry/module.h"
+#include "ui/system/modulehandle.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

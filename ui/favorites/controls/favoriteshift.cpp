@@ -1,6 +1,6 @@
 #include "ui/favorites/controls/favoriteshift.h"
 
-#include "ui/tabs/paperoutput/nofinisherlayoutshift.h"
+#include "ui/display/controls/nofinisherlayoutshift.h"
 
 namespace Qvpf {
 

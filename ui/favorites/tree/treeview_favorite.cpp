@@ -9,15 +9,15 @@
 #include "framework/feature/derived/specialpagesummary.h"
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
-#include "ui/display/commands/uicmd_settingsbackup.h"
 #include "ui/dialogs/mixedsizepartner.h"
 #include "ui/dialogs/trimmer/maxtrimwidth.h"
+#include "ui/display/commands/uicmd_settingsbackup.h"
 #include "ui/display/layout/layouttypetable.h"
 #include "ui/docevent/printtime/pageguardclient.h"
 #include "ui/favorites/favoritedatacache.h"
 #include "ui/favorites/favoriteinifileinfo.h"
 #include "ui/favorites/tree/favnodetext.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace Qvpf {
 namespace {

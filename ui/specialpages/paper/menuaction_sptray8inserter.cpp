@@ -1,7 +1,7 @@
 #include "ui/specialpages/paper/menuaction_sptray8inserter.h"
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/choicemessagecreator.h"
 #include "ui/specialpages/paper/sppaperrules.h"
 #include "ui/system/systemuiinfo.h"
 

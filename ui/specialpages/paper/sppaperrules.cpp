@@ -3,7 +3,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
 #include "ui/display/controls/ctrlbase.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace Qvpf {
 

@@ -1,7 +1,7 @@
 #include "ui/specialpages/summary/actionbitmap_sp.h"
 
-#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 

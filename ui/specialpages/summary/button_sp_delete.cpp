@@ -4,8 +4,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_plain.h"
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 namespace {

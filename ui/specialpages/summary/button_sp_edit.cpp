@@ -1,8 +1,8 @@
 #include "ui/specialpages/summary/button_sp_edit.h"
 
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 

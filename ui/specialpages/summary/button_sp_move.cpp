@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
-#include "platform/wingdi.h"
 #include "framework/util/strutil.h"
+#include "platform/wingdi.h"
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 namespace {

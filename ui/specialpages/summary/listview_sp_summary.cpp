@@ -6,8 +6,8 @@
 #include "framework/datamgr/idatamgr.h"
 #include "platform/commctrl.h"
 #include "ui/display/msginfo.h"
-#include "ui/specialpages/model/splistview.h"
 #include "ui/specialpages/summary/spsummaryflows.h"
+#include "ui/spmodel/splistview.h"
 
 namespace Qvpf {
 namespace {

@@ -4,7 +4,7 @@
 #include "ui/display/commands/uicmd_opendlg.h"
 #include "ui/display/controls/ctrlbase.h"
 #include "ui/display/dspmessages.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace Qvpf {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/textcut.h"
 #include "platform/winmodule.h"
 #include "platform/winspool.h"
-#include "ui/entry/module.h"
+#include "ui/system/modulehandle.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

@@ -5,7 +5,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "ui/display/msginfo.h"
-#include "ui/entry/module.h"
+#include "ui/system/modulehandle.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

@@ -5,7 +5,7 @@
 namespace Qvpf {
 
 std::unique_ptr<CCstHandler_EntryOk> CButton_URLOk::MakeHandler(const std::string& feature) {
-  return std::make_unique<CCstHandler_URLOk>(m_dataMgr->GetCstHandler(), m_dataMgr, feature);
+  return std::make_unique<CCstHandler_EntryOk>(m_dataMgr->GetCstHandler(), m_dataMgr, feature, "SpecifyURL");
 }
 
 }  // namespace Qvpf

@@ -6,7 +6,7 @@
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
 #include "ui/display/adapters/createdspinfo.h"
-#include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/choicemessagecreator.h"
 #include "ui/display/msginfo.h"
 #include "ui/system/systemuiinfo.h"
 

@@ -2,8 +2,8 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/util/strutil.h"
+#include "ui/display/controls/edits/summarytext.h"
 #include "ui/display/msginfo.h"
-#include "ui/tabs/paperoutput/summarytext.h"
 
 namespace Qvpf {
 namespace {

@@ -6,10 +6,10 @@
 #include "framework/util/strutil.h"
 #include "ui/dialogs/mixedsizepartner.h"
 #include "ui/display/adapters/createdspinfo.h"
+#include "ui/display/controls/edits/summarytext.h"
 #include "ui/display/controls/traytexts.h"
 #include "ui/display/msginfo.h"
 #include "ui/system/bidicommunication.h"
-#include "ui/tabs/paperoutput/summarytext.h"
 
 namespace Qvpf {
 namespace {

@@ -3,7 +3,7 @@
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/util/strutil.h"
-#include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/choicemessagecreator.h"
 #include "ui/display/textformat.h"
 
 namespace Qvpf {

@@ -2,7 +2,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "platform/commctrl.h"
-#include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/choicemessagecreator.h"
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {

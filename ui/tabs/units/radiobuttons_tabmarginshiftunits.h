@@ -3,7 +3,7 @@
 // the group is redrawn at every refresh.
 #pragma once
 
-#include "ui/tabs/units/unitsrulecontrol.h"
+#include "ui/tabs/units/unitsrules.h"
 
 namespace Qvpf {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
-#include "ui/tabs/paperoutput/summarytext.h"
+#include "ui/display/controls/edits/summarytext.h"
 
 namespace Qvpf {
 

@@ -13,7 +13,7 @@
 #include "tests/ui/dialogs/jobtype/jobtype_fixture.h"
 #include "ui/dialogs/separators/dlgtransparencyseparators.h"
 #include "ui/dialogs/separators/separatorlocations.h"
-#include "ui/display/controls/combos/combobox_inputbin.h"
+#include "ui/display/controls/combos/combobox_inputbinandpaperinfo.h"
 
 namespace {
 

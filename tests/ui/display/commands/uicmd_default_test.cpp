@@ -16,8 +16,8 @@
 #include "tests/ui/specialpages/sp_fixture.h"
 #include "ui/display/commands/uicmd_default.h"
 #include "ui/display/commands/uicmd_defaultall.h"
-#include "ui/specialpages/model/splistview.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/splistview.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace {
 

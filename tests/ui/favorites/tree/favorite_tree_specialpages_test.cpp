@@ -14,7 +14,7 @@
 #include "ui/display/msginfo.h"
 #include "ui/favorites/favoritedatacache.h"
 #include "ui/favorites/tree/treeview_favorite.h"
-#include "ui/specialpages/model/spregistry.h"
+#include "ui/spmodel/spregistry.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/display/controls/controls_fixture.h"
+#include "ui/display/controls/nofinisherlayoutshift.h"
 #include "ui/tabs/layout/button_defaultlayoutwatermark.h"
 #include "ui/tabs/paperoutput/bitmapctrl_finishersummarya.h"
 #include "ui/tabs/paperoutput/bitmapctrl_finishersummaryb.h"
@@ -18,7 +19,6 @@
 #include "ui/tabs/paperoutput/button_defaultpaperoutput.h"
 #include "ui/tabs/paperoutput/combobox_outputcolor.h"
 #include "ui/tabs/paperoutput/combobox_outputmethod.h"
-#include "ui/tabs/paperoutput/nofinisherlayoutshift.h"
 
 namespace {
 

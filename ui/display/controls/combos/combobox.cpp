@@ -7,7 +7,7 @@
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
-#include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/choicemessagecreator.h"
 #include "ui/display/controls/ownerdrawnitem.h"
 #include "ui/display/controls/texts/tooltip.h"
 #include "ui/display/msginfo.h"

@@ -1,6 +1,6 @@
 #include "ui/display/controls/menus/menuitems.h"
 
-#include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/choicemessagecreator.h"
 #include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {

@@ -1,6 +1,6 @@
 #include "ui/display/controls/pictures/selectoptionbitmap.h"
 
-#include "ui/display/controls/choicecreator.h"
+#include "ui/display/controls/choicemessagecreator.h"
 #include "ui/display/msginfo.h"
 
 namespace Qvpf {
