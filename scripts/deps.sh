@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the sample run
 # need. Only packages that are missing are installed; run as root.
+#   scripts/deps.sh            the Linux build
+#   scripts/deps.sh --windows  the cross build of the DLLs and their tests
+#                              under Wine
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +17,10 @@ PACKAGES=(
   netpbm
   libsdl2-dev xvfb xdotool x11-apps
 )
+if [[ "${1:-}" == "--windows" ]]; then
+  PACKAGES=(cmake ninja-build python3 binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix
+            gcc-mingw-w64-x86-64-posix googletest wine64)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
