@@ -429,46 +429,7 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
 BOOL EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded,
                LPDWORD pcReturned);
 
-// Job named properties: values a component attaches to a job by name, kept
-// with the job's record as long as the job. String, 32- and 64-bit
-// integer, byte and buffer values (others: ERROR_NOT_SUPPORTED); a name of
-// 1 to 255 characters, a value of at most 65,536 bytes (else
-// ERROR_INVALID_PARAMETER). The job's owner or a handle with the right to
-// administer may set them. GetJobNamedPropertyValue answers
-// ERROR_NOT_FOUND for a name the job does not have; its string or buffer is
-// the caller's until FreePrintPropertyValue.
-enum EPrintPropertyType {
-  kPropertyTypeString = 1,
-  kPropertyTypeInt32,
-  kPropertyTypeInt64,
-  kPropertyTypeByte,
-  kPropertyTypeTime,
-  kPropertyTypeDevMode,
-  kPropertyTypeSD,
-  kPropertyTypeNotificationReply,
-  kPropertyTypeNotificationOptions,
-  kPropertyTypeBuffer
-};
-struct PrintPropertyValue {
-  EPrintPropertyType ePropertyType;
-  union {
-    BYTE propertyByte;
-    PWSTR propertyString;
-    LONG propertyInt32;
-    LONGLONG propertyInt64;
-    struct {
-      DWORD cbBuf;
-      LPVOID pBuf;
-    } propertyBlob;
-  } value;
-};
-struct PrintNamedProperty {
-  WCHAR* propertyName;
-  PrintPropertyValue propertyValue;
-};
-DWORD SetJobNamedProperty(HANDLE hPrinter, DWORD JobId, const PrintNamedProperty* pProperty);
-DWORD GetJobNamedPropertyValue(HANDLE hPrinter, DWORD JobId, PCWSTR pszName, PrintPropertyValue* pValue);
-void FreePrintPropertyValue(PrintPropertyValue* pValue);
+#include "platform/jobproperties.h"
 
 // Ports.
 BOOL EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);

@@ -19,37 +19,4 @@
 #define IOCTL_PAR_QUERY_DEVICE_ID 0x0016000C
 #endif
 
-// Job named properties (the spooler of Windows 8 and later). The function is
-// found in winspool.drv when first called (platform/win/qvplat.cpp), so that
-// the DLLs load where the spooler lacks it; there it answers
-// ERROR_NOT_SUPPORTED.
-enum EPrintPropertyType {
-  kPropertyTypeString = 1,
-  kPropertyTypeInt32,
-  kPropertyTypeInt64,
-  kPropertyTypeByte,
-  kPropertyTypeTime,
-  kPropertyTypeDevMode,
-  kPropertyTypeSD,
-  kPropertyTypeNotificationReply,
-  kPropertyTypeNotificationOptions,
-  kPropertyTypeBuffer
-};
-struct PrintPropertyValue {
-  EPrintPropertyType ePropertyType;
-  union {
-    BYTE propertyByte;
-    PWSTR propertyString;
-    LONG propertyInt32;
-    LONGLONG propertyInt64;
-    struct {
-      DWORD cbBuf;
-      LPVOID pBuf;
-    } propertyBlob;
-  } value;
-};
-struct PrintNamedProperty {
-  WCHAR* propertyName;
-  PrintPropertyValue propertyValue;
-};
-DWORD WINAPI SetJobNamedProperty(HANDLE hPrinter, DWORD JobId, const PrintNamedProperty* pProperty);
+#include "platform/jobproperties.h"
