@@ -68,5 +68,6 @@ prn_win_plugin(prnlangmon prnlangmoncore ${CMAKE_SOURCE_DIR}/langmon/dllmain.cpp
 
 # The cross-built tests, run under wine64.
 if(PRN_BUILD_TESTS)
+  enable_testing()
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/framework ${CMAKE_BINARY_DIR}/tests/windows/framework)
 endif()

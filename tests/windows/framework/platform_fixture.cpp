@@ -8,10 +8,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tests/support/platform_fixture.h"
 
@@ -107,5 +109,75 @@ std::string RunShell(const std::string& command, int* status) {
 }
 
 std::string Narrow(WStringView text) { return Utf8(text); }
+
+// The machine's names stay its own: there is nothing to set them with short
+// of renaming the machine.
+void SetPlatformUserName(WStringView) {}
+void SetPlatformComputerName(WStringView) {}
+
+namespace {
+
+// The platform hands debugger output to a debugger as an exception: the wide
+// form (the text, then its length with the terminator) and the ANSI form. A
+// handler that sees it first keeps the text and ends the exception there, as
+// an attached debugger would.
+constexpr DWORD kDebugPrintWide = 0x4001000A;  // DBG_PRINTEXCEPTION_WIDE_C
+
+struct DebugLines {
+  std::mutex lock;
+  std::vector<WString> lines;
+  PVOID handler = nullptr;
+  int captures = 0;
+};
+
+DebugLines& Debug() {
+  static DebugLines debug;
+  return debug;
+}
+
+LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+  if (record->NumberParameters < 2 || record->ExceptionInformation[1] == 0) return EXCEPTION_CONTINUE_SEARCH;
+  WString text;
+  if (record->ExceptionCode == kDebugPrintWide) {
+    text = reinterpret_cast<const WCHAR*>(record->ExceptionInformation[1]);
+  } else if (record->ExceptionCode == DBG_PRINTEXCEPTION_C) {
+    const char* ansi = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
+    if (n > 0) {
+      text.resize(static_cast<size_t>(n));
+      MultiByteToWideChar(CP_ACP, 0, ansi, -1, text.data(), n);
+      text.resize(static_cast<size_t>(n - 1));
+    }
+  } else {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  std::lock_guard<std::mutex> guard(Debug().lock);
+  Debug().lines.push_back(std::move(text));
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+}  // namespace
+
+DebugCapture::DebugCapture() {
+  std::lock_guard<std::mutex> guard(Debug().lock);
+  if (Debug().captures++ == 0) Debug().handler = AddVectoredExceptionHandler(1, CatchDebugOutput);
+  baseline_ = Debug().lines.size();
+}
+
+DebugCapture::~DebugCapture() {
+  std::lock_guard<std::mutex> guard(Debug().lock);
+  if (--Debug().captures == 0 && Debug().handler != nullptr) {
+    RemoveVectoredExceptionHandler(Debug().handler);
+    Debug().handler = nullptr;
+  }
+}
+
+std::vector<std::string> DebugCapture::Lines() const {
+  std::lock_guard<std::mutex> guard(Debug().lock);
+  std::vector<std::string> lines;
+  for (size_t i = baseline_; i < Debug().lines.size(); ++i) lines.push_back(Utf8(Debug().lines[i]));
+  return lines;
+}
 
 }  // namespace prntest
