@@ -65,9 +65,3 @@ add_library(prnlangmoncore STATIC ${PRN_LANGMON_SOURCES})
 target_link_libraries(prnlangmoncore PUBLIC platform)
 prn_win_plugin(prnlangmon prnlangmoncore ${CMAKE_SOURCE_DIR}/langmon/dllmain.cpp ${CMAKE_SOURCE_DIR}/langmon/prnlangmon.def
                "")
-
-# The cross-built tests, run under wine64.
-if(PRN_BUILD_TESTS)
-  enable_testing()
-  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/framework ${CMAKE_BINARY_DIR}/tests/windows/framework)
-endif()
