@@ -312,7 +312,7 @@ void SetPrinterStatusJobBit(PortRecord* port, bool on) {
 
 bool ReadSendingJobNames(const WCHAR* printerName, DWORD jobId, BYTE* info) {
   HANDLE printer = nullptr;
-  if (!printerName || !OpenPrinterW(const_cast<WCHAR*>(printerName), &printer, nullptr)) return false;
+  if (!info || !printerName || !OpenPrinterW(const_cast<WCHAR*>(printerName), &printer, nullptr)) return false;
   DWORD needed = 0;
   GetJobW(printer, jobId, 1, nullptr, 0, &needed);
   auto* buffer = needed ? static_cast<BYTE*>(HeapAllocCleared(needed)) : nullptr;
