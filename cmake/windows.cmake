@@ -69,4 +69,5 @@ prn_win_plugin(prnlangmon prnlangmoncore ${CMAKE_SOURCE_DIR}/langmon/dllmain.cpp
 if(PRN_BUILD_TESTS)
   enable_testing()
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/harness ${CMAKE_BINARY_DIR}/tests/windows/harness)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/framework ${CMAKE_BINARY_DIR}/tests/windows/framework)
 endif()

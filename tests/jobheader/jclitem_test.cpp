@@ -6,6 +6,7 @@
 
 #include "jobheader/jclitem.h"
 #include "platform/wstring.h"
+#include "platform/testhooks.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {

@@ -8,6 +8,7 @@
 #include "framework/util/storedpassword.h"
 #include "jobheader/jclitems.h"
 #include "platform/wstring.h"
+#include "platform/testhooks.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {

@@ -8,6 +8,7 @@
 #include "jobheader/jclitems.h"
 #include "jobheader/jclmaker.h"
 #include "platform/wstring.h"
+#include "platform/testhooks.h"
 #include "tests/jobheader/jobheader_fixture.h"
 
 namespace jobheadertest {

@@ -14,7 +14,6 @@
 
 #include "jobheader/jclitem.h"
 #include "jobheader/jobinfo.h"
-#include "platform/testhooks.h"
 #include "tests/support/fake_devicemodelmgr.h"
 #include "tests/support/platform_fixture.h"
 
@@ -43,8 +42,8 @@ class JobHeaderTest : public prntest::PlatformTest {
  protected:
   void SetUp() override {
     prntest::PlatformTest::SetUp();
-    qvplat::test::SetUserName(WSTR("ann"));
-    qvplat::test::SetComputerName(WSTR("DESK7"));
+    prntest::SetPlatformUserName(WSTR("ann"));
+    prntest::SetPlatformComputerName(WSTR("DESK7"));
     info_ = std::make_unique<Qvpf::CJobInfo>(&manager_);
   }
 

@@ -7,6 +7,7 @@
 #include "framework/util/storedpassword.h"
 #include "jobheader/jobinfo.h"
 #include "platform/internal.h"
+#include "platform/testhooks.h"
 #include "platform/winsock.h"
 #include "tests/jobheader/jobheader_fixture.h"
 #include "tests/support/sample_printer.h"

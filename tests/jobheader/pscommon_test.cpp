@@ -8,6 +8,7 @@
 
 #include "jobheader/jobinfo.h"
 #include "platform/internal.h"
+#include "platform/testhooks.h"
 #include "platform/winsock.h"
 #include "framework/plugin/jobownerhelper.h"
 #include "framework/plugin/printerdll.h"

@@ -62,4 +62,21 @@ std::string RunShell(const std::string& command, int* status) {
 
 std::string Narrow(WStringView text) { return qvplat::ToUtf8(text); }
 
+void SetPlatformUserName(WStringView name) { qvplat::test::SetUserName(WString(name)); }
+void SetPlatformComputerName(WStringView name) { qvplat::test::SetComputerName(WString(name)); }
+
+DebugCapture::DebugCapture() {
+  qvplat::test::CaptureDebugOutput(true);
+  baseline_ = qvplat::test::CapturedDebugOutput().size();
+}
+
+DebugCapture::~DebugCapture() { qvplat::test::CaptureDebugOutput(false); }
+
+std::vector<std::string> DebugCapture::Lines() const {
+  std::vector<std::string> lines;
+  const auto all = qvplat::test::CapturedDebugOutput();
+  for (size_t i = baseline_; i < all.size(); ++i) lines.push_back(qvplat::ToUtf8(all[i]));
+  return lines;
+}
+
 }  // namespace prntest

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -53,5 +54,26 @@ std::string RunShell(const std::string& command, int* status = nullptr);
 
 // A wide text as UTF-8, for failure messages.
 std::string Narrow(WStringView text);
+
+// The names the platform gives for the user and the computer. On Linux the
+// stand-in answers with them from then on; on the host platform they are the
+// machine's own and stay so, and a test that compares them runs on Linux
+// only.
+void SetPlatformUserName(WStringView name);
+void SetPlatformComputerName(WStringView name);
+
+// Collects the debugger output written while it lives (the lines written
+// before are left out), one line for each call.
+class DebugCapture {
+ public:
+  DebugCapture();
+  ~DebugCapture();
+  DebugCapture(const DebugCapture&) = delete;
+  DebugCapture& operator=(const DebugCapture&) = delete;
+  std::vector<std::string> Lines() const;
+
+ private:
+  size_t baseline_ = 0;
+};
 
 }  // namespace prntest

@@ -18,10 +18,10 @@
 #include "framework/description/devicedescription.h"
 #include "framework/description/kwlaccess.h"
 #include "framework/util/strutil.h"
-#include "platform/testhooks.h"
 #include "platform/winsys.h"
 #include "tests/framework/description/description_test_util.h"
 #include "tests/support/fake_devicemodelmgr.h"
+#include "tests/support/platform_fixture.h"
 
 namespace csttest {
 
@@ -140,25 +140,8 @@ inline void AddSamplePaperDimensions(DescriptionManager& manager) {
                         {"B5", {182000, 257000}}};
 }
 
-// Collects the debugger output written while it lives (the lines written
-// before are left out).
-class DebugCapture {
- public:
-  DebugCapture() {
-    qvplat::test::CaptureDebugOutput(true);
-    baseline_ = qvplat::test::CapturedDebugOutput().size();
-  }
-  ~DebugCapture() { qvplat::test::CaptureDebugOutput(false); }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    const auto all = qvplat::test::CapturedDebugOutput();
-    for (size_t i = baseline_; i < all.size(); ++i) lines.push_back(Qvpf::WideToUtf8(all[i]));
-    return lines;
-  }
-
- private:
-  size_t baseline_ = 0;
-};
+// The debugger output written while it lives.
+using DebugCapture = prntest::DebugCapture;
 
 // A small description compiled from text, its access, a manager over it and
 // the engine's view of that manager.

@@ -9,6 +9,7 @@
 #include "framework/description/bufferedfile.h"
 #include "framework/description/compileddescription.h"
 #include "tests/framework/description/description_test_util.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
@@ -321,15 +322,16 @@ TEST_F(KwlTreeTest, InvalidBinaryDescriptionAddsNothing) {
   desctest::WriteBytes(PathOf("bad.kwlb"), binary);
   Write("after.kwl", "*C: 3\n");
   auto tree = Parse("*A: 0\n");
-  qvplat::test::CaptureDebugOutput(true);
-  const size_t before = qvplat::test::CapturedDebugOutput().size();
-  tree->AddFile(PathOf("bad.kwlb"));
-  const auto lines = qvplat::test::CapturedDebugOutput();
-  qvplat::test::CaptureDebugOutput(false);
+  std::vector<std::string> lines;
+  {
+    prntest::DebugCapture capture;
+    tree->AddFile(PathOf("bad.kwlb"));
+    lines = capture.Lines();
+  }
   tree->AddFile(PathOf("after.kwl"));
   EXPECT_EQ(Dump(tree->GetRoot()), "*A:=0;*C:=3");
-  ASSERT_EQ(lines.size(), before + 1);
-  EXPECT_EQ(Qvpf::WideToUtf8(lines.back()),
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.back(),
             "C:\\desc\\bad.kwlb is not a valid binary description file: the string pool does not end with a zero "
             "byte\n");
   ASSERT_EQ(tree->RefusedFiles().size(), 1u);

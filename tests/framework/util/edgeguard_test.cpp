@@ -6,19 +6,12 @@
 #include <string>
 
 #include "framework/util/edgeguard.h"
-#include "framework/util/strutil.h"
-#include "platform/wstring.h"
+#include "tests/support/platform_fixture.h"
 
 namespace {
 
-std::string Captured() {
-  std::string text;
-  for (const WString& line : qvplat::test::CapturedDebugOutput()) text += Qvpf::WideToUtf8(line);
-  return text;
-}
-
 TEST(EdgeGuard, AThrownBodyGivesTheFailureAndNamesTheEdge) {
-  qvplat::test::CaptureDebugOutput(true);
+  prntest::DebugCapture capture;
   EXPECT_EQ(Qvpf::GuardEdge("GetInfo", -1, [] { return 7; }), 7);
   EXPECT_EQ(Qvpf::GuardEdge("GetInfo", -1, []() -> int { throw std::invalid_argument("no node"); }), -1);
   EXPECT_EQ(Qvpf::GuardEdge("DllMain", 0, []() -> int { throw 42; }), 0);
@@ -28,8 +21,8 @@ TEST(EdgeGuard, AThrownBodyGivesTheFailureAndNamesTheEdge) {
     throw std::bad_alloc();
   });
   EXPECT_TRUE(ran);
-  const std::string lines = Captured();
-  qvplat::test::CaptureDebugOutput(false);
+  std::string lines;
+  for (const std::string& line : capture.Lines()) lines += line;
   EXPECT_NE(lines.find("exception stopped at GetInfo: no node"), std::string::npos) << lines;
   EXPECT_NE(lines.find("exception stopped at DllMain: an exception of no standard type"), std::string::npos) << lines;
   EXPECT_NE(lines.find("exception stopped at Shutdown"), std::string::npos) << lines;
