@@ -571,6 +571,9 @@ BYTE* OpenPclSampleCore(Qvpf::CDeviceDescription_PlugIn* description,
   std::string error;
   core = prnhost::core::CoreDriver::OpenUnidrv(qvplat::HostPath(qvplat::DriverFolder() + u"\\qvp4510.gpd"), error);
   if (description == nullptr || core == nullptr) std::abort();
+  // The stand-in's log of calls is for the tests that check them; a core
+  // keeps none, and the reads measured here must not pay for it.
+  core->RecordCalls(false);
   std::vector<Qvpf::FeatureLayoutRecord> records;
   DWORD area = 0;
   Qvpf::ComputeFeatureLayout(description, Qvpf::kCategoryDevmode, records, &area);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "framework/storage/userregistry.h"
 #include "platform/textcut.h"
@@ -188,10 +189,20 @@ const char* const* PublicFeatureNames() { return kNames; }
 
 const PublicFeatureRow* FindPublicFeature(const char* feature) {
   if (feature == nullptr) return nullptr;
-  for (const PublicFeatureRow& row : kTable) {
-    if (std::strcmp(row.name, feature) == 0) return &row;
-  }
-  return nullptr;
+  // Every feature's read asks this model first and nearly all of them miss:
+  // the rows by name, searched by halves, in place of a compare with each.
+  static const std::vector<const PublicFeatureRow*> byName = [] {
+    std::vector<const PublicFeatureRow*> rows;
+    for (const PublicFeatureRow& row : kTable) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const PublicFeatureRow* a, const PublicFeatureRow* b) { return std::strcmp(a->name, b->name) < 0; });
+    return rows;
+  }();
+  const auto at = std::lower_bound(byName.begin(), byName.end(), feature,
+                                   [](const PublicFeatureRow* row, const char* name) {
+                                     return std::strcmp(row->name, name) < 0;
+                                   });
+  return at != byName.end() && std::strcmp((*at)->name, feature) == 0 ? *at : nullptr;
 }
 
 CDeviceModel_public::CDeviceModel_public(DEVMODEW* devmode) : m_devmode(devmode) {}

@@ -169,8 +169,15 @@ HRESULT CoreState::GetOption(const DEVMODEW* devmode, DWORD cbSize, PCSTR featur
   if (HRESULT hr = Target(devmode, cbSize, dm, size); FAILED(hr)) return hr;
   int f = model_.FindFeature(feature);
   if (f < 0) return E_INVALIDARG;
-  CoreSettings& s = work_;
-  LoadSettingsInto(dm, size, s);
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+  if (!decodedValid_ || decodedBytes_.size() != size || std::memcmp(decodedBytes_.data(), bytes, size) != 0 ||
+      decodedPrinter_ != printer_.values) {
+    LoadSettingsInto(dm, size, decoded_);
+    decodedBytes_.assign(bytes, bytes + size);
+    decodedPrinter_ = printer_.values;
+    decodedValid_ = true;
+  }
+  const CoreSettings& s = decoded_;
   if (model_.features[f].kind == ValueKind::CustomSize) {
     // Readable only while the devmode holds a custom page size.
     int page = model_.FindFeature("PageSize");

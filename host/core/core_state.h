@@ -120,6 +120,16 @@ class CoreState {
   // SetOptions call sets and changes: kept between calls so that a call
   // needs no storage of its own (used under the lock, never nested).
   CoreSettings work_;
+  // The settings GetOption read last, with the bytes of the devmode and the
+  // printer settings they were read from: a sheet's refresh asks for one
+  // feature after another of the same devmode, and decoding the whole
+  // devmode for each of them was most of a read's cost. The decoding
+  // depends on nothing else (the model, its identity and its defaults never
+  // change), so equal bytes and printer values give the same settings.
+  CoreSettings decoded_;
+  std::vector<BYTE> decodedBytes_;
+  std::vector<LONG> decodedPrinter_;
+  bool decodedValid_ = false;
   std::vector<int> set_;
   std::vector<int> changed_;
   bool recording_ = true;
