@@ -48,6 +48,7 @@ declare -A seeds=(
   [coremodel_fuzzer]="fuzz/seeds/coremodel_*.bin samples/qvp4510/qvp4510.gpd samples/qvc4510/qvc4510.ppd"
   [inifile_fuzzer]="fuzz/seeds/inifile_*.bin"
   [formfile_fuzzer]="fuzz/seeds/formfile_*.bin"
+  [iccprofile_fuzzer]="fuzz/seeds/iccprofile_*.bin"
   [snmpvalue_fuzzer]="fuzz/seeds/snmpvalue_*.bin"
   [favorites_fuzzer]="fuzz/seeds/favorites_*.bin"
   [printerdata_fuzzer]="fuzz/seeds/printerdata_*.bin"
