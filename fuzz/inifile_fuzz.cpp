@@ -4,8 +4,11 @@
 // lists, strings, numbers and structures, in both character sets, into
 // buffers of exactly the size passed: byte 0 of the input picks the size),
 // then as the driver's configuration file by the pre-configuration reader
-// and the devmode-emulation rules. Nothing may be written past a buffer, and
-// an answer's count stays within it.
+// and the devmode-emulation rules, and as the document-properties file of an
+// application's property sheets by the security-marking reader and the
+// preservation store that keeps its values there. The file lies in the
+// temporary folder, the one place those readers accept it. Nothing may be
+// written past a buffer, and an answer's count stays within it.
 //
 //   inifile_fuzz_driver [--mutations N] seed-file...
 #include <algorithm>
@@ -16,7 +19,13 @@
 
 #include "framework/description/preconfig.h"
 #include "framework/devmode/devmodeemulation.h"
+#include "framework/manager/devicemodelmgr.h"
+#include "framework/storage/preservation.h"
+#include "framework/storage/preservationstores.h"
+#include "framework/storage/storagetypes.h"
+#include "framework/storage/vsbinfo.h"
 #include "framework/util/qvfile.h"
+#include "framework/util/strutil.h"
 #include "fuzz/fuzz_root.h"
 #include "fuzz/seed_driver.h"
 #include "platform/win32.h"
@@ -24,19 +33,43 @@
 
 namespace {
 
-const char16_t kFile[] = u"C:\\fuzz\\input.ini";
-const char kFileA[] = "C:\\fuzz\\input.ini";
+// The input's path in the temporary folder of the target's root, made once.
+struct InputFile {
+  WString wide;
+  std::string ansi;
+};
+
+const InputFile& Input() {
+  static const InputFile file = [] {
+    qvfuzz::FuzzRoot("inifile-fuzz");
+    WCHAR temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    if (length == 0 || length > MAX_PATH) std::abort();
+    CreateDirectoryW(temp, nullptr);
+    InputFile made;
+    made.wide = WString(temp, length) + WSTR("input.ini");
+    made.ansi = Qvpf::WideToUtf8(made.wide);
+    if (!Qvpf::IsAcceptedDocPropPath(made.wide)) std::abort();
+    return made;
+  }();
+  return file;
+}
 
 void WriteInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    qvfuzz::FuzzRoot("inifile-fuzz");
-    return CreateDirectoryW(u"C:\\fuzz", nullptr) != FALSE;
-  }();
-  if (!ready) __builtin_trap();
   Qvpf::CQvFile file;
-  if (!file.Open(kFile, Qvpf::CQvFile::kModeWrite)) std::abort();
+  if (!file.Open(Input().wide.c_str(), Qvpf::CQvFile::kModeWrite)) std::abort();
   if (size > 0 && file.Write(data, static_cast<DWORD>(size)) != size) std::abort();
 }
+
+// A manager that answers only "DocPropFileName": the input file.
+class DocPropManager : public Qvpf::CDeviceModelMgr {
+ public:
+  HRESULT GetOptionWide(const std::string& feature, WString& option) override {
+    if (feature != "DocPropFileName") return E_FAIL;
+    option = Input().wide;
+    return S_OK;
+  }
+};
 
 // The strings of a double-NUL list, at most `most` of them.
 std::vector<std::u16string> Strings(const std::vector<char16_t>& list, DWORD count, size_t most) {
@@ -50,6 +83,8 @@ std::vector<std::u16string> Strings(const std::vector<char16_t>& list, DWORD cou
 }
 
 void ReadProfile(DWORD room) {
+  const WCHAR* kFile = Input().wide.c_str();
+  const char* kFileA = Input().ansi.c_str();
   std::vector<char16_t> names(room);
   const DWORD count = GetPrivateProfileSectionNamesW(names.data(), room, kFile);
   if (count > room) __builtin_trap();
@@ -75,19 +110,53 @@ void ReadProfile(DWORD room) {
   if (GetPrivateProfileSectionA("DME,1", value.data(), room, kFileA) > room) __builtin_trap();
 }
 
+// The names a section's keys stand for: each key is four hex digits a unit.
+std::vector<WString> StoredNames(const WCHAR* section) {
+  std::vector<WCHAR> keys(4096);
+  const DWORD count =
+      GetPrivateProfileStringW(section, nullptr, WSTR(""), keys.data(), static_cast<DWORD>(keys.size()), Input().wide.c_str());
+  std::vector<WString> names;
+  for (const std::u16string& key : Strings(keys, count, 8)) names.push_back(Qvpf::Hex4ToWide(WString(key)));
+  return names;
+}
+
+// The security-marking block and the values the preservation store keeps in
+// the document-properties file. The readers hold no printer: what the file
+// does not give falls through to stores that give nothing.
+void ReadDocPropFile() {
+  static DocPropManager manager;
+  Qvpf::CVsbInfo vsb(&manager);
+  for (Qvpf::SettingsOccasion type : {3, 4}) {
+    vsb.Load(nullptr, type);
+    if (vsb.GetSize() != vsb.GetData().size() || vsb.GetSize() > Qvpf::kMaxVsbDataSize) __builtin_trap();
+  }
+
+  Qvpf::CPreservation_NonDev store;
+  store.StoreCachedString(WSTR("DocPropFileName"), Input().wide);
+  store.LoadAll(nullptr, Qvpf::kStorageDocPropFile, 6);
+  std::vector<WString> names = StoredNames(WSTR("NonDev"));
+  names.push_back(WSTR("Watermark"));
+  for (const WString& name : names) {
+    WString value;
+    store.ReadStoredValue(Qvpf::kStorageDocPropFile, name, value);
+  }
+}
+
 void ExerciseIniFile(const uint8_t* data, size_t size) {
   if (size == 0) return;
   WriteInput(data + 1, size - 1);
   // 1 to 256 units: the small sizes are where answers are cut.
   ReadProfile(DWORD{data[0]} + 1);
+  ReadDocPropFile();
 
-  Qvpf::CPreConfigInfo preconfig(nullptr, WString(kFile), WString(u"QV Color MFP C4510 PS"));
+  const WString& kFile = Input().wide;
+  Qvpf::CPreConfigInfo preconfig(nullptr, kFile, WString(u"QV Color MFP C4510 PS"));
   const std::string generated = preconfig.BuildGeneratedText();
   // Each refused line is one that would have broken the generated text.
   for (const auto& [feature, option] : preconfig.DefaultMap())
     if (feature.find('\n') != std::string::npos || option.find('\n') != std::string::npos) __builtin_trap();
 
-  Qvpf::DevmodeEmulationRules* rules = Qvpf::LoadDevmodeEmulation(kFile);
+  Qvpf::DevmodeEmulationRules* rules = Qvpf::LoadDevmodeEmulation(kFile.c_str());
   if (rules != nullptr) {
     if (rules->entryCount != Qvpf::kDevmodeEmulationEntryCount) __builtin_trap();
     for (WORD i = 0; i < rules->entryCount; ++i)

@@ -94,7 +94,8 @@ bool FindFormBody(CQvFormFile& file) {
       break;
     }
   }
-  if (!found) return false;
+  // An exit of the header ends no body: the file holds none.
+  if (!found || bodyEnd < bodyStart) return false;
 
   file.m_kind = kind;
   file.m_fileSize = static_cast<DWORD>(size);

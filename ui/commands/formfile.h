@@ -65,7 +65,8 @@ class CQvFormFile : public CQvFile {
 // position is left at the start. False when the file is refused: it cannot
 // be read, a line before the language line is longer than kLineMax bytes,
 // no language line exists, the last kTailMax bytes hold a 0 byte or no
-// universal exit before one is met, or the file is 4 GiB or larger.
+// universal exit before one is met, the last exit lies before the body's
+// start, or the file is 4 GiB or larger.
 bool FindFormBody(CQvFormFile& file);
 
 }  // namespace Qvpf

@@ -146,6 +146,7 @@ TEST_F(RegisterFormTest, FindFormBody) {
       {"line of 1,024 bytes and CR LF", line1024 + "\r\n" + kFormHead + kFormBody + kFormTail, true, Qvpf::kFormFileLanguage,
        kFormBody},
       {"line of 1,025 bytes", line1024 + "x\n" + kFormHead + kFormBody + kFormTail, false, Qvpf::kFormFileUnknown, ""},
+      {"only the header's exit", kFormHead + kFormBody, false, Qvpf::kFormFileUnknown, ""},
       {"no language line", std::string(kFormUel) + "@PJL JOB\r\n" + kFormBody + kFormTail, false, Qvpf::kFormFileUnknown, ""},
       {"no exit in the last 1,024 bytes", kFormHead + kFormBody + kFormTail + std::string(1024, ' '), false,
        Qvpf::kFormFileUnknown, ""},
