@@ -1,7 +1,8 @@
 // prnhost ui show driven by keys alone: each kind of control that a key
 // changes (a closed drop-down list by an arrow or a typed letter, a spin
 // box's edit by Up, radio buttons by an arrow, a check box by Space, a
-// slider by an arrow) tells its page, so OK stores the value and the next
+// slider by an arrow, the control after a label reached by its underlined
+// letter) tells its page, so OK stores the value and the next
 // job carries it; and Apply stays disabled while nothing would change.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ TEST_F(UiKeysTest, EachKindOfControlChangedByKeysAloneStoresItsValue) {
       {"radio buttons, Right", "--page 1" + Tabs(7) + " --do key:Right", "Orientation", "Orientation=Landscape\n"},
       {"check box, Space", "--page 2" + Tabs(2) + " --do key:Space", "Collate", "Collate=Off\n"},
       {"slider, Right", "--page 7" + Tabs(2) + " --do key:Right", "AppZoomValue", "AppZoomValue=101\n"},
+      // A label's underlined letter reaches the control after it.
+      {"a label's mnemonic, then Home", "--page 1 --do key:Alt+M --do key:Home", "MediaType", "MediaType=Plain\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
