@@ -185,7 +185,8 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   virtual bool GetFeatureCategory(int32_t* category, const std::string& feature);
 
   // Why the settings storage refuses `option` for the feature whatever the
-  // other settings (StoredValueRefusal), in the user's words, for callers
+  // other settings (StoredValueRefusal, and a margins entry's paper that it
+  // cannot keep), in the user's words, for callers
   // that check a value before they set it; empty when no rule refuses it.
   std::string GetOptionRefusal(const std::string& feature, const std::string& option);
 

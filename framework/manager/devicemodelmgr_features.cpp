@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "framework/feature/feature.h"
+#include "framework/feature/paper/marginspapersize.h"
 #include "framework/feature/systemfeatures.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/manager/featurefactory.h"
@@ -177,7 +178,10 @@ void CDeviceModelMgr::AddPublicModelFeatures() {
 }
 
 std::string CDeviceModelMgr::GetOptionRefusal(const std::string& feature, const std::string& option) {
-  if (FindFeature(std::string_view(feature)) == nullptr) return std::string();
+  CFeature* found = FindFeature(std::string_view(feature));
+  if (found == nullptr) return std::string();
+  if (auto* margins = dynamic_cast<CFeature_MarginsPaperSize*>(found))
+    if (std::string why = margins->OptionRefusal(option); !why.empty()) return why;
   return StoredValueRefusal(GetDeviceDescription(), feature.c_str(), option.c_str());
 }
 

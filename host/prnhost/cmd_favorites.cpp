@@ -157,7 +157,7 @@ int RunFavorites(const Args& args) {
     if (!store.ApplyFavorite(name, "FavoriteDefaultList", nullptr))
       throw Failure("cannot apply " + ValueStart(words[1], true), "the favorite could not be applied");
     std::printf("apply: true\n");
-    for (const auto& [feature, reason] : store.DroppedSecrets())
+    for (const auto& [feature, reason] : store.DroppedValues())
       std::printf("dropped %s: %s\n", feature.c_str(), reason.c_str());
   } else if (action == "export") {
     const std::u16string name = Wide(words[1]);

@@ -256,6 +256,30 @@ TEST_F(UiDialogPrinterTest, TheMarginsDialogEditsEachOfItsSixEntries) {
   EXPECT_TRUE(Has(shown, "sel=1 items=[\"Letter\",*\"Legal\",\"Not Defined\"")) << shown;
 }
 
+// A fixed paper without a paper code (the sample's "QV..." papers) cannot
+// be kept by an entry: the dialog does not offer it, and `set` refuses it
+// with the reason and keeps the entry's paper, where a coded paper and a
+// spooler form of the same paper are offered and kept.
+TEST_F(UiDialogPrinterTest, TheMarginsPapersAreThoseAnEntryCanKeep) {
+  const std::string tree = (fs::path(Root()) / "margins.txt").string();
+  RunOk("ui dialog " + printer_ + " --name DLG_D071_PrintMargins --set SpecifyMargins=On"
+        " --set MarginsEntryList=MarginsEntry2_PaperSize --tree '" + tree + "'");
+  const std::string list = Line(Slurp(tree), "ComboBox #7102");
+  EXPECT_TRUE(Has(list, "\"Legal\",")) << list;
+  EXPECT_TRUE(Has(list, "\"QV Envelope Com-9 (3.8 x 8.8 in.)\"")) << list;  // the spooler's form
+  EXPECT_FALSE(Has(list, "\"QV Envelope Com-9\"")) << list;  // the fixed paper, which has no code
+
+  RunOk("set " + printer_ + " MarginsEntry1_PaperSize=Legal");
+  int status = 0;
+  const std::string out = Run("set " + printer_ + " MarginsEntry1_PaperSize=QVEnvCom9", &status);
+  EXPECT_NE(status, 0) << out;
+  EXPECT_TRUE(Has(out, "MarginsEntry1_PaperSize=QVEnvCom9: QVEnvCom9 has no paper code, so a margins entry cannot "
+                       "keep it")) << out;
+  EXPECT_EQ(RunOk("get " + printer_ + " MarginsEntry1_PaperSize"), "MarginsEntry1_PaperSize=Legal\n");
+  RunOk("set " + printer_ + " MarginsEntry1_PaperSize=QVC_132");
+  EXPECT_EQ(RunOk("get " + printer_ + " MarginsEntry1_PaperSize"), "MarginsEntry1_PaperSize=QVC_132\n");
+}
+
 }  // namespace
 
 // The trim width as shown: half the standard paper's long edge (Letter,

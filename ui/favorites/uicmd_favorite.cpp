@@ -382,7 +382,7 @@ bool CUICmd_Favorite::ValueReader::Read(const std::string& feature, WString& val
         const StoredSecret read = ReadStoredSecret(WideToUtf8(text), 0, plain);
         if (read != StoredSecret::kTaken) {
           NoteDroppedSecret(feature, read, "a stored favorite");
-          m_store.m_droppedSecrets.emplace_back(feature, StoredSecretProblem(read));
+          m_store.m_droppedValues.emplace_back(feature, StoredSecretProblem(read));
           value = m_store.GetDefaultValue(feature);
           return false;
         }

@@ -135,11 +135,12 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   // ("Order", "Comment", "DriverVersion", in any case, as the registry
   // compares value names): no feature value may be written under it.
   static bool IsStoreValueName(const std::string& feature);
-  // The secrets that reads dropped (feature, reason) since the last
-  // ClearDroppedSecrets: a stored form that is not Base64 or does not
-  // decode reads as the feature's default and is listed here.
-  const std::vector<std::pair<std::string, std::string>>& DroppedSecrets() const { return m_droppedSecrets; }
-  void ClearDroppedSecrets() { m_droppedSecrets.clear(); }
+  // The values dropped (feature, reason) since the last ClearDroppedValues:
+  // a secret whose stored form is not Base64 or does not decode (read as
+  // the feature's default), and a value an apply could not set because the
+  // settings refuse it (the current value stays).
+  const std::vector<std::pair<std::string, std::string>>& DroppedValues() const { return m_droppedValues; }
+  void ClearDroppedValues() { m_droppedValues.clear(); }
   const WString& KeyPath() const { return m_keyPath; }
 
   // One favorite's values for many reads in a row (the comparison with the
@@ -187,7 +188,7 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   std::vector<BuiltIn> m_builtIns;
   bool m_builtInsRead = false;
   bool m_current = false;
-  std::vector<std::pair<std::string, std::string>> m_droppedSecrets;
+  std::vector<std::pair<std::string, std::string>> m_droppedValues;
 };
 
 }  // namespace Qvpf

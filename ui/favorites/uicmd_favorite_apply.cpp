@@ -2,12 +2,16 @@
 // header and footer check that runs with it.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/idatamgr.h"
 #include "framework/message/cstmessages_plain.h"
 #include "framework/message/cstmessages_settings.h"
+#include "framework/manager/idevicemodelmgr.h"
 #include "framework/rules/settingsqueries.h"
+#include "framework/storage/valuerules.h"
 #include "framework/util/strutil.h"
 #include "platform/wstring.h"
 #include "ui/favorites/favoritefromreg.h"
@@ -42,6 +46,14 @@ WString Current(IDataMgr* data, const std::string& feature) {
   WString value;
   if (data->GetOptionWide(feature, value) < 0) value.clear();
   return value;
+}
+
+// Why the settings refuse a favorite's value whatever the other settings;
+// empty when no rule refuses it.
+std::string RefusalOf(IDataMgr* data, const std::string& feature, const WString& value) {
+  IDeviceModelMgr* manager = data->GetDeviceModelMgr();
+  return StoredValueRefusal(manager != nullptr ? manager->GetDeviceDescription() : nullptr, feature.c_str(),
+                            WideToUtf8(value).c_str());
 }
 
 }  // namespace
@@ -93,19 +105,25 @@ bool CUICmd_Favorite::ApplyFavorite(const WString& name, const std::string& comb
   std::vector<std::string> keys = GetStoredFeatureKeys();
   RemoveHeaderFooterFeatures(keys);
   bool notApplied = false;
-  ClearDroppedSecrets();
+  ClearDroppedValues();
   for (const std::string& key : keys) {
     WString value;
     bool fromDefault = true;
-    const size_t dropped = DroppedSecrets().size();
+    const size_t dropped = DroppedValues().size();
     ReadValue(name, key, value, fromDefault);
     // A dropped secret leaves the current one, and the user is told.
-    if (DroppedSecrets().size() != dropped)
+    if (DroppedValues().size() != dropped)
       notApplied = true;
-    else if (IsChangeAllowedByCustomization(data, key, WideToUtf8(value)))
+    else if (!IsChangeAllowedByCustomization(data, key, WideToUtf8(value)))
+      notApplied = true;
+    else if (std::string why = RefusalOf(data, key, value); !why.empty()) {
+      // The settings would refuse the value and keep the current one: the
+      // user is told why, as for a dropped secret.
+      notApplied = true;
+      m_droppedValues.emplace_back(key, std::move(why));
+    } else {
       data->SetOptionWide(key, value);
-    else
-      notApplied = true;
+    }
   }
 
   std::string resolution;

@@ -36,9 +36,12 @@ HRESULT CFeature_MarginsPaperSize::AddMarginsFixedPapers(std::vector<std::string
   DWORD count = 0;
   if (Manager() == nullptr || Manager()->GetOptionArray(kPaperSize, &papers, &count, kFixedUnfiltered) != S_OK)
     return E_FAIL;
+  // An entry keeps a fixed paper by its first "*DdmMap:" number: a paper
+  // without one would be stored as "NotDefined", so it is not offered.
   std::vector<const char*> kept;
+  DWORD code = 0;
   for (DWORD i = 0; papers != nullptr && i < count; ++i)
-    if (papers[i] != nullptr) kept.push_back(m_names.Intern(papers[i]));
+    if (papers[i] != nullptr && GetDdmCode(papers[i], code)) kept.push_back(m_names.Intern(papers[i]));
   FilterOptionsByMacro(m_name, kept);
   for (const char* paper : kept) options.emplace_back(paper);
   return S_OK;
@@ -149,7 +152,7 @@ std::string CFeature_MarginsPaperSize::MarginsPaperCode(const std::string& optio
     for (const std::string& paper : fixed) {
       if (paper != option) continue;
       DWORD code = 0;
-      if (!GetDdmCode(paper, code)) return "0";
+      GetDdmCode(paper, code);
       return std::to_string(code);
     }
   }
@@ -192,8 +195,31 @@ HRESULT CFeature_MarginsPaperSize::GetOptionImpl(const char** option) {
   return S_OK;
 }
 
+std::string CFeature_MarginsPaperSize::OptionRefusal(const std::string& option) {
+  const char** options = nullptr;
+  DWORD count = 0;
+  if (GetOptionList(&options, &count, 0) != S_OK) return std::string();
+  for (DWORD i = 0; options != nullptr && i < count; ++i)
+    if (options[i] != nullptr && option == options[i]) return std::string();
+  std::vector<std::string> codes;
+  if (Manager() != nullptr && Manager()->GetOptionAttributeList(kPaperSize, option, "*DdmMap:", codes) != S_OK)
+    codes.clear();
+  const bool paper = Manager() != nullptr && codes.empty() && [&] {
+    const char** papers = nullptr;
+    DWORD papersCount = 0;
+    if (Manager()->GetOptionArray(kPaperSize, &papers, &papersCount, kFixedUnfiltered) != S_OK) return false;
+    for (DWORD i = 0; papers != nullptr && i < papersCount; ++i)
+      if (papers[i] != nullptr && option == papers[i]) return true;
+    return false;
+  }();
+  if (paper) return option + " has no paper code, so a margins entry cannot keep it";
+  return std::string(m_name) + " has no paper " + option;
+}
+
 HRESULT CFeature_MarginsPaperSize::SetOptionImpl(const char* option, DWORD* result) {
   if (option == nullptr) return E_FAIL;
+  // What the entry cannot keep is refused rather than stored as "0".
+  if (!OptionRefusal(option).empty()) return E_INVALIDARG;
   const std::string code = MarginsPaperCode(option);
   return CFeature_PlugIn::SetOptionImpl(code.c_str(), result);
 }
@@ -202,6 +228,7 @@ HRESULT CFeature_MarginsPaperSize::SetOptionsInDevmodeImpl(DEVMODEW* devmode, DW
                                                            BOOL resolveConflicts, const PRINT_FEATURE_OPTION* pairs,
                                                            DWORD count, DWORD* written, DWORD* result) {
   if (pairs == nullptr || count == 0 || pairs[0].pszOption == nullptr) return E_FAIL;
+  if (!OptionRefusal(pairs[0].pszOption).empty()) return E_INVALIDARG;
   CDeviceModel* model = Model(kModelPlugIn);
   if (model == nullptr) return E_FAIL;
   const std::string code = MarginsPaperCode(pairs[0].pszOption);

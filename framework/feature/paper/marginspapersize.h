@@ -24,7 +24,7 @@ class CFeature_MarginsPaperSize : public CFeature_PaperSize_Common {
                             const NodeHandle& node, BYTE needOptionUpdate = 1);
   ~CFeature_MarginsPaperSize() override;
 
-  // "NotDefined", the Fixed papers (unfiltered, then this feature's own
+  // "NotDefined", the Fixed papers that have a code (unfiltered, then this feature's own
   // "@CM_" filter), the Common forms within the custom-size limits.
   HRESULT GetOptionList(const char*** options, DWORD* count, DWORD filter) override;
   HRESULT GetOptionAttribute(const char* option, const char* attribute, DWORD* type, const BYTE** data,
@@ -38,6 +38,10 @@ class CFeature_MarginsPaperSize : public CFeature_PaperSize_Common {
                                   DWORD* result) override;
   HRESULT SetOptionImpl(const char* option, DWORD* result) override;
 
+  // Why the entry cannot keep `option`, in the user's words: a fixed paper
+  // without a "*DdmMap:" code, or no paper it offers; empty when it is
+  // offered. Setting a refused option fails and changes nothing.
+  std::string OptionRefusal(const std::string& option);
   // The stored code of an option, as decimal text.
   std::string MarginsPaperCode(const std::string& option);
   // 20000-65535 from the form's display name, 0 when it has none.

@@ -165,16 +165,34 @@ TEST_F(FavoriteStoreTest, SecretsAreStoredScrambled) {
   // text.
   for (const char16_t* junk : {u"7", u"!!!not*base64", u"aw=="}) {
     Key(u"Mine").WriteString(u"SecurePrintPasscode", junk);
-    store.ClearDroppedSecrets();
+    store.ClearDroppedValues();
     EXPECT_FALSE(store.ReadValue(u"Mine", "SecurePrintPasscode", value, fromDefault));
     EXPECT_EQ(value, u"");
-    ASSERT_EQ(store.DroppedSecrets().size(), 1u);
-    EXPECT_EQ(store.DroppedSecrets().front().first, "SecurePrintPasscode");
+    ASSERT_EQ(store.DroppedValues().size(), 1u);
+    EXPECT_EQ(store.DroppedValues().front().first, "SecurePrintPasscode");
     Set("SecurePrintPasscode", "4711");
     EXPECT_TRUE(store.ApplyFavorite(u"Mine", "FavoriteDefaultList", nullptr));
     EXPECT_EQ(Current("SecurePrintPasscode"), "4711");
-    EXPECT_FALSE(store.DroppedSecrets().empty());
+    EXPECT_FALSE(store.DroppedValues().empty());
   }
+}
+
+// A stored value the settings refuse (a minimum longer than a passcode
+// holds) is not applied: the current value stays and the apply names the
+// feature with the rule's reason, as for a dropped secret.
+TEST_F(FavoriteStoreTest, AValueTheSettingsRefuseIsDroppedWithItsReason) {
+  Qvpf::CUICmd_Favorite store(&facade_);
+  ASSERT_TRUE(store.AppendFavorite(u"Mine"));
+  Set("MinDigitPasscode", "4");
+  Key(u"Mine").WriteString(u"MinDigitPasscode", u"99");
+  Key(u"Mine").WriteString(u"MultipleUp", u"2Up");
+  EXPECT_TRUE(store.ApplyFavorite(u"Mine", "FavoriteDefaultList", nullptr));
+  EXPECT_EQ(Current("MinDigitPasscode"), "4");
+  EXPECT_EQ(Current("MultipleUp"), "2Up");
+  ASSERT_EQ(store.DroppedValues().size(), 1u);
+  EXPECT_EQ(store.DroppedValues().front().first, "MinDigitPasscode");
+  EXPECT_NE(store.DroppedValues().front().second.find("takes a whole number from 0 to"), std::string::npos)
+      << store.DroppedValues().front().second;
 }
 
 TEST_F(FavoriteStoreTest, BuiltInsAnswerFromTheDescription) {

@@ -240,7 +240,8 @@ TEST_F(PaperFeaturesTest, MarginsOptionsAndDefaults) {
   auto* first = Add<Qvpf::CFeature_MarginsPaperSize>("MarginsEntry1_PaperSize");
   auto* second = Add<Qvpf::CFeature_MarginsPaperSize>("MarginsEntry2_PaperSize");
   EXPECT_EQ(List(*first), (Strings{"NotDefined", "Letter", "A4", "QVC_119"}));
-  EXPECT_EQ(List(*second), (Strings{"NotDefined", "Letter", "Legal", "A4", "A3", "A5", "QVC_119"}));
+  // A5 has no "*DdmMap:" code to keep it by, so no entry offers it.
+  EXPECT_EQ(List(*second), (Strings{"NotDefined", "Letter", "Legal", "A4", "A3", "QVC_119"}));
   EXPECT_EQ(AskFeature(*first, "DefaultOption").Text(), "A4");
   const Answer notDefined = AskFeature(*second, "DefaultOption");
   EXPECT_EQ(notDefined.Text(), "NotDefined");
@@ -262,7 +263,6 @@ TEST_F(PaperFeaturesTest, MarginsValuesAreStoredAsCodes) {
   const Case cases[] = {
       {"A4", "9", "A4"},  // "*DdmMap:" 0x9
       {"Legal", "5", "Legal"},
-      {"A5", "0", "NotDefined"},  // no "*DdmMap:"
       {"NotDefined", "0", "NotDefined"},
       {"QVC_119", std::to_string(formCode), "QVC_119"},
   };
@@ -272,6 +272,20 @@ TEST_F(PaperFeaturesTest, MarginsValuesAreStoredAsCodes) {
     EXPECT_EQ(OptionOf(*entry), c.readBack) << c.option;
   }
   EXPECT_GE(formCode, 20000);
+  // A paper without a code, and a name that is no paper, are refused with
+  // their reason and leave the stored paper as it was.
+  ASSERT_EQ(Set(*entry, "Legal"), S_OK);
+  for (const char* refused : {"A5", "Tabloid"}) {
+    EXPECT_NE(Set(*entry, refused), S_OK) << refused;
+    EXPECT_EQ(Stored("MarginsEntry2_PaperSize"), "5") << refused;
+    const PRINT_FEATURE_OPTION pair{"MarginsEntry2_PaperSize", refused};
+    DWORD written = 0, result = 0;
+    EXPECT_NE(entry->SetOptionsInDevmode(nullptr, 0, FALSE, &pair, 1, &written, &result), S_OK) << refused;
+    EXPECT_EQ(Stored("MarginsEntry2_PaperSize"), "5") << refused;
+  }
+  EXPECT_EQ(entry->OptionRefusal("A5"), "A5 has no paper code, so a margins entry cannot keep it");
+  EXPECT_EQ(entry->OptionRefusal("Tabloid"), "MarginsEntry2_PaperSize has no paper Tabloid");
+  EXPECT_EQ(entry->OptionRefusal("Legal"), "");
   // Codes that name no paper any more, and texts that are no code.
   for (const char* stored : {"7", "abc", "25000", ""}) {
     StoreRaw("MarginsEntry2_PaperSize", stored);
