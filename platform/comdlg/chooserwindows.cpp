@@ -15,6 +15,7 @@
 #include "platform/commctrl.h"
 #include "platform/comdlg/comdlg_internal.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/templatewriter.h"
 #include "platform/user/user_internal.h"
 #include "platform/winfile.h"
 #include "platform/wingdi.h"
@@ -25,72 +26,19 @@
 namespace qvplat::comdlg {
 namespace {
 
-// A DLGTEMPLATEEX in memory, in dialog units of the 8-point dialog font.
-class TemplateBuilder {
+// The platform's template writer, with the common dialogs' labels and
+// buttons.
+class TemplateBuilder : public user::TemplateWriter {
  public:
-  TemplateBuilder(const std::u16string& caption, SHORT cx, SHORT cy) {
-    Word(1);
-    Word(0xFFFF);
-    Dword(0);
-    Dword(0);
-    Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
-    countAt_ = bytes_.size();
-    Word(0);
-    Word(0);
-    Word(0);
-    Word(static_cast<WORD>(cx));
-    Word(static_cast<WORD>(cy));
-    Word(0);
-    Word(0);
-    Sz(caption);
-    Word(8);
-    Word(FW_NORMAL);
-    bytes_.push_back(0);
-    bytes_.push_back(DEFAULT_CHARSET);
-    Sz(u"MS Shell Dlg");
-  }
+  using TemplateWriter::TemplateWriter;
   void Item(const char16_t* cls, const std::u16string& text, DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy,
             int id) {
-    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
-    Dword(0);
-    Dword(0);
-    Dword(style | WS_CHILD | WS_VISIBLE);
-    Word(static_cast<WORD>(x));
-    Word(static_cast<WORD>(y));
-    Word(static_cast<WORD>(cx));
-    Word(static_cast<WORD>(cy));
-    Dword(static_cast<DWORD>(id));
-    Sz(cls);
-    Sz(text);
-    Word(0);
-    ++count_;
+    TemplateWriter::Item(cls, text, style | WS_VISIBLE, x, y, cx, cy, static_cast<DWORD>(id));
   }
   void Label(const std::u16string& text, SHORT x, SHORT y, SHORT cx) { Item(u"Static", text, SS_LEFT, x, y, cx, 8, 0xFFFF); }
   void Button(const std::u16string& text, int id, SHORT x, SHORT y, bool isDefault = false) {
     Item(u"Button", text, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x, y, 50, 14, id);
   }
-  const DLGTEMPLATE* Get() {
-    bytes_[countAt_] = static_cast<BYTE>(count_);
-    bytes_[countAt_ + 1] = static_cast<BYTE>(count_ >> 8);
-    return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data());
-  }
-
- private:
-  void Word(WORD w) {
-    bytes_.push_back(static_cast<BYTE>(w));
-    bytes_.push_back(static_cast<BYTE>(w >> 8));
-  }
-  void Dword(DWORD d) {
-    Word(static_cast<WORD>(d));
-    Word(static_cast<WORD>(d >> 16));
-  }
-  void Sz(const std::u16string& s) {
-    for (char16_t c : s) Word(c);
-    Word(0);
-  }
-  std::vector<BYTE> bytes_;
-  size_t countAt_ = 0;
-  WORD count_ = 0;
 };
 
 HWND OwnerRoot(HWND owner) { return owner != nullptr && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr; }

@@ -12,6 +12,7 @@
 
 #include "platform/kernel/peimage.h"
 #include "platform/prsht.h"
+#include "platform/user/templatewriter.h"
 #include "platform/user/user_internal.h"
 #include "platform/winerror.h"
 #include "platform/winmodule.h"
@@ -35,41 +36,6 @@ constexpr SHORT kTabX = 4, kTabY = 4;
 constexpr SHORT kPageX = 11, kPageY = 21;
 constexpr SHORT kExtraCx = 22, kExtraCy = 57;
 constexpr SHORT kButtonCx = 50, kButtonCy = 14, kButtonGap = 4;
-
-class FrameTemplate {
- public:
-  void Word(WORD w) {
-    bytes.push_back(static_cast<BYTE>(w));
-    bytes.push_back(static_cast<BYTE>(w >> 8));
-  }
-  void Dword(DWORD d) {
-    Word(static_cast<WORD>(d));
-    Word(static_cast<WORD>(d >> 16));
-  }
-  void Sz(const std::u16string& s) {
-    for (char16_t c : s) Word(c);
-    Word(0);
-  }
-  void Item(DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy, DWORD id, const std::u16string& cls,
-            const std::u16string& title) {
-    while (bytes.size() % 4 != 0) bytes.push_back(0);
-    Dword(0);
-    Dword(0);
-    Dword(style | WS_CHILD);
-    Word(static_cast<WORD>(x));
-    Word(static_cast<WORD>(y));
-    Word(static_cast<WORD>(cx));
-    Word(static_cast<WORD>(cy));
-    Dword(id);
-    Sz(cls);
-    Sz(title);
-    Word(0);
-    ++count;
-  }
-  std::vector<BYTE> bytes;
-  size_t countOffset = 0;
-  WORD count = 0;
-};
 
 struct PageTemplate {
   std::span<const BYTE> bytes;
@@ -559,29 +525,10 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
   if (lppsph->dwFlags & PSH_PROPTITLE) caption += u" Properties";
   const SHORT width = static_cast<SHORT>(cx + kExtraCx);
   const SHORT height = static_cast<SHORT>(cy + kExtraCy);
-  FrameTemplate t;
-  t.Word(1);
-  t.Word(0xFFFF);
-  t.Dword(0);
-  t.Dword(0);
-  t.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_CLIPCHILDREN);
-  t.countOffset = t.bytes.size();
-  t.Word(0);
-  t.Word(0);
-  t.Word(0);
-  t.Word(static_cast<WORD>(width));
-  t.Word(static_cast<WORD>(height));
-  t.Word(0);
-  t.Word(0);
-  t.Sz(caption);
-  t.Word(8);
-  t.Word(400);
-  t.bytes.push_back(0);
-  t.bytes.push_back(1);
-  t.Sz(u"MS Shell Dlg");
+  qvplat::user::TemplateWriter t(caption, width, height, WS_CLIPCHILDREN);
   // The strip keeps out of the pages that lie over it (WS_CLIPSIBLINGS).
-  t.Item(WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE, kTabX, kTabY, static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25),
-         IDC_PROPSHEET_TAB, WC_TABCONTROLW, u"");
+  t.Item(WC_TABCONTROLW, u"", WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TCS_MULTILINE, kTabX, kTabY,
+         static_cast<SHORT>(cx + 14), static_cast<SHORT>(cy + 25), IDC_PROPSHEET_TAB);
   std::vector<std::pair<int, std::u16string>> buttons{{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
   if (!(lppsph->dwFlags & PSH_NOAPPLYNOW)) buttons.emplace_back(ID_APPLY_NOW, u"&Apply");
   if (lppsph->dwFlags & PSH_HASHELP) buttons.emplace_back(IDHELP, u"Help");
@@ -589,14 +536,12 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
   for (const auto& [id, text] : buttons) {
     DWORD style = WS_VISIBLE | WS_TABSTOP | (id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     if (id == ID_APPLY_NOW) style |= WS_DISABLED;
-    t.Item(style, x, static_cast<SHORT>(cy + 36), kButtonCx, kButtonCy, static_cast<DWORD>(id), u"Button", text);
+    t.Item(u"Button", text, style, x, static_cast<SHORT>(cy + 36), kButtonCx, kButtonCy, static_cast<DWORD>(id));
     x = static_cast<SHORT>(x + kButtonCx + kButtonGap);
   }
-  t.bytes[t.countOffset] = static_cast<BYTE>(t.count);
-  t.bytes[t.countOffset + 1] = static_cast<BYTE>(t.count >> 8);
 
   HWND owner = lppsph->hwndParent;
-  sheet.frame = qvplat::user::CreateDialogFromBytes(nullptr, t.bytes.data(), t.bytes.size(), owner, &SheetProc,
+  sheet.frame = qvplat::user::CreateDialogFromBytes(nullptr, t.Bytes().data(), t.Bytes().size(), owner, &SheetProc,
                                                     reinterpret_cast<LPARAM>(&sheet));
   if (sheet.frame == nullptr) {
     Teardown(&sheet);
