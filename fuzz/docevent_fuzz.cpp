@@ -25,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_settings.h"
 #include "fuzz/seed_driver.h"
 #include "platform/win32.h"
@@ -39,23 +40,7 @@ qvfuzz::SampleSettings& Sample() {
   return settings;
 }
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  unsigned Byte() { return at < size ? data[at++] : 0; }
-  unsigned Word() {
-    const unsigned low = Byte();
-    return low | (Byte() << 8);
-  }
-  std::vector<BYTE> Take(size_t n) {
-    n = std::min(n, size - at);
-    std::vector<BYTE> bytes(data + at, data + at + n);
-    at += n;
-    return bytes;
-  }
-};
+using Reader = qvfuzz::Input;
 
 int Event(HANDLE printer, int event, ULONG inSize, void* in, ULONG outSize = 0, void* out = nullptr) {
   INT result = 0;

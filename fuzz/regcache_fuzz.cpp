@@ -29,6 +29,7 @@
 
 #include "framework/description/descriptionutil.h"
 #include "framework/storage/userregistry.h"
+#include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_settings.h"
 #include "fuzz/seed_driver.h"
 #include "platform/testhooks.h"
@@ -73,23 +74,7 @@ State& Setup() {
   return state;
 }
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  unsigned Byte() { return at < size ? data[at++] : 0; }
-  unsigned Word() {
-    const unsigned low = Byte();
-    return low | (Byte() << 8);
-  }
-  std::vector<BYTE> Take(size_t n) {
-    n = std::min(n, size - at);
-    std::vector<BYTE> bytes(data + at, data + at + n);
-    at += n;
-    return bytes;
-  }
-};
+using Reader = qvfuzz::Input;
 
 void WriteValue(const WString& keyPath, const WString& name, Reader& input) {
   const DWORD type = input.Byte() % 12;

@@ -67,15 +67,17 @@ std::vector<std::u16string> PrintersToList(const Args& args) {
   return names;
 }
 
-// The printer's jobs at level 2, or CommandError.
+// The printer's jobs at level 2, or CommandError with the handle closed.
 std::vector<BYTE> PrinterJobs(HANDLE handle, const std::u16string& printer, DWORD* count) {
   DWORD needed = 0;
   *count = 0;
   EnumJobsW(handle, 0, 0xFFFFFFFF, 2, nullptr, 0, &needed, count);
   std::vector<BYTE> buffer(needed);
-  if (needed && !EnumJobsW(handle, 0, 0xFFFFFFFF, 2, buffer.data(), needed, &needed, count))
-    throw CommandError{"cannot list the jobs of '" + qvplat::ToUtf8(printer) + "': " +
-                       SpoolerErrorText(GetLastError())};
+  if (needed && !EnumJobsW(handle, 0, 0xFFFFFFFF, 2, buffer.data(), needed, &needed, count)) {
+    const DWORD error = GetLastError();
+    ClosePrinter(handle);
+    throw CommandError{"cannot list the jobs of '" + qvplat::ToUtf8(printer) + "': " + SpoolerErrorText(error)};
+  }
   return buffer;
 }
 
@@ -125,13 +127,7 @@ int DeleteJobs(const std::vector<std::u16string>& printers, const std::string& w
   for (const auto& printer : printers) {
     HANDLE handle = OpenForJobs(printer, PRINTER_ACCESS_USE);
     DWORD count = 0;
-    std::vector<BYTE> buffer;
-    try {
-      buffer = PrinterJobs(handle, printer, &count);
-    } catch (...) {
-      ClosePrinter(handle);
-      throw;
-    }
+    const std::vector<BYTE> buffer = PrinterJobs(handle, printer, &count);
     const auto* jobs = reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
     for (DWORD i = 0; i < count; ++i) {
       const DWORD status = jobs[i].Status;
@@ -166,13 +162,7 @@ int RunJobs(const Args& args) {
   for (const auto& printer : PrintersToList(args)) {
     HANDLE handle = OpenForJobs(printer, PRINTER_ACCESS_USE);
     DWORD count = 0;
-    std::vector<BYTE> buffer;
-    try {
-      buffer = PrinterJobs(handle, printer, &count);
-    } catch (...) {
-      ClosePrinter(handle);
-      throw;
-    }
+    const std::vector<BYTE> buffer = PrinterJobs(handle, printer, &count);
     ClosePrinter(handle);
     const auto* jobs = reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
     for (DWORD i = 0; i < count; ++i) {
