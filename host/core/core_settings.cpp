@@ -106,7 +106,7 @@ void SetFormName(DEVMODEW* dm, std::u16string_view name) {
 std::u16string_view FormNameOf(const DEVMODEW* dm) {
   size_t n = 0;
   while (n < CCHFORMNAME && dm->dmFormName[n] != 0) ++n;
-  return std::u16string_view(dm->dmFormName, n);
+  return std::u16string_view(reinterpret_cast<const char16_t*>(dm->dmFormName), n);
 }
 
 // The DEVMODEW fields a feature's mirror needs, as byte offsets past dmSize

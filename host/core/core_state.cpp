@@ -343,20 +343,21 @@ HRESULT CoreState::EnumOptions(PCSTR feature, PCSTR** list, PDWORD count) {
 HRESULT CoreState::GetFontSubstitution(PCWSTR trueType, PCWSTR* device) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (trueType == nullptr || trueType[0] == 0 || device == nullptr) return E_INVALIDARG;
-  auto it = fonts_.find(trueType);
+  auto it = fonts_.find(reinterpret_cast<const char16_t*>(trueType));
   if (it == fonts_.end()) {
     *device = nullptr;
     return S_OK;
   }
-  *device = fontTexts_.insert(it->second).first->c_str();
+  *device = reinterpret_cast<PCWSTR>(fontTexts_.insert(it->second).first->c_str());
   return S_OK;
 }
 
 HRESULT CoreState::SetFontSubstitution(PCWSTR trueType, PCWSTR device) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (trueType == nullptr || trueType[0] == 0) return E_INVALIDARG;
-  if (device == nullptr || device[0] == 0) fonts_.erase(trueType);
-  else fonts_[trueType] = device;
+  const std::u16string key(reinterpret_cast<const char16_t*>(trueType));
+  if (device == nullptr || device[0] == 0) fonts_.erase(key);
+  else fonts_[key] = reinterpret_cast<const char16_t*>(device);
   return S_OK;
 }
 
