@@ -5,11 +5,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "host/core/core_driver.h"
 #include "platform/win32.h"
+#include "tests/support/core_model_file.h"
+#include "tests/support/devmode_rows.h"
 #include "tests/support/entry_tables.h"
+#include "tests/windows/harness/sample_install.h"
 
 namespace {
 
@@ -142,6 +149,76 @@ void RenderingPlugin(const WString& folder) {
   CheckEq(ps->Release(), 0u, "prnrender object released");
   CheckEq(module.canUnloadNow(), S_OK, "prnrender unloads after its object");
   Check(FreeLibrary(module.handle), "prnrender is freed");
+}
+
+// The host's PostScript core over the sample PPD's model as the Linux core
+// reads it (the harness has no PPD library).
+std::unique_ptr<prnhost::core::CoreDriver> SampleCore(const std::string& modelFile) {
+  std::ifstream in(modelFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  prnhost::core::CoreModel model;
+  std::string error;
+  if (!in || !prntest::coremodel::Read(text.str(), model, error)) {
+    Check(false, "the core model " + modelFile + " reads (" + error + ")");
+    return nullptr;
+  }
+  return prnhost::core::CoreDriver::FromModel(std::move(model));
+}
+
+// The UI plug-in of the installed sample printer, as the core finds it among
+// the driver's dependent files in the spooler's driver folder.
+HMODULE LoadInstalledPlugin(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  if (needed < sizeof(DRIVER_INFO_3W) || !GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
+    Check(false, "GetPrinterDriverW of the sample printer (error " + std::to_string(GetLastError()) + ")");
+    return nullptr;
+  }
+  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+  for (const WCHAR* p = driver->pDependentFiles; p != nullptr && *p != 0; p += lstrlenW(p) + 1) {
+    const WString file = p;
+    if (file.size() >= 9 && lstrcmpiW(file.c_str() + file.size() - 9, WSTR("prnui.dll")) == 0)
+      return LoadLibraryW(file.c_str());
+  }
+  Check(false, "the sample driver names prnui.dll");
+  return nullptr;
+}
+
+// The private-devmode rows of the Linux test, the harness playing the core.
+void DevmodeRows(const harness::SampleFiles& files, const std::string& modelFile) {
+  Check(harness::InstallSamplePrinter(files), "the sample printer installs");
+  auto core = SampleCore(modelFile);
+  HANDLE printer = nullptr;
+  if (!core || !OpenPrinterW(const_cast<LPWSTR>(harness::kSamplePrinter), &printer, nullptr)) {
+    Check(false, "the sample printer opens (error " + std::to_string(GetLastError()) + ")");
+    return;
+  }
+  HMODULE module = LoadInstalledPlugin(printer);
+  auto getClassObject =
+      module ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
+  if (getClassObject) {
+    Module plugin{module, getClassObject, nullptr};
+    if (auto* ui = static_cast<IPrintOemUI2*>(CreatePluginObject(plugin, CLSID_OEMUI, IID_IPrintOemUI2, "prnui"))) {
+      // Published twice, as the PostScript core does (the second time for
+      // its user-interface interface).
+      CheckEq(ui->PublishDriverInterface(core->Published()), S_OK, "prnui takes the core's helper");
+      ui->PublishDriverInterface(core->Published());
+      const auto seen = prntest::devmoderows::Sequence(ui, *core, printer, harness::kSamplePrinter).Run();
+      CheckEq(seen.size(), std::size(prntest::devmoderows::kRows), "devmode rows");
+      for (size_t i = 0; i < seen.size() && i < std::size(prntest::devmoderows::kRows); ++i) {
+        const auto& row = prntest::devmoderows::kRows[i];
+        Check(seen[i].first == row.name && seen[i].second == row.value,
+              std::string("devmode row ") + row.name + ": got \"" + seen[i].second + "\", expected \"" +
+                  row.value + "\"");
+      }
+      std::printf("devmode: %zu rows asked\n", seen.size());
+      ui->Release();
+    }
+  }
+  if (module) FreeLibrary(module);
+  ClosePrinter(printer);
 }
 
 // The port monitor beneath the language monitor: it records what reaches
@@ -339,19 +416,26 @@ void LanguageMonitor(const WString& folder) {
   Check(FreeLibrary(module), "prnlangmon is freed");
 }
 
+WString WindowsPath(const char* path) {
+  WString text;
+  for (const char* c = path; *c; ++c) text += static_cast<WCHAR>(*c == '/' ? '\\' : *c);
+  return text;
+}
+
 }  // namespace
 
-// The folder of the three DLLs is the one argument.
+// The folder of the three DLLs, the sample model folder, the sample PPD's
+// core model and the core's user-interface DLL.
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::printf("usage: entry_harness <folder of the plug-in DLLs>\n");
+  if (argc != 5) {
+    std::printf("usage: entry_harness PLUGIN-FOLDER MODEL-FOLDER CORE-MODEL CORE-UI-DLL\n");
     return 2;
   }
-  WString folder;
-  for (const char* c = argv[1]; *c; ++c) folder += static_cast<WCHAR>(*c == '/' ? '\\' : *c);
+  const WString folder = WindowsPath(argv[1]);
   UserInterfacePlugin(folder);
   RenderingPlugin(folder);
   LanguageMonitor(folder);
+  DevmodeRows({WindowsPath(argv[2]), folder, WindowsPath(argv[4])}, argv[3]);
   std::printf(failures ? "%d checks failed\n" : "all checks passed\n", failures);
   return failures ? 1 : 0;
 }
