@@ -11,9 +11,8 @@
 # manager). It needs wine64, xvfb-run, xwd, netpbm and the mingw-w64 cross
 # compiler; the Linux build in build/ gives prnhost and the Linux plug-ins.
 #
-# Today the Wine side stops before the sheet opens: the plug-in's model needs
-# the core's IPrintCoreHelperPS, which the harness does not publish yet (see
-# docs/platform.md, "The plug-in's sheet under Wine's property sheets").
+# The probe plays the PostScript core: the host's core over the sample PPD's
+# model (tests/windows/harness/qvc4510.coremodel) is published to the plug-in.
 #
 # Usage: scripts/windows-sheets.sh [BUILD-DIR]   (default build-windows)
 set -euo pipefail
@@ -22,35 +21,27 @@ out=${1:-build-windows}
 pages=11
 printer="QV Color MFP C4510 PS"
 
-for tool in x86_64-w64-mingw32-g++-posix wine xvfb-run xwd xwdtopnm pnmcut pnmtopng pnmcat pngtopnm; do
+for tool in wine xvfb-run xwd xwdtopnm pnmcut pnmtopng pnmcat pngtopnm; do
   command -v "$tool" >/dev/null || { echo "windows-sheets: $tool is missing" >&2; exit 1; }
 done
 [ -x build/host/prnhost ] || { echo "windows-sheets: build the Linux tree first (build/host/prnhost)" >&2; exit 1; }
 
-# The plug-ins, cross-built.
+# The plug-ins, the probe (tests/windows/sheets/sheets.cpp over the host's
+# core) and the core's user-interface DLL, the printer's configuration file,
+# cross-built in the host-platform build with its tests.
 if [ ! -f "$out/build.ninja" ]; then
   cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DPRN_BUILD_TESTS=OFF -DPRN_BUILD_BENCH=OFF
+    -DPRN_BUILD_TESTS=ON -DPRN_BUILD_BENCH=OFF
 fi
-ninja -C "$out" -j6 prnui prnrender
+ninja -C "$out" -j6 prnui prnrender sheets prncoreui
+sheetsexe="$out/tests/windows/harness/sheets.exe"
 
-# The harness: a console program over the toolchain's headers and the
-# project's declarations of the plug-in interfaces.
-x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Werror -Wno-cast-function-type -municode -static \
-  -Iplatform/win/include -I. -o "$out/sheets.exe" tests/windows/sheets/sheets.cpp \
-  -lcompstui -lwinspool -lcomctl32 -lole32 -luuid -lgdi32 -luser32
-# The core's user-interface DLL, the printer's configuration file: the
-# spooler loads it and calls its entry points when the printer is added.
-x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Werror -Wno-cast-function-type -shared -static \
-  -Iplatform/win/include -I. -o "$out/sheetscore.dll" tests/windows/sheets/core.cpp -lwinspool -luser32
-
-# The stage: the sample model's files and the two plug-ins, installed from
-# there by AddPrinterDriverExW into the prefix's driver folder.
+# The stage: the sample model's files with the resource DLL the Linux build
+# made, installed from there into the prefix's driver folder.
 stage="$out/sheets-stage"
 rm -rf "$stage"
 mkdir -p "$stage"
 cp build/samples/qvc4510/* "$stage/"
-cp "$out/plugins/prnui.dll" "$out/plugins/prnrender.dll" "$out/sheetscore.dll" "$stage/"
 
 export WINEPREFIX="$PWD/$out/wine-sheets"
 export WINEDEBUG=-all
@@ -85,10 +76,13 @@ done
 # told in taken.txt.
 wtalk=$(WINEPREFIX="$WINEPREFIX" winepath -w "$talk")
 wstage=$(WINEPREFIX="$WINEPREFIX" winepath -w "$stage")
+wplugins=$(WINEPREFIX="$WINEPREFIX" winepath -w "$out/plugins")
+wcore=$(WINEPREFIX="$WINEPREFIX" winepath -w "$out/harness/prncoreui.dll")
+wmodel=$(WINEPREFIX="$WINEPREFIX" winepath -w tests/windows/harness/qvc4510.coremodel)
 cat >"$talk/run.sh" <<EOF
 set -e
-wine "$out/sheets.exe" install '$wstage'
-wine "$out/sheets.exe" show '$wtalk' $pages > "$talk/show.log" 2>&1 &
+wine "$sheetsexe" install '$wstage' '$wplugins' '$wcore'
+wine "$sheetsexe" show '$wtalk' $pages '$wmodel' > "$talk/show.log" 2>&1 &
 harness=\$!
 for page in \$(seq 1 $pages); do
   while [ ! -f "$talk/ready.txt" ]; do

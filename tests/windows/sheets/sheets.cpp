@@ -2,10 +2,12 @@
 // property sheets, this program playing the core driver's part, so that each
 // page can be pictured beside the stand-in's picture of the same page.
 //
-//   sheets install STAGE   installs the sample driver from the folder STAGE
-//                          (the model's files and the plug-in DLLs) and a
-//                          printer of it on FILE:
-//   sheets show DIR PAGES  opens the printer's document sheet; for each page
+//   sheets install MODEL PLUGINS COREUI
+//                          installs the sample driver (the model folder, the
+//                          plug-in DLLs' folder, the core's user-interface
+//                          DLL) and a printer of it on FILE:
+//   sheets show DIR PAGES CORE-MODEL
+//                          opens the printer's document sheet; for each page
 //                          1..PAGES selects it, writes DIR\ready.txt (page
 //                          number and the sheet's screen rectangle) and waits
 //                          for DIR\taken.txt, which the picture taker writes;
@@ -16,115 +18,29 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "host/core/core_driver.h"
 #include "platform/win32.h"
 #include "platform/wstring.h"
+#include "tests/support/core_model_file.h"
+#include "tests/windows/harness/sample_install.h"
 
 namespace {
 
-const WCHAR kDriverName[] = WSTR("QV Color MFP C4510 PS");
-const WCHAR kPrinterName[] = WSTR("QV Color MFP C4510 PS");
+const WCHAR* const kPrinterName = harness::kSamplePrinter;
 
-// The files of the sample model the description loader finds through the
-// driver's dependent files, and the UI plug-in: the configuration file is
-// the core's (sheetscore.dll), which the spooler loads and calls itself.
-const WCHAR* const kDependent[] = {
-    WSTR("qvc4510.kwl"),  WSTR("qvc4510.kwlb"), WSTR("qvc4510.kwlm"), WSTR("qvc4510.kwls"),
-    WSTR("qvc4510.kwlt"), WSTR("qvc4510.cfg"),  WSTR("QVC4510R.DLL"), WSTR("prnui.dll"),
-};
-
-int Install(const WString& stage) {
-  HANDLE existing = nullptr;
-  if (OpenPrinterW(const_cast<LPWSTR>(kPrinterName), &existing, nullptr)) {
-    ClosePrinter(existing);
-    std::printf("install: printer present\n");
-    return 0;
-  }
-  WString dependent;
-  // The description's include files (*.kwi) are dependent files too.
-  WIN32_FIND_DATAW found{};
-  HANDLE find = FindFirstFileW((stage + WSTR("\\*.kwi")).c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      dependent += stage + WSTR("\\") + found.cFileName;
-      dependent.push_back(0);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-  }
-  for (const WCHAR* name : kDependent) {
-    dependent += stage + WSTR("\\") + name;
-    dependent.push_back(0);
-  }
-  dependent.push_back(0);
-  WString driverPath = stage + WSTR("\\prnrender.dll");
-  WString dataFile = stage + WSTR("\\qvc4510.ppd");
-  WString configFile = stage + WSTR("\\sheetscore.dll");
-  WString helpFile = stage + WSTR("\\qvc4510.chm");
-  WString name = kDriverName;
-  WString dataType = WSTR("RAW");
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = name.data();
-  driver.pDriverPath = driverPath.data();
-  driver.pDataFile = dataFile.data();
-  driver.pConfigFile = configFile.data();
-  driver.pHelpFile = helpFile.data();
-  driver.pDependentFiles = dependent.data();
-  driver.pDefaultDataType = dataType.data();
-  if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver), APD_COPY_NEW_FILES)) {
-    std::printf("install: AddPrinterDriverExW failed, error %lu\n", GetLastError());
-    return 1;
-  }
-  std::printf("install: driver added\n");
-  // The spooler records the driver's files in its driver folder; where it
-  // answered without copying them there, they are copied here.
-  WCHAR folder[MAX_PATH] = {};
-  DWORD needed = 0;
-  if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof(folder), &needed)) {
-    std::printf("install: GetPrinterDriverDirectoryW failed, error %lu\n", GetLastError());
-    return 1;
-  }
-  int copied = 0;
-  int present = 0;
-  auto place = [&](const WString& source) {
-    const size_t slash = source.rfind(WCH('\\'));
-    const WString target = WString(folder) + WSTR("\\3\\") + source.substr(slash + 1);
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      ++present;
-      return;
-    }
-    if (CopyFileW(source.c_str(), target.c_str(), TRUE)) ++copied;
-  };
-  for (const WString* file : {&driverPath, &dataFile, &configFile, &helpFile}) place(*file);
-  for (const WCHAR* p = dependent.c_str(); *p != 0; p += lstrlenW(p) + 1) place(p);
-  std::printf("install: %d files in the driver folder, %d copied by the harness\n", present, copied);
-  WString printerName = kPrinterName;
-  WString port = WSTR("FILE:");
-  WString processor = WSTR("winprint");
-  PRINTER_INFO_2W printer{};
-  printer.pPrinterName = printerName.data();
-  printer.pPortName = port.data();
-  printer.pDriverName = name.data();
-  printer.pPrintProcessor = processor.data();
-  printer.pDatatype = dataType.data();
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
-  if (added == nullptr) {
-    std::printf("install: AddPrinterW failed, error %lu\n", GetLastError());
-    return 1;
-  }
-  ClosePrinter(added);
-  std::printf("install: printer added\n");
-  return 0;
-}
-
-// What the core holds for one sheet: the plug-in, the devmode (public part,
-// then the plug-in's section; this core keeps no private part of its own)
-// and the parameters handed to the plug-in.
+// What the core holds for one sheet: the host's PostScript core over the
+// sample's model, the plug-in, the devmode in the core's layout and the
+// parameters handed to the plug-in.
 struct Core {
+  std::unique_ptr<prnhost::core::CoreDriver> driver;
   HANDLE printer = nullptr;
   HMODULE module = nullptr;
   IPrintOemUI2* plugin = nullptr;
   std::vector<BYTE> devmode;
-  OEMUIOBJ uiObject{};
   OEMUIPSPARAM parameters{};
   PROPSHEETUI_INFO pluginInfo{};
   WString printerName = kPrinterName;
@@ -173,9 +89,22 @@ bool LoadPlugin(Core& core) {
   return true;
 }
 
-// The default devmode: the core's public part, then the plug-in's default
-// section, as the core asks for it (OEMDM_SIZE, then OEMDM_DEFAULT).
-bool DefaultDevmode(Core& core) {
+// The core over the model file, published to the plug-in as the PostScript
+// core publishes it (twice), and its default devmode with the plug-in's
+// default section (OEMDM_SIZE, then OEMDM_DEFAULT).
+bool DefaultDevmode(Core& core, const std::string& modelFile) {
+  std::ifstream in(modelFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  prnhost::core::CoreModel model;
+  std::string error;
+  if (!in || !prntest::coremodel::Read(text.str(), model, error)) {
+    std::printf("show: the core model %s does not read (%s)\n", modelFile.c_str(), error.c_str());
+    return false;
+  }
+  core.driver = prnhost::core::CoreDriver::FromModel(std::move(model));
+  core.plugin->PublishDriverInterface(core.driver->Published());
+  core.plugin->PublishDriverInterface(core.driver->Published());
   OEMDMPARAM parameters{};
   parameters.cbSize = sizeof(parameters);
   parameters.hPrinter = core.printer;
@@ -184,57 +113,58 @@ bool DefaultDevmode(Core& core) {
     std::printf("show: OEMDM_SIZE failed\n");
     return false;
   }
-  const DWORD section = parameters.cbBufSize;
-  DEVMODEW input{};
-  input.dmSize = sizeof(DEVMODEW);
-  input.dmSpecVersion = DM_SPECVERSION;
-  input.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_COLOR | DM_DUPLEX | DM_COLLATE;
-  input.dmOrientation = DMORIENT_PORTRAIT;
-  input.dmPaperSize = DMPAPER_LETTER;
-  input.dmCopies = 1;
-  input.dmDefaultSource = DMBIN_AUTO;
-  input.dmColor = DMCOLOR_COLOR;
-  input.dmDuplex = DMDUP_SIMPLEX;
-  input.dmCollate = DMCOLLATE_TRUE;
-  lstrcpynW(input.dmDeviceName, kPrinterName, CCHDEVICENAME);
-  core.devmode.assign(sizeof(DEVMODEW) + section, 0);
-  std::memcpy(core.devmode.data(), &input, sizeof(input));
-  auto* out = reinterpret_cast<DEVMODEW*>(core.devmode.data());
-  out->dmDriverExtra = static_cast<WORD>(section);
-  parameters.pPublicDMIn = &input;
-  parameters.pPublicDMOut = out;
-  parameters.pOEMDMOut = core.devmode.data() + sizeof(DEVMODEW);
-  parameters.cbBufSize = section;
+  core.driver->SetPluginPrivateSize(parameters.cbBufSize);
+  using CoreText = decltype(prnhost::core::CoreOption::displayText);
+  core.devmode = core.driver->DefaultDevmode(CoreText(reinterpret_cast<const CoreText::value_type*>(kPrinterName)));
+  const WORD coreSize = core.driver->CorePrivateSize();
+  std::vector<BYTE> input(core.devmode.begin(), core.devmode.begin() + sizeof(DEVMODEW) + coreSize);
+  reinterpret_cast<DEVMODEW*>(input.data())->dmDriverExtra = coreSize;
+  parameters.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
+  parameters.pPublicDMOut = reinterpret_cast<DEVMODEW*>(core.devmode.data());
+  parameters.pOEMDMOut = core.devmode.data() + sizeof(DEVMODEW) + coreSize;
   const HRESULT hr = core.plugin->DevMode(OEMDM_DEFAULT, &parameters);
   if (hr != S_OK) {
-    // The plug-in's feature list joins its description's features to the
-    // core's PPD features, read through the IPrintCoreHelperPS the core
-    // publishes; this core publishes none yet, so the model cannot be made.
-    std::printf("show: OEMDM_DEFAULT failed, 0x%08lx (no core helper published)\n", static_cast<unsigned long>(hr));
+    std::printf("show: OEMDM_DEFAULT failed, 0x%08lx\n", static_cast<unsigned long>(hr));
     return false;
   }
-  std::printf("show: default devmode, section of %lu bytes\n", section);
+  std::printf("show: default devmode, section of %lu bytes\n", parameters.cbBufSize);
   return true;
+}
+
+// The sheet's callback as the plug-in calls it: each call and Wine's answer
+// printed, so that a run says which page the sheet took.
+PFNCOMPROPSHEET g_sheetFunction = nullptr;
+LONG_PTR CALLBACK TracedSheetFunction(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2) {
+  const LONG_PTR answer = g_sheetFunction(sheet, function, lParam1, lParam2);
+  std::printf("show: plug-in sheet call %u -> %lld (error %lu)\n", function, static_cast<long long>(answer),
+              GetLastError());
+  std::fflush(stdout);
+  return answer;
 }
 
 LONG Forward(Core& core, PPROPSHEETUI_INFO info, LPARAM lParam) {
   if (info->Reason == PROPSHEETUI_REASON_INIT) {
-    core.uiObject.cbSize = sizeof(OEMUIOBJ);
     core.parameters.cbSize = sizeof(OEMUIPSPARAM);
-    core.parameters.poemuiobj = &core.uiObject;
+    core.parameters.poemuiobj = core.driver->BeginUISession(reinterpret_cast<PDEVMODEW>(core.devmode.data()),
+                                                            static_cast<DWORD>(core.devmode.size()));
     core.parameters.hPrinter = core.printer;
     core.parameters.pPrinterName = core.printerName.data();
     core.parameters.hModule = core.module;
     core.parameters.pPublicDM = reinterpret_cast<PDEVMODEW>(core.devmode.data());
-    core.parameters.pOEMDM = core.devmode.data() + sizeof(DEVMODEW);
+    core.parameters.pOEMDM = core.devmode.data() + sizeof(DEVMODEW) + core.driver->CorePrivateSize();
     core.pluginInfo = *info;
     core.pluginInfo.lParamInit = reinterpret_cast<LPARAM>(&core.parameters);
+    g_sheetFunction = info->pfnComPropSheet;
+    core.pluginInfo.pfnComPropSheet = &TracedSheetFunction;
     core.started = true;
   }
   if (!core.started) return 1;
   core.pluginInfo.Reason = info->Reason;
   const HRESULT hr = core.plugin->DocumentPropertySheets(&core.pluginInfo, lParam);
-  if (info->Reason == PROPSHEETUI_REASON_DESTROY) core.started = false;
+  if (info->Reason == PROPSHEETUI_REASON_DESTROY) {
+    core.started = false;
+    core.driver->EndUISession();
+  }
   return static_cast<LONG>(hr);
 }
 
@@ -319,7 +249,7 @@ DWORD WINAPI Conductor(LPVOID) {
   return 0;
 }
 
-int Show(const WString& folder, int pages) {
+int Show(const WString& folder, int pages, const std::string& modelFile) {
   Core& core = g_core;
   core.folder = folder;
   core.pages = pages;
@@ -327,7 +257,7 @@ int Show(const WString& folder, int pages) {
     std::printf("show: OpenPrinterW failed, error %lu\n", GetLastError());
     return 1;
   }
-  if (!LoadPlugin(core) || !DefaultDevmode(core)) return 1;
+  if (!LoadPlugin(core) || !DefaultDevmode(core, modelFile)) return 1;
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   HANDLE conductor = CreateThread(nullptr, 0, &Conductor, nullptr, 0, nullptr);
@@ -343,8 +273,16 @@ int Show(const WString& folder, int pages) {
 }  // namespace
 
 int wmain(int argc, WCHAR** argv) {
-  if (argc >= 3 && WString(argv[1]) == WSTR("install")) return Install(argv[2]);
-  if (argc >= 4 && WString(argv[1]) == WSTR("show")) return Show(argv[2], _wtoi(argv[3]));
-  std::printf("usage: sheets install STAGE | sheets show DIR PAGES\n");
+  if (argc == 5 && WString(argv[1]) == WSTR("install")) {
+    const bool installed = harness::InstallSamplePrinter({argv[2], argv[3], argv[4]});
+    std::printf(installed ? "install: printer present\n" : "install: failed\n");
+    return installed ? 0 : 1;
+  }
+  if (argc == 5 && WString(argv[1]) == WSTR("show")) {
+    std::string modelFile;
+    for (const WCHAR* c = argv[4]; *c; ++c) modelFile += static_cast<char>(*c);
+    return Show(argv[2], _wtoi(argv[3]), modelFile);
+  }
+  std::printf("usage: sheets install MODEL PLUGINS COREUI | sheets show DIR PAGES CORE-MODEL\n");
   return 2;
 }
