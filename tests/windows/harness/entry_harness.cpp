@@ -16,6 +16,7 @@
 #include "tests/support/core_model_file.h"
 #include "tests/support/devmode_rows.h"
 #include "tests/support/entry_tables.h"
+#include "tests/support/job_rows.h"
 #include "tests/windows/harness/sample_install.h"
 
 namespace {
@@ -215,6 +216,66 @@ void DevmodeRows(const harness::SampleFiles& files, const std::string& modelFile
       }
       std::printf("devmode: %zu rows asked\n", seen.size());
       ui->Release();
+    }
+  }
+  if (module) FreeLibrary(module);
+  ClosePrinter(printer);
+}
+
+// The sample's job through the rendering plug-in of the installed printer,
+// the spooler told to write the job to a file: its header must be the Linux
+// test's, apart from the values of the machine and the moment.
+void JobRows(const std::string& modelFile) {
+  auto core = SampleCore(modelFile);
+  HANDLE printer = nullptr;
+  if (!core || !OpenPrinterW(const_cast<LPWSTR>(harness::kSamplePrinter), &printer, nullptr)) {
+    Check(false, "the sample printer opens for the job (error " + std::to_string(GetLastError()) + ")");
+    return;
+  }
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  HMODULE module = nullptr;
+  if (needed >= sizeof(DRIVER_INFO_3W) && GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed))
+    module = LoadLibraryW(reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data())->pDriverPath);
+  Check(module != nullptr, "the printer's driver loads (error " + std::to_string(GetLastError()) + ")");
+  auto getClassObject =
+      module ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
+  if (getClassObject) {
+    Module plugin{module, getClassObject, nullptr};
+    if (auto* ps = static_cast<IPrintOemPS2*>(CreatePluginObject(plugin, CLSID_OEMRENDER, IID_IPrintOemPS2,
+                                                                "prnrender"))) {
+      WCHAR folder[MAX_PATH] = {};
+      GetTempPathW(MAX_PATH, folder);
+      WString output = WString(folder) + WSTR("prnharness-job.prn");
+      DeleteFileW(output.c_str());
+      std::string failed;
+      DWORD job = 0;
+      {
+        prntest::jobrows::JobSequence sequence(ps, *core, printer, harness::kSamplePrinter);
+        job = sequence.Run(WSTR("Report"), output.data(), failed);
+      }
+      Check(job != 0, "the sample job is written (failed at " + failed + ")");
+      std::string bytes;
+      HANDLE file = CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        char chunk[4096];
+        DWORD read = 0;
+        while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) bytes.append(chunk, read);
+        CloseHandle(file);
+      }
+      const std::vector<std::string> lines = prntest::jobrows::JobLines(bytes);
+      const std::vector<std::string> expected(std::begin(prntest::jobrows::kHeaderLines),
+                                              std::end(prntest::jobrows::kHeaderLines));
+      for (size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+        const std::string got = i < lines.size() ? lines[i] : "(none)";
+        const std::string want = i < expected.size() ? expected[i] : "(none)";
+        Check(got == want, "job line " + std::to_string(i + 1) + ": got \"" + got + "\", expected \"" + want + "\"");
+      }
+      Check(prntest::jobrows::JobEnd(bytes) == prntest::jobrows::kEnd, "the job ends with the universal exit and EOJ");
+      std::printf("job: %zu bytes, %zu header lines\n", bytes.size(), lines.size());
+      DeleteFileW(output.c_str());
+      ps->Release();
     }
   }
   if (module) FreeLibrary(module);
@@ -436,6 +497,7 @@ int main(int argc, char** argv) {
   RenderingPlugin(folder);
   LanguageMonitor(folder);
   DevmodeRows({WindowsPath(argv[2]), folder, WindowsPath(argv[4])}, argv[3]);
+  JobRows(argv[3]);
   std::printf(failures ? "%d checks failed\n" : "all checks passed\n", failures);
   return failures ? 1 : 0;
 }
