@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-windows}
-pages=11
+pages=10
 printer="QV Color MFP C4510 PS"
 
 for tool in wine xvfb-run xwd xwdtopnm pnmcut pnmtopng pnmcat pngtopnm; do
@@ -79,6 +79,10 @@ wstage=$(WINEPREFIX="$WINEPREFIX" winepath -w "$stage")
 wplugins=$(WINEPREFIX="$WINEPREFIX" winepath -w "$out/plugins")
 wcore=$(WINEPREFIX="$WINEPREFIX" winepath -w "$out/harness/prncoreui.dll")
 wmodel=$(WINEPREFIX="$WINEPREFIX" winepath -w tests/windows/harness/qvc4510.coremodel)
+# The Wine server that winepath started has no display: it must be gone
+# before the programs that show windows start one on the display (with it
+# still running, no sheet opens).
+wineserver -w
 cat >"$talk/run.sh" <<EOF
 set -e
 wine "$sheetsexe" install '$wstage' '$wplugins' '$wcore'

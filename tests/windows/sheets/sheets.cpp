@@ -136,8 +136,14 @@ bool DefaultDevmode(Core& core, const std::string& modelFile) {
 PFNCOMPROPSHEET g_sheetFunction = nullptr;
 LONG_PTR CALLBACK TracedSheetFunction(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2) {
   const LONG_PTR answer = g_sheetFunction(sheet, function, lParam1, lParam2);
-  std::printf("show: plug-in sheet call %u -> %lld (error %lu)\n", function, static_cast<long long>(answer),
+  std::printf("show: plug-in sheet call %u -> %lld (error %lu)", function, static_cast<long long>(answer),
               GetLastError());
+  if (function == CPSFUNC_ADD_PROPSHEETPAGEW && lParam1 != 0) {
+    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam1);
+    std::printf(", page flags 0x%lx template %llu", page->dwFlags,
+                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(page->pszTemplate)));
+  }
+  std::printf("\n");
   std::fflush(stdout);
   return answer;
 }
@@ -172,6 +178,8 @@ LONG Forward(Core& core, PPROPSHEETUI_INFO info, LPARAM lParam) {
 // page is not the subject of the comparison).
 LONG CALLBACK CoreSheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
   Core& core = g_core;
+  std::printf("show: sheet reason %d\n", info->Reason);
+  std::fflush(stdout);
   switch (info->Reason) {
     case PROPSHEETUI_REASON_INIT: {
       const LONG result = Forward(core, info, lParam);
@@ -241,7 +249,8 @@ DWORD WINAPI Conductor(LPVOID) {
       std::fclose(f);
       MoveFileExW(part.c_str(), ready.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
-    std::printf("show: page %d ready\n", page);
+    std::printf("show: page %d ready, %lld tabs, tab \"%ls\"\n", page,
+                static_cast<long long>(tabs != nullptr ? SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) : -1), tab);
     std::fflush(stdout);
     for (int i = 0; i < 600 && !FileExists(taken); ++i) Sleep(100);
   }
