@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -169,6 +170,18 @@ inline bool Read(const std::string& text, prnhost::core::CoreModel& model, std::
   }
   model = std::move(m);
   return true;
+}
+
+// Read of the file at `path` (a path of the running platform).
+inline bool ReadFile(const std::string& path, prnhost::core::CoreModel& model, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    error = path + " cannot be read";
+    return false;
+  }
+  return Read(text.str(), model, error);
 }
 
 }  // namespace prntest::coremodel

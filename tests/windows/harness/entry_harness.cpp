@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,36 +154,27 @@ void RenderingPlugin(const WString& folder) {
 // The host's PostScript core over the sample PPD's model as the Linux core
 // reads it (the harness has no PPD library).
 std::unique_ptr<prnhost::core::CoreDriver> SampleCore(const std::string& modelFile) {
-  std::ifstream in(modelFile, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
   prnhost::core::CoreModel model;
   std::string error;
-  if (!in || !prntest::coremodel::Read(text.str(), model, error)) {
-    Check(false, "the core model " + modelFile + " reads (" + error + ")");
+  if (!prntest::coremodel::ReadFile(modelFile, model, error)) {
+    Check(false, "the core model reads (" + error + ")");
     return nullptr;
   }
   return prnhost::core::CoreDriver::FromModel(std::move(model));
 }
 
-// The UI plug-in of the installed sample printer, as the core finds it among
-// the driver's dependent files in the spooler's driver folder.
-HMODULE LoadInstalledPlugin(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  if (needed < sizeof(DRIVER_INFO_3W) || !GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
-    Check(false, "GetPrinterDriverW of the sample printer (error " + std::to_string(GetLastError()) + ")");
+// The installed sample printer's driver file (`ui` false) or UI plug-in, as
+// the core finds them.
+HMODULE LoadInstalled(HANDLE printer, bool ui) {
+  WString driver, plugin;
+  if (!harness::InstalledDriverFiles(printer, driver, plugin)) {
+    Check(false, "the sample driver's files (error " + std::to_string(GetLastError()) + ")");
     return nullptr;
   }
-  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  for (const WCHAR* p = driver->pDependentFiles; p != nullptr && *p != 0; p += lstrlenW(p) + 1) {
-    const WString file = p;
-    if (file.size() >= 9 && lstrcmpiW(file.c_str() + file.size() - 9, WSTR("prnui.dll")) == 0)
-      return LoadLibraryW(file.c_str());
-  }
-  Check(false, "the sample driver names prnui.dll");
-  return nullptr;
+  HMODULE module = LoadLibraryW((ui ? plugin : driver).c_str());
+  Check(module != nullptr, std::string(ui ? "prnui" : "prnrender") + " of the printer loads (error " +
+                               std::to_string(GetLastError()) + ")");
+  return module;
 }
 
 // The private-devmode rows of the Linux test, the harness playing the core.
@@ -196,7 +186,7 @@ void DevmodeRows(const harness::SampleFiles& files, const std::string& modelFile
     Check(false, "the sample printer opens (error " + std::to_string(GetLastError()) + ")");
     return;
   }
-  HMODULE module = LoadInstalledPlugin(printer);
+  HMODULE module = LoadInstalled(printer, true);
   auto getClassObject =
       module ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
   if (getClassObject) {
@@ -232,13 +222,7 @@ void JobRows(const std::string& modelFile) {
     Check(false, "the sample printer opens for the job (error " + std::to_string(GetLastError()) + ")");
     return;
   }
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  HMODULE module = nullptr;
-  if (needed >= sizeof(DRIVER_INFO_3W) && GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed))
-    module = LoadLibraryW(reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data())->pDriverPath);
-  Check(module != nullptr, "the printer's driver loads (error " + std::to_string(GetLastError()) + ")");
+  HMODULE module = LoadInstalled(printer, false);
   auto getClassObject =
       module ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(module, "DllGetClassObject")) : nullptr;
   if (getClassObject) {

@@ -110,4 +110,23 @@ inline bool InstallSamplePrinter(const SampleFiles& files) {
   return true;
 }
 
+// The driver file and the UI plug-in (the dependent file prnui.dll) of the
+// installed printer, as the core finds them; false when the spooler gives
+// no driver record or the record names no UI plug-in.
+inline bool InstalledDriverFiles(HANDLE printer, WString& driver, WString& uiPlugin) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  if (needed < sizeof(DRIVER_INFO_3W) || !GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed))
+    return false;
+  const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+  driver = info->pDriverPath != nullptr ? info->pDriverPath : WSTR("");
+  uiPlugin.clear();
+  for (const WCHAR* p = info->pDependentFiles; p != nullptr && *p != 0; p += lstrlenW(p) + 1) {
+    const WString file = p;
+    if (file.size() >= 9 && lstrcmpiW(file.c_str() + file.size() - 9, WSTR("prnui.dll")) == 0) uiPlugin = file;
+  }
+  return !uiPlugin.empty();
+}
+
 }  // namespace harness

@@ -15,12 +15,9 @@
 // Every step prints one line, so that a run under Wine says where it stopped.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <fstream>
-#include <memory>
-#include <sstream>
 
 #include "host/core/core_driver.h"
 #include "platform/win32.h"
@@ -53,21 +50,13 @@ struct Core {
 Core g_core;
 
 bool LoadPlugin(Core& core) {
-  DWORD needed = 0;
-  GetPrinterDriverW(core.printer, nullptr, 3, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  if (needed == 0 || !GetPrinterDriverW(core.printer, nullptr, 3, buffer.data(), needed, &needed)) {
-    std::printf("show: GetPrinterDriverW failed, error %lu\n", GetLastError());
+  // The plug-in is the dependent file the core's .ini would name.
+  WString driver, plugin;
+  if (!harness::InstalledDriverFiles(core.printer, driver, plugin)) {
+    std::printf("show: the driver's files are not found, error %lu\n", GetLastError());
     return false;
   }
-  // The plug-in is the dependent file the core's .ini would name.
-  const auto* driver = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  WString plugin;
-  for (const WCHAR* p = driver->pDependentFiles; p != nullptr && *p != 0; p += lstrlenW(p) + 1) {
-    const WString file = p;
-    if (file.size() >= 9 && lstrcmpiW(file.c_str() + file.size() - 9, WSTR("prnui.dll")) == 0) plugin = file;
-  }
-  core.module = plugin.empty() ? nullptr : LoadLibraryW(plugin.c_str());
+  core.module = LoadLibraryW(plugin.c_str());
   if (core.module == nullptr) {
     std::printf("show: LoadLibraryW of the plug-in failed, error %lu\n", GetLastError());
     return false;
@@ -93,13 +82,10 @@ bool LoadPlugin(Core& core) {
 // core publishes it (twice), and its default devmode with the plug-in's
 // default section (OEMDM_SIZE, then OEMDM_DEFAULT).
 bool DefaultDevmode(Core& core, const std::string& modelFile) {
-  std::ifstream in(modelFile, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
   prnhost::core::CoreModel model;
   std::string error;
-  if (!in || !prntest::coremodel::Read(text.str(), model, error)) {
-    std::printf("show: the core model %s does not read (%s)\n", modelFile.c_str(), error.c_str());
+  if (!prntest::coremodel::ReadFile(modelFile, model, error)) {
+    std::printf("show: the core model does not read (%s)\n", error.c_str());
     return false;
   }
   core.driver = prnhost::core::CoreDriver::FromModel(std::move(model));
