@@ -45,6 +45,10 @@ struct TooltipState : ControlState {
   int maxWidth = -1;
   int delays[4] = {500, 500, 5000, 500};  // automatic, reshow, autopop, initial
   std::u16string shownText;
+  HFONT statusFont = nullptr;  // made when no font was given; the tooltip's own
+  ~TooltipState() override {
+    if (statusFont != nullptr) DeleteObject(statusFont);
+  }
 };
 
 // Every tip shown, for the tests and the host's trace.
@@ -215,9 +219,17 @@ void Show(HWND hwnd, TooltipState* s) {
   if (!IsWindow(hwnd)) return;
   if (!placed) {
     // Measured in the font the tip draws with: the one it was given, else
-    // the GUI font, as the platform's tips take the status font.
-    if (SendMessageW(hwnd, WM_GETFONT, 0, 0) == 0)
-      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    // the screen's status font, as the platform's tips take it.
+    if (SendMessageW(hwnd, WM_GETFONT, 0, 0) == 0) {
+      if (s->statusFont == nullptr) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+          s->statusFont = CreateFontIndirectW(&metrics.lfStatusFont);
+      }
+      const HGDIOBJ font = s->statusFont != nullptr ? static_cast<HGDIOBJ>(s->statusFont) : GetStockObject(DEFAULT_GUI_FONT);
+      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = nullptr;
     if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)); font != nullptr && dc != nullptr)
@@ -231,7 +243,8 @@ void Show(HWND hwnd, TooltipState* s) {
     // shown by TTM_POPUP alone, below the tool.
     POINT at{};
     if (s->mouseKnown) {
-      at = POINT{s->mouseAt.x, s->mouseAt.y + kCursorClearance};
+      // The arrow's visible height below its hot spot: 20 of its 32 pixels.
+      at = POINT{s->mouseAt.x, s->mouseAt.y + GetSystemMetrics(SM_CYCURSOR) * 5 / 8};
     } else {
       RECT r{};
       if (t.flags & TTF_IDISHWND) GetWindowRect(reinterpret_cast<HWND>(t.id), &r);
