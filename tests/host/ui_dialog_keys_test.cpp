@@ -3,7 +3,7 @@
 // keeps what was changed in it once the sheet stores, and Escape its Cancel,
 // which keeps the stored value as it was; a page opens with the keyboard on
 // a control that can take it; a fax without the fax kit is refused with its
-// message.
+// message; the fax tab's Phone Book opens the fax helper's phone book.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +131,29 @@ TEST_F(UiDialogKeysTest, AFaxWithoutTheFaxKitIsRefusedWithItsMessage) {
   out = Show("--page 1 --do select:1116=Fax --ok");
   EXPECT_EQ(out.find("message box"), std::string::npos) << out;
   EXPECT_EQ(Get("JobType OutputColor"), "JobType=Fax\nOutputColor=Gray\n");
+}
+
+// The Phone Book button opens the fax helper's phone book: a recipient
+// added there stays after OK and is forgotten after Cancel; a number that
+// is no fax number is refused with the reason.
+TEST_F(UiDialogKeysTest, ThePhoneBookKeepsARecipientAfterOkOnly) {
+  RunOk("stand-in install fax-helper");
+  const std::string tree = Root() + "/book.txt";
+  const std::string open = "--page 11 --do click:1251";
+  const std::string add = open + " --do type:102=Ann --do type:103=555-0100 --do click:104";
+  auto recipients = [&] {
+    Show(open + " --tree '" + tree + "'");
+    return Line(Slurp(tree), "ListBox #101");
+  };
+  std::string out = Show(add + " --do key:Escape");
+  EXPECT_NE(out.find("dialog: \"Phone Book\" -> 2\n"), std::string::npos) << out;
+  EXPECT_EQ(recipients().find("items="), std::string::npos) << recipients();
+  out = Show(add + " --do key:Enter");
+  EXPECT_NE(out.find("dialog: \"Phone Book\" -> 1\n"), std::string::npos) << out;
+  EXPECT_NE(recipients().find("items=[\"Ann: 555-0100\"]"), std::string::npos) << recipients();
+  out = Show(open + " --do type:102=Bob --do type:103=none --do click:104 --do key:Enter");
+  EXPECT_NE(out.find("message box \"Phone Book\": \"A fax number holds digits"), std::string::npos) << out;
+  EXPECT_NE(recipients().find("items=[\"Ann: 555-0100\"]"), std::string::npos) << recipients();
 }
 
 }  // namespace
