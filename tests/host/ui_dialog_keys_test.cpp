@@ -42,17 +42,18 @@ TEST_P(EveryDialogTest, EnterIsOkAndKeepsTheChangeEscapeIsCancelAndKeepsTheOldVa
   const std::string before = Get(c.feature);
   const std::string open = "--page " + std::to_string(c.page) + " " + c.actions;
   const std::string ended = std::string("dialog: \"") + c.title + "\" -> ";
+  // The dialog's end code as the trace gives it ("none" when it never ended).
+  auto endCode = [&](const std::string& out) {
+    const size_t at = out.find(ended);
+    return at == std::string::npos ? std::string("none") : out.substr(at + ended.size(), out.find('\n', at) - at - ended.size());
+  };
   // Cancelled (a sheet's Cancel gives 0, a dialog's IDCANCEL), then the
   // sheet's OK stores: nothing of the dialog's.
   std::string out = Show(open + " --do key:Escape --ok");
-  size_t at = out.find(ended);
-  ASSERT_NE(at, std::string::npos) << out;
-  EXPECT_NE(out.substr(at + ended.size(), 2), "1\n") << out;
+  EXPECT_TRUE(endCode(out) == "0" || endCode(out) == "2") << out;
   EXPECT_EQ(Get(c.feature), before);
   out = Show(open + " --do key:Enter --ok");
-  at = out.find(ended);
-  ASSERT_NE(at, std::string::npos) << out;
-  EXPECT_EQ(out.substr(at + ended.size(), 2), "1\n") << out;
+  EXPECT_EQ(endCode(out), "1") << out;
   EXPECT_NE(out.find("settings stored"), std::string::npos) << out;
   EXPECT_NE(Get(c.feature), before);
 }
