@@ -164,6 +164,10 @@ void Paint(HWND hwnd, ComboState* s, DWORD style) {
       dis.hDC = dc;
       dis.rcItem = item;
       dis.itemData = sel >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s->list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
+      // The owner draws on the field's own colours: an item that fills
+      // with the background it finds leaves a disabled field grey.
+      SetBkColor(dc, GetSysColor(enabled ? COLOR_WINDOW : COLOR_3DFACE));
+      SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
       SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     } else if (sel >= 0) {
       // A disabled box draws no selection, focused or not, as on the platform.

@@ -72,9 +72,12 @@ bool IsComboBox(HWND hwnd);
 // The client point of a trackbar's thumb at `pos`.
 POINT TrackbarPointOf(HWND hwnd, int pos);
 
-// Tooltips of the calling thread whose TTF_SUBCLASS tools watch `window`
-// (the mouse over it is relayed to them), and all of the thread's tooltips.
-std::vector<HWND> TooltipsWatching(HWND window);
+// What the subclassing of TTF_SUBCLASS tools does with a mouse message that
+// is dispatched to the window it subclassed: the tooltips of the calling
+// thread watching that window hear of it (TTM_RELAYEVENT); a tip standing on
+// another subclassed tool goes when the mouse moves elsewhere.
+void RelayMouseToTooltips(const MSG& m);
+// All of the calling thread's tooltips.
 std::vector<HWND> AllTooltips();
 
 // Text for a line of the tree dump: quoted and escaped as window texts are.

@@ -2,9 +2,10 @@
 // rectangle of a window, with a text that is kept, a string resource, or
 // asked for on showing (LPSTR_TEXTCALLBACKW: TTN_GETDISPINFOW to the tool's
 // window, idFrom the tool's id). The tooltip learns where the mouse is from
-// TTM_RELAYEVENT (the input driver relays for TTF_SUBCLASS tools, as the
-// subclassing does) and shows the tip after the initial delay, or at once
-// for TTM_POPUP. The text the owner gives back is read within the limits of
+// TTM_RELAYEVENT (the dispatch of a mouse message relays it for TTF_SUBCLASS
+// tools, as the subclassing does) and shows the tip after the initial delay,
+// or at once for TTM_POPUP; a shown tip goes after the autopop delay, and
+// comes again only once the mouse has left the tool. The text the owner gives back is read within the limits of
 // the notification's own buffer when it is left there.
 #include <algorithm>
 #include <mutex>
@@ -17,7 +18,9 @@ namespace qvplat::user {
 namespace {
 
 constexpr UINT_PTR kShowTimer = 1;
-constexpr size_t kLegacyTextBuffer = 80;  // TTM_GETTEXTW without a size
+constexpr UINT_PTR kPopTimer = 2;
+constexpr size_t kLegacyTextBuffer = 80;
+constexpr LONG kCursorClearance = 20;  // the arrow cursor's height below its hot spot  // TTM_GETTEXTW without a size
 
 struct Tool {
   UINT flags = 0;
@@ -36,9 +39,16 @@ struct TooltipState : ControlState {
   int current = -1;
   bool active = true;
   bool shown = false;
+  bool timedOut = false;  // the current tool's tip went after the autopop delay
+  bool mouseKnown = false;  // a relayed move over the current tool: the tip goes below the mouse
+  POINT mouseAt{};          // its screen point
   int maxWidth = -1;
   int delays[4] = {500, 500, 5000, 500};  // automatic, reshow, autopop, initial
   std::u16string shownText;
+  HFONT statusFont = nullptr;  // made when no font was given; the tooltip's own
+  ~TooltipState() override {
+    if (statusFont != nullptr) DeleteObject(statusFont);
+  }
 };
 
 // Every tip shown, for the tests and the host's trace.
@@ -143,6 +153,7 @@ std::u16string TextFor(HWND hwnd, TooltipState* s, int index) {
 
 void Pop(HWND hwnd, TooltipState* s) {
   KillTimer(hwnd, kShowTimer);
+  KillTimer(hwnd, kPopTimer);
   if (!s->shown) return;
   s->shown = false;
   ShowWindow(hwnd, SW_HIDE);
@@ -207,7 +218,18 @@ void Show(HWND hwnd, TooltipState* s) {
   const bool placed = SendMessageW(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm)) != 0;
   if (!IsWindow(hwnd)) return;
   if (!placed) {
-    // Measured in the font the tip draws with.
+    // Measured in the font the tip draws with: the one it was given, else
+    // the screen's status font, as the platform's tips take it.
+    if (SendMessageW(hwnd, WM_GETFONT, 0, 0) == 0) {
+      if (s->statusFont == nullptr) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+          s->statusFont = CreateFontIndirectW(&metrics.lfStatusFont);
+      }
+      const HGDIOBJ font = s->statusFont != nullptr ? static_cast<HGDIOBJ>(s->statusFont) : GetStockObject(DEFAULT_GUI_FONT);
+      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = nullptr;
     if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)); font != nullptr && dc != nullptr)
@@ -217,16 +239,26 @@ void Show(HWND hwnd, TooltipState* s) {
     if (old != nullptr) SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     const int width = s->maxWidth > 0 ? std::min<int>(e.cx, s->maxWidth) : e.cx;
-    RECT r{};
-    if (t.flags & TTF_IDISHWND) GetWindowRect(reinterpret_cast<HWND>(t.id), &r);
-    else {
-      r = t.rect;
-      MapWindowPoints(t.hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    // Below the mouse, clear of the cursor, as a person sees tips come;
+    // shown by TTM_POPUP alone, below the tool.
+    POINT at{};
+    if (s->mouseKnown) {
+      // The arrow's visible height below its hot spot: 20 of its 32 pixels.
+      at = POINT{s->mouseAt.x, s->mouseAt.y + GetSystemMetrics(SM_CYCURSOR) * 5 / 8};
+    } else {
+      RECT r{};
+      if (t.flags & TTF_IDISHWND) GetWindowRect(reinterpret_cast<HWND>(t.id), &r);
+      else {
+        r = t.rect;
+        MapWindowPoints(t.hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      }
+      at = POINT{r.left, r.bottom + 2};
     }
-    SetWindowPos(hwnd, nullptr, r.left, r.bottom + 2, width + 8, e.cy + 4, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, at.x, at.y, width + 8, e.cy + 4, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ShowWindow(hwnd, SW_SHOWNA);
   s->shown = true;
+  if (s->delays[TTDT_AUTOPOP] > 0) SetTimer(hwnd, kPopTimer, static_cast<UINT>(s->delays[TTDT_AUTOPOP]), nullptr);
   if (!fresh) return;
   ShownTipLog& log = ShownLog();
   std::lock_guard<std::mutex> guard(log.lock);
@@ -375,8 +407,12 @@ LRESULT TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (at != s->current) {
           Pop(hwnd, s);
           s->current = at;
+          s->timedOut = false;
         }
-        if (at >= 0 && !s->shown) SetTimer(hwnd, kShowTimer, static_cast<UINT>(s->delays[TTDT_INITIAL]), nullptr);
+        POINT screen{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)};
+        s->mouseKnown = at >= 0 && ClientToScreen(m->hwnd, &screen);
+        if (s->mouseKnown && !s->shown) s->mouseAt = screen;
+        if (at >= 0 && !s->shown && !s->timedOut) SetTimer(hwnd, kShowTimer, static_cast<UINT>(s->delays[TTDT_INITIAL]), nullptr);
       } else if (m->message == WM_LBUTTONDOWN || m->message == WM_RBUTTONDOWN) {
         Pop(hwnd, s);
       }
@@ -389,7 +425,12 @@ LRESULT TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Pop(hwnd, s);
       return 0;
     case WM_TIMER:
-      if (wParam == kShowTimer) Show(hwnd, s);
+      if (wParam == kShowTimer) {
+        Show(hwnd, s);
+      } else if (wParam == kPopTimer) {
+        Pop(hwnd, s);
+        s->timedOut = true;
+      }
       return 0;
     case WM_PAINT: {
       ControlPaint paint(hwnd);
@@ -428,24 +469,24 @@ std::string DescribeTooltip(HWND hwnd) {
 
 }  // namespace
 
-// Tooltips of the calling thread that have a TTF_SUBCLASS tool for `window`:
-// those the subclassing would tell of the mouse over it.
-std::vector<HWND> TooltipsWatching(HWND window) {
-  std::vector<HWND> out;
-  for (const WindowPtr& top : TopLevelWindows()) {
-    if (top->cls->proc != &TooltipProc || top->thread != std::this_thread::get_id()) continue;
-    TooltipState* s = StateOf<TooltipState>(top->handle);
+void RelayMouseToTooltips(const MSG& m) {
+  for (HWND tip : AllTooltips()) {
+    TooltipState* s = StateOf<TooltipState>(tip);
     if (s == nullptr) continue;
-    for (const Tool& t : s->tools) {
-      if (!(t.flags & TTF_SUBCLASS)) continue;
-      const HWND watched = (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd;
-      if (watched == window) {
-        out.push_back(top->handle);
-        break;
-      }
+    const bool watching = std::any_of(s->tools.begin(), s->tools.end(), [&](const Tool& t) {
+      return (t.flags & TTF_SUBCLASS) && ControlOf(t) == m.hwnd;
+    });
+    if (watching) {
+      SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    } else if (m.message == WM_MOUSEMOVE && s->current >= 0 && s->current < static_cast<int>(s->tools.size()) &&
+               (s->tools[static_cast<size_t>(s->current)].flags & TTF_SUBCLASS)) {
+      // The mouse left the subclassed tool for a window this tooltip does
+      // not watch.
+      Pop(tip, s);
+      s->current = -1;
+      s->timedOut = false;
     }
   }
-  return out;
 }
 
 std::vector<HWND> AllTooltips() {

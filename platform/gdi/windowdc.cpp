@@ -250,6 +250,30 @@ void DrawCaption(HWND root) {
   DeleteDC(dc);
 }
 
+namespace {
+
+// A picture button's image, centred in its client area `c`.
+void DrawButtonImage(HWND hwnd, HDC dc, const RECT& c, bool icon) {
+  HANDLE image = reinterpret_cast<HANDLE>(SendMessageW(hwnd, BM_GETIMAGE, icon ? IMAGE_ICON : IMAGE_BITMAP, 0));
+  if (image == nullptr) return;
+  if (icon) {
+    const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+    DrawIconEx(dc, (c.right - cx) / 2, (c.bottom - cy) / 2, static_cast<HICON>(image), cx, cy, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  BITMAP bm{};
+  if (GetObjectW(image, sizeof bm, &bm) != sizeof bm) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = source != nullptr ? SelectObject(source, image) : nullptr;
+  if (old != nullptr) {
+    BitBlt(dc, (c.right - bm.bmWidth) / 2, (c.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+  }
+  if (source != nullptr) DeleteDC(source);
+}
+
+}  // namespace
+
 // The flat look of the platform's classes, drawn at BeginPaint.
 void DrawDefaultLook(HWND hwnd, HDC dc) {
   const std::u16string cls = ClassOf(hwnd);
@@ -320,7 +344,10 @@ void DrawDefaultLook(HWND hwnd, HDC dc) {
       const bool isDefault = type == 1;
       Frame(dc, c, isDefault ? GetSysColor(COLOR_HIGHLIGHT) : shadow);
       if (isDefault) Frame(dc, RECT{1, 1, c.right - 1, c.bottom - 1}, GetSysColor(COLOR_HIGHLIGHT));
-      draw(c, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+      // A picture button shows its image (BM_SETIMAGE), centred, and never
+      // its text: the text is its name for tips and readers.
+      if (style & (BS_BITMAP | BS_ICON)) DrawButtonImage(hwnd, dc, c, (style & BS_ICON) != 0);
+      else draw(c, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
   } else if (cls == u"Edit") {
     const bool readOnly = (style & 0x0800) != 0;  // ES_READONLY
@@ -446,8 +473,8 @@ namespace qvplat::gdi {
 // button's text inside its frame), or a static's wrapped lines more than
 // its box shows (a line shows when the box holds its ascent). The same
 // boxes and formats as the drawing. Statics that cut their text with an
-// ellipsis on purpose, owner-drawn controls and empty texts are never
-// clipped.
+// ellipsis on purpose, picture buttons, owner-drawn controls and empty
+// texts are never clipped.
 bool LookTextClipped(HWND hwnd) {
   const std::u16string cls = ClassOf(hwnd);
   if (cls != u"Button" && cls != u"Static") return false;
@@ -464,10 +491,10 @@ bool LookTextClipped(HWND hwnd) {
       box = RECT{8, 0, c.right - 8, c.bottom};
     } else if (type == 2 || type == 3 || type == BS_3STATE || type == 6 || type == 4 || type == BS_AUTORADIOBUTTON) {
       box = RECT{17, 0, c.right, c.bottom};
-    } else if (type <= BS_DEFPUSHBUTTON) {
+    } else if (type <= BS_DEFPUSHBUTTON && !(style & (BS_BITMAP | BS_ICON))) {
       box = RECT{1, 1, c.right - 1, c.bottom - 1};
     } else {
-      return false;  // owner-drawn and the rest
+      return false;  // picture buttons (their text is not drawn), owner-drawn and the rest
     }
   } else {
     const DWORD type = style & SS_TYPEMASK;

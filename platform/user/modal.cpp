@@ -501,15 +501,9 @@ void Hover(HWND window, HWND target) {
   HWND hit = HitTestBelow(root, screen);
   if (hit == nullptr) hit = root;
   const LPARAM at = ClientPoint(hit, screen);
+  // Its dispatch tells the tooltips that watch the window (TTF_SUBCLASS).
   PostInput(hit, WM_MOUSEMOVE, 0, at);
   PumpUntilIdle(DialogForKeys(window));
-  // What the subclassing of TTF_SUBCLASS tools passes on.
-  MSG m{};
-  m.hwnd = hit;
-  m.message = WM_MOUSEMOVE;
-  m.lParam = at;
-  m.pt = screen;
-  for (HWND tip : TooltipsWatching(hit)) SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
   // The mouse rests there for the initial delay.
   DWORD rest = 0;
   for (HWND tip : AllTooltips()) rest = std::max(rest, static_cast<DWORD>(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0)));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/comctl/comctl_internal.h"
 #include "platform/internal.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/user_internal.h"
@@ -476,6 +477,9 @@ LRESULT DispatchMessageW(const MSG* lpMsg) {
   }
   if (lpMsg->hwnd == nullptr) return 0;
   const LRESULT result = SendMessageW(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  // Once the window has seen the mouse (a control that keeps a tip of its
+  // own has placed it), the tooltips that watch it hear of it.
+  if (qvplat::user::IsMouseMessage(lpMsg->message)) qvplat::user::RelayMouseToTooltips(*lpMsg);
   if (lpMsg->message == WM_PAINT) {
     // A procedure that never validates would be asked to paint for ever.
     ValidateRect(lpMsg->hwnd, nullptr);

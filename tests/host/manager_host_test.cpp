@@ -230,7 +230,8 @@ TEST_F(HostCommandsTest, DescribeNamesARefusedBinaryFileAndItsReason) {
 TEST_F(HostCommandsTest, WhyExplainsACandidate) {
   const std::string out = RunOk("why " + printer_ + " JobType=Fax");
   EXPECT_NE(out.find("kind: 5 NOTALLOW\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("causes:\n  JobType=Fax (0 NORMAL)\n  FaxKit2=False (0 NORMAL)\n"), std::string::npos) << out;
+  // The kit's absence alone: the forced grey rule of a fax needs the kit.
+  EXPECT_NE(out.find("causes:\n  FaxKit2=False (0 NORMAL)\nsolutions:"), std::string::npos) << out;
   EXPECT_NE(out.find("resolution: refused"), std::string::npos) << out;
   EXPECT_EQ(RunOk("get " + printer_ + " JobType"), "JobType=NormalPrint\n");
 }

@@ -442,6 +442,40 @@ TEST_F(UiShowCommandTest, TheBasicTabsButtonsOpenTheirMenuHelpAndDialogAndTheTra
   EXPECT_NE(out.find("dialog: \"Secure Print\" -> 2\nsheet cancelled\n"), std::string::npos) << out;
 }
 
+// A picture taken after a hover shows the tip where a person sees it: below
+// the mouse, over the window, in the tips' own colour; one taken before has
+// none of it.
+TEST_F(UiShowCommandTest, ATipShowsInThePictureAfterAHoverAndPictureButtonsHaveTheirNamesAsTips) {
+  const std::string before = Root() + "/before.png", after = Root() + "/after.png";
+  auto [rc, out] = Run("ui show " + printer_ + " --page 1 --do 'snap:" + before + "' --do hover:1118 --do 'snap:" +
+                       after + "' --trace");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("tip: \"Copies:\""), std::string::npos) << out;
+  const COLORREF tip = GetSysColor(COLOR_INFOBK);
+  auto tipPixels = [&](const prntest::PngPicture& picture) {
+    int count = 0;
+    for (size_t at = 0; at + 2 < picture.rgb.size(); at += 3)
+      if (RGB(picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]) == tip) ++count;
+    return count;
+  };
+  const prntest::PngPicture shown = prntest::PngPicture::Read(after);
+  ASSERT_FALSE(shown.Empty());
+  EXPECT_EQ(tipPixels(prntest::PngPicture::Read(before)), 0);
+  EXPECT_GT(tipPixels(shown), 200);
+  // The special pages' move buttons show only their arrows; their names
+  // are their tips.
+  const std::string tree = Root() + "/pages.txt";
+  std::tie(rc, out) = Run("ui show " + printer_ + " --caller preferences --page 6 --trace" +
+                          std::string(" --do click:5009 --do type:8102=2 --do key:Enter") +
+                          " --do click:5009 --do type:8102=2 --do key:Enter --do select:5001=1 --do hover:5005" +
+                          " --tree '" + tree + "'");
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("tip: \"Move Up\"\n"), std::string::npos) << out;
+  const std::string up = Line(Slurp(tree), "Button #5005");
+  EXPECT_NE(up.find("\"Move Up\""), std::string::npos) << up;
+  EXPECT_EQ(up.find("clipped"), std::string::npos) << up;
+}
+
 TEST_F(UiShowCommandTest, F1OnEveryTabAndDialogShowsItsOwnTopic) {
   // F1 on the control that has the focus as each page opens (the Advanced
   // tab's tree too), then in the Secure Print dialog over the Basic tab.

@@ -496,6 +496,33 @@ TEST_F(UiWindowTest, CapsLockAndShiftedDigitsOfTheDisplayTypeTheirCharacters) {
   EXPECT_NE(Line(options, "SecurePrintUserID").find("= ABcd!@3"), std::string::npos) << Line(options, "SecurePrintUserID");
 }
 
+// The person's mouse resting on a control shows its tip, a window of its
+// own below the mouse, which goes when the mouse leaves the control.
+TEST_F(UiWindowTest, TheMouseRestingOnAControlShowsItsTipBelowIt) {
+  const std::string sheetTree = Tree("--caller preferences");
+  Act("mousemove 0 0");
+  const std::string window = Open("--caller preferences --trace");
+  ASSERT_FALSE(window.empty());
+  const Box sheet = Geometry(window);
+  const Box page = RectOf(Line(sheetTree, "#32770 #0 \"Basic\""));
+  const auto [x, y] = Centre(sheet, page, RectOf(Line(sheetTree, "Edit #1118")));
+  Act("mousemove " + std::to_string(x - 2) + " " + std::to_string(y) + " sleep 0.1 mousemove " + std::to_string(x) +
+      " " + std::to_string(y));
+  const std::string tip = Window(2);
+  ASSERT_FALSE(tip.empty()) << "no tip";
+  const Box shown = Geometry(tip);
+  EXPECT_EQ(shown.x, x);
+  EXPECT_GT(shown.y, y);
+  EXPECT_LT(shown.y, y + 40);
+  Act("mousemove " + std::to_string(sheet.x + sheet.width - 20) + " " + std::to_string(sheet.y + sheet.height - 60));
+  for (int i = 0; i < kTries && Windows().size() > 1; ++i) Pause();
+  EXPECT_EQ(Windows().size(), 1u) << "the tip stayed";
+  Act("windowfocus " + window + " key Escape");
+  const auto [rc, out] = Finish();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("tip: \"Copies:\"\n"), std::string::npos) << out;
+}
+
 TEST_F(UiWindowTest, NoDisplayIsAClearUsageError) {
   int status = 0;
   const std::string out = prntest::RunShell("env -u DISPLAY " + Command("ui show " + printer_ + " --window") + " 2>&1",

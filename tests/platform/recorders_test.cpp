@@ -148,34 +148,87 @@ LRESULT TipOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A window with item 7 (a tool of its tooltip, asked for its text) and
+// item 8 (no tool).
+struct TipOwner {
+  HWND owner = nullptr, item = nullptr, other = nullptr, tip = nullptr;
+  TipOwner() {
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = &TipOwnerProc;
+    cls.lpszClassName = u"QvTipOwner";
+    RegisterClassW(&cls);
+    owner = CreateWindowExW(0, u"QvTipOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                            nullptr);
+    item = CreateWindowExW(0, u"Static", u"x", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 10, 50, 13, owner,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), nullptr, nullptr);
+    other = CreateWindowExW(0, u"Static", u"y", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 40, 50, 13, owner,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(8)), nullptr, nullptr);
+    tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner, nullptr, nullptr,
+                          nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(item);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  }
+  ~TipOwner() { DestroyWindow(owner); }
+};
+
 TEST_F(RecordersTest, EveryShownTipIsRecordedWithItsText) {
-  WNDCLASSW cls{};
-  cls.lpfnWndProc = &TipOwnerProc;
-  cls.lpszClassName = u"QvTipOwner";
-  RegisterClassW(&cls);
-  HWND owner = CreateWindowExW(0, u"QvTipOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                               nullptr, nullptr);
-  HWND item = CreateWindowExW(0, u"Static", u"x", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 10, 50, 13, owner,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), nullptr, nullptr);
-  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner, nullptr,
-                             nullptr, nullptr);
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = owner;
-  tool.uId = reinterpret_cast<UINT_PTR>(item);
-  tool.lpszText = LPSTR_TEXTCALLBACKW;
-  ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  TipOwner w;
   EXPECT_TRUE(qvplat::test::ShownTips().empty());
   qvplat::test::UseTestClock(SYSTEMTIME{2026, 1, 4, 1, 12, 0, 0, 0});
-  ASSERT_TRUE(qvplat::test::Perform(owner, "hover:7"));
+  ASSERT_TRUE(qvplat::test::Perform(w.owner, "hover:7"));
   EXPECT_EQ(qvplat::test::ShownTips(), (std::vector<std::u16string>{u"tip of 7"}));
   // Redrawn with the same text, the visible tip is not shown again.
-  SendMessageW(tip, TTM_UPDATE, 0, 0);
+  SendMessageW(w.tip, TTM_UPDATE, 0, 0);
   EXPECT_EQ(qvplat::test::ShownTips().size(), 1u);
   qvplat::test::ClearShownTips();
   EXPECT_TRUE(qvplat::test::ShownTips().empty());
-  DestroyWindow(owner);
+}
+
+// The mouse a display moves, as messages the queue dispatches (no action
+// of the script relays them): the tip comes after the initial delay below
+// the mouse, goes when the mouse moves to a window without a tool, goes
+// after the autopop delay and then stays away while the mouse rests on the
+// tool.
+TEST_F(RecordersTest, DispatchedMovesShowAndHideTheTipAsTheSubclassingWould) {
+  TipOwner w;
+  qvplat::test::UseTestClock(SYSTEMTIME{2026, 1, 4, 1, 12, 0, 0, 0});
+  auto move = [](HWND over, int x, int y) {
+    PostMessageW(over, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    ASSERT_TRUE(qvplat::test::Perform(GetParent(over), "wait:0"));
+  };
+  move(w.item, 5, 4);
+  EXPECT_FALSE(IsWindowVisible(w.tip)) << "shown before the initial delay";
+  ASSERT_TRUE(qvplat::test::Perform(w.owner, "wait:600"));
+  ASSERT_TRUE(IsWindowVisible(w.tip));
+  EXPECT_EQ(qvplat::test::ShownTips(), (std::vector<std::u16string>{u"tip of 7"}));
+  RECT item{}, tip{};
+  GetWindowRect(w.item, &item);
+  GetWindowRect(w.tip, &tip);
+  EXPECT_EQ(tip.left, item.left + 5);
+  EXPECT_GT(tip.top, item.top + 4);
+  move(w.other, 5, 4);
+  EXPECT_FALSE(IsWindowVisible(w.tip)) << "stayed over a window without a tool";
+  move(w.item, 6, 4);
+  ASSERT_TRUE(qvplat::test::Perform(w.owner, "wait:600"));
+  ASSERT_TRUE(IsWindowVisible(w.tip));
+  ASSERT_TRUE(qvplat::test::Perform(w.owner, "wait:5000"));
+  EXPECT_FALSE(IsWindowVisible(w.tip)) << "not gone after the autopop delay";
+  move(w.item, 7, 4);
+  ASSERT_TRUE(qvplat::test::Perform(w.owner, "wait:600"));
+  EXPECT_FALSE(IsWindowVisible(w.tip)) << "came back without the mouse leaving the tool";
+  // A press takes the tip away at once.
+  move(w.other, 5, 4);
+  move(w.item, 5, 4);
+  ASSERT_TRUE(qvplat::test::Perform(w.owner, "wait:600"));
+  ASSERT_TRUE(IsWindowVisible(w.tip));
+  PostMessageW(w.item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 4));
+  ASSERT_TRUE(qvplat::test::Perform(w.owner, "wait:0"));
+  EXPECT_FALSE(IsWindowVisible(w.tip));
 }
 
 }  // namespace

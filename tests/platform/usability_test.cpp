@@ -342,15 +342,20 @@ TEST_F(UsabilityTest, AThumbDraggedAlongItsBarScrollsAsItMoves) {
   }
 }
 
-// The item states of the owner-drawn field of a combo box, recorded by a
-// subclass of its parent.
+// The item states of the owner-drawn field of a combo box and the
+// background colour of the DC it is drawn on, recorded by a subclass of its
+// parent.
 WNDPROC g_drawParentPrevious = nullptr;
 std::vector<UINT>* g_drawStates = nullptr;
+COLORREF g_drawBackground = 0;
 
 LRESULT CALLBACK RecordDrawItems(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_DRAWITEM && g_drawStates != nullptr) {
     const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (dis->itemState & ODS_COMBOBOXEDIT) g_drawStates->push_back(dis->itemState);
+    if (dis->itemState & ODS_COMBOBOXEDIT) {
+      g_drawStates->push_back(dis->itemState);
+      g_drawBackground = GetBkColor(dis->hDC);
+    }
   }
   return CallWindowProcW(g_drawParentPrevious, hwnd, msg, wParam, lParam);
 }
@@ -381,11 +386,14 @@ TEST_F(UsabilityTest, ADisabledDropDownListWithTheFocusDrawsNoSelection) {
   };
   EXPECT_EQ(look(plain).first, GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(look(drawn).second & (ODS_SELECTED | ODS_FOCUS | ODS_DISABLED), static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
-  // Disabled, each keeps the focus but draws its text as any disabled box.
+  EXPECT_EQ(g_drawBackground, GetSysColor(COLOR_WINDOW));
+  // Disabled, each keeps the focus but draws its text as any disabled box,
+  // the owner on the grey of a disabled field.
   EnableWindow(plain, FALSE);
   EnableWindow(drawn, FALSE);
   EXPECT_EQ(look(plain).first, GetSysColor(COLOR_3DFACE));
   EXPECT_EQ(look(drawn).second & (ODS_SELECTED | ODS_FOCUS | ODS_DISABLED), static_cast<UINT>(ODS_DISABLED));
+  EXPECT_EQ(g_drawBackground, GetSysColor(COLOR_3DFACE));
   g_drawStates = nullptr;
   SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_drawParentPrevious));
   DestroyWindow(host);

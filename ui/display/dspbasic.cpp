@@ -125,7 +125,21 @@ LRESULT CDspBasic::OnRefreshAll(CMsgInfo& message) {
   WakeDormantControls();
   LRESULT result = 0;
   for (const auto& control : m_controls) result |= control->OnRefresh(message);
+  MoveFocusOffDisabledControl();
   return result;
+}
+
+// A control that the refresh disabled while it had the keyboard would keep
+// it, and a person's keys would reach nothing: the focus goes on to the
+// display's first enabled tab stop, through the dialog manager so that
+// the default push button follows.
+void CDspBasic::MoveFocusOffDisabledControl() {
+  HWND focus = GetFocus();
+  if (m_window == nullptr || focus == nullptr || !IsChild(m_window, focus) || IsWindowEnabled(focus)) return;
+  HWND next = GetNextDlgTabItem(m_window, nullptr, FALSE);
+  if (next == nullptr || !IsWindowEnabled(next)) return;
+  HWND dialog = GetAncestor(m_window, GA_ROOT);
+  SendMessageW(dialog != nullptr ? dialog : m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
 }
 
 bool CDspBasic::UpdateHotKeyTable() {
@@ -279,6 +293,7 @@ LRESULT CDspBasic::OnHelp(CMsgInfo& message) {
 
 LRESULT CDspBasic::OnActivated(CMsgInfo& message) {
   for (const auto& control : m_controls) control->OnPageActivate(message);
+  MoveFocusOffDisabledControl();
   if (!m_focusControl.empty() && m_dataMgr != nullptr) {
     WString module;
     UINT id = 0;

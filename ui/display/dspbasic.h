@@ -100,6 +100,9 @@ class CDspBasic : public CDspBase {
   // Makes again each control kept hidden for want of a feature; one that
   // now has one joins the display's controls.
   void WakeDormantControls();
+  // Gives the keyboard to the first enabled tab stop when the control that
+  // has it is disabled.
+  void MoveFocusOffDisabledControl();
   // The display's tool tip for `control`, or none: the control's own rule,
   // unless the display keeps its tips when the device switch turns them
   // off (the main tabs and some dialogs).

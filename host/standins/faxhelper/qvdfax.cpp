@@ -1,9 +1,9 @@
 // The fax helper stand-in (installed as QVDFAX.DLL): the printer maker's fax
 // helper is outside the package, so this module keeps its five entry points
-// with their arguments, buffer and record layouts and nothing more. It shows
-// nothing; its answers come from the [fax] section of the INI file named by
-// QV_STANDIN_SCRIPT, and it appends one line per call to the file named by
-// QV_STANDIN_LOG.
+// with their arguments, buffer and record layouts. Its one window is the
+// phone book (phonebook.h); the start-of-document answers come from the
+// [fax] section of the INI file named by QV_STANDIN_SCRIPT, and it appends
+// one line per call to the file named by QV_STANDIN_LOG.
 //
 // [fax]
 //   answer=N        what both start-of-document calls return (default 1)
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "host/standins/common/standinio.h"
+#include "host/standins/faxhelper/phonebook.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
 
@@ -113,9 +114,9 @@ QV_FAXHELPER_EXPORT int32_t SetHelpFax(const char16_t* helpFile) {
   return 1;
 }
 
-QV_FAXHELPER_EXPORT int32_t uiPhonebook(HWND, const char16_t* keyPath) {
+QV_FAXHELPER_EXPORT int32_t uiPhonebook(HWND owner, const char16_t* keyPath) {
   standin::Log("fax: uiPhonebook key " + qvplat::ToUtf8(keyPath != nullptr ? std::u16string(keyPath) : std::u16string()));
-  return 1;
+  return faxhelper::ShowPhoneBook(owner, keyPath);
 }
 
 QV_FAXHELPER_EXPORT int32_t StartDocFax(int32_t, HWND, BYTE* exchange, uint32_t flags) {

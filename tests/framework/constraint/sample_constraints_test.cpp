@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "framework/constraint/constraintlist.h"
 #include "framework/constraint/cstmacro.h"
@@ -363,6 +364,18 @@ TEST_F(SampleConstraintsTest, OversizedCustomPaperIsRefused) {
   EXPECT_EQ(csttest::Settings(why.GetSolutions()), "InputBin=BypassTray/1 PaperSize=A4/5");
   manager_->dimensions["SpecifySize"] = {210000, 297000};
   EXPECT_EQ(Resolve("PaperSize", "SpecifySize"), "InputBin=BypassTray PaperSize=SpecifySize");
+}
+
+// The kind the handler acts on: the forced pass, the normal one when it
+// gives nothing. Without the fax kit the forced grey rule must stay silent,
+// or its change kind would hide the refusal (and its message) of a fax.
+TEST_F(SampleConstraintsTest, AFaxWithoutTheKitIsNotAllowedAndWithItTurnsGrey) {
+  for (const auto& [kit, kind] : {std::pair<const char*, int>{"False", 5}, {"True", 1}}) {
+    manager_->options["FaxKit2"] = kit;
+    CWhyCstInfo why = Evaluate(forced_, "JobType", "Fax");
+    if (why.GetKind() == 0) why = Evaluate(normal_, "JobType", "Fax");
+    EXPECT_EQ(why.GetKind(), kind) << "FaxKit2=" << kit;
+  }
 }
 
 TEST_F(SampleConstraintsTest, PrintTimeAndOpeningRules) {
