@@ -109,6 +109,22 @@ void ScrollInto(HWND hwnd, ListBoxState* s, DWORD style, int index) {
   }
 }
 
+// Unless made with LBS_NOINTEGRALHEIGHT, a list box shows whole rows only:
+// the part of a row left at the bottom is taken off its height, as the
+// platform sizes it when it is made, resized or given a font.
+void FitWholeRows(HWND hwnd, ListBoxState* s, DWORD style) {
+  if ((style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) != 0 || s->combo != nullptr) return;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int row = ItemHeight(hwnd, s, style);
+  const int rest = static_cast<int>(client.bottom) % row;
+  if (client.bottom < row || rest == 0) return;
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - rest,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Items whose whole rows fit the client area from the top one down (at
 // least one).
 int ListPage(HWND hwnd, ListBoxState* s, DWORD style) {
@@ -279,9 +295,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (style & LBS_OWNERDRAWFIXED) ItemHeight(hwnd, s, style);
       s->scrolls = (style & WS_VSCROLL) != 0;
       UpdateListScroll(hwnd, s, style);
+      FitWholeRows(hwnd, s, style);
       return 0;
     case WM_SIZE:
       s->scrollStale = true;
+      FitWholeRows(hwnd, s, style);
       return 0;
     case WM_VSCROLL: {
       FreshListScroll(hwnd, s, style);
@@ -312,10 +330,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (notches != 0) ScrollListTo(hwnd, s, style, static_cast<long long>(s->top) - 3LL * notches);
       return 0;
     }
-    case WM_SETFONT:
+    case WM_SETFONT: {
       if (!(style & LBS_OWNERDRAWFIXED)) s->itemHeight = 0;
       s->scrollStale = true;
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+      const LRESULT set = DefWindowProcW(hwnd, msg, wParam, lParam);
+      FitWholeRows(hwnd, s, style);
+      return set;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:

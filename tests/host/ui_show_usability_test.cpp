@@ -108,6 +108,9 @@ bool Overlap(const DumpedWindow& a, const DumpedWindow& b) {
          b.y < a.y + a.cy;
 }
 
+// The height of a list box row in the dialog font at 96 DPI, with room.
+constexpr double kListRowAt96 = 16;
+
 TEST_F(UiShowUsabilityTest, EveryTabAtAHigherResolutionIsThe96DpiLayoutScaled) {
   // Every tab opened once, so the dump holds every page's controls.
   std::string pages;
@@ -126,14 +129,18 @@ TEST_F(UiShowUsabilityTest, EveryTabAtAHigherResolutionIsThe96DpiLayoutScaled) {
       if (small.depth == 1) pageStart = i;
       // A page's controls (depth 2) lie where the 96-DPI layout puts them,
       // scaled, to a pixel or two of rounding; a closed combo box is as
-      // high as its font makes its field.
+      // high as its font makes its field, and a list box shows whole rows
+      // of its font, so it may end up to a row short of the scaled height.
       if (small.depth != 2) continue;
       SCOPED_TRACE(small.Name());
       const bool combo = small.cls == "ComboBox";
       EXPECT_NEAR(large.x, small.x * scale, 2);
       EXPECT_NEAR(large.y, small.y * scale, 2);
       EXPECT_NEAR(large.x + large.cx, (small.x + small.cx) * scale, 2);
-      if (!combo) {
+      if (small.cls == "ListBox") {
+        EXPECT_LE(large.y + large.cy, (small.y + small.cy + kListRowAt96) * scale);
+        EXPECT_GE(large.y + large.cy, (small.y + small.cy - kListRowAt96) * scale);
+      } else if (!combo) {
         EXPECT_NEAR(large.y + large.cy, (small.y + small.cy) * scale, 2);
       }
       // No two shown controls of a page come to overlap.

@@ -1064,5 +1064,39 @@ TEST_F(TabRowsTest, PagesAddedToTheShownSheetTakeTheRowsTheirLabelsNeed) {
   EXPECT_EQ(again.okTop, alone.okTop);
 }
 
+// A list box shows whole rows: made, resized or given a font, its height
+// loses the part of a row at the bottom; LBS_NOINTEGRALHEIGHT keeps the
+// height it was given.
+TEST_F(UsabilityTest, AListBoxIsAsTallAsItsWholeRows) {
+  HWND host = Host();
+  HWND whole = Child(host, u"ListBox", WS_BORDER, 40, 0, 0, 120, 101);
+  HWND exact = Child(host, u"ListBox", WS_BORDER | LBS_NOINTEGRALHEIGHT, 41, 130, 0, 120, 101);
+  auto clientHeight = [](HWND list) {
+    RECT r{};
+    GetClientRect(list, &r);
+    return static_cast<int>(r.bottom);
+  };
+  auto fitsRows = [&](HWND list, int given) {
+    const int row = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    const int client = clientHeight(list);
+    EXPECT_EQ(client % row, 0) << client << " by rows of " << row;
+    EXPECT_GT(client, given - row);
+  };
+  const int exactClient = clientHeight(exact);
+  fitsRows(whole, exactClient);
+  SetWindowPos(whole, nullptr, 0, 0, 120, 157, SWP_NOMOVE | SWP_NOZORDER);
+  fitsRows(whole, exactClient + 56);
+  LOGFONTW lf{};
+  lf.lfHeight = -23;
+  HFONT big = CreateFontIndirectW(&lf);
+  SendMessageW(whole, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+  SendMessageW(exact, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+  EXPECT_EQ(clientHeight(exact), exactClient);
+  const int row = static_cast<int>(SendMessageW(whole, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(clientHeight(whole) % row, 0);
+  DestroyWindow(host);
+  DeleteObject(big);
+}
+
 }  // namespace
 }  // namespace usetest
