@@ -45,6 +45,7 @@ declare -A seeds=(
   [jobinfo_fuzzer]="fuzz/seeds/jobinfo_*.bin"
   [snmpanswer_fuzzer]="fuzz/seeds/snmpanswer_*.bin"
   [lmstatus_fuzzer]="fuzz/seeds/lmstatus_*.bin"
+  [toolrecord_fuzzer]="fuzz/seeds/toolrecord_*.bin"
   [coremodel_fuzzer]="fuzz/seeds/coremodel_*.bin samples/qvp4510/qvp4510.gpd samples/qvc4510/qvc4510.ppd"
   [inifile_fuzzer]="fuzz/seeds/inifile_*.bin"
   [formfile_fuzzer]="fuzz/seeds/formfile_*.bin"
