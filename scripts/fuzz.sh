@@ -58,6 +58,9 @@ declare -A seeds=(
   [adc_fuzzer]="fuzz/seeds/adc_*.bin"
   [onetimefax_fuzzer]="fuzz/seeds/onetimefax_*.bin"
 )
+# Shorter inputs than the default where each run reads its input many times
+# over: every profile call reads and decodes the whole file again.
+declare -A max_lens=([inifile_fuzzer]=1024)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   mapfile -t targets < <(printf '%s\n' "${!seeds[@]}" | sort)
@@ -90,6 +93,7 @@ for target in "${targets[@]}"; do
   # some 7 MB, past libFuzzer's default bound of 1 MiB), at least 4 KiB.
   max_len=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
   max_len=$((${max_len:-0} > 4096 ? ${max_len:-0} : 4096))
+  max_len=${max_lens[$target]:-$max_len}
   echo "== $target: ${seconds} s over $(ls "$corpus" | wc -l) inputs, at most $max_len bytes each"
   # Each line of the log starts with the seconds since the target started,
   # so that one long run also gives the figures after 60 s.
