@@ -24,7 +24,7 @@
 #include "framework/description/kwlsingleton.h"
 #include "framework/devmode/devmodehandler.h"
 #include "framework/storage/storagetypes.h"
-#include "fuzz/fuzz_sample_printer.h"
+#include "fuzz/fuzz_settings.h"
 #include "fuzz/seed_driver.h"
 #include "platform/internal.h"
 #include "platform/win32.h"
@@ -34,8 +34,11 @@ namespace {
 
 constexpr const char16_t* kPrinter = u"QV Color MFP C4510 PS";
 
+// The sample printer with its plug-in's default section made once, as the
+// first OEMDM_DEFAULT leaves it in the printer data: the handler answers
+// from that default, read once, as on an installed printer.
 HANDLE SamplePrinter() {
-  static HANDLE printer = qvfuzz::InstallSamplePrinter("devmode-fuzz", kPrinter, QV_SAMPLE_MODEL_DIR);
+  static HANDLE printer = qvfuzz::Settings("devmode-fuzz", kPrinter, QV_SAMPLE_MODEL_DIR).printer;
   return printer;
 }
 

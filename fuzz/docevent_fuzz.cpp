@@ -66,13 +66,12 @@ void ExerciseDocumentEvents(const uint8_t* data, size_t size) {
   } else {
     devmode = input.Take(length);
   }
-  // The buffer is as long as the devmode says it is.
-  if (devmode.size() >= offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD)) {
-    const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
-    const size_t claimed = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
-    if (devmode.size() < claimed) devmode.resize(claimed, 0);
-  }
+  // The buffer is as long as the devmode says it is, with the sizes as
+  // they stand once a short devmode is filled up with zeros.
   if (devmode.size() < sizeof(DEVMODEW)) devmode.resize(sizeof(DEVMODEW), 0);
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const size_t claimed = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
+  if (devmode.size() < claimed) devmode.resize(claimed, 0);
 
   HANDLE printer = sample.printer;
   DOCEVENT_CREATEDCPRE pre{nullptr, nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()), (flags & 2) ? TRUE : FALSE};

@@ -90,19 +90,32 @@ void ReadProfile(DWORD room) {
   if (count > room) __builtin_trap();
   std::vector<char> namesA(room);
   if (GetPrivateProfileSectionNamesA(namesA.data(), room, kFileA) > room) __builtin_trap();
-  for (const std::u16string& section : Strings(names, count, 6)) {
+  // Each call reads the whole file again: each key is read one way (text,
+  // number or structure, in turn), so that a run stays a few dozen calls.
+  size_t turn = 0;
+  for (const std::u16string& section : Strings(names, count, 4)) {
     std::vector<char16_t> body(room);
     if (GetPrivateProfileSectionW(section.c_str(), body.data(), room, kFile) > room) __builtin_trap();
     std::vector<char16_t> keys(room);
     const DWORD keyCount = GetPrivateProfileStringW(section.c_str(), nullptr, u"", keys.data(), room, kFile);
     if (keyCount > room) __builtin_trap();
-    for (const std::u16string& key : Strings(keys, keyCount, 6)) {
-      std::vector<char16_t> value(room);
-      if (GetPrivateProfileStringW(section.c_str(), key.c_str(), u"default", value.data(), room, kFile) > room)
-        __builtin_trap();
-      GetPrivateProfileIntW(section.c_str(), key.c_str(), -7, kFile);
-      BYTE structure[8];
-      GetPrivateProfileStructW(section.c_str(), key.c_str(), structure, room % 9, kFile);
+    for (const std::u16string& key : Strings(keys, keyCount, 4)) {
+      switch (turn++ % 3) {
+        case 0: {
+          std::vector<char16_t> value(room);
+          if (GetPrivateProfileStringW(section.c_str(), key.c_str(), u"default", value.data(), room, kFile) > room)
+            __builtin_trap();
+          break;
+        }
+        case 1:
+          GetPrivateProfileIntW(section.c_str(), key.c_str(), -7, kFile);
+          break;
+        default: {
+          BYTE structure[8];
+          GetPrivateProfileStructW(section.c_str(), key.c_str(), structure, room % 9, kFile);
+          break;
+        }
+      }
     }
   }
   std::vector<char> value(room);

@@ -40,7 +40,9 @@ void CheckText(bool read, const std::vector<WCHAR>& buffer) {
 }
 
 void ReadEverything(Qvps::CQvpsPDValue& values, DWORD units) {
-  for (int slot = 0; slot < 25; ++slot) values.IsCapabilitySlotSet(slot);
+  // Every slot is a bit of one value: one slot a run (and the two just
+  // outside the table, which read nothing).
+  for (const int slot : {static_cast<int>(units % 25), -1, 25}) values.IsCapabilitySlotSet(slot);
   for (const int32_t source : {Qvps::kPDSourceDefaults, Qvps::kPDSourcePrinterData}) {
     values.IsFunctionEnabledWord1Bit1(source);
     values.IsFunctionEnabledWord1Bit2(source);

@@ -45,6 +45,7 @@ declare -A seeds=(
   [jobinfo_fuzzer]="fuzz/seeds/jobinfo_*.bin"
   [snmpanswer_fuzzer]="fuzz/seeds/snmpanswer_*.bin"
   [lmstatus_fuzzer]="fuzz/seeds/lmstatus_*.bin"
+  [toolrecord_fuzzer]="fuzz/seeds/toolrecord_*.bin"
   [coremodel_fuzzer]="fuzz/seeds/coremodel_*.bin samples/qvp4510/qvp4510.gpd samples/qvc4510/qvc4510.ppd"
   [inifile_fuzzer]="fuzz/seeds/inifile_*.bin"
   [formfile_fuzzer]="fuzz/seeds/formfile_*.bin"
@@ -55,7 +56,11 @@ declare -A seeds=(
   [docevent_fuzzer]="fuzz/seeds/docevent_*.bin"
   [regcache_fuzzer]="fuzz/seeds/regcache_*.bin"
   [adc_fuzzer]="fuzz/seeds/adc_*.bin"
+  [onetimefax_fuzzer]="fuzz/seeds/onetimefax_*.bin"
 )
+# Shorter inputs than the default where each run reads its input many times
+# over: every profile call reads and decodes the whole file again.
+declare -A max_lens=([inifile_fuzzer]=1024)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   mapfile -t targets < <(printf '%s\n' "${!seeds[@]}" | sort)
@@ -72,6 +77,10 @@ export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 # The targets that write their input as a file write it into a system root
 # under the temporary folder: in memory where the machine has one.
 if [[ -d /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+stamp() {
+  local line
+  while IFS= read -r line; do printf '%d %s\n' "$SECONDS" "$line"; done
+}
 mkdir -p "$builddir/findings"
 failed=()
 for target in "${targets[@]}"; do
@@ -84,14 +93,21 @@ for target in "${targets[@]}"; do
   # some 7 MB, past libFuzzer's default bound of 1 MiB), at least 4 KiB.
   max_len=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
   max_len=$((${max_len:-0} > 4096 ? ${max_len:-0} : 4096))
+  max_len=${max_lens[$target]:-$max_len}
   echo "== $target: ${seconds} s over $(ls "$corpus" | wc -l) inputs, at most $max_len bytes each"
+  # Each line of the log starts with the seconds since the target started,
+  # so that one long run also gives the figures after 60 s.
+  SECONDS=0
   if ! "$builddir/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
-      -artifact_prefix="$builddir/findings/$target-" -print_final_stats=1 "$corpus" \
-      > "$builddir/findings/$target.log" 2>&1; then
+      -artifact_prefix="$builddir/findings/$target-" -print_final_stats=1 "$corpus" 2>&1 |
+      stamp > "$builddir/findings/$target.log"; then
     failed+=("$target")
     tail -40 "$builddir/findings/$target.log"
   fi
-  grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$builddir/findings/$target.log" | tail -2 || true
+  # The last status line within the first minute, and the last of all.
+  awk '$2 ~ /^#[0-9]+$/ && $1 < 60 { early = $0 } $2 ~ /^#[0-9]+$/ { last = $0 }
+       END { if (early != "") print "60 s: " early; if (last != "") print "end:  " last }' \
+      "$builddir/findings/$target.log"
 done
 if ((${#failed[@]})); then
   echo "Faults found by: ${failed[*]} (inputs in $builddir/findings/)"
