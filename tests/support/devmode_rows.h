@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -76,10 +77,56 @@ inline std::string ResultText(HRESULT hr) {
   }
 }
 
+// The requests as the core makes them of the plug-in, over the core's
+// devmode layout: its public part, its own private part, then the plug-in's
+// section.
+class Requests {
+ public:
+  Requests(IPrintOemUI2* plugin, prnhost::core::CoreDriver& core, HANDLE printer)
+      : plugin_(plugin), core_(core), printer_(printer) {}
+
+  OEMDMPARAM Params() const {
+    OEMDMPARAM p{};
+    p.cbSize = sizeof(p);
+    p.hPrinter = printer_;
+    return p;
+  }
+  BYTE* Section(std::vector<BYTE>& devmode) const {
+    return devmode.data() + sizeof(DEVMODEW) + core_.CorePrivateSize();
+  }
+  // OEMDM_DEFAULT as the core asks it: its default devmode with its own part
+  // as the input, the whole devmode as the output.
+  HRESULT Default(std::vector<BYTE>& devmode, std::u16string_view device) const {
+    devmode = core_.DefaultDevmode(device);
+    std::vector<BYTE> input(devmode.begin(), devmode.begin() + sizeof(DEVMODEW) + core_.CorePrivateSize());
+    reinterpret_cast<DEVMODEW*>(input.data())->dmDriverExtra = core_.CorePrivateSize();
+    OEMDMPARAM p = Params();
+    p.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
+    p.pPublicDMOut = reinterpret_cast<DEVMODEW*>(devmode.data());
+    p.pOEMDMOut = Section(devmode);
+    p.cbBufSize = core_.PluginPrivateSize();
+    return plugin_->DevMode(OEMDM_DEFAULT, &p);
+  }
+  HRESULT Merge(std::vector<BYTE>& input, std::vector<BYTE>& output) const {
+    OEMDMPARAM p = Params();
+    p.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
+    p.pOEMDMIn = Section(input);
+    p.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
+    p.pOEMDMOut = Section(output);
+    p.cbBufSize = core_.PluginPrivateSize();
+    return plugin_->DevMode(OEMDM_MERGE, &p);
+  }
+
+ private:
+  IPrintOemUI2* plugin_;
+  prnhost::core::CoreDriver& core_;
+  HANDLE printer_;
+};
+
 class Sequence {
  public:
   Sequence(IPrintOemUI2* plugin, prnhost::core::CoreDriver& core, HANDLE printer, const WCHAR* device)
-      : plugin_(plugin), core_(core), printer_(printer) {
+      : plugin_(plugin), core_(core), requests_(plugin, core, printer) {
     using CoreText = std::remove_cvref_t<decltype(prnhost::core::CoreOption::displayText)>;
     device_ = CoreText(reinterpret_cast<const CoreText::value_type*>(device));
   }
@@ -149,37 +196,10 @@ class Sequence {
   }
 
  private:
-  OEMDMPARAM Params() const {
-    OEMDMPARAM p{};
-    p.cbSize = sizeof(p);
-    p.hPrinter = printer_;
-    return p;
-  }
-  BYTE* Section(std::vector<BYTE>& devmode) const {
-    return devmode.data() + sizeof(DEVMODEW) + core_.CorePrivateSize();
-  }
-  // OEMDM_DEFAULT as the core asks it: its default devmode with its own part
-  // as the input, the whole devmode as the output.
-  HRESULT Default(std::vector<BYTE>& devmode) {
-    devmode = core_.DefaultDevmode(device_);
-    std::vector<BYTE> input(devmode.begin(), devmode.begin() + sizeof(DEVMODEW) + core_.CorePrivateSize());
-    reinterpret_cast<DEVMODEW*>(input.data())->dmDriverExtra = core_.CorePrivateSize();
-    OEMDMPARAM p = Params();
-    p.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
-    p.pPublicDMOut = reinterpret_cast<DEVMODEW*>(devmode.data());
-    p.pOEMDMOut = Section(devmode);
-    p.cbBufSize = core_.PluginPrivateSize();
-    return plugin_->DevMode(OEMDM_DEFAULT, &p);
-  }
-  HRESULT Merge(std::vector<BYTE>& input, std::vector<BYTE>& output) {
-    OEMDMPARAM p = Params();
-    p.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
-    p.pOEMDMIn = Section(input);
-    p.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
-    p.pOEMDMOut = Section(output);
-    p.cbBufSize = core_.PluginPrivateSize();
-    return plugin_->DevMode(OEMDM_MERGE, &p);
-  }
+  OEMDMPARAM Params() const { return requests_.Params(); }
+  BYTE* Section(std::vector<BYTE>& devmode) const { return requests_.Section(devmode); }
+  HRESULT Default(std::vector<BYTE>& devmode) const { return requests_.Default(devmode, device_); }
+  HRESULT Merge(std::vector<BYTE>& input, std::vector<BYTE>& output) const { return requests_.Merge(input, output); }
   static std::string Public(const std::vector<BYTE>& devmode) {
     const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
     return "fields " + HexText(dm->dmFields) + " paper " + std::to_string(dm->dmPaperSize) + " orientation " +
@@ -218,7 +238,7 @@ class Sequence {
 
   IPrintOemUI2* plugin_;
   prnhost::core::CoreDriver& core_;
-  HANDLE printer_;
+  Requests requests_;
   std::remove_cvref_t<decltype(prnhost::core::CoreOption::displayText)> device_;
 };
 

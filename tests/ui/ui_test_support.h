@@ -11,6 +11,7 @@
 #include "framework/storage/storagetypes.h"
 #include "host/core/core_driver.h"
 #include "tests/host/core_test_support.h"
+#include "tests/support/devmode_rows.h"
 #include "tests/support/sample_printer.h"
 #include "ui/entry/module.h"
 
@@ -56,35 +57,14 @@ class PluginObjectTest : public prntest::SamplePrinterTest {
     core_->SetPluginPrivateSize(p.cbBufSize);
     return p.cbBufSize;
   }
-  OEMDMPARAM Params() {
-    OEMDMPARAM p{};
-    p.cbSize = sizeof(p);
-    p.hPrinter = Printer();
-    return p;
-  }
-  BYTE* Section(std::vector<BYTE>& devmode) { return devmode.data() + sizeof(DEVMODEW) + core_->CorePrivateSize(); }
+  // The core's requests of the object, over the core's devmode layout.
+  prntest::devmoderows::Requests Requests() { return {object_, *core_, Printer()}; }
+  OEMDMPARAM Params() { return Requests().Params(); }
+  BYTE* Section(std::vector<BYTE>& devmode) { return Requests().Section(devmode); }
   // OEMDM_DEFAULT as the core asks it: the core's default devmode with its
   // own part as the input, the whole devmode as the output.
-  HRESULT Default(std::vector<BYTE>& devmode) {
-    devmode = core_->DefaultDevmode(kPrinter);
-    std::vector<BYTE> input(devmode.begin(), devmode.begin() + sizeof(DEVMODEW) + core_->CorePrivateSize());
-    reinterpret_cast<DEVMODEW*>(input.data())->dmDriverExtra = core_->CorePrivateSize();
-    OEMDMPARAM p = Params();
-    p.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
-    p.pPublicDMOut = reinterpret_cast<DEVMODEW*>(devmode.data());
-    p.pOEMDMOut = Section(devmode);
-    p.cbBufSize = core_->PluginPrivateSize();
-    return object_->DevMode(OEMDM_DEFAULT, &p);
-  }
-  HRESULT Merge(std::vector<BYTE>& input, std::vector<BYTE>& output) {
-    OEMDMPARAM p = Params();
-    p.pPublicDMIn = reinterpret_cast<DEVMODEW*>(input.data());
-    p.pOEMDMIn = Section(input);
-    p.pPublicDMOut = reinterpret_cast<DEVMODEW*>(output.data());
-    p.pOEMDMOut = Section(output);
-    p.cbBufSize = core_->PluginPrivateSize();
-    return object_->DevMode(OEMDM_MERGE, &p);
-  }
+  HRESULT Default(std::vector<BYTE>& devmode) { return Requests().Default(devmode, kPrinter); }
+  HRESULT Merge(std::vector<BYTE>& input, std::vector<BYTE>& output) { return Requests().Merge(input, output); }
 
   std::unique_ptr<prnhost::core::CoreDriver> core_;
   IPrintOemUI2* object_ = nullptr;
