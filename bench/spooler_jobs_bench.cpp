@@ -6,7 +6,11 @@
 //   jobs), a document of 4 KB spooled, the job read back (GetJobW), the
 //   printer closed. The time of the last hundred jobs against that of the
 //   first hundred. Goal: a ratio of at most 1.2, so that no number of kept
-//   jobs slows the next one.
+//   jobs slows the next one. The time is the process's CPU time (all its
+//   threads, the kernel's work for them included): the registry's database
+//   lies on the machine's shared disk, and the waits of its syncs follow
+//   the other programs' writes, not the jobs (the wall times are reported,
+//   first_wall_ms and last_wall_ms).
 //
 // Before the printer's record kept its count of jobs, each record read
 // opened every job's record to count them, the id of a new job was found
@@ -69,7 +73,7 @@ void BM_KeptJobsDoNotSlowTheNextOne(benchmark::State& state) {
   const int64_t jobs = std::max<int64_t>(benchsupport::Rounds(kKeptJobs), 2);
   const int64_t window = std::min(kWindow, jobs / 2);
   const std::string body(4096, 'x');
-  double firstMs = 0, lastMs = 0;
+  double firstMs = 0, lastMs = 0, firstWallMs = 0, lastWallMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     benchsupport::ReleaseFixture();
@@ -79,22 +83,33 @@ void BM_KeptJobsDoNotSlowTheNextOne(benchmark::State& state) {
     ClosePrinter(printer);
     if (!kept) state.SkipWithError("the printer cannot be set to keep its printed jobs");
     state.ResumeTiming();
-    Clock::duration first{}, last{};
+    Clock::duration firstWall{}, lastWall{};
+    double first = 0, last = 0;
     for (int64_t i = 0; i < jobs && kept; ++i) {
       const auto start = Clock::now();
+      const double startNs = benchsupport::ProcessNanoseconds();
       if (!PrintOneJob(body)) {
         state.SkipWithError("a job failed");
         break;
       }
+      const double tookNs = benchsupport::ProcessNanoseconds() - startNs;
       const auto took = Clock::now() - start;
-      if (i < window) first += took;
-      if (i >= jobs - window) last += took;
+      if (i < window) {
+        first += tookNs;
+        firstWall += took;
+      }
+      if (i >= jobs - window) {
+        last += tookNs;
+        lastWall += took;
+      }
     }
     state.PauseTiming();
     root.reset();
     state.ResumeTiming();
-    firstMs += std::chrono::duration<double, std::milli>(first).count();
-    lastMs += std::chrono::duration<double, std::milli>(last).count();
+    firstMs += first / 1e6;
+    lastMs += last / 1e6;
+    firstWallMs += std::chrono::duration<double, std::milli>(firstWall).count();
+    lastWallMs += std::chrono::duration<double, std::milli>(lastWall).count();
   }
   const double ratio = firstMs > 0 ? lastMs / firstMs : 0.0;
   const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -104,6 +119,8 @@ void BM_KeptJobsDoNotSlowTheNextOne(benchmark::State& state) {
                                                  lastMs / iterations, static_cast<long long>(jobs)));
   state.counters["first_ms"] = firstMs / iterations;
   state.counters["last_ms"] = lastMs / iterations;
+  state.counters["first_wall_ms"] = firstWallMs / iterations;
+  state.counters["last_wall_ms"] = lastWallMs / iterations;
   state.counters["jobs"] = static_cast<double>(jobs);
 }
 

@@ -252,6 +252,18 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   BYTE m_forUserInterface = 0;
   BYTE m_initialized = 0;
   BYTE m_customizedDriver = 0;
+  // GetFeatureCategory's answers, each worked out from the description's
+  // attributes under the "PDLKind" option they were asked with: a sheet's
+  // refresh asks the category of every feature.
+  struct KnownCategory {
+    bool stored = false;
+    int32_t category = 0;
+  };
+  KnownCategory WorkOutFeatureCategory(const std::string& feature, bool pdlRead, const std::string& pdl);
+  const CDeviceDescription_PlugIn* m_categoriesOf = nullptr;
+  bool m_categoriesPdlRead = false;
+  std::string m_categoriesPdl;
+  std::unordered_map<std::string, KnownCategory, FeatureNameHash, std::equal_to<>> m_categories;
 };
 
 }  // namespace Qvpf
