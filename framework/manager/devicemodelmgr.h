@@ -47,10 +47,13 @@ int32_t CoreIsPostScript();
 void SetCoreIsPostScript(int32_t isPostScript);
 
 // Hash of the feature map: looks names up as string_view, so a request with
-// a narrow pointer allocates nothing.
+// a narrow pointer allocates nothing. Not declared noexcept: the standard
+// library then keeps each entry's hash beside it, and a look-up compares
+// hashes before texts instead of hashing the names of its bucket again
+// (nearly every option read looks a feature up here).
 struct FeatureNameHash {
   using is_transparent = void;
-  size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 using FeatureMap = std::unordered_map<std::string, std::unique_ptr<CFeature>, FeatureNameHash, std::equal_to<>>;
 

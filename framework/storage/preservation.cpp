@@ -217,10 +217,14 @@ HRESULT CPreservation::WriteFeatureValue(const FeatureArea* area, CFeatureOnDevm
 
 HRESULT CPreservation::GetValue(const FeatureArea* area, const char* name, const char** text) {
   if (name == nullptr || text == nullptr) return E_FAIL;
+  return GetValueOf(area, FindFeature(name), name, text);
+}
+
+HRESULT CPreservation::GetValueOf(const FeatureArea* area, CFeatureOnDevmode* feature, const char* name,
+                                  const char** text) {
+  if (name == nullptr || text == nullptr) return E_FAIL;
   const FeatureArea* source = AreaOf(area);
-  if (source == nullptr) return E_FAIL;
-  CFeatureOnDevmode* feature = FindFeature(name);
-  if (feature == nullptr) return E_FAIL;
+  if (source == nullptr || feature == nullptr) return E_FAIL;
   if (!feature->IsLoaded()) LoadStoredValue(m_storageCode, name, feature);
   return feature->GetValueText(*source, text) ? S_OK : E_FAIL;
 }
