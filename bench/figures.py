@@ -4,6 +4,11 @@
     prnbench --benchmark_repetitions=3 --benchmark_out=run.json --benchmark_out_format=json
     bench/figures.py run.json            # a Markdown table per docs page
     bench/figures.py run.json --misses   # only the benchmarks that missed
+    bench/figures.py run.json --docs "NOTE"   # the tables into the docs pages
+
+With --docs each page's section "## Benchmark goals in the last whole run"
+is written anew (added at the page's end the first time), NOTE its first
+paragraph (when and how the run was made).
 
 Every run of a benchmark with a goal counts: its ratio is read from the
 counters, or from the message of a run that missed ("ratio R (goal G)"),
@@ -79,17 +84,38 @@ def main():
             continue
         function = name.split("/")[0]
         pages.setdefault(page_of(files.get(function, "")), []).append((name, row))
+    docs = "--docs" in sys.argv[2:]
     for page, entries in pages.items():
-        print(f"{page}\n")
-        print("| benchmark | goal | min | max | met |")
-        print("|---|---|---|---|---|")
+        lines = ["| benchmark | goal | min | max | met |", "|---|---|---|---|---|"]
         for name, row in entries:
             side = ">=" if row["least"] else "<="
             ratios = row["ratios"]
             low = f"{min(ratios):.3g}" if ratios else "-"
             high = f"{max(ratios):.3g}" if ratios else "-"
-            print(f"| `{name}` | {side} {row['goal']:g} | {low} | {high} | {'no' if row['missed'] else 'yes'} |")
-        print()
+            lines.append(f"| `{name}` | {side} {row['goal']:g} | {low} | {high} | {'no' if row['missed'] else 'yes'} |")
+        if docs:
+            write_section(page, sys.argv[sys.argv.index("--docs") + 1], lines)
+        else:
+            print(page + "\n\n" + "\n".join(lines) + "\n")
+
+
+HEADING = "## Benchmark goals in the last whole run"
+
+
+def write_section(page, note, lines):
+    import os
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", page)
+    with open(path, encoding="utf-8") as text:
+        content = text.read()
+    section = f"{HEADING}\n\n{note}\n\n" + "\n".join(lines) + "\n"
+    start = content.find(HEADING)
+    if start < 0:
+        content = content.rstrip("\n") + "\n\n" + section
+    else:
+        end = content.find("\n## ", start + len(HEADING))
+        content = content[:start] + section + ("\n" + content[end + 1 :] if end >= 0 else "")
+    with open(path, "w", encoding="utf-8") as text:
+        text.write(content)
 
 
 if __name__ == "__main__":

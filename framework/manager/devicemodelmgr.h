@@ -267,6 +267,9 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   bool m_categoriesPdlRead = false;
   std::string m_categoriesPdl;
   std::unordered_map<std::string, KnownCategory, FeatureNameHash, std::equal_to<>> m_categories;
+  // Whether a feature's "*DataType:" makes its "DefaultOption" raw bytes
+  // (listed as hex).
+  bool DefaultIsByteArray(const std::string& feature);
 };
 
 }  // namespace Qvpf
