@@ -4,13 +4,16 @@
 //   printing application's job goes through the spooler: the printer
 //   opened, its record read (GetPrinterW level 2, with the count of its
 //   jobs), a document of 4 KB spooled, the job read back (GetJobW), the
-//   printer closed. The time of the last hundred jobs against that of the
-//   first hundred. Goal: a ratio of at most 1.2, so that no number of kept
+//   printer closed. The time of the last 500 jobs against that of the
+//   first 500. Goal: a ratio of at most 1.2, so that no number of kept
 //   jobs slows the next one. The time is the process's CPU time (all its
 //   threads, the kernel's work for them included): the registry's database
 //   lies on the machine's shared disk, and the waits of its syncs follow
 //   the other programs' writes, not the jobs (the wall times are reported,
-//   first_wall_ms and last_wall_ms).
+//   first_wall_ms and last_wall_ms). A tenth of the jobs at each end: the
+//   hundred of before (about 80 ms of CPU time each) gave 0.84 to 1.3 from
+//   run to run with nothing growing (the same instructions and database
+//   reads and writes per job at both ends).
 //
 // Before the printer's record kept its count of jobs, each record read
 // opened every job's record to count them, the id of a new job was found
@@ -34,7 +37,7 @@
 namespace {
 
 constexpr int64_t kKeptJobs = 5000;
-constexpr int64_t kWindow = 100;
+constexpr int64_t kWindow = 500;
 
 bool KeepPrintedJobs(HANDLE printer) {
   DWORD needed = 0;
