@@ -10,10 +10,10 @@
 //   threads, the kernel's work for them included): the registry's database
 //   lies on the machine's shared disk, and the waits of its syncs follow
 //   the other programs' writes, not the jobs (the wall times are reported,
-//   first_wall_ms and last_wall_ms). A tenth of the jobs at each end: the
-//   hundred of before (about 80 ms of CPU time each) gave 0.84 to 1.3 from
-//   run to run with nothing growing (the same instructions and database
-//   reads and writes per job at both ends).
+//   first_wall_ms and last_wall_ms). A tenth of the jobs at each end: a
+//   hundred (about 80 ms of CPU time) gave 0.84 to 1.3 from run to run with
+//   the same instructions and database reads and writes per job at both
+//   ends; the tenth still gives 0.89 to 1.33 (docs/platform.md).
 //
 // Before the printer's record kept its count of jobs, each record read
 // opened every job's record to count them, the id of a new job was found
