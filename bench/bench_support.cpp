@@ -134,13 +134,16 @@ void EndOfBenchmarkInstance() { g_verdicts = GoalVerdicts{}; }
 bool ReportGoal(benchmark::State& state, double ratio, double goal, GoalSide side, const std::string& detail) {
   state.counters["ratio"] = ratio;
   state.counters["goal"] = goal;
+  // For the figures' tables (bench/figures.py): which side the goal is on.
+  if (side == GoalSide::kAtLeast) state.counters["goal_at_least"] = 1;
   const void* site = __builtin_return_address(0);
   if (g_verdicts.site != site || g_verdicts.goal != goal) g_verdicts = GoalVerdicts{site, goal};
   // A ratio that is not a number (no reference time) meets no goal.
   const bool met = side == GoalSide::kAtMost ? ratio <= goal : ratio >= goal;
   if (state.error_occurred()) return met;
   char figures[64];
-  std::snprintf(figures, sizeof(figures), "ratio %.3g (goal %g)", ratio, goal);
+  std::snprintf(figures, sizeof(figures), "ratio %.3g (goal %s%g)", ratio, side == GoalSide::kAtLeast ? "at least " : "",
+                goal);
   std::string message = std::string("slower than the goal: ") + figures;
   if (!detail.empty()) message += "; " + detail;
   if (met && !g_verdicts.missed) {
@@ -174,6 +177,12 @@ size_t AllocationCount() { return g_benchAllocations.load(std::memory_order_rela
 double ThreadNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+double ProcessNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 

@@ -36,6 +36,9 @@ size_t AllocationCount();
 // The calling thread's CPU time in nanoseconds: what the machine's other
 // work does not add to.
 double ThreadNanoseconds();
+// The CPU time of all the process's threads in nanoseconds: the same, for
+// work that other threads of the program do too.
+double ProcessNanoseconds();
 // The bytes in use through operator new now, and the most in use since
 // ResetPeakBytes (0 when nothing is counted).
 size_t LiveBytes();

@@ -59,7 +59,8 @@ void DisplayBasicTab(benchmark::State& state) {
   state.counters["tab_us"] = tabNs / n / 1000;
   state.counters["plain_us"] = plainNs / n / 1000;
   state.counters["refresh_us"] = refreshNs / (n * kDisplayRefreshes) / 1000;
-  benchsupport::ReportGoal(state, plainNs > 0 ? tabNs / plainNs : 0, 6);
+  benchsupport::ReportGoal(state, plainNs > 0 ? tabNs / plainNs : 0, 6, benchsupport::GoalSide::kAtMost,
+                           benchsupport::Printed("tab %.0f us, template %.0f us", tabNs / n / 1000, plainNs / n / 1000));
 }
 BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
 

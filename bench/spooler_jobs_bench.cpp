@@ -4,9 +4,16 @@
 //   printing application's job goes through the spooler: the printer
 //   opened, its record read (GetPrinterW level 2, with the count of its
 //   jobs), a document of 4 KB spooled, the job read back (GetJobW), the
-//   printer closed. The time of the last hundred jobs against that of the
-//   first hundred. Goal: a ratio of at most 1.2, so that no number of kept
-//   jobs slows the next one.
+//   printer closed. The time of the last 500 jobs against that of the
+//   first 500. Goal: a ratio of at most 1.2, so that no number of kept
+//   jobs slows the next one. The time is the process's CPU time (all its
+//   threads, the kernel's work for them included): the registry's database
+//   lies on the machine's shared disk, and the waits of its syncs follow
+//   the other programs' writes, not the jobs (the wall times are reported,
+//   first_wall_ms and last_wall_ms). A tenth of the jobs at each end: a
+//   hundred (about 80 ms of CPU time) gave 0.84 to 1.3 from run to run with
+//   the same instructions and database reads and writes per job at both
+//   ends; the tenth still gives 0.89 to 1.33 (docs/platform.md).
 //
 // Before the printer's record kept its count of jobs, each record read
 // opened every job's record to count them, the id of a new job was found
@@ -30,7 +37,7 @@
 namespace {
 
 constexpr int64_t kKeptJobs = 5000;
-constexpr int64_t kWindow = 100;
+constexpr int64_t kWindow = 500;
 
 bool KeepPrintedJobs(HANDLE printer) {
   DWORD needed = 0;
@@ -69,7 +76,7 @@ void BM_KeptJobsDoNotSlowTheNextOne(benchmark::State& state) {
   const int64_t jobs = std::max<int64_t>(benchsupport::Rounds(kKeptJobs), 2);
   const int64_t window = std::min(kWindow, jobs / 2);
   const std::string body(4096, 'x');
-  double firstMs = 0, lastMs = 0;
+  double firstMs = 0, lastMs = 0, firstWallMs = 0, lastWallMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     benchsupport::ReleaseFixture();
@@ -79,22 +86,33 @@ void BM_KeptJobsDoNotSlowTheNextOne(benchmark::State& state) {
     ClosePrinter(printer);
     if (!kept) state.SkipWithError("the printer cannot be set to keep its printed jobs");
     state.ResumeTiming();
-    Clock::duration first{}, last{};
+    Clock::duration firstWall{}, lastWall{};
+    double first = 0, last = 0;
     for (int64_t i = 0; i < jobs && kept; ++i) {
       const auto start = Clock::now();
+      const double startNs = benchsupport::ProcessNanoseconds();
       if (!PrintOneJob(body)) {
         state.SkipWithError("a job failed");
         break;
       }
+      const double tookNs = benchsupport::ProcessNanoseconds() - startNs;
       const auto took = Clock::now() - start;
-      if (i < window) first += took;
-      if (i >= jobs - window) last += took;
+      if (i < window) {
+        first += tookNs;
+        firstWall += took;
+      }
+      if (i >= jobs - window) {
+        last += tookNs;
+        lastWall += took;
+      }
     }
     state.PauseTiming();
     root.reset();
     state.ResumeTiming();
-    firstMs += std::chrono::duration<double, std::milli>(first).count();
-    lastMs += std::chrono::duration<double, std::milli>(last).count();
+    firstMs += first / 1e6;
+    lastMs += last / 1e6;
+    firstWallMs += std::chrono::duration<double, std::milli>(firstWall).count();
+    lastWallMs += std::chrono::duration<double, std::milli>(lastWall).count();
   }
   const double ratio = firstMs > 0 ? lastMs / firstMs : 0.0;
   const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -104,6 +122,8 @@ void BM_KeptJobsDoNotSlowTheNextOne(benchmark::State& state) {
                                                  lastMs / iterations, static_cast<long long>(jobs)));
   state.counters["first_ms"] = firstMs / iterations;
   state.counters["last_ms"] = lastMs / iterations;
+  state.counters["first_wall_ms"] = firstWallMs / iterations;
+  state.counters["last_wall_ms"] = lastWallMs / iterations;
   state.counters["jobs"] = static_cast<double>(jobs);
 }
 

@@ -61,6 +61,8 @@ CDeviceModelMgr::~CDeviceModelMgr() {
   m_featureNames.clear();
   m_coreFeatureNames.clear();
   m_listedFeatures.clear();
+  m_categories.clear();
+  m_categoriesOf = nullptr;
   m_models.DeleteModels();
 }
 
@@ -72,6 +74,8 @@ void CDeviceModelMgr::SetPrivateDevmode(PrivateDevmode* privateDevmode) { m_priv
 
 HRESULT CDeviceModelMgr::Initialize(bool forUserInterface) {
   m_initialized = 0;
+  m_categories.clear();
+  m_categoriesOf = nullptr;
   m_forUserInterface = forUserInterface ? 1 : 0;
 
   if (!m_featureNames.empty()) {

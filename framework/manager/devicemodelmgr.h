@@ -47,10 +47,13 @@ int32_t CoreIsPostScript();
 void SetCoreIsPostScript(int32_t isPostScript);
 
 // Hash of the feature map: looks names up as string_view, so a request with
-// a narrow pointer allocates nothing.
+// a narrow pointer allocates nothing. Not declared noexcept: the standard
+// library then keeps each entry's hash beside it, and a look-up compares
+// hashes before texts instead of hashing the names of its bucket again
+// (nearly every option read looks a feature up here).
 struct FeatureNameHash {
   using is_transparent = void;
-  size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 using FeatureMap = std::unordered_map<std::string, std::unique_ptr<CFeature>, FeatureNameHash, std::equal_to<>>;
 
@@ -252,6 +255,21 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   BYTE m_forUserInterface = 0;
   BYTE m_initialized = 0;
   BYTE m_customizedDriver = 0;
+  // GetFeatureCategory's answers, each worked out from the description's
+  // attributes under the "PDLKind" option they were asked with: a sheet's
+  // refresh asks the category of every feature.
+  struct KnownCategory {
+    bool stored = false;
+    int32_t category = 0;
+  };
+  KnownCategory WorkOutFeatureCategory(const std::string& feature, bool pdlRead, const std::string& pdl);
+  const CDeviceDescription_PlugIn* m_categoriesOf = nullptr;
+  bool m_categoriesPdlRead = false;
+  std::string m_categoriesPdl;
+  std::unordered_map<std::string, KnownCategory, FeatureNameHash, std::equal_to<>> m_categories;
+  // Whether a feature's "*DataType:" makes its "DefaultOption" raw bytes
+  // (listed as hex).
+  bool DefaultIsByteArray(const std::string& feature);
 };
 
 }  // namespace Qvpf

@@ -45,6 +45,24 @@ bool ReadInt32s(const BYTE* data, DWORD size, int32_t* values, size_t count) {
   return true;
 }
 
+// Whether SplitValueList of the "*DataType:" text gives two items or more,
+// the first "BYTE", found without making the list (a favorite's comparison
+// asks the default of every feature it does not hold at each refresh).
+bool ListsByteArray(const char* text) {
+  const std::string_view s(text);
+  constexpr std::string_view kSpace = " \n";
+  const size_t a = s.find_first_not_of(kSpace);
+  if (a == std::string_view::npos) return false;
+  // The first item ends before the first delimiter; without one it is the
+  // only item, and a text that starts with one has no "BYTE" item first.
+  const size_t c = s.find_first_of("(,)", a);
+  if (c == std::string_view::npos || c == 0) return false;
+  const size_t d = s.find_last_not_of(kSpace, c - 1);
+  if (d == std::string_view::npos || d < a || s.substr(a, d - a + 1) != "BYTE") return false;
+  // A second item: anything but blanks after the delimiter.
+  return s.find_first_not_of(kSpace, c + 1) != std::string_view::npos;
+}
+
 }  // namespace
 
 // The models in index order; the first that answers with data. A model that
@@ -95,6 +113,16 @@ HRESULT CDeviceModelMgr::GetOptionAttribute(const char* feature, const char* opt
   if (CFeature* f = FindFeature(feature)) return f->GetOptionAttribute(option, attribute, type, data, size);
   CDeviceModel* core = m_models.GetModel(kModelCore);
   return core ? core->GetOptionAttribute(feature, option, attribute, type, data, size) : E_FAIL;
+}
+
+bool CDeviceModelMgr::DefaultIsByteArray(const std::string& feature) {
+  DWORD dataType = 0;
+  const BYTE* dataTypeData = nullptr;
+  DWORD dataTypeSize = 0;
+  if (FAILED(GetFeatureAttribute(feature.c_str(), "*DataType:", &dataType, &dataTypeData, &dataTypeSize)) ||
+      m_description == nullptr)
+    return false;
+  return ListsByteArray(AnswerText(dataType, dataTypeData, dataTypeSize).c_str());
 }
 
 HRESULT CDeviceModelMgr::GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
@@ -157,19 +185,8 @@ HRESULT CDeviceModelMgr::GetFeatureAttributeList(const std::string& feature, con
     return S_OK;
   }
 
-  if (keyword == "DefaultOption") {
-    // A byte-array feature keeps its default as raw bytes: listed as hex.
-    DWORD dataType = 0;
-    const BYTE* dataTypeData = nullptr;
-    DWORD dataTypeSize = 0;
-    if (!FAILED(GetFeatureAttribute(feature.c_str(), "*DataType:", &dataType, &dataTypeData, &dataTypeSize)) &&
-        m_description != nullptr) {
-      const std::string dataTypeText = AnswerText(dataType, dataTypeData, dataTypeSize);
-      std::vector<std::string> items;
-      if (m_description->SplitValueList(dataTypeText.c_str(), items) && items.size() > 1 && items[0] == "BYTE")
-        value = data ? BytesToHex(data, size) : std::string();
-    }
-  }
+  // A byte-array feature keeps its default as raw bytes: listed as hex.
+  if (keyword == "DefaultOption" && DefaultIsByteArray(feature)) value = data ? BytesToHex(data, size) : std::string();
 
   ExpandMacroValue(value);
   values.push_back(value);

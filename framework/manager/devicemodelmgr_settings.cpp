@@ -293,22 +293,45 @@ bool CDeviceModelMgr::IsPlugInFeature(const std::string& name) {
 }
 
 bool CDeviceModelMgr::GetFeatureCategory(int32_t* category, const std::string& feature) {
+  if (category) *category = kCategoryNone;
+  std::string pdl;
+  const bool pdlRead = GetOptionString("PDLKind", pdl) == S_OK;
+  // Until the models are bound the attributes may answer otherwise.
+  if (!m_initialized) {
+    const KnownCategory found = WorkOutFeatureCategory(feature, pdlRead, pdl);
+    if (category) *category = found.category;
+    return found.stored;
+  }
+  if (m_categoriesOf != m_description || m_categoriesPdlRead != pdlRead || m_categoriesPdl != pdl) {
+    m_categories.clear();
+    m_categoriesOf = m_description;
+    m_categoriesPdlRead = pdlRead;
+    m_categoriesPdl = pdl;
+  }
+  auto known = m_categories.find(std::string_view(feature));
+  if (known == m_categories.end())
+    known = m_categories.emplace(feature, WorkOutFeatureCategory(feature, pdlRead, pdl)).first;
+  if (category) *category = known->second.category;
+  return known->second.stored;
+}
+
+CDeviceModelMgr::KnownCategory CDeviceModelMgr::WorkOutFeatureCategory(const std::string& feature, bool pdlRead,
+                                                                        const std::string& pdl) {
   int32_t result = kCategoryNone;
-  if (category) *category = result;
+  const KnownCategory none{false, kCategoryNone};
 
   // A feature the core driver keeps (mapped by the keyword map of this
   // description language) has no storage category of its own.
-  std::string pdl;
-  if (GetOptionString("PDLKind", pdl) == S_OK) {
+  if (pdlRead) {
     const char* mapEntry = nullptr;
     if (pdl == "PS")
       mapEntry = "*PPDKeywordMap:";
     else if (pdl == "PCL" || pdl == "QDN" || pdl == "KTVN")
       mapEntry = "*GPDKeywordMap:";
     else
-      return false;
+      return none;
     std::vector<std::string> mapped;
-    if (GetFeatureAttributeList(feature, mapEntry, mapped) == S_OK) return false;
+    if (GetFeatureAttributeList(feature, mapEntry, mapped) == S_OK) return none;
   }
 
   std::string dataType;
@@ -334,8 +357,7 @@ bool CDeviceModelMgr::GetFeatureCategory(int32_t* category, const std::string& f
         result = kCategoryDeviceCommunication;
     }
   }
-  if (category) *category = result;
-  return result <= kCategoryDeviceCommunication;
+  return KnownCategory{result <= kCategoryDeviceCommunication, result};
 }
 
 }  // namespace Qvpf

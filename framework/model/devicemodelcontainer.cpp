@@ -8,19 +8,21 @@ namespace Qvpf {
 
 CDeviceModelContainer::~CDeviceModelContainer() { DeleteModels(); }
 
-void CDeviceModelContainer::DeleteModels() { m_models.clear(); }
+void CDeviceModelContainer::DeleteModels() {
+  for (std::unique_ptr<CDeviceModel>& model : m_models) model.reset();
+}
 
 bool CDeviceModelContainer::IsEmpty(ModelIndex index) const { return GetModel(index) == nullptr; }
 
 void CDeviceModelContainer::CreateGpdModel(IPrintCoreHelperUni* helper) {
   if (!IsEmpty(kModelCore)) return;
-  m_models[kModelCore] = std::make_unique<CDeviceModel_Gpd>(helper);
+  m_models[static_cast<size_t>(kModelCore)] = std::make_unique<CDeviceModel_Gpd>(helper);
   m_isUnidrvCore = true;
 }
 
 void CDeviceModelContainer::CreatePpdModel(IPrintCoreHelperPS* helper) {
   if (!IsEmpty(kModelCore)) return;
-  m_models[kModelCore] = std::make_unique<CDeviceModel_Ppd>(helper);
+  m_models[static_cast<size_t>(kModelCore)] = std::make_unique<CDeviceModel_Ppd>(helper);
   m_isUnidrvCore = false;
 }
 
@@ -30,24 +32,24 @@ void CDeviceModelContainer::CreatePlugInModel(CDeviceDescription_PlugIn* descrip
     // Constructed before the map is touched: a throwing constructor leaves
     // the index empty and frees what it had allocated.
     auto model = std::make_unique<CDeviceModel_PlugIn>(description, privateDevmode, printer);
-    m_models[kModelPlugIn] = std::move(model);
+    m_models[static_cast<size_t>(kModelPlugIn)] = std::move(model);
   }
-  m_models[kModelPlugIn]->SetPrivateDevmode(privateDevmode);
+  m_models[static_cast<size_t>(kModelPlugIn)]->SetPrivateDevmode(privateDevmode);
 }
 
 void CDeviceModelContainer::CreatePublicModel(DEVMODEW* devmode) {
   if (!IsEmpty(kModelPublic)) return;
-  m_models[kModelPublic] = std::make_unique<CDeviceModel_public>(devmode);
+  m_models[static_cast<size_t>(kModelPublic)] = std::make_unique<CDeviceModel_public>(devmode);
 }
 
 CDeviceModel* CDeviceModelContainer::GetModel(ModelIndex index) const {
-  auto found = m_models.find(index);
-  return found == m_models.end() ? nullptr : found->second.get();
+  if (index < kModelPlugIn || index > kModelPublic) return nullptr;
+  return m_models[static_cast<size_t>(index)].get();
 }
 
 bool CDeviceModelContainer::SetModel(ModelIndex index, std::unique_ptr<CDeviceModel>& model) {
   if (index < kModelPlugIn || index > kModelPublic || !model || !IsEmpty(index)) return false;
-  m_models[index] = std::move(model);
+  m_models[static_cast<size_t>(index)] = std::move(model);
   return true;
 }
 

@@ -12,7 +12,7 @@
 // long as it keeps the plug-in.
 #pragma once
 
-#include <map>
+#include <array>
 #include <memory>
 
 #include "framework/model/devicemodel.h"
@@ -62,7 +62,9 @@ class CDeviceModelContainer {
  private:
   bool IsEmpty(ModelIndex index) const;
 
-  std::map<ModelIndex, std::unique_ptr<CDeviceModel>> m_models;
+  // By index, kModelPlugIn to kModelPublic: every option read asks for
+  // its models in turn.
+  std::array<std::unique_ptr<CDeviceModel>, 3> m_models;
   bool m_isUnidrvCore = false;
 };
 

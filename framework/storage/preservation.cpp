@@ -1,6 +1,7 @@
 #include "framework/storage/preservation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "framework/storage/featuredatacache.h"
@@ -216,10 +217,14 @@ HRESULT CPreservation::WriteFeatureValue(const FeatureArea* area, CFeatureOnDevm
 
 HRESULT CPreservation::GetValue(const FeatureArea* area, const char* name, const char** text) {
   if (name == nullptr || text == nullptr) return E_FAIL;
+  return GetValueOf(area, FindFeature(name), name, text);
+}
+
+HRESULT CPreservation::GetValueOf(const FeatureArea* area, CFeatureOnDevmode* feature, const char* name,
+                                  const char** text) {
+  if (name == nullptr || text == nullptr) return E_FAIL;
   const FeatureArea* source = AreaOf(area);
-  if (source == nullptr) return E_FAIL;
-  CFeatureOnDevmode* feature = FindFeature(name);
-  if (feature == nullptr) return E_FAIL;
+  if (source == nullptr || feature == nullptr) return E_FAIL;
   if (!feature->IsLoaded()) LoadStoredValue(m_storageCode, name, feature);
   return feature->GetValueText(*source, text) ? S_OK : E_FAIL;
 }
@@ -227,13 +232,16 @@ HRESULT CPreservation::GetValue(const FeatureArea* area, const char* name, const
 bool CPreservation::LoadStoredValue(int32_t code, const char* name, CFeatureOnDevmode* feature) {
   if (name == nullptr || feature == nullptr) return false;
   // Feature names are ASCII as a rule: widened in place into the kept buffer.
-  m_loadName.clear();
-  for (const char* p = name; *p != '\0'; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x80) {
+  // A read that finds nothing leaves the value unloaded, so this runs again
+  // at each read of it: sized once, not grown a unit at a time.
+  const size_t length = std::strlen(name);
+  m_loadName.resize(length);
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(name[i]) >= 0x80) {
       m_loadName = Utf8ToWide(name);
       break;
     }
-    m_loadName.push_back(static_cast<WCHAR>(*p));
+    m_loadName[i] = static_cast<WCHAR>(name[i]);
   }
   m_loadText.clear();
   m_defaultRead = false;

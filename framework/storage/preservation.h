@@ -77,6 +77,9 @@ class CPreservation {
   // Loads a not-loaded value first (current storage code), then reads it.
   // The text stays valid as long as the feature object.
   virtual HRESULT GetValue(const FeatureArea* area, const char* name, const char** text);
+  // GetValue of the store's own feature object `feature` (FindFeature of
+  // `name`, already looked up).
+  HRESULT GetValueOf(const FeatureArea* area, CFeatureOnDevmode* feature, const char* name, const char** text);
   // Writes every value; a write that fails does not stop the others, and
   // the first one is kept for SaveFailure.
   virtual void SaveAll(HANDLE printer, int32_t code);

@@ -104,12 +104,15 @@ struct CPrinterDriverSettings::Impl {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
-  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> holders;
+  // Each category's feature object of the name, null where its store
+  // lacks it (the objects live as long as their store's layout generation).
+  using Holders = std::array<CFeatureOnDevmode*, kCategoryCount>;
+  std::unordered_map<std::string, Holders, NameHash, std::equal_to<>> holders;
   std::array<const CPreservation*, kCategoryCount> holderStores{};
   std::array<uint64_t, kCategoryCount> holderGenerations{};
 
-  // The categories whose stores have the feature, one bit each.
-  uint32_t HoldersOf(const char* name) {
+  // The feature objects of the categories whose stores have the feature.
+  const Holders& HoldersOf(const char* name) {
     bool same = true;
     for (int32_t category = 0; category < kCategoryCount; ++category) {
       const CPreservation* store = stores[category].get();
@@ -124,11 +127,10 @@ struct CPrinterDriverSettings::Impl {
     const std::string_view key(name);
     auto it = holders.find(key);
     if (it != holders.end()) return it->second;
-    uint32_t mask = 0;
+    Holders found{};
     for (int32_t category = 0; category < kCategoryCount; ++category)
-      if (stores[category] && stores[category]->FindFeature(name) != nullptr) mask |= 1u << category;
-    holders.emplace(std::string(key), mask);
-    return mask;
+      found[category] = stores[category] ? stores[category]->FindFeature(name) : nullptr;
+    return holders.emplace(std::string(key), found).first->second;
   }
 
   // The narrow text of a store's value on its own area.
@@ -243,13 +245,14 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
   if (!feature) return E_FAIL;
   // A store without the feature fails the read whatever its area: only the
   // stores that have it are asked, in the same order.
-  const uint32_t holders = m_impl->HoldersOf(feature);
+  const Impl::Holders& holders = m_impl->HoldersOf(feature);
   for (int32_t category = 0; category < kCategoryCount; ++category) {
-    if ((holders & (1u << category)) == 0) continue;
+    if (holders[category] == nullptr) continue;
     FeatureArea area;
     if (!GetCategoryBuffer(devmode, devmodeSize, category, area)) continue;
     const char* value = nullptr;
-    const HRESULT hr = m_impl->stores[category]->GetValue(area.data ? &area : nullptr, feature, &value);
+    const HRESULT hr =
+        m_impl->stores[category]->GetValueOf(area.data ? &area : nullptr, holders[category], feature, &value);
     if (FAILED(hr)) continue;
     text = value ? value : "";
     return hr;

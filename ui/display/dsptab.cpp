@@ -1,10 +1,12 @@
 #include "platform/wstring.h"
 #include "ui/display/dsptab.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/manager/devicemodelmgr.h"
@@ -33,6 +35,34 @@ std::map<std::string, std::string> StorableSettings(IDataMgr* dataMgr) {
     }
   }
   return std::move(*settings);
+}
+
+// Whether StorableSettings would differ from `stored`, found without making
+// the map: each feature's option is compared as it is read, and the first
+// difference ends the walk (a refresh asks this after every change).
+bool StorableSettingsDiffer(IDataMgr* dataMgr, const std::map<std::string, std::string>& stored) {
+  auto* models = dynamic_cast<CDeviceModelMgr*>(dataMgr->GetDeviceModelMgr());
+  if (models == nullptr) return StorableSettings(dataMgr) != stored;
+  const char** names = nullptr;
+  DWORD count = 0;
+  if (models->GetFeatureArray(&names, &count) != S_OK || names == nullptr) count = 0;
+  // The stored entries met, once each however often a name is listed.
+  std::vector<const std::string*> met;
+  met.reserve(stored.size());
+  std::string name;
+  for (DWORD i = 0; i < count; ++i) {
+    if (names[i] == nullptr) continue;
+    const char* option = nullptr;
+    if (FAILED(models->GetOption(names[i], &option)) || option == nullptr) continue;
+    name = names[i];
+    int32_t category = kCategoryNone;
+    if (models->GetFeatureCategory(&category, name) && category == kCategoryTemporary) continue;
+    const auto it = stored.find(name);
+    if (it == stored.end() || it->second != option) return true;
+    met.push_back(&it->first);
+  }
+  std::sort(met.begin(), met.end());
+  return static_cast<size_t>(std::unique(met.begin(), met.end()) - met.begin()) != stored.size();
 }
 
 }  // namespace
@@ -209,9 +239,7 @@ void CDspTab::RememberStoredSettings(bool again) {
 bool CDspTab::WouldStoreAChange() const {
   // Without what was stored to compare with, every refresh may be a change.
   if (m_owner == nullptr || m_dataMgr == nullptr || !m_owner->StoredSettings()) return true;
-  const std::map<std::string, std::string>& stored = *m_owner->StoredSettings();
-  const std::map<std::string, std::string> now = StorableSettings(m_dataMgr);
-  return now != stored;
+  return StorableSettingsDiffer(m_dataMgr, *m_owner->StoredSettings());
 }
 
 LRESULT CDspTab::OnCheckJobType(CMsgInfo& message) {

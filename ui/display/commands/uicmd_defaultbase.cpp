@@ -67,13 +67,26 @@ bool CUICmd_DefaultBase::IsInvocationFeature(const std::string& feature) {
 }
 
 bool CUICmd_DefaultBase::DataTypeStartsWith(const std::string& feature, const char* kind) {
-  std::string dataType;
-  if (!FirstFeatureAttribute(feature, "*DataType:", dataType)) return false;
-  std::vector<std::string> items;
+  if (m_dataMgr == nullptr) return false;
   CDeviceDescription_PlugIn* description =
       m_dataMgr->GetDeviceModelMgr() ? m_dataMgr->GetDeviceModelMgr()->GetDeviceDescription() : nullptr;
-  if (description == nullptr || !description->SplitValueList(dataType.c_str(), items)) return false;
-  return items.size() >= 2 && items.front() == kind;
+  if (description == nullptr) return false;
+  if (m_dataTypesOf != description) {
+    m_dataTypes.clear();
+    m_dataTypesOf = description;
+  }
+  auto known = m_dataTypes.find(feature);
+  if (known == m_dataTypes.end()) {
+    // Only the kinds asked for are kept: another first item is as good as none.
+    std::string dataType;
+    std::vector<std::string> items;
+    std::string found;
+    if (FirstFeatureAttribute(feature, "*DataType:", dataType) && description->SplitValueList(dataType.c_str(), items) &&
+        items.size() >= 2 && (items.front() == "STR" || items.front() == "BYTE"))
+      found = items.front();
+    known = m_dataTypes.emplace(feature, std::move(found)).first;
+  }
+  return !known->second.empty() && known->second == kind;
 }
 
 bool CUICmd_DefaultBase::IsStringFeature(const std::string& feature) { return DataTypeStartsWith(feature, "STR"); }

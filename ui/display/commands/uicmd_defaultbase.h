@@ -102,6 +102,11 @@ class CUICmd_DefaultBase : public CUICommand {
 
   IDataMgr* m_dataMgr;
   int32_t m_sheetKind;
+  // Each feature's "*DataType:" kind as DataTypeStartsWith last found it
+  // ("STR", "BYTE", or empty for neither), for the description it was read
+  // from: a favorite's comparison asks it of every feature at each refresh.
+  const void* m_dataTypesOf = nullptr;
+  std::map<std::string, std::string, std::less<>> m_dataTypes;
 };
 
 }  // namespace Qvpf
