@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -73,7 +75,15 @@ void LoopbackSink::Serve() {
     size_t have = 0;
     bool open = true;
     while (open) {
-      const ssize_t n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
+      // As a device's controller does, it looks for the next request
+      // without sleeping for a while: a sleep and a wake-up on each side of
+      // every exchange cost the link more than half its rate.
+      ssize_t n = -1;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+      do {
+        n = ::recv(fd, buffer.data() + have, buffer.size() - have, MSG_DONTWAIT);
+      } while (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && std::chrono::steady_clock::now() < until);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
       if (n <= 0) break;
       have += static_cast<size_t>(n);
       size_t at = 0;

@@ -186,6 +186,15 @@ DWORD PortSocket::Receive(BYTE* data, DWORD length, DWORD timeoutMs, DWORD* rece
   return error == WSAETIMEDOUT || error == WSAEWOULDBLOCK ? 0 : error;
 }
 
+void PortSocket::LookBriefly(DWORD microseconds) {
+  if (!Connected()) return;
+  const auto until = PortClock::now() + std::chrono::microseconds(microseconds);
+  do {
+    ULONG waiting = 0;
+    if (ioctlsocket(static_cast<SOCKET>(socket_), FIONREAD, &waiting) != 0 || waiting) return;
+  } while (PortClock::now() < until);
+}
+
 DWORD PortSocket::ReceiveAll(BYTE* data, DWORD length, DWORD timeoutMs) {
   const auto deadline = PortClock::now() + std::chrono::milliseconds(timeoutMs);
   DWORD done = 0;

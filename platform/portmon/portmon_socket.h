@@ -37,6 +37,11 @@ class PortSocket {
   // Receives up to `length` bytes that arrive within timeoutMs; 0 bytes and
   // error 0 when nothing came; *closed when the peer ended the connection.
   DWORD Receive(BYTE* data, DWORD length, DWORD timeoutMs, DWORD* received, bool* closed);
+  // Looks, without sleeping, for data that has come, for at most
+  // `microseconds`: an answer due within that comes without the thread
+  // being put to sleep and woken again (on a virtual machine two wake-ups
+  // per exchange took most of the USB link's time).
+  void LookBriefly(DWORD microseconds);
   // Receives exactly `length` bytes within timeoutMs (ERROR_TIMEOUT, or the
   // socket error; WSAECONNRESET when the peer closed first).
   DWORD ReceiveAll(BYTE* data, DWORD length, DWORD timeoutMs);

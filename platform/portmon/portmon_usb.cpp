@@ -26,6 +26,10 @@ constexpr DWORD kUsbDefaultWriteMs = 10000;
 constexpr DWORD kUsbShortestAnswerMs = 250;
 constexpr DWORD kUsbIdentifierMs = 5000;
 constexpr DWORD kUsbLargestAnswer = 1u << 20;
+// How long an answer is looked for before the thread sleeps on it: a
+// device on the loopback answers a 64 KiB write within a few tens of
+// microseconds.
+constexpr DWORD kUsbAnswerLookUs = 200;
 
 struct UsbPort {
   std::mutex lock;  // one exchange at a time, so an answer meets its request
@@ -99,6 +103,7 @@ DWORD UsbExchange(UsbPort& port, char kind, const BYTE* payload, DWORD length, c
     // follows it: the device sends nothing else before the next request.
     BYTE head[5 + kUsbShortAnswer];
     DWORD got = 0;
+    port.link.LookBriefly(kUsbAnswerLookUs);
     error = ReceiveHead(port.link, head, sizeof(head), waitMs, &got);
     if (!error) {
       const DWORD size = GetBigEndian32(head + 1);
