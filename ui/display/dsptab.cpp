@@ -37,17 +37,15 @@ std::map<std::string, std::string> StorableSettings(IDataMgr* dataMgr) {
   return std::move(*settings);
 }
 
-}  // namespace
-
 // Whether StorableSettings would differ from `stored`, found without making
 // the map: each storable feature's option is compared as it is read, and
 // the first difference ends the walk (a refresh asks this after every
 // change). Whether a feature is storable is kept by the sheet (its
 // category does not change), and a temporary feature's option is not read.
-bool CDspTab::StorableSettingsDiffer(const std::map<std::string, std::string>& stored) const {
-  auto* models = dynamic_cast<CDeviceModelMgr*>(m_dataMgr->GetDeviceModelMgr());
-  if (models == nullptr) return StorableSettings(m_dataMgr) != stored;
-  std::vector<CSystemUIInfo::StorableFeature>& storable = m_owner->StorableFeatures(models);
+bool StorableSettingsDiffer(IDataMgr* dataMgr, CSystemUIInfo& sheet, const std::map<std::string, std::string>& stored) {
+  auto* models = dynamic_cast<CDeviceModelMgr*>(dataMgr->GetDeviceModelMgr());
+  if (models == nullptr) return StorableSettings(dataMgr) != stored;
+  std::vector<CSystemUIInfo::StorableFeature>& storable = sheet.StorableFeatures(models);
   const char** names = nullptr;
   DWORD count = 0;
   if (models->GetFeatureArray(&names, &count) != S_OK || names == nullptr) count = 0;
@@ -73,6 +71,8 @@ bool CDspTab::StorableSettingsDiffer(const std::map<std::string, std::string>& s
   std::sort(met.begin(), met.end());
   return static_cast<size_t>(std::unique(met.begin(), met.end()) - met.begin()) != stored.size();
 }
+
+}  // namespace
 
 CDspTab::~CDspTab() {
   if (m_actCtx != INVALID_HANDLE_VALUE) ReleaseActCtx(m_actCtx);
@@ -246,7 +246,7 @@ void CDspTab::RememberStoredSettings(bool again) {
 bool CDspTab::WouldStoreAChange() const {
   // Without what was stored to compare with, every refresh may be a change.
   if (m_owner == nullptr || m_dataMgr == nullptr || !m_owner->StoredSettings()) return true;
-  return StorableSettingsDiffer(*m_owner->StoredSettings());
+  return StorableSettingsDiffer(m_dataMgr, *m_owner, *m_owner->StoredSettings());
 }
 
 LRESULT CDspTab::OnCheckJobType(CMsgInfo& message) {

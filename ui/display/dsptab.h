@@ -5,9 +5,6 @@
 // messages.
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "ui/display/dspbasic.h"
 
 namespace Qvpf {
@@ -53,10 +50,6 @@ class CDspTab : public CDspBasic {
 
   HANDLE m_actCtx = INVALID_HANDLE_VALUE;
   bool m_actCtxMade = false;
-
- private:
-  // Whether the current storable settings differ from `stored`.
-  bool StorableSettingsDiffer(const std::map<std::string, std::string>& stored) const;
 };
 
 }  // namespace Qvpf
