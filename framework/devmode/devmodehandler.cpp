@@ -139,6 +139,10 @@ bool CDevmodeHandler::EnsureLayout() {
   if (m_layoutLoaded) return true;
   if (!EnsureDescription()) return false;
   m_layoutLoaded = InitializeCategoryLayout(m_layout, m_description, m_printer, kCategoryDevmode, false);
+  m_encrypted.clear();
+  if (m_layoutLoaded)
+    for (const auto& [name, feature] : m_layout.Features())
+      if (feature->IsEncrypted()) m_encrypted.emplace_back(&name, feature.get());
   return m_layoutLoaded;
 }
 
@@ -377,11 +381,10 @@ void CDevmodeHandler::SealPlainSecrets(const SectionBounds& out) {
   const DWORD size = std::min(out.available, GetSize());
   if (size <= kOemPrivateHeaderSize) return;
   const FeatureArea area{out.section + kOemPrivateHeaderSize, size - kOemPrivateHeaderSize};
-  for (const auto& [name, feature] : m_layout.Features()) {
-    if (!feature->IsEncrypted()) continue;
+  for (const auto& [name, feature] : m_encrypted) {
     if (!feature->SealPlainSecret(area)) continue;
     CLog log;
-    WriteLogText(log, "secret of " + name + " held in clear by a devmode: written in its stored form");
+    WriteLogText(log, "secret of " + *name + " held in clear by a devmode: written in its stored form");
   }
 }
 

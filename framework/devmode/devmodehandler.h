@@ -19,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/devmode/devmodeemulation.h"
@@ -112,6 +113,9 @@ class CDevmodeHandler {
   CDeviceDescription_PlugIn* m_description = nullptr;
   CPreservation_Devmode m_layout;
   bool m_layoutLoaded = false;
+  // The layout's encrypted features, found once when it is loaded: every
+  // merge and conversion passes them (SealPlainSecrets).
+  std::vector<std::pair<const std::string*, CFeatureOnDevmode*>> m_encrypted;
   bool m_cacheValid = false;
   std::unique_ptr<std::array<BYTE, kDefaultCacheCapacity>> m_cache;
   DevmodeEmulationRules* m_emulation = nullptr;

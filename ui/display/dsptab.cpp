@@ -38,26 +38,33 @@ std::map<std::string, std::string> StorableSettings(IDataMgr* dataMgr) {
 }
 
 // Whether StorableSettings would differ from `stored`, found without making
-// the map: each feature's option is compared as it is read, and the first
-// difference ends the walk (a refresh asks this after every change).
-bool StorableSettingsDiffer(IDataMgr* dataMgr, const std::map<std::string, std::string>& stored) {
+// the map: each storable feature's option is compared as it is read, and
+// the first difference ends the walk (a refresh asks this after every
+// change). Whether a feature is storable is kept by the sheet (its
+// category does not change), and a temporary feature's option is not read.
+bool StorableSettingsDiffer(IDataMgr* dataMgr, CSystemUIInfo& sheet, const std::map<std::string, std::string>& stored) {
   auto* models = dynamic_cast<CDeviceModelMgr*>(dataMgr->GetDeviceModelMgr());
   if (models == nullptr) return StorableSettings(dataMgr) != stored;
+  std::vector<CSystemUIInfo::StorableFeature>& storable = sheet.StorableFeatures(models);
   const char** names = nullptr;
   DWORD count = 0;
   if (models->GetFeatureArray(&names, &count) != S_OK || names == nullptr) count = 0;
+  if (storable.size() < count) storable.resize(count);
   // The stored entries met, once each however often a name is listed.
   std::vector<const std::string*> met;
   met.reserve(stored.size());
-  std::string name;
   for (DWORD i = 0; i < count; ++i) {
     if (names[i] == nullptr) continue;
+    CSystemUIInfo::StorableFeature& kept = storable[i];
+    if (kept.name.empty() || kept.name != names[i]) {
+      kept.name = names[i];
+      int32_t category = kCategoryNone;
+      kept.storable = !(models->GetFeatureCategory(&category, kept.name) && category == kCategoryTemporary);
+    }
+    if (!kept.storable) continue;
     const char* option = nullptr;
     if (FAILED(models->GetOption(names[i], &option)) || option == nullptr) continue;
-    name = names[i];
-    int32_t category = kCategoryNone;
-    if (models->GetFeatureCategory(&category, name) && category == kCategoryTemporary) continue;
-    const auto it = stored.find(name);
+    const auto it = stored.find(kept.name);
     if (it == stored.end() || it->second != option) return true;
     met.push_back(&it->first);
   }
@@ -239,7 +246,7 @@ void CDspTab::RememberStoredSettings(bool again) {
 bool CDspTab::WouldStoreAChange() const {
   // Without what was stored to compare with, every refresh may be a change.
   if (m_owner == nullptr || m_dataMgr == nullptr || !m_owner->StoredSettings()) return true;
-  return StorableSettingsDiffer(m_dataMgr, *m_owner->StoredSettings());
+  return StorableSettingsDiffer(m_dataMgr, *m_owner, *m_owner->StoredSettings());
 }
 
 LRESULT CDspTab::OnCheckJobType(CMsgInfo& message) {

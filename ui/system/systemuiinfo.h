@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/storage/storagetypes.h"
 #include "platform/win32.h"
@@ -64,6 +65,20 @@ class CSystemUIInfo {
   // while the settings differ from them.
   const std::optional<std::map<std::string, std::string>>& StoredSettings() const { return m_storedSettings; }
   void SetStoredSettings(std::map<std::string, std::string> settings) { m_storedSettings = std::move(settings); }
+  // Whether the feature at each place of the models' feature array is
+  // storable (not temporary), for the name it was found for: a category
+  // comes from the description, so the sheet's pages find it once.
+  struct StorableFeature {
+    std::string name;
+    bool storable = false;
+  };
+  std::vector<StorableFeature>& StorableFeatures(const void* models) {
+    if (models != m_storableModels) {
+      m_storableModels = models;
+      m_storableFeatures.clear();
+    }
+    return m_storableFeatures;
+  }
 
  protected:
   HANDLE m_printer = nullptr;
@@ -79,6 +94,8 @@ class CSystemUIInfo {
   bool m_hasParameters = false;
   bool m_saveFailed = false;
   std::optional<std::map<std::string, std::string>> m_storedSettings;
+  const void* m_storableModels = nullptr;
+  std::vector<StorableFeature> m_storableFeatures;
 };
 
 class CPrintingUIInfo : public CSystemUIInfo {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/storage/preservationstores.h"
 #include "framework/storage/storagetypes.h"
 #include "platform/internal.h"
 #include "platform/winspool.h"
@@ -153,6 +154,37 @@ TEST_F(DevmodeHandlerTest, ConvertOfAForeignSectionRebuildsTheHeader) {
     EXPECT_EQ(header.defaultsPending, 1);
     EXPECT_EQ(out.Section()[40], 0xEE);
     EXPECT_EQ(out.Dm()->dmPrintQuality, 600);
+  }
+}
+
+// A passcode an earlier version left in clear in an encrypted feature's
+// field is sealed by every conversion, the first and the later ones, and the
+// other bytes of the area are kept.
+TEST_F(DevmodeHandlerTest, ConvertSealsASecretHeldInClear) {
+  CPreservation_Devmode layout;
+  ASSERT_TRUE(InitializeCategoryLayout(layout, Description(), Printer(), kCategoryDevmode, false));
+  const auto found = layout.Features().find("JobOwnerNamePassword_User");
+  ASSERT_NE(found, layout.Features().end());
+  ASSERT_TRUE(found->second->IsEncrypted());
+  const DWORD field = kOemPrivateHeaderSize + found->second->Record().offset;
+  CDevmodeHandler handler(Printer());
+  const DWORD size = handler.GetSize();
+  const WString clear = WSTR("4711");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first conversion" : "later conversion");
+    TestDevmode in(static_cast<WORD>(size)), out(static_cast<WORD>(size));
+    in.Header(size, kDriverVersionCode, true);
+    out.Header(size, kDriverVersionCode, true);
+    std::memcpy(in.Section() + field, clear.data(), clear.size() * sizeof(WCHAR));
+    in.Section()[size - 1] = 0x5A;
+    OEMDMPARAM p = Params(&in, out);
+    ASSERT_EQ(handler.Convert(&p), S_OK);
+    EXPECT_NE(std::memcmp(out.Section() + field, clear.data(), clear.size() * sizeof(WCHAR)), 0);
+    const FeatureArea area{out.Section() + kOemPrivateHeaderSize, size - kOemPrivateHeaderSize};
+    const char* text = nullptr;
+    ASSERT_TRUE(found->second->GetValueText(area, &text));
+    EXPECT_STREQ(text, "4711");
+    EXPECT_EQ(out.Section()[size - 1], 0x5A);
   }
 }
 
