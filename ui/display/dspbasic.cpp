@@ -306,6 +306,9 @@ LRESULT CDspBasic::OnActivated(CMsgInfo& message) {
 }
 
 LRESULT CDspBasic::OnDestroy(CMsgInfo&) {
+  // Finding the help file asks the spooler for the driver's files, which
+  // each display's ending paid for while no help had been opened at all.
+  if (!HtmlHelpMayBeOpen()) return 0;
   WString helpFile;
   if (m_owner == nullptr || !m_owner->GetHelpFilePath(helpFile)) return 0;
   // The help opened from the sheet's pages goes with any of its displays:

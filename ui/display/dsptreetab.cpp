@@ -13,6 +13,7 @@
 #include "framework/datamgr/cstinterface.h"
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/customizeinfo.h"
+#include "framework/manager/devicemodelmgr.h"
 #include "framework/rules/settingsqueries.h"
 #include "framework/util/critsec.h"
 #include "framework/util/edgeguard.h"
@@ -128,13 +129,40 @@ bool AskAgain(IDataMgr* dataMgr, const DetailWalk::Read& read, std::vector<std::
   return false;
 }
 
+// Whether a list of the manager (the non-null names of its array) is
+// `kept`, compared in place.
+bool SameNames(const char* const* names, DWORD count, const std::vector<std::string>& kept) {
+  size_t at = 0;
+  for (DWORD i = 0; names != nullptr && i < count; ++i) {
+    if (names[i] == nullptr) continue;
+    if (at >= kept.size() || kept[at] != names[i]) return false;
+    ++at;
+  }
+  return at == kept.size();
+}
+
 // Whether every answer the walk read that the settings may change reads
-// the same now.
+// the same now. Each sheet asks this of some 300 lists: the device-model
+// manager's own arrays answer them without a copy.
 bool WalkStillHolds(IDataMgr* dataMgr, const DetailWalk& walk) {
   try {
+    auto* manager = dynamic_cast<CDeviceModelMgr*>(dataMgr->GetDeviceModelMgr());
     std::vector<std::string> answer;
-    if (FAILED(dataMgr->GetFeatureNames(answer)) || answer != walk.features) return false;
+    if (manager != nullptr) {
+      const char** names = nullptr;
+      DWORD count = 0;
+      if (manager->GetFeatureArray(&names, &count) != S_OK || !SameNames(names, count, walk.features)) return false;
+    } else if (FAILED(dataMgr->GetFeatureNames(answer)) || answer != walk.features) {
+      return false;
+    }
     for (const DetailWalk::Read& read : walk.reads) {
+      if (manager != nullptr && read.kind == DetailWalk::Read::kOptions) {
+        const char** names = nullptr;
+        DWORD count = 0;
+        const bool answered = manager->GetOptionArray(read.name.c_str(), &names, &count, 0) == S_OK;
+        if (answered != read.answered || (answered && !SameNames(names, count, read.answer))) return false;
+        continue;
+      }
       answer.clear();
       const bool answered = AskAgain(dataMgr, read, answer);
       if (answered != read.answered || (answered && answer != read.answer)) return false;

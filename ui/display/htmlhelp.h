@@ -11,4 +11,10 @@ namespace Qvpf {
 
 HWND CallHtmlHelp(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data);
 
+// Whether a call through CallHtmlHelp may have opened a help window: false
+// until a command other than a window query or the closing of all windows
+// reached the viewer. The displays' help goes through CallHtmlHelp alone,
+// so while this is false none of their help windows is open.
+bool HtmlHelpMayBeOpen();
+
 }  // namespace Qvpf

@@ -17,6 +17,7 @@
 #include "ui/display/dspbasic.h"
 #include "ui/display/dspmessages.h"
 #include "ui/display/dsptab.h"
+#include "ui/display/htmlhelp.h"
 
 namespace {
 
@@ -220,18 +221,22 @@ TEST_F(DspBasicTest, LeavingAnInvalidPageKeepsItAndTheControlsActive) {
 
 TEST_F(DspBasicTest, DestroyClosesTheHelpWindowsOnlyWhileTheMainWindowIsOpen) {
   owner_.helpFile = u"C:\\drv\\qvc4510.chm";
+  // Help opened from a display: the ending of a display closes it.
+  Qvpf::CallHtmlHelp(nullptr, u"C:\\drv\\qvc4510.chm::/basic.htm", HH_DISPLAY_TOPIC, 0);
+  EXPECT_TRUE(Qvpf::HtmlHelpMayBeOpen());
   qvplat::test::ClearHtmlHelpCalls();
   Send(WM_DESTROY, 0, 0);
   auto calls = qvplat::test::HtmlHelpCalls();
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].command, static_cast<UINT>(HH_GET_WIN_HANDLE));
   EXPECT_EQ(calls[0].data, u"main");
-  HtmlHelpW(nullptr, u"C:\\drv\\qvc4510.chm::/basic.htm", HH_DISPLAY_TOPIC, 0);
+  EXPECT_EQ(calls[1].command, static_cast<UINT>(HH_CLOSE_ALL));
+  // With the main window closed, the next ending only asks for it.
   qvplat::test::ClearHtmlHelpCalls();
   Send(WM_DESTROY, 0, 0);
   calls = qvplat::test::HtmlHelpCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].command, static_cast<UINT>(HH_CLOSE_ALL));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, static_cast<UINT>(HH_GET_WIN_HANDLE));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "ui/display/adapters/dspinfo_select.h"
 
+#include <typeinfo>
+
 #include "framework/constraint/cstrecords.h"
 #include "framework/datamgr/cstinterface.h"
 #include "framework/datamgr/idatamgr.h"
 #include "framework/feature/customizeinfo.h"
+#include "framework/manager/devicemodelmgr.h"
 #include "framework/rules/settingsqueries.h"
 
 namespace Qvpf {
@@ -34,7 +37,32 @@ bool CDspInfo_Select::CollectOptions(std::vector<OptionEntry>& options) {
   return true;
 }
 
+bool CDspInfo_Select::ListedOptionsMatch() {
+  // Only the list this class collects itself is the manager's list as it
+  // stands; an adapter that collects its own is compared by collecting.
+  if (m_dataMgr == nullptr || typeid(*this) != typeid(CDspInfo_Select)) return false;
+  auto* manager = dynamic_cast<CDeviceModelMgr*>(m_dataMgr->GetDeviceModelMgr());
+  const char** names = nullptr;
+  DWORD count = 0;
+  if (manager == nullptr || manager->GetOptionArray(m_feature.c_str(), &names, &count, 0) != S_OK) return false;
+  size_t at = 0;
+  for (DWORD i = 0; names != nullptr && i < count; ++i) {
+    if (names[i] == nullptr) continue;
+    if (at >= m_options.size() || m_options[at].keyword != names[i]) return false;
+    const WCHAR* display = nullptr;
+    if (manager->GetOptionDisplayName(m_feature.c_str(), names[i], &display) != S_OK || display == nullptr)
+      display = WSTR("");
+    if (m_options[at].displayName != display) return false;
+    ++at;
+  }
+  return at == m_options.size();
+}
+
 bool CDspInfo_Select::RebuildOptions() {
+  // A refresh asks this of every list; most find it as it was, which the
+  // manager's own arrays tell without copying a name. An empty list (the
+  // first binding) is collected straight away.
+  if (!m_options.empty() && ListedOptionsMatch()) return false;
   std::vector<OptionEntry> collected;
   if (!CollectOptions(collected)) return false;
   bool same = collected.size() == m_options.size();

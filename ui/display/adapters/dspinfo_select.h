@@ -63,6 +63,11 @@ class CDspInfo_Select : public CDspInfo {
  protected:
   std::vector<OptionEntry> m_options;
   unsigned m_current = 0;
+
+ private:
+  // Whether the list is the device model's option list as it reads now,
+  // found in place; false also when that cannot be told so.
+  bool ListedOptionsMatch();
 };
 
 }  // namespace Qvpf
