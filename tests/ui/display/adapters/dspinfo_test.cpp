@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
+#include "framework/util/strutil.h"
 #include "tests/framework/datamgr/fake_cst_handler.h"
 #include "tests/framework/manager/manager_fixture.h"
 #include "ui/display/adapters/createdspinfo.h"
@@ -159,6 +160,38 @@ class TestDataMgr : public Qvpf::CDataMgr {
   }
 };
 
+// A manager whose "Tray" list is the test's own while `listed` is set, and
+// asks to be rebuilt ("NeedOptionUpdate" 1), as the paper lists do.
+class ListingManager : public Qvpf::CDeviceModelMgr {
+ public:
+  bool listed = false;
+  std::vector<const char*> options;
+  std::map<std::string, std::u16string> names;
+
+  HRESULT GetOptionArray(const char* feature, const char*** list, DWORD* count, DWORD filter) override {
+    if (!listed || std::string(feature) != "Tray") return CDeviceModelMgr::GetOptionArray(feature, list, count, filter);
+    *list = options.data();
+    *count = static_cast<DWORD>(options.size());
+    return S_OK;
+  }
+  HRESULT GetOptionDisplayName(const char* feature, const char* option, const WCHAR** name) override {
+    if (!listed || std::string(feature) != "Tray") return CDeviceModelMgr::GetOptionDisplayName(feature, option, name);
+    const auto it = names.find(option);
+    if (it == names.end()) return E_FAIL;
+    *name = it->second.c_str();
+    return S_OK;
+  }
+  HRESULT GetFeatureAttribute(const char* feature, const char* attribute, DWORD* type, const BYTE** data,
+                              DWORD* size) override {
+    static const BYTE kRebuild = 1;
+    if (!listed || std::string(feature) != "Tray" || std::string(attribute) != "NeedOptionUpdate")
+      return CDeviceModelMgr::GetFeatureAttribute(feature, attribute, type, data, size);
+    *data = &kRebuild;
+    *size = 1;
+    return S_OK;
+  }
+};
+
 class DspInfoTest : public mgrtest::ManagerTest {
  protected:
   void SetUp() override {
@@ -167,7 +200,7 @@ class DspInfoTest : public mgrtest::ManagerTest {
   }
   void Load(const std::string& text) {
     facade_.SetDeviceModelMgr(nullptr);
-    manager_ = std::make_unique<Qvpf::CDeviceModelMgr>();
+    manager_ = std::make_unique<ListingManager>();
     description_ = Describe(text);
     HandOver(*manager_, description_.get());
     ASSERT_EQ(manager_->Initialize(true), S_OK);
@@ -190,7 +223,7 @@ class DspInfoTest : public mgrtest::ManagerTest {
   TableCstHandler handler_;
   TestDataMgr facade_;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description_;
-  std::unique_ptr<Qvpf::CDeviceModelMgr> manager_;
+  std::unique_ptr<ListingManager> manager_;
 };
 
 TEST_F(DspInfoTest, ClassFollowsWhatTheFeatureOffers) {
@@ -293,6 +326,37 @@ TEST_F(DspInfoTest, RefreshOfTheSameFeature) {
   EXPECT_TRUE(tray->Refresh("Locked"));
   EXPECT_EQ(tray->GetOptionCount(), 2u);
   EXPECT_EQ(tray->GetOptionName(0), "Keep");
+}
+
+// A list the manager rebuilds is compared with the manager's as it reads
+// at each refresh: a changed display name, keyword, count or a null entry
+// is seen, an equal list is no change.
+TEST_F(DspInfoTest, RefreshFollowsAListTheManagerRebuilds) {
+  manager_->listed = true;
+  manager_->options = {"A", "B"};
+  manager_->names = {{"A", u"Tray A"}, {"B", u"Tray B"}};
+  auto tray = Bound("Tray");
+  ASSERT_EQ(tray->GetOptionCount(), 2u);
+  EXPECT_FALSE(tray->Refresh("Tray"));
+  struct Case {
+    std::vector<const char*> options;
+    const char* name;  // B's display name
+    std::vector<std::string> keywords;
+    const char16_t* last;
+  };
+  for (const Case& c : {Case{{"A", "B"}, "Tray Two", {"A", "B"}, u"Tray Two"},
+                        Case{{"A", "C"}, "Tray Two", {"A", "C"}, u""},
+                        Case{{"A", nullptr, "C", "B"}, "Tray Two", {"A", "C", "B"}, u"Tray Two"},
+                        Case{{"A"}, "Tray Two", {"A"}, u"Tray A"}}) {
+    manager_->options = c.options;
+    manager_->names["B"] = Qvpf::Utf8ToWide(c.name);
+    EXPECT_TRUE(tray->Refresh("Tray")) << c.keywords.size();
+    std::vector<std::string> keywords;
+    for (unsigned i = 0; i < tray->GetOptionCount(); ++i) keywords.push_back(tray->GetOptionName(i));
+    EXPECT_EQ(keywords, c.keywords);
+    EXPECT_EQ(tray->GetOptionDisplayName(tray->GetOptionCount() - 1), std::u16string(c.last));
+    EXPECT_FALSE(tray->Refresh("Tray")) << c.keywords.size();
+  }
 }
 
 // Option 1 hidden: the list shows options 0, 2 and 3.
