@@ -257,8 +257,9 @@ bool CJclItem::IsUtf8Supported() const {
 }
 
 std::string CJclItem::Narrow(std::string line) const {
-  const bool utf8 = IsUtf8Supported();
-  return utf8 && !IsAsciiJclText(line) ? AnsiToUtf8(line) : line;
+  // The line itself is handed on (moved, not copied) unless it converts.
+  if (!IsUtf8Supported() || IsAsciiJclText(line)) return line;
+  return AnsiToUtf8(line);
 }
 
 std::string CJclItem::Widened(const WString& value) const {
