@@ -243,7 +243,7 @@ using PixelQuad = DWORD __attribute__((vector_size(16)));
 template <class Apply>
 int RopQuads32(const Apply& apply, BYTE* to, const BYTE* from, int count, DWORD mask) {
   int x = 0;
-  // Two quads a step: half the loop's own work per pixel.
+  // Two quads a step: less of the loop's own work per pixel.
   for (; x + 8 <= count; x += 8, to += 32, from += 32) {
     PixelQuad s0, s1, d0, d1;
     memcpy(&s0, from, 16);

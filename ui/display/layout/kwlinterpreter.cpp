@@ -183,7 +183,7 @@ bool CKWLInterpreter::FeatureFromPlan(const FeaturePlan& plan, std::string& feat
     feature = plan.own;
     return true;
   }
-  if (m_manager == nullptr) return false;
+  // Without a manager the plan has no switch blocks.
   std::string option;
   for (const FeatureSwitch& planned : plan.switches) {
     if (m_manager->GetOptionString(planned.feature, option) != S_OK) continue;
