@@ -174,6 +174,17 @@ bool CJclItem::SetMaxLength(uint16_t id, uint16_t maximum) {
 bool CJclItem::CheckText(uint16_t id, WString& text, int& reason) const {
   const JclStringLimit* limit = FindLimit(id);
   if (limit == nullptr) return false;
+  // Text in ASCII alone (the common case: user, document and host names)
+  // is the same in every ANSI code page and in UTF-8: up to its first NUL
+  // it converts to itself, with no default character used.
+  bool ascii = true;
+  for (WCHAR c : text) ascii = ascii && c < 0x80;
+  if (ascii) {
+    std::string narrow(text.begin(), std::find(text.begin(), text.end(), WCH('\0')));
+    if (!CheckStringLimits(narrow, limit->flags, limit->minimum, limit->maximum, reason)) return false;
+    if (narrow.size() <= text.size()) text.assign(narrow.begin(), narrow.end());
+    return true;
+  }
   const UINT codePage = GetACP();
   // The "default character used" report is not allowed for UTF-8.
   BOOL usedDefault = FALSE;
@@ -246,8 +257,9 @@ bool CJclItem::IsUtf8Supported() const {
 }
 
 std::string CJclItem::Narrow(std::string line) const {
-  const bool utf8 = IsUtf8Supported();
-  return utf8 && !IsAsciiJclText(line) ? AnsiToUtf8(line) : line;
+  // The line itself is handed on (moved, not copied) unless it converts.
+  if (!IsUtf8Supported() || IsAsciiJclText(line)) return line;
+  return AnsiToUtf8(line);
 }
 
 std::string CJclItem::Widened(const WString& value) const {

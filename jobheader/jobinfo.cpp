@@ -1,5 +1,6 @@
 #include "jobheader/jobinfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -185,6 +186,16 @@ DWORD CJobInfo::GetEntrySize(int index) const {
 bool CJobInfo::GetStringW(int index, WCHAR* buffer, DWORD capacity) const {
   if (buffer == nullptr || capacity == 0 || !IsSet(index) || GetEntryType(index) != kJobInfoString) return false;
   const std::string text = GetStringA(index);
+  // Text in ASCII alone (names, mostly) reads the same in every ANSI code
+  // page: up to its first NUL, as the conversion would give it.
+  const size_t length = std::strlen(text.c_str());
+  if (std::all_of(text.begin(), text.begin() + static_cast<ptrdiff_t>(length),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (length + 1 > capacity) return false;
+    std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(length), buffer);
+    buffer[length] = 0;
+    return true;
+  }
   const int needed = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
   if (needed <= 0 || static_cast<DWORD>(needed) > capacity) return false;
   return MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer, static_cast<int>(capacity)) == needed;

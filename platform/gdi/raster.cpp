@@ -243,6 +243,18 @@ using PixelQuad = DWORD __attribute__((vector_size(16)));
 template <class Apply>
 int RopQuads32(const Apply& apply, BYTE* to, const BYTE* from, int count, DWORD mask) {
   int x = 0;
+  // Two quads a step: less of the loop's own work per pixel.
+  for (; x + 8 <= count; x += 8, to += 32, from += 32) {
+    PixelQuad s0, s1, d0, d1;
+    memcpy(&s0, from, 16);
+    memcpy(&s1, from + 16, 16);
+    memcpy(&d0, to, 16);
+    memcpy(&d1, to + 16, 16);
+    const PixelQuad r0 = apply(s0, d0) & mask;
+    const PixelQuad r1 = apply(s1, d1) & mask;
+    memcpy(to, &r0, 16);
+    memcpy(to + 16, &r1, 16);
+  }
   for (; x + 4 <= count; x += 4, to += 16, from += 16) {
     PixelQuad sv, dv;
     memcpy(&sv, from, 16);

@@ -128,6 +128,34 @@ TEST_F(JclItemTest, CheckTextCutsInTheAnsiCodePageAndRefusesWhatItCannotConvert)
   EXPECT_FALSE(item.CheckText(5, text, reason));
 }
 
+// Text in ASCII alone is cut and refused alike in every code page, up to
+// its first NUL as a conversion would read it.
+TEST_F(JclItemTest, CheckTextOfAsciiAloneIsTheSameInEveryCodePage) {
+  const struct {
+    WString text;
+    bool passes;
+    WString checked;
+  } cases[] = {{WSTR("abcdefg"), true, WSTR("abcde")},
+               {WSTR("abc"), true, WSTR("abc")},
+               {WString(WSTR("ab\0cdefg"), 8), true, WSTR("ab")},
+               {WString(), false, WString()}};
+  for (const UINT codePage : {932u, 1252u, 65001u}) {
+    qvplat::test::SetAnsiCodePage(codePage);
+    Qvpf::CJclItem item(&manager_, info_.get());
+    ASSERT_TRUE(item.SetMaxLength(Qvpf::kLimitJobName, 5));
+    for (const auto& c : cases) {
+      WString text = c.text;
+      int reason = -1;
+      EXPECT_EQ(item.CheckText(Qvpf::kLimitJobName, text, reason), c.passes) << codePage;
+      if (c.passes) {
+        EXPECT_EQ(text, c.checked) << codePage;
+      } else {
+        EXPECT_EQ(reason, Qvpf::kLimitReasonEmpty) << codePage;
+      }
+    }
+  }
+}
+
 TEST_F(JclItemTest, OptionOrDefault) {
   Qvpf::CJclItem item(&manager_, info_.get());
   std::string option;

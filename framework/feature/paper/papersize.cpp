@@ -145,12 +145,14 @@ DWORD CFeature_PaperSize::FindSpoolerForm(const std::string& option, const CSpoo
 // The user-form list
 
 void CFeature_PaperSize::RefreshUserFormList(bool force) {
-  if (!force && !m_userForms.empty()) return;
+  if (!force && m_userFormsRead) return;
   m_userForms.clear();
+  m_userFormsRead = false;
   if (Manager() == nullptr) return;
   CForm* registry = GetFormRegistry(Manager());
   if (registry == nullptr) return;
   registry->CollectForms(m_userForms, kFormSelectAll, false);
+  m_userFormsRead = true;
   if (Manager()->IsDevmodeEmulationOn()) AddOtherSpoolerForms(*registry);
 }
 

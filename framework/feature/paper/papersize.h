@@ -178,6 +178,9 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   int32_t m_customLength = 0;
   int32_t m_customArea[4] = {};  // left, bottom, right, top
   std::vector<FormRecord> m_userForms;
+  // Whether m_userForms holds the registry's forms: a registry without any
+  // is read once, as one with forms is, not again at every look-up.
+  bool m_userFormsRead = false;
   std::vector<FormRecord> m_fixedPapers;
   COptionNamePool m_names;
   CAttributeAnswers m_answers;

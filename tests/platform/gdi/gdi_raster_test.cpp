@@ -117,16 +117,19 @@ TEST_F(GdiRasterTest, EveryRop3FollowsItsTruthTable) {
 TEST_F(GdiRasterTest, EverySourceRopBetweenColourBitmapsFollowsItsTruthTable) {
   // The codes that do not read the pattern, between two 32-bpp bitmaps of
   // one size: each channel byte of pixel i holds S = bit 1, D = bit 0 of i
-  // (in each bit of it), so every bit of the result is the table's.
-  Canvas src(4, 1), dst(4, 1);
+  // (in each bit of it), so every bit of the result is the table's. A row
+  // of 13 takes the rows' eight-pixel steps, a four-pixel one and a single
+  // pixel; the four cases repeat along it.
+  constexpr int kWidth = 13;
+  Canvas src(kWidth, 1), dst(kWidth, 1);
   auto value = [](bool on) { return on ? RGB(255, 255, 255) : RGB(0, 0, 0); };
-  for (int i = 0; i < 4; ++i) SetPixel(src.dc, i, 0, value(i & 2));
+  for (int i = 0; i < kWidth; ++i) SetPixel(src.dc, i, 0, value(i & 2));
   for (int rop = 0; rop < 256; ++rop) {
     if ((rop >> 4) != (rop & 0x0F)) continue;
-    for (int i = 0; i < 4; ++i) SetPixel(dst.dc, i, 0, value(i & 1));
-    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, static_cast<DWORD>(rop) << 16));
-    for (int i = 0; i < 4; ++i)
-      ASSERT_EQ(GetPixel(dst.dc, i, 0), value((rop >> i) & 1)) << "ROP3 0x" << std::hex << rop << " pixel " << i;
+    for (int i = 0; i < kWidth; ++i) SetPixel(dst.dc, i, 0, value(i & 1));
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, kWidth, 1, src.dc, 0, 0, static_cast<DWORD>(rop) << 16));
+    for (int i = 0; i < kWidth; ++i)
+      ASSERT_EQ(GetPixel(dst.dc, i, 0), value((rop >> (i & 3)) & 1)) << "ROP3 0x" << std::hex << rop << " pixel " << i;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/display/layout/kwlinterpreter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "framework/manager/idevicemodelmgr.h"
@@ -140,16 +141,69 @@ void CKWLInterpreter::CollectAttribute(const NodeHandle& node, const std::string
   }
 }
 
-bool CKWLInterpreter::OwnAttribute(const CLayoutInfo& node, const std::string& keyword, std::string& value) {
-  std::vector<std::string> own;
-  m_access->GetValueStrings(&node.GetNode(), keyword, own);
-  if (own.empty()) return false;
-  value = own.front();
-  return true;
-}
-
 bool CKWLInterpreter::GetFeature(const CLayoutInfo& node, std::string& feature) {
   return FindAttribute(node.GetNode(), "*Feature:", feature, 0);
+}
+
+// The same walk as FindAttribute's first level, with what does not depend
+// on the options read once: MatchCase's look-ups and each case's own value.
+CKWLInterpreter::FeaturePlan CKWLInterpreter::PlanFeature(const CLayoutInfo& node) {
+  static const std::string kFeature = "*Feature:";
+  FeaturePlan plan;
+  plan.hasOwn = m_access->GetFirstValueString(&node.GetNode(), kFeature, plan.own);
+  if (plan.hasOwn || m_manager == nullptr) return plan;
+  auto planCase = [&](const NodeHandle& caseNode, std::string option) {
+    FeatureCase c;
+    c.option = std::move(option);
+    c.node = caseNode;
+    c.hasOwn = m_access->GetFirstValueString(&caseNode, kFeature, c.own);
+    return c;
+  };
+  for (const NodeHandle& switchNode : DistinctChildren(node.GetNode(), "*Switch:")) {
+    FeatureSwitch planned;
+    // A switch whose feature cannot be read matches nothing.
+    if (!m_access->GetNodeValue(&switchNode, planned.feature)) continue;
+    std::vector<std::string> options;
+    m_access->GetValueStrings(&switchNode, "*Case:", options);
+    for (std::string& option : options) {
+      NodeHandle caseNode;
+      if (m_access->FindNode(&switchNode, "*Case:", option, caseNode) && caseNode.index != 0)
+        planned.cases.push_back(planCase(caseNode, std::move(option)));
+    }
+    const std::vector<NodeHandle> defaults = DistinctChildren(switchNode, "*Default:");
+    planned.hasDefault = !defaults.empty();
+    if (planned.hasDefault) planned.byDefault = planCase(defaults.front(), std::string());
+    plan.switches.push_back(std::move(planned));
+  }
+  return plan;
+}
+
+bool CKWLInterpreter::FeatureFromPlan(const FeaturePlan& plan, std::string& feature) {
+  if (plan.hasOwn) {
+    feature = plan.own;
+    return true;
+  }
+  // Without a manager the plan has no switch blocks.
+  std::string option;
+  for (const FeatureSwitch& planned : plan.switches) {
+    if (m_manager->GetOptionString(planned.feature, option) != S_OK) continue;
+    // As the description's look-up by value compares: up to the first NUL.
+    const FeatureCase* match = nullptr;
+    for (const FeatureCase& c : planned.cases) {
+      if (std::strcmp(c.option.c_str(), option.c_str()) == 0) {
+        match = &c;
+        break;
+      }
+    }
+    if (match == nullptr && planned.hasDefault) match = &planned.byDefault;
+    if (match == nullptr) continue;
+    if (match->hasOwn) {
+      feature = match->own;
+      return true;
+    }
+    if (FindAttribute(match->node, "*Feature:", feature, 1)) return true;
+  }
+  return false;
 }
 
 bool CKWLInterpreter::GetFeatureList(const CLayoutInfo& node, std::vector<std::string>& features) {

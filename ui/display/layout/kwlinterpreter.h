@@ -46,9 +46,30 @@ class CKWLInterpreter {
   static bool ApplyResource(const ResourceAnswer& answer, WString& dll, UINT& id);
   // The first "*Feature:" through the switch blocks; false when none.
   virtual bool GetFeature(const CLayoutInfo& node, std::string& feature);
-  // The node's own first value of the keyword, switch blocks aside (what
-  // the description alone answers); false when the node has none.
-  bool OwnAttribute(const CLayoutInfo& node, const std::string& keyword, std::string& value);
+  // What a node's "*Feature:" is found from, read from the description
+  // once so that a question asks the manager only for the options its
+  // switch blocks name: the node's own value, or its switch blocks with
+  // their cases (in the order a look-up by value finds them) and default.
+  struct FeatureCase {
+    std::string option;
+    NodeHandle node;
+    bool hasOwn = false;  // the case's own value; without one its switch blocks are asked in full
+    std::string own;
+  };
+  struct FeatureSwitch {
+    std::string feature;
+    std::vector<FeatureCase> cases;
+    bool hasDefault = false;
+    FeatureCase byDefault;
+  };
+  struct FeaturePlan {
+    bool hasOwn = false;
+    std::string own;
+    std::vector<FeatureSwitch> switches;  // only read without an own value
+  };
+  FeaturePlan PlanFeature(const CLayoutInfo& node);
+  // What GetFeature answers for the planned node under the current options.
+  bool FeatureFromPlan(const FeaturePlan& plan, std::string& feature);
   // Every feature the node may bind, sorted, without duplicates.
   virtual bool GetFeatureList(const CLayoutInfo& node, std::vector<std::string>& features);
   // The first value of the keyword through the switch blocks; empty when

@@ -16,9 +16,9 @@ bool CLayoutHandler::Initialize(CDeviceDescription_PlugIn* description, IDeviceM
   {
     CCriticalSection2Guard guard(m_resourceLock);
     m_resources.clear();
-    m_ownFeatures.clear();
   }
   m_nodeMap.clear();
+  m_featurePlans.clear();
   m_nodes.clear();
   m_hierarchy.clear();
   m_access = std::make_unique<CKWLLayoutAccess>(description);
@@ -53,7 +53,8 @@ void CLayoutHandler::BuildNodeMap() {
       if (depths[i] < kMaxLayoutDepth) collect(m_nodes[i].get(), depths[i] + 1, level);
     }
   }
-  for (const auto& node : m_nodes) m_nodeMap.emplace(node->GetName(), node.get());
+  m_nodeMap.reserve(m_nodes.size());
+  for (const auto& node : m_nodes) m_nodeMap.try_emplace(node->GetName(), node.get());
 }
 
 void CLayoutHandler::BuildHierarchy() {
@@ -82,10 +83,10 @@ void CLayoutHandler::AddHierarchyEntries(const NodeHandle& entry, const std::str
   }
 }
 
-const CLayoutInfo& CLayoutHandler::NodeOf(const std::string& name, const char* error) const {
+const CLayoutHandler::NamedNode& CLayoutHandler::NamedNodeOf(const std::string& name, const char* error) const {
   auto it = m_nodeMap.find(name);
   if (it == m_nodeMap.end()) throw std::invalid_argument(error);
-  return *it->second;
+  return it->second;
 }
 
 CKWLInterpreter& CLayoutHandler::GetInterpreter(const std::string& name) {
@@ -179,28 +180,23 @@ bool CLayoutHandler::GetResource(const std::string& name, const std::string& att
   return found;
 }
 
+// Asked for every control at every refresh: what does not depend on the
+// options is read once per node.
 bool CLayoutHandler::GetFeature(const std::string& name, std::string& feature) {
-  const CLayoutInfo& node = NodeOf(name, kInterpreterError);
-  CKWLInterpreter& interpreter = InterpreterOf(node);
-  {
+  const NamedNode& named = NamedNodeOf(name, kInterpreterError);
+  CKWLInterpreter& interpreter = InterpreterOf(*named.node);
+  const CKWLInterpreter::FeaturePlan* plan = named.featurePlan.load(std::memory_order_acquire);
+  if (plan == nullptr) {
     CCriticalSection2Guard guard(m_resourceLock);
-    if (const auto it = m_ownFeatures.find(&node); it != m_ownFeatures.end()) {
-      if (it->second.empty()) return interpreter.GetFeature(node, feature);
-      feature = it->second;
-      return true;
+    plan = named.featurePlan.load(std::memory_order_relaxed);
+    if (plan == nullptr) {
+      m_featurePlans.push_back(
+          std::make_unique<CKWLInterpreter::FeaturePlan>(interpreter.PlanFeature(*named.node)));
+      plan = m_featurePlans.back().get();
+      named.featurePlan.store(plan, std::memory_order_release);
     }
   }
-  // The node's own value comes before its switch blocks. A node without
-  // one, or whose own value is empty text, is asked in full each time.
-  std::string own;
-  if (!interpreter.OwnAttribute(node, "*Feature:", own)) own.clear();
-  {
-    CCriticalSection2Guard guard(m_resourceLock);
-    m_ownFeatures.emplace(&node, own);
-  }
-  if (own.empty()) return interpreter.GetFeature(node, feature);
-  feature = own;
-  return true;
+  return interpreter.FeatureFromPlan(*plan, feature);
 }
 
 bool CLayoutHandler::GetFeatureList(const std::string& name, std::vector<std::string>& features) {

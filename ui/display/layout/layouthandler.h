@@ -9,10 +9,12 @@
 // the interpreters.
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,7 +61,18 @@ class CLayoutHandler : public ILayoutHandler {
   const std::vector<LayoutHierarchyEntry>& GetHierarchy() const { return m_hierarchy; }
 
  private:
-  const CLayoutInfo& NodeOf(const std::string& name, const char* error) const;
+  // Each name's node and, once asked, what its feature is found from
+  // (published once and never changed until the next Initialize, so that
+  // a question needs no lock; made under m_resourceLock).
+  struct NamedNode {
+    explicit NamedNode(const CLayoutInfo* n) : node(n) {}
+    const CLayoutInfo* node;
+    mutable std::atomic<const CKWLInterpreter::FeaturePlan*> featurePlan{nullptr};
+  };
+  const NamedNode& NamedNodeOf(const std::string& name, const char* error) const;
+  const CLayoutInfo& NodeOf(const std::string& name, const char* error) const {
+    return *NamedNodeOf(name, error).node;
+  }
   CKWLInterpreter& InterpreterOf(const CLayoutInfo& node);
   void BuildNodeMap();
   void BuildHierarchy();
@@ -75,18 +88,17 @@ class CLayoutHandler : public ILayoutHandler {
   // not reachable by name but stays alive: the controls found under it
   // name it as their parent.
   std::vector<std::unique_ptr<CLayoutInfo>> m_nodes;
-  std::map<LayoutName, const CLayoutInfo*> m_nodeMap;
+  // Each name's node (the first found of that name).
+  std::unordered_map<LayoutName, NamedNode> m_nodeMap;
   std::vector<LayoutHierarchyEntry> m_hierarchy;
   // The nodes' resource references as resolved: the description's own
   // (switch blocks are not consulted), asked again for every control a
   // page makes. Dropped with the nodes at each Initialize.
   CCriticalSection2 m_resourceLock;
   std::map<std::pair<const CLayoutInfo*, std::string>, CKWLInterpreter::ResourceAnswer> m_resources;
-  // Each node's own "*Feature:" (empty: none, or empty text; the node is
-  // then asked in full, its switch blocks at each question); the
-  // description's own as well, asked for every control's binding. Under
-  // the same lock, dropped at each Initialize.
-  std::map<const CLayoutInfo*, std::string> m_ownFeatures;
+  // The feature plans the names point to; under the same lock, dropped at
+  // each Initialize.
+  std::vector<std::unique_ptr<CKWLInterpreter::FeaturePlan>> m_featurePlans;
 };
 
 }  // namespace Qvpf

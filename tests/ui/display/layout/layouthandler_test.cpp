@@ -189,7 +189,33 @@ TEST_F(LayoutHandlerTest, SwitchBlocksFollowTheCurrentOption) {
       "   *Default: any\n   {\n    *Feature: AnyPaper\n   }\n  }\n }\n"
       " *ComboBox: CMB_T001_Y\n {\n  *Switch: Missing\n  {\n   *Default: any\n   {\n    *Feature: Never\n   }\n  }\n"
       " }\n"
-      "}\n");
+      // A case without a value of its own is asked through its own switch
+      // blocks; one that binds nothing passes the question to the next
+      // switch block.
+      " *ComboBox: CMB_T001_Z\n {\n  *Switch: Orientation\n  {\n"
+      "   *Case: Landscape\n   {\n    *Switch: Side\n    {\n     *Case: Back\n     {\n      *Feature: BackPaper\n"
+      "     }\n    }\n   }\n   *Case: Portrait\n   {\n   }\n  }\n"
+      "  *Switch: Side\n  {\n   *Default: any\n   {\n    *Feature: SidePaper\n   }\n  }\n }\n"
+      "}\n"
+      "*Feature: Side\n{\n *OEMDataType: TEMPORARY\n *InputType: PickOne\n *DefaultOption: Front\n"
+      " *Option: Front\n {\n }\n *Option: Back\n {\n }\n}\n");
+  // Each question follows the options of the moment, asked before and
+  // after they change.
+  const struct {
+    const char* orientation;
+    const char* side;
+    const char* feature;
+  } nested[] = {{"Portrait", "Front", "SidePaper"}, {"Landscape", "Front", "SidePaper"},
+                {"Landscape", "Back", "BackPaper"}, {"Other", "Back", "SidePaper"},
+                {"Landscape", "Back", "BackPaper"}};
+  for (const auto& c : nested) {
+    ASSERT_EQ(manager_.SetOptionString("Orientation", c.orientation), S_OK);
+    ASSERT_EQ(manager_.SetOptionString("Side", c.side), S_OK);
+    std::string bound;
+    EXPECT_TRUE(layout.GetFeature("CMB_T001_Z", bound)) << c.orientation << c.side;
+    EXPECT_EQ(bound, c.feature) << c.orientation << c.side;
+  }
+  ASSERT_EQ(manager_.SetOptionString("Orientation", "Portrait"), S_OK);
   std::string feature;
   EXPECT_TRUE(layout.GetFeature("CMB_T001_X", feature));
   EXPECT_EQ(feature, "PortraitPaper");

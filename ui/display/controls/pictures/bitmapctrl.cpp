@@ -47,6 +47,7 @@ CBitmapCtrl::~CBitmapCtrl() {
     DeleteDC(m_backgroundDc);
   }
   if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
+  FreeComposition();
   for (Prepared& prepared : m_prepared) FreeBitmapInfo(prepared.info);
   ClearLayers();
 }
@@ -236,10 +237,8 @@ void CBitmapCtrl::Paint(HDC dc, const std::vector<BitmapLayer>& layers) {
   // magnified copy of it.
   const int32_t targetW = mixed ? w : ScaleX(w);
   const int32_t targetH = mixed ? h : ScaleY(h);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(dc, std::max(targetW, 1), std::max(targetH, 1)) : nullptr;
-  HGDIOBJ old = bitmap != nullptr ? SelectObject(memory, bitmap) : nullptr;
-  if (old != nullptr && DrawToCache(memory, targetW, targetH)) {
+  HDC memory = CompositionDc(dc, std::max(targetW, 1), std::max(targetH, 1));
+  if (memory != nullptr && DrawToCache(memory, targetW, targetH)) {
     for (const BitmapLayer& layer : layers) {
       const BitmapImageInfo* prepared = PreparedPicture(FindImageModule(layer.imageId), layer.imageId);
       if (prepared == nullptr) continue;
@@ -269,9 +268,37 @@ void CBitmapCtrl::Paint(HDC dc, const std::vector<BitmapLayer>& layers) {
     KeepPreparedFor(layers);
     Blit(dc, targetW, targetH, memory, targetW, targetH);
   }
-  if (old != nullptr) SelectObject(memory, old);
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  if (memory != nullptr) DeleteDC(memory);
+}
+
+HDC CBitmapCtrl::CompositionDc(HDC dc, int32_t width, int32_t height) {
+  const int depth = GetDeviceCaps(dc, BITSPIXEL);
+  if (m_compositionDc != nullptr && m_compositionWidth == width && m_compositionHeight == height &&
+      m_compositionDepth == depth)
+    return m_compositionDc;
+  FreeComposition();
+  m_compositionDc = CreateCompatibleDC(dc);
+  m_compositionBitmap = m_compositionDc != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+  m_compositionOld = m_compositionBitmap != nullptr ? SelectObject(m_compositionDc, m_compositionBitmap) : nullptr;
+  if (m_compositionOld == nullptr) {
+    FreeComposition();
+    return nullptr;
+  }
+  m_compositionWidth = width;
+  m_compositionHeight = height;
+  m_compositionDepth = depth;
+  return m_compositionDc;
+}
+
+void CBitmapCtrl::FreeComposition() {
+  if (m_compositionDc != nullptr) {
+    if (m_compositionOld != nullptr) SelectObject(m_compositionDc, m_compositionOld);
+    DeleteDC(m_compositionDc);
+  }
+  if (m_compositionBitmap != nullptr) DeleteObject(m_compositionBitmap);
+  m_compositionDc = nullptr;
+  m_compositionBitmap = nullptr;
+  m_compositionOld = nullptr;
+  m_compositionWidth = m_compositionHeight = m_compositionDepth = 0;
 }
 
 HBITMAP CBitmapCtrl::LoadImage(HMODULE module, int32_t imageId) {
@@ -333,9 +360,11 @@ int32_t CBitmapCtrl::BuildMixedLayers() {
 bool CBitmapCtrl::DrawToCache(HDC target, int32_t width, int32_t height) {
   if (width == 0 || height == 0) return true;
   if (m_controlWindow == nullptr) return false;
-  HDC window = GetDC(m_controlWindow);
-  if (window == nullptr) return false;
+  // The window's DC only when the background is taken: most paints copy
+  // the one taken before.
   auto capture = [&](int32_t w, int32_t h) {
+    HDC window = GetDC(m_controlWindow);
+    if (window == nullptr) return false;
     if (m_backgroundDc != nullptr) {
       SelectObject(m_backgroundDc, m_backgroundOld);
       DeleteDC(m_backgroundDc);
@@ -350,11 +379,13 @@ bool CBitmapCtrl::DrawToCache(HDC target, int32_t width, int32_t height) {
       if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
       m_backgroundDc = nullptr;
       m_backgroundBitmap = nullptr;
+      ReleaseDC(m_controlWindow, window);
       return false;
     }
     m_backgroundWidth = w;
     m_backgroundHeight = h;
     BitBlt(m_backgroundDc, 0, 0, w, h, window, 0, 0, SRCCOPY);
+    ReleaseDC(m_controlWindow, window);
     return true;
   };
   bool ok = true;
@@ -373,7 +404,6 @@ bool CBitmapCtrl::DrawToCache(HDC target, int32_t width, int32_t height) {
     if (!fits) ok = capture(std::max(rw, width), std::max(rh, height));
   }
   if (ok) ok = BitBlt(target, 0, 0, width, height, m_backgroundDc, 0, 0, SRCCOPY) != FALSE;
-  ReleaseDC(m_controlWindow, window);
   return ok;
 }
 

@@ -122,6 +122,12 @@ class CBitmapCtrl : public CCtrlBase {
   // when they cannot be made (the paint stretches then).
   const BitmapImageInfo* EnlargedPicture(const BitmapImageInfo& prepared, int32_t width, int32_t height);
   static void FreeEnlarged(BitmapImageInfo& info);
+  // The memory DC a paint puts the picture together in, `width` x `height`
+  // and compatible with `dc`: kept from paint to paint (a fresh bitmap
+  // cleared for every paint was a third of its cost) and made again for
+  // another size or colour depth. Null when it cannot be made.
+  HDC CompositionDc(HDC dc, int32_t width, int32_t height);
+  void FreeComposition();
 
   struct Prepared {
     HMODULE module = nullptr;
@@ -138,6 +144,12 @@ class CBitmapCtrl : public CCtrlBase {
   HGDIOBJ m_backgroundOld = nullptr;
   int32_t m_backgroundWidth = 0;
   int32_t m_backgroundHeight = 0;
+  HDC m_compositionDc = nullptr;
+  HBITMAP m_compositionBitmap = nullptr;
+  HGDIOBJ m_compositionOld = nullptr;
+  int32_t m_compositionWidth = 0;
+  int32_t m_compositionHeight = 0;
+  int m_compositionDepth = 0;
   CCtrlSubclass m_subclass;
   int32_t m_pictureWidth = 0;
   int32_t m_pictureHeight = 0;
