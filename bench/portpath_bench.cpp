@@ -4,7 +4,9 @@
 // into a loopback sink that discards; and the reference, the same bytes sent
 // with the platform's send on a loopback socket to the same sink. Each run
 // reports its rate (bytes_per_second) and the ratio to the reference
-// measured in the same run ("ratio"), after one untimed job of each; a
+// measured in the same run ("ratio": the reference's fastest round over the
+// path's fastest, the two in turns, so that a round the machine slows
+// decides nothing), after one untimed job of each; a
 // WritePort that allocates from a heap once the job has started fails the
 // benchmark. Goals: TCP/IP at least 0.9
 // of the reference with 64 KiB pieces and 0.75 with 4 KiB pieces, USB at
@@ -123,9 +125,11 @@ void RunPortPath(benchmark::State& state, bool usb, size_t piece, double goal) {
     state.SkipWithError("the job did not go through");
     return;
   }
-  double path = 0, ref = 0;
+  double path = 0, ref = 0, fastestPath = 0, fastestRef = 0;
   for (auto _ : state) {
-    ref += ReferenceSeconds(reference.Port(), data, piece);
+    const double refSeconds = ReferenceSeconds(reference.Port(), data, piece);
+    ref += refSeconds;
+    if (fastestRef == 0 || refSeconds < fastestRef) fastestRef = refSeconds;
     const PathRun run = MonitorSeconds(usb ? u"USBMON.DLL" : u"TCPMON.DLL", record.name, data, piece);
     if (!run.ok) {
       state.SkipWithError("the job did not go through");
@@ -136,12 +140,13 @@ void RunPortPath(benchmark::State& state, bool usb, size_t piece, double goal) {
       return;
     }
     path += run.seconds;
+    if (fastestPath == 0 || run.seconds < fastestPath) fastestPath = run.seconds;
     state.SetIterationTime(run.seconds);
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["bytes_per_second"] = static_cast<double>(kJobBytes) * iterations / path;
   state.counters["reference_bytes_per_second"] = static_cast<double>(kJobBytes) * iterations / ref;
-  benchsupport::ReportGoal(state, ref / path, goal, benchsupport::GoalSide::kAtLeast);
+  benchsupport::ReportGoal(state, fastestPath > 0 ? fastestRef / fastestPath : 0, goal, benchsupport::GoalSide::kAtLeast);
 }
 
 void BM_PortPathTcp64K(benchmark::State& state) { RunPortPath(state, false, 65536, 0.9); }
@@ -150,6 +155,6 @@ void BM_PortPathUsb64K(benchmark::State& state) { RunPortPath(state, true, 65536
 
 }  // namespace
 
-BENCHMARK(BM_PortPathTcp64K)->UseManualTime()->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortPathTcp4K)->UseManualTime()->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortPathUsb64K)->UseManualTime()->Iterations(benchsupport::Rounds(3))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortPathTcp64K)->UseManualTime()->Iterations(benchsupport::Rounds(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortPathTcp4K)->UseManualTime()->Iterations(benchsupport::Rounds(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortPathUsb64K)->UseManualTime()->Iterations(benchsupport::Rounds(5))->Unit(benchmark::kMillisecond);
