@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/devmode/privatedevmode.h"
+#include "framework/storage/preservation_layout.h"
+#include "framework/storage/storagetypes.h"
 #include "framework/storage/userregistry.h"
 #include "platform/testhooks.h"
 #include "tests/ui/ui_test_support.h"
@@ -306,6 +309,82 @@ TEST_F(KeptEntryTest, ACountForOtherSettingsDoesNotLeaveTheirListServed) {
   ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
   EXPECT_EQ(count, count_);
   EXPECT_FALSE(HasValue(u"DC_PAPERNAMES", u"Data"));
+}
+
+// The settings' identity covers the public fields and, of the feature
+// area, the choices and numbers: a changed long text (one no answer reads)
+// keeps serving the entry; a changed choice, number or field and a stale
+// entry compute the answer again. The devmode is changed in place, as by a
+// caller that keeps one buffer.
+TEST_F(KeptEntryTest, TheSettingsIdentityCoversTheChoicesNotTheTexts) {
+  DWORD area = 0;
+  std::vector<Qvpf::FeatureLayoutRecord> layout;
+  ASSERT_TRUE(Qvpf::ComputeFeatureLayout(Description(), Qvpf::kCategoryDevmode, layout, &area));
+  auto offsetOf = [&](const char* feature) -> DWORD {
+    for (const Qvpf::FeatureLayoutRecord& record : layout) {
+      const char* name = Description()->GetValueAt(record.featureNode);
+      if (name != nullptr && std::strcmp(name, feature) == 0) return record.offset;
+    }
+    ADD_FAILURE() << feature;
+    return 0;
+  };
+  enum class Change { kNone, kFeature, kCopies, kDeviceName, kStale, kSectionSize };
+  enum class Answer { kServed, kComputed, kRefused };
+  struct Case {
+    const char* what;
+    Change change;
+    const char* feature;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"the same devmode", Change::kNone, nullptr, Answer::kServed},
+      {"the output paper's choice", Change::kFeature, "OutputPaperSize", Answer::kComputed},
+      {"a choice of another tab", Change::kFeature, "BookletFitToNewPage", Answer::kComputed},
+      {"a number", Change::kFeature, "LightnessAll", Answer::kComputed},
+      {"a web address", Change::kFeature, "SpecifyURL", Answer::kServed},
+      {"the special pages' table", Change::kFeature, "SpecialPagesSummary", Answer::kServed},
+      {"a public field", Change::kCopies, nullptr, Answer::kComputed},
+      {"another printer's name in the devmode", Change::kDeviceName, nullptr, Answer::kServed},
+      {"a stale entry", Change::kStale, nullptr, Answer::kComputed},
+      {"a section of another layout's size", Change::kSectionSize, nullptr, Answer::kRefused},
+  };
+  const std::vector<BYTE> original = devmode_;
+  const std::vector<char16_t> marked = Marked();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An entry for the original settings, its list marked.
+    devmode_ = original;
+    std::vector<char16_t> names;
+    ASSERT_TRUE(Pair(names));
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+    BYTE* section = Section(devmode_);
+    switch (c.change) {
+      case Change::kNone:
+        break;
+      case Change::kFeature:
+        section[Qvpf::kOemPrivateHeaderSize + offsetOf(c.feature)] ^= 1;
+        break;
+      case Change::kCopies:
+        prntest::Dm(devmode_)->dmCopies = 9;
+        break;
+      case Change::kDeviceName:
+        prntest::Dm(devmode_)->dmDeviceName[0] = u'Z';
+        break;
+      case Change::kStale:
+        qvplat::test::AdvanceTestClock(11000);
+        break;
+      case Change::kSectionSize:
+        section[0] ^= 4;
+        break;
+    }
+    const bool answered = Pair(names);
+    if (c.answer == Answer::kRefused) {
+      EXPECT_FALSE(answered);
+      continue;
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(names, c.answer == Answer::kServed ? marked : names_);
+  }
 }
 
 TEST_F(DevCapsEntryTest, UnidrvSingleValues) {
