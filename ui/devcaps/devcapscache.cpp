@@ -131,9 +131,19 @@ void CDevCapsCache::CloseKept() {
   m_kept.clear();
 }
 
+namespace {
+
+bool SameName(const WString& a, const WString& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(WCHAR)) == 0;
+}
+
+}  // namespace
+
 CDevCapsCache::KeptEntry& CDevCapsCache::Kept(const WString& name) {
-  for (KeptEntry& entry : m_kept)
-    if (entry.name == name) return entry;
+  // A pair asks for one entry twice in a row.
+  if (m_lastKept < m_kept.size() && SameName(m_kept[m_lastKept].name, name)) return m_kept[m_lastKept];
+  for (m_lastKept = 0; m_lastKept < m_kept.size(); ++m_lastKept)
+    if (SameName(m_kept[m_lastKept].name, name)) return m_kept[m_lastKept];
   KeptEntry& entry = m_kept.emplace_back();
   entry.name = name;
   return entry;

@@ -87,6 +87,8 @@ class CDevCapsCache {
   // The user whose hive the kept keys are in.
   WString m_keptUser;
   std::vector<KeptEntry> m_kept;
+  // The entry Kept gave last.
+  size_t m_lastKept = 0;
 };
 
 // The standard CRC-32 (polynomial 0xEDB88320) of a byte range, continuing

@@ -74,7 +74,7 @@ namespace {
 
 // Values at most this many bytes apart share one stretch: comparing the
 // bytes between costs less than one more compare call.
-constexpr DWORD kRunJoinGap = 64;
+constexpr DWORD kRunJoinGap = 128;
 
 // The public fields the identity covers.
 constexpr size_t kPublicFrom = offsetof(DEVMODEW, dmFields);
@@ -145,15 +145,15 @@ void CDevCaps_Handler::SetQuerySettings(const DEVMODEW* publicDevmode, const BYT
     at += m_runs[i].size;
   }
   if (same && fields != nullptr) same = std::memcmp(m_kept.data() + at, fields, kPublicTo - kPublicFrom) == 0;
-  if (!same) {
-    // The kept copy keeps its capacity: the same layout needs no new block.
-    m_kept.clear();
-    for (const AreaRun& run : m_runs) m_kept.insert(m_kept.end(), area + run.offset, area + run.offset + run.size);
-    if (fields != nullptr) m_kept.insert(m_kept.end(), fields, fields + (kPublicTo - kPublicFrom));
-    m_keptPublic = fields != nullptr;
-    m_haveKept = true;
-    m_identity = DevCapsCrc32(m_kept.data(), m_kept.size());
-  }
+  if (same) return;
+  // The kept copy keeps its capacity: the same layout needs no new block.
+  m_kept.clear();
+  for (const AreaRun& run : m_runs) m_kept.insert(m_kept.end(), area + run.offset, area + run.offset + run.size);
+  if (fields != nullptr) m_kept.insert(m_kept.end(), fields, fields + (kPublicTo - kPublicFrom));
+  m_keptPublic = fields != nullptr;
+  m_haveKept = true;
+  // Objects made later get the identity from FindOrCreate.
+  m_identity = DevCapsCrc32(m_kept.data(), m_kept.size());
   m_cache->SetSettingsIdentity(m_identity);
   for (const auto& capability : m_capabilities) capability->SetSettingsIdentity(m_identity);
 }
