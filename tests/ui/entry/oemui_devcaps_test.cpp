@@ -135,10 +135,20 @@ TEST_F(KeptEntryTest, OutsideWritesOfTheAnswerAreSeen) {
   std::vector<char16_t> names;
   ASSERT_TRUE(Pair(names));
   EXPECT_EQ(names, marked);
-  // The count: a count larger than the list is answered, and the list of
-  // the earlier size no longer fits it and is computed again.
+  // A count with its list, as every writer stores them: the pair answers
+  // both (the count query reads the list and finds it changed).
   const DWORD more = count_ + 1;
+  std::vector<char16_t> longer(static_cast<size_t>(more) * 64, u'L');
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, longer.data(), more * 128);
   SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, &more, sizeof(more));
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, longer);
+  // A count without its list (the list removed): the count is answered,
+  // and a list of that size is computed, not taken from the entry.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValueW(key, u"Data"), ERROR_SUCCESS);
+  RegCloseKey(key);
   DWORD count = 0;
   ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
   EXPECT_EQ(count, more);
@@ -149,12 +159,50 @@ TEST_F(KeptEntryTest, OutsideWritesOfTheAnswerAreSeen) {
   EXPECT_TRUE(std::equal(names_.begin(), names_.end(), list.begin()));
 }
 
+// One read a pair: the count query reads the list and the list query right
+// after it answers that list. The list query still checks the settings,
+// changed in place between the two.
+TEST_F(KeptEntryTest, TheListQueryTakesTheListItsCountQueryRead) {
+  const std::vector<char16_t> marked = Marked();
+  const std::vector<char16_t> other = Marked(u'O');
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  ASSERT_EQ(names, marked);
+  struct Case {
+    const char* what;
+    bool changeSettings;
+    const std::vector<char16_t>& expected;
+  } cases[] = {
+      {"a list written between the two", false, marked},
+      {"settings changed between the two", true, names_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+    ASSERT_TRUE(Pair(names));
+    DWORD count = 0, listed = 0;
+    ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, other.data(), static_cast<DWORD>(other.size() * 2));
+    if (c.changeSettings) prntest::Dm(devmode_)->dmCopies = 7;
+    std::vector<char16_t> list(static_cast<size_t>(count) * 64, u'#');
+    ASSERT_EQ(Ask(DC_PAPERNAMES, list.data(), listed), static_cast<HRESULT>(0x0004DC01));
+    EXPECT_EQ(list, c.expected);
+    // The next pair reads the entry again.
+    ASSERT_TRUE(Pair(names));
+    EXPECT_EQ(names, c.changeSettings ? names_ : other);
+  }
+}
+
 TEST_F(KeptEntryTest, AListLongerThanACachedSmallerCountIsNotWritten) {
-  // Another process wrote a smaller count, its list left as it was: the
-  // count is answered and the caller's buffer sized from it, the cached
-  // list no longer fits and the list made now is longer than the buffer.
+  // Another process wrote a smaller count and left a list of the old size
+  // with other bytes: the count is answered and the caller's buffer sized
+  // from it, the cached list does not fit it and the list made now is
+  // longer than the buffer.
   ASSERT_GT(count_, 2u);
   const DWORD fewer = count_ - 2;
+  const std::vector<char16_t> marked = Marked();
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
   SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, &fewer, sizeof(fewer));
   DWORD count = 0;
   ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
