@@ -1,6 +1,7 @@
 #include "ui/devcaps/devcapshandler.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/devmode/privatedevmode.h"
@@ -80,6 +81,12 @@ constexpr DWORD kRunJoinGap = 128;
 constexpr size_t kPublicFrom = offsetof(DEVMODEW, dmFields);
 constexpr size_t kPublicTo = offsetof(DEVMODEW, dmFormName);
 
+uint64_t Word(const BYTE* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
 bool CoveredValue(const FeatureLayoutRecord& record) {
   return record.pickOne != 0 || (record.dataType != kDataStr && record.elementCount == 1);
 }
@@ -109,6 +116,14 @@ std::vector<CDevCaps_Handler::AreaRun> CDevCaps_Handler::IdentityRuns(const std:
     else
       runs.push_back(AreaRun{record.offset, size});
   }
+  // Each stretch at least a word long (its neighbours' bytes with it), so
+  // that a short one is compared as words.
+  if (areaSize >= 8)
+    for (AreaRun& run : runs)
+      if (run.size < 8) {
+        run.offset = run.offset <= areaSize - 8 ? run.offset : areaSize - 8;
+        run.size = 8;
+      }
   return runs;
 }
 
@@ -141,8 +156,15 @@ void CDevCaps_Handler::SetQuerySettings(const DEVMODEW* publicDevmode, const BYT
   bool same = m_haveKept && m_keptPublic == (fields != nullptr);
   size_t at = 0;
   for (size_t i = 0; same && i < m_runs.size(); ++i) {
-    same = std::memcmp(m_kept.data() + at, area + m_runs[i].offset, m_runs[i].size) == 0;
-    at += m_runs[i].size;
+    const BYTE* kept = m_kept.data() + at;
+    const BYTE* now = area + m_runs[i].offset;
+    const DWORD size = m_runs[i].size;
+    // A short stretch as two words that may overlap (cheaper than a call).
+    if (size >= 8 && size <= 16)
+      same = (Word(kept) ^ Word(now)) == 0 && (Word(kept + size - 8) ^ Word(now + size - 8)) == 0;
+    else
+      same = std::memcmp(kept, now, size) == 0;
+    at += size;
   }
   if (same && fields != nullptr) same = std::memcmp(m_kept.data() + at, fields, kPublicTo - kPublicFrom) == 0;
   if (same) return;

@@ -164,8 +164,9 @@ TEST(DevCapsIdentity, Crc32OfKnownTexts) {
 }
 
 // The stretches of the feature area the identity covers: choices and single
-// numbers, near ones joined; texts and arrays left out; a layout that does
-// not fill exactly this area gives the whole area.
+// numbers, near ones joined, each at least a word long (the last one ends at
+// the area's end); texts and arrays left out; a layout that does not fill
+// exactly this area gives the whole area.
 TEST(DevCapsIdentity, RunsCoverTheChoicesAndNumbersOfTheLayout) {
   using Run = Qvpf::CDevCaps_Handler::AreaRun;
   auto record = [](uint32_t type, uint32_t size, uint32_t count, uint32_t offset, bool pickOne) {
@@ -193,7 +194,7 @@ TEST(DevCapsIdentity, RunsCoverTheChoicesAndNumbersOfTheLayout) {
     return pairs;
   };
   using Pairs = std::vector<std::pair<DWORD, DWORD>>;
-  EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(&layout, 1311)), (Pairs{{0, 39}, {295, 12}, {1307, 4}}));
+  EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(&layout, 1311)), (Pairs{{0, 39}, {295, 12}, {1303, 8}}));
   // Another area size, a gap or an overlap in the layout, no layout: whole.
   EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(&layout, 1312)), (Pairs{{0, 1312}}));
   std::vector<Qvpf::FeatureLayoutRecord> gap = layout;
