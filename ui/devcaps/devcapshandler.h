@@ -48,12 +48,11 @@ class CDevCaps_Handler {
   // value of every choice ("PickOne") and every single number, the values
   // the model's options and constraints are made of. Texts and arrays
   // (names, comments, passwords, fonts, the special-pages table) are left
-  // out. Values closer than a few bytes share one stretch, and a stretch is
+  // out. Values at most 128 bytes apart share one stretch, and a stretch is
   // at least 8 bytes long (inside the area). Without a layout for exactly
   // this area the whole area is one stretch.
   static std::vector<AreaRun> IdentityRuns(const std::vector<FeatureLayoutRecord>* layout, DWORD areaSize);
 
-  DWORD SettingsIdentityNow() const { return m_identity; }
   CDevCapsCache& Cache() { return *m_cache; }
 
  private:

@@ -388,10 +388,7 @@ HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID ou
   if (printer != nullptr) EnsureDescription(printer);
   m_devCaps->SetQuerySettings(publicDevmode, bounds.section, header.size, m_description);
   if (m_devCaps->Answer(0, capability, output, coreAnswer, result)) return code;
-  if (printer != nullptr) {
-    EnsureDescription(printer);
-    m_manager.SetPrinterHandle(printer);
-  }
+  if (printer != nullptr) m_manager.SetPrinterHandle(printer);
   if (publicDevmode != nullptr) m_manager.SetPublicDevmode(publicDevmode);
   if (SetUpModel(reinterpret_cast<Qvpf::PrivateDevmode*>(bounds.section)) != S_OK) return E_NOTIMPL;
   m_manager.LoadSettings(printer, 0, false);
