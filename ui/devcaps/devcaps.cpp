@@ -42,8 +42,13 @@ bool CDevCaps::GetCapability(WORD code, int pass, PVOID output, DWORD coreAnswer
   (void)coreAnswer;
   bool answered = false;
   if (UseCache(pass)) {
-    WString& name = m_valueName;
-    if (!GetCacheValueName(code, name)) return false;
+    if (!m_haveValueName || m_valueNameCode != code) {
+      m_haveValueName = false;
+      if (!GetCacheValueName(code, m_valueName)) return false;
+      m_valueNameCode = code;
+      m_haveValueName = true;
+    }
+    const WString& name = m_valueName;
     // Freshness and the read over one opening of the entry; a list only
     // for the count this object announced just before.
     const DWORD* announced = nullptr;

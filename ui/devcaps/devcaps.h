@@ -57,10 +57,11 @@ class CDevCaps {
   std::map<WORD, DWORD> m_answeredCounts;
 
  private:
-  // The cache value name of a query from the cache, made again by each
-  // query in a buffer that stays (a name is longer than a string holds
-  // without one).
+  // The cache value name of the last code asked from the cache (a name is
+  // a function of the code alone), kept with its code.
   WString m_valueName;
+  WORD m_valueNameCode = 0;
+  bool m_haveValueName = false;
 };
 
 // The option now in effect (from the settings, no devmode); false when it

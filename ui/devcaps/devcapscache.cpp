@@ -131,9 +131,19 @@ void CDevCapsCache::CloseKept() {
   m_kept.clear();
 }
 
+namespace {
+
+bool SameName(const WString& a, const WString& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(WCHAR)) == 0;
+}
+
+}  // namespace
+
 CDevCapsCache::KeptEntry& CDevCapsCache::Kept(const WString& name) {
-  for (KeptEntry& entry : m_kept)
-    if (entry.name == name) return entry;
+  // A pair asks for one entry twice in a row.
+  if (m_lastKept < m_kept.size() && SameName(m_kept[m_lastKept].name, name)) return m_kept[m_lastKept];
+  for (m_lastKept = 0; m_lastKept < m_kept.size(); ++m_lastKept)
+    if (SameName(m_kept[m_lastKept].name, name)) return m_kept[m_lastKept];
   KeptEntry& entry = m_kept.emplace_back();
   entry.name = name;
   return entry;
@@ -144,6 +154,7 @@ void CDevCapsCache::ForgetKept(const WString& name) {
     if (entry.name == name) {
       entry.known = false;
       entry.haveData = false;
+      entry.listChecked = false;
     }
 }
 
@@ -240,12 +251,30 @@ bool CDevCapsCache::ReadFreshEntry(const WString& name, BYTE* output, DWORD (*si
     m_keptUser.assign(user, userChars - 1);
   }
   KeptEntry& entry = Kept(name);
+  // The list checked by the count query just before, for this query only.
+  const bool listChecked = entry.listChecked;
+  entry.listChecked = false;
 
   // The answer alone, when what was kept of the entry is still fresh for
   // these settings and the entry still answers the same.
   if (entry.key != nullptr && entry.known && entry.settings == m_identity &&
       (entry.haveSecond ? IsFreshSecond(entry.updateTime, entry.updateSecond) : IsFreshTime(entry.updateTime))) {
-    if (output == nullptr) {
+    const DWORD expected = static_cast<DWORD>(entry.data.size());
+    if (output == nullptr && entry.haveData && expected > 0) {
+      // A list's count: its "Data" is read and stands for its "Result" as
+      // well (a writer stores the two together, or removes "Data" with a
+      // count alone). The list query that follows takes the list checked
+      // here.
+      entry.check.resize(expected);
+      DWORD type = 0, size = expected;
+      if (RegQueryValueExW(entry.key, WSTR("Data"), nullptr, &type, entry.check.data(), &size) == ERROR_SUCCESS &&
+          type == REG_BINARY && size == expected && std::memcmp(entry.check.data(), entry.data.data(), expected) == 0) {
+        entry.listChecked = true;
+        fresh = true;
+        result = entry.result;
+        return true;
+      }
+    } else if (output == nullptr) {
       DWORD cached = 0;
       if (ReadCapsDword(entry.key, WSTR("Result"), cached) == ERROR_SUCCESS && cached == entry.result) {
         fresh = true;
@@ -253,8 +282,13 @@ bool CDevCapsCache::ReadFreshEntry(const WString& name, BYTE* output, DWORD (*si
         return true;
       }
     } else if (entry.haveData && (announcedCount == nullptr || *announcedCount == entry.result) &&
-               sizeOf(sizeContext, entry.result) == entry.data.size()) {
-      const DWORD expected = static_cast<DWORD>(entry.data.size());
+               sizeOf(sizeContext, entry.result) == expected) {
+      if (listChecked) {
+        if (expected > 0) std::memcpy(output, entry.data.data(), expected);
+        fresh = true;
+        result = entry.result;
+        return true;
+      }
       DWORD type = 0, size = expected;
       if (RegQueryValueExW(entry.key, WSTR("Data"), nullptr, &type, output, &size) == ERROR_SUCCESS &&
           type == REG_BINARY && size == expected &&

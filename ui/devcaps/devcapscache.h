@@ -6,12 +6,15 @@
 // same settings.
 //
 // A repeated query (ReadFreshEntry) keeps the entry's key open and what it
-// last read of the entry in full: it then reads only its answer, "Result"
-// for a count, "Data" for a list, and uses it when it equals what was kept,
-// whose freshness and settings are checked against the clock and the
-// query's settings each time. An answer that differs, a key that was
-// deleted or a handle that no longer holds reads the whole entry again;
-// every write through this object forgets what was kept of that entry.
+// last read of the entry in full: it then reads one value and uses it when
+// it equals what was kept, whose freshness and settings are checked
+// against the clock and the query's settings each time. The count of a
+// list reads the list ("Data", which its writer stores with the count or
+// removes), and the list query right after it answers that list without a
+// read of its own: one read a count and list pair. A single value reads
+// "Result". An answer that differs, a key that was deleted or a handle that
+// no longer holds reads the whole entry again; every write through this
+// object forgets what was kept of that entry.
 #pragma once
 
 #include <string>
@@ -69,6 +72,12 @@ class CDevCapsCache {
     DWORD result = 0;
     bool haveData = false;
     std::vector<BYTE> data;
+    // The count query found "Data" equal to `data`: the list query right
+    // after it answers `data` without reading again.
+    bool listChecked = false;
+    // Where the count query reads "Data" to compare it (kept, so that a
+    // query allocates nothing).
+    std::vector<BYTE> check;
   };
   enum class EntryRead { kAnswered, kRefused, kKeyGone };
 
@@ -87,6 +96,8 @@ class CDevCapsCache {
   // The user whose hive the kept keys are in.
   WString m_keptUser;
   std::vector<KeptEntry> m_kept;
+  // The entry Kept gave last.
+  size_t m_lastKept = 0;
 };
 
 // The standard CRC-32 (polynomial 0xEDB88320) of a byte range, continuing

@@ -13,6 +13,8 @@
 namespace Qvpf {
 
 class IDeviceModelMgr;
+class CDeviceDescription_PlugIn;
+struct FeatureLayoutRecord;
 
 class CDevCaps_Handler {
  public:
@@ -27,12 +29,29 @@ class CDevCaps_Handler {
   CDevCaps* FindOrCreate(WORD code);
   CDevCaps* CreateCapability(WORD code);
 
-  // The identity of the query's settings: the private section's feature
-  // area and the public fields the answers read, as a CRC-32. Objects and
-  // cache entries made for another identity are not used. Settings that
-  // equal the last query's keep its identity without a new sum.
-  void SetQuerySettings(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize);
-  static DWORD SettingsIdentity(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize);
+  // The identity of the query's settings, a CRC-32 over the bytes the
+  // answers read: the public fields from dmFields to dmCollate and, of the
+  // private section's feature area, the values of the choices (see
+  // IdentityRuns). Objects and cache entries made for another identity are
+  // not used. Settings whose bytes equal the last query's keep its identity
+  // without a new sum. `description` lays the feature area out; without
+  // one the whole area counts.
+  void SetQuerySettings(const DEVMODEW* publicDevmode, const BYTE* section, DWORD sectionSize,
+                        CDeviceDescription_PlugIn* description);
+
+  // A stretch of the feature area that the identity covers.
+  struct AreaRun {
+    DWORD offset;
+    DWORD size;
+  };
+  // The stretches of an area of `areaSize` bytes laid out by `layout`: the
+  // value of every choice ("PickOne") and every single number, the values
+  // the model's options and constraints are made of. Texts and arrays
+  // (names, comments, passwords, fonts, the special-pages table) are left
+  // out. Values at most 128 bytes apart share one stretch, and a stretch is
+  // at least 8 bytes long (inside the area). Without a layout for exactly
+  // this area the whole area is one stretch.
+  static std::vector<AreaRun> IdentityRuns(const std::vector<FeatureLayoutRecord>* layout, DWORD areaSize);
 
   CDevCapsCache& Cache() { return *m_cache; }
 
@@ -43,10 +62,16 @@ class CDevCaps_Handler {
   HANDLE m_printer;
   std::unique_ptr<CDevCapsCache> m_cache;
   DWORD m_identity = 0;
-  // The bytes the identity was summed over: the section's feature area,
-  // then the public fields.
-  std::vector<BYTE> m_identitySection;
-  std::vector<BYTE> m_identityPublic;
+  // The stretches for the description and area size they were made for.
+  CDeviceDescription_PlugIn* m_runsDescription = nullptr;
+  DWORD m_runsArea = 0;
+  bool m_haveRuns = false;
+  std::vector<AreaRun> m_runs;
+  // The bytes the identity was summed over: the stretches in order, then
+  // the public fields (when the query had them).
+  bool m_haveKept = false;
+  bool m_keptPublic = false;
+  std::vector<BYTE> m_kept;
 };
 
 }  // namespace Qvpf

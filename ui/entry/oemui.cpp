@@ -383,13 +383,12 @@ HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID ou
   const HRESULT code = answering->GetResultCode(capability);
   if (code == E_NOTIMPL) return E_NOTIMPL;
   // The identity of the query's settings decides whether a cached or kept
-  // answer still holds.
-  m_devCaps->SetQuerySettings(publicDevmode, bounds.section, header.size);
+  // answer still holds; the description lays out the bytes it covers (the
+  // same one pass 1 sets the model up with).
+  if (printer != nullptr) EnsureDescription(printer);
+  m_devCaps->SetQuerySettings(publicDevmode, bounds.section, header.size, m_description);
   if (m_devCaps->Answer(0, capability, output, coreAnswer, result)) return code;
-  if (printer != nullptr) {
-    EnsureDescription(printer);
-    m_manager.SetPrinterHandle(printer);
-  }
+  if (printer != nullptr) m_manager.SetPrinterHandle(printer);
   if (publicDevmode != nullptr) m_manager.SetPublicDevmode(publicDevmode);
   if (SetUpModel(reinterpret_cast<Qvpf::PrivateDevmode*>(bounds.section)) != S_OK) return E_NOTIMPL;
   m_manager.LoadSettings(printer, 0, false);

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/devmode/privatedevmode.h"
+#include "framework/storage/preservation_layout.h"
+#include "framework/storage/storagetypes.h"
 #include "framework/storage/userregistry.h"
 #include "platform/testhooks.h"
 #include "tests/ui/ui_test_support.h"
@@ -132,10 +135,20 @@ TEST_F(KeptEntryTest, OutsideWritesOfTheAnswerAreSeen) {
   std::vector<char16_t> names;
   ASSERT_TRUE(Pair(names));
   EXPECT_EQ(names, marked);
-  // The count: a count larger than the list is answered, and the list of
-  // the earlier size no longer fits it and is computed again.
+  // A count with its list, as every writer stores them: the pair answers
+  // both (the count query reads the list and finds it changed).
   const DWORD more = count_ + 1;
+  std::vector<char16_t> longer(static_cast<size_t>(more) * 64, u'L');
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, longer.data(), more * 128);
   SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, &more, sizeof(more));
+  ASSERT_TRUE(Pair(names));
+  EXPECT_EQ(names, longer);
+  // A count without its list (the list removed): the count is answered,
+  // and a list of that size is computed, not taken from the entry.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (entry_ + u"DC_PAPERNAMES").c_str(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValueW(key, u"Data"), ERROR_SUCCESS);
+  RegCloseKey(key);
   DWORD count = 0;
   ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
   EXPECT_EQ(count, more);
@@ -146,12 +159,50 @@ TEST_F(KeptEntryTest, OutsideWritesOfTheAnswerAreSeen) {
   EXPECT_TRUE(std::equal(names_.begin(), names_.end(), list.begin()));
 }
 
+// One read a pair: the count query reads the list and the list query right
+// after it answers that list. The list query still checks the settings,
+// changed in place between the two.
+TEST_F(KeptEntryTest, TheListQueryTakesTheListItsCountQueryRead) {
+  const std::vector<char16_t> marked = Marked();
+  const std::vector<char16_t> other = Marked(u'O');
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  ASSERT_EQ(names, marked);
+  struct Case {
+    const char* what;
+    bool changeSettings;
+    const std::vector<char16_t>& expected;
+  } cases[] = {
+      {"a list written between the two", false, marked},
+      {"settings changed between the two", true, names_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+    ASSERT_TRUE(Pair(names));
+    DWORD count = 0, listed = 0;
+    ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, other.data(), static_cast<DWORD>(other.size() * 2));
+    if (c.changeSettings) prntest::Dm(devmode_)->dmCopies = 7;
+    std::vector<char16_t> list(static_cast<size_t>(count) * 64, u'#');
+    ASSERT_EQ(Ask(DC_PAPERNAMES, list.data(), listed), static_cast<HRESULT>(0x0004DC01));
+    EXPECT_EQ(list, c.expected);
+    // The next pair reads the entry again.
+    ASSERT_TRUE(Pair(names));
+    EXPECT_EQ(names, c.changeSettings ? names_ : other);
+  }
+}
+
 TEST_F(KeptEntryTest, AListLongerThanACachedSmallerCountIsNotWritten) {
-  // Another process wrote a smaller count, its list left as it was: the
-  // count is answered and the caller's buffer sized from it, the cached
-  // list no longer fits and the list made now is longer than the buffer.
+  // Another process wrote a smaller count and left a list of the old size
+  // with other bytes: the count is answered and the caller's buffer sized
+  // from it, the cached list does not fit it and the list made now is
+  // longer than the buffer.
   ASSERT_GT(count_, 2u);
   const DWORD fewer = count_ - 2;
+  const std::vector<char16_t> marked = Marked();
+  SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
   SetValue(u"DC_PAPERNAMES", u"Result", REG_DWORD, &fewer, sizeof(fewer));
   DWORD count = 0;
   ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
@@ -306,6 +357,82 @@ TEST_F(KeptEntryTest, ACountForOtherSettingsDoesNotLeaveTheirListServed) {
   ASSERT_EQ(Ask(DC_PAPERNAMES, nullptr, count), static_cast<HRESULT>(0x0004DC01));
   EXPECT_EQ(count, count_);
   EXPECT_FALSE(HasValue(u"DC_PAPERNAMES", u"Data"));
+}
+
+// The settings' identity covers the public fields and, of the feature
+// area, the choices and numbers: a changed long text (one no answer reads)
+// keeps serving the entry; a changed choice, number or field and a stale
+// entry compute the answer again. The devmode is changed in place, as by a
+// caller that keeps one buffer.
+TEST_F(KeptEntryTest, TheSettingsIdentityCoversTheChoicesNotTheTexts) {
+  DWORD area = 0;
+  std::vector<Qvpf::FeatureLayoutRecord> layout;
+  ASSERT_TRUE(Qvpf::ComputeFeatureLayout(Description(), Qvpf::kCategoryDevmode, layout, &area));
+  auto offsetOf = [&](const char* feature) -> DWORD {
+    for (const Qvpf::FeatureLayoutRecord& record : layout) {
+      const char* name = Description()->GetValueAt(record.featureNode);
+      if (name != nullptr && std::strcmp(name, feature) == 0) return record.offset;
+    }
+    ADD_FAILURE() << feature;
+    return 0;
+  };
+  enum class Change { kNone, kFeature, kCopies, kDeviceName, kStale, kSectionSize };
+  enum class Answer { kServed, kComputed, kRefused };
+  struct Case {
+    const char* what;
+    Change change;
+    const char* feature;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"the same devmode", Change::kNone, nullptr, Answer::kServed},
+      {"the output paper's choice", Change::kFeature, "OutputPaperSize", Answer::kComputed},
+      {"a choice of another tab", Change::kFeature, "BookletFitToNewPage", Answer::kComputed},
+      {"a number", Change::kFeature, "LightnessAll", Answer::kComputed},
+      {"a web address", Change::kFeature, "SpecifyURL", Answer::kServed},
+      {"the special pages' table", Change::kFeature, "SpecialPagesSummary", Answer::kServed},
+      {"a public field", Change::kCopies, nullptr, Answer::kComputed},
+      {"another printer's name in the devmode", Change::kDeviceName, nullptr, Answer::kServed},
+      {"a stale entry", Change::kStale, nullptr, Answer::kComputed},
+      {"a section of another layout's size", Change::kSectionSize, nullptr, Answer::kRefused},
+  };
+  const std::vector<BYTE> original = devmode_;
+  const std::vector<char16_t> marked = Marked();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An entry for the original settings, its list marked.
+    devmode_ = original;
+    std::vector<char16_t> names;
+    ASSERT_TRUE(Pair(names));
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+    BYTE* section = Section(devmode_);
+    switch (c.change) {
+      case Change::kNone:
+        break;
+      case Change::kFeature:
+        section[Qvpf::kOemPrivateHeaderSize + offsetOf(c.feature)] ^= 1;
+        break;
+      case Change::kCopies:
+        prntest::Dm(devmode_)->dmCopies = 9;
+        break;
+      case Change::kDeviceName:
+        prntest::Dm(devmode_)->dmDeviceName[0] = u'Z';
+        break;
+      case Change::kStale:
+        qvplat::test::AdvanceTestClock(11000);
+        break;
+      case Change::kSectionSize:
+        section[0] ^= 4;
+        break;
+    }
+    const bool answered = Pair(names);
+    if (c.answer == Answer::kRefused) {
+      EXPECT_FALSE(answered);
+      continue;
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(names, c.answer == Answer::kServed ? marked : names_);
+  }
 }
 
 TEST_F(DevCapsEntryTest, UnidrvSingleValues) {

@@ -5,13 +5,17 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/storage/userregistry.h"
 #include "platform/testhooks.h"
 #include "platform/win32.h"
 #include "tests/support/sample_printer.h"
+#include "framework/storage/preservation_layout.h"
 #include "ui/devcaps/devcaps.h"
 #include "ui/devcaps/devcapscache.h"
+#include "ui/devcaps/devcapshandler.h"
 #include "ui/display/dspcreator.h"
 #include "ui/system/docpropfile.h"
 #include "ui/tabs/propsheet.h"
@@ -157,6 +161,50 @@ TEST(DevCapsIdentity, Crc32OfKnownTexts) {
   const auto* bytes = reinterpret_cast<const BYTE*>(longer.data());
   EXPECT_EQ(Qvpf::DevCapsCrc32(bytes, longer.size()), 0x414FA339u);
   EXPECT_EQ(Qvpf::DevCapsCrc32(bytes + 13, longer.size() - 13, Qvpf::DevCapsCrc32(bytes, 13)), 0x414FA339u);
+}
+
+// The stretches of the feature area the identity covers: choices and single
+// numbers, near ones joined, each at least a word long (the last one ends at
+// the area's end); texts and arrays left out; a layout that does not fill
+// exactly this area gives the whole area.
+TEST(DevCapsIdentity, RunsCoverTheChoicesAndNumbersOfTheLayout) {
+  using Run = Qvpf::CDevCaps_Handler::AreaRun;
+  auto record = [](uint32_t type, uint32_t size, uint32_t count, uint32_t offset, bool pickOne) {
+    Qvpf::FeatureLayoutRecord r;
+    r.dataType = type;
+    r.elementSize = size;
+    r.elementCount = count;
+    r.offset = offset;
+    r.pickOne = pickOne ? 1 : 0;
+    return r;
+  };
+  const std::vector<Qvpf::FeatureLayoutRecord> layout = {
+      record(Qvpf::kDataByte, 1, 1, 0, true),       // a choice
+      record(Qvpf::kDataLong, 4, 1, 1, false),      // a number, next to it
+      record(Qvpf::kDataStr, 1, 32, 5, false),      // a short text between: joined over
+      record(Qvpf::kDataShort, 2, 1, 37, true),     // a choice
+      record(Qvpf::kDataStr, 1, 256, 39, false),    // a long text: left out
+      record(Qvpf::kDataStr, 1, 12, 295, true),     // a choice kept as its option's name
+      record(Qvpf::kDataByte, 1, 1000, 307, false), // an array: left out
+      record(Qvpf::kDataBool, 4, 1, 1307, true),
+  };
+  auto runs = [](const std::vector<Run>& got) {
+    std::vector<std::pair<DWORD, DWORD>> pairs;
+    for (const Run& run : got) pairs.emplace_back(run.offset, run.size);
+    return pairs;
+  };
+  using Pairs = std::vector<std::pair<DWORD, DWORD>>;
+  EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(&layout, 1311)), (Pairs{{0, 39}, {295, 12}, {1303, 8}}));
+  // Another area size, a gap or an overlap in the layout, no layout: whole.
+  EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(&layout, 1312)), (Pairs{{0, 1312}}));
+  std::vector<Qvpf::FeatureLayoutRecord> gap = layout;
+  gap[3].offset = 38;
+  EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(&gap, 1311)), (Pairs{{0, 1311}}));
+  std::vector<Qvpf::FeatureLayoutRecord> huge = layout;
+  huge[6].elementCount = 0xFFFFFFFF;
+  EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(&huge, 1311)), (Pairs{{0, 1311}}));
+  EXPECT_EQ(runs(Qvpf::CDevCaps_Handler::IdentityRuns(nullptr, 100)), (Pairs{{0, 100}}));
+  EXPECT_TRUE(Qvpf::CDevCaps_Handler::IdentityRuns(&layout, 0).empty());
 }
 
 }  // namespace
