@@ -15,19 +15,19 @@ LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to) {
 }
 
 DWORD StyleOf(const ControlState* s) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
   return s->self->style;
 }
 
 void Dirty(const ControlState* s) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
   s->self->needsPaint = true;
 }
 
 LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code) {
   HWND parent = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
     parent = s->self->parent;
     hdr->idFrom = static_cast<UINT_PTR>(s->self->id);
   }
