@@ -3,6 +3,7 @@
 // between windows, showing, enabling, moving and the window text.
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "platform/internal.h"
 #include "platform/qvplat.h"
@@ -345,20 +346,29 @@ bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
   std::lock_guard<TableMutex> guard(TableLock());
   const Window* w = FindLocked(hwnd);
   if (w == nullptr || out == nullptr) return false;
-  // The top-level window: the last parent found (GetAncestor's GA_ROOT);
-  // the desktop is its own.
-  const Window* root = w;
-  if (ValueOf(hwnd) != kDesktopHandle) {
-    while (root->parent != nullptr) {
-      const Window* p = FindLocked(root->parent);
-      if (p == nullptr) break;
-      root = p;
-    }
+  // The window and its parents up to the top-level window (the last parent
+  // found: GetAncestor's GA_ROOT), each found once, with the screen
+  // position of each one's client area (ClientToScreen of 0,0): a parent's
+  // plus the window's own place and frame, summed from the top down.
+  const Window* chain[kMaxWindowNesting + 1];
+  size_t n = 0;
+  for (const Window* a = w; a != nullptr && n < std::size(chain);) {
+    chain[n++] = a;
+    a = a->parent != nullptr ? FindLocked(a->parent) : nullptr;
   }
-  // A window's rectangle on the screen (GetWindowRect).
-  auto screenRect = [](const Window& of) {
-    const POINT o = of.parent != nullptr ? ClientOrigin(of.parent) : POINT{0, 0};
-    return RECT{of.rect.left + o.x, of.rect.top + o.y, of.rect.right + o.x, of.rect.bottom + o.y};
+  POINT clientAt[kMaxWindowNesting + 2];
+  clientAt[n] = POINT{0, 0};
+  for (size_t i = n; i-- > 0;) {
+    clientAt[i] = POINT{clientAt[i + 1].x + chain[i]->rect.left + chain[i]->frame.left,
+                        clientAt[i + 1].y + chain[i]->rect.top + chain[i]->frame.top};
+  }
+  const Window* root = chain[n - 1];
+  // A window's rectangle on the screen (GetWindowRect): its place in its
+  // parent's client area (the `i`th of the chain).
+  auto screenRect = [&](size_t i) {
+    const POINT o = i + 1 < n ? clientAt[i + 1] : POINT{0, 0};
+    const RECT& r = chain[i]->rect;
+    return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
   };
   // A client area's size (GetClientRect).
   auto clientSize = [](const Window& of) {
@@ -366,24 +376,26 @@ bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
                 std::max<LONG>(of.rect.bottom - of.rect.top - of.frame.top - of.frame.bottom, 0)};
   };
   out->root = root->handle;
-  out->rootRect = screenRect(*root);
+  out->rootRect = screenRect(n - 1);
   const POINT rootAt{out->rootRect.left, out->rootRect.top};
   if (wholeWindow) {
-    const RECT r = screenRect(*w);
+    const RECT r = screenRect(0);
     out->bounds = RECT{0, 0, r.right - r.left, r.bottom - r.top};
     out->origin = POINT{r.left - rootAt.x, r.top - rootAt.y};
   } else {
     out->bounds = clientSize(*w);
-    const POINT c = ClientOrigin(hwnd);
-    out->origin = POINT{c.x - rootAt.x, c.y - rootAt.y};
+    out->origin = POINT{clientAt[0].x - rootAt.x, clientAt[0].y - rootAt.y};
   }
   // A child is clipped by its ancestors' client areas, up to the first that
   // is not a child itself ("parent" as GetParent gives it: a popup's owner).
+  // Its parents are those of the chain; an owner past them is looked up.
   if (w->style & WS_CHILD) {
-    for (HWND h = w->parent != nullptr ? w->parent : w->owner; h != nullptr;) {
-      const Window* a = FindLocked(h);
+    size_t next = 1;
+    for (HWND h = w->parent != nullptr ? w->parent : w->owner; h != nullptr; ++next) {
+      const bool inChain = next < n && chain[next]->handle == h;
+      const Window* a = inChain ? chain[next] : FindLocked(h);
       const RECT pc = a != nullptr ? clientSize(*a) : RECT{0, 0, 0, 0};
-      const POINT c = a != nullptr ? ClientOrigin(h) : POINT{0, 0};
+      const POINT c = inChain ? clientAt[next] : a != nullptr ? ClientOrigin(h) : POINT{0, 0};
       const POINT po{c.x - rootAt.x - out->origin.x, c.y - rootAt.y - out->origin.y};
       RECT& b = out->bounds;
       b = RECT{std::max(b.left, po.x), std::max(b.top, po.y), std::min(b.right, po.x + pc.right),
