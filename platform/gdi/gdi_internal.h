@@ -321,6 +321,11 @@ class Rop3Function {
 // Fills a device rectangle of the DC with a brush colour (solid brushes,
 // hatches and patterns), through the ROP3 of `rop` (PATCOPY for a fill).
 void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const BrushObject* object, BYTE rop);
+// The same into a target already worked out (TargetOf) for the DC, so that
+// the many rectangles of one drawing call (a polygon's spans, a frame's
+// edges) find the window's surface and clip once.
+void FillDeviceRect(DeviceContext& dc, const Target& t, RECT r, const LOGBRUSH& brush, const BrushObject* object,
+                    BYTE rop);
 // Sets one device pixel with the DC's ROP2 (lines and outlines).
 void PlotPixel(DeviceContext& dc, const Target& t, int x, int y, COLORREF color);
 
