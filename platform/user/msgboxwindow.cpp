@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/user/user_internal.h"
+#include "platform/wingdi.h"
 
 namespace qvplat::user {
 namespace {

@@ -8,6 +8,7 @@
 // DCs draw them at BeginPaint).
 #include <algorithm>
 
+#include "platform/commctrl.h"
 #include "platform/user/user_internal.h"
 #include "platform/winerror.h"
 #include "platform/wingdi.h"

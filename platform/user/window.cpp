@@ -8,6 +8,7 @@
 #include "platform/internal.h"
 #include "platform/qvplat.h"
 #include "platform/user/user_internal.h"
+#include "platform/wingdi.h"
 #include "platform/winstring.h"
 #include "platform/winsys.h"
 
