@@ -41,7 +41,11 @@ class HandleTable {
   }
 
   WindowPtr& Put(ULONG_PTR handle, WindowPtr window) {
-    if (WindowPtr* found = Find(handle)) return *found = std::move(window);
+    if (WindowPtr* found = Find(handle)) {
+      // The window the handle had leaves the table.
+      removals_.fetch_add(1, std::memory_order_release);
+      return *found = std::move(window);
+    }
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     size_t i = Home(handle);
     while (slots_[i].handle != 0) i = Next(i);
