@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/comctl/comctl_internal.h"
+#include "platform/gdi/gdi_internal.h"
 
 namespace qvplat::user {
 
@@ -61,15 +62,10 @@ bool ControlBasics(HWND hwnd, UINT msg, FocusNotice focus, const std::function<v
 }
 
 int FontHeightOf(HWND hwnd) {
-  HDC dc = GetDC(hwnd);
-  if (dc == nullptr) return 13;
-  HGDIOBJ old = nullptr;
-  if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  if (old != nullptr) SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 13;
+  if (!IsWindow(hwnd)) return 13;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  const int height = gdi::ScreenTextHeight(font);
+  return height > 0 ? height : 13;
 }
 
 ControlPaint::ControlPaint(HWND hwnd) : hwnd_(hwnd) {

@@ -439,6 +439,10 @@ struct RealFont {
 const RealFont& Realize(const LOGFONTW& lf);
 // The realised font selected into a DC.
 const RealFont& DcFont(const DeviceContext& dc);
+// The height of a line of text in `font` (the system font for a handle
+// that is no font) as GetTextMetricsW gives it in a new window DC, whose
+// logical units are pixels: a control's layout asks without making a DC.
+int ScreenTextHeight(HGDIOBJ font);
 // Appends the outline of one glyph at (x, y) on the baseline, device units,
 // to a path (moves, lines and cubic curves).
 void AppendGlyphOutline(const RealFont& font, char16_t c, double x, double y,
