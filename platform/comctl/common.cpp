@@ -16,19 +16,19 @@ LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to) {
 }
 
 DWORD StyleOf(const ControlState* s) {
-  std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   return s->self->style;
 }
 
 void Dirty(const ControlState* s) {
-  std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   s->self->needsPaint = true;
 }
 
 LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code) {
   HWND parent = nullptr;
   {
-    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     parent = s->self->parent;
     hdr->idFrom = static_cast<UINT_PTR>(s->self->id);
   }

@@ -83,14 +83,14 @@ bool IsResultException(UINT msg) {
 WORD StoredDefaultId(HWND dialog) {
   WindowPtr w = FindQuiet(dialog);
   if (!w) return kDefaultIdUnset;
-  std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   return w->defaultId;
 }
 
 void StoreDefaultId(HWND dialog, WORD id) {
   WindowPtr w = FindQuiet(dialog);
   if (!w) return;
-  std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   w->defaultId = id;
 }
 
@@ -239,7 +239,7 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
   }
   {
     WindowPtr w = FindQuiet(dialog);
-    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     w->isDialog = true;
     w->baseX = baseX;
     w->baseY = baseY;

@@ -130,7 +130,7 @@ void ReturnFocusTo(HWND root) {
 void ModalBox::Finish(int result, bool byScript, bool byCallback) {
   if (box_ == nullptr) return;
   if (WindowPtr w = FindQuiet(box_)) {
-    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     w->dialogEnded = true;
     w->dialogResult = result;
   }

@@ -125,7 +125,7 @@ HWND FirstToPaint(const Window& w, HWND filter, std::thread::id thread) {
 // hidden branches (the sheet's other pages) skipped, rather than listed
 // whole for each message.
 HWND WindowToPaint(HWND filter) {
-  std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   const std::thread::id thread = std::this_thread::get_id();
   for (const WindowPtr& top : TopLevelWindows()) {
     if (HWND found = FirstToPaint(*top, filter, thread)) return found;

@@ -1264,7 +1264,7 @@ namespace qvplat::user {
 
 size_t LiveWindowCountOfTable() {
   auto& t = qvplat::user::TheTable();
-  std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   return t.windows.Size() - (t.windows.Find(kDesktopHandle) != nullptr ? 1 : 0);
 }
 
