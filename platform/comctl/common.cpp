@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/comctl/comctl_internal.h"
+#include "platform/gdi/gdi_internal.h"
 
 namespace qvplat::user {
 
@@ -15,19 +16,19 @@ LRESULT SendNotify(HWND control, NMHDR* hdr, UINT code, HWND to) {
 }
 
 DWORD StyleOf(const ControlState* s) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   return s->self->style;
 }
 
 void Dirty(const ControlState* s) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   s->self->needsPaint = true;
 }
 
 LRESULT NotifyFrom(const ControlState* s, HWND control, NMHDR* hdr, UINT code) {
   HWND parent = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     parent = s->self->parent;
     hdr->idFrom = static_cast<UINT_PTR>(s->self->id);
   }
@@ -61,15 +62,10 @@ bool ControlBasics(HWND hwnd, UINT msg, FocusNotice focus, const std::function<v
 }
 
 int FontHeightOf(HWND hwnd) {
-  HDC dc = GetDC(hwnd);
-  if (dc == nullptr) return 13;
-  HGDIOBJ old = nullptr;
-  if (auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  if (old != nullptr) SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 13;
+  if (!IsWindow(hwnd)) return 13;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  const int height = gdi::ScreenTextHeight(font);
+  return height > 0 ? height : 13;
 }
 
 ControlPaint::ControlPaint(HWND hwnd) : hwnd_(hwnd) {

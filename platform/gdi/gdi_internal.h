@@ -321,6 +321,11 @@ class Rop3Function {
 // Fills a device rectangle of the DC with a brush colour (solid brushes,
 // hatches and patterns), through the ROP3 of `rop` (PATCOPY for a fill).
 void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const BrushObject* object, BYTE rop);
+// The same into a target already worked out (TargetOf) for the DC, so that
+// the many rectangles of one drawing call (a polygon's spans, a frame's
+// edges) find the window's surface and clip once.
+void FillDeviceRect(DeviceContext& dc, const Target& t, RECT r, const LOGBRUSH& brush, const BrushObject* object,
+                    BYTE rop);
 // Sets one device pixel with the DC's ROP2 (lines and outlines).
 void PlotPixel(DeviceContext& dc, const Target& t, int x, int y, COLORREF color);
 
@@ -434,6 +439,10 @@ struct RealFont {
 const RealFont& Realize(const LOGFONTW& lf);
 // The realised font selected into a DC.
 const RealFont& DcFont(const DeviceContext& dc);
+// The height of a line of text in `font` (the system font for a handle
+// that is no font) as GetTextMetricsW gives it in a new window DC, whose
+// logical units are pixels: a control's layout asks without making a DC.
+int ScreenTextHeight(HGDIOBJ font);
 // Appends the outline of one glyph at (x, y) on the baseline, device units,
 // to a path (moves, lines and cubic curves).
 void AppendGlyphOutline(const RealFont& font, char16_t c, double x, double y,

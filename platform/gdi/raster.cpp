@@ -165,7 +165,11 @@ Target TargetOf(const DeviceContext& dc) {
 }
 
 void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const BrushObject* object, BYTE rop) {
-  Target t = TargetOf(dc);
+  FillDeviceRect(dc, TargetOf(dc), r, brush, object, rop);
+}
+
+void FillDeviceRect(DeviceContext& dc, const Target& t, RECT r, const LOGBRUSH& brush, const BrushObject* object,
+                    BYTE rop) {
   if (!t.bitmap) return;
   r = Intersect(r, t.bounds);
   BitmapObject& b = *t.bitmap;

@@ -61,6 +61,8 @@ void FillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, const LOGBRUS
   if (pts.size() < 3) return;
   LONG top = pts[0].y, bottom = pts[0].y;
   for (const POINT& p : pts) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  const Target t = TargetOf(dc);
+  if (!t.bitmap) return;
   std::vector<double> xs;
   for (LONG y = top; y < bottom; ++y) {
     const double cy = y + 0.5;
@@ -78,7 +80,7 @@ void FillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, const LOGBRUS
     }
     for (size_t i = 0; i + 1 < xs.size(); i += 2) {
       const LONG x0 = static_cast<LONG>(std::ceil(xs[i] - 0.5)), x1 = static_cast<LONG>(std::ceil(xs[i + 1] - 0.5));
-      FillDeviceRect(dc, RECT{x0, y, x1, y + 1}, brush, object, 0xF0);
+      FillDeviceRect(dc, t, RECT{x0, y, x1, y + 1}, brush, object, 0xF0);
     }
   }
 }
@@ -290,9 +292,13 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   return g::DrawPolygon(hdc, pts.data(), static_cast<int>(pts.size()), true, true);
 }
 
-int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr) {
+namespace {
+
+// Fills rectangles in logical units with one brush: FillRect's one, a
+// frame's four edges. The DC's target is worked out once for them all.
+int FillRects(HDC hdc, const RECT* rects, size_t count, HBRUSH hbr) {
   g::DcPtr dc = g::FindDc(hdc);
-  if (!dc || lprc == nullptr) return 0;
+  if (!dc || rects == nullptr) return 0;
   std::lock_guard<std::recursive_mutex> guard(g::Lock());
   // A system colour index + 1 stands for that colour's brush.
   auto object = g::FindAs<g::BrushObject>(g::BrushOrSysColor(hbr));
@@ -301,25 +307,35 @@ int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr) {
     return 0;
   }
   if (object->brush.lbStyle == BS_NULL) return 1;
-  const RECT r = g::RectToDevice(*dc, lprc->left, lprc->top, lprc->right, lprc->bottom);
   if (dc->printer) {
-    return g::PrinterRectangle(dc, r) ? 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+      const RECT& l = rects[i];
+      if (!g::PrinterRectangle(dc, g::RectToDevice(*dc, l.left, l.top, l.right, l.bottom))) return 0;
+    }
+    return 1;
   }
-  g::FillDeviceRect(*dc, r, object->brush, object.get(), 0xF0);
+  const g::Target t = g::TargetOf(*dc);
+  for (size_t i = 0; i < count; ++i) {
+    const RECT& l = rects[i];
+    g::FillDeviceRect(*dc, t, g::RectToDevice(*dc, l.left, l.top, l.right, l.bottom), object->brush, object.get(),
+                      0xF0);
+  }
   return 1;
 }
+
+}  // namespace
+
+int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr) { return FillRects(hdc, lprc, 1, hbr); }
 
 int FrameRect(HDC hdc, const RECT* lprc, HBRUSH hbr) {
   if (lprc == nullptr) return 0;
   const RECT& r = *lprc;
   if (r.right <= r.left || r.bottom <= r.top) return 1;
-  RECT edges[4] = {{r.left, r.top, r.right, r.top + 1},
-                   {r.left, r.bottom - 1, r.right, r.bottom},
-                   {r.left, r.top, r.left + 1, r.bottom},
-                   {r.right - 1, r.top, r.right, r.bottom}};
-  for (const RECT& e : edges)
-    if (!FillRect(hdc, &e, hbr)) return 0;
-  return 1;
+  const RECT edges[4] = {{r.left, r.top, r.right, r.top + 1},
+                         {r.left, r.bottom - 1, r.right, r.bottom},
+                         {r.left, r.top, r.left + 1, r.bottom},
+                         {r.right - 1, r.top, r.right, r.bottom}};
+  return FillRects(hdc, edges, 4, hbr);
 }
 
 BOOL InvertRect(HDC hdc, const RECT* lprc) {

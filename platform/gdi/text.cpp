@@ -190,6 +190,14 @@ constexpr RECT kNoClip{-(1 << 26), -(1 << 26), 1 << 26, 1 << 26};
 
 }  // namespace
 
+int ScreenTextHeight(HGDIOBJ font) {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  auto object = FindAs<FontObject>(font);
+  if (!object) object = FindAs<FontObject>(Stock(SYSTEM_FONT));
+  if (!object) return 0;
+  return Realize(object->font).Height();
+}
+
 BOOL RasterTextOut(const DcPtr& dcp, int x, int y, std::u16string_view text) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   DeviceContext& dc = *dcp;

@@ -10,7 +10,7 @@ HWND ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags) {
   if (pt.x < client.left || pt.x >= client.right || pt.y < client.top || pt.y >= client.bottom) return nullptr;
   std::vector<HWND> children;
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
     children = FindQuiet(hwnd)->children;
   }
   for (HWND child : children) {

@@ -68,34 +68,34 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       // A name that starts with 0xFFFF is a resource id, not a text.
       if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF) {
-        std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+        std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
         w->text = cs->lpszName;
       }
       return TRUE;
     }
     case WM_SETTEXT: {
-      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
       w->text = text != nullptr ? std::u16string(text) : std::u16string();
       w->needsPaint = true;
       return TRUE;
     }
     case WM_GETTEXT: {
-      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
       return qvplat::user::CopyWindowText(*w, wParam, lParam);
     }
     case WM_GETTEXTLENGTH: {
-      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
       return static_cast<LRESULT>(w->text.size());
     }
     case WM_SETFONT: {
-      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
       w->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) w->needsPaint = true;
       return 0;
     }
     case WM_GETFONT: {
-      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
       return reinterpret_cast<LRESULT>(w->font);
     }
     case WM_CLOSE:
@@ -134,7 +134,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       bool system = false;
       bool edit = false;
       {
-        std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+        std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
         cursor = under->cls->cursor;
         system = under->cls->system;
         edit = qvplat::WideEqualNoCase(under->cls->name, u"Edit");

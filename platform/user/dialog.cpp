@@ -83,14 +83,14 @@ bool IsResultException(UINT msg) {
 WORD StoredDefaultId(HWND dialog) {
   WindowPtr w = FindQuiet(dialog);
   if (!w) return kDefaultIdUnset;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   return w->defaultId;
 }
 
 void StoreDefaultId(HWND dialog, WORD id) {
   WindowPtr w = FindQuiet(dialog);
   if (!w) return;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   w->defaultId = id;
 }
 
@@ -239,7 +239,7 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, size_t size, H
   }
   {
     WindowPtr w = FindQuiet(dialog);
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     w->isDialog = true;
     w->baseX = baseX;
     w->baseY = baseY;
@@ -333,7 +333,7 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;
   DLGPROC proc = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
     if (w->extra.size() >= DWLP_DLGPROC + sizeof(LONG_PTR)) {
       std::copy_n(w->extra.data() + DWLP_DLGPROC, sizeof proc, reinterpret_cast<BYTE*>(&proc));
     }
@@ -355,7 +355,7 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: {
       HWND saved = nullptr;
       {
-        std::lock_guard<std::recursive_mutex> guard(TableLock());
+        std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
         saved = w->dialogFocus;
       }
       if (saved == nullptr || !IsChild(hDlg, saved) || !IsWindowVisible(saved) || !IsWindowEnabled(saved)) {
@@ -398,7 +398,7 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   {
     WindowPtr w = FindQuiet(dialog);
     if (w) {
-      std::lock_guard<std::recursive_mutex> guard(TableLock());
+      std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
       w->owner = root;
     }
   }
@@ -468,7 +468,7 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
   if (!w) return FALSE;
   HWND owner = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
     w->dialogEnded = true;
     w->dialogResult = nResult;
     owner = w->owner;
@@ -510,7 +510,7 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
   {
     // A page asks for each of its controls by id: its children are looked
     // at under one lock, not one look-up and lock each.
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
     for (HWND child : w->children) {
       const Window* c = FindLocked(child);
       if (c != nullptr && static_cast<int>(c->id) == nIDDlgItem) return child;

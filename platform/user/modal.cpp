@@ -671,7 +671,7 @@ void RunModalLoop(HWND window) {
       // The Escape key did not close it: the platform does, and says so.
       source = EndingSource::Forced;
       if (keep) {
-        std::lock_guard<std::recursive_mutex> guard(TableLock());
+        std::lock_guard<TableMutex> guard(TableLock());
         keep->dialogEnded = true;
         keep->dialogResult = IDCANCEL;
       }

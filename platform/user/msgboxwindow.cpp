@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/user/user_internal.h"
+#include "platform/wingdi.h"
 
 namespace qvplat::user {
 namespace {
@@ -129,7 +130,7 @@ void ReturnFocusTo(HWND root) {
 void ModalBox::Finish(int result, bool byScript, bool byCallback) {
   if (box_ == nullptr) return;
   if (WindowPtr w = FindQuiet(box_)) {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     w->dialogEnded = true;
     w->dialogResult = result;
   }

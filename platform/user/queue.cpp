@@ -125,7 +125,7 @@ HWND FirstToPaint(const Window& w, HWND filter, std::thread::id thread) {
 // hidden branches (the sheet's other pages) skipped, rather than listed
 // whole for each message.
 HWND WindowToPaint(HWND filter) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   const std::thread::id thread = std::this_thread::get_id();
   for (const WindowPtr& top : TopLevelWindows()) {
     if (HWND found = FirstToPaint(*top, filter, thread)) return found;
@@ -314,7 +314,7 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   {
     // The window and its procedure under one hold of the lock (the look-up
     // takes it again, which costs its owner little).
-    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
     w = qvplat::user::Find(hWnd);
     if (w) proc = w->proc;
   }
@@ -556,7 +556,7 @@ HWND SetFocus(HWND hWnd) {
     HWND to = hWnd != nullptr ? GetAncestor(hWnd, GA_ROOT) : nullptr;
     if (from != nullptr && from != to && from != old) {
       if (qvplat::user::WindowPtr root = qvplat::user::FindQuiet(from); root && root->isDialog) {
-        std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+        std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
         root->dialogFocus = old;
       }
     }
@@ -674,7 +674,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL) {
   }
   auto w = qvplat::user::Find(hWnd);
   if (!w) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   w->needsPaint = true;
   return TRUE;
 }
@@ -682,7 +682,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL) {
 BOOL ValidateRect(HWND hWnd, const RECT*) {
   auto w = qvplat::user::FindQuiet(hWnd);
   if (!w) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   w->needsPaint = false;
   return TRUE;
 }

@@ -8,6 +8,7 @@
 // DCs draw them at BeginPaint).
 #include <algorithm>
 
+#include "platform/commctrl.h"
 #include "platform/user/user_internal.h"
 #include "platform/winerror.h"
 #include "platform/wingdi.h"
@@ -54,7 +55,7 @@ void ShowWindowScrollBars(HWND hwnd, int bar, bool show) {
   RECT before{}, after{};
   GetClientRect(hwnd, &before);
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     Window::ScrollBarData& b = w->scroll[bar];
     if (b.shown == show) return;
     b.shown = show;
@@ -74,14 +75,14 @@ bool ScrollBarShown(HWND hwnd, int bar) {
   if (!IsOwnScrollBar(bar)) return false;
   WindowPtr w = FindQuiet(hwnd);
   if (!w) return false;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   return w->scroll[bar].shown;
 }
 
 void KeepScrollStylesWithoutBars(HWND hwnd) {
   WindowPtr w = FindQuiet(hwnd);
   if (!w) return;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   w->scroll[SB_HORZ].shown = w->scroll[SB_VERT].shown = false;
   w->frame = FrameOfStyle(w->style, w->exStyle, (w->style & WS_CHILD) != 0, false, false);
 }
@@ -112,7 +113,7 @@ BarGeometry GeometryOf(HWND hwnd, const Window& w, int bar) {
   g.arrow = vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL);
   g.start = vertical ? r.top : r.left;
   g.end = vertical ? r.bottom : r.right;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   const Window::ScrollBarData& b = w.scroll[bar];
   const int shaft = std::max(1, g.end - g.start - 2 * g.arrow);
   const long long units = std::max<long long>(1, static_cast<long long>(b.max) - b.min + 1);
@@ -152,7 +153,7 @@ void SendScroll(HWND hwnd, int bar, int code, int pos) {
 void SetTrackPosition(HWND hwnd, int bar, int pos) {
   WindowPtr w = FindQuiet(hwnd);
   if (!w) return;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   w->scroll[bar].track = pos;
 }
 
@@ -234,7 +235,7 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
   bool show = false;
   int pos = 0;
   {
-    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
     Window::ScrollBarData& b = w->scroll[nBar];
     if (lpsi->fMask & SIF_RANGE) {
       b.min = lpsi->nMin;
@@ -264,7 +265,7 @@ BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   const Window::ScrollBarData& b = w->scroll[nBar];
   if (lpsi->fMask & SIF_RANGE) {
     lpsi->nMin = b.min;

@@ -3,6 +3,7 @@
 // include this header.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,8 +85,50 @@ struct Window {
 };
 using WindowPtr = std::shared_ptr<Window>;
 
+// The lock of the window table, taken again by the thread that holds it
+// (a walk that looks windows up, a look-up inside a locked change). Taken
+// many times a message, mostly by a thread that holds it already: that
+// costs a compare and a count here, with no atomic exchange, while the
+// first taking is a plain mutex's.
+class TableMutex {
+ public:
+  void lock() {
+    const std::thread::id me = std::this_thread::get_id();
+    // Only this thread stores its own id, so reading it back means it holds
+    // the lock; another thread's store is never this thread's id.
+    if (owner_.load(std::memory_order_relaxed) == me) {
+      ++depth_;
+      return;
+    }
+    mutex_.lock();
+    owner_.store(me, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  bool try_lock() {
+    const std::thread::id me = std::this_thread::get_id();
+    if (owner_.load(std::memory_order_relaxed) == me) {
+      ++depth_;
+      return true;
+    }
+    if (!mutex_.try_lock()) return false;
+    owner_.store(me, std::memory_order_relaxed);
+    depth_ = 1;
+    return true;
+  }
+  void unlock() {
+    if (--depth_ != 0) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    mutex_.unlock();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  unsigned depth_ = 0;  // read and written by the holder only
+};
+
 // The lock of the window table. Procedures are never called with it held.
-std::recursive_mutex& TableLock();
+TableMutex& TableLock();
 
 // The window behind a handle, or nullptr (with ERROR_INVALID_WINDOW_HANDLE
 // set) for a stale or unknown one. The pointer keeps the memory alive while a
@@ -131,7 +174,7 @@ template <class T>
 T* StateOf(HWND hwnd) {
   WindowPtr w = FindQuiet(hwnd);
   if (!w) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   if (!w->control) {
     w->control = std::make_unique<T>();
     w->control->self = w.get();

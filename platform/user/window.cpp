@@ -3,10 +3,12 @@
 // between windows, showing, enabling, moving and the window text.
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "platform/internal.h"
 #include "platform/qvplat.h"
 #include "platform/user/user_internal.h"
+#include "platform/wingdi.h"
 #include "platform/winstring.h"
 #include "platform/winsys.h"
 
@@ -39,7 +41,11 @@ class HandleTable {
   }
 
   WindowPtr& Put(ULONG_PTR handle, WindowPtr window) {
-    if (WindowPtr* found = Find(handle)) return *found = std::move(window);
+    if (WindowPtr* found = Find(handle)) {
+      // The window the handle had leaves the table.
+      removals_.fetch_add(1, std::memory_order_release);
+      return *found = std::move(window);
+    }
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     size_t i = Home(handle);
     while (slots_[i].handle != 0) i = Next(i);
@@ -60,6 +66,7 @@ class HandleTable {
     WindowPtr taken = std::move(slots_[i].window);
     slots_[i].handle = 0;
     --used_;
+    removals_.fetch_add(1, std::memory_order_release);
     // The entries after the hole that would no longer be found past it move
     // back into it (linear probing's deletion without markers).
     for (size_t j = Next(i); slots_[j].handle != 0; j = Next(j)) {
@@ -74,6 +81,10 @@ class HandleTable {
   }
 
   size_t Size() const { return used_; }
+
+  // How many windows have left the table: read without the lock, it tells a
+  // thread whether a window it found before may be gone since.
+  uint64_t Removals() const { return removals_.load(std::memory_order_acquire); }
 
   std::vector<ULONG_PTR> Handles() const {
     std::vector<ULONG_PTR> out;
@@ -102,10 +113,11 @@ class HandleTable {
 
   std::vector<Slot> slots_;  // a power of two long
   size_t used_ = 0;
+  std::atomic<uint64_t> removals_{0};
 };
 
 struct WindowTable {
-  std::recursive_mutex lock;
+  TableMutex lock;
   HandleTable windows;
   std::vector<HWND> topLevel;  // z-order: the first is on top
   ULONG_PTR next = kFirstWindowHandle;
@@ -178,7 +190,7 @@ bool OnThisThread(const Window& w) { return w.thread == std::this_thread::get_id
 // The screen position of the client area's origin. Called with the
 // table's lock held or not: the walk up the parents takes it once.
 POINT ClientOrigin(HWND hwnd) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   POINT p{0, 0};
   for (const Window* w = FindLocked(hwnd); w;) {
     p.x += w->rect.left + w->frame.left;
@@ -194,7 +206,7 @@ void PostOrderDescendants(HWND hwnd, std::vector<HWND>* out) {
   if (!w) return;
   std::vector<HWND> children;
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<TableMutex> guard(TableLock());
     children = w->children;
   }
   for (HWND child : children) PostOrderDescendants(child, out);
@@ -218,7 +230,7 @@ bool ExtraBytesAt(std::vector<BYTE>& extra, int index, T* value, const T* replac
 void ResetWindows() {
   DestroyAllWindows();
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   t.classes.clear();
 }
 
@@ -230,7 +242,7 @@ void ResetWindows() {
 
 }  // namespace
 
-std::recursive_mutex& TableLock() { return TheTable().lock; }
+TableMutex& TableLock() { return TheTable().lock; }
 
 namespace {
 
@@ -252,11 +264,82 @@ const WindowPtr* EntryOf(WindowTable& t, HWND hwnd) {
 
 }  // namespace
 
+namespace {
+
+// The windows a thread found lately, so that finding one again takes
+// neither the table's lock nor its probing: a message's handling looks the
+// same few windows up many times. An entry holds the window weakly (a
+// destroyed window is not kept alive by it) with the table's count of
+// removals when it was found, and is used only while no window has left the
+// table since: a window's handle is never given to another, so up to a
+// removal the table still maps the handle to the same window.
+class RecentWindows {
+ public:
+  WindowPtr Find(ULONG_PTR handle, uint64_t removals) {
+    Entry& e = entries_[Slot(handle)];
+    if (e.handle != handle || e.removals != removals) return nullptr;
+    return e.window.lock();
+  }
+  void Keep(ULONG_PTR handle, uint64_t removals, const WindowPtr& window) {
+    Entry& e = entries_[Slot(handle)];
+    e.handle = handle;
+    e.removals = removals;
+    e.window = window;
+  }
+
+ private:
+  static constexpr size_t kEntries = 256;  // a power of two
+  struct Entry {
+    ULONG_PTR handle = 0;
+    uint64_t removals = 0;
+    std::weak_ptr<Window> window;
+  };
+  static size_t Slot(ULONG_PTR handle) { return static_cast<size_t>(handle >> 1) & (kEntries - 1); }
+  Entry entries_[kEntries];
+};
+
+// Each thread's own, made on its first look-up. The pointer is reached
+// without the dynamic TLS call (the library is loaded with the program,
+// so its thread-locals sit in the static block); the holder, touched only
+// when the list is made, frees it at the thread's end, after which the
+// thread's look-ups go to the table alone.
+[[gnu::tls_model("initial-exec")]] thread_local RecentWindows* recentWindows = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local bool recentWindowsGone = false;
+struct RecentWindowsHolder {
+  std::unique_ptr<RecentWindows> list;
+  ~RecentWindowsHolder() {
+    recentWindows = nullptr;
+    recentWindowsGone = true;
+  }
+};
+thread_local RecentWindowsHolder recentWindowsHolder;
+
+RecentWindows* ThreadRecentWindows() {
+  if (recentWindows == nullptr && !recentWindowsGone) {
+    recentWindowsHolder.list = std::make_unique<RecentWindows>();
+    recentWindows = recentWindowsHolder.list.get();
+  }
+  return recentWindows;
+}
+
+}  // namespace
+
 WindowPtr FindQuiet(HWND hwnd) {
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  const ULONG_PTR handle = ValueOf(hwnd);
+  if (handle == 0) return nullptr;
+  // A window found since the last removal is still the handle's; a lock of
+  // its weak hold that fails means it went meanwhile, which the table, asked
+  // below, then says too.
+  RecentWindows* recent = ThreadRecentWindows();
+  if (recent != nullptr) {
+    if (WindowPtr w = recent->Find(handle, t.windows.Removals())) return w;
+  }
+  std::lock_guard<TableMutex> guard(t.lock);
   const WindowPtr* entry = EntryOf(t, hwnd);
-  return entry != nullptr ? *entry : nullptr;
+  if (entry == nullptr) return nullptr;
+  if (recent != nullptr) recent->Keep(handle, t.windows.Removals(), *entry);
+  return *entry;
 }
 
 Window* FindLocked(HWND hwnd) {
@@ -265,23 +348,32 @@ Window* FindLocked(HWND hwnd) {
 }
 
 bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   const Window* w = FindLocked(hwnd);
   if (w == nullptr || out == nullptr) return false;
-  // The top-level window: the last parent found (GetAncestor's GA_ROOT);
-  // the desktop is its own.
-  const Window* root = w;
-  if (ValueOf(hwnd) != kDesktopHandle) {
-    while (root->parent != nullptr) {
-      const Window* p = FindLocked(root->parent);
-      if (p == nullptr) break;
-      root = p;
-    }
+  // The window and its parents up to the top-level window (the last parent
+  // found: GetAncestor's GA_ROOT), each found once, with the screen
+  // position of each one's client area (ClientToScreen of 0,0): a parent's
+  // plus the window's own place and frame, summed from the top down.
+  const Window* chain[kMaxWindowNesting + 1];
+  size_t n = 0;
+  for (const Window* a = w; a != nullptr && n < std::size(chain);) {
+    chain[n++] = a;
+    a = a->parent != nullptr ? FindLocked(a->parent) : nullptr;
   }
-  // A window's rectangle on the screen (GetWindowRect).
-  auto screenRect = [](const Window& of) {
-    const POINT o = of.parent != nullptr ? ClientOrigin(of.parent) : POINT{0, 0};
-    return RECT{of.rect.left + o.x, of.rect.top + o.y, of.rect.right + o.x, of.rect.bottom + o.y};
+  POINT clientAt[kMaxWindowNesting + 2];
+  clientAt[n] = POINT{0, 0};
+  for (size_t i = n; i-- > 0;) {
+    clientAt[i] = POINT{clientAt[i + 1].x + chain[i]->rect.left + chain[i]->frame.left,
+                        clientAt[i + 1].y + chain[i]->rect.top + chain[i]->frame.top};
+  }
+  const Window* root = chain[n - 1];
+  // A window's rectangle on the screen (GetWindowRect): its place in its
+  // parent's client area (the `i`th of the chain).
+  auto screenRect = [&](size_t i) {
+    const POINT o = i + 1 < n ? clientAt[i + 1] : POINT{0, 0};
+    const RECT& r = chain[i]->rect;
+    return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
   };
   // A client area's size (GetClientRect).
   auto clientSize = [](const Window& of) {
@@ -289,24 +381,26 @@ bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
                 std::max<LONG>(of.rect.bottom - of.rect.top - of.frame.top - of.frame.bottom, 0)};
   };
   out->root = root->handle;
-  out->rootRect = screenRect(*root);
+  out->rootRect = screenRect(n - 1);
   const POINT rootAt{out->rootRect.left, out->rootRect.top};
   if (wholeWindow) {
-    const RECT r = screenRect(*w);
+    const RECT r = screenRect(0);
     out->bounds = RECT{0, 0, r.right - r.left, r.bottom - r.top};
     out->origin = POINT{r.left - rootAt.x, r.top - rootAt.y};
   } else {
     out->bounds = clientSize(*w);
-    const POINT c = ClientOrigin(hwnd);
-    out->origin = POINT{c.x - rootAt.x, c.y - rootAt.y};
+    out->origin = POINT{clientAt[0].x - rootAt.x, clientAt[0].y - rootAt.y};
   }
   // A child is clipped by its ancestors' client areas, up to the first that
   // is not a child itself ("parent" as GetParent gives it: a popup's owner).
+  // Its parents are those of the chain; an owner past them is looked up.
   if (w->style & WS_CHILD) {
-    for (HWND h = w->parent != nullptr ? w->parent : w->owner; h != nullptr;) {
-      const Window* a = FindLocked(h);
+    size_t next = 1;
+    for (HWND h = w->parent != nullptr ? w->parent : w->owner; h != nullptr; ++next) {
+      const bool inChain = next < n && chain[next]->handle == h;
+      const Window* a = inChain ? chain[next] : FindLocked(h);
       const RECT pc = a != nullptr ? clientSize(*a) : RECT{0, 0, 0, 0};
-      const POINT c = a != nullptr ? ClientOrigin(h) : POINT{0, 0};
+      const POINT c = inChain ? clientAt[next] : a != nullptr ? ClientOrigin(h) : POINT{0, 0};
       const POINT po{c.x - rootAt.x - out->origin.x, c.y - rootAt.y - out->origin.y};
       RECT& b = out->bounds;
       b = RECT{std::max(b.left, po.x), std::max(b.top, po.y), std::min(b.right, po.x + pc.right),
@@ -326,7 +420,7 @@ WindowPtr Find(HWND hwnd) {
 
 std::vector<WindowPtr> TopLevelWindows() {
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   std::vector<WindowPtr> out;
   for (HWND h : t.topLevel) {
     if (WindowPtr w = FindQuiet(h)) out.push_back(w);
@@ -351,14 +445,14 @@ void AppendDescendants(HWND hwnd, std::vector<HWND>* out) {
 
 std::vector<HWND> Descendants(HWND hwnd) {
   std::vector<HWND> out;
-  std::lock_guard<std::recursive_mutex> guard(TableLock());
+  std::lock_guard<TableMutex> guard(TableLock());
   AppendDescendants(hwnd, &out);
   return out;
 }
 
 void RegisterSystemClass(const std::u16string& name, WNDPROC proc, UINT style, int windowExtra) {
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   auto cls = std::make_shared<WindowClass>();
   cls->name = name;
   cls->atom = t.nextAtom++;
@@ -374,7 +468,7 @@ std::u16string ClassNameOf(LPCWSTR param) {
   if (!IS_INTRESOURCE(param)) return param;
   const ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(param));
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   for (const auto* list : {&t.classes, &t.systemClasses}) {
     for (const auto& cls : *list) {
       if (cls->atom == atom) return cls->name;
@@ -385,7 +479,7 @@ std::u16string ClassNameOf(LPCWSTR param) {
 
 std::shared_ptr<WindowClass> FindClass(const std::u16string& name, HINSTANCE instance) {
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   // A class of the module itself, else a global or any application class of
   // that name (modules share this process), else a system class.
   std::shared_ptr<WindowClass> other;
@@ -403,13 +497,13 @@ std::shared_ptr<WindowClass> FindClass(const std::u16string& name, HINSTANCE ins
 
 void RegisterTreeDescriber(const std::u16string& className, TreeDescriber describe) {
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   t.describers[ToLowerString(className)] = describe;
 }
 
 TreeDescriber DescriberOf(const std::u16string& className) {
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   auto it = t.describers.find(ToLowerString(className));
   return it == t.describers.end() ? nullptr : it->second;
 }
@@ -427,7 +521,7 @@ void DestroyAllWindows() {
   // Dropped unseen: no procedure is called, as the module that holds one
   // may be gone already.
   WindowTable& t = TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   for (ULONG_PTR handle : t.windows.Handles()) {
     if (handle == kDesktopHandle) continue;
     ForgetWindowMessages(HandleOf(handle));
@@ -457,7 +551,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     return 0;
   }
   auto& t = qvplat::user::TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
   for (const auto& cls : t.classes) {
     if (qvplat::WideEqualNoCase(cls->name, name) && (cls->instance == wc->hInstance)) {
       SetLastError(ERROR_CLASS_ALREADY_EXISTS);
@@ -491,7 +585,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
 BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
   const std::u16string name = qvplat::user::ClassNameOf(lpClassName);
   auto& t = qvplat::user::TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
   for (auto it = t.classes.begin(); it != t.classes.end(); ++it) {
     if (!qvplat::WideEqualNoCase((*it)->name, name) || (*it)->instance != hInstance) continue;
     if ((*it)->windows != 0) {
@@ -532,7 +626,7 @@ int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
 ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex) {
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   switch (nIndex) {
     case GCL_STYLE: return w->cls->style;
     case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(w->cls->proc);
@@ -547,7 +641,7 @@ ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex) {
 ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   ULONG_PTR old = 0;
   switch (nIndex) {
     case GCL_STYLE:
@@ -617,7 +711,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   w->isDialog = qvplat::WideEqualNoCase(cls->name, u"#32770");
   {
     auto& t = qvplat::user::TheTable();
-    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
     if (parent != nullptr && DepthOf(t, parent) >= kMaxWindowNesting) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
@@ -666,7 +760,7 @@ BOOL DestroyWindow(HWND hWnd) {
   std::vector<HWND> subtree = Descendants(hWnd);
   subtree.insert(subtree.begin(), hWnd);
   {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
     for (HWND h : subtree) {
       if (WindowPtr d = FindQuiet(h)) d->destroying = true;
     }
@@ -689,7 +783,7 @@ BOOL DestroyWindow(HWND hWnd) {
     ReleaseCapture();
   }
   if (w->style & WS_VISIBLE) {
-    std::lock_guard<std::recursive_mutex> guard(TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
   }
   // WM_DESTROY reaches the window before its children, WM_NCDESTROY after.
@@ -703,7 +797,7 @@ BOOL DestroyWindow(HWND hWnd) {
   }
   {
     auto& t = qvplat::user::TheTable();
-    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
     for (HWND h : subtree) {
       WindowPtr d = t.windows.Take(ValueOf(h));
       if (!d) continue;
@@ -748,7 +842,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     }
     if (!qvplat::user::Find(hWnd)) return was ? TRUE : FALSE;
     {
-      std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
       if (show) {
         w->style |= WS_VISIBLE;
         w->needsPaint = true;
@@ -774,7 +868,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     if (!qvplat::user::FindQuiet(hWnd)) return FALSE;
   }
   {
-    std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+    std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
     if (bEnable) {
       w->style &= ~static_cast<DWORD>(WS_DISABLED);
     } else {
@@ -806,7 +900,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   RECT after{};
   {
     auto& t = qvplat::user::TheTable();
-    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
     before = w->rect;
     if (!(uFlags & SWP_NOMOVE)) {
       const LONG width = w->rect.right - w->rect.left;
@@ -925,7 +1019,7 @@ int GetWindowTextLengthW(HWND hWnd) {
 // Window data and properties
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
   switch (nIndex) {
@@ -945,7 +1039,7 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
 LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   LONG_PTR old = 0;
   switch (nIndex) {
     case GWLP_WNDPROC:
@@ -990,7 +1084,7 @@ LONG GetWindowLongW(HWND hWnd, int nIndex) {
   if (nIndex < 0) return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   LONG v = 0;
   return qvplat::user::ExtraBytesAt(w->extra, nIndex, &v) ? v : 0;
 }
@@ -999,7 +1093,7 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
   if (nIndex < 0) return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
   auto w = qvplat::user::Find(hWnd);
   if (!w) return 0;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   LONG old = 0;
   return qvplat::user::ExtraBytesAt(w->extra, nIndex, &old, &dwNewLong) ? old : 0;
 }
@@ -1022,7 +1116,7 @@ BOOL SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   w->props[PropertyKey(lpString)] = hData;
   return TRUE;
 }
@@ -1030,7 +1124,7 @@ BOOL SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
 HANDLE GetPropW(HWND hWnd, LPCWSTR lpString) {
   auto w = qvplat::user::FindQuiet(hWnd);
   if (!w || lpString == nullptr) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   auto it = w->props.find(PropertyKey(lpString));
   return it == w->props.end() ? nullptr : it->second;
 }
@@ -1038,7 +1132,7 @@ HANDLE GetPropW(HWND hWnd, LPCWSTR lpString) {
 HANDLE RemovePropW(HWND hWnd, LPCWSTR lpString) {
   auto w = qvplat::user::FindQuiet(hWnd);
   if (!w || lpString == nullptr) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(qvplat::user::TableLock());
+  std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
   auto it = w->props.find(PropertyKey(lpString));
   if (it == w->props.end()) return nullptr;
   HANDLE data = it->second;
@@ -1063,7 +1157,7 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
   if (hWndNewParent == GetDesktopWindow()) hWndNewParent = nullptr;
   if (hWndNewParent != nullptr && !Find(hWndNewParent)) return nullptr;
   auto& t = qvplat::user::TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
   // No window may become its own ancestor, and no chain may grow past the
   // nesting limit.
   for (HWND h = hWndNewParent; h != nullptr;) {
@@ -1094,7 +1188,7 @@ HWND GetWindow(HWND hWnd, UINT uCmd) {
   WindowPtr w = Find(hWnd);
   if (!w) return nullptr;
   auto& t = qvplat::user::TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<qvplat::user::TableMutex> guard(t.lock);
   if (uCmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (uCmd == GW_OWNER) return w->owner;
   const std::vector<HWND>& siblings = SiblingsOf(t, *w);
@@ -1170,7 +1264,7 @@ namespace qvplat::user {
 
 size_t LiveWindowCountOfTable() {
   auto& t = qvplat::user::TheTable();
-  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::lock_guard<TableMutex> guard(t.lock);
   return t.windows.Size() - (t.windows.Find(kDesktopHandle) != nullptr ? 1 : 0);
 }
 

@@ -3,7 +3,9 @@
 // DefWindowProcW's bubbling, and freed windows under messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testhooks.h"
@@ -162,6 +164,49 @@ TEST_F(WindowTest, EveryLiveWindowIsFoundWhateverTheOrderOfCreationAndDestructio
   EXPECT_TRUE(IsWindow(parent));
   EXPECT_EQ(GetDlgItem(parent, 1), nullptr);
   DestroyWindow(parent);
+  EXPECT_EQ(qvplat::test::LiveWindowCount(), 0u);
+}
+
+TEST_F(WindowTest, AWindowFoundByAnotherThreadIsGoneForItOnceDestroyed) {
+  // The worker looks the main thread's window up many times, the window is
+  // destroyed, and the worker's next look-ups fail; meanwhile two threads
+  // make, use and destroy windows of their own beside the main thread's.
+  HWND shared = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(shared, nullptr);
+  SetWindowLongPtrW(shared, GWLP_USERDATA, 42);
+  std::thread([&] {
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(GetWindowLongPtrW(shared, GWLP_USERDATA), 42);
+  }).join();
+  EXPECT_TRUE(DestroyWindow(shared));
+  std::thread([&] {
+    EXPECT_FALSE(IsWindow(shared));
+    SetLastError(0);
+    EXPECT_EQ(GetWindowLongPtrW(shared, GWLP_USERDATA), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  }).join();
+
+  std::atomic<int> failures{0};
+  auto churn = [&](int salt) {
+    for (int i = 0; i < 300; ++i) {
+      HWND w = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+      if (w == nullptr) {
+        ++failures;
+        continue;
+      }
+      SetWindowLongPtrW(w, GWLP_USERDATA, salt + i);
+      if (GetWindowLongPtrW(w, GWLP_USERDATA) != salt + i || !DestroyWindow(w) || IsWindow(w)) ++failures;
+    }
+  };
+  std::thread a(churn, 1000), b(churn, 5000);
+  HWND mine = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 300; ++i) {
+    SetWindowLongPtrW(mine, GWLP_USERDATA, i);
+    if (GetWindowLongPtrW(mine, GWLP_USERDATA) != i) ++failures;
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_TRUE(DestroyWindow(mine));
   EXPECT_EQ(qvplat::test::LiveWindowCount(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gditest.h"
 #include "platform/win32.h"
 #include "tests/support/platform_fixture.h"
@@ -80,6 +81,31 @@ TEST_F(GdiTextTest, EightPointDialogFontMeasuresSixByThirteen) {
   EXPECT_EQ(tm.tmHeight, 16);
   EXPECT_EQ(tm.tmAveCharWidth, 7);
   DeleteDC(plain);
+}
+
+TEST_F(GdiTextTest, AControlsLineHeightWithoutADcIsTheWindowDcsTextMetrics) {
+  // The controls' layouts ask for their font's line height without making
+  // a DC: it must be what GetTextMetricsW gives in a window's DC with the
+  // font selected, the system font for no font or a handle of another kind.
+  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  LOGFONTW big = DialogFont(14, u"Arial");
+  big.lfWeight = FW_BOLD;
+  HFONT bigFont = CreateFontIndirectW(&big);
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  for (HGDIOBJ font : {static_cast<HGDIOBJ>(nullptr), static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(bigFont),
+                       static_cast<HGDIOBJ>(brush)}) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = font != nullptr && GetObjectType(font) == OBJ_FONT ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(qvplat::gdi::ScreenTextHeight(font), tm.tmHeight) << font;
+  }
+  DeleteObject(brush);
+  DeleteObject(bigFont);
+  DestroyWindow(window);
 }
 
 TEST_F(GdiTextTest, DrawTextLaysOutLinesWordsEllipsesAndPrefixes) {
