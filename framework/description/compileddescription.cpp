@@ -325,16 +325,22 @@ namespace {
 // The hash of the text at `offset` of a pool that ends with a zero byte,
 // up to its first zero byte: DescriptionHash(pool + offset), without a loop
 // over its bytes. The hash modulo 65536 is a sum of the bytes, signed, times
-// 137 to the power of the number of bytes after them; a step finds the zero
-// byte and sums sixteen bytes times those powers at once, and a text shorter
-// than 32 bytes, as most are, takes one step of two halves. Only bytes that
-// lie inside the pool are loaded; the last few texts are hashed byte by
-// byte.
+// 137 to the power of the number of bytes after them; a text shorter than
+// 32 bytes, as most are, is summed in one step of 32 bytes against the
+// weights of where it ends, a longer one in steps of sixteen. Only bytes
+// that lie inside the pool are loaded; the last few texts are hashed byte
+// by byte. The bytes are taken apart into their even and odd ones by
+// shifts, and the products summed by a multiply-add, so that a step takes
+// two byte moves across lanes (which most processors do one at a time).
 #if defined(__SSE2__)
 struct HashWeights {
-  // weight[n][j]: 137^(n - 1 - j) modulo 65536 for j < n, 0 after; a text
-  // that ends at byte n of a step uses row n.
-  alignas(16) uint16_t weight[17][16];
+  // row[n]: the weights of 32 bytes of which the first n are a text's last
+  // bytes: byte j < n weighs 137^(n - 1 - j) modulo 65536, the bytes from n
+  // on nothing. Four vectors of eight: the even bytes of the first sixteen,
+  // their odd bytes, then the same of the second sixteen. The second half
+  // of row 16 + n weighs the n bytes of a step of sixteen that ends a text
+  // (n = 16: a step inside it).
+  alignas(16) uint16_t row[33][32];
   uint16_t power[17];  // 137^n modulo 65536
   HashWeights() {
     uint16_t p = 1;
@@ -342,8 +348,18 @@ struct HashWeights {
       power[n] = p;
       p = static_cast<uint16_t>(p * 137u);
     }
-    for (int n = 0; n <= 16; ++n)
-      for (int j = 0; j < 16; ++j) weight[n][j] = j < n ? power[n - 1 - j] : 0;
+    for (int n = 0; n <= 32; ++n) {
+      for (int j = 0; j < 32; ++j) {
+        uint16_t weight = 0;
+        if (j < n) {
+          weight = 1;
+          for (int k = j + 1; k < n; ++k) weight = static_cast<uint16_t>(weight * 137u);
+        }
+        const int half = j / 16;
+        const int parity = j % 2;
+        row[n][16 * half + 8 * parity + (j % 16) / 2] = weight;
+      }
+    }
   }
 };
 const HashWeights& Weights() {
@@ -351,25 +367,25 @@ const HashWeights& Weights() {
   return weights;
 }
 
-// The sum of the sixteen bytes at `bytes` times the row's weights, modulo
-// 65536.
-inline uint32_t WeightedSum(__m128i bytes, const uint16_t* row) {
-  // The bytes as signed 16-bit numbers: each byte in the high half of its
-  // lane, shifted down with its sign.
-  const __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
-  const __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(bytes, bytes), 8);
-  const __m128i* weights = reinterpret_cast<const __m128i*>(row);
-  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(low, _mm_load_si128(weights)), _mm_mullo_epi16(high, _mm_load_si128(weights + 1)));
-  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 4));
-  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 2));
+// The products of sixteen bytes, signed, and their weights (half a row),
+// modulo 65536 in eight lanes.
+inline __m128i WeightedBytes(__m128i bytes, const uint16_t* weights) {
+  const __m128i even = _mm_srai_epi16(_mm_slli_epi16(bytes, 8), 8);
+  const __m128i odd = _mm_srai_epi16(bytes, 8);
+  const __m128i* w = reinterpret_cast<const __m128i*>(weights);
+  return _mm_add_epi16(_mm_mullo_epi16(even, _mm_load_si128(w)), _mm_mullo_epi16(odd, _mm_load_si128(w + 1)));
+}
+
+// The sum of eight lanes; its low sixteen bits are the sum modulo 65536.
+inline uint32_t LaneSum(__m128i lanes) {
+  __m128i sum = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
+  sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 8));
+  sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 4));
   return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 }
 
 uint16_t PoolTextHash(const HashWeights& w, const char* pool, size_t poolSize, uint32_t offset) {
   size_t at = offset;
-  // Most texts end within 32 bytes: both halves are summed with the weights
-  // of where the text ends, without a branch on its length.
   if (at + 32 <= poolSize) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at + 16));
@@ -377,13 +393,8 @@ uint16_t PoolTextHash(const HashWeights& w, const char* pool, size_t poolSize, u
     const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero))) |
                            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, zero))) << 16;
     if (zeros != 0) {
-      const int n = __builtin_ctz(zeros);
-      // The first half ends at byte min(n, 16) and is followed by the
-      // second's max(n - 16, 0) bytes.
-      const int inFirst = n < 16 ? n : 16;
-      const int inSecond = n - inFirst;
-      const uint32_t h = WeightedSum(first, w.weight[inFirst]) * w.power[inSecond] + WeightedSum(second, w.weight[inSecond]);
-      return static_cast<uint16_t>(h);
+      const uint16_t* row = w.row[__builtin_ctz(zeros)];
+      return static_cast<uint16_t>(LaneSum(_mm_add_epi16(WeightedBytes(first, row), WeightedBytes(second, row + 16))));
     }
   }
   uint32_t h = 0;
@@ -391,7 +402,7 @@ uint16_t PoolTextHash(const HashWeights& w, const char* pool, size_t poolSize, u
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at));
     const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
     const int n = zeros != 0 ? __builtin_ctz(zeros) : 16;
-    h = h * w.power[n] + WeightedSum(bytes, w.weight[n]);
+    h = h * w.power[n] + LaneSum(WeightedBytes(bytes, w.row[16 + n] + 16));
     if (zeros != 0) return static_cast<uint16_t>(h);
     at += 16;
   }
@@ -410,6 +421,42 @@ uint16_t PoolTextHash(const HashWeights&, const char* pool, size_t, uint32_t off
   return DescriptionHash(pool + offset);
 }
 #endif
+
+// The hash table's entry of string index 0 and of the indexes past the
+// table: no 16-bit hash equals it.
+constexpr uint32_t kNoText = 0x10000;
+
+// The check of a node table laid out as Compile lays it out, in one pass
+// front to back: the lists one after another, breadth-first (the list after
+// each terminator is the child list of the next entry, in the table's
+// order, that has one), every node reached. True when the table has that
+// layout and every entry's indexes and hashes are sound, which is all the
+// walk of the lists would find; false for any fault and for any other
+// layout, which the walk then decides. A child index needs no test of its
+// own here: each is found to be where a list starts, after a terminator
+// that is not the last node, so inside the table and past node 1.
+// `hashOf` as in FindCompiledDescriptionFault; `lists` has room for
+// `count` indexes.
+bool IsCompiledLayoutSound(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf, uint32_t strings,
+                           uint32_t* lists) {
+  uint32_t queued = 0;   // child lists found, in the order found
+  uint32_t started = 0;  // of them, those whose start was reached
+  uint32_t bad = 0;
+  for (uint32_t i = 1; i < count; ++i) {
+    const DescriptionNodeRecord& n = nodes[i];
+    if (n.keyword != 0) {
+      bad |= static_cast<uint32_t>(n.keywordHash != hashOf[std::min<uint32_t>(n.keyword, strings)]) |
+             static_cast<uint32_t>(n.valueHash != hashOf[std::min<uint32_t>(n.value, strings)]);
+      lists[queued] = n.child;
+      queued += n.child != 0 ? 1 : 0;
+    } else if (i + 1 < count) {
+      // A terminator: the next list starts right after it.
+      if (started == queued) return false;
+      bad |= static_cast<uint32_t>(lists[started++] != i + 1);
+    }
+  }
+  return bad == 0 && started == queued;
+}
 
 // Every check a compiled block must pass before anything is read through
 // it. The layout checks come first (offsets, counts, sizes), then the
@@ -448,12 +495,14 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // byte, so every string ends inside it.
   if ((h.poolSize == 0) != (h.stringCount == 1)) return "the string pool's size does not fit the string count";
   if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return "the string pool does not end with a zero byte";
-  // One hash for each string index and a zero after them, which every index
-  // outside the table reads (clamped), so that the node test below needs no
-  // branch for it and the table is not cleared beyond the strings.
-  std::unique_ptr<uint16_t[]> hashes(new uint16_t[size_t{h.stringCount} + 1]);
-  hashes[0] = 0;
-  hashes[h.stringCount] = 0;
+  // One hash for each string index, and kNoText for index 0 and for the
+  // entry after the table, which every index past it reads (clamped): no
+  // node's 16-bit hash equals it, so one comparison refuses a value index 0
+  // or an index outside the table with the wrong hash, and the table is not
+  // cleared beyond the strings.
+  std::unique_ptr<uint32_t[]> hashes(new uint32_t[size_t{h.stringCount} + 1]);
+  hashes[0] = kNoText;
+  hashes[h.stringCount] = kNoText;
   const HashWeights& weights = Weights();
   for (uint32_t i = 1; i < h.stringCount; ++i) {
     if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
@@ -464,12 +513,19 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // last record a terminator (so a walk from any node ends in the table).
   const uint32_t count = h.nodeCount;
   if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
-  // The test of one entry (not a terminator), the conditions joined without
-  // branches (an index past the string table reads the zero after it and is
-  // refused by its own condition); the failed condition is named after.
   const uint32_t strings = h.stringCount;
-  const uint16_t* const hashOf = hashes.get();
-  // The test itself, inlined into the walks; the reason is named apart.
+  const uint32_t* const hashOf = hashes.get();
+  // The queue of lists for the walks below: each is the child list of a
+  // distinct entry, so there are fewer than `count`.
+  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
+  if (IsCompiledLayoutSound(nodes, count, hashOf, strings, lists.get())) return nullptr;
+
+  // Anything else is walked list by list, which finds the first fault in the
+  // order of the walk, or accepts a sound table laid out another way.
+  // The test of one entry (not a terminator), the conditions joined without
+  // branches (an index past the string table reads kNoText after it and is
+  // refused by its own condition as well); the failed condition is named
+  // after.
   auto entryBad = [strings, count, hashOf](const DescriptionNodeRecord& n) {
     const uint32_t keyword = std::min<uint32_t>(n.keyword, strings);
     const uint32_t value = std::min<uint32_t>(n.value, strings);
@@ -490,9 +546,6 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // block invalid. The lists wait in the order they are found, which in a
   // compiled table (laid out breadth-first) is the order of the table, so
   // the walk reads the table once, front to back.
-  // The queue of lists: each is the child list of a distinct node walked,
-  // so there are fewer than `count`.
-  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
   size_t listCount = 0;
   // First without a record of the nodes reached: while every list starts
   // right after the one walked before it ends, as in a compiled table, the
@@ -555,8 +608,10 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
 }  // namespace
 
 std::unique_ptr<CompiledDescription> CompiledDescription::FromBytes(const BYTE* data, size_t size) {
-  if (const char* fault = FindCompiledDescriptionFault(data, size)) return Invalid(fault);
-  // Copied first, so that the tables are read from an aligned buffer.
+  if (data == nullptr || size <= CompiledDescriptionHeader::kSize) return Invalid("it holds no more than a header");
+  if (size > 0xFFFFFFFFull) return Invalid("it is larger than 4 GB");
+  // Copied first, so that the tables are checked and read in an aligned
+  // buffer.
   std::unique_ptr<BYTE[]> buffer(new BYTE[size]);
   std::memcpy(buffer.get(), data, size);
   return FromBuffer(std::move(buffer), size);
