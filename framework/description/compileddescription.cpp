@@ -393,10 +393,10 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   if ((h.poolSize == 0) != (h.stringCount == 1)) return "the string pool's size does not fit the string count";
   if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return "the string pool does not end with a zero byte";
   // One hash for each string index, and kNoText for index 0 and for the
-  // entry after the table, which every index past it reads (clamped): no
-  // node's 16-bit hash equals it, so one comparison refuses a value index 0
-  // or an index outside the table with the wrong hash, and the table is not
-  // cleared beyond the strings.
+  // entry after the table, which the node pass reads for a value index 0
+  // and for every index past the table (clamped): no node's 16-bit hash
+  // equals it, so the hash comparison alone refuses them, and the table is
+  // not cleared beyond the strings.
   std::unique_ptr<uint32_t[]> hashes(new uint32_t[size_t{h.stringCount} + 1]);
   hashes[0] = kNoText;
   hashes[h.stringCount] = kNoText;
@@ -415,67 +415,22 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   if (IsCompiledLayoutSound(nodes, count, hashOf, strings, lists.get())) return nullptr;
 
   // Anything else is walked list by list, which finds the first fault in the
-  // order of the walk, or accepts a sound table laid out another way.
-  // The test of one entry (not a terminator), the conditions joined without
-  // branches (an index past the string table reads kNoText after it and is
-  // refused by its own condition as well); the failed condition is named
-  // after.
-  auto entryBad = [strings, count, hashOf](const DescriptionNodeRecord& n) {
-    const uint32_t keyword = std::min<uint32_t>(n.keyword, strings);
-    const uint32_t value = std::min<uint32_t>(n.value, strings);
-    return (n.keyword >= strings) | (n.value == 0) | (n.value >= strings) | (n.child >= count) | (n.child == 1) |
-           (n.keywordHash != hashOf[keyword]) | (n.valueHash != hashOf[value]);
-  };
+  // order of the walk, or accepts a sound table laid out another way. The
+  // test of one entry (not a terminator), with the first condition it fails.
   auto entryFault = [&](const DescriptionNodeRecord& n) -> const char* {
-    if (!entryBad(n)) return nullptr;
     if (n.keyword >= strings || n.value == 0 || n.value >= strings)
       return "a node's keyword or value index lies outside the string table";
     if (n.child >= count || n.child == 1) return "a node's child index lies outside the node table";
-    return "a node's hash is not that of its text";
+    if (n.keywordHash != hashOf[n.keyword] || n.valueHash != hashOf[n.value]) return "a node's hash is not that of its text";
+    return nullptr;
   };
 
   // Lists: from the top-level list at node 1, every list reached is walked
   // once, and each entry tested on the way, before its child list is taken;
   // a node reached twice (a shared or overlapping list, a loop) makes the
-  // block invalid. The lists wait in the order they are found, which in a
-  // compiled table (laid out breadth-first) is the order of the table, so
-  // the walk reads the table once, front to back.
+  // block invalid. The lists wait in the order they are found.
   size_t listCount = 0;
-  // First without a record of the nodes reached: while every list starts
-  // right after the one walked before it ends, as in a compiled table, the
-  // nodes walked are 1 to the last terminator, each once, so none can be
-  // reached twice; the entries after it are the ones no list reaches. At
-  // the first list that starts anywhere else the walk is made again from
-  // the start with the record (the same tests in the same order, so the
-  // same first fault).
-  lists[listCount++] = 1;
-  uint32_t following = 1;  // the node after the last list walked
-  bool inOrder = true;
-  for (size_t next = 0; next < listCount; ++next) {
-    if (lists[next] != following) {
-      inOrder = false;
-      break;
-    }
-    uint32_t i = following;
-    for (;; ++i) {
-      if (i >= count) return "a node list runs past the node table";
-      const DescriptionNodeRecord& n = nodes[i];
-      if (n.keyword == 0) break;
-      if (entryBad(n)) return entryFault(n);
-      if (n.child != 0) lists[listCount++] = n.child;
-    }
-    following = i + 1;
-  }
-  if (inOrder) {
-    for (uint32_t i = following; i < count; ++i) {
-      const DescriptionNodeRecord& n = nodes[i];
-      if (n.keyword == 0) continue;
-      if (const char* fault = entryFault(n)) return fault;
-    }
-    return nullptr;
-  }
   std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
-  listCount = 0;
   lists[listCount++] = 1;
   for (size_t next = 0; next < listCount; ++next) {
     for (uint32_t i = lists[next];; ++i) {
