@@ -57,7 +57,7 @@ const HashWeights& Weights() {
 
 // The products of sixteen bytes, signed, and their weights (the even
 // bytes' eight and the odd bytes' eight), modulo 65536 in eight lanes.
-inline __m128i WeightedBytes(__m128i bytes, const uint16_t* even, const uint16_t* odd) {
+[[gnu::always_inline]] inline __m128i WeightedBytes(__m128i bytes, const uint16_t* even, const uint16_t* odd) {
   const __m128i evenBytes = _mm_srai_epi16(_mm_slli_epi16(bytes, 8), 8);
   const __m128i oddBytes = _mm_srai_epi16(bytes, 8);
   return _mm_add_epi16(_mm_mullo_epi16(evenBytes, _mm_load_si128(reinterpret_cast<const __m128i*>(even))),
@@ -65,7 +65,7 @@ inline __m128i WeightedBytes(__m128i bytes, const uint16_t* even, const uint16_t
 }
 
 // The sum of eight lanes; its low sixteen bits are the sum modulo 65536.
-inline uint32_t LaneSum(__m128i lanes) {
+[[gnu::always_inline]] inline uint32_t LaneSum(__m128i lanes) {
   __m128i sum = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
   sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 8));
   sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 4));
@@ -73,9 +73,10 @@ inline uint32_t LaneSum(__m128i lanes) {
 }
 
 // A text that is 32 bytes or longer, or that ends within 32 bytes of the
-// pool's end, from `at`. Inlined into both forms: called from the wide one,
-// its sixteen-byte instructions would each pay for the wide registers'
-// state (the sample's texts took twice as long).
+// pool's end, from `at`. It and the helpers above are inlined into both
+// forms: called from the wide one, their sixteen-byte instructions would
+// each pay for the wide registers' state (the sample's texts took twice as
+// long).
 [[gnu::always_inline]] inline uint16_t LongTextHash(const HashWeights& w, const char* pool, size_t poolSize, size_t at) {
   uint32_t h = 0;
   while (at + 16 <= poolSize) {
@@ -121,7 +122,6 @@ bool HashTextsSse2(const uint32_t* offsets, uint32_t strings, const char* pool, 
                                            uint32_t* hashes) {
   const HashWeights& w = Weights();
   const __m256i zero = _mm256_setzero_si256();
-  const __m128i ones = _mm_set1_epi16(1);
   for (uint32_t i = 1; i < strings; ++i) {
     const size_t at = offsets[i];
     if (at >= poolSize) return false;
@@ -135,10 +135,8 @@ bool HashTextsSse2(const uint32_t* offsets, uint32_t strings, const char* pool, 
         const __m256i lanes =
             _mm256_add_epi16(_mm256_mullo_epi16(even, _mm256_load_si256(reinterpret_cast<const __m256i*>(row))),
                              _mm256_mullo_epi16(odd, _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 16))));
-        __m128i sum = _mm_madd_epi16(_mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1)), ones);
-        sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 8));
-        sum = _mm_add_epi32(sum, _mm_srli_si128(sum, 4));
-        hashes[i] = static_cast<uint16_t>(_mm_cvtsi128_si32(sum));
+        hashes[i] = static_cast<uint16_t>(
+            LaneSum(_mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1))));
         continue;
       }
     }
