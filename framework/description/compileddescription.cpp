@@ -9,11 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "framework/description/kwltree.h"
+#include "framework/description/poolhash.h"
 #include "framework/util/qvfile.h"
 
 namespace Qvpf {
@@ -322,94 +319,41 @@ std::vector<BYTE> CompiledDescription::Serialize() const {
 
 namespace {
 
-// The hash of the text at `offset` of a pool that ends with a zero byte,
-// up to its first zero byte: DescriptionHash(pool + offset), without a loop
-// over its bytes. The hash modulo 65536 is a sum of the bytes, signed, times
-// 137 to the power of the number of bytes after them; a step finds the zero
-// byte and sums sixteen bytes times those powers at once, and a text shorter
-// than 32 bytes, as most are, takes one step of two halves. Only bytes that
-// lie inside the pool are loaded; the last few texts are hashed byte by
-// byte.
-#if defined(__SSE2__)
-struct HashWeights {
-  // weight[n][j]: 137^(n - 1 - j) modulo 65536 for j < n, 0 after; a text
-  // that ends at byte n of a step uses row n.
-  alignas(16) uint16_t weight[17][16];
-  uint16_t power[17];  // 137^n modulo 65536
-  HashWeights() {
-    uint16_t p = 1;
-    for (int n = 0; n <= 16; ++n) {
-      power[n] = p;
-      p = static_cast<uint16_t>(p * 137u);
-    }
-    for (int n = 0; n <= 16; ++n)
-      for (int j = 0; j < 16; ++j) weight[n][j] = j < n ? power[n - 1 - j] : 0;
-  }
-};
-const HashWeights& Weights() {
-  static const HashWeights weights;
-  return weights;
-}
+// The hash table's entry of string index 0 and of the indexes past the
+// table: no 16-bit hash equals it.
+constexpr uint32_t kNoText = 0x10000;
 
-// The sum of the sixteen bytes at `bytes` times the row's weights, modulo
-// 65536.
-inline uint32_t WeightedSum(__m128i bytes, const uint16_t* row) {
-  // The bytes as signed 16-bit numbers: each byte in the high half of its
-  // lane, shifted down with its sign.
-  const __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
-  const __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(bytes, bytes), 8);
-  const __m128i* weights = reinterpret_cast<const __m128i*>(row);
-  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(low, _mm_load_si128(weights)), _mm_mullo_epi16(high, _mm_load_si128(weights + 1)));
-  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 4));
-  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 2));
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
-}
-
-uint16_t PoolTextHash(const HashWeights& w, const char* pool, size_t poolSize, uint32_t offset) {
-  size_t at = offset;
-  // Most texts end within 32 bytes: both halves are summed with the weights
-  // of where the text ends, without a branch on its length.
-  if (at + 32 <= poolSize) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at + 16));
-    const __m128i zero = _mm_setzero_si128();
-    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, zero))) |
-                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, zero))) << 16;
-    if (zeros != 0) {
-      const int n = __builtin_ctz(zeros);
-      // The first half ends at byte min(n, 16) and is followed by the
-      // second's max(n - 16, 0) bytes.
-      const int inFirst = n < 16 ? n : 16;
-      const int inSecond = n - inFirst;
-      const uint32_t h = WeightedSum(first, w.weight[inFirst]) * w.power[inSecond] + WeightedSum(second, w.weight[inSecond]);
-      return static_cast<uint16_t>(h);
+// The check of a node table laid out as Compile lays it out, in one pass
+// front to back: the lists one after another, breadth-first (the list after
+// each terminator is the child list of the next entry, in the table's
+// order, that has one), every node reached. True when the table has that
+// layout and every entry's indexes and hashes are sound, which is all the
+// walk of the lists would find; false for any fault and for any other
+// layout, which the walk then decides. A child index needs no test of its
+// own here: each is found to be where a list starts, after a terminator
+// that is not the last node, so inside the table and past node 1.
+// `hashOf` as in FindCompiledDescriptionFault; `lists` has room for
+// `count` indexes.
+[[gnu::noinline]] bool IsCompiledLayoutSound(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf,
+                                             uint32_t strings, uint32_t* lists) {
+  uint32_t queued = 0;   // child lists found, in the order found
+  uint32_t started = 0;  // of them, those whose start was reached
+  uint32_t bad = 0;      // a hash that differs leaves bits here
+  for (uint32_t i = 1; i < count; ++i) {
+    const DescriptionNodeRecord& n = nodes[i];
+    if (n.keyword != 0) {
+      bad |= (n.keywordHash ^ hashOf[std::min<uint32_t>(n.keyword, strings)]) |
+             (n.valueHash ^ hashOf[std::min<uint32_t>(n.value, strings)]);
+      lists[queued] = n.child;
+      queued += n.child != 0 ? 1 : 0;
+    } else if (i + 1 < count) {
+      // A terminator: the next list starts right after it.
+      if (started == queued) return false;
+      bad |= lists[started++] ^ (i + 1);
     }
   }
-  uint32_t h = 0;
-  while (at + 16 <= poolSize) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pool + at));
-    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    const int n = zeros != 0 ? __builtin_ctz(zeros) : 16;
-    h = h * w.power[n] + WeightedSum(bytes, w.weight[n]);
-    if (zeros != 0) return static_cast<uint16_t>(h);
-    at += 16;
-  }
-  // Near the end of the pool: byte by byte, up to the pool's last byte,
-  // which is zero.
-  for (; pool[at] != '\0'; ++at) h = h * 137u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(pool[at])));
-  return static_cast<uint16_t>(h);
+  return bad == 0 && started == queued;
 }
-#else
-struct HashWeights {};
-const HashWeights& Weights() {
-  static const HashWeights weights;
-  return weights;
-}
-uint16_t PoolTextHash(const HashWeights&, const char* pool, size_t, uint32_t offset) {
-  return DescriptionHash(pool + offset);
-}
-#endif
 
 // Every check a compiled block must pass before anything is read through
 // it. The layout checks come first (offsets, counts, sizes), then the
@@ -448,87 +392,45 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // byte, so every string ends inside it.
   if ((h.poolSize == 0) != (h.stringCount == 1)) return "the string pool's size does not fit the string count";
   if (h.poolSize > 0 && pool[h.poolSize - 1] != '\0') return "the string pool does not end with a zero byte";
-  // One hash for each string index and a zero after them, which every index
-  // outside the table reads (clamped), so that the node test below needs no
-  // branch for it and the table is not cleared beyond the strings.
-  std::unique_ptr<uint16_t[]> hashes(new uint16_t[size_t{h.stringCount} + 1]);
-  hashes[0] = 0;
-  hashes[h.stringCount] = 0;
-  const HashWeights& weights = Weights();
-  for (uint32_t i = 1; i < h.stringCount; ++i) {
-    if (offsets[i] >= h.poolSize) return "a string offset lies outside the string pool";
-    hashes[i] = PoolTextHash(weights, pool, h.poolSize, offsets[i]);
-  }
+  // One hash for each string index, and kNoText for index 0 and for the
+  // entry after the table, which the node pass reads for a value index 0
+  // and for every index past the table (clamped): no node's 16-bit hash
+  // equals it, so the hash comparison alone refuses them, and the table is
+  // not cleared beyond the strings.
+  std::unique_ptr<uint32_t[]> hashes(new uint32_t[size_t{h.stringCount} + 1]);
+  hashes[0] = kNoText;
+  hashes[h.stringCount] = kNoText;
+  if (!HashPoolTexts(offsets, h.stringCount, pool, h.poolSize, hashes.get()))
+    return "a string offset lies outside the string pool";
 
   // Nodes: indexes inside their tables, hashes those of the texts, and the
   // last record a terminator (so a walk from any node ends in the table).
   const uint32_t count = h.nodeCount;
   if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
-  // The test of one entry (not a terminator), the conditions joined without
-  // branches (an index past the string table reads the zero after it and is
-  // refused by its own condition); the failed condition is named after.
   const uint32_t strings = h.stringCount;
-  const uint16_t* const hashOf = hashes.get();
-  // The test itself, inlined into the walks; the reason is named apart.
-  auto entryBad = [strings, count, hashOf](const DescriptionNodeRecord& n) {
-    const uint32_t keyword = std::min<uint32_t>(n.keyword, strings);
-    const uint32_t value = std::min<uint32_t>(n.value, strings);
-    return (n.keyword >= strings) | (n.value == 0) | (n.value >= strings) | (n.child >= count) | (n.child == 1) |
-           (n.keywordHash != hashOf[keyword]) | (n.valueHash != hashOf[value]);
-  };
+  const uint32_t* const hashOf = hashes.get();
+  // The queue of lists for the walks below: each is the child list of a
+  // distinct entry, so there are fewer than `count`.
+  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
+  if (IsCompiledLayoutSound(nodes, count, hashOf, strings, lists.get())) return nullptr;
+
+  // Anything else is walked list by list, which finds the first fault in the
+  // order of the walk, or accepts a sound table laid out another way. The
+  // test of one entry (not a terminator), with the first condition it fails.
   auto entryFault = [&](const DescriptionNodeRecord& n) -> const char* {
-    if (!entryBad(n)) return nullptr;
     if (n.keyword >= strings || n.value == 0 || n.value >= strings)
       return "a node's keyword or value index lies outside the string table";
     if (n.child >= count || n.child == 1) return "a node's child index lies outside the node table";
-    return "a node's hash is not that of its text";
+    if (n.keywordHash != hashOf[n.keyword] || n.valueHash != hashOf[n.value]) return "a node's hash is not that of its text";
+    return nullptr;
   };
 
   // Lists: from the top-level list at node 1, every list reached is walked
   // once, and each entry tested on the way, before its child list is taken;
   // a node reached twice (a shared or overlapping list, a loop) makes the
-  // block invalid. The lists wait in the order they are found, which in a
-  // compiled table (laid out breadth-first) is the order of the table, so
-  // the walk reads the table once, front to back.
-  // The queue of lists: each is the child list of a distinct node walked,
-  // so there are fewer than `count`.
-  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
+  // block invalid. The lists wait in the order they are found.
   size_t listCount = 0;
-  // First without a record of the nodes reached: while every list starts
-  // right after the one walked before it ends, as in a compiled table, the
-  // nodes walked are 1 to the last terminator, each once, so none can be
-  // reached twice; the entries after it are the ones no list reaches. At
-  // the first list that starts anywhere else the walk is made again from
-  // the start with the record (the same tests in the same order, so the
-  // same first fault).
-  lists[listCount++] = 1;
-  uint32_t following = 1;  // the node after the last list walked
-  bool inOrder = true;
-  for (size_t next = 0; next < listCount; ++next) {
-    if (lists[next] != following) {
-      inOrder = false;
-      break;
-    }
-    uint32_t i = following;
-    for (;; ++i) {
-      if (i >= count) return "a node list runs past the node table";
-      const DescriptionNodeRecord& n = nodes[i];
-      if (n.keyword == 0) break;
-      if (entryBad(n)) return entryFault(n);
-      if (n.child != 0) lists[listCount++] = n.child;
-    }
-    following = i + 1;
-  }
-  if (inOrder) {
-    for (uint32_t i = following; i < count; ++i) {
-      const DescriptionNodeRecord& n = nodes[i];
-      if (n.keyword == 0) continue;
-      if (const char* fault = entryFault(n)) return fault;
-    }
-    return nullptr;
-  }
   std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
-  listCount = 0;
   lists[listCount++] = 1;
   for (size_t next = 0; next < listCount; ++next) {
     for (uint32_t i = lists[next];; ++i) {
@@ -555,8 +457,10 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
 }  // namespace
 
 std::unique_ptr<CompiledDescription> CompiledDescription::FromBytes(const BYTE* data, size_t size) {
-  if (const char* fault = FindCompiledDescriptionFault(data, size)) return Invalid(fault);
-  // Copied first, so that the tables are read from an aligned buffer.
+  if (data == nullptr || size <= CompiledDescriptionHeader::kSize) return Invalid("it holds no more than a header");
+  if (size > 0xFFFFFFFFull) return Invalid("it is larger than 4 GB");
+  // Copied first, so that the tables are checked and read in an aligned
+  // buffer.
   std::unique_ptr<BYTE[]> buffer(new BYTE[size]);
   std::memcpy(buffer.get(), data, size);
   return FromBuffer(std::move(buffer), size);

@@ -298,6 +298,10 @@ TEST_F(CompiledDescriptionTest, RefusesBrokenBlocks) {
   Bytes apart = valid;
   u32(apart, field(2, 8), 5);
   EXPECT_TRUE(CompiledDescription::FromBytes(apart.data(), apart.size())->IsValid());
+  // The entry it leaves unreached is still tested.
+  u16(apart, field(4, 4), 0x1234);
+  EXPECT_EQ(CompiledDescription::FromBytes(apart.data(), apart.size())->InvalidReason(),
+            "a node's hash is not that of its text");
 }
 
 }  // namespace
