@@ -8,6 +8,7 @@
 #include "framework/feature/customizeinfo.h"
 #include "framework/manager/devicemodelmgr.h"
 #include "framework/rules/settingsqueries.h"
+#include "ui/display/adapters/createdspinfo.h"
 
 namespace Qvpf {
 
@@ -26,6 +27,25 @@ bool CDspInfo_Select::SetFeature(const std::string& feature) {
 
 bool CDspInfo_Select::CollectOptions(std::vector<OptionEntry>& options) {
   if (m_dataMgr == nullptr) return false;
+  // The plug-in's own data manager forwards to the manager, whose arrays
+  // are read in place: the names were copied into a list first, each name
+  // again into its entry.
+  if (CDeviceModelMgr* manager = ForwardedModelMgr(m_dataMgr)) {
+    const char** names = nullptr;
+    DWORD count = 0;
+    if (manager->GetOptionArray(m_feature.c_str(), &names, &count, 0) != S_OK) return false;
+    if (names == nullptr) return true;
+    options.reserve(options.size() + count);
+    for (DWORD i = 0; i < count; ++i) {
+      if (names[i] == nullptr) continue;
+      OptionEntry& entry = options.emplace_back();
+      entry.keyword = names[i];
+      const WCHAR* display = nullptr;
+      if (manager->GetOptionDisplayName(m_feature.c_str(), names[i], &display) == S_OK && display != nullptr)
+        entry.displayName = display;
+    }
+    return true;
+  }
   std::vector<std::string> names;
   if (FAILED(m_dataMgr->GetOptionNames(m_feature, names, 0))) return false;
   for (std::string& name : names) {

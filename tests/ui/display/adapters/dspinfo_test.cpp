@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "framework/datamgr/datamgr.h"
@@ -357,6 +359,42 @@ TEST_F(DspInfoTest, RefreshFollowsAListTheManagerRebuilds) {
     EXPECT_EQ(tray->GetOptionDisplayName(tray->GetOptionCount() - 1), std::u16string(c.last));
     EXPECT_FALSE(tray->Refresh("Tray")) << c.keywords.size();
   }
+}
+
+// The plug-in's own data manager forwards to the manager, whose arrays the
+// adapters read in place: the same class and the same list as through a
+// data manager that answers for itself, a null entry skipped and a missing
+// display name empty.
+TEST_F(DspInfoTest, ForwardingDataManagerGivesTheSameLists) {
+  manager_->listed = true;
+  manager_->options = {"A", nullptr, "C", "B"};
+  manager_->names = {{"A", u"Tray A"}, {"B", u"Tray B"}};
+  Qvpf::CDataMgr plain;
+  plain.SetDeviceModelMgr(manager_.get());
+  plain.SetCstHandler(&handler_);
+  EXPECT_EQ(Qvpf::ForwardedModelMgr(&plain), manager_.get());
+  EXPECT_EQ(Qvpf::ForwardedModelMgr(&facade_), nullptr);
+  const auto listOf = [](CDspInfo& adapter) {
+    std::vector<std::pair<std::string, std::u16string>> list;
+    for (unsigned i = 0; i < adapter.GetOptionCount(); ++i)
+      list.emplace_back(adapter.GetOptionName(i), adapter.GetOptionDisplayName(i));
+    return list;
+  };
+  for (const char* feature : {"Tray", "FormName", "Steps", "Tone", "NoSuchFeature"}) {
+    std::unique_ptr<CDspInfo> forwarded = Qvpf::CreateDspInfo(&plain, feature, nullptr);
+    std::unique_ptr<CDspInfo> own = Qvpf::CreateDspInfo(&facade_, feature, nullptr);
+    EXPECT_EQ(typeid(*forwarded), typeid(*own)) << feature;
+    forwarded->Refresh(feature);
+    own->Refresh(feature);
+    EXPECT_EQ(listOf(*forwarded), listOf(*own)) << feature;
+  }
+  std::unique_ptr<CDspInfo> tray = Qvpf::CreateDspInfo(&plain, "Tray", nullptr);
+  tray->Refresh("Tray");
+  EXPECT_EQ(listOf(*tray), (std::vector<std::pair<std::string, std::u16string>>{
+                               {"A", u"Tray A"}, {"C", u""}, {"B", u"Tray B"}}));
+  // Every entry null: the feature offers no option.
+  manager_->options = {nullptr};
+  EXPECT_EQ(dynamic_cast<CDspInfo_Select*>(Qvpf::CreateDspInfo(&plain, "Tray", nullptr).get()), nullptr);
 }
 
 // Option 1 hidden: the list shows options 0, 2 and 3.

@@ -92,8 +92,9 @@ void CComboBox::Update(uint32_t flags, bool valueChanged) {
     // The widths serve only the extension that widens the list, and are
     // measured in one device context: a device context and a font selected
     // for each option made up a tenth of opening the Basic tab.
+    const bool extension = IsSwitchOn("pfsst_UseComboBoxExtension");
     std::optional<TextMeter> meter;
-    if (IsSwitchOn("pfsst_UseComboBoxExtension")) meter.emplace(m_controlWindow, m_dialog);
+    if (extension) meter.emplace(m_controlWindow, m_dialog);
     int widest = 0;
     const unsigned count = m_adapter->GetOptionCount();
     for (unsigned i = 0; i < count; ++i) {
@@ -103,7 +104,7 @@ void CComboBox::Update(uint32_t flags, bool valueChanged) {
       if (meter) widest = std::max(widest, meter->Width(text));
     }
     meter.reset();
-    LayoutExtension(widest);
+    if (extension) FitExtension(widest);
   }
   if (m_adapter != nullptr)
     SendMessageW(m_controlWindow, CB_SETCURSEL, m_adapter->CountVisibleOptions(m_adapter->GetCurrentIndex()), 0);
@@ -223,13 +224,12 @@ void CComboBox::AttachToolTip(CToolTip* toolTip) {
 CToolTip* CComboBox::GetToolTip() { return m_toolTip; }
 
 void CComboBox::UpdateToolTipText() {
-  const bool extension = IsSwitchOn("pfsst_UseComboBoxExtension");
-  const bool tips = IsSwitchOn("pfsst_UseToolTip");
   if (m_toolTip == nullptr) return;
+  // Each switch is read only where it decides: both are option reads.
   WString text;
   if (m_textDoesNotFit) {
-    if (extension) GetFeatureText(text);
-  } else if (tips) {
+    if (IsSwitchOn("pfsst_UseComboBoxExtension")) GetFeatureText(text);
+  } else if (IsSwitchOn("pfsst_UseToolTip")) {
     text = StripAccelerator(FormatText(GetTitleText()));
   }
   // The tool keeps its own copy of the text.
@@ -271,7 +271,10 @@ LRESULT CComboBox::OnDropDown() {
 }
 
 void CComboBox::LayoutExtension(int widest) {
-  if (!IsSwitchOn("pfsst_UseComboBoxExtension")) return;
+  if (IsSwitchOn("pfsst_UseComboBoxExtension")) FitExtension(widest);
+}
+
+void CComboBox::FitExtension(int widest) {
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   if (!GetComboBoxInfo(m_controlWindow, &info)) return;

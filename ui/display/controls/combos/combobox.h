@@ -90,6 +90,9 @@ class CComboBox : public CCtrlBase {
 
   // The device switch reads exactly "On".
   bool IsSwitchOn(const char* feature);
+  // LayoutExtension's work once the extension's switch was found on: the
+  // dropped width from the widest text, and whether the item cuts it off.
+  void FitExtension(int widest);
   // The device context's logical pixels per inch scaled from 96.
   static int Scale(HDC dc, int index, double pixelsAt96);
 

@@ -203,6 +203,8 @@ int CComboBox_InputBinAndPaperInfo::ScaleX(double pixelsAt96) {
 void CComboBox_InputBinAndPaperInfo::BuildTrayInfo() {
   if (m_adapter == nullptr) return;
   int name = 0, size = 0, type = 0, color = 0;
+  // Every column's texts in one device context with the font selected once.
+  TextMeter meter(m_controlWindow, m_dialog);
   const unsigned count = m_adapter->GetOptionCount();
   for (unsigned i = 0; i < count; ++i) {
     if (m_adapter->GetOptionState(i) == kDspHidden) continue;
@@ -228,10 +230,10 @@ void CComboBox_InputBinAndPaperInfo::BuildTrayInfo() {
     entry->paperType = row.paperType;
     entry->paperSize = row.paperSize;
     entry->paperColor = row.paperColor;
-    name = std::max(name, MeasureText(m_adapter->GetOptionDisplayName(i)));
-    if (!row.paperSize.empty()) size = std::max(size, MeasureText(row.paperSize));
-    if (!row.paperType.empty()) type = std::max(type, MeasureText(row.paperType));
-    if (!row.paperColor.empty()) color = std::max(color, MeasureText(row.paperColor));
+    name = std::max(name, meter.Width(m_adapter->GetOptionDisplayName(i)));
+    if (!row.paperSize.empty()) size = std::max(size, meter.Width(row.paperSize));
+    if (!row.paperType.empty()) type = std::max(type, meter.Width(row.paperType));
+    if (!row.paperColor.empty()) color = std::max(color, meter.Width(row.paperColor));
   }
   const int pad = DialogUnitsX(kColumnPadUnits);
   m_nameColumn = name + pad;
