@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/internal.h"
 #include "platform/testhooks.h"
@@ -17,6 +20,9 @@ struct Identity {
   std::mutex lock;
   std::u16string user;
   std::u16string computer;
+  // Counts the changes of `user` (under `lock`); the threads' copies of the
+  // user's name are of one count.
+  std::atomic<unsigned long long> userChanges{1};
 };
 Identity& Ident() {
   static Identity identity;
@@ -43,6 +49,7 @@ const bool kIdentityResetRegistered = [] {
     std::lock_guard<std::mutex> guard(Ident().lock);
     Ident().user.clear();
     Ident().computer.clear();
+    Ident().userChanges.fetch_add(1, std::memory_order_release);
   });
   return true;
 }();
@@ -53,6 +60,7 @@ std::u16string UserName() {
   if (Ident().user.empty()) Ident().user = DefaultUser();
   return Ident().user;
 }
+
 
 std::u16string ComputerName() {
   std::lock_guard<std::mutex> guard(Ident().lock);
@@ -65,6 +73,7 @@ std::u16string ComputerName() {
 void qvplat::test::SetUserName(const std::u16string& name) {
   std::lock_guard<std::mutex> guard(Ident().lock);
   Ident().user = name;
+  Ident().userChanges.fetch_add(1, std::memory_order_release);
 }
 
 void qvplat::test::SetComputerName(const std::u16string& name) {
@@ -87,7 +96,7 @@ std::u16string NetBiosName() {
 // `shortError` is the error of a buffer that is too small, which reports the
 // size needed (always with the NUL).
 template <class Char>
-BOOL CopyOut(const std::basic_string<Char>& text, Char* buffer, LPDWORD size, bool withNul, DWORD shortError) {
+BOOL CopyOut(std::type_identity_t<std::basic_string_view<Char>> text, Char* buffer, LPDWORD size, bool withNul, DWORD shortError) {
   if (!size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -107,7 +116,25 @@ BOOL CopyOut(const std::basic_string<Char>& text, Char* buffer, LPDWORD size, bo
 }  // namespace
 
 BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) {
-  return CopyOut(qvplat::UserName(), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
+  // Callers ask for the name often (a key kept open is checked against it
+  // at each use): a thread answers from its copy until the user changes.
+  constexpr size_t kCopied = 256;
+  thread_local struct {
+    unsigned long long changes = 0;
+    size_t length = 0;
+    WCHAR name[kCopied];
+  } copy;
+  qvplat::Identity& identity = qvplat::Ident();
+  if (copy.changes != identity.userChanges.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> guard(identity.lock);
+    if (identity.user.empty()) identity.user = qvplat::DefaultUser();
+    if (identity.user.size() > kCopied)
+      return CopyOut(std::u16string_view(identity.user), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
+    std::copy(identity.user.begin(), identity.user.end(), copy.name);
+    copy.length = identity.user.size();
+    copy.changes = identity.userChanges.load(std::memory_order_relaxed);
+  }
+  return CopyOut(std::u16string_view(copy.name, copy.length), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
 }
 
 BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {

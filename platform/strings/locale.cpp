@@ -7,6 +7,7 @@
 // the user's own LCID, as the platform applies user overrides, and not to
 // LOCALE_SYSTEM_DEFAULT, other LCIDs or LOCALE_NOUSEROVERRIDE queries.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,8 @@
 namespace qvplat {
 
 // Shared with time.cpp: the configured offset of local time from UTC.
-LONG UtcOffsetMinutes();
+LONG UtcOffsetMinutes(ULONGLONG& changes);
+ULONGLONG LocaleChanges();
 
 namespace {
 
@@ -151,6 +153,9 @@ test::LocaleSettings DefaultSettings() {
 struct LocaleState {
   std::mutex lock;
   std::optional<test::LocaleSettings> settings;  // empty: the defaults, read on first use
+  // Counts the changes of `settings` (under `lock`): the time functions keep
+  // the zone's offset for one count.
+  std::atomic<ULONGLONG> changes{1};
 };
 LocaleState& State() {
   static LocaleState state;
@@ -167,6 +172,7 @@ const bool kRegistered = [] {
   RegisterReset([] {
     std::lock_guard<std::mutex> guard(State().lock);
     State().settings.reset();
+    State().changes.fetch_add(1, std::memory_order_release);
   });
   return true;
 }();
@@ -349,13 +355,21 @@ bool CheckBuffer(const void* buffer, int cchData) {
 
 }  // namespace
 
-LONG UtcOffsetMinutes() { return Current().utcOffsetMinutes; }
+LONG UtcOffsetMinutes(ULONGLONG& changes) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  if (!State().settings) State().settings = DefaultSettings();
+  changes = State().changes.load(std::memory_order_relaxed);
+  return State().settings->utcOffsetMinutes;
+}
+
+ULONGLONG LocaleChanges() { return State().changes.load(std::memory_order_acquire); }
 
 }  // namespace qvplat
 
 void qvplat::test::SetLocale(const LocaleSettings& settings) {
   std::lock_guard<std::mutex> guard(State().lock);
   State().settings = settings;
+  State().changes.fetch_add(1, std::memory_order_release);
 }
 
 int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
