@@ -387,12 +387,12 @@ HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID ou
   // same one pass 1 sets the model up with).
   if (printer != nullptr) EnsureDescription(printer);
   m_devCaps->SetQuerySettings(publicDevmode, bounds.section, header.size, m_description);
-  if (m_devCaps->Answer(0, capability, output, coreAnswer, result)) return code;
+  if (answering->GetCapability(capability, 0, output, coreAnswer, result)) return code;
   if (printer != nullptr) m_manager.SetPrinterHandle(printer);
   if (publicDevmode != nullptr) m_manager.SetPublicDevmode(publicDevmode);
   if (SetUpModel(reinterpret_cast<Qvpf::PrivateDevmode*>(bounds.section)) != S_OK) return E_NOTIMPL;
   m_manager.LoadSettings(printer, 0, false);
-  return m_devCaps->Answer(1, capability, output, coreAnswer, result) ? code : E_NOTIMPL;
+  return answering->GetCapability(capability, 1, output, coreAnswer, result) ? code : E_NOTIMPL;
 }
 
 HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE) { return E_NOTIMPL; }
