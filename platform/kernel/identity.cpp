@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/testhooks.h"
@@ -20,9 +22,12 @@ struct Identity {
   std::mutex lock;
   std::u16string user;
   std::u16string computer;
-  // Counts the changes of `user` (under `lock`); the threads' copies of the
-  // user's name are of one count.
-  std::atomic<unsigned long long> userChanges{1};
+  // The name GetUserNameW answers, read without `lock`: made under it after
+  // a change of `user` (which clears it). The names made earlier stay in
+  // `answers`, as a reader may still be copying one; only the test hooks
+  // change the user, so they are few (a name equal to the last is reused).
+  std::atomic<const std::u16string*> answer{nullptr};
+  std::vector<std::unique_ptr<std::u16string>> answers;
 };
 Identity& Ident() {
   static Identity identity;
@@ -49,7 +54,7 @@ const bool kIdentityResetRegistered = [] {
     std::lock_guard<std::mutex> guard(Ident().lock);
     Ident().user.clear();
     Ident().computer.clear();
-    Ident().userChanges.fetch_add(1, std::memory_order_release);
+    Ident().answer.store(nullptr, std::memory_order_release);
   });
   return true;
 }();
@@ -73,7 +78,7 @@ std::u16string ComputerName() {
 void qvplat::test::SetUserName(const std::u16string& name) {
   std::lock_guard<std::mutex> guard(Ident().lock);
   Ident().user = name;
-  Ident().userChanges.fetch_add(1, std::memory_order_release);
+  Ident().answer.store(nullptr, std::memory_order_release);
 }
 
 void qvplat::test::SetComputerName(const std::u16string& name) {
@@ -117,24 +122,21 @@ BOOL CopyOut(std::type_identity_t<std::basic_string_view<Char>> text, Char* buff
 
 BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) {
   // Callers ask for the name often (a key kept open is checked against it
-  // at each use): a thread answers from its copy until the user changes.
-  constexpr size_t kCopied = 256;
-  thread_local struct {
-    unsigned long long changes = 0;
-    size_t length = 0;
-    WCHAR name[kCopied];
-  } copy;
+  // at each use): it is answered without the lock until the user changes.
   qvplat::Identity& identity = qvplat::Ident();
-  if (copy.changes != identity.userChanges.load(std::memory_order_acquire)) {
+  const std::u16string* name = identity.answer.load(std::memory_order_acquire);
+  if (name == nullptr) {
     std::lock_guard<std::mutex> guard(identity.lock);
-    if (identity.user.empty()) identity.user = qvplat::DefaultUser();
-    if (identity.user.size() > kCopied)
-      return CopyOut(std::u16string_view(identity.user), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
-    std::copy(identity.user.begin(), identity.user.end(), copy.name);
-    copy.length = identity.user.size();
-    copy.changes = identity.userChanges.load(std::memory_order_relaxed);
+    name = identity.answer.load(std::memory_order_relaxed);
+    if (name == nullptr) {
+      if (identity.user.empty()) identity.user = qvplat::DefaultUser();
+      if (identity.answers.empty() || *identity.answers.back() != identity.user)
+        identity.answers.push_back(std::make_unique<std::u16string>(identity.user));
+      name = identity.answers.back().get();
+      identity.answer.store(name, std::memory_order_release);
+    }
   }
-  return CopyOut(std::u16string_view(copy.name, copy.length), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
+  return CopyOut(std::u16string_view(*name), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
 }
 
 BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {
