@@ -12,10 +12,8 @@
 
 namespace qvplat {
 
-// Defined with the locale (locale.cpp): the zone's offset and the count of
-// the locale's changes it belongs to; the count now.
-LONG UtcOffsetMinutes(ULONGLONG& changes);
-ULONGLONG LocaleChanges();
+// Defined with the locale (locale.cpp).
+LONG UtcOffsetMinutes();
 
 namespace {
 
@@ -81,27 +79,7 @@ SYSTEMTIME ToSystemTime(ULONGLONG ticks) {
   return st;
 }
 
-constexpr ULONGLONG kTicksPerQuarterHour = 15 * kTicksPerMinute;
-
-// The zone's offset for the time `ticks`. The locale's zone keeps one offset
-// all year, but zones change theirs only at whole quarter hours, so a thread
-// keeps the offset of the last quarter hour it asked for, until the locale's
-// zone setting changes (rather than reading the locale at every call).
-LONGLONG OffsetTicks(ULONGLONG ticks) {
-  thread_local struct {
-    ULONGLONG changes = 0;
-    ULONGLONG quarter = 0;
-    LONGLONG offset = 0;
-  } kept;
-  const ULONGLONG quarter = ticks / kTicksPerQuarterHour;
-  if (kept.changes != LocaleChanges() || kept.quarter != quarter) {
-    ULONGLONG changes = 0;
-    kept.offset = static_cast<LONGLONG>(UtcOffsetMinutes(changes)) * static_cast<LONGLONG>(kTicksPerMinute);
-    kept.changes = changes;
-    kept.quarter = quarter;
-  }
-  return kept.offset;
-}
+LONGLONG OffsetTicks() { return static_cast<LONGLONG>(UtcOffsetMinutes()) * static_cast<LONGLONG>(kTicksPerMinute); }
 
 // ticks + delta, or false when the result is not a FILETIME.
 bool Shift(ULONGLONG ticks, LONGLONG delta, ULONGLONG& out) {
@@ -117,9 +95,8 @@ bool Shift(ULONGLONG ticks, LONGLONG delta, ULONGLONG& out) {
 }
 
 ULONGLONG LocalNow() {
-  const ULONGLONG now = NowFileTime();
   ULONGLONG local = 0;
-  return Shift(now, OffsetTicks(now), local) ? local : now;
+  return Shift(NowFileTime(), OffsetTicks(), local) ? local : NowFileTime();
 }
 
 void CopyName(WCHAR (&field)[32], const std::u16string& name) {
@@ -174,8 +151,7 @@ BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime)
 BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime) {
   ULONGLONG local = 0;
   if (!lpFileTime || !lpLocalFileTime ||
-      !qvplat::Shift(qvplat::FromFileTime(*lpFileTime), qvplat::OffsetTicks(qvplat::FromFileTime(*lpFileTime)),
-                     local)) {
+      !qvplat::Shift(qvplat::FromFileTime(*lpFileTime), qvplat::OffsetTicks(), local)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -186,7 +162,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileT
 BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime) {
   ULONGLONG utc = 0;
   if (!lpLocalFileTime || !lpFileTime ||
-      !qvplat::Shift(qvplat::FromFileTime(*lpLocalFileTime), -qvplat::OffsetTicks(qvplat::FromFileTime(*lpLocalFileTime)), utc)) {
+      !qvplat::Shift(qvplat::FromFileTime(*lpLocalFileTime), -qvplat::OffsetTicks(), utc)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -205,8 +181,7 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return TIME_ZONE_ID_INVALID;
   }
-  ULONGLONG changes = 0;
-  const LONG offset = qvplat::UtcOffsetMinutes(changes);
+  const LONG offset = qvplat::UtcOffsetMinutes();
   std::u16string name = u"Coordinated Universal Time";
   if (offset != 0) {
     const LONG magnitude = offset < 0 ? -offset : offset;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,7 @@
 namespace qvplat {
 
 // Shared with time.cpp: the configured offset of local time from UTC.
-LONG UtcOffsetMinutes(ULONGLONG& changes);
-ULONGLONG LocaleChanges();
+LONG UtcOffsetMinutes();
 
 namespace {
 
@@ -150,12 +150,15 @@ test::LocaleSettings DefaultSettings() {
   return settings;
 }
 
+// What `LocaleState::utcOffset` holds before the settings are read.
+constexpr LONGLONG kOffsetUnknown = LLONG_MIN;
+
 struct LocaleState {
   std::mutex lock;
   std::optional<test::LocaleSettings> settings;  // empty: the defaults, read on first use
-  // Counts the changes of `settings` (under `lock`): the time functions keep
-  // the zone's offset for one count.
-  std::atomic<ULONGLONG> changes{1};
+  // The settings' offset of local time, or kOffsetUnknown: set with them
+  // under `lock`, read without it by every time conversion.
+  std::atomic<LONGLONG> utcOffset{kOffsetUnknown};
 };
 LocaleState& State() {
   static LocaleState state;
@@ -172,7 +175,7 @@ const bool kRegistered = [] {
   RegisterReset([] {
     std::lock_guard<std::mutex> guard(State().lock);
     State().settings.reset();
-    State().changes.fetch_add(1, std::memory_order_release);
+    State().utcOffset.store(kOffsetUnknown, std::memory_order_release);
   });
   return true;
 }();
@@ -355,21 +358,21 @@ bool CheckBuffer(const void* buffer, int cchData) {
 
 }  // namespace
 
-LONG UtcOffsetMinutes(ULONGLONG& changes) {
+LONG UtcOffsetMinutes() {
+  const LONGLONG known = State().utcOffset.load(std::memory_order_acquire);
+  if (known != kOffsetUnknown) return static_cast<LONG>(known);
   std::lock_guard<std::mutex> guard(State().lock);
   if (!State().settings) State().settings = DefaultSettings();
-  changes = State().changes.load(std::memory_order_relaxed);
+  State().utcOffset.store(State().settings->utcOffsetMinutes, std::memory_order_release);
   return State().settings->utcOffsetMinutes;
 }
-
-ULONGLONG LocaleChanges() { return State().changes.load(std::memory_order_acquire); }
 
 }  // namespace qvplat
 
 void qvplat::test::SetLocale(const LocaleSettings& settings) {
   std::lock_guard<std::mutex> guard(State().lock);
   State().settings = settings;
-  State().changes.fetch_add(1, std::memory_order_release);
+  State().utcOffset.store(settings.utcOffsetMinutes, std::memory_order_release);
 }
 
 int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {

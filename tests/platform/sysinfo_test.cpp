@@ -379,7 +379,7 @@ TEST_F(SysInfoTest, ClockAndLocalTimeFollowTheTestClockAndOffset) {
   EXPECT_FALSE(FileTimeToLocalFileTime(&epoch, &localFt));
 }
 
-// A thread keeps the zone's offset of a quarter hour: every change of the
+// The zone's offset is read without the locale's lock: every change of the
 // zone, within one quarter hour or from another thread, and a reset show in
 // the next conversion.
 TEST_F(SysInfoTest, LocalTimeFollowsEveryZoneChange) {
