@@ -66,7 +66,6 @@ std::u16string UserName() {
   return Ident().user;
 }
 
-
 std::u16string ComputerName() {
   std::lock_guard<std::mutex> guard(Ident().lock);
   if (Ident().computer.empty()) Ident().computer = DefaultComputer();
@@ -101,7 +100,8 @@ std::u16string NetBiosName() {
 // `shortError` is the error of a buffer that is too small, which reports the
 // size needed (always with the NUL).
 template <class Char>
-BOOL CopyOut(std::type_identity_t<std::basic_string_view<Char>> text, Char* buffer, LPDWORD size, bool withNul, DWORD shortError) {
+BOOL CopyOut(std::type_identity_t<std::basic_string_view<Char>> text, Char* buffer, LPDWORD size, bool withNul,
+             DWORD shortError) {
   if (!size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
