@@ -9,6 +9,7 @@
 #define QVPLAT_SYNC_INTERNALS
 #include "platform/winsync.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,19 @@ constexpr LONGLONG kCounterFrequency = 10000000;  // the counter counts 100-ns i
 
 using Intervals = std::chrono::duration<LONGLONG, std::ratio<1, 10000000>>;
 
+// What `ClockState::now` holds while the real clock runs (no FILETIME is
+// this large).
+constexpr ULONGLONG kRealClock = ~0ull;
+
 struct ClockState {
   std::mutex lock;
   bool test = false;
   ULONGLONG testStart = 0;    // FILETIME at which the test clock was set
   ULONGLONG testElapsed = 0;  // 100-ns intervals it has run since
+  // The test clock's time, or kRealClock: set with the fields under `lock`,
+  // read without it by the time queries.
+  std::atomic<ULONGLONG> now{kRealClock};
+  void Publish() { now.store(test ? testStart + testElapsed : kRealClock, std::memory_order_release); }
 };
 
 ULONGLONG FileTimeOf(const SYSTEMTIME& time);
@@ -51,6 +60,7 @@ void ApplyTestClockVariable(ClockState& clock) {
   try {
     clock.testStart = FileTimeOf(time);
     clock.test = true;
+    clock.Publish();
   } catch (const std::invalid_argument&) {
   }
 }
@@ -111,12 +121,8 @@ const bool kClockResetRegistered = [] {
 }  // namespace
 
 ULONGLONG NowFileTime() {
-  ClockState& clock = Clock();
-  {
-    std::lock_guard<std::mutex> guard(clock.lock);
-    if (clock.test) return clock.testStart + clock.testElapsed;
-  }
-  return RealFileTime();
+  const ULONGLONG now = Clock().now.load(std::memory_order_acquire);
+  return now != kRealClock ? now : RealFileTime();
 }
 
 ULONGLONG NowTickMs() {
@@ -133,6 +139,7 @@ bool sync::PassTimeOnTestClock(DWORD milliseconds) {
   std::lock_guard<std::mutex> guard(clock.lock);
   if (!clock.test) return false;
   clock.testElapsed += static_cast<ULONGLONG>(milliseconds) * kIntervalsPerMs;
+  clock.Publish();
   return true;
 }
 
@@ -143,6 +150,7 @@ void test::UseTestClock(const SYSTEMTIME& utcStart) {
   clock.test = true;
   clock.testStart = start;
   clock.testElapsed = 0;
+  clock.Publish();
 }
 
 void test::UseRealClock() {
@@ -151,6 +159,7 @@ void test::UseRealClock() {
   clock.test = false;
   clock.testStart = 0;
   clock.testElapsed = 0;
+  clock.Publish();
 }
 
 void test::AdvanceTestClock(DWORD milliseconds) { sync::PassTimeOnTestClock(milliseconds); }

@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/testhooks.h"
@@ -17,6 +22,12 @@ struct Identity {
   std::mutex lock;
   std::u16string user;
   std::u16string computer;
+  // The name GetUserNameW answers, read without `lock`: made under it after
+  // a change of `user` (which clears it). The names made earlier stay in
+  // `answers`, as a reader may still be copying one; only the test hooks
+  // change the user, so they are few (a name equal to the last is reused).
+  std::atomic<const std::u16string*> answer{nullptr};
+  std::vector<std::unique_ptr<std::u16string>> answers;
 };
 Identity& Ident() {
   static Identity identity;
@@ -43,6 +54,7 @@ const bool kIdentityResetRegistered = [] {
     std::lock_guard<std::mutex> guard(Ident().lock);
     Ident().user.clear();
     Ident().computer.clear();
+    Ident().answer.store(nullptr, std::memory_order_release);
   });
   return true;
 }();
@@ -65,6 +77,7 @@ std::u16string ComputerName() {
 void qvplat::test::SetUserName(const std::u16string& name) {
   std::lock_guard<std::mutex> guard(Ident().lock);
   Ident().user = name;
+  Ident().answer.store(nullptr, std::memory_order_release);
 }
 
 void qvplat::test::SetComputerName(const std::u16string& name) {
@@ -87,7 +100,8 @@ std::u16string NetBiosName() {
 // `shortError` is the error of a buffer that is too small, which reports the
 // size needed (always with the NUL).
 template <class Char>
-BOOL CopyOut(const std::basic_string<Char>& text, Char* buffer, LPDWORD size, bool withNul, DWORD shortError) {
+BOOL CopyOut(std::type_identity_t<std::basic_string_view<Char>> text, Char* buffer, LPDWORD size, bool withNul,
+             DWORD shortError) {
   if (!size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -107,7 +121,22 @@ BOOL CopyOut(const std::basic_string<Char>& text, Char* buffer, LPDWORD size, bo
 }  // namespace
 
 BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) {
-  return CopyOut(qvplat::UserName(), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
+  // Callers ask for the name often (a key kept open is checked against it
+  // at each use): it is answered without the lock until the user changes.
+  qvplat::Identity& identity = qvplat::Ident();
+  const std::u16string* name = identity.answer.load(std::memory_order_acquire);
+  if (name == nullptr) {
+    std::lock_guard<std::mutex> guard(identity.lock);
+    name = identity.answer.load(std::memory_order_relaxed);
+    if (name == nullptr) {
+      if (identity.user.empty()) identity.user = qvplat::DefaultUser();
+      if (identity.answers.empty() || *identity.answers.back() != identity.user)
+        identity.answers.push_back(std::make_unique<std::u16string>(identity.user));
+      name = identity.answers.back().get();
+      identity.answer.store(name, std::memory_order_release);
+    }
+  }
+  return CopyOut(std::u16string_view(*name), lpBuffer, pcbBuffer, true, ERROR_INSUFFICIENT_BUFFER);
 }
 
 BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {

@@ -7,7 +7,9 @@
 // the user's own LCID, as the platform applies user overrides, and not to
 // LOCALE_SYSTEM_DEFAULT, other LCIDs or LOCALE_NOUSEROVERRIDE queries.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,9 +150,15 @@ test::LocaleSettings DefaultSettings() {
   return settings;
 }
 
+// What `LocaleState::utcOffset` holds before the settings are read.
+constexpr LONGLONG kOffsetUnknown = LLONG_MIN;
+
 struct LocaleState {
   std::mutex lock;
   std::optional<test::LocaleSettings> settings;  // empty: the defaults, read on first use
+  // The settings' offset of local time, or kOffsetUnknown: set with them
+  // under `lock`, read without it by every time conversion.
+  std::atomic<LONGLONG> utcOffset{kOffsetUnknown};
 };
 LocaleState& State() {
   static LocaleState state;
@@ -167,6 +175,7 @@ const bool kRegistered = [] {
   RegisterReset([] {
     std::lock_guard<std::mutex> guard(State().lock);
     State().settings.reset();
+    State().utcOffset.store(kOffsetUnknown, std::memory_order_release);
   });
   return true;
 }();
@@ -349,13 +358,21 @@ bool CheckBuffer(const void* buffer, int cchData) {
 
 }  // namespace
 
-LONG UtcOffsetMinutes() { return Current().utcOffsetMinutes; }
+LONG UtcOffsetMinutes() {
+  const LONGLONG known = State().utcOffset.load(std::memory_order_acquire);
+  if (known != kOffsetUnknown) return static_cast<LONG>(known);
+  std::lock_guard<std::mutex> guard(State().lock);
+  if (!State().settings) State().settings = DefaultSettings();
+  State().utcOffset.store(State().settings->utcOffsetMinutes, std::memory_order_release);
+  return State().settings->utcOffsetMinutes;
+}
 
 }  // namespace qvplat
 
 void qvplat::test::SetLocale(const LocaleSettings& settings) {
   std::lock_guard<std::mutex> guard(State().lock);
   State().settings = settings;
+  State().utcOffset.store(settings.utcOffsetMinutes, std::memory_order_release);
 }
 
 int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {

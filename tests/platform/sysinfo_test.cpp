@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/testhooks.h"
 #include "platform/win32.h"
@@ -38,6 +39,29 @@ TEST_F(SysInfoTest, UserNameSizeQueryThenRead) {
   ASSERT_TRUE(GetUserNameA(narrow, &size));
   EXPECT_EQ(size, 6u);
   EXPECT_STREQ(narrow, "alice");
+}
+
+// The name is answered without the lock from what was made at the last
+// change: a change made on another thread and a reset are seen at once.
+TEST_F(SysInfoTest, UserNameFollowsChangesFromAnyThread) {
+  auto name = [] {
+    WCHAR buffer[400];
+    DWORD size = 400;
+    return GetUserNameW(buffer, &size) ? std::u16string(buffer, size - 1) : std::u16string(u"(failed)");
+  };
+  qvplat::test::SetUserName(u"alice");
+  EXPECT_EQ(name(), u"alice");
+  std::thread([] { qvplat::test::SetUserName(u"bob"); }).join();
+  EXPECT_EQ(name(), u"bob");
+  std::u16string other;
+  std::thread([&] { other = name(); }).join();
+  EXPECT_EQ(other, u"bob");
+  qvplat::test::SetUserName(u"carol");
+  EXPECT_EQ(name(), u"carol");
+  setenv("QV_USER", "dave", 1);
+  qvplat::test::ResetPlatform(Root());
+  EXPECT_EQ(name(), u"dave");
+  unsetenv("QV_USER");
 }
 
 TEST_F(SysInfoTest, ComputerNameSizeRules) {
@@ -353,6 +377,54 @@ TEST_F(SysInfoTest, ClockAndLocalTimeFollowTheTestClockAndOffset) {
   qvplat::test::SetLocale(settings);
   const FILETIME epoch = FromTicks(0);
   EXPECT_FALSE(FileTimeToLocalFileTime(&epoch, &localFt));
+}
+
+// The zone's offset is read without the locale's lock: every change of the
+// zone, within one quarter hour or from another thread, and a reset show in
+// the next conversion.
+TEST_F(SysInfoTest, LocalTimeFollowsEveryZoneChange) {
+  struct Step {
+    const char* what;
+    SYSTEMTIME clock;
+    LONG offsetMinutes;
+    bool fromOtherThread;
+  };
+  const Step steps[] = {
+      {"first", Date(2026, 3, 29, 0, 59, 59, 999), 60, false},
+      {"next quarter hour", Date(2026, 3, 29, 1, 0, 0), 60, false},
+      {"change in the quarter hour", Date(2026, 3, 29, 1, 0, 0), 120, false},
+      {"change on another thread", Date(2026, 3, 29, 1, 0, 0), -330, true},
+      {"back, a second later", Date(2026, 3, 29, 1, 0, 1), 60, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    qvplat::test::UseTestClock(step.clock);
+    qvplat::test::LocaleSettings settings;
+    settings.utcOffsetMinutes = step.offsetMinutes;
+    if (step.fromOtherThread)
+      std::thread([&] { qvplat::test::SetLocale(settings); }).join();
+    else
+      qvplat::test::SetLocale(settings);
+    const LONGLONG offset = static_cast<LONGLONG>(step.offsetMinutes) * 60 * 10000000;
+    FILETIME utc{}, local{}, back{}, fromFields{};
+    GetSystemTimeAsFileTime(&utc);
+    ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
+    EXPECT_EQ(static_cast<LONGLONG>(Ticks(local) - Ticks(utc)), offset);
+    ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
+    EXPECT_EQ(Ticks(back), Ticks(utc));
+    SYSTEMTIME fields{};
+    GetLocalTime(&fields);
+    ASSERT_TRUE(SystemTimeToFileTime(&fields, &fromFields));
+    EXPECT_EQ(Ticks(fromFields), Ticks(local));
+  }
+  setenv("QV_LOCALE_UTCOFFSET", "-480", 1);
+  qvplat::test::ResetPlatform(Root());
+  qvplat::test::UseTestClock(Date(2026, 3, 29, 1, 0, 1));
+  FILETIME utc{}, local{};
+  GetSystemTimeAsFileTime(&utc);
+  ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
+  EXPECT_EQ(static_cast<LONGLONG>(Ticks(local) - Ticks(utc)), -480LL * 60 * 10000000);
+  unsetenv("QV_LOCALE_UTCOFFSET");
 }
 
 // ---------------------------------------------------------------------------

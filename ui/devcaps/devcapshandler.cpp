@@ -65,12 +65,6 @@ CDevCaps* CDevCaps_Handler::FindOrCreate(WORD code) {
   return m_capabilities.back().get();
 }
 
-bool CDevCaps_Handler::Answer(int pass, WORD code, PVOID output, DWORD coreAnswer, DWORD* result) {
-  CDevCaps* capability = FindOrCreate(code);
-  if (capability == nullptr || result == nullptr) return false;
-  return capability->GetCapability(code, pass, output, coreAnswer, result);
-}
-
 namespace {
 
 // Values at most this many bytes apart share one stretch: comparing the

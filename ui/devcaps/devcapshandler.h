@@ -23,9 +23,8 @@ class CDevCaps_Handler {
   CDevCaps_Handler(IDeviceModelMgr* manager, bool postScriptCore, HANDLE printer);
   virtual ~CDevCaps_Handler();
 
-  // The answer of the code's object in this pass; false when no object
-  // answers the code or the object cannot answer now.
-  virtual bool Answer(int pass, WORD code, PVOID output, DWORD coreAnswer, DWORD* result);
+  // The code's answering object, made on first use; null when no object
+  // answers the code.
   CDevCaps* FindOrCreate(WORD code);
   CDevCaps* CreateCapability(WORD code);
 

@@ -189,6 +189,11 @@ void IOemUI::EnsureHelpers() {
   m_dataMgr.SetResourceHandler(m_resources.get());
 }
 
+void IOemUI::ForgetHandlerSectionSize() {
+  Qvpf::CCriticalSection2Guard guard(g_devModeLock);
+  m_handlerSectionSize.store(0, std::memory_order_release);
+}
+
 bool IOemUI::EnsureDevmodeHandler(HANDLE printer) {
   if (m_devmodeHandler != nullptr) return true;
   try {
@@ -205,6 +210,7 @@ bool IOemUI::EnsureDevmodeHandler(HANDLE printer) {
 
 HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM parameters) {
   Qvpf::CCriticalSection2Guard guard(g_devModeLock);
+  m_handlerSectionSize.store(0, std::memory_order_release);
   try {
     return ServeDevMode(mode, parameters);
   } catch (...) {
@@ -366,11 +372,17 @@ HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID ou
   if (header.signature != Qvpf::kOemPrivateSignature || header.version != kVersionCode ||
       header.size > bounds.available || result == nullptr)
     return E_NOTIMPL;
-  DWORD expected = 0;
-  {
+  // The size kept from the handler's cached default stands for the
+  // handler's answer until a devmode request or a printer initialisation
+  // may change it; any other size is asked again under the lock.
+  DWORD expected = m_handlerSectionSize.load(std::memory_order_acquire);
+  if (expected == 0 || header.size != expected || printer != m_devmodeHandlerPrinter) {
     Qvpf::CCriticalSection2Guard guard(g_devModeLock);
     if (EnsureDevmodeHandler(printer) && m_devmodeHandlerPrinter == printer) {
       expected = m_devmodeHandler->GetSize();
+      // Only a size read from the cached default holds: without one, the
+      // handler looks for the default again at its next request.
+      if (m_devmodeHandler->IsCacheValid()) m_handlerSectionSize.store(expected, std::memory_order_release);
     } else {
       Qvpf::CDevmodeHandler sizing(printer);
       expected = sizing.GetSize();
@@ -387,12 +399,12 @@ HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID ou
   // same one pass 1 sets the model up with).
   if (printer != nullptr) EnsureDescription(printer);
   m_devCaps->SetQuerySettings(publicDevmode, bounds.section, header.size, m_description);
-  if (m_devCaps->Answer(0, capability, output, coreAnswer, result)) return code;
+  if (answering->GetCapability(capability, 0, output, coreAnswer, result)) return code;
   if (printer != nullptr) m_manager.SetPrinterHandle(printer);
   if (publicDevmode != nullptr) m_manager.SetPublicDevmode(publicDevmode);
   if (SetUpModel(reinterpret_cast<Qvpf::PrivateDevmode*>(bounds.section)) != S_OK) return E_NOTIMPL;
   m_manager.LoadSettings(printer, 0, false);
-  return m_devCaps->Answer(1, capability, output, coreAnswer, result) ? code : E_NOTIMPL;
+  return answering->GetCapability(capability, 1, output, coreAnswer, result) ? code : E_NOTIMPL;
 }
 
 HRESULT IOemUI::UpgradePrinter(DWORD, PBYTE) { return E_NOTIMPL; }
@@ -410,7 +422,11 @@ HRESULT IOemUI::PrinterEvent(PWSTR printerName, INT event, DWORD, LPARAM) {
       PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
       HANDLE printer = nullptr;
       if (!OpenPrinterW(printerName, &printer, &defaults)) return S_OK;
+      // The handler's default is read again: the size kept from it is
+      // forgotten before and after (a query in between may have kept it).
+      ForgetHandlerSectionSize();
       InitializePrinter(printer);
+      ForgetHandlerSectionSize();
       ClosePrinter(printer);
     } else {
       HANDLE printer = nullptr;

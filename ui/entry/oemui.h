@@ -10,6 +10,7 @@
 // an exception out.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "framework/datamgr/datamgr.h"
@@ -82,6 +83,7 @@ class IOemUI : public IPrintOemUI2 {
   bool EnsurePropSheet(PPROPSHEETUI_INFO info, bool document);
   HRESULT AnswerJobAttributes(LPBYTE attributes);
   void InitializePrinter(HANDLE printer);
+  void ForgetHandlerSectionSize();
   IPrintCoreHelper* CoreHelper() const;
 
   LONG volatile m_refs = 1;
@@ -92,6 +94,11 @@ class IOemUI : public IPrintOemUI2 {
   std::unique_ptr<Qvpf::CDevmodeHandler> m_devmodeHandler;
   // The printer the devmode handler was made for.
   HANDLE m_devmodeHandlerPrinter = nullptr;
+  // The section size the handler gave from its cached default, 0 when
+  // unknown: set under the devmode lock, cleared (under it) before anything
+  // may change the handler's default, read without the lock by the
+  // capability queries.
+  std::atomic<DWORD> m_handlerSectionSize{0};
   Qvpf::CDeviceDescription_PlugIn* m_description = nullptr;
   std::unique_ptr<Qvpf::ILayoutHandler> m_layout;
   std::unique_ptr<Qvpf::ICstHandler> m_constraints;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/devmode/devmodehandler.h"
 #include "framework/devmode/privatedevmode.h"
 #include "framework/storage/preservation_layout.h"
 #include "framework/storage/storagetypes.h"
@@ -364,6 +365,26 @@ TEST_F(KeptEntryTest, ACountForOtherSettingsDoesNotLeaveTheirListServed) {
 // keeps serving the entry; a changed choice, number or field and a stale
 // entry compute the answer again. The devmode is changed in place, as by a
 // caller that keeps one buffer.
+// The section size is kept from the handler's cached default between
+// queries; a printer initialisation that reads a default of another size
+// makes the earlier sections those of another layout.
+TEST_F(KeptEntryTest, ADefaultOfAnotherSizeReadAtInitialisationRefusesTheOldSections) {
+  std::vector<char16_t> names;
+  ASSERT_TRUE(Pair(names));
+  const BYTE* section = Section(devmode_);
+  const DWORD size = Qvpf::ReadOemPrivateHeader(section, Qvpf::kOemPrivateHeaderSize).size;
+  std::vector<BYTE> larger(section, section + size);
+  larger.resize(size + 8, 0);
+  const DWORD largerSize = size + 8;
+  std::memcpy(larger.data(), &largerSize, sizeof(largerSize));
+  ASSERT_EQ(SetPrinterDataExW(Printer(), u"PrinterDriverData", Qvpf::kDefaultOemDevmodeReadValue, REG_BINARY,
+                              larger.data(), largerSize),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(Pair(names));
+  ASSERT_EQ(object_->PrinterEvent(const_cast<PWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0), S_OK);
+  EXPECT_FALSE(Pair(names));
+}
+
 TEST_F(KeptEntryTest, TheSettingsIdentityCoversTheChoicesNotTheTexts) {
   DWORD area = 0;
   std::vector<Qvpf::FeatureLayoutRecord> layout;
