@@ -8,6 +8,7 @@
 #include "framework/feature/optionmacro.h"
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodelcontainer.h"
+#include "framework/util/featuresetepoch.h"
 #include "framework/util/storedpassword.h"
 #include "framework/feature/featurenames.h"
 #include "framework/util/strutil.h"
@@ -274,7 +275,10 @@ bool CFeature::TestDmFields(const DEVMODEW* devmode, DWORD devmodeSize, DWORD ma
 uint32_t CFeature::ModelsLeftOut() const {
   if (m_models == nullptr) return 0;
   const uint64_t generation = m_models->Generation();
-  if (m_routeGeneration == generation) return m_modelsLeftOut;
+  // Read before the models are asked: a change while they answer makes the
+  // next read work it out again.
+  const uint64_t epoch = FeatureSetEpoch();
+  if (m_routeGeneration == generation && m_routeEpoch == epoch) return m_modelsLeftOut;
   uint32_t leftOut = 0;
   bool laterAsked = false;
   for (ModelIndex index : {kModelPublic, kModelCore, kModelPlugIn}) {
@@ -284,6 +288,7 @@ uint32_t CFeature::ModelsLeftOut() const {
     laterAsked = true;
   }
   m_routeGeneration = generation;
+  m_routeEpoch = epoch;
   m_modelsLeftOut = leftOut;
   return leftOut;
 }

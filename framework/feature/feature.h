@@ -7,7 +7,7 @@
 // public DEVMODE).
 //
 // - CFeature: the base. Asks the models in index order where a feature has
-//   no rule of its own, applies the locks of a customized driver and answers
+//   no rule of its own (past those that say they never answer it), applies the locks of a customized driver and answers
 //   the customization attributes; keeps the option list filtered by the
 //   description macro "@CM_" + feature name.
 // - CFeature_PlugIn: a feature declared by a "*Feature:" entry of the
@@ -141,8 +141,9 @@ class CFeature {
   // The models that fail every read and single set of this feature
   // (CDeviceModel::MayAnswerFeature), never the last model held, whose
   // result is the answer when all fail. Worked out once for the models the
-  // container holds (its Generation): nearly every read of a public-devmode
-  // feature would otherwise fail through the core first.
+  // container holds (its Generation) and the stores' feature sets
+  // (FeatureSetEpoch): nearly every read of a public-devmode feature would
+  // otherwise fail through the description model and the core first.
   uint32_t ModelsLeftOut() const;
   // The plain CFeature forms of the model fallback, for subclasses.
   HRESULT FallbackGetOption(const char** option);
@@ -162,8 +163,10 @@ class CFeature {
   DWORD m_customizedDefaultType = 0;
   DWORD m_customizedDefaultSize = 0;
   std::string m_noneText = "None";
-  // ModelsLeftOut's answer and the container generation it holds for.
+  // ModelsLeftOut's answer and the container generation and feature-set
+  // epoch it holds for.
   mutable uint64_t m_routeGeneration = 0;
+  mutable uint64_t m_routeEpoch = 0;
   mutable uint32_t m_modelsLeftOut = 0;
 
  private:

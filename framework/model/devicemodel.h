@@ -118,8 +118,9 @@ class CDeviceModel {
   virtual int32_t GetFeatureState(int32_t category, const char* feature);
   // False only when the model fails GetOption, GetOptionFromDevmode and
   // SetOption for the feature whatever the settings, for as long as it stays
-  // bound as it is: the fall-back over the models then leaves it out. True
-  // when the model cannot tell (the base class).
+  // bound as it is and the stores' feature sets stay (FeatureSetEpoch): the
+  // fall-back over the models then leaves it out. True when the model
+  // cannot tell (the base class).
   virtual bool MayAnswerFeature(const char* feature);
 };
 

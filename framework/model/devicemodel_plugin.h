@@ -45,6 +45,8 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   HRESULT EnumOptions(const char* feature, const char*** options, DWORD* count) override;
   HRESULT GetValue(const char* feature, BYTE* buffer, DWORD* size) override;
   HRESULT GetOption(const char* feature, const char** option) override;
+  // The settings answer and take only the features their stores hold.
+  bool MayAnswerFeature(const char* feature) override;
   HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                const char** option) override;
   HRESULT SetValue(const char* feature, const BYTE* data, DWORD size) override;

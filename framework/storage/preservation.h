@@ -19,6 +19,7 @@
 #include "framework/storage/featureondevmode.h"
 #include "framework/storage/preservation_layout.h"
 #include "framework/storage/storagetypes.h"
+#include "framework/util/featuresetepoch.h"
 #include "framework/util/namehash.h"
 #include "platform/win32.h"
 
@@ -29,7 +30,7 @@ class CPreservation {
   // Initial area size, before the first layout.
   static constexpr DWORD kInitialAreaSize = 65536;
 
-  CPreservation() = default;
+  CPreservation();
   CPreservation(const CPreservation&) = delete;
   CPreservation& operator=(const CPreservation&) = delete;
 

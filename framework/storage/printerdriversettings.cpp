@@ -257,6 +257,13 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
   return E_FAIL;
 }
 
+bool CPrinterDriverSettings::HoldsFeature(const char* feature) {
+  if (!feature) return false;
+  for (const CFeatureOnDevmode* holder : m_impl->HoldersOf(feature))
+    if (holder != nullptr) return true;
+  return false;
+}
+
 HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                          const std::string& text) {
   if (!feature) return E_FAIL;
