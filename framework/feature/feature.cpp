@@ -8,6 +8,7 @@
 #include "framework/feature/optionmacro.h"
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodelcontainer.h"
+#include "framework/util/featuresetepoch.h"
 #include "framework/util/storedpassword.h"
 #include "framework/feature/featurenames.h"
 #include "framework/util/strutil.h"
@@ -271,13 +272,35 @@ bool CFeature::TestDmFields(const DEVMODEW* devmode, DWORD devmodeSize, DWORD ma
   return (static_cast<DWORD>(fields) & mask) != 0;
 }
 
+uint32_t CFeature::ModelsLeftOut() const {
+  if (m_models == nullptr) return 0;
+  const uint64_t generation = m_models->Generation();
+  // Read before the models are asked: a change while they answer makes the
+  // next read work it out again.
+  const uint64_t epoch = FeatureSetEpoch();
+  if (m_routeGeneration == generation && m_routeEpoch == epoch) return m_modelsLeftOut;
+  uint32_t leftOut = 0;
+  bool laterAsked = false;
+  for (ModelIndex index : {kModelPublic, kModelCore, kModelPlugIn}) {
+    CDeviceModel* model = m_models->GetModel(index);
+    if (model == nullptr) continue;
+    if (laterAsked && !model->MayAnswerFeature(m_name)) leftOut |= 1u << index;
+    laterAsked = true;
+  }
+  m_routeGeneration = generation;
+  m_routeEpoch = epoch;
+  m_modelsLeftOut = leftOut;
+  return leftOut;
+}
+
 HRESULT CFeature::FallbackGetOption(const char** option) {
-  return AskModelsInTurn([&](CDeviceModel* model) { return model->GetOption(m_name, option); });
+  return AskModelsInTurn([&](CDeviceModel* model) { return model->GetOption(m_name, option); }, ModelsLeftOut());
 }
 
 HRESULT CFeature::FallbackGetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char** option) {
   return AskModelsInTurn(
-      [&](CDeviceModel* model) { return model->GetOptionFromDevmode(devmode, devmodeSize, m_name, option); });
+      [&](CDeviceModel* model) { return model->GetOptionFromDevmode(devmode, devmodeSize, m_name, option); },
+      ModelsLeftOut());
 }
 
 HRESULT CFeature::FallbackSetOptionsInDevmode(DEVMODEW* devmode, DWORD devmodeSize, BOOL resolveConflicts,
@@ -290,7 +313,7 @@ HRESULT CFeature::FallbackSetOptionsInDevmode(DEVMODEW* devmode, DWORD devmodeSi
 
 HRESULT CFeature::FallbackSetOption(const char* option, DWORD* result) {
   const PRINT_FEATURE_OPTION pair{m_name, option};
-  return AskModelsInTurn([&](CDeviceModel* model) { return model->SetOption(&pair, result); });
+  return AskModelsInTurn([&](CDeviceModel* model) { return model->SetOption(&pair, result); }, ModelsLeftOut());
 }
 
 // ---------------------------------------------------------------------------

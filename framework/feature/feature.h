@@ -7,7 +7,7 @@
 // public DEVMODE).
 //
 // - CFeature: the base. Asks the models in index order where a feature has
-//   no rule of its own, applies the locks of a customized driver and answers
+//   no rule of its own (past those that say they never answer it), applies the locks of a customized driver and answers
 //   the customization attributes; keeps the option list filtered by the
 //   description macro "@CM_" + feature name.
 // - CFeature_PlugIn: a feature declared by a "*Feature:" entry of the
@@ -133,10 +133,18 @@ class CFeature {
   CDeviceModelContainer* Models() const { return m_models; }
   IDeviceModelMgr* Manager() const { return m_manager; }
   bool IsLocked() const { return m_customize.state.IsLocked(); }
-  // Models 0, 1, 2 in turn, each given `ask`; stops at the first S_OK and
-  // answers the last result (E_FAIL when no model exists).
+  // Models 0, 1, 2 in turn, each given `ask`, but those of `leftOut` (a bit
+  // per index); stops at the first S_OK and answers the last result (E_FAIL
+  // when no model exists).
   template <typename Ask>
-  HRESULT AskModelsInTurn(Ask ask) const;
+  HRESULT AskModelsInTurn(Ask ask, uint32_t leftOut = 0) const;
+  // The models that fail every read and single set of this feature
+  // (CDeviceModel::MayAnswerFeature), never the last model held, whose
+  // result is the answer when all fail. Worked out once for the models the
+  // container holds (its Generation) and the stores' feature sets
+  // (FeatureSetEpoch): nearly every read of a public-devmode feature would
+  // otherwise fail through the description model and the core first.
+  uint32_t ModelsLeftOut() const;
   // The plain CFeature forms of the model fallback, for subclasses.
   HRESULT FallbackGetOption(const char** option);
   HRESULT FallbackGetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char** option);
@@ -155,6 +163,11 @@ class CFeature {
   DWORD m_customizedDefaultType = 0;
   DWORD m_customizedDefaultSize = 0;
   std::string m_noneText = "None";
+  // ModelsLeftOut's answer and the container generation and feature-set
+  // epoch it holds for.
+  mutable uint64_t m_routeGeneration = 0;
+  mutable uint64_t m_routeEpoch = 0;
+  mutable uint32_t m_modelsLeftOut = 0;
 
  private:
   // The last step of construction, while the object is still a plain
@@ -164,9 +177,10 @@ class CFeature {
 };
 
 template <typename Ask>
-HRESULT CFeature::AskModelsInTurn(Ask ask) const {
+HRESULT CFeature::AskModelsInTurn(Ask ask, uint32_t leftOut) const {
   HRESULT hr = E_FAIL;
   for (ModelIndex index : {kModelPlugIn, kModelCore, kModelPublic}) {
+    if ((leftOut >> index) & 1u) continue;
     CDeviceModel* model = Model(index);
     if (model == nullptr) continue;
     hr = ask(model);

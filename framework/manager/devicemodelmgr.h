@@ -30,6 +30,7 @@
 
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/model/devicemodelcontainer.h"
+#include "framework/util/namehash.h"
 #include "platform/wingdi.h"
 
 namespace Qvpf {
@@ -46,15 +47,9 @@ struct DevmodeEmulationHolder;
 int32_t CoreIsPostScript();
 void SetCoreIsPostScript(int32_t isPostScript);
 
-// Hash of the feature map: looks names up as string_view, so a request with
-// a narrow pointer allocates nothing. Not declared noexcept: the standard
-// library then keeps each entry's hash beside it, and a look-up compares
-// hashes before texts instead of hashing the names of its bucket again
-// (nearly every option read looks a feature up here).
-struct FeatureNameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
+// Hash of the feature map (nearly every option read looks a feature up
+// here): a request with a narrow pointer builds no string.
+using FeatureNameHash = NameHash;
 using FeatureMap = std::unordered_map<std::string, std::unique_ptr<CFeature>, FeatureNameHash, std::equal_to<>>;
 
 class CDeviceModelMgr : public IDeviceModelMgr {

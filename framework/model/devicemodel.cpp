@@ -56,5 +56,6 @@ HRESULT CDeviceModel::GetDeviceFontAttribute(const char*, const char*, DWORD*, c
 }
 HRESULT CDeviceModel::GetDeviceFontAttributeList(const char*, const char*, CDDAttribute*) { return E_FAIL; }
 int32_t CDeviceModel::GetFeatureState(int32_t, const char*) { return kValueNotLoaded; }
+bool CDeviceModel::MayAnswerFeature(const char*) { return true; }
 
 }  // namespace Qvpf

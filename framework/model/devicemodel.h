@@ -18,7 +18,8 @@
 // device-font queries fail, the settings operations do nothing. Every
 // concrete model answers a feature it does not know with a failure in
 // GetOption, GetOptionFromDevmode, SetOption and SetOptionsInDevmode, which
-// the loops over the models rely on.
+// the loops over the models rely on; MayAnswerFeature tells such a feature
+// without asking for it.
 #pragma once
 
 #include <map>
@@ -115,6 +116,12 @@ class CDeviceModel {
   virtual HRESULT GetDeviceFontAttributeList(const char* font, const char* keyword, CDDAttribute* list);
   // State number of the feature's value in the category's store.
   virtual int32_t GetFeatureState(int32_t category, const char* feature);
+  // False only when the model fails GetOption, GetOptionFromDevmode and
+  // SetOption for the feature whatever the settings, for as long as it stays
+  // bound as it is and the stores' feature sets stay (FeatureSetEpoch): the
+  // fall-back over the models then leaves it out. True when the model
+  // cannot tell (the base class).
+  virtual bool MayAnswerFeature(const char* feature);
 };
 
 }  // namespace Qvpf

@@ -52,6 +52,27 @@ HRESULT CDeviceModel_GpdPpd::EnumFeatures(const char*** features, DWORD* count) 
   return m_helper->EnumFeatures(features, count);
 }
 
+void CDeviceModel_GpdPpd::SetHelper(IPrintCoreHelper* helper) {
+  m_helper = helper;
+  m_listedFeatures.clear();
+  m_listState = ListState::kUnread;
+}
+
+bool CDeviceModel_GpdPpd::MayAnswerFeature(const char* feature) {
+  if (feature == nullptr) return true;
+  if (m_listState == ListState::kUnread) {
+    const char** features = nullptr;
+    DWORD count = 0;
+    m_listState = ListState::kUnreadable;
+    if (EnumFeatures(&features, &count) == S_OK && (features != nullptr || count == 0)) {
+      for (DWORD i = 0; i < count; ++i)
+        if (features[i] != nullptr) m_listedFeatures.emplace(features[i]);
+      m_listState = ListState::kRead;
+    }
+  }
+  return m_listState != ListState::kRead || m_listedFeatures.find(std::string_view(feature)) != m_listedFeatures.end();
+}
+
 HRESULT CDeviceModel_GpdPpd::EnumOptions(const char* feature, const char*** options, DWORD* count) {
   if (m_helper == nullptr) return E_FAIL;
   return m_helper->EnumOptions(feature, options, count);

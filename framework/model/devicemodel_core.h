@@ -14,11 +14,14 @@
 // leaving the helper's call is turned into E_FAIL and the model stays usable.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/model/devicemodel.h"
+#include "framework/util/namehash.h"
 #include "platform/wstring.h"
 
 namespace Qvpf {
@@ -56,10 +59,14 @@ class CDeviceModel_GpdPpd : public CDeviceModel {
   // public-devmode model and without those of the "InstallableOptions"
   // group; false when the core cannot list its features.
   virtual bool GetDocumentFeatureNames(std::vector<std::string>& names);
+  // The core answers the features it lists (EnumFeatures) and no other:
+  // false for a name the list lacks. The list is read once per helper; true
+  // for every name while it cannot be read.
+  bool MayAnswerFeature(const char* feature) override;
 
  protected:
   IPrintCoreHelper* Helper() const { return m_helper; }
-  void SetHelper(IPrintCoreHelper* helper) { m_helper = helper; }
+  void SetHelper(IPrintCoreHelper* helper);
   // A copy of `keyword` as wide text, kept until the model is destroyed:
   // the display name of a feature or option the core gives no text for.
   // False when the keyword cannot be converted.
@@ -67,6 +74,10 @@ class CDeviceModel_GpdPpd : public CDeviceModel {
 
  private:
   IPrintCoreHelper* m_helper;
+  // The names the helper lists, read at the first MayAnswerFeature.
+  std::unordered_set<std::string, NameHash, std::equal_to<>> m_listedFeatures;
+  enum class ListState : uint8_t { kUnread, kRead, kUnreadable };
+  ListState m_listState = ListState::kUnread;
   // A list, so that a text handed out never moves.
   std::list<WString> m_displayNames;
 };

@@ -135,6 +135,10 @@ HRESULT CDeviceModel_PlugIn::GetOption(const char* feature, const char** option)
   return GetOptionFromDevmode(nullptr, 0, feature, option);
 }
 
+bool CDeviceModel_PlugIn::MayAnswerFeature(const char* feature) {
+  return feature == nullptr || m_settings->HoldsFeature(feature);
+}
+
 HRESULT CDeviceModel_PlugIn::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                                   const char** option) {
   if (feature == nullptr || option == nullptr) return E_FAIL;

@@ -23,6 +23,7 @@
 #include "framework/description/resourcehandler.h"
 #include "framework/model/datacache.h"
 #include "framework/model/devicemodel.h"
+#include "framework/util/namehash.h"
 #include "platform/wstring.h"
 
 namespace Qvpf {
@@ -44,6 +45,8 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   HRESULT EnumOptions(const char* feature, const char*** options, DWORD* count) override;
   HRESULT GetValue(const char* feature, BYTE* buffer, DWORD* size) override;
   HRESULT GetOption(const char* feature, const char** option) override;
+  // The settings answer and take only the features their stores hold.
+  bool MayAnswerFeature(const char* feature) override;
   HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                const char** option) override;
   HRESULT SetValue(const char* feature, const BYTE* data, DWORD size) override;
@@ -193,10 +196,6 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // again only for the same text (every refresh of a page reads each of its
   // options through here, and the feature's and the option's nodes were
   // looked up anew each time).
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
   std::unordered_map<std::string, std::pair<std::string, const char*>, NameHash, std::equal_to<>> m_keptOptions;
 };
 

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/storage/userregistry.h"
+#include "framework/util/namehash.h"
 #include "platform/textcut.h"
 
 namespace Qvpf {
@@ -189,20 +192,16 @@ const char* const* PublicFeatureNames() { return kNames; }
 
 const PublicFeatureRow* FindPublicFeature(const char* feature) {
   if (feature == nullptr) return nullptr;
-  // Every feature's read asks this model first and nearly all of them miss:
-  // the rows by name, searched by halves, in place of a compare with each.
-  static const std::vector<const PublicFeatureRow*> byName = [] {
-    std::vector<const PublicFeatureRow*> rows;
-    for (const PublicFeatureRow& row : kTable) rows.push_back(&row);
-    std::sort(rows.begin(), rows.end(),
-              [](const PublicFeatureRow* a, const PublicFeatureRow* b) { return std::strcmp(a->name, b->name) < 0; });
+  // Every read of a public feature looks its row up here, and the reads of
+  // the other features that reach this model miss: the rows by name in a
+  // hash, in place of a search by halves with a text compare at each step.
+  static const std::unordered_map<std::string_view, const PublicFeatureRow*, NameHash> byName = [] {
+    std::unordered_map<std::string_view, const PublicFeatureRow*, NameHash> rows;
+    for (const PublicFeatureRow& row : kTable) rows.emplace(row.name, &row);
     return rows;
   }();
-  const auto at = std::lower_bound(byName.begin(), byName.end(), feature,
-                                   [](const PublicFeatureRow* row, const char* name) {
-                                     return std::strcmp(row->name, name) < 0;
-                                   });
-  return at != byName.end() && std::strcmp((*at)->name, feature) == 0 ? *at : nullptr;
+  const auto at = byName.find(std::string_view(feature));
+  return at != byName.end() ? at->second : nullptr;
 }
 
 CDeviceModel_public::CDeviceModel_public(DEVMODEW* devmode) : m_devmode(devmode) {}

@@ -9,18 +9,21 @@ namespace Qvpf {
 CDeviceModelContainer::~CDeviceModelContainer() { DeleteModels(); }
 
 void CDeviceModelContainer::DeleteModels() {
+  ++m_generation;
   for (std::unique_ptr<CDeviceModel>& model : m_models) model.reset();
 }
 
 bool CDeviceModelContainer::IsEmpty(ModelIndex index) const { return GetModel(index) == nullptr; }
 
 void CDeviceModelContainer::CreateGpdModel(IPrintCoreHelperUni* helper) {
+  ++m_generation;
   if (!IsEmpty(kModelCore)) return;
   m_models[static_cast<size_t>(kModelCore)] = std::make_unique<CDeviceModel_Gpd>(helper);
   m_isUnidrvCore = true;
 }
 
 void CDeviceModelContainer::CreatePpdModel(IPrintCoreHelperPS* helper) {
+  ++m_generation;
   if (!IsEmpty(kModelCore)) return;
   m_models[static_cast<size_t>(kModelCore)] = std::make_unique<CDeviceModel_Ppd>(helper);
   m_isUnidrvCore = false;
@@ -28,6 +31,7 @@ void CDeviceModelContainer::CreatePpdModel(IPrintCoreHelperPS* helper) {
 
 void CDeviceModelContainer::CreatePlugInModel(CDeviceDescription_PlugIn* description,
                                               PrivateDevmode* privateDevmode, HANDLE printer) {
+  ++m_generation;
   if (IsEmpty(kModelPlugIn)) {
     // Constructed before the map is touched: a throwing constructor leaves
     // the index empty and frees what it had allocated.
@@ -38,6 +42,7 @@ void CDeviceModelContainer::CreatePlugInModel(CDeviceDescription_PlugIn* descrip
 }
 
 void CDeviceModelContainer::CreatePublicModel(DEVMODEW* devmode) {
+  ++m_generation;
   if (!IsEmpty(kModelPublic)) return;
   m_models[static_cast<size_t>(kModelPublic)] = std::make_unique<CDeviceModel_public>(devmode);
 }
@@ -50,12 +55,14 @@ CDeviceModel* CDeviceModelContainer::GetModel(ModelIndex index) const {
 bool CDeviceModelContainer::SetModel(ModelIndex index, std::unique_ptr<CDeviceModel>& model) {
   if (index < kModelPlugIn || index > kModelPublic || !model || !IsEmpty(index)) return false;
   m_models[static_cast<size_t>(index)] = std::move(model);
+  ++m_generation;
   return true;
 }
 
 bool CDeviceModelContainer::IsUnidrvCore() const { return m_isUnidrvCore; }
 
 void CDeviceModelContainer::BindPublicDevmode(DEVMODEW* devmode) {
+  ++m_generation;
   if (CDeviceModel* model = GetModel(kModelPublic)) {
     model->SetPublicDevmode(devmode);
   } else {
@@ -64,10 +71,12 @@ void CDeviceModelContainer::BindPublicDevmode(DEVMODEW* devmode) {
 }
 
 void CDeviceModelContainer::BindPrivateDevmode(PrivateDevmode* privateDevmode) {
+  ++m_generation;
   if (CDeviceModel* model = GetModel(kModelPlugIn)) model->SetPrivateDevmode(privateDevmode);
 }
 
 void CDeviceModelContainer::BindCoreHelperPS(IPrintCoreHelperPS* helper) {
+  ++m_generation;
   if (CDeviceModel* model = GetModel(kModelCore)) {
     model->SetCoreHelperPS(helper);
   } else {
@@ -76,6 +85,7 @@ void CDeviceModelContainer::BindCoreHelperPS(IPrintCoreHelperPS* helper) {
 }
 
 void CDeviceModelContainer::BindCoreHelperUni(IPrintCoreHelperUni* helper) {
+  ++m_generation;
   if (CDeviceModel* model = GetModel(kModelCore)) {
     model->SetCoreHelperUni(helper);
   } else {

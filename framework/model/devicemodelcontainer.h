@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "framework/model/devicemodel.h"
@@ -46,6 +47,10 @@ class CDeviceModelContainer {
   // only when the index is one of 0, 1, 2 and empty; otherwise nothing
   // happens, the caller keeps the model and the answer is false.
   virtual bool SetModel(ModelIndex index, std::unique_ptr<CDeviceModel>& model);
+  // Changes with every Create, Bind, SetModel and DeleteModels: what a
+  // feature worked out about the models held (which of them to ask) holds
+  // while the number stays.
+  uint64_t Generation() const { return m_generation; }
   // True while model 1 was made as the GPD model.
   virtual bool IsUnidrvCore() const;
   // Model 2 present: its SetPublicDevmode; absent: CreatePublicModel.
@@ -66,6 +71,7 @@ class CDeviceModelContainer {
   // its models in turn.
   std::array<std::unique_ptr<CDeviceModel>, 3> m_models;
   bool m_isUnidrvCore = false;
+  uint64_t m_generation = 1;
 };
 
 }  // namespace Qvpf

@@ -56,7 +56,9 @@ bool IsAcceptedDocPropPath(const WString& path) {
   return lstrcmpiW(parent.c_str(), folder.c_str()) == 0;
 }
 
-CPreservation::~CPreservation() = default;
+CPreservation::CPreservation() { NoteFeatureSetChange(); }
+
+CPreservation::~CPreservation() { NoteFeatureSetChange(); }
 
 void CPreservation::SetPrinter(HANDLE printer) { m_printer = printer; }
 
@@ -116,6 +118,7 @@ void CPreservation::CreateFeatureObjects(const FeatureLayoutRecord* records, siz
     auto added = m_features.emplace(name, std::move(feature)).first;
     m_featureIndex.emplace(std::string_view(added->first), added->second.get());
     ++m_layoutGeneration;
+    NoteFeatureSetChange();
   }
 }
 
@@ -181,6 +184,7 @@ bool CPreservation::ClearLayout() {
   m_featureIndex.clear();
   m_features.clear();
   ++m_layoutGeneration;
+  NoteFeatureSetChange();
   m_records.clear();
   return had;
 }

@@ -19,6 +19,8 @@
 #include "framework/storage/featureondevmode.h"
 #include "framework/storage/preservation_layout.h"
 #include "framework/storage/storagetypes.h"
+#include "framework/util/featuresetepoch.h"
+#include "framework/util/namehash.h"
 #include "platform/win32.h"
 
 namespace Qvpf {
@@ -28,7 +30,7 @@ class CPreservation {
   // Initial area size, before the first layout.
   static constexpr DWORD kInitialAreaSize = 65536;
 
-  CPreservation() = default;
+  CPreservation();
   CPreservation(const CPreservation&) = delete;
   CPreservation& operator=(const CPreservation&) = delete;
 
@@ -163,11 +165,7 @@ class CPreservation {
   // beside it: a read asks each category's store in turn, so most look-ups
   // miss, and a hashed miss costs less than the map's string compares.
   std::map<std::string, std::unique_ptr<CFeatureOnDevmode>, std::less<>> m_features;
-  struct FeatureNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  std::unordered_map<std::string_view, CFeatureOnDevmode*, FeatureNameHash, std::equal_to<>> m_featureIndex;
+  std::unordered_map<std::string_view, CFeatureOnDevmode*, NameHash, std::equal_to<>> m_featureIndex;
   uint64_t m_layoutGeneration = 0;
   HANDLE m_printer = nullptr;
   CDeviceDescription_PlugIn* m_description = nullptr;

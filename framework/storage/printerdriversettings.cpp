@@ -13,6 +13,7 @@
 #include "framework/storage/preservationstores.h"
 #include "framework/storage/valuerules.h"
 #include "framework/util/log.h"
+#include "framework/util/namehash.h"
 #include "framework/util/strutil.h"
 #include "framework/storage/preservationnames.h"
 
@@ -100,10 +101,6 @@ struct CPrinterDriverSettings::Impl {
   // stores in turn and most of them lack the feature, so each read looked
   // its name up four to five times (a sheet reads some 1,000 options).
   // Checked at each read against the stores and their feature sets.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
   // Each category's feature object of the name, null where its store
   // lacks it (the objects live as long as their store's layout generation).
   using Holders = std::array<CFeatureOnDevmode*, kCategoryCount>;
@@ -258,6 +255,13 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
     return hr;
   }
   return E_FAIL;
+}
+
+bool CPrinterDriverSettings::HoldsFeature(const char* feature) {
+  if (!feature) return false;
+  for (const CFeatureOnDevmode* holder : m_impl->HoldersOf(feature))
+    if (holder != nullptr) return true;
+  return false;
 }
 
 HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD devmodeSize, const char* feature,

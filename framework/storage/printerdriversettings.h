@@ -70,6 +70,10 @@ class CPrinterDriverSettings {
   // that answers; the devmode store reads inside `devmode` when one is given,
   // else the attached section. E_FAIL when no store knows the feature.
   virtual HRESULT GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& text);
+  // Whether a store holds the feature: GetValue and SetValue fail for any
+  // other name whatever the devmode, until a store's feature set changes
+  // (FeatureSetEpoch).
+  bool HoldsFeature(const char* feature);
   virtual HRESULT SetBinaryValue(const char* feature, const BYTE* bytes, DWORD length);
   // E_INVALIDARG, nothing written and a note in the log, for a text that a
   // rule of StoredValueRefusal refuses; else the first store in category

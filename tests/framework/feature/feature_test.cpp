@@ -89,6 +89,80 @@ TEST_F(FeatureTest, FallbackAnswersLastPresentModelOrFailWithoutModels) {
   EXPECT_EQ(lonely.SetOption("Draft", &result), E_FAIL);
 }
 
+// A read goes past a core that does not list the feature, and the core is
+// asked again once the model set changes. The core is never left out when
+// it is the last model: its result is then the answer.
+TEST_F(FeatureTest, FallbackLeavesOutACoreThatDoesNotListTheFeature) {
+  featuretest::FakeCoreHelper core;
+  core.lists = true;
+  core.listed = {"Resolution"};
+  core.options = {{"Resolution", "600dpi"}};
+  FakeModel* m0 = models.Put(0, &log);
+  models.CreatePpdModel(&core);
+  FakeModel* m2 = models.Put(2, &log);
+  m0->Add("Quality", {}, "Fine");
+  m2->Add("Orientation", {}, "Landscape");
+
+  struct Row {
+    const char* feature;
+    HRESULT hr;
+    const char* option;
+    bool coreAsked;
+  };
+  const Row rows[] = {
+      {"Quality", S_OK, "Fine", false},            // the description model's
+      {"Resolution", S_OK, "600dpi", true},        // the core's
+      {"Orientation", S_OK, "Landscape", false},   // the public model's: not listed by the core
+      {"Nowhere", E_FAIL, nullptr, false},         // no model's: the last model's failure
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.feature);
+    CFeature feature(&models, row.feature, 2, &manager, 0);
+    for (int read = 0; read < 2; ++read) {
+      core.getCalls.clear();
+      const char* option = nullptr;
+      EXPECT_EQ(feature.GetOption(&option), row.hr);
+      if (row.option != nullptr) {
+        EXPECT_STREQ(option, row.option);
+      }
+      EXPECT_EQ(!core.getCalls.empty(), row.coreAsked);
+    }
+  }
+
+  // A read first, then the core is bound again and now lists the feature:
+  // it answers before the public model, as it would have from the start.
+  CFeature orientation(&models, "Orientation", 2, &manager, 0);
+  const char* option = nullptr;
+  ASSERT_EQ(orientation.GetOption(&option), S_OK);
+  EXPECT_STREQ(option, "Landscape");
+  featuretest::FakeCoreHelper listing;
+  listing.lists = true;
+  listing.listed = {"Orientation"};
+  listing.options = {{"Orientation", "CoreAnswer"}};
+  models.BindCoreHelperPS(&listing);
+  ASSERT_EQ(orientation.GetOption(&option), S_OK);
+  EXPECT_STREQ(option, "CoreAnswer");
+  DWORD result = 0;
+  EXPECT_EQ(orientation.SetOption("Portrait", &result), S_OK);
+  EXPECT_EQ(listing.setCalls.size(), 1u);
+
+  // A core that cannot list its features is asked for every name.
+  featuretest::FakeCoreHelper silent;
+  silent.options = {{"Orientation", "Silent"}};
+  models.BindCoreHelperPS(&silent);
+  ASSERT_EQ(orientation.GetOption(&option), S_OK);
+  EXPECT_STREQ(option, "Silent");
+
+  // Without the public model the core is the last model and is asked.
+  FakeContainer noPublic;
+  noPublic.Put(0, &log);
+  noPublic.CreatePpdModel(&core);
+  CFeature nowhere(&noPublic, "Nowhere", 2, &manager, 0);
+  core.getCalls.clear();
+  EXPECT_EQ(nowhere.GetOption(&option), E_INVALIDARG);
+  EXPECT_EQ(core.getCalls, std::vector<std::string>{"Nowhere"});
+}
+
 // ---------------------------------------------------------------------------
 // Customization
 

@@ -209,6 +209,10 @@ class FakeCoreHelper : public IPrintCoreHelperPS {
  public:
   std::map<std::string, std::string> options;
   std::vector<std::pair<std::string, std::string>> setCalls;
+  std::vector<std::string> getCalls;
+  // What EnumFeatures lists; it fails while `lists` is false.
+  std::vector<const char*> listed;
+  bool lists = false;
   DWORD lastSize = 0;
   HRESULT getResult = S_OK;
 
@@ -220,6 +224,7 @@ class FakeCoreHelper : public IPrintCoreHelperPS {
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE GetOption(const DEVMODEW*, DWORD size, PCSTR feature, PCSTR* option) override {
     lastSize = size;
+    getCalls.emplace_back(feature);
     if (getResult != S_OK) return getResult;
     auto o = options.find(feature);
     if (o == options.end()) return E_INVALIDARG;
@@ -244,7 +249,12 @@ class FakeCoreHelper : public IPrintCoreHelperPS {
                                            PDWORD) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE EnumFeatures(PCSTR**, PDWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFeatures(PCSTR** list, PDWORD count) override {
+    if (!lists) return E_NOTIMPL;
+    *list = listed.data();
+    *count = static_cast<DWORD>(listed.size());
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE EnumOptions(PCSTR, PCSTR**, PDWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetFontSubstitution(PCWSTR, PCWSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetFontSubstitution(PCWSTR, PCWSTR) override { return E_NOTIMPL; }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/description/resourcehandler.h"
+#include "framework/util/featuresetepoch.h"
 #include "framework/devmode/privatedevmode.h"
 #include "framework/model/ddattribute.h"
 #include "framework/storage/preservation_layout.h"
@@ -709,6 +710,32 @@ TEST_F(DeviceModelPlugInTest, UnknownFeaturesFailTheSettingsCalls) {
   EXPECT_EQ(model_->SetOption(nullptr, &result), E_FAIL);
   EXPECT_EQ(model_->SetOptionsInDevmode(nullptr, 0, FALSE, nullptr, 0, &written, &result), E_FAIL);
   EXPECT_EQ(model_->GetFeatureState(9, "OutputColor"), Qvpf::kValueNotLoaded);
+}
+
+// The routing leaves the model out for a name it says it never answers:
+// over every feature of the sample that must hold, and a store made
+// anywhere moves the epoch that such an answer holds for.
+TEST_F(DeviceModelPlugInTest, AFeatureNoStoreHoldsIsNeverAnswered) {
+  EXPECT_TRUE(model_->MayAnswerFeature("JobType"));
+  EXPECT_FALSE(model_->MayAnswerFeature("NoSuchFeature"));
+  const char** features = nullptr;
+  DWORD count = 0;
+  ASSERT_EQ(model_->EnumFeatures(&features, &count), S_OK);
+  DWORD leftOut = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    if (model_->MayAnswerFeature(features[i])) continue;
+    ++leftOut;
+    SCOPED_TRACE(features[i]);
+    const char* option = nullptr;
+    EXPECT_TRUE(FAILED(model_->GetOption(features[i], &option)));
+    EXPECT_TRUE(FAILED(model_->GetOptionFromDevmode(nullptr, 0, features[i], &option)));
+  }
+  EXPECT_GT(leftOut, 0u);
+  EXPECT_LT(leftOut, count);
+
+  const uint64_t before = Qvpf::FeatureSetEpoch();
+  CDeviceModel_PlugIn other(description_, section_.data(), Printer());
+  EXPECT_NE(Qvpf::FeatureSetEpoch(), before);
 }
 
 }  // namespace
