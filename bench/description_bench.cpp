@@ -11,7 +11,7 @@
 //   cache loads, in turns, so that both see the same load of the machine);
 // - the text path at least 3 times as fast per byte as the PPD parser
 //   (BM_DescriptionTextPathGenerated/2, also the counter "vs_cups": thirty
-//   turns of each in the same benchmark);
+//   turns of each in the same benchmark, after one untimed turn of each);
 // - the text path linear in the size: the time per byte of the 4 and 8 MB
 //   descriptions at most 1.25 times that of the 2 MB one
 //   (BM_DescriptionTextPathGenerated/4 and /8, the 2 MB one in turns);
@@ -205,6 +205,12 @@ void TextPath(benchmark::State& state, const char* key, const Qvpf::CKwlFileInfo
   double ownSeconds = 0;
   double otherSeconds = 0;
   compare = compare && Cups().Present();
+  // One untimed turn of each first: the first pass over a description of
+  // this size grows the heap and touches its pages for the first time,
+  // which would fall on whichever of the two runs first.
+  ParseAndCompile(files);
+  if (compare) Cups().Parse(TheDescriptionFixture(key).ppdHostPath);
+  else if (linearTo != nullptr) ParseAndCompile(*linearTo);
   for (auto _ : state) {
     const double start = ThreadSeconds();
     ParseAndCompile(files);
